@@ -100,8 +100,10 @@ public:
     // A gateway function of the plug-in pages with its data JSON.
     void sendMessageByApi(const std::string& chatId, const QString& functionId, const QString& data,
                           CodeTextCallback callback);
-    // A message JSON with a "to" object, to a customer; an empty vender id takes the
-    // core's (the designer store's when there is one). Answers (pin, app).
+    // A message JSON with a "to" object, to a customer the agent has a session with; an
+    // empty vender id takes the core's (the designer store's when there is one). Answers
+    // (pin, app), both empty when the text is no such JSON or the customer none of the
+    // agent's.
     void sendMessage(const std::string& json, int flags, const std::string& isCallWaiter, const std::string& venderId,
                      const std::string& source, std::function<void(std::string, std::string)> callback);
     void sendMessageByPin(const std::string& pin, const std::string& app, const std::string& venderId,

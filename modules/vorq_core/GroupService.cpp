@@ -60,15 +60,22 @@ void GroupService::removeGroupListRegistration(u64 token)
 }
 
 std::shared_ptr<QGroupCacheInfo> GroupService::addGroupObserver(int requestKind, int groupType, const QString& groupId,
-                                                                QGroupObserver* observer, bool useCache)
+                                                                QGroupObserver* observer, bool useCache, bool* taken)
 {
-    return d ? d->addGroupObserver(requestKind, groupType, utf8(groupId), observer, useCache) : nullptr;
+    if (taken)
+        *taken = false;
+    return d ? d->addGroupObserver(requestKind, groupType, utf8(groupId), observer, useCache, taken) : nullptr;
 }
 
 void GroupService::removeGroupObserver(const QString& groupId, QGroupObserver* observer)
 {
     if (d)
         d->removeGroupObserver(utf8(groupId), observer);
+}
+
+int GroupService::groupObserverCount(const QString& groupId) const
+{
+    return d ? int(d->groupObserverCount(utf8(groupId))) : 0;
 }
 
 std::shared_ptr<QGroupCacheInfo> GroupService::groupCacheInfo(int groupType, const QString& groupId)

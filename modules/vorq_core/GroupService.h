@@ -55,14 +55,18 @@ public:
     // Frees the list observer only while the token's registration holds it: a page that
     // was replaced cannot take its successor's observer with it.
     void removeGroupListRegistration(u64 token);
-    // Registers the observer for the group; an observer registered already is refused
-    // and stays the caller's. With useCache, a filled cache entry is answered at once
-    // (see groupCacheInfo); otherwise, and for a group not known yet, the group is asked
-    // for and the observer's groupInfoChanged told.
+    // Registers the observer for the group; one registered already, one for an empty id,
+    // or any while no user is logged in, is refused and stays the caller's: `taken` tells
+    // which, since a null answer is also "not cached yet". With useCache, a filled cache
+    // entry is answered at once (see groupCacheInfo); otherwise, and for a group not known
+    // yet, the group is asked for and the observer's groupInfoChanged told.
     std::shared_ptr<QGroupCacheInfo> addGroupObserver(int requestKind, int groupType, const QString& groupId,
-                                                      QGroupObserver* observer, bool useCache);
+                                                      QGroupObserver* observer, bool useCache,
+                                                      bool* taken = nullptr);
     // Frees the observer when it is registered for the group.
     void removeGroupObserver(const QString& groupId, QGroupObserver* observer);
+    // How many observers are registered for the group.
+    int groupObserverCount(const QString& groupId) const;
     // The cached group, or null (and the group asked for) while it is not known. An entry
     // is a snapshot: later changes come as new entries. A filled entry older than an hour
     // is refreshed in the background.

@@ -102,9 +102,12 @@ std::shared_ptr<QUserInfo> UserService::userCache(const QString& app, const QStr
 }
 
 std::shared_ptr<QUserInfo> UserService::addUserObserver(const QString& app, const QString& pin,
-                                                        QUserObserver* observer, bool useCache, bool forceRefresh)
+                                                        QUserObserver* observer, bool useCache, bool forceRefresh,
+                                                        bool* taken)
 {
-    return d ? d->addUserObserver(utf8(app), utf8(pin), observer, useCache, forceRefresh) : nullptr;
+    if (taken)
+        *taken = false;
+    return d ? d->addUserObserver(utf8(app), utf8(pin), observer, useCache, forceRefresh, taken) : nullptr;
 }
 
 void UserService::removeUserObserver(const QString& app, const QString& pin, QUserObserver* observer)

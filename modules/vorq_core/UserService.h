@@ -55,11 +55,12 @@ public:
     // The cached user when its name is known; otherwise null and the user asked for. An
     // entry is a snapshot: newer information comes as a new entry.
     std::shared_ptr<QUserInfo> userCache(const QString& app, const QString& pin);
-    // Registers the observer for the user; one registered already, or one for an empty
-    // app or pin, is refused and stays the caller's. With useCache a known cached user
-    // is answered at once and asked for only when forceRefresh.
+    // Registers the observer for the user; one registered already, one for an empty app
+    // or pin, or any while no user is logged in, is refused and stays the caller's:
+    // `taken` tells which, since a null answer is also "not cached yet". With useCache a
+    // known cached user is answered at once and asked for only when forceRefresh.
     std::shared_ptr<QUserInfo> addUserObserver(const QString& app, const QString& pin, QUserObserver* observer,
-                                               bool useCache, bool forceRefresh);
+                                               bool useCache, bool forceRefresh, bool* taken = nullptr);
     // Frees the observer when it is registered for the user.
     void removeUserObserver(const QString& app, const QString& pin, QUserObserver* observer);
     // The stored card, or the server's when refreshed, missing, nameless or an hour old;

@@ -73,8 +73,10 @@ public:
     void addIncomingObserver(TextCallback observer);
     void addMallStatusObserver(CodeTextCallback observer);
     void addReceptionBannerObserver(std::function<void(int, int, const std::string&, const std::string&)> observer);
+    // The last flag: the server told the settings in this session (before, they are the
+    // stored copy of an earlier run).
     void addRobotAssistanceObserver(std::function<void(bool, bool, bool, int, const std::string&, const std::string&,
-                                                       const std::string&)> observer);
+                                                       const std::string&, bool)> observer);
     void addSessionRobotObserver(std::function<void(int)> observer);
     // (url, path): at once on the caller's thread, then at each change.
     void addVenderAvatarObserver(std::function<void(const std::string&, const std::string&)> observer);
@@ -170,8 +172,12 @@ public:
     void listTagsForMark(const std::string& venderId, TagsForMarkCallback callback);
     // Loads the current vendor's tags to mark with, unless loaded or loading.
     void refreshBizTagList();
-    void addBizTagListObserver(std::function<void(const QVector<QBizTagInfo>&)> observer);
-    void removeBizTagListObserver();
+    // One observer of the tag list; a new one replaces the old. The answer is the
+    // registration's token (0 when nothing was registered); the removal clears the
+    // observer only while the token's registration holds it, so a page ended late leaves
+    // its successor's feed.
+    u64 addBizTagListObserver(std::function<void(const QVector<QBizTagInfo>&)> observer);
+    void removeBizTagListObserver(u64 token);
 
     // --- Quick replies -----------------------------------------------------------------------------
     // Groups of a type in order, their phrases by the group's decimal id (the receiver owns

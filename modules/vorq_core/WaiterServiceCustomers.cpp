@@ -270,14 +270,18 @@ void WaiterService::refreshBizTagList()
         d->fetchBizTagListForMark();
 }
 
-void WaiterService::addBizTagListObserver(std::function<void(const QVector<QBizTagInfo>&)> observer)
+u64 WaiterService::addBizTagListObserver(std::function<void(const QVector<QBizTagInfo>&)> observer)
 {
-    if (d)
-        d->bizTagListObserver = std::move(observer);
+    if (!d || !observer)
+        return 0;
+    d->bizTagListObserver = std::move(observer);
+    return d->bizTagListToken = ++d->lastBizTagListToken;
 }
 
-void WaiterService::removeBizTagListObserver()
+void WaiterService::removeBizTagListObserver(u64 token)
 {
-    if (d)
-        d->bizTagListObserver = nullptr;
+    if (!d || token == 0 || d->bizTagListToken != token)
+        return;
+    d->bizTagListObserver = nullptr;
+    d->bizTagListToken = 0;
 }

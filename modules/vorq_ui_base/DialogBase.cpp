@@ -156,6 +156,11 @@ QVBoxLayout* DialogBase::mainLayout() const
     return d->mainLayout;
 }
 
+QWidget* DialogBase::innerPanel() const
+{
+    return d->panel;
+}
+
 bool DialogBase::eventFilter(QObject* watched, QEvent* event)
 {
     // The dialog's own keys and those a focused child left: QDialog's Escape (reject) never

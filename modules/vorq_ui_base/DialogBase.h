@@ -85,6 +85,8 @@ public:
 
 protected:
     QVBoxLayout* mainLayout() const;
+    // The panel inside the shadow's margin: what the agent sees as the dialog.
+    QWidget* innerPanel() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 

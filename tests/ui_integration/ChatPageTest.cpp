@@ -13,7 +13,7 @@
 #include "vorq_browser/ICefWebWidget.h"
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
-#include "vorq_cef_business/dialog/DialogChat.h"
+#include "vorq_ui/bkChat/DialogChat.h"
 #include "vorq_cef_business/dialog/DialogResponse.h"
 #include "vorq_ui_base/BaseWidget.h"
 #include "vorq_ui_base/UiUtils.h"

@@ -608,6 +608,8 @@ TEST_F(ChatLogicSend, MessageGivenAsUnusableJsonStillAnswersItsCaller)
         {"v1", R"({"to":{"app":"im.customer"},"body":{"type":"text","content":"x"}})"},
         {"", R"({"to":{"app":"im.customer","pin":"cust1"},"body":{"type":"text","content":"x"}})"},
         {"v1", R"({"to":{"app":"im.customer","pin":"cust1"},"body":{"type":"nonsense"}})"},
+        // A customer the agent has no session with.
+        {"v1", R"({"to":{"app":"im.customer","pin":"nosession"},"body":{"type":"text","content":"x"}})"},
     };
     logictest::Inbox<std::string> answers;
     for (const auto& c : cases)

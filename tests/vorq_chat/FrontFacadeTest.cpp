@@ -330,8 +330,26 @@ TEST_F(FrontFacadeTest, SendsToACustomerTakeTheirVenderPinAndAppInOrder)
     ASSERT_FALSE(waitForText("by pin to v9").isNull());
     EXPECT_EQ("v9", sessionOf("by pin to v9").venderID);
 
-    std::pair<std::string, std::string> answer;
+    // A page writes only to a customer the agent has a session with: a stranger is refused
+    // with an empty answer and nothing goes out.
+    std::pair<std::string, std::string> answer{"unanswered", ""};
     bool answered = false;
+    chat->sendMessage(R"({"to":{"app":"im.customer","pin":"stranger"},)"
+                      R"("body":{"type":"text","content":"to a stranger"}})",
+                      0, "", "", "plugin", [&](std::string pin, std::string app) {
+                          answer = {pin, app};
+                          answered = true;
+                      });
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return answered; }, 15000));
+    EXPECT_EQ(answer, std::make_pair(std::string(), std::string()));
+    chat->sendMessageByPin("cust4", "im.customer", "", parts({"cust4's session"}), "", "", {});
+    ASSERT_FALSE(waitForText("cust4's session").isNull());
+    chat->sendMessageByPin("cust5", "im.customer", "v8", parts({"cust5's session at v8"}), "", "", {});
+    ASSERT_FALSE(waitForText("cust5's session at v8").isNull());
+    for (const Json::Value& packet : textsSent())
+        EXPECT_NE(packet["body"]["content"].asString(), "to a stranger") << "sent before the later texts";
+
+    answered = false;
     chat->sendMessage(R"({"to":{"app":"im.customer","pin":"Cust4"},"body":{"type":"text","content":"from a page"}})",
                       0, "", "", "plugin", [&](std::string pin, std::string app) {
                           answer = {pin, app};

@@ -224,9 +224,13 @@ TEST_F(GroupServicePrivateTest, AnObserverIsRegisteredOnceAndFreedOnlyByItsOwnRe
     observer->groupInfoChanged = [slot](int, const QGroupInfo&) { slot(); };
     slot = nullptr;
 
-    d->addGroupObserver(0, 1, "g1", observer, false);
+    // Taken though nothing is cached yet: the null answer alone does not tell.
+    bool taken = false;
+    EXPECT_FALSE(d->addGroupObserver(0, 1, "g1", observer, false, &taken));
+    EXPECT_TRUE(taken);
     // A second registration, for any group, is refused: one object must not be freed twice.
-    EXPECT_FALSE(d->addGroupObserver(0, 1, "g2", observer, true));
+    EXPECT_FALSE(d->addGroupObserver(0, 1, "g2", observer, true, &taken));
+    EXPECT_FALSE(taken);
     ASSERT_TRUE(settle());
     EXPECT_EQ(calls->all(), (std::vector<std::string>{"groupInfo 0 1 g1"}));
     d->removeGroupObserver("g2", observer); // never registered there
@@ -241,11 +245,15 @@ TEST_F(GroupServicePrivateTest, AnObserverIsRegisteredOnceAndFreedOnlyByItsOwnRe
 
     // Refused without a group id or a module: the object stays the caller's.
     auto* refused = new QGroupObserver;
-    EXPECT_FALSE(d->addGroupObserver(0, 1, "", refused, true));
+    taken = true;
+    EXPECT_FALSE(d->addGroupObserver(0, 1, "", refused, true, &taken));
+    EXPECT_FALSE(taken);
     auto bare = std::make_shared<GroupServicePrivate>(nullptr);
     bare->init();
     EXPECT_FALSE(bare->module());
-    EXPECT_FALSE(bare->addGroupObserver(0, 1, "g1", refused, true));
+    taken = true;
+    EXPECT_FALSE(bare->addGroupObserver(0, 1, "g1", refused, true, &taken));
+    EXPECT_FALSE(taken);
     EXPECT_FALSE(bare->groupCacheInfo(1, "g1"));
     delete refused;
 }

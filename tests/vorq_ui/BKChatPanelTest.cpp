@@ -14,7 +14,7 @@
 #include "vorq_browser/ICefWebWidget.h"
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
-#include "vorq_cef_business/dialog/DialogChat.h"
+#include "vorq_ui/bkChat/DialogChat.h"
 #include "vorq_cef_business/dialog/DialogMessage.h"
 #include "vorq_cef_business/dialog/DialogResponse.h"
 #include "vorq_core/AttachmentTypes.h"
@@ -23,12 +23,14 @@
 #include "vorq_ui/bkChat/BKChatPanelWidget.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/InfoTipWidget.h"
+#include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/UiUtils.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -454,6 +456,55 @@ TEST_F(BKChatPanelTest, AHistoryAnswerForAConversationNoLongerOpenNeverReachesTh
     for (const uiharness::ListRow& row : rows())
         shown.push_back(row.id);
     EXPECT_EQ(shown, std::vector<std::string>{other});
+}
+
+// The agent's own revoke goes to the server, and a refusal is told over the panel with
+// the server's reason; a revoke the page reports for another account only marks the
+// stored message revoked, and the server is not asked.
+TEST_F(BKChatPanelTest, ARefusedRevokeIsToldAndAnotherAccountsRevokeOnlyMarksTheStore)
+{
+    const std::string gid = "bk-revoke-" + std::to_string(QDateTime::currentMSecsSinceEpoch());
+    openGroup(gid);
+    const std::string theirs = gid + "-theirs";
+    const std::string elsewhere = gid + "-elsewhere";
+    push({groupMessage(gid, theirs, "text", "not the agent's", kMorning),
+          groupMessage(gid, elsewhere, "text", "revoked on another device", kMorning + 1000)});
+    ASSERT_TRUE(stored({theirs, elsewhere}));
+    const auto revokesAsked = [] {
+        std::size_t asked = 0;
+        for (const Json::Value& packet : standIn().received())
+            asked += packet["type"].asString() == "revoke_message";
+        return asked;
+    };
+    const auto toasts = [this] {
+        QStringList texts;
+        for (vorq::Toast* toast : panel->findChildren<vorq::Toast*>())
+            for (QLabel* label : toast->findChildren<QLabel*>())
+                if (toast->isVisible() && !label->text().isEmpty())
+                    texts << label->text();
+        return texts;
+    };
+
+    const std::size_t before = revokesAsked();
+    emit vorq::VORQCefBusiness::Instance()->SigDialogRevokeMsg({theirs}, std::string());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return revokesAsked() == before + 1; }, 20000));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return toasts().contains("not the sender"); }, 20000))
+        << toasts().join('|').toStdString();
+
+    emit vorq::VORQCefBusiness::Instance()->SigDialogRevokeMsg({elsewhere}, std::string("colleague01"));
+    const std::string db = agent::chatDbPath(workbenchAgent().userFolder(), 2);
+    const auto revokedHere = [&] {
+        std::vector<agent::StoredMessage> rows;
+        std::string error;
+        agent::readStoredMessages(db, rows, error);
+        for (const agent::StoredMessage& row : rows)
+            if (row.msgID == elsewhere)
+                return row.contentType == 256 && row.extraVal1 == 1;
+        return false;
+    };
+    EXPECT_TRUE(testsupport::pumpUntil(revokedHere, 20000));
+    testsupport::pumpFor(300);
+    EXPECT_EQ(revokesAsked(), before + 1) << "the server was not asked for another account's revoke";
 }
 
 TEST_F(BKChatPanelTest, TheTipLineTellsOfALostConnectionAndGoesOnceItIsBack)

@@ -8,6 +8,8 @@
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_core/SessionService.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_core/WaiterToolTypes.h"
+#include "vorq_ui/reception/mark/BizTagWidget.h"
 #include "vorq_ui/reception/session/ConsultingWidget.h"
 #include "vorq_ui/reception/session/tree/SessionCell.h"
 #include "vorq_ui/reception/session/tree/SessionDelegate.h"
@@ -202,6 +204,42 @@ TEST_F(ConsultingWidgetTest, APageEndedLateLeavesItsSuccessorsFeed)
     page.reset();
     openConsultations("successor", 2);
     EXPECT_TRUE(waitRows(successor->onlineTree(), 2));
+}
+
+// The tag popup answers for the customer it was opened for: a cell rebound to another
+// row meanwhile (a delivery or a scroll) keeps that row's tags.
+TEST_F(ConsultingWidgetTest, ATagAnswerNeverReachesTheRowACellHoldsByThen)
+{
+    openConsultations("tagrow", 2);
+    TreeWidget* tree = page->onlineTree();
+    ASSERT_TRUE(waitRows(tree, 2));
+    TreeNode* first = tree->node(0);
+    TreeNode* second = tree->node(1);
+    const auto* firstSession = static_cast<const QSessionInfo*>(first->userData);
+    ASSERT_FALSE(firstSession->sid.isEmpty());
+    // The page's own delegate and a cell of it, as the tree hands them to a click.
+    SessionDelegate delegate(1, page.get());
+    const auto cell = std::dynamic_pointer_cast<SessionCell>(delegate.createCell(first));
+    ASSERT_NE(cell, nullptr);
+    cell->setNode(first);
+    delegate.leftClicked(cell, first, SessionBaseCell::SESSION_ADD_BIZ_TAG_ROLE);
+    BizTagWidget* popup = BizTagWidget::instance();
+    ASSERT_NE(popup, nullptr);
+
+    QCustomerBizTag chosen;
+    chosen.tagName = QStringLiteral("chosen for the first");
+    cell->setNode(second);
+    ASSERT_NE(cell->cellInfo(), nullptr);
+    const QVector<QCustomerBizTag> secondTags = cell->cellInfo()->bizTags;
+    emit popup->sigBizTagChanged(firstSession->sid, {chosen});
+    EXPECT_EQ(cell->cellInfo()->bizTags.size(), secondTags.size()) << "the second row keeps its tags";
+
+    // Bound to the first row again, the cell takes the answer for it.
+    cell->setNode(first);
+    emit popup->sigBizTagChanged(firstSession->sid, {chosen});
+    ASSERT_EQ(cell->cellInfo()->bizTags.size(), 1);
+    EXPECT_EQ(cell->cellInfo()->bizTags[0].tagName, chosen.tagName);
+    BizTagWidget::closeWidget();
 }
 
 } // namespace consultingwidgettest

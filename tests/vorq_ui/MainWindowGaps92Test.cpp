@@ -233,6 +233,58 @@ TEST_F(MainWindowGapsEventsTest, AnInspectionRefusalWithoutItsTextOpensNothing)
     EXPECT_TRUE(eventsNamed("yinliuWindow_expose").empty()) << UsageEvents::received();
 }
 
+// A prompt is counted by the one who builds it, once it is built: data that builds no
+// prompt counts nothing.
+TEST_F(MainWindowGapsEventsTest, OnlyPromptsThatAreBuiltAreCounted)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> open;
+        const char* type; // null: nothing counted
+    };
+    const auto inspection = [](const char* msgId, const char* content, const char* ruleText) {
+        return [=] {
+            std::unique_ptr<PopupDialog> prompt(PopupDialog::createInspectionDialog(
+                msgId, content, "tip", ruleText, QString(), QString(), "sid-shown", "customer"));
+        };
+    };
+    const auto risk = [](const char* content) {
+        return [=] { PopupDialog::showRiskDialog("tip", content, QString(), QString(), "sid-shown", -10, "customer"); };
+    };
+    const Case cases[] = {
+        {"inspection without rule text", inspection("m1", "the reply", ""), nullptr},
+        {"inspection without message id", inspection("", "the reply", "Mind the rules"), nullptr},
+        {"inspection without content", inspection("m1", "", "Mind the rules"), nullptr},
+        {"risk without content", risk(""), nullptr},
+        {"inspection", inspection("m1", "the reply", "Mind the rules"), "质检"},
+        {"risk", risk("Mind the rules"), "风控"},
+    };
+    // Each case waits for a marker of its own, sent after it.
+    const auto caughtUp = [] {
+        const std::size_t markers = eventsNamed("Test_Marker").size();
+        VORQCore::epPoint("Test_Marker", "caught up", std::string());
+        return testsupport::pumpUntil([markers] { return eventsNamed("Test_Marker").size() > markers; }, 20000);
+    };
+    const std::shared_ptr<QTimer> closer = closeEachPrompt([](PopupDialog&) {}, 20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = eventsNamed("yinliuWindow_expose").size();
+        c.open();
+        ASSERT_TRUE(caughtUp()) << UsageEvents::received();
+        const std::vector<Json::Value> exposures = eventsNamed("yinliuWindow_expose");
+        ASSERT_EQ(exposures.size(), before + (c.type ? 1 : 0));
+        if (!c.type)
+            continue;
+        Json::Value label;
+        ASSERT_TRUE(JSONUtils::parseJSON(exposures.back()["ela"].asString(), label));
+        EXPECT_EQ(label["type"].asString(), c.type);
+        EXPECT_EQ(label["id"].asString(), "sid-shown");
+        EXPECT_EQ(label["venderId"].asString(), VORQCore::shareInstance()->getVenderId());
+    }
+    closer->stop();
+}
+
 // The waiter asks for the exam once in its start-up pull after the login; the stand-in
 // holds its answer until the window is there.
 class MainWindowTrainingExamTest : public WorkbenchTest

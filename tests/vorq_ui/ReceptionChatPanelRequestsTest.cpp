@@ -5,6 +5,7 @@
 
 #include "../vorq_browser/RecordingWindow.h"
 #include "agent/AgentChat.h"
+#include "agent/AgentKit.h"
 #include "common/TestSupport.h"
 #include "common/UrlCatcher.h"
 #include "vorq_base/JSONUtils.h"
@@ -12,6 +13,7 @@
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_cef_business/reception/ReceptMessage.h"
+#include "vorq_core/SessionService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/face/ImageAddEmojiWidget.h"
 #include "vorq_ui/reception/chat/ReceptionEditBoxWidget.h"
@@ -30,6 +32,9 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <algorithm>
+#include <memory>
 
 using namespace vorq;
 
@@ -145,8 +150,9 @@ TEST_F(ReceptionChatPanelRequestsTest, PluginSendsGoOnlyToTheOpenCustomer)
                            QStringLiteral("A plug-in can send only to the customer of the open chat; nothing was sent")));
 }
 
-// Raw messages name their customer: only the open one's go out.
-TEST_F(ReceptionChatPanelRequestsTest, PluginRawSendsGoOnlyToTheOpenCustomer)
+// Raw messages name their customer: the open one's go out, one the agent has no session
+// with gets nothing.
+TEST_F(ReceptionChatPanelRequestsTest, PluginRawSendsGoOnlyToTheAgentsOwnCustomers)
 {
     openCustomer("rawcur");
     const auto raw = [](const char* pin, const char* content) {
@@ -158,6 +164,67 @@ TEST_F(ReceptionChatPanelRequestsTest, PluginRawSendsGoOnlyToTheOpenCustomer)
     testsupport::pumpFor(200);
     EXPECT_EQ(sentWith("pt-raw-cur").at(0)["to"]["pin"].asString(), "rawcur");
     EXPECT_TRUE(sentWith("pt-raw-other").empty());
+}
+
+// A raw message may go to another customer of the agent's own sessions, and its "isShow"
+// opens that customer; a pin of no session of the agent, and a text that is no JSON, are
+// refused by the core and the agent is told.
+TEST_F(ReceptionChatPanelRequestsTest, PluginRawSendsReachTheAgentsOwnCustomersAndMayOpenThem)
+{
+    standIn().push(agent::customerMessage("rawnext", "rawnext-hello", "text", "waiting here", 0));
+    const std::string db = agent::chatDbPath(workbenchAgent().userFolder(), 4);
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        std::vector<agent::StoredMessage> rows;
+        std::string error;
+        agent::readStoredMessages(db, rows, error);
+        return std::any_of(rows.begin(), rows.end(),
+                           [](const agent::StoredMessage& row) { return row.msgID == "rawnext-hello"; });
+    }, 15000));
+    ReceptionChatPanelWidget* panel = openCustomer("rawopen");
+    auto switches = std::make_shared<std::vector<std::string>>();
+    auto* observer = new QSessionSwitchObserver;
+    observer->sessionSwitched = [switches](const QSessionInfo& session, const QString&, u64, const QString&) {
+        switches->push_back(session.pin.toStdString());
+    };
+    VORQCore::shareInstance()->sessionService()->addSwitchObserver(observer);
+    const auto raw = [](const char* pin, const char* content, const char* isShow) {
+        Json::Value request;
+        JSONUtils::parseJSON(pluginRawRequest(pin, content), request);
+        request["isShow"] = isShow;
+        return QString::fromStdString(JSONUtils::stringFromJSON(request));
+    };
+    const QString refused = QStringLiteral("A plug-in can send only to a customer of your sessions; nothing was sent");
+
+    VORQCefBusiness* bridge = VORQCefBusiness::Instance();
+    emit bridge->SigPluginFrameSendRawMsg(QStringLiteral("p1"), raw("rawnext", "pt-raw-stay", "false"));
+    ASSERT_TRUE(testsupport::pumpUntil([] { return !sentWith("pt-raw-stay").empty(); }, 15000));
+    EXPECT_EQ(sentWith("pt-raw-stay").at(0)["to"]["pin"].asString(), "rawnext");
+    testsupport::pumpFor(200);
+    EXPECT_TRUE(switches->empty()) << "without isShow the open chat stays";
+
+    emit bridge->SigPluginFrameSendRawMsg(QStringLiteral("p1"), raw("rawnext", "pt-raw-show", "true"));
+    ASSERT_TRUE(testsupport::pumpUntil([] { return !sentWith("pt-raw-show").empty(); }, 15000));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return !switches->empty(); }, 15000));
+    EXPECT_EQ(switches->empty() ? std::string() : switches->back(), "rawnext");
+
+    const struct
+    {
+        const char* name;
+        QString request;
+    } refusals[] = {{"a pin of no session of the agent", raw("rawnobody", "pt-raw-nobody", "true")},
+                    {"a text that is no JSON", QStringLiteral("pt-raw-bare to rawnext")}};
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        qDeleteAll(panel->findChildren<Toast*>());
+        const std::size_t switched = switches->size();
+        emit bridge->SigPluginFrameSendRawMsg(QStringLiteral("p1"), refusal.request);
+        EXPECT_TRUE(toastShows(panel, refused)) << toasts(panel).join('|').toStdString();
+        EXPECT_EQ(switches->size(), switched);
+    }
+    testsupport::pumpFor(300);
+    EXPECT_TRUE(sentWith("pt-raw-nobody").empty());
+    EXPECT_TRUE(sentWith("pt-raw-bare").empty());
+    VORQCore::shareInstance()->sessionService()->remvoeSwitchObserver(observer);
 }
 
 // The dialog's buttons by "action", and its text as plain text whatever it holds.
@@ -402,6 +469,63 @@ TEST_F(ReceptionChatPanelRequestsTest, TheHistoryPageFollowsTheSessionWhileItsTa
     browsers->SetBrowserMap(QStringLiteral("plugin_browser"), nullptr);
 }
 
+// The history page's query names the kind of content its tab lists: the default all of them,
+// 2 the pictures and videos, another the files; the chat's own kind is the session's.
+TEST_F(ReceptionChatPanelRequestsTest, TheHistoryQueryListsTheContentItsTabNames)
+{
+    standIn().putFile("kinds.png", std::string("not read here"));
+    standIn().putFile("kinds.pdf", std::string(64, 'p'));
+    const std::string files = standIn().httpBase() + "/file/download?name=";
+    standIn().push(agent::customerMessage("historykinds", "kinds-text", "text", "words", 0));
+    standIn().push(agent::customerMessage("historykinds", "kinds-image", "image", "", 0, files + "kinds.png"));
+    standIn().push(agent::customerMessage("historykinds", "kinds-file", "file", "kinds.pdf", 0, files + "kinds.pdf"));
+    VORQBrowser* browsers = VORQBrowser::Instance();
+    HistoryTabWindow pluginPanel;
+    pluginPanel.historyShown = true;
+    browsers->SetBrowserMap(QStringLiteral("plugin_browser"), &pluginPanel);
+    browsers->SetCefViewMap(QStringLiteral("history_frame_webview"), &m_historyPage);
+    ReceptionChatPanelWidget* panel = openCustomer("historykinds");
+    panel->setPluginTabActive(QStringLiteral("history_frame_webview"));
+    ASSERT_FALSE(panel->historyChatId().empty());
+    // The messages of the last answer to the query of the id.
+    const auto listed = [this](int id) {
+        std::vector<std::string> ids;
+        for (const Json::Value& push : m_historyPage.pushes()) {
+            if (push["type"].asString() != "pull_msg" || push["id"].asString() != std::to_string(id))
+                continue;
+            ids.clear();
+            for (const Json::Value& message : push["body"]["messages"])
+                ids.push_back(message["id"].asString());
+        }
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    const auto query = [&](int id, int type) {
+        auto pull = std::make_shared<ReceptPullMsg>();
+        pull->id = std::to_string(id);
+        pull->page = "history_frame_webview";
+        pull->keyword = "";
+        pull->type = type;
+        pull->count = 30;
+        emit VORQCefBusiness::Instance()->SigReceptPullDownRefresh(pull);
+    };
+    // The messages are stored once the default query lists all three.
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        query(1, 1);
+        testsupport::pumpFor(200);
+        return listed(1).size() >= 3;
+    }, 20000)) << listed(1).size();
+    const std::vector<std::string> all = {"kinds-file", "kinds-image", "kinds-text"};
+    EXPECT_EQ(listed(1), all);
+    query(2, 2);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !listed(2).empty(); }, 10000));
+    EXPECT_EQ(listed(2), std::vector<std::string>{"kinds-image"});
+    query(3, 3);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !listed(3).empty(); }, 10000));
+    EXPECT_EQ(listed(3), std::vector<std::string>{"kinds-file"});
+    browsers->SetBrowserMap(QStringLiteral("plugin_browser"), nullptr);
+}
+
 // The page names the file it saves: only its last part is offered, "." and ".." nothing.
 TEST_F(ReceptionChatPanelRequestsTest, ASavedFileIsOfferedOnlyUnderItsOwnName)
 {
@@ -442,6 +566,40 @@ TEST_F(ReceptionChatPanelRequestsTest, ASavedFileIsOfferedOnlyUnderItsOwnName)
         }
         ASSERT_TRUE(testsupport::pumpUntil([look] { return !*look; }, 2000));
     }
+}
+
+// The folder dialog of a save runs while pushes and hot keys still switch the chat: a file
+// of the chat left is not saved from the chat shown instead, and the agent is told.
+TEST_F(ReceptionChatPanelRequestsTest, ASaveWhoseChatWasSwitchedMeanwhileSavesNothingAndSaysSo)
+{
+    ReceptionChatPanelWidget* panel = openCustomer("savefrom");
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("kept.pdf"));
+    auto look = std::make_shared<std::function<void()>>();
+    auto tries = std::make_shared<int>(0);
+    *look = [this, panel, look, tries, target] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (++*tries < 200)
+                QTimer::singleShot(10, *look);
+            else
+                *look = nullptr;
+            return;
+        }
+        // A new customer's push switches the chat while the agent picks the folder.
+        advance(1000);
+        panel->doSwitchSession(agent::consultationInfo("saveother"), QString(), 0, QString());
+        dialog->selectFile(target);
+        static_cast<QDialog*>(dialog)->accept(); // the file dialog checks the name as its button does
+        *look = nullptr;
+    };
+    QTimer::singleShot(10, *look);
+    emit VORQCefBusiness::Instance()->SigReceptSaveFile(QStringLiteral("savefrom-file"), QStringLiteral("kept.pdf"));
+    ASSERT_TRUE(testsupport::pumpUntil([look] { return !*look; }, 5000));
+    EXPECT_EQ(panel->currentSession().pin, QStringLiteral("saveother"));
+    EXPECT_TRUE(toastShows(panel, "The chat was switched before the folder was chosen: the file was not saved"))
+        << toasts(panel).join('|').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(target));
 }
 
 // The input box's material space opens on the panel's chat; the same customer again keeps

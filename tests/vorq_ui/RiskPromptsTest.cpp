@@ -455,6 +455,9 @@ TEST_F(ExamDialogTest, SubmitJudgesThePositionsChecked)
         {"two right positions in single choice", "", {}, Verdict::Closable},
         {"position out of range", "", {}, Verdict::Closable},
         {"unsupported answer type", "", {}, Verdict::Closable},
+        {"position beyond the int range", "", {}, Verdict::Closable},
+        {"position of ten digits", "", {}, Verdict::Closable},
+        {"negative position beyond the int range", "", {}, Verdict::Closable},
     };
     const std::string questions[] = {
         question("single", "A,B,C", "[2]"),
@@ -470,6 +473,9 @@ TEST_F(ExamDialogTest, SubmitJudgesThePositionsChecked)
         question("single", "A,B,C", "[1,2]"),
         question("multi", "A,B", "[1,4]"),
         question("single", "A,B", "[1]", "image"),
+        question("single", "A,B", "[4294967296]"),
+        question("multi", "A,B", "[1,1e10]"),
+        question("single", "A,B", "[-4294967297]"),
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         const ExamCase& c = cases[i];

@@ -25,6 +25,7 @@
 #include <json/json.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,38 @@ TEST_F(TipOffDialogsTest, ASubmitNeedsMessagesAndATypeAndGoesOnceWhileInFlight)
     EXPECT_EQ(body["extendMap"]["msgIds"].size(), 3u);
     EXPECT_EQ(toasts(dialog), QStringList{"success: tipoff success"});
     EXPECT_TRUE(dialog->isVisible());
+}
+
+// However many types the server lists, each button is whole inside the dialog: the rows
+// after the first four wrap at the column's width, in the server's order.
+TEST_F(TipOffDialogsTest, ManyTypesWrapIntoRowsInsideTheDialog)
+{
+    QPointer<TipOffDialog> dialog = openForm(16);
+    ASSERT_TRUE(dialog);
+    testsupport::pumpFor(50);
+    const QWidget* panel = dialog->findChild<QWidget*>(QStringLiteral("DlgInnerWidget"));
+    ASSERT_NE(panel, nullptr);
+    const QList<PushButton*> types = typeButtons(dialog);
+    ASSERT_EQ(types.size(), 16);
+    const auto placed = [&](const QWidget* widget) {
+        return QRect(widget->mapTo(dialog.data(), QPoint(0, 0)), widget->size());
+    };
+    std::set<int> rows;
+    for (int i = 0; i < types.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(panel->geometry().contains(placed(types[i]))) << types[i]->text().toStdString();
+        rows.insert(types[i]->y());
+        if (i == 0)
+            continue;
+        const bool sameRow = types[i]->y() == types[i - 1]->y();
+        EXPECT_TRUE(sameRow ? types[i]->x() > types[i - 1]->x() : types[i]->y() > types[i - 1]->y());
+    }
+    EXPECT_EQ(types[3]->y(), types[0]->y());
+    EXPECT_GT(types[4]->y(), types[0]->y()) << "the first row holds four";
+    EXPECT_GE(rows.size(), 3u);
+    PushButton* submit = buttonNamed(dialog, "require");
+    ASSERT_NE(submit, nullptr);
+    EXPECT_TRUE(panel->geometry().contains(placed(submit)));
 }
 
 TEST_F(TipOffDialogsTest, ARefusedReportSaysWhyAndKeepsTheForm)

@@ -419,6 +419,12 @@ TEST_F(TransferDialogTest, ARefusalShowsTheServersMessageOrTransferFailedAndKeep
         EXPECT_EQ(tree->node(0)->childCount(), 3) << "the list stays";
         EXPECT_FALSE(dialog->loadingMask()->isVisible()) << "the mask goes with the answer";
     }
+    // The mask darkens the panel and leaves the shadow's margin around it clear.
+    const QWidget* panel = dialog->findChild<QWidget*>(QStringLiteral("DlgInnerWidget"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_LT(panel->width(), dialog->width()) << "the dialog has its shadow's margin";
+    const QWidget* mask = dialog->loadingMask();
+    EXPECT_EQ(QRect(mask->mapTo(dialog, QPoint(0, 0)), mask->size()), panel->geometry());
 }
 
 TEST_F(TransferDialogTest, ASecondDialogReplacesTheFirstAndLateAnswersChangeNothing)

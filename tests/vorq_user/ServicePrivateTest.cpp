@@ -185,17 +185,28 @@ TEST_F(UserServicePrivateTest, RefusedObserversStayTheCallers)
 {
     auto calls = std::make_shared<Inbox<std::string>>();
     QUserObserver* once = recorder(calls, "once");
-    d->addUserObserver(kApp, "u7", once, false, false);
+    // Taken though nothing is cached yet: the null answer alone does not tell.
+    bool taken = false;
+    EXPECT_FALSE(d->addUserObserver(kApp, "u7", once, false, false, &taken));
+    EXPECT_TRUE(taken);
     ASSERT_TRUE(usertest::drain(*d->module()));
     EXPECT_EQ(1u, calls->size());
 
     // A second registration, here or under another user, and one without app or pin.
     std::unique_ptr<QUserObserver> noApp(recorder(calls, "noApp"));
     std::unique_ptr<QUserObserver> noPin(recorder(calls, "noPin"));
-    EXPECT_FALSE(d->addUserObserver(kApp, "u7", once, false, false));
-    EXPECT_FALSE(d->addUserObserver(kApp, "u8", once, false, false));
-    EXPECT_FALSE(d->addUserObserver("", "u7", noApp.get(), false, false));
-    EXPECT_FALSE(d->addUserObserver("im.customer", "", noPin.get(), false, false));
+    const struct
+    {
+        const char* app;
+        const char* pin;
+        QUserObserver* observer;
+    } refusals[] = {{kApp, "u7", once}, {kApp, "u8", once}, {"", "u7", noApp.get()}, {"im.customer", "", noPin.get()}};
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(std::string(refusal.app) + "/" + refusal.pin);
+        taken = true;
+        EXPECT_FALSE(d->addUserObserver(refusal.app, refusal.pin, refusal.observer, false, false, &taken));
+        EXPECT_FALSE(taken);
+    }
     ASSERT_TRUE(usertest::drain(*d->module()));
     EXPECT_EQ(1u, calls->size()) << "nothing more was asked for";
 

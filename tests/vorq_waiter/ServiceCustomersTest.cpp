@@ -282,6 +282,34 @@ TEST_F(CustomersTest, TheTagListLoadsOnceAndAgainAfterTheWhiteListSaidNo)
     EXPECT_TRUE(settleCalls("listTagsForMark", 2));
 }
 
+// A page ended after its successor registered: its removal leaves the successor's feed,
+// and only the holder's own token ends it.
+TEST_F(CustomersTest, TheTagListFeedStaysWithTheNewestRegistration)
+{
+    auto older = std::make_shared<Inbox<int>>();
+    auto newer = std::make_shared<Inbox<int>>();
+    const u64 first =
+        facade.addBizTagListObserver([older](const QVector<QBizTagInfo>& tags) { older->add(tags.size()); });
+    const u64 second =
+        facade.addBizTagListObserver([newer](const QVector<QBizTagInfo>& tags) { newer->add(tags.size()); });
+    EXPECT_NE(first, 0u);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(facade.addBizTagListObserver(nullptr), 0u);
+    facade.removeBizTagListObserver(first);
+    facade.removeBizTagListObserver(0);
+    whiteListed();
+    ASSERT_TRUE(newer->waitFor(1));
+    EXPECT_EQ(newer->at(0), 2);
+    EXPECT_EQ(older->size(), 0u);
+
+    facade.removeBizTagListObserver(second);
+    service->bizTagWhiteListChanged(false);
+    facade.refreshBizTagList();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return service->bizTagListLoaded; }));
+    testsupport::pumpFor(50);
+    EXPECT_EQ(newer->size(), 1u) << "removed by its own token";
+}
+
 // The user (and with it the vendor) changes while the tag list is asked: the late list
 // names no tag afterwards, is not told, and does not count as the loaded list.
 TEST_F(CustomersTest, TheTagListOfAReplacedVendorIsDropped)

@@ -123,7 +123,9 @@ public:
     void cancelNegativeServiceMessage(const std::string& msgID);
     // A failed message the caller has reset for sending.
     void resendMessage(ChatMessageModel& message);
-    // A message given as JSON by a service caller; kind: the reply tag, empty for none.
+    // A message given as JSON by a service caller (a page), only to a customer the agent
+    // has a session with; kind: the reply tag, empty for none. Answers (pin, app), both
+    // empty when refused.
     void sendMessage(const std::string& venderId, const std::string& json, int flag, const std::string& kind,
                      const std::string& source, SendJsonCallback callback);
     // Reuses the upload of the same picture file sent within 8 hours.

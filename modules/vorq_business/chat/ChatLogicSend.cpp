@@ -248,9 +248,11 @@ void ChatLogicPrivate::sendMessage(const std::string& venderId, const std::strin
         answer(std::string(), std::string());
         return;
     }
-    Session session = m_chatProcessor->makeLocalSession(venderId, 4, std::string(), 0, app, pin);
+    // A page writes only to a customer of the agent's own sessions: never to a pin it
+    // names from outside them.
+    Session session = m_chatProcessor->storedLocalSession(venderId, 4, app, pin);
     if (!session) {
-        LOG_ERROR("chat message session not made, app:" << app << ", pin " << pin);
+        LOG_WARN("chat message to a customer without a session of the agent, refused, app:" << app << ", vender " << venderId);
         answer(std::string(), std::string());
         return;
     }

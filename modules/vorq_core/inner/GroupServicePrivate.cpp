@@ -144,8 +144,11 @@ void GroupServicePrivate::removeGroupListObserver(QGroupListObserver* observer)
 
 std::shared_ptr<QGroupCacheInfo> GroupServicePrivate::addGroupObserver(int requestKind, int groupType,
                                                                        const std::string& groupId,
-                                                                       QGroupObserver* observer, bool useCache)
+                                                                       QGroupObserver* observer, bool useCache,
+                                                                       bool* taken)
 {
+    if (taken)
+        *taken = false;
     if (!m_module || !observer)
         return nullptr;
     if (groupId.empty()) {
@@ -162,6 +165,8 @@ std::shared_ptr<QGroupCacheInfo> GroupServicePrivate::addGroupObserver(int reque
             return nullptr;
         }
         m_groupObservers[groupId].push_back(observer);
+        if (taken)
+            *taken = true;
         if (useCache)
             cached = addGroupCache(groupType, groupId);
     }
@@ -188,6 +193,13 @@ void GroupServicePrivate::removeGroupObserver(const std::string& groupId, QGroup
         m_registered.erase(observer);
     }
     delete observer;
+}
+
+std::size_t GroupServicePrivate::groupObserverCount(const std::string& groupId)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto list = m_groupObservers.find(groupId);
+    return list == m_groupObservers.end() ? 0 : list->second.size();
 }
 
 std::shared_ptr<QGroupCacheInfo> GroupServicePrivate::groupCacheInfo(int groupType, const std::string& groupId)

@@ -144,8 +144,10 @@ std::shared_ptr<QUserInfo> UserServicePrivate::userCache(const std::string& app,
 
 std::shared_ptr<QUserInfo> UserServicePrivate::addUserObserver(const std::string& app, const std::string& pin,
                                                                QUserObserver* observer, bool useCache,
-                                                               bool forceRefresh)
+                                                               bool forceRefresh, bool* taken)
 {
+    if (taken)
+        *taken = false;
     const std::string key = TextUtils::mergeString(pin, app, ":");
     if (!m_module || key.empty() || !observer) {
         LOG_WARN("user observer refused, it stays the caller's, " << pinForLog(pin));
@@ -162,6 +164,8 @@ std::shared_ptr<QUserInfo> UserServicePrivate::addUserObserver(const std::string
         }
         token = ++m_lastToken;
         m_userObservers[key].push_back(Registration{observer, token});
+        if (taken)
+            *taken = true;
         if (useCache)
             found = addUserCache(app, pin);
     }

@@ -57,10 +57,11 @@ public:
     // is a snapshot: newer information comes as a new entry.
     std::shared_ptr<QUserInfo> userCache(const std::string& app, const std::string& pin);
     // Registers the observer under the user's key; one registered already, or one for an
-    // empty app or pin, is refused and stays the caller's. With useCache a known cached
-    // user is answered at once and not asked for unless forceRefresh.
+    // empty app or pin, is refused and stays the caller's (`taken` stays false). With
+    // useCache a known cached user is answered at once and not asked for unless forceRefresh.
     std::shared_ptr<QUserInfo> addUserObserver(const std::string& app, const std::string& pin,
-                                               QUserObserver* observer, bool useCache, bool forceRefresh);
+                                               QUserObserver* observer, bool useCache, bool forceRefresh,
+                                               bool* taken = nullptr);
     // Frees the observer when it is registered for the user.
     void removeUserObserver(const std::string& app, const std::string& pin, QUserObserver* observer);
     // The stored user to the callback on the main thread (nothing when none is stored);

@@ -53,6 +53,9 @@ public:
     bool bizTagListLoaded = false;
     std::string bizTagListVenderId;
     std::function<void(const QVector<QBizTagInfo>&)> bizTagListObserver;
+    // The registration holding bizTagListObserver, 0 for none.
+    u64 bizTagListToken = 0;
+    u64 lastBizTagListToken = 0;
 
     // Customers (main thread). The observer is owned from then on; without a module, an
     // app id or a pin nothing is registered. The cached record, when useCache finds one.

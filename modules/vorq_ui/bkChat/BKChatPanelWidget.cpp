@@ -1,11 +1,12 @@
 #include "BKChatPanelWidget.h"
 
+#include "DialogChat.h"
+
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/Logger.h"
 #include "vorq_browser/ICefWebWidget.h"
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
-#include "vorq_cef_business/dialog/DialogChat.h"
 #include "vorq_cef_business/reception/ReceptionChat.h"
 #include "vorq_core/AttachmentTypes.h"
 #include "vorq_core/ChatService.h"
@@ -17,6 +18,7 @@
 #include "vorq_media/MediaViewer.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/InfoTipWidget.h"
+#include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/UiUtils.h"
 
 #include <QDebug>
@@ -36,6 +38,7 @@ const int kTipFontSize = 14;
 const int kLoginLost = 0;
 const int kLoginNotConnected = 3;
 const int kPresenceOnline = 1;
+const int kRefusalToastMs = 3000;
 
 } // namespace
 
@@ -119,7 +122,8 @@ void BKChatPanelWidget::initConnectSignals()
 {
     // History pulls and searches, messages by id, revokes, conversation changes and
     // downloads: the dialog chat's; the media viewer: the panel's.
-    m_dialogChat = new DialogChat([this](const std::string& name) { return askSavePath(name); }, this);
+    m_dialogChat = new DialogChat([this](const std::string& name) { return askSavePath(name); },
+                                  [this](int, const std::string& text) { showRevokeRefused(text); }, this);
     connect(VORQCefBusiness::Instance(), &VORQCefBusiness::SigDialogOpenAttachFile, this,
             &BKChatPanelWidget::slotDialogOpenAttachFile);
 }
@@ -168,6 +172,13 @@ void BKChatPanelWidget::slotOpenOutSideUrl(const QString& url)
         return;
     }
     VORQBrowser::Instance()->OpenOutSideUrl(url, true);
+}
+
+void BKChatPanelWidget::showRevokeRefused(const std::string& serverText)
+{
+    // The server's reason when it gives one (too old, not the agent's), shown as text.
+    const QString text = serverText.empty() ? tr("revoke msg failed ") : QString::fromStdString(serverText);
+    Toast::show(Toast::Error, text, this, false, kRefusalToastMs);
 }
 
 std::string BKChatPanelWidget::askSavePath(const std::string& suggestedName)

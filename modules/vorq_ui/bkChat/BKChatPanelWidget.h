@@ -29,8 +29,9 @@ class InfoTipWidget;
 
 // The "Chat" page: the agent's one-to-one and group conversations in the chat-dialog
 // page (one engine view registered as "dialog_frame_webview"), with a tip line over it
-// while the connection is lost. The page's conversation requests are worked by a
-// DialogChat; the panel adds the save dialog and the media viewer.
+// while the connection is lost. The page's conversation requests are worked by the
+// panel's DialogChat; the panel adds the save dialog, the media viewer and the word to
+// the agent when a revoke is refused.
 class VORQ_UI_EXPORT BKChatPanelWidget : public BaseWidget, public IDpiAdapter
 {
     Q_OBJECT
@@ -62,6 +63,8 @@ private:
     void loginStateChanged(const std::string& pin, int state);
     void slotOpenOutSideUrl(const QString& url);
     void slotDialogOpenAttachFile(const QString& messageId, const QString& serverUrl, int type);
+    // A revoke the server refused, told over the panel.
+    void showRevokeRefused(const std::string& serverText);
     // Where the agent saves a file the page names: asked with the save dialog, the
     // suggestion cut to a safe file name; "" when cancelled.
     std::string askSavePath(const std::string& suggestedName);

@@ -34,18 +34,10 @@ bool rightPositions(const Json::Value& question, bool single, int optionCount, s
     const Json::Value& right = question["rightAnswer"];
     if (!right.isArray())
         return false;
-    for (const Json::Value& entry : right) {
-        int position = 0;
-        if (entry.isIntegral()) {
-            position = entry.asInt();
-        } else if (entry.isString()) {
-            bool ok = false;
-            position = QString::fromStdString(entry.asString()).trimmed().toInt(&ok);
-            if (!ok)
-                return false;
-        } else {
-            return false;
-        }
+    for (Json::ArrayIndex i = 0; i < right.size(); ++i) {
+        // The server's number or numeric text; anything else, a number beyond int
+        // included, reads as 0 and no option has it.
+        const int position = JSONUtils::optInt(i, right);
         if (position < 1 || position > optionCount)
             return false;
         positions.insert(position);

@@ -27,6 +27,19 @@ const char kWarnIcon[] = ":/svg/dialog/tip_warn.svg";
 
 QString promptTitle() { return QObject::tr("Platform Tips"); }
 
+// Counted when a prompt is built, never for data that builds none.
+void countExposure(const char* type, const QString& sid)
+{
+    auto core = VORQCore::shareInstance();
+    if (!core)
+        return;
+    Json::Value label(Json::objectValue);
+    label["venderId"] = core->getVenderId();
+    label["type"] = type;
+    label["id"] = sid.toStdString();
+    VORQCore::epPoint("yinliuWindow_expose", JSONUtils::stringFromJSON(label), std::string());
+}
+
 } // namespace
 
 struct PopupDialog::Private
@@ -266,6 +279,7 @@ PopupDialog* PopupDialog::createInspectionDialog(const QString& msgID, const QSt
 {
     if (ruleText.isEmpty() || msgID.isEmpty() || content.isEmpty())
         return nullptr;
+    countExposure("质检", sid);
     auto* dialog = new PopupDialog(promptTitle(), true, parent);
     dialog->d->msgID = msgID;
     dialog->d->content = content;
@@ -303,6 +317,7 @@ void PopupDialog::showRiskDialog(const QString& tip, const QString& content, con
 {
     if (content.isEmpty())
         return;
+    countExposure("风控", sid);
     PopupDialog dialog(promptTitle(), 5, parent);
     dialog.setFixedSize(DpiTool::scaleDefault(QSize(450, 310)));
     dialog.setIconPath(kWarnIcon);

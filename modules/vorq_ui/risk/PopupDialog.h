@@ -32,8 +32,8 @@ public:
     void setCode(int code);
 
     // The quality-inspection prompt, not shown; null without rule text, message id or
-    // content. Exam data does not change it: it has no exam button. The prompts' exposure
-    // event is the caller's: it is counted whether or not a prompt is built.
+    // content. Exam data does not change it: it has no exam button. The prompt's exposure
+    // is counted here, as is the risk prompt's, only when one is built.
     static PopupDialog* createInspectionDialog(const QString& msgID, const QString& content, const QString& tip,
                                                const QString& ruleText, const QString& ruleUrl,
                                                const QString& examData, const QString& sid,

@@ -100,7 +100,8 @@ void SearchCell::watch()
         return;
     const auto core = VORQCore::shareInstance();
     std::weak_ptr<WeakFlag> alive = m_alive;
-    // The services refuse, and leave with us, an observer without a user or group.
+    // An observer the services refuse (no user logged in, no user or group named) stays
+    // ours and is freed at once.
     if ((info->sessionType == 1 || info->sessionType == 4) && !info->app.isEmpty() && !info->pin.isEmpty()) {
         if (auto users = core->userService()) {
             auto* observer = new QUserObserver;
@@ -108,8 +109,12 @@ void SearchCell::watch()
                 if (alive.lock())
                     userChanged(user);
             };
-            m_userObserver = observer;
-            users->addUserObserver(info->app, info->pin, observer, false, false);
+            bool taken = false;
+            users->addUserObserver(info->app, info->pin, observer, false, false, &taken);
+            if (taken)
+                m_userObserver = observer;
+            else
+                delete observer;
         }
     } else if (info->sessionType == 2 && !info->pin.isEmpty()) {
         if (auto groups = core->groupService()) {
@@ -118,10 +123,14 @@ void SearchCell::watch()
                 if (alive.lock())
                     groupChanged(group);
             };
-            m_groupObserver = observer;
             // The cache answers a known group at once; an unknown one is asked for once
             // however often rows of it are bound (the group module joins the requests).
-            const auto cached = groups->addGroupObserver(0, info->ownerType, info->pin, observer, true);
+            bool taken = false;
+            const auto cached = groups->addGroupObserver(0, info->ownerType, info->pin, observer, true, &taken);
+            if (taken)
+                m_groupObserver = observer;
+            else
+                delete observer;
             if (cached)
                 groupChanged(cached->info);
         }

@@ -153,8 +153,6 @@ void MainWindow::popupRisk(const QString& tip, const QString& content, const QSt
 {
     if (!VORQCore::shareInstance())
         return;
-    VORQCore::epPoint("yinliuWindow_expose", exposureLabel({{"type", QStringLiteral("风控")}, {"id", sid}}),
-                      std::string());
     PopupDialog::showRiskDialog(tip, content, ruleUrl, examData, sid, code, customerPin, this);
 }
 
@@ -164,8 +162,6 @@ void MainWindow::popupInspection(const QString& msgId, const QString& content, c
 {
     if (!VORQCore::shareInstance())
         return;
-    VORQCore::epPoint("yinliuWindow_expose", exposureLabel({{"type", QStringLiteral("质检")}, {"id", sid}}),
-                      std::string());
     PopupDialog* dialog =
         PopupDialog::createInspectionDialog(msgId, content, tip, ruleText, ruleUrl, examData, sid, customerPin);
     if (!dialog)

@@ -53,7 +53,7 @@ void DialogParts::build(QWidget* window, bool shadow, bool showSmallIcon, bool h
     outer->setSpacing(0);
     const int margin = translucent ? DpiTool::scaleDefault(kShadowMargin) : 0;
     outer->setContentsMargins(margin, margin, margin, margin);
-    auto* panel = new BaseWidget;
+    panel = new BaseWidget;
     panel->setObjectName("DlgInnerWidget");
     outer->addWidget(panel);
     mainLayout = new QVBoxLayout(panel);

@@ -24,6 +24,7 @@ bool translucencyShown();
 // buttons to its own actions. Sizes are design values, scaled here.
 struct DialogParts
 {
+    BaseWidget* panel = nullptr;
     QVBoxLayout* mainLayout = nullptr;
     Label* titleLabel = nullptr;
     BaseWidget* titleBar = nullptr;

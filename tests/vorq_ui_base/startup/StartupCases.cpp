@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QWindow>
 
@@ -74,6 +75,25 @@ int refusingManager(int argc, char** argv)
     window.show();
     if (!exposed(window))
         return fail("the window was never shown");
+    // The wait for the refused activation runs the event loop: a deletion of the window
+    // asked meanwhile is carried out once the wait has returned to its caller, not under it.
+    auto* doomed = new QWidget;
+    doomed->setGeometry(520, 40, 200, 120);
+    doomed->show();
+    if (!exposed(*doomed))
+        return fail("the second window was never shown");
+    QPointer<QWidget> doomedAlive(doomed);
+    QTimer::singleShot(50, doomed, [doomed] { doomed->deleteLater(); });
+    if (UiUtilsBase::SetForegroundWidget(doomed))
+        return fail("bringing the second window to the front reported success");
+    if (!doomedAlive)
+        return fail("the window was freed under the wait for its activation");
+    // No exec runs in this program: the deferred deletions are carried out by hand.
+    if (!testsupport::pumpUntil([&doomedAlive] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return doomedAlive.isNull();
+        }))
+        return fail("the deletion asked during the wait was lost");
     if (UiUtilsBase::SetForegroundWidget(&window))
         return fail("bringing the window to the front reported success");
     if (!testsupport::pumpUntil([&manager] {

@@ -86,6 +86,14 @@ ChatProcessor::Session ChatProcessor::makeLocalSession(const std::string& vender
     return checkLocalSession(session);
 }
 
+ChatProcessor::Session ChatProcessor::storedLocalSession(const std::string& venderID, int sessionType,
+                                                         const std::string& ownerAppID, const std::string& ownerPin)
+{
+    if (ownerPin.empty() || !m_callback || !m_storage)
+        return nullptr;
+    return m_storage->sessionWithID(m_callback->makeSessionID(venderID, sessionType, ownerAppID, ownerPin));
+}
+
 ChatProcessor::Session ChatProcessor::checkLocalSession(const Session& session)
 {
     if (!session || session->sessionID.empty() || !m_storage)

@@ -52,6 +52,9 @@ public:
     Session makeLocalSession(const std::string& venderID, int sessionType, const std::string& sessionID,
                              int ownerType, const std::string& ownerAppID, const std::string& ownerPin);
     Session checkLocalSession(const Session& session);
+    // The stored session of the customer, never a new one: null when the agent has none.
+    Session storedLocalSession(const std::string& venderID, int sessionType, const std::string& ownerAppID,
+                               const std::string& ownerPin);
     // Loads the session-number counter of the database just opened (at each change of user).
     void cacheMaxSessionNumber();
     void removeDuplicates(const std::string& sessionID, u64 sessionNumber);

@@ -1,6 +1,7 @@
 // The chat panel answers the plug-in pages: sends into the open chat, dialogs and toasts,
 // the assistant's data, transfers, to-dos, and the pages' loading and activation. A
-// plug-in speaks only for itself and only about the customer of the open chat.
+// plug-in speaks only for itself and about the customer of the open chat; its raw
+// messages may go to another customer of the agent's own sessions.
 #include "ReceptionChatPanelWidgetPrivate.h"
 
 #include "vorq_base/JSONUtils.h"
@@ -105,10 +106,12 @@ void ReceptionChatPanelWidget::slotPluginFrameSendRawMsg(const QString& pluginId
     std::string isCallWaiter = "false";
     std::string venderId;
     QString givenSource;
+    bool switchToCustomer = false;
     if (JSONUtils::parseJSON(chatpanel::utf8(param), request) && request.isObject()) {
         LOG_DEBUG("this is json object");
         message = JSONUtils::optString("msg", request, chatpanel::utf8(param));
         isCallWaiter = JSONUtils::optString("isCallWaiter", request, "false");
+        switchToCustomer = JSONUtils::optString("isShow", request) == "true";
         if (JSONUtils::optString("askType", request) == "o2o")
             venderId = JSONUtils::optString("venderId", request);
         givenSource = pluginText("source", request);
@@ -121,23 +124,47 @@ void ReceptionChatPanelWidget::slotPluginFrameSendRawMsg(const QString& pluginId
     recordPluginSend("RequestSendRawMsg", pluginId);
     if (message.empty() || !d->m_chatService)
         return;
-    // The raw message names its customer; it goes out only to the one of the open chat.
-    Json::Value raw;
-    const Json::Value target = JSONUtils::parseJSON(message, raw) && raw.isObject()
-                                   ? JSONUtils::optObject("to", raw)
-                                   : Json::Value();
-    const QString toPin = target.isObject() ? QString::fromStdString(JSONUtils::optString("pin", target)) : QString();
-    const QString toApp = target.isObject() ? QString::fromStdString(JSONUtils::optString("app", target)) : QString();
-    if (!d->isCurrentCustomer(toApp, toPin)) {
-        LOG_WARN("plug-in " << chatpanel::utf8(pluginId) << " raw send refused: not the open customer " << chatpanel::utf8(toPin));
-        d->toast(1, tr("A plug-in can send only to the customer of the open chat; nothing was sent"));
-        return;
-    }
     if (pluginId == kAssistant)
         isCallWaiter.clear();
+    // Without a shop of its own ("o2o") the message goes from the open chat's shop, the
+    // one its sessions are kept under.
+    if (venderId.empty())
+        venderId = chatpanel::utf8(d->m_currentSession.venderID);
     const std::string source = request.isObject() ? pluginSourceTag(pluginId, givenSource, "_RequestSendRawMsg")
                                                   : std::string();
-    d->m_chatService->sendMessage(message, 512, isCallWaiter, venderId, source, nullptr);
+    // The raw message names its customer: the core sends it only to one of the agent's
+    // own sessions and answers empty for anything else (a text that is no JSON included).
+    d->m_chatService->sendMessage(
+        message, 512, isCallWaiter, venderId, source,
+        d->guarded([this, pluginId, switchToCustomer, venderId](const std::string& pin, const std::string& app) {
+            if (pin.empty() || app.empty()) {
+                LOG_WARN("plug-in " << chatpanel::utf8(pluginId) << " raw send refused by the core");
+                d->toast(1, tr("A plug-in can send only to a customer of your sessions; nothing was sent"));
+                return;
+            }
+            if (switchToCustomer)
+                d->showRawMessageCustomer(QString::fromStdString(app), QString::fromStdString(pin),
+                                          QString::fromStdString(venderId));
+        }));
+}
+
+void ReceptionChatPanelWidget::Private::showRawMessageCustomer(const QString& app, const QString& pin,
+                                                               const QString& venderId)
+{
+    if (isCurrentCustomer(app, pin))
+        return;
+    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    const std::shared_ptr<SessionService> sessions = core ? core->sessionService() : nullptr;
+    if (!sessions)
+        return;
+    QSessionInfo session;
+    session.sessionType = QSessionInfo::TypeConsultation;
+    session.ownerType = 0;
+    session.appID = app;
+    session.pin = pin;
+    session.venderID = venderId;
+    sessions->moveToConsulting(session, true);
+    sessions->switchSession(session, 1, true);
 }
 
 void ReceptionChatPanelWidget::slotPluginFrameShowDialog(const QString& pluginId, const QString& param)

@@ -101,6 +101,8 @@ public:
     bool isCurrentCustomer(const QString& app, const QString& pin) const;
     bool isCurrentSession(const QString& sessionId) const;
     void toast(int level, const QString& text, bool atCursor = false);
+    // The customer a plug-in's raw message went to becomes the open one, unless it is.
+    void showRawMessageCustomer(const QString& app, const QString& pin, const QString& venderId);
 
     ReceptionChatPanelWidget* q;
     std::shared_ptr<WeakFlag> m_alive;

@@ -17,16 +17,6 @@ QString textOf(const Json::Value& object, const char* key)
     return value.isString() ? QString::fromStdString(value.asString()) : QString();
 }
 
-bool shownOf(const Json::Value& object)
-{
-    const Json::Value& value = object["visble"];
-    if (value.isBool())
-        return value.asBool();
-    if (value.isString())
-        return value.asString() == "true" || value.asString() == "TRUE";
-    return false;
-}
-
 } // namespace
 
 QVector<ToolSettingInfo> ToolSettingInfo::parseList(const std::string& text, bool* parsed)
@@ -46,9 +36,8 @@ QVector<ToolSettingInfo> ToolSettingInfo::parseList(const std::string& text, boo
         tool.name = textOf(element, "name");
         tool.descr = textOf(element, "descr");
         tool.icon = textOf(element, "icon");
-        const Json::Value& order = element["orderId"];
-        tool.orderId = order.isInt() ? order.asInt() : 0;
-        tool.visible = shownOf(element);
+        tool.orderId = JSONUtils::optInt("orderId", element);
+        tool.visible = JSONUtils::optBool("visble", element);
         tools.append(tool);
     }
     return tools;

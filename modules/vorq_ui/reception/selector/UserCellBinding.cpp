@@ -38,12 +38,18 @@ void UserCellBinding::bind(TreeNode* node)
     if (!user || user->app.isEmpty() || user->pin.isEmpty() || !service)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
-    m_userObserver = new QUserObserver;
-    m_userObserver->userInfoChanged = [alive, this](const QUserInfo& news) {
+    auto* observer = new QUserObserver;
+    observer->userInfoChanged = [alive, this](const QUserInfo& news) {
         if (alive.lock() && m_params.takeNews(m_node, news))
             emit m_cell.currentChanged();
     };
-    service->addUserObserver(user->app, user->pin, m_userObserver, m_params.useCache, false);
+    // A refused observer (no user logged in) stays ours.
+    bool taken = false;
+    service->addUserObserver(user->app, user->pin, observer, m_params.useCache, false, &taken);
+    if (taken)
+        m_userObserver = observer;
+    else
+        delete observer;
 }
 
 void UserCellBinding::reset()

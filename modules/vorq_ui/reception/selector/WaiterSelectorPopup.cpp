@@ -67,11 +67,13 @@ void WaiterSelectorPopup::loadOrganisation()
     const std::shared_ptr<UserService> service = WaiterSelectorDelegate::userService();
     if (!service)
         return;
+    // The newest query of the box wins, whichever answer comes last.
+    const int query = ++m_lastQuery;
     std::weak_ptr<WeakFlag> alive = m_alive;
     service->queryOrgs(false, false,
-                       [alive, this](const QVector<QAdvisoryGroup*>& groups,
-                                     const QMap<QString, QVector<QUserInfo*>>& members) {
-                           if (!alive.lock()) {
+                       [alive, this, query](const QVector<QAdvisoryGroup*>& groups,
+                                            const QMap<QString, QVector<QUserInfo*>>& members) {
+                           if (!alive.lock() || query != m_lastQuery) {
                                OrganisationList::free(groups, members);
                                return;
                            }
@@ -98,9 +100,10 @@ void WaiterSelectorPopup::search(const QString& text)
     const std::shared_ptr<UserService> service = WaiterSelectorDelegate::userService();
     if (!service)
         return;
+    const int query = ++m_lastQuery;
     std::weak_ptr<WeakFlag> alive = m_alive;
-    service->searchOrgUsers(text, 0, false, [alive, this](const QVector<QUserInfo*>& users) {
-        if (!alive.lock() || !m_search->isVisible()) {
+    service->searchOrgUsers(text, 0, false, [alive, this, query](const QVector<QUserInfo*>& users) {
+        if (!alive.lock() || query != m_lastQuery || !m_search->isVisible()) {
             qDeleteAll(users);
             return;
         }

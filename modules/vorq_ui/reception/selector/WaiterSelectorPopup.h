@@ -49,6 +49,8 @@ private:
     void showEmptyView(bool shown);
 
     std::shared_ptr<WeakFlag> m_alive;
+    // The organisation's or the search's last request; older answers are dropped.
+    int m_lastQuery = 0;
     QVBoxLayout* m_column = nullptr;
     SearchFrame* m_search = nullptr;
     WaiterSelectorDelegate* m_delegate = nullptr;

@@ -75,7 +75,7 @@ ConsultingWidget::~ConsultingWidget()
     removeObserver(2);
     removeUnreadCountObserver();
     if (auto waiter = SessionBaseDelegate::waiterService())
-        waiter->removeBizTagListObserver();
+        waiter->removeBizTagListObserver(m_bizTagListToken);
 }
 
 void ConsultingWidget::setVendorIdReader(VendorIdReader reader)
@@ -97,7 +97,7 @@ void ConsultingWidget::init()
     connect(setting, &AppSetting::sigTextEditEscape, this, &ConsultingWidget::slotEscapeKeyEvent);
     if (auto waiter = SessionBaseDelegate::waiterService()) {
         std::weak_ptr<WeakFlag> alive = m_alive;
-        waiter->addBizTagListObserver([alive](const QVector<QBizTagInfo>& tags) {
+        m_bizTagListToken = waiter->addBizTagListObserver([alive](const QVector<QBizTagInfo>& tags) {
             if (alive.lock())
                 BizTagWidget::setBizTagInfos(std::vector<QBizTagInfo>(tags.begin(), tags.end()));
         });

@@ -134,6 +134,7 @@ private:
     u64 m_lastMoveTick = 0;
     // The page's own list registrations (kinds 1 and 2).
     u64 m_listTokens[2] = {0, 0};
+    u64 m_bizTagListToken = 0;
 };
 
 } // namespace vorq

@@ -37,7 +37,7 @@ namespace {
 const int kTipOffToastMs = 2000;
 const int kTipOffRemarkMax = 100;
 const int kTipOffPhoneMax = 20;
-// Types in the first row; the rest go to the second.
+// Types in the first row; the rest follow in rows as wide as the column.
 const int kTipOffFirstRowTypes = 4;
 // A report after the pre-check warned, or a plain one.
 const int kTipOffWarnedType = 2;
@@ -209,15 +209,10 @@ void TipOffDialog::initTypeRow()
     markColumn->addStretch();
     row->addLayout(markColumn);
     row->addSpacing(DpiTool::scaleDefault(17));
-    auto* typeColumn = new QVBoxLayout;
-    typeColumn->setSpacing(0);
-    m_firstTypeRow = new QHBoxLayout;
-    m_secondTypeRow = new QHBoxLayout;
-    typeColumn->addLayout(m_firstTypeRow);
-    typeColumn->addSpacing(DpiTool::scaleDefault(10));
-    typeColumn->addLayout(m_secondTypeRow);
-    typeColumn->addStretch();
-    row->addLayout(typeColumn);
+    m_typeColumn = new QVBoxLayout;
+    m_typeColumn->setSpacing(0);
+    m_typeColumn->addStretch();
+    row->addLayout(m_typeColumn);
     row->addStretch();
     m_mainLayout->addLayout(row);
 }
@@ -387,6 +382,13 @@ void TipOffDialog::showBusinessList(const QString& text)
         type.desc = QString::fromStdString(JSONUtils::optString("desc", list[i]));
         m_types.push_back(type);
     }
+    // The column's width as laid out, up to the dialog's right margin.
+    if (layout())
+        layout()->activate();
+    const int columnWidth = m_mainLayout->contentsRect().right() + 1 - m_typeColumn->geometry().left();
+    const int gap = DpiTool::scaleDefault(12);
+    QHBoxLayout* row = nullptr;
+    int rowWidth = 0;
     const QFont font = tipOffFont(14);
     for (const TipOffTypeCode& type : m_types) {
         auto* button = new PushButton(type.name, this);
@@ -403,13 +405,29 @@ void TipOffDialog::showBusinessList(const QString& text)
         button->setFixedHeight(DpiTool::scaleDefault(32));
         button->setProperty(kTypeIndexProperty, type.index);
         connect(button, &QPushButton::clicked, this, &TipOffDialog::slotCodeButtonClicked);
-        QHBoxLayout* row = type.index < kTipOffFirstRowTypes ? m_firstTypeRow : m_secondTypeRow;
+        if (!row || type.index == kTipOffFirstRowTypes || (rowWidth > 0 && rowWidth + button->width() > columnWidth)) {
+            row = addTypeRow(row);
+            rowWidth = 0;
+        }
         row->addWidget(button);
-        row->addSpacing(DpiTool::scaleDefault(12));
+        row->addSpacing(gap);
+        rowWidth += button->width() + gap;
         m_typeButtons.append(button);
     }
-    m_firstTypeRow->addStretch();
-    m_secondTypeRow->addStretch();
+    if (row)
+        row->addStretch();
+}
+
+QHBoxLayout* TipOffDialog::addTypeRow(QHBoxLayout* previous)
+{
+    // Rows go above the column's closing stretch.
+    if (previous) {
+        previous->addStretch();
+        m_typeColumn->insertSpacing(m_typeColumn->count() - 1, DpiTool::scaleDefault(10));
+    }
+    auto* row = new QHBoxLayout;
+    m_typeColumn->insertLayout(m_typeColumn->count() - 1, row);
+    return row;
 }
 
 void TipOffDialog::slotCodeButtonClicked()

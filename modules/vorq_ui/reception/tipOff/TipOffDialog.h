@@ -87,6 +87,8 @@ private:
     void initTipRow();
     void initCustomerRow();
     void initTypeRow();
+    // A new row of type buttons under the previous one, which is closed.
+    QHBoxLayout* addTypeRow(QHBoxLayout* previous);
     void initRecordRow();
     void initPreviewRow();
     void initDescriptionRow();
@@ -108,8 +110,7 @@ private:
     QObject* m_descriptionFocus = nullptr;
     LineEdit* m_phoneEdit = nullptr;
     QHBoxLayout* m_buttonRow = nullptr;
-    QHBoxLayout* m_firstTypeRow = nullptr;
-    QHBoxLayout* m_secondTypeRow = nullptr;
+    QVBoxLayout* m_typeColumn = nullptr;
     QList<PushButton*> m_typeButtons;
     Label* m_noRecordLabel = nullptr;
     Label* m_senderTimeLabel = nullptr;

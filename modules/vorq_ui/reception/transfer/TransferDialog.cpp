@@ -564,8 +564,9 @@ void TransferDialog::transferPartern(const QString& waiter, const QString& remar
 void TransferDialog::showLoading()
 {
     if (!m_loading) {
-        m_loading = new LoadingWidget(this, 50, 12);
-        m_loading->setFixedSize(size());
+        // Over the panel only: the shadow's margin stays clear.
+        m_loading = new LoadingWidget(innerPanel(), 50, 12);
+        m_loading->setFixedSize(innerPanel()->size());
     }
     m_loading->showMaskWidget(100);
 }

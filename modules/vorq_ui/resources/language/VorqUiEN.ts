@@ -801,6 +801,10 @@
         <source>Online</source>
         <translation>Online</translation>
     </message>
+    <message>
+        <source>revoke msg failed </source>
+        <translation>revoke msg failed </translation>
+    </message>
 </context>
 <context>
     <name>vorq::BadgeDialog</name>
@@ -1152,6 +1156,10 @@
     <message>
         <source>common web page</source>
         <translation>common web page</translation>
+    </message>
+    <message>
+        <source>This page cannot be opened: the workbench does not trust its address.</source>
+        <translation>This page cannot be opened: the workbench does not trust its address.</translation>
     </message>
 </context>
 <context>
@@ -3781,6 +3789,14 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <message>
         <source>Refresh</source>
         <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>A plug-in can send only to a customer of your sessions; nothing was sent</source>
+        <translation>A plug-in can send only to a customer of your sessions; nothing was sent</translation>
+    </message>
+    <message>
+        <source>The chat was switched before the folder was chosen: the file was not saved</source>
+        <translation>The chat was switched before the folder was chosen: the file was not saved</translation>
     </message>
 </context>
 <context>

@@ -1,4 +1,5 @@
 #include "UiUtilsBase.h"
+#include "vorq_ui_base/NestedLoop.h"
 
 #include "vorq_base/Logger.h"
 
@@ -73,12 +74,14 @@ bool holdsFocus(QWindow* window)
 
 // Whether the window holds the focus once the window system has answered its activation:
 // the request is asynchronous, and a window manager may refuse it without a word.
-bool activatedInTime(QWindow* window)
+// The wait is a loop of its own: what the caller brought forward stays alive under it.
+bool activatedInTime(QWindow* window, QObject* caller)
 {
     if (!window)
         return false;
     QPointer<QWindow> guard(window);
     if (!holdsFocus(window)) {
+        vorq::NestedLoop keep(caller ? caller : window);
         QEventLoop loop;
         QTimer::singleShot(kActivationWaitMs, &loop, &QEventLoop::quit);
         QTimer look;
@@ -137,7 +140,7 @@ bool UiUtilsBase::SetForegroundWidget(QWidget* widget)
         window->show();
     window->raise();
     window->activateWindow();
-    return activatedInTime(window->windowHandle());
+    return activatedInTime(window->windowHandle(), widget);
 }
 
 bool UiUtilsBase::SetForegroundWindow(QWidget* widget)
@@ -154,7 +157,7 @@ bool UiUtilsBase::SetForegroundWindow(WId handle)
             window->show();
             window->raise();
             window->requestActivate();
-            return activatedInTime(window);
+            return activatedInTime(window, nullptr);
         }
     }
     return false;

@@ -87,6 +87,8 @@ public:
 
     virtual QString customerName() const;
     const SessionCellInfo* cellInfo() const { return m_info.get(); }
+    // The customer (and session) the cell is bound to; empty while unbound.
+    const QString& binding() const { return m_binding; }
     int starredFlag() const { return m_info ? m_info->starredFlag : 0; }
 
     // Row metrics of a layout (0 standard, 1 compact), in design pixels.

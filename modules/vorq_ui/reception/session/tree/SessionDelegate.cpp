@@ -374,11 +374,15 @@ void SessionDelegate::leftClicked(Cell cell, TreeNode* node, int area)
         BizTagWidget::showBizTagWidget(session.sid, session.pin, sessionCell->cellInfo()->bizTags,
                                        waiter->querySkuIdBySid(session.sid), session.venderID);
         if (BizTagWidget* popup = BizTagWidget::instance()) {
+            // The cell may be bound to another row by the time the agent answers.
             std::weak_ptr<SessionCell> weakCell = sessionCell;
-            connect(popup, &BizTagWidget::sigBizTagChanged, popup, [weakCell](QString, QCustomerBizTags tags) {
-                if (auto shown = weakCell.lock())
-                    shown->setBizTags(tags);
-            });
+            const QString binding = sessionCell->binding();
+            connect(popup, &BizTagWidget::sigBizTagChanged, popup,
+                    [weakCell, binding, sid = session.sid](QString changed, QCustomerBizTags tags) {
+                        auto shown = weakCell.lock();
+                        if (shown && shown->binding() == binding && changed == sid)
+                            shown->setBizTags(tags);
+                    });
         }
         return;
     }

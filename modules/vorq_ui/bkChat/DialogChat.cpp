@@ -1,11 +1,11 @@
 #include "DialogChat.h"
 
-#include "DialogMessage.h"
-#include "DialogResponse.h"
-
 #include "vorq_base/Logger.h"
+#include "vorq_base/TextUtils.h"
 #include "vorq_base/Types.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_cef_business/dialog/DialogMessage.h"
+#include "vorq_cef_business/dialog/DialogResponse.h"
 #include "vorq_core/ChatService.h"
 #include "vorq_core/SessionService.h"
 #include "vorq_core/SessionTypes.h"
@@ -19,7 +19,7 @@ namespace vorq {
 
 namespace {
 
-std::shared_ptr<ChatService> chatService()
+std::shared_ptr<ChatService> dialogChatService()
 {
     std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
     return core ? core->chatService() : nullptr;
@@ -27,16 +27,17 @@ std::shared_ptr<ChatService> chatService()
 
 // What the page's type asks of the stored messages: 1 every message, 2 files, any
 // other pictures and videos.
-int contentTypeOf(int pageType)
+int dialogContentType(int pageType)
 {
     return pageType == 1 ? 0 : pageType == 2 ? 2 : 1;
 }
 
 } // namespace
 
-DialogChat::DialogChat(SavePath savePath, QObject* parent)
+DialogChat::DialogChat(SavePath savePath, RevokeRefused revokeRefused, QObject* parent)
     : QObject(parent)
     , m_savePath(std::move(savePath))
+    , m_revokeRefused(std::move(revokeRefused))
     , m_alive(std::make_shared<bool>(true))
 {
     VORQCefBusiness* business = VORQCefBusiness::Instance();
@@ -46,7 +47,7 @@ DialogChat::DialogChat(SavePath savePath, QObject* parent)
     });
     connect(business, &VORQCefBusiness::SigDialogSendMsg, this, [this](FrameRecordPtr record) {
         auto message = std::dynamic_pointer_cast<const DialogSendMsg>(record);
-        auto chat = chatService();
+        auto chat = dialogChatService();
         if (!message || !chat || m_chatId.empty())
             return;
         chat->sendMessageByJson(m_chatId, message->quoteMsgId, message->parts, std::string(), std::string(),
@@ -54,7 +55,7 @@ DialogChat::DialogChat(SavePath savePath, QObject* parent)
     });
     connect(business, &VORQCefBusiness::SigDialogPullDownRefresh, this, [this](FrameRecordPtr record) {
         auto pull = std::dynamic_pointer_cast<const DialogPullMsg>(record);
-        auto chat = chatService();
+        auto chat = dialogChatService();
         if (!pull || !chat || m_chatId.empty())
             return;
         // The request is queued for its answer only once the answer is known to belong to
@@ -75,28 +76,18 @@ DialogChat::DialogChat(SavePath savePath, QObject* parent)
         if (!pull->keyword.empty())
             chat->searchMessage(m_chatId, pull->keyword, MaxSearchResults, answer);
         else
-            chat->queryMessages(m_chatId, m_kind, m_sessionId, contentTypeOf(pull->type), u64(pull->endTime) * 1000,
+            chat->queryMessages(m_chatId, m_kind, m_sessionId, dialogContentType(pull->type), u64(pull->endTime) * 1000,
                                 pull->count, pull->desc != 0, answer);
     });
     connect(business, &VORQCefBusiness::SigDialogFilePath, this, [this](std::vector<std::string> ids) {
-        if (auto chat = chatService(); chat && !m_chatId.empty())
+        if (auto chat = dialogChatService(); chat && !m_chatId.empty())
             chat->loadMessagesByMsgId(m_chatId, ids);
     });
-    connect(business, &VORQCefBusiness::SigDialogRevokeMsg, this, [this](std::vector<std::string> ids, std::string) {
-        // The page revokes the agent's own messages: the server is asked, and its
-        // answer marks them.
-        auto chat = chatService();
-        if (!chat || m_chatId.empty())
-            return;
-        for (const std::string& id : ids)
-            if (!id.empty())
-                chat->revokeMessage(m_chatId, id, [id](int code, const std::string& text) {
-                    LOG_INFO("dialog revoke of " << id << " answered " << code << " " << text);
-                });
-    });
+    connect(business, &VORQCefBusiness::SigDialogRevokeMsg, this,
+            [this](std::vector<std::string> ids, std::string revoker) { revoke(ids, revoker); });
     connect(business, &VORQCefBusiness::SigDialogDownloadFile, this, [this](FrameRecordPtr record) {
         auto download = std::dynamic_pointer_cast<const DialogDownloadMsg>(record);
-        auto chat = chatService();
+        auto chat = dialogChatService();
         if (!download || !chat || m_chatId.empty() || !m_savePath)
             return;
         const std::string target = m_savePath(download->name);
@@ -107,14 +98,43 @@ DialogChat::DialogChat(SavePath savePath, QObject* parent)
 
 DialogChat::~DialogChat()
 {
-    if (auto chat = chatService(); chat && !m_chatId.empty())
+    if (auto chat = dialogChatService(); chat && !m_chatId.empty())
         chat->removeChatListener(m_chatId);
+}
+
+void DialogChat::revoke(const std::vector<std::string>& ids, const std::string& revoker)
+{
+    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    auto chat = dialogChatService();
+    if (!core || !chat || m_chatId.empty())
+        return;
+    // The agent's own revoke (the page names the agent, or nobody) must reach the server,
+    // which marks the message when it agrees. Another account is a revoke made elsewhere
+    // that the page reports: the stored message is marked revoked by it, nothing is sent.
+    const std::string agent = core->currentUser().pin.toStdString();
+    const bool own = revoker.empty() || TextUtils::tolower(revoker) == TextUtils::tolower(agent);
+    std::weak_ptr<bool> alive = m_alive;
+    for (const std::string& id : ids) {
+        if (id.empty())
+            continue;
+        if (!own) {
+            chat->revokeUpdateMessage(m_kind, m_sessionId, id, revoker);
+            continue;
+        }
+        chat->revokeMessage(m_chatId, id, [this, alive, id](int code, const std::string& text) {
+            if (code == 1 || !alive.lock())
+                return;
+            LOG_WARN("dialog revoke of " << id << " refused, " << code << " " << text.size() << " characters");
+            if (m_revokeRefused)
+                m_revokeRefused(code, text);
+        });
+    }
 }
 
 void DialogChat::open(const std::string& gid, const std::string& pin, const std::string& app)
 {
     std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    auto chat = chatService();
+    auto chat = dialogChatService();
     if (!core || !chat || !core->sessionService() || (gid.empty() && pin.empty()))
         return;
     QSessionInfo session;
