@@ -375,10 +375,13 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
             faceRect = QRect();
             return false;
         }
-        const QJsonObject face = inPicker({{QStringLiteral("class"), QStringLiteral("vorq::EmojiItem")}});
+        // One in sight in the picker's scrolled list, its middle inside the list's view.
+        const QJsonObject face =
+            inPicker({{QStringLiteral("class"), QStringLiteral("vorq::EmojiItem")}, {QStringLiteral("inSight"), true}});
+        const QRect list = e2e::rectOf(inPicker({{QStringLiteral("name"), QStringLiteral("scrollArea")}}));
         const QRect before = faceRect;
         faceRect = face.value(QStringLiteral("visible")).toBool() ? e2e::rectOf(face) : QRect();
-        if (!faceRect.isEmpty() && faceRect == before) {
+        if (!faceRect.isEmpty() && faceRect == before && list.contains(faceRect.center())) {
             e2e::click(faceRect.center());
             sinceClick.start();
         }

@@ -6,7 +6,8 @@
 //   {"op": "widget", "name": n, "text": t, "class": c, "window": w}
 //                                              the first visible widget that matches (in a
 //                                              top-level window of object name or class w,
-//                                              when given)
+//                                              when given; with "inSight": true, one that
+//                                              its parents do not clip away)
 //   {"op": "js", "name": n, "script": s}       runs s in the page of the web view n (or of
 //                                              the first one, with "class", whose address
 //                                              holds "url" when given), the view
@@ -150,10 +151,14 @@ QWidget* find(const QJsonObject& request)
     const QString className = request.value(QStringLiteral("class")).toString();
     const QString url = request.value(QStringLiteral("url")).toString();
     const QString window = request.value(QStringLiteral("window")).toString();
+    // Only a widget its parents do not clip away (one scrolled out of its view is visible
+    // all the same).
+    const bool inSight = request.value(QStringLiteral("inSight")).toBool();
     QWidget* hidden = nullptr;
     for (QWidget* widget : QApplication::allWidgets()) {
         if ((!name.isEmpty() && widget->objectName() != name) || (!text.isEmpty() && textOf(widget) != text) ||
-            (!className.isEmpty() && !widget->inherits(className.toLatin1().constData())) || !inWindow(widget, window))
+            (!className.isEmpty() && !widget->inherits(className.toLatin1().constData())) ||
+            !inWindow(widget, window) || (inSight && widget->visibleRegion().isEmpty()))
             continue;
         if (!url.isEmpty()) {
             const auto* view = qobject_cast<QWebEngineView*>(widget);
