@@ -375,7 +375,7 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
             faceRect = QRect();
             return false;
         }
-        // One in sight in the picker's scrolled list, its middle inside the list's view.
+        // One wholly in sight in the picker's scrolled list, its middle inside the list's view.
         const QJsonObject face =
             inPicker({{QStringLiteral("class"), QStringLiteral("vorq::EmojiItem")}, {QStringLiteral("inSight"), true}});
         const QRect list = e2e::rectOf(inPicker({{QStringLiteral("name"), QStringLiteral("scrollArea")}}));

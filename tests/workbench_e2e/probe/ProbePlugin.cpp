@@ -6,8 +6,8 @@
 //   {"op": "widget", "name": n, "text": t, "class": c, "window": w}
 //                                              the first visible widget that matches (in a
 //                                              top-level window of object name or class w,
-//                                              when given; with "inSight": true, one that
-//                                              its parents do not clip away)
+//                                              when given; with "inSight": true, one wholly
+//                                              inside each of its parents)
 //   {"op": "js", "name": n, "script": s}       runs s in the page of the web view n (or of
 //                                              the first one, with "class", whose address
 //                                              holds "url" when given), the view
@@ -151,14 +151,23 @@ QWidget* find(const QJsonObject& request)
     const QString className = request.value(QStringLiteral("class")).toString();
     const QString url = request.value(QStringLiteral("url")).toString();
     const QString window = request.value(QStringLiteral("window")).toString();
-    // Only a widget its parents do not clip away (one scrolled out of its view is visible
-    // all the same).
+    // Only a widget wholly inside each of its parents (one scrolled out of its view, or
+    // half out, is visible all the same).
     const bool inSight = request.value(QStringLiteral("inSight")).toBool();
+    const auto wholeInSight = [](const QWidget* widget) {
+        QRect rect = widget->rect();
+        for (const QWidget* w = widget; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+            rect.translate(w->pos());
+            if (!w->parentWidget()->rect().contains(rect))
+                return false;
+        }
+        return true;
+    };
     QWidget* hidden = nullptr;
     for (QWidget* widget : QApplication::allWidgets()) {
         if ((!name.isEmpty() && widget->objectName() != name) || (!text.isEmpty() && textOf(widget) != text) ||
             (!className.isEmpty() && !widget->inherits(className.toLatin1().constData())) ||
-            !inWindow(widget, window) || (inSight && widget->visibleRegion().isEmpty()))
+            !inWindow(widget, window) || (inSight && !wholeInSight(widget)))
             continue;
         if (!url.isEmpty()) {
             const auto* view = qobject_cast<QWebEngineView*>(widget);
