@@ -115,7 +115,7 @@ void LeftbarButton::clearData()
 {
     hide();
     setToolTip(QString());
-    m_itemId.clear();
+    setItemID(QString());
     m_text.clear();
     setAccessibleName(QString());
     m_clickEventId.clear();

@@ -8,7 +8,6 @@
     const FIVE_MINUTES = 5 * 60 * 1000;
     const REVOKE_WINDOW = 2 * 60 * 1000;
     const PEER_READ = 0x20;
-    const EMOJI = new Set(['s01', 's02', 's03', 's04', 's05']);
     const TOKENS = /(https?:\/\/[^\s<>"']+|www\.[^\s<>"']+)|#E-([abjns][0-9][0-9])/g;
 
     // Data attributes are set as attributes: a node's dataset map, once touched, stays
@@ -59,9 +58,13 @@
                 link.href = '#';
                 link.setAttribute('data-url', webAddress(match[1]));
                 node.appendChild(link);
-            } else if (match[2] && EMOJI.has(match[2])) {
+            } else if (match[2]) {
+                // The package carries a picture of every code the picker offers; a code
+                // without one stays the text it was written as.
+                const code = match[0];
                 const face = el('img', 'emoji');
-                face.alt = match[0];
+                face.alt = code;
+                face.onerror = () => face.replaceWith(document.createTextNode(code));
                 face.src = 'face/' + match[2] + '.svg';
                 node.appendChild(face);
             } else {

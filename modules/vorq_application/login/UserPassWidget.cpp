@@ -412,10 +412,17 @@ void UserPassWidget::loadUsers()
     m_usernameEdit->clear();
     const QStringList names = m_loginHandle->userNames();
     m_usernameEdit->setUsers(names);
-    if (names.isEmpty())
+    if (names.isEmpty()) {
         m_usernameEdit->setFocus();
+        return;
+    }
+    m_usernameEdit->setText(names.first());
+    // The first keys typed go where the agent goes on: the password, or Enter on the
+    // button when the password is remembered.
+    if (m_passwordEdit->text().isEmpty())
+        m_passwordEdit->setFocus();
     else
-        m_usernameEdit->setText(names.first());
+        m_loginButton->setFocus();
 }
 
 void UserPassWidget::slotUserNameChanged(const QString& text)
