@@ -3,6 +3,7 @@
 // buttons found by their roles and names, used through their actions, the chat read from
 // the page's accessible text. Each step checks what reached the stand-in.
 #include "E2eFixture.h"
+#include "vorq_base/JSONUtils.h"
 
 #include "agent/AgentKit.h"
 #include "common/LineProcess.h"
@@ -82,8 +83,16 @@ protected:
     // which the start-up pull brings, would come over the steps).
     void launch(bool examPassed = true)
     {
-        if (examPassed)
-            ASSERT_NO_FATAL_FAILURE(answerExamPassed());
+        if (examPassed) {
+            // An agent who passed the exam: the stand-in answers so, and no prompt comes.
+            Json::Value passed(Json::objectValue);
+            passed["answers"]["queryWaiterExamInfo"]["json"]["code"] = 0;
+            passed["answers"]["queryWaiterExamInfo"]["json"]["body"]["isPass"] = true;
+            devserver::HttpExchange exchange;
+            exchange.method = "POST";
+            exchange.body = JSONUtils::stringFromJSON(passed);
+            ASSERT_EQ(standIn.answerAs("/waiter/gateway", exchange).status, 200);
+        }
         ASSERT_TRUE(run->launch());
     }
 
