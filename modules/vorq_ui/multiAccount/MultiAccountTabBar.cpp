@@ -37,6 +37,7 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLinearGradient>
@@ -121,15 +122,12 @@ void MultiAccountTabBar::initUi()
 
     m_setting = makeButton("Setting", this);
     m_minButton = makeButton("MinBtn", this);
-    m_minButton->setToolTip(tr("Min"));
     m_maxButton = makeButton("MaxBtn", this);
-    m_maxButton->setToolTip(tr("Max"));
     m_restoreButton = makeButton("RestoreBtn", this);
-    m_restoreButton->setToolTip(tr("Restore"));
     m_restoreButton->hide();
     m_closeButton = makeButton("CloseBtn", this);
-    m_closeButton->setToolTip(tr("Close"));
     m_closeButton->setShortcut(QKeySequence(QStringLiteral("Alt+C")));
+    retranslate();
 
     m_buttonLayout->addStretch();
     for (PushButton* button : {m_setting, m_minButton, m_maxButton, m_restoreButton, m_closeButton})
@@ -862,6 +860,25 @@ void MultiAccountTabBar::resizeEvent(QResizeEvent* event)
     refreshItemsLayout();
     if (event->oldSize().height() != height())
         requestAtmosphereIcon();
+}
+
+void MultiAccountTabBar::retranslate()
+{
+    m_minButton->setToolTip(tr("Min"));
+    m_maxButton->setToolTip(tr("Max"));
+    m_restoreButton->setToolTip(tr("Restore"));
+    m_closeButton->setToolTip(tr("Close"));
+    for (int i = 0; i < itemCount(); ++i) {
+        if (MATabItem* item = accountTab(i))
+            item->setToolTip(UiUtils::plainToolTip(tabToolTip(item->pin())));
+    }
+}
+
+void MultiAccountTabBar::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    HTabBar::changeEvent(event);
 }
 
 void MultiAccountTabBar::showEvent(QShowEvent* event)

@@ -84,6 +84,7 @@ signals:
     void sigSwitchNewUI();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -92,6 +93,8 @@ protected:
 private:
     void initUi();
     void initForDpi();
+    // The window buttons' and the tabs' tool tips in the current language.
+    void retranslate();
     void initConnectSignals();
     void initMultiAccount();
     void switchLoginStatus(int code);

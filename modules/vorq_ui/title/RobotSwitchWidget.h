@@ -128,6 +128,7 @@ public slots:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void globalPush(bool newStyle, bool itemMenu, bool show, int status, const std::string& unauthorizedTips,
@@ -137,6 +138,8 @@ private:
     void drawNewStyle(int status);
     void drawClassic(int status);
     void drawUnauthorized(bool itemMenuArrow);
+    // The state text of a status in the given style; kept, so a new language shows it again.
+    void showStateText(int status, bool newStyle);
     void showArrow(const QString& icon, int side, const QString& tips);
     void layDisabledLook(int status);
     void openRobotMenu(const QVector<QRobotMenuItem>& items);
@@ -166,6 +169,9 @@ private:
     QString m_settingAddress;
     int m_kind;
     bool m_disabled = false;
+    // The status and style of the shown state text; -1 before any.
+    int m_textStatus = -1;
+    bool m_textNewStyle = false;
 };
 
 } // namespace vorq
