@@ -1,3 +1,4 @@
+#include "EmojiFiles.h"
 #include "WaiterStandIn.h"
 
 #include "devserver/DevServerPrivate.h"
@@ -39,7 +40,9 @@ Json::Value object(std::initializer_list<std::pair<const char*, Json::Value>> me
 // The waiter's gateway server, scripted by tests through POST /waiter/gateway:
 //   {"clear": true,
 //    "answers": {"<function id or scene id>": {"status": n, "json": value} or {"status": n, "text": "..."}
-//                or {"drop": true} (closed unanswered) or {"hold": "<key>"} (half sent until released)}}
+//                or {"drop": true} (closed unanswered) or {"hold": "<key>"} (half sent until released)},
+//    "badge": true or false}
+// With "badge" the agent wears the stand-in's assessment badge (see standInBadge), else none.
 // A scripted answer replaces the function's own until cleared. The agent's settings
 // and switches are kept as they are written.
 class GatewayState
@@ -52,7 +55,10 @@ public:
             m_scripted.clear();
             m_settings.clear();
             m_switches.clear();
+            m_badge = false;
         }
+        if (memberOf(script, "badge").isBool())
+            m_badge = script["badge"].asBool();
         const Json::Value& answers = memberOf(script, "answers");
         if (!answers.isObject())
             return;
@@ -106,6 +112,12 @@ public:
         return entries;
     }
 
+    bool badge() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_badge;
+    }
+
     Json::Value switchList() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -120,7 +132,25 @@ private:
     std::map<std::string, HttpAnswer> m_scripted;
     std::map<std::string, Json::Value> m_settings; // by session scope and code
     std::map<std::string, Json::Value> m_switches;
+    bool m_badge = false;
 };
+
+// The badge configuration as the server gives it to an agent who earned one, its three
+// pictures on the stand-in's file service.
+const char kBadgeName[] = "Service star";
+const char* const kBadgePictures[] = {"standin-badge.png", "standin-badge-frame.png", "standin-badge-animation.png"};
+
+Json::Value standInBadge(const std::string& files)
+{
+    const auto url = [&files](const char* name) { return files + "/file/download?name=" + name; };
+    return object({{"badgeName", kBadgeName},
+                   {"badge", url(kBadgePictures[0])},
+                   {"avatarFrame", url(kBadgePictures[1])},
+                   {"animation", object({{"title", "A new badge"},
+                                         {"animationUrl", url(kBadgePictures[2])},
+                                         {"body", "You earned the Service star"},
+                                         {"desc", "For quick and kind replies"}})}});
+}
 
 // The settings scope of a request: its session, or the agent's own.
 std::string scopeOf(const Json::Value& body)
@@ -240,10 +270,18 @@ void installGatewayHandlers(DevServer& server)
             return HttpAnswer::json(gatewayRefusal("1", "venderId missing"));
         return common("body", s.switchList());
     });
-    serve("talloGetConfig4B", [common](GatewayState&, const Json::Value& body) {
+    unsigned colour = 0xE0A000u;
+    for (const char* picture : kBadgePictures)
+        server.putFile(picture, pixelPng(colour += 0x10u));
+    DevServer* const files = &server;
+    serve("talloGetConfig4B", [common, files](GatewayState& s, const Json::Value& body) {
         const std::string key = textOf(body, "configKey");
         if (missing(body, {"venderId", "configKey"}))
             return HttpAnswer::json(gatewayRefusal("1", "venderId or configKey missing"));
+        // An agent without a badge gets an empty configuration.
+        if (key == "talloAssessBadgeInfo")
+            return common("body", object({{key.c_str(), s.badge() ? standInBadge(files->httpBase())
+                                                                  : Json::Value(Json::objectValue)}}));
         return common("body", object({{key.c_str(), object({{"titleRight", "https://img.standin/" + key}})}}));
     }, "configKey");
     serve("getAssistantVersionAbConfig", [](GatewayState&, const Json::Value& body) {

@@ -114,7 +114,7 @@ signals:
     void SigReceptSendUrgeOrder(vorq::FrameRecordPtr param);
     void SigReceptSendUrgeAction(const QString& cbData);
     void SigCallServerSendMsg(const QString& api, const QString& data);
-    void SigVobStatus(int show);
+    void SigVobStatus(const QString& pluginId, int show);
     void SigPluginFrameShowDialog(const QString& pluginId, const QString& param);
     void SigPluginFrameSwitchSession(const QString& param);
     void SigReceptUrgeSetting();

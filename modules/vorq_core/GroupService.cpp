@@ -73,6 +73,11 @@ void GroupService::removeGroupObserver(const QString& groupId, QGroupObserver* o
         d->removeGroupObserver(utf8(groupId), observer);
 }
 
+int GroupService::groupObserverCount(const QString& groupId) const
+{
+    return d ? int(d->groupObserverCount(utf8(groupId))) : 0;
+}
+
 std::shared_ptr<QGroupCacheInfo> GroupService::groupCacheInfo(int groupType, const QString& groupId)
 {
     return d ? d->groupCacheInfo(groupType, utf8(groupId)) : nullptr;

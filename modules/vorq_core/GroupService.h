@@ -65,6 +65,8 @@ public:
                                                       bool* taken = nullptr);
     // Frees the observer when it is registered for the group.
     void removeGroupObserver(const QString& groupId, QGroupObserver* observer);
+    // How many observers are registered for the group.
+    int groupObserverCount(const QString& groupId) const;
     // The cached group, or null (and the group asked for) while it is not known. An entry
     // is a snapshot: later changes come as new entries. A filled entry older than an hour
     // is refreshed in the background.

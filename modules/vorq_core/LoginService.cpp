@@ -73,6 +73,11 @@ void LoginService::removeLoginObserver(QLoginObserver* observer)
     d->removeObserver(observer);
 }
 
+int LoginService::loginObserverCount() const
+{
+    return int(d->observerCount());
+}
+
 void LoginService::passwordLogin(const std::string& pin, const std::string& password, int presence, bool remember,
                                  bool autoLogin, UpgradeCallback upgrade, PhoneCheckCallback phoneCheck,
                                  ResultCallback result)

@@ -47,6 +47,8 @@ public:
     void addLoginObserver(QLoginObserver* observer);
     // Removes and deletes a registered observer; an unknown pointer is left alone.
     void removeLoginObserver(QLoginObserver* observer);
+    // How many observers are registered.
+    int loginObserverCount() const;
 
     void passwordLogin(const std::string& pin, const std::string& password, int presence, bool remember,
                        bool autoLogin, UpgradeCallback upgrade, PhoneCheckCallback phoneCheck,

@@ -77,6 +77,11 @@ void SessionService::removeSessionObserver(int, const QString& sessionID, QSessi
         d->removeSessionObserver(sessionID.toStdString(), observer);
 }
 
+int SessionService::sessionObserverCount(const QString& sessionID) const
+{
+    return d ? int(d->sessionObserverCount(sessionID.toStdString())) : 0;
+}
+
 void SessionService::addSwitchObserver(QSessionSwitchObserver* observer)
 {
     if (d)

@@ -60,6 +60,8 @@ public:
     void removeSessionObserver(int sessionType, const QString& appID, const QString& pin, bool designer,
                                QSessionObserver* observer);
     void removeSessionObserver(int sessionType, const QString& sessionID, QSessionObserver* observer);
+    // How many observers are registered under the session id.
+    int sessionObserverCount(const QString& sessionID) const;
     // Once per pointer.
     void addSwitchObserver(QSessionSwitchObserver* observer);
     void remvoeSwitchObserver(QSessionSwitchObserver* observer);

@@ -124,7 +124,7 @@ void WaiterService::addReceptionBannerObserver(
 }
 
 void WaiterService::addRobotAssistanceObserver(std::function<void(bool, bool, bool, int, const std::string&,
-                                                                  const std::string&, const std::string&)> observer)
+                                                                  const std::string&, const std::string&, bool)> observer)
 {
     waitercall::forward(d, [&](waiter::WaiterModule& module) {
         module.addRobotAssistanceObserver(std::move(observer));

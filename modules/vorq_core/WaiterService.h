@@ -73,8 +73,10 @@ public:
     void addIncomingObserver(TextCallback observer);
     void addMallStatusObserver(CodeTextCallback observer);
     void addReceptionBannerObserver(std::function<void(int, int, const std::string&, const std::string&)> observer);
+    // The last flag: the server told the settings in this session (before, they are the
+    // stored copy of an earlier run).
     void addRobotAssistanceObserver(std::function<void(bool, bool, bool, int, const std::string&, const std::string&,
-                                                       const std::string&)> observer);
+                                                       const std::string&, bool)> observer);
     void addSessionRobotObserver(std::function<void(int)> observer);
     // (url, path): at once on the caller's thread, then at each change.
     void addVenderAvatarObserver(std::function<void(const std::string&, const std::string&)> observer);

@@ -127,8 +127,10 @@ public:
     void addMallStatusObserver(std::function<void(int, const std::string&)> observer);
     void addReceptionBannerObserver(std::function<void(int, int, const std::string&, const std::string&)> observer);
     void removeReceptionBannerObserver();
+    // (new style, from the item settings, shown, status, unauthorized tips, hover tips,
+    // settings address, answered: whether the server told the settings in this session).
     void addRobotAssistanceObserver(std::function<void(bool, bool, bool, int, const std::string&,
-                                                       const std::string&, const std::string&)> observer);
+                                                       const std::string&, const std::string&, bool)> observer);
     void addSessionRobotObserver(std::function<void(int statusCode)> observer);
     void addVenderAvatarObserver(AvatarObserver observer);
     void queryBadgeInfo(BadgeTexts callback);

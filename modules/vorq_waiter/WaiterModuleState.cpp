@@ -79,7 +79,7 @@ void WaiterModule::removeReceptionBannerObserver()
 }
 
 void WaiterModule::addRobotAssistanceObserver(std::function<void(bool, bool, bool, int, const std::string&,
-                                                                 const std::string&, const std::string&)> observer)
+                                                                 const std::string&, const std::string&, bool)> observer)
 {
     runWith(kProcessor, [observer = std::move(observer)](WaiterProcessor& processor) {
         processor.addRobotAssistanceObserver(observer);

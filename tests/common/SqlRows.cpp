@@ -44,10 +44,13 @@ void sqlExec(sqlite3* db, const std::string& sql)
 void sqlExecOnFile(const std::string& path, const std::string& sql)
 {
     sqlite3* db = nullptr;
-    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK)
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
         ADD_FAILURE() << "cannot open " << path;
-    else
+    } else {
+        // The program may be writing the store: wait for its lock as its own connections do.
+        sqlite3_busy_timeout(db, 5000);
         sqlExec(db, sql);
+    }
     sqlite3_close(db);
 }
 

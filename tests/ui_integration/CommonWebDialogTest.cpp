@@ -15,6 +15,7 @@
 #include "vorq_ui/webPage/MsgCenterDialog.h"
 #include "common/Goldens.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/LoadingWidgets.h"
 #include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/UiUtils.h"
 
@@ -297,19 +298,62 @@ TEST_F(CommonWebDialogTest, ClosingAllClosesTheNamedOneAndThoseThatCloseOnSwitch
     EXPECT_TRUE(staying);
 }
 
+// Shown by its page, a hidden dialog takes the mode it was opened with unless the page
+// names one.
 TEST_F(CommonWebDialogTest, AHiddenDialogShowsWhenItsPageAsks)
 {
-    CommonWebDialog* dialog = open(bridgePage(), options({{"pageName", "hidden_page"}, {"singleInstance", true},
-                                                          {"hideInit", true}, {"hideTitleWind", true}}));
-    ASSERT_TRUE(testsupport::pumpUntil(
-        [dialog] {
-            return dialogPage(dialog) && uiharness::evaluate(dialogPage(dialog), QStringLiteral("typeof pluginCall"))
-                                             .toString() == QLatin1String("function");
-        },
-        60000));
-    EXPECT_FALSE(dialog->isVisible());
-    pageCall(dialog, "RequestCommonWebAction", options({{"showDialog", true}}));
+    struct Case
+    {
+        const char* pageName;
+        bool showMode;
+        Json::Value pageMode; // null: the page names none
+        bool modal;
+    };
+    const Case cases[] = {
+        {"hidden_page", false, Json::Value(), false},
+        {"hidden_modal_page", true, Json::Value(), true},
+        {"hidden_page_named_modeless", true, Json::Value(false), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pageName);
+        CommonWebDialog* dialog = open(bridgePage(), options({{"pageName", c.pageName}, {"singleInstance", true},
+                                                              {"hideInit", true}, {"hideTitleWind", true},
+                                                              {"showMode", c.showMode}}));
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [dialog] {
+                return dialogPage(dialog) &&
+                       uiharness::evaluate(dialogPage(dialog), QStringLiteral("typeof pluginCall")).toString() ==
+                           QLatin1String("function");
+            },
+            60000));
+        EXPECT_FALSE(dialog->isVisible());
+        Json::Value action = options({{"showDialog", true}});
+        if (!c.pageMode.isNull())
+            action["showMode"] = c.pageMode;
+        pageCall(dialog, "RequestCommonWebAction", action);
+        ASSERT_TRUE(testsupport::pumpUntil([dialog] { return dialog->isVisible(); }, 10000));
+        EXPECT_EQ(dialog->isModal(), c.modal);
+        dialog->close();
+    }
+}
+
+// An address the workbench does not trust opens no page: the dialog says why in place of
+// its spinner.
+TEST_F(CommonWebDialogTest, ARefusedAddressSaysWhyInPlaceOfTheSpinner)
+{
+    CommonWebDialog* dialog =
+        open(QStringLiteral("https://www.other.test/ui/bridge.html"), options({{"pageName", "refused_page"}}));
+    ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(testsupport::pumpUntil([dialog] { return dialog->isVisible(); }, 10000));
+    auto* reason = dialog->findChild<QLabel*>(QStringLiteral("refusalText"));
+    ASSERT_NE(reason, nullptr);
+    EXPECT_TRUE(reason->isVisible());
+    EXPECT_EQ(reason->text(),
+              QStringLiteral("This page cannot be opened: the workbench does not trust its address."));
+    EXPECT_EQ(reason->textFormat(), Qt::PlainText);
+    for (vorq::LoadingWidget* spinner : dialog->findChildren<vorq::LoadingWidget*>())
+        EXPECT_FALSE(spinner->isVisible());
+    EXPECT_FALSE(dialog->webWidget()->GetWidget()->isVisible());
 }
 
 // The overlay over the window that holds the dialog's opener: the plain widgets of the

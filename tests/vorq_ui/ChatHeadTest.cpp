@@ -416,6 +416,11 @@ TEST_F(ChatHeadBlacklistTest, TheMenuOffersAddingOrRemovingByTheCustomersState)
         auto actions = std::make_shared<QStringList>();
         auto asked = std::make_shared<QString>();
         const QString wanted = blackState ? QStringLiteral("del blacklist") : QStringLiteral("add blacklist");
+        const auto popups = [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return head->findChildren<QObject*>(QStringLiteral("HeadBlacklist")).size();
+        };
+        const int before = popups();
         uitest::whenMenu([actions, wanted](QMenu* menu) {
             if (!menu)
                 return;
@@ -442,8 +447,11 @@ TEST_F(ChatHeadBlacklistTest, TheMenuOffersAddingOrRemovingByTheCustomersState)
         EXPECT_EQ(*actions, (QStringList{QStringLiteral("tip off"), wanted})) << blackState;
         if (blackState) {
             EXPECT_TRUE(testsupport::pumpUntil([&] { return !asked->isEmpty(); }, kWaitMs));
+            // The question cancelled ends the flow: its popup goes with it.
+            EXPECT_TRUE(testsupport::pumpUntil([&] { return popups() == before; }, kWaitMs));
+        } else {
+            EXPECT_EQ(popups(), before + 1) << "the check runs";
         }
-        EXPECT_NE(head->findChild<QObject*>(QStringLiteral("HeadBlacklist")), nullptr) << blackState;
     }
 }
 

@@ -726,6 +726,43 @@ TEST_F(CustomerToolsTest, TheBlacklistFlowsShowTheirDialogsAndOutcomes)
     EXPECT_TRUE(labelTexts(tipDialogs(&owner).front()).contains("black-removed delete blacklist failed"));
 }
 
+// Each use makes a popup: it goes once its flow ended, by a cancel or after its outcome, so
+// that a window used all day does not gather them.
+TEST_F(CustomerToolsTest, ABlacklistPopupGoesOnceItsFlowEnded)
+{
+    QWidget owner;
+    owner.resize(800, 600);
+    owner.show();
+    const QString venderId = QString::fromStdString(VORQCore::shareInstance()->getVenderId());
+    // The deletes the main loop would run, run here too.
+    const auto popups = [&owner] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return owner.findChildren<AddBlacklistWidget*>().size();
+    };
+    for (int use = 0; use < 5; ++use) {
+        auto* popup = new AddBlacklistWidget(&owner);
+        popup->setCustomerInfo("cancelled-buyer", venderId, "sid-c", 1);
+        popup->showDelBlackWarn();
+        ASSERT_EQ(tipDialogs(&owner).size(), 1) << use;
+        click(tipDialogs(&owner).front()->findChild<QPushButton*>(QStringLiteral("cancleBtn")));
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return popups() == 0; }, kWaitMs)) << use;
+    }
+    // Through the request and its outcome: the popup waits for the outcome, then for its dialog.
+    auto* popup = new AddBlacklistWidget(&owner);
+    popup->setCustomerInfo("outcome-buyer", venderId, "sid-o", 0);
+    const int reports = standIn().gatewayCalls("submitRiskReport");
+    popup->slotAddBlacklist();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return standIn().gatewayCalls("submitRiskReport") > reports; }, kWaitMs));
+    testsupport::pumpFor(300);
+    EXPECT_EQ(popups(), 1) << "the outcome is still awaited";
+    pushBlacklist("add", "outcome-buyer");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !tipDialogs(&owner).isEmpty(); }, kWaitMs));
+    testsupport::pumpFor(100);
+    EXPECT_EQ(popups(), 1) << "its dialog is open";
+    click(tipDialogs(&owner).front()->findChild<QPushButton*>(QStringLiteral("confirmBtn")));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return popups() == 0; }, kWaitMs));
+}
+
 TEST_F(CustomerToolsTest, TwoPendingBlacklistRequestsEachGetTheirOwnOutcome)
 {
     QWidget ownerA;

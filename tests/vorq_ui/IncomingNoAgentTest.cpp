@@ -322,6 +322,16 @@ TEST_F(IncomingNoAgentTest, TheToDoCardAndThePopupTakeTurnsInTheCorner)
     IncomingNoAgentDialog::hideDialog();
     EXPECT_TRUE(TodoReminderDialog::isShowing());
 
+    // A notice that cannot show leaves the card where it is, silent.
+    const std::size_t rung = tones();
+    for (const char* bad : {"not json", "{}", R"({"storeInfo": {}, "customerInfo": 5})"}) {
+        m_tray->receivedIncoming(bad);
+        EXPECT_TRUE(TodoReminderDialog::isShowing()) << bad;
+        EXPECT_FALSE(IncomingNoAgentDialog::isShowing()) << bad;
+    }
+    testsupport::pumpFor(100);
+    EXPECT_EQ(tones(), rung);
+
     // An incoming notice pushes the showing card aside; it comes back with its texts.
     m_tray->receivedIncoming(text(notice("buyer-u", "sid-u", "Blue Shop", "Hello")));
     EXPECT_FALSE(TodoReminderDialog::isShowing());

@@ -10,7 +10,11 @@
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QImage>
+#include <QSet>
+#include <QToolTip>
 #include <QTest>
 
 #include <json/json.h>
@@ -172,6 +176,63 @@ TEST_F(MergeReminderRowsTest, ObserversFillTheNames)
             [&] { return rowImage(observed.get(), row) == rowImage(expected.get(), row); }, 10000))
             << "row " << row;
     }
+}
+
+// The name and the shop of a customer answer the pointer on every row, not on the first only.
+TEST_F(MergeReminderRowsTest, NameAndShopTipsOnEveryRow)
+{
+    Json::Value script(Json::objectValue);
+    for (int index = 0; index < 3; ++index) {
+        Json::Value card(Json::objectValue);
+        card["app"] = "im.customer";
+        card["pin"] = QStringLiteral("tip-buyer-%1").arg(index).toStdString();
+        card["bCustomerInfo"]["pin"] = "Buyer Lee";
+        card["bCustomerInfo"]["shopName"] = "Lee Tea House";
+        script["cards"].append(card);
+    }
+    devserver::HttpExchange request;
+    request.method = "POST";
+    request.body = JSONUtils::stringFromJSON(script);
+    ASSERT_EQ(standIn().answerAs("/user/script", request).status, 200);
+    QVector<TreeNode*> nodes;
+    for (int index = 0; index < 3; ++index) {
+        TreeNode* node = reminderNode(index, QString(), 700);
+        auto* reminder = static_cast<QMergeReminder*>(node->userData);
+        reminder->appID = QStringLiteral("im.customer");
+        reminder->pin = QStringLiteral("tip-buyer-%1").arg(index);
+        nodes << node;
+    }
+    auto tree = treeOf(false, nodes);
+    tree->setFixedSize(DpiTool::scaleDefault(420), DpiTool::scaleDefault(76 * 3) + 2 * tree->frameWidth());
+    QWidget* viewport = tree->viewport();
+    const int rowHeight = DpiTool::scaleDefault(76);
+    const int nameLine = DpiTool::scaleDefault(25);
+    // The tip the row's rest at that point shows. A tip hidden fades out with its text,
+    // so a mark stands in its place until the row shows one.
+    const auto tipAt = [viewport](const QPoint& point) {
+        const QString mark = QStringLiteral("no tip");
+        QToolTip::showText(viewport->mapToGlobal(point), mark);
+        QHelpEvent rest(QEvent::ToolTip, point, viewport->mapToGlobal(point));
+        QApplication::sendEvent(viewport, &rest);
+        const QString shown = QToolTip::text();
+        return shown == mark ? QString() : shown;
+    };
+    // The tips of a row along its name line.
+    const auto tipsOfRow = [&](int row) {
+        QSet<QString> tips;
+        for (int x = 0; x < viewport->width(); x += 4)
+            tips << tipAt(QPoint(x, row * rowHeight + nameLine));
+        return tips;
+    };
+    // Each row, once drawn with the names the stand-in gave, shows both tips along its name.
+    const auto bothTips = [&](int row) {
+        viewport->repaint();
+        const QSet<QString> tips = tipsOfRow(row);
+        return tips.contains(QStringLiteral("Buyer Lee")) && tips.contains(QStringLiteral("Lee Tea House"));
+    };
+    for (int row = 0; row < 3; ++row)
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return bothTips(row); }, 10000)) << "row " << row;
+    QToolTip::hideText();
 }
 
 class MergeReminderGoldens : public MergeReminderRowsTest, public ::testing::WithParamInterface<int>

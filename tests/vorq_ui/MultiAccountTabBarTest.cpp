@@ -17,6 +17,7 @@
 #include "vorq_ui/multiAccount/MATabItem.h"
 #include "vorq_ui/multiAccount/MultiAccountTabBar.h"
 #include "vorq_ui/multiAccount/NewUIInnerShadowWidget.h"
+#include "vorq_ui/reception/session/ReceptionSessionTitle.h"
 #include "vorq_ui/windows/MainWindow.h"
 #include "vorq_ui_base/BubbleNumWidget.h"
 #include "vorq_ui_base/DpiTool.h"
@@ -665,6 +666,63 @@ TEST_P(MultiAccountTabBarGoldensTest, TheBarWithThreeTabs)
     const testsupport::GoldenResult result =
         testsupport::matchesGoldenImage(kGoldens, name, made.bar->grab().toImage());
     EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
+}
+
+// The agent has the stand-in's badge, given in the start-up pull; whether it is worn is kept
+// in the machine's store that every account's window shares.
+class MultiAccountTabBarBadgeTest : public MultiAccountTabBarTest
+{
+protected:
+    void SetUp() override
+    {
+        static bool scripted = false;
+        const std::string& error = startWorkbench([](testsupport::UiWorkbench& made) {
+                                       devserver::HttpExchange exchange;
+                                       exchange.method = "POST";
+                                       exchange.body = R"({"badge": true})";
+                                       if (made.server.answerAs("/waiter/gateway", exchange).status != 200)
+                                           return std::string("the badge was not scripted");
+                                       scripted = true;
+                                       return std::string();
+                                   }).error;
+        ASSERT_TRUE(error.empty()) << error;
+        if (!scripted)
+            GTEST_SKIP() << "another case started this process's workbench; run this one alone";
+        MultiAccountTabBarTest::SetUp();
+    }
+};
+
+// Another account's window wore the badge meanwhile: this window shows it once it is shown
+// itself (the account's code 1), not before.
+TEST_F(MultiAccountTabBarBadgeTest, ShowingTheWindowRefreshesTheBadge)
+{
+    BarWindow made;
+    made.window->show();
+    QWidget strip;
+    auto* title = new vorq::ReceptionSessionTitle(&strip);
+    title->init();
+    strip.resize(vorq::DpiTool::scaleDefault(QSize(280, 60)));
+    title->resize(strip.size());
+    strip.show();
+    auto* badge = title->findChild<QPushButton*>(QStringLiteral("BadgeBtn"));
+    ASSERT_NE(badge, nullptr);
+    const auto pictures = [] {
+        int fetched = 0;
+        for (const devserver::HttpExchange& exchange : startWorkbench().server.httpRequests())
+            fetched += exchange.path == "/file/download" && exchange.query.find("standin-badge") != std::string::npos;
+        return fetched;
+    };
+    // The start-up pull gives the badge and its three pictures come; nobody wore it yet.
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return pictures() >= 3; }, 30000)) << pictures();
+    testsupport::pumpFor(500);
+    EXPECT_FALSE(badge->isVisibleTo(title));
+
+    VORQCore::shareInstance()->saveBadgeWearFlag(QStringLiteral("Service star"), 1, false);
+    testsupport::pumpFor(300);
+    EXPECT_FALSE(badge->isVisibleTo(title)) << "nothing told this window yet";
+    made.tell(1, {account(ownPin().toStdString())}, ownPin().toStdString());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return badge->isVisibleTo(title); }, 15000));
+    EXPECT_EQ(badge->toolTip(), QStringLiteral("Service star"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, MultiAccountTabBarGoldensTest, ::testing::Values(96, 144));

@@ -484,6 +484,28 @@ TEST_F(PhoneToolsTest, TheDialogFollowsTheCallsResultsAndIgnoresAnEarlierCalls)
     ASSERT_TRUE(watched);
 }
 
+// The call's results can overtake the start answer that names its id: those of this call
+// apply once the id comes, one of another call never does.
+TEST_F(PhoneToolsTest, ResultsThatOvertakeTheStartAnswerApplyOnceTheCallsIdComes)
+{
+    Json::Value started(Json::objectValue);
+    started["messageId"] = "M-early";
+    service->set("call", envelope(226001, "calling", started), 3000);
+    PhoneDialog* dialog = openDialog(phoneAccounts({{30, 1}}));
+    click(button(dialog, "confirmBtn"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return service->of("call").size() == 1; }, kWaitMs));
+    pushDial(2, "another call is over", "M-other");
+    pushDial(0, "", "M-early");
+    testsupport::pumpFor(300);
+    EXPECT_EQ(stateText(dialog), "Calling") << "nothing applies before the call's id is known";
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return stateText(dialog) == "Connected"; }, kWaitMs))
+        << stateText(dialog).toStdString();
+    EXPECT_FALSE(button(dialog, "cancleBtn")->isVisible());
+    pushDial(2, "call is over", "M-early");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return stateText(dialog) == "call is over(2)"; }, kWaitMs));
+    EXPECT_TRUE(service->of("cancelCall").empty());
+}
+
 TEST_F(PhoneToolsTest, ACancelBeforeTheStartAnswerGoesOutWithTheCallsId)
 {
     Json::Value started(Json::objectValue);

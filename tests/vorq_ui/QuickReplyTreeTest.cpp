@@ -237,6 +237,25 @@ TEST_F(QuickReplyTreeTest, ThumbnailsAreReadOncePerPicture)
     EXPECT_LE(QRPictureCache::instance().readCount(), reads + 1);
 }
 
+// Phrases by the tens of thousands change their pictures and users change: the cache keeps
+// the pictures asked for last, a bounded number, and forgets the oldest.
+TEST_F(QuickReplyTreeTest, TheThumbnailCacheForgetsTheOldestBeyondItsBound)
+{
+    QRPictureCache& cache = QRPictureCache::instance();
+    cache.clear();
+    const int edge = DpiTool::scaleDefault(20);
+    const auto path = [](int i) { return QStringLiteral("/nowhere/picture-%1.png").arg(i); };
+    const std::shared_ptr<QRPictureInfo> oldest = cache.picture(path(0), edge);
+    std::shared_ptr<QRPictureInfo> newest;
+    const int asked = 4 * QRPictureCache::kPicturesHeld;
+    for (int i = 1; i < asked; ++i)
+        newest = cache.picture(path(i), edge);
+    EXPECT_LE(cache.heldCount(), QRPictureCache::kPicturesHeld);
+    EXPECT_EQ(cache.picture(path(asked - 1), edge), newest) << "the newest is still held";
+    EXPECT_NE(cache.picture(path(0), edge), oldest) << "the oldest was forgotten";
+    cache.clear();
+}
+
 TEST_F(QuickReplyTreeTest, PopupHeights)
 {
     struct Case

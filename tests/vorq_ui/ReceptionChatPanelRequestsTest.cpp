@@ -469,6 +469,63 @@ TEST_F(ReceptionChatPanelRequestsTest, TheHistoryPageFollowsTheSessionWhileItsTa
     browsers->SetBrowserMap(QStringLiteral("plugin_browser"), nullptr);
 }
 
+// The history page's query names the kind of content its tab lists: the default all of them,
+// 2 the pictures and videos, another the files; the chat's own kind is the session's.
+TEST_F(ReceptionChatPanelRequestsTest, TheHistoryQueryListsTheContentItsTabNames)
+{
+    standIn().putFile("kinds.png", std::string("not read here"));
+    standIn().putFile("kinds.pdf", std::string(64, 'p'));
+    const std::string files = standIn().httpBase() + "/file/download?name=";
+    standIn().push(agent::customerMessage("historykinds", "kinds-text", "text", "words", 0));
+    standIn().push(agent::customerMessage("historykinds", "kinds-image", "image", "", 0, files + "kinds.png"));
+    standIn().push(agent::customerMessage("historykinds", "kinds-file", "file", "kinds.pdf", 0, files + "kinds.pdf"));
+    VORQBrowser* browsers = VORQBrowser::Instance();
+    HistoryTabWindow pluginPanel;
+    pluginPanel.historyShown = true;
+    browsers->SetBrowserMap(QStringLiteral("plugin_browser"), &pluginPanel);
+    browsers->SetCefViewMap(QStringLiteral("history_frame_webview"), &m_historyPage);
+    ReceptionChatPanelWidget* panel = openCustomer("historykinds");
+    panel->setPluginTabActive(QStringLiteral("history_frame_webview"));
+    ASSERT_FALSE(panel->historyChatId().empty());
+    // The messages of the last answer to the query of the id.
+    const auto listed = [this](int id) {
+        std::vector<std::string> ids;
+        for (const Json::Value& push : m_historyPage.pushes()) {
+            if (push["type"].asString() != "pull_msg" || push["id"].asString() != std::to_string(id))
+                continue;
+            ids.clear();
+            for (const Json::Value& message : push["body"]["messages"])
+                ids.push_back(message["id"].asString());
+        }
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    const auto query = [&](int id, int type) {
+        auto pull = std::make_shared<ReceptPullMsg>();
+        pull->id = std::to_string(id);
+        pull->page = "history_frame_webview";
+        pull->keyword = "";
+        pull->type = type;
+        pull->count = 30;
+        emit VORQCefBusiness::Instance()->SigReceptPullDownRefresh(pull);
+    };
+    // The messages are stored once the default query lists all three.
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        query(1, 1);
+        testsupport::pumpFor(200);
+        return listed(1).size() >= 3;
+    }, 20000)) << listed(1).size();
+    const std::vector<std::string> all = {"kinds-file", "kinds-image", "kinds-text"};
+    EXPECT_EQ(listed(1), all);
+    query(2, 2);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !listed(2).empty(); }, 10000));
+    EXPECT_EQ(listed(2), std::vector<std::string>{"kinds-image"});
+    query(3, 3);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !listed(3).empty(); }, 10000));
+    EXPECT_EQ(listed(3), std::vector<std::string>{"kinds-file"});
+    browsers->SetBrowserMap(QStringLiteral("plugin_browser"), nullptr);
+}
+
 // The page names the file it saves: only its last part is offered, "." and ".." nothing.
 TEST_F(ReceptionChatPanelRequestsTest, ASavedFileIsOfferedOnlyUnderItsOwnName)
 {
@@ -509,6 +566,40 @@ TEST_F(ReceptionChatPanelRequestsTest, ASavedFileIsOfferedOnlyUnderItsOwnName)
         }
         ASSERT_TRUE(testsupport::pumpUntil([look] { return !*look; }, 2000));
     }
+}
+
+// The folder dialog of a save runs while pushes and hot keys still switch the chat: a file
+// of the chat left is not saved from the chat shown instead, and the agent is told.
+TEST_F(ReceptionChatPanelRequestsTest, ASaveWhoseChatWasSwitchedMeanwhileSavesNothingAndSaysSo)
+{
+    ReceptionChatPanelWidget* panel = openCustomer("savefrom");
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("kept.pdf"));
+    auto look = std::make_shared<std::function<void()>>();
+    auto tries = std::make_shared<int>(0);
+    *look = [this, panel, look, tries, target] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (++*tries < 200)
+                QTimer::singleShot(10, *look);
+            else
+                *look = nullptr;
+            return;
+        }
+        // A new customer's push switches the chat while the agent picks the folder.
+        advance(1000);
+        panel->doSwitchSession(agent::consultationInfo("saveother"), QString(), 0, QString());
+        dialog->selectFile(target);
+        static_cast<QDialog*>(dialog)->accept(); // the file dialog checks the name as its button does
+        *look = nullptr;
+    };
+    QTimer::singleShot(10, *look);
+    emit VORQCefBusiness::Instance()->SigReceptSaveFile(QStringLiteral("savefrom-file"), QStringLiteral("kept.pdf"));
+    ASSERT_TRUE(testsupport::pumpUntil([look] { return !*look; }, 5000));
+    EXPECT_EQ(panel->currentSession().pin, QStringLiteral("saveother"));
+    EXPECT_TRUE(toastShows(panel, "The chat was switched before the folder was chosen: the file was not saved"))
+        << toasts(panel).join('|').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(target));
 }
 
 // The input box's material space opens on the panel's chat; the same customer again keeps

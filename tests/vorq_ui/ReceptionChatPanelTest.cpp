@@ -13,7 +13,10 @@
 #include "vorq_cef_business/plugin/PluginResponse.h"
 #include "vorq_cef_common/CefCommon.h"
 #include "vorq_cef_core/CefSetting.h"
+#include "vorq_core/GroupService.h"
+#include "vorq_core/LoginService.h"
 #include "vorq_core/NoticeTypes.h"
+#include "vorq_core/SessionService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_ui/reception/chat/ReceptionChatAreaHeadWidget.h"
@@ -21,6 +24,7 @@
 #include "vorq_ui_base/DpiTool.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QApplication>
 #include <QMenu>
 #include <QTimer>
@@ -253,6 +257,65 @@ TEST_F(ReceptionChatPanelTest, TheCoreHoldsOneCustomerObserverAcrossSwitchesAndS
 
     m_panel.reset();
     EXPECT_EQ(waiter->customerObserverCount(app, QStringLiteral("obstwo")), 0);
+}
+
+// The observers a group chat registers, the login's included, go with the panel.
+TEST_F(ReceptionChatPanelTest, AGroupChatsObserversGoWithThePanel)
+{
+    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    const int logins = core->loginService()->loginObserverCount();
+    ReceptionChatPanelWidget* panel = makePanel();
+    EXPECT_EQ(core->loginService()->loginObserverCount(), logins + 1);
+    QSessionInfo group;
+    group.sessionType = 2;
+    group.ownerType = 2;
+    group.sessionID = QStringLiteral("group-observed");
+    group.appID = QStringLiteral("vi.ridiru");
+    group.pin = QStringLiteral("observed-group");
+    panel->doSwitchSession(group, QString(), 0, QString());
+    EXPECT_EQ(core->sessionService()->sessionObserverCount(group.sessionID), 1);
+    EXPECT_EQ(core->groupService()->groupObserverCount(group.pin), 1);
+
+    m_panel.reset();
+    EXPECT_EQ(core->sessionService()->sessionObserverCount(group.sessionID), 0);
+    EXPECT_EQ(core->groupService()->groupObserverCount(group.pin), 0);
+    EXPECT_EQ(core->loginService()->loginObserverCount(), logins);
+}
+
+// A customer of the agent's designer shop has no app icon of its own: the header shows the
+// shop's; a customer of the own shop shows none.
+TEST_F(ReceptionChatPanelTest, ADesignerShopCustomerShowsTheShopsIcon)
+{
+    const std::shared_ptr<WaiterService> waiter = VORQCore::shareInstance()->waiterService();
+    const std::string designer = "store_" + VORQCore::shareInstance()->getVenderId() + "_design_7";
+    Json::Value mall(Json::objectValue);
+    mall["tag"] = 1;
+    mall["relMark"] = designer;
+    mall["venderId"] = VORQCore::shareInstance()->getVenderId();
+    Json::Value answer(Json::objectValue);
+    answer["code"] = "0";
+    answer["subCode"] = "0";
+    answer["data"]["mallList"].append(mall);
+    standIn().handleFunction("getMallAndStoreByPin", [answer](const Json::Value&, const devserver::HttpExchange&) {
+        return devserver::HttpAnswer::json(answer);
+    });
+    waiter->queryDesignerVenderID([](int, std::string) {});
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return waiter->designerVenderID() == designer; }, 20000));
+
+    ReceptionChatPanelWidget* panel = makePanel();
+    const auto icon = [panel] {
+        auto* label = panel->findChild<QLabel*>(QStringLiteral("HeadAppIcon"));
+        return label && label->isVisibleTo(panel) && !label->pixmap(Qt::ReturnByValue).isNull() ? label : nullptr;
+    };
+    QSessionInfo designed = agent::consultationInfo("designbuyer");
+    designed.venderID = QString::fromStdString(designer);
+    panel->doSwitchSession(designed, QString(), 0, QString());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return icon() != nullptr; }, 15000)) << "the shop's icon shows";
+
+    advance(1000);
+    panel->doSwitchSession(agent::consultationInfo("ownbuyer"), QString(), 0, QString());
+    testsupport::pumpFor(500);
+    EXPECT_EQ(icon(), nullptr);
 }
 
 // The input box's discount request reaches the container as a value.

@@ -1,6 +1,8 @@
+#include "RefusedWrites.h"
 #include "WorkbenchTest.h"
 
 #include "common/Goldens.h"
+#include "common/SqlRows.h"
 #include "common/StandIn.h"
 #include "common/TestSupport.h"
 #include "common/UrlCatcher.h"
@@ -445,6 +447,72 @@ TEST_F(RobotSwitchTest, TrustedReplyByDefaultOnlyWithoutAChoiceOfTheServer)
         testsupport::pumpFor(300);
         EXPECT_EQ(writes("manualAssistance").size(), before + (c.sent ? 1 : 0)) << c.settings;
     }
+}
+
+// A login whose settings answer the stand-in holds, the server holding the agent's
+// "Close Assistance"; the store still has the new-style "no mode" an earlier run left.
+class RobotSwitchStaleCopyTest : public RobotSwitchTest
+{
+protected:
+    static constexpr const char* kHold = "robot-settings";
+
+    void SetUp() override
+    {
+        static bool held = false;
+        const std::string& error = startWorkbench([](testsupport::UiWorkbench& made) {
+                                       Json::Value entry(Json::objectValue);
+                                       entry["settingCode"] = "manualAssistance";
+                                       entry["settings"] = json(R"({"statusCode":1,"isShow":true,"newQvlStyle":true})");
+                                       Json::Value answer(Json::objectValue);
+                                       answer["code"] = "0";
+                                       answer["subCode"] = "0";
+                                       answer["body"].append(entry);
+                                       Json::Value script(Json::objectValue);
+                                       script["answers"]["talloGetWaiterSettings"]["json"] = answer;
+                                       script["answers"]["talloGetWaiterSettings"]["hold"] = kHold;
+                                       devserver::HttpExchange exchange;
+                                       exchange.method = "POST";
+                                       exchange.body = JSONUtils::stringFromJSON(script);
+                                       if (made.server.answerAs("/waiter/gateway", exchange).status != 200)
+                                           return std::string("the settings answer could not be held");
+                                       held = true;
+                                       return std::string();
+                                   }).error;
+        ASSERT_TRUE(error.empty()) << error;
+        if (!held)
+            GTEST_SKIP() << "another case started this process's workbench; run this one alone";
+        RobotSwitchTest::SetUp();
+    }
+    void TearDown() override
+    {
+        standIn().release(kHold);
+        RobotSwitchTest::TearDown();
+    }
+};
+
+TEST_F(RobotSwitchStaleCopyTest, AStoredNoModeWaitsForTheServersAnswerOfThisSession)
+{
+    vorq::WorkbenchTimings timings = vorq::WorkbenchTimings::current();
+    timings.trustedDefaultDelay = 50;
+    vorq::WorkbenchTimings::set(timings);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return standIn().heldAnswers(kHold) > 0; }, 15000))
+        << "the login asks for the settings";
+    const std::string waiterStore = uitest::storeFile("waiter.db");
+    ASSERT_FALSE(waiterStore.empty());
+    testsupport::sqlExecOnFile(waiterStore, R"(INSERT OR REPLACE INTO "DBKeyValue" ("key","intValue","textValue") )"
+                                            R"(VALUES ('ROBOT_ASSISTANCE_SETTINGS',0,)"
+                                            R"('{"statusCode":0,"isShow":true,"newQvlStyle":true}');)");
+    RobotSwitchWidget* global = make(0);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return RobotSwitchWidget::isNewStyle(); }, 15000));
+    global->scheduleTrustedDefault();
+    testsupport::pumpFor(500);
+    EXPECT_TRUE(writes("manualAssistance").empty()) << "a copy of an earlier run is no answer of the server";
+
+    standIn().release(kHold);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return global->globalStatus() == 1; }, 15000)) << global->globalStatus();
+    testsupport::pumpFor(300);
+    EXPECT_TRUE(writes("manualAssistance").empty()) << "the agent's choice stays";
+    EXPECT_EQ(global->globalStatus(), 1);
 }
 
 TEST_F(RobotSwitchTest, OversizedAndBrokenSettingsAreShownBounded)

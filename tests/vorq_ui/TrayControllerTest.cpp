@@ -1,4 +1,5 @@
 #include "SoundSinks.h"
+#include "StatusNotifierHost.h"
 #include "TrayMenu.h"
 #include "WorkbenchTest.h"
 
@@ -27,8 +28,10 @@
 #include "vorq_ui_base/UiUtils.h"
 
 #include <QApplication>
+#include <QDBusObjectPath>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -346,6 +349,37 @@ TEST_F(TrayControllerTest, AnActiveWorkbenchRingsAndBlinksWithoutAPopup)
     EXPECT_NE(findTopLevel<TrayMessageDialog>(), nullptr);
 }
 
+// The popup outlives the main window it was shown for: its ticks find the window gone
+// (a read of the freed window before, which the sanitized build reports), and it leaves
+// with the tray.
+TEST_F(TrayControllerTest, ThePopupOutlivesItsMainWindowAndLeavesWithTheTray)
+{
+    setReminder(2, 4, 99);
+    auto doomed = std::make_unique<QWidget>();
+    auto first = std::make_unique<SystemTrayIcon>(doomed.get(), nullptr);
+    first->init(false);
+    first->receivedNewMessage(groupSession("g-doomed", 1, 100), std::string());
+    QPointer<TrayMessageDialog> popup = findTopLevel<TrayMessageDialog>();
+    ASSERT_FALSE(popup.isNull());
+    first.reset();
+    doomed.reset();
+    // Another window of the program is active, so the tick asks after the main window.
+    m_mainWindow->show();
+    QApplication::setActiveWindow(m_mainWindow.get());
+    ASSERT_TRUE(testsupport::pumpUntil([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; },
+                                       5000));
+    popup->slotCheckHover();
+    EXPECT_TRUE(popup->isVisible());
+
+    m_mainWindow->hide();
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_TRUE(testsupport::pumpUntil([this] { return !m_mainWindow->isActiveWindow(); }, 5000));
+    m_tray->receivedNewMessage(groupSession("g-kept", 1, 200), std::string());
+    ASSERT_TRUE(popup->isVisible());
+    m_tray->uninit();
+    EXPECT_FALSE(popup->isVisible());
+}
+
 TEST_F(TrayControllerTest, ASessionNoLongerListedOpensByItsTypeAndId)
 {
     Switches switches;
@@ -486,6 +520,32 @@ TEST_F(TrayControllerTest, TheWebLayoutHearsThePageNotTheChatService)
     }
     EXPECT_FALSE(m_tray->isFlashing());
     EXPECT_EQ(tonesPlayed().size(), 1u) << "two messages within a second ring once";
+}
+
+// The page's display name of a session is the popup's name at once, before the user service
+// answers, and goes back to the page with the session.
+TEST_F(TrayControllerTest, TheWebLayoutKeepsTheDisplayNameBothWays)
+{
+    setReminder(1, 4, 99);
+    m_tray->setNewUIMode(true);
+    Json::Value payload(Json::objectValue);
+    payload["type"] = "customer_message";
+    payload["session"]["sessionType"] = 4;
+    payload["session"]["sessionID"] = "w-alice:im.customer:v1";
+    payload["session"]["ownerApp"] = "im.customer";
+    payload["session"]["ownerPin"] = "buyer-7";
+    payload["session"]["displayName"] = "Alice";
+    payload["session"]["unreadCount"] = 1;
+    m_tray->slotShowNativeNotification(QString::fromStdString(JSONUtils::stringFromJSON(payload)));
+    ASSERT_EQ(unreadIds(), QStringList{"w-alice:im.customer:v1"});
+    auto* popup = findTopLevel<TrayMessageDialog>();
+    ASSERT_NE(popup, nullptr);
+    auto* name = popup->findChild<QLabel*>(QStringLiteral("userName"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QStringLiteral("Alice"));
+    const Json::Value back = SystemTrayIcon::sessionToJson(*m_tray->unreadSessions().first());
+    EXPECT_EQ(back["displayName"].asString(), "Alice");
+    EXPECT_EQ(back["ownerPin"].asString(), "buyer-7");
 }
 
 TEST_F(TrayControllerTest, TheChatPagesNotificationsAddAndRemoveInTheClassicLayout)
@@ -632,6 +692,71 @@ TEST_F(TrayControllerTest, NoticesAndToDosFollowTheirSwitches)
     m_tray->receivedTodoReminder(1, "Call back", "The customer waits");
     EXPECT_EQ(tonesPlayed().size(), before + 1);
     EXPECT_TRUE(TodoReminderDialog::isShowing());
+}
+
+// Under a D-Bus tray (a watcher with a host on the test's session bus, up before the tray's
+// icon): the panel shows the controller's menu itself, and a click opens the unread list,
+// as no hover ever comes.
+class RealWindowsStatusNotifierTray : public TrayControllerTest
+{
+protected:
+    void SetUp() override
+    {
+        m_host = std::make_unique<StatusNotifierHost>();
+        ASSERT_TRUE(m_host->started());
+        TrayControllerTest::SetUp();
+    }
+    void TearDown() override
+    {
+        TrayControllerTest::TearDown();
+        m_host.reset();
+    }
+    std::unique_ptr<StatusNotifierHost> m_host;
+};
+
+TEST_F(RealWindowsStatusNotifierTray, ThePanelShowsTheMenuAndAClickOpensTheUnreadList)
+{
+    const QString item = m_host->waitForItem();
+    ASSERT_FALSE(item.isEmpty()) << "the icon was not served over D-Bus";
+    const QString path = m_host->itemProperty(item, "Menu").value<QDBusObjectPath>().path();
+    ASSERT_EQ(path, QStringLiteral("/MenuBar"));
+    const std::vector<StatusNotifierHost::Entry> entries = m_host->menuEntries(item, path);
+    QStringList labels;
+    int openMainWindow = -1;
+    for (const StatusNotifierHost::Entry& entry : entries) {
+        labels << entry.label;
+        if (entry.label == QStringLiteral("Open main window"))
+            openMainWindow = entry.id;
+    }
+    EXPECT_EQ(labels, (QStringList{"Online", "Suspend", "Offline", "Advisory settings", "Popup message",
+                                   "Turn on message tone", "Open main window", "Quit"}));
+    ASSERT_FALSE(m_mainWindow->isVisible());
+    m_host->chooseEntry(item, path, openMainWindow);
+    EXPECT_TRUE(testsupport::pumpUntil([this] { return m_mainWindow->isVisible(); }, 5000));
+    m_mainWindow->hide();
+
+    // A panel that shows no menu asks for one: the workbench's own at the pointer.
+    auto shown = std::make_shared<bool>(false);
+    SystemTrayIcon* tray = m_tray.get();
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [tray, shown] {
+        if (QWidget* menu = tray->contextMenu()) {
+            *shown = true;
+            menu->close();
+        }
+    });
+    closer.start(50);
+    m_host->click(item, "ContextMenu");
+    EXPECT_TRUE(testsupport::pumpUntil([shown] { return *shown; }, 5000));
+    closer.stop();
+
+    setReminder(2, 3, 99);
+    m_tray->receivedNewMessage(groupSession("g-panel", 1, 100), std::string());
+    ASSERT_EQ(unreadIds(), QStringList{"g-panel"});
+    m_host->click(item, "Activate");
+    EXPECT_TRUE(testsupport::pumpUntil([] { return findTopLevel<TrayMessageListDialog>() != nullptr; }, 5000));
+    EXPECT_EQ(unreadIds(), QStringList{"g-panel"}) << "listed, not opened";
+    EXPECT_FALSE(m_mainWindow->isVisible());
 }
 
 } // namespace traycontrollertest

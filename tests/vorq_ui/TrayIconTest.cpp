@@ -1,10 +1,14 @@
+#include "StatusNotifierHost.h"
+
 #include "common/TestSupport.h"
 #include "vorq_ui/tray/TrayIcon.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QDBusObjectPath>
 #include <QIcon>
+#include <QMenu>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
@@ -277,6 +281,79 @@ TEST_F(RealWindowsTrayIcon, WithoutATrayNoGeometryAndNoHover)
     QTest::qWait(TrayIcon::kHoverCheckMs + 100);
     EXPECT_TRUE(icon.iconRect().isEmpty());
     EXPECT_TRUE(spy.isEmpty()) << reasons(spy).value(0) << " " << icon.iconRect().x() << "," << icon.iconRect().width();
+}
+
+// Under a D-Bus tray (a watcher with a host on the test's session bus): the tray tells no
+// place, its clicks come as the panel sends them, and it shows the menu given itself.
+class RealWindowsStatusNotifier : public ::testing::Test
+{
+};
+
+TEST_F(RealWindowsStatusNotifier, ThePanelsClicksComeAsItSendsThemAndItShowsTheMenu)
+{
+    StatusNotifierHost host;
+    ASSERT_TRUE(host.started());
+    TrayIcon icon;
+    icon.setIcon(filledIcon(Qt::red));
+    icon.show();
+    const QString item = host.waitForItem();
+    ASSERT_FALSE(item.isEmpty()) << "the icon was not served over D-Bus";
+    EXPECT_TRUE(icon.iconRect().isEmpty());
+    EXPECT_FALSE(icon.isEmbedded());
+
+    QSignalSpy spy(&icon, &TrayIcon::activated);
+    struct Case
+    {
+        const char* method;
+        int reason;
+    };
+    const Case cases[] = {
+        {"ContextMenu", TrayIcon::Context},
+        {"Activate", TrayIcon::Trigger},
+        {"SecondaryActivate", TrayIcon::MiddleClick},
+    };
+    for (const Case& c : cases) {
+        spy.clear();
+        host.click(item, c.method);
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return clicks(spy) == QList<int>{c.reason}; }, 5000))
+            << c.method << ": " << describe(clicks(spy));
+    }
+    testsupport::pumpFor(TrayIcon::kHoverCheckMs + 100);
+    EXPECT_TRUE(reasons(spy).size() == 1) << "no hover on a tray without a place: " << describe(reasons(spy));
+
+    QMenu menu;
+    bool chosen = false;
+    QObject::connect(menu.addAction(QStringLiteral("Open main window")), &QAction::triggered, [&chosen] { chosen = true; });
+    icon.setMenu(&menu);
+    const QString path = host.itemProperty(item, "Menu").value<QDBusObjectPath>().path();
+    ASSERT_EQ(path, QStringLiteral("/MenuBar"));
+    const std::vector<StatusNotifierHost::Entry> entries = host.menuEntries(item, path);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries.front().label, QStringLiteral("Open main window"));
+    host.chooseEntry(item, path, entries.front().id);
+    EXPECT_TRUE(testsupport::pumpUntil([&chosen] { return chosen; }, 5000));
+}
+
+// An embedding tray shows no menu of its own: the right click comes as Context only.
+TEST_F(RealWindowsTrayIcon, AnEmbeddingTrayGetsNoMenu)
+{
+    ASSERT_TRUE(startTray());
+    QMenu menu;
+    menu.addAction(QStringLiteral("Quit"));
+    TrayIcon icon;
+    icon.setMenu(&menu);
+    icon.setIcon(filledIcon(Qt::red));
+    icon.show();
+    ASSERT_TRUE(inTray(icon));
+    testsupport::pumpFor(TrayIcon::kHoverCheckMs + 100);
+    EXPECT_TRUE(icon.isEmbedded());
+    const QRect rect = icon.iconRect();
+    QSignalSpy spy(&icon, &TrayIcon::activated);
+    EXPECT_TRUE(runXdotool({QStringLiteral("mousemove"), QString::number(rect.center().x()),
+                            QString::number(rect.center().y()), QStringLiteral("click"), QStringLiteral("3")}));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return clicks(spy) == QList<int>{TrayIcon::Context}; }, 5000))
+        << describe(clicks(spy));
+    EXPECT_FALSE(menu.isVisible());
 }
 
 } // namespace trayicontest

@@ -432,6 +432,7 @@ TEST_F(WebDialogsTest, FailedQueriesToastAsErrorsAndAnswersAfterTheCloseChangeNo
 
 TEST_F(WebDialogsTest, TheValueAddedPageOpensForItsMallTypesAndOneDialogObeysItsStatus)
 {
+    const QString vobView = QStringLiteral("vob_frame_webview");
     for (int mallType : {22, 33, 44})
         EXPECT_TRUE(vorq::VobDialog::receptionOpensFor(mallType)) << mallType;
     for (int mallType : {0, 21, 45, -1, 100})
@@ -460,11 +461,18 @@ TEST_F(WebDialogsTest, TheValueAddedPageOpensForItsMallTypesAndOneDialogObeysIts
     ASSERT_TRUE(second && bridgeReady(second->webWidget()));
     EXPECT_EQ(vorq::VORQBrowser::Instance()->GetCefViewFromMap(QStringLiteral("vob_frame_webview")),
               second->webWidget());
+    // Another plug-in page neither shows nor closes it.
+    for (int status : {1, 0})
+        emit vorq::VORQCefBusiness::Instance()->SigVobStatus(QStringLiteral("plugin_assistant_webview"), status);
+    testsupport::pumpFor(100);
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(second->isHidden());
+    EXPECT_EQ(vorq::VobDialog::current(), second.data());
     pageRequest(second->webWidget(), "pluginCall", "VobShowUpdate", "1");
     ASSERT_TRUE(testsupport::pumpUntil([&] { return second && second->isVisible(); }, kAnswerMs));
-    emit vorq::VORQCefBusiness::Instance()->SigVobStatus(1);
+    emit vorq::VORQCefBusiness::Instance()->SigVobStatus(vobView, 1);
     EXPECT_TRUE(second->isVisible());
-    emit vorq::VORQCefBusiness::Instance()->SigVobStatus(2);
+    emit vorq::VORQCefBusiness::Instance()->SigVobStatus(vobView, 2);
     EXPECT_TRUE(second->isVisible()) << "closed only after the wait";
     ASSERT_TRUE(testsupport::pumpUntil([&] { return second.isNull() || !second->isVisible(); }, kAnswerMs));
     EXPECT_EQ(vorq::VobDialog::current(), nullptr);
@@ -472,9 +480,9 @@ TEST_F(WebDialogsTest, TheValueAddedPageOpensForItsMallTypesAndOneDialogObeysIts
 
     for (int status : {0, 3}) {
         QPointer<vorq::VobDialog> dialog = vorq::VobDialog::showDialog(&owner, QLatin1String(vorq::VobDialog::kChatEntry));
-        emit vorq::VORQCefBusiness::Instance()->SigVobStatus(1);
+        emit vorq::VORQCefBusiness::Instance()->SigVobStatus(vobView, 1);
         ASSERT_TRUE(dialog->isVisible());
-        emit vorq::VORQCefBusiness::Instance()->SigVobStatus(status);
+        emit vorq::VORQCefBusiness::Instance()->SigVobStatus(vobView, status);
         EXPECT_FALSE(dialog->isVisible()) << status;
         EXPECT_EQ(vorq::VobDialog::current(), nullptr) << status;
         deleteClosed();

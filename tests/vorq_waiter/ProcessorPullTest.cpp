@@ -61,7 +61,7 @@ protected:
 
 // What the topics and the answers applied here see of the stand-in's own answers.
 const std::vector<std::string> kPulled = {
-    "badge 1 {\"titleRight\":\"https://img.standin/talloAssessBadgeInfo\"}",
+    "badge 1 {}",
     "blackList 1 0",
     "closeInvite",
     "delayPullData",

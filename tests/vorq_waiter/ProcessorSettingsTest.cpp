@@ -246,7 +246,7 @@ TEST_F(AgentSettingsTest, RobotAssistanceStateComesFromTheNewerSettingWithTwoIte
         onQueue([&] {
             processor->addRobotAssistanceObserver([observed](bool style, bool fromNew, bool show, int status,
                                                              const std::string& unauthorized, const std::string& hover,
-                                                             const std::string& jump) {
+                                                             const std::string& jump, bool) {
                 observed->add(std::to_string(style) + " " + std::to_string(fromNew) + " " + std::to_string(show) + " " +
                               std::to_string(status) + " " + unauthorized + " " + hover + " " + jump);
             });
@@ -255,6 +255,33 @@ TEST_F(AgentSettingsTest, RobotAssistanceStateComesFromTheNewerSettingWithTwoIte
         EXPECT_EQ(observed->at(0), c.observed);
         EXPECT_EQ(topicCalls->size() ? topicCalls->at(0) : std::string(), c.delegateState);
     }
+}
+
+// A copy stored by an earlier run is told as such until the server's settings answer or a
+// settings push of this session came; an answer without the assistance tells it too.
+TEST_F(AgentSettingsTest, TheAssistanceIsToldAsTheServersOnlyOnceItAnsweredInThisSession)
+{
+    store("ROBOT_ASSISTANCE_SETTINGS", R"({"statusCode":0,"newQvlStyle":true})");
+    auto observed = std::make_shared<Texts>();
+    onQueue([&] {
+        processor->addRobotAssistanceObserver([observed](bool style, bool, bool, int status, const std::string&,
+                                                         const std::string&, const std::string&, bool answered) {
+            observed->add(std::to_string(style) + " " + std::to_string(status) + " " + std::to_string(answered));
+        });
+    });
+    ASSERT_TRUE(observed->waitFor(1));
+    EXPECT_EQ(observed->at(0), "1 0 0");
+    // A failed answer is no word of the server.
+    onQueue([&] { processor->processWaiterSettings(0, {{"manualAssistance", R"({"statusCode":1})"}}); });
+    flushQueue();
+    testsupport::pumpFor(100);
+    EXPECT_EQ(observed->size(), 1u);
+    onQueue([&] { processor->processWaiterSettings(1, {{"offlineSync", R"({"isOpen":true})"}}); });
+    ASSERT_TRUE(observed->waitFor(2));
+    EXPECT_EQ(observed->at(1), "1 0 1");
+    onQueue([&] { processor->processWaiterSettings(1, {{"manualAssistance", R"({"statusCode":1,"newQvlStyle":true})"}}); });
+    ASSERT_TRUE(observed->waitFor(3));
+    EXPECT_EQ(observed->at(2), "1 1 1");
 }
 
 TEST_F(AgentSettingsTest, RobotSwitchesSendTheirSettingOrRefuse)

@@ -179,7 +179,7 @@ void PluginHtmlProcess::initProcessFunc()
     t["makeCallFromAssistant"] = [this](P, P param) { emit SigPluginFrameCallOrSms(1, param); };
     t["sendSmFromAssistant"] = [this](P, P param) { emit SigPluginFrameCallOrSms(2, param); };
     t["CustomerAssistantFeedback"] = [this](P, P param) { emit SigPluginFrameCAFeedback(param); };
-    t["VobShowUpdate"] = [this](P, P param) { emit SigVobStatus(param.toInt()); };
+    t["VobShowUpdate"] = [this](P id, P param) { emit SigVobStatus(id, param.toInt()); };
     t["RequestShowDialog"] = [this](P id, P param) { emit SigPluginFrameShowDialog(id, param); };
     t["RequestSwitchSession"] = [this](P, P param) { emit SigPluginFrameSwitchSession(param); };
     t["RequestOpenWebDialog"] = [this](P, P param) { emit SigCommonWebFrameOpen(param); };

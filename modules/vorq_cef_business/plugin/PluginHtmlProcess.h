@@ -54,7 +54,7 @@ signals:
     void SigPluginFrameShowImage(const QString& param);
     void SigPluginFrameCallOrSms(int type, const QString& param);
     void SigPluginFrameCAFeedback(const QString& param);
-    void SigVobStatus(int show);
+    void SigVobStatus(const QString& pluginId, int show);
     void SigPluginFrameShowDialog(const QString& pluginId, const QString& param);
     void SigPluginFrameSwitchSession(const QString& param);
     void SigCommonWebFrameOpen(const QString& param);

@@ -195,6 +195,13 @@ void GroupServicePrivate::removeGroupObserver(const std::string& groupId, QGroup
     delete observer;
 }
 
+std::size_t GroupServicePrivate::groupObserverCount(const std::string& groupId)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto list = m_groupObservers.find(groupId);
+    return list == m_groupObservers.end() ? 0 : list->second.size();
+}
+
 std::shared_ptr<QGroupCacheInfo> GroupServicePrivate::groupCacheInfo(int groupType, const std::string& groupId)
 {
     if (!m_module)

@@ -78,6 +78,7 @@ public:
     std::shared_ptr<QGroupCacheInfo> addGroupObserver(int requestKind, int groupType, const std::string& groupId,
                                                       QGroupObserver* observer, bool useCache, bool* taken = nullptr);
     void removeGroupObserver(const std::string& groupId, QGroupObserver* observer);
+    std::size_t groupObserverCount(const std::string& groupId);
     std::shared_ptr<QGroupCacheInfo> groupCacheInfo(int groupType, const std::string& groupId);
     // The answer runs on the main thread, with the group's id only when it is unknown.
     void requestGroupInfo(int requestKind, int groupType, const std::string& groupId, InfoCallback callback);

@@ -34,6 +34,7 @@ public:
     // Main thread.
     void addObserver(QLoginObserver* observer);
     void removeObserver(QLoginObserver* observer);
+    std::size_t observerCount() const { return m_observers.size(); }
 
     void didLoginResult(std::shared_ptr<login::LoginResult> result) override;
     void saveLoginAccount(const std::string& appId, const std::string& inputPin, const std::string& lowerPin,

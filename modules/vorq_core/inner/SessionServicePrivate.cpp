@@ -267,6 +267,12 @@ void SessionServicePrivate::removeSessionObserver(const std::string& key, QSessi
     m_hasSessionObservers.store(!m_sessionObservers.empty());
 }
 
+std::size_t SessionServicePrivate::sessionObserverCount(const std::string& key) const
+{
+    const auto entry = m_sessionObservers.find(key);
+    return entry == m_sessionObservers.end() ? 0 : entry->second.size();
+}
+
 void SessionServicePrivate::addSwitchObserver(QSessionSwitchObserver* observer)
 {
     if (observer && !contains(m_switchObservers, observer))

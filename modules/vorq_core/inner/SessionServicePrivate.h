@@ -51,6 +51,7 @@ public:
     // Main thread.
     void addSessionObserver(const std::string& key, int sessionType, QSessionObserver* observer);
     void removeSessionObserver(const std::string& key, QSessionObserver* observer);
+    std::size_t sessionObserverCount(const std::string& key) const;
     void addSwitchObserver(QSessionSwitchObserver* observer);
     void removeSwitchObserver(QSessionSwitchObserver* observer);
     void addUnreadCountObserver(QUnreadCountObserver* observer);

@@ -363,9 +363,10 @@ RobotSwitchWidget::RobotSwitchWidget(int kind, QWidget* parent)
     if (kind == kGlobal) {
         waiter->addRobotAssistanceObserver([this, life](bool newStyle, bool itemMenu, bool show, int status,
                                                         const std::string& unauthorizedTips,
-                                                        const std::string& hoverTips, const std::string& address) {
+                                                        const std::string& hoverTips, const std::string& address,
+                                                        bool answered) {
             if (!life.expired())
-                globalPush(newStyle, itemMenu, show, status, unauthorizedTips, hoverTips, address);
+                globalPush(newStyle, itemMenu, show, status, unauthorizedTips, hoverTips, address, answered);
         });
     } else {
         waiter->addSessionRobotObserver([this, life](int status) {
@@ -389,8 +390,9 @@ void RobotSwitchWidget::adjustForDpi()
 
 void RobotSwitchWidget::globalPush(bool newStyle, bool itemMenu, bool show, int status,
                                    const std::string& unauthorizedTips, const std::string& hoverTips,
-                                   const std::string& settingAddress)
+                                   const std::string& settingAddress, bool answered)
 {
+    m_serverAnswered = answered;
     setVisible(show);
     m_itemMenuMode = itemMenu;
     s_newStyle = newStyle;
@@ -407,6 +409,7 @@ void RobotSwitchWidget::globalPush(bool newStyle, bool itemMenu, bool show, int 
     displayStatus(status);
     if (m_kind == kGlobal && s_newStyle && status != kNone)
         emit sigGlobalRobotStatus(status);
+    applyTrustedDefault();
 }
 
 void RobotSwitchWidget::sessionPush(int status)
@@ -718,18 +721,30 @@ void RobotSwitchWidget::scheduleTrustedDefault()
 {
     std::weak_ptr<WeakFlag> life = m_life;
     QTimer::singleShot(WorkbenchTimings::current().trustedDefaultDelay, this, [this, life] {
-        // Only while the server's copy says the new style and no mode: a mode the agent chose, a copy
-        // not yet answered and the classic style, whose switch would draw the result as unauthorized,
-        // are never overridden.
-        const auto waiter = waiterService();
-        if (life.expired() || m_kind != kGlobal || !s_newStyle || m_globalStatus != kNone || !waiter)
+        if (life.expired())
             return;
-        waiter->switchRobotAssistanceStatus(kTrusted, QString(),
-                                            [this, life](int code, const std::string&, int, int, const std::string&) {
-                                                if (!life.expired() && code == 1)
-                                                    acceptStatus(kTrusted);
-                                            });
+        m_trustedDefaultDue = true;
+        applyTrustedDefault();
     });
+}
+
+void RobotSwitchWidget::applyTrustedDefault()
+{
+    // Only once the server said in this session that the account is in the new style without a
+    // mode: a mode the agent chose, a copy stored by an earlier run and the classic style, whose
+    // switch would draw the result as unauthorized, are never overridden.
+    const auto waiter = waiterService();
+    if (!m_trustedDefaultDue || !m_serverAnswered || m_kind != kGlobal || !waiter)
+        return;
+    m_trustedDefaultDue = false;
+    if (!s_newStyle || m_globalStatus != kNone)
+        return;
+    std::weak_ptr<WeakFlag> life = m_life;
+    waiter->switchRobotAssistanceStatus(kTrusted, QString(),
+                                        [this, life](int code, const std::string&, int, int, const std::string&) {
+                                            if (!life.expired() && code == 1)
+                                                acceptStatus(kTrusted);
+                                        });
 }
 
 } // namespace vorq

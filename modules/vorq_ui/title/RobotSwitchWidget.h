@@ -102,7 +102,8 @@ public:
     explicit RobotSwitchWidget(int kind, QWidget* parent = nullptr);
     ~RobotSwitchWidget() override;
 
-    // A while later asks for trusted reply, when the server still has no mode for the account.
+    // A while later asks for trusted reply, when the server has answered in this session that
+    // the account has no mode (at the delay, or at that answer when it comes later).
     void scheduleTrustedDefault();
     void setGlobalStatus(int status);
     void hideWhenOffline();
@@ -132,7 +133,8 @@ protected:
 
 private:
     void globalPush(bool newStyle, bool itemMenu, bool show, int status, const std::string& unauthorizedTips,
-                    const std::string& hoverTips, const std::string& settingAddress);
+                    const std::string& hoverTips, const std::string& settingAddress, bool answered);
+    void applyTrustedDefault();
     void sessionPush(int status);
     void displayStatus(int status);
     void drawNewStyle(int status);
@@ -169,6 +171,8 @@ private:
     QString m_settingAddress;
     int m_kind;
     bool m_disabled = false;
+    bool m_serverAnswered = false;
+    bool m_trustedDefaultDue = false;
     // The status and style of the shown state text; -1 before any.
     int m_textStatus = -1;
     bool m_textNewStyle = false;

@@ -105,14 +105,21 @@ IncomingNoAgentDialog::~IncomingNoAgentDialog()
         popup() = nullptr;
 }
 
-void IncomingNoAgentDialog::showIncomingNoAgent(const std::string& notice)
+bool IncomingNoAgentDialog::isShowable(const std::string& notice)
 {
     Json::Value json;
-    if (!JSONUtils::parseJSON(notice, json) || !json.isObject() || !json["storeInfo"].isObject()
-        || !json["customerInfo"].isObject()) {
+    return JSONUtils::parseJSON(notice, json) && json.isObject() && json["storeInfo"].isObject()
+           && json["customerInfo"].isObject();
+}
+
+void IncomingNoAgentDialog::showIncomingNoAgent(const std::string& notice)
+{
+    if (!isShowable(notice)) {
         LOG_WARN("incoming no agent notice dropped: no store or customer");
         return;
     }
+    Json::Value json;
+    JSONUtils::parseJSON(notice, json);
     auto* info = new QIncomingNoAgentInfo;
     const Json::Value& store = json["storeInfo"];
     info->customerPin = QString::fromStdString(JSONUtils::optString("customerPin", json["customerInfo"]));

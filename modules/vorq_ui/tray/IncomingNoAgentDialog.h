@@ -30,6 +30,8 @@ public:
     static void hideDialog();
     static void closeDialog();
     static bool isShowing();
+    // Whether the notice names a store and a customer: only such a notice shows.
+    static bool isShowable(const std::string& notice);
 
     ~IncomingNoAgentDialog() override;
 

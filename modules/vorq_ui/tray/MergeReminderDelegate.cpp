@@ -222,6 +222,11 @@ int MergeReminderCell::drawNode(TreeNode* node, QPainter* painter, const TreeCel
         draw.drawText(badge.text, pill, badge.textColour, 14, false, badge.fill, px(10));
     }
     drawName(draw, *reminder, left, right);
+    // Hits come in the view's points, as the delete icon's.
+    if (!m_userNameRect.isNull())
+        m_userNameRect.translate(option.rect.topLeft());
+    if (!m_shopNameRect.isNull())
+        m_shopNameRect.translate(option.rect.topLeft());
     QRect message(left, px(40), right - left, px(20));
     draw.drawElidedText(MessageUtil::messageSummary(reminder->lastMsg.toStdString()), message,
                         QColor(QStringLiteral("#262626")), 16, Qt::AlignLeft | Qt::AlignVCenter);

@@ -119,6 +119,11 @@ void SystemTrayIcon::init(bool withTrayIcon)
     if (withTrayIcon && !m_trayIcon) {
         m_trayIcon = new TrayIcon;
         connect(m_trayIcon, &TrayIcon::activated, this, &SystemTrayIcon::slotActivated);
+        // Its entries and checks as they are each time the tray opens it.
+        m_trayMenu.reset(new Menu(185, 14, nullptr));
+        connect(m_trayMenu.get(), &QMenu::aboutToShow, this, [this] { fillContextMenu(m_trayMenu.get()); });
+        fillContextMenu(m_trayMenu.get());
+        m_trayIcon->setMenu(m_trayMenu.get());
         m_trayIcon->show();
         m_emptyIcon = QIcon(QStringLiteral(":/icon/app/empty.ico"));
         m_stateIcon = QIcon(QStringLiteral(":/icon/app/online.ico"));
@@ -476,8 +481,14 @@ void SystemTrayIcon::slotActivated(TrayIcon::ActivationReason reason)
     case TrayIcon::Context:
         showContextMenu();
         break;
-    case TrayIcon::DoubleClick:
     case TrayIcon::Trigger:
+        // A tray that tells no place gives no hover: its click opens the list instead.
+        if (m_trayIcon->iconRect().isEmpty() && !m_unreadSessions.isEmpty()) {
+            showUnreadList();
+            break;
+        }
+        Q_FALLTHROUGH();
+    case TrayIcon::DoubleClick:
     case TrayIcon::MiddleClick:
         if (core() && !m_unreadSessions.isEmpty()) {
             const QSessionInfo* newest = m_unreadSessions.first();
@@ -504,6 +515,15 @@ void SystemTrayIcon::showContextMenu()
         return;
     auto* menu = new Menu(185, 14, m_mainWindow);
     m_menu = menu;
+    fillContextMenu(menu);
+    // Parentless; its entries reach the tray only through fillContextMenu's guard.
+    menu->exec(QCursor::pos());
+    menu->deleteLater();
+}
+
+void SystemTrayIcon::fillContextMenu(Menu* menu)
+{
+    menu->clear();
     const std::weak_ptr<WeakFlag> alive = m_aliveToken;
     SystemTrayIcon* self = this;
     auto guarded = [alive, self](std::function<void(SystemTrayIcon*)> action) {
@@ -540,9 +560,6 @@ void SystemTrayIcon::showContextMenu()
     menu->setAction(tr("Quit"), guarded([](SystemTrayIcon* t) {
                         quitTrayMainWindow(t->m_mainWindow);
                     }));
-    // Parentless; its entries reach the tray only through guarded().
-    menu->exec(QCursor::pos());
-    menu->deleteLater();
 }
 
 void SystemTrayIcon::switchPresence(int presence)
@@ -595,7 +612,9 @@ void SystemTrayIcon::setNewUIMode(bool on)
 
 void SystemTrayIcon::uninit()
 {
+    TrayMessageDialog::hideDialog();
     if (m_trayIcon) {
+        m_trayIcon->setMenu(nullptr);
         m_trayIcon->hide();
         m_trayIcon->deleteLater();
         m_trayIcon = nullptr;
@@ -679,6 +698,12 @@ void SystemTrayIcon::receivedIncoming(const std::string& notice)
     auto s = settings();
     if (s && s->reminderMode(4) <= 1)
         return;
+    // A notice that will not show leaves the to-do card where it is: nothing would bring
+    // it back.
+    if (!IncomingNoAgentDialog::isShowable(notice)) {
+        LOG_WARN("incoming no agent notice dropped: no store or customer");
+        return;
+    }
     if (TodoReminderDialog::isShowing()) {
         TodoReminderDialog::hideDialog();
         m_todoPending = true;
@@ -771,6 +796,7 @@ QSessionInfo SystemTrayIcon::sessionFromJson(const Json::Value& json)
     session.ownerType = JSONUtils::optInt("ownerType", json);
     session.appID = QString::fromStdString(JSONUtils::optString("ownerApp", json));
     session.pin = QString::fromStdString(JSONUtils::optString("ownerPin", json));
+    session.maskedPin = QString::fromStdString(JSONUtils::optString("displayName", json));
     session.unreadCount = JSONUtils::optInt("unreadCount", json);
     session.lastMsg = QString::fromStdString(JSONUtils::optString("lastMessage", json));
     session.lastTimestamp = JSONUtils::optUInt64("lastTime", json);
@@ -786,8 +812,7 @@ Json::Value SystemTrayIcon::sessionToJson(const QSessionInfo& session)
     json["ownerType"] = session.ownerType;
     json["ownerApp"] = session.appID.toStdString();
     json["ownerPin"] = session.pin.toStdString();
-    // The session records of this workbench keep no display name.
-    json["displayName"] = "";
+    json["displayName"] = session.maskedPin.toStdString();
     json["unreadCount"] = session.unreadCount;
     json["lastMessage"] = session.lastMsg.toStdString();
     json["lastTime"] = Json::UInt64(session.lastTimestamp);

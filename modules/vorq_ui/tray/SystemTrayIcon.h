@@ -29,6 +29,7 @@ class QNewNoticeObserver;
 namespace vorq {
 
 class IncomingNoAgentDialog;
+class Menu;
 class MergeReminderDialog;
 
 // Turns the core's message events into the agent's desktop signals: the tray icon with
@@ -116,6 +117,7 @@ private:
     int takeUnreadSession(const QString& sessionID);
     void showMainWindow();
     void popupMainWindow(bool show);
+    void fillContextMenu(Menu* menu);
 
     std::shared_ptr<WeakFlag> m_aliveToken;
     TrayIcon* m_trayIcon = nullptr;
@@ -145,6 +147,8 @@ private:
     bool m_newUIMode = false;
     Clock m_clock;
     QPointer<QWidget> m_menu;
+    // The one that trays showing their own menus (the D-Bus ones) show.
+    std::unique_ptr<Menu> m_trayMenu;
 };
 
 } // namespace vorq

@@ -3,6 +3,8 @@
 #include "vorq_ui_base/BaseWidget.h"
 #include "vorq_ui_export.h"
 
+#include <QPointer>
+
 #include <string>
 
 class QTimer;
@@ -36,7 +38,7 @@ private:
     // The title and the description give way to the remaining time: elided to their width.
     void showElided(Label* label);
 
-    QWidget* m_mainWindow;
+    QPointer<QWidget> m_mainWindow;
     Label* m_title = nullptr;
     Label* m_clockIcon = nullptr;
     Label* m_remaining = nullptr;

@@ -8,12 +8,15 @@
 #include <memory>
 
 class QIcon;
+class QMenu;
 
 namespace vorq {
 
 // The workbench's notification-area icon. Besides the clicks it reports when the pointer
 // enters and leaves the icon, which opens and closes the unread-message list. Put back
-// with its picture and tip when the tray restarts.
+// with its picture and tip when the tray restarts. Trays that draw the icon themselves
+// (the D-Bus ones) tell no place and no hover: they show the menu given here themselves
+// and report their clicks as they come.
 class VORQ_UI_EXPORT TrayIcon : public QObject
 {
     Q_OBJECT
@@ -49,6 +52,11 @@ public:
     bool isInTray() const;
     // The icon on the screen; empty when the tray does not tell (then no hover is reported).
     QRect iconRect() const;
+    // The menu for trays that show it themselves; not owned. Embedding trays get none:
+    // their right clicks come as Context.
+    void setMenu(QMenu* menu);
+    // Whether the tray took the icon into a window of its own (the X11 embedding trays).
+    bool isEmbedded() const;
 
     static QString cutToolTip(const QString& text);
 
@@ -66,6 +74,8 @@ private:
     // Hands the picture, tip and visibility to the tray.
     bool sendNotify();
     void handleMessage(int reason);
+    // Hands the menu to the tray, or takes it back, as the tray draws the icon.
+    void offerMenu();
 
     struct Private;
     std::unique_ptr<Private> d;

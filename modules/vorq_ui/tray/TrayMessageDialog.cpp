@@ -79,6 +79,7 @@ TrayMessageDialog* TrayMessageDialog::showTrayMessage(const QString& title, cons
     TrayMessageDialog* made = nullptr;
     if (!popup())
         made = popup() = new TrayMessageDialog(title, mainWindow, parent);
+    popup()->m_mainWindow = mainWindow;
     popup()->setSessionInfo(session);
     return made;
 }
@@ -219,7 +220,8 @@ void TrayMessageDialog::resetSession()
 
 void TrayMessageDialog::addObservers()
 {
-    setNames(m_session.pin, QString(), QString());
+    // The session's own display name until the user service answers.
+    setNames(!m_session.maskedPin.isEmpty() ? m_session.maskedPin : m_session.pin, QString(), QString());
     const auto core = VORQCore::shareInstance();
     // The services refuse an observer for an empty peer, which would stay ours.
     if (!core || m_session.pin.isEmpty())

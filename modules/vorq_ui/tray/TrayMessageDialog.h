@@ -4,6 +4,8 @@
 #include "vorq_ui_base/PopupWidget.h"
 #include "vorq_ui_export.h"
 
+#include <QPointer>
+
 #include <memory>
 
 class QGroupInfo;
@@ -69,7 +71,8 @@ private:
 
     // Renewed at every registration: a callback of an earlier peer finds it expired.
     std::shared_ptr<WeakFlag> m_binding;
-    QWidget* m_mainWindow;
+    // The popup lives on past a main window: its tick finds it gone.
+    QPointer<QWidget> m_mainWindow;
     QWidget* m_content = nullptr;
     UserHeadWidget* m_head = nullptr;
     QLabel* m_name = nullptr;

@@ -21,6 +21,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainterPath>
 #include <QRegion>
 #include <QResizeEvent>
@@ -329,10 +330,30 @@ void CommonWebDialog::loadUrl(const QString& url, bool passportAddress)
     // agent in and goes on to that page.
     if (!passportAddress && !isAllowedUrl(url)) {
         LOG_WARN("common web dialog refused the page " << LogMask::url(url).toStdString());
+        showRefusal();
         return;
     }
+    if (m_refusal)
+        m_refusal->hide();
     LOG_INFO("common web dialog loads " << LogMask::url(url).toStdString());
     m_webWidget->LoadUrl(url, QString::fromStdString(m_pageName), false);
+}
+
+void CommonWebDialog::showRefusal()
+{
+    if (m_pageShown)
+        return;
+    m_loading->hideLoading();
+    if (!m_refusal) {
+        m_refusal = new QLabel(this);
+        m_refusal->setObjectName(QStringLiteral("refusalText"));
+        m_refusal->setTextFormat(Qt::PlainText);
+        m_refusal->setAlignment(Qt::AlignCenter);
+        m_refusal->setWordWrap(true);
+        m_refusal->setText(tr("This page cannot be opened: the workbench does not trust its address."));
+        m_mainLayout->insertWidget(0, m_refusal, 1);
+    }
+    m_refusal->show();
 }
 
 void CommonWebDialog::setDialogTitle(const std::string& title)
@@ -452,6 +473,7 @@ void CommonWebDialog::slotLoadFinished()
     if (m_webWidget)
         m_webWidget->GetWidget()->show();
     m_loading->hideLoading();
+    m_pageShown = true;
 }
 
 void CommonWebDialog::slotPluginReadCacheFinish()
@@ -501,6 +523,7 @@ void CommonWebDialog::slotCommonWebFrameAction(const QString& pluginId, const QS
             loadUrl(url);
         } else if (!url.isEmpty()) {
             LOG_WARN("common web dialog refused the page " << LogMask::url(url).toStdString());
+            showRefusal();
         }
     }
     if (action.isMember("width") && action.isMember("height"))
@@ -517,7 +540,8 @@ void CommonWebDialog::slotCommonWebFrameAction(const QString& pluginId, const QS
         if (JSONUtils::optBool("showDialog", action)) {
             if (m_showOverlay)
                 showOverlay();
-            showDialog(JSONUtils::optBool("showMode", action));
+            // The dialog's own mode unless the page names one.
+            showDialog(action.isMember("showMode") ? JSONUtils::optBool("showMode", action) : m_showMode);
         } else {
             // The overlay would leave the host shaded and its controls blocked behind no dialog.
             removeOverlay();

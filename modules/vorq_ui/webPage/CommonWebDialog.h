@@ -11,6 +11,7 @@
 #include <string>
 
 class QHBoxLayout;
+class QLabel;
 class QVBoxLayout;
 class WeakFlag;
 
@@ -107,6 +108,8 @@ private:
     void initContent(const std::string& title);
     void initWebWidget();
     void loadUrl(const QString& url, bool passportAddress = false);
+    // Without a page shown, the spinner gives way to the reason.
+    void showRefusal();
     void setDialogTitle(const std::string& title);
     void resizeAndCenter(int width, int height);
     void setMinimum(int width, int height);
@@ -124,6 +127,8 @@ private:
     std::string m_pageName;
     bool m_passportLogin = false;
     LoadingWidget* m_loading = nullptr;
+    QLabel* m_refusal = nullptr;
+    bool m_pageShown = false;
     bool m_saveCache = false;
     std::string m_pendingUpdateParam;
     std::string m_lastUpdateParam;

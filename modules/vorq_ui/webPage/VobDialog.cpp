@@ -112,10 +112,11 @@ void VobDialog::initUi(int mallType)
     LOG_INFO("vob url : " << LogMask::url(m_url).toStdString());
 }
 
-void VobDialog::slotVobStatusUpdate(int show)
+void VobDialog::slotVobStatusUpdate(const QString& pluginId, int show)
 {
-    // Only the current dialog obeys; one being replaced is already closing.
-    if (openVob() != this)
+    // Only the current dialog obeys, and only its own page; one being replaced is already
+    // closing.
+    if (openVob() != this || pluginId != QLatin1String(kVobView))
         return;
     LOG_INFO("vob update value : " << show);
     if (show == 1)

@@ -47,7 +47,7 @@ public:
     void functionAction() override;
 
 public slots:
-    void slotVobStatusUpdate(int show);
+    void slotVobStatusUpdate(const QString& pluginId, int show);
 
 private:
     void initUi(int mallType);

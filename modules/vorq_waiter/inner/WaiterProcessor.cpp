@@ -62,6 +62,7 @@ std::string WaiterProcessor::makeCacheFolder(const std::string& userPath, const 
 void WaiterProcessor::resetUserState()
 {
     m_venderId.clear();
+    m_robotSettingsAnswered = false;
     m_mallName.clear();
     if (!m_designerVenderID.empty()) {
         m_designerVenderID.clear();

@@ -120,7 +120,7 @@ public:
         std::function<void(int, int, const std::string&, const std::string&)> observer);
     void removeReceptionBannerObserver();
     void addRobotAssistanceObserver(std::function<void(bool, bool, bool, int, const std::string&,
-                                                       const std::string&, const std::string&)> observer);
+                                                       const std::string&, const std::string&, bool)> observer);
     void addSessionRobotObserver(std::function<void(int statusCode)> observer);
     // Called on the queue at each avatar report; nothing is re-sent.
     void addVenderAvatarObserver(std::function<void(const std::string& url, const std::string& path)> observer);
@@ -386,8 +386,11 @@ private:
     std::function<void(const std::string&)> m_atmosphereIconObserver;
     std::function<void(int, int, const std::string&, const std::string&)> m_receptionBannerObserver;
     std::function<void(int, const std::string&)> m_checkPaymentObserver;
-    std::function<void(bool, bool, bool, int, const std::string&, const std::string&, const std::string&)>
+    std::function<void(bool, bool, bool, int, const std::string&, const std::string&, const std::string&, bool)>
         m_robotAssistanceObserver;
+    // The settings answer or a settings push came in this session: the stored assistance is
+    // the server's word, not a copy left from an earlier run.
+    bool m_robotSettingsAnswered = false;
     std::function<void(int)> m_sessionRobotObserver;
     std::function<void(int)> m_closeInviteEvaluateObserver;
     std::function<void(unsigned, unsigned, unsigned, unsigned)> m_customerCountCallback;

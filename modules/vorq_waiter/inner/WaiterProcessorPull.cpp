@@ -94,6 +94,9 @@ void WaiterProcessor::processWaiterSettings(int code, const std::map<std::string
 {
     if (code != 1)
         return;
+    const bool firstAnswer = !m_robotSettingsAnswered;
+    m_robotSettingsAnswered = true;
+    bool robotTold = false;
     for (const auto& setting : settings) {
         const std::string& name = setting.first;
         if (name == "violateStatus") {
@@ -106,15 +109,20 @@ void WaiterProcessor::processWaiterSettings(int code, const std::map<std::string
             continue;
         if (!m_storage->updateValueWithKey(entry->key, setting.second))
             LOG_WARN("store setting " << name << " failed");
-        if (name == "manualAssistance" || name == "newManualAssistance")
+        if (name == "manualAssistance" || name == "newManualAssistance") {
             notifyRobotAssistance();
-        else if (name == "closeInviteEvaluate")
+            robotTold = true;
+        } else if (name == "closeInviteEvaluate") {
             notifyCloseInviteEvaluate();
-        else if (name == "offlineSync")
+        } else if (name == "offlineSync") {
             saveOfflineSync(setting.second);
-        else if (name == "sessionMark")
+        } else if (name == "sessionMark") {
             storeSessionMark(setting.second);
+        }
     }
+    // An answer without the assistance still makes the stored copy the server's word.
+    if (firstAnswer && !robotTold)
+        notifyRobotAssistance();
 }
 
 void WaiterProcessor::recvSettingsResult(const std::string& settingCode, const std::string& settings)
@@ -128,8 +136,10 @@ void WaiterProcessor::recvSettingsResult(const std::string& settingCode, const s
                                     [&settingCode](const SettingKey& known) { return settingCode == known.code; });
     if (!m_storage->updateValueWithKey(entry->key, settings))
         LOG_WARN("store setting " << settingCode << " failed");
-    if (settingCode == "manualAssistance" || settingCode == "newManualAssistance")
+    if (settingCode == "manualAssistance" || settingCode == "newManualAssistance") {
+        m_robotSettingsAnswered = true;
         notifyRobotAssistance();
+    }
 }
 
 void WaiterProcessor::notifyViolation(const std::string& value)

@@ -33,7 +33,8 @@ std::string pluginIdOf(const Json::Value& data)
 // --- Robot assistance ----------------------------------------------------------------------------------------
 
 void WaiterProcessor::addRobotAssistanceObserver(std::function<void(bool, bool, bool, int, const std::string&,
-                                                                    const std::string&, const std::string&)> observer)
+                                                                    const std::string&, const std::string&, bool)>
+                                                      observer)
 {
     m_robotAssistanceObserver = std::move(observer);
     notifyRobotAssistance();
@@ -63,7 +64,8 @@ void WaiterProcessor::notifyRobotAssistance()
     if (state >= 1) {
         if (m_delegate)
             m_delegate->robotAssistanceStatusChanged(state);
-        deliver(m_robotAssistanceObserver, false, true, true, state, std::string(), std::string(), std::string());
+        deliver(m_robotAssistanceObserver, false, true, true, state, std::string(), std::string(), std::string(),
+                m_robotSettingsAnswered);
         return;
     }
     const std::string text = m_storage->textValueWithKey(kRobotAssistance);
@@ -87,7 +89,8 @@ void WaiterProcessor::notifyRobotAssistance()
     }
     if (!isShow)
         LOG_WARN("robot assistance not show " << text);
-    deliver(m_robotAssistanceObserver, newStyle, false, isShow, status, unauthorizedTips, hoverTips, jumpUrl);
+    deliver(m_robotAssistanceObserver, newStyle, false, isShow, status, unauthorizedTips, hoverTips, jumpUrl,
+            m_robotSettingsAnswered);
 }
 
 void WaiterProcessor::switchRobotAssistanceStatus(int status, const std::string& itemCode,

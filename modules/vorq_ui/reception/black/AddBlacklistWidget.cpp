@@ -125,6 +125,11 @@ CommonTipDialog* AddBlacklistWidget::createCommonTipDialog(bool showCancel, bool
 {
     auto* dialog = new CommonTipDialog(ConfirmCancelButtons, m_dialogParent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    ++m_openDialogs;
+    connect(dialog, &QObject::destroyed, this, [this] {
+        --m_openDialogs;
+        leaveWhenDone();
+    });
     dialog->setFixedSize(DpiTool::scaleDefault(QSize(440, 220)));
     dialog->setInfoAlignCenter();
     dialog->setBottomBtnVisible(showCancel, true);
@@ -164,10 +169,12 @@ void AddBlacklistWidget::checkAddBlackFunction()
     if (!waiter)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
+    m_waiting = true;
     waiter->checkBlackAndTipOff(m_customerPin, core->currentUser().pin, 1,
                                 [this, alive](int code, const QString& text) {
                                     if (!alive.lock())
                                         return;
+                                    m_waiting = false;
                                     if (code == 0)
                                         showAddBlackWarn();
                                     else
@@ -243,16 +250,34 @@ void AddBlacklistWidget::requestBlacklist(bool add)
     if (!waiter)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
+    m_waiting = true;
     waiter->blacklist(m_venderId, m_customerPin, add, [this, alive, add](int code, const QString& text) {
         if (!alive.lock())
             return;
+        // Accepted: the outcome comes later, as a push for this customer.
         if (code == 1)
             emit SigAddBlackListChange();
         else if (add)
             showAddBlackResult(QStringLiteral("error"), text);
         else
             showDelBlackResult(QStringLiteral("error"), text);
+        if (code != 1) {
+            m_waiting = false;
+            leaveWhenDone();
+        }
     });
+}
+
+void AddBlacklistWidget::leaveWhenDone()
+{
+    // Queued: a dialog's confirm, queued before the dialog went, starts the next step first.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_openDialogs == 0 && !m_waiting)
+                deleteLater();
+        },
+        Qt::QueuedConnection);
 }
 
 void AddBlacklistWidget::slotAddBlackListChangeObserver()
@@ -274,6 +299,8 @@ void AddBlacklistWidget::slotRemoveBlackListChangeObserver()
 void AddBlacklistWidget::showBlackListChangeResult(int type, const std::string& customer)
 {
     emit SigRemoveBlackListChange();
+    m_waiting = false;
+    leaveWhenDone();
     const QString who = QString::fromStdString(customer);
     switch (type) {
     case 1:

@@ -16,7 +16,8 @@ class CommonTipDialog;
 
 // Puts the customer of a session on the shop's blacklist or takes them off it. It has no
 // face of its own: every step is a tip dialog over its parent. The server decides later;
-// the popup hears the outcome for its own customer, however many others are pending.
+// the popup hears the outcome for its own customer, however many others are pending. It
+// deletes itself once no dialog of its own is open and no answer or outcome is awaited.
 class VORQ_UI_EXPORT AddBlacklistWidget : public BaseWidget, public IDpiAdapter
 {
     Q_OBJECT
@@ -56,11 +57,14 @@ private:
     void showAddBlackResult(const QString& kind, const QString& message);
     void showDelBlackResult(const QString& kind, const QString& message);
     void requestBlacklist(bool add);
+    void leaveWhenDone();
 
     QString m_customerPin;
     QString m_venderId;
     QString m_sid;
     int m_blackState = 0;
+    int m_openDialogs = 0;
+    bool m_waiting = false; // for the check's or the request's answer, or the outcome
     std::shared_ptr<WeakFlag> m_alive;
     QWidget* m_dialogParent;
 };

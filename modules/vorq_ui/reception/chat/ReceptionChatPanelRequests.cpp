@@ -25,6 +25,7 @@
 #include "vorq_ui/webPage/CommonWebDialog.h"
 #include "vorq_ui/webPage/FunFeedbackDialog.h"
 #include "vorq_ui/webPage/MaterialSpaceDialog.h"
+#include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/UiUtils.h"
 
 #include <json/value.h>
@@ -130,9 +131,19 @@ void ReceptionChatPanelWidget::slotReceptSaveFile(const QString& messageId, cons
         LOG_WARN("save file refused, name: " << name.toStdString());
         return;
     }
+    // The folder dialog runs its own loop: a push or a hot key can switch the chat meanwhile,
+    // and the chat left is closed then, with its messages.
+    const std::string chatId = d->m_chatId;
+    QPointer<ReceptionChatPanelWidget> alive(this);
     const QString target = UiUtils::saveFilePath(fileName, this);
-    if (d->m_chatService && !target.isEmpty())
-        d->m_chatService->fileSaveAs(d->m_chatId, chatpanel::utf8(messageId), chatpanel::utf8(target));
+    if (!alive || target.isEmpty() || !d->m_chatService)
+        return;
+    if (d->m_chatId != chatId) {
+        LOG_WARN("save file dropped, the chat was switched: " << messageId.toStdString());
+        d->toast(Toast::Warning, tr("The chat was switched before the folder was chosen: the file was not saved"));
+        return;
+    }
+    d->m_chatService->fileSaveAs(chatId, chatpanel::utf8(messageId), chatpanel::utf8(target));
 }
 
 void ReceptionChatPanelWidget::slotReceptUpdateLocalData(const QString& messageId, const QString& content)

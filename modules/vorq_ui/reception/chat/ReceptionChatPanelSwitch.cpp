@@ -26,6 +26,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/WaiterToolTypes.h"
+#include "vorq_ui/MessageUtil.h"
 #include "vorq_ui/ResMgrService.h"
 #include "vorq_ui/webPage/CommonWebDialog.h"
 #include "vorq_ui/webPage/MaterialSpaceDialog.h"
@@ -501,7 +502,9 @@ void ReceptionChatPanelWidget::Private::refreshUserInfo(const QUserInfo& user)
         return;
     const QString name = user.namecard.isEmpty() ? user.nickname : user.namecard;
     const bool nameChanged = m_head->sessionNameChanged(name, user.maskedPin);
-    QString icon = user.appIcon;
+    // A customer of the designer shop carries no app icon of its own: the shop's stands in.
+    const QString icon
+        = user.appIcon.isEmpty() ? MessageUtil::designerChatIcon(m_currentSession.venderID) : user.appIcon;
     m_customerUserName = user.userName;
     m_customerMaskPin = user.maskedPin;
     if (user.app == chatpanel::kBotApp)

@@ -17,6 +17,8 @@
 #include "vorq_cef_business/reception/ReceptResponse.h"
 #include "vorq_core/BuryingPointService.h"
 #include "vorq_core/ChatService.h"
+#include "vorq_core/GroupService.h"
+#include "vorq_core/LoginService.h"
 #include "vorq_core/SessionService.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
@@ -183,9 +185,19 @@ ReceptionChatPanelWidget::~ReceptionChatPanelWidget()
             d->removeCustomerInfoObserver();
         }
         d->removeUserObserver();
+        if (const auto sessions = core->sessionService(); sessions && d->m_sessionObserver)
+            sessions->removeSessionObserver(d->m_sessionObserverKeys.sessionType, d->m_sessionObserverKeys.sessionID,
+                                            d->m_sessionObserver);
+        if (const auto groups = core->groupService(); groups && d->m_groupObserver)
+            groups->removeGroupObserver(d->m_groupObserverId, d->m_groupObserver);
+        if (const auto login = core->loginService(); login && d->m_loginObserver)
+            login->removeLoginObserver(d->m_loginObserver);
     }
     d->m_switchObserver = nullptr;
     d->m_consultObserver = nullptr;
+    d->m_sessionObserver = nullptr;
+    d->m_groupObserver = nullptr;
+    d->m_loginObserver = nullptr;
     if (d->m_historyResponse && d->m_chatService && !d->m_historyChatId.empty())
         d->m_chatService->removeChatListener(d->m_historyChatId);
 }

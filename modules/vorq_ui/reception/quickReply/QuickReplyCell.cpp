@@ -65,15 +65,22 @@ QRPictureCache& QRPictureCache::instance()
     return *cache;
 }
 
+QRPictureCache::QRPictureCache()
+    : m_pictures(kPicturesHeld)
+{
+}
+
 std::shared_ptr<QRPictureInfo> QRPictureCache::picture(const QString& path, int edge)
 {
-    std::shared_ptr<QRPictureInfo>& held = m_pictures[pictureKey(path, edge)];
-    if (!held) {
-        held = std::make_shared<QRPictureInfo>();
-        held->path = path;
-        held->edge = edge;
-    }
-    return held;
+    const QString key = pictureKey(path, edge);
+    if (const std::shared_ptr<QRPictureInfo>* held = m_pictures.object(key))
+        return *held;
+    auto made = std::make_shared<QRPictureInfo>();
+    made->path = path;
+    made->edge = edge;
+    // The least recently asked for goes; a cell still showing it keeps its own copy.
+    m_pictures.insert(key, new std::shared_ptr<QRPictureInfo>(made));
+    return made;
 }
 
 void QRPictureCache::load(const std::shared_ptr<QRPictureInfo>& picture)

@@ -5,7 +5,7 @@
 #include "vorq_ui_base/tree/ITreeCell.h"
 #include "vorq_ui_export.h"
 
-#include <QHash>
+#include <QCache>
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
@@ -39,11 +39,14 @@ struct VORQ_UI_EXPORT QRPictureInfo
 };
 
 // The thumbnails of the quick-reply lists by path and size, shared by every cell, so a
-// picture is read once however often its row is painted or rebound.
+// picture is read once however often its row is painted or rebound. It holds the most
+// recently asked for only, far more than the lists show at once.
 class VORQ_UI_EXPORT QRPictureCache : public QObject
 {
     Q_OBJECT
 public:
+    static constexpr int kPicturesHeld = 256;
+
     static QRPictureCache& instance();
 
     std::shared_ptr<QRPictureInfo> picture(const QString& path, int edge);
@@ -51,13 +54,16 @@ public:
     void load(const std::shared_ptr<QRPictureInfo>& picture);
     // Files opened since the start; for measurements.
     int readCount() const { return m_reads; }
+    int heldCount() const { return m_pictures.count(); }
     void clear();
 
 signals:
     void pictureReady(const vorq::QRPictureInfo* picture);
 
 private:
-    QHash<QString, std::shared_ptr<QRPictureInfo>> m_pictures;
+    QRPictureCache();
+
+    QCache<QString, std::shared_ptr<QRPictureInfo>> m_pictures;
     std::shared_ptr<WeakFlag> m_alive;
     int m_reads = 0;
 };

@@ -39,6 +39,8 @@ const int kTipOffRemarkMax = 100;
 const int kTipOffPhoneMax = 20;
 // Types in the first row; the rest follow in rows as wide as the column.
 const int kTipOffFirstRowTypes = 4;
+// The type column's room in the fixed-size dialog, right of the row's caption.
+const int kTipOffTypeColumnWidth = 440;
 // A report after the pre-check warned, or a plain one.
 const int kTipOffWarnedType = 2;
 // The preview's inset inside its box.
@@ -382,10 +384,9 @@ void TipOffDialog::showBusinessList(const QString& text)
         type.desc = QString::fromStdString(JSONUtils::optString("desc", list[i]));
         m_types.push_back(type);
     }
-    // The column's width as laid out, up to the dialog's right margin.
-    if (layout())
-        layout()->activate();
-    const int columnWidth = m_mainLayout->contentsRect().right() + 1 - m_typeColumn->geometry().left();
+    // The dialog has a fixed size, so the column's room is known before the dialog is laid out
+    // (the list may come while it is still hidden).
+    const int columnWidth = DpiTool::scaleDefault(kTipOffTypeColumnWidth);
     const int gap = DpiTool::scaleDefault(12);
     QHBoxLayout* row = nullptr;
     int rowWidth = 0;

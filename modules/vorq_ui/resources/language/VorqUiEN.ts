@@ -1157,6 +1157,10 @@
         <source>common web page</source>
         <translation>common web page</translation>
     </message>
+    <message>
+        <source>This page cannot be opened: the workbench does not trust its address.</source>
+        <translation>This page cannot be opened: the workbench does not trust its address.</translation>
+    </message>
 </context>
 <context>
     <name>vorq::ConsultedWidget</name>
@@ -3789,6 +3793,10 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <message>
         <source>A plug-in can send only to a customer of your sessions; nothing was sent</source>
         <translation>A plug-in can send only to a customer of your sessions; nothing was sent</translation>
+    </message>
+    <message>
+        <source>The chat was switched before the folder was chosen: the file was not saved</source>
+        <translation>The chat was switched before the folder was chosen: the file was not saved</translation>
     </message>
 </context>
 <context>

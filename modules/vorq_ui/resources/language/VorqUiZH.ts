@@ -1157,6 +1157,10 @@
         <source>common web page</source>
         <translation>网页</translation>
     </message>
+    <message>
+        <source>This page cannot be opened: the workbench does not trust its address.</source>
+        <translation>无法打开此页面：工作台不信任它的地址。</translation>
+    </message>
 </context>
 <context>
     <name>vorq::ConsultedWidget</name>
@@ -3789,6 +3793,10 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>A plug-in can send only to a customer of your sessions; nothing was sent</source>
         <translation>插件只能发送给您会话中的客户，未发送任何内容</translation>
+    </message>
+    <message>
+        <source>The chat was switched before the folder was chosen: the file was not saved</source>
+        <translation>选择文件夹前会话已切换：文件未保存</translation>
     </message>
 </context>
 <context>

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCursor>
 #include <QIcon>
+#include <QMenu>
+#include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
@@ -16,15 +18,23 @@ namespace vorq {
 
 namespace {
 
+// Qt's window of an icon an X11 tray embeds; null for the D-Bus trays, which draw the
+// icon themselves, and without a tray.
+QWidget* embeddedIconWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->inherits("QSystemTrayIconSys") && widget->isVisible() && widget->windowHandle())
+            return widget;
+    return nullptr;
+}
+
 // Where the X server put the tray's embedded icon window: Qt knows only its place inside
 // the tray. Null outside X11 or before the icon is embedded.
 QPoint embeddedIconOrigin()
 {
     if (!QX11Info::isPlatformX11() || !QX11Info::connection())
         return QPoint();
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (!widget->inherits("QSystemTrayIconSys") || !widget->isVisible() || !widget->windowHandle())
-            continue;
+    if (QWidget* widget = embeddedIconWindow()) {
         xcb_connection_t* connection = QX11Info::connection();
         const auto id = static_cast<xcb_window_t>(widget->winId());
         xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
@@ -47,6 +57,7 @@ struct TrayIcon::Private
     QIcon icon;
     QString toolTip;
     std::unique_ptr<QSystemTrayIcon> tray;
+    QPointer<QMenu> menu;
     // Qt reports the second press of a double click as a click too, just before the double
     // click itself: a click is held until the events of its press are done, and a double
     // click drops the one it holds.
@@ -127,13 +138,39 @@ bool TrayIcon::isInTray() const
 
 QRect TrayIcon::iconRect() const
 {
-    // Without a tray the icon's window may still report a place of its own.
-    if (!d->tray || !QSystemTrayIcon::isSystemTrayAvailable())
+    if (!d->tray)
         return QRect();
+    // A D-Bus tray tells no place: it is not asked after the tray either, which on those
+    // trays costs a bus connection each time.
     QRect rect = d->tray->geometry();
-    if (!rect.isEmpty() && QX11Info::isPlatformX11())
+    if (rect.isEmpty())
+        return QRect();
+    // Without a tray the icon's window may still report a place of its own.
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return QRect();
+    if (QX11Info::isPlatformX11())
         rect.moveTopLeft(embeddedIconOrigin());
     return rect;
+}
+
+bool TrayIcon::isEmbedded() const
+{
+    return d->tray && embeddedIconWindow();
+}
+
+void TrayIcon::setMenu(QMenu* menu)
+{
+    d->menu = menu;
+    offerMenu();
+}
+
+void TrayIcon::offerMenu()
+{
+    if (!d->tray)
+        return;
+    QMenu* wanted = isEmbedded() ? nullptr : d->menu.data();
+    if (d->tray->contextMenu() != wanted)
+        d->tray->setContextMenu(wanted);
 }
 
 bool TrayIcon::addToTray()
@@ -149,6 +186,7 @@ bool TrayIcon::addToTray()
     sendNotify();
     if (d->visible)
         d->tray->show();
+    offerMenu();
     d->hoverTimer.start();
     return true;
 }
@@ -173,10 +211,20 @@ bool TrayIcon::sendNotify()
 void TrayIcon::handleMessage(int reason)
 {
     switch (reason) {
-    case QSystemTrayIcon::Context:
-        if (iconRect().contains(QCursor::pos()))
+    case QSystemTrayIcon::Context: {
+        // An embedding tray that took the icon since the menu was offered has had Qt
+        // show that menu already.
+        if (isEmbedded() && d->tray->contextMenu()) {
+            offerMenu();
+            break;
+        }
+        // A tray without a place (a D-Bus one) is trusted; on an embedding tray a request
+        // read once the pointer has left the icon is stale.
+        const QRect rect = iconRect();
+        if (rect.isEmpty() || rect.contains(QCursor::pos()))
             emit activated(Context);
         break;
+    }
     case QSystemTrayIcon::DoubleClick:
         d->heldTrigger.stop();
         emit activated(DoubleClick);
@@ -194,6 +242,7 @@ void TrayIcon::handleMessage(int reason)
 
 void TrayIcon::slotCheckHover()
 {
+    offerMenu();
     const QRect rect = iconRect();
     const bool inside = !rect.isEmpty() && rect.contains(QCursor::pos());
     if (inside == d->hovering)

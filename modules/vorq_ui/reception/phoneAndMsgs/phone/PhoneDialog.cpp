@@ -328,6 +328,7 @@ void PhoneDialog::confirmAction()
     m_numberTypeLabel->setVisible(!caption.isEmpty());
     setDialState(0, QString(), -1);
     m_messageId.clear();
+    m_earlyResults.clear();
     m_inCall = true;
     const int dial = ++m_dial;
     if (auto waiter = core->waiterService()) {
@@ -354,8 +355,14 @@ void PhoneDialog::onStartTelCall(int dial, int code, const QString& text)
             sendCancel(text, m_selectedAccount.accountId);
         return;
     }
+    std::vector<DialResult> early;
+    early.swap(m_earlyResults);
     if (code == kDialAccepted) {
         m_messageId = text;
+        // Results that came before this answer named their call: those of this call apply now.
+        for (const DialResult& result : early)
+            if (result.messageId == text.toStdString())
+                onDialResult(result.statusCode, result.statusName, result.messageId);
         return;
     }
     m_inCall = false;
@@ -364,8 +371,17 @@ void PhoneDialog::onStartTelCall(int dial, int code, const QString& text)
 
 void PhoneDialog::onDialResult(int statusCode, const std::string& statusName, const std::string& messageId)
 {
-    // A result for another call, or after the agent left this one, is not ours.
-    if (!m_inCall || (!messageId.empty() && QString::fromStdString(messageId) != m_messageId))
+    if (!m_inCall)
+        return;
+    if (!messageId.empty() && m_messageId.isEmpty()) {
+        // The result overtook the start answer that names this call's id: kept until it comes.
+        if (m_earlyResults.size() >= kEarlyResultsHeld)
+            m_earlyResults.erase(m_earlyResults.begin());
+        m_earlyResults.push_back({statusCode, statusName, messageId});
+        return;
+    }
+    // A result for another call is not ours.
+    if (!messageId.empty() && QString::fromStdString(messageId) != m_messageId)
         return;
     const QString name = QString::fromStdString(statusName);
     if (statusCode == 0) {
@@ -478,6 +494,7 @@ void PhoneDialog::cancelDial()
     if (!m_messageId.isEmpty())
         sendCancel(m_messageId, m_selectedAccount.accountId);
     m_messageId.clear();
+    m_earlyResults.clear();
 }
 
 void PhoneDialog::sendCancel(const QString& messageId, const QString& accountId)

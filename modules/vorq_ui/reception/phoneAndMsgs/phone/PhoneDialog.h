@@ -7,8 +7,11 @@
 
 #include <QVector>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 class QLabel;
 class QTimer;
@@ -65,6 +68,15 @@ private:
     QString m_app;
     QString m_pin;
     QString m_messageId;
+    // Results of a call whose start answer has not come yet, at most a few.
+    struct DialResult
+    {
+        int statusCode;
+        std::string statusName;
+        std::string messageId;
+    };
+    static constexpr std::size_t kEarlyResultsHeld = 8;
+    std::vector<DialResult> m_earlyResults;
     bool m_calling = false;
     // Counts the dials and cancels: a start answer of an earlier count is for a call the
     // agent has left, which is cancelled when it started.
