@@ -231,13 +231,13 @@ TEST_F(TipOffDialogsTest, ASubmitNeedsMessagesAndATypeAndGoesOnceWhileInFlight)
                700);
     QSignalSpy finished(dialog.data(), &TipOffDialog::SigTipOffFinishShowResult);
     click(buttonNamed(dialog, "require"));
-    EXPECT_EQ(toasts(dialog), QStringList{"warning: please select msg to tipoff"});
+    EXPECT_EQ(toasts(dialog), QStringList{"warning: please select the messages to report"});
     qDeleteAll(dialog->findChildren<Toast*>());
     chooseMessages(dialog, 3);
     EXPECT_EQ(labelNamed(dialog, "TipOffFontCountZaved"), "3 messages selected");
     EXPECT_EQ(labelNamed(dialog, "TipOffMsgPinTime").endsWith("2026-03-01 10:00:00"), true);
     click(buttonNamed(dialog, "require"));
-    EXPECT_EQ(toasts(dialog), QStringList{"warning: please select code to tipoff"});
+    EXPECT_EQ(toasts(dialog), QStringList{"warning: please select a reason to report"});
     qDeleteAll(dialog->findChildren<Toast*>());
     click(types[4]);
     for (int i = 0; i < types.size(); ++i)
@@ -254,7 +254,7 @@ TEST_F(TipOffDialogsTest, ASubmitNeedsMessagesAndATypeAndGoesOnceWhileInFlight)
     EXPECT_EQ(body["businessType"].asInt(), 0);
     EXPECT_EQ(body["extendMap"]["tel"].asString(), "1380013");
     EXPECT_EQ(body["extendMap"]["msgIds"].size(), 3u);
-    EXPECT_EQ(toasts(dialog), QStringList{"success: tipoff success"});
+    EXPECT_EQ(toasts(dialog), QStringList{"success: report succeeded"});
     EXPECT_TRUE(dialog->isVisible());
 }
 
@@ -372,7 +372,7 @@ TEST_F(TipOffDialogsTest, TheResultShowsEachStatusAndOffersForceOnlyForARefusalO
             << c.name;
         EXPECT_EQ(values[3], c.result) << c.name;
         EXPECT_EQ(values[4], TextUtils::timestampToString(1767225600000ULL, "yyyy-MM-dd hh:mm:ss")) << c.name;
-        EXPECT_EQ(buttonNamed(dialog, "force report")->isVisibleTo(dialog), c.force) << c.name;
+        EXPECT_EQ(buttonNamed(dialog, "resubmit")->isVisibleTo(dialog), c.force) << c.name;
     }
     // One result dialog at a time.
     int open = 0;
@@ -385,7 +385,7 @@ TEST_F(TipOffDialogsTest, AForcedReportGoesOnceAndItsButtonGoesWhenFiled)
 {
     answer("queryRiskReportDetail", detailAnswer({detailEntry(2, "JA")}));
     QPointer<TipOffResultDialog> dialog = TipOffResultDialog::showDialog(nullptr, "trace-9", true);
-    PushButton* force = buttonNamed(dialog, "force report");
+    PushButton* force = buttonNamed(dialog, "resubmit");
     ASSERT_TRUE(testsupport::pumpUntil([&] { return force->isVisibleTo(dialog); }, kTipOffWaitMs));
     // Refused first: the button stays, the toast is an error.
     answer("submitRiskReport", gatewayRefusedWith("not allowed"));
@@ -398,7 +398,7 @@ TEST_F(TipOffDialogsTest, AForcedReportGoesOnceAndItsButtonGoesWhenFiled)
     click(force);
     click(force);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !toasts(dialog).isEmpty(); }, kTipOffWaitMs));
-    EXPECT_EQ(toasts(dialog), QStringList{"success: tipoff success, please wait verify"});
+    EXPECT_EQ(toasts(dialog), QStringList{"success: report succeeded, please wait for the review"});
     EXPECT_EQ(forced->count(), 1u);
     EXPECT_EQ(forced->last()["traceId"].asString(), "trace-9");
     EXPECT_EQ(forced->last()["businessType"].asInt(), 1);
@@ -410,13 +410,13 @@ TEST_F(TipOffDialogsTest, FailedQueriesWarn)
     answer("queryRiskReportDetail", gatewayRefusedWith("down"));
     QPointer<TipOffResultDialog> result = TipOffResultDialog::showDialog(nullptr, "trace-9", true);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !toasts(result).isEmpty(); }, kTipOffWaitMs));
-    EXPECT_EQ(toasts(result), QStringList{"warning: tipoff result query failed, please try it later"});
+    EXPECT_EQ(toasts(result), QStringList{"warning: querying the report result failed, please try again later"});
     EXPECT_TRUE(shownIcon(result).isEmpty());
 
     answer("queryRiskReportList", gatewayRefusedWith("down"));
     QPointer<TipOffManageDialog> list = TipOffManageDialog::showDialog(nullptr);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !toasts(list).isEmpty(); }, kTipOffWaitMs));
-    EXPECT_EQ(toasts(list), QStringList{"warning: tipoff list query failed, please try it later"});
+    EXPECT_EQ(toasts(list), QStringList{"warning: querying the report list failed, please try again later"});
     EXPECT_EQ(labelNamed(list, "TipOffTipsMsg"), "querying the report list failed, please close this dialog and try again later");
 }
 

@@ -312,7 +312,7 @@ void TipOffDialog::initPhoneRow()
     m_phoneEdit->installEventFilter(this);
     row->addWidget(m_phoneEdit);
     row->addSpacing(DpiTool::scaleDefault(12));
-    row->addWidget(caption(this, tr("reported messages and personal privacy will be protected"), "TelTipZaved"));
+    row->addWidget(caption(this, tr("your privacy is protected"), "TelTipZaved"));
     row->addStretch();
     m_mainLayout->addLayout(row);
 }

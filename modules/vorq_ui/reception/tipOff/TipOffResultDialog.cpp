@@ -188,7 +188,7 @@ void TipOffResultDialog::initUi()
     buttons->addWidget(listIcon);
     buttons->addWidget(listText);
     buttons->addStretch();
-    m_forceButton = new PushButton(tr("force report"), this);
+    m_forceButton = new PushButton(tr("resubmit"), this);
     m_forceButton->setObjectName(QStringLiteral("ForceTipOffBtn"));
     m_forceButton->setFixedSize(DpiTool::scaleDefault(QSize(88, 32)));
     m_forceButton->setFont(resultFont(14));

@@ -5624,10 +5624,6 @@ Please handle the situation patiently and actively resolve the issue</translatio
         <translation>please enter a correct phone number for the contact</translation>
     </message>
     <message>
-        <source>reported messages and personal privacy will be protected</source>
-        <translation>reported messages and personal privacy will be protected</translation>
-    </message>
-    <message>
         <source>report records</source>
         <translation>report records</translation>
     </message>
@@ -5654,6 +5650,10 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <message>
         <source>quit report</source>
         <translation>quit report</translation>
+    </message>
+    <message>
+        <source>your privacy is protected</source>
+        <translation>your privacy is protected</translation>
     </message>
 </context>
 <context>
@@ -5785,10 +5785,6 @@ Please handle the situation patiently and actively resolve the issue</translatio
         <translation>report manager</translation>
     </message>
     <message>
-        <source>force report</source>
-        <translation>force report</translation>
-    </message>
-    <message>
         <source>querying the report result failed, please try again later</source>
         <translation>querying the report result failed, please try again later</translation>
     </message>
@@ -5819,6 +5815,10 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <message>
         <source>report failed, please try again later</source>
         <translation>report failed, please try again later</translation>
+    </message>
+    <message>
+        <source>resubmit</source>
+        <translation>resubmit</translation>
     </message>
 </context>
 <context>

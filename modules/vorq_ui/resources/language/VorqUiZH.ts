@@ -5624,10 +5624,6 @@ Please handle the situation patiently and actively resolve the issue</source>
         <translation>请输入正确的联系电话</translation>
     </message>
     <message>
-        <source>reported messages and personal privacy will be protected</source>
-        <translation>举报信息和个人隐私将受到保护</translation>
-    </message>
-    <message>
         <source>report records</source>
         <translation>举报记录</translation>
     </message>
@@ -5654,6 +5650,10 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>quit report</source>
         <translation>退出举报</translation>
+    </message>
+    <message>
+        <source>your privacy is protected</source>
+        <translation>举报信息和个人隐私将受到保护</translation>
     </message>
 </context>
 <context>
@@ -5785,10 +5785,6 @@ Please handle the situation patiently and actively resolve the issue</source>
         <translation>举报管理</translation>
     </message>
     <message>
-        <source>force report</source>
-        <translation>强制举报</translation>
-    </message>
-    <message>
         <source>querying the report result failed, please try again later</source>
         <translation>举报结果查询失败，请稍后重试</translation>
     </message>
@@ -5819,6 +5815,10 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>report failed, please try again later</source>
         <translation>举报失败，请稍后重试</translation>
+    </message>
+    <message>
+        <source>resubmit</source>
+        <translation>强制举报</translation>
     </message>
 </context>
 <context>
