@@ -266,7 +266,7 @@ void MultiAccountTabBar::multiAccountEvent(int code, const MASelectedAccount& se
             else
                 window->showNormal();
             changeTitleBarState(maximized ? 3 : 1);
-            UiUtilsBase::SetForegroundWidget(window);
+            window->foregroundMainWindow();
         }
         // The visible range follows the width the window has now.
         refreshItemsLayout();
@@ -292,8 +292,8 @@ void MultiAccountTabBar::multiAccountEvent(int code, const MASelectedAccount& se
         break;
     case 6:
         if (window && !window->isHidden()) {
+            window->foregroundMainWindow();
             replaceMAItems(accounts, selected);
-            UiUtilsBase::SetForegroundWidget(window);
         }
         break;
     case 7:
@@ -412,7 +412,8 @@ void MultiAccountTabBar::maSwitchShow(const MASelectedAccount& selected)
         QRect none;
         MAManager::Instance()->windowStateChanged(1, none);
     }
-    UiUtilsBase::SetForegroundWidget(window);
+    // The window's own way to the front, which also brings its new-feature notes.
+    window->foregroundMainWindow();
 }
 
 void MultiAccountTabBar::showMaxButtons(bool maximized)

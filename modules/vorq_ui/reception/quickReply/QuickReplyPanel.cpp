@@ -247,7 +247,9 @@ void QuickReplyPanel::initConnectSignals()
 
 void QuickReplyPanel::adjustForLanguage()
 {
-    m_search->setPlaceholderText(tr("search key/quick code"));
+    // The column is too narrow for the whole hint: a short one, the whole on hover.
+    m_search->setPlaceholderText(tr("search"));
+    m_search->setToolTip(tr("search key/quick code"));
     m_hide->setToolTip(tr("Close"));
     m_expandAll->setToolTip(tr("expand all"));
     m_foldAll->setToolTip(tr("fold all"));
@@ -358,6 +360,11 @@ void QuickReplyPanel::fillTree(int qrType, bool isSearch, const QVector<QTeamInf
             m_tree->expandNodeList(expands);
     }
     m_tree->replaceNodes(nodes, expands);
+    // Over an empty list there is nothing to open or fold.
+    if (nodes.isEmpty()) {
+        m_expandAll->hide();
+        m_foldAll->hide();
+    }
     m_tabBar->setRedDot(cardReminder && m_cardTab ? 3 : -1);
 }
 

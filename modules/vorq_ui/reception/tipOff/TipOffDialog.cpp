@@ -99,14 +99,19 @@ TipOffDialog* TipOffDialog::instance()
 
 void TipOffDialog::closeDialog()
 {
+    closeForm();
+    TipOffResultDialog::closeDialog();
+    TipOffManageDialog::closeDialog();
+}
+
+void TipOffDialog::closeForm()
+{
     if (TipOffDialog* dialog = openTipOff()) {
         dialog->point("Tallo_Report_Window_Close_Click");
         openTipOff() = nullptr;
         dialog->close();
         dialog->deleteLater();
     }
-    TipOffResultDialog::closeDialog();
-    TipOffManageDialog::closeDialog();
 }
 
 TipOffDialog::TipOffDialog(QWidget* opener, bool checkWarned, const QString& pin, const QString& app,
@@ -300,19 +305,27 @@ void TipOffDialog::initPhoneRow()
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(caption(this, tr("telnumber")));
+    Label* phoneCaption = caption(this, tr("telnumber"));
+    phoneCaption->setFixedHeight(DpiTool::scaleDefault(32));
+    row->addWidget(phoneCaption, 0, Qt::AlignTop);
     row->addSpacing(DpiTool::scaleDefault(24));
     m_phoneEdit = new LineEdit(this);
     m_phoneEdit->setObjectName(QStringLiteral("InputLineEdit"));
     m_phoneEdit->setMaxLength(kTipOffPhoneMax);
-    m_phoneEdit->setFixedSize(DpiTool::scaleDefault(QSize(230, 32)));
-    m_phoneEdit->setPlaceholderText(tr("please enter a correct phone number for the contact"));
+    // Room for the longer hint of the two languages.
+    m_phoneEdit->setFixedSize(DpiTool::scaleDefault(QSize(300, 32)));
+    m_phoneEdit->setPlaceholderText(tr("enter the contact's phone number"));
     m_phoneEdit->setFont(tipOffFont(14));
     m_phoneEdit->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("[0-9]+$")), m_phoneEdit));
     m_phoneEdit->installEventFilter(this);
-    row->addWidget(m_phoneEdit);
-    row->addSpacing(DpiTool::scaleDefault(12));
-    row->addWidget(caption(this, tr("your privacy is protected"), "TelTipZaved"));
+    // The privacy note under the field: beside it, it runs past the dialog's edge.
+    auto* field = new QVBoxLayout;
+    field->setContentsMargins(0, 0, 0, 0);
+    field->setSpacing(DpiTool::scaleDefault(6));
+    field->addWidget(m_phoneEdit, 0, Qt::AlignLeft);
+    field->addWidget(caption(this, tr("your privacy is protected"), "TelTipZaved"), 0,
+                     Qt::AlignLeft);
+    row->addLayout(field);
     row->addStretch();
     m_mainLayout->addLayout(row);
 }

@@ -2012,6 +2012,10 @@
         <source>Cancel</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>Changed by someone else meanwhile: Confirm saves your text over it</source>
+        <translation>Changed by someone else meanwhile: Confirm saves your text over it</translation>
+    </message>
 </context>
 <context>
     <name>vorq::GroupsWidget</name>
@@ -2314,18 +2318,6 @@
     <message>
         <source>It has been cleaned up and you can receive it quickly now</source>
         <translation>It has been cleaned up and you can receive it quickly now</translation>
-    </message>
-    <message>
-        <source>Mobile end not offline prompt</source>
-        <translation>Mobile end not offline prompt</translation>
-    </message>
-    <message>
-        <source>The mobile end is still online and keeps receiving customers.</source>
-        <translation>The mobile end is still online and keeps receiving customers.</translation>
-    </message>
-    <message>
-        <source>Got it</source>
-        <translation>Got it</translation>
     </message>
     <message>
         <source>The version you are using is too old.In order not to affect your use experience, please upgrade to the latest version.</source>
@@ -3514,6 +3506,10 @@
         <source>Template saving failed</source>
         <translation>Template saving failed</translation>
     </message>
+    <message>
+        <source>search</source>
+        <translation>search</translation>
+    </message>
 </context>
 <context>
     <name>vorq::QuickReplyPopup</name>
@@ -3971,10 +3967,6 @@ Please handle the situation patiently and actively resolve the issue</translatio
         <translation>Screenshot too small</translation>
     </message>
     <message>
-        <source>Screen capture is not available in this session</source>
-        <translation>Screen capture is not available in this session</translation>
-    </message>
-    <message>
         <source>hide window</source>
         <translation>hide window</translation>
     </message>
@@ -4125,6 +4117,14 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <message>
         <source>invite order</source>
         <translation>invite order</translation>
+    </message>
+    <message>
+        <source>You have transferred the customer to another colleague!</source>
+        <translation>You have transferred the customer to another colleague!</translation>
+    </message>
+    <message>
+        <source>Screen capture is not available in this session</source>
+        <translation>Screen capture is not available in this session</translation>
     </message>
 </context>
 <context>
@@ -5620,10 +5620,6 @@ Please handle the situation patiently and actively resolve the issue</translatio
         <translation>no message record, please select the messages you want to report</translation>
     </message>
     <message>
-        <source>please enter a correct phone number for the contact</source>
-        <translation>please enter a correct phone number for the contact</translation>
-    </message>
-    <message>
         <source>report records</source>
         <translation>report records</translation>
     </message>
@@ -5654,6 +5650,10 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <message>
         <source>your privacy is protected</source>
         <translation>your privacy is protected</translation>
+    </message>
+    <message>
+        <source>enter the contact&apos;s phone number</source>
+        <translation>enter the contact&apos;s phone number</translation>
     </message>
 </context>
 <context>
@@ -6340,6 +6340,17 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <message>
         <source>Screenshot too small</source>
         <translation>Screenshot too small</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::ZorvanScreenShot</name>
+    <message>
+        <source>Screenshots need an X11 session or the desktop&apos;s screenshot service</source>
+        <translation>Screenshots need an X11 session or the desktop&apos;s screenshot service</translation>
+    </message>
+    <message>
+        <source>The screenshot failed</source>
+        <translation>The screenshot failed</translation>
     </message>
 </context>
 </TS>

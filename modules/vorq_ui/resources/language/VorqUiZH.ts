@@ -2012,6 +2012,10 @@
         <source>Cancel</source>
         <translation>取消</translation>
     </message>
+    <message>
+        <source>Changed by someone else meanwhile: Confirm saves your text over it</source>
+        <translation>其他人已修改了此内容：点击确定将以您的内容覆盖</translation>
+    </message>
 </context>
 <context>
     <name>vorq::GroupsWidget</name>
@@ -2314,18 +2318,6 @@
     <message>
         <source>It has been cleaned up and you can receive it quickly now</source>
         <translation>清理完成，现在可以流畅接待了</translation>
-    </message>
-    <message>
-        <source>Mobile end not offline prompt</source>
-        <translation>手机端未离线提醒</translation>
-    </message>
-    <message>
-        <source>The mobile end is still online and keeps receiving customers.</source>
-        <translation>手机端仍在线，会继续接待客户。</translation>
-    </message>
-    <message>
-        <source>Got it</source>
-        <translation>我知道了</translation>
     </message>
     <message>
         <source>The version you are using is too old.In order not to affect your use experience, please upgrade to the latest version.</source>
@@ -3514,6 +3506,10 @@
         <source>Template saving failed</source>
         <translation>模板保存失败</translation>
     </message>
+    <message>
+        <source>search</source>
+        <translation>搜索</translation>
+    </message>
 </context>
 <context>
     <name>vorq::QuickReplyPopup</name>
@@ -3971,10 +3967,6 @@ Please handle the situation patiently and actively resolve the issue</source>
         <translation>截图区域太小</translation>
     </message>
     <message>
-        <source>Screen capture is not available in this session</source>
-        <translation>当前桌面会话不支持截屏</translation>
-    </message>
-    <message>
         <source>hide window</source>
         <translation>截图时隐藏当前窗口</translation>
     </message>
@@ -4125,6 +4117,14 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>invite order</source>
         <translation>邀请下单</translation>
+    </message>
+    <message>
+        <source>You have transferred the customer to another colleague!</source>
+        <translation>你已将客户成功转给其他同事！</translation>
+    </message>
+    <message>
+        <source>Screen capture is not available in this session</source>
+        <translation>当前桌面会话不支持截屏</translation>
     </message>
 </context>
 <context>
@@ -5620,10 +5620,6 @@ Please handle the situation patiently and actively resolve the issue</source>
         <translation>暂无消息记录，请选择要举报的消息</translation>
     </message>
     <message>
-        <source>please enter a correct phone number for the contact</source>
-        <translation>请输入正确的联系电话</translation>
-    </message>
-    <message>
         <source>report records</source>
         <translation>举报记录</translation>
     </message>
@@ -5654,6 +5650,10 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>your privacy is protected</source>
         <translation>举报信息和个人隐私将受到保护</translation>
+    </message>
+    <message>
+        <source>enter the contact&apos;s phone number</source>
+        <translation>请输入正确的联系电话</translation>
     </message>
 </context>
 <context>
@@ -6340,6 +6340,17 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>Screenshot too small</source>
         <translation>截图区域太小</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::ZorvanScreenShot</name>
+    <message>
+        <source>Screenshots need an X11 session or the desktop&apos;s screenshot service</source>
+        <translation>截图需要 X11 桌面会话或桌面的截图服务</translation>
+    </message>
+    <message>
+        <source>The screenshot failed</source>
+        <translation>截图失败</translation>
     </message>
 </context>
 </TS>

@@ -19,6 +19,7 @@
 #include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/tree/TreeNode.h"
+#include "vorq_ui_base/tree/TreeWidget.h"
 
 #include <QCursor>
 #include <QDebug>
@@ -104,6 +105,26 @@ QSessionInfo SessionBaseDelegate::customerSession(const QString& app, const QStr
     session.appID = app;
     session.pin = pin;
     return session;
+}
+
+void SessionBaseDelegate::showSessions(TreeWidget* tree, const QVector<const QSessionInfo*>& sessions)
+{
+    QStringList keys;
+    keys.reserve(sessions.size());
+    for (const QSessionInfo* session : sessions)
+        keys.append(session->sessionID);
+    TreeWidget::NodeSync sync;
+    sync.make = [&](int at) {
+        return new TreeNode(SessionBaseCell::kRowNode, keys.at(at), new QSessionInfo(*sessions.at(at)), nullptr);
+    };
+    sync.refresh = [&](TreeNode* node, int at) {
+        auto* shown = sessionRowData<QSessionInfo>(node);
+        if (!shown || *shown == *sessions.at(at))
+            return false;
+        *shown = *sessions.at(at);
+        return true;
+    };
+    tree->syncNodes(keys, sync);
 }
 
 void SessionBaseDelegate::runMenu(Menu* menu)
