@@ -73,8 +73,7 @@ bool TabData::operator<(const TabData& other) const
 
 QString TabData::GetNewTabName()
 {
-    static const QString name = QCoreApplication::translate("QObject", "New tab");
-    return name;
+    return QCoreApplication::translate("QObject", "New tab");
 }
 
 } // namespace vorq

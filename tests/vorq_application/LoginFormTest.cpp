@@ -108,7 +108,7 @@ TEST_F(LoginFormTest, AnAccountAnotherProcessHoldsIsNotSent)
     const int sent = received("auth");
     fill(*form, account("Agent03"), QStringLiteral("secret-3"));
     click(form->loginButton());
-    EXPECT_EQ(QStringLiteral("current user alread login"), errorTip(*form));
+    EXPECT_EQ(QStringLiteral("the current user is already logged in"), errorTip(*form));
     EXPECT_FALSE(loggingIn(*form));
     EXPECT_EQ(account("Agent03"), form->userNameEdit()->text());
     EXPECT_EQ(QStringLiteral("secret-3"), form->passwordEdit()->text());
@@ -158,7 +158,7 @@ TEST_F(LoginFormTest, AVerifiedLoginTakesTheAccountAgain)
         ASSERT_TRUE(QMetaObject::invokeMethod(form.get(), "slotVerifyResult", Q_ARG(QString, QStringLiteral("trace-5"))));
         if (takenMeanwhile) {
             EXPECT_FALSE(VORQUnique::Instance()->IsAttached());
-            EXPECT_EQ(QStringLiteral("current user alread login"), errorTip(*form));
+            EXPECT_EQ(QStringLiteral("the current user is already logged in"), errorTip(*form));
             EXPECT_FALSE(loggingIn(*form));
             QTest::qWait(300);
             EXPECT_EQ(sent, received("auth"));

@@ -318,7 +318,7 @@ TEST_F(AssembledWindowCaseTest, ATipOffFollowsItsCustomerAndItsResultStays)
     }, kWaitMs));
     // The form's record link opens the report management page.
     for (PushButton* button : form->findChildren<PushButton*>())
-        if (button->text() == QLatin1String("tipoff record")) {
+        if (button->text() == QLatin1String("report records")) {
             QTest::mouseClick(button, Qt::LeftButton);
             break;
         }

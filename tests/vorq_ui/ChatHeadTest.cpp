@@ -233,7 +233,7 @@ TEST_F(ChatHeadTest, TipOffFromTheHeadFollowsTheCheckCodes)
     };
     const Case cases[] = {
         {"allowed", checkAnswer(true, false, ""), "", false, true, 0},
-        {"warned", checkAnswer(false, true, ""), "check tipoff failed, please try again later!", true, true, 1},
+        {"warned", checkAnswer(false, true, ""), "Checking the report failed, please try again later!", true, true, 1},
         {"refused", checkAnswer(false, false, "Reported too often today"), "Reported too often today", false, false, 0},
     };
     for (const Case& c : cases) {
@@ -269,7 +269,7 @@ TEST_F(ChatHeadTest, TipOffFromTheHeadFollowsTheCheckCodes)
             EXPECT_TRUE(tipSeen->contains(QString::fromLatin1(c.tip))) << c.name << ": " << tipSeen->toStdString();
             EXPECT_EQ(*cancelShown, c.mayForce) << c.name;
             if (c.mayForce) {
-                EXPECT_EQ(*confirmText, QStringLiteral("still tipoff")) << c.name;
+                EXPECT_EQ(*confirmText, QStringLiteral("report anyway")) << c.name;
             }
         }
         if (c.reportOpens) {

@@ -77,11 +77,11 @@ TEST_F(EmojiTabBarTest, TheConfigurationMenuPerGroupType)
         int type;
         QStringList entries;
     } cases[] = {
-        {1, {"Preview Settings", "import emoji", "export all team emojs"}},
-        {2, {"Preview Settings", "import emoji", "export all team emojs"}},
+        {1, {"Preview Settings", "import emoji", "export all team emojis"}},
+        {2, {"Preview Settings", "import emoji", "export all team emojis"}},
         {3,
-         {"Preview Settings", "add emoji", "Manage current team", "import emoji", "export current team emojs",
-          "export all team emojs"}},
+         {"Preview Settings", "add emoji", "Manage current team", "import emoji", "export current team emojis",
+          "export all team emojis"}},
     };
     for (const auto& c : cases) {
         EmojiTabBar bar;

@@ -725,7 +725,8 @@ TEST_P(SettingsGoldenTest, ThePageInChinese)
             panel->setAttribute(Qt::WA_ShowWithoutActivating);
             panel->show();
             testsupport::pumpFor(300);
-            untranslated = testsupport::untranslatedTexts(panel, {QStringLiteral("Tallo")});
+            // "English" is that language's own name in the language choice.
+            untranslated = testsupport::untranslatedTexts(panel, {QStringLiteral("Tallo"), QStringLiteral("English")});
             return panel;
         });
     EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;

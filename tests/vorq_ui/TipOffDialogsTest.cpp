@@ -231,13 +231,13 @@ TEST_F(TipOffDialogsTest, ASubmitNeedsMessagesAndATypeAndGoesOnceWhileInFlight)
                700);
     QSignalSpy finished(dialog.data(), &TipOffDialog::SigTipOffFinishShowResult);
     click(buttonNamed(dialog, "require"));
-    EXPECT_EQ(toasts(dialog), QStringList{"warning: please select msg to tipoff"});
+    EXPECT_EQ(toasts(dialog), QStringList{"warning: please select the messages to report"});
     qDeleteAll(dialog->findChildren<Toast*>());
     chooseMessages(dialog, 3);
     EXPECT_EQ(labelNamed(dialog, "TipOffFontCountZaved"), "3 messages selected");
     EXPECT_EQ(labelNamed(dialog, "TipOffMsgPinTime").endsWith("2026-03-01 10:00:00"), true);
     click(buttonNamed(dialog, "require"));
-    EXPECT_EQ(toasts(dialog), QStringList{"warning: please select code to tipoff"});
+    EXPECT_EQ(toasts(dialog), QStringList{"warning: please select a reason to report"});
     qDeleteAll(dialog->findChildren<Toast*>());
     click(types[4]);
     for (int i = 0; i < types.size(); ++i)
@@ -254,7 +254,7 @@ TEST_F(TipOffDialogsTest, ASubmitNeedsMessagesAndATypeAndGoesOnceWhileInFlight)
     EXPECT_EQ(body["businessType"].asInt(), 0);
     EXPECT_EQ(body["extendMap"]["tel"].asString(), "1380013");
     EXPECT_EQ(body["extendMap"]["msgIds"].size(), 3u);
-    EXPECT_EQ(toasts(dialog), QStringList{"success: tipoff success"});
+    EXPECT_EQ(toasts(dialog), QStringList{"success: report succeeded"});
     EXPECT_TRUE(dialog->isVisible());
 }
 
@@ -300,7 +300,7 @@ TEST_F(TipOffDialogsTest, ARefusedReportSaysWhyAndKeepsTheForm)
         click(buttonNamed(dialog, "require"));
         ASSERT_TRUE(testsupport::pumpUntil([&] { return !toasts(dialog).isEmpty(); }, kTipOffWaitMs));
         EXPECT_EQ(toasts(dialog),
-                  QStringList{"error: " + (message.empty() ? QString("tipoff failed, please try it later")
+                  QStringList{"error: " + (message.empty() ? QString("report failed, please try again later")
                                                             : QString::fromStdString(message))});
         EXPECT_EQ(labelNamed(dialog, "TipOffFontCountZaved"), "1 messages selected");
         // The answer came: another submit goes.
@@ -329,7 +329,7 @@ TEST_F(TipOffDialogsTest, ALongDescriptionIsCutAndTheContentFitsItsPreview)
     // The sender is the customer: the name known to the agent.
     EXPECT_EQ(labelNamed(dialog, "TipOffMsgPinTime"), "Bad Buyer  2026-03-01 10:00:00");
     dialog->setSelectMsgs({});
-    EXPECT_EQ(labelNamed(dialog, "TipOffMsg"), "no msg record, please select msg you want tipoff");
+    EXPECT_EQ(labelNamed(dialog, "TipOffMsg"), "no message record, please select the messages you want to report");
     EXPECT_EQ(labelNamed(dialog, "TipOffFontCountZaved"), "0 messages selected");
 }
 
@@ -345,16 +345,16 @@ TEST_F(TipOffDialogsTest, TheResultShowsEachStatusAndOffersForceOnlyForARefusalO
         bool force;
     };
     const std::vector<Case> cases = {
-        {"success", {detailEntry(1, "JA")}, "TipOffResSuccessIcon", "tipoff success", "tipoff success", false},
-        {"refused", {detailEntry(2, "JA")}, "TipOffResRefuseIcon", "tipoff refused", "tipoff refused", true},
-        {"refused block", {detailEntry(2, "LH")}, "TipOffResRefuseIcon", "tipoff refused", "tipoff refused", false},
-        {"refused harassment", {detailEntry(2, "B2BSRSJLH")}, "TipOffResRefuseIcon", "tipoff refused",
-         "tipoff refused", false},
-        {"under review", {detailEntry(3, "RM")}, "TipOffResVerifyIcon", "tipoff verify", "tipoff examine", false},
-        {"failed", {detailEntry(4, "RM")}, "TipOffResRefuseIcon", "tipoff failed", "tipoff failed", false},
-        {"unknown", {detailEntry(7, "RM")}, "TipOffResVerifyIcon", "tipoff result", "", false},
+        {"success", {detailEntry(1, "JA")}, "TipOffResSuccessIcon", "report succeeded", "report succeeded", false},
+        {"refused", {detailEntry(2, "JA")}, "TipOffResRefuseIcon", "report refused", "report refused", true},
+        {"refused block", {detailEntry(2, "LH")}, "TipOffResRefuseIcon", "report refused", "report refused", false},
+        {"refused harassment", {detailEntry(2, "B2BSRSJLH")}, "TipOffResRefuseIcon", "report refused",
+         "report refused", false},
+        {"under review", {detailEntry(3, "RM")}, "TipOffResVerifyIcon", "report verification", "report review", false},
+        {"failed", {detailEntry(4, "RM")}, "TipOffResRefuseIcon", "report failed", "report failed", false},
+        {"unknown", {detailEntry(7, "RM")}, "TipOffResVerifyIcon", "report result", "", false},
         {"the last entry counts", {detailEntry(3, "RM"), detailEntry(1, "GDA")}, "TipOffResSuccessIcon",
-         "tipoff success", "tipoff success", false},
+         "report succeeded", "report succeeded", false},
     };
     for (const Case& c : cases) {
         const std::shared_ptr<GatewayCalls> details = answer("queryRiskReportDetail", detailAnswer(c.entries));
@@ -372,7 +372,7 @@ TEST_F(TipOffDialogsTest, TheResultShowsEachStatusAndOffersForceOnlyForARefusalO
             << c.name;
         EXPECT_EQ(values[3], c.result) << c.name;
         EXPECT_EQ(values[4], TextUtils::timestampToString(1767225600000ULL, "yyyy-MM-dd hh:mm:ss")) << c.name;
-        EXPECT_EQ(buttonNamed(dialog, "force tipoff")->isVisibleTo(dialog), c.force) << c.name;
+        EXPECT_EQ(buttonNamed(dialog, "resubmit")->isVisibleTo(dialog), c.force) << c.name;
     }
     // One result dialog at a time.
     int open = 0;
@@ -385,7 +385,7 @@ TEST_F(TipOffDialogsTest, AForcedReportGoesOnceAndItsButtonGoesWhenFiled)
 {
     answer("queryRiskReportDetail", detailAnswer({detailEntry(2, "JA")}));
     QPointer<TipOffResultDialog> dialog = TipOffResultDialog::showDialog(nullptr, "trace-9", true);
-    PushButton* force = buttonNamed(dialog, "force tipoff");
+    PushButton* force = buttonNamed(dialog, "resubmit");
     ASSERT_TRUE(testsupport::pumpUntil([&] { return force->isVisibleTo(dialog); }, kTipOffWaitMs));
     // Refused first: the button stays, the toast is an error.
     answer("submitRiskReport", gatewayRefusedWith("not allowed"));
@@ -398,7 +398,7 @@ TEST_F(TipOffDialogsTest, AForcedReportGoesOnceAndItsButtonGoesWhenFiled)
     click(force);
     click(force);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !toasts(dialog).isEmpty(); }, kTipOffWaitMs));
-    EXPECT_EQ(toasts(dialog), QStringList{"success: tipoff success, please wait verify"});
+    EXPECT_EQ(toasts(dialog), QStringList{"success: report succeeded, please wait for the review"});
     EXPECT_EQ(forced->count(), 1u);
     EXPECT_EQ(forced->last()["traceId"].asString(), "trace-9");
     EXPECT_EQ(forced->last()["businessType"].asInt(), 1);
@@ -410,14 +410,14 @@ TEST_F(TipOffDialogsTest, FailedQueriesWarn)
     answer("queryRiskReportDetail", gatewayRefusedWith("down"));
     QPointer<TipOffResultDialog> result = TipOffResultDialog::showDialog(nullptr, "trace-9", true);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !toasts(result).isEmpty(); }, kTipOffWaitMs));
-    EXPECT_EQ(toasts(result), QStringList{"warning: tipoff result query failed, please try it later"});
+    EXPECT_EQ(toasts(result), QStringList{"warning: querying the report result failed, please try again later"});
     EXPECT_TRUE(shownIcon(result).isEmpty());
 
     answer("queryRiskReportList", gatewayRefusedWith("down"));
     QPointer<TipOffManageDialog> list = TipOffManageDialog::showDialog(nullptr);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !toasts(list).isEmpty(); }, kTipOffWaitMs));
-    EXPECT_EQ(toasts(list), QStringList{"warning: tipoff list query failed, please try it later"});
-    EXPECT_EQ(labelNamed(list, "TipOffTipsMsg"), "tipoff list query failed, please close this dialog and try it later");
+    EXPECT_EQ(toasts(list), QStringList{"warning: querying the report list failed, please try again later"});
+    EXPECT_EQ(labelNamed(list, "TipOffTipsMsg"), "querying the report list failed, please close this dialog and try again later");
 }
 
 TEST_F(TipOffDialogsTest, TheRecordListShowsOnePageOfReportsWithTheirStatus)
@@ -445,13 +445,13 @@ TEST_F(TipOffDialogsTest, TheRecordListShowsOnePageOfReportsWithTheirStatus)
     };
     EXPECT_EQ(cell(0, 0), "bad-buyer");
     EXPECT_EQ(cell(0, 1), TipOffResultDialog::businessNames().value("JA"));
-    EXPECT_EQ(cell(0, 3), "tipoff success");
+    EXPECT_EQ(cell(0, 3), "report succeeded");
     EXPECT_EQ(cell(1, 0), "<none>");
     EXPECT_EQ(cell(2, 1), "");
-    EXPECT_EQ(cell(2, 3), "tipoff refused");
-    EXPECT_EQ(cell(3, 3), "tipoff examine");
-    EXPECT_EQ(cell(4, 3), "tipoff failed");
-    EXPECT_EQ(cell(5, 3), "tipoff result");
+    EXPECT_EQ(cell(2, 3), "report refused");
+    EXPECT_EQ(cell(3, 3), "report review");
+    EXPECT_EQ(cell(4, 3), "report failed");
+    EXPECT_EQ(cell(5, 3), "report result");
     EXPECT_EQ(cell(5, 2), TextUtils::timestampToString(0, "yyyy-MM-dd hh:mm:ss"));
     EXPECT_EQ(model->item(3, 4)->data(TipOffManageDialog::kTraceIdRole).toString(), "t-4");
     EXPECT_EQ(model->item(3, 4)->data(356).toString(), "t-4");
@@ -499,7 +499,7 @@ TEST_F(TipOffDialogsTest, ARowOpensItsResultAndTheListAndTheNewResultOutliveTheO
     // As the chat head answers the result's record-list button.
     QObject::connect(first.data(), &TipOffResultDialog::SigTipOffManageFromResult,
                      [&first] { TipOffManageDialog::showDialog(first); });
-    click(buttonNamed(first, "tipoff manager"));
+    click(buttonNamed(first, "report manager"));
     QPointer<TipOffManageDialog> list = TipOffManageDialog::instance();
     ASSERT_TRUE(list);
     auto* table = list->findChild<TableView*>();
@@ -518,7 +518,7 @@ TEST_F(TipOffDialogsTest, ARowOpensItsResultAndTheListAndTheNewResultOutliveTheO
     EXPECT_TRUE(list);
     EXPECT_TRUE(second);
     // Opened from the list: without the record-list buttons.
-    EXPECT_FALSE(buttonNamed(second, "tipoff manager")->isVisibleTo(second));
+    EXPECT_FALSE(buttonNamed(second, "report manager")->isVisibleTo(second));
 
     // A new report form closes both.
     answer("queryRiskReportInfo", businessList(1));

@@ -366,9 +366,9 @@ TEST_F(WebDialogsTest, AReportIsFiledOnlyFromTheRecordsPageAndAnsweredWithItsTex
         const char* msg;
     };
     const std::vector<Case> cases = {
-        {"accepted", accepted, 200, "tipoff success, please wait verify"},
+        {"accepted", accepted, 200, "report succeeded, please wait for the review"},
         {"refused with a text", refused, -1, "server says no"},
-        {"refused without one", refusedSilently, -1, "tipoff failed, please try it later"},
+        {"refused without one", refusedSilently, -1, "report failed, please try again later"},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].what);
@@ -405,7 +405,7 @@ TEST_F(WebDialogsTest, FailedQueriesToastAsErrorsAndAnswersAfterTheCloseChangeNo
     const vorq::Toast* toast = dialog->findChildren<vorq::Toast*>().front();
     const auto* text = toast->findChild<QLabel*>(QStringLiteral("ToastText"));
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->text().simplified(), QStringLiteral("tipoff result query failed, please try it later"));
+    EXPECT_EQ(text->text().simplified(), QStringLiteral("querying the report result failed, please try again later"));
     // The level shows as its icon.
     const QImage errorIcon = QPixmap(QStringLiteral(":/svg/toast/toast_error_big.svg")).toImage();
     bool errorShown = false;

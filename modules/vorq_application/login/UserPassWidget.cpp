@@ -294,7 +294,7 @@ void UserPassWidget::slotLogin()
     VORQUnique* unique = VORQUnique::Instance();
     if (!(smsStep && unique->IsAttached()) && !unique->CheckUserSingleton(userName)) {
         LOG_WARN("the account is logged in by another process");
-        showErrorTip(tr("current user alread login"));
+        showErrorTip(tr("the current user is already logged in"));
         return;
     }
     if (smsStep) {
@@ -375,7 +375,7 @@ void UserPassWidget::slotVerifyResult(const QString& traceId)
             LOG_WARN("the account is logged in by another process");
             m_loginHandle->cancelLogin();
             showLogining(false);
-            showErrorTip(tr("current user alread login"));
+            showErrorTip(tr("the current user is already logged in"));
             UiUtilsBase::SetForegroundWidget(window());
             return;
         }

@@ -290,8 +290,8 @@ Menu* EmojiTabBar::buildConfigMenu()
         menu->setAction(tr("Manage current team"), [this](bool) { emit sigEditModeChanged(true); });
     menu->setAction(tr("import emoji"), [this](bool) { emit sigImportEmoj(); });
     if (custom)
-        menu->setAction(tr("export current team emojs"), [this](bool) { emit sigExportCurrentTeamEmojs(); });
-    menu->setAction(tr("export all team emojs"), [this](bool) { emit sigExportAllTeamEmojs(); });
+        menu->setAction(tr("export current team emojis"), [this](bool) { emit sigExportCurrentTeamEmojs(); });
+    menu->setAction(tr("export all team emojis"), [this](bool) { emit sigExportAllTeamEmojs(); });
     return menu;
 }
 

@@ -37,6 +37,7 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLinearGradient>
@@ -147,6 +148,7 @@ void MultiAccountTabBar::initUi()
     m_restoreButton->hide();
     m_closeButton = makeButton("CloseBtn", this);
     m_closeButton->setShortcut(QKeySequence(QStringLiteral("Alt+C")));
+    retranslate();
 
     adjustForLanguage();
 
@@ -882,6 +884,25 @@ void MultiAccountTabBar::resizeEvent(QResizeEvent* event)
     refreshItemsLayout();
     if (event->oldSize().height() != height())
         requestAtmosphereIcon();
+}
+
+void MultiAccountTabBar::retranslate()
+{
+    m_minButton->setToolTip(tr("Min"));
+    m_maxButton->setToolTip(tr("Max"));
+    m_restoreButton->setToolTip(tr("Restore"));
+    m_closeButton->setToolTip(tr("Close"));
+    for (int i = 0; i < itemCount(); ++i) {
+        if (MATabItem* item = accountTab(i))
+            item->setToolTip(UiUtils::plainToolTip(tabToolTip(item->pin())));
+    }
+}
+
+void MultiAccountTabBar::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    HTabBar::changeEvent(event);
 }
 
 void MultiAccountTabBar::showEvent(QShowEvent* event)

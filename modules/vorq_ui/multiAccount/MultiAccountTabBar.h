@@ -94,6 +94,8 @@ private:
     void initUi();
     void adjustForLanguage();
     void initForDpi();
+    // The window buttons' and the tabs' tool tips in the current language.
+    void retranslate();
     void initConnectSignals();
     void initMultiAccount();
     void switchLoginStatus(int code);

@@ -6,6 +6,7 @@
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/UiUtils.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -67,7 +68,6 @@ WaiterTrainingExam::WaiterTrainingExam(const Json::Value& data, QWidget* parent)
     : DialogBase(true, true, parent)
 {
     setWindowFlags(windowFlags() | Qt::Tool);
-    setTitleName(tr("Pre job training and examination for new employees"), 14);
     m_content = new QVBoxLayout;
     m_content->setSpacing(DpiTool::scaleDefault(20));
     m_content->setContentsMargins(DpiTool::scaleDefault(22), DpiTool::scaleDefault(20), DpiTool::scaleDefault(22),
@@ -79,14 +79,12 @@ WaiterTrainingExam::WaiterTrainingExam(const Json::Value& data, QWidget* parent)
     auto* bottom = new QHBoxLayout;
     bottom->setContentsMargins(DpiTool::scaleDefault(15), 0, DpiTool::scaleDefault(15), 0);
     bottom->addStretch();
-    auto* later = new PushButton(this);
+    auto* later = m_later = new PushButton(this);
     later->setObjectName("cancleBtn");
-    later->setText(tr("Later Exam"));
     later->setFixedSize(DpiTool::scaleDefault(QSize(100, 24)));
     bottom->addWidget(later);
-    auto* start = new PushButton(this);
+    auto* start = m_start = new PushButton(this);
     start->setObjectName("confirmBtn");
-    start->setText(tr("I Understand, Start The Exam"));
     start->setFixedSize(DpiTool::scaleDefault(QSize(160, 24)));
     // Only a web address goes to the browser.
     start->setVisible(UiUtils::isWebUrl(m_examUrl));
@@ -97,6 +95,7 @@ WaiterTrainingExam::WaiterTrainingExam(const Json::Value& data, QWidget* parent)
         UiUtils::openUrl(m_examUrl);
         close();
     });
+    retranslate();
     disableCloseShortcut(true);
     setFixedSize(DpiTool::scaleDefault(483),
                  qBound(DpiTool::scaleDefault(370), DpiTool::scaleDefault(170) + hintsHeight,
@@ -104,6 +103,20 @@ WaiterTrainingExam::WaiterTrainingExam(const Json::Value& data, QWidget* parent)
 }
 
 WaiterTrainingExam::~WaiterTrainingExam() = default;
+
+void WaiterTrainingExam::retranslate()
+{
+    setTitleName(tr("Pre job training and examination for new employees"), 14);
+    m_later->setText(tr("Later Exam"));
+    m_start->setText(tr("I Understand, Start The Exam"));
+}
+
+void WaiterTrainingExam::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    DialogBase::changeEvent(event);
+}
 
 void WaiterTrainingExam::showExam(const QByteArray& json, QWidget* parent)
 {

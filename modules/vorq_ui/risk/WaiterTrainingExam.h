@@ -24,10 +24,17 @@ public:
     // JSON object or holds no hint to show.
     static void showExam(const QByteArray& json, QWidget* parent = nullptr);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     int addHints(const Json::Value& data);
+    // The title and the buttons in the current language; the hints are the server's.
+    void retranslate();
 
     QString m_examUrl;
+    class PushButton* m_later = nullptr;
+    class PushButton* m_start = nullptr;
     class QVBoxLayout* m_content = nullptr;
 };
 

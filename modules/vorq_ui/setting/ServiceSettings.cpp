@@ -109,7 +109,7 @@ QVBoxLayout* ServiceSettings::initOnlineConsultationSetting(SettingsFunctionApi&
     QHBoxLayout* repeatRow = m_handle.createCheckBoxLayout(tr("24-hour repeated consultation"), repeat, 1);
     repeatRow->addStretch();
     QCheckBox* join = api.createDefaultCheckBox(tr("Joining the online consultation list with multi end synchronous messages"));
-    QCheckBox* remember = api.createDefaultCheckBox(tr("Rememer last position when switch session"));
+    QCheckBox* remember = api.createDefaultCheckBox(tr("Remember the last position when switching sessions"));
     auto* history = new QLabel(tr("Historical Consultation Loading(Restart Takes Effect)"));
     history->setFont(SettingsFunctionApi::defaultFont());
     QRadioButton* noLoad = api.createDefaultRadio(tr("When the program starts, do not load the latest consultation"));

@@ -16,6 +16,7 @@
 #include "vorq_ui_base/CountEdits.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/HotkeyLineEdit.h"
+#include "vorq_ui_base/LanguageManager.h"
 #include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/LineEdit.h"
 #include "vorq_ui_base/NavBars.h"
@@ -245,10 +246,54 @@ void SettingsPanel::showAiAssistanceArea(bool show)
 
 void SettingsPanel::changeEvent(QEvent* event)
 {
-    // Texts are translated while the page is built; a new language shows at the next opening.
-    if (event->type() == QEvent::LanguageChange)
+    // A switch installs one translator after another, each announced: the page is built
+    // again once, after the last.
+    if (event->type() == QEvent::LanguageChange) {
+        if (!m_retranslatePending && m_navBar) {
+            m_retranslatePending = true;
+            QTimer::singleShot(0, this, [this] {
+                m_retranslatePending = false;
+                retranslate();
+            });
+        }
         return;
+    }
     BaseWidget::changeEvent(event);
+}
+
+void SettingsPanel::retranslate()
+{
+    const int area = m_currentNavID;
+    const int position = m_scrollArea->verticalScrollBar()->value();
+    // Answers still under way for the old controls find them gone.
+    m_lifeToken = std::make_shared<WeakFlag>();
+    QList<QPointer<QObject>> old;
+    for (QObject* child : children()) {
+        const auto* widget = qobject_cast<QWidget*>(child);
+        // Toasts, popups and dialogs over the page stay: a dialog may be in its own loop.
+        if (!widget || !widget->isWindow())
+            old << child;
+    }
+    for (const QPointer<QObject>& child : old)
+        delete child.data();
+    m_navButtons.clear();
+    m_areaTitles.clear();
+    m_areaWidgets.clear();
+    m_navBar = nullptr;
+    m_scrollArea = nullptr;
+    initUi();
+    if (area != m_currentNavID) {
+        changeAreaState(m_currentNavID, false);
+        changeAreaState(area, true);
+        m_currentNavID = area;
+    }
+    m_navBar->setChecked(area);
+    // The scroll range is known once the new areas are laid out.
+    std::weak_ptr<WeakFlag> life = m_lifeToken;
+    QTimer::singleShot(0, this, [this, life, position] {
+        if (!life.expired())
+            m_scrollArea->verticalScrollBar()->setValue(position);
+    });
 }
 
 QHBoxLayout* SettingsPanel::applyRow(const QString& explain, std::function<void()> apply)
@@ -661,7 +706,7 @@ QVBoxLayout* SettingsPanel::createOnlineConsultationLayout()
     repeatRow->addStretch();
     QCheckBox* join =
         SettingHandle::createDefaultCheckBox(tr("Joining the online consultation list with multi end synchronous messages"));
-    QCheckBox* remember = SettingHandle::createDefaultCheckBox(tr("Rememer last position when switch session"));
+    QCheckBox* remember = SettingHandle::createDefaultCheckBox(tr("Remember the last position when switching sessions"));
     // The question above its two answers: side by side the three pass the page's width.
     auto* historyChoices = row(10);
     auto* historyText = new QLabel(tr("Historical Consultation Loading(Restart Takes Effect)"));
@@ -867,6 +912,7 @@ void SettingsPanel::createGeneralSettingArea()
     area->addLayout(createFileMgrLayout());
     area->addLayout(createClearCacheLayout());
     area->addLayout(createWebSettingLayout());
+    area->addLayout(createLanguageLayout());
 }
 
 QVBoxLayout* SettingsPanel::createVideoLayout()
@@ -960,6 +1006,28 @@ QVBoxLayout* SettingsPanel::createWebSettingLayout()
     return group;
 }
 
+QVBoxLayout* SettingsPanel::createLanguageLayout()
+{
+    auto* buttons = new QButtonGroup(this);
+    QRadioButton* chinese = SettingHandle::createDefaultRadio(tr("Simplified Chinese"));
+    QRadioButton* english = SettingHandle::createDefaultRadio(tr("English"));
+    chinese->setObjectName(QStringLiteral("ChineseLanguage"));
+    english->setObjectName(QStringLiteral("EnglishLanguage"));
+    buttons->addButton(chinese, LANGUAGE_CHINESE);
+    buttons->addButton(english, LANGUAGE_ENGLISH);
+    (LanguageManager::Instance()->language() == LANGUAGE_ENGLISH ? english : chinese)->setChecked(true);
+    // Stored for the account; the page follows the switch as every window does.
+    connect(buttons, &QButtonGroup::idClicked, this, [](int id) { AppSetting::chooseLanguage(id); });
+    auto* line = row(24);
+    line->addWidget(chinese);
+    line->addWidget(english);
+    line->addStretch();
+    auto* group = column(8);
+    group->addWidget(SettingHandle::createSubTitleLabel(tr("language")), 0, Qt::AlignLeft);
+    group->addLayout(line);
+    return group;
+}
+
 // Area 6: the configurable hot keys and the fixed shortcuts.
 void SettingsPanel::createShortcutArea()
 {
@@ -1016,9 +1084,9 @@ QVBoxLayout* SettingsPanel::createAiAssistanceLayout()
     };
     auto* columns = row(0);
     columns->addSpacing(DpiTool::scaleDefault(62));
-    columns->addWidget(title(tr("scence"), QSize(94, 48)), 1);
+    columns->addWidget(title(tr("scene"), QSize(94, 48)), 1);
     columns->addSpacing(DpiTool::scaleDefault(16));
-    columns->addWidget(title(tr("scence image"), QSize(536, 48)), 1);
+    columns->addWidget(title(tr("scene image"), QSize(536, 48)), 1);
     columns->addStretch();
     auto* list = new BaseWidget;
     list->setObjectName(QStringLiteral("ScenceLayout"));

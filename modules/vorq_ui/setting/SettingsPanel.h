@@ -30,8 +30,8 @@ class PushButton;
 class VerticalNavBar;
 
 // The settings page of the main window: a navigation bar of the eight areas beside one
-// scroll area that stacks them. Built anew at each opening; it reads every value once
-// while it is built and follows no later change.
+// scroll area that stacks them. Built anew at each opening and at a change of language;
+// it reads every value while it is built and follows no later change.
 class VORQ_UI_EXPORT SettingsPanel : public BaseWidget, public IDpiAdapter
 {
     Q_OBJECT
@@ -56,6 +56,8 @@ protected:
 
 private:
     void initUi();
+    // The page built again in the current language, at the same area and scroll position.
+    void retranslate();
     QScrollArea* createScrollArea();
     QVBoxLayout* createSettingArea(int id, const QString& title);
     void changeAreaState(int id, bool selected);
@@ -90,6 +92,7 @@ private:
     QVBoxLayout* createFileMgrLayout();
     QVBoxLayout* createClearCacheLayout();
     QVBoxLayout* createWebSettingLayout();
+    QVBoxLayout* createLanguageLayout();
     void slotOpenClearCache();
     void createShortcutArea();
     QVBoxLayout* createShortcutLayout();
@@ -112,6 +115,7 @@ private:
     QHash<int, QLabel*> m_areaTitles;
     QHash<int, BaseWidget*> m_areaWidgets;
     int m_currentNavID = 0;
+    bool m_retranslatePending = false;
 };
 
 } // namespace vorq

@@ -464,7 +464,7 @@ void RobotSwitchWidget::drawUnauthorized(bool itemMenuArrow)
 {
     setCursor(Qt::ArrowCursor);
     showIconOnce(m_iconLabel, QString::fromLatin1(kIconUnauthorized));
-    m_stateText->setText(tr("Unauthorized"));
+    showStateText(kUnauthorized, s_newStyle);
     if (itemMenuArrow)
         showArrow(QString::fromLatin1(kArrowDown), 12, QString());
     else if (!m_unauthorizedTips.isEmpty())
@@ -473,15 +473,34 @@ void RobotSwitchWidget::drawUnauthorized(bool itemMenuArrow)
         m_arrowLabel->hide();
 }
 
+void RobotSwitchWidget::showStateText(int status, bool newStyle)
+{
+    m_textStatus = status;
+    m_textNewStyle = newStyle;
+    if (status == kUnauthorized)
+        m_stateText->setText(tr("Unauthorized"));
+    else if (newStyle)
+        m_stateText->setText(status == kTrusted     ? tr("Trusted Assistance")
+                             : status == kRecommend ? tr("Recommend Assistance")
+                                                    : tr("Assistance Stopped"));
+    else
+        m_stateText->setText(status == kOpen ? tr("Open") : tr("Stop"));
+}
+
+void RobotSwitchWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange && m_textStatus >= 0)
+        showStateText(m_textStatus, m_textNewStyle);
+    BaseWidget::changeEvent(event);
+}
+
 void RobotSwitchWidget::drawNewStyle(int status)
 {
     updateStateOnce(m_stateText, QStringLiteral("normal"));
     if (status == kTrusted || status == kRecommend || status == kStopped) {
         setCursor(Qt::PointingHandCursor);
         showIconOnce(m_iconLabel, QString::fromLatin1(status == kStopped ? kIconStop : kIconOpen));
-        m_stateText->setText(status == kTrusted     ? tr("Trusted Assistance")
-                             : status == kRecommend ? tr("Recommend Assistance")
-                                                    : tr("Assistance Stopped"));
+        showStateText(status, true);
         showArrow(QString::fromLatin1(kArrowDown), 12, QString());
     } else {
         drawUnauthorized(false);
@@ -505,7 +524,7 @@ void RobotSwitchWidget::drawClassic(int status)
     if (status == kOpen || status == kStopped) {
         setCursor(Qt::PointingHandCursor);
         showIconOnce(m_iconLabel, QString::fromLatin1(status == kOpen ? kIconOpen : kIconStop));
-        m_stateText->setText(status == kOpen ? tr("Open") : tr("Stop"));
+        showStateText(status, false);
         showArrow(QString::fromLatin1(kArrowDown), 12, QString());
     } else {
         drawUnauthorized(m_itemMenuMode);

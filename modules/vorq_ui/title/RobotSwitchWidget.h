@@ -129,6 +129,7 @@ public slots:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void globalPush(bool newStyle, bool itemMenu, bool show, int status, const std::string& unauthorizedTips,
@@ -139,6 +140,8 @@ private:
     void drawNewStyle(int status);
     void drawClassic(int status);
     void drawUnauthorized(bool itemMenuArrow);
+    // The state text of a status in the given style; kept, so a new language shows it again.
+    void showStateText(int status, bool newStyle);
     void showArrow(const QString& icon, int side, const QString& tips);
     void layDisabledLook(int status);
     void openRobotMenu(const QVector<QRobotMenuItem>& items);
@@ -170,6 +173,9 @@ private:
     bool m_disabled = false;
     bool m_serverAnswered = false;
     bool m_trustedDefaultDue = false;
+    // The status and style of the shown state text; -1 before any.
+    int m_textStatus = -1;
+    bool m_textNewStyle = false;
 };
 
 } // namespace vorq

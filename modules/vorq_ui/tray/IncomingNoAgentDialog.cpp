@@ -77,7 +77,7 @@ IncomingNoAgentDialog::IncomingNoAgentDialog(QWidget* mainWindow)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFunctionBtnShow(true, QStringLiteral("SettingBtn"));
     setFixedWidth(DpiTool::scaleDefault(420));
-    setTitleName(tr("incoming platfrom rsik"), 14);
+    setTitleName(tr("incoming platform risk"), 14);
 
     auto* content = new QVBoxLayout;
     content->setSpacing(0);

@@ -297,11 +297,19 @@ void SystemTrayIcon::setUserStatus(const QString& name, int status)
     if (!m_trayIcon || status == m_presence)
         return;
     m_presence = status;
-    const QString statusText = tr("status") + ":"
-                               + (status == 3 ? tr("Suspend") : status == 6 ? tr("Offline") : tr("Online"));
+    m_userName = name;
     m_stateIcon = QIcon();
     showIcon();
-    m_trayIcon->setToolTip(tr("Tallo workbench") + ":" + name + "\n" + statusText);
+    retranslate();
+}
+
+void SystemTrayIcon::retranslate()
+{
+    if (!m_trayIcon || m_presence == 0)
+        return;
+    const QString statusText = tr("status") + ":"
+                               + (m_presence == 3 ? tr("Suspend") : m_presence == 6 ? tr("Offline") : tr("Online"));
+    m_trayIcon->setToolTip(tr("Tallo workbench") + ":" + m_userName + "\n" + statusText);
 }
 
 bool SystemTrayIcon::isMergeReminder(const QSessionInfo& session) const

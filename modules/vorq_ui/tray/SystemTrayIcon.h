@@ -53,6 +53,8 @@ public:
     void init(bool withTrayIcon);
     void uninit();
     void setUserStatus(const QString& name, int status);
+    // The tool tip again in the current language.
+    void retranslate();
     void setNewUIMode(bool on);
     void showTrayMessageList(bool show);
 
@@ -141,6 +143,7 @@ private:
     u64 m_lastRingTime = 0;
     int m_lastRingtone = 0;
     int m_presence = 0;
+    QString m_userName;
     bool m_newUIMode = false;
     Clock m_clock;
     QPointer<QWidget> m_menu;

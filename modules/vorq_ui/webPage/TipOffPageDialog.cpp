@@ -93,7 +93,7 @@ TipOffPageDialog::TipOffPageDialog(QWidget* parent, const QString& type)
     auto core = VORQCore::shareInstance();
     if (core)
         m_waiter = core->waiterService();
-    setTitleName(tr("tipoff balcklist"), 14);
+    setTitleName(tr("report and blacklist"), 14);
     setSizeGripEnabled(true);
     m_webWidget = CommonWebDialog::hostPage(this, QLatin1String(kTipOffView), 1);
     if (m_webWidget) {
@@ -149,7 +149,7 @@ void TipOffPageDialog::slotQueryTipOffPage(const QString& pluginId, const QStrin
                                   if (!alive.lock())
                                       return;
                                   if (code != kTipOffAnswered) {
-                                      self->failed(tr("tipoff list query failed, please try it later"));
+                                      self->failed(tr("querying the report list failed, please try again later"));
                                       return;
                                   }
                                   Json::Value result;
@@ -175,7 +175,7 @@ void TipOffPageDialog::slotQueryTipOffDetail(const QString& pluginId, const QStr
         if (!alive.lock())
             return;
         if (code != kTipOffAnswered) {
-            self->failed(tr("tipoff result query failed, please try it later"));
+            self->failed(tr("querying the report result failed, please try again later"));
             return;
         }
         answerTipOffPage("ReceiveTipOffDetailResult", answer);
@@ -196,9 +196,9 @@ void TipOffPageDialog::slotForceTipOffUser(const QString& pluginId, const QStrin
                                     return;
                                 QString msg = answer;
                                 if (code == kTipOffAnswered)
-                                    msg = tr("tipoff success, please wait verify");
+                                    msg = tr("report succeeded, please wait for the review");
                                 else if (msg.isEmpty())
-                                    msg = tr("tipoff failed, please try it later");
+                                    msg = tr("report failed, please try again later");
                                 Json::Value result(Json::objectValue);
                                 result["traceId"] = traceId;
                                 result["code"] = code;

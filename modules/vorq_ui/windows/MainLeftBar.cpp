@@ -140,6 +140,13 @@ struct MainLeftBar::Private
         searchButton->setToolTip(fits ? QString() : full);
     }
 
+    void retranslate()
+    {
+        upgradeButton->setText(MainLeftBar::tr("upgrade"));
+        versionLabel->setToolTip(MainLeftBar::tr("workbench version"));
+        fitSearchText();
+    }
+
     void reportTotal()
     {
         totalUnread = chatUnread + receptionUnread;
@@ -200,7 +207,6 @@ void MainLeftBar::init()
     layout->addWidget(d->center, 1);
     d->upgradeButton = new PushButton(this);
     d->upgradeButton->setObjectName(QStringLiteral("LeftBarUpgrade"));
-    d->upgradeButton->setText(tr("upgrade"));
     d->upgradeButton->hide();
     d->versionLabel = new Label(this);
     d->versionLabel->setObjectName(QStringLiteral("LeftBarVersion"));
@@ -212,7 +218,7 @@ void MainLeftBar::init()
     d->theme = currentTheme();
     adjustForDpi();
     d->applyTone(this);
-    d->versionLabel->setToolTip(tr("workbench version"));
+    d->retranslate();
 
     connect(d->searchButton, &PushButton::buttonClicked, this, &MainLeftBar::slotSearchBtn);
     if (VORQCefBusiness* bridge = VORQCefBusiness::Instance()) {
@@ -528,8 +534,7 @@ bool MainLeftBar::eventFilter(QObject* watched, QEvent* event)
 void MainLeftBar::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange && d->versionLabel) {
-        d->versionLabel->setToolTip(tr("workbench version"));
-        d->fitSearchText();
+        d->retranslate();
         return;
     }
     BaseWidget::changeEvent(event);

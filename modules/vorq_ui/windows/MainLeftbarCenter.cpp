@@ -21,6 +21,7 @@
 #include "vorq_ui_base/UiUtils.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QSignalBlocker>
@@ -164,6 +165,8 @@ struct MainLeftbarCenter::Private
     void onSelectLeftbar(const QString& itemId, const QString& url);
     void showMoreMenu();
     void initForDpi();
+    // The texts of the current language; the built-in items' captions come with a rebuild.
+    void retranslate();
 
     bool entryOffered() const { return offerOpen || velmorOpen || offerSwitchOn; }
     void clearVelmorState();
@@ -195,7 +198,6 @@ MainLeftbarCenter::MainLeftbarCenter(QWidget* parent)
     d->spacer = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
     d->moreButton = new PushButton(this);
     d->moreButton->setObjectName(QStringLiteral("LeftbarMore"));
-    d->moreButton->setToolTip(tr("more tools"));
     d->moreButton->hide();
     connect(d->moreButton, &QPushButton::clicked, this, [this] { d->showMoreMenu(); });
 
@@ -205,7 +207,6 @@ MainLeftbarCenter::MainLeftbarCenter(QWidget* parent)
     entryLayout->setContentsMargins(0, 0, 0, 0);
     d->velmorButton = new QToolButton(d->velmorEntry);
     d->velmorButton->setObjectName(QStringLiteral("LeftbarVelmor6UpgradeBtn"));
-    d->velmorButton->setText(tr("Upgrade 6.0"));
     d->velmorButton->setIcon(QIcon(QStringLiteral(":/svg/tools/upgrade_velmor6.svg")));
     d->velmorButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     d->velmorButton->setCursor(Qt::PointingHandCursor);
@@ -214,7 +215,7 @@ MainLeftbarCenter::MainLeftbarCenter(QWidget* parent)
     connect(d->velmorButton, &QToolButton::clicked, this, [this] {
         d->onItemClicked(QLatin1String(kVelmorUpgrade), 1, QString(), QStringLiteral("Tallo_LeftBar_Velmor6Upgrade"));
     });
-    d->initForDpi();
+    d->retranslate();
 
     if (SignalCenter* hub = SignalCenter::instance()) {
         connect(hub, &SignalCenter::sigSelectLeftbar, this,
@@ -245,6 +246,24 @@ void MainLeftbarCenter::Private::initForDpi()
     while (size > 8 && UiUtils::getTextWidth(velmorButton->text(), UiUtils::getDefaultFont(size, 50)) > room)
         --size;
     velmorButton->setFont(UiUtils::getDefaultFont(size, 50));
+}
+
+void MainLeftbarCenter::Private::retranslate()
+{
+    moreButton->setToolTip(tr("more tools"));
+    velmorButton->setText(tr("Upgrade 6.0"));
+    initForDpi();
+}
+
+void MainLeftbarCenter::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        d->retranslate();
+        if (!d->buttons.empty())
+            d->rebuild();
+        return;
+    }
+    BaseWidget::changeEvent(event);
 }
 
 QSize MainLeftbarCenter::minimumSizeHint() const

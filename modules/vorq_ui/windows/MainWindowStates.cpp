@@ -163,6 +163,8 @@ void MainWindow::changeEvent(QEvent* event)
             setAttribute(Qt::WA_Mapped);
         LOG_DEBUG("change event " << int(windowState()));
         slotWindowStateChanged();
+    } else if (event->type() == QEvent::LanguageChange && m_trayIcon) {
+        m_trayIcon->retranslate();
     }
     FramelessWindow<QMainWindow>::changeEvent(event);
 }

@@ -52,8 +52,10 @@ BrowserTabButton::BrowserTabButton(TabDataPtr data, const QString& iconPath, boo
 
     setToolTip(UiUtils::plainToolTip(m_data->GetTitle()));
     setCursor(Qt::ArrowCursor);
-    if (m_data->GetTitle().isEmpty())
-        m_data->SetTitle(TabData::GetNewTabName());
+    if (m_data->GetTitle().isEmpty() || m_data->GetTitle() == TabData::GetNewTabName()) {
+        m_placeholder = TabData::GetNewTabName();
+        m_data->SetTitle(m_placeholder);
+    }
     if (!m_data->IsHomePage())
         connect(m_close, &QPushButton::clicked, this, &BrowserTabButton::SlotCloseClicked);
     m_loadingLabel->SetImage(QStringLiteral(":/png/tabBar/tab_button_loading.png"));
@@ -76,6 +78,18 @@ void BrowserTabButton::adjustForDpi()
     m_loadingLabel->setFixedSize(DpiTool::scaleDefault(14), DpiTool::scaleDefault(14));
     m_close->setFixedSize(DpiTool::scaleDefault(14), DpiTool::scaleDefault(14));
     m_text->setFont(UiUtils::getDefaultFont(14, QFont::Normal));
+}
+
+void BrowserTabButton::changeEvent(QEvent* event)
+{
+    // An untitled tab's name follows the language until a page names the tab.
+    if (event->type() == QEvent::LanguageChange && !m_placeholder.isEmpty() && m_data->GetTitle() == m_placeholder) {
+        m_placeholder = TabData::GetNewTabName();
+        m_data->SetTitle(m_placeholder);
+        setToolTip(UiUtils::plainToolTip(m_placeholder));
+        showTitle();
+    }
+    BaseWidget::changeEvent(event);
 }
 
 void BrowserTabButton::showTitle()

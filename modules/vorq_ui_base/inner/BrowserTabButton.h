@@ -56,6 +56,7 @@ protected:
     void enterEvent(QEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void adjustForDpi() override;
 
@@ -74,6 +75,8 @@ private:
     QString m_iconUrl;
     QString m_iconPath;
     QPoint m_pressGlobalPos;
+    // The untitled tab's name as shown; empty for a tab with a title of its own.
+    QString m_placeholder;
 };
 
 // An invisible popup that holds the mouse while a tab is dragged: every move after the

@@ -267,10 +267,6 @@
         <translation>Please enter verification code</translation>
     </message>
     <message>
-        <source>current user alread login</source>
-        <translation>current user alread login</translation>
-    </message>
-    <message>
         <source>Merge windows</source>
         <translation>Merge windows</translation>
     </message>
@@ -281,6 +277,10 @@
     <message>
         <source>Password</source>
         <translation>Password</translation>
+    </message>
+    <message>
+        <source>the current user is already logged in</source>
+        <translation>the current user is already logged in</translation>
     </message>
 </context>
 <context>

@@ -267,10 +267,6 @@
         <translation>请输入验证码</translation>
     </message>
     <message>
-        <source>current user alread login</source>
-        <translation>该账号已登录</translation>
-    </message>
-    <message>
         <source>Merge windows</source>
         <translation>合并窗口</translation>
     </message>
@@ -281,6 +277,10 @@
     <message>
         <source>Password</source>
         <translation>密码</translation>
+    </message>
+    <message>
+        <source>the current user is already logged in</source>
+        <translation>该账号已登录</translation>
     </message>
 </context>
 <context>

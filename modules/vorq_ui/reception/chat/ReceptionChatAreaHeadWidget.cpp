@@ -257,7 +257,7 @@ void ReceptionChatAreaHeadWidget::adjustForLanguage()
     m_relayButton->setToolTip(ShortcutKeyInfo::shortcutKeyString(Qt::Key_R, Qt::ControlModifier) +
                               tr(" quick transfer"));
     m_callButton->setToolTip(tr("call"));
-    m_tipOffButton->setToolTip(tr("tipoff and add blacklist"));
+    m_tipOffButton->setToolTip(tr("report and add to blacklist"));
     m_sendMsgButton->setToolTip(tr("send message"));
     m_addMemberButton->setToolTip(tr("Add Member"));
     m_muteButton->setToolTip(tr("Mute Notifications"));
@@ -636,7 +636,7 @@ void ReceptionChatAreaHeadWidget::slotTipOffClicked()
 {
     std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
     if (!core || !core->isLogged()) {
-        showOffline(tr("You are offline, please tipoff after you are online!"));
+        showOffline(tr("You are offline, please report once you are online!"));
         return;
     }
     if (m_ownerPin.isEmpty()) {
@@ -677,7 +677,7 @@ void ReceptionChatAreaHeadWidget::checkTipOffFunction()
                                             return;
                                         }
                                         const QString text =
-                                            message.isEmpty() ? tr("check tipoff failed, please try again later!")
+                                            message.isEmpty() ? tr("Checking the report failed, please try again later!")
                                                               : message;
                                         if (code == 0) {
                                             m_tipOffCheckState = 0;
@@ -700,10 +700,10 @@ void ReceptionChatAreaHeadWidget::showTipOffCheckFailed(const QString& text, boo
     dialog.setFixedSize(DpiTool::scaleDefault(420), DpiTool::scaleDefault(250));
     dialog.setTipInfo(text, Qt::PlainText);
     dialog.setInfoAlignCenter();
-    dialog.setTitleName(tr("tipoff require"), 14);
+    dialog.setTitleName(tr("report request"), 14);
     dialog.setIconTips(QStringLiteral("warn"), tr("warn"));
     if (mayForce) {
-        dialog.setBottomBtnTxt(tr("cancel"), tr("still tipoff"));
+        dialog.setBottomBtnTxt(tr("cancel"), tr("report anyway"));
         dialog.setBottomBtnVisible(true, true);
         connect(&dialog, &CommonTipDialog::sigConfirm, this, &ReceptionChatAreaHeadWidget::slotTipOffRequire,
                 Qt::QueuedConnection);

@@ -373,7 +373,7 @@ void QuickReplyImporter::cancelAction()
 void QuickReplyImporter::chooseFile()
 {
     NestedLoop loop(this);
-    const QString path = QFileDialog::getOpenFileName(this, tr("slect import file"), QStringLiteral("/"),
+    const QString path = QFileDialog::getOpenFileName(this, tr("select the file to import"), QStringLiteral("/"),
                                                       QStringLiteral("CSV (*.csv);;"));
     if (!path.isEmpty())
         readFile(path);

@@ -143,7 +143,7 @@ void TipOffDialog::point(const char* eventId) const
 void TipOffDialog::initUi()
 {
     setFixedSize(DpiTool::scaleDefault(QSize(600, 710)));
-    setTitleName(tr("tipoff require"), 14);
+    setTitleName(tr("report request"), 14);
     m_mainLayout = new QVBoxLayout;
     m_mainLayout->setSpacing(0);
     m_mainLayout->setContentsMargins(DpiTool::scaleDefault(20), DpiTool::scaleDefault(12), DpiTool::scaleDefault(20),
@@ -189,7 +189,7 @@ void TipOffDialog::initCustomerRow()
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(caption(this, tr("tipoff pin"), "TipOffFontZaved"));
+    row->addWidget(caption(this, tr("reported account"), "TipOffFontZaved"));
     row->addSpacing(DpiTool::scaleDefault(24));
     auto* head = new UserHeadWidget(this);
     head->setHeadSize(DpiTool::scaleDefault(QSize(24, 24)));
@@ -209,7 +209,7 @@ void TipOffDialog::initTypeRow()
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(caption(this, tr("tipoff type")), 0, Qt::AlignTop);
+    row->addWidget(caption(this, tr("report type")), 0, Qt::AlignTop);
     auto* markColumn = new QVBoxLayout;
     markColumn->addSpacing(DpiTool::scaleDefault(7));
     markColumn->addWidget(requiredMark(this));
@@ -250,7 +250,7 @@ void TipOffDialog::initPreviewRow()
     m_noRecordLabel = new Label(this);
     m_noRecordLabel->setObjectName(QStringLiteral("TipOffMsg"));
     m_noRecordLabel->setFont(tipOffFont(14));
-    m_noRecordLabel->setText(tr("no msg record, please select msg you want tipoff"));
+    m_noRecordLabel->setText(tr("no message record, please select the messages you want to report"));
     m_noRecordLabel->setFixedHeight(DpiTool::scaleDefault(78));
     m_noRecordLabel->setAlignment(Qt::AlignCenter);
     auto* inside = new QVBoxLayout(m_noRecordLabel);
@@ -314,7 +314,7 @@ void TipOffDialog::initPhoneRow()
     m_phoneEdit->setMaxLength(kTipOffPhoneMax);
     // Room for the longer hint of the two languages.
     m_phoneEdit->setFixedSize(DpiTool::scaleDefault(QSize(300, 32)));
-    m_phoneEdit->setPlaceholderText(tr("please input right telnumber for cotacts"));
+    m_phoneEdit->setPlaceholderText(tr("enter the contact's phone number"));
     m_phoneEdit->setFont(tipOffFont(14));
     m_phoneEdit->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("[0-9]+$")), m_phoneEdit));
     m_phoneEdit->installEventFilter(this);
@@ -323,7 +323,7 @@ void TipOffDialog::initPhoneRow()
     field->setContentsMargins(0, 0, 0, 0);
     field->setSpacing(DpiTool::scaleDefault(6));
     field->addWidget(m_phoneEdit, 0, Qt::AlignLeft);
-    field->addWidget(caption(this, tr("tipoff msg and personal privacy will be protected"), "TelTipZaved"), 0,
+    field->addWidget(caption(this, tr("your privacy is protected"), "TelTipZaved"), 0,
                      Qt::AlignLeft);
     row->addLayout(field);
     row->addStretch();
@@ -340,7 +340,7 @@ void TipOffDialog::initButtonRow()
     auto* recordIcon = new PushButton(this);
     recordIcon->setObjectName(QStringLiteral("TipOffManagerBtn"));
     recordIcon->setFixedSize(DpiTool::scaleDefault(QSize(15, 18)));
-    auto* recordText = new PushButton(tr("tipoff record"), this);
+    auto* recordText = new PushButton(tr("report records"), this);
     recordText->setObjectName(QStringLiteral("TipOffBlue"));
     recordText->setFont(tipOffFont(14));
     connect(recordIcon, &QPushButton::clicked, this, &TipOffDialog::slotTipOffManagerClicked);
@@ -474,7 +474,7 @@ void TipOffDialog::setSelectMsgs(QList<ReportedMsg*> msgs)
 void TipOffDialog::showPreview()
 {
     if (m_records.empty()) {
-        m_noRecordLabel->setText(tr("no msg record, please select msg you want tipoff"));
+        m_noRecordLabel->setText(tr("no message record, please select the messages you want to report"));
         m_senderTimeLabel->hide();
         m_contentLabel->hide();
         return;
@@ -544,11 +544,11 @@ void TipOffDialog::slotTipOffManagerClicked()
 void TipOffDialog::slotRequireBtnClicked()
 {
     if (m_records.empty()) {
-        Toast::show(Toast::Warning, tr("please select msg to tipoff"), this, false, kTipOffToastMs);
+        Toast::show(Toast::Warning, tr("please select the messages to report"), this, false, kTipOffToastMs);
         return;
     }
     if (m_typeCode.isEmpty()) {
-        Toast::show(Toast::Warning, tr("please select code to tipoff"), this, false, kTipOffToastMs);
+        Toast::show(Toast::Warning, tr("please select a reason to report"), this, false, kTipOffToastMs);
         return;
     }
     if (m_submitting) {
@@ -572,11 +572,11 @@ void TipOffDialog::slotRequireBtnClicked()
                               m_submitting = false;
                               if (code != 200) {
                                   Toast::show(Toast::Error,
-                                              text.isEmpty() ? tr("tipoff failed, please try it later") : text, this,
+                                              text.isEmpty() ? tr("report failed, please try again later") : text, this,
                                               false, kTipOffToastMs);
                                   return;
                               }
-                              Toast::show(Toast::Success, tr("tipoff success"), this, false, kTipOffToastMs);
+                              Toast::show(Toast::Success, tr("report succeeded"), this, false, kTipOffToastMs);
                               Json::Value answer;
                               JSONUtils::parseJSON(text.toStdString(), answer);
                               emit SigTipOffFinishShowResult(
@@ -600,8 +600,8 @@ void TipOffDialog::showQuitWarn()
 {
     CommonTipDialog warning(ConfirmCancelButtons, this);
     warning.setFixedSize(DpiTool::scaleDefault(QSize(440, 220)));
-    warning.setTipInfo(tr("are you sure quit tipoff requeire?"), Qt::PlainText);
-    warning.setTitle(tr("quit tipoff"));
+    warning.setTipInfo(tr("Are you sure you want to quit the report?"), Qt::PlainText);
+    warning.setTitle(tr("quit report"));
     warning.setIconTips(QStringLiteral("warn"), tr("warning"));
     warning.setBottomBtnTxt(tr("cancel"), tr("confirm"));
     warning.setBottomBtnVisible(true, true);

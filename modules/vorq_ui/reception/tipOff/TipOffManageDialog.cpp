@@ -49,15 +49,15 @@ StatusLook statusLook(int status)
 {
     switch (status) {
     case 1:
-        return {TipOffManageDialog::tr("tipoff success"), ":/svg/tableView/result_success_icon.svg"};
+        return {TipOffManageDialog::tr("report succeeded"), ":/svg/tableView/result_success_icon.svg"};
     case 2:
-        return {TipOffManageDialog::tr("tipoff refused"), ":/svg/tableView/result_refuse_icon.svg"};
+        return {TipOffManageDialog::tr("report refused"), ":/svg/tableView/result_refuse_icon.svg"};
     case 3:
-        return {TipOffManageDialog::tr("tipoff examine"), ":/svg/tableView/result_verify_icon.svg"};
+        return {TipOffManageDialog::tr("report review"), ":/svg/tableView/result_verify_icon.svg"};
     case 4:
-        return {TipOffManageDialog::tr("tipoff failed"), ":/svg/tableView/result_refuse_icon.svg"};
+        return {TipOffManageDialog::tr("report failed"), ":/svg/tableView/result_refuse_icon.svg"};
     default:
-        return {TipOffManageDialog::tr("tipoff result"), ":/svg/tableView/result_verify_icon.svg"};
+        return {TipOffManageDialog::tr("report result"), ":/svg/tableView/result_verify_icon.svg"};
     }
 }
 
@@ -136,7 +136,7 @@ TipOffManageDialog::~TipOffManageDialog()
 void TipOffManageDialog::initUi()
 {
     setFixedSize(DpiTool::scaleDefault(QSize(690, 660)));
-    setTitleName(tr("tipoff manage"), 14);
+    setTitleName(tr("report management"), 14);
     auto* main = new QVBoxLayout;
     main->setSpacing(0);
     main->setContentsMargins(DpiTool::scaleDefault(20), 0, DpiTool::scaleDefault(20), 0);
@@ -153,7 +153,7 @@ void TipOffManageDialog::initUi()
         countRow->addWidget(label);
         return label;
     };
-    countText(tr("total tipoff"), "ManageCountFontZaved");
+    countText(tr("total reports"), "ManageCountFontZaved");
     m_countLabel = countText(QStringLiteral("0"), "ManageCountNumZaved");
     countText(tr("records"), "ManageCountFontZaved");
     countRow->addStretch();
@@ -163,7 +163,7 @@ void TipOffManageDialog::initUi()
     m_tipsLabel = new Label(this);
     m_tipsLabel->setObjectName(QStringLiteral("TipOffTipsMsg"));
     m_tipsLabel->setFont(UiUtils::getDefaultFont(13, 50));
-    m_tipsLabel->setText(tr("tipoff list downloading, please wait a second"));
+    m_tipsLabel->setText(tr("the report list is downloading, please wait a moment"));
     m_tipsLabel->setAlignment(Qt::AlignCenter);
     main->addWidget(m_tipsLabel);
     main->addSpacing(DpiTool::scaleDefault(12));
@@ -229,8 +229,8 @@ void TipOffManageDialog::query()
 void TipOffManageDialog::showReports(int code, const QString& text)
 {
     if (code != 200) {
-        m_tipsLabel->setText(tr("tipoff list query failed, please close this dialog and try it later"));
-        Toast::show(Toast::Warning, tr("tipoff list query failed, please try it later"), this, true, kManageToastMs);
+        m_tipsLabel->setText(tr("querying the report list failed, please close this dialog and try again later"));
+        Toast::show(Toast::Warning, tr("querying the report list failed, please try again later"), this, true, kManageToastMs);
         return;
     }
     Json::Value root;

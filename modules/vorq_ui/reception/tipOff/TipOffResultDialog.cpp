@@ -108,7 +108,7 @@ TipOffResultDialog::~TipOffResultDialog()
 void TipOffResultDialog::initUi()
 {
     setFixedSize(DpiTool::scaleDefault(QSize(500, 550)));
-    setTitleName(tr("tipoff result"), 14);
+    setTitleName(tr("report result"), 14);
     auto* main = new QVBoxLayout;
     main->setSpacing(0);
     main->setContentsMargins(DpiTool::scaleDefault(20), 0, DpiTool::scaleDefault(20), 0);
@@ -177,7 +177,7 @@ void TipOffResultDialog::initUi()
     auto* listIcon = new PushButton(this);
     listIcon->setObjectName(QStringLiteral("TipOffManagerBtn"));
     listIcon->setFixedSize(DpiTool::scaleDefault(QSize(15, 18)));
-    auto* listText = new PushButton(tr("tipoff manager"), this);
+    auto* listText = new PushButton(tr("report manager"), this);
     listText->setObjectName(QStringLiteral("TipOffBlue"));
     listText->setFont(resultFont(14));
     listText->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -188,7 +188,7 @@ void TipOffResultDialog::initUi()
     buttons->addWidget(listIcon);
     buttons->addWidget(listText);
     buttons->addStretch();
-    m_forceButton = new PushButton(tr("force tipoff"), this);
+    m_forceButton = new PushButton(tr("resubmit"), this);
     m_forceButton->setObjectName(QStringLiteral("ForceTipOffBtn"));
     m_forceButton->setFixedSize(DpiTool::scaleDefault(QSize(88, 32)));
     m_forceButton->setFont(resultFont(14));
@@ -219,7 +219,7 @@ void TipOffResultDialog::queryDetail(const QString& traceId)
         if (alive.expired())
             return;
         if (code != 200) {
-            Toast::show(Toast::Warning, tr("tipoff result query failed, please try it later"), this, true,
+            Toast::show(Toast::Warning, tr("querying the report result failed, please try again later"), this, true,
                         kResultToastMs);
             return;
         }
@@ -259,23 +259,23 @@ void TipOffResultDialog::showDetail(const QString& text)
     QString resultText;
     switch (status) {
     case 1:
-        showResultState("info", tr("tipoff success"));
-        resultText = tr("tipoff success");
+        showResultState("info", tr("report succeeded"));
+        resultText = tr("report succeeded");
         break;
     case 2:
-        showResultState("error", tr("tipoff refused"));
-        resultText = tr("tipoff refused");
+        showResultState("error", tr("report refused"));
+        resultText = tr("report refused");
         break;
     case 3:
-        showResultState("warn", tr("tipoff verify"));
-        resultText = tr("tipoff examine");
+        showResultState("warn", tr("report verification"));
+        resultText = tr("report review");
         break;
     case 4:
-        showResultState("error", tr("tipoff failed"));
-        resultText = tr("tipoff failed");
+        showResultState("error", tr("report failed"));
+        resultText = tr("report failed");
         break;
     default:
-        showResultState("warn", tr("tipoff result"));
+        showResultState("warn", tr("report result"));
         break;
     }
     m_traceValue->setText(m_traceId);
@@ -338,12 +338,12 @@ void TipOffResultDialog::slotForceTipOffBtnClicked()
                               if (code == 200) {
                                   // Filed: there is nothing left to force.
                                   m_forceButton->hide();
-                                  Toast::show(Toast::Success, tr("tipoff success, please wait verify"), this, true,
+                                  Toast::show(Toast::Success, tr("report succeeded, please wait for the review"), this, true,
                                               kResultToastMs);
                                   return;
                               }
                               Toast::show(Toast::Error,
-                                          text.isEmpty() ? tr("tipoff failed, please try it later") : text, this,
+                                          text.isEmpty() ? tr("report failed, please try again later") : text, this,
                                           true, kResultToastMs);
                           });
 }

@@ -17,7 +17,7 @@ class Label;
 class PushButton;
 
 // The outcome of one tip-off report: its state, trace id, customer, type, result and
-// time; "force tipoff" files a refused report again. One at a time.
+// time; "resubmit" files a refused report again. One at a time.
 class VORQ_UI_EXPORT TipOffResultDialog : public DialogBase
 {
     Q_OBJECT

@@ -1677,12 +1677,12 @@
         <translation>import emoji</translation>
     </message>
     <message>
-        <source>export current team emojs</source>
-        <translation>export current team emojs</translation>
+        <source>export current team emojis</source>
+        <translation>export current team emojis</translation>
     </message>
     <message>
-        <source>export all team emojs</source>
-        <translation>export all team emojs</translation>
+        <source>export all team emojis</source>
+        <translation>export all team emojis</translation>
     </message>
 </context>
 <context>
@@ -2057,8 +2057,8 @@
 <context>
     <name>vorq::IncomingNoAgentDialog</name>
     <message>
-        <source>incoming platfrom rsik</source>
-        <translation>incoming platfrom rsik</translation>
+        <source>incoming platform risk</source>
+        <translation>incoming platform risk</translation>
     </message>
 </context>
 <context>
@@ -3371,10 +3371,6 @@
         <translation>File Path:</translation>
     </message>
     <message>
-        <source>slect import file</source>
-        <translation>slect import file</translation>
-    </message>
-    <message>
         <source>The file could not be read</source>
         <translation>The file could not be read</translation>
     </message>
@@ -3429,6 +3425,10 @@
     <message>
         <source>; %1 imported, %2 not imported</source>
         <translation>; %1 imported, %2 not imported</translation>
+    </message>
+    <message>
+        <source>select the file to import</source>
+        <translation>select the file to import</translation>
     </message>
 </context>
 <context>
@@ -3612,10 +3612,6 @@ Please handle the situation patiently and actively resolve the issue</translatio
         <translation>call</translation>
     </message>
     <message>
-        <source>tipoff and add blacklist</source>
-        <translation>tipoff and add blacklist</translation>
-    </message>
-    <message>
         <source>send message</source>
         <translation>send message</translation>
     </message>
@@ -3664,10 +3660,6 @@ Please handle the situation patiently and actively resolve the issue</translatio
         <translation>Mute notifications setting failed</translation>
     </message>
     <message>
-        <source>You are offline, please tipoff after you are online!</source>
-        <translation>You are offline, please tipoff after you are online!</translation>
-    </message>
-    <message>
         <source>tip off</source>
         <translation>tip off</translation>
     </message>
@@ -3680,14 +3672,6 @@ Please handle the situation patiently and actively resolve the issue</translatio
         <translation>add blacklist</translation>
     </message>
     <message>
-        <source>check tipoff failed, please try again later!</source>
-        <translation>check tipoff failed, please try again later!</translation>
-    </message>
-    <message>
-        <source>tipoff require</source>
-        <translation>tipoff require</translation>
-    </message>
-    <message>
         <source>warn</source>
         <translation>warn</translation>
     </message>
@@ -3696,12 +3680,28 @@ Please handle the situation patiently and actively resolve the issue</translatio
         <translation>cancel</translation>
     </message>
     <message>
-        <source>still tipoff</source>
-        <translation>still tipoff</translation>
-    </message>
-    <message>
         <source>Please change to customer: </source>
         <translation>Please change to customer: </translation>
+    </message>
+    <message>
+        <source>report and add to blacklist</source>
+        <translation>report and add to blacklist</translation>
+    </message>
+    <message>
+        <source>You are offline, please report once you are online!</source>
+        <translation>You are offline, please report once you are online!</translation>
+    </message>
+    <message>
+        <source>Checking the report failed, please try again later!</source>
+        <translation>Checking the report failed, please try again later!</translation>
+    </message>
+    <message>
+        <source>report request</source>
+        <translation>report request</translation>
+    </message>
+    <message>
+        <source>report anyway</source>
+        <translation>report anyway</translation>
     </message>
 </context>
 <context>
@@ -4604,10 +4604,6 @@ Please handle the situation patiently and actively resolve the issue</translatio
         <translation>Joining the online consultation list with multi end synchronous messages</translation>
     </message>
     <message>
-        <source>Rememer last position when switch session</source>
-        <translation>Rememer last position when switch session</translation>
-    </message>
-    <message>
         <source>Historical Consultation Loading(Restart Takes Effect)</source>
         <translation>Historical Consultation Loading(Restart Takes Effect)</translation>
     </message>
@@ -4650,6 +4646,10 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <message>
         <source>Regardless of whether this option is checked or not, you can enter a &apos;/&apos; matching shortcut phrase</source>
         <translation>Regardless of whether this option is checked or not, you can enter a &apos;/&apos; matching shortcut phrase</translation>
+    </message>
+    <message>
+        <source>Remember the last position when switching sessions</source>
+        <translation>Remember the last position when switching sessions</translation>
     </message>
 </context>
 <context>
@@ -5240,10 +5240,6 @@ Please handle the situation patiently and actively resolve the issue</translatio
         <translation>Joining the online consultation list with multi end synchronous messages</translation>
     </message>
     <message>
-        <source>Rememer last position when switch session</source>
-        <translation>Rememer last position when switch session</translation>
-    </message>
-    <message>
         <source>Historical Consultation Loading(Restart Takes Effect)</source>
         <translation>Historical Consultation Loading(Restart Takes Effect)</translation>
     </message>
@@ -5396,14 +5392,6 @@ Please handle the situation patiently and actively resolve the issue</translatio
         <translation>Provide official recommended scripts and actions for current customer inquiries</translation>
     </message>
     <message>
-        <source>scence</source>
-        <translation>scence</translation>
-    </message>
-    <message>
-        <source>scence image</source>
-        <translation>scence image</translation>
-    </message>
-    <message>
         <source>Security Setting</source>
         <translation>Security Setting</translation>
     </message>
@@ -5490,6 +5478,30 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <message>
         <source>DiTallo</source>
         <translation>DiTallo</translation>
+    </message>
+    <message>
+        <source>Remember the last position when switching sessions</source>
+        <translation>Remember the last position when switching sessions</translation>
+    </message>
+    <message>
+        <source>Simplified Chinese</source>
+        <translation>Simplified Chinese</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>language</source>
+        <translation>language</translation>
+    </message>
+    <message>
+        <source>scene</source>
+        <translation>scene</translation>
+    </message>
+    <message>
+        <source>scene image</source>
+        <translation>scene image</translation>
     </message>
 </context>
 <context>
@@ -5595,28 +5607,12 @@ Please handle the situation patiently and actively resolve the issue</translatio
 <context>
     <name>vorq::TipOffDialog</name>
     <message>
-        <source>tipoff require</source>
-        <translation>tipoff require</translation>
-    </message>
-    <message>
-        <source>tipoff pin</source>
-        <translation>tipoff pin</translation>
-    </message>
-    <message>
-        <source>tipoff type</source>
-        <translation>tipoff type</translation>
-    </message>
-    <message>
         <source>chat record</source>
         <translation>chat record</translation>
     </message>
     <message>
         <source>select record</source>
         <translation>select record</translation>
-    </message>
-    <message>
-        <source>no msg record, please select msg you want tipoff</source>
-        <translation>no msg record, please select msg you want tipoff</translation>
     </message>
     <message>
         <source>note describe</source>
@@ -5631,48 +5627,12 @@ Please handle the situation patiently and actively resolve the issue</translatio
         <translation>telnumber</translation>
     </message>
     <message>
-        <source>please input right telnumber for cotacts</source>
-        <translation>please input right telnumber for cotacts</translation>
-    </message>
-    <message>
-        <source>tipoff msg and personal privacy will be protected</source>
-        <translation>tipoff msg and personal privacy will be protected</translation>
-    </message>
-    <message>
-        <source>tipoff record</source>
-        <translation>tipoff record</translation>
-    </message>
-    <message>
         <source>require</source>
         <translation>require</translation>
     </message>
     <message>
         <source>cancel</source>
         <translation>cancel</translation>
-    </message>
-    <message>
-        <source>please select msg to tipoff</source>
-        <translation>please select msg to tipoff</translation>
-    </message>
-    <message>
-        <source>please select code to tipoff</source>
-        <translation>please select code to tipoff</translation>
-    </message>
-    <message>
-        <source>tipoff failed, please try it later</source>
-        <translation>tipoff failed, please try it later</translation>
-    </message>
-    <message>
-        <source>tipoff success</source>
-        <translation>tipoff success</translation>
-    </message>
-    <message>
-        <source>are you sure quit tipoff requeire?</source>
-        <translation>are you sure quit tipoff requeire?</translation>
-    </message>
-    <message>
-        <source>quit tipoff</source>
-        <translation>quit tipoff</translation>
     </message>
     <message>
         <source>warning</source>
@@ -5686,44 +5646,64 @@ Please handle the situation patiently and actively resolve the issue</translatio
         <source>%1 messages selected</source>
         <translation>%1 messages selected</translation>
     </message>
+    <message>
+        <source>report request</source>
+        <translation>report request</translation>
+    </message>
+    <message>
+        <source>reported account</source>
+        <translation>reported account</translation>
+    </message>
+    <message>
+        <source>report type</source>
+        <translation>report type</translation>
+    </message>
+    <message>
+        <source>no message record, please select the messages you want to report</source>
+        <translation>no message record, please select the messages you want to report</translation>
+    </message>
+    <message>
+        <source>report records</source>
+        <translation>report records</translation>
+    </message>
+    <message>
+        <source>please select the messages to report</source>
+        <translation>please select the messages to report</translation>
+    </message>
+    <message>
+        <source>please select a reason to report</source>
+        <translation>please select a reason to report</translation>
+    </message>
+    <message>
+        <source>report failed, please try again later</source>
+        <translation>report failed, please try again later</translation>
+    </message>
+    <message>
+        <source>report succeeded</source>
+        <translation>report succeeded</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to quit the report?</source>
+        <translation>Are you sure you want to quit the report?</translation>
+    </message>
+    <message>
+        <source>quit report</source>
+        <translation>quit report</translation>
+    </message>
+    <message>
+        <source>your privacy is protected</source>
+        <translation>your privacy is protected</translation>
+    </message>
+    <message>
+        <source>enter the contact&apos;s phone number</source>
+        <translation>enter the contact&apos;s phone number</translation>
+    </message>
 </context>
 <context>
     <name>vorq::TipOffManageDialog</name>
     <message>
-        <source>tipoff success</source>
-        <translation>tipoff success</translation>
-    </message>
-    <message>
-        <source>tipoff refused</source>
-        <translation>tipoff refused</translation>
-    </message>
-    <message>
-        <source>tipoff examine</source>
-        <translation>tipoff examine</translation>
-    </message>
-    <message>
-        <source>tipoff failed</source>
-        <translation>tipoff failed</translation>
-    </message>
-    <message>
-        <source>tipoff result</source>
-        <translation>tipoff result</translation>
-    </message>
-    <message>
-        <source>tipoff manage</source>
-        <translation>tipoff manage</translation>
-    </message>
-    <message>
-        <source>total tipoff</source>
-        <translation>total tipoff</translation>
-    </message>
-    <message>
         <source>records</source>
         <translation>records</translation>
-    </message>
-    <message>
-        <source>tipoff list downloading, please wait a second</source>
-        <translation>tipoff list downloading, please wait a second</translation>
     </message>
     <message>
         <source>customer</source>
@@ -5746,47 +5726,75 @@ Please handle the situation patiently and actively resolve the issue</translatio
         <translation>action</translation>
     </message>
     <message>
-        <source>tipoff list query failed, please close this dialog and try it later</source>
-        <translation>tipoff list query failed, please close this dialog and try it later</translation>
-    </message>
-    <message>
-        <source>tipoff list query failed, please try it later</source>
-        <translation>tipoff list query failed, please try it later</translation>
-    </message>
-    <message>
         <source>check</source>
         <translation>check</translation>
+    </message>
+    <message>
+        <source>report succeeded</source>
+        <translation>report succeeded</translation>
+    </message>
+    <message>
+        <source>report refused</source>
+        <translation>report refused</translation>
+    </message>
+    <message>
+        <source>report review</source>
+        <translation>report review</translation>
+    </message>
+    <message>
+        <source>report failed</source>
+        <translation>report failed</translation>
+    </message>
+    <message>
+        <source>report result</source>
+        <translation>report result</translation>
+    </message>
+    <message>
+        <source>report management</source>
+        <translation>report management</translation>
+    </message>
+    <message>
+        <source>total reports</source>
+        <translation>total reports</translation>
+    </message>
+    <message>
+        <source>the report list is downloading, please wait a moment</source>
+        <translation>the report list is downloading, please wait a moment</translation>
+    </message>
+    <message>
+        <source>querying the report list failed, please close this dialog and try again later</source>
+        <translation>querying the report list failed, please close this dialog and try again later</translation>
+    </message>
+    <message>
+        <source>querying the report list failed, please try again later</source>
+        <translation>querying the report list failed, please try again later</translation>
     </message>
 </context>
 <context>
     <name>vorq::TipOffPageDialog</name>
     <message>
-        <source>tipoff balcklist</source>
-        <translation>tipoff balcklist</translation>
+        <source>report and blacklist</source>
+        <translation>report and blacklist</translation>
     </message>
     <message>
-        <source>tipoff list query failed, please try it later</source>
-        <translation>tipoff list query failed, please try it later</translation>
+        <source>querying the report list failed, please try again later</source>
+        <translation>querying the report list failed, please try again later</translation>
     </message>
     <message>
-        <source>tipoff result query failed, please try it later</source>
-        <translation>tipoff result query failed, please try it later</translation>
+        <source>querying the report result failed, please try again later</source>
+        <translation>querying the report result failed, please try again later</translation>
     </message>
     <message>
-        <source>tipoff success, please wait verify</source>
-        <translation>tipoff success, please wait verify</translation>
+        <source>report succeeded, please wait for the review</source>
+        <translation>report succeeded, please wait for the review</translation>
     </message>
     <message>
-        <source>tipoff failed, please try it later</source>
-        <translation>tipoff failed, please try it later</translation>
+        <source>report failed, please try again later</source>
+        <translation>report failed, please try again later</translation>
     </message>
 </context>
 <context>
     <name>vorq::TipOffResultDialog</name>
-    <message>
-        <source>tipoff result</source>
-        <translation>tipoff result</translation>
-    </message>
     <message>
         <source>request traceId: </source>
         <translation>request traceId: </translation>
@@ -5808,48 +5816,52 @@ Please handle the situation patiently and actively resolve the issue</translatio
         <translation>request time: </translation>
     </message>
     <message>
-        <source>tipoff manager</source>
-        <translation>tipoff manager</translation>
-    </message>
-    <message>
-        <source>force tipoff</source>
-        <translation>force tipoff</translation>
-    </message>
-    <message>
         <source>finish</source>
         <translation>finish</translation>
     </message>
     <message>
-        <source>tipoff result query failed, please try it later</source>
-        <translation>tipoff result query failed, please try it later</translation>
+        <source>report result</source>
+        <translation>report result</translation>
     </message>
     <message>
-        <source>tipoff success</source>
-        <translation>tipoff success</translation>
+        <source>report manager</source>
+        <translation>report manager</translation>
     </message>
     <message>
-        <source>tipoff refused</source>
-        <translation>tipoff refused</translation>
+        <source>querying the report result failed, please try again later</source>
+        <translation>querying the report result failed, please try again later</translation>
     </message>
     <message>
-        <source>tipoff verify</source>
-        <translation>tipoff verify</translation>
+        <source>report succeeded</source>
+        <translation>report succeeded</translation>
     </message>
     <message>
-        <source>tipoff examine</source>
-        <translation>tipoff examine</translation>
+        <source>report refused</source>
+        <translation>report refused</translation>
     </message>
     <message>
-        <source>tipoff failed</source>
-        <translation>tipoff failed</translation>
+        <source>report verification</source>
+        <translation>report verification</translation>
     </message>
     <message>
-        <source>tipoff success, please wait verify</source>
-        <translation>tipoff success, please wait verify</translation>
+        <source>report review</source>
+        <translation>report review</translation>
     </message>
     <message>
-        <source>tipoff failed, please try it later</source>
-        <translation>tipoff failed, please try it later</translation>
+        <source>report failed</source>
+        <translation>report failed</translation>
+    </message>
+    <message>
+        <source>report succeeded, please wait for the review</source>
+        <translation>report succeeded, please wait for the review</translation>
+    </message>
+    <message>
+        <source>report failed, please try again later</source>
+        <translation>report failed, please try again later</translation>
+    </message>
+    <message>
+        <source>resubmit</source>
+        <translation>resubmit</translation>
     </message>
 </context>
 <context>

@@ -1677,11 +1677,11 @@
         <translation>导入表情</translation>
     </message>
     <message>
-        <source>export current team emojs</source>
+        <source>export current team emojis</source>
         <translation>导出当前分组表情</translation>
     </message>
     <message>
-        <source>export all team emojs</source>
+        <source>export all team emojis</source>
         <translation>导出全部分组表情</translation>
     </message>
 </context>
@@ -2057,7 +2057,7 @@
 <context>
     <name>vorq::IncomingNoAgentDialog</name>
     <message>
-        <source>incoming platfrom rsik</source>
+        <source>incoming platform risk</source>
         <translation>来电平台风险</translation>
     </message>
 </context>
@@ -3371,10 +3371,6 @@
         <translation>文件路径：</translation>
     </message>
     <message>
-        <source>slect import file</source>
-        <translation>选择导入文件</translation>
-    </message>
-    <message>
         <source>The file could not be read</source>
         <translation>无法读取该文件</translation>
     </message>
@@ -3429,6 +3425,10 @@
     <message>
         <source>; %1 imported, %2 not imported</source>
         <translation>；已导入%1条，未导入%2条</translation>
+    </message>
+    <message>
+        <source>select the file to import</source>
+        <translation>选择导入文件</translation>
     </message>
 </context>
 <context>
@@ -3612,10 +3612,6 @@ Please handle the situation patiently and actively resolve the issue</source>
         <translation>打电话</translation>
     </message>
     <message>
-        <source>tipoff and add blacklist</source>
-        <translation>举报并拉黑</translation>
-    </message>
-    <message>
         <source>send message</source>
         <translation>发短信</translation>
     </message>
@@ -3664,10 +3660,6 @@ Please handle the situation patiently and actively resolve the issue</source>
         <translation>消息免打扰设置失败</translation>
     </message>
     <message>
-        <source>You are offline, please tipoff after you are online!</source>
-        <translation>你已离线，请上线后再举报！</translation>
-    </message>
-    <message>
         <source>tip off</source>
         <translation>举报</translation>
     </message>
@@ -3680,14 +3672,6 @@ Please handle the situation patiently and actively resolve the issue</source>
         <translation>加入黑名单</translation>
     </message>
     <message>
-        <source>check tipoff failed, please try again later!</source>
-        <translation>举报检查失败，请稍后重试！</translation>
-    </message>
-    <message>
-        <source>tipoff require</source>
-        <translation>举报</translation>
-    </message>
-    <message>
         <source>warn</source>
         <translation>提示</translation>
     </message>
@@ -3696,12 +3680,28 @@ Please handle the situation patiently and actively resolve the issue</source>
         <translation>取消</translation>
     </message>
     <message>
-        <source>still tipoff</source>
-        <translation>继续举报</translation>
-    </message>
-    <message>
         <source>Please change to customer: </source>
         <translation>请切换到客户：</translation>
+    </message>
+    <message>
+        <source>report and add to blacklist</source>
+        <translation>举报并拉黑</translation>
+    </message>
+    <message>
+        <source>You are offline, please report once you are online!</source>
+        <translation>你已离线，请上线后再举报！</translation>
+    </message>
+    <message>
+        <source>Checking the report failed, please try again later!</source>
+        <translation>举报检查失败，请稍后重试！</translation>
+    </message>
+    <message>
+        <source>report request</source>
+        <translation>举报</translation>
+    </message>
+    <message>
+        <source>report anyway</source>
+        <translation>继续举报</translation>
     </message>
 </context>
 <context>
@@ -4604,10 +4604,6 @@ Please handle the situation patiently and actively resolve the issue</source>
         <translation>多端同步消息的客户进入在线咨询列表</translation>
     </message>
     <message>
-        <source>Rememer last position when switch session</source>
-        <translation>切换会话时记住上次浏览位置</translation>
-    </message>
-    <message>
         <source>Historical Consultation Loading(Restart Takes Effect)</source>
         <translation>历史咨询加载（重启生效）</translation>
     </message>
@@ -4650,6 +4646,10 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>Regardless of whether this option is checked or not, you can enter a &apos;/&apos; matching shortcut phrase</source>
         <translation>无论是否勾选，都可输入“/”匹配快捷短语</translation>
+    </message>
+    <message>
+        <source>Remember the last position when switching sessions</source>
+        <translation>切换会话时记住上次浏览位置</translation>
     </message>
 </context>
 <context>
@@ -5240,10 +5240,6 @@ Please handle the situation patiently and actively resolve the issue</source>
         <translation>多端同步消息的客户进入在线咨询列表</translation>
     </message>
     <message>
-        <source>Rememer last position when switch session</source>
-        <translation>切换会话时记住上次浏览位置</translation>
-    </message>
-    <message>
         <source>Historical Consultation Loading(Restart Takes Effect)</source>
         <translation>历史咨询加载（重启生效）</translation>
     </message>
@@ -5396,14 +5392,6 @@ Please handle the situation patiently and actively resolve the issue</source>
         <translation>针对当前客户咨询提供官方推荐话术和操作</translation>
     </message>
     <message>
-        <source>scence</source>
-        <translation>场景</translation>
-    </message>
-    <message>
-        <source>scence image</source>
-        <translation>场景图片</translation>
-    </message>
-    <message>
         <source>Security Setting</source>
         <translation>安全设置</translation>
     </message>
@@ -5490,6 +5478,30 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>DiTallo</source>
         <translation>嘀·Tallo</translation>
+    </message>
+    <message>
+        <source>Remember the last position when switching sessions</source>
+        <translation>切换会话时记住上次浏览位置</translation>
+    </message>
+    <message>
+        <source>Simplified Chinese</source>
+        <translation>简体中文</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>language</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <source>scene</source>
+        <translation>场景</translation>
+    </message>
+    <message>
+        <source>scene image</source>
+        <translation>场景图片</translation>
     </message>
 </context>
 <context>
@@ -5595,28 +5607,12 @@ Please handle the situation patiently and actively resolve the issue</source>
 <context>
     <name>vorq::TipOffDialog</name>
     <message>
-        <source>tipoff require</source>
-        <translation>举报</translation>
-    </message>
-    <message>
-        <source>tipoff pin</source>
-        <translation>举报账号</translation>
-    </message>
-    <message>
-        <source>tipoff type</source>
-        <translation>举报类型</translation>
-    </message>
-    <message>
         <source>chat record</source>
         <translation>聊天记录</translation>
     </message>
     <message>
         <source>select record</source>
         <translation>选择记录</translation>
-    </message>
-    <message>
-        <source>no msg record, please select msg you want tipoff</source>
-        <translation>暂无消息记录，请选择要举报的消息</translation>
     </message>
     <message>
         <source>note describe</source>
@@ -5631,48 +5627,12 @@ Please handle the situation patiently and actively resolve the issue</source>
         <translation>联系电话</translation>
     </message>
     <message>
-        <source>please input right telnumber for cotacts</source>
-        <translation>请输入正确的联系电话</translation>
-    </message>
-    <message>
-        <source>tipoff msg and personal privacy will be protected</source>
-        <translation>举报信息和个人隐私将受到保护</translation>
-    </message>
-    <message>
-        <source>tipoff record</source>
-        <translation>举报记录</translation>
-    </message>
-    <message>
         <source>require</source>
         <translation>提交</translation>
     </message>
     <message>
         <source>cancel</source>
         <translation>取消</translation>
-    </message>
-    <message>
-        <source>please select msg to tipoff</source>
-        <translation>请选择要举报的消息</translation>
-    </message>
-    <message>
-        <source>please select code to tipoff</source>
-        <translation>请选择举报类型</translation>
-    </message>
-    <message>
-        <source>tipoff failed, please try it later</source>
-        <translation>举报失败，请稍后重试</translation>
-    </message>
-    <message>
-        <source>tipoff success</source>
-        <translation>举报成功</translation>
-    </message>
-    <message>
-        <source>are you sure quit tipoff requeire?</source>
-        <translation>确定退出本次举报？</translation>
-    </message>
-    <message>
-        <source>quit tipoff</source>
-        <translation>退出举报</translation>
     </message>
     <message>
         <source>warning</source>
@@ -5686,44 +5646,64 @@ Please handle the situation patiently and actively resolve the issue</source>
         <source>%1 messages selected</source>
         <translation>已选择%1条消息</translation>
     </message>
+    <message>
+        <source>report request</source>
+        <translation>举报</translation>
+    </message>
+    <message>
+        <source>reported account</source>
+        <translation>举报账号</translation>
+    </message>
+    <message>
+        <source>report type</source>
+        <translation>举报类型</translation>
+    </message>
+    <message>
+        <source>no message record, please select the messages you want to report</source>
+        <translation>暂无消息记录，请选择要举报的消息</translation>
+    </message>
+    <message>
+        <source>report records</source>
+        <translation>举报记录</translation>
+    </message>
+    <message>
+        <source>please select the messages to report</source>
+        <translation>请选择要举报的消息</translation>
+    </message>
+    <message>
+        <source>please select a reason to report</source>
+        <translation>请选择举报类型</translation>
+    </message>
+    <message>
+        <source>report failed, please try again later</source>
+        <translation>举报失败，请稍后重试</translation>
+    </message>
+    <message>
+        <source>report succeeded</source>
+        <translation>举报成功</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to quit the report?</source>
+        <translation>确定退出本次举报？</translation>
+    </message>
+    <message>
+        <source>quit report</source>
+        <translation>退出举报</translation>
+    </message>
+    <message>
+        <source>your privacy is protected</source>
+        <translation>举报信息和个人隐私将受到保护</translation>
+    </message>
+    <message>
+        <source>enter the contact&apos;s phone number</source>
+        <translation>请输入正确的联系电话</translation>
+    </message>
 </context>
 <context>
     <name>vorq::TipOffManageDialog</name>
     <message>
-        <source>tipoff success</source>
-        <translation>举报成功</translation>
-    </message>
-    <message>
-        <source>tipoff refused</source>
-        <translation>举报驳回</translation>
-    </message>
-    <message>
-        <source>tipoff examine</source>
-        <translation>审核中</translation>
-    </message>
-    <message>
-        <source>tipoff failed</source>
-        <translation>举报失败</translation>
-    </message>
-    <message>
-        <source>tipoff result</source>
-        <translation>举报结果</translation>
-    </message>
-    <message>
-        <source>tipoff manage</source>
-        <translation>举报管理</translation>
-    </message>
-    <message>
-        <source>total tipoff</source>
-        <translation>共举报</translation>
-    </message>
-    <message>
         <source>records</source>
         <translation>条</translation>
-    </message>
-    <message>
-        <source>tipoff list downloading, please wait a second</source>
-        <translation>举报记录加载中，请稍候</translation>
     </message>
     <message>
         <source>customer</source>
@@ -5746,47 +5726,75 @@ Please handle the situation patiently and actively resolve the issue</source>
         <translation>操作</translation>
     </message>
     <message>
-        <source>tipoff list query failed, please close this dialog and try it later</source>
+        <source>check</source>
+        <translation>查看</translation>
+    </message>
+    <message>
+        <source>report succeeded</source>
+        <translation>举报成功</translation>
+    </message>
+    <message>
+        <source>report refused</source>
+        <translation>举报驳回</translation>
+    </message>
+    <message>
+        <source>report review</source>
+        <translation>审核中</translation>
+    </message>
+    <message>
+        <source>report failed</source>
+        <translation>举报失败</translation>
+    </message>
+    <message>
+        <source>report result</source>
+        <translation>举报结果</translation>
+    </message>
+    <message>
+        <source>report management</source>
+        <translation>举报管理</translation>
+    </message>
+    <message>
+        <source>total reports</source>
+        <translation>共举报</translation>
+    </message>
+    <message>
+        <source>the report list is downloading, please wait a moment</source>
+        <translation>举报记录加载中，请稍候</translation>
+    </message>
+    <message>
+        <source>querying the report list failed, please close this dialog and try again later</source>
         <translation>举报记录查询失败，请关闭窗口后稍后重试</translation>
     </message>
     <message>
-        <source>tipoff list query failed, please try it later</source>
+        <source>querying the report list failed, please try again later</source>
         <translation>举报记录查询失败，请稍后重试</translation>
-    </message>
-    <message>
-        <source>check</source>
-        <translation>查看</translation>
     </message>
 </context>
 <context>
     <name>vorq::TipOffPageDialog</name>
     <message>
-        <source>tipoff balcklist</source>
+        <source>report and blacklist</source>
         <translation>举报黑名单</translation>
     </message>
     <message>
-        <source>tipoff list query failed, please try it later</source>
+        <source>querying the report list failed, please try again later</source>
         <translation>举报记录查询失败，请稍后重试</translation>
     </message>
     <message>
-        <source>tipoff result query failed, please try it later</source>
+        <source>querying the report result failed, please try again later</source>
         <translation>举报结果查询失败，请稍后重试</translation>
     </message>
     <message>
-        <source>tipoff success, please wait verify</source>
+        <source>report succeeded, please wait for the review</source>
         <translation>举报成功，请等待审核</translation>
     </message>
     <message>
-        <source>tipoff failed, please try it later</source>
+        <source>report failed, please try again later</source>
         <translation>举报失败，请稍后重试</translation>
     </message>
 </context>
 <context>
     <name>vorq::TipOffResultDialog</name>
-    <message>
-        <source>tipoff result</source>
-        <translation>举报结果</translation>
-    </message>
     <message>
         <source>request traceId: </source>
         <translation>举报编号：</translation>
@@ -5808,48 +5816,52 @@ Please handle the situation patiently and actively resolve the issue</source>
         <translation>举报时间：</translation>
     </message>
     <message>
-        <source>tipoff manager</source>
-        <translation>举报管理</translation>
-    </message>
-    <message>
-        <source>force tipoff</source>
-        <translation>强制举报</translation>
-    </message>
-    <message>
         <source>finish</source>
         <translation>完成</translation>
     </message>
     <message>
-        <source>tipoff result query failed, please try it later</source>
+        <source>report result</source>
+        <translation>举报结果</translation>
+    </message>
+    <message>
+        <source>report manager</source>
+        <translation>举报管理</translation>
+    </message>
+    <message>
+        <source>querying the report result failed, please try again later</source>
         <translation>举报结果查询失败，请稍后重试</translation>
     </message>
     <message>
-        <source>tipoff success</source>
+        <source>report succeeded</source>
         <translation>举报成功</translation>
     </message>
     <message>
-        <source>tipoff refused</source>
+        <source>report refused</source>
         <translation>举报驳回</translation>
     </message>
     <message>
-        <source>tipoff verify</source>
+        <source>report verification</source>
         <translation>待审核</translation>
     </message>
     <message>
-        <source>tipoff examine</source>
+        <source>report review</source>
         <translation>审核中</translation>
     </message>
     <message>
-        <source>tipoff failed</source>
+        <source>report failed</source>
         <translation>举报失败</translation>
     </message>
     <message>
-        <source>tipoff success, please wait verify</source>
+        <source>report succeeded, please wait for the review</source>
         <translation>举报成功，请等待审核</translation>
     </message>
     <message>
-        <source>tipoff failed, please try it later</source>
+        <source>report failed, please try again later</source>
         <translation>举报失败，请稍后重试</translation>
+    </message>
+    <message>
+        <source>resubmit</source>
+        <translation>强制举报</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,157 @@
+// The main window in the language the agent chooses on its settings page: started in
+// Chinese, switched to English and back with a click, every text of its main screens follows.
+#include "WorkbenchTest.h"
+
+#include "common/Languages.h"
+#include "common/TestSupport.h"
+#include "vorq_core/SettingService.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_ui/multiAccount/MultiAccountTabBar.h"
+#include "vorq_ui/setting/SettingsPanel.h"
+#include "vorq_ui/windows/MainLeftBar.h"
+#include "vorq_ui/windows/MainRightStack.h"
+#include "vorq_ui/windows/MainWindow.h"
+#include "vorq_ui_base/LanguageManager.h"
+#include "vorq_ui_base/LeftbarButton.h"
+#include "vorq_ui_base/NavBars.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace vorq;
+
+namespace {
+
+// What a window shows that is no translation: the agent's name, the product's name, the
+// tips the stand-in's server sends, and each language under its own name in the language choice.
+const QStringList kNames = {QStringLiteral("Agent01"), QStringLiteral("Tallo"), QStringLiteral("consultations today"),
+                            QStringLiteral("red packets are open"), QStringLiteral("English"),
+                            QStringLiteral("简体中文")};
+
+class MainWindowLanguageTest : public WorkbenchTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkbenchTest::SetUp();
+        auto stored = std::make_shared<bool>(false);
+        VORQCore::shareInstance()->settingService()->setUIMode(0, [stored](int) { *stored = true; });
+        ASSERT_TRUE(testsupport::pumpUntil([stored] { return *stored; }));
+    }
+
+    LeftbarButton* leftBarButton(const char* itemId) const
+    {
+        for (LeftbarButton* button : window->leftBar()->findChildren<LeftbarButton*>())
+            if (button->getItemID() == QLatin1String(itemId) && button->isVisible())
+                return button;
+        return nullptr;
+    }
+
+    // The settings page, opened as an agent opens it: the title bar's settings button, then
+    // the menu's first entry.
+    SettingsPanel* openSettings()
+    {
+        QTimer::singleShot(0, [] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || menu->actions().isEmpty())
+                return;
+            QAction* first = menu->actions().first();
+            menu->close();
+            first->trigger();
+        });
+        QTest::mouseClick(window->tabBar()->findChild<QPushButton*>(QStringLiteral("Setting")), Qt::LeftButton);
+        SettingsPanel* page = nullptr;
+        testsupport::pumpUntil([&] {
+            page = qobject_cast<SettingsPanel*>(window->rightStack()->currentWidget());
+            return page && page->isVisible();
+        });
+        testsupport::pumpFor(300);
+        return page;
+    }
+
+    // On the open settings page: the general area from the navigation, then the language's
+    // radio; answers once the page shows again, built in the new language.
+    bool chooseLanguage(SettingsPanel* page, const char* radioName)
+    {
+        auto* nav = page->findChild<VerticalNavBar*>();
+        if (!nav)
+            return false;
+        const QList<QPushButton*> areas = nav->findChildren<QPushButton*>();
+        // The general area is the fifth of the navigation.
+        if (areas.size() < 5)
+            return false;
+        QTest::mouseClick(areas.at(4), Qt::LeftButton);
+        QPointer<QRadioButton> radio = page->findChild<QRadioButton*>(QLatin1String(radioName));
+        if (!radio)
+            return false;
+        QTest::mouseClick(radio, Qt::LeftButton);
+        return testsupport::pumpUntil([&] {
+            auto* again = page->findChild<QRadioButton*>(QLatin1String(radioName));
+            return !radio && again && again->isVisible() && again->isChecked();
+        });
+    }
+
+    // The texts of the reception screen, the contacts page and the settings page (each
+    // with the left and the title bar), opened from the left bar and the title bar.
+    QStringList walk(const std::function<QStringList(QWidget*)>& faults)
+    {
+        QStringList found;
+        for (const char* item : {"LeftbarReception", "LeftbarContacts"}) {
+            LeftbarButton* button = leftBarButton(item);
+            if (!button) {
+                found << QStringLiteral("no left bar button ") + QLatin1String(item);
+                continue;
+            }
+            QTest::mouseClick(button, Qt::LeftButton);
+            testsupport::pumpFor(500);
+            for (const QString& text : faults(window.get()))
+                found << QLatin1String(item) + QStringLiteral(": ") + text;
+        }
+        if (openSettings()) {
+            for (const QString& text : faults(window.get()))
+                found << QStringLiteral("settings: ") + text;
+        } else {
+            found << QStringLiteral("no settings page");
+        }
+        return found;
+    }
+
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(MainWindowLanguageTest, TheSettingsPagesChoiceSwitchesEveryMainScreenBothWays)
+{
+    testsupport::InChinese chinese;
+    window = std::make_unique<MainWindow>(false);
+    window->resize(1280, 800);
+    window->show();
+    testsupport::pumpFor(800);
+    const auto untranslated = [](QWidget* root) { return testsupport::untranslatedTexts(root, kNames); };
+    const auto chineseLeft = [](QWidget* root) { return testsupport::chineseTexts(root, kNames); };
+    const QStringList started = walk(untranslated);
+    EXPECT_TRUE(started.isEmpty()) << "started: " << started.join(" | ").toStdString();
+
+    SettingsPanel* page = openSettings();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(chooseLanguage(page, "EnglishLanguage"));
+    EXPECT_EQ(LanguageManager::Instance()->language(), LANGUAGE_ENGLISH);
+    const QStringList english = walk(chineseLeft);
+    EXPECT_TRUE(english.isEmpty()) << "in English: " << english.join(" | ").toStdString();
+
+    page = openSettings();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(chooseLanguage(page, "ChineseLanguage"));
+    EXPECT_EQ(LanguageManager::Instance()->language(), LANGUAGE_CHINESE);
+    const QStringList back = walk(untranslated);
+    EXPECT_TRUE(back.isEmpty()) << "back in Chinese: " << back.join(" | ").toStdString();
+    window.reset();
+}
+
+} // namespace
