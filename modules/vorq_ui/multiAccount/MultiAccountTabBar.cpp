@@ -114,6 +114,10 @@ void MultiAccountTabBar::adjustForLanguage()
     m_maxButton->setToolTip(tr("Max"));
     m_restoreButton->setToolTip(tr("Restore"));
     m_closeButton->setToolTip(tr("Close"));
+    for (int i = 0; i < itemCount(); ++i) {
+        if (MATabItem* item = accountTab(i))
+            item->setToolTip(UiUtils::plainToolTip(tabToolTip(item->pin())));
+    }
 }
 
 void MultiAccountTabBar::changeEvent(QEvent* event)
@@ -148,8 +152,6 @@ void MultiAccountTabBar::initUi()
     m_restoreButton->hide();
     m_closeButton = makeButton("CloseBtn", this);
     m_closeButton->setShortcut(QKeySequence(QStringLiteral("Alt+C")));
-    retranslate();
-
     adjustForLanguage();
 
     m_buttonLayout->addStretch();
@@ -884,25 +886,6 @@ void MultiAccountTabBar::resizeEvent(QResizeEvent* event)
     refreshItemsLayout();
     if (event->oldSize().height() != height())
         requestAtmosphereIcon();
-}
-
-void MultiAccountTabBar::retranslate()
-{
-    m_minButton->setToolTip(tr("Min"));
-    m_maxButton->setToolTip(tr("Max"));
-    m_restoreButton->setToolTip(tr("Restore"));
-    m_closeButton->setToolTip(tr("Close"));
-    for (int i = 0; i < itemCount(); ++i) {
-        if (MATabItem* item = accountTab(i))
-            item->setToolTip(UiUtils::plainToolTip(tabToolTip(item->pin())));
-    }
-}
-
-void MultiAccountTabBar::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LanguageChange)
-        retranslate();
-    HTabBar::changeEvent(event);
 }
 
 void MultiAccountTabBar::showEvent(QShowEvent* event)

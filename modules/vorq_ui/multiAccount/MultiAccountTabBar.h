@@ -92,10 +92,9 @@ protected:
 
 private:
     void initUi();
+    // The buttons' and the tabs' tool tips in the current language.
     void adjustForLanguage();
     void initForDpi();
-    // The window buttons' and the tabs' tool tips in the current language.
-    void retranslate();
     void initConnectSignals();
     void initMultiAccount();
     void switchLoginStatus(int code);

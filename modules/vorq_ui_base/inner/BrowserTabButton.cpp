@@ -82,6 +82,8 @@ void BrowserTabButton::adjustForDpi()
 
 void BrowserTabButton::changeEvent(QEvent* event)
 {
+    if (event->type() == QEvent::LanguageChange)
+        m_close->setToolTip(tr("Close tab"));
     // An untitled tab's name follows the language until a page names the tab.
     if (event->type() == QEvent::LanguageChange && !m_placeholder.isEmpty() && m_data->GetTitle() == m_placeholder) {
         m_placeholder = TabData::GetNewTabName();
@@ -146,13 +148,6 @@ void BrowserTabButton::loadFinished()
 void BrowserTabButton::SlotCloseClicked()
 {
     emit SigCloseClicked(m_data);
-}
-
-void BrowserTabButton::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LanguageChange)
-        m_close->setToolTip(tr("Close tab"));
-    BaseWidget::changeEvent(event);
 }
 
 void BrowserTabButton::mousePressEvent(QMouseEvent* event)

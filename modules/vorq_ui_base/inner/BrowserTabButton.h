@@ -49,14 +49,13 @@ public slots:
     void SlotCloseClicked();
 
 protected:
-    // The close button's tooltip follows the language.
+    // The close button's tooltip and an untitled tab's name follow the language.
     void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void enterEvent(QEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void adjustForDpi() override;
 
