@@ -449,6 +449,10 @@ TEST_F(MergeReminderGrayTest, AReadConsultationTheServerClosesStopsBlinking)
 {
     SystemTrayIcon tray(m_mainWindow.get(), nullptr);
     tray.init(true);
+    // The reception panel registers its own close observer after the tray's.
+    const std::shared_ptr<SessionService> sessions = VORQCore::shareInstance()->sessionService();
+    auto panelTold = std::make_shared<int>(0);
+    const u64 panel = sessions->addSessionCloseObserver([panelTold](QSessionInfo) { ++*panelTold; });
     auto stored = std::make_shared<int>(0);
     for (int kind : {1, 2})
         VORQCore::shareInstance()->settingService()->setReminderMode(kind, 2, [stored](int) { ++*stored; });
@@ -481,6 +485,8 @@ TEST_F(MergeReminderGrayTest, AReadConsultationTheServerClosesStopsBlinking)
     ASSERT_EQ(post("/session/push", close), 200);
     EXPECT_TRUE(testsupport::pumpUntil([&tray] { return !tray.isFlashing(); }, 20000));
     EXPECT_TRUE(tray.unreadSessions().isEmpty());
+    EXPECT_EQ(*panelTold, 1);
+    sessions->removeSessionCloseObserver(panel);
 }
 
 TEST_F(MergeReminderDialogTest, TenThousandRemindersStayBounded)
