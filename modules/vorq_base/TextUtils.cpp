@@ -19,6 +19,51 @@ char lowerAscii(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+// A key of a pin is the same for every case of its letters, those beyond ASCII too (a card
+// may name "Ärger" for the roster's "ärger"). Bytes that are not UTF-8 stay as they are.
+void appendLowerKey(std::string& out, const std::string& text)
+{
+    const size_t size = text.size();
+    for (size_t i = 0; i < size;) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            out += lowerAscii(text[i]);
+            ++i;
+            continue;
+        }
+        const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+        char32_t code = length == 4 ? lead & 0x07 : length == 3 ? lead & 0x0F : lead & 0x1F;
+        bool valid = length != 0 && i + length <= size;
+        for (size_t k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (!valid) {
+            out += text[i];
+            ++i;
+            continue;
+        }
+        const char32_t lower = QChar::toLower(static_cast<uint>(code));
+        if (lower < 0x80) {
+            out += static_cast<char>(lower);
+        } else if (lower < 0x800) {
+            out += static_cast<char>(0xC0 | (lower >> 6));
+            out += static_cast<char>(0x80 | (lower & 0x3F));
+        } else if (lower < 0x10000) {
+            out += static_cast<char>(0xE0 | (lower >> 12));
+            out += static_cast<char>(0x80 | ((lower >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (lower & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (lower >> 18));
+            out += static_cast<char>(0x80 | ((lower >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((lower >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (lower & 0x3F));
+        }
+        i += length;
+    }
+}
+
 bool endsWith(const std::string& text, const char* suffix, size_t minLength)
 {
     const size_t n = std::strlen(suffix);
@@ -236,13 +281,9 @@ std::string TextUtils::mergeString(const std::string& first, const std::string& 
     // One allocation: keys are made for every row of a customer list.
     std::string merged;
     merged.reserve(first.size() + separator.size() + second.size());
-    const auto appendLower = [&merged](const std::string& text) {
-        for (char c : text)
-            merged += lowerAscii(c);
-    };
-    appendLower(first);
+    appendLowerKey(merged, first);
     merged += separator;
-    appendLower(second);
+    appendLowerKey(merged, second);
     return merged;
 }
 

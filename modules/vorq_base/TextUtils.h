@@ -58,6 +58,8 @@ public:
     // The fields between occurrences of the separator, taken as plain text; a field
     // after the last separator is kept only when it is not empty.
     static std::vector<std::string> split(const std::string& text, const std::string& separator);
+    // A key: both in lower case, every letter that has a case (not ASCII alone), joined by
+    // the separator; empty when either is empty.
     static std::string mergeString(const std::string& first, const std::string& second,
                                    const std::string& separator);
     static void replaceAll(std::string& text, const std::string& search, const std::string& replacement);

@@ -118,7 +118,7 @@ ZorvanScreenShotDialog::ZorvanScreenShotDialog(ScreenShotContext* context, QWidg
 
 ZorvanScreenShotDialog::~ZorvanScreenShotDialog()
 {
-    releaseKeyboard();
+    holdKeyboard(false);
     // The items go before the widgets that observe them with the subject.
     delete m_scene;
     m_scene = nullptr;
@@ -142,7 +142,25 @@ void ZorvanScreenShotDialog::showEvent(QShowEvent* event)
     if (QWindow* window = windowHandle())
         window->installEventFilter(this);
     raise();
-    grabKeyboard();
+    holdKeyboard(true);
+}
+
+// The window system's grab alone: the keys still reach the dialog's focus widget (the
+// view, and through it a text being typed), which a widget's grab would take them from.
+void ZorvanScreenShotDialog::holdKeyboard(bool hold)
+{
+    if (QWindow* window = windowHandle())
+        window->setKeyboardGrabEnabled(hold);
+}
+
+// A dialog of its own (the save file's, the save error) takes the keys while it is open.
+bool ZorvanScreenShotDialog::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowBlocked)
+        holdKeyboard(false);
+    else if (event->type() == QEvent::WindowUnblocked && isVisible())
+        holdKeyboard(true);
+    return QDialog::event(event);
 }
 
 // Above every other window and with the keyboard focus, which no window manager gives a
@@ -159,21 +177,16 @@ bool ZorvanScreenShotDialog::eventFilter(QObject* watched, QEvent* event)
 
 void ZorvanScreenShotDialog::hideEvent(QHideEvent* event)
 {
-    releaseKeyboard();
+    holdKeyboard(false);
     QDialog::hideEvent(event);
 }
 
 void ZorvanScreenShotDialog::showSaveError(const QString& message)
 {
-    // The message takes the keys while it is open; the selection stays as it was.
-    releaseKeyboard();
+    // The selection stays as it was.
     auto* box = new QMessageBox(QMessageBox::Warning, tr("Save"), message, QMessageBox::Ok, this,
                                 Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint);
     box->setObjectName(QStringLiteral("saveErrorBox"));
     box->setAttribute(Qt::WA_DeleteOnClose);
-    connect(box, &QMessageBox::finished, this, [this] {
-        if (isVisible())
-            grabKeyboard();
-    });
     box->open();
 }

@@ -49,9 +49,11 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void showSaveError(const QString& message);
+    void holdKeyboard(bool hold);
 
     ScreenShotContext* m_context;
     std::unique_ptr<ZorvanScreenShotAssistManager> m_assist;

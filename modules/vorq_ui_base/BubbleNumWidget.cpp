@@ -6,9 +6,12 @@
 #include "UiUtils.h"
 #include "inner/Badge.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vorq {
 
@@ -176,6 +179,7 @@ DataLabel::DataLabel(QWidget* parent, bool dragMode)
     m_titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_titleLabel->setFont(UiUtils::getDefaultFont(12, 50));
     m_titleLabel->setFixedHeight(DpiTool::scaleDefault(16));
+    m_titleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     column->addWidget(m_titleLabel);
     column->addWidget(m_numberLabel);
     if (m_dragMode) {
@@ -189,20 +193,52 @@ void DataLabel::changeData(const QString& key, const QString& title, const QStri
 {
     m_clickable = false;
     m_dataKey = key;
-    m_titleLabel->setText(title);
     m_numberLabel->setText(number);
-    const QFont font = UiUtils::getDefaultFont(12, 50);
-    const QString wrapped = UiUtils::ToolTipWrap(UiUtils::boundedText(toolTip), font, 320);
-    m_underlineWidth = wrapped.isEmpty() ? 0 : UiUtils::getTextWidth(m_titleLabel->text(), font) + 5;
-    m_titleLabel->setToolTip(UiUtils::plainToolTip(wrapped));
-    update();
+    m_explanation = UiUtils::ToolTipWrap(UiUtils::boundedText(toolTip), UiUtils::getDefaultFont(12, 50), 320);
+    setTitle(title);
 }
 
 void DataLabel::setTitle(const QString& title)
 {
-    m_titleLabel->setText(title);
-    if (m_underlineWidth > 0)
-        m_underlineWidth = UiUtils::getTextWidth(title, UiUtils::getDefaultFont(12, 50)) + 5;
+    m_title = title;
+    updateGeometry();
+    fitTitle();
+}
+
+QSize DataLabel::sizeHint() const
+{
+    const QMargins margins = contentsMargins() + layout()->contentsMargins();
+    const int text = std::max(m_titleLabel->fontMetrics().horizontalAdvance(UiUtils::boundedText(m_title)),
+                              m_numberLabel->sizeHint().width());
+    return {text + margins.left() + margins.right(), BaseWidget::sizeHint().height()};
+}
+
+QSize DataLabel::minimumSizeHint() const
+{
+    return {std::min(sizeHint().width(), DpiTool::scaleDefault(40)), BaseWidget::minimumSizeHint().height()};
+}
+
+void DataLabel::resizeEvent(QResizeEvent* event)
+{
+    BaseWidget::resizeEvent(event);
+    fitTitle();
+}
+
+void DataLabel::fitTitle()
+{
+    const QFont font = UiUtils::getDefaultFont(12, 50);
+    const QString whole = UiUtils::boundedText(m_title);
+    const QFontMetrics metrics(m_titleLabel->font());
+    const int room = m_titleLabel->width();
+    const bool fits = metrics.horizontalAdvance(whole) <= room;
+    m_titleLabel->setText(fits ? whole : metrics.elidedText(whole, Qt::ElideRight, room));
+    // A shortened name shows whole on hover, above the explanation.
+    QString tip = m_explanation;
+    if (!fits)
+        tip = m_explanation.isEmpty() ? whole : whole + QLatin1Char('\n') + m_explanation;
+    m_titleLabel->setToolTip(UiUtils::plainToolTip(tip));
+    m_underlineWidth =
+        m_explanation.isEmpty() ? 0 : std::min(UiUtils::getTextWidth(m_titleLabel->text(), font) + 5, room);
     update();
 }
 

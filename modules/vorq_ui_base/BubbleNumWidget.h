@@ -89,6 +89,10 @@ public:
     void setClickedSignal(bool clickable) { m_clickable = clickable; }
     bool clickable() const { return m_clickable; }
     void adjustForDpi() override {}
+    // Wide enough for the whole title; narrower, the title ends in an ellipsis and shows
+    // whole on hover.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     void sigDrag(DataLabel* label);
@@ -97,10 +101,16 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void fitTitle();
+
     Label* m_numberLabel;
     Label* m_titleLabel;
+    QString m_title;
+    // The figure's explanation, wrapped for its tool tip.
+    QString m_explanation;
     int m_underlineWidth = 0;
     QString m_dataKey;
     bool m_dragMode;

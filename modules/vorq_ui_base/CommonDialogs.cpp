@@ -31,7 +31,9 @@ CommonTipDialog::CommonTipDialog(DialogButtons buttons, QWidget* parent)
     auto* row = new QHBoxLayout;
     row->setSpacing(DpiTool::scaleDefault(10));
     const int margin = DpiTool::scaleDefault(16);
-    row->setContentsMargins(margin, margin, margin, margin);
+    // Less above and below than beside: two lines of the tip fit the fixed height.
+    const int edge = DpiTool::scaleDefault(12);
+    row->setContentsMargins(margin, edge, margin, edge);
     m_infoIcon = tipIcon(this, "CommonTipInfoIcon");
     m_warnIcon = tipIcon(this, "CommonTipWarnIcon");
     m_errorIcon = tipIcon(this, "CommonTipErrorIcon");
@@ -46,7 +48,10 @@ CommonTipDialog::CommonTipDialog(DialogButtons buttons, QWidget* parent)
     // Links go through the toolbox, which opens web addresses only.
     m_tipLabel->setOpenExternalLinks(false);
     connect(m_tipLabel, &QLabel::linkActivated, this, [](const QString& link) { UiUtils::openUrl(link); });
-    row->addWidget(m_tipLabel, 0, Qt::AlignTop);
+    // The text at the top of the whole row: laid out with an alignment, a wrapped label gets
+    // the height of its hint's width, not of its own.
+    m_tipLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    row->addWidget(m_tipLabel);
     addContentLayout(row);
     addBottomBar(buttons, false);
     setFixedSize(DpiTool::scaleDefault(QSize(340, 180)));

@@ -14,6 +14,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vorq {
 
 namespace {
@@ -242,6 +244,7 @@ void StateSwitchWidget::initForDpi()
         m_stateText->setFixedSize(DpiTool::scaleDefault(QSize(20, 14)));
     }
     m_stateText->setFont(UiUtils::getDefaultFont(m_newStyle ? 12 : 10, 50));
+    fitStateText();
 }
 
 void StateSwitchWidget::adjustForDpi()
@@ -293,6 +296,12 @@ void StateSwitchWidget::changeEvent(QEvent* event)
 void StateSwitchWidget::fitStateText()
 {
     if (!m_newStyle) {
+        // As wide as the widest state of this language, so that none is cut.
+        const QFontMetrics metrics(m_stateText->font());
+        int widest = DpiTool::scaleDefault(20);
+        for (const PresenceRow& row : kPresenceRows)
+            widest = std::max(widest, metrics.horizontalAdvance(tr(row.name)));
+        m_stateText->setFixedWidth(widest);
         m_stateText->setText(m_stateName);
         return;
     }

@@ -1,5 +1,6 @@
 #include "Goldens.h"
 
+#include "common/Fit.h"
 #include "common/TestSupport.h"
 #include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -36,6 +38,62 @@ bool updatingGoldens()
 std::string text(const QString& value)
 {
     return value.toStdString();
+}
+
+// Faults of the fit check not mended yet, by golden and the start of the widget's part of
+// the fault. A listed fault that is no longer found fails too, so that its entry goes with
+// its mend.
+const std::pair<const char*, const char*> kUnmended[] = {
+    {"new_features_96", "vorq::Label#descLbl"},
+    {"new_features_144", "vorq::Label#descLbl"},
+    {"download_manager_96", "vorq::Label#TipLable"},
+    {"personal_data_96", "QLabel#CountLabel"},
+    {"personal_data_144", "QLabel#CountLabel"},
+};
+
+// The faults left once the unmended ones of this golden are taken out, and the unmended ones
+// that were not found.
+QStringList fitFaultsBeyondTheUnmended(const QString& name, QWidget* shown)
+{
+    QStringList faults = fitFaults(shown);
+    for (const auto& [golden, widget] : kUnmended) {
+        if (name != QLatin1String(golden))
+            continue;
+        const int before = faults.size();
+        faults.erase(std::remove_if(faults.begin(), faults.end(),
+                                    [widget = widget](const QString& fault) { return fault.startsWith(widget); }),
+                     faults.end());
+        if (faults.size() == before)
+            faults << QStringLiteral("%1 fits now: drop it from the unmended faults").arg(widget);
+    }
+    return faults;
+}
+
+GoldenResult comparedWithGolden(const QString& folder, const QString& name, const QImage& picture)
+{
+    const QImage actual = picture.convertToFormat(QImage::Format_ARGB32);
+    const QString goldenPath = folder + "/" + name + ".png";
+    if (updatingGoldens()) {
+        GoldenResult written;
+        written.matched = actual.save(goldenPath);
+        written.message = (written.matched ? "wrote " : "cannot write ") + text(goldenPath);
+        return written;
+    }
+    const QImage expected(goldenPath);
+    if (expected.isNull())
+        return {false, "no golden " + text(goldenPath) + " (VORQ_UPDATE_GOLDENS=1 writes it)"};
+    QImage diff;
+    GoldenResult result = compareImages(actual, expected, &diff);
+    if (result.matched)
+        return result;
+    const QString failures = QDir::current().absoluteFilePath("golden-failures");
+    QDir().mkpath(failures);
+    const QString actualPath = failures + "/" + name + ".actual.png";
+    const QString diffPath = failures + "/" + name + ".diff.png";
+    actual.save(actualPath);
+    diff.save(diffPath);
+    result.message += " against " + text(goldenPath) + "; actual " + text(actualPath) + ", diff " + text(diffPath);
+    return result;
 }
 
 } // namespace
@@ -95,33 +153,18 @@ GoldenResult matchesGolden(const QString& folder, const QString& name, int dpi, 
     widget->grab();
     testsupport::pumpUntil([] { return vorq::AvatarImageCache::shareCache()->picturesBeingRead() == 0; }, 20000);
     QApplication::processEvents();
-    return matchesGoldenImage(folder, name, widget->grab().toImage());
+    return matchesGoldenImage(folder, name, widget->grab().toImage(), widget.get());
 }
 
-GoldenResult matchesGoldenImage(const QString& folder, const QString& name, const QImage& picture)
+GoldenResult matchesGoldenImage(const QString& folder, const QString& name, const QImage& picture,
+                                QWidget* shown)
 {
-    const QImage actual = picture.convertToFormat(QImage::Format_ARGB32);
-    const QString goldenPath = folder + "/" + name + ".png";
-    if (updatingGoldens()) {
-        GoldenResult written;
-        written.matched = actual.save(goldenPath);
-        written.message = (written.matched ? "wrote " : "cannot write ") + text(goldenPath);
-        return written;
+    GoldenResult result = comparedWithGolden(folder, name, picture);
+    const QStringList faults = shown ? fitFaultsBeyondTheUnmended(name, shown) : QStringList();
+    if (!faults.isEmpty()) {
+        result.matched = false;
+        result.message += "; does not fit: " + text(faults.join(QStringLiteral("; ")));
     }
-    const QImage expected(goldenPath);
-    if (expected.isNull())
-        return {false, "no golden " + text(goldenPath) + " (VORQ_UPDATE_GOLDENS=1 writes it)"};
-    QImage diff;
-    GoldenResult result = compareImages(actual, expected, &diff);
-    if (result.matched)
-        return result;
-    const QString failures = QDir::current().absoluteFilePath("golden-failures");
-    QDir().mkpath(failures);
-    const QString actualPath = failures + "/" + name + ".actual.png";
-    const QString diffPath = failures + "/" + name + ".diff.png";
-    actual.save(actualPath);
-    diff.save(diffPath);
-    result.message += " against " + text(goldenPath) + "; actual " + text(actualPath) + ", diff " + text(diffPath);
     return result;
 }
 

@@ -30,12 +30,15 @@ void useDpiAndSkin(int dpi, const QString& skin);
 // At that DPI and skin, builds the widget, shows it without activating it, grabs it and
 // compares the picture with the golden <folder>/<name>.png, then deletes the widget. A
 // mismatch writes <name>.actual.png and <name>.diff.png into "golden-failures" in the
-// working folder. With VORQ_UPDATE_GOLDENS=1 the golden is written instead.
+// working folder. With VORQ_UPDATE_GOLDENS=1 the golden is written instead. Either way a
+// widget that does not fit (fitFaults) fails the comparison.
 GoldenResult matchesGolden(const QString& folder, const QString& name, int dpi, const QString& skin,
                            const std::function<QWidget*()>& make);
 
 // The same comparison (and update) for a picture made by the test, for widgets whose
-// every paint moves them on, painted exactly once.
-GoldenResult matchesGoldenImage(const QString& folder, const QString& name, const QImage& picture);
+// every paint moves them on, painted exactly once; `shown`, the widget pictured, is
+// checked for fit as well (null for a picture that is no widget's, as a screenshot).
+GoldenResult matchesGoldenImage(const QString& folder, const QString& name, const QImage& picture,
+                                QWidget* shown);
 
 } // namespace testsupport

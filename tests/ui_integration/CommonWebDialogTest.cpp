@@ -579,7 +579,7 @@ TEST_F(CommonWebDialogTest, TheFrameAroundAPageLooksAsItsGolden)
             painter.drawPixmap(0, 0, dialog->grab());
         }
         const testsupport::GoldenResult result = testsupport::matchesGoldenImage(
-            VORQ_UI_INTEGRATION_DIR "/goldens", QStringLiteral("common_web_dialog_%1").arg(dpi), shown);
+            VORQ_UI_INTEGRATION_DIR "/goldens", QStringLiteral("common_web_dialog_%1").arg(dpi), shown, dialog);
         EXPECT_TRUE(result.matched) << result.message;
         dialog->close();
     }

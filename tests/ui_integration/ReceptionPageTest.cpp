@@ -273,7 +273,7 @@ TEST_F(ReceptionPageTest, EveryKindOfMessageShowsOnItsSideAndTheListReadsLikeACh
     testsupport::pumpFor(300);
     const QImage shot = s_web->GetWidget()->grab().toImage();
     ASSERT_TRUE(saveImage(shot, "reception_kinds"));
-    const testsupport::GoldenResult golden = testsupport::matchesGoldenImage(kGoldens, "reception_kinds", shot);
+    const testsupport::GoldenResult golden = testsupport::matchesGoldenImage(kGoldens, "reception_kinds", shot, s_web->GetWidget());
     EXPECT_TRUE(golden.matched) << golden.message;
 }
 

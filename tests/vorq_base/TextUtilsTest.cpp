@@ -108,6 +108,14 @@ TEST(TextUtils, TrimCaseMerge)
     EXPECT_EQ(TextUtils::toupper_copy("abZ"), "ABZ");
     EXPECT_EQ(TextUtils::mergeString("AbC", "", ":"), "");
     EXPECT_EQ(TextUtils::mergeString("AbC", "DeF", "-X-"), "abc-X-def");
+    // A key is one for every case of a pin's letters beyond ASCII; what has no case, and
+    // bytes that are not UTF-8, stay.
+    EXPECT_EQ(TextUtils::mergeString("\xC3\x84rger", "Im.Customer", ":"), "\xC3\xA4rger:im.customer");
+    EXPECT_EQ(TextUtils::mergeString("\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD", "app", ":"),
+              "\xD0\xB8\xD0\xB2\xD0\xB0\xD0\xBD:app");
+    EXPECT_EQ(TextUtils::mergeString("\xE5\xBA\x97\xE9\x93\xBA:\xE5\xBC\xA0\xE4\xB8\x89", "App", ":"),
+              "\xE5\xBA\x97\xE9\x93\xBA:\xE5\xBC\xA0\xE4\xB8\x89:app");
+    EXPECT_EQ(TextUtils::mergeString("A\xC3", "\xFF\xC3\x28" "B", ":"), "a\xC3:\xFF\xC3\x28" "b");
 }
 
 TEST(TextUtils, Split)

@@ -359,7 +359,7 @@ TEST(ToolsPanel, AWebWidgetShowsThePanelInPlaceOfItsPage)
                                                            gallery->verticalScrollBar()->sizeHint().width(), 8, true);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return gallery->Tiles().last()->pos() == grid.positions.last(); }));
     const testsupport::GoldenResult golden = testsupport::matchesGoldenImage(
-        QStringLiteral(VORQ_BROWSER_TEST_DIR "/goldens"), QStringLiteral("tools_panel_96"), widget.grab().toImage());
+        QStringLiteral(VORQ_BROWSER_TEST_DIR "/goldens"), QStringLiteral("tools_panel_96"), widget.grab().toImage(), &widget);
     EXPECT_TRUE(golden.matched) << golden.message;
 
     widget.LoadUrl(QStringLiteral("https://a.zorvan.com/"), QStringLiteral("page"), false);

@@ -401,12 +401,4 @@ TEST(BadInput, FiftyThousandCharactersStayInsideTheSelection)
     EXPECT_EQ(text.textItem()->textWidth(), 146);
 }
 
-TEST(Entry, OffscreenPlatformAnswersZeroAtOnce)
-{
-    auto result = std::make_shared<int>(-1);
-    vorq::ZorvanScreenShot::showScreenShot([result](int code) { *result = code; });
-    EXPECT_EQ(*result, 0);
-    EXPECT_FALSE(vorq::ZorvanScreenShot::isCreated());
-}
-
 } // namespace

@@ -4,6 +4,7 @@
 #include "vorq_screenshot/ScreenShotContext.h"
 #include "vorq_screenshot/ZorvanScreenShotGenerator.h"
 
+#include "common/Fit.h"
 #include "common/Goldens.h"
 
 #include <QClipboard>
@@ -94,7 +95,7 @@ TEST_F(RealWindowsResult, AnnotatedSelectionThroughReturnAndDoneMatchesTheGolden
             EXPECT_EQ(result->code, 1) << dpi << viaDone;
             const QImage copied = QGuiApplication::clipboard()->image();
             ASSERT_EQ(copied.size(), QSize(500, 300)) << dpi;
-            const auto golden = testsupport::matchesGoldenImage(goldenFolder(dpi), "screenshot_annotated", copied);
+            const auto golden = testsupport::matchesGoldenImage(goldenFolder(dpi), "screenshot_annotated", copied, nullptr);
             EXPECT_TRUE(golden.matched) << dpi << " " << golden.message;
         }
     }
@@ -107,20 +108,24 @@ TEST_F(RealWindowsResult, ToolBarAndMagnifierGoldens)
         auto toolBar = std::make_shared<QImage>();
         auto magnifier = std::make_shared<QImage>();
         auto texts = std::make_shared<QString>();
+        auto unfit = std::make_shared<QStringList>();
         runScreenShot([=](ZorvanScreenShotDialog* d) {
             // Over the pattern: pixel (x, y) of the window is (x % 256, y % 256, 200).
             move(d, QPoint(450, 330));
             testsupport::pumpFor(50);
             *magnifier = d->indicatorWidget()->grab().toImage();
+            *unfit << testsupport::fitFaults(d->indicatorWidget());
             *texts = d->indicatorWidget()->coordinateText() + " " + d->indicatorWidget()->colourText();
             drag(d, QPoint(400, 300), QPoint(900, 600));
             testsupport::pumpFor(50);
             *toolBar = d->toolBar()->grab().toImage();
+            *unfit << testsupport::fitFaults(d->toolBar());
         });
+        EXPECT_TRUE(unfit->isEmpty()) << dpi << " " << unfit->join(" | ").toStdString();
         EXPECT_EQ(texts->toStdString(), "坐标:(450,330) RGB:#9682c8") << dpi;
         EXPECT_EQ(toolBar->size(), QSize(338, 32) * dpi / 96);
         for (const auto& [name, picture] : {std::make_pair("screenshot_toolbar", toolBar), std::make_pair("screenshot_magnifier", magnifier)}) {
-            const auto golden = testsupport::matchesGoldenImage(goldenFolder(dpi), name, *picture);
+            const auto golden = testsupport::matchesGoldenImage(goldenFolder(dpi), name, *picture, nullptr);
             EXPECT_TRUE(golden.matched) << dpi << " " << golden.message;
         }
     }

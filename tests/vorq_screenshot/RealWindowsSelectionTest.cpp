@@ -11,8 +11,14 @@
 #include "common/Goldens.h"
 
 #include <QClipboard>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGraphicsRectItem>
+#include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -205,6 +211,91 @@ TEST_F(RealWindowsSelection, TextsVanishWhenEmptyUndoTakesTheEditedOneAndOtherTo
     EXPECT_EQ(*texts, QStringList({"first", "second", "first"}));
     EXPECT_EQ(*counts, std::vector<int>({2, 2, 1}));
     EXPECT_EQ(*flags, std::vector<int>({int(Qt::NoTextInteraction), int(Qt::TextEditorInteraction)}));
+}
+
+// Keys typed on the X server, as the agent types them, rather than sent to the view.
+class RealWindowsTyping : public RealWindowsSelection
+{
+protected:
+    void SetUp() override
+    {
+        RealWindowsSelection::SetUp();
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            GTEST_FAIL() << "xdotool is missing";
+    }
+
+    static bool xdotool(const QStringList& arguments)
+    {
+        return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+    }
+
+    static QStringList texts(ZorvanScreenShotDialog* d)
+    {
+        QStringList out;
+        for (QGraphicsItem* item : grabItem(d)->childItems())
+            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item))
+                out << text->toPlainText();
+        return out;
+    }
+};
+
+// The text tool takes the letters, and Return starts a new line of it rather than
+// finishing the shot.
+TEST_F(RealWindowsTyping, TheTextToolTakesTypingAndReturnStartsANewLine)
+{
+    auto typed = std::make_shared<QStringList>();
+    auto openAfterReturn = std::make_shared<bool>(false);
+    auto result = withSelection([=](ZorvanScreenShotDialog* d) {
+        clickButton(d, "textButton");
+        QTest::mouseClick(viewport(d), Qt::LeftButton, Qt::NoModifier, QPoint(600, 450));
+        QPointer<ZorvanScreenShotDialog> open(d);
+        EXPECT_TRUE(xdotool({"type", "--delay", "20", "Hi"}));
+        EXPECT_TRUE(xdotool({"key", "Return"}));
+        EXPECT_TRUE(xdotool({"type", "--delay", "20", "there"}));
+        testsupport::pumpUntil([&] { return !open || !open->isVisible() || texts(d) == QStringList{"Hi\nthere"}; },
+                               10000);
+        *openAfterReturn = open && open->isVisible();
+        if (*openAfterReturn)
+            *typed = texts(d);
+    });
+    EXPECT_TRUE(*openAfterReturn) << "Return finished the shot while typing";
+    EXPECT_EQ(*typed, QStringList{"Hi\nthere"});
+    EXPECT_EQ(result->code, 0) << "cancelled at the end, nothing copied";
+}
+
+// The save dialog, opened over the shot, takes the name typed into it.
+TEST_F(RealWindowsTyping, TheSaveDialogTakesTheTypedName)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("typed.png"));
+    auto typedIn = std::make_shared<bool>(false);
+    auto watch = std::make_shared<QTimer>();
+    watch->setInterval(20);
+    QTimer* timer = watch.get();
+    QObject::connect(timer, &QTimer::timeout, [timer, path, typedIn] {
+        auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!chooser || !chooser->isVisible() || !chooser->windowHandle()->isExposed())
+            return;
+        timer->stop();
+        // The window manager's part: the new dialog gets the focus.
+        xdotool({"windowfocus", "--sync", QString::number(chooser->winId())});
+        testsupport::pumpFor(50);
+        if (auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->clear();
+        *typedIn = xdotool({"type", "--delay", "10", path}) && xdotool({"key", "Return"});
+        // Whatever the keys did, the test's dialog does not stay open.
+        testsupport::pumpUntil([chooser] { return QApplication::activeModalWidget() != chooser; }, 5000);
+        if (QApplication::activeModalWidget() == chooser)
+            chooser->reject();
+    });
+    auto result = withSelection([watch](ZorvanScreenShotDialog* d) {
+        watch->start();
+        clickButton(d, "saveButton");
+    });
+    EXPECT_TRUE(*typedIn);
+    EXPECT_TRUE(QFileInfo(path).isFile()) << "the keys of the save dialog went elsewhere";
+    EXPECT_EQ(result->code, 0);
 }
 
 TEST_F(RealWindowsSelection, FiftyThousandPastedCharactersStayInsideTheSelection)

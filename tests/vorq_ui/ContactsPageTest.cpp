@@ -42,7 +42,10 @@
 #include <QToolTip>
 #include <QScrollBar>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <memory>
 
 using namespace vorq;
@@ -583,6 +586,60 @@ TEST_F(ContactsPageTest, TenThousandContactsUnderOneLabelKeepThePageUsable)
         << buyers();
 }
 
+// A card that names the roster's pin in another case (a letter beyond ASCII, which the
+// reading of a card does not lower): the row takes it, and the card is kept under the pin
+// it was asked by, so the rebuilds of the page that follow do not ask for it again.
+TEST_F(ContactsPageTest, ACardWhosePinDiffersInCaseIsAskedForOnce)
+{
+    const std::string roster = "\xC3\xA4rger"; // "ärger"
+    const std::string card = "\xC3\x84rger";   // "Ärger"
+    auto asks = std::make_shared<std::atomic<int>>(0);
+    const devserver::PacketHandler cards = standIn().handlerOf("get_card");
+    ASSERT_TRUE(cards);
+    standIn().handle("get_card", [asks, cards, roster, card](const Json::Value& request) {
+        devserver::Reply reply = cards(request);
+        for (Json::Value& answered : reply.packets.front()["body"]) {
+            if (answered["pin"].asString() == roster) {
+                ++*asks;
+                answered["pin"] = card;
+                answered["nickname"] = "Case Name";
+            }
+        }
+        return reply;
+    });
+    pushRoster(rosterBody("30", "im.customer", roster.c_str()));
+    auto page = shownFriends();
+    TreeWidget* tree = page->tree();
+    ASSERT_TRUE(waitForTree(tree, "My friends[alice ]Buyers[buyer1 buyer2 ]Empty[" + roster + " ]"));
+    const auto shownName = [tree] {
+        const QUserInfo* shown = contactAt(tree, 2, 0);
+        return shown ? shown->nickname : QString();
+    };
+    contactRow(tree, 2, 0);
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            tree->viewport()->repaint();
+            return shownName() == "Case Name";
+        },
+        20000))
+        << shownName().toStdString() << ", asked " << asks->load() << " times";
+    EXPECT_EQ(asks->load(), 1);
+
+    for (int n = 0; n < 10; ++n) {
+        const std::string pin = "rebuild" + std::to_string(n);
+        pushRoster(rosterBody("1", "vi.ridiru", pin.c_str()));
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return tree->node(0) && tree->node(0)->childCount() == n + 2; }, 10000))
+            << n;
+        contactRow(tree, 2, 0);
+    }
+    // A barrier: a card asked for now is answered after any asked before it.
+    auto barrier = std::make_shared<bool>(false);
+    VORQCore::shareInstance()->userService()->queryUserBase(
+        "im.customer", "barrier-user", true, [barrier](const QUserInfo&) { *barrier = true; });
+    ASSERT_TRUE(testsupport::pumpUntil([barrier] { return *barrier; }, 20000));
+    EXPECT_EQ(asks->load(), 1) << "each rebuild asked for the card again";
+}
+
 // Roster answers whose body is no JSON object (a gateway's error page, a list): the page
 // and the store keep the contacts, and the next push still reaches the page.
 TEST_F(ContactsPageTest, ARosterAnswerThatIsNotAnObjectChangesNothing)
@@ -822,6 +879,46 @@ TEST_F(ContactsPageTest, AnUnknownLabelSelectsTheFirstAndAFailedAddSaysSo)
     ASSERT_TRUE(testsupport::pumpUntil([tip] { return !tip->isEmpty(); }, 20000));
     EXPECT_TRUE(tip->contains("Add group error!")) << tip->toStdString();
     EXPECT_EQ(dialog.getCurGroupId(), "1");
+}
+
+// The add field's failure comes after the agent closed the move dialog: no tip shows for a
+// dialog that is gone. The stand-in holds the answer until the dialog is freed, and answers a
+// second request of the same kind after it on the same connection.
+TEST_F(ContactsPageTest, AFailedAddAnsweredAfterTheMoveDialogClosedShowsNothing)
+{
+    auto gate = std::make_shared<std::atomic<bool>>(false);
+    standIn().handle("set_label", [gate](const Json::Value&) {
+        for (int waited = 0; !*gate && waited < 10000; waited += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return devserver::Reply::failure(-1, "");
+    });
+    auto dialog = std::make_unique<MoveContactseDialog>("move contacts");
+    dialog->setCurInfo("im.customer", "", "buyer1", "20");
+    dialog->show();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog->getCurGroupId() == "20"; }, 10000));
+    auto* edit = dialog->addField()->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, "Refused");
+    const int before = requests("set_label");
+    QTest::mouseClick(dialog->addField()->findChild<QPushButton*>(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return requests("set_label") == before + 1; }, 10000));
+    dialog.reset();
+
+    auto tips = std::make_shared<int>(0);
+    auto watch = std::make_shared<QTimer>();
+    QObject::connect(watch.get(), &QTimer::timeout, [tips] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            ++*tips;
+            clickButton(modal, "confirmBtn");
+        }
+    });
+    watch->start(5);
+    auto barrier = std::make_shared<bool>(false);
+    VORQCore::shareInstance()->userService()->addLabel("barrier", [barrier](int, const QString&) { *barrier = true; });
+    *gate = true;
+    ASSERT_TRUE(testsupport::pumpUntil([barrier] { return *barrier; }, 20000));
+    testsupport::pumpFor(20);
+    EXPECT_EQ(*tips, 0) << "a failure tip of the closed dialog showed";
 }
 
 TEST_F(ContactsPageTest, WithoutLabelsConfirmIsDisabled)

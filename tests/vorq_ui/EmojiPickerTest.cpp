@@ -16,6 +16,7 @@
 #include "vorq_ui_base/DpiTool.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -272,6 +273,63 @@ TEST_F(EmojiPickerTest, AReportDuringTheContextMenuRebuildsThePageAfterIt)
     EXPECT_TRUE(inside->front()) << "the page lives while its menu runs";
     ASSERT_TRUE(testsupport::pumpUntil([&] { return picker->currentPage() && picker->currentPage() != page; }, 5000))
         << "rebuilt once the menu closed";
+}
+
+// The move submenu and its actions go with the menu of each right click. (A late report
+// may replace the page meanwhile: each click goes to the page shown then.)
+TEST_F(EmojiPickerTest, RightClicksOnAnEmojiLeaveNoMenuBehind)
+{
+    EmojiMainWidget* picker = openPicker(false);
+    ASSERT_TRUE(customPage(picker));
+    ASSERT_FALSE(picker->handle()->moveTargetGroups().isEmpty()) << "another group to move to";
+    auto left = std::make_shared<std::vector<QPointer<QObject>>>();
+    for (int i = 0; i < 10; ++i) {
+        auto* page = qobject_cast<vorq::CustomizeEmojiWidget*>(picker->currentPage());
+        ASSERT_TRUE(page && page->items().size() > 1) << i;
+        whenShown([left](QWidget* menu) {
+            for (QAction* action : menu->actions()) {
+                if (QMenu* submenu = action->menu()) {
+                    left->push_back(submenu);
+                    for (QAction* target : submenu->actions())
+                        left->push_back(target);
+                }
+            }
+            menu->close();
+        });
+        QTest::mouseClick(page->items()[1], Qt::RightButton);
+    }
+    EXPECT_GE(left->size(), 20u) << "each menu offered the move, with its groups";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto alive = std::count_if(left->begin(), left->end(), [](const QPointer<QObject>& o) { return !o.isNull(); });
+    EXPECT_EQ(alive, 0) << "submenus and actions outlived their menus";
+}
+
+// Hovering a picture that cannot be read after one that can leaves no picture on screen:
+// the earlier cell's leave takes its preview away before the next one is asked for.
+TEST_F(EmojiPickerTest, APreviewThatFailsHidesTheOneBefore)
+{
+    EmojiMainWidget* picker = openPicker(false);
+    QPointer<vorq::CustomizeEmojiWidget> page = customPage(picker);
+    ASSERT_TRUE(page);
+    vorq::EmojiItem* good = page->items()[1];
+    vorq::EmojiItem* broken = page->items()[2];
+    {
+        QFile file(broken->filePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("not a picture");
+    }
+    auto preview = [picker] {
+        auto* shown = picker->findChild<QLabel*>(QStringLiteral("PreviewLabel"));
+        return shown && shown->isVisible() ? shown : nullptr;
+    };
+    QTest::mouseMove(good);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return preview() != nullptr; }, 5000)) << "the good picture shows";
+    QTest::mouseMove(broken);
+    testsupport::pumpFor(50);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return preview() == nullptr; }, 5000))
+        << "the earlier picture stays beside the broken one";
+    testsupport::pumpFor(200);
+    EXPECT_EQ(preview(), nullptr) << "and nothing comes back when the reading fails";
 }
 
 // A dialog that the page's own cell opens from its release, and the group re-reported

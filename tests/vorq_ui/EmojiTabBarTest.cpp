@@ -184,4 +184,56 @@ TEST_F(EmojiTabBarTest, TabsReplacedWhileTheirMenuRunsAreFreedAfterIt)
     }
 }
 
+// A report that reorders the groups while a tab's menu is open: the choice acts on the
+// group that was clicked, found by its name, and on none when that name is gone.
+TEST_F(EmojiTabBarTest, AMenuChoiceAfterAReorderingReportNamesTheClickedGroup)
+{
+    struct Case {
+        const char* label;
+        QStringList reported;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"a group inserted before it", {"group 2", "new", "group 3", "group 4"}, 4},
+        {"the clicked group gone", {"group 2", "group 4"}, -1},
+        {"two groups of its name", {"group 3", "group 2", "group 3"}, -1},
+    };
+    for (const Case& c : cases) {
+        for (const char* choice : {"delete team", "rename team"}) {
+            EmojiTabBar bar;
+            eightTabs(bar);
+            bar.setTabAreaWidth(336);
+            bar.show();
+            QSignalSpy deletes(&bar, &EmojiTabBar::sigDeleteTab);
+            QSignalSpy renames(&bar, &EmojiTabBar::sigRenameTab);
+            EmojiTabBar* raw = &bar;
+            const QStringList reported = c.reported;
+            const QString chosen = QString::fromLatin1(choice);
+            QTimer::singleShot(0, [raw, reported, chosen] {
+                raw->setFixedTabs({QStringLiteral("classic"), QStringLiteral("MIRT")});
+                for (const QString& name : reported)
+                    raw->addTab(name, true);
+                if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                    for (QAction* action : menu->actions())
+                        if (action->text() == chosen)
+                            action->trigger();
+                    menu->close();
+                }
+            });
+            QTest::mouseClick(bar.tabs()[3], Qt::RightButton);
+            QSignalSpy& spy = chosen == QLatin1String("delete team") ? deletes : renames;
+            const std::string label = std::string(c.label) + ", " + choice;
+            if (c.expected < 0) {
+                EXPECT_EQ(deletes.count() + renames.count(), 0) << label;
+                continue;
+            }
+            ASSERT_EQ(spy.count(), 1) << label;
+            const int index = spy.front().front().toInt();
+            EXPECT_EQ(index, c.expected) << label;
+            EXPECT_EQ(bar.tabs().value(index) ? bar.tabs()[index]->text() : QString(), QStringLiteral("group 3"))
+                << label;
+        }
+    }
+}
+
 } // namespace

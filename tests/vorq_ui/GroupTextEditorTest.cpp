@@ -4,7 +4,9 @@
 
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
+#include "vorq_core/GroupService.h"
 #include "vorq_core/GroupTypes.h"
+#include "vorq_core/VORQCore.h"
 #include "vorq_ui/group/GroupNoticeWidget.h"
 #include "vorq_ui/group/GroupTextWidget.h"
 #include "vorq_ui_base/DpiTool.h"
@@ -17,7 +19,10 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <vector>
 
 using namespace vorq;
 
@@ -186,6 +191,64 @@ TEST_F(GroupTextEditorTest, TheNoticePopupIsOneAndKeepsItsGroup)
     EXPECT_EQ(GroupNoticeWidget::currentNotice(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
+}
+
+// Pushes for the group while an administrator edits its notice in the popup: the typed
+// text stays; a change of the notice itself is told, and Confirm saves the typed text.
+TEST_F(GroupTextEditorTest, ANoticeBeingEditedOutlivesPushesForItsGroup)
+{
+    Json::Value fields(Json::objectValue);
+    fields["notice"] = "the old notice";
+    loadGroup(kTextGroup, "sub_administrator", {}, fields);
+    GroupNoticeWidget* popup = GroupNoticeWidget::showNotice(QPoint(800, 100), 500, 420, 1, kTextGroup, nullptr);
+    ASSERT_NE(popup, nullptr);
+    GroupTextWidget* page = popup->textPage();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return page->editor()->getContent() == "the old notice"; }, 10000));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return button(page, "editBtn")->isVisible(); }));
+    typeContent(*page, "typed by the agent");
+    const auto push = [](int field, const char* key, const char* value) {
+        Json::Value body(Json::objectValue);
+        body["gid"] = kTextGroup;
+        body["modifyFiled"] = field;
+        body[key] = value;
+        body["nickName"] = "another admin";
+        return pushGroup("group_set", body);
+    };
+    // The test's own observer, told after the popup's, says when each push is in (its
+    // registration asks for the group too, and that answer may come after a push).
+    auto seen = std::make_shared<std::vector<QGroupInfo>>();
+    auto* observer = new QGroupObserver;
+    observer->groupInfoChanged = [seen](int, const QGroupInfo& group) { seen->push_back(group); };
+    const auto arrived = [seen](const std::function<bool(const QGroupInfo&)>& which) {
+        return std::any_of(seen->begin(), seen->end(), which);
+    };
+    const std::shared_ptr<GroupService> service = VORQCore::shareInstance()->groupService();
+    service->addGroupObserver(0, 1, kTextGroup, observer, true);
+    const size_t before = saves();
+
+    ASSERT_EQ(push(0x10, "name", "renamed group"), 200);
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return arrived([](const QGroupInfo& g) { return g.nickname == "renamed group"; }); }, 10000));
+    testsupport::pumpFor(50);
+    EXPECT_TRUE(page->isEditing());
+    EXPECT_EQ(page->editor()->getContent(), "typed by the agent");
+    EXPECT_TRUE(shownToasts(page).isEmpty()) << "the notice itself did not change";
+
+    ASSERT_EQ(push(0x80, "notice", "the other admin's notice"), 200);
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return arrived([](const QGroupInfo& g) { return g.notice == "the other admin's notice"; }); }, 10000));
+    EXPECT_TRUE(page->isEditing());
+    EXPECT_EQ(page->editor()->getContent(), "typed by the agent");
+    EXPECT_TRUE(testsupport::pumpUntil([&] {
+        return shownToasts(page).contains("Changed by someone else meanwhile: Confirm saves your text over it");
+    }));
+
+    QTest::mouseClick(button(page, "confirmBtn"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return saves() == before + 1; }, 10000));
+    EXPECT_EQ(sent("group_set").back()["body"]["notice"].asString(), "typed by the agent");
+    service->removeGroupObserver(kTextGroup, observer);
+    popup->slotCloseClicked();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 class NoticeEditGoldenTest : public GroupTextEditorTest, public ::testing::WithParamInterface<int>

@@ -61,10 +61,10 @@ protected:
         ASSERT_EQ(standIn().answerAs(path, request).status, 200) << path;
     }
 
-    void expectPicture(const QString& name, const QImage& picture)
+    void expectPicture(const QString& name, const QImage& picture, QWidget* shown)
     {
         const QString full = name + QStringLiteral("_%1").arg(GetParam());
-        const testsupport::GoldenResult result = testsupport::matchesGoldenImage(kGoldens, full, picture);
+        const testsupport::GoldenResult result = testsupport::matchesGoldenImage(kGoldens, full, picture, shown);
         EXPECT_TRUE(result.matched) << full.toStdString() << ": " << result.message;
     }
 
@@ -123,7 +123,7 @@ TEST_P(MainLeftBarGoldensTest, TheBarWithBadgesAndTheMoreMenu)
     EXPECT_TRUE(search->text() == QLatin1String("search") || search->text().endsWith(QChar(0x2026)));
     EXPECT_LE(QFontMetrics(search->font()).horizontalAdvance(search->text()) + search->iconSize().width() + 4,
               search->width());
-    expectPicture(QStringLiteral("leftbar"), bar->grab().toImage());
+    expectPicture(QStringLiteral("leftbar"), bar->grab().toImage(), bar);
 
     // Shorter still: the to-do page goes into the menu beside the tools.
     bar->resize(DpiTool::scaleDefault(QSize(64, 470)));
@@ -135,7 +135,7 @@ TEST_P(MainLeftBarGoldensTest, TheBarWithBadgesAndTheMoreMenu)
         return menu && menu->isVisible();
     }));
     testsupport::pumpFor(300);
-    expectPicture(QStringLiteral("leftbar_more_menu"), menu->grab().toImage());
+    expectPicture(QStringLiteral("leftbar_more_menu"), menu->grab().toImage(), menu);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, MainLeftBarGoldensTest, ::testing::Values(96, 144));

@@ -515,7 +515,7 @@ protected:
     {
         const QImage top = bar->grab(QRect(0, 0, bar->width(), DpiTool::scaleDefault(170))).toImage();
         const QString full = QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(GetParam());
-        const testsupport::GoldenResult result = testsupport::matchesGoldenImage(kGoldens, full, top);
+        const testsupport::GoldenResult result = testsupport::matchesGoldenImage(kGoldens, full, top, bar);
         EXPECT_TRUE(result.matched) << full.toStdString() << ": " << result.message;
     }
 };

@@ -330,7 +330,7 @@ TEST_F(MainWebContainerTest, TheWebLayoutWithTheMainPageLooksAsItsGolden)
             },
             kPageMs);
         const testsupport::GoldenResult result = testsupport::matchesGoldenImage(
-            VORQ_UI_TESTS_DIR "/goldens", QStringLiteral("main_web_layout_%1").arg(dpi), shown);
+            VORQ_UI_TESTS_DIR "/goldens", QStringLiteral("main_web_layout_%1").arg(dpi), shown, &window);
         EXPECT_TRUE(result.matched) << result.message;
     }
     storeUIMode(0);

@@ -4,6 +4,7 @@
 #include "WorkbenchTest.h"
 
 #include "agent/AgentChat.h"
+#include "common/Fit.h"
 #include "common/TestSupport.h"
 #include "common/X11Clients.h"
 #include "vorq_base/JSONUtils.h"
@@ -22,6 +23,7 @@
 #include "vorq_ui/multiAccount/MATabItem.h"
 #include "vorq_ui/multiAccount/MultiAccountTabBar.h"
 #include "vorq_ui/reception/mark/MarkWidget.h"
+#include "vorq_ui/reception/quickReply/QRPreviewDialog.h"
 #include "vorq_ui/reception/quickReply/QuickReplyPopup.h"
 #include "vorq_ui/reception/transfer/TransferReasonWidget.h"
 #include "vorq_ui/search/SearchPopupCallbacks.h"
@@ -386,7 +388,7 @@ TEST_F(RealWindowsMainWindowPrompts, WithoutACompositorTheirEdgesAreNeverBlack)
 // presence popup (a popup widget), the left bar's "more" menu, the search popup, a list
 // popup, the colour picker, a pointing bubble, the mention and emoji selectors, the quick
 // reply popup, the assistance menu, the emoji picker, the recent emojis, the customer's
-// mark and the transfer reason, each shown.
+// mark, the transfer reason, the quick reply's preview and the about window, each shown.
 struct Popup
 {
     const char* name;
@@ -522,6 +524,17 @@ const Popup kPopups[] = {
          reason->show();
          return reason;
      }},
+    {"quick_reply_preview",
+     [](QWidget* parent) -> QWidget* {
+         QRPreviewDialog::showPreview(parent, QPoint(80, 40), 1, 7, 8, QStringLiteral("ty"),
+                                      QStringLiteral("Thank you for waiting"), QString(), false);
+         return QRPreviewDialog::openPreview();
+     }},
+    {"about_dialog",
+     [](QWidget* parent) -> QWidget* {
+         AboutDialog::showDialog(parent);
+         return AboutDialog::openDialog();
+     }},
 };
 
 TEST_F(RealWindowsMainWindowPrompts, WithoutACompositorThePopupsEdgesAreNeverBlack)
@@ -542,6 +555,8 @@ TEST_F(RealWindowsMainWindowPrompts, WithoutACompositorThePopupsEdgesAreNeverBla
         const QRect place(shown.x, shown.y, shown.width, shown.height);
         ASSERT_TRUE(screen.rect().contains(place));
         EXPECT_EQ(blackInBand(screen, place, band), 0);
+        const QStringList unfit = testsupport::fitFaults(popup.get());
+        EXPECT_TRUE(unfit.isEmpty()) << unfit.join(" | ").toStdString();
     }
 }
 

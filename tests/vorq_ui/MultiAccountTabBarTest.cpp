@@ -664,7 +664,7 @@ TEST_P(MultiAccountTabBarGoldensTest, TheBarWithThreeTabs)
     made.window->show();
     QCoreApplication::processEvents();
     const testsupport::GoldenResult result =
-        testsupport::matchesGoldenImage(kGoldens, name, made.bar->grab().toImage());
+        testsupport::matchesGoldenImage(kGoldens, name, made.bar->grab().toImage(), made.bar);
     EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
 }
 

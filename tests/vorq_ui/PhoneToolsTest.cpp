@@ -874,6 +874,9 @@ TEST_F(PhoneToolsTest, TheSmsDialogWithAFilledTemplateMatchesItsGoldens)
                 view->setTemplate("Hello #name#, your parcel &parcel& left our store today. Reply with any question.");
                 view->blanks().at(0)->setText("Ann");
                 view->blanks().at(1)->setText("P-2026-0042");
+                // The customer's number, as the stand-in answers it.
+                auto* receiver = dialog->findChild<QLabel*>(QStringLiteral("ReceiverName"));
+                testsupport::pumpUntil([receiver] { return receiver && !receiver->text().isEmpty(); }, kWaitMs);
                 return dialog;
             });
         EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;

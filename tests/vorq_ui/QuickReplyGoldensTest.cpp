@@ -53,10 +53,10 @@ protected:
         WorkbenchTest::TearDown();
     }
 
-    void expectPicture(const QString& name, const QImage& picture)
+    void expectPicture(const QString& name, const QImage& picture, QWidget* shown)
     {
         const QString full = name + QStringLiteral("_%1").arg(GetParam());
-        const testsupport::GoldenResult result = testsupport::matchesGoldenImage(kGoldens, full, picture);
+        const testsupport::GoldenResult result = testsupport::matchesGoldenImage(kGoldens, full, picture, shown);
         EXPECT_TRUE(result.matched) << full.toStdString() << ": " << result.message;
     }
 };
@@ -77,7 +77,7 @@ TEST_P(QuickReplyGoldensTest, ThePanelWithGroupsAndPhrases)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return panel.tree()->nodeCount() == 2; }, 10000));
     panel.tree()->expandAllNode(true);
     testsupport::pumpFor(300);
-    expectPicture(QStringLiteral("quick_reply_panel"), panel.grab().toImage());
+    expectPicture(QStringLiteral("quick_reply_panel"), panel.grab().toImage(), &panel);
 }
 
 TEST_P(QuickReplyGoldensTest, ThePanelInChinese)
@@ -93,7 +93,7 @@ TEST_P(QuickReplyGoldensTest, ThePanelInChinese)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return panel.tree()->nodeCount() == 1; }, 10000));
     panel.tree()->expandAllNode(true);
     testsupport::pumpFor(300);
-    expectPicture(QStringLiteral("quick_reply_panel_zh"), panel.grab().toImage());
+    expectPicture(QStringLiteral("quick_reply_panel_zh"), panel.grab().toImage(), &panel);
     const QStringList untranslated = testsupport::untranslatedTexts(&panel, {});
     EXPECT_TRUE(untranslated.isEmpty()) << untranslated.join(" | ").toStdString();
 
@@ -134,7 +134,7 @@ TEST_P(QuickReplyGoldensTest, TheCardTabsDotSitsBesideItsTextInTheNarrowestColum
     ASSERT_GE(textRight, 0) << "the tab's text drawn";
     ASSERT_LT(redLeft, card->x() + card->width()) << "the dot drawn inside the tab";
     EXPECT_GT(redLeft - textRight, DpiTool::scaleDefault(2)) << "the dot runs into the text";
-    expectPicture(QStringLiteral("quick_reply_tabs_narrow"), picture);
+    expectPicture(QStringLiteral("quick_reply_tabs_narrow"), picture, bar);
 }
 
 TEST_P(QuickReplyGoldensTest, PhraseRowsWithThumbnails)
@@ -180,7 +180,7 @@ TEST_P(QuickReplyGoldensTest, PhraseRowsWithThumbnails)
         },
         5000));
     testsupport::pumpFor(200);
-    expectPicture(QStringLiteral("quick_reply_rows_thumbnails"), tree.grab().toImage());
+    expectPicture(QStringLiteral("quick_reply_rows_thumbnails"), tree.grab().toImage(), &tree);
 }
 
 TEST_P(QuickReplyGoldensTest, ThePopupWithTenRowsAndTheTip)
@@ -195,7 +195,7 @@ TEST_P(QuickReplyGoldensTest, ThePopupWithTenRowsAndTheTip)
     popup.search(QPoint(0, 0), 1000, false, QStringLiteral("gq"));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return popup.isVisible() && popup.tree()->nodeCount() == 10; }, 10000));
     testsupport::pumpFor(300);
-    expectPicture(QStringLiteral("quick_reply_popup"), popup.grab().toImage());
+    expectPicture(QStringLiteral("quick_reply_popup"), popup.grab().toImage(), &popup);
 }
 
 TEST_P(QuickReplyGoldensTest, TheEditorWithAnImage)
@@ -220,7 +220,7 @@ TEST_P(QuickReplyGoldensTest, TheEditorWithAnImage)
         ASSERT_TRUE(testsupport::pumpUntil([&] { return editor.groupBox()->getCurText() == "Greetings"; }, 10000));
         editor.slotAddPhoto();
         testsupport::pumpFor(300);
-        expectPicture(QStringLiteral("quick_reply_editor"), editor.grab().toImage());
+        expectPicture(QStringLiteral("quick_reply_editor"), editor.grab().toImage(), &editor);
     }
     AddQuickReplyDialog::setFileChooser({});
 }
@@ -245,7 +245,7 @@ TEST_P(QuickReplyGoldensTest, TheImporterWithFailedRows)
     // The temporary folder's name differs in every run.
     importer.findChild<LineEdit*>()->setText(QStringLiteral("/home/agent/replies.csv"));
     testsupport::pumpFor(300);
-    expectPicture(QStringLiteral("quick_reply_importer"), importer.grab().toImage());
+    expectPicture(QStringLiteral("quick_reply_importer"), importer.grab().toImage(), &importer);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, QuickReplyGoldensTest, ::testing::Values(96, 144));

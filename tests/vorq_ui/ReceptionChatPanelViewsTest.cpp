@@ -52,7 +52,7 @@ protected:
             },
             10000));
         const QString full = name + QStringLiteral("_%1").arg(GetParam());
-        const testsupport::GoldenResult result = testsupport::matchesGoldenImage(kGoldens, full, picture);
+        const testsupport::GoldenResult result = testsupport::matchesGoldenImage(kGoldens, full, picture, panel);
         EXPECT_TRUE(result.matched) << full.toStdString() << ": " << result.message;
     }
 };

@@ -97,7 +97,7 @@ protected:
             },
             15000));
         const QString full = name + QStringLiteral("_%1").arg(GetParam());
-        const testsupport::GoldenResult result = testsupport::matchesGoldenImage(kGoldens, full, picture);
+        const testsupport::GoldenResult result = testsupport::matchesGoldenImage(kGoldens, full, picture, m_container.get());
         EXPECT_TRUE(result.matched) << full.toStdString() << ": " << result.message;
     }
 

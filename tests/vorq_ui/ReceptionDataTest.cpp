@@ -280,7 +280,7 @@ TEST_F(ReceptionDataTest, SortShowsTheStoredFiguresAndSavesTheirOrder)
 {
     serveSixteenFigures();
     auto dialog = openSort(16);
-    EXPECT_EQ(dialog->size(), vorq::DpiTool::scaleDefault(QSize(580, 420)));
+    EXPECT_EQ(dialog->size(), vorq::DpiTool::scaleDefault(QSize(640, 420)));
     EXPECT_EQ(shownKeys(*dialog), kKeys);
     // Rows of four, left to right.
     const QList<DataLabel*>& labels = dialog->dataLabels();

@@ -340,7 +340,7 @@ protected:
         testsupport::pumpFor(200);
         const QString full = name + QStringLiteral("_%1").arg(GetParam());
         const testsupport::GoldenResult result =
-            testsupport::matchesGoldenImage(kGoldens, full, widget->grab().toImage());
+            testsupport::matchesGoldenImage(kGoldens, full, widget->grab().toImage(), widget);
         EXPECT_TRUE(result.matched) << full.toStdString() << ": " << result.message;
     }
 

@@ -246,7 +246,7 @@ TEST_P(RobotBannerTest, ALongHintIsCutWithAnEllipsisAtTheBannersWidth)
     EXPECT_LE(link->geometry().right(), close->geometry().left());
     const QString name = QStringLiteral("reception_robot_banner_%1").arg(GetParam());
     const testsupport::GoldenResult result =
-        testsupport::matchesGoldenImage(QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), name, banner->grab().toImage());
+        testsupport::matchesGoldenImage(QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), name, banner->grab().toImage(), banner);
     EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
 
     // A wider column shows more of it, a narrower one less.
@@ -502,7 +502,7 @@ TEST_F(ReceptionPluginAndNoticePagesTest, TheColumnShowsTheDaysPluginList)
         ASSERT_FALSE(picture.isNull());
         const testsupport::GoldenResult result = testsupport::matchesGoldenImage(
             QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), QStringLiteral("reception_plugin_list_%1").arg(dpi),
-            picture);
+            picture, panel);
         EXPECT_TRUE(result.matched) << result.message;
         delete panel;
         window.reset();
@@ -541,7 +541,7 @@ TEST_F(ReceptionPluginAndNoticePagesTest, TheScreenShowsTheDaysPluginListInItsCo
         ASSERT_FALSE(picture.isNull());
         const testsupport::GoldenResult result = testsupport::matchesGoldenImage(
             QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), QStringLiteral("reception_screen_plugin_list_%1").arg(dpi),
-            picture);
+            picture, screen.get());
         EXPECT_TRUE(result.matched) << result.message;
         screen.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -499,7 +499,7 @@ TEST_P(RealWindowsReceptionSessionTitleGoldenTest, PresencePopupUnderTheIndicato
     testsupport::pumpFor(200);
     const QString name = QStringLiteral("session_title_presence_popup_%1").arg(GetParam());
     const testsupport::GoldenResult result = testsupport::matchesGoldenImage(
-        QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), name, popup->grab().toImage());
+        QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), name, popup->grab().toImage(), popup);
     EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
     popup->hide();
 }

@@ -61,10 +61,10 @@ protected:
         WorkbenchTest::TearDown();
     }
 
-    void expectPicture(const QString& name, const QImage& picture)
+    void expectPicture(const QString& name, const QImage& picture, QWidget* shown)
     {
         const QString full = name + QStringLiteral("_%1").arg(GetParam());
-        const testsupport::GoldenResult result = testsupport::matchesGoldenImage(kGoldens, full, picture);
+        const testsupport::GoldenResult result = testsupport::matchesGoldenImage(kGoldens, full, picture, shown);
         EXPECT_TRUE(result.matched) << full.toStdString() << ": " << result.message;
     }
 };
@@ -89,7 +89,7 @@ TEST_P(SearchGoldensTest, TheAllResultsPage)
     page.updateSearchResult(4, {group});
     page.updateSearchResult(5, {row(1, "vi.ridiru", "mate-kw", "Mate kw"), row(1, "vi.ridiru", "kw-mate2", "kw-mate2")});
     testsupport::pumpFor(300);
-    expectPicture(QStringLiteral("search_all_results"), page.grab().toImage());
+    expectPicture(QStringLiteral("search_all_results"), page.grab().toImage(), &page);
 }
 
 // The recent keywords, the one too long for a row elided to it.
@@ -113,7 +113,7 @@ TEST_P(SearchGoldensTest, TheHistoryFaceWithAnElidedKeyword)
         10000));
     popup.searchFrame()->clearSearchFocus(); // no caret in the picture
     testsupport::pumpFor(300);
-    expectPicture(QStringLiteral("search_history"), popup.grab().toImage());
+    expectPicture(QStringLiteral("search_history"), popup.grab().toImage(), &popup);
     core->clearSearchKey();
 }
 
@@ -137,7 +137,7 @@ TEST_P(SearchGoldensTest, TheJoinDialogWithACodeAndAnError)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !dialog->errorText().isEmpty(); }, 15000));
     dialog->findChild<LineEdit*>("groupCodeEdit")->clearFocus(); // no caret in the picture
     testsupport::pumpFor(300);
-    expectPicture(QStringLiteral("search_join_dialog"), dialog->grab().toImage());
+    expectPicture(QStringLiteral("search_join_dialog"), dialog->grab().toImage(), dialog);
     exchange.body = R"({"clear": true})";
     standIn().answerAs("/group/script", exchange);
 }

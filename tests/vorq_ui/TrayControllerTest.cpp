@@ -648,7 +648,7 @@ TEST_F(TrayControllerTest, TheMenuLooksAsItsGolden)
             if (!menu)
                 return;
             result = testsupport::matchesGoldenImage(kGoldens, QStringLiteral("tray_menu_%1").arg(dpi),
-                                                     menu->grab().toImage());
+                                                     menu->grab().toImage(), menu);
             menu->close();
         });
         m_tray->slotActivated(TrayIcon::Context);

@@ -11,6 +11,7 @@
 #include "vorq_ui/reception/selector/WaiterSelectorCell.h"
 #include "vorq_ui/reception/selector/WaiterSelectorDelegate.h"
 #include "vorq_ui/reception/selector/WaiterSelectorPopup.h"
+#include "vorq_ui/utils/OrganisationList.h"
 #include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/SearchFrame.h"
@@ -179,11 +180,11 @@ TEST_F(WaiterSelectorTest, GroupsCountTheirOnlineAgentsAndRowsNameTheAccounts)
     EXPECT_EQ(WaiterSelectorCell::groupTitle(*static_cast<QAdvisoryGroup*>(sales->userData)), "After-sales (2/3)");
     EXPECT_EQ(WaiterSelectorCell::groupTitle(*static_cast<QAdvisoryGroup*>(night->userData)), "Night shift");
     ASSERT_EQ(sales->childCount(), 3);
-    EXPECT_EQ(WaiterSelectorCell::agentText(*agentAt(sales, 0)), "alice(Alice Wong)");
-    EXPECT_EQ(WaiterSelectorCell::agentText(*agentAt(sales, 1)), "bob") << "the name is the account";
+    EXPECT_EQ(OrganisationList::agentText(*agentAt(sales, 0)), "alice(Alice Wong)");
+    EXPECT_EQ(OrganisationList::agentText(*agentAt(sales, 1)), "bob") << "the name is the account";
     QUserInfo nameless = *agentAt(sales, 2);
     nameless.showName.clear();
-    EXPECT_EQ(WaiterSelectorCell::agentText(nameless), "carol");
+    EXPECT_EQ(OrganisationList::agentText(nameless), "carol");
 
     // A click on a group opens it; one on an agent chooses it and closes the popup.
     ASSERT_TRUE(expandFirstGroup(tree));

@@ -775,7 +775,7 @@ TEST_F(RedPacketTest, TheFramelessDialogAroundItsPageLooksAsItsGolden)
             },
             kPageMs);
         const testsupport::GoldenResult result = testsupport::matchesGoldenImage(
-            VORQ_UI_TESTS_DIR "/goldens", QStringLiteral("red_packet_frame_%1").arg(dpi), shown);
+            VORQ_UI_TESTS_DIR "/goldens", QStringLiteral("red_packet_frame_%1").arg(dpi), shown, dialog);
         EXPECT_TRUE(result.matched) << result.message;
         vorq::RedPacketDialog::closeDialog();
         deleteClosed();

@@ -216,7 +216,7 @@ TEST_F(UiTest, TheSpinnersFirstFrameLooksAsItsGolden)
     QImage frame(50, 50, QImage::Format_ARGB32_Premultiplied);
     frame.fill(Qt::white);
     spinner.render(&frame, QPoint(), QRegion(), QWidget::DrawChildren);
-    const testsupport::GoldenResult result = testsupport::matchesGoldenImage(kGoldens, "loading_frame", frame);
+    const testsupport::GoldenResult result = testsupport::matchesGoldenImage(kGoldens, "loading_frame", frame, &spinner);
     EXPECT_TRUE(result.matched) << result.message;
 }
 

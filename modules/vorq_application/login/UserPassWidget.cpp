@@ -33,6 +33,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vorq {
 
 namespace {
@@ -249,7 +251,9 @@ void UserPassWidget::adjustForDpi()
     m_loginButton->setFixedHeight(DpiTool::scaleDefault(32));
     m_errorTip->setFont(UiUtils::getDefaultFont(11, 50));
     m_errorTip->setFixedSize(DpiTool::scaleDefault(QSize(324, 16)));
-    m_stateBadge->setFixedSize(DpiTool::scaleDefault(QSize(40, 16)));
+    // Wider than the design's 40 where the state's name needs it.
+    m_stateBadge->setFixedSize(std::max(DpiTool::scaleDefault(40), m_stateBadge->sizeHint().width()),
+                               DpiTool::scaleDefault(16));
     m_statePopup->setFixedSize(DpiTool::scaleDefault(QSize(280, 75)));
     m_userLogoWidget->setStatusWidget(m_stateBadge);
 }

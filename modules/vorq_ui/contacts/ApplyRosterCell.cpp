@@ -6,7 +6,6 @@
 #include "vorq_base/TextUtils.h"
 #include "vorq_core/SessionTypes.h"
 #include "vorq_core/UserTypes.h"
-#include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/CustomPainter.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/UiUtils.h"
@@ -95,17 +94,7 @@ int ApplyRosterCell::drawNode(TreeNode* node, QPainter* painter, const TreeCellO
     ContactsCell::drawRowBackground(draw, option);
 
     QRect avatar = CustomPainter::dpiRect(30, 14, 32, 32);
-    std::unique_ptr<AvatarImageObserver>& observer = m_binding.avatarObserver();
-    if (!observer) {
-        observer = std::make_unique<AvatarImageObserver>();
-        observer->callback = m_binding.avatarReady();
-    }
-    if (observer->appId != apply->app || observer->avatarPath != apply->avatar
-        || observer->width != avatar.width()) {
-        AvatarImageCache::shareCache()->removeObserver(observer.get());
-        observer->setParam(apply->app, apply->avatar, false, false, avatar.width(), avatar.height());
-    }
-    QPixmap face = AvatarImageCache::shareCache()->roundPixmap(observer.get());
+    QPixmap face = m_binding.avatar(apply->app, apply->avatar, false, false, avatar.size());
     draw.drawHeadImage(avatar, face, QString());
 
     const int width = option.rect.width();

@@ -6,7 +6,7 @@
 #include "vorq_core/UserService.h"
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/inner/WeakFlag.h"
-#include "vorq_ui/reception/selector/OrganisationList.h"
+#include "vorq_ui/utils/RecordNode.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
@@ -77,7 +77,7 @@ void ApplyRosterWidget::showApplyRosterUsers(const QVector<QApplyRoster*>& appli
     QVector<TreeNode*> nodes;
     for (QApplyRoster* apply : applies) {
         if (apply)
-            nodes.append(OrganisationList::node(
+            nodes.append(RecordNode::make(
                 m_delegate, ApplyRosterDelegate::kApplyNode, QString::number(apply->applyID), apply));
     }
     m_tree->replaceNodes(nodes, true);

@@ -4,7 +4,6 @@
 #include "vorq_base/TextUtils.h"
 #include "vorq_core/GroupTypes.h"
 #include "vorq_core/UserTypes.h"
-#include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/CustomPainter.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/UiUtils.h"
@@ -102,20 +101,8 @@ void ContactsCell::drawContact(QUserInfo& contact, QPainter* painter, const Tree
     drawRowBackground(draw, option);
 
     QRect avatar = CustomPainter::dpiRect(14, 14, 32, 32);
-    std::unique_ptr<AvatarImageObserver>& observer = m_binding.avatarObserver();
-    if (!observer) {
-        observer = std::make_unique<AvatarImageObserver>();
-        observer->callback = m_binding.avatarReady();
-    }
-    const bool gray = contact.status == 6;
-    const bool dark = contact.extraFlag != 0;
-    if (observer->appId != contact.app || observer->avatarPath != contact.avatar ||
-        observer->gray != gray || observer->black != dark || observer->width != avatar.width()) {
-        // A waiting read of the former picture would report under the old path.
-        AvatarImageCache::shareCache()->removeObserver(observer.get());
-        observer->setParam(contact.app, contact.avatar, gray, dark, avatar.width(), avatar.height());
-    }
-    QPixmap face = AvatarImageCache::shareCache()->roundPixmap(observer.get());
+    QPixmap face = m_binding.avatar(contact.app, contact.avatar, contact.status == 6, contact.extraFlag != 0,
+                                    avatar.size());
     draw.drawHeadImage(avatar, face, contact.appIcon);
 
     m_nameRect = QRect();

@@ -5,7 +5,7 @@
 #include "vorq_core/UserService.h"
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/inner/WeakFlag.h"
-#include "vorq_ui/reception/selector/OrganisationList.h"
+#include "vorq_ui/utils/RecordNode.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
@@ -96,11 +96,11 @@ void ContactsWidget::contactsTreeInit(const QVector<QTeamInfo*>& labels,
             delete label;
             continue;
         }
-        TreeNode* row = OrganisationList::node(m_delegate, ContactsDelegate::kLabelNode, label->teamID, label);
+        TreeNode* row = RecordNode::make(m_delegate, ContactsDelegate::kLabelNode, label->teamID, label);
         for (QUserInfo* contact : left.take(label->teamID)) {
             if (contact)
                 row->appendChild(
-                    OrganisationList::node(m_delegate, ContactsDelegate::kContactNode, contact->appPin, contact));
+                    RecordNode::make(m_delegate, ContactsDelegate::kContactNode, contact->appPin, contact));
         }
         nodes.append(row);
     }

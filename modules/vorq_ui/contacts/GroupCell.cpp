@@ -5,6 +5,7 @@
 #include "vorq_core/GroupService.h"
 #include "vorq_core/GroupTypes.h"
 #include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui/utils/RowAvatar.h"
 #include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/CustomPainter.h"
 #include "vorq_ui_base/DpiTool.h"
@@ -112,21 +113,14 @@ int GroupCell::drawNode(TreeNode* node, QPainter* painter, const TreeCellOption&
     ContactsCell::drawRowBackground(draw, option);
     const int avatarX = node->nodeLevel() > 2 ? 24 : 14;
     QRect avatar = CustomPainter::dpiRect(avatarX, 14, 32, 32);
-    if (!m_avatarObserver) {
-        m_avatarObserver = std::make_unique<AvatarImageObserver>();
-        std::weak_ptr<WeakFlag> alive = m_alive;
-        m_avatarObserver->callback = [alive, this](const QString& path) {
-            const QGroupInfo* shown = alive.lock() ? groupOf(boundNode) : nullptr;
-            if (shown && shown->avatar == path)
-                emit currentChanged();
-        };
-    }
-    if (m_avatarObserver->avatarPath != group->avatar || m_avatarObserver->width != avatar.width()) {
-        AvatarImageCache::shareCache()->removeObserver(m_avatarObserver.get());
-        m_avatarObserver->setParam(QString(), group->avatar, false, false, avatar.width(), avatar.height());
-    }
+    std::weak_ptr<WeakFlag> alive = m_alive;
+    const auto ready = [alive, this](const QString& path) {
+        const QGroupInfo* shown = alive.lock() ? groupOf(boundNode) : nullptr;
+        if (shown && shown->avatar == path)
+            emit currentChanged();
+    };
     const int nameLeft = avatar.right() + 1 + DpiTool::scaleDefault(10);
-    QPixmap face = AvatarImageCache::shareCache()->roundPixmap(m_avatarObserver.get());
+    QPixmap face = RowAvatar::pixmap(m_avatarObserver, ready, {QString(), group->avatar, false, false, avatar.size()});
     draw.drawHeadImage(avatar, face, QString());
     const bool official = group->belong == QLatin1String("SERVICE_GROUP");
     // A name of any length ends before the badge and the row's end.

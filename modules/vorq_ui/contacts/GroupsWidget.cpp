@@ -4,7 +4,7 @@
 #include "vorq_core/GroupService.h"
 #include "vorq_core/GroupTypes.h"
 #include "vorq_core/inner/WeakFlag.h"
-#include "vorq_ui/reception/selector/OrganisationList.h"
+#include "vorq_ui/utils/RecordNode.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
@@ -83,7 +83,7 @@ void GroupsWidget::showGroups(const QVector<QTeamInfo*>& saleTeams,
     rootTeam->teamType = 2;
     rootTeam->teamID = QStringLiteral("C_GROUP_ROOT");
     rootTeam->teamName = tr("Sales Group");
-    TreeNode* root = OrganisationList::node(m_delegate, GroupsDelegate::kTeamNode, rootTeam->teamID, rootTeam);
+    TreeNode* root = RecordNode::make(m_delegate, GroupsDelegate::kTeamNode, rootTeam->teamID, rootTeam);
     QVector<TreeNode*> nodes{root};
     auto appendTeams = [this](const QVector<QTeamInfo*>& list, const QMap<QString, QVector<QGroupInfo*>>& byTeam,
                            const std::function<void(TreeNode*)>& attach) {
@@ -95,11 +95,11 @@ void GroupsWidget::showGroups(const QVector<QTeamInfo*>& saleTeams,
                 delete team;
                 continue;
             }
-            TreeNode* header = OrganisationList::node(m_delegate, GroupsDelegate::kTeamNode, team->teamID, team);
+            TreeNode* header = RecordNode::make(m_delegate, GroupsDelegate::kTeamNode, team->teamID, team);
             for (QGroupInfo* group : left.take(team->teamID)) {
                 if (group)
                     header->appendChild(
-                        OrganisationList::node(m_delegate, GroupsDelegate::kGroupNode, group->pin, group));
+                        RecordNode::make(m_delegate, GroupsDelegate::kGroupNode, group->pin, group));
             }
             attach(header);
         }

@@ -5,9 +5,8 @@
 #include "OrgDelegate.h"
 #include "vorq_core/SessionTypes.h"
 #include "vorq_core/UserTypes.h"
-#include "vorq_ui/reception/selector/OrganisationList.h"
-#include "vorq_ui/reception/selector/UserCellBinding.h"
-#include "vorq_ui/reception/selector/WaiterSelectorCell.h"
+#include "vorq_ui/utils/OrganisationList.h"
+#include "vorq_ui/utils/UserCellBinding.h"
 #include "vorq_ui_base/CustomPainter.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/tree/TreeNode.h"
@@ -71,7 +70,7 @@ int OrgCell::drawNode(TreeNode* node, QPainter* painter, const TreeCellOption& o
     QRect text(DpiTool::scaleDefault(62), (option.rect.height() - DpiTool::scaleDefault(16)) / 2,
                option.rect.width() - DpiTool::scaleDefault(8) - DpiTool::scaleDefault(62), DpiTool::scaleDefault(16));
     // Elided: a name of any length stays within the row.
-    draw.drawElidedText(WaiterSelectorCell::agentText(*colleague), text, kOrgTextColour, 12,
+    draw.drawElidedText(OrganisationList::agentText(*colleague), text, kOrgTextColour, 12,
                         Qt::AlignLeft | Qt::AlignVCenter);
     return 0;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vorq_ui/reception/selector/UserCellBinding.h"
+#include "vorq_ui/utils/UserCellBinding.h"
 #include "vorq_ui_base/tree/ITreeCell.h"
 #include "vorq_ui_export.h"
 

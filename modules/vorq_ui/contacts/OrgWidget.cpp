@@ -6,7 +6,7 @@
 #include "vorq_core/UserService.h"
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/inner/WeakFlag.h"
-#include "vorq_ui/reception/selector/OrganisationList.h"
+#include "vorq_ui/utils/OrganisationList.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 

@@ -147,11 +147,12 @@ void CustomizeEmojiWidget::showContextMenu()
     menu->addAction(tr("delete emoji"), this, [this] { emit sigDeleteFace(m_groupId, m_menuEmojiId, m_menuPath); });
     const QMap<u64, QString> targets = m_handle ? m_handle->moveTargetGroups() : QMap<u64, QString>();
     if (!targets.isEmpty()) {
-        auto* groups = new Menu(tr("move group"), 14, this);
+        // Owned by the menu, which goes after each right click.
+        auto* groups = new Menu(tr("move group"), 14, menu);
         groups->setFixedWidth(DpiTool::scaleDefault(120));
         for (auto it = targets.begin(); it != targets.end(); ++it) {
             // A group's name is text: its "&" marks no shortcut.
-            auto* action = new QAction(QString(it.value()).replace('&', QStringLiteral("&&")), this);
+            auto* action = new QAction(QString(it.value()).replace('&', QStringLiteral("&&")), groups);
             action->setData(QVariant::fromValue<quint64>(it.key()));
             connect(action, &QAction::triggered, this, [this, action] {
                 emit sigMoveGroup(action->data().value<quint64>(), m_menuEmojiId, m_menuPath);

@@ -107,13 +107,32 @@ void EmojiTabBar::fillGroupMenu()
     }
     m_groupMenu->setAction(tr("create team"), [this](bool) { emit sigAddTab(); });
     m_groupMenu->setAction(tr("rename team"), [this](bool) {
-        if (m_menuIndex >= 0 && m_menuIndex < m_tabs.size())
-            emit sigRenameTab(m_menuIndex);
+        const int index = menuTabIndex();
+        if (index >= 0)
+            emit sigRenameTab(index);
     });
     m_groupMenu->setAction(tr("delete team"), [this](bool) {
-        if (m_menuIndex >= 0 && m_menuIndex < m_tabs.size())
-            emit sigDeleteTab(m_menuIndex);
+        const int index = menuTabIndex();
+        if (index >= 0)
+            emit sigDeleteTab(index);
     });
+}
+
+int EmojiTabBar::menuTabIndex() const
+{
+    // A report may have rebuilt the tabs since the menu opened: the clicked group is the
+    // tab of its name, and none when the name is gone or no longer says which.
+    if (m_menuIndex >= 0 && m_menuIndex < m_tabs.size() && m_tabs[m_menuIndex]->text() == m_menuText)
+        return m_menuIndex;
+    int found = -1;
+    for (int i = 0; i < m_tabs.size(); ++i) {
+        if (m_tabs[i]->text() != m_menuText)
+            continue;
+        if (found >= 0)
+            return -1;
+        found = i;
+    }
+    return found;
 }
 
 void EmojiTabBar::addTab(const QString& text, bool hasMenu)
@@ -130,6 +149,7 @@ void EmojiTabBar::openGroupMenu(int index)
     if (!m_groupMenu || index < 0 || index >= m_tabs.size())
         return;
     m_menuIndex = index;
+    m_menuText = m_tabs[index]->text();
     QPointer<Menu> menu = m_groupMenu;
     m_runningGroupMenu = menu;
     {

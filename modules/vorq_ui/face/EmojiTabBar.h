@@ -64,6 +64,7 @@ private:
     void repage();
     void fillGroupMenu();
     void openGroupMenu(int index);
+    int menuTabIndex() const;
     void openConfigMenu();
     Menu* buildConfigMenu();
     void clearTabs();
@@ -80,6 +81,7 @@ private:
     int m_tabWidth = 56;
     int m_currentIndex = -1;
     int m_menuIndex = -1;
+    QString m_menuText;
     int m_firstVisible = 0;
     int m_visibleCount = 0;
     int m_tabAreaWidth = 336;

@@ -6,7 +6,6 @@
 #include "vorq_core/GroupTypes.h"
 #include "vorq_core/UserService.h"
 #include "vorq_core/UserTypes.h"
-#include "vorq_core/VORQCore.h"
 #include "vorq_ui_base/CustomPainter.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/UiUtils.h"
@@ -23,12 +22,27 @@ const QColor kAiteTextColour(0x33, 0x33, 0x33);
 
 } // namespace
 
-AiteCell::AiteCell() = default;
-
-AiteCell::~AiteCell()
+AiteCell::AiteCell()
+    : m_binding(*this, {[](TreeNode* node) -> std::optional<UserCellBinding::User> {
+                            const QGroupMemberInfo* member = GroupRows::memberOf(node);
+                            if (!member || member->pin == QLatin1String(GroupRows::kAllMembersPin))
+                                return std::nullopt;
+                            return UserCellBinding::User{member->app, member->pin, member->avatar};
+                        },
+                        // What the user says fills a missing nickname of whichever member the cell shows then.
+                        [](TreeNode* node, const QUserInfo& news) {
+                            QGroupMemberInfo* shown = GroupRows::memberOf(node);
+                            if (!shown || shown->app != news.app || !TextUtils::isEqual(shown->pin, news.pin))
+                                return false;
+                            if (shown->nickname.isEmpty())
+                                shown->nickname = news.showName;
+                            return true;
+                        },
+                        &GroupRows::userService, true, true})
 {
-    leaveNode();
 }
+
+AiteCell::~AiteCell() = default;
 
 QString AiteCell::memberName(const QGroupMemberInfo& member)
 {
@@ -37,42 +51,13 @@ QString AiteCell::memberName(const QGroupMemberInfo& member)
 
 void AiteCell::setNode(TreeNode* node)
 {
-    leaveNode();
     boundNode = node;
-    QGroupMemberInfo* member = GroupRows::memberOf(node);
-    const std::shared_ptr<UserService> service = GroupRows::userService();
-    if (!member || !service || member->pin == QLatin1String(GroupRows::kAllMembersPin) || member->app.isEmpty()
-        || member->pin.isEmpty())
-        return;
-    std::weak_ptr<AiteCell> cell = weak_from_this();
-    // What the user says fills a missing nickname of whichever member the cell shows then.
-    const auto takeNews = [cell](const QUserInfo& user) {
-        auto self = cell.lock();
-        QGroupMemberInfo* shown = self ? GroupRows::memberOf(self->boundNode) : nullptr;
-        if (!shown || shown->app != user.app || !TextUtils::isEqual(shown->pin, user.pin))
-            return;
-        if (shown->nickname.isEmpty())
-            shown->nickname = user.showName;
-        emit self->currentChanged();
-    };
-    m_userObserver = new QUserObserver;
-    m_userObserver->userInfoChanged = takeNews;
-    // The cached user serves at once; the card is asked for only when it is missing.
-    const std::shared_ptr<QUserInfo> cached = service->addUserObserver(member->app, member->pin, m_userObserver, true,
-                                                                       false);
-    if (cached && member->nickname.isEmpty())
-        member->nickname = cached->showName;
+    m_binding.bind(node);
 }
 
 void AiteCell::resetNode()
 {
-    leaveNode();
-}
-
-void AiteCell::leaveNode()
-{
-    GroupRows::unwatchMember(boundNode, m_userObserver);
-    m_userObserver = nullptr;
+    m_binding.reset();
     boundNode = nullptr;
 }
 

@@ -1,19 +1,19 @@
 #pragma once
 
 #include "GroupRows.h"
+#include "vorq_ui/utils/UserCellBinding.h"
 #include "vorq_ui_base/tree/ITreeCell.h"
 #include "vorq_ui_export.h"
 
 #include <memory>
 
 class QGroupMemberInfo;
-class QUserObserver;
 
 namespace vorq {
 
 // One member row of the mention list. While bound it follows the user service's news of
 // the member, so that a member without a name gets one when the card arrives.
-class VORQ_UI_EXPORT AiteCell : public ITreeCell, public std::enable_shared_from_this<AiteCell>
+class VORQ_UI_EXPORT AiteCell : public ITreeCell
 {
     Q_OBJECT
 public:
@@ -30,9 +30,7 @@ public:
     static QString memberName(const QGroupMemberInfo& member);
 
 private:
-    void leaveNode();
-
-    QUserObserver* m_userObserver = nullptr;
+    UserCellBinding m_binding;
     RowNameText m_name;
 };
 

@@ -65,15 +65,6 @@ void GroupRows::releaseRow(int nodeType, void* data)
         delete static_cast<QGroupMemberInfo*>(data);
 }
 
-void GroupRows::unwatchMember(TreeNode* boundNode, QUserObserver* observer)
-{
-    const QGroupMemberInfo* member = memberOf(boundNode);
-    if (!observer || !member)
-        return;
-    if (const std::shared_ptr<UserService> service = userService())
-        service->removeUserObserver(member->app, member->pin, observer);
-}
-
 QFrame* GroupRows::separator(QWidget* parent)
 {
     auto* line = new QFrame(parent);

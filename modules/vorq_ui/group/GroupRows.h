@@ -13,7 +13,6 @@ class QGroupMemberInfo;
 class QFrame;
 class QPainter;
 class QWidget;
-class QUserObserver;
 class UserService;
 
 namespace vorq {
@@ -42,8 +41,6 @@ public:
     static Qt::ItemFlags rowFlags(TreeNode* node);
     // Frees a header's team or a member row's record.
     static void releaseRow(int nodeType, void* data);
-    // The bound row's member no longer watched by the observer (the service frees it).
-    static void unwatchMember(TreeNode* boundNode, QUserObserver* observer);
 
     // The thin light line between the sections of the group pages.
     static QFrame* separator(QWidget* parent);

@@ -195,6 +195,12 @@ void GroupTextWidget::setFieldInfo(const QGroupInfo& group, int identity, int fi
 {
     if (!m_editor)
         initUi();
+    // Any push for the group comes here: an administrator's unsaved text outlives it, and
+    // is told when the stored text itself changed under it.
+    const bool keepEdit = isEditing() && identity != 0 && group.pin == m_groupId && field == m_field;
+    const bool changedUnder = keepEdit && text.left(kMaxShownText) != m_storedText;
+    if (isEditing() && !keepEdit)
+        setEditMode(false);
     m_groupType = group.groupType;
     m_groupId = group.pin;
     m_identity = identity;
@@ -205,9 +211,13 @@ void GroupTextWidget::setFieldInfo(const QGroupInfo& group, int identity, int fi
     const int index = field >= IntroField && field <= AutoReplyField ? field - 1 : NoticeField - 1;
     m_title->setText(titles[index]());
     m_editor->setPlaceholderText(empties[index]());
+    m_edit->setVisible(identity != 0 && field != ThresholdField && fieldLimit(field) > 0);
+    if (changedUnder)
+        showToast(Toast::Warning, tr("Changed by someone else meanwhile: Confirm saves your text over it"));
+    if (keepEdit)
+        return;
     m_editor->clearText();
     m_editor->insertText(m_storedText);
-    m_edit->setVisible(identity != 0 && field != ThresholdField && fieldLimit(field) > 0);
 }
 
 bool GroupTextWidget::isEditing() const
@@ -230,6 +240,15 @@ void GroupTextWidget::setEditMode(bool editing)
         editor->style()->polish(editor);
         editor->setFocus(Qt::OtherFocusReason);
     });
+}
+
+// A toast is a window of its own: the popup holding the page stays open while it shows,
+// where showing a window activates it.
+void GroupTextWidget::showToast(int level, const QString& text)
+{
+    emit sigShowSubWindow(true);
+    Toast::show(level, text, this, false, kFieldToastMs);
+    QTimer::singleShot(kFieldToastMs, this, [this] { emit sigShowSubWindow(false); });
 }
 
 void GroupTextWidget::refreshCount()
@@ -301,7 +320,7 @@ void GroupTextWidget::slotConfirm()
     if (texts.limit <= 0)
         return;
     if (contentLength(content) > texts.limit) {
-        Toast::show(Toast::Error, tr("Content exceeds the length limit"), this, false, kFieldToastMs);
+        showToast(Toast::Error, tr("Content exceeds the length limit"));
         setEditMode(true);
         return;
     }
@@ -322,10 +341,10 @@ void GroupTextWidget::slotConfirm()
         if (!alive.lock())
             return;
         if (code == 1) {
-            Toast::show(Toast::Success, tr("Modified successfully"), this, false, kFieldToastMs);
+            showToast(Toast::Success, tr("Modified successfully"));
             return;
         }
-        Toast::show(Toast::Error, message.isEmpty() ? tr("Modification failed") : message, this, false, kFieldToastMs);
+        showToast(Toast::Error, message.isEmpty() ? tr("Modification failed") : message);
         setEditMode(true);
     });
 }

@@ -72,6 +72,7 @@ public slots:
 private:
     void setEditMode(bool editing);
     void refreshCount();
+    void showToast(int level, const QString& text);
 
     std::shared_ptr<WeakFlag> m_alive;
     int m_mode = 1;

@@ -5,7 +5,6 @@
 #include "vorq_base/TextUtils.h"
 #include "vorq_core/UserService.h"
 #include "vorq_core/UserTypes.h"
-#include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/CustomPainter.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/UiUtils.h"
@@ -28,58 +27,30 @@ QUserInfo* inviteeOf(TreeNode* node)
 
 } // namespace
 
-InviteMemberCell::InviteMemberCell() = default;
-
-InviteMemberCell::~InviteMemberCell()
+InviteMemberCell::InviteMemberCell()
+    : m_binding(*this, {[](TreeNode* node) { return UserCellBinding::userOf(inviteeOf(node)); },
+                        [](TreeNode* node, const QUserInfo& news) {
+                            QUserInfo* shown = inviteeOf(node);
+                            if (!shown || shown->app != news.app || !TextUtils::isEqual(shown->pin, news.pin))
+                                return false;
+                            *shown = news;
+                            return true;
+                        },
+                        &GroupRows::userService, true, true})
 {
-    if (m_avatarObserver)
-        AvatarImageCache::shareCache()->removeObserver(m_avatarObserver.get());
-    leaveNode();
 }
+
+InviteMemberCell::~InviteMemberCell() = default;
 
 void InviteMemberCell::setNode(TreeNode* node)
 {
-    leaveNode();
     boundNode = node;
-    QUserInfo* user = inviteeOf(node);
-    const std::shared_ptr<UserService> service = GroupRows::userService();
-    if (!user || !service || user->app.isEmpty() || user->pin.isEmpty())
-        return;
-    std::weak_ptr<InviteMemberCell> cell = weak_from_this();
-    m_userObserver = new QUserObserver;
-    m_userObserver->userInfoChanged = [cell](const QUserInfo& news) {
-        auto self = cell.lock();
-        QUserInfo* shown = self ? inviteeOf(self->boundNode) : nullptr;
-        if (!shown || shown->app != news.app || !TextUtils::isEqual(shown->pin, news.pin))
-            return;
-        *shown = news;
-        emit self->currentChanged();
-    };
-    // A known user serves at once; the card is asked for only when it is missing.
-    if (const std::shared_ptr<QUserInfo> cached
-        = service->addUserObserver(user->app, user->pin, m_userObserver, true, false)) {
-        if (cached->app == user->app && TextUtils::isEqual(cached->pin, user->pin))
-            *user = *cached;
-    }
+    m_binding.bind(node);
 }
 
 void InviteMemberCell::resetNode()
 {
-    if (m_avatarObserver) {
-        AvatarImageCache::shareCache()->removeObserver(m_avatarObserver.get());
-        m_avatarObserver.reset();
-    }
-    leaveNode();
-}
-
-void InviteMemberCell::leaveNode()
-{
-    const QUserInfo* user = inviteeOf(boundNode);
-    if (m_userObserver && user) {
-        if (const std::shared_ptr<UserService> service = GroupRows::userService())
-            service->removeUserObserver(user->app, user->pin, m_userObserver);
-    }
-    m_userObserver = nullptr;
+    m_binding.reset();
     boundNode = nullptr;
 }
 
@@ -91,24 +62,8 @@ int InviteMemberCell::drawNode(TreeNode* node, QPainter* painter, const TreeCell
     GroupRows::drawBackground(painter, option);
     CustomPainter draw(painter, option.rect);
     QRect avatar = CustomPainter::dpiRect(14, 14, 32, 32);
-    if (!m_avatarObserver) {
-        m_avatarObserver = std::make_unique<AvatarImageObserver>();
-        std::weak_ptr<InviteMemberCell> cell = weak_from_this();
-        m_avatarObserver->callback = [cell](const QString& path) {
-            auto self = cell.lock();
-            const QUserInfo* shown = self ? inviteeOf(self->boundNode) : nullptr;
-            if (shown && shown->avatar == path)
-                emit self->currentChanged();
-        };
-    }
-    const bool gray = user->status == 6;
-    if (m_avatarObserver->appId != user->app || m_avatarObserver->avatarPath != user->avatar
-        || m_avatarObserver->gray != gray || m_avatarObserver->width != avatar.width()) {
-        AvatarImageCache::shareCache()->removeObserver(m_avatarObserver.get());
-        m_avatarObserver->setParam(user->app, user->avatar, gray, user->extraFlag != 0, avatar.width(),
-                                   avatar.height());
-    }
-    QPixmap face = AvatarImageCache::shareCache()->roundPixmap(m_avatarObserver.get());
+    QPixmap face
+        = m_binding.avatar(user->app, user->avatar, user->status == 6, user->extraFlag != 0, avatar.size());
     draw.drawHeadImage(avatar, face, user->appIcon);
 
     const QString name = user->showName.isEmpty() ? user->pin : user->showName;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vorq_ui/utils/UserCellBinding.h"
 #include "vorq_ui_base/tree/ITreeCell.h"
 #include "vorq_ui_export.h"
 
@@ -7,14 +8,10 @@
 
 #include <memory>
 
-class QUserObserver;
-
 namespace vorq {
 
-struct AvatarImageObserver;
-
 // One person of the invite dialog: avatar, name and, among the candidates, the check box.
-class VORQ_UI_EXPORT InviteMemberCell : public ITreeCell, public std::enable_shared_from_this<InviteMemberCell>
+class VORQ_UI_EXPORT InviteMemberCell : public ITreeCell
 {
     Q_OBJECT
 public:
@@ -30,10 +27,7 @@ public:
     QString tooltipText(int area) override;
 
 private:
-    void leaveNode();
-
-    QUserObserver* m_userObserver = nullptr;
-    std::unique_ptr<AvatarImageObserver> m_avatarObserver;
+    UserCellBinding m_binding;
     QRect m_nameRect;
     int m_checkState = 0;
 };

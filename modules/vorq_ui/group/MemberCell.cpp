@@ -6,8 +6,6 @@
 #include "vorq_core/GroupTypes.h"
 #include "vorq_core/UserService.h"
 #include "vorq_core/UserTypes.h"
-#include "vorq_core/VORQCore.h"
-#include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/CustomPainter.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/UiUtils.h"
@@ -38,14 +36,23 @@ bool takeCard(QGroupMemberInfo& member, const QUserInfo& user)
 
 } // namespace
 
-MemberCell::MemberCell() = default;
-
-MemberCell::~MemberCell()
+MemberCell::MemberCell()
+    : m_binding(*this, {[](TreeNode* node) -> std::optional<UserCellBinding::User> {
+                            const QGroupMemberInfo* member = GroupRows::memberOf(node);
+                            if (!member)
+                                return std::nullopt;
+                            return UserCellBinding::User{member->app, member->pin, member->avatar};
+                        },
+                        [](TreeNode* node, const QUserInfo& news) {
+                            QGroupMemberInfo* shown = GroupRows::memberOf(node);
+                            return shown && shown->app == news.app && TextUtils::isEqual(shown->pin, news.pin)
+                                   && takeCard(*shown, news);
+                        },
+                        &GroupRows::userService, true, true})
 {
-    if (m_avatarObserver)
-        AvatarImageCache::shareCache()->removeObserver(m_avatarObserver.get());
-    leaveNode();
 }
+
+MemberCell::~MemberCell() = default;
 
 bool MemberCell::showsMuted(const QGroupMemberInfo& member, int groupBanned)
 {
@@ -54,41 +61,13 @@ bool MemberCell::showsMuted(const QGroupMemberInfo& member, int groupBanned)
 
 void MemberCell::setNode(TreeNode* node)
 {
-    leaveNode();
     boundNode = node;
-    QGroupMemberInfo* member = GroupRows::memberOf(node);
-    const std::shared_ptr<UserService> service = GroupRows::userService();
-    if (!member || !service || member->app.isEmpty() || member->pin.isEmpty())
-        return;
-    std::weak_ptr<MemberCell> cell = weak_from_this();
-    m_userObserver = new QUserObserver;
-    m_userObserver->userInfoChanged = [cell](const QUserInfo& user) {
-        auto self = cell.lock();
-        QGroupMemberInfo* shown = self ? GroupRows::memberOf(self->boundNode) : nullptr;
-        if (!shown || shown->app != user.app || !TextUtils::isEqual(shown->pin, user.pin))
-            return;
-        takeCard(*shown, user);
-        emit self->currentChanged();
-    };
-    // A known user serves at once; its card is asked for only when it is missing.
-    if (const std::shared_ptr<QUserInfo> cached
-        = service->addUserObserver(member->app, member->pin, m_userObserver, true, false))
-        takeCard(*member, *cached);
+    m_binding.bind(node);
 }
 
 void MemberCell::resetNode()
 {
-    if (m_avatarObserver) {
-        AvatarImageCache::shareCache()->removeObserver(m_avatarObserver.get());
-        m_avatarObserver.reset();
-    }
-    leaveNode();
-}
-
-void MemberCell::leaveNode()
-{
-    GroupRows::unwatchMember(boundNode, m_userObserver);
-    m_userObserver = nullptr;
+    m_binding.reset();
     boundNode = nullptr;
 }
 
@@ -100,23 +79,8 @@ int MemberCell::drawNode(TreeNode* node, QPainter* painter, const TreeCellOption
     GroupRows::drawBackground(painter, option);
     CustomPainter draw(painter, option.rect);
     QRect avatar = CustomPainter::dpiRect(node->nodeLevel() > 2 ? 24 : 14, 8, 24, 24);
-    if (!m_avatarObserver) {
-        m_avatarObserver = std::make_unique<AvatarImageObserver>();
-        std::weak_ptr<MemberCell> cell = weak_from_this();
-        m_avatarObserver->callback = [cell](const QString& path) {
-            auto self = cell.lock();
-            const QGroupMemberInfo* shown = self ? GroupRows::memberOf(self->boundNode) : nullptr;
-            if (shown && shown->avatar == path)
-                emit self->currentChanged();
-        };
-    }
-    if (m_avatarObserver->appId != member->app || m_avatarObserver->avatarPath != member->avatar
-        || m_avatarObserver->width != avatar.width()) {
-        AvatarImageCache::shareCache()->removeObserver(m_avatarObserver.get());
-        m_avatarObserver->setParam(member->app, member->avatar, false, false, avatar.width(), avatar.height());
-    }
     QRect face = avatar;
-    draw.drawPixmap(face, AvatarImageCache::shareCache()->roundPixmap(m_avatarObserver.get()));
+    draw.drawPixmap(face, m_binding.avatar(member->app, member->avatar, false, false, avatar.size()));
 
     const char* badge = member->identity == 2 ? ":/svg/group/admin.svg"
                         : member->identity == 1 ? ":/svg/group/sub_admin.svg"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GroupRows.h"
+#include "vorq_ui/utils/UserCellBinding.h"
 #include "vorq_ui_base/tree/ITreeCell.h"
 #include "vorq_ui_export.h"
 
@@ -9,15 +10,12 @@
 #include <memory>
 
 class QGroupMemberInfo;
-class QUserObserver;
 
 namespace vorq {
 
-struct AvatarImageObserver;
-
 // One member row: avatar, identity badge, name and the muted mark. While bound it
 // follows the user service's news of the member (its nickname and picture).
-class VORQ_UI_EXPORT MemberCell : public ITreeCell, public std::enable_shared_from_this<MemberCell>
+class VORQ_UI_EXPORT MemberCell : public ITreeCell
 {
     Q_OBJECT
 public:
@@ -36,10 +34,7 @@ public:
     static bool showsMuted(const QGroupMemberInfo& member, int groupBanned);
 
 private:
-    void leaveNode();
-
-    QUserObserver* m_userObserver = nullptr;
-    std::unique_ptr<AvatarImageObserver> m_avatarObserver;
+    UserCellBinding m_binding;
     QRect m_nameRect;
     RowNameText m_name;
     int m_groupBanned = 0;

@@ -22,7 +22,10 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace vorq {
 
@@ -32,6 +35,8 @@ const char kOrderNoPay[] = "orderNoPay";
 const int kStripSpacing = 20;
 const int kSearchMinWidth = 50;
 const int kSearchHeight = 32;
+// What the search frame keeps beside its text: the icon, the clear button and margins.
+const int kSearchFrameRoom = 54;
 const int kRowSpacing = 10;
 const int kRowTopMargin = 2;
 const int kExpandSize = 12;
@@ -113,10 +118,19 @@ void ReceptionCenterTop::initUi()
 void ReceptionCenterTop::initForDpi()
 {
     m_stripLayout->setSpacing(DpiTool::scaleDefault(kStripSpacing));
-    m_searchFrame->setMinimumWidth(DpiTool::scaleDefault(kSearchMinWidth));
+    fitSearchFrame();
     m_searchFrame->setFixedHeight(DpiTool::scaleDefault(kSearchHeight));
     m_labelRow->setSpacing(DpiTool::scaleDefault(kRowSpacing));
     m_expandButton->setFixedSize(DpiTool::scaleDefault(QSize(kExpandSize, kExpandSize)));
+}
+
+void ReceptionCenterTop::fitSearchFrame()
+{
+    // Never narrower than its hint.
+    const auto* edit = m_searchFrame->findChild<QLineEdit*>();
+    const QFontMetrics metrics = edit ? edit->fontMetrics() : m_searchFrame->fontMetrics();
+    const int hint = metrics.horizontalAdvance(tr("search")) + DpiTool::scaleDefault(kSearchFrameRoom);
+    m_searchFrame->setMinimumWidth(std::max(DpiTool::scaleDefault(kSearchMinWidth), hint));
 }
 
 void ReceptionCenterTop::adjustForDpi()
@@ -126,8 +140,10 @@ void ReceptionCenterTop::adjustForDpi()
 
 void ReceptionCenterTop::adjustForLanguage()
 {
-    if (m_searchFrame)
+    if (m_searchFrame) {
         m_searchFrame->setPlaceholderText(tr("search"));
+        fitSearchFrame();
+    }
     if (m_expandButton)
         m_expandButton->setToolTip(tr("Open the data panel"));
     for (DataLabel* label : m_dataLabels) {

@@ -75,6 +75,7 @@ protected slots:
 
 private:
     void initForDpi();
+    void fitSearchFrame();
     void initConnectSignals();
     void adjustForLanguage();
     void initReceptionDataObserver();

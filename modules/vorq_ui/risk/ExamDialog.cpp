@@ -18,6 +18,7 @@
 
 #include <json/value.h>
 
+#include <algorithm>
 #include <set>
 
 namespace vorq {
@@ -93,9 +94,11 @@ ExamDialog::ExamDialog(QWidget* parent)
     d->resultLabel = new QLabel(this);
     d->resultLabel->hide();
     d->resultLabel->setWordWrap(true);
-    d->resultLabel->setFixedHeight(DpiTool::scaleDefault(36));
     d->resultLabel->setMargin(DpiTool::scaleDefault(8));
     d->resultLabel->setFont(UiUtils::getDefaultFont(14, 50));
+    // A line of its font within the margins, however the design height rounds.
+    d->resultLabel->setFixedHeight(
+        std::max(DpiTool::scaleDefault(36), d->resultLabel->fontMetrics().height() + 2 * d->resultLabel->margin()));
     content->addWidget(d->resultLabel);
     content->addStretch();
     addContentLayout(content);

@@ -82,14 +82,17 @@ AboutDialog::AboutDialog(QWidget* parent)
     : DialogFrame(parent, true)
 {
     setFixedSize(DpiTool::scaleDefault(QSize(600, 510)));
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Without a compositor the margin the shadow falls in would come out black: the panel
+    // fills the window then.
+    const bool translucent = BorderUtils::takeTranslucency(this);
     auto* outer = new QVBoxLayout(this);
     outer->setSpacing(0);
-    const int edge = DpiTool::scaleDefault(5);
+    const int edge = translucent ? DpiTool::scaleDefault(5) : 0;
     outer->setContentsMargins(edge, edge, edge, edge);
     auto* content = new BaseWidget(this);
     content->setObjectName(QStringLiteral("contentWidget"));
-    BorderUtils::setDefaultShandow(content, 40, 10, false);
+    if (translucent)
+        BorderUtils::setDefaultShandow(content, 40, 10, false);
     outer->addWidget(content);
     contentLayout = new QVBoxLayout(content);
     contentLayout->setSpacing(0);

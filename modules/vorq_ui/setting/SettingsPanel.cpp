@@ -100,6 +100,16 @@ QVBoxLayout* column(int spacing)
     return layout;
 }
 
+// The width a bordered button needs to show its text whole: the style sheet's border and
+// padding come on top of the text, in the font the style sheet leaves it.
+int fittingWidth(QPushButton* button)
+{
+    button->ensurePolished();
+    const QMargins margins = button->contentsMargins();
+    return button->fontMetrics().horizontalAdvance(button->text()) + margins.left() + margins.right()
+           + DpiTool::scaleDefault(8);
+}
+
 bool otherAccountsLoggedIn()
 {
     const auto manager = MAManager::Instance();
@@ -906,7 +916,7 @@ QVBoxLayout* SettingsPanel::createFileMgrLayout()
         auto* b = new PushButton(text);
         b->setObjectName(QStringLiteral("borderBtn"));
         b->setFont(UiUtils::getDefaultFont(14, 50));
-        b->setFixedSize(DpiTool::scaleDefault(QSize(90, 32)));
+        b->setFixedSize(std::max(DpiTool::scaleDefault(90), fittingWidth(b)), DpiTool::scaleDefault(32));
         return b;
     };
     PushButton* modify = button(tr("Modify the dir"));
@@ -1138,8 +1148,7 @@ QVBoxLayout* SettingsPanel::createSecurityLayout()
         auto* button = new PushButton(text);
         button->setObjectName(QStringLiteral("borderBtn"));
         button->setFont(font12());
-        const int textWidth = button->fontMetrics().horizontalAdvance(text) + DpiTool::scaleDefault(16);
-        button->setFixedSize(std::max(DpiTool::scaleDefault(width), textWidth), DpiTool::scaleDefault(22));
+        button->setFixedSize(std::max(DpiTool::scaleDefault(width), fittingWidth(button)), DpiTool::scaleDefault(22));
         return button;
     };
     PushButton* password = link(tr("Modify password"), 70);

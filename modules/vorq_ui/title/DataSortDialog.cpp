@@ -34,7 +34,8 @@ DataSortDialog::DataSortDialog(QWidget* parent)
     setTitleName(tr("Custom Sorting"), 14);
     for (int i = 0; i < kLabelCount; ++i) {
         auto* label = new DataLabel(this, true);
-        label->setFixedSize(DpiTool::scaleDefault(QSize(120, 50)));
+        // Room for the longest figure name of both languages ("average response time").
+        label->setFixedSize(DpiTool::scaleDefault(QSize(136, 50)));
         connect(label, &DataLabel::sigDrag, this, &DataSortDialog::startDrag);
         m_labels << label;
     }
@@ -52,7 +53,7 @@ DataSortDialog::DataSortDialog(QWidget* parent)
     content->addWidget(hint);
     m_centre = new BaseWidget;
     m_centre->setObjectName(QStringLiteral("CenterWidget"));
-    m_centre->setFixedSize(DpiTool::scaleDefault(QSize(520, 252)));
+    m_centre->setFixedSize(DpiTool::scaleDefault(QSize(580, 252)));
     auto* centreLayout = new QVBoxLayout(m_centre);
     centreLayout->setSpacing(0);
     const int margin = DpiTool::scaleDefault(20);
@@ -65,7 +66,7 @@ DataSortDialog::DataSortDialog(QWidget* parent)
     addContentLayout(content);
     addBottomBar(ConfirmCancelButtons);
     setBottomBtnTxt(tr("Cancel"), tr("Save"));
-    setFixedSize(DpiTool::scaleDefault(QSize(580, 420)));
+    setFixedSize(DpiTool::scaleDefault(QSize(640, 420)));
     update();
     setAcceptDrops(true);
     // Shown above the centre widget, which the layout placed first.
@@ -83,7 +84,7 @@ DataSortDialog::~DataSortDialog()
 
 void DataSortDialog::adjustForDpi()
 {
-    setFixedSize(DpiTool::scaleDefault(QSize(580, 420)));
+    setFixedSize(DpiTool::scaleDefault(QSize(640, 420)));
     update();
 }
 
@@ -115,7 +116,7 @@ void DataSortDialog::loadData()
 
 void DataSortDialog::placeLabels()
 {
-    const QPoint origin = m_centre->pos() + DpiTool::scaleDefault(QPoint(38, 36));
+    const QPoint origin = m_centre->pos() + DpiTool::scaleDefault(QPoint(18, 36));
     QPoint at = origin;
     for (int i = 0; i < m_labels.size(); ++i) {
         DataLabel* label = m_labels[i];

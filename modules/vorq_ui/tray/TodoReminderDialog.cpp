@@ -147,7 +147,11 @@ void TodoReminderDialog::moveToCorner()
 void TodoReminderDialog::showElided(Label* label)
 {
     const QString& text = label == m_title ? m_titleText : m_descriptionText;
-    label->setText(label->fontMetrics().elidedText(UiUtils::boundedText(text), Qt::ElideRight, label->width()));
+    const QString whole = UiUtils::boundedText(text);
+    const QString shown = label->fontMetrics().elidedText(whole, Qt::ElideRight, label->width());
+    label->setText(shown);
+    // A shortened text shows whole on hover.
+    label->setToolTip(shown == whole ? QString() : UiUtils::plainToolTip(text));
 }
 
 bool TodoReminderDialog::eventFilter(QObject* watched, QEvent* event)

@@ -41,10 +41,10 @@ StatusConfirmDialog::StatusConfirmDialog(QWidget* parent)
     content->setContentsMargins(
         DpiTool::scaleDefault(15), DpiTool::scaleDefault(15), DpiTool::scaleDefault(15), DpiTool::scaleDefault(15));
     auto* notice = new QLabel(tr("Detected that you are offline, please reset the customer service status"), this);
-    // Wrapped, the notice needs two lines at this width: the row height is its least.
-    notice->setMinimumHeight(DpiTool::scaleDefault(28));
+    // Wrapped, the notice needs two lines at this width: their height is its least.
     notice->setWordWrap(true);
     notice->setFont(UiUtils::getDefaultFont(14, 50));
+    notice->setMinimumHeight(notice->heightForWidth(DpiTool::scaleDefault(360)));
     content->addWidget(notice);
     const auto addRow = [this, content](const QString& text, int stateId, const QString& desc, const char* name) {
         auto* row = new UserStateItemWidget(text, stateId, desc, this);

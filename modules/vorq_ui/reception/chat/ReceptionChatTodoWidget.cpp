@@ -147,7 +147,8 @@ void ReceptionChatTodoWidget::initUi()
     m_deadlineCaption->setText(tr("deadline:"));
     m_endTimeLabel = todoLabel(QStringLiteral("EndTimeLbl"), info);
     m_statusLabel = todoLabel(QStringLiteral("StatusLbl"), info);
-    m_statusLabel->setFixedSize(DpiTool::scaleDefault(QSize(46, 18)));
+    // Room for the longer state of the two languages ("Overdue").
+    m_statusLabel->setFixedSize(DpiTool::scaleDefault(QSize(54, 18)));
     m_statusLabel->setAlignment(Qt::AlignCenter);
     m_statusLabel->hide();
     deadlineLine->addWidget(m_deadlineCaption);

@@ -300,10 +300,8 @@ void ReceptionEditBoxWidget::slotShowScreenShot()
     };
     if (m_viewDelegate.captureScreen)
         m_viewDelegate.captureScreen(done);
-    else if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-        showToast(Toast::Warning, tr("Screen capture is not available in this session"));
     else
-        ZorvanScreenShot::showScreenShot(done, nullptr);
+        ZorvanScreenShot::showScreenShot(done, this);
 }
 
 void ReceptionEditBoxWidget::slotScreenShotMenu()

@@ -53,7 +53,8 @@ QLabel* styledLabel(const QString& text, const QString& style, int pixelSize, bo
 ToolItemWidget::ToolItemWidget(ToolSettingInfo* info, QWidget* parent)
     : QWidget(parent)
 {
-    setFixedSize(DpiTool::scaleDefault(346), DpiTool::scaleDefault(44));
+    // Room for the longest description of the two languages beside the icon and the switch.
+    setFixedSize(DpiTool::scaleDefault(360), DpiTool::scaleDefault(44));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

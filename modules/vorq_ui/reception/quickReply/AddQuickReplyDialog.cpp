@@ -292,8 +292,9 @@ void AddQuickReplyDialog::initForDpi()
     m_content->setFixedHeight(DpiTool::scaleDefault(124));
     m_addPhoto->setFixedSize(DpiTool::scaleDefault(QSize(80, 80)));
     m_photo->setFixedSize(DpiTool::scaleDefault(QSize(80, 80)));
-    m_groups->setFixedSize(DpiTool::scaleDefault(QSize(224, 32)));
-    m_groupField->setFixedSize(DpiTool::scaleDefault(QSize(187, 32)));
+    // The new group's field has room for its hint in either language; the list gives way.
+    m_groups->setFixedSize(DpiTool::scaleDefault(QSize(180, 32)));
+    m_groupField->setFixedSize(DpiTool::scaleDefault(QSize(231, 32)));
     m_code->setFixedHeight(DpiTool::scaleDefault(84));
 }
 

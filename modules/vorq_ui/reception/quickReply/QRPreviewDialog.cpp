@@ -106,16 +106,19 @@ QRPreviewDialog::QRPreviewDialog(QWidget* anchor, const QPoint& offset, int kind
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Without a compositor the margin the shadow falls in would come out black: the panel
+    // fills the window then.
+    const bool translucent = BorderUtils::takeTranslucency(this);
     setFocusPolicy(Qt::NoFocus);
     setMinimumSize(DpiTool::scaleDefault(QSize(290, 20)));
     setMaximumWidth(DpiTool::scaleDefault(516));
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(0);
-    layout->setContentsMargins(QMargins() + DpiTool::scaleDefault(8));
+    layout->setContentsMargins(QMargins() + (translucent ? DpiTool::scaleDefault(8) : 0));
     auto* inner = new BaseWidget(this);
     inner->setObjectName(kind == 3 ? "DlgWidget" : "PhraseWidget");
-    BorderUtils::setDefaultShandow(inner, 40, 10, false);
+    if (translucent)
+        BorderUtils::setDefaultShandow(inner, 40, 10, false);
     layout->addWidget(inner);
     m_content = new QVBoxLayout(inner);
     if (kind == 3) {

@@ -247,7 +247,9 @@ void QuickReplyPanel::initConnectSignals()
 
 void QuickReplyPanel::adjustForLanguage()
 {
-    m_search->setPlaceholderText(tr("search key/quick code"));
+    // The column is too narrow for the whole hint: a short one, the whole on hover.
+    m_search->setPlaceholderText(tr("search"));
+    m_search->setToolTip(tr("search key/quick code"));
     m_hide->setToolTip(tr("Close"));
     m_expandAll->setToolTip(tr("expand all"));
     m_foldAll->setToolTip(tr("fold all"));

@@ -1,7 +1,7 @@
 #include "WaiterSelectorCell.h"
 
-#include "OrganisationList.h"
-#include "UserCellBinding.h"
+#include "vorq_ui/utils/OrganisationList.h"
+#include "vorq_ui/utils/UserCellBinding.h"
 #include "WaiterSelectorDelegate.h"
 #include "vorq_core/SessionTypes.h"
 #include "vorq_core/UserTypes.h"
@@ -86,7 +86,7 @@ void WaiterSelectorCell::drawAgent(TreeNode* node, QPainter* painter, const Tree
     OrganisationList::drawFace(draw, *agent, m_binding.avatarObserver(), m_binding.avatarReady());
     QRect text(DpiTool::scaleDefault(70), DpiTool::scaleDefault(22), option.rect.width() - DpiTool::scaleDefault(78),
                DpiTool::scaleDefault(16));
-    draw.drawElidedText(agentText(*agent), text, QColor(Qt::black), 12, Qt::AlignLeft | Qt::AlignVCenter);
+    draw.drawElidedText(OrganisationList::agentText(*agent), text, QColor(Qt::black), 12, Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 QString WaiterSelectorCell::groupTitle(const QAdvisoryGroup& group)
@@ -94,14 +94,6 @@ QString WaiterSelectorCell::groupTitle(const QAdvisoryGroup& group)
     if (group.memberCount < 1)
         return group.name;
     return group.name + QStringLiteral(" (%1/%2)").arg(group.onlineCount).arg(group.memberCount);
-}
-
-QString WaiterSelectorCell::agentText(const QUserInfo& agent)
-{
-    // Without a display name the account stands alone, not as "account()".
-    if (agent.showName.isEmpty() || agent.showName == agent.pin)
-        return agent.pin;
-    return agent.pin + QLatin1Char('(') + agent.showName + QLatin1Char(')');
 }
 
 int WaiterSelectorCell::hitTest(TreeNode*, const QPoint&, const QRect&)

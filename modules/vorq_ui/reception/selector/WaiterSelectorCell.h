@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vorq_ui/reception/selector/UserCellBinding.h"
+#include "vorq_ui/utils/UserCellBinding.h"
 #include "vorq_ui_base/tree/ITreeCell.h"
 #include "vorq_ui_export.h"
 
@@ -25,9 +25,8 @@ public:
     int hitTest(TreeNode* node, const QPoint& pos, const QRect& rect) override;
     QString tooltipText(int area) override;
 
-    // What a group row and an agent row say.
+    // What a group row says.
     static QString groupTitle(const QAdvisoryGroup& group);
-    static QString agentText(const QUserInfo& agent);
 
 private:
     void drawGroup(TreeNode* node, QPainter* painter, const TreeCellOption& option);

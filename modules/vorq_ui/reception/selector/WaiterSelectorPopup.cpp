@@ -1,6 +1,7 @@
 #include "WaiterSelectorPopup.h"
 
-#include "OrganisationList.h"
+#include "vorq_ui/utils/OrganisationList.h"
+#include "vorq_ui/utils/RecordNode.h"
 #include "WaiterSelector.h"
 #include "WaiterSelectorDelegate.h"
 #include "vorq_core/SessionTypes.h"
@@ -116,7 +117,7 @@ void WaiterSelectorPopup::showFound(const QVector<QUserInfo*>& users)
     QVector<TreeNode*> nodes;
     for (QUserInfo* agent : users) {
         if (agent)
-            nodes.append(OrganisationList::node(m_delegate, WaiterSelectorDelegate::kAgentNode, agent->appPin, agent));
+            nodes.append(RecordNode::make(m_delegate, WaiterSelectorDelegate::kAgentNode, agent->appPin, agent));
     }
     m_tree->replaceNodes(nodes, true);
     m_tree->setVisible(!nodes.isEmpty());

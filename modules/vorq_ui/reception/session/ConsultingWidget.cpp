@@ -25,10 +25,14 @@
 #include <QButtonGroup>
 #include <QCursor>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QSpacerItem>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
 
 namespace vorq {
 
@@ -88,9 +92,8 @@ void ConsultingWidget::init()
     LOG_INFO("vorq::ConsultingWidget::init enter");
     initUi();
     initForDpi();
-    showOnlineConsultTitle();
-    showRobotRepliedTitle();
-    showLeaveTitle();
+    // The tool bar's texts and the three titles.
+    adjustForLanguage();
     AppSetting* setting = AppSetting::instance();
     connect(setting, &AppSetting::sigSwitchPrevSession, this, &ConsultingWidget::slotSwitchPrevSession);
     connect(setting, &AppSetting::sigSwitchNextSession, this, &ConsultingWidget::slotSwitchNextSession);
@@ -176,12 +179,10 @@ void ConsultingWidget::initForDpi()
 {
     const QFont font = UiUtils::getDefaultFont(12, 50);
     for (ToolButton* button : {m_sortButton, m_clearButton, m_routineButton, m_tightButton}) {
-        const bool wide = button == m_routineButton || button == m_tightButton;
         button->setBtnFont(font);
         button->setIconSize(DpiTool::scaleDefault(QSize(14, 14)));
-        button->setTextSize(DpiTool::scaleDefault(QSize(wide ? 60 : 28, 17)));
-        button->setFixedSize(DpiTool::scaleDefault(QSize(wide ? 74 : 42, 17)));
     }
+    fitToolButtons();
     m_toolLayout->setSpacing(DpiTool::scaleDefault(21));
     m_toolLayout->setContentsMargins(DpiTool::scaleDefault(16), DpiTool::scaleDefault(6), 0, DpiTool::scaleDefault(5));
     for (TreeWidget* tree : {m_onlineTree, m_robotTree, m_messageTree})
@@ -189,12 +190,28 @@ void ConsultingWidget::initForDpi()
     m_layout->setContentsMargins(DpiTool::scaleDefault(1), 0, DpiTool::scaleDefault(1), 0);
 }
 
+void ConsultingWidget::fitToolButtons()
+{
+    // The design's text widths, or the texts' own where a language needs more; the button
+    // holds the icon, its gap of 4 and the text.
+    const QFontMetrics metrics(UiUtils::getDefaultFont(12, 50));
+    const int height = DpiTool::scaleDefault(17);
+    const int beside = DpiTool::scaleDefault(14) + DpiTool::scaleDefault(4);
+    const std::pair<ToolButton*, QString> buttons[] = {
+        {m_sortButton, tr("sort")}, {m_clearButton, tr("clear")}, {m_routineButton, tr("routine")},
+        {m_tightButton, tr("tight")}};
+    for (const auto& [button, text] : buttons) {
+        const bool wide = button == m_routineButton || button == m_tightButton;
+        const int textWidth = std::max(DpiTool::scaleDefault(wide ? 60 : 28), metrics.horizontalAdvance(text) + 1);
+        button->setText(text);
+        button->setTextSize(QSize(textWidth, height));
+        button->setFixedSize(beside + textWidth, height);
+    }
+}
+
 void ConsultingWidget::adjustForLanguage()
 {
-    m_sortButton->setText(tr("sort"));
-    m_clearButton->setText(tr("clear"));
-    m_routineButton->setText(tr("routine"));
-    m_tightButton->setText(tr("tight"));
+    fitToolButtons();
     showOnlineConsultTitle();
     showRobotRepliedTitle();
     showLeaveTitle();

@@ -86,6 +86,7 @@ private:
     void initUi();
     void initForDpi();
     void adjustForLanguage();
+    void fitToolButtons();
     void sessionListObserverInit(int kind);
     void removeObserver(int kind);
     void unreadCountObserverInit();

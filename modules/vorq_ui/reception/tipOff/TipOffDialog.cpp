@@ -39,6 +39,8 @@ const int kTipOffRemarkMax = 100;
 const int kTipOffPhoneMax = 20;
 // Types in the first row; the rest follow in rows as wide as the column.
 const int kTipOffFirstRowTypes = 4;
+// The type column's room in the fixed-size dialog, right of the row's caption.
+const int kTipOffTypeColumnWidth = 440;
 // A report after the pre-check warned, or a plain one.
 const int kTipOffWarnedType = 2;
 // The preview's inset inside its box.
@@ -298,19 +300,27 @@ void TipOffDialog::initPhoneRow()
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(caption(this, tr("telnumber")));
+    Label* phoneCaption = caption(this, tr("telnumber"));
+    phoneCaption->setFixedHeight(DpiTool::scaleDefault(32));
+    row->addWidget(phoneCaption, 0, Qt::AlignTop);
     row->addSpacing(DpiTool::scaleDefault(24));
     m_phoneEdit = new LineEdit(this);
     m_phoneEdit->setObjectName(QStringLiteral("InputLineEdit"));
     m_phoneEdit->setMaxLength(kTipOffPhoneMax);
-    m_phoneEdit->setFixedSize(DpiTool::scaleDefault(QSize(230, 32)));
+    // Room for the longer hint of the two languages.
+    m_phoneEdit->setFixedSize(DpiTool::scaleDefault(QSize(300, 32)));
     m_phoneEdit->setPlaceholderText(tr("please input right telnumber for cotacts"));
     m_phoneEdit->setFont(tipOffFont(14));
     m_phoneEdit->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("[0-9]+$")), m_phoneEdit));
     m_phoneEdit->installEventFilter(this);
-    row->addWidget(m_phoneEdit);
-    row->addSpacing(DpiTool::scaleDefault(12));
-    row->addWidget(caption(this, tr("tipoff msg and personal privacy will be protected"), "TelTipZaved"));
+    // The privacy note under the field: beside it, it runs past the dialog's edge.
+    auto* field = new QVBoxLayout;
+    field->setContentsMargins(0, 0, 0, 0);
+    field->setSpacing(DpiTool::scaleDefault(6));
+    field->addWidget(m_phoneEdit, 0, Qt::AlignLeft);
+    field->addWidget(caption(this, tr("tipoff msg and personal privacy will be protected"), "TelTipZaved"), 0,
+                     Qt::AlignLeft);
+    row->addLayout(field);
     row->addStretch();
     m_mainLayout->addLayout(row);
 }
@@ -382,10 +392,9 @@ void TipOffDialog::showBusinessList(const QString& text)
         type.desc = QString::fromStdString(JSONUtils::optString("desc", list[i]));
         m_types.push_back(type);
     }
-    // The column's width as laid out, up to the dialog's right margin.
-    if (layout())
-        layout()->activate();
-    const int columnWidth = m_mainLayout->contentsRect().right() + 1 - m_typeColumn->geometry().left();
+    // The dialog has a fixed size, so the column's room is known before the dialog is laid out
+    // (the list may come while it is still hidden).
+    const int columnWidth = DpiTool::scaleDefault(kTipOffTypeColumnWidth);
     const int gap = DpiTool::scaleDefault(12);
     QHBoxLayout* row = nullptr;
     int rowWidth = 0;

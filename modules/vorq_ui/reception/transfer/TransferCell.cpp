@@ -4,8 +4,8 @@
 #include "vorq_core/SessionTypes.h"
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
-#include "vorq_ui/reception/selector/OrganisationList.h"
-#include "vorq_ui/reception/selector/UserCellBinding.h"
+#include "vorq_ui/utils/OrganisationList.h"
+#include "vorq_ui/utils/UserCellBinding.h"
 #include "vorq_ui/reception/selector/WaiterSelectorCell.h"
 #include "vorq_ui/reception/selector/WaiterSelectorDelegate.h"
 #include "vorq_ui_base/CustomPainter.h"
@@ -138,7 +138,7 @@ void TransferCell::drawPerson(TreeNode* node, QPainter* painter, const TreeCellO
     const int right = drawHoverButtons(draw, option);
     const int left = DpiTool::scaleDefault(70);
     QRect text(left, DpiTool::scaleDefault(22), right - left, DpiTool::scaleDefault(16));
-    draw.drawElidedText(WaiterSelectorCell::agentText(*agent), text, QColor(Qt::black), 12,
+    draw.drawElidedText(OrganisationList::agentText(*agent), text, QColor(Qt::black), 12,
                         Qt::AlignLeft | Qt::AlignVCenter);
 }
 

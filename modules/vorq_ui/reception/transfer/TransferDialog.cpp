@@ -1,7 +1,8 @@
 #include "TransferDialog.h"
 
 #include "TransferDelegate.h"
-#include "vorq_ui/reception/selector/OrganisationList.h"
+#include "vorq_ui/utils/OrganisationList.h"
+#include "vorq_ui/utils/RecordNode.h"
 #include "vorq_base/ImageUtils.h"
 #include "vorq_core/ChatService.h"
 #include "vorq_core/SessionTypes.h"
@@ -373,7 +374,7 @@ void TransferDialog::onGroupsLoaded(const QVector<QAdvisoryGroup*>& groups, bool
     QVector<TreeNode*> nodes;
     for (QAdvisoryGroup* group : groups) {
         if (group)
-            nodes.append(OrganisationList::node(m_delegate, TransferDelegate::kItemNode, group->orgPin, group));
+            nodes.append(RecordNode::make(m_delegate, TransferDelegate::kItemNode, group->orgPin, group));
     }
     m_tree->replaceNodes(nodes, true);
     if (!search)
@@ -397,10 +398,10 @@ void TransferDialog::onProvidersLoaded(const QVector<QAdvisoryGroup*>& providers
             delete provider;
             continue;
         }
-        TreeNode* node = OrganisationList::node(m_delegate, TransferDelegate::kTitleNode, provider->venderID, provider);
+        TreeNode* node = RecordNode::make(m_delegate, TransferDelegate::kTitleNode, provider->venderID, provider);
         for (QAdvisoryGroup* group : *entry) {
             if (group)
-                node->appendChild(OrganisationList::node(m_delegate, TransferDelegate::kItemNode, group->orgPin, group));
+                node->appendChild(RecordNode::make(m_delegate, TransferDelegate::kItemNode, group->orgPin, group));
         }
         left.erase(entry);
         nodes.append(node);
@@ -414,7 +415,7 @@ void TransferDialog::onPersonsFound(const QVector<QUserInfo*>& agents)
     QVector<TreeNode*> nodes;
     for (QUserInfo* agent : agents) {
         if (agent)
-            nodes.append(OrganisationList::node(m_delegate, TransferDelegate::kItemNode, agent->appPin, agent));
+            nodes.append(RecordNode::make(m_delegate, TransferDelegate::kItemNode, agent->appPin, agent));
     }
     m_tree->replaceNodes(nodes, true);
     if (agents.isEmpty())
@@ -428,7 +429,7 @@ void TransferDialog::onProvidersFound(const QVector<QAdvisoryGroup*>& groups)
     QVector<TreeNode*> nodes;
     for (QAdvisoryGroup* group : groups) {
         if (group)
-            nodes.append(OrganisationList::node(m_delegate, TransferDelegate::kItemNode, group->orgPin, group));
+            nodes.append(RecordNode::make(m_delegate, TransferDelegate::kItemNode, group->orgPin, group));
     }
     m_tree->replaceNodes(nodes, true);
     if (nodes.isEmpty())

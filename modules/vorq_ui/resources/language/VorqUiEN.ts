@@ -2012,6 +2012,10 @@
         <source>Cancel</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>Changed by someone else meanwhile: Confirm saves your text over it</source>
+        <translation>Changed by someone else meanwhile: Confirm saves your text over it</translation>
+    </message>
 </context>
 <context>
     <name>vorq::GroupsWidget</name>
@@ -3514,6 +3518,10 @@
         <source>Template saving failed</source>
         <translation>Template saving failed</translation>
     </message>
+    <message>
+        <source>search</source>
+        <translation>search</translation>
+    </message>
 </context>
 <context>
     <name>vorq::QuickReplyPopup</name>
@@ -3969,10 +3977,6 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <message>
         <source>Screenshot too small</source>
         <translation>Screenshot too small</translation>
-    </message>
-    <message>
-        <source>Screen capture is not available in this session</source>
-        <translation>Screen capture is not available in this session</translation>
     </message>
     <message>
         <source>hide window</source>
@@ -6328,6 +6332,17 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <message>
         <source>Screenshot too small</source>
         <translation>Screenshot too small</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::ZorvanScreenShot</name>
+    <message>
+        <source>Screenshots need an X11 session or the desktop&apos;s screenshot service</source>
+        <translation>Screenshots need an X11 session or the desktop&apos;s screenshot service</translation>
+    </message>
+    <message>
+        <source>The screenshot failed</source>
+        <translation>The screenshot failed</translation>
     </message>
 </context>
 </TS>

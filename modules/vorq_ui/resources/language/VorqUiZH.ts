@@ -2012,6 +2012,10 @@
         <source>Cancel</source>
         <translation>取消</translation>
     </message>
+    <message>
+        <source>Changed by someone else meanwhile: Confirm saves your text over it</source>
+        <translation>其他人已修改了此内容：点击确定将以您的内容覆盖</translation>
+    </message>
 </context>
 <context>
     <name>vorq::GroupsWidget</name>
@@ -3514,6 +3518,10 @@
         <source>Template saving failed</source>
         <translation>模板保存失败</translation>
     </message>
+    <message>
+        <source>search</source>
+        <translation>搜索</translation>
+    </message>
 </context>
 <context>
     <name>vorq::QuickReplyPopup</name>
@@ -3969,10 +3977,6 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>Screenshot too small</source>
         <translation>截图区域太小</translation>
-    </message>
-    <message>
-        <source>Screen capture is not available in this session</source>
-        <translation>当前桌面会话不支持截屏</translation>
     </message>
     <message>
         <source>hide window</source>
@@ -6328,6 +6332,17 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>Screenshot too small</source>
         <translation>截图区域太小</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::ZorvanScreenShot</name>
+    <message>
+        <source>Screenshots need an X11 session or the desktop&apos;s screenshot service</source>
+        <translation>截图需要 X11 桌面会话或桌面的截图服务</translation>
+    </message>
+    <message>
+        <source>The screenshot failed</source>
+        <translation>截图失败</translation>
     </message>
 </context>
 </TS>

@@ -1,5 +1,7 @@
 #include "UserCellBinding.h"
 
+#include "RowAvatar.h"
+
 #include "vorq_core/UserService.h"
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/inner/WeakFlag.h"
@@ -45,11 +47,16 @@ void UserCellBinding::bind(TreeNode* node)
     };
     // A refused observer (no user logged in) stays ours.
     bool taken = false;
-    service->addUserObserver(user->app, user->pin, observer, m_params.useCache, false, &taken);
-    if (taken)
-        m_userObserver = observer;
-    else
+    const std::shared_ptr<QUserInfo> cached
+        = service->addUserObserver(user->app, user->pin, observer, m_params.useCache, false, &taken);
+    if (!taken) {
         delete observer;
+        return;
+    }
+    m_userObserver = observer;
+    m_registered = user;
+    if (cached && m_params.takeCached)
+        m_params.takeNews(node, *cached);
 }
 
 void UserCellBinding::reset()
@@ -71,14 +78,19 @@ std::function<void(const QString&)> UserCellBinding::avatarReady() const
     };
 }
 
+QPixmap UserCellBinding::avatar(const QString& app, const QString& path, bool gray, bool black, const QSize& size)
+{
+    return RowAvatar::pixmap(m_avatarObserver, avatarReady(), {app, path, gray, black, size});
+}
+
 void UserCellBinding::leave()
 {
-    const std::optional<User> user = m_params.userOf(m_node);
-    if (m_userObserver && user) {
+    if (m_userObserver && m_registered) {
         if (const std::shared_ptr<UserService> service = m_params.service())
-            service->removeUserObserver(user->app, user->pin, m_userObserver);
+            service->removeUserObserver(m_registered->app, m_registered->pin, m_userObserver);
     }
     m_userObserver = nullptr;
+    m_registered.reset();
     m_node = nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include "vorq_ui_export.h"
 
+#include <QPixmap>
 #include <QString>
 
 #include <functional>
@@ -41,6 +42,8 @@ public:
         std::function<std::shared_ptr<UserService>()> service;
         // Whether a cached card answers at once, so that only a user not known yet is asked for.
         bool useCache = true;
+        // Whether that cached card goes into the node as news when the cell binds.
+        bool takeCached = false;
     };
 
     // The user of a node holding a user's record.
@@ -59,6 +62,8 @@ public:
     std::unique_ptr<AvatarImageObserver>& avatarObserver() { return m_avatarObserver; }
     // Redraws the row when the picture read is the bound user's.
     std::function<void(const QString&)> avatarReady() const;
+    // The bound user's round avatar (see RowAvatar).
+    QPixmap avatar(const QString& app, const QString& path, bool gray, bool black, const QSize& size);
 
 private:
     void leave();
@@ -68,8 +73,10 @@ private:
     Params m_params;
     std::shared_ptr<WeakFlag> m_alive;
     TreeNode* m_node = nullptr;
-    // The service's once registered.
+    // The service's once registered, and whom for: the node's record may take a card whose
+    // pin differs in case, and the registration goes under the pin it was made with.
     QUserObserver* m_userObserver = nullptr;
+    std::optional<User> m_registered;
     std::unique_ptr<AvatarImageObserver> m_avatarObserver;
 };
 

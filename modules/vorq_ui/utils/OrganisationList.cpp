@@ -1,8 +1,9 @@
 #include "OrganisationList.h"
 
+#include "RecordNode.h"
+#include "RowAvatar.h"
 #include "vorq_core/SessionTypes.h"
 #include "vorq_core/UserTypes.h"
-#include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/CustomPainter.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/tree/ITreeCell.h"
@@ -33,13 +34,6 @@ const char* presenceIconOf(int status)
 
 } // namespace
 
-TreeNode* OrganisationList::node(ITreeDelegate* delegate, int type, const QString& key, void* data)
-{
-    auto* made = new TreeNode(type, key, data, nullptr);
-    made->setTreeDelegate(delegate);
-    return made;
-}
-
 QVector<TreeNode*> OrganisationList::nodes(ITreeDelegate* delegate, int groupType, int agentType,
                                            const QVector<QAdvisoryGroup*>& groups,
                                            const QMap<QString, QVector<QUserInfo*>>& members)
@@ -49,7 +43,7 @@ QVector<TreeNode*> OrganisationList::nodes(ITreeDelegate* delegate, int groupTyp
     for (QAdvisoryGroup* group : groups) {
         if (!group)
             continue;
-        TreeNode* title = node(delegate, groupType, group->orgPin, group);
+        TreeNode* title = RecordNode::make(delegate, groupType, group->orgPin, group);
         group->memberCount = 0;
         group->onlineCount = 0;
         for (QUserInfo* agent : left.take(group->orgPin)) {
@@ -58,7 +52,7 @@ QVector<TreeNode*> OrganisationList::nodes(ITreeDelegate* delegate, int groupTyp
             ++group->memberCount;
             if (agent->status == 1 || agent->status == 3)
                 ++group->onlineCount;
-            title->appendChild(node(delegate, agentType, agent->appPin, agent));
+            title->appendChild(RecordNode::make(delegate, agentType, agent->appPin, agent));
         }
         made.append(title);
     }
@@ -98,24 +92,22 @@ void OrganisationList::drawFace(CustomPainter& draw, const QUserInfo& agent,
                                 const QPoint& presenceAt)
 {
     const int edge = DpiTool::scaleDefault(32);
-    if (!observer) {
-        observer = std::make_unique<AvatarImageObserver>();
-        observer->callback = onReady;
-    }
-    const bool gray = agent.status == 6;
-    const bool flagged = agent.extraFlag != 0;
-    if (observer->appId != agent.app || observer->avatarPath != agent.avatar || observer->gray != gray ||
-        observer->black != flagged || observer->width != edge) {
-        // A waiting read of the former picture would report under the old path.
-        AvatarImageCache::shareCache()->removeObserver(observer.get());
-        observer->setParam(agent.app, agent.avatar, gray, flagged, edge, edge);
-    }
     QRect avatar = CustomPainter::dpiRect(avatarAt.x(), avatarAt.y(), 32, 32);
-    draw.drawPixmap(avatar, AvatarImageCache::shareCache()->roundPixmap(observer.get()));
+    draw.drawPixmap(avatar, RowAvatar::pixmap(observer, onReady,
+                                              {agent.app, agent.avatar, agent.status == 6, agent.extraFlag != 0,
+                                               QSize(edge, edge)}));
     if (const char* icon = presenceIconOf(agent.status)) {
         QRect presence = CustomPainter::dpiRect(presenceAt.x(), presenceAt.y(), 14, 14);
         draw.drawSvgImage(QString::fromLatin1(icon), presence);
     }
+}
+
+QString OrganisationList::agentText(const QUserInfo& agent)
+{
+    // Without a display name the account stands alone, not as "account()".
+    if (agent.showName.isEmpty() || agent.showName == agent.pin)
+        return agent.pin;
+    return agent.pin + QLatin1Char('(') + agent.showName + QLatin1Char(')');
 }
 
 void OrganisationList::drawGroupTitle(QPainter* painter, const TreeCellOption& option, const QString& title)

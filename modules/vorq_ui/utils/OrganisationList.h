@@ -28,8 +28,6 @@ struct TreeCellOption;
 class VORQ_UI_EXPORT OrganisationList
 {
 public:
-    // A node that frees its record through the delegate, wherever it ends up.
-    static TreeNode* node(ITreeDelegate* delegate, int type, const QString& key, void* data);
     // One node per group, its agents below it, each group's member and online counts
     // (status 1 or 3) counted afresh. Each list of agents is taken once: agents under a
     // key no group names, or a key named twice, are freed here.
@@ -50,6 +48,9 @@ public:
     static void drawFace(CustomPainter& draw, const QUserInfo& agent, std::unique_ptr<AvatarImageObserver>& observer,
                          const std::function<void(const QString&)>& onReady, const QPoint& avatarAt,
                          const QPoint& presenceAt);
+
+    // An agent's row text: the account with its display name in brackets, when it has one.
+    static QString agentText(const QUserInfo& agent);
 
     // A group's title row: the arrow of its state and the text, on the rows' colour.
     static void drawGroupTitle(QPainter* painter, const TreeCellOption& option, const QString& title);

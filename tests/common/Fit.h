@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QStringList>
+
+class QWidget;
+
+namespace testsupport {
+
+// What an agent would see wrong in the shown window `root` and the visible widgets under it,
+// one line a fault naming the widget (object name, class, text):
+// - a label, button, check box or line edit placeholder whose text is wider or taller than
+//   its room, unless it is shortened on purpose with "…" and the whole text in the tool tip
+//   a hover shows (its own or its parent's); a word-wrapped label is cut when its lines need
+//   more height than it has;
+// - a text shortened with "…" that leaves no tool tip;
+// - a button without text, or a small label without text and picture, that paints one
+//   colour: its icon, pixmap or skin picture is missing, or shows on hover only;
+// - a style sheet (its own, or the skin's rules that name it) naming a picture that does
+//   not load;
+// - a top-level translucent window grabbed from an X server without a compositor, where
+//   its clear pixels come out black.
+// Empty when all is well. Pictures are compared at the window's own resolution.
+QStringList fitFaults(QWidget* root);
+
+} // namespace testsupport
