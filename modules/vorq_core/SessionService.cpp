@@ -137,10 +137,19 @@ void SessionService::removeSessionListListener(int listKind, u64 token)
         d->module()->removeSessionListListener(listKind);
 }
 
-void SessionService::addSessionCloseObserver(SessionCallback callback)
+u64 SessionService::addSessionCloseObserver(SessionCallback callback)
+{
+    if (!d || !callback)
+        return 0;
+    const u64 token = ++d->lastCloseObserverToken;
+    d->closeObservers[token] = std::move(callback);
+    return token;
+}
+
+void SessionService::removeSessionCloseObserver(u64 token)
 {
     if (d)
-        d->closeCallback = std::move(callback);
+        d->closeObservers.erase(token);
 }
 
 void SessionService::addSessionTagsObserver(SessionCallback callback)

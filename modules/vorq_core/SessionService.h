@@ -75,8 +75,11 @@ public:
     // page ended late cannot take its successor's listener with it.
     u64 addSessionListListener(int listKind, ListCallback callback);
     void removeSessionListListener(int listKind, u64 token);
-    // The one callback of closed consultations, and of the current session's tags.
-    void addSessionCloseObserver(SessionCallback callback);
+    // Closed consultations, told to every registration; the answer is its token (0 for
+    // an empty callback, which registers nothing). A removal inside a call holds at once.
+    u64 addSessionCloseObserver(SessionCallback callback);
+    void removeSessionCloseObserver(u64 token);
+    // The one callback of the current session's tags.
     void addSessionTagsObserver(SessionCallback callback);
     // The number of history sessions, at once and after list changes.
     void historyCountCallback(std::function<void(unsigned int)> callback);

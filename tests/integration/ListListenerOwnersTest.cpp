@@ -1,5 +1,6 @@
 // The session lists' listeners belong to whoever registered them: a page ended after
-// its successor registered removes only its own registration.
+// its successor registered removes only its own registration. Closes are told to every
+// registration until its removal.
 #include "AgentTest.h"
 
 #include "common/TestSupport.h"
@@ -7,7 +8,10 @@
 #include "vorq_core/SessionTypes.h"
 #include "vorq_core/VORQCore.h"
 
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace e2e {
 namespace {
@@ -82,6 +86,51 @@ TEST_F(ListListenerOwnersTest, ALateRemovalOfAReplacedListenerLeavesTheSuccessor
     testsupport::pumpFor(1000);
     EXPECT_EQ(toldAfter, after->lists);
     EXPECT_EQ(0u, sessions->addSessionListListener(1, {}));
+}
+
+TEST_F(ListListenerOwnersTest, EveryCloseObserverIsToldUntilItsRemoval)
+{
+    ASSERT_TRUE(loginAndSync());
+    const std::shared_ptr<SessionService> sessions = agent->core()->sessionService();
+    // The closed session ids each observer was told, by observer.
+    using Closes = std::map<std::string, std::vector<std::string>>;
+    auto closes = std::make_shared<Closes>();
+    auto recordAs = [closes](const std::string& who) {
+        std::weak_ptr<Closes> weak = closes;
+        return [weak, who](QSessionInfo info) {
+            if (auto into = weak.lock())
+                (*into)[who].push_back(info.sessionID.toStdString());
+        };
+    };
+    const u64 first = sessions->addSessionCloseObserver(recordAs("first"));
+    // The second removes the third while it is told: the third hears nothing of that close.
+    auto third = std::make_shared<u64>(0);
+    std::weak_ptr<SessionService> service = sessions;
+    auto record = recordAs("second");
+    const u64 second = sessions->addSessionCloseObserver([record, service, third](QSessionInfo info) {
+        record(info);
+        if (auto owner = service.lock())
+            owner->removeSessionCloseObserver(*third);
+    });
+    *third = sessions->addSessionCloseObserver(recordAs("third"));
+    ASSERT_NE(0u, first);
+    ASSERT_NE(first, second);
+    ASSERT_NE(second, *third);
+    EXPECT_EQ(0u, sessions->addSessionCloseObserver({}));
+
+    const std::string cust2 = consultationID("cust2");
+    push("chat_session_close", customerOf("cust2"));
+    ASSERT_TRUE(waitEvent("closed " + cust2)) << "the kit's own observer, registered before, is still told";
+    ASSERT_TRUE(testsupport::pumpUntil([closes] { return closes->count("second") == 1; }));
+    EXPECT_EQ((Closes{{"first", {cust2}}, {"second", {cust2}}}), *closes);
+
+    sessions->removeSessionCloseObserver(first);
+    const std::string cust3 = consultationID("cust3");
+    push("chat_session_close", customerOf("cust3"));
+    ASSERT_TRUE(waitEvent("closed " + cust3));
+    ASSERT_TRUE(testsupport::pumpUntil([closes] { return (*closes)["second"].size() == 2; }));
+    EXPECT_EQ((Closes{{"first", {cust2}}, {"second", {cust2, cust3}}}), *closes);
+    sessions->removeSessionCloseObserver(second);
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "UsageEvents.h"
 #include "WorkbenchTest.h"
 
+#include "agent/AgentChat.h"
 #include "common/Goldens.h"
 #include "common/LocalListener.h"
 #include "common/TestSupport.h"
+#include "vorq_base/JSONUtils.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_core/MergeReminderTypes.h"
 #include "vorq_core/SessionService.h"
@@ -439,6 +441,52 @@ TEST_F(MergeReminderGrayTest, WithoutASocketOfItsOwnTheAccountDoesNotJoin)
         user.app, user.pin, [answers](const MRAccountInfo& account) { answers->push_back(account.className); });
     testsupport::pumpFor(1000);
     EXPECT_TRUE(answers->empty()) << "joined as \"" << (answers->empty() ? "" : answers->front()) << "\"";
+}
+
+// A merged customer session stays pending after it is read, until it is answered; one the
+// server closes is never answered, so the close ends the wait and the blink.
+TEST_F(MergeReminderGrayTest, AReadConsultationTheServerClosesStopsBlinking)
+{
+    SystemTrayIcon tray(m_mainWindow.get(), nullptr);
+    tray.init(true);
+    // The reception panel registers its own close observer after the tray's.
+    const std::shared_ptr<SessionService> sessions = VORQCore::shareInstance()->sessionService();
+    auto panelTold = std::make_shared<int>(0);
+    const u64 panel = sessions->addSessionCloseObserver([panelTold](QSessionInfo) { ++*panelTold; });
+    auto stored = std::make_shared<int>(0);
+    for (int kind : {1, 2})
+        VORQCore::shareInstance()->settingService()->setReminderMode(kind, 2, [stored](int) { ++*stored; });
+    ASSERT_TRUE(testsupport::pumpUntil([stored] { return *stored == 2; }, 10000));
+    QSessionInfo consultation;
+    consultation.sessionType = QSessionInfo::TypeConsultation;
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return tray.isMergeReminder(consultation); }, 20000));
+
+    auto post = [](const char* path, const Json::Value& body) {
+        devserver::HttpExchange request;
+        request.method = "POST";
+        request.body = JSONUtils::stringFromJSON(body);
+        return standIn().answerAs(path, request).status;
+    };
+    Json::Value script(Json::objectValue);
+    script["push"] = true;
+    script["messages"].append(agent::customerMessage("merged-close", "merged-close-hi", "text", "Hello?", 0));
+    ASSERT_EQ(post("/chat/script", script), 200);
+    ASSERT_TRUE(testsupport::pumpUntil([&tray] { return !tray.unreadSessions().isEmpty(); }, 20000));
+    const QSessionInfo entry = *tray.unreadSessions().first();
+    ASSERT_EQ(entry.sessionType, QSessionInfo::TypeConsultation);
+    tray.readSession(entry);
+    ASSERT_TRUE(tray.isFlashing()) << "read but not answered";
+
+    Json::Value close(Json::objectValue);
+    close["type"] = "chat_session_close";
+    close["body"]["appId"] = entry.appID.toStdString();
+    close["body"]["pin"] = entry.pin.toStdString();
+    close["body"]["venderId"] = entry.venderID.toStdString();
+    ASSERT_EQ(post("/session/push", close), 200);
+    EXPECT_TRUE(testsupport::pumpUntil([&tray] { return !tray.isFlashing(); }, 20000));
+    EXPECT_TRUE(tray.unreadSessions().isEmpty());
+    EXPECT_EQ(*panelTold, 1);
+    sessions->removeSessionCloseObserver(panel);
 }
 
 TEST_F(MergeReminderDialogTest, TenThousandRemindersStayBounded)

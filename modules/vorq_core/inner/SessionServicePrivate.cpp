@@ -517,9 +517,17 @@ void SessionServicePrivate::sessionClosed(const SessionModel& session)
 {
     const QSessionInfo info = toSessionInfo(session);
     postToMain([info](SessionServicePrivate& self) {
-        auto callback = self.closeCallback;
-        if (callback)
+        // An observer may remove itself or another one while it is told.
+        std::vector<u64> tokens;
+        for (const auto& entry : self.closeObservers)
+            tokens.push_back(entry.first);
+        for (u64 token : tokens) {
+            const auto found = self.closeObservers.find(token);
+            if (found == self.closeObservers.end())
+                continue;
+            const auto callback = found->second;
             callback(info);
+        }
     });
 }
 

@@ -72,7 +72,9 @@ public:
     }
 
     std::function<void(QSessionInfo)> tagsCallback;
-    std::function<void(QSessionInfo)> closeCallback;
+    // The close observers by their tokens (main thread).
+    std::map<u64, std::function<void(QSessionInfo)>> closeObservers;
+    u64 lastCloseObserverToken = 0;
     QString receptionSessionID;
     int sortSetting = 1;
     int layoutMode = 0;

@@ -104,6 +104,8 @@ SystemTrayIcon::~SystemTrayIcon()
     if (c && m_newNoticeObserver)
         if (auto notice = c->noticeService())
             notice->removeNewMessageObserver(m_newNoticeObserver);
+    if (auto sessions = c ? c->sessionService() : nullptr)
+        sessions->removeSessionCloseObserver(m_sessionCloseToken);
     clearUnreadSessions();
     delete m_flashTimer;
     delete m_trayIcon;
@@ -155,6 +157,13 @@ void SystemTrayIcon::addObservers()
             m_newMessageObserver = observer;
         else
             delete observer;
+    }
+    if (auto sessions = c ? c->sessionService() : nullptr) {
+        sessions->removeSessionCloseObserver(m_sessionCloseToken);
+        m_sessionCloseToken = sessions->addSessionCloseObserver([alive, self](QSessionInfo session) {
+            if (alive.lock())
+                self->closeSession(session);
+        });
     }
     if (auto notice = c ? c->noticeService() : nullptr) {
         auto* observer = new QNewNoticeObserver;
@@ -411,6 +420,13 @@ void SystemTrayIcon::replySession(const QSessionInfo& session)
     if (m_unreadSessions.isEmpty())
         stopFlashIcon();
     LOG_INFO("vorq::SystemTrayIcon::replySession leave");
+}
+
+void SystemTrayIcon::closeSession(const QSessionInfo& session)
+{
+    // A merged customer session waits for an answer, which a closed one never gets.
+    if (isMergeReminder(session))
+        replySession(session);
 }
 
 void SystemTrayIcon::showMessagePopup(const QSessionInfo& session)

@@ -61,6 +61,8 @@ public:
     void receivedNewMessage(const QSessionInfo& session, const std::string& message);
     void readSession(const QSessionInfo& session);
     void replySession(const QSessionInfo& session);
+    // The server closed the consultation.
+    void closeSession(const QSessionInfo& session);
     void startFlashIcon(bool on);
     void stopFlashIcon();
     void showIcon();
@@ -124,6 +126,7 @@ private:
     QPointer<QWidget> m_mainWindow;
     QNewMessageObserver* m_newMessageObserver = nullptr;
     QNewNoticeObserver* m_newNoticeObserver = nullptr;
+    u64 m_sessionCloseToken = 0;
     QVector<QSessionInfo*> m_unreadSessions;
     // Kept to be told apart; the core owns it once registered.
     QMergeReminderObserver* m_mergeReminderObserver = nullptr;

@@ -215,7 +215,7 @@ void ReceptionChatPanelWidget::Private::addSessionCloseObserver()
 {
     const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
     if (const std::shared_ptr<SessionService> sessions = core ? core->sessionService() : nullptr)
-        sessions->addSessionCloseObserver(guarded([this](QSessionInfo closed) {
+        m_closeObserverToken = sessions->addSessionCloseObserver(guarded([this](QSessionInfo closed) {
             if (isCurrentSession(closed.sessionID) && closed.sessionType == QSessionInfo::TypeConsultation)
                 m_head->setSessionExpired(true);
         }));

@@ -179,6 +179,8 @@ ReceptionChatPanelWidget::~ReceptionChatPanelWidget()
     if (const std::shared_ptr<VORQCore> core = VORQCore::shareInstance()) {
         if (const auto sessions = core->sessionService(); sessions && d->m_switchObserver)
             sessions->remvoeSwitchObserver(d->m_switchObserver);
+        if (const auto sessions = core->sessionService())
+            sessions->removeSessionCloseObserver(d->m_closeObserverToken);
         if (const auto waiter = core->waiterService()) {
             if (d->m_consultObserver)
                 waiter->removeConsultObserver(d->m_consultObserver);

@@ -110,6 +110,7 @@ public:
     Clock m_clock;
 
     QSessionSwitchObserver* m_switchObserver = nullptr;
+    u64 m_closeObserverToken = 0;
     QSessionObserver* m_sessionObserver = nullptr;
     QUserObserver* m_userObserver = nullptr;
     ConsultParamObserver* m_consultObserver = nullptr;
