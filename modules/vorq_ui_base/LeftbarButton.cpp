@@ -58,6 +58,8 @@ void LeftbarButton::setImageWidth(int width)
 void LeftbarButton::setText(const QString& text)
 {
     m_text = text;
+    // The caption is painted, not the button's own text: readers get it as the name.
+    setAccessibleName(text);
     update();
 }
 
@@ -115,6 +117,7 @@ void LeftbarButton::clearData()
     setToolTip(QString());
     m_itemId.clear();
     m_text.clear();
+    setAccessibleName(QString());
     m_clickEventId.clear();
     m_url.clear();
     m_normalImagePath.clear();

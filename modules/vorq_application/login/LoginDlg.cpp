@@ -23,7 +23,7 @@ LoginDlg::LoginDlg(QWidget* parent) : DialogFrame(parent, true)
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("LoginDlg"));
     setFixedSize(DpiTool::scaleDefault(QSize(770, 480)));
-    setWindowTitle(QCoreApplication::translate("LoginDlg", "LoginDlg"));
+    setWindowTitle(QCoreApplication::translate("LoginDlg", "Login"));
     setMouseTracking(true);
     setAttribute(Qt::WA_TranslucentBackground);
     BorderUtils::setDefaultShandow(this, 40, 10, false);

@@ -101,6 +101,27 @@ MultiAccountTabBar::~MultiAccountTabBar()
     MAManager::Instance()->removeObserver(m_observer);
 }
 
+// The buttons' tooltips, which also name them for screen readers, follow the language: the
+// agent's choice may arrive after the window is made.
+void MultiAccountTabBar::adjustForLanguage()
+{
+    m_leftArrow->setToolTip(tr("Scroll left"));
+    m_rightArrow->setToolTip(tr("Scroll right"));
+    m_addAccount->setToolTip(tr("Add account"));
+    m_setting->setToolTip(tr("Main menu"));
+    m_minButton->setToolTip(tr("Min"));
+    m_maxButton->setToolTip(tr("Max"));
+    m_restoreButton->setToolTip(tr("Restore"));
+    m_closeButton->setToolTip(tr("Close"));
+}
+
+void MultiAccountTabBar::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange && m_closeButton)
+        adjustForLanguage();
+    HTabBar::changeEvent(event);
+}
+
 void MultiAccountTabBar::initUi()
 {
     m_innerShadow = new NewUIInnerShadowWidget(this);
@@ -121,15 +142,13 @@ void MultiAccountTabBar::initUi()
 
     m_setting = makeButton("Setting", this);
     m_minButton = makeButton("MinBtn", this);
-    m_minButton->setToolTip(tr("Min"));
     m_maxButton = makeButton("MaxBtn", this);
-    m_maxButton->setToolTip(tr("Max"));
     m_restoreButton = makeButton("RestoreBtn", this);
-    m_restoreButton->setToolTip(tr("Restore"));
     m_restoreButton->hide();
     m_closeButton = makeButton("CloseBtn", this);
-    m_closeButton->setToolTip(tr("Close"));
     m_closeButton->setShortcut(QKeySequence(QStringLiteral("Alt+C")));
+
+    adjustForLanguage();
 
     m_buttonLayout->addStretch();
     for (PushButton* button : {m_setting, m_minButton, m_maxButton, m_restoreButton, m_closeButton})

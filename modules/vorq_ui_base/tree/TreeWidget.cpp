@@ -473,6 +473,52 @@ void TreeWidget::resizeEvent(QResizeEvent* event)
     m_itemDelegate->resizeCache(event->size());
 }
 
+TreeItemDelegate::Cell TreeWidget::paintedCell(const QModelIndex& row) const
+{
+    TreeItemDelegate::Cell cell = m_itemDelegate->cellForIndex(row);
+    if (cell || !row.isValid() || !viewport()->isVisible())
+        return cell;
+    // A row laid out but not painted yet has no cell: it is drawn once aside, so that a
+    // click before the first paint reaches the row as it will look.
+    const QRect rect = visualRect(row);
+    QImage aside(rect.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&aside);
+    painter.translate(-rect.topLeft());
+    QStyleOptionViewItem option = viewOptions();
+    option.rect = rect;
+    m_itemDelegate->paint(&painter, option, row);
+    return m_itemDelegate->cellForIndex(row);
+}
+
+QString TreeWidget::accessibleText(const QModelIndex& row) const
+{
+    TreeNode* node = row.isValid() ? m_model->nodeFromIndex(row) : nullptr;
+    if (!node || !m_treeDelegate)
+        return QString();
+    return m_treeDelegate->accessibleText(node, m_itemDelegate->cellForIndex(row).get());
+}
+
+void TreeWidget::activate(const QModelIndex& row)
+{
+    if (!row.isValid() || row.model() != m_model)
+        return;
+    TreeNode* node = m_model->nodeFromIndex(row);
+    if (isGroup(node)) {
+        setExpanded(row, !isExpanded(row));
+        emit sigExpandedNode(node);
+        return;
+    }
+    // As a click does: the row becomes the current one first.
+    scrollTo(row);
+    if (row.flags() & Qt::ItemIsSelectable)
+        setCurrentIndex(row);
+    const TreeItemDelegate::Cell cell = paintedCell(row);
+    if (!cell)
+        return;
+    NestedLoop loop(this);
+    m_itemDelegate->leftClicked(cell, node, -1);
+}
+
 bool TreeWidget::viewportEvent(QEvent* event)
 {
     if (event->type() == QEvent::Paint) {
@@ -503,20 +549,8 @@ bool TreeWidget::viewportEvent(QEvent* event)
 
     const QPoint pos = positionOf(event);
     const QModelIndex row = indexAt(pos);
-    TreeItemDelegate::Cell cell = m_itemDelegate->cellForIndex(row);
-    if (!cell && row.isValid() && viewport()->isVisible()
-        && (type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick)) {
-        // A row laid out but not painted yet has no cell: it is drawn once aside, so that
-        // a click before the first paint reaches the row as it will look.
-        const QRect rect = visualRect(row);
-        QImage aside(rect.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-        QPainter painter(&aside);
-        painter.translate(-rect.topLeft());
-        QStyleOptionViewItem option = viewOptions();
-        option.rect = rect;
-        m_itemDelegate->paint(&painter, option, row);
-        cell = m_itemDelegate->cellForIndex(row);
-    }
+    const bool clicked = type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick;
+    TreeItemDelegate::Cell cell = clicked ? paintedCell(row) : m_itemDelegate->cellForIndex(row);
     TreeNode* node = cell ? m_model->nodeFromIndex(row) : nullptr;
     auto area = [&] { return cell->hitTest(node, pos, visualRect(row)); };
     switch (type) {

@@ -8,11 +8,13 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
 class QTimer;
 
 namespace vorq {
 
+class ITreeCell;
 class ITreeDelegate;
 class TreeItemDelegate;
 class TreeModel;
@@ -72,6 +74,12 @@ public:
     void expandAllNode(bool expand);
     void expandNodeList(QStringList& ids);
 
+    // What a screen reader says of the row: its delegate's text.
+    QString accessibleText(const QModelIndex& row) const;
+    // What a left click on the row's body does: a group opens or closes, another row goes
+    // to the delegate.
+    void activate(const QModelIndex& row);
+
     int scrollPos(bool vertical) const;
     void scrollToPos(bool vertical, int pos);
 
@@ -87,6 +95,8 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
+    // The row's cell, drawn aside first when the row has not been painted yet.
+    std::shared_ptr<ITreeCell> paintedCell(const QModelIndex& row) const;
     void applyViewSettings();
     void rebuild(const QVector<TreeNode*>& nodes);
     // The rows from row on, in one reset, reusing the nodes of kept keys.

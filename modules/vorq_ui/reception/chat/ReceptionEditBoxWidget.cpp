@@ -223,6 +223,7 @@ void ReceptionEditBoxWidget::initQuoteWidget()
     layout->setContentsMargins(DpiTool::scaleDefault(8), 0, DpiTool::scaleDefault(8), 0);
     auto* close = new PushButton(m_quoteWidget);
     close->setObjectName(QStringLiteral("CloseQuoteBtn"));
+    close->setToolTip(tr("Remove the quote"));
     close->setIcon(QIcon(QStringLiteral(":/svg/base/close.svg")));
     close->setIconSize(QSize(DpiTool::scaleDefault(14), DpiTool::scaleDefault(14)));
     close->setFixedSize(DpiTool::scaleDefault(14), DpiTool::scaleDefault(14));
@@ -342,11 +343,13 @@ void ReceptionEditBoxWidget::adjustForLanguage()
         {m_evaluateButton, QT_TR_NOOP("ack evaluate")},  {m_quickReplyButton, QT_TR_NOOP("quick reply")},
         {m_historyButton, QT_TR_NOOP("history msg")},    {m_redPacketButton, QT_TR_NOOP("send redPacket")},
         {m_inviteOrderButton, QT_TR_NOOP("invite order")},
+        {m_settingButton, QT_TR_NOOP("Arrange the tools")}, {m_sendMenuButton, QT_TR_NOOP("Send options")},
     };
     for (const auto& tip : tips)
         tip.first->setToolTip(tr(tip.second));
     m_sendButton->setText(tr("send"));
     m_textEdit->setPlaceholderText(m_handedOver ? handedOverTip() : tr("press Shift+Space to focus input box"));
+    m_textEdit->setAccessibleName(tr("Message input"));
 }
 
 QString ReceptionEditBoxWidget::handedOverTip()

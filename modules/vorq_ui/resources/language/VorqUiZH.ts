@@ -2777,6 +2777,22 @@
         <source>Settings</source>
         <translation>设置</translation>
     </message>
+    <message>
+        <source>Scroll left</source>
+        <translation>向左滚动</translation>
+    </message>
+    <message>
+        <source>Scroll right</source>
+        <translation>向右滚动</translation>
+    </message>
+    <message>
+        <source>Add account</source>
+        <translation>添加账号</translation>
+    </message>
+    <message>
+        <source>Main menu</source>
+        <translation>主菜单</translation>
+    </message>
 </context>
 <context>
     <name>vorq::NewFeaturesDialog</name>
@@ -2791,6 +2807,17 @@
     <message>
         <source>Detail</source>
         <translation>详情</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::NoReplyBadge</name>
+    <message>
+        <source>%1 unread</source>
+        <translation>%1 条未读</translation>
+    </message>
+    <message>
+        <source>waiting %1</source>
+        <translation>已等待 %1</translation>
     </message>
 </context>
 <context>
@@ -4125,6 +4152,22 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>Screen capture is not available in this session</source>
         <translation>当前桌面会话不支持截屏</translation>
+    </message>
+    <message>
+        <source>Remove the quote</source>
+        <translation>取消引用</translation>
+    </message>
+    <message>
+        <source>Arrange the tools</source>
+        <translation>工具栏设置</translation>
+    </message>
+    <message>
+        <source>Send options</source>
+        <translation>发送设置</translation>
+    </message>
+    <message>
+        <source>Message input</source>
+        <translation>消息输入框</translation>
     </message>
 </context>
 <context>

@@ -6,8 +6,10 @@
 #include "vorq_ui/reception/mark/BizTagWidget.h"
 #include "vorq_ui/reception/mark/MarkWidget.h"
 #include "vorq_ui/setting/AppSetting.h"
+#include "vorq_ui/tray/NoReplyBadge.h"
 
 #include "vorq_base/Logger.h"
+#include "vorq_base/TimeCorrector.h"
 #include "vorq_core/SessionService.h"
 #include "vorq_core/UserService.h"
 #include "vorq_core/VORQCore.h"
@@ -259,6 +261,16 @@ void CustomerDelegate::showTooltip(Cell cell, TreeNode* node, int area)
     showSessionCellTooltip(cell, node, area);
 }
 
+QString CustomerDelegate::accessibleText(TreeNode* node, ITreeCell* cell) const
+{
+    const QCustomerInfo* customer = sessionRowData<QCustomerInfo>(node);
+    if (!customer)
+        return QString();
+    const auto* customerCell = dynamic_cast<CustomerCell*>(cell);
+    const QString name = customerCell ? customerCell->customerName() : QString();
+    return name.isEmpty() ? customer->pin : name;
+}
+
 void CustomerDelegate::hoverProcess(Cell cell, TreeNode* node, int area, const QRect&)
 {
     const QCustomerInfo* customer = sessionRowData<QCustomerInfo>(node);
@@ -367,6 +379,21 @@ void SessionDelegate::releaseNodeData(int nodeType, void* data)
 void SessionDelegate::showTooltip(Cell cell, TreeNode* node, int area)
 {
     showSessionCellTooltip(cell, node, area);
+}
+
+QString SessionDelegate::accessibleText(TreeNode* node, ITreeCell* cell) const
+{
+    const QSessionInfo* session = sessionRowData<QSessionInfo>(node);
+    if (!session)
+        return QString();
+    const auto* sessionCell = dynamic_cast<SessionCell*>(cell);
+    const QString name = sessionCell ? sessionCell->customerName() : QString();
+    // The counts as the row draws them: unread on the current lists, the wait on the first.
+    const NoReplyBadge wait = m_listKind == 1 && session->noReplyTime != 0
+                                  ? noReplyBadge(NoReplyBadgeStyle::TrayMessage, qint64(session->noReplyTime),
+                                                 qint64(TimeCorrector::currentTimestamp()))
+                                  : NoReplyBadge();
+    return customerRowText(name.isEmpty() ? session->pin : name, m_listKind != 3 ? session->unreadCount : 0, wait);
 }
 
 void SessionDelegate::hoverProcess(Cell cell, TreeNode* node, int area, const QRect&)

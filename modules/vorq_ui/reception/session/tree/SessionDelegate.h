@@ -70,6 +70,7 @@ public:
     Cell createCell(TreeNode* node) override;
     void releaseNodeData(int nodeType, void* data) override;
     void showTooltip(Cell cell, TreeNode* node, int area) override;
+    QString accessibleText(TreeNode* node, ITreeCell* cell) const override;
     void hoverProcess(Cell cell, TreeNode* node, int area, const QRect& rect) override;
     void leftClicked(Cell cell, TreeNode* node, int area) override;
     void rightClicked(Cell cell, TreeNode* node, int area) override;
@@ -93,6 +94,7 @@ public:
     Cell createCell(TreeNode* node) override;
     void releaseNodeData(int nodeType, void* data) override;
     void showTooltip(Cell cell, TreeNode* node, int area) override;
+    QString accessibleText(TreeNode* node, ITreeCell* cell) const override;
     void hoverProcess(Cell cell, TreeNode* node, int area, const QRect& rect) override;
     void leftClicked(Cell cell, TreeNode* node, int area) override;
     void rightClicked(Cell cell, TreeNode* node, int area) override;
