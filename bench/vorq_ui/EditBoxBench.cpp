@@ -4,8 +4,9 @@
 // change of a run of keys (its timer is not restarted), so the bare edit waits the same
 // delay on the same kind of timer before it filters, and its turn ends once the list
 // painted the new rows on screen. The key goes from eleven matching phrases to one; and
-// one keystroke without a trigger, beside a bare QTextEdit (goal: within 1.5x).
-// Run: build/bin/vorq_ui_bench --benchmark_filter='EditBox|BareEdit'
+// one keystroke without a trigger, beside a bare QTextEdit (goal: within 1.5x). And a key
+// into the quick-reply panel's search over the same store (goal: within 2x).
+// Run: build/bin/vorq_ui_bench --benchmark_filter='EditBox|BareEdit|QuickReplyPanelSearch|BareLineEditProxy'
 #include "agent/AgentChat.h"
 #include "common/UiWorkbench.h"
 #include "vorq_core/ChatService.h"
@@ -14,8 +15,12 @@
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/WaiterToolTypes.h"
 #include "vorq_ui/reception/chat/ReceptionEditBoxWidget.h"
+#include "vorq_ui/reception/quickReply/QuickReplyPanel.h"
 #include "vorq_ui/reception/quickReply/QuickReplyPopup.h"
+#include "vorq_ui_base/SearchFrame.h"
 #include "vorq_ui_base/TextEdit.h"
+#include "vorq_ui_base/UiTimings.h"
+#include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
 #include <benchmark/benchmark.h>
@@ -25,9 +30,13 @@
 #include <QListView>
 #include <QStringListModel>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -285,5 +294,125 @@ void BM_BareEditPlainKeystroke(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BareEditPlainKeystroke)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+// The quick-reply panel's search box over the same store: one key until the tree shows and
+// painted its one match, beside a bare QLineEdit filtering the same phrases of the tab
+// (100 groups of 100) through a QSortFilterProxyModel into an open QTreeView. Both search
+// at once after a change (the box's delay set to nothing), so what is measured is the work.
+void BM_QuickReplyPanelSearchKeystroke(benchmark::State& state)
+{
+    std::unique_ptr<Box> box = openBox(state);
+    if (!box)
+        return;
+    const vorq::UiTimings kept = vorq::UiTimings::current();
+    vorq::UiTimings timings = kept;
+    timings.searchDelay = 0;
+    vorq::UiTimings::set(timings);
+    vorq::QuickReplyPanel panel;
+    panel.resize(320, 700);
+    panel.show();
+    vorq::TreeWidget* tree = panel.tree();
+    pumpUntil([&] { return tree->nodeCount() == kGroups / 2; }, 30000);
+    auto* field = panel.findChild<vorq::SearchFrame*>("quickSearch")->findChild<QLineEdit*>();
+    // Painted while the tree holds one group with one phrase.
+    struct OneMatchPainted : QObject
+    {
+        vorq::TreeWidget* tree = nullptr;
+        bool painted = false;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && tree->nodeCount() == 1 && tree->node(0)->childCount() == 1)
+                painted = true;
+            return false;
+        }
+    } watch;
+    watch.tree = tree;
+    tree->viewport()->installEventFilter(&watch);
+    for (auto _ : state) {
+        field->clear();
+        typeText(field, QStringLiteral("number 123"));
+        // "123" and "1230" to "1239".
+        pumpUntil([&] { return tree->nodeCount() == 2; }, 10000);
+        watch.painted = false;
+        QElapsedTimer timer;
+        timer.start();
+        press(field, Qt::Key_4, QStringLiteral("4"));
+        pumpUntil([&] { return watch.painted; }, 10000);
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    }
+    state.counters["groups"] = tree->nodeCount();
+    tree->viewport()->removeEventFilter(&watch);
+    vorq::UiTimings::set(kept);
+    VORQCore::shareInstance()->chatService()->removeChatListener(box->chatId);
+}
+BENCHMARK(BM_QuickReplyPanelSearchKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_BareLineEditProxySearchKeystroke(benchmark::State& state)
+{
+    QStandardItemModel source;
+    for (int g = 0; g < kGroups / 2; ++g) {
+        auto* group = new QStandardItem(QStringLiteral("Bench group %1").arg(g));
+        for (int r = 0; r < kPerGroup; ++r)
+            group->appendRow(new QStandardItem(phraseText(g, r)));
+        source.appendRow(group);
+    }
+    QSortFilterProxyModel proxy;
+    proxy.setSourceModel(&source);
+    proxy.setRecursiveFilteringEnabled(true);
+    proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
+    // Searches once the events of the key are done, as the box does with no delay.
+    QTimer search;
+    search.setSingleShot(true);
+    search.setInterval(0);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* field = new QLineEdit(&window);
+    auto* view = new QTreeView(&window);
+    view->setHeaderHidden(true);
+    view->setModel(&proxy);
+    layout->addWidget(field);
+    layout->addWidget(view);
+    window.resize(320, 700);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        state.SkipWithError("the bare search was not shown");
+        return;
+    }
+    QObject::connect(field, &QLineEdit::textChanged, [&search] {
+        if (!search.isActive())
+            search.start();
+    });
+    QObject::connect(&search, &QTimer::timeout, [&] {
+        proxy.setFilterFixedString(field->text().trimmed());
+        view->expandAll();
+    });
+    struct OneMatchPainted : QObject
+    {
+        QSortFilterProxyModel* proxy = nullptr;
+        bool painted = false;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && proxy->rowCount() == 1 && proxy->rowCount(proxy->index(0, 0)) == 1)
+                painted = true;
+            return false;
+        }
+    } watch;
+    watch.proxy = &proxy;
+    view->viewport()->installEventFilter(&watch);
+    for (auto _ : state) {
+        field->clear();
+        typeText(field, QStringLiteral("number 123"));
+        pumpUntil([&] { return !search.isActive() && proxy.rowCount() == 2; }, 10000);
+        watch.painted = false;
+        QElapsedTimer timer;
+        timer.start();
+        press(field, Qt::Key_4, QStringLiteral("4"));
+        pumpUntil([&] { return watch.painted; }, 10000);
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    }
+    state.counters["groups"] = proxy.rowCount();
+    view->viewport()->removeEventFilter(&watch);
+}
+BENCHMARK(BM_BareLineEditProxySearchKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace

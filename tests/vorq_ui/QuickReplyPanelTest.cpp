@@ -202,6 +202,32 @@ TEST_F(QuickReplyPanelTest, DropsASearchAnswerForTheTabLeft)
     EXPECT_TRUE(noResult->isHidden());
 }
 
+// Keys typed in a row: the tree only ever shows the latest key's answer, never an older
+// one that arrives after it was asked.
+TEST_F(QuickReplyPanelTest, TheLatestSearchWins)
+{
+    seedPersonal();
+    QuickReplyPanel panel;
+    panel.show();
+    ASSERT_TRUE(showsGroups(panel, 2));
+
+    QList<QStringList> fills;
+    // Goes before the list does: the panel's own teardown changes the model again.
+    QObject watcher;
+    QAbstractItemModel* model = panel.tree()->model();
+    const auto record = [&] { fills << shown(panel); };
+    QObject::connect(model, &QAbstractItemModel::modelReset, &watcher, record);
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, &watcher, record);
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, &watcher, record);
+    panel.slotDoSerach(QStringLiteral("Parcels"));
+    panel.slotDoSerach(QStringLiteral("Hello"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return shown(panel) == QStringList{"Greetings/1"}; }, 10000));
+    testsupport::pumpFor(300);
+    EXPECT_EQ(shown(panel), QStringList{"Greetings/1"});
+    for (const QStringList& fill : fills)
+        EXPECT_FALSE(fill.contains(QStringLiteral("Shipping/1"))) << fill.join(',').toStdString();
+}
+
 // The nodes hold copies of the records: reloads rebuild the tree while a phrase's text is
 // drawn, and the text derived for drawing stays with the node.
 TEST_F(QuickReplyPanelTest, ReloadsRebuildTheTreeFromCopies)

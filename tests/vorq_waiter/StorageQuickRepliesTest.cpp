@@ -203,6 +203,22 @@ TEST_F(QuickReplyRowsTest, SearchesTakeTheKeywordLiterallyInGroupThenPhraseOrder
     EXPECT_EQ(found.size(), 100u) << "at most 100";
 }
 
+TEST_F(QuickReplyRowsTest, TheGroupSearchKeepsTheFirst500Matches)
+{
+    std::vector<QRGroup> groups;
+    std::vector<QRPhrase> phrases;
+    for (u64 g = 1; g <= 3; ++g) {
+        groups.push_back(replyGroup(1, g, g));
+        for (u64 p = 1; p <= 250; ++p)
+            phrases.push_back(replyPhrase(1, g, g, g * 1000 + p, p, "text " + std::to_string(p)));
+    }
+    ASSERT_TRUE(storage.saveQuickReply(1, groups, phrases));
+    std::vector<QRPhrase> found;
+    ASSERT_TRUE(storage.searchGroupPhrases(1, "text", found));
+    ASSERT_EQ(found.size(), 500u);
+    EXPECT_EQ(places({found[0], found[249], found[250], found[499]}), "1/1001 1/1250 2/2001 2/2250");
+}
+
 TEST_F(QuickReplyRowsTest, TasksAreKeptOnePerCustomerVenderAndKind)
 {
     ASSERT_TRUE(storage.insertTodoTask(task("buyer1", "10001", 0, 5)));

@@ -137,8 +137,8 @@ public:
     bool deleteQRPhrase(int qrType, u64 groupID, u64 phraseID);
     bool deleteAllQR(int qrType);
     // Phrases whose code or content holds the keyword, taken literally: the kind's in
-    // group then phrase order; searchPhrases at most 100, every phrase of the kind for
-    // an empty keyword.
+    // group then phrase order; searchGroupPhrases at most 500, searchPhrases at most 100,
+    // every phrase of the kind for an empty keyword.
     bool searchGroupPhrases(int qrType, const std::string& keyword, std::vector<QRPhrase>& out);
     bool searchPhrases(int qrType, const std::string& keyword, std::vector<QRPhrase>& out);
 

@@ -14,6 +14,9 @@ const char kInGroup[] = "qrType=? and groupID=?";
 // The escape keeps "%" and "_" of a keyword literal.
 const char kMatching[] = "qrType=? and (quickCode like ? escape '\\' or content like ? escape '\\')";
 const char kPhraseOrder[] = "order by groupOrder, orderID";
+// The panel shows the first matches only: a short key over a big store would otherwise
+// hand the whole store to the tree.
+const char kPanelSearchCap[] = "limit 500";
 
 int lowBits(u64 order)
 {
@@ -184,7 +187,7 @@ bool WaiterStorage::searchGroupPhrases(int qrType, const std::string& keyword, s
     if (keyword.empty())
         return false;
     const std::string pattern = db::containsPattern(keyword);
-    return db::queryRows(*this, out, {}, kMatching, "", kPhraseOrder, "", qrType, pattern, pattern);
+    return db::queryRows(*this, out, {}, kMatching, "", kPhraseOrder, kPanelSearchCap, qrType, pattern, pattern);
 }
 
 bool WaiterStorage::searchPhrases(int qrType, const std::string& keyword, std::vector<QRPhrase>& out)

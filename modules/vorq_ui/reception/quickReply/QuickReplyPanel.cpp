@@ -460,6 +460,7 @@ void QuickReplyPanel::queryTeamAuth()
 
 void QuickReplyPanel::slotDoSerach(const QString& serchKey)
 {
+    const unsigned search = ++m_searchSerial;
     if (m_browseMode) {
         cacheExpands(m_qrType);
         m_browseMode = false;
@@ -476,9 +477,11 @@ void QuickReplyPanel::slotDoSerach(const QString& serchKey)
     std::weak_ptr<WeakFlag> alive = m_alive;
     const int qrType = m_qrType;
     service->searchQR(qrType, serchKey,
-                      [this, alive, qrType](const QVector<QTeamInfo*>& groups,
-                                            const QMap<QString, QVector<QQuickReplyPhrase*>>& phrases, bool reminder) {
-                          if (alive.expired()) {
+                      [this, alive, qrType, search](const QVector<QTeamInfo*>& groups,
+                                                    const QMap<QString, QVector<QQuickReplyPhrase*>>& phrases,
+                                                    bool reminder) {
+                          // Only the latest key's answer is shown: an older one may come later.
+                          if (alive.expired() || search != m_searchSerial) {
                               freeReplies(groups, phrases);
                               return;
                           }

@@ -95,6 +95,8 @@ private:
     int m_qrType = 1;
     int m_teamAuth = 0;
     bool m_browseMode = true;
+    // Counts the searches asked, so that only the latest one's answer fills the tree.
+    unsigned m_searchSerial = 0;
     unsigned long long m_lastPersonalGroup = 0;
     unsigned long long m_lastTeamGroup = 0;
     QStringList m_expands[3];
