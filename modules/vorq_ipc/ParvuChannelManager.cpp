@@ -10,6 +10,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 namespace {
@@ -24,7 +25,13 @@ ParvuChannelManager* ParvuChannelManager::sharedInstance()
     return instance;
 }
 
-ParvuChannelManager::ParvuChannelManager() : d(new ParvuChannelManagerPrivate(this)) {}
+ParvuChannelManager::ParvuChannelManager() : d(new ParvuChannelManagerPrivate(this))
+{
+    // The manager outlives the application: its pipe threads end with the event loop,
+    // never running on into the teardown of the process's statics.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] { d->closeAtQuit(); });
+}
 
 ParvuChannelManager::~ParvuChannelManager() = default;
 
@@ -110,6 +117,16 @@ void ParvuChannelManagerPrivate::releasePipes()
             *pipe = nullptr;
         }
     }
+}
+
+void ParvuChannelManagerPrivate::closeAtQuit()
+{
+    if (!m_reader && !m_writer)
+        return;
+    LOG_INFO("parvu channel closed at quit");
+    m_supported = false;
+    releasePipes();
+    failPendingRequests(kChannelClosed);
 }
 
 void ParvuChannelManagerPrivate::slotReadyRead(const QString& text)

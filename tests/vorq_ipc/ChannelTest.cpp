@@ -3,6 +3,7 @@
 #include "devserver/DevServer.h"
 #include "vorq_ipc/pipe/ParvuProcessMessage.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <set>
@@ -230,6 +231,23 @@ TEST_F(ChannelTest, AClosedChannelFailsItsRequestsInIdOrderAndTellsWhoWaits)
         EXPECT_EQ(host->frames().size(), frames);
         EXPECT_EQ(answers->lines.size(), 3u);
     }
+}
+
+// The manager is never destroyed: the application's end closes the open channel, so no
+// pipe thread runs on into the process's exit, and the waiting requests fail.
+TEST_F(ChannelTest, TheApplicationsEndClosesTheChannelAndJoinsItsPipes)
+{
+    ASSERT_TRUE(startChannel());
+    auto answers = std::make_shared<Answers>();
+    ASSERT_TRUE(channel->checkAppInstalled("a", recordCheck(answers, "a")));
+    ASSERT_TRUE(host->waitMessages("CheckAppInstalled", 1));
+
+    ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+    EXPECT_FALSE(channel->isSupported());
+    EXPECT_EQ(testsupport::countOf(logText(), "NamedPipe::closePipe leave"), 2);
+    ASSERT_EQ(answers->lines.size(), 1u);
+    EXPECT_EQ(answers->lines[0], "a 0 0 parvu channel closed");
+    EXPECT_EQ(told->count("startup "), 0u) << "no start-up answer at the end";
 }
 
 TEST_F(ChannelTest, NotificationsCarryTheirArgumentsInOrder)

@@ -255,7 +255,8 @@ TEST_F(MainRightStackTest, SettingsShortcutsOpenTheSettingsAtTheirArea)
         EXPECT_EQ(unchecked.count(), 1);
         auto* nav = settings->findChild<VerticalNavBar*>();
         ASSERT_NE(nav, nullptr);
-        testsupport::pumpFor(350);
+        // The panel checks the area on a short timer: wait for it, a busy machine runs it late.
+        testsupport::pumpUntil([&] { return nav->checkedId() == c.area; }, testsupport::slowed(5000));
         EXPECT_EQ(nav->checkedId(), c.area);
     }
 }

@@ -37,6 +37,9 @@ public:
     void startReader(const QString& name);
     void startWriter(const QString& name);
     void releasePipes();
+    // The program ends: the pipes close and their threads are joined; no callback but the
+    // requests' failures runs.
+    void closeAtQuit();
     void slotReadyRead(const QString& text);
     void slotExitReadPipe();
     void dispatch(ParvuProcessMessage& message, const QString& text);
