@@ -30,6 +30,7 @@ protected:
         WorkbenchTest::SetUp();
         if (HasFatalFailure())
             return;
+        examPassed();
         m_program = QCoreApplication::applicationName();
         QCoreApplication::setApplicationName(QStringLiteral("vorq-ui-assembled-%1").arg(QCoreApplication::applicationPid()));
         window = new vorq::MainWindow(true);

@@ -41,6 +41,7 @@ protected:
     void SetUp() override
     {
         WorkbenchTest::SetUp();
+        examPassed();
         auto stored = std::make_shared<bool>(false);
         VORQCore::shareInstance()->settingService()->setUIMode(0, [stored](int) { *stored = true; });
         ASSERT_TRUE(testsupport::pumpUntil([stored] { return *stored; }));

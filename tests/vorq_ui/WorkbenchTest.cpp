@@ -3,6 +3,8 @@
 #include "agent/AgentKit.h"
 #include "common/BrowserEngine.h"
 #include "common/TestSupport.h"
+#include "devserver/DevServer.h"
+#include "vorq_base/JSONUtils.h"
 #include "vorq_core/NetworkService.h"
 #include "vorq_core/VORQCore.h"
 
@@ -48,6 +50,17 @@ testsupport::UiWorkbench& WorkbenchTest::startWorkbench(
 devserver::DevServer& WorkbenchTest::standIn()
 {
     return startWorkbench().server;
+}
+
+void WorkbenchTest::examPassed()
+{
+    Json::Value passed(Json::objectValue);
+    passed["answers"]["queryWaiterExamInfo"]["json"]["code"] = 0;
+    passed["answers"]["queryWaiterExamInfo"]["json"]["body"]["isPass"] = true;
+    devserver::HttpExchange exchange;
+    exchange.method = "POST";
+    exchange.body = JSONUtils::stringFromJSON(passed);
+    ASSERT_EQ(standIn().answerAs("/waiter/gateway", exchange).status, 200);
 }
 
 agent::Agent& WorkbenchTest::workbenchAgent()

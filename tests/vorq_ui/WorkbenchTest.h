@@ -21,6 +21,9 @@ protected:
         const std::function<std::string(testsupport::UiWorkbench&)>& beforeLogin = {});
     static devserver::DevServer& standIn();
     static agent::Agent& workbenchAgent();
+    // The agent has passed the new-employee exam: the start-up pull, which comes some
+    // seconds after the login, brings no exam over a long case that is not about it.
+    static void examPassed();
 };
 
 // A case whose pages need the browser engine: the engine starts before the login, the

@@ -107,8 +107,9 @@ int fittingWidth(QPushButton* button)
 {
     button->ensurePolished();
     const QMargins margins = button->contentsMargins();
-    return button->fontMetrics().horizontalAdvance(button->text()) + margins.left() + margins.right()
-           + DpiTool::scaleDefault(8);
+    // The skin's padding shows in the size hint only.
+    return std::max(button->sizeHint().width(), button->fontMetrics().horizontalAdvance(button->text())
+                                                    + margins.left() + margins.right() + DpiTool::scaleDefault(8));
 }
 
 bool otherAccountsLoggedIn()
