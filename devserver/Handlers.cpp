@@ -23,6 +23,7 @@ void installNoticeHandlers(DevServer& server);
 void installEidHandlers(DevServer& server);
 void installReportHandlers(DevServer& server);
 void installStaticContentHandlers(DevServer& server);
+void installDayPageHandlers(DevServer& server);
 
 void installDefaultHandlers(DevServer& server)
 {
@@ -49,6 +50,7 @@ void installDefaultHandlers(DevServer& server)
     installEidHandlers(server);
     installReportHandlers(server);
     installStaticContentHandlers(server);
+    installDayPageHandlers(server);
 }
 
 } // namespace devserver

@@ -4,9 +4,13 @@
 // - delivery: the list handed to the page's online tree as its refresh hands it (every
 //   row a new node), until the visible rows are painted;
 // - scroll: the view moved to the middle of the list and painted;
-// - repaint: one repaint of the viewport, as the one-second redraw of the waiting times.
+// - repaint: one repaint of the viewport, as the one-second redraw of the waiting times;
+// - one message: a new message to one shown session of 10,000, the page's list brought to
+//   the delivered list in place until the row is painted, beside the bare model's setData
+//   of that row. Goal: within 2x, and only that row painted (rows_painted_per_delivery 1).
 // Goal: delivery within 3x of its baseline at 2,000 sessions, a repaint within 2x.
-// Counters: cells_bound_per_delivery (rows whose cell registered its observers anew),
+// Counters: rows_painted_per_delivery (rows the paints covered), summaries_per_delivery
+// (last messages read for their summaries), cells_bound_per_delivery (rows whose cell registered its observers anew),
 // observers_per_delivery (the user and customer observers those registered) and
 // requests_per_delivery (packets the stand-in received per delivery, once the customers
 // were asked for).
@@ -18,6 +22,7 @@
 #include "vorq_core/SessionTypes.h"
 #include "vorq_ui/reception/session/ConsultingWidget.h"
 #include "vorq_ui/reception/session/tree/SessionCell.h"
+#include "vorq_ui/reception/session/tree/SessionDelegate.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/GroupTitleWidget.h"
 #include "vorq_ui_base/tree/TreeNode.h"
@@ -28,11 +33,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QListView>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -76,6 +83,61 @@ void deliver(vorq::TreeWidget* tree, const std::vector<QSessionInfo>& list)
                                         new QSessionInfo(session), nullptr));
     tree->replaceNodes(nodes, false);
 }
+
+// The session rows as the page hands a delivery to its tree.
+void showSessions(vorq::TreeWidget* tree, const std::vector<QSessionInfo>& list)
+{
+    QVector<const QSessionInfo*> sessions;
+    sessions.reserve(int(list.size()));
+    for (const QSessionInfo& session : list)
+        sessions.append(&session);
+    vorq::SessionBaseDelegate::showSessions(tree, sessions);
+}
+
+// A new message to the session in this row.
+void newMessage(QSessionInfo& session, int turn)
+{
+    session.lastMsg = QStringLiteral(R"({"type":1,"texts":[{"type":1,"content":"New message %1"}]})").arg(turn);
+    session.lastTimestamp += 1000;
+    session.unreadCount += 1;
+}
+
+// Counts the rows the paints of a viewport cover.
+class PaintedRows : public QObject
+{
+public:
+    PaintedRows(QWidget* viewport, int rowHeight)
+        : m_rowHeight(std::max(1, rowHeight))
+    {
+        viewport->installEventFilter(this);
+    }
+    int rows = 0;
+    int paints = 0;
+
+    // Runs the events until the next paint (a second at most).
+    void wait()
+    {
+        const int before = paints;
+        QElapsedTimer timer;
+        timer.start();
+        while (paints == before && timer.elapsed() < 1000)
+            QApplication::processEvents(QEventLoop::AllEvents);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            for (const QRect& rect : static_cast<QPaintEvent*>(event)->region())
+                rows += (rect.height() + m_rowHeight - 1) / m_rowHeight;
+        }
+        return false;
+    }
+
+private:
+    int m_rowHeight;
+};
 
 // The baseline's painter: an avatar, the name, the summary and a pill.
 class BareDelegate : public QStyledItemDelegate
@@ -205,6 +267,37 @@ void BM_SessionListRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_SessionListRepaint)->Arg(100)->Arg(500)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
+void BM_SessionListOneMessage(benchmark::State& state)
+{
+    Bench bench;
+    if (!makePage(state, bench))
+        return;
+    vorq::TreeWidget* tree = bench.page->onlineTree();
+    std::vector<QSessionInfo> list = consultations(int(state.range(0)));
+    showSessions(tree, list);
+    tree->viewport()->repaint();
+    pumpEvents(1500);
+    const int rowHeight = tree->sizeHintForRow(0);
+    const int shown = std::max(1, tree->viewport()->height() / std::max(1, rowHeight));
+    PaintedRows painted(tree->viewport(), rowHeight);
+    const int summariesBefore = vorq::SessionBaseCell::summariesMade();
+    int turn = 0;
+    for (auto _ : state) {
+        newMessage(list[std::size_t(turn % shown)], turn);
+        ++turn;
+        QElapsedTimer timer;
+        timer.start();
+        showSessions(tree, list);
+        painted.wait();
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    }
+    state.counters["rows_painted_per_delivery"] = double(painted.rows) / std::max(1, turn);
+    state.counters["paints_per_delivery"] = double(painted.paints) / std::max(1, turn);
+    state.counters["summaries_per_delivery"] =
+        double(vorq::SessionBaseCell::summariesMade() - summariesBefore) / std::max(1, turn);
+}
+BENCHMARK(BM_SessionListOneMessage)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+
 // The baseline: a bare list of the same rows.
 struct BareList
 {
@@ -281,5 +374,31 @@ void BM_SessionListBaselineRepaint(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SessionListBaselineRepaint)->Arg(100)->Arg(500)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_SessionListBaselineOneMessage(benchmark::State& state)
+{
+    BareList bare;
+    std::vector<QSessionInfo> list = consultations(int(state.range(0)));
+    bare.fill(list);
+    pumpEvents(300);
+    bare.view.viewport()->repaint();
+    const int rowHeight = bare.view.sizeHintForRow(0);
+    const int shown = std::max(1, bare.view.viewport()->height() / std::max(1, rowHeight));
+    PaintedRows painted(bare.view.viewport(), rowHeight);
+    int turn = 0;
+    for (auto _ : state) {
+        const int row = turn % shown;
+        newMessage(list[std::size_t(row)], turn);
+        ++turn;
+        QElapsedTimer timer;
+        timer.start();
+        bare.model.item(row)->setData(list[std::size_t(row)].lastMsg, Qt::UserRole);
+        painted.wait();
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    }
+    state.counters["rows_painted_per_delivery"] = double(painted.rows) / std::max(1, turn);
+    state.counters["paints_per_delivery"] = double(painted.paints) / std::max(1, turn);
+}
+BENCHMARK(BM_SessionListBaselineOneMessage)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
 } // namespace

@@ -455,8 +455,14 @@ void installGatewayHandlers(DevServer& server)
     serve("queryWaiterExamInfo", [](GatewayState&, const Json::Value& body) {
         if (missing(body, {"pin", "clientType"}))
             return HttpAnswer::json(object({{"code", 2}}));
+        // The questions of a new agent's exam, each with what the course says about it.
         Json::Value hint(Json::arrayValue);
-        hint.append("take the exam");
+        hint.append(object({{"title", "1. How soon does a waiting customer get the first answer?"},
+                            {"content", "Within 30 seconds: the red pill beside a row counts the wait."}}));
+        hint.append(object({{"title", "2. A customer asks for another shop's order. What do you do?"},
+                            {"content", "Transfer the consultation to the colleague or group that serves it."}}));
+        hint.append(object({{"title", "3. Which words may a reply never hold?"},
+                            {"content", "Contact details outside the marketplace and promises of payment off it."}}));
         return HttpAnswer::json(object({{"code", 0}, {"body", object({{"isPass", false}, {"hint", hint}})}}));
     });
 

@@ -16,6 +16,7 @@
 #include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_network/HttpClient.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
 #include "vorq_ui_base/GlobalSkinManager.h"
 #include "vorq_ui_base/LanguageManager.h"
@@ -104,6 +105,7 @@ bool VORQApplication::initialize(const QString& appType, const QString& skinName
     vorq::GlobalSkinManager::Instance()->init(skinName);
     LOG_WARN("app init language");
     vorq::LanguageManager::Instance()->init(vorq::LANGUAGE_CHINESE);
+    vorq::Accessibility::install();
     if (!initBrowser(argc, argv, resourcePath))
         return false;
 

@@ -16,6 +16,7 @@ public:
     QSessionTag& operator=(const QSessionTag& other);
     QSessionTag& operator=(QSessionTag&& other) noexcept;
     ~QSessionTag();
+    bool operator==(const QSessionTag& other) const;
 
     int type = 0;
     QString name;
@@ -37,6 +38,9 @@ public:
     QSessionInfo& operator=(const QSessionInfo& other);
     QSessionInfo& operator=(QSessionInfo&& other) noexcept;
     ~QSessionInfo();
+    // Every member equal: a list row showing other holds nothing new.
+    bool operator==(const QSessionInfo& other) const;
+    bool operator!=(const QSessionInfo& other) const { return !(*this == other); }
 
     int sessionType = 0;
     QString sessionID;

@@ -99,11 +99,11 @@ void ZorvanScreenShot::showScreenShot(std::function<void(int)> callback, QWidget
     }
     auto* screenShot = new ZorvanScreenShot(parent);
     m_screenShot = screenShot;
-    const bool copied = screenShot->shot();
+    const int code = screenShot->shot();
     screenShot->deleteLater();
     m_screenShot = nullptr;
     if (callback)
-        callback(copied ? 1 : 0);
+        callback(code);
     callback = nullptr;
     LOG_INFO("vorq::ZorvanScreenShot::showScreenShot leave");
 }
@@ -113,7 +113,7 @@ void ZorvanScreenShot::destroyContexts()
     d->contexts.clear();
 }
 
-bool ZorvanScreenShot::shot()
+int ZorvanScreenShot::shot()
 {
     destroyContexts();
     d->contexts.push_back(std::make_unique<ScreenShotContext>());
@@ -124,7 +124,7 @@ bool ZorvanScreenShot::shot()
     ZorvanScreenShotDialog dialog(context, nullptr);
     if (!dialog.hasDesktopImage()) {
         LOG_WARN("vorq::ZorvanScreenShot::shot: the desktop could not be captured");
-        return false;
+        return -1;
     }
     ZorvanScreenShotGenerator* generator = context->generator();
     connect(generator, &ZorvanScreenShotGenerator::SigGenerateToClipboard, &dialog, &QDialog::accept);
@@ -138,7 +138,7 @@ bool ZorvanScreenShot::shot()
     // not capture this one.
     dialog.hide();
     QGuiApplication::sync();
-    return accepted;
+    return accepted ? 1 : 0;
 }
 
 void ZorvanScreenShot::shootThroughPortal(std::function<void(int)> callback, QWidget* parent)

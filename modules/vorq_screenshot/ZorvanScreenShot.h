@@ -22,7 +22,8 @@ class VORQ_SCREENSHOT_EXPORT ZorvanScreenShot : public QObject
 
 public:
     // Runs a whole screenshot in a modal dialog and returns after it ended; the callback
-    // (when it has a target) gets 1 when the image went to the clipboard, else 0. While a
+    // (when it has a target) gets 1 when the image went to the clipboard, -1 when the X11
+    // desktop could not be grabbed (so that the caller can say so), else 0. While a
     // screenshot is open a new call answers 0 at once. Off X11 the desktop's screenshot
     // portal takes the shot and the callback comes once it answered; with no portal the
     // agent is told why, near the parent.
@@ -35,7 +36,8 @@ public:
 
 protected:
     explicit ZorvanScreenShot(QObject* parent);
-    bool shot();
+    // As the callback's code.
+    int shot();
     void destroyContexts();
 
 private Q_SLOTS:

@@ -30,6 +30,8 @@ signals:
     void sigNegativeServiceEdit(QString msgID, QString content);
     void sigGlobalRobotStatus(int status);
     void sigOffline();
+    // A transfer of the chat to a colleague or a group succeeded.
+    void sigSessionHandedOver(QString chatKey);
 
 private:
     SignalCenter() = default;

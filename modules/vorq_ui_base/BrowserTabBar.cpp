@@ -39,6 +39,7 @@ BrowserTabBar::BrowserTabBar(QWidget* parent)
     m_content->show();
     m_newTabButton->setObjectName(QStringLiteral("TabBarNewTabButton"));
     m_newTabButton->setFocusPolicy(Qt::NoFocus);
+    m_newTabButton->setToolTip(tr("New tab"));
     m_newTabButton->setCursor(Qt::PointingHandCursor);
     m_newTabButton->setAttribute(Qt::WA_StyledBackground);
     m_newTabButton->setFixedSize(DpiTool::scaleDefault(15), DpiTool::scaleDefault(15));
@@ -318,6 +319,13 @@ bool BrowserTabBar::CheckCloseOtherItem(int)
 bool BrowserTabBar::CheckCloseLeftItem(int index)
 {
     return index > 0;
+}
+
+void BrowserTabBar::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        m_newTabButton->setToolTip(tr("New tab"));
+    QFrame::changeEvent(event);
 }
 
 void BrowserTabBar::leaveEvent(QEvent* event)

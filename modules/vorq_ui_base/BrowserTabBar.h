@@ -112,6 +112,8 @@ signals:
     void SigRecoverRecentlyTab();
 
 protected:
+    // The new-tab button's tooltip follows the language.
+    void changeEvent(QEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void adjustForDpi() override;

@@ -58,6 +58,8 @@ void LeftbarButton::setImageWidth(int width)
 void LeftbarButton::setText(const QString& text)
 {
     m_text = text;
+    // The caption is painted, not the button's own text: readers get it as the name.
+    setAccessibleName(text);
     update();
 }
 
@@ -113,8 +115,9 @@ void LeftbarButton::clearData()
 {
     hide();
     setToolTip(QString());
-    m_itemId.clear();
+    setItemID(QString());
     m_text.clear();
+    setAccessibleName(QString());
     m_clickEventId.clear();
     m_url.clear();
     m_normalImagePath.clear();

@@ -41,7 +41,12 @@ public:
     void setUnreadStyle(int style) { m_unreadStyle = style; }
     void setUnreadCount(int count);
     int unreadCount() const { return m_unreadCount; }
-    void setItemID(const QString& id) { m_itemId = id; }
+    // The id names the button too, so that tools and tests find an entry by it.
+    void setItemID(const QString& id)
+    {
+        m_itemId = id;
+        setObjectName(id);
+    }
     QString getItemID() const { return m_itemId; }
     void setUrl(const QString& url) { m_url = url; }
     QString getUrl() const { return m_url; }

@@ -36,6 +36,8 @@ void SearchFrame::initUi()
     m_searchIcon->setObjectName("SearchFrameIcon");
     m_searchIcon->setCursor(Qt::ArrowCursor);
     m_searchIcon->setFocusPolicy(Qt::NoFocus);
+    // Only a picture: the field beside it is the control.
+    m_searchIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_lineEdit = new LineEdit(this);
     m_lineEdit->setObjectName("InputLineEdit");
     m_lineEdit->setMaxLength(30);
@@ -94,6 +96,8 @@ void SearchFrame::clearSearchText()
 void SearchFrame::setPlaceholderText(const QString& text)
 {
     m_lineEdit->setPlaceholderText(text);
+    // The hint is all the field shows of what it is for.
+    m_lineEdit->setAccessibleName(text);
     m_lineEdit->setFont(UiUtils::getDefaultFont(12, 50));
 }
 
@@ -176,6 +180,8 @@ void InputAddLineEdit::setInputText(const QString& text)
 void InputAddLineEdit::setTip(const QString& text)
 {
     m_lineEdit->setPlaceholderText(text);
+    // The hint is all the field shows of what it is for.
+    m_lineEdit->setAccessibleName(text);
 }
 
 void InputAddLineEdit::setTextMaxLength(int length)

@@ -137,12 +137,8 @@ UpgradeHandOff Application::upgradeHandOff()
         return m_mainWindow;
     };
     handOff.quitForInstall = [this] {
-        if (m_loginDlg) {
-            m_loginDlg->close();
-            m_loginDlg->deleteLater();
-            m_loginDlg = nullptr;
-            QCoreApplication::quit();
-        }
+        if (m_loginDlg)
+            slotQuit();
         if (m_mainWindow)
             m_mainWindow->quitApp();
     };

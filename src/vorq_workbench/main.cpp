@@ -9,5 +9,9 @@ int main(int argc, char** argv)
     // of growing the environment under a reader.
     if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", QByteArray());
+    // The web engine builds its pages' accessibility tree only with this set, and then only
+    // while a reader is active: without it a screen reader finds every page empty.
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"))
+        qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
     return vorq::Application::run(argc, argv);
 }

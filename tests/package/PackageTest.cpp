@@ -101,7 +101,6 @@ protected:
         ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
         ASSERT_TRUE(carryPublisherKey(installed));
         ASSERT_NO_FATAL_FAILURE(E2eFixture::SetUp());
-        ASSERT_NO_FATAL_FAILURE(answerExamPassed());
     }
 
     void TearDown() override
@@ -120,7 +119,7 @@ protected:
     bool logsIn(std::size_t auths)
     {
         return !loginWindowPlaced().isEmpty() && logIn(QStringLiteral("Agent01"), QStringLiteral("any-password")) &&
-               !mainWindowShown(auths).isEmpty();
+               !mainWindowShown(auths).isEmpty() && examPutOff();
     }
 
     // The about dialog opened from the main window's version label; its version text, read

@@ -277,6 +277,31 @@ TEST_F(ReceptionPageTest, EveryKindOfMessageShowsOnItsSideAndTheListReadsLikeACh
     EXPECT_TRUE(golden.matched) << golden.message;
 }
 
+// Every emoji the picker offers, small and big, shows in the bubble as its picture, as the
+// session list names it; a code without a picture stays the text it was written as.
+TEST_F(ReceptionPageTest, EveryEmojiOfThePickerShowsAsItsPictureAndAnUnknownCodeAsItsText)
+{
+    const std::string pin = openConsultation("faces");
+    pushFromCustomer({agent::customerMessage(pin, pin + "-faces", "text", "#E-s31 #E-s72#E-b19 and #E-s99 #E-a01",
+                                             kMorning)});
+    awaitRow(pin + "-faces", [](const Row&) { return true; });
+    const QString row = jsText(rowSelector(pin + "-faces", ".bubble"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        return evaluate(page(), QStringLiteral("!document.querySelector(%1).querySelector('img:not([src])') && "
+                                               "Array.from(document.querySelector(%1).querySelectorAll('img'))"
+                                               ".every(i => i.complete && i.naturalWidth > 0)")
+                                    .arg(row))
+            .toBool();
+    }, 20000));
+    EXPECT_EQ(evaluate(page(), QStringLiteral("Array.from(document.querySelector(%1).querySelectorAll('img.emoji'))"
+                                              ".map(i => i.getAttribute('src')).join(' ')")
+                                   .arg(row))
+                  .toString(),
+              "face/s31.svg face/s72.svg face/b19.svg");
+    EXPECT_EQ(evaluate(page(), QStringLiteral("document.querySelector(%1).innerText").arg(row)).toString().trimmed(),
+              "and #E-s99 #E-a01");
+}
+
 // The engine runs in the machine's zone (its entry sets one far from the merchant's): the
 // chat shows a message at the hour its row in the session list shows, the merchant's.
 TEST_F(ReceptionPageTest, AMessageShowsTheSameHourInTheChatAsInTheSessionList)

@@ -224,6 +224,26 @@ TEST_F(LoginFormTest, TheFirstRememberedAccountLogsInByItselfAfterLoadingOnly)
     EXPECT_EQ(sent, received("auth"));
 }
 
+// The first keys typed at a start go where the agent goes on: the password of a remembered
+// account, Enter on the button with a remembered password.
+TEST_F(LoginFormTest, TheKeyboardStartsInTheFieldTheAgentFillsNext)
+{
+    rememberAccount(account("Agent17"), QStringLiteral("secret-17"), false, false);
+    {
+        auto form = openForm();
+        ASSERT_EQ(account("Agent17"), form->userNameEdit()->text());
+        EXPECT_EQ(form->passwordEdit(), form->window()->focusWidget());
+        QTest::keyClicks(form->window()->focusWidget(), QStringLiteral("typed-17"));
+        EXPECT_EQ(QStringLiteral("typed-17"), form->passwordEdit()->text());
+        EXPECT_EQ(account("Agent17"), form->userNameEdit()->text());
+    }
+    rememberAccount(account("Agent18"), QStringLiteral("secret-18"), true, false);
+    auto form = openForm();
+    ASSERT_EQ(account("Agent18"), form->userNameEdit()->text());
+    ASSERT_TRUE(form->passwordEdit()->isRemembered());
+    EXPECT_EQ(form->loginButton(), form->window()->focusWidget());
+}
+
 // A handle gone before the remembered accounts arrive frees them: the sanitized run
 // reports them as a leak otherwise.
 TEST_F(LoginFormTest, AccountsThatArriveAfterTheHandleWentAreFreed)

@@ -58,9 +58,12 @@ TEST_P(LoginGoldensTest, TheWindowWithAnErrorTipAndWithTheCapsBubble)
     result = testsupport::matchesGolden(kGoldens, caps, dpi, "geekblue", []() -> QWidget* {
         vorq::LoginDlg* window = openWindow();
         vorq::PasswordLineEdit* password = window->userPassWidget()->passwordEdit();
+        // The remembered account leaves the keyboard in the password field; the picture is
+        // taken without its caret, and the bubble told after the focus moved, as a focus
+        // leaving the field takes the bubble with it.
+        window->userPassWidget()->loginButton()->setFocus();
         // Without a window system the field never finds Caps Lock on: it is told.
         emit password->sigCapsLock(true);
-        window->userPassWidget()->loginButton()->setFocus();
         return window;
     });
     EXPECT_TRUE(result.matched) << caps.toStdString() << ": " << result.message;

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -21,10 +22,12 @@ namespace {
 
 // A program of its own (this one, run by the cases below): the logged-in agent's main
 // window quits twice; says how long the event loop ran, how many logouts were sent and
-// how many times it asked about the phone that stays online (confirmed after 1500 ms).
+// how many times it asked about the phone that stays online (closed after 1500 ms by its
+// button, its cross or Escape, as VORQ_PROMPT_CLOSE says).
 TEST(MainWindowQuitChild, DISABLED_Quits)
 {
     const QString logout = qEnvironmentVariable("VORQ_LOGOUT");
+    const QString promptClose = qEnvironmentVariable("VORQ_PROMPT_CLOSE");
     testsupport::UiWorkbench& workbench = testsupport::startUiWorkbench([&logout](testsupport::UiWorkbench& w) {
         // The phone keeps the agent online on a logout, which the workbench then tells.
         if (logout == QLatin1String("held")) {
@@ -69,13 +72,20 @@ TEST(MainWindowQuitChild, DISABLED_Quits)
     });
     int prompts = 0;
     QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, &window, [&window, &prompts] {
-        for (auto* prompt : window.findChildren<vorq::CommonTipDialog*>(QStringLiteral("mobileOfflinePrompt"))) {
+    QObject::connect(&watch, &QTimer::timeout, &window, [&window, &prompts, promptClose] {
+        for (auto* prompt : window.findChildren<vorq::CommonTipDialog*>(QStringLiteral("offlineSyncTip"))) {
             if (!prompt->isVisible() || prompt->property("seen").toBool())
                 continue;
             ++prompts;
             prompt->setProperty("seen", true);
-            QTimer::singleShot(1500, prompt, [prompt] { prompt->confirmAction(); });
+            QTimer::singleShot(1500, prompt, [prompt, promptClose] {
+                if (promptClose == QLatin1String("escape"))
+                    QTest::keyClick(prompt, Qt::Key_Escape);
+                else if (promptClose == QLatin1String("cross"))
+                    QTest::mouseClick(prompt->findChild<QWidget*>(QStringLiteral("CloseBtn")), Qt::LeftButton);
+                else
+                    QTest::mouseClick(prompt->findChild<QWidget*>(QStringLiteral("confirmBtn")), Qt::LeftButton);
+            });
         }
     });
     watch.start(20);
@@ -99,11 +109,12 @@ struct Quit
     int prompts = -1;
 };
 
-Quit quitChild(const QString& logout)
+Quit quitChild(const QString& logout, const QString& promptClose)
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("VORQ_LOGOUT"), logout);
+    environment.insert(QStringLiteral("VORQ_PROMPT_CLOSE"), promptClose);
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_also_run_disabled_tests"),
@@ -132,6 +143,8 @@ TEST(MainWindowQuitTest, QuitLogsOutOnceAndEndsTheEventLoopAlsoWithoutAnAnswer)
     struct Case
     {
         const char* logout;
+        // How the agent closes the phone's prompt.
+        const char* promptClose;
         int prompts;
         // Bounds of the event loop's run: the final step closes the window 2 s after it ran
         // (timers may fire up to 5 % early).
@@ -141,15 +154,17 @@ TEST(MainWindowQuitTest, QuitLogsOutOnceAndEndsTheEventLoopAlsoWithoutAnAnswer)
     const long long closing = vorq::MainWindow::quitCloseDelayMs();
     const long long timeout = vorq::MainWindow::quitTimeoutMs();
     const Case cases[] = {
-        {"answered", 0, closing * 9 / 10, timeout},
-        {"closed", 0, closing * 9 / 10, timeout},
-        {"silent", 0, (timeout + closing) * 9 / 10, timeout * 3},
-        // Asked once, the process ends only once the agent has confirmed.
-        {"held", 1, (closing + 1500) * 9 / 10, timeout + closing},
+        {"answered", "", 0, closing * 9 / 10, timeout},
+        {"closed", "", 0, closing * 9 / 10, timeout},
+        {"silent", "", 0, (timeout + closing) * 9 / 10, timeout * 3},
+        // Asked once, the process ends only once the agent has closed the prompt, in any way.
+        {"held", "button", 1, (closing + 1500) * 9 / 10, timeout + closing},
+        {"held", "cross", 1, (closing + 1500) * 9 / 10, timeout + closing},
+        {"held", "escape", 1, (closing + 1500) * 9 / 10, timeout + closing},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.logout);
-        const Quit quit = quitChild(QString::fromLatin1(c.logout));
+        SCOPED_TRACE(std::string(c.logout) + " " + c.promptClose);
+        const Quit quit = quitChild(QString::fromLatin1(c.logout), QString::fromLatin1(c.promptClose));
         ASSERT_TRUE(quit.ended) << "the event loop never ended";
         EXPECT_EQ(quit.code, 0);
         EXPECT_EQ(quit.logouts, 1) << "a second quit logs out again";

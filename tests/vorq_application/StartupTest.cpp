@@ -175,10 +175,13 @@ protected:
     }
     // Exit code and output of the program, or -1 when it did not end.
     int run(const QString& dataHome, QString& output, bool crashAfterTeardown = false,
-            const QString& storeScale = QString(), const QString& installPackage = QString())
+            const QString& storeScale = QString(), const QString& installPackage = QString(),
+            const QString& leaveLogin = QString())
     {
         QProcess program;
         QProcessEnvironment environment = this->environment(dataHome);
+        if (!leaveLogin.isEmpty())
+            environment.insert(QStringLiteral("VORQ_LEAVE_LOGIN"), leaveLogin);
         if (!installPackage.isEmpty())
             environment.insert(QStringLiteral("VORQ_INSTALL_PACKAGE"), installPackage);
         if (crashAfterTeardown) {
@@ -338,6 +341,20 @@ TEST_F(ProgramStartTest, AnInstallerHandedOverAtTheLoginWindowClosesItAndEndsThe
             EXPECT_TRUE(output.contains(QStringLiteral("still running, login window open"))) << output.toStdString();
             EXPECT_FALSE(QFile::exists(marker)) << "the installer ran";
         }
+    }
+}
+
+// Escape or the window manager's close on the login window ends the workbench: there is
+// no other window left to reach it by.
+TEST_F(ProgramStartTest, LeavingTheLoginWindowEndsTheWorkbench)
+{
+    for (const char* how : {"escape", "close"}) {
+        SCOPED_TRACE(how);
+        QString output;
+        EXPECT_EQ(run(folder.path() + "/data", output, false, QString(), QString(), QString::fromLatin1(how)), 0)
+            << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("login window shown"))) << output.toStdString();
+        EXPECT_FALSE(output.contains(QStringLiteral("still running"))) << output.toStdString();
     }
 }
 

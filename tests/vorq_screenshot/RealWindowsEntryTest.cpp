@@ -61,14 +61,14 @@ TEST(RealWindowsEntry, EmptyCallbackIsNotCalledAndTheDialogCovers)
     EXPECT_EQ(*covered, QRect(0, 0, 1920, 1080));
 }
 
-TEST(RealWindowsEntry, AGrabThatFailsAnswersZeroWithoutADialog)
+TEST(RealWindowsEntry, AGrabThatFailsAnswersNoDesktopWithoutADialog)
 {
     ZorvanScreenShotDialog::setDesktopGrabber([](const QRect&) { return QPixmap(); });
     auto result = runScreenShot([](ZorvanScreenShotDialog*) {});
     ZorvanScreenShotDialog::setDesktopGrabber(nullptr);
     EXPECT_FALSE(result->opened);
     EXPECT_EQ(result->calls, 1);
-    EXPECT_EQ(result->code, 0);
+    EXPECT_EQ(result->code, -1);
     EXPECT_FALSE(vorq::ZorvanScreenShot::isCreated());
 }
 

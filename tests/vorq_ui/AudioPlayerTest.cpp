@@ -6,12 +6,14 @@
 #include "vorq_base/LogCapture.h"
 #include "vorq_ui/utils/AudioPlayer.h"
 #include "vorq_ui/utils/WaveFile.h"
+#include "vorq_ui_base/UiUtils.h"
 
 #include <gtest/gtest.h>
 
 #include <QAudioDeviceInfo>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -211,7 +213,8 @@ TEST_F(AudioPlayerTest, AnEmptyPathAndTheRoadFromDisk)
     EXPECT_EQ(m_record->events, (Events{"start 2 800", "stop", "start 9 800", "start 9 800"}));
 }
 
-// The sound device's sink: plays where there is a device, and says so where there is none.
+// The sound device's sink: plays where there is a device, and says once where there is
+// none, never a failure at each message.
 TEST_F(AudioPlayerTest, TheDeviceSinkFailsCleanlyWithoutADevice)
 {
     vorq::AudioPlayer::setSoundSink(nullptr);
@@ -220,10 +223,34 @@ TEST_F(AudioPlayerTest, TheDeviceSinkFailsCleanlyWithoutADevice)
     play(one);
     vorq::AudioPlayer::playWav(one, false);
     const bool device = !QAudioDeviceInfo::defaultOutputDevice().isNull();
-    EXPECT_EQ(logged("play sound failed"), device ? 0u : 3u);
+    EXPECT_EQ(logged("play sound failed"), 0u);
+    EXPECT_EQ(logged("no sound device"), device ? 0u : 1u);
     // Let go while it may still play.
     vorq::AudioPlayer::setSoundSink(nullptr);
     EXPECT_TRUE(m_record->events.empty());
+}
+
+// The ring tones ship beside the program: each tone the settings offer is found where the
+// program looks for it, opened and read as a wave the sound device plays.
+TEST_F(AudioPlayerTest, EveryRingToneShipsAsAPlayableWave)
+{
+    for (int number = 0; number <= 6; ++number) {
+        SCOPED_TRACE(number);
+        m_record->events.clear();
+        const QString path = vorq::UiUtils::soundFilePath(number);
+        ASSERT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
+        vorq::AudioPlayer::playWav(path, false);
+        ASSERT_FALSE(m_record->events.empty());
+        EXPECT_EQ(m_record->events.back().rfind("start ", 0), 0u) << m_record->events.back();
+        EXPECT_EQ(m_record->format.channels, 1);
+        EXPECT_EQ(m_record->format.sampleSize, 16);
+        EXPECT_EQ(m_record->format.sampleRate, 22050);
+        // A tone a person hears: a tenth of a second at least, and not silence.
+        EXPECT_GE(m_record->samples.size(), 22050 * 2 / 10);
+        EXPECT_NE(m_record->samples.count('\0'), m_record->samples.size());
+    }
+    EXPECT_EQ(logged("open wave file failed"), 0u);
+    EXPECT_EQ(logged("play sound failed"), 0u);
 }
 
 } // namespace audioplayertest

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -170,6 +171,52 @@ TEST_F(ConsultingWidgetTest, BindingASecondDeliveryRebindsNoRowAlreadyShown)
                 ++asked;
     }
     EXPECT_EQ(asked, 0) << "no customer of the first delivery was asked for again";
+}
+
+TEST_F(ConsultingWidgetTest, AMessageToOneSessionChangesOnlyItsRowAndReadsOnlyItsMessage)
+{
+    openConsultations("inplace", 5);
+    TreeWidget* tree = page->onlineTree();
+    ASSERT_TRUE(waitRows(tree, 5));
+    tree->viewport()->repaint();
+    testsupport::pumpFor(300);
+    QHash<QString, TreeNode*> nodes;
+    for (int row = 0; row < tree->nodeCount(); ++row)
+        nodes.insert(tree->node(row)->nodeKey(), tree->node(row));
+    auto lastMessageOf = [&](const std::string& pin) {
+        for (int row = 0; row < tree->nodeCount(); ++row) {
+            auto* session = static_cast<QSessionInfo*>(tree->node(row)->userData);
+            if (session && session->pin == QString::fromStdString(pin))
+                return session->lastMsg;
+        }
+        return QString();
+    };
+    QSignalSpy resets(tree->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy changed(tree->model(), &QAbstractItemModel::dataChanged);
+    const int summaries = SessionBaseCell::summariesMade();
+    tree->viewport()->repaint();
+    EXPECT_EQ(SessionBaseCell::summariesMade(), summaries) << "a repaint reads no message again";
+
+    Json::Value again = customerMessage("inplace2", TimeCorrector::currentTimestamp());
+    again["body"]["content"] = "where is my parcel";
+    standIn().push(again);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return lastMessageOf("inplace2").contains("where is my parcel"); }, 10000));
+    EXPECT_EQ(resets.count(), 0) << "the list is not rebuilt";
+    ASSERT_GE(changed.count(), 1);
+    for (const QList<QVariant>& change : changed) {
+        const QModelIndex first = change.at(0).value<QModelIndex>();
+        const QModelIndex last = change.at(1).value<QModelIndex>();
+        EXPECT_EQ(first, last);
+        ASSERT_TRUE(first.isValid());
+        auto* session = static_cast<QSessionInfo*>(tree->node(first.row())->userData);
+        ASSERT_NE(session, nullptr);
+        EXPECT_EQ(session->pin, QStringLiteral("inplace2")) << "only the row of the new message changes";
+    }
+    ASSERT_EQ(tree->nodeCount(), 5);
+    for (int row = 0; row < tree->nodeCount(); ++row)
+        EXPECT_EQ(tree->node(row), nodes.value(tree->node(row)->nodeKey())) << "row " << row << " kept its node";
+    tree->viewport()->repaint();
+    EXPECT_EQ(SessionBaseCell::summariesMade(), summaries + 1) << "only the new message is read";
 }
 
 TEST_F(ConsultingWidgetTest, TwoClosesWithinTheDebounceRemoveOnlyTheFirst)

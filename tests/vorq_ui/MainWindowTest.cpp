@@ -442,7 +442,7 @@ TEST_F(MainWindowOfflineSyncTest, AFailedPhoneSyncOnGoingOfflineIsTold)
     window.show();
     const auto prompts = [&] {
         int shown = 0;
-        for (auto* prompt : window.findChildren<CommonTipDialog*>(QStringLiteral("mobileOfflinePrompt")))
+        for (auto* prompt : window.findChildren<CommonTipDialog*>(QStringLiteral("offlineSyncTip")))
             shown += prompt->isVisible();
         return shown;
     };
@@ -450,7 +450,7 @@ TEST_F(MainWindowOfflineSyncTest, AFailedPhoneSyncOnGoingOfflineIsTold)
     EXPECT_EQ(prompts(), 0);
     emit AppSetting::instance()->sigSwitchOffline(-48);
     EXPECT_EQ(prompts(), 1);
-    for (auto* prompt : window.findChildren<CommonTipDialog*>(QStringLiteral("mobileOfflinePrompt")))
+    for (auto* prompt : window.findChildren<CommonTipDialog*>(QStringLiteral("offlineSyncTip")))
         EXPECT_TRUE(textsOf(prompt).contains(QStringLiteral("Got it")));
 }
 

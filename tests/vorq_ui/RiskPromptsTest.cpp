@@ -596,9 +596,14 @@ TEST_F(TrainingExamTest, TheDataDecidesTheDialogAndItsStartButton)
         {"", false, false},
         {"not json", false, false},
         {"[1,2]", false, false},
-        {R"({"url":"https://exam.example/start"})", true, true},
-        {R"({"url":"https://exam.example/start","hint":"not an array"})", true, true},
+        // Nothing to read: an empty body never interrupts the agent.
+        {R"({"url":"https://exam.example/start"})", false, false},
+        {R"({"url":"https://exam.example/start","hint":"not an array"})", false, false},
+        {R"({"url":"https://exam.example/start","hint":["take the exam",{"title":"","content":""}]})", false, false},
+        {R"({"hint":[{"operationList":[{"name":"no url"}]}]})", false, false},
+        {R"({"url":"https://exam.example/start","hint":[{"title":"T","content":"C"}]})", true, true},
         {R"({"hint":[{"title":"T","content":"C"}]})", true, false},
+        {R"({"hint":["take the exam",{"operationList":[{"url":"https://course.example/1"}]}]})", true, false},
         {R"j({"url":"javascript:alert(1)","hint":[{"title":"T","content":"C"}]})j", true, false},
     };
     for (const Case& c : cases) {

@@ -567,7 +567,7 @@ TEST_F(SettingsPanelTest, PlainSwitchesStoreTheirFormsReadBackFromTheStore)
         EXPECT_EQ(read(row.key), wasOn ? 1 - on : on) << row.key;
     }
 
-    // The customer-assistant boxes show what the page gives them and store each change.
+    // The customer-assistant boxes show what is stored and store each change.
     QCheckBox freeLogin(QStringLiteral("free login"), &page);
     QCheckBox backup(QStringLiteral("backup address"), &page);
     handle.initCustomerAssistant(&freeLogin, &backup);
@@ -578,10 +578,11 @@ TEST_F(SettingsPanelTest, PlainSwitchesStoreTheirFormsReadBackFromTheStore)
     backup.adjustSize();
     for (const auto& pair : std::vector<std::pair<QCheckBox*, std::string>>{{&freeLogin, "CAFreeLogin"},
                                                                             {&backup, "CABakupUrlEnable"}}) {
+        const bool wasOn = pair.first->isChecked();
         dropToasts(&page);
         QTest::mouseClick(pair.first, Qt::LeftButton);
         ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(&page).isEmpty(); })) << pair.second;
-        EXPECT_EQ(read(pair.second), 1) << pair.second;
+        EXPECT_EQ(read(pair.second), wasOn ? 0 : 1) << pair.second;
     }
 }
 

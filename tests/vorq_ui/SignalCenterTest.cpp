@@ -42,7 +42,8 @@ TEST(SignalCenterTest, SignalsInTheirOrder)
                               "sigNegativeServiceResend(QString)",
                               "sigNegativeServiceEdit(QString,QString)",
                               "sigGlobalRobotStatus(int)",
-                              "sigOffline()"};
+                              "sigOffline()",
+                              "sigSessionHandedOver(QString)"};
     const QMetaObject* meta = vorq::SignalCenter::instance()->metaObject();
     std::vector<QByteArray> own;
     for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)

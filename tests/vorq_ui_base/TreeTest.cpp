@@ -10,9 +10,11 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 
@@ -514,6 +516,114 @@ TEST_F(TreeWidgetTest, ARebuildKeepsTheCurrentRowAndTheOpenGroups)
     EXPECT_TRUE(open.isEmpty());
 }
 
+// One letter a key: "abc" is the rows a, b and c.
+QStringList letterKeys(const QString& letters)
+{
+    QStringList keys;
+    for (const QChar letter : letters)
+        keys << QString(letter);
+    return keys;
+}
+
+QString topKeys(TreeWidget& tree)
+{
+    QString keys;
+    for (int row = 0; row < tree.nodeCount(); ++row)
+        keys += tree.node(row)->nodeKey();
+    return keys;
+}
+
+TEST_F(TreeWidgetTest, ASyncAnnouncesOnlyTheRowsThatDiffer)
+{
+    struct Case
+    {
+        QString from;
+        QString to;
+        int steps; // rows inserted, moved and removed
+    };
+    const Case cases[] = {{"abcde", "abcde", 0}, {"abcde", "dabce", 1}, {"abcde", "bcdea", 1},
+                          {"abcde", "abde", 1},  {"abcde", "xabcde", 1}, {"abcde", "abcdex", 1},
+                          {"abcde", "abxde", 2}, {"abcde", "ab", 1},     {"abc", "", 1},
+                          {"", "abc", 3},        {"abcde", "edcba", 4},  {"aab", "ab", 1}};
+    for (const Case& c : cases) {
+        std::deque<NodeRecord> records;
+        auto tree = makeTree();
+        TreeWidget::NodeSync sync;
+        sync.make = [&](int at) {
+            records.push_back({QString("new ") + c.to.at(at)});
+            return new TreeNode(kLeaf, QString(c.to.at(at)), &records.back(), nullptr);
+        };
+        // Only c's data changes.
+        sync.refresh = [&](TreeNode* node, int) { return node->nodeKey() == "c"; };
+        QVector<TreeNode*> first;
+        for (const QChar key : c.from) {
+            records.push_back({QString(key)});
+            first << new TreeNode(kLeaf, QString(key), &records.back(), nullptr);
+        }
+        tree->replaceNodes(first, false);
+        QHash<QString, TreeNode*> before;
+        for (int row = 0; row < tree->nodeCount(); ++row)
+            before.insert(tree->node(row)->nodeKey(), tree->node(row));
+        log->released.clear();
+        QAbstractItemModel* model = tree->model();
+        QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy moved(model, &QAbstractItemModel::rowsMoved);
+        QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+
+        tree->syncNodes(letterKeys(c.to), sync);
+        const std::string name = (c.from + " -> " + c.to).toStdString();
+        EXPECT_EQ(topKeys(*tree), c.to) << name;
+        EXPECT_EQ(resets.count(), 0) << name;
+        EXPECT_EQ(inserted.count() + moved.count() + removed.count(), c.steps) << name;
+        // Kept keys keep their nodes; the rows beyond what the list holds of a key release
+        // their data.
+        int kept = 0;
+        const QStringList fromKeys = letterKeys(c.from);
+        for (const QString& key : QSet<QString>(fromKeys.begin(), fromKeys.end()))
+            kept += std::min(c.from.count(key), c.to.count(key));
+        EXPECT_EQ(log->released.size(), c.from.size() - kept) << name;
+        for (int row = 0; row < tree->nodeCount(); ++row) {
+            TreeNode* node = tree->node(row);
+            if (c.from.count(node->nodeKey()) == 1)
+                EXPECT_EQ(node, before.value(node->nodeKey())) << name << " row " << row;
+        }
+        const bool cKept = c.from.contains('c') && c.to.contains('c');
+        ASSERT_EQ(changed.count(), cKept ? 1 : 0) << name;
+        if (cKept) {
+            EXPECT_EQ(changed.at(0).at(0).value<QModelIndex>().row(), c.to.indexOf('c')) << name;
+            EXPECT_EQ(changed.at(0).at(1).value<QModelIndex>().row(), c.to.indexOf('c')) << name;
+        }
+    }
+}
+
+TEST_F(TreeWidgetTest, ASyncOfAListChangedInManyPlacesIsOneResetThatKeepsTheNodes)
+{
+    auto tree = makeTree();
+    tree->replaceNodes(leaves(60), false);
+    const TreeNode* last = tree->node(59);
+    QStringList reversed;
+    for (int i = 59; i >= 0; --i)
+        reversed << QString("n%1").arg(i);
+    reversed.insert(30, "fresh");
+    TreeWidget::NodeSync sync;
+    int refreshed = 0;
+    sync.make = [&](int at) { return leaf(reversed.at(at)); };
+    sync.refresh = [&](TreeNode*, int) {
+        ++refreshed;
+        return false;
+    };
+    QSignalSpy resets(tree->model(), &QAbstractItemModel::modelReset);
+    tree->syncNodes(reversed, sync);
+    EXPECT_EQ(resets.count(), 1);
+    ASSERT_EQ(tree->nodeCount(), 61);
+    for (int row = 0; row < 61; ++row)
+        EXPECT_EQ(tree->node(row)->nodeKey(), reversed.at(row));
+    EXPECT_EQ(tree->node(0), last);
+    EXPECT_EQ(refreshed, 60);
+}
+
 TEST_F(TreeWidgetTest, ClicksAndKeysReachTheDelegate)
 {
     auto tree = makeTree(32, QSize(240, 300));
@@ -546,7 +656,12 @@ TEST_F(TreeWidgetTest, ClicksAndKeysReachTheDelegate)
     EXPECT_EQ(log->take(), QStringList({"left alice 0", "right alice -1", "double alice"}));
 
     tree->setCurrentNode(alice);
+    // A release whose press went elsewhere (a menu that closed on it) removes nothing.
     QKeyEvent escape(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(tree.get(), &escape);
+    EXPECT_EQ(log->take(), QStringList());
+    QKeyEvent escapeDown(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(tree.get(), &escapeDown);
     QApplication::sendEvent(tree.get(), &escape);
     QKeyEvent repeated(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier, QString(), true);
     QApplication::sendEvent(tree.get(), &repeated);

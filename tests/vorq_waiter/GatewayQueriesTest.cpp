@@ -466,7 +466,7 @@ TEST_F(WaiterNetworkTest, DesignerStoreVenderNameAndPaymentTipAreTakenOnlyWhenWh
     {
         const char* name;
         const char* functionId;
-        Json::Value answer; // null: the stand-in's own
+        Json::Value answer;
         const char* expected;
     };
     const std::vector<Case> cases = {
@@ -573,11 +573,12 @@ TEST_F(WaiterNetworkTest, ExamIsHandedOnWhileTheAgentHasOneToTake)
     struct Case
     {
         const char* name;
-        Json::Value answer; // null: the stand-in's own
+        Json::Value answer;
         const char* expected;
     };
     const std::vector<Case> cases = {
-        {"an exam to take", Json::Value(), R"(1 {"hint":["take the exam"],"isPass":false})"},
+        {"an exam to take", json(R"({"code":0,"body":{"isPass":false,"hint":["take the exam"]}})"),
+         R"(1 {"hint":["take the exam"],"isPass":false})"},
         {"passed", json(R"({"code":0,"body":{"isPass":true,"hint":["x"]}})"), "1 "},
         {"no hints", json(R"({"code":0,"body":{"isPass":false,"hint":"x"}})"), "1 "},
         {"nothing to take", json(R"({"code":1})"), "1 "},
@@ -585,12 +586,24 @@ TEST_F(WaiterNetworkTest, ExamIsHandedOnWhileTheAgentHasOneToTake)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        scriptGateway(c.answer.isNull() ? Json::Value(Json::objectValue) : scriptOf("queryWaiterExamInfo", c.answer));
+        scriptGateway(scriptOf("queryWaiterExamInfo", c.answer));
         auto results = std::make_shared<Texts>();
         network->queryWaiterExam(
             [results](int code, const std::string& exam) { results->add(std::to_string(code) + " " + exam); });
         ASSERT_TRUE(results->waitFor(1));
         EXPECT_EQ(results->at(0), c.expected);
+    }
+    // The stand-in's own exam has questions to read, each a title with its text.
+    scriptGateway(Json::Value(Json::objectValue));
+    auto own = std::make_shared<Texts>();
+    network->queryWaiterExam([own](int code, const std::string& exam) { own->add(std::to_string(code) + " " + exam); });
+    ASSERT_TRUE(own->waitFor(1));
+    ASSERT_EQ(own->at(0).substr(0, 2), "1 ");
+    const Json::Value exam = json(own->at(0).substr(2));
+    ASSERT_GE(exam["hint"].size(), 2u) << own->at(0);
+    for (const Json::Value& hint : exam["hint"]) {
+        EXPECT_FALSE(hint["title"].asString().empty()) << own->at(0);
+        EXPECT_FALSE(hint["content"].asString().empty()) << own->at(0);
     }
 }
 

@@ -5,11 +5,17 @@
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace e2e {
 
 namespace {
+
+// The first question of the stand-in's exam (devserver/handlers/WaiterGatewayHandlers.cpp) and
+// its titles' colour (modules/vorq_ui/risk/WaiterTrainingExam.cpp).
+const QString kFirstExamQuestion = QStringLiteral("1. How soon does a waiting customer get the first answer?");
+const QColor kExamQuestionText(0x33, 0x33, 0x33);
 
 // The program's quit time-out (MainWindow::quitTimeoutMs) and 5 s for its tear-down (the web engine's end).
 const int kQuitTimeoutMs = 5000 + 5000;
@@ -119,12 +125,55 @@ void E2eFixture::checkShot(const QString& name, const QRect& window, std::initia
     EXPECT_LT(commonestShare(screen, window), 0.9) << "a flat capture: " << path.toStdString();
 }
 
-void E2eFixture::answerExamPassed()
+QRect E2eFixture::elementOnScreen(QJsonObject request, const QString& element)
 {
-    Json::Value passed(Json::objectValue);
-    passed["answers"]["queryWaiterExamInfo"]["json"]["code"] = 0;
-    passed["answers"]["queryWaiterExamInfo"]["json"]["body"]["isPass"] = true;
-    ASSERT_TRUE(scriptAccepted(standIn, "/waiter/gateway", passed));
+    // In shares of the page's width: the view may draw the page scaled.
+    request[QStringLiteral("script")] =
+        QStringLiteral("(() => { const e = %1; if (!e) return ''; const r = e.getBoundingClientRect(); "
+                       "if (r.top < 0 || r.bottom > innerHeight || r.width === 0) return ''; const k = 1 / innerWidth; "
+                       "return [r.left * k, r.top * k, r.width * k, r.height * k].join(' '); })()")
+            .arg(element);
+    const QJsonObject answer = run->probe().ask(request);
+    const QStringList parts =
+        answer.value(QStringLiteral("result")).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (parts.size() != 4)
+        return QRect();
+    const QRect view = rectOf(answer);
+    const auto at = [&](int i) { return qRound(parts[i].toDouble() * view.width()); };
+    return QRect(view.left() + at(0), view.top() + at(1), at(2), at(3));
+}
+
+QJsonObject E2eFixture::windowOfClass(const QString& className)
+{
+    for (const QJsonValue& window : run->probe().windows())
+        if (window.toObject().value(QStringLiteral("class")).toString() == className)
+            return window.toObject();
+    return QJsonObject();
+}
+
+bool E2eFixture::examPutOff(const QString& shot)
+{
+    const QString examClass = QStringLiteral("vorq::WaiterTrainingExam");
+    QRect placed;
+    QJsonObject question;
+    if (!step("exam shown", [&] {
+            const QRect before = placed;
+            placed = rectOf(windowOfClass(examClass));
+            question = run->probe().widget(QString(), kFirstExamQuestion, QStringLiteral("QLabel"));
+            return !placed.isEmpty() && placed == before && question.value(QStringLiteral("visible")).toBool() &&
+                   placed.contains(rectOf(question));
+        }))
+        return false;
+    EXPECT_GE(standIn.gatewayCalls("queryWaiterExamInfo"), 1);
+    if (!shot.isEmpty()) {
+        // The dialog's white page with the question's dark title on it.
+        checkShot(shot, QRect(QPoint(0, 0), grabScreen().size()),
+                  {{placed, QColor(Qt::white), 0.5}, {rectOf(question), kExamQuestionText, 0.02}});
+    }
+    // The program speaks Chinese: "Later Exam".
+    if (!clickWhenShown("exam put off", QStringLiteral("cancleBtn"), QString::fromUtf8("稍后考试")))
+        return false;
+    return step("exam closed", [&] { return windowOfClass(examClass).isEmpty(); });
 }
 
 QRect E2eFixture::loginWindowPlaced()

@@ -80,10 +80,19 @@ protected:
     // rectangle is no flat colour (a blank, black or missing window).
     void checkShot(const QString& name, const QRect& window, std::initializer_list<Colour> colours);
 
-    // The agent has passed the training exam: its prompt, which the start-up pull brings some
-    // time after the login, would otherwise take the keyboard from whichever window a step
-    // is working in.
-    void answerExamPassed();
+    // The rectangle on the screen of the element the script expression gives in the page
+    // of the view the probe's "js" request names, once the page shows it whole; empty
+    // otherwise.
+    QRect elementOnScreen(QJsonObject request, const QString& element);
+
+    // The visible top-level window of the class; empty when none.
+    QJsonObject windowOfClass(const QString& className);
+
+    // The training exam the start-up pull brings a few seconds after the login, met as the
+    // agent meets it: window-modal over the main window, showing the stand-in's questions
+    // (its screenshot checked under the name, when given); "Later Exam" clicked, it closes.
+    // False when a step failed.
+    bool examPutOff(const QString& shot = QString());
 
     // The login window mapped, active, with the keyboard focus and resting where the window
     // manager placed it; its rectangle, empty when the step failed. Reads the program's scale.

@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 #include <atomic>
 #include <memory>
@@ -65,6 +67,8 @@ const QColor kTransferTip(0xE9, 0xEC, 0xEF);
 const char kTeamPhrase[] = "Here is how to find your order number:";
 const char kTeamPhraseKey[] = "602";
 const char kTeamGroupKey[] = "501";
+// The head of the stand-in's day pages (devserver/handlers/DayPageHandlers.cpp, header).
+const QColor kDayPageHead(0x2F, 0x54, 0xEB);
 // The main window's size at 100 %; the program scales it by the screen's width.
 const QSize kMainSize(1564, 820);
 
@@ -125,22 +129,20 @@ protected:
         return rect;
     }
 
+    // The probe's request of a script in the chat's page.
+    static QJsonObject pageRequest()
+    {
+        return QJsonObject{{QStringLiteral("op"), QStringLiteral("js")},
+                           {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                           {QStringLiteral("url"), QString::fromLatin1(kReceptionPageUrl)}};
+    }
+
     // Runs the script in the chat's page, the view described with the script's "result".
     QJsonObject pageScript(const QString& script)
     {
-        return run->probe().ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("js")},
-                                            {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
-                                            {QStringLiteral("url"), QString::fromLatin1(kReceptionPageUrl)},
-                                            {QStringLiteral("script"), script}});
-    }
-
-    // The visible top-level window of the class; empty when none.
-    QJsonObject windowOfClass(const QString& className)
-    {
-        for (const QJsonValue& window : run->probe().windows())
-            if (window.toObject().value(QStringLiteral("class")).toString() == className)
-                return window.toObject();
-        return QJsonObject();
+        QJsonObject request = pageRequest();
+        request[QStringLiteral("script")] = script;
+        return run->probe().ask(request);
     }
 
     // Step 7: the quit, the dialog's screenshot taken; nothing logged out before it.
@@ -153,7 +155,6 @@ protected:
 
 TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
 {
-    ASSERT_NO_FATAL_FAILURE(answerExamPassed());
     const QRect login = loginWindowShown(QStringLiteral("1-login"));
     ASSERT_FALSE(login.isEmpty());
 
@@ -201,6 +202,8 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
         }
         return true;
     }));
+    // The start-up pull's exam over the list, put off as an agent does before the first reply.
+    ASSERT_TRUE(examPutOff(QStringLiteral("2-exam")));
     const QRect leftBar = e2e::rectOf(run->probe().widget(QString(), QString(), QStringLiteral("vorq::MainLeftBar")));
     checkShot(QStringLiteral("2-main-window"), main,
               {{leftBar, kLeftBar, 0.5},
@@ -229,17 +232,58 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
         return page.value(QStringLiteral("result")).toString().endsWith(QLatin1String(kReceptionPageUrl));
     }));
     // The customer writes; the page shows the message.
-    ASSERT_TRUE(e2e::customerWrites(standIn, "cust1", "cust1-parcel", "Where is my parcel?"));
+    ASSERT_TRUE(e2e::customerWrites(standIn, "cust1", "cust1-news", "Any news about it?"));
     ASSERT_TRUE(step("customer message shown", [&] {
         const QJsonObject text = pageScript(QStringLiteral("document.body.innerText"));
-        return text.value(QStringLiteral("result")).toString().contains(QLatin1String("Where is my parcel?"));
+        return text.value(QStringLiteral("result")).toString().contains(QLatin1String("Any news about it?"));
     }));
     // Painted a moment after it is in the page: the customer's white bubble on the page.
     const QRect messages = e2e::rectOf(page);
     ASSERT_TRUE(step("customer message painted",
                      [&] { return e2e::shareOf(e2e::grabScreen(), messages, kCustomerBubble) >= 0.01; }));
+    // What cust1 wrote before the agent came (the day's history): a text with an emoji, an
+    // order card, a picture, each drawn as its kind, the pictures loaded.
+    ASSERT_TRUE(step("history shown", [&] {
+        const QString kinds = pageScript(QStringLiteral("Array.from(document.querySelectorAll('.row.left'))"
+                                                        ".map(r => r.getAttribute('data-kind')).join(' ')"))
+                                  .value(QStringLiteral("result"))
+                                  .toString();
+        const bool loaded = pageScript(QStringLiteral("document.querySelectorAll('.row.left img.emoji').length > 0 && "
+                                                      "document.querySelectorAll('.row.left img.thumb').length > 0 && "
+                                                      "Array.from(document.querySelectorAll('.row.left img'))"
+                                                      ".every(i => i.complete && i.naturalWidth > 0)"))
+                                .value(QStringLiteral("result"))
+                                .toBool();
+        return loaded && kinds.contains(QLatin1String("card")) && kinds.contains(QLatin1String("image")) &&
+               kinds.contains(QLatin1String("text"));
+    }));
+    EXPECT_TRUE(pageScript(QStringLiteral("document.body.innerText"))
+                    .value(QStringLiteral("result"))
+                    .toString()
+                    .contains(QLatin1String("Order 20261224-1041")));
+    // The plug-in column's customer assistant, the stand-in's page, shows cust1's card with
+    // its tags and orders, under its blue head (devserver/handlers/DayPageHandlers.cpp).
+    QJsonObject assistant;
+    ASSERT_TRUE(step("customer assistant", [&] {
+        assistant = run->probe().ask(QJsonObject{
+            {QStringLiteral("op"), QStringLiteral("js")},
+            {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+            {QStringLiteral("url"), QStringLiteral("/day/assistant")},
+            {QStringLiteral("script"), QStringLiteral("Array.from(document.querySelectorAll('.customer'))"
+                                                      ".filter(c => !c.hidden).map(c => c.innerText).join('|')")}});
+        const QString card = assistant.value(QStringLiteral("result")).toString();
+        return card.contains(QLatin1String("Lin Wei")) && card.contains(QLatin1String("late delivery")) &&
+               card.contains(QLatin1String("20261224-1041")) && card.contains(QLatin1String("Awaiting payment")) &&
+               assistant.value(QStringLiteral("visible")).toBool();
+    })) << QJsonDocument(assistant).toJson(QJsonDocument::Compact).toStdString();
+    const QRect column = e2e::rectOf(assistant);
+    ASSERT_TRUE(step("customer assistant painted",
+                     [&] { return e2e::shareOf(e2e::grabScreen(), column, kDayPageHead) >= 0.02; }));
     checkShot(QStringLiteral("3-chat"), main,
-              {{rows[0], kSelectedRow, 0.5}, {messages, kReceptionPage, 0.5}, {messages, kCustomerBubble, 0.01}});
+              {{rows[0], kSelectedRow, 0.5},
+               {messages, kReceptionPage, 0.5},
+               {messages, kCustomerBubble, 0.01},
+               {column, kDayPageHead, 0.02}});
 
     // Step 4: the team's phrase clicked in the quick-reply panel lands in the input box with
     // its picture; Enter sends it, the stand-in takes it and the page shows it as the agent's.
@@ -290,6 +334,95 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
                {messages, kAgentBubble, 0.005},
                {e2e::rectOf(input), QColor(Qt::white), 0.5}});
     EXPECT_EQ(1u, sentTexts(standIn, phrase)) << "sent more than once";
+
+    // The emoji picker: the first classic emoji clicked goes into the input box as its
+    // picture; with words typed after it, Enter sends its code, which the bubble shows as
+    // the picture again, never as the code.
+    ASSERT_TRUE(clickWhenShown("emoji button", QStringLiteral("SelectFace")));
+    // An emoji of the picker's classic tab (the quick ones above the input box are items
+    // too, and the server's MIRT tab, which the picker may show first or switch to as its
+    // emoji arrive, inserts no code), clicked once its place rests; clicked again only when
+    // a while passed without it reaching the input box.
+    const auto inPicker = [&](QJsonObject request) {
+        request[QStringLiteral("op")] = QStringLiteral("widget");
+        request[QStringLiteral("window")] = QStringLiteral("vorq::EmojiMainWidget");
+        return run->probe().ask(request);
+    };
+    QRect faceRect;
+    // The picker's button was the last click.
+    QElapsedTimer sinceClick;
+    sinceClick.start();
+    ASSERT_TRUE(step("emoji in the input box", [&] {
+        const QJsonObject box = run->probe().widget(QStringLiteral("TextEditBackZaved"));
+        if (box.value(QStringLiteral("text")).toString().contains(QChar::ObjectReplacementCharacter))
+            return box.value(QStringLiteral("focus")).toBool();
+        if (sinceClick.isValid() && sinceClick.elapsed() < testsupport::slowed(3000))
+            return false;
+        if (windowOfClass(QStringLiteral("vorq::EmojiMainWidget")).isEmpty()) {
+            // The picker closed without the emoji: opened again.
+            const QRect button = e2e::rectOf(run->probe().widget(QStringLiteral("SelectFace")));
+            if (!button.isEmpty())
+                e2e::click(button.center());
+            sinceClick.start();
+            return false;
+        }
+        if (!inPicker({{QStringLiteral("class"), QStringLiteral("vorq::ClassicEmojiWidget")}})
+                 .value(QStringLiteral("visible"))
+                 .toBool()) {
+            const QJsonObject tab = inPicker({{QStringLiteral("text"), QString::fromUtf8("经典")}});
+            if (tab.value(QStringLiteral("visible")).toBool() && !e2e::rectOf(tab).isEmpty())
+                e2e::click(e2e::rectOf(tab).center());
+            faceRect = QRect();
+            return false;
+        }
+        // One wholly in sight in the picker's scrolled list, its middle inside the list's view.
+        const QJsonObject face =
+            inPicker({{QStringLiteral("class"), QStringLiteral("vorq::EmojiItem")}, {QStringLiteral("inSight"), true}});
+        const QRect list = e2e::rectOf(inPicker({{QStringLiteral("name"), QStringLiteral("scrollArea")}}));
+        const QRect before = faceRect;
+        faceRect = face.value(QStringLiteral("visible")).toBool() ? e2e::rectOf(face) : QRect();
+        if (!faceRect.isEmpty() && faceRect == before && list.contains(faceRect.center())) {
+            e2e::click(faceRect.center());
+            sinceClick.start();
+        }
+        return false;
+    }));
+    e2e::typeText(QStringLiteral(" Let me check"));
+    const auto emojiSent = [&] {
+        for (const Json::Value& packet : standIn.received()) {
+            if (packet["type"].asString() != "chat_message" || !packet["body"].isObject())
+                continue;
+            const QString content = QString::fromStdString(packet["body"]["content"].asString());
+            if (content.contains(QRegularExpression(QStringLiteral("^#E-[a-z][0-9][0-9] Let me check$"))))
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(step("emoji text typed", [&] {
+        return run->probe()
+            .widget(QStringLiteral("TextEditBackZaved"))
+            .value(QStringLiteral("text"))
+            .toString()
+            .endsWith(QLatin1String("Let me check"));
+    }));
+    e2e::pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(step("emoji sent", emojiSent));
+    // The bubble on the screen once it shows the picture and the list has scrolled to it.
+    const QString lastOwn = QStringLiteral("Array.from(document.querySelectorAll('.row.right .bubble')).pop()");
+    QRect emojiBubble;
+    ASSERT_TRUE(step("emoji shown as its picture", [&] {
+        const bool picture =
+            pageScript(QStringLiteral("(() => { const bubble = %1; if (!bubble) return false; "
+                                      "const faces = bubble.querySelectorAll('img.emoji'); "
+                                      "return faces.length === 1 && faces[0].complete && faces[0].naturalWidth > 0 && "
+                                      "bubble.innerText.trim() === 'Let me check'; })()")
+                           .arg(lastOwn))
+                .value(QStringLiteral("result"))
+                .toBool();
+        emojiBubble = elementOnScreen(pageRequest(), lastOwn);
+        return picture && e2e::shareOf(e2e::grabScreen(), emojiBubble, kAgentBubble) >= 0.3;
+    }));
+    checkShot(QStringLiteral("4-emoji"), main, {{messages, kReceptionPage, 0.4}, {emojiBubble, kAgentBubble, 0.3}});
 
     // Step 5: the business tag on the customer card (the day's first tag, or the dashed
     // "business" while the pointer is on the card) opens the tag popup; the second tag
@@ -412,6 +545,60 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
               {{messages, kReceptionPage, 0.4}, {messages, kTransferTip, 0.003}, {leftBar, kLeftBar, 0.5}});
     EXPECT_EQ(1u, packetsOf(standIn, "chat_transfer_partern")) << "transferred more than once";
 
+    // The left bar's server pages, each the stand-in's styled page under its blue head,
+    // never an error or a blank page: the data centre, the to-do board, the applications.
+    struct Page
+    {
+        const char* button; // the left bar's entry
+        const char* path;
+        const char* content;
+        const char* shot;
+    };
+    const Page pages[] = {
+        {"LeftbarData", "/day/data", "Consultations today", "8-data"},
+        {"LeftbarTodo", "/day/todo", "Call back about the late parcel", "9-todo"},
+        {"LeftbarApp", "/day/applications", "Parcel tracking", "10-applications"},
+    };
+    for (const Page& shown : pages) {
+        SCOPED_TRACE(shown.path);
+        ASSERT_TRUE(clickWhenShown(QString::fromLatin1(shown.shot) + " button", QString::fromLatin1(shown.button)));
+        QJsonObject view;
+        ASSERT_TRUE(step(QString::fromLatin1(shown.shot), [&] {
+            view = run->probe().ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("js")},
+                                                {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                                                {QStringLiteral("url"), QString::fromLatin1(shown.path)},
+                                                {QStringLiteral("script"), QStringLiteral("document.body.innerText")}});
+            const QRect rect = e2e::rectOf(view);
+            return view.value(QStringLiteral("visible")).toBool() && main.contains(rect) &&
+                   view.value(QStringLiteral("result")).toString().contains(QString::fromUtf8(shown.content)) &&
+                   e2e::shareOf(e2e::grabScreen(), rect, kDayPageHead) >= 0.005;
+        })) << QJsonDocument(view).toJson(QJsonDocument::Compact).toStdString();
+        checkShot(QString::fromLatin1(shown.shot), main, {{e2e::rectOf(view), kDayPageHead, 0.005}});
+    }
+
+    // The menu's "feedback" (its fourth entry, taken with the keys) opens the feedback
+    // service's form, the stand-in's page; Escape closes it.
+    ASSERT_TRUE(clickWhenShown("menu button", QStringLiteral("Setting")));
+    ASSERT_TRUE(step("menu shown", [&] { return !windowOfClass(QStringLiteral("vorq::Menu")).isEmpty(); }));
+    for (int i = 0; i < 4; ++i)
+        e2e::pressKey(QStringLiteral("Down"));
+    e2e::pressKey(QStringLiteral("Return"));
+    QJsonObject feedback;
+    ASSERT_TRUE(step("feedback form", [&] {
+        feedback = run->probe().ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("js")},
+                                                {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                                                {QStringLiteral("url"), QStringLiteral("dsCode=")},
+                                                {QStringLiteral("script"), QStringLiteral("document.body.innerText")}});
+        const QRect rect = e2e::rectOf(feedback);
+        return feedback.value(QStringLiteral("visible")).toBool() &&
+               feedback.value(QStringLiteral("result")).toString().contains(QLatin1String("Tell us what to improve")) &&
+               e2e::shareOf(e2e::grabScreen(), rect, kDayPageHead) >= 0.005;
+    })) << QJsonDocument(feedback).toJson(QJsonDocument::Compact).toStdString();
+    checkShot(QStringLiteral("11-feedback"), QRect(QPoint(0, 0), e2e::grabScreen().size()),
+              {{e2e::rectOf(feedback), kDayPageHead, 0.005}});
+    e2e::pressKey(QStringLiteral("Escape"));
+    ASSERT_TRUE(step("feedback closed", [&] { return windowOfClass(QStringLiteral("vorq::FeedBackDialog")).isEmpty(); }));
+
     quitFromTheMainWindow();
 }
 
@@ -438,6 +625,7 @@ TEST_F(WorkbenchE2e, ALoginTheStandInRefusesShowsItsTextAndTheNextGoesThrough)
 
     ASSERT_TRUE(logIn(QStringLiteral("Agent01"), QStringLiteral("second-try")));
     ASSERT_FALSE(mainWindowShown(2).isEmpty());
+    ASSERT_TRUE(examPutOff());
     EXPECT_EQ(2, *refusals);
     quitFromTheMainWindow();
 }

@@ -42,7 +42,6 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(E2eFixture::SetUp());
-        ASSERT_NO_FATAL_FAILURE(answerExamPassed());
     }
 
     // Starts the program and logs in as the agent through its login window; the main
@@ -55,7 +54,8 @@ protected:
         }
         if (loginWindowPlaced().isEmpty() || !logIn(QStringLiteral("Agent01"), QStringLiteral("any-password")))
             return QRect();
-        return mainWindowShown(auths);
+        const QRect main = mainWindowShown(auths);
+        return !main.isEmpty() && examPutOff() ? main : QRect();
     }
 
     // The rectangle of the consultation's row once the session list shows it.
@@ -73,11 +73,16 @@ protected:
     // The reception page's text, with the view's place, as the probe reads them: the view
     // of the chat's message area (the plug-in column has web views of its own, which may
     // come first among the windows' widgets).
+    static QJsonObject receptionRequest()
+    {
+        return QJsonObject{{QStringLiteral("op"), QStringLiteral("js")},
+                           {QStringLiteral("name"), QStringLiteral("ReceptionChatAreaWidgetBackZaved")}};
+    }
     QJsonObject receptionPage()
     {
-        return run->probe().ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("js")},
-                                            {QStringLiteral("name"), QStringLiteral("ReceptionChatAreaWidgetBackZaved")},
-                                            {QStringLiteral("script"), QStringLiteral("document.body.innerText")}});
+        QJsonObject request = receptionRequest();
+        request[QStringLiteral("script")] = QStringLiteral("document.body.innerText");
+        return run->probe().ask(request);
     }
 
     bool pageShows(const char* text)
@@ -115,9 +120,28 @@ TEST_F(WorkbenchRestartE2e, TheMainWindowComesBackAtTheSizeTheAgentGaveItAtTheLa
     checkShot(QStringLiteral("resized"), resized, {{leftBar, kLeftBar, 0.5}});
     ASSERT_NO_FATAL_FAILURE(quit());
 
-    // The second start of the same account on the same machine.
-    const QRect second = startAndLogIn(2);
+    // The second start of the same account on the same machine: the login window has the
+    // account filled and the keyboard in the password field, so that the first keys typed
+    // are the password and Enter logs in.
+    ASSERT_TRUE(run->start()) << "the program's probe did not answer";
+    ASSERT_FALSE(loginWindowPlaced().isEmpty());
+    ASSERT_TRUE(step("account filled, password focused", [&] {
+        return run->probe()
+                   .widget(QStringLiteral("usernameEdit"))
+                   .value(QStringLiteral("text"))
+                   .toString()
+                   .compare(QLatin1String("Agent01"), Qt::CaseInsensitive) == 0 &&
+               run->probe().widget(QStringLiteral("passwordLineEdit")).value(QStringLiteral("focus")).toBool();
+    }));
+    e2e::typeText(QStringLiteral("typed-at-once"));
+    ASSERT_TRUE(step("password typed", [&] {
+        return run->probe().widget(QStringLiteral("passwordLineEdit")).value(QStringLiteral("text")).toString() ==
+               QLatin1String("typed-at-once");
+    }));
+    e2e::pressKey(QStringLiteral("Return"));
+    const QRect second = mainWindowShown(2);
     ASSERT_FALSE(second.isEmpty());
+    ASSERT_TRUE(examPutOff());
     EXPECT_EQ(wanted, second.size()) << second.width() << " x " << second.height();
     EXPECT_TRUE(screen.contains(second)) << "the main window leaves the screen";
     // Placed in the middle of the screen, where the program puts it at every start.
@@ -197,19 +221,13 @@ TEST_F(WorkbenchRestartE2e, ADroppedConnectionShowsTheOfflineBannerUntilTheProgr
     for (const char* pin : {"cust1", "cust2", "cust3"})
         ASSERT_FALSE(rowShown(pin).isEmpty());
     const QRect messages = e2e::rectOf(receptionPage());
-    // The first message's bubble is on the page already; the next one adds as much white.
-    // The page repaints after the relogin, slowly on a slow build: its share is taken once
-    // two looks agree.
-    double bubbles = -1;
-    ASSERT_TRUE(step("page settled", [&] {
-        const double before = bubbles;
-        bubbles = e2e::shareOf(e2e::grabScreen(), messages, kCustomerBubble);
-        return bubbles == before;
-    }));
     ASSERT_TRUE(customerWrites(standIn, "cust1", "cust1-after", "Thanks, and the invoice?"));
     ASSERT_TRUE(step("message after the relogin", [&] { return pageShows("Thanks, and the invoice?"); }));
+    // Its white bubble on the screen, the list scrolled to it.
     ASSERT_TRUE(step("message painted", [&] {
-        return e2e::shareOf(e2e::grabScreen(), messages, kCustomerBubble) >= bubbles + 0.01;
+        const QRect bubble = elementOnScreen(receptionRequest(), QStringLiteral("document.querySelector("
+                                                                                "'.row[data-id=\"cust1-after\"] .bubble')"));
+        return messages.contains(bubble) && e2e::shareOf(e2e::grabScreen(), bubble, kCustomerBubble) >= 0.3;
     }));
     checkShot(QStringLiteral("back-online"), main, {{messages, kReceptionPage, 0.4}});
     ASSERT_NO_FATAL_FAILURE(quit());

@@ -107,7 +107,7 @@ bool readPortsFile(const std::string& path, StandInPorts& ports, std::string& er
 }
 
 bool writeTesterFile(const std::string& applicationFolder, const StandInPorts& ports, const std::string& logLevel,
-                     const CoreTimings& timings, const ChatSettings& chat)
+                     const CoreTimings& timings, const ChatSettings& chat, bool dayPages)
 {
     const std::string folder = FileUtils::appendComponent(applicationFolder, "config");
     if (!FileUtils::makeDirectory(folder))
@@ -141,11 +141,12 @@ bool writeTesterFile(const std::string& applicationFolder, const StandInPorts& p
         << "eidTestUrl=" << http << "\n"
         // The dialogs' pages, on hosts of the engine's home domain in the window tests,
         // which the stand-in serves as the engine's proxy.
-        << "feedbackUrl=http://feedback.example.test\n"
+        << "feedbackUrl=" << (dayPages ? http : std::string("http://feedback.example.test")) << "\n"
         << "phonePageUrl=http://phone.example.test\n"
         << "tipOffPageUrl=http://tipoff.example.test\n"
         << "vobPageUrl=http://vob.example.test\n"
         << "mainWebUrl=http://www.example.test/ui/mainweb.html\n"
+        << (dayPages ? "dataCenterUrl=" + http + "/day/data\ntodoUrl=" + http + "/day/todo\n" : std::string())
         << "[LoginTimingCfg]\n"
         << "FirstHeartbeatMs=" << timings.firstHeartbeatMs << "\n"
         << "HeartbeatIntervalMs=" << timings.heartbeatIntervalMs << "\n"
@@ -529,10 +530,63 @@ Json::Value parsed(const char* text)
 
 } // namespace
 
+// What the waiting customers wrote before the agent came: a question, a picture, the
+// product they look at and the order they ask about, oldest first, each a minute apart
+// and the last one a little before the consultation's wait began.
+Json::Value customersWrote(u64 now, const CoreConfig& config)
+{
+    struct Wrote
+    {
+        const char* pin;
+        const char* kind;
+        const char* text;
+        const char* title;
+    };
+    const Wrote wrote[] = {
+        {"cust1", "text", "Hello, my parcel has not arrived yet #E-s12", nullptr},
+        {"cust1", "order_card", "2 items, \u00a5358.00, shipped on 12-24", "Order 20261224-1041"},
+        {"cust1", "image", "", nullptr},
+        {"cust1", "text", "Where is my parcel?", nullptr},
+        {"cust2", "product_card", "\u00a5199.00, white, in stock", "Wireless earbuds Pro"},
+        {"cust2", "text", "Is this one still in stock in white?", nullptr},
+        {"cust3", "text", "The jacket I got is too small #E-s05", nullptr},
+        {"cust3", "image", "", nullptr},
+        {"cust3", "order_card", "1 item, \u00a5459.00, delivered on 12-26", "Order 20261220-0877"},
+        {"cust3", "text", "Can I change it for a bigger size?", nullptr},
+    };
+    const u64 minute = 60000;
+    const std::size_t count = sizeof(wrote) / sizeof(wrote[0]);
+    Json::Value script(Json::objectValue);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Wrote& w = wrote[i];
+        const std::string id = std::string(w.pin) + "-wrote-" + std::to_string(i + 1);
+        const u64 at = now - (count - i) * minute;
+        const std::string kind = w.kind;
+        Json::Value message;
+        if (kind == "text") {
+            message = customerMessage(w.pin, id, "text", w.text, at);
+        } else if (kind == "image") {
+            message = customerMessage(w.pin, id, "image", "", at, config.fileServiceUrl + "/page/image.png");
+        } else {
+            // The cards the customer's app sends from a product's or an order's page.
+            message = customerMessage(w.pin, id, "text", "", at);
+            Json::Value body(Json::objectValue);
+            body["type"] = "template2";
+            body["template"]["nativeId"] = kind;
+            body["data"]["title"] = w.title;
+            body["data"]["content"] = w.text;
+            message["body"] = body;
+        }
+        script["messages"].append(message);
+    }
+    return script;
+}
+
 Json::Value dayScript(u64 now, const CoreConfig& config)
 {
     Json::Value steps(Json::arrayValue);
     addStep(steps, "/session/script", deskScript(now));
+    addStep(steps, "/chat/script", customersWrote(now, config));
 
     // The team's quick replies: a greeting, and one whose picture the workbench fetches.
     Json::Value groups(Json::arrayValue);
@@ -560,6 +614,14 @@ Json::Value dayScript(u64 now, const CoreConfig& config)
     answer["msg"] = "success";
     answer["body"] = groups;
     replies["answers"]["queryVenderQR"]["json"] = answer;
+    // The plug-in column's customer assistant: the stand-in's page of the customers' cards.
+    Json::Value assistant(Json::objectValue);
+    assistant["code"] = "0";
+    assistant["msg"] = "ok";
+    assistant["data"]["value"] = config.fileServiceUrl + "/day/assistant";
+    assistant["data"]["buriedStr"] = "ab-2";
+    assistant["data"]["label"] = "B";
+    replies["answers"]["getAssistantVersionAbConfig"]["json"] = assistant;
     addStep(steps, "/waiter/gateway", replies);
 
     Json::Value eid(Json::objectValue);
@@ -593,7 +655,7 @@ Json::Value dayScript(u64 now, const CoreConfig& config)
     // The plug-in list page, a page of the stand-in's.
     Json::Value listConfig = parsed(R"({"values": {"plugin_list_config": {"pluginListSwitch": true, "grayScale": 100,
         "whiteList": [], "blackList": []}}})");
-    listConfig["values"]["plugin_list_config"]["pluginListUrl"] = config.fileServiceUrl + "/web/plugins.html";
+    listConfig["values"]["plugin_list_config"]["pluginListUrl"] = config.fileServiceUrl + "/day/applications";
     addStep(steps, "/config/script", listConfig);
     // One sound web package, and two that must be refused.
     addStep(steps, "/plugin/script", parsed(R"({"packages": {

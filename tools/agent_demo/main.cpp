@@ -173,7 +173,7 @@ void giveDay(const std::string& http, std::shared_ptr<const Json::Value> day, Js
 int prepare(QCoreApplication& app, const std::string& appFolder, const agent::StandInPorts& ports)
 {
     MainQueue::startQueue();
-    if (!agent::writeTesterFile(appFolder, ports, "info", agent::CoreTimings())) {
+    if (!agent::writeTesterFile(appFolder, ports, "info", agent::CoreTimings(), agent::ChatSettings(), true)) {
         std::fprintf(stderr, "vorq_agent_demo: cannot write the override file under %s\n", appFolder.c_str());
         return 1;
     }
@@ -188,8 +188,10 @@ int prepare(QCoreApplication& app, const std::string& appFolder, const agent::St
     auto day = std::make_shared<const Json::Value>(agent::dayScript(TimeCorrector::currentTimestamp(), config));
     giveDay(ports.httpBase(), day, 0, [](bool ok) {
         if (ok)
-            say("> the stand-in has its day: three consultations waiting (cust1, cust2, cust3), a chat, a customer "
-                "group, quick replies, colleagues to transfer to, notices");
+            say("> the stand-in has its day: cust1, cust2 and cust3 waiting, each having written (a text, a "
+                "picture, a product or an order card), their cards with tags and orders in the side column, the "
+                "team's quick replies (one with a picture), colleagues and a partner's skill groups to transfer to, "
+                "a chat and a group chat, the exam, notices, and the data, to-do, applications and feedback pages");
         QCoreApplication::exit(ok ? 0 : 1);
     });
     QTimer::singleShot(kStepTimeoutMs, [] {

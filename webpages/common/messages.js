@@ -8,7 +8,6 @@
     const FIVE_MINUTES = 5 * 60 * 1000;
     const REVOKE_WINDOW = 2 * 60 * 1000;
     const PEER_READ = 0x20;
-    const EMOJI = new Set(['s01', 's02', 's03', 's04', 's05']);
     const TOKENS = /(https?:\/\/[^\s<>"']+|www\.[^\s<>"']+)|#E-([abjns][0-9][0-9])/g;
 
     // Data attributes are set as attributes: a node's dataset map, once touched, stays
@@ -59,9 +58,13 @@
                 link.href = '#';
                 link.setAttribute('data-url', webAddress(match[1]));
                 node.appendChild(link);
-            } else if (match[2] && EMOJI.has(match[2])) {
+            } else if (match[2]) {
+                // The package carries a picture of every code the picker offers; a code
+                // without one stays the text it was written as.
+                const code = match[0];
                 const face = el('img', 'emoji');
-                face.alt = match[0];
+                face.alt = code;
+                face.onerror = () => face.replaceWith(document.createTextNode(code));
                 face.src = 'face/' + match[2] + '.svg';
                 node.appendChild(face);
             } else {
@@ -190,13 +193,19 @@
         const byId = new Map();
         let order = [];
         const menu = el('div', 'menu');
+        menu.setAttribute('role', 'menu');
         menu.hidden = true;
+        // A reader announces what comes into the list.
+        container.setAttribute('role', 'log');
+        if (!container.hasAttribute('aria-label'))
+            container.setAttribute('aria-label', 'Messages');
         document.body.appendChild(menu);
 
         function row(m) {
             const mine = who.isMine(m);
             if (Number(m.revokeFlag) === 1) {
                 const tip = el('div', 'row tip revoked');
+                tip.setAttribute('role', 'note');
                 tip.setAttribute('data-id', str(m.id));
                 tip.setAttribute('data-kind', 'revoked');
                 tip.setAttribute('data-side', 'tip');
@@ -208,6 +217,7 @@
             }
             if (str((m.body || {}).type) === 'sys') {
                 const tip = el('div', 'row tip');
+                tip.setAttribute('role', 'note');
                 tip.setAttribute('data-id', str(m.id));
                 tip.setAttribute('data-kind', 'system');
                 tip.setAttribute('data-side', 'tip');
@@ -220,12 +230,18 @@
             node.setAttribute('data-id', str(m.id));
             node.setAttribute('data-side', side);
             const name = who.nameOf(m);
+            // One message a reader steps through, named after who wrote it; the avatar's
+            // letter says nothing the name does not.
+            node.setAttribute('role', 'article');
+            node.setAttribute('aria-label', name || (mine ? 'You' : 'Customer'));
             const avatar = el('div', 'avatar', (name || '?').slice(0, 1).toUpperCase());
+            avatar.setAttribute('aria-hidden', 'true');
             const main = el('div', 'main');
             const label = main.appendChild(el('div', 'name', name));
             if (!mine && requests.member) {
                 label.classList.add('member');
                 label.setAttribute('data-action', 'member');
+                label.setAttribute('role', 'button');
             }
             const made = content(m, (id) => list.message(id), who.nameOf);
             node.setAttribute('data-kind', made.kind);
@@ -467,6 +483,7 @@
                 return;
             for (const [action, text] of menuItems(m)) {
                 const item = el('div', 'menu-item', text);
+                item.setAttribute('role', 'menuitem');
                 item.setAttribute('data-menu', action);
                 item.addEventListener('click', () => {
                     hideMenu();

@@ -23,7 +23,7 @@ LoginDlg::LoginDlg(QWidget* parent) : DialogFrame(parent, true)
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("LoginDlg"));
     setFixedSize(DpiTool::scaleDefault(QSize(770, 480)));
-    setWindowTitle(QCoreApplication::translate("LoginDlg", "LoginDlg"));
+    setWindowTitle(QCoreApplication::translate("LoginDlg", "Login"));
     setMouseTracking(true);
     setAttribute(Qt::WA_TranslucentBackground);
     BorderUtils::setDefaultShandow(this, 40, 10, false);
@@ -60,7 +60,10 @@ LoginDlg::LoginDlg(QWidget* parent) : DialogFrame(parent, true)
     m_userPassWidget = new UserPassWidget(rightFrame);
     m_userPassWidget->setObjectName(QStringLiteral("userPassWidget"));
     m_rightLayout->addWidget(m_userPassWidget);
-    connect(m_userPassWidget, &UserPassWidget::sigLoginSuccess, this, &LoginDlg::sigLoginSuccess);
+    connect(m_userPassWidget, &UserPassWidget::sigLoginSuccess, this, [this] {
+        m_done = true;
+        emit sigLoginSuccess();
+    });
     connect(m_userPassWidget, &UserPassWidget::sigForceUpgrade, this, &LoginDlg::slotForceUpgrade);
 
     connect(m_settingButton, &QPushButton::clicked, this, [this] {
@@ -69,13 +72,28 @@ LoginDlg::LoginDlg(QWidget* parent) : DialogFrame(parent, true)
         dialog.exec();
     });
     connect(minButton, &QPushButton::clicked, this, &QWidget::showMinimized);
-    connect(closeButton, &QPushButton::clicked, this, [this] {
-        close();
-        emit sigQuit();
-    });
+    connect(closeButton, &QPushButton::clicked, this, &LoginDlg::leave);
 }
 
 LoginDlg::~LoginDlg() = default;
+
+void LoginDlg::reject()
+{
+    if (!m_done) {
+        leave();
+        return;
+    }
+    DialogFrame::reject();
+}
+
+void LoginDlg::leave()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    DialogFrame::reject();
+    emit sigQuit();
+}
 
 QPushButton* LoginDlg::titleButton(const char* name, const QString& toolTip)
 {
@@ -106,8 +124,7 @@ void LoginDlg::slotForceUpgrade(int updateCode, const QString& updateInfo, const
 void LoginDlg::slotInstall(const QString& path)
 {
     if (path.isEmpty()) {
-        close();
-        emit sigQuit();
+        leave();
         return;
     }
     // The check hashes the whole package: the window stays live and says so meanwhile.
@@ -125,8 +142,7 @@ void LoginDlg::slotInstall(const QString& path)
                 window->m_forceUpgradeWidget->showErrorPage();
             return;
         }
-        window->close();
-        emit window->sigQuit();
+        window->leave();
     });
 }
 

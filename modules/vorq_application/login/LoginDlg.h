@@ -31,6 +31,8 @@ public:
 
 signals:
     void sigLoginSuccess();
+    // The agent left the login window (its close button, Escape, the window manager's
+    // close, a refused or finished upgrade); once, and never after a login.
     void sigQuit();
 
 public slots:
@@ -38,13 +40,20 @@ public slots:
                           const QString& setupURL, quint64 fileSize);
     void slotInstall(const QString& path);
 
+    // Escape and the window manager's close come here: without the window the process
+    // would go on with no window at all, so leaving it quits.
+    void reject() override;
+
 private:
     QPushButton* titleButton(const char* name, const QString& toolTip);
+    void leave();
 
     QVBoxLayout* m_rightLayout = nullptr;
     QPushButton* m_settingButton = nullptr;
     UserPassWidget* m_userPassWidget = nullptr;
     QPointer<ForceUpgradeWidget> m_forceUpgradeWidget;
+    // Logged in or quit: a later close is the program's own.
+    bool m_done = false;
 };
 
 } // namespace vorq

@@ -33,6 +33,7 @@ UserDelComboItem::UserDelComboItem(QWidget* parent) : QWidget(parent)
     m_userLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_delButton = new QPushButton(m_mainWidget);
     m_delButton->setObjectName(QStringLiteral("delButton"));
+    m_delButton->setToolTip(tr("Forget this account"));
     m_delButton->setCursor(Qt::PointingHandCursor);
     m_delButton->setFocusPolicy(Qt::NoFocus);
 
@@ -190,6 +191,7 @@ UserNameLineEdit::UserNameLineEdit(QWidget* parent) : LineEdit(parent)
 {
     m_popButton = new QPushButton(this);
     m_popButton->setObjectName(QStringLiteral("popUsersButton"));
+    m_popButton->setToolTip(tr("Remembered accounts"));
     m_popButton->setCursor(Qt::ArrowCursor);
     m_popButton->setCheckable(false);
     m_popButton->setFocusPolicy(Qt::ClickFocus);

@@ -140,9 +140,11 @@ void UserPassWidget::buildForm()
     m_usernameEdit = new UserNameLineEdit(m_userWidget);
     m_usernameEdit->setObjectName(QStringLiteral("usernameEdit"));
     m_usernameEdit->setPlaceholderText(tr("Please enter username"));
+    m_usernameEdit->setAccessibleName(tr("Account"));
     m_passwordEdit = new PasswordLineEdit(m_userWidget);
     m_passwordEdit->setObjectName(QStringLiteral("passwordLineEdit"));
     m_passwordEdit->setPlaceholderText(tr("Please enter your password"));
+    m_passwordEdit->setAccessibleName(tr("Password"));
     m_smsWidget = new MobileSmsWidget(m_userWidget);
     m_smsWidget->setObjectName(QStringLiteral("smsWidget"));
     m_checksLayout = new QHBoxLayout();
@@ -410,10 +412,17 @@ void UserPassWidget::loadUsers()
     m_usernameEdit->clear();
     const QStringList names = m_loginHandle->userNames();
     m_usernameEdit->setUsers(names);
-    if (names.isEmpty())
+    if (names.isEmpty()) {
         m_usernameEdit->setFocus();
+        return;
+    }
+    m_usernameEdit->setText(names.first());
+    // The first keys typed go where the agent goes on: the password, or Enter on the
+    // button when the password is remembered.
+    if (m_passwordEdit->text().isEmpty())
+        m_passwordEdit->setFocus();
     else
-        m_usernameEdit->setText(names.first());
+        m_loginButton->setFocus();
 }
 
 void UserPassWidget::slotUserNameChanged(const QString& text)

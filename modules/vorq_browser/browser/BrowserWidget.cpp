@@ -87,6 +87,7 @@ void BrowserWidget::BuildLayout()
 
     m_refreshButton = new PushButton(m_topBar);
     m_refreshButton->setObjectName(QStringLiteral("BrowserRefresh"));
+    m_refreshButton->setToolTip(tr("Reload"));
     m_refreshButton->setIconSize(DpiTool::scaleDefault(QSize(16, 16)));
     m_refreshButton->setFixedSize(DpiTool::scaleDefault(QSize(16, 16)));
     auto* refreshRow = new QHBoxLayout;
@@ -607,6 +608,8 @@ void BrowserWidget::SlotLoadUrl(const QString& strUrl)
 
 bool BrowserWidget::event(QEvent* event)
 {
+    if (event->type() == QEvent::LanguageChange && m_refreshButton)
+        m_refreshButton->setToolTip(tr("Reload"));
     if (event->type() == QEvent::Wheel) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         if (wheel->modifiers() == Qt::ControlModifier) {

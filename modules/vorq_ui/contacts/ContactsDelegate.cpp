@@ -102,6 +102,20 @@ void ContactsDelegate::releaseNodeData(int nodeType, void* data)
         delete static_cast<QUserInfo*>(data);
 }
 
+QString ContactsDelegate::accessibleText(TreeNode* node, ITreeCell*) const
+{
+    if (!node || !node->userData)
+        return QString();
+    if (node->nodeType() == kLabelNode)
+        return static_cast<const QTeamInfo*>(node->userData)->teamName;
+    if (node->nodeType() != kContactNode)
+        return QString();
+    const auto* contact = static_cast<const QUserInfo*>(node->userData);
+    if (!contact->userName.isEmpty() && !contact->shopName.isEmpty())
+        return contact->userName + QStringLiteral("@") + contact->shopName;
+    return contact->showName;
+}
+
 void ContactsDelegate::showTooltip(Cell cell, TreeNode* node, int area)
 {
     if (!cell || !node || area != ContactsCell::kNameArea)

@@ -38,6 +38,7 @@ public:
     Qt::ItemFlags nodeFlags(TreeNode* node) override;
     void releaseNodeData(int nodeType, void* data) override;
     void showTooltip(Cell cell, TreeNode* node, int area) override;
+    QString accessibleText(TreeNode* node, ITreeCell* cell) const override;
     void rightClicked(Cell cell, TreeNode* node, int area) override;
     void doubleClicked(Cell cell, TreeNode* node) override;
 

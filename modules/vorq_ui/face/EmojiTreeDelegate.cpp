@@ -6,6 +6,9 @@
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 
+#include "vorq_core/EmojiPluginTypes.h"
+#include "vorq_core/GroupTypes.h"
+
 #include "vorq_base/ImageUtils.h"
 
 #include <QFileInfo>
@@ -43,6 +46,20 @@ Qt::ItemFlags EmojiTreeDelegate::nodeFlags(TreeNode* node)
 }
 
 void EmojiTreeDelegate::releaseNodeData(int, void*) {}
+
+QString EmojiTreeDelegate::accessibleText(TreeNode* node, ITreeCell*) const
+{
+    if (!node || !node->userData)
+        return QString();
+    if (node->nodeType() == EmojiImporter::kGroupNode)
+        return static_cast<const QTeamInfo*>(node->userData)->teamName;
+    if (node->nodeType() != EmojiImporter::kEmojiNode)
+        return QString();
+    const auto* emoji = static_cast<const QEmoji*>(node->userData);
+    const QString name = QFileInfo(emoji->localName).fileName();
+    const QString status = EmojiImporter::statusText(emoji->orderID);
+    return status.isEmpty() ? name : name + QStringLiteral(", ") + status;
+}
 
 const EmojiTreeDelegate::Picture& EmojiTreeDelegate::picture(const QString& path, int edge)
 {

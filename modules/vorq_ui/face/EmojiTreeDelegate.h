@@ -32,6 +32,7 @@ public:
     Qt::ItemFlags nodeFlags(TreeNode* node) override;
     // The importer owns the records.
     void releaseNodeData(int nodeType, void* data) override;
+    QString accessibleText(TreeNode* node, ITreeCell* cell) const override;
 
     // Read at the first request for the path and the edge.
     const Picture& picture(const QString& path, int edge);

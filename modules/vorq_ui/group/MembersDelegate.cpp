@@ -76,6 +76,12 @@ void MembersDelegate::beforeDrawCell(Cell cell, TreeNode*)
         member->setGroupBanned(m_groupBanned);
 }
 
+QString MembersDelegate::accessibleText(TreeNode* node, ITreeCell*) const
+{
+    const QGroupMemberInfo* member = GroupRows::memberOf(node);
+    return member ? GroupRows::memberName(*member) : QString();
+}
+
 void MembersDelegate::showTooltip(Cell cell, TreeNode* node, int area)
 {
     if (cell && GroupRows::memberOf(node) && area == kNameArea)

@@ -52,6 +52,7 @@ public:
     void releaseNodeData(int nodeType, void* data) override;
     void beforeDrawCell(Cell cell, TreeNode* node) override;
     void showTooltip(Cell cell, TreeNode* node, int area) override;
+    QString accessibleText(TreeNode* node, ITreeCell* cell) const override;
     void leftClicked(Cell cell, TreeNode* node, int area) override;
     void rightClicked(Cell cell, TreeNode* node, int area) override;
 

@@ -101,6 +101,27 @@ MultiAccountTabBar::~MultiAccountTabBar()
     MAManager::Instance()->removeObserver(m_observer);
 }
 
+// The buttons' tooltips, which also name them for screen readers, follow the language: the
+// agent's choice may arrive after the window is made.
+void MultiAccountTabBar::adjustForLanguage()
+{
+    m_leftArrow->setToolTip(tr("Scroll left"));
+    m_rightArrow->setToolTip(tr("Scroll right"));
+    m_addAccount->setToolTip(tr("Add account"));
+    m_setting->setToolTip(tr("Main menu"));
+    m_minButton->setToolTip(tr("Min"));
+    m_maxButton->setToolTip(tr("Max"));
+    m_restoreButton->setToolTip(tr("Restore"));
+    m_closeButton->setToolTip(tr("Close"));
+}
+
+void MultiAccountTabBar::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange && m_closeButton)
+        adjustForLanguage();
+    HTabBar::changeEvent(event);
+}
+
 void MultiAccountTabBar::initUi()
 {
     m_innerShadow = new NewUIInnerShadowWidget(this);
@@ -121,15 +142,13 @@ void MultiAccountTabBar::initUi()
 
     m_setting = makeButton("Setting", this);
     m_minButton = makeButton("MinBtn", this);
-    m_minButton->setToolTip(tr("Min"));
     m_maxButton = makeButton("MaxBtn", this);
-    m_maxButton->setToolTip(tr("Max"));
     m_restoreButton = makeButton("RestoreBtn", this);
-    m_restoreButton->setToolTip(tr("Restore"));
     m_restoreButton->hide();
     m_closeButton = makeButton("CloseBtn", this);
-    m_closeButton->setToolTip(tr("Close"));
     m_closeButton->setShortcut(QKeySequence(QStringLiteral("Alt+C")));
+
+    adjustForLanguage();
 
     m_buttonLayout->addStretch();
     for (PushButton* button : {m_setting, m_minButton, m_maxButton, m_restoreButton, m_closeButton})
@@ -268,7 +287,7 @@ void MultiAccountTabBar::multiAccountEvent(int code, const MASelectedAccount& se
             else
                 window->showNormal();
             changeTitleBarState(maximized ? 3 : 1);
-            UiUtilsBase::SetForegroundWidget(window);
+            window->foregroundMainWindow();
         }
         // The visible range follows the width the window has now.
         refreshItemsLayout();
@@ -294,8 +313,8 @@ void MultiAccountTabBar::multiAccountEvent(int code, const MASelectedAccount& se
         break;
     case 6:
         if (window && !window->isHidden()) {
+            window->foregroundMainWindow();
             replaceMAItems(accounts, selected);
-            UiUtilsBase::SetForegroundWidget(window);
         }
         break;
     case 7:
@@ -414,7 +433,8 @@ void MultiAccountTabBar::maSwitchShow(const MASelectedAccount& selected)
         QRect none;
         MAManager::Instance()->windowStateChanged(1, none);
     }
-    UiUtilsBase::SetForegroundWidget(window);
+    // The window's own way to the front, which also brings its new-feature notes.
+    window->foregroundMainWindow();
 }
 
 void MultiAccountTabBar::showMaxButtons(bool maximized)

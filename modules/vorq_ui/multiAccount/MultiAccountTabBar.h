@@ -84,6 +84,7 @@ signals:
     void sigSwitchNewUI();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -91,6 +92,7 @@ protected:
 
 private:
     void initUi();
+    void adjustForLanguage();
     void initForDpi();
     void initConnectSignals();
     void initMultiAccount();

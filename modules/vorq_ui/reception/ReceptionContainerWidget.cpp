@@ -10,16 +10,20 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ipc/MultiAccount/MAManager.h"
+#include "vorq_ui/reception/CustomerToolPages.h"
 #include "vorq_ui/reception/ReceptionCenterTop.h"
 #include "vorq_ui/reception/chat/ReceptionChatPanelWidget.h"
 #include "vorq_ui/reception/plugin/ReceptionPluginPanelWidget.h"
 #include "vorq_ui/reception/quickReply/QuickReplyPanel.h"
 #include "vorq_ui/reception/session/ReceptionSessionPanel.h"
 #include "vorq_ui/setting/PerformanceTesting.h"
+#include "vorq_ui/webPage/CommonWebDialog.h"
+#include "vorq_ui/webPage/RedPacketDialog.h"
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/InfoTipWidget.h"
 
+#include <QPointer>
 #include <QSplitter>
 #include <QStorageInfo>
 #include <QVBoxLayout>
@@ -87,9 +91,11 @@ public:
     bool started = false;
 
     // The records the chat panel's children ask the main window through: each call
-    // locks the window's delegate and does nothing once the window dropped it.
-    ChatPanelViewDelegate chatDelegate() const
+    // locks the window's delegate and does nothing once the window dropped it. The
+    // web-page dialogs open over the screen and do nothing once it went.
+    ChatPanelViewDelegate chatDelegate(QWidget* screen) const
     {
+        const QPointer<QWidget> owner(screen);
         const QWeakPointer<IWidgetViewDelegate> weak = viewDelegate;
         auto showMainWindow = [weak] {
             if (QSharedPointer<IWidgetViewDelegate> window = weak.toStrongRef())
@@ -101,6 +107,20 @@ public:
         records.editBox.minimizeMainWindow = [weak] {
             if (QSharedPointer<IWidgetViewDelegate> window = weak.toStrongRef())
                 window->minimizeMainWindow();
+        };
+        records.head.openRedPacket = [owner](bool sendMode, const QString& messageId, const QString& pin,
+                                             const QString& app, const QString& avatar, const QString& name,
+                                             const std::string& chatKey) {
+            if (owner)
+                RedPacketDialog::showDialog(owner, sendMode, messageId, pin, app, avatar, name, chatKey);
+        };
+        records.head.openTipOffPage = [](QWidget* parent, const QString& type) {
+            if (const auto& open = CustomerToolPages::instance().openTipOffPage)
+                open(parent, type);
+        };
+        records.editBox.openWebDialog = [owner](const QString& url, const Json::Value& params) {
+            if (owner)
+                CommonWebDialog::openCommonWebDialog(owner, url, params);
         };
         return records;
     }
@@ -173,7 +193,7 @@ void ReceptionContainerWidget::initUi()
     d->centerSplitter = new QSplitter(Qt::Horizontal, d->centerColumn);
     centerBox->addWidget(d->centerSplitter);
 
-    d->chatPanel = new ReceptionChatPanelWidget(d->chatDelegate());
+    d->chatPanel = new ReceptionChatPanelWidget(d->chatDelegate(this));
     connect(d->chatPanel, &ReceptionChatPanelWidget::sigChangeQuickReplyShow, this,
             &ReceptionContainerWidget::slotChangeShowQuickReplyPanel);
     connect(d->chatPanel, &ReceptionChatPanelWidget::sigUpdateReceptionChatLayoutConfig, this,

@@ -31,6 +31,36 @@ QString hintText(const Json::Value& object, const char* key)
     return object.isObject() ? QString::fromStdString(JSONUtils::optString(key, object, "")) : QString();
 }
 
+// Whether the hint has a title, a text or a course link to show.
+bool hintShows(const Json::Value& hint)
+{
+    if (!hintText(hint, "title").isEmpty() || !hintText(hint, "content").isEmpty())
+        return true;
+    const Json::Value& operations = hint.isObject() ? hint["operationList"] : Json::Value::nullSingleton();
+    if (!operations.isArray())
+        return false;
+    for (const Json::Value& operation : operations)
+        if (!hintText(operation, "url").isEmpty())
+            return true;
+    return false;
+}
+
+// The dialog interrupts the agent, window-modal over the list: only hints worth reading earn that.
+bool hasHints(const Json::Value& data)
+{
+    const Json::Value& hints = data["hint"];
+    if (!hints.isArray())
+        return false;
+    int count = 0;
+    for (const Json::Value& hint : hints) {
+        if (++count > kMostHints)
+            break;
+        if (hintShows(hint))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 WaiterTrainingExam::WaiterTrainingExam(const Json::Value& data, QWidget* parent)
@@ -82,6 +112,10 @@ void WaiterTrainingExam::showExam(const QByteArray& json, QWidget* parent)
         LOG_WARN("training exam data is not a JSON object, not shown");
         return;
     }
+    if (!hasHints(data)) {
+        LOG_WARN("training exam without a hint to show, not shown");
+        return;
+    }
     auto* dialog = new WaiterTrainingExam(data, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
@@ -109,6 +143,8 @@ int WaiterTrainingExam::addHints(const Json::Value& data)
             LOG_WARN("training exam hints cut at " << kMostHints << " of " << hints.size());
             break;
         }
+        if (!hintShows(hint))
+            continue;
         const QString title = hintText(hint, "title");
         // The server's content may style its text; nothing else of it is taken as markup.
         QString body = UiUtils::safeMarkup(hintText(hint, "content"), kLongestHint);
@@ -123,8 +159,6 @@ int WaiterTrainingExam::addHints(const Json::Value& data)
                     body += QString(" <a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), name.toHtmlEscaped());
             }
         }
-        if (title.isEmpty() && body.isEmpty())
-            continue;
         auto* block = new QVBoxLayout;
         block->setSpacing(0);
         block->setContentsMargins(0, 0, 0, 0);

@@ -21,7 +21,7 @@ public:
     ~WaiterTrainingExam() override;
 
     // Window-modal, returns at once, deleted on close; nothing for a text that is not a
-    // JSON object.
+    // JSON object or holds no hint to show.
     static void showExam(const QByteArray& json, QWidget* parent = nullptr);
 
 private:

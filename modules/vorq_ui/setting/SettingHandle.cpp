@@ -603,8 +603,10 @@ void SettingHandle::initMainClose(QCheckBox* box, QButtonGroup* group, QAbstract
                                   QAbstractButton* trayButton)
 {
     if (const auto service = settings()) {
+        // The stored flag means "close without asking": the box that shows the reminder
+        // is its opposite.
         if (box)
-            box->setChecked(service->showCloseConfirm() != 0);
+            box->setChecked(service->showCloseConfirm() == 0);
         if (service->mainCloseAction() != 0) {
             if (exitButton)
                 exitButton->setChecked(true);
@@ -620,7 +622,7 @@ void SettingHandle::initMainClose(QCheckBox* box, QButtonGroup* group, QAbstract
         const auto service = settings();
         if (!service || !boxGuard || !exitGuard)
             return;
-        service->setMainClose(boxGuard->isChecked() ? 1 : 0, exitGuard->isChecked() ? 1 : 0, guarded(m_saveCallback));
+        service->setMainClose(boxGuard->isChecked() ? 0 : 1, exitGuard->isChecked() ? 1 : 0, guarded(m_saveCallback));
     };
     connect(box, &QCheckBox::stateChanged, box, store);
     // A change of choice toggles two buttons: the newly checked one stores the pair once.
@@ -719,14 +721,17 @@ void SettingHandle::initCustomerAssistant(QCheckBox* freeLogin, QCheckBox* backu
 {
     if (!freeLogin || !backupUrl)
         return;
-    bindSwitch(freeLogin, &SettingService::setCAFreeLogin, guarded(m_switchCallback));
-    bindSwitch(backupUrl, &SettingService::setCABakupUrlEnable, guarded(m_switchCallback));
+    bindStoredSwitch(freeLogin, &SettingService::getCAFreeLogin, &SettingService::setCAFreeLogin,
+                     guarded(m_switchCallback));
+    bindStoredSwitch(backupUrl, &SettingService::getCABakupUrlEnable, &SettingService::setCABakupUrlEnable,
+                     guarded(m_switchCallback));
 }
 
 void SettingHandle::initQrAutoMatching(QCheckBox* box)
 {
-    bindSwitch(box, static_cast<void (SettingService::*)(int, SettingService::ResultCallback)>(&SettingService::qrAutoMatching),
-               guarded(m_saveCallback));
+    bindStoredSwitch(box, static_cast<int (SettingService::*)() const>(&SettingService::qrAutoMatching),
+                     static_cast<void (SettingService::*)(int, SettingService::ResultCallback)>(&SettingService::qrAutoMatching),
+                     guarded(m_saveCallback));
 }
 
 void SettingHandle::initVideoPlayer(QCheckBox* box)

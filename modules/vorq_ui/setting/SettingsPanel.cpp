@@ -731,11 +731,6 @@ QVBoxLayout* SettingsPanel::createCustomerAssistantLayout()
     auto* group = column(8);
     group->addWidget(SettingHandle::createSubTitleLabel(tr("CA setting")), 0, Qt::AlignLeft);
     group->addLayout(boxes);
-    const auto core = VORQCore::shareInstance();
-    if (const auto service = core ? core->settingService() : nullptr) {
-        SettingHandle::initCheckBoxState(service->getCAFreeLogin(), freeLogin);
-        SettingHandle::initCheckBoxState(service->getCABakupUrlEnable(), backup);
-    }
     m_settingHandle.initCustomerAssistant(freeLogin, backup);
     return group;
 }
@@ -752,9 +747,6 @@ QVBoxLayout* SettingsPanel::createQRAutoMatchingLayout()
     auto* group = column(8);
     group->addWidget(SettingHandle::createSubTitleLabel(tr("Quick Reply")), 0, Qt::AlignLeft);
     group->addLayout(line);
-    const auto core = VORQCore::shareInstance();
-    if (const auto service = core ? core->settingService() : nullptr)
-        SettingHandle::initCheckBoxState(service->qrAutoMatching(), matching);
     m_settingHandle.initQrAutoMatching(matching);
     return group;
 }

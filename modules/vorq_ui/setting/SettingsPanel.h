@@ -42,6 +42,8 @@ public:
     // Before init: answers whether the host workbench drives this one (its channel by default).
     void setHostChannelProbe(std::function<bool()> probe) { m_hostChannel = std::move(probe); }
     void init();
+    // The service area, which the tray's "Advisory settings" opens.
+    static constexpr int kWaiterNavID = 4;
     // Opens the page at the area 200 ms later, as a click on its button would.
     void scrollToNavID(int id);
     void showAiAssistanceArea(bool show);

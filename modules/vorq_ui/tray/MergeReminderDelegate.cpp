@@ -74,6 +74,18 @@ void MergeReminderDelegate::showTooltip(Cell cell, TreeNode* node, int area)
         QToolTip::showText(QCursor::pos(), UiUtils::plainToolTip(text));
 }
 
+QString MergeReminderDelegate::accessibleText(TreeNode* node, ITreeCell* cell) const
+{
+    const QMergeReminder* reminder = reminderOf(node);
+    if (!reminder)
+        return QString();
+    const auto* reminderCell = dynamic_cast<const MergeReminderCell*>(cell);
+    const QString name = reminderCell ? reminderCell->shownName(*reminder) : reminder->pin;
+    const NoReplyBadge wait = noReplyBadge(NoReplyBadgeStyle::MergeReminder, qint64(reminder->noReplyTime),
+                                           qint64(TimeCorrector::currentTimestamp()));
+    return customerRowText(name, reminder->unreadCount, wait);
+}
+
 void MergeReminderDelegate::leftClicked(Cell, TreeNode* node, int area)
 {
     QMergeReminder* reminder = reminderOf(node);
@@ -244,6 +256,13 @@ int MergeReminderCell::drawNode(TreeNode* node, QPainter* painter, const TreeCel
     return 0;
 }
 
+QString MergeReminderCell::shownName(const QMergeReminder& reminder) const
+{
+    if (!m_userName.isEmpty() && !m_shopName.isEmpty())
+        return m_userName + QStringLiteral(" @") + m_shopName;
+    return m_name.isEmpty() ? reminder.pin : m_name;
+}
+
 void MergeReminderCell::drawName(CustomPainter& draw, const QMergeReminder& reminder, int left, int right)
 {
     const auto px = [](int design) { return DpiTool::scaleDefault(design); };
@@ -252,7 +271,7 @@ void MergeReminderCell::drawName(CustomPainter& draw, const QMergeReminder& remi
     m_userNameRect = QRect();
     m_shopNameRect = QRect();
     const bool both = !m_userName.isEmpty() && !m_shopName.isEmpty();
-    const QString measured = both ? m_userName + QStringLiteral(" @") + m_shopName : name;
+    const QString measured = shownName(reminder);
     int available = right - left - px(8);
     if (*m_multiAccount && !reminder.loginPin.isEmpty()) {
         int n = QFontMetrics(UiUtils::getDefaultFont(14, 50)).horizontalAdvance(measured) + px(4);

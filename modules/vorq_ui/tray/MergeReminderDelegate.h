@@ -39,6 +39,7 @@ public:
     Qt::ItemFlags nodeFlags(TreeNode* node) override;
     void releaseNodeData(int nodeType, void* data) override;
     void showTooltip(Cell cell, TreeNode* node, int area) override;
+    QString accessibleText(TreeNode* node, ITreeCell* cell) const override;
     void leftClicked(Cell cell, TreeNode* node, int area) override;
 
 signals:
@@ -62,6 +63,8 @@ public:
     int drawNode(TreeNode* node, QPainter* painter, const TreeCellOption& option) override;
     int hitTest(TreeNode* node, const QPoint& pos, const QRect& rect) override;
     QString tooltipText(int area) override;
+    // The name the row shows for the reminder, its shop's after it when known.
+    QString shownName(const QMergeReminder& reminder) const;
 
     // Where the delete icon was last painted; empty while the row is not hovered.
     QRect deleteRect() const { return m_deleteRect; }

@@ -1,5 +1,8 @@
 #include "NoReplyBadge.h"
 
+#include <QCoreApplication>
+#include <QStringList>
+
 namespace vorq {
 
 namespace {
@@ -90,6 +93,16 @@ NoReplyBadge noReplyBadge(NoReplyBadgeStyle style, qint64 startMs, qint64 nowMs)
         return fromTable(kIncomingNoAgent, secs);
     }
     return {};
+}
+
+QString customerRowText(const QString& name, int unread, const NoReplyBadge& wait)
+{
+    QStringList parts{name};
+    if (unread > 0)
+        parts << QCoreApplication::translate("vorq::NoReplyBadge", "%1 unread").arg(unread);
+    if (wait.shown())
+        parts << QCoreApplication::translate("vorq::NoReplyBadge", "waiting %1").arg(wait.text);
+    return parts.join(QStringLiteral(", "));
 }
 
 } // namespace vorq

@@ -35,4 +35,8 @@ struct NoReplyBadge
 // milliseconds since the epoch.
 VORQ_UI_EXPORT NoReplyBadge noReplyBadge(NoReplyBadgeStyle style, qint64 startMs, qint64 nowMs);
 
+// What a screen reader says of a customer's row: the name, the unread count and the wait
+// as the badge shows it.
+VORQ_UI_EXPORT QString customerRowText(const QString& name, int unread, const NoReplyBadge& wait);
+
 } // namespace vorq

@@ -1,11 +1,15 @@
 #include "WaveFile.h"
 
+#include "vorq_base/Logger.h"
+
 #include <QAudioDeviceInfo>
 #include <QAudioFormat>
 #include <QAudioOutput>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QPointer>
+
+#include <atomic>
 
 namespace vorq {
 
@@ -27,7 +31,14 @@ public:
         format.setChannelCount(wave.channels);
         format.setSampleRate(wave.sampleRate);
         const QAudioDeviceInfo device = QAudioDeviceInfo::defaultOutputDevice();
-        if (device.isNull() || !device.isFormatSupported(format))
+        if (device.isNull()) {
+            // A machine without sound is no fault of a tone: said once, not at every message.
+            static std::atomic<bool> told{false};
+            if (!told.exchange(true))
+                LOG_WARN("no sound device, ring tones stay silent");
+            return true;
+        }
+        if (!device.isFormatSupported(format))
             return false;
         delete m_output;
         m_output = new QAudioOutput(device, format, QCoreApplication::instance());

@@ -23,7 +23,8 @@ class VORQ_UI_EXPORT ISoundSink
 public:
     virtual ~ISoundSink() = default;
     // Plays the samples in the background, ending the sound that still plays; false when
-    // nothing could start. The samples are shared, not copied.
+    // nothing could start (a machine without a sound device is no failure: it plays
+    // nothing). The samples are shared, not copied.
     virtual bool start(const WaveFormat& format, const QByteArray& samples) = 0;
     virtual void stop() = 0;
 };

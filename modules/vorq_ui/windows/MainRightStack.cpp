@@ -29,7 +29,7 @@ const QString kCommonPage = QStringLiteral("CommonPage");
 
 // Settings sections the shortcuts scroll to.
 constexpr int kLoginSection = 1;
-constexpr int kWaiterSection = 4;
+constexpr int kWaiterSection = SettingsPanel::kWaiterNavID;
 constexpr int kClearCacheSection = 5;
 constexpr int kAiAssistanceSection = 7;
 

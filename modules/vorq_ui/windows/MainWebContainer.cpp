@@ -264,6 +264,13 @@ void MainWebContainer::slotSwitchSettingWidget()
     m_stack->setCurrentWidget(m_settingsPanel);
 }
 
+void MainWebContainer::slotSwitchWaiterSetting(int)
+{
+    slotSwitchSettingWidget();
+    if (m_settingsPanel)
+        m_settingsPanel->scrollToNavID(SettingsPanel::kWaiterNavID);
+}
+
 void MainWebContainer::slotSwitchUI() {}
 
 void MainWebContainer::switchMainWebFrame()

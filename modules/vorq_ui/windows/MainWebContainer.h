@@ -49,6 +49,8 @@ public:
 
 public slots:
     void slotSwitchSettingWidget();
+    // The settings page at its service area.
+    void slotSwitchWaiterSetting(int);
     void slotSwitchUI();
     void switchMainWebFrame();
 

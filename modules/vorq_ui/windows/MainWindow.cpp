@@ -244,6 +244,9 @@ void MainWindow::buildWebContainer(QLayout* layout)
     setTitlebar({m_tabBar});
     // Gone with the container on the switch back.
     connect(m_tabBar, &MultiAccountTabBar::sigSettings, m_webContainer, &MainWebContainer::slotSwitchSettingWidget);
+    // The tray's "Advisory settings" in this layout as well.
+    connect(AppSetting::instance(), &AppSetting::sigWaiterSettings, m_webContainer,
+            &MainWebContainer::slotSwitchWaiterSetting, Qt::QueuedConnection);
 }
 
 void MainWindow::switchNewUI()

@@ -89,15 +89,11 @@ void MainWindow::quitResult(int code)
 {
     LOG_INFO("vorq::MainWindow::quitResult " << code);
     if (code == -48 && offlineSyncOn() && !hostChannelRuns()) {
-        // The phone still serves the agent: the process ends once the agent has read that.
-        auto* prompt = new CommonTipDialog(ConfirmButton, this);
-        prompt->setAttribute(Qt::WA_DeleteOnClose);
-        prompt->setObjectName(QStringLiteral("mobileOfflinePrompt"));
-        prompt->setTitle(tr("Mobile end not offline prompt"));
-        prompt->setTipInfo(tr("The mobile end is still online and keeps receiving customers."), Qt::PlainText);
-        prompt->setBottomBtnTxt(QString(), tr("Got it"));
-        // Once the prompt has closed: closing the last window must not end the loop early.
-        connect(prompt, &CommonTipDialog::sigConfirm, this, &MainWindow::doQuitApp, Qt::QueuedConnection);
+        // The phone still serves the agent: the process ends once the agent has read that,
+        // however the prompt closed (its button, its cross, Escape, the window manager).
+        // After it is gone: closing the last window must not end the loop early.
+        CommonTipDialog* prompt = m_private->createOfflineTipDialog(this);
+        connect(prompt, &QObject::destroyed, this, &MainWindow::doQuitApp, Qt::QueuedConnection);
         prompt->open();
         return;
     }
@@ -280,13 +276,7 @@ void MainWindow::slotSwitchOffline(int code)
     if (!MAManager::Instance()->isSelectedAccount())
         return;
     VORQCore::epPoint("Tallo_AppFail_Exposure", std::string(), std::string());
-    auto* prompt = new CommonTipDialog(ConfirmButton, this);
-    prompt->setAttribute(Qt::WA_DeleteOnClose);
-    prompt->setObjectName(QStringLiteral("mobileOfflinePrompt"));
-    prompt->setTitle(tr("Mobile end not offline prompt"));
-    prompt->setTipInfo(tr("The mobile end is still online and keeps receiving customers."), Qt::PlainText);
-    prompt->setBottomBtnTxt(QString(), tr("Got it"));
-    prompt->open();
+    m_private->createOfflineTipDialog(this)->open();
 }
 
 void MainWindow::showLoginPrompt(const std::string& text)

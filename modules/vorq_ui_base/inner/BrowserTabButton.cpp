@@ -41,6 +41,7 @@ BrowserTabButton::BrowserTabButton(TabDataPtr data, const QString& iconPath, boo
     m_close->setObjectName(QStringLiteral("TabButtonCloseBtn"));
     m_close->setCursor(Qt::PointingHandCursor);
     m_close->setFocusPolicy(Qt::NoFocus);
+    m_close->setToolTip(tr("Close tab"));
     auto* const layout = new QHBoxLayout(this);
     layout->setSpacing(DpiTool::scaleDefault(2));
     layout->setContentsMargins(DpiTool::scaleDefault(8), 0, DpiTool::scaleDefault(8), 0);
@@ -131,6 +132,13 @@ void BrowserTabButton::loadFinished()
 void BrowserTabButton::SlotCloseClicked()
 {
     emit SigCloseClicked(m_data);
+}
+
+void BrowserTabButton::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        m_close->setToolTip(tr("Close tab"));
+    BaseWidget::changeEvent(event);
 }
 
 void BrowserTabButton::mousePressEvent(QMouseEvent* event)

@@ -49,6 +49,8 @@ public slots:
     void SlotCloseClicked();
 
 protected:
+    // The close button's tooltip follows the language.
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void enterEvent(QEvent* event) override;

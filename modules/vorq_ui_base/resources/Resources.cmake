@@ -143,6 +143,27 @@ foreach(mul 2 3)
   vorq_ui_draw(${mul} ui_resource_outputs ${draw})
 endforeach()
 
+# Ring tones (UiUtils::soundFilePath): short waves made from their notes, <hertz>:<ms>
+# with 0 Hz a pause; tone 1 is the default.
+set(ui_tones
+  "1|880:90|1175:180"
+  "2|660:110|880:110|1319:200"
+  "3|1047:260"
+  "4|784:110|659:110|523:220"
+  "5|1319:80|0:50|1319:80|0:50|1319:80")
+foreach(tone_entry ${ui_tones})
+  string(REPLACE "|" ";" tone "${tone_entry}")
+  list(POP_FRONT tone number)
+  set(wav ${VORQ_RESOURCES_DIR}/sound/msg${number}.wav)
+  add_custom_command(OUTPUT ${wav}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${VORQ_RESOURCES_DIR}/sound
+    COMMAND vorq_make_tone ${wav} ${tone}
+    DEPENDS vorq_make_tone
+    COMMENT "Making ring tone ${number}"
+    VERBATIM)
+  list(APPEND ui_resource_outputs ${wav})
+endforeach()
+
 # Translations: the widget library's own and the colour picker's (cmake/VorqTranslations.cmake),
 # and Qt's texts in Chinese as one file.
 vorq_translations(VorqUiBase TARGET vorq_ui_base DIR ${ui_res}/language SOURCES ${CMAKE_CURRENT_SOURCE_DIR}

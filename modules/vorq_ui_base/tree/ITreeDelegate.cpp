@@ -8,6 +8,11 @@ void ITreeDelegate::beforeDrawCell(Cell, TreeNode*) {}
 
 void ITreeDelegate::showTooltip(Cell, TreeNode*, int) {}
 
+QString ITreeDelegate::accessibleText(TreeNode*, ITreeCell*) const
+{
+    return QString();
+}
+
 void ITreeDelegate::hoverEnter(Cell, TreeNode*) {}
 
 void ITreeDelegate::hoverProcess(Cell, TreeNode*, int, const QRect&) {}

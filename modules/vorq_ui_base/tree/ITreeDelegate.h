@@ -36,6 +36,9 @@ public:
     virtual void releaseNodeData(int nodeType, void* data) = 0;
     virtual void beforeDrawCell(Cell cell, TreeNode* node);
     virtual void showTooltip(Cell cell, TreeNode* node, int area);
+    // What a screen reader says of the row (the name it shows, its counts); the cell is
+    // the row's painted cell, null when the row has none yet.
+    virtual QString accessibleText(TreeNode* node, ITreeCell* cell) const;
     // Never called by the tree.
     virtual void hoverEnter(Cell cell, TreeNode* node);
     virtual void hoverProcess(Cell cell, TreeNode* node, int area, const QRect& rect);

@@ -66,6 +66,9 @@ public:
     void* userData = nullptr;
 
 private:
+    // Its in-place row changes link and unlink top-level nodes without a reset.
+    friend class TreeModel;
+
     // One model reset around a structural change.
     void updateNode(const std::function<void()>& change);
     void destroyAllChilds();

@@ -18,12 +18,14 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QMultiHash>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolTip>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -32,6 +34,9 @@ namespace vorq {
 namespace {
 
 const u64 kSlowRebuild = 200;
+// Row moves, insertions and removals a sync announces one by one; past them one reset is
+// cheaper for the view, which lays out all rows again at every move.
+const int kMaxSyncSteps = 16;
 
 bool isGroup(const TreeNode* node)
 {
@@ -181,6 +186,94 @@ void TreeWidget::rebuild(const QVector<TreeNode*>& nodes)
     // rebind by key wait for the new nodes of their keys.
     m_itemDelegate->dropNodes();
     m_model->rootNode()->replaceChilds(nodes);
+}
+
+void TreeWidget::syncNodes(const QStringList& keys, const NodeSync& sync)
+{
+    TreeNode* root = m_model->rootNode();
+    auto rowKey = [root](int row) { return root->child(row)->nodeKey(); };
+    auto findRow = [&](const QString& key, int from) {
+        for (int row = from; row < root->childCount(); ++row) {
+            if (rowKey(row) == key)
+                return row;
+        }
+        return -1;
+    };
+    int changedFrom = -1;
+    auto flushChanged = [&](int end) {
+        if (changedFrom >= 0)
+            m_model->topRowsChanged(changedFrom, end - 1);
+        changedFrom = -1;
+    };
+    int steps = 0;
+    for (int at = 0; at < keys.size();) {
+        if (at < root->childCount() && rowKey(at) == keys.at(at)) {
+            if (sync.refresh(root->child(at), at)) {
+                if (changedFrom < 0)
+                    changedFrom = at;
+            } else {
+                flushChanged(at);
+            }
+            ++at;
+            continue;
+        }
+        flushChanged(at);
+        if (++steps > kMaxSyncSteps) {
+            resyncFrom(at, keys, sync);
+            return;
+        }
+        const int found = findRow(keys.at(at), at + 1);
+        if (found < 0) {
+            m_model->insertTopRow(at, sync.make(at));
+            ++at;
+            continue;
+        }
+        const int wanted = keys.indexOf(rowKey(at), at + 1);
+        if (wanted < 0) {
+            removeTopRows(at, at);
+        } else if (wanted > found) {
+            // The row here went further down than the wanted one came up.
+            m_model->moveTopRow(at, std::min(wanted, root->childCount() - 1));
+        } else {
+            m_model->moveTopRow(found, at);
+        }
+    }
+    flushChanged(keys.size());
+    if (root->childCount() > keys.size())
+        removeTopRows(keys.size(), root->childCount() - 1);
+}
+
+void TreeWidget::removeTopRows(int first, int last)
+{
+    for (int row = first; row <= last; ++row)
+        m_itemDelegate->removeCell(m_model->rootNode()->child(row));
+    m_model->removeTopRows(first, last);
+}
+
+void TreeWidget::resyncFrom(int row, const QStringList& keys, const NodeSync& sync)
+{
+    TreeNode* root = m_model->rootNode();
+    QVector<TreeNode*> nodes;
+    nodes.reserve(keys.size());
+    QMultiHash<QString, TreeNode*> spare;
+    for (int at = 0; at < root->childCount(); ++at) {
+        if (at < row)
+            nodes.append(root->child(at));
+        else
+            spare.insert(root->child(at)->nodeKey(), root->child(at));
+    }
+    for (int at = row; at < keys.size(); ++at) {
+        const auto kept = spare.find(keys.at(at));
+        if (kept == spare.end()) {
+            nodes.append(sync.make(at));
+            continue;
+        }
+        TreeNode* node = kept.value();
+        spare.erase(kept);
+        sync.refresh(node, at);
+        nodes.append(node);
+    }
+    rebuild(nodes);
 }
 
 void TreeWidget::removeAll()
@@ -354,12 +447,21 @@ void TreeWidget::scrollToPos(bool vertical, int pos)
         bar->setValue(qBound(bar->minimum(), pos, bar->maximum()));
 }
 
+void TreeWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && !event->isAutoRepeat())
+        m_escapePressed = true;
+    QTreeView::keyPressEvent(event);
+}
+
 void TreeWidget::keyReleaseEvent(QKeyEvent* event)
 {
     if (!event->isAutoRepeat()) {
-        if (event->key() == Qt::Key_Escape)
-            escapeKeyEvent();
-        else if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)
+        if (event->key() == Qt::Key_Escape) {
+            if (m_escapePressed)
+                escapeKeyEvent();
+            m_escapePressed = false;
+        } else if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)
             m_itemDelegate->curNodeChanged(m_model->nodeFromIndex(currentIndex()));
     }
     QTreeView::keyReleaseEvent(event);
@@ -369,6 +471,52 @@ void TreeWidget::resizeEvent(QResizeEvent* event)
 {
     QTreeView::resizeEvent(event);
     m_itemDelegate->resizeCache(event->size());
+}
+
+TreeItemDelegate::Cell TreeWidget::paintedCell(const QModelIndex& row) const
+{
+    TreeItemDelegate::Cell cell = m_itemDelegate->cellForIndex(row);
+    if (cell || !row.isValid() || !viewport()->isVisible())
+        return cell;
+    // A row laid out but not painted yet has no cell: it is drawn once aside, so that a
+    // click before the first paint reaches the row as it will look.
+    const QRect rect = visualRect(row);
+    QImage aside(rect.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&aside);
+    painter.translate(-rect.topLeft());
+    QStyleOptionViewItem option = viewOptions();
+    option.rect = rect;
+    m_itemDelegate->paint(&painter, option, row);
+    return m_itemDelegate->cellForIndex(row);
+}
+
+QString TreeWidget::accessibleText(const QModelIndex& row) const
+{
+    TreeNode* node = row.isValid() ? m_model->nodeFromIndex(row) : nullptr;
+    if (!node || !m_treeDelegate)
+        return QString();
+    return m_treeDelegate->accessibleText(node, m_itemDelegate->cellForIndex(row).get());
+}
+
+void TreeWidget::activate(const QModelIndex& row)
+{
+    if (!row.isValid() || row.model() != m_model)
+        return;
+    TreeNode* node = m_model->nodeFromIndex(row);
+    if (isGroup(node)) {
+        setExpanded(row, !isExpanded(row));
+        emit sigExpandedNode(node);
+        return;
+    }
+    // As a click does: the row becomes the current one first.
+    scrollTo(row);
+    if (row.flags() & Qt::ItemIsSelectable)
+        setCurrentIndex(row);
+    const TreeItemDelegate::Cell cell = paintedCell(row);
+    if (!cell)
+        return;
+    NestedLoop loop(this);
+    m_itemDelegate->leftClicked(cell, node, -1);
 }
 
 bool TreeWidget::viewportEvent(QEvent* event)
@@ -401,20 +549,8 @@ bool TreeWidget::viewportEvent(QEvent* event)
 
     const QPoint pos = positionOf(event);
     const QModelIndex row = indexAt(pos);
-    TreeItemDelegate::Cell cell = m_itemDelegate->cellForIndex(row);
-    if (!cell && row.isValid() && viewport()->isVisible()
-        && (type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick)) {
-        // A row laid out but not painted yet has no cell: it is drawn once aside, so that
-        // a click before the first paint reaches the row as it will look.
-        const QRect rect = visualRect(row);
-        QImage aside(rect.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-        QPainter painter(&aside);
-        painter.translate(-rect.topLeft());
-        QStyleOptionViewItem option = viewOptions();
-        option.rect = rect;
-        m_itemDelegate->paint(&painter, option, row);
-        cell = m_itemDelegate->cellForIndex(row);
-    }
+    const bool clicked = type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick;
+    TreeItemDelegate::Cell cell = clicked ? paintedCell(row) : m_itemDelegate->cellForIndex(row);
     TreeNode* node = cell ? m_model->nodeFromIndex(row) : nullptr;
     auto area = [&] { return cell->hitTest(node, pos, visualRect(row)); };
     switch (type) {

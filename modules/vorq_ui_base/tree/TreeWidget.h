@@ -7,10 +7,14 @@
 #include <QTreeView>
 #include <QVector>
 
+#include <functional>
+#include <memory>
+
 class QTimer;
 
 namespace vorq {
 
+class ITreeCell;
 class ITreeDelegate;
 class TreeItemDelegate;
 class TreeModel;
@@ -34,6 +38,19 @@ public:
     // Drops every node and cell and shows the new nodes in one model reset.
     void replaceNodes(const QVector<TreeNode*>& nodes, bool keepState);
     void replaceNodes(const QVector<TreeNode*>& nodes, QStringList& expandedIds);
+    // How syncNodes brings the rows to a new list.
+    struct NodeSync
+    {
+        // The node for the key at this place of the list, which no row holds.
+        std::function<TreeNode*(int at)> make;
+        // Gives a kept row the list's data at this place; whether what it draws changed.
+        std::function<bool(TreeNode* node, int at)> refresh;
+    };
+    // Brings the top-level rows to these keys in this order in place: a kept key keeps its
+    // node and cell, and only the rows added, moved, removed or changed are announced,
+    // so a change to one row paints that row. A list that differs in many places is
+    // shown in one reset.
+    void syncNodes(const QStringList& keys, const NodeSync& sync);
     void removeAll();
     void removeNode(QStringList path);
     // Paints again after the data behind the nodes changed.
@@ -57,6 +74,12 @@ public:
     void expandAllNode(bool expand);
     void expandNodeList(QStringList& ids);
 
+    // What a screen reader says of the row: its delegate's text.
+    QString accessibleText(const QModelIndex& row) const;
+    // What a left click on the row's body does: a group opens or closes, another row goes
+    // to the delegate.
+    void activate(const QModelIndex& row);
+
     int scrollPos(bool vertical) const;
     void scrollToPos(bool vertical, int pos);
 
@@ -66,13 +89,20 @@ signals:
 
 protected:
     void drawBranches(QPainter*, const QRect&, const QModelIndex&) const override {}
+    void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
 private:
+    // The row's cell, drawn aside first when the row has not been painted yet.
+    std::shared_ptr<ITreeCell> paintedCell(const QModelIndex& row) const;
     void applyViewSettings();
     void rebuild(const QVector<TreeNode*>& nodes);
+    // The rows from row on, in one reset, reusing the nodes of kept keys.
+    void resyncFrom(int row, const QStringList& keys, const NodeSync& sync);
+    // With their cells.
+    void removeTopRows(int first, int last);
     void restoreExpandState(const QStringList& ids);
     void moveCurrent(int step, bool wrap, bool tell);
     void startHoverTimer();
@@ -83,6 +113,9 @@ private:
     TreeModel* m_model;
     TreeItemDelegate* m_itemDelegate;
     QTimer* m_hoverTimer = nullptr;
+    // Escape went down on the list itself: its release alone, after a menu or popup took
+    // the press and closed, removes nothing.
+    bool m_escapePressed = false;
 };
 
 } // namespace vorq

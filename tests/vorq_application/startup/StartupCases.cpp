@@ -8,6 +8,8 @@
 // VORQ_INSTALL_PACKAGE=<path> hands the package to the process's upgrade observer at the
 // login window and says whether the login window was open when the event loop ended, or,
 // when the workbench goes on, after two seconds (then it quits).
+// VORQ_LEAVE_LOGIN=escape|close leaves the login window by Escape or the window manager's
+// close and says "still running" when the process is still there 5 s later (then it quits).
 #include "Application.h"
 #include "vorq_application/UpgradeObserver.h"
 #include "vorq_core/NoticeTypes.h"
@@ -17,8 +19,10 @@
 #include "vorq_core/VORQUnique.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QTimer>
+#include <QWindow>
 
 #include <csignal>
 #include <cstdio>
@@ -74,6 +78,24 @@ void handOverInstaller(const QString& package)
     });
 }
 
+// As the agent leaves the login window: Escape on it, or the window manager's close.
+void leaveLoginWindow(QWidget* window, const QString& how)
+{
+    if (how == QLatin1String("escape")) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &press);
+        QCoreApplication::sendEvent(window, &release);
+    } else if (QWindow* shown = window->windowHandle()) {
+        shown->close();
+    }
+    QTimer::singleShot(5000, QCoreApplication::instance(), [] {
+        std::printf("still running, login window %s\n", loginWindowOpen() ? "open" : "closed");
+        std::fflush(stdout);
+        QCoreApplication::quit();
+    });
+}
+
 void watchWindows()
 {
     auto* timer = new QTimer(QCoreApplication::instance());
@@ -92,6 +114,12 @@ void watchWindows()
                 window->repaint();
                 std::printf("login window shown\n");
                 std::fflush(stdout);
+                const QString leave = qEnvironmentVariable("VORQ_LEAVE_LOGIN");
+                if (!leave.isEmpty()) {
+                    handedOver = true;
+                    leaveLoginWindow(window, leave);
+                    continue;
+                }
                 const QString package = qEnvironmentVariable("VORQ_INSTALL_PACKAGE");
                 if (!package.isEmpty()) {
                     handedOver = true;

@@ -3,8 +3,11 @@
 // named and answers one JSON object per line, so that the test knows where to click
 // without a hook in the program:
 //   {"op": "windows"}                          the visible top-level widgets
-//   {"op": "widget", "name": n, "text": t, "class": c}
-//                                              the first visible widget that matches
+//   {"op": "widget", "name": n, "text": t, "class": c, "window": w}
+//                                              the first visible widget that matches (in a
+//                                              top-level window of object name or class w,
+//                                              when given; with "inSight": true, one wholly
+//                                              inside each of its parents)
 //   {"op": "js", "name": n, "script": s}       runs s in the page of the web view n (or of
 //                                              the first one, with "class", whose address
 //                                              holds "url" when given), the view
@@ -147,10 +150,24 @@ QWidget* find(const QJsonObject& request)
     const QString text = request.value(QStringLiteral("text")).toString();
     const QString className = request.value(QStringLiteral("class")).toString();
     const QString url = request.value(QStringLiteral("url")).toString();
+    const QString window = request.value(QStringLiteral("window")).toString();
+    // Only a widget wholly inside each of its parents (one scrolled out of its view, or
+    // half out, is visible all the same).
+    const bool inSight = request.value(QStringLiteral("inSight")).toBool();
+    const auto wholeInSight = [](const QWidget* widget) {
+        QRect rect = widget->rect();
+        for (const QWidget* w = widget; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+            rect.translate(w->pos());
+            if (!w->parentWidget()->rect().contains(rect))
+                return false;
+        }
+        return true;
+    };
     QWidget* hidden = nullptr;
     for (QWidget* widget : QApplication::allWidgets()) {
         if ((!name.isEmpty() && widget->objectName() != name) || (!text.isEmpty() && textOf(widget) != text) ||
-            (!className.isEmpty() && !widget->inherits(className.toLatin1().constData())))
+            (!className.isEmpty() && !widget->inherits(className.toLatin1().constData())) ||
+            !inWindow(widget, window) || (inSight && !wholeInSight(widget)))
             continue;
         if (!url.isEmpty()) {
             const auto* view = qobject_cast<QWebEngineView*>(widget);

@@ -4,10 +4,6 @@
 <context>
     <name>LoginDlg</name>
     <message>
-        <source>LoginDlg</source>
-        <translation>LoginDlg</translation>
-    </message>
-    <message>
         <source>Set</source>
         <translation>Set</translation>
     </message>
@@ -18,6 +14,10 @@
     <message>
         <source>Close</source>
         <translation>Close</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Login</translation>
     </message>
 </context>
 <context>
@@ -190,6 +190,13 @@
     </message>
 </context>
 <context>
+    <name>vorq::UserDelComboItem</name>
+    <message>
+        <source>Forget this account</source>
+        <translation>Forget this account</translation>
+    </message>
+</context>
+<context>
     <name>vorq::UserDelDlg</name>
     <message>
         <source>delete user</source>
@@ -208,6 +215,13 @@
     <message>
         <source>Cancel</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::UserNameLineEdit</name>
+    <message>
+        <source>Remembered accounts</source>
+        <translation>Remembered accounts</translation>
     </message>
 </context>
 <context>
@@ -259,6 +273,14 @@
     <message>
         <source>Merge windows</source>
         <translation>Merge windows</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>Account</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Password</translation>
     </message>
 </context>
 <context>

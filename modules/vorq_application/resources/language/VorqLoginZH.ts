@@ -4,10 +4,6 @@
 <context>
     <name>LoginDlg</name>
     <message>
-        <source>LoginDlg</source>
-        <translation>登录</translation>
-    </message>
-    <message>
         <source>Set</source>
         <translation>设置</translation>
     </message>
@@ -18,6 +14,10 @@
     <message>
         <source>Close</source>
         <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>登录</translation>
     </message>
 </context>
 <context>
@@ -190,6 +190,13 @@
     </message>
 </context>
 <context>
+    <name>vorq::UserDelComboItem</name>
+    <message>
+        <source>Forget this account</source>
+        <translation>删除此账号记录</translation>
+    </message>
+</context>
+<context>
     <name>vorq::UserDelDlg</name>
     <message>
         <source>delete user</source>
@@ -208,6 +215,13 @@
     <message>
         <source>Cancel</source>
         <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::UserNameLineEdit</name>
+    <message>
+        <source>Remembered accounts</source>
+        <translation>已记住的账号</translation>
     </message>
 </context>
 <context>
@@ -259,6 +273,14 @@
     <message>
         <source>Merge windows</source>
         <translation>合并窗口</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>账号</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
     </message>
 </context>
 <context>

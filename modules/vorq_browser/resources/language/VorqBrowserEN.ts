@@ -7,6 +7,10 @@
         <source>my tools</source>
         <translation>my tools</translation>
     </message>
+    <message>
+        <source>Reload</source>
+        <translation>Reload</translation>
+    </message>
 </context>
 <context>
     <name>vorq::GalleryPhotoWidget</name>

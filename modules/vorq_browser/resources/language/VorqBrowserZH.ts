@@ -7,6 +7,10 @@
         <source>my tools</source>
         <translation>我的工具</translation>
     </message>
+    <message>
+        <source>Reload</source>
+        <translation>刷新</translation>
+    </message>
 </context>
 <context>
     <name>vorq::GalleryPhotoWidget</name>

@@ -665,10 +665,17 @@ void ReceptionChatAreaHeadWidget::checkTipOffFunction()
     std::shared_ptr<WaiterService> waiter = core ? core->waiterService() : nullptr;
     if (waiter) {
         std::weak_ptr<WeakFlag> alive = m_alive;
+        // The answer is about the customer asked for: after a switch the form would open
+        // for the next customer with this one's messages.
+        const std::string askedFor = m_chatKey;
         waiter->checkBlackAndTipOff(m_ownerPin, core->currentUser().pin, 2,
-                                    [this, alive](int code, const QString& message) {
+                                    [this, alive, askedFor](int code, const QString& message) {
                                         if (alive.expired())
                                             return;
+                                        if (m_chatKey != askedFor) {
+                                            LOG_INFO("tip-off check answered after a switch, dropped");
+                                            return;
+                                        }
                                         const QString text =
                                             message.isEmpty() ? tr("check tipoff failed, please try again later!")
                                                               : message;
@@ -722,7 +729,8 @@ void ReceptionChatAreaHeadWidget::slotTipOffRequire()
 
 void ReceptionChatAreaHeadWidget::slotShowTipOffResult(QString reportId)
 {
-    QTimer::singleShot(kTipOffDialogCloseMs, this, [] { TipOffDialog::closeDialog(); });
+    // The form alone: its result and record list stay for the agent to read.
+    QTimer::singleShot(kTipOffDialogCloseMs, this, [] { TipOffDialog::closeForm(); });
     if (reportId.isEmpty())
         return;
     TipOffResultDialog::showDialog(this, reportId, true);

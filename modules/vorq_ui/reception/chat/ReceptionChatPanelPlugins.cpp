@@ -16,6 +16,7 @@
 #include "vorq_core/SessionService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_media/MediaViewer.h"
+#include "vorq_ui/SignalCenter.h"
 #include "vorq_ui/reception/TodoEditDialog.h"
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/DpiTool.h"
@@ -302,8 +303,11 @@ void ReceptionChatPanelWidget::slotOverShopTransfer(const QString&, const QStrin
         return;
     d->m_chatService->transferGroup(d->m_chatId, toApp, toVender, groupId, std::string(),
                                     JSONUtils::optString("pid", request), JSONUtils::optString("orderId", request),
-                                    d->guarded([this](int code, std::string message) {
-                                        if (code != 1)
+                                    d->guarded([this, chatId = d->m_chatId](int code, std::string message) {
+                                        if (code == 1)
+                                            emit SignalCenter::instance()->sigSessionHandedOver(
+                                                QString::fromStdString(chatId));
+                                        else
                                             d->toast(1, message.empty() ? tr("Transfer failed")
                                                                         : QString::fromStdString(message));
                                     }));

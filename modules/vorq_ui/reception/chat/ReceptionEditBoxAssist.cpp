@@ -285,6 +285,8 @@ void ReceptionEditBoxWidget::slotShowScreenShot()
     auto done = [this, alive](int code) {
         if (alive.expired())
             return;
+        if (code == -1)
+            showToast(Toast::Warning, tr("Screen capture is not available in this session"));
         if (code == 1) {
             m_textEdit->clearFocus();
             const QImage image = QGuiApplication::clipboard()->image();

@@ -25,6 +25,7 @@
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui/MessageUtil.h"
+#include "vorq_ui/SignalCenter.h"
 #include "vorq_ui/face/EmojiQuickSelector.h"
 #include "vorq_ui/group/AiteSelector.h"
 #include "vorq_ui/reception/quickReply/QuickReplyPopup.h"
@@ -219,6 +220,7 @@ void ReceptionEditBoxWidget::initQuoteWidget()
     layout->setContentsMargins(DpiTool::scaleDefault(8), 0, DpiTool::scaleDefault(8), 0);
     auto* close = new PushButton(m_quoteWidget);
     close->setObjectName(QStringLiteral("CloseQuoteBtn"));
+    close->setToolTip(tr("Remove the quote"));
     close->setIcon(QIcon(QStringLiteral(":/svg/base/close.svg")));
     close->setIconSize(QSize(DpiTool::scaleDefault(14), DpiTool::scaleDefault(14)));
     close->setFixedSize(DpiTool::scaleDefault(14), DpiTool::scaleDefault(14));
@@ -274,6 +276,10 @@ void ReceptionEditBoxWidget::initConnectSignals()
     connect(m_redPacketButton, &QPushButton::clicked, this, &Box::slotSendRedPacket);
     connect(m_sendButton, &QPushButton::clicked, this, &Box::slotSendMsg);
     connect(m_sendMenuButton, &QPushButton::clicked, this, &Box::slotSendMsgDownMenu);
+    connect(SignalCenter::instance(), &SignalCenter::sigSessionHandedOver, this, [this](const QString& chatKey) {
+        if (!m_sessionId.empty() && chatKey.toStdString() == m_sessionId)
+            setHandedOver(true);
+    });
     connect(m_textEdit, &TextEdit::sigAddEmoji, this, &Box::slotAddCusotmerEmoji);
     connect(m_textEdit, &TextEdit::sigOpenUrl, this, &Box::slotOpenUrl);
     connect(m_textEdit, &TextEdit::sigContentsChange, this, &Box::slotContentsChange);
@@ -334,11 +340,27 @@ void ReceptionEditBoxWidget::adjustForLanguage()
         {m_evaluateButton, QT_TR_NOOP("ack evaluate")},  {m_quickReplyButton, QT_TR_NOOP("quick reply")},
         {m_historyButton, QT_TR_NOOP("history msg")},    {m_redPacketButton, QT_TR_NOOP("send redPacket")},
         {m_inviteOrderButton, QT_TR_NOOP("invite order")},
+        {m_settingButton, QT_TR_NOOP("Arrange the tools")}, {m_sendMenuButton, QT_TR_NOOP("Send options")},
     };
     for (const auto& tip : tips)
         tip.first->setToolTip(tr(tip.second));
     m_sendButton->setText(tr("send"));
-    m_textEdit->setPlaceholderText(tr("press Shift+Space to focus input box"));
+    m_textEdit->setPlaceholderText(m_handedOver ? handedOverTip() : tr("press Shift+Space to focus input box"));
+    m_textEdit->setAccessibleName(tr("Message input"));
+}
+
+QString ReceptionEditBoxWidget::handedOverTip()
+{
+    return tr("You have transferred the customer to another colleague!");
+}
+
+void ReceptionEditBoxWidget::setHandedOver(bool handedOver)
+{
+    m_handedOver = handedOver;
+    // Nothing more goes to a customer another agent serves now.
+    m_textEdit->setReadOnly(handedOver);
+    m_sendButton->setEnabled(!handedOver);
+    m_textEdit->setPlaceholderText(handedOver ? handedOverTip() : tr("press Shift+Space to focus input box"));
 }
 
 void ReceptionEditBoxWidget::changeEvent(QEvent* event)
@@ -418,6 +440,10 @@ void ReceptionEditBoxWidget::showToast(int level, const QString& text)
 
 bool ReceptionEditBoxWidget::checkCurrentSession()
 {
+    if (m_handedOver) {
+        showToast(Toast::Warning, handedOverTip());
+        return false;
+    }
     if (m_chatService && m_chatService->existChatID(m_sessionId))
         return true;
     m_textEdit->clearFocus();
@@ -795,6 +821,8 @@ void ReceptionEditBoxWidget::switchSession(const std::string& sessionId, const Q
     m_sessionId = sessionId;
     m_session = session;
     m_sid.clear();
+    if (m_handedOver)
+        setHandedOver(false);
     const bool consultation = session.sessionType == QSessionInfo::TypeConsultation;
     const std::shared_ptr<WaiterService> waiter = boxWaiter();
     m_calcAllowed = consultation;

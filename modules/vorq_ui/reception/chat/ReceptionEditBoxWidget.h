@@ -183,6 +183,8 @@ private:
     void initConnectSignals();
     void setWindowRectDpi();
     void adjustForLanguage();
+    void setHandedOver(bool handedOver);
+    static QString handedOverTip();
     void initFontFromSetting();
     // The box as the draft of the session left (its chat previousChat); content still on
     // its way there is no draft.
@@ -254,6 +256,8 @@ private:
     // Whether the draft of the current session arrived: one that did not is not
     // overwritten by the empty box when the agent moves on at once.
     bool m_draftLoaded = false;
+    // The chat was transferred: the box is read-only until the next session.
+    bool m_handedOver = false;
     // Above zero while the box changes its own content.
     int m_ownEdits = 0;
     // The content of a send on its way and its session: kept in the box until the chat

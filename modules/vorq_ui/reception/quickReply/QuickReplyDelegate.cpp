@@ -136,6 +136,15 @@ void QuickReplyDelegate::showTooltip(Cell cell, TreeNode*, int area)
         QToolTip::showText(QCursor::pos(), UiUtils::plainToolTip(cell->tooltipText(area)));
 }
 
+QString QuickReplyDelegate::accessibleText(TreeNode* node, ITreeCell*) const
+{
+    if (const QTeamInfo* group = groupOf(node))
+        return group->teamName;
+    if (!phraseOf(node))
+        return QString();
+    return QuickReplyCell::displayText(*static_cast<QRPhraseItem*>(node->userData));
+}
+
 void QuickReplyDelegate::hoverProcess(Cell, TreeNode* node, int, const QRect& rect)
 {
     if (!node || node->nodeType() != kPhraseNode) {

@@ -47,6 +47,7 @@ public:
     Qt::ItemFlags nodeFlags(TreeNode* node) override;
     void releaseNodeData(int nodeType, void* data) override;
     void showTooltip(Cell cell, TreeNode* node, int area) override;
+    QString accessibleText(TreeNode* node, ITreeCell* cell) const override;
     void hoverProcess(Cell cell, TreeNode* node, int area, const QRect& rect) override;
     void hoverLeave() override;
     void leftClicked(Cell cell, TreeNode* node, int area) override;

@@ -360,6 +360,11 @@ void QuickReplyPanel::fillTree(int qrType, bool isSearch, const QVector<QTeamInf
             m_tree->expandNodeList(expands);
     }
     m_tree->replaceNodes(nodes, expands);
+    // Over an empty list there is nothing to open or fold.
+    if (nodes.isEmpty()) {
+        m_expandAll->hide();
+        m_foldAll->hide();
+    }
     m_tabBar->setRedDot(cardReminder && m_cardTab ? 3 : -1);
 }
 

@@ -300,15 +300,15 @@ void ConsultingWidget::sessionTreeInit(int kind, const std::vector<QSessionInfo>
     LOG_INFO("vorq::ConsultingWidget::sessionTreeInit enter");
     changeTreeLayoutMode(kind, layoutMode);
     const u64 now = TimeCorrector::currentTimestamp();
-    QVector<TreeNode*> main;
-    QVector<TreeNode*> robot;
+    QVector<const QSessionInfo*> main;
+    QVector<const QSessionInfo*> robot;
+    main.reserve(int(list.size()));
     bool recentNoReply = false;
     for (const QSessionInfo& session : list) {
-        auto* node = new TreeNode(SessionBaseCell::kRowNode, session.sessionID, new QSessionInfo(session), nullptr);
         if (showAutoReply == 1 && kind == 1 && session.replyType == 7)
-            robot.append(node);
+            robot.append(&session);
         else
-            main.append(node);
+            main.append(&session);
         // A time ahead of the clock is no recent wait.
         if (session.noReplyTime != 0 && now / 1000 >= session.noReplyTime / 1000 &&
             now / 1000 - session.noReplyTime / 1000 < kRecentNoReplySecs)
@@ -327,18 +327,15 @@ void ConsultingWidget::sessionTreeInit(int kind, const std::vector<QSessionInfo>
             m_noReplyTimer->deleteLater();
             m_noReplyTimer = nullptr;
         }
-        m_onlineTree->replaceNodes(main, false);
-        m_robotTree->replaceNodes(robot, false);
+        SessionBaseDelegate::showSessions(m_onlineTree, main);
+        SessionBaseDelegate::showSessions(m_robotTree, robot);
         showOnlineConsultTitle();
         showRobotRepliedTitle();
         selectCurrentSession(1, false);
     } else if (kind == 2) {
-        m_messageTree->replaceNodes(main, false);
+        SessionBaseDelegate::showSessions(m_messageTree, main);
         showLeaveTitle();
         selectCurrentSession(2, false);
-    } else {
-        qDeleteAll(main);
-        qDeleteAll(robot);
     }
     const u64 elapsed = TimeCorrector::tickCount() - start;
     if (elapsed >= kSlowRefreshMs) {

@@ -80,14 +80,25 @@ void GroupSessionList::addSessionListObserver()
 
 void GroupSessionList::sessionTreeInit(const std::vector<QSessionInfo>& sessions)
 {
-    QVector<TreeNode*> nodes;
-    nodes.reserve(int(sessions.size()));
-    for (const QSessionInfo& session : sessions) {
+    QStringList keys;
+    keys.reserve(int(sessions.size()));
+    for (const QSessionInfo& session : sessions)
+        keys.append(session.sessionID);
+    // Kept rows keep their cells, so a delivery registers no group observer again.
+    TreeWidget::NodeSync sync;
+    sync.make = [&](int at) {
         auto* row = new GroupSessionRow;
-        row->session = session;
-        nodes.append(new TreeNode(GroupSessionDelegate::kSessionNode, session.sessionID, row, nullptr));
-    }
-    m_tree->replaceNodes(nodes, true);
+        row->session = sessions[std::size_t(at)];
+        return new TreeNode(GroupSessionDelegate::kSessionNode, keys.at(at), row, nullptr);
+    };
+    sync.refresh = [&](TreeNode* node, int at) {
+        GroupSessionRow* row = GroupSessionDelegate::rowOf(node);
+        if (!row || row->session == sessions[std::size_t(at)])
+            return false;
+        row->session = sessions[std::size_t(at)];
+        return true;
+    };
+    m_tree->syncNodes(keys, sync);
     switchCurSession();
 }
 

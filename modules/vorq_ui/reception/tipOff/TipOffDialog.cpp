@@ -99,14 +99,19 @@ TipOffDialog* TipOffDialog::instance()
 
 void TipOffDialog::closeDialog()
 {
+    closeForm();
+    TipOffResultDialog::closeDialog();
+    TipOffManageDialog::closeDialog();
+}
+
+void TipOffDialog::closeForm()
+{
     if (TipOffDialog* dialog = openTipOff()) {
         dialog->point("Tallo_Report_Window_Close_Click");
         openTipOff() = nullptr;
         dialog->close();
         dialog->deleteLater();
     }
-    TipOffResultDialog::closeDialog();
-    TipOffManageDialog::closeDialog();
 }
 
 TipOffDialog::TipOffDialog(QWidget* opener, bool checkWarned, const QString& pin, const QString& app,

@@ -56,7 +56,10 @@ public:
     static TipOffDialog* showDialog(QWidget* opener, bool checkWarned, const QString& pin, const QString& app,
                                     const QString& avatarPath, const QString& displayName, const QString& sid);
     static TipOffDialog* instance();
+    // The form with its result and record list.
     static void closeDialog();
+    // The form alone.
+    static void closeForm();
 
     TipOffDialog(QWidget* opener, bool checkWarned, const QString& pin, const QString& app, const QString& avatarPath,
                  const QString& displayName, const QString& sid);

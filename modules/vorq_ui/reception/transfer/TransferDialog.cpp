@@ -1,6 +1,7 @@
 #include "TransferDialog.h"
 
 #include "TransferDelegate.h"
+#include "vorq_ui/SignalCenter.h"
 #include "vorq_ui/utils/OrganisationList.h"
 #include "vorq_ui/utils/RecordNode.h"
 #include "vorq_base/ImageUtils.h"
@@ -577,6 +578,7 @@ void TransferDialog::onTransferResult(int code, const QString& message)
     if (m_loading)
         m_loading->hideLoading();
     if (code == 1) {
+        emit SignalCenter::instance()->sigSessionHandedOver(QString::fromStdString(m_sessionKey));
         if (s_openTransferDialog == this)
             closeDialog();
         else

@@ -2320,18 +2320,6 @@
         <translation>It has been cleaned up and you can receive it quickly now</translation>
     </message>
     <message>
-        <source>Mobile end not offline prompt</source>
-        <translation>Mobile end not offline prompt</translation>
-    </message>
-    <message>
-        <source>The mobile end is still online and keeps receiving customers.</source>
-        <translation>The mobile end is still online and keeps receiving customers.</translation>
-    </message>
-    <message>
-        <source>Got it</source>
-        <translation>Got it</translation>
-    </message>
-    <message>
         <source>The version you are using is too old.In order not to affect your use experience, please upgrade to the latest version.</source>
         <translation>The version you are using is too old.In order not to affect your use experience, please upgrade to the latest version.</translation>
     </message>
@@ -2789,6 +2777,22 @@
         <source>Settings</source>
         <translation>Settings</translation>
     </message>
+    <message>
+        <source>Scroll left</source>
+        <translation>Scroll left</translation>
+    </message>
+    <message>
+        <source>Scroll right</source>
+        <translation>Scroll right</translation>
+    </message>
+    <message>
+        <source>Add account</source>
+        <translation>Add account</translation>
+    </message>
+    <message>
+        <source>Main menu</source>
+        <translation>Main menu</translation>
+    </message>
 </context>
 <context>
     <name>vorq::NewFeaturesDialog</name>
@@ -2803,6 +2807,17 @@
     <message>
         <source>Detail</source>
         <translation>Detail</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::NoReplyBadge</name>
+    <message>
+        <source>%1 unread</source>
+        <translation>%1 unread</translation>
+    </message>
+    <message>
+        <source>waiting %1</source>
+        <translation>waiting %1</translation>
     </message>
 </context>
 <context>
@@ -4129,6 +4144,30 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <message>
         <source>invite order</source>
         <translation>invite order</translation>
+    </message>
+    <message>
+        <source>You have transferred the customer to another colleague!</source>
+        <translation>You have transferred the customer to another colleague!</translation>
+    </message>
+    <message>
+        <source>Screen capture is not available in this session</source>
+        <translation>Screen capture is not available in this session</translation>
+    </message>
+    <message>
+        <source>Remove the quote</source>
+        <translation>Remove the quote</translation>
+    </message>
+    <message>
+        <source>Arrange the tools</source>
+        <translation>Arrange the tools</translation>
+    </message>
+    <message>
+        <source>Send options</source>
+        <translation>Send options</translation>
+    </message>
+    <message>
+        <source>Message input</source>
+        <translation>Message input</translation>
     </message>
 </context>
 <context>

@@ -2320,18 +2320,6 @@
         <translation>清理完成，现在可以流畅接待了</translation>
     </message>
     <message>
-        <source>Mobile end not offline prompt</source>
-        <translation>手机端未离线提醒</translation>
-    </message>
-    <message>
-        <source>The mobile end is still online and keeps receiving customers.</source>
-        <translation>手机端仍在线，会继续接待客户。</translation>
-    </message>
-    <message>
-        <source>Got it</source>
-        <translation>我知道了</translation>
-    </message>
-    <message>
         <source>The version you are using is too old.In order not to affect your use experience, please upgrade to the latest version.</source>
         <translation>你使用的版本过旧，为免影响使用，请升级到最新版本。</translation>
     </message>
@@ -2789,6 +2777,22 @@
         <source>Settings</source>
         <translation>设置</translation>
     </message>
+    <message>
+        <source>Scroll left</source>
+        <translation>向左滚动</translation>
+    </message>
+    <message>
+        <source>Scroll right</source>
+        <translation>向右滚动</translation>
+    </message>
+    <message>
+        <source>Add account</source>
+        <translation>添加账号</translation>
+    </message>
+    <message>
+        <source>Main menu</source>
+        <translation>主菜单</translation>
+    </message>
 </context>
 <context>
     <name>vorq::NewFeaturesDialog</name>
@@ -2803,6 +2807,17 @@
     <message>
         <source>Detail</source>
         <translation>详情</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::NoReplyBadge</name>
+    <message>
+        <source>%1 unread</source>
+        <translation>%1 条未读</translation>
+    </message>
+    <message>
+        <source>waiting %1</source>
+        <translation>已等待 %1</translation>
     </message>
 </context>
 <context>
@@ -4129,6 +4144,30 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>invite order</source>
         <translation>邀请下单</translation>
+    </message>
+    <message>
+        <source>You have transferred the customer to another colleague!</source>
+        <translation>你已将客户成功转给其他同事！</translation>
+    </message>
+    <message>
+        <source>Screen capture is not available in this session</source>
+        <translation>当前桌面会话不支持截屏</translation>
+    </message>
+    <message>
+        <source>Remove the quote</source>
+        <translation>取消引用</translation>
+    </message>
+    <message>
+        <source>Arrange the tools</source>
+        <translation>工具栏设置</translation>
+    </message>
+    <message>
+        <source>Send options</source>
+        <translation>发送设置</translation>
+    </message>
+    <message>
+        <source>Message input</source>
+        <translation>消息输入框</translation>
     </message>
 </context>
 <context>

@@ -55,6 +55,17 @@
         <source>Recover recently closed tabs</source>
         <translation>Recover recently closed tabs</translation>
     </message>
+    <message>
+        <source>New tab</source>
+        <translation>New tab</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::BrowserTabButton</name>
+    <message>
+        <source>Close tab</source>
+        <translation>Close tab</translation>
+    </message>
 </context>
 <context>
     <name>vorq::CommonModifyInfoDialog</name>

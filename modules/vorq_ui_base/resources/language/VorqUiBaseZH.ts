@@ -55,6 +55,17 @@
         <source>Recover recently closed tabs</source>
         <translation>恢复最近关闭的标签页</translation>
     </message>
+    <message>
+        <source>New tab</source>
+        <translation>新建标签页</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::BrowserTabButton</name>
+    <message>
+        <source>Close tab</source>
+        <translation>关闭标签页</translation>
+    </message>
 </context>
 <context>
     <name>vorq::CommonModifyInfoDialog</name>

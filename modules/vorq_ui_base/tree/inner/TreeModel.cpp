@@ -120,6 +120,42 @@ QModelIndex TreeModel::indexFromNode(TreeNode* node) const
     return createIndex(node->row(), 0, node);
 }
 
+void TreeModel::insertTopRow(int row, TreeNode* node)
+{
+    beginInsertRows(QModelIndex(), row, row);
+    m_root->m_children.insert(row, node);
+    m_root->link(node, true);
+    endInsertRows();
+}
+
+void TreeModel::moveTopRow(int from, int to)
+{
+    if (from == to)
+        return;
+    // Qt names the place before which the row goes, counted before the move.
+    if (!beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to))
+        return;
+    m_root->m_children.move(from, to);
+    endMoveRows();
+}
+
+void TreeModel::removeTopRows(int first, int last)
+{
+    beginRemoveRows(QModelIndex(), first, last);
+    const QVector<TreeNode*> gone = m_root->m_children.mid(first, last - first + 1);
+    m_root->m_children.remove(first, last - first + 1);
+    for (TreeNode* node : gone) {
+        node->m_parent = nullptr;
+        delete node;
+    }
+    endRemoveRows();
+}
+
+void TreeModel::topRowsChanged(int first, int last)
+{
+    emit dataChanged(index(first, 0), index(last, 0));
+}
+
 void TreeModel::dropTreeDelegate()
 {
     m_delegate = nullptr;

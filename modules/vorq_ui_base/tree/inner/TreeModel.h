@@ -41,6 +41,14 @@ public:
     void beginReset() { beginResetModel(); }
     void endReset() { endResetModel(); }
 
+    // Top-level row changes announced as such, so that the view keeps every other row.
+    void insertTopRow(int row, TreeNode* node);
+    // The row ends at index to.
+    void moveTopRow(int from, int to);
+    // Deletes the rows' nodes.
+    void removeTopRows(int first, int last);
+    void topRowsChanged(int first, int last);
+
 private:
     ITreeDelegate* m_delegate;
     TreeNode* m_root;

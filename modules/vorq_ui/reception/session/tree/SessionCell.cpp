@@ -77,6 +77,12 @@ int& bindingCount()
     return count;
 }
 
+int& summaryCount()
+{
+    static int count = 0;
+    return count;
+}
+
 // Sessions whose clock error was logged; bounded, as sessions come and go.
 QSet<QString>& loggedClockErrors()
 {
@@ -141,6 +147,24 @@ SessionBaseCell::Metrics SessionBaseCell::metrics(int layoutMode)
 int SessionBaseCell::bindingsMade()
 {
     return bindingCount();
+}
+
+int SessionBaseCell::summariesMade()
+{
+    return summaryCount();
+}
+
+const SessionBaseCell::LastMessageSummary& SessionBaseCell::summaryOf(const QString& lastMessage)
+{
+    if (m_summary.read && m_summary.message == lastMessage)
+        return m_summary;
+    ++summaryCount();
+    const std::string body = lastMessage.toStdString();
+    m_summary.message = lastMessage;
+    m_summary.redPacket = boundedText(MessageUtil::redPacketSummary(body), 64);
+    m_summary.text = boundedText(MessageUtil::messageSummary(body), 512).simplified();
+    m_summary.read = true;
+    return m_summary;
 }
 
 void SessionBaseCell::setNode(TreeNode* node)
@@ -741,12 +765,11 @@ void SessionCell::drawLine2(CustomPainter& painter, const TreeCellOption& option
         m_aiReplyRect = rect;
         x2 += size + 4;
     }
-    const std::string body = session.lastMsg.toStdString();
-    const QString redPacket = MessageUtil::redPacketSummary(body);
-    if (!redPacket.isEmpty()) {
-        const int tw = QFontMetrics(UiUtils::getDefaultFont(12, 50)).horizontalAdvance(boundedText(redPacket, 64));
+    const LastMessageSummary& last = summaryOf(session.lastMsg);
+    if (!last.redPacket.isEmpty()) {
+        const int tw = QFontMetrics(UiUtils::getDefaultFont(12, 50)).horizontalAdvance(last.redPacket);
         QRect rect(x2, top, tw, height);
-        painter.drawElidedText(boundedText(redPacket, 64), rect, QColor("#FF3333"), font, kAlignLeftTop);
+        painter.drawElidedText(last.redPacket, rect, QColor("#FF3333"), font, kAlignLeftTop);
         x2 = rect.right() - option.rect.left() + 2;
     }
     if (m_listKind == 1 && maskBit(session.consultMask, 9)) {
@@ -798,9 +821,8 @@ void SessionCell::drawLine2(CustomPainter& painter, const TreeCellOption& option
     }
     if (r2 <= x2)
         return;
-    const QString summary = boundedText(MessageUtil::messageSummary(body), 512).simplified();
     QRect rect(x2, top, r2 - x2, height);
-    painter.drawElidedText(summary, rect, kRowSummaryColour, font, kAlignLeftTop);
+    painter.drawElidedText(last.text, rect, kRowSummaryColour, font, kAlignLeftTop);
 }
 
 int SessionCell::hitTest(TreeNode* node, const QPoint& pos, const QRect& rect)
@@ -908,7 +930,7 @@ void CustomerCell::addObservers(TreeNode* node)
             if (!cell || !cell->m_info || session.appID != cell->m_info->app ||
                 !TextUtils::isEqual(session.pin, cell->m_info->pin))
                 return;
-            cell->m_lastMessage = session.lastMsg.toStdString();
+            cell->m_lastMessage = session.lastMsg;
             cell->m_lastTime = session.lastTimestamp;
             emit cell->currentChanged();
         };
@@ -951,9 +973,8 @@ void CustomerCell::drawRow(TreeNode* node, CustomPainter& painter, const TreeCel
     const int r2 = drawMarks(painter, option, width - scaledLength(8));
     if (r2 <= x1)
         return;
-    const QString summary = boundedText(MessageUtil::messageSummary(m_lastMessage), 512).simplified();
     QRect rect(x1, scaledLength(m.line2Top), r2 - x1, scaledLength(m.line2Height));
-    painter.drawElidedText(summary, rect, kRowSummaryColour, m.line2Font, kAlignLeftTop);
+    painter.drawElidedText(summaryOf(m_lastMessage).text, rect, kRowSummaryColour, m.line2Font, kAlignLeftTop);
 }
 
 } // namespace vorq

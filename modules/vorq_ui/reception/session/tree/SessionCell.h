@@ -100,6 +100,8 @@ public:
     static Metrics metrics(int layoutMode);
     // Bindings to a new customer so far in the process (each registers its observers).
     static int bindingsMade();
+    // Last messages read for their summaries so far in the process.
+    static int summariesMade();
 
 protected:
     // What the registrations for a node follow; empty for a node without a row's data.
@@ -128,10 +130,20 @@ protected:
     int drawMarks(CustomPainter& painter, const TreeCellOption& option, int right);
     void drawOrderStatus(CustomPainter& painter, const TreeCellOption& option, int& x);
     QRect absolute(const TreeCellOption& option, const QRect& rect) const;
+    // What a row shows of its last message, read once per message rather than at every paint.
+    struct LastMessageSummary
+    {
+        QString message;
+        QString redPacket;
+        QString text;
+        bool read = false;
+    };
+    const LastMessageSummary& summaryOf(const QString& lastMessage);
     static QString boundedTip(const QString& text);
 
     std::unique_ptr<SessionCellInfo> m_info;
     QString m_binding;
+    LastMessageSummary m_summary;
     std::unique_ptr<AvatarImageObserver> m_avatarObserver;
     std::shared_ptr<bool> m_alive;
     QUserObserver* m_userObserver = nullptr;
@@ -210,7 +222,7 @@ protected:
 
 private:
     QSessionObserver* m_sessionObserver = nullptr;
-    std::string m_lastMessage;
+    QString m_lastMessage;
     quint64 m_lastTime = 0;
 };
 

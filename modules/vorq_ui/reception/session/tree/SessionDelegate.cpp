@@ -6,8 +6,10 @@
 #include "vorq_ui/reception/mark/BizTagWidget.h"
 #include "vorq_ui/reception/mark/MarkWidget.h"
 #include "vorq_ui/setting/AppSetting.h"
+#include "vorq_ui/tray/NoReplyBadge.h"
 
 #include "vorq_base/Logger.h"
+#include "vorq_base/TimeCorrector.h"
 #include "vorq_core/SessionService.h"
 #include "vorq_core/UserService.h"
 #include "vorq_core/VORQCore.h"
@@ -19,6 +21,7 @@
 #include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/tree/TreeNode.h"
+#include "vorq_ui_base/tree/TreeWidget.h"
 
 #include <QCursor>
 #include <QDebug>
@@ -104,6 +107,26 @@ QSessionInfo SessionBaseDelegate::customerSession(const QString& app, const QStr
     session.appID = app;
     session.pin = pin;
     return session;
+}
+
+void SessionBaseDelegate::showSessions(TreeWidget* tree, const QVector<const QSessionInfo*>& sessions)
+{
+    QStringList keys;
+    keys.reserve(sessions.size());
+    for (const QSessionInfo* session : sessions)
+        keys.append(session->sessionID);
+    TreeWidget::NodeSync sync;
+    sync.make = [&](int at) {
+        return new TreeNode(SessionBaseCell::kRowNode, keys.at(at), new QSessionInfo(*sessions.at(at)), nullptr);
+    };
+    sync.refresh = [&](TreeNode* node, int at) {
+        auto* shown = sessionRowData<QSessionInfo>(node);
+        if (!shown || *shown == *sessions.at(at))
+            return false;
+        *shown = *sessions.at(at);
+        return true;
+    };
+    tree->syncNodes(keys, sync);
 }
 
 void SessionBaseDelegate::runMenu(Menu* menu)
@@ -238,6 +261,16 @@ void CustomerDelegate::showTooltip(Cell cell, TreeNode* node, int area)
     showSessionCellTooltip(cell, node, area);
 }
 
+QString CustomerDelegate::accessibleText(TreeNode* node, ITreeCell* cell) const
+{
+    const QCustomerInfo* customer = sessionRowData<QCustomerInfo>(node);
+    if (!customer)
+        return QString();
+    const auto* customerCell = dynamic_cast<CustomerCell*>(cell);
+    const QString name = customerCell ? customerCell->customerName() : QString();
+    return name.isEmpty() ? customer->pin : name;
+}
+
 void CustomerDelegate::hoverProcess(Cell cell, TreeNode* node, int area, const QRect&)
 {
     const QCustomerInfo* customer = sessionRowData<QCustomerInfo>(node);
@@ -346,6 +379,21 @@ void SessionDelegate::releaseNodeData(int nodeType, void* data)
 void SessionDelegate::showTooltip(Cell cell, TreeNode* node, int area)
 {
     showSessionCellTooltip(cell, node, area);
+}
+
+QString SessionDelegate::accessibleText(TreeNode* node, ITreeCell* cell) const
+{
+    const QSessionInfo* session = sessionRowData<QSessionInfo>(node);
+    if (!session)
+        return QString();
+    const auto* sessionCell = dynamic_cast<SessionCell*>(cell);
+    const QString name = sessionCell ? sessionCell->customerName() : QString();
+    // The counts as the row draws them: unread on the current lists, the wait on the first.
+    const NoReplyBadge wait = m_listKind == 1 && session->noReplyTime != 0
+                                  ? noReplyBadge(NoReplyBadgeStyle::TrayMessage, qint64(session->noReplyTime),
+                                                 qint64(TimeCorrector::currentTimestamp()))
+                                  : NoReplyBadge();
+    return customerRowText(name.isEmpty() ? session->pin : name, m_listKind != 3 ? session->unreadCount : 0, wait);
 }
 
 void SessionDelegate::hoverProcess(Cell cell, TreeNode* node, int area, const QRect&)

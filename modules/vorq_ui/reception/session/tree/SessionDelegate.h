@@ -16,6 +16,7 @@ class WeakFlag;
 namespace vorq {
 
 class Menu;
+class TreeWidget;
 
 // The behaviour of a session-list tree: row sizes, cells, releasing rows' data, and the
 // agent's clicks, keys and menus on a row.
@@ -40,6 +41,9 @@ public:
     static std::shared_ptr<WaiterService> waiterService();
     // The consultation of a customer row: a session made on the spot.
     static QSessionInfo customerSession(const QString& app, const QString& pin);
+    // Brings a tree's session rows to these sessions in place: a delivery paints only the
+    // rows whose sessions changed.
+    static void showSessions(TreeWidget* tree, const QVector<const QSessionInfo*>& sessions);
 
 protected:
     // The entries every row menu shares, in their order around the kind's own entries.
@@ -66,6 +70,7 @@ public:
     Cell createCell(TreeNode* node) override;
     void releaseNodeData(int nodeType, void* data) override;
     void showTooltip(Cell cell, TreeNode* node, int area) override;
+    QString accessibleText(TreeNode* node, ITreeCell* cell) const override;
     void hoverProcess(Cell cell, TreeNode* node, int area, const QRect& rect) override;
     void leftClicked(Cell cell, TreeNode* node, int area) override;
     void rightClicked(Cell cell, TreeNode* node, int area) override;
@@ -89,6 +94,7 @@ public:
     Cell createCell(TreeNode* node) override;
     void releaseNodeData(int nodeType, void* data) override;
     void showTooltip(Cell cell, TreeNode* node, int area) override;
+    QString accessibleText(TreeNode* node, ITreeCell* cell) const override;
     void hoverProcess(Cell cell, TreeNode* node, int area, const QRect& rect) override;
     void leftClicked(Cell cell, TreeNode* node, int area) override;
     void rightClicked(Cell cell, TreeNode* node, int area) override;

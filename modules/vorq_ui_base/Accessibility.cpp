@@ -1,0 +1,388 @@
+#include "Accessibility.h"
+
+#include "tree/TreeWidget.h"
+
+#include <QAbstractButton>
+#include <QAccessibleWidget>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QItemSelectionModel>
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace vorq {
+
+namespace {
+
+QString plainText(const QString& text)
+{
+    return Qt::mightBeRichText(text) ? QTextDocumentFragment::fromHtml(text).toPlainText() : text;
+}
+
+// The caption without its mnemonic marks ("&Save" says "Save", "&&" says "&").
+QString withoutMnemonic(QString text)
+{
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&'))
+            text.remove(i, 1);
+    }
+    return text;
+}
+
+// A push, tool or painted button of ours: its caption, else its tooltip, names it; a
+// checkable one in an exclusive set is a tab of the page it switches to.
+class ButtonAccessible : public QAccessibleWidget
+{
+public:
+    explicit ButtonAccessible(QAbstractButton* button)
+        : QAccessibleWidget(button, QAccessible::Button)
+    {
+        if (button->isCheckable())
+            addControllingSignal(QStringLiteral("toggled(bool)"));
+        else
+            addControllingSignal(QStringLiteral("clicked()"));
+    }
+
+    QAbstractButton* button() const { return static_cast<QAbstractButton*>(object()); }
+
+    QAccessible::Role role() const override
+    {
+        const QAbstractButton* b = button();
+        if (decorative())
+            return QAccessible::Graphic;
+        if (b->isCheckable())
+            return exclusive() ? QAccessible::PageTab : QAccessible::CheckBox;
+        return QAccessible::PushButton;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name: {
+            const QString name = ownName();
+            return name.isEmpty() ? plainText(button()->toolTip()) : name;
+        }
+        case QAccessible::Description:
+            if (!button()->accessibleDescription().isEmpty() || ownName().isEmpty())
+                return button()->accessibleDescription();
+            return plainText(button()->toolTip());
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        const QAbstractButton* b = button();
+        state.checkable = b->isCheckable();
+        state.checked = b->isChecked();
+        state.pressed = b->isDown();
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names;
+        if (widget()->isEnabled() && !decorative())
+            names << (button()->isCheckable() ? toggleAction() : pressAction());
+        return names + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& name) override
+    {
+        if (!widget()->isEnabled() || decorative())
+            return;
+        // As a click does: the button's own clicked() runs what it stands for.
+        if (name == pressAction() || name == toggleAction())
+            button()->animateClick();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+private:
+    QString ownName() const
+    {
+        const QString name = button()->accessibleName();
+        return name.isEmpty() ? withoutMnemonic(button()->text()) : name;
+    }
+
+    // A button that takes no clicks only draws a picture inside the control around it.
+    bool decorative() const { return button()->testAttribute(Qt::WA_TransparentForMouseEvents); }
+
+    bool exclusive() const
+    {
+        const QAbstractButton* b = button();
+        return b->autoExclusive() || (b->group() && b->group()->exclusive());
+    }
+};
+
+class TreeAccessible;
+
+// One row of a TreeWidget, followed through its model's resets by a persistent index.
+class TreeRowAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    TreeRowAccessible(TreeWidget* view, const QModelIndex& row)
+        : m_view(view)
+        , m_row(row)
+    {
+    }
+
+    bool isValid() const override { return m_view && m_row.isValid(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override;
+    QAccessibleInterface* child(int index) const override;
+    int childCount() const override;
+    int indexOfChild(const QAccessibleInterface* child) const override;
+    QAccessibleInterface* childAt(int x, int y) const override;
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (!isValid() || t != QAccessible::Name)
+            return QString();
+        return m_view->accessibleText(m_row);
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QRect rect() const override
+    {
+        if (!isValid())
+            return QRect();
+        const QRect inView = m_view->visualRect(m_row);
+        return QRect(m_view->viewport()->mapToGlobal(inView.topLeft()), inView.size());
+    }
+
+    QAccessible::Role role() const override { return QAccessible::TreeItem; }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (!isValid()) {
+            state.invalid = true;
+            return state;
+        }
+        state.selectable = true;
+        state.focusable = true;
+        const QItemSelectionModel* selection = m_view->selectionModel();
+        state.selected = (selection && selection->isSelected(m_row)) || m_view->currentIndex() == m_row;
+        state.focused = state.selected && m_view->hasFocus();
+        if (m_view->model()->hasChildren(m_row)) {
+            state.expandable = true;
+            state.expanded = m_view->isExpanded(m_row);
+            state.collapsed = !state.expanded;
+        }
+        const QRect shown = m_view->viewport()->rect();
+        if (!m_view->isVisible() || !shown.intersects(m_view->visualRect(m_row))) {
+            state.offscreen = true;
+            state.invisible = !m_view->isVisible();
+        }
+        return state;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+    void doAction(const QString& name) override
+    {
+        if (name != pressAction() || !isValid())
+            return;
+        // Later, from the event loop: the row's click may run a menu or a dialog, and the
+        // reader's call must not wait for it.
+        QPointer<TreeWidget> view = m_view;
+        const QPersistentModelIndex row = m_row;
+        QTimer::singleShot(0, view, [view, row] {
+            if (view && row.isValid())
+                view->activate(row);
+        });
+    }
+
+    const QPersistentModelIndex& row() const { return m_row; }
+
+private:
+    TreeAccessible* tree() const;
+
+    QPointer<TreeWidget> m_view;
+    QPersistentModelIndex m_row;
+};
+
+// A TreeWidget: its rows are its children. Row interfaces live until the model resets
+// or the rows go; the reader is told that the children changed.
+class TreeAccessible : public QAccessibleWidget
+{
+public:
+    explicit TreeAccessible(TreeWidget* tree)
+        : QAccessibleWidget(tree, QAccessible::Tree)
+        , m_guard(new QObject)
+    {
+        QAbstractItemModel* model = tree->model();
+        if (!model)
+            return;
+        QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, m_guard.get(), [this] { forgetRows(); });
+        QObject::connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, m_guard.get(), [this] { forgetRows(); });
+        const auto changed = [this] {
+            if (QAccessible::isActive()) {
+                QAccessibleEvent event(view(), QAccessible::ObjectReorder);
+                QAccessible::updateAccessibility(&event);
+            }
+        };
+        QObject::connect(model, &QAbstractItemModel::modelReset, m_guard.get(), changed);
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, m_guard.get(), changed);
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, m_guard.get(), changed);
+    }
+
+    ~TreeAccessible() override { forgetRows(); }
+
+    TreeWidget* view() const { return static_cast<TreeWidget*>(object()); }
+
+    int childCount() const override
+    {
+        const QAbstractItemModel* model = view()->model();
+        return model ? model->rowCount(view()->rootIndex()) : 0;
+    }
+
+    QAccessibleInterface* child(int index) const override { return childOf(view()->rootIndex(), index); }
+
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        const auto* row = dynamic_cast<const TreeRowAccessible*>(child);
+        if (!row || !row->row().isValid() || row->row().parent() != view()->rootIndex())
+            return -1;
+        return row->row().row();
+    }
+
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        const QPoint inView = view()->viewport()->mapFromGlobal(QPoint(x, y));
+        const QModelIndex found = view()->indexAt(inView);
+        if (!found.isValid())
+            return nullptr;
+        // The top-level row the point is in; the readers go down from there.
+        QModelIndex top = found;
+        while (top.parent() != view()->rootIndex() && top.parent().isValid())
+            top = top.parent();
+        return rowFor(top);
+    }
+
+    // The interface of the row-th child row of the parent; null past the rows.
+    QAccessibleInterface* childOf(const QModelIndex& parent, int row) const
+    {
+        const QAbstractItemModel* model = view()->model();
+        if (!model || row < 0 || row >= model->rowCount(parent))
+            return nullptr;
+        return rowFor(model->index(row, 0, parent));
+    }
+
+    QAccessibleInterface* rowFor(const QModelIndex& index) const
+    {
+        for (const auto& [row, id] : m_rows) {
+            if (row == index)
+                return QAccessible::accessibleInterface(id);
+        }
+        auto* made = new TreeRowAccessible(view(), index);
+        m_rows.emplace_back(QPersistentModelIndex(index), QAccessible::registerAccessibleInterface(made));
+        return made;
+    }
+
+private:
+    void forgetRows() const
+    {
+        const auto rows = std::move(m_rows);
+        m_rows.clear();
+        for (const auto& entry : rows)
+            QAccessible::deleteAccessibleInterface(entry.second);
+    }
+
+    std::unique_ptr<QObject> m_guard;
+    mutable std::vector<std::pair<QPersistentModelIndex, QAccessible::Id>> m_rows;
+};
+
+TreeAccessible* TreeRowAccessible::tree() const
+{
+    return m_view ? dynamic_cast<TreeAccessible*>(QAccessible::queryAccessibleInterface(m_view.data())) : nullptr;
+}
+
+QAccessibleInterface* TreeRowAccessible::parent() const
+{
+    TreeAccessible* owner = tree();
+    if (!owner || !m_row.isValid())
+        return owner;
+    const QModelIndex above = m_row.parent();
+    return above.isValid() && above != m_view->rootIndex() ? owner->rowFor(above) : owner;
+}
+
+QAccessibleInterface* TreeRowAccessible::child(int index) const
+{
+    TreeAccessible* owner = tree();
+    return owner && childCount() > 0 ? owner->childOf(m_row, index) : nullptr;
+}
+
+int TreeRowAccessible::childCount() const
+{
+    // The rows of a closed group are not on the screen.
+    if (!isValid() || !m_view->isExpanded(m_row))
+        return 0;
+    return m_view->model()->rowCount(m_row);
+}
+
+int TreeRowAccessible::indexOfChild(const QAccessibleInterface* child) const
+{
+    const auto* row = dynamic_cast<const TreeRowAccessible*>(child);
+    if (!row || !row->row().isValid() || row->row().parent() != QModelIndex(m_row))
+        return -1;
+    return row->row().row();
+}
+
+QAccessibleInterface* TreeRowAccessible::childAt(int x, int y) const
+{
+    for (int i = 0; i < childCount(); ++i) {
+        QAccessibleInterface* row = child(i);
+        if (row && row->rect().contains(x, y))
+            return row;
+    }
+    return nullptr;
+}
+
+QAccessibleInterface* widgetFactory(const QString&, QObject* object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (auto* tree = qobject_cast<TreeWidget*>(object))
+        return new TreeAccessible(tree);
+    auto* button = qobject_cast<QAbstractButton*>(object);
+    // Qt's own interfaces say all of a check box, a radio button and a tool button's menu.
+    if (!button || qobject_cast<QCheckBox*>(object) || qobject_cast<QRadioButton*>(object))
+        return nullptr;
+    if (auto* tool = qobject_cast<QToolButton*>(object); tool && tool->menu())
+        return nullptr;
+    return new ButtonAccessible(button);
+}
+
+} // namespace
+
+void Accessibility::install()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    QAccessible::installFactory(widgetFactory);
+}
+
+} // namespace vorq

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "vorq_ui_base_export.h"
+
+namespace vorq {
+
+// What screen readers and test tools see of the widget library: a button without a
+// caption is named after its tooltip and has the role of what it does, and the rows of a
+// TreeWidget are items with a name, a state and the row's click as their action.
+class VORQ_UI_BASE_EXPORT Accessibility
+{
+public:
+    // Once the QApplication exists; later calls change nothing.
+    static void install();
+};
+
+} // namespace vorq

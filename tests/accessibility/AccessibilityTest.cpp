@@ -1,0 +1,381 @@
+// The real workbench program, started against the stand-in of this process, worked only
+// through AT-SPI as a screen reader or a GUI test tool works it: windows, fields, rows and
+// buttons found by their roles and names, used through their actions, the chat read from
+// the page's accessible text. Each step checks what reached the stand-in.
+#include "E2eFixture.h"
+
+#include "agent/AgentKit.h"
+#include "common/LineProcess.h"
+#include "common/StandIn.h"
+#include "common/TestSupport.h"
+#include "devserver/DevServer.h"
+#include "vorq_core/storage/DataStorage.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using e2e::packetsOf;
+
+// The program speaks Chinese, the language it starts in: the names as it says them.
+const QString kLoginTitle = QString::fromUtf8("^登录$");
+const QString kAccountField = QString::fromUtf8("^账号$");
+const QString kPasswordField = QString::fromUtf8("^密码$");
+const QString kLoginButton = QString::fromUtf8("^登录$");
+// The main window's title: the agent's name before the program's.
+const QString kMainTitle = QString::fromUtf8("Tallo工作台$");
+const QString kInputBox = QString::fromUtf8("^消息输入框$");
+const QString kSendButton = QString::fromUtf8("^发送$");
+const QString kQuickReplyTab = QString::fromUtf8("^团队$");
+const QString kCloseButton = QString::fromUtf8("^关闭$");
+const QString kExitChoice = QString::fromUtf8("^退出程序$");
+const QString kConfirmButton = QString::fromUtf8("^确定$");
+// The team's quick phrase of the day (tools/agent, dayScript).
+const char kTeamPhrase[] = "Here is how to find your order number:";
+const int kAnswerTimeoutMs = 60000;
+// The left bar's pages, the reception last, in both languages.
+const QStringList kChinesePages = QString::fromUtf8("聊天 联系人 应用 数据 待办 接待").split(QLatin1Char(' '));
+const QStringList kEnglishPages = {"chat", "contacts", "application", "data", "todo", "reception"};
+// The program's code of English (vorq_ui_base/LanguageManager.h).
+const int kEnglish = 2;
+
+// The agent's messages that reached the stand-in with the text (spaces around it aside).
+std::size_t sentTexts(const devserver::DevServer& standIn, const QString& text)
+{
+    std::size_t count = 0;
+    for (const Json::Value& packet : standIn.received())
+        count += packet["type"].asString() == "chat_message" && packet["body"]["type"].asString() == "text" &&
+                 QString::fromStdString(packet["body"]["content"].asString()).trimmed() == text;
+    return count;
+}
+
+QString compact(const QJsonValue& value)
+{
+    return QString::fromUtf8(value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
+                                             : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+}
+
+class Accessibility : public e2e::E2eFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(E2eFixture::SetUp());
+        driver = std::make_unique<testsupport::LineProcess>(QStringLiteral(VORQ_ATSPI_PYTHON),
+                                                            QStringList{QStringLiteral(VORQ_ATSPI_DRIVER)});
+        ASSERT_TRUE(driver->waitLine("ready", 1, testsupport::slowed(30000)))
+            << "the AT-SPI driver did not start: " << driver->last("");
+    }
+
+    // Starts the program; unless the agent is to be asked, with the exam passed (its prompt,
+    // which the start-up pull brings, would come over the steps).
+    void launch(bool examPassed = true)
+    {
+        if (examPassed)
+            ASSERT_NO_FATAL_FAILURE(answerExamPassed());
+        ASSERT_TRUE(run->launch());
+    }
+
+    void TearDown() override
+    {
+        driver.reset();
+        E2eFixture::TearDown();
+    }
+
+    // The driver's answer to the request; {"error": ...} when none came.
+    QJsonObject ask(QJsonObject request)
+    {
+        request[QStringLiteral("id")] = ++requests;
+        driver->command(QJsonDocument(request).toJson(QJsonDocument::Compact).toStdString());
+        const std::string prefix = "R" + std::to_string(requests) + " ";
+        if (!driver->waitLine(prefix, 1, testsupport::slowed(kAnswerTimeoutMs)))
+            return QJsonObject{{QStringLiteral("error"), QStringLiteral("no answer")}};
+        const std::string line = driver->last(prefix);
+        return QJsonDocument::fromJson(QByteArray::fromStdString(line.substr(prefix.size()))).object();
+    }
+
+    static QJsonObject query(const QString& op, const QString& window, const QString& role, const QString& name)
+    {
+        QJsonObject request{{QStringLiteral("op"), op}, {QStringLiteral("window"), window}};
+        if (!role.isEmpty())
+            request[QStringLiteral("role")] = role;
+        if (!name.isEmpty())
+            request[QStringLiteral("name")] = name;
+        return request;
+    }
+
+    // The showing nodes of the role whose names match, in the windows whose names match.
+    QJsonArray found(const QString& window, const QString& role, const QString& name)
+    {
+        return ask(query(QStringLiteral("find"), window, role, name)).value(QStringLiteral("found")).toArray();
+    }
+
+    // Waits until the node shows, then runs its action; false (the step failed) otherwise.
+    bool act(const QString& stepName, const QString& window, const QString& role, const QString& name,
+             const QString& action)
+    {
+        QJsonObject answer;
+        const bool done = step(stepName, [&] {
+            QJsonObject request = query(QStringLiteral("act"), window, role, name);
+            request[QStringLiteral("action")] = action;
+            answer = ask(request);
+            return answer.value(QStringLiteral("done")).toBool();
+        });
+        if (!done)
+            ADD_FAILURE() << stepName.toStdString() << ": " << compact(answer).toStdString();
+        return done;
+    }
+
+    bool setText(const QString& stepName, const QString& window, const QString& role, const QString& name,
+                 const QString& text)
+    {
+        return step(stepName, [&] {
+            QJsonObject request = query(QStringLiteral("settext"), window, role, name);
+            request[QStringLiteral("text")] = text;
+            return ask(request).value(QStringLiteral("done")).toBool();
+        });
+    }
+
+    // What a reader reads of the nodes of the role in the window.
+    QString textOf(const QString& window, const QString& role, const QString& name = QString())
+    {
+        return ask(query(QStringLiteral("text"), window, role, name)).value(QStringLiteral("text")).toString();
+    }
+
+    // The showing controls of the windows that say nothing of what they are.
+    QJsonArray unnamed(const QString& window)
+    {
+        return ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("unnamed")}, {QStringLiteral("window"), window}})
+            .value(QStringLiteral("unnamed"))
+            .toArray();
+    }
+
+    // Logs in by the fields' names; the main window showing afterwards.
+    void logInByName()
+    {
+        ASSERT_TRUE(step("login window", [&] { return !found(kLoginTitle, QString(), kAccountField).isEmpty(); }))
+            << "the reader sees " << compact(ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("windows")}})).toStdString();
+        EXPECT_TRUE(unnamed(kLoginTitle).isEmpty()) << compact(unnamed(kLoginTitle)).toStdString();
+        ASSERT_TRUE(setText("account typed", kLoginTitle, QStringLiteral("text"), kAccountField,
+                            QStringLiteral("Agent01")));
+        ASSERT_TRUE(setText("password typed", kLoginTitle, QStringLiteral("password text"), kPasswordField,
+                            QStringLiteral("any-password")));
+        EXPECT_EQ(0u, packetsOf(standIn, "auth"));
+        ASSERT_TRUE(act("login pressed", kLoginTitle, QStringLiteral("push button"), kLoginButton,
+                        QStringLiteral("Press")));
+        ASSERT_TRUE(step("auth packet", [&] { return packetsOf(standIn, "auth") == 1; }));
+        const Json::Value auth = e2e::packetsNamed(standIn, "auth").front();
+        EXPECT_EQ("agent01", QString::fromStdString(auth["from"]["pin"].asString()).toLower().toStdString());
+        ASSERT_TRUE(step("main window", [&] { return !found(kMainTitle, QString(), QString()).isEmpty(); }));
+    }
+
+    // Quits through the close prompt: the title bar's close, "exit program", confirm (their
+    // names in the program's language).
+    void quitByName(const QString& closeButton = kCloseButton, const QString& exitChoice = kExitChoice,
+                    const QString& confirmButton = kConfirmButton)
+    {
+        const std::size_t logouts = packetsOf(standIn, "out");
+        ASSERT_TRUE(act("close pressed", kMainTitle, QStringLiteral("push button"), closeButton,
+                        QStringLiteral("Press")));
+        ASSERT_TRUE(step("close prompt", [&] {
+            return !found(QString(), QStringLiteral("radio button"), exitChoice).isEmpty();
+        })) << "the reader sees " << compact(ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("windows")}})).toStdString()
+            << " and the buttons " << compact(found(QString(), QStringLiteral("push button"), closeButton)).toStdString();
+        ASSERT_TRUE(act("exit chosen", QString(), QStringLiteral("radio button"), exitChoice,
+                        QStringLiteral("Toggle")));
+        ASSERT_TRUE(step("exit checked", [&] {
+            const QJsonArray choice = found(QString(), QStringLiteral("radio button"), exitChoice);
+            return !choice.isEmpty() && choice.first().toObject().value(QStringLiteral("states")).toArray().contains(
+                                            QStringLiteral("checked"));
+        }));
+        EXPECT_EQ(logouts, packetsOf(standIn, "out")) << "logged out before the confirm";
+        ASSERT_TRUE(act("quit confirmed", QString(), QStringLiteral("push button"), confirmButton,
+                        QStringLiteral("Press")));
+        ASSERT_TRUE(step("logout packet", [&] { return packetsOf(standIn, "out") == logouts + 1; }));
+        int exitCode = -1;
+        ASSERT_TRUE(run->waitExit(testsupport::slowed(10000), exitCode)) << "the program did not end after the quit";
+        EXPECT_EQ(0, exitCode);
+    }
+
+    // Every control the main window shows says what it is, on the reception page and on
+    // each page of the left bar, reached through its tab (the pages' captions given).
+    void expectMainScreensNamed(const QStringList& pages)
+    {
+        expectAllNamed(QStringLiteral("first"));
+        for (const QString& page : pages) {
+            const QString tab = QLatin1Char('^') + page + QLatin1Char('$');
+            ASSERT_TRUE(act(QStringLiteral("page ") + page, kMainTitle, QStringLiteral("page tab"), tab,
+                            QStringLiteral("Toggle")));
+            ASSERT_TRUE(step(QStringLiteral("page shown"), [&] {
+                const QJsonArray shown = found(kMainTitle, QStringLiteral("page tab"), tab);
+                return !shown.isEmpty() && shown.first()
+                                               .toObject()
+                                               .value(QStringLiteral("states"))
+                                               .toArray()
+                                               .contains(QStringLiteral("checked"));
+            }));
+            expectAllNamed(page);
+        }
+    }
+
+    // The main window's showing controls all named, once its page has settled.
+    void expectAllNamed(const QString& page)
+    {
+        QJsonArray nameless;
+        if (step(page + QStringLiteral(" named"), [&] {
+                nameless = unnamed(kMainTitle);
+                return nameless.isEmpty();
+            }, 10000))
+            return;
+        ADD_FAILURE() << page.toStdString() << ": " << nameless.size() << " unnamed: " << compact(nameless).toStdString()
+                      << "; see " << e2e::saveShot(e2e::grabScreen(), caseName() + "-unnamed").toStdString();
+    }
+
+    std::unique_ptr<testsupport::LineProcess> driver;
+    int requests = 0;
+};
+
+TEST_F(Accessibility, AConsultationFromTheLoginToTheQuitThroughTheReader)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(logInByName());
+
+    // cust1's row found by its name, with its wait, and opened by its action: the chat's
+    // first page is asked for.
+    ASSERT_TRUE(step("consultations listed", [&] {
+        return found(kMainTitle, QStringLiteral("table cell"), QStringLiteral("^cust[123]\\b")).size() == 3;
+    })) << "the reader sees the rows "
+        << compact(ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("find")},
+                                   {QStringLiteral("name"), QStringLiteral("cust")},
+                                   {QStringLiteral("showing"), false}}))
+               .toStdString()
+        << " in " << compact(found(kMainTitle, QStringLiteral("tree"), QString())).toStdString();
+    const std::size_t histories = testsupport::gatewayBodies(standIn, "queryLastLogs").size();
+    ASSERT_TRUE(act("cust1 opened", kMainTitle, QStringLiteral("table cell"), QStringLiteral("^cust1\\b"),
+                    QStringLiteral("Press")));
+    ASSERT_TRUE(step("first-page pull", [&] { return e2e::firstPageAsked(standIn, "cust1", histories); }));
+    ASSERT_TRUE(step("cust1 selected", [&] {
+        const QJsonArray row = found(kMainTitle, QStringLiteral("table cell"), QStringLiteral("^cust1\\b"));
+        return !row.isEmpty() &&
+               row.first().toObject().value(QStringLiteral("states")).toArray().contains(QStringLiteral("selected"));
+    }));
+
+    // The customer writes; the reader reads it on the chat's page.
+    ASSERT_TRUE(e2e::customerWrites(standIn, "cust1", "cust1-parcel", "Where is my parcel?"));
+    ASSERT_TRUE(step("customer message read", [&] {
+        return textOf(kMainTitle, QStringLiteral("document web")).contains(QLatin1String("Where is my parcel?"));
+    })) << textOf(kMainTitle, QStringLiteral("document web")).toStdString();
+
+    // The answer typed into the named input box and sent with the send button.
+    const QString answer = QStringLiteral("Let me look it up for you.");
+    ASSERT_TRUE(setText("answer typed", kMainTitle, QStringLiteral("text"), kInputBox, answer));
+    EXPECT_EQ(0u, sentTexts(standIn, answer)) << "sent before the button";
+    ASSERT_TRUE(act("send pressed", kMainTitle, QStringLiteral("push button"), kSendButton, QStringLiteral("Press")));
+    ASSERT_TRUE(step("answer sent", [&] { return sentTexts(standIn, answer) == 1; }));
+    ASSERT_TRUE(step("answer read", [&] {
+        return textOf(kMainTitle, QStringLiteral("document web")).contains(answer);
+    }));
+
+    // The team's quick replies: the tab, the phrase's row (its group opened when folded),
+    // then send.
+    ASSERT_TRUE(act("team tab", kMainTitle, QString(), kQuickReplyTab, QStringLiteral("Toggle")));
+    const QString phrase = QString::fromLatin1(kTeamPhrase);
+    const QString phraseName = QLatin1Char('^') + QRegularExpression::escape(phrase);
+    ASSERT_TRUE(step("team phrase listed", [&] {
+        if (!found(kMainTitle, QStringLiteral("table cell"), phraseName).isEmpty())
+            return true;
+        for (const QJsonValue& row : found(kMainTitle, QStringLiteral("table cell"), QString())) {
+            const QJsonObject item = row.toObject();
+            if (item.value(QStringLiteral("states")).toArray().contains(QStringLiteral("expandable")) &&
+                !item.value(QStringLiteral("states")).toArray().contains(QStringLiteral("expanded"))) {
+                QJsonObject open = query(QStringLiteral("act"), kMainTitle, QStringLiteral("table cell"),
+                                         QLatin1Char('^') + QRegularExpression::escape(
+                                                                item.value(QStringLiteral("name")).toString()) +
+                                             QLatin1Char('$'));
+                open[QStringLiteral("action")] = QStringLiteral("Press");
+                ask(open);
+            }
+        }
+        return false;
+    }));
+    ASSERT_TRUE(act("phrase chosen", kMainTitle, QStringLiteral("table cell"), phraseName, QStringLiteral("Press")));
+    ASSERT_TRUE(step("phrase in the input box", [&] {
+        return textOf(kMainTitle, QStringLiteral("text"), kInputBox).contains(phrase);
+    })) << textOf(kMainTitle, QStringLiteral("text"), kInputBox).toStdString();
+    EXPECT_EQ(0u, sentTexts(standIn, phrase)) << "sent before the button";
+    ASSERT_TRUE(act("phrase send pressed", kMainTitle, QStringLiteral("push button"), kSendButton,
+                    QStringLiteral("Press")));
+    ASSERT_TRUE(step("phrase sent", [&] { return sentTexts(standIn, phrase) == 1; }));
+
+    ASSERT_NO_FATAL_FAILURE(expectMainScreensNamed(kChinesePages));
+
+    ASSERT_NO_FATAL_FAILURE(quitByName());
+    EXPECT_EQ(1u, sentTexts(standIn, answer)) << "sent more than once";
+    EXPECT_EQ(1u, sentTexts(standIn, phrase)) << "sent more than once";
+}
+
+TEST_F(Accessibility, TheExamPromptIsWhereTheScreenShowsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(launch(false));
+    ASSERT_NO_FATAL_FAILURE(logInByName());
+    // The prompt of the stand-in's exam, as the reader and the X server have it.
+    const QString title = QString::fromUtf8("^新员工岗前培训与考试$");
+    QJsonArray dialog;
+    QRect onScreen;
+    ASSERT_TRUE(step("exam prompt", [&] {
+        dialog = found(title, QString(), QString());
+        const QString windows = e2e::mappedWindows(run->pid(), title);
+        onScreen = windows.isEmpty() ? QRect() : e2e::xGeometry(windows.section(QLatin1Char('\n'), 0, 0).toULong());
+        return !dialog.isEmpty() && !onScreen.isEmpty();
+    }));
+    // Where the window manager put it, once it rests there.
+    ASSERT_TRUE(step("exam prompt reported in place", [&] {
+        const QJsonArray extents = found(title, QString(), QString()).first().toObject().value(QStringLiteral("extents")).toArray();
+        const QString windows = e2e::mappedWindows(run->pid(), title);
+        onScreen = e2e::xGeometry(windows.section(QLatin1Char('\n'), 0, 0).toULong());
+        return extents.size() == 4 && QRect(extents[0].toInt(), extents[1].toInt(), extents[2].toInt(), extents[3].toInt()) == onScreen;
+    })) << compact(found(title, QString(), QString())).toStdString() << " on the screen at " << onScreen.x() << ","
+        << onScreen.y() << " " << onScreen.width() << "x" << onScreen.height();
+    // Its button where the screen shows it: inside the window.
+    const QJsonArray later = found(title, QStringLiteral("push button"), QString::fromUtf8("^稍后考试$"));
+    ASSERT_FALSE(later.isEmpty());
+    const QJsonArray at = later.first().toObject().value(QStringLiteral("extents")).toArray();
+    EXPECT_TRUE(onScreen.contains(QRect(at[0].toInt(), at[1].toInt(), at[2].toInt(), at[3].toInt())));
+    ASSERT_TRUE(act("exam later", title, QStringLiteral("push button"), QString::fromUtf8("^稍后考试$"),
+                    QStringLiteral("Press")));
+    ASSERT_TRUE(step("exam prompt closed", [&] { return found(title, QString(), QString()).isEmpty(); }));
+    ASSERT_NO_FATAL_FAILURE(quitByName());
+}
+
+TEST_F(Accessibility, TheMainScreensInEnglishNameEveryControl)
+{
+    // The agent chose English: the settings service's key in the agent's store, which the
+    // program reads after the login (the login window stays in the language it starts in).
+    const QString user = run->folder() + QStringLiteral("/data/ZorVan/kiv_tallo_workbench/agent01");
+    ASSERT_TRUE(QDir().mkpath(user));
+    {
+        DataStorage store;
+        ASSERT_TRUE(store.openDatabaseWithPath(user.toStdString(), "agent01"));
+        ASSERT_TRUE(store.setIntValue("LanguageKey", kEnglish));
+        store.closeDatabase();
+    }
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(logInByName());
+    ASSERT_TRUE(step("in english", [&] { return !found(kMainTitle, QStringLiteral("page tab"), "^reception$").isEmpty(); }));
+    ASSERT_NO_FATAL_FAILURE(expectMainScreensNamed(kEnglishPages));
+    ASSERT_NO_FATAL_FAILURE(quitByName(QStringLiteral("^Close$"), QStringLiteral("^Exit program$"),
+                                       QStringLiteral("^confirm$")));
+}
+
+} // namespace

@@ -1,0 +1,225 @@
+#!/usr/bin/python3
+# The test's hands over AT-SPI: one JSON request a line on standard input, one answer a line
+# on standard output ("R<id> <json>"). It sees the program only as a screen reader does:
+# roles, names, states, actions and texts of the accessible tree.
+import json
+import re
+import sys
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, Gio, GLib  # noqa: E402
+
+# The controls an agent works with; each must say what it is.
+CONTROLS = {
+    "push button", "toggle button", "check box", "radio button", "page tab", "combo box",
+    "text", "password text", "entry", "tree item", "list item", "menu item", "slider",
+    "spin button", "link", "table cell",
+}
+# Those whose name is all they say: a field's content is not what it is for.
+FIELDS = {"text", "password text", "entry", "combo box", "spin button", "slider"}
+DEPTH_LIMIT = 60
+
+
+def enable_accessibility():
+    # As a screen reader starting does: the platform then asks the programs for their trees.
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
+                  GLib.Variant("(ssv)", ("org.a11y.Status", "IsEnabled", GLib.Variant("b", True))),
+                  None, Gio.DBusCallFlags.NONE, 10000, None)
+
+
+def safe(call, default=None):
+    try:
+        return call()
+    except Exception:  # the object went while it was read
+        return default
+
+
+def states_of(node):
+    state_set = safe(node.get_state_set)
+    if state_set is None:
+        return set()
+    return {Atspi.StateType(s).value_nick for s in state_set.get_states()}
+
+
+def role_of(node):
+    return safe(node.get_role_name, "") or ""
+
+
+def name_of(node):
+    return safe(node.get_name, "") or ""
+
+
+def actions_of(node):
+    action = safe(lambda: node.get_action_iface())
+    if action is None:
+        return []
+    return [safe(lambda i=i: action.get_action_name(i), "") for i in range(safe(action.get_n_actions, 0))]
+
+
+def extents_of(node):
+    component = safe(lambda: node.get_component_iface())
+    if component is None:
+        return None
+    rect = safe(lambda: component.get_extents(Atspi.CoordType.SCREEN))
+    return None if rect is None else [rect.x, rect.y, rect.width, rect.height]
+
+
+def text_of(node):
+    text = safe(lambda: node.get_text_iface())
+    if text is None:
+        return ""
+    return safe(lambda: text.get_text(0, -1), "") or ""
+
+
+def describe(node):
+    return {"name": name_of(node), "role": role_of(node), "states": sorted(states_of(node)),
+            "actions": actions_of(node), "extents": extents_of(node),
+            "description": safe(node.get_description, "") or ""}
+
+
+def says_something(node, depth=3):
+    if name_of(node).strip() or text_of(node).strip(" \ufffc\n"):
+        return True
+    if depth == 0:
+        return False
+    for i in range(safe(node.get_child_count, 0) or 0):
+        child = safe(lambda i=i: node.get_child_at_index(i))
+        if child is not None and says_something(child, depth - 1):
+            return True
+    return False
+
+
+def ancestry(node, levels=4):
+    # Where a node is, for the one who mends it: its parents' roles and names.
+    path = []
+    parent = safe(node.get_parent)
+    while parent is not None and len(path) < levels:
+        path.append("%s '%s'" % (role_of(parent), name_of(parent)))
+        parent = safe(parent.get_parent)
+    return " < ".join(path)
+
+
+def application():
+    desktop = Atspi.get_desktop(0)
+    for i in range(safe(desktop.get_child_count, 0)):
+        app = safe(lambda i=i: desktop.get_child_at_index(i))
+        if app is not None and name_of(app) == "kiv_tallo_workbench":
+            # The tree changes under the test: every read goes to the program.
+            safe(lambda: app.set_cache_mask(Atspi.Cache.NONE))
+            safe(app.clear_cache)
+            return app
+    return None
+
+
+def walk(node, depth=0):
+    yield node
+    if depth >= DEPTH_LIMIT:
+        return
+    for i in range(safe(node.get_child_count, 0) or 0):
+        child = safe(lambda i=i: node.get_child_at_index(i))
+        if child is not None:
+            yield from walk(child, depth + 1)
+
+
+def windows(app, pattern):
+    found = []
+    for i in range(safe(app.get_child_count, 0) or 0):
+        window = safe(lambda i=i: app.get_child_at_index(i))
+        if window is None or "showing" not in states_of(window):
+            continue
+        if pattern is None or re.search(pattern, name_of(window)):
+            found.append(window)
+    return found
+
+
+def matches(node, request):
+    if "role" in request and role_of(node) != request["role"]:
+        return False
+    if "name" in request and not re.search(request["name"], name_of(node)):
+        return False
+    if request.get("showing", True) and "showing" not in states_of(node):
+        return False
+    return True
+
+
+def find(app, request, limit=50):
+    found = []
+    for window in windows(app, request.get("window")):
+        for node in walk(window):
+            if matches(node, request):
+                found.append(node)
+                if len(found) >= limit:
+                    return found
+    return found
+
+
+def handle(request):
+    op = request["op"]
+    app = application()
+    if app is None:
+        return {"error": "no application"}
+    if op == "windows":
+        return {"windows": [describe(w) for w in windows(app, None)]}
+    if op == "find":
+        return {"found": [describe(n) for n in find(app, request)]}
+    if op == "act":
+        nodes = find(app, request, 1)
+        if not nodes:
+            return {"error": "not found"}
+        action = safe(lambda: nodes[0].get_action_iface())
+        names = actions_of(nodes[0])
+        if action is None or request["action"] not in names:
+            return {"error": "no action", "actions": names}
+        return {"done": bool(safe(lambda: action.do_action(names.index(request["action"]))))}
+    if op == "settext":
+        nodes = find(app, request, 1)
+        editable = safe(lambda: nodes[0].get_editable_text_iface()) if nodes else None
+        if editable is None:
+            return {"error": "not found"}
+        return {"done": bool(safe(lambda: editable.set_text_contents(request["text"])))}
+    if op == "text":
+        # Everything the nodes under the matches say, in order: the page as a reader reads it.
+        parts = []
+        for node in find(app, request, 5):
+            for inner in walk(node):
+                parts.append(name_of(inner))
+                parts.append(text_of(inner))
+        return {"text": "\n".join(p for p in parts if p)}
+    if op == "unnamed":
+        unnamed = []
+        for window in windows(app, request.get("window")):
+            for node in walk(window):
+                role = role_of(node)
+                if role not in CONTROLS or name_of(node).strip() or "showing" not in states_of(node):
+                    continue
+                # A page's list item or link says the text inside it.
+                if role not in FIELDS and says_something(node):
+                    continue
+                described = describe(node)
+                described["window"] = name_of(window)
+                described["within"] = ancestry(node)
+                unnamed.append(described)
+        return {"unnamed": unnamed}
+    return {"error": "unknown op " + op}
+
+
+def main():
+    enable_accessibility()
+    print("ready", flush=True)
+    for line in sys.stdin:
+        line = line.strip()
+        if not line:
+            continue
+        request = json.loads(line)
+        try:
+            answer = handle(request)
+        except Exception as error:  # reported to the test, which fails the step
+            answer = {"error": repr(error)}
+        print("R%s %s" % (request.get("id", 0), json.dumps(answer, ensure_ascii=False)), flush=True)
+
+
+if __name__ == "__main__":
+    main()

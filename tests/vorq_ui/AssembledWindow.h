@@ -1,0 +1,106 @@
+#pragma once
+
+#include "WorkbenchTest.h"
+
+#include "agent/AgentChat.h"
+#include "common/TestSupport.h"
+#include "vorq_core/SessionService.h"
+#include "vorq_ipc/MultiAccount/MAManager.h"
+#include "vorq_ui/reception/session/ConsultingWidget.h"
+#include "vorq_ui/reception/session/tree/SessionDelegate.h"
+#include "vorq_ui/windows/MainWindow.h"
+#include "vorq_ui_base/tree/TreeNode.h"
+#include "vorq_ui_base/tree/TreeWidget.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+// A case over the main window as the program makes it once the agent logged in: deleted
+// on its final close, in the account group, placed on a 1920x1080 screen. Goes with the
+// case, with its account.
+class AssembledWindowTest : public WorkbenchTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkbenchTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_program = QCoreApplication::applicationName();
+        QCoreApplication::setApplicationName(QStringLiteral("vorq-ui-assembled-%1").arg(QCoreApplication::applicationPid()));
+        window = new vorq::MainWindow(true);
+        window->initMAManager(std::string(), std::string());
+        ASSERT_TRUE(MAManager::Instance()->isInit());
+        window->centerShow(QRect(0, 0, 1920, 1080));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
+    }
+
+    void TearDown() override
+    {
+        if (MAManager::Instance()->isInit())
+            MAManager::Instance()->quitCurrentAccount();
+        delete window.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!m_program.isEmpty())
+            QCoreApplication::setApplicationName(m_program);
+        WorkbenchTest::TearDown();
+    }
+
+    vorq::ConsultingWidget* consultations() const { return window->findChild<vorq::ConsultingWidget*>(); }
+
+    // Customers write; their consultations are on the list.
+    bool customersWrite(const std::vector<std::string>& pins)
+    {
+        std::vector<Json::Value> openings;
+        for (const std::string& pin : pins)
+            openings.push_back(agent::customerMessage(pin, "hello-" + pin, "text", "hello", 0));
+        standIn().pushAll(openings);
+        return testsupport::pumpUntil(
+            [&] {
+                vorq::ConsultingWidget* page = consultations();
+                if (!page)
+                    return false;
+                for (const std::string& pin : pins)
+                    if (!page->onlineTree()->node(QStringList{agent::consultationInfo(pin).sessionID}))
+                        return false;
+                return true;
+            },
+            10000);
+    }
+
+    // The consultation's row, clicked as the agent opens it (again when a list delivered
+    // meanwhile moved it).
+    bool openConsultation(const std::string& pin)
+    {
+        vorq::TreeWidget* tree = consultations()->onlineTree();
+        const QString key = agent::consultationInfo(pin).sessionID;
+        auto sessions = vorq::SessionBaseDelegate::sessionService();
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const QRect row = rowRect(pin);
+            if (row.isValid())
+                QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+            if (testsupport::pumpUntil([&] { return sessions->receptionSessionID() == key; }, 3000))
+                return true;
+        }
+        return false;
+    }
+
+    QRect rowRect(const std::string& pin) const
+    {
+        vorq::TreeWidget* tree = consultations()->onlineTree();
+        const QString key = agent::consultationInfo(pin).sessionID;
+        for (int row = 0; row < tree->nodeCount(); ++row)
+            if (tree->node(row)->nodeKey() == key)
+                return tree->visualRect(tree->model()->index(row, 0));
+        return QRect();
+    }
+
+    QPointer<vorq::MainWindow> window;
+
+private:
+    QString m_program;
+};

@@ -1,0 +1,426 @@
+// What the agent reaches through the main window as the program assembles it, with clicks
+// and keys on the controls shown: the chat tools' pages, the keys of the session list, a
+// transferred chat, the close button and its setting. Over the core logged in on the
+// stand-in.
+#include "AssembledWindow.h"
+#include "GatewayCalls.h"
+#include "Questions.h"
+
+#include "devserver/DevServer.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_core/SettingService.h"
+#include "vorq_core/UserService.h"
+#include "vorq_core/UserTypes.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_ui/multiAccount/MultiAccountTabBar.h"
+#include "vorq_ui/reception/ReceptionContainerWidget.h"
+#include "vorq_ui/setting/ServiceSettings.h"
+#include "vorq_ui/tray/SystemTrayIcon.h"
+#include "vorq_ui/tray/TrayIcon.h"
+#include "vorq_ui/reception/chat/ReceptionEditBoxWidget.h"
+#include "vorq_ui/reception/tipOff/TipOffDialog.h"
+#include "vorq_ui/reception/tipOff/TipOffResultDialog.h"
+#include "vorq_ui/reception/transfer/TransferCell.h"
+#include "vorq_ui/reception/transfer/TransferDialog.h"
+#include "vorq_ui/webPage/CommonWebDialog.h"
+#include "vorq_ui/webPage/RedPacketDialog.h"
+#include "vorq_ui/webPage/TipOffPageDialog.h"
+#include "vorq_ui/windows/QuitConfirmDialog.h"
+#include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/TextEdit.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCursor>
+#include <QHoverEvent>
+#include <QMenu>
+#include <QTextEdit>
+
+using namespace vorq;
+
+namespace assembledwindowtest {
+
+const int kWaitMs = 10000;
+
+class AssembledWindowCaseTest : public AssembledWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        if (RedPacketDialog* packet = RedPacketDialog::current())
+            packet->close();
+        CommonWebDialog::closeAllDialogs("invite_order_page");
+        TransferDialog::closeDialog();
+        AssembledWindowTest::TearDown();
+    }
+
+    template <typename T = QWidget>
+    T* shown(const char* name) const
+    {
+        for (T* widget : window->findChildren<T*>(QString::fromLatin1(name)))
+            if (widget->isVisible())
+                return widget;
+        return nullptr;
+    }
+    static std::size_t received(const std::string& type)
+    {
+        std::size_t count = 0;
+        for (const Json::Value& packet : standIn().received())
+            count += packet["type"].asString() == type;
+        return count;
+    }
+    ReceptionEditBoxWidget* editBox() const { return window->findChild<ReceptionEditBoxWidget*>(); }
+    QTextEdit* input() const { return editBox()->findChild<QTextEdit*>(QStringLiteral("TextEditBackZaved")); }
+};
+
+// A shop with red packets (its switch on before the login).
+class AssembledRedPacketShopTest : public AssembledWindowCaseTest
+{
+protected:
+    void SetUp() override
+    {
+        static bool scripted = false;
+        const std::string& error = startWorkbench([](testsupport::UiWorkbench& made) {
+            Json::Value script(Json::objectValue);
+            script["config"]["redPacketSwitchToB"] = "1";
+            script["config"]["enableBlacklistAbility"] = "1";
+            devserver::HttpExchange exchange;
+            exchange.method = "POST";
+            exchange.body = JSONUtils::stringFromJSON(script);
+            scripted = made.server.answerAs("/support/script", exchange).status == 200;
+            return std::string(scripted ? "" : "the stand-in took no script");
+        }).error;
+        ASSERT_TRUE(error.empty()) << error;
+        if (!scripted)
+            GTEST_SKIP() << "another case started this process's workbench; run this one alone";
+        AssembledWindowCaseTest::SetUp();
+    }
+};
+
+// The chat tools of the classic reception screen open their pages: the red packet from
+// the input box's tool bar, the invite-order page beside it.
+TEST_F(AssembledRedPacketShopTest, TheChatToolsOfTheClassicScreenOpenTheirPages)
+{
+    ASSERT_TRUE(customersWrite({"tools1"}));
+    ASSERT_TRUE(openConsultation("tools1"));
+    QAbstractButton* redPacket = shown<QAbstractButton>("SendRedPacket");
+    ASSERT_NE(redPacket, nullptr) << "the red-packet tool is shown for a consultation";
+    QTest::mouseClick(redPacket, Qt::LeftButton);
+    EXPECT_TRUE(testsupport::pumpUntil([] { return RedPacketDialog::current() && RedPacketDialog::current()->isVisible(); },
+                                       kWaitMs))
+        << "the red packet opens";
+    if (RedPacketDialog* packet = RedPacketDialog::current())
+        packet->close();
+
+    // The stand-in's shop is no self-run one, which alone shows the invite-order tool: its
+    // handler is run on the box the screen made, whose page opener the screen gave it.
+    if (QAbstractButton* invite = shown<QAbstractButton>("InviteOrder"))
+        QTest::mouseClick(invite, Qt::LeftButton);
+    else
+        editBox()->slotShowInviteOrderPage();
+    EXPECT_TRUE(testsupport::pumpUntil([] { return CommonWebDialog::registeredDialog("invite_order_page"); }, kWaitMs))
+        << "the invite-order page opens";
+}
+
+// Escape that closes a row's menu stops there; Escape on the list itself still ends the
+// consultation, as its "remove(Esc)" says.
+TEST_F(AssembledWindowCaseTest, EscapeClosingARowsMenuKeepsTheConsultation)
+{
+    ASSERT_TRUE(customersWrite({"escape1", "escape2"}));
+    ASSERT_TRUE(openConsultation("escape1"));
+    QTest::mouseClick(input(), Qt::LeftButton);
+    const QString key = agent::consultationInfo("escape1").sessionID;
+    TreeWidget* tree = consultations()->onlineTree();
+    auto menuSeen = std::make_shared<bool>(false);
+    // The key goes down on the menu, which closes; it comes up where the focus is then.
+    uitest::whenMenu([menuSeen, tree](QMenu* menu) {
+        if (!menu)
+            return;
+        *menuSeen = true;
+        QTest::keyPress(menu, Qt::Key_Escape);
+        QTimer::singleShot(0, tree, [tree] {
+            QWidget* focused = QApplication::focusWidget();
+            QTest::keyRelease(focused ? focused : tree, Qt::Key_Escape);
+            QTest::keyRelease(tree, Qt::Key_Escape);
+        });
+    });
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, Qt::NoModifier, rowRect("escape1").center());
+    ASSERT_TRUE(testsupport::pumpUntil([menuSeen] { return *menuSeen; }));
+    testsupport::pumpFor(500);
+    EXPECT_NE(tree->node(QStringList{key}), nullptr) << "the consultation stays";
+    EXPECT_EQ(SessionBaseDelegate::sessionService()->receptionSessionID(), key) << "and stays open";
+
+    // On the list itself the key ends it.
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Escape);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return tree->node(QStringList{key}) == nullptr; }, kWaitMs))
+        << "Escape on the list ends the consultation";
+}
+
+// A chat handed to a colleague is read-only at once, and says why.
+TEST_F(AssembledWindowCaseTest, ATransferredChatIsReadOnlyAtOnce)
+{
+    // A colleague to hand the customer to, in the stored organisation.
+    devserver::HttpExchange organisation;
+    organisation.method = "POST";
+    organisation.body = R"({"cards": [{"app": "vi.ridiru", "pin": "alice", "nickname": "Alice Wong"}],
+        "statuses": [{"uid": "alice", "app": "vi.ridiru", "inf": 1, "ct": 1}],
+        "org": {"group": [{"groupid": 11, "groupname": "After-sales",
+                           "users": [{"pin": "alice", "nickname": "Alice Wong"}]}]}})";
+    ASSERT_EQ(standIn().answerAs("/user/script", organisation).status, 200);
+    auto stored = std::make_shared<bool>(false);
+    VORQCore::shareInstance()->userService()->queryOrgs(
+        true, false, [stored](const QVector<QAdvisoryGroup*>& groups, const QMap<QString, QVector<QUserInfo*>>& members) {
+            qDeleteAll(groups);
+            for (const QVector<QUserInfo*>& list : members)
+                qDeleteAll(list);
+            *stored = true;
+        });
+    ASSERT_TRUE(testsupport::pumpUntil([stored] { return *stored; }, kWaitMs));
+
+    ASSERT_TRUE(customersWrite({"handed1", "handed2"}));
+    ASSERT_TRUE(openConsultation("handed1"));
+    QTest::mouseClick(input(), Qt::LeftButton);
+    QTest::keyClicks(input(), QStringLiteral("before"));
+    EXPECT_FALSE(input()->isReadOnly());
+
+    QAbstractButton* relay = shown<QAbstractButton>("RelayBtn");
+    ASSERT_NE(relay, nullptr);
+    QTest::mouseClick(relay, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::pumpUntil([] { return TransferDialog::openDialog(); }, kWaitMs));
+    TransferDialog* dialog = TransferDialog::openDialog();
+    TreeWidget* people = dialog->tree();
+    ASSERT_TRUE(testsupport::pumpUntil([people] { return people->nodeCount() >= 1; }, kWaitMs)) << people->nodeCount();
+    // The first group opened, the first colleague's transfer button.
+    QTest::mouseClick(people->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      people->visualRect(people->model()->index(0, 0)).center());
+    ASSERT_TRUE(testsupport::pumpUntil([people] { return people->isExpanded(people->model()->index(0, 0)); }));
+    people->viewport()->repaint();
+    const QRect colleague = people->visualRect(people->indexBelow(people->model()->index(0, 0)));
+    QRect transfer;
+    QRect remark;
+    TransferCell::hoverButtons(colleague, transfer, remark);
+    QCursor::setPos(people->viewport()->mapToGlobal(colleague.center()));
+    QHoverEvent hover(QEvent::HoverMove, colleague.center(), colleague.center());
+    QApplication::sendEvent(people->viewport(), &hover);
+    people->viewport()->repaint();
+    QTest::mouseClick(people->viewport(), Qt::LeftButton, Qt::NoModifier, transfer.center());
+    ASSERT_TRUE(testsupport::pumpUntil([] { return TransferDialog::openDialog() == nullptr; }, kWaitMs))
+        << "the transfer succeeded";
+
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return input()->isReadOnly(); })) << "read-only at once";
+    const std::size_t sent = received("chat_message");
+    EXPECT_EQ(input()->placeholderText(), QStringLiteral("You have transferred the customer to another colleague!"));
+    uitest::dropToasts(editBox());
+    QAbstractButton* send = editBox()->findChild<QAbstractButton*>(QStringLiteral("sendBtn"));
+    if (send && send->isEnabled())
+        QTest::mouseClick(send, Qt::LeftButton);
+    QTest::keyClick(input(), Qt::Key_Return);
+    testsupport::pumpFor(300);
+    EXPECT_EQ(received("chat_message"), sent) << "nothing goes to the customer";
+
+    // The next customer's chat takes text again.
+    ASSERT_TRUE(openConsultation("handed2"));
+    EXPECT_FALSE(input()->isReadOnly());
+}
+
+// The close button follows the settings page's box: checked, the reminder shows; cleared,
+// the window closes as chosen without asking.
+TEST_F(AssembledWindowCaseTest, TheCloseButtonFollowsTheSettingsReminderBox)
+{
+    auto stored = std::make_shared<bool>(false);
+    VORQCore::shareInstance()->settingService()->setMainClose(0, 0, [stored](int) { *stored = true; });
+    ASSERT_TRUE(testsupport::pumpUntil([stored] { return *stored; }));
+    // The title's menu, its "Settings".
+    QAbstractButton* settings = window->tabBar()->findChild<QAbstractButton*>(QStringLiteral("Setting"));
+    ASSERT_NE(settings, nullptr);
+    uitest::whenMenu([](QMenu* menu) { uitest::choose(menu, QStringLiteral("Settings")); });
+    QTest::mouseClick(settings, Qt::LeftButton);
+    QCheckBox* box = nullptr;
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        for (QCheckBox* found : window->findChildren<QCheckBox*>())
+            if (found->text() == QLatin1String("Show the reminder box when the close button on the main panel is clicked"))
+                box = found;
+        return box != nullptr;
+    }));
+    EXPECT_TRUE(box->isChecked()) << "nothing stored: the reminder shows";
+
+    const auto closeAndSee = [&] {
+        QAbstractButton* close = window->tabBar()->findChild<QAbstractButton*>(QStringLiteral("CloseBtn"));
+        if (!close)
+            return std::string("no close button");
+        QTest::mouseClick(close, Qt::LeftButton);
+        testsupport::pumpFor(300);
+        auto* prompt = window->findChild<QuitConfirmDialog*>();
+        const bool asked = prompt && prompt->isVisible();
+        if (prompt)
+            prompt->close();
+        const bool hidden = !window->isVisible() || window->isMinimized();
+        window->showMainWindow();
+        testsupport::pumpFor(100);
+        return std::string(asked ? "asked" : "") + (hidden ? "hidden" : "");
+    };
+    EXPECT_EQ(closeAndSee(), "asked");
+
+    box->scroll(0, 0);
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+    ASSERT_TRUE(testsupport::pumpUntil([] { return VORQCore::shareInstance()->settingService()->showCloseConfirm() == 1; }))
+        << "a cleared box stores closing without asking";
+    EXPECT_EQ(closeAndSee(), "hidden");
+}
+
+// The report: the check's answer that comes after a switch opens nothing for the next
+// customer; a filed report's result stays up for the agent to read.
+TEST_F(AssembledWindowCaseTest, ATipOffFollowsItsCustomerAndItsResultStays)
+{
+    ASSERT_TRUE(customersWrite({"tipoff1", "tipoff2"}));
+    ASSERT_TRUE(openConsultation("tipoff1"));
+    const auto chooseTipOff = [this] {
+        uitest::whenMenu([](QMenu* menu) { uitest::choose(menu, QStringLiteral("tip off")); });
+        QTest::mouseClick(shown<QAbstractButton>("TipOffBtn"), Qt::LeftButton);
+    };
+    Json::Value allowed(Json::objectValue);
+    allowed["can"] = true;
+    allowed["forceCan"] = false;
+    allowed["tip"] = "";
+    // The answer comes while the agent has gone on to the next customer.
+    std::shared_ptr<GatewayCalls> checks =
+        GatewayCalls::answer(standIn(), "checkTalloBlackAndAssault", gatewayBody(allowed), 1500);
+    chooseTipOff();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return checks->count() == 1; }, kWaitMs));
+    ASSERT_TRUE(openConsultation("tipoff2"));
+    testsupport::pumpFor(2500);
+    EXPECT_EQ(TipOffDialog::instance(), nullptr) << "the form of the customer left opens over the next one";
+    TipOffDialog::closeDialog();
+
+    // Filed from the form of the customer shown: the form goes, the result stays.
+    checks = GatewayCalls::answer(standIn(), "checkTalloBlackAndAssault", gatewayBody(allowed));
+    Json::Value types(Json::objectValue);
+    Json::Value type(Json::objectValue);
+    type["code"] = "JA";
+    type["name"] = "harassment";
+    types["businessList"].append(type);
+    GatewayCalls::answer(standIn(), "queryRiskReportInfo", gatewayBody(types));
+    Json::Value filed(Json::objectValue);
+    filed["traceId"] = "trace-wired";
+    GatewayCalls::answer(standIn(), "submitRiskReport", gatewayBody(filed));
+    chooseTipOff();
+    ASSERT_TRUE(testsupport::pumpUntil([] { return TipOffDialog::instance() != nullptr; }, kWaitMs));
+    TipOffDialog* form = TipOffDialog::instance();
+    QList<PushButton*> typeButtons;
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        typeButtons.clear();
+        for (PushButton* button : form->findChildren<PushButton*>())
+            if (button->property(TipOffDialog::kTypeIndexProperty).isValid())
+                typeButtons << button;
+        return !typeButtons.isEmpty();
+    }, kWaitMs));
+    // The form's record link opens the report management page.
+    for (PushButton* button : form->findChildren<PushButton*>())
+        if (button->text() == QLatin1String("tipoff record")) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            break;
+        }
+    EXPECT_TRUE(testsupport::pumpUntil([] { return TipOffPageDialog::current() != nullptr; }, kWaitMs))
+        << "the report management page opens";
+    if (TipOffPageDialog* page = TipOffPageDialog::current())
+        page->close();
+    // The messages as the chat page hands over the agent's choice.
+    ReportedMsg record{"tipoff2", "vi.ridiru", "2026-12-01 10:00:00", "bad words", "msg-1", "sid-1"};
+    form->setSelectMsgs({&record});
+    QTest::mouseClick(typeButtons.first(), Qt::LeftButton);
+    for (PushButton* button : form->findChildren<PushButton*>())
+        if (button->text() == QLatin1String("require")) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            break;
+        }
+    ASSERT_TRUE(testsupport::pumpUntil([] { return TipOffResultDialog::instance() != nullptr; }, kWaitMs));
+    EXPECT_TRUE(testsupport::pumpUntil([] { return TipOffDialog::instance() == nullptr; }, kWaitMs)) << "the form goes";
+    testsupport::pumpFor(1500);
+    ASSERT_NE(TipOffResultDialog::instance(), nullptr) << "the result stays";
+    EXPECT_TRUE(TipOffResultDialog::instance()->isVisible());
+    TipOffDialog::closeDialog();
+}
+
+// The switches stored on.
+void storeServiceSwitches()
+{
+    auto settings = VORQCore::shareInstance()->settingService();
+    auto stored = std::make_shared<int>(0);
+    const auto done = [stored](int) { ++*stored; };
+    settings->setCAFreeLogin(1, done);
+    settings->setCABakupUrlEnable(1, done);
+    settings->qrAutoMatching(1, done);
+    ASSERT_TRUE(testsupport::pumpUntil([stored] { return *stored == 3; }));
+}
+
+const char* const kServiceSwitches[] = {"customer assistant free login", "customer assistant enable backup url",
+                                        "Automatically associate shortcut phrases during input"};
+
+// The service tab of the tabbed settings, which the library offers beside the page the
+// window shows, shows them as stored too.
+TEST_F(AssembledWindowCaseTest, TheServiceTabShowsTheStoredSwitches)
+{
+    storeServiceSwitches();
+    ServiceSettings tab;
+    tab.setHostChannelProbe([] { return false; });
+    tab.init();
+    tab.resize(1200, 700);
+    tab.show();
+    for (const char* text : kServiceSwitches) {
+        QCheckBox* shownBox = nullptr;
+        for (QCheckBox* found : tab.findChildren<QCheckBox*>())
+            if (found->text() == QLatin1String(text))
+                shownBox = found;
+        ASSERT_NE(shownBox, nullptr) << text;
+        EXPECT_TRUE(shownBox->isChecked()) << text;
+    }
+}
+
+// The settings page shows the switches as stored, reached from the tray's menu.
+TEST_F(AssembledWindowCaseTest, TheServiceSettingsShowTheStoredSwitches)
+{
+    storeServiceSwitches();
+    QTimer::singleShot(200, window.data(), [this] {
+        auto* menu = qobject_cast<QMenu*>(window->trayIcon()->contextMenu());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions())
+            if (action->text() == QLatin1String("Advisory settings")) {
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+                break;
+            }
+        menu->close();
+    });
+    window->trayIcon()->slotActivated(TrayIcon::Context);
+    const auto box = [this](const char* text) -> QCheckBox* {
+        for (QCheckBox* found : window->findChildren<QCheckBox*>())
+            if (found->text() == QLatin1String(text))
+                return found;
+        return nullptr;
+    };
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return box("customer assistant free login") != nullptr; }, kWaitMs));
+    for (const char* text : kServiceSwitches) {
+        ASSERT_NE(box(text), nullptr) << text;
+        EXPECT_TRUE(box(text)->isChecked()) << text;
+    }
+}
+
+// The new-feature notes come up with the window once the account group has shown it.
+TEST_F(AssembledWindowCaseTest, TheNewFeatureNotesComeUpWithTheWindow)
+{
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [] {
+            for (QWidget* shown : QApplication::topLevelWidgets())
+                if (shown->inherits("vorq::NewFeaturesDialog") && shown->isVisible())
+                    return true;
+            for (QWidget* shown : QApplication::allWidgets())
+                if (shown->inherits("vorq::NewFeaturesDialog") && shown->isVisible())
+                    return true;
+            return false;
+        },
+        kWaitMs));
+}
+
+} // namespace assembledwindowtest
