@@ -10,8 +10,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPixmapCache>
 #include <QResource>
 
@@ -180,8 +184,42 @@ QString GlobalSkinManager::readCssContent(const QString& folder) const
 
 void GlobalSkinManager::registerAllCss(const QString& styleSheet)
 {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        app->setStyleSheet(styleSheet);
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app)
+        return;
+    if (!m_watchingEdits) {
+        app->installEventFilter(this);
+        m_watchingEdits = true;
+    }
+    app->setStyleSheet(styleSheet);
+}
+
+QColor GlobalSkinManager::placeholderColor()
+{
+    return QColor(0xA9, 0xAE, 0xB8);
+}
+
+bool GlobalSkinManager::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::PaletteChange && event->type() != QEvent::Polish)
+        return false;
+    if (!qobject_cast<QLineEdit*>(watched) && !qobject_cast<QTextEdit*>(watched)
+        && !qobject_cast<QPlainTextEdit*>(watched))
+        return false;
+    auto* edit = static_cast<QWidget*>(watched);
+    // Setting the palette sends another change, which finds the colour in place.
+    QPalette palette = edit->palette();
+    const QColor hint = placeholderColor();
+    bool changed = false;
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        if (palette.color(group, QPalette::PlaceholderText) != hint) {
+            palette.setColor(group, QPalette::PlaceholderText, hint);
+            changed = true;
+        }
+    }
+    if (changed)
+        edit->setPalette(palette);
+    return false;
 }
 
 QString GlobalSkinManager::getSkinCssRccPath() const

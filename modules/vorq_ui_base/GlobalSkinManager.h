@@ -2,6 +2,7 @@
 
 #include "vorq_ui_base_export.h"
 
+#include <QColor>
 #include <QObject>
 #include <QString>
 
@@ -38,6 +39,13 @@ public:
     QString defaultFaceResPath() const;
     // Everything again: the DPI class or image suffix may have changed.
     void loadResource();
+    // The colour of every edit's placeholder text, lighter than typed text.
+    static QColor placeholderColor();
+
+protected:
+    // Style sheets cannot name the placeholder's colour and set it to the text's: every
+    // palette an edit takes gets the placeholder colour back.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     GlobalSkinManager() = default;
@@ -64,6 +72,7 @@ private:
     QString m_dpiCssRcc;
     QString m_skinName = QStringLiteral("geekblue");
     QString m_dpiImageRcc;
+    bool m_watchingEdits = false;
 };
 
 } // namespace vorq

@@ -19,10 +19,14 @@
 #include "vorq_ui/windows/MainWebContainer.h"
 #include "vorq_ui/windows/MainWindow.h"
 #include "vorq_ui_base/CommonDialogs.h"
+#include "vorq_ui_base/GlobalSkinManager.h"
 #include "vorq_ui_base/Label.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPointer>
 #include <QMimeData>
 #include <QMoveEvent>
@@ -525,6 +529,45 @@ TEST_F(MainWindowTest, TheClassicWindowWithTheReceptionPageMatchesItsGolden)
             });
         EXPECT_TRUE(result.matched) << result.message;
     }
+}
+
+// The style sheet gives each edit its text colour; the placeholders of the shown edits keep
+// the skin's lighter colour, also after the skin changes under them.
+TEST_F(MainWindowTest, ThePlaceholdersOfTheShownEditsTakeTheSkinsColour)
+{
+    MainWindow window(false);
+    window.show();
+    testsupport::pumpFor(300);
+    const auto check = [&window](const char* skin) {
+        SCOPED_TRACE(skin);
+        int hinted = 0;
+        for (QWidget* edit : window.findChildren<QWidget*>()) {
+            QString placeholder;
+            if (auto* line = qobject_cast<QLineEdit*>(edit))
+                placeholder = line->placeholderText();
+            else if (auto* text = qobject_cast<QTextEdit*>(edit))
+                placeholder = text->placeholderText();
+            else if (auto* plain = qobject_cast<QPlainTextEdit*>(edit))
+                placeholder = plain->placeholderText();
+            if (placeholder.isEmpty() || !edit->isVisible())
+                continue;
+            ++hinted;
+            const QPalette& palette = edit->palette();
+            EXPECT_EQ(palette.color(QPalette::Active, QPalette::PlaceholderText).name().toStdString(),
+                      GlobalSkinManager::placeholderColor().name().toStdString())
+                << edit->objectName().toStdString() << " \"" << placeholder.toStdString() << "\"";
+            EXPECT_NE(palette.color(QPalette::Active, QPalette::PlaceholderText).name().toStdString(),
+                      palette.color(QPalette::Active, QPalette::Text).name().toStdString())
+                << edit->objectName().toStdString();
+        }
+        EXPECT_GE(hinted, 2) << "the search and the editor show their placeholders";
+    };
+    check("geekblue");
+    GlobalSkinManager::Instance()->changeSkin(QStringLiteral("orange"));
+    testsupport::pumpFor(50);
+    check("orange");
+    GlobalSkinManager::Instance()->changeSkin(QStringLiteral("geekblue"));
+    testsupport::pumpFor(50);
 }
 
 } // namespace mainwindowtest

@@ -148,9 +148,6 @@ void ReceptionEditBoxWidget::initUi()
     m_textEdit->installEventFilter(this);
     m_textEdit->setFocusPolicy(Qt::StrongFocus);
     m_textEdit->setPlaceholderText(tr("press Shift+Space to focus input box"));
-    QPalette hint = m_textEdit->palette();
-    hint.setColor(QPalette::PlaceholderText, QColor("#A9AEB8"));
-    m_textEdit->setPalette(hint);
     auto* middle = new QVBoxLayout;
     middle->setContentsMargins(DpiTool::scaleDefault(12), 0, DpiTool::scaleDefault(12), 0);
     middle->setSpacing(0);
