@@ -4,7 +4,6 @@
 #include "PushButton.h"
 #include "inner/DialogParts.h"
 #include "inner/WindowDrag.h"
-#include "platform/linux/UiUtilsBase.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -26,13 +25,6 @@ DialogFrame::DialogFrame(QWidget* parent, bool movable)
 }
 
 DialogFrame::~DialogFrame() = default;
-
-bool DialogFrame::event(QEvent* event)
-{
-    if (event->type() == QEvent::WindowActivate)
-        UiUtilsBase::TakeServerPlace(this);
-    return QDialog::event(event);
-}
 
 void DialogFrame::mousePressEvent(QMouseEvent* event)
 {

@@ -78,6 +78,14 @@ void E2eFixture::SetUp()
 {
     ASSERT_TRUE(s_windowManager->running()) << "openbox did not take the screen";
     ASSERT_TRUE(standIn.start());
+    // No new-feature notes: the window's own tests meet them; here they would come up over
+    // the steps at a time of their own.
+    Json::Value notes(Json::objectValue);
+    Json::Value& answer = notes["answers"]["getResourcesConfigData"]["json"];
+    answer["code"] = "0";
+    answer["subCode"] = "0";
+    answer["body"]["data"] = Json::Value(Json::arrayValue);
+    ASSERT_TRUE(scriptAccepted(standIn, "/waiter/gateway", notes));
     run = std::make_unique<WorkbenchRun>(standIn, installed);
     ASSERT_TRUE(run->error().empty()) << run->error();
 }

@@ -1,4 +1,6 @@
 #include "NewFeaturesDialog.h"
+#include <QPointer>
+#include <QApplication>
 
 #include "vorq_base/ImageUtils.h"
 #include "vorq_base/Logger.h"
@@ -65,6 +67,10 @@ Label* textLabel(const QString& objectName, QWidget* parent)
 
 int NewFeaturesDialog::tickMs = 1000;
 NewFeaturesDialog* NewFeaturesDialog::m_openDialog = nullptr;
+
+namespace {
+const int kModalRetryMs = 500;
+} // namespace
 
 NewFeaturesDialog::NewFeaturesDialog(QWidget* parent, const QPoint& anchor)
     : BaseWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
@@ -154,6 +160,16 @@ NewFeaturesDialog::~NewFeaturesDialog()
 
 void NewFeaturesDialog::showDialog(QWidget* parent, const QPoint& anchor, const QVector<QNewFeatureInfo>& features)
 {
+    // Notes wait while the agent answers a question: a window coming up over a modal one
+    // takes the window system's focus from it.
+    if (QApplication::activeModalWidget() && parent) {
+        QPointer<QWidget> owner(parent);
+        QTimer::singleShot(kModalRetryMs, parent, [owner, anchor, features] {
+            if (owner)
+                showDialog(owner, anchor, features);
+        });
+        return;
+    }
     if (NewFeaturesDialog* open = m_openDialog) {
         m_openDialog = nullptr;
         open->close();
