@@ -4,6 +4,7 @@
 #include "PushButton.h"
 #include "inner/DialogParts.h"
 #include "inner/WindowDrag.h"
+#include "platform/linux/UiUtilsBase.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -25,6 +26,13 @@ DialogFrame::DialogFrame(QWidget* parent, bool movable)
 }
 
 DialogFrame::~DialogFrame() = default;
+
+bool DialogFrame::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        UiUtilsBase::TakeServerPlace(this);
+    return QDialog::event(event);
+}
 
 void DialogFrame::mousePressEvent(QMouseEvent* event)
 {

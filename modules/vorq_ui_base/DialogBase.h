@@ -27,6 +27,8 @@ public:
     ~DialogFrame() override;
 
 protected:
+    // Once the window manager has placed and activated it, the dialog takes that place.
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

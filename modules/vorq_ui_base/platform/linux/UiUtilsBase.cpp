@@ -177,3 +177,23 @@ void UiUtilsBase::SetTopMostWindow(QWidget* widget, bool onTop)
         window->show();
 }
 
+void UiUtilsBase::TakeServerPlace(QWidget* widget)
+{
+    if (!widget || !widget->isWindow() || !widget->isVisible() || !widget->windowHandle() ||
+        !widget->windowHandle()->handle() || !QX11Info::isPlatformX11() || !QX11Info::connection())
+        return;
+    xcb_connection_t* connection = QX11Info::connection();
+    const auto id = static_cast<xcb_window_t>(widget->winId());
+    xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, id, QX11Info::appRootWindow(), 0, 0), nullptr);
+    if (!reply)
+        return;
+    const QPoint onServer(reply->dst_x, reply->dst_y);
+    std::free(reply);
+    const QPoint place = onServer / widget->devicePixelRatioF();
+    if (place == widget->geometry().topLeft())
+        return;
+    LOG_INFO("window " << widget->objectName().toStdString() << " taken at " << place.x() << "," << place.y()
+                       << " from " << widget->geometry().x() << "," << widget->geometry().y());
+    widget->move(place);
+}

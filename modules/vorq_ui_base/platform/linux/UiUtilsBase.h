@@ -27,4 +27,8 @@ public:
     static bool SetForegroundWindow(WId handle);
     // Keeps a shown window shown when the hint changes.
     static void SetTopMostWindow(QWidget* widget, bool onTop);
+    // The place of the shown window as the X server has it becomes the widget's own: Qt
+    // may miss the window manager's placing of a frameless dialog and keep it at 0,0, and
+    // its coordinates (and what screen readers are told) would be off.
+    static void TakeServerPlace(QWidget* widget);
 };
