@@ -18,6 +18,7 @@
 #include "vorq_ui/windows/MainLeftBar.h"
 #include "vorq_ui/windows/MainWindow.h"
 #include "vorq_ui/risk/PopupDialog.h"
+#include "vorq_ui/risk/WaiterTrainingExam.h"
 #include "vorq_ui/windows/NewFeaturesDialog.h"
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/DpiTool.h"
@@ -134,7 +135,8 @@ TEST_F(MainWindowPromptsTest, TheCacheOverloadPromptMatchesItsGolden)
     }
 }
 
-// Brought to the foreground, the window asks the left bar for the new-feature notes.
+// Brought to the foreground, the window asks the left bar for the new-feature notes; while
+// the exam question is open they wait, and come up once the agent puts the exam off.
 TEST_F(MainWindowPromptsTest, ComingToTheForegroundOpensTheNewFeatureNotes)
 {
     ASSERT_FALSE(VORQCore::shareInstance()->supportMergeReminder());
@@ -142,6 +144,17 @@ TEST_F(MainWindowPromptsTest, ComingToTheForegroundOpensTheNewFeatureNotes)
     window.show();
     ASSERT_EQ(NewFeaturesDialog::current(), nullptr);
     window.foregroundMainWindow();
+    QPointer<WaiterTrainingExam> exam;
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        const QList<WaiterTrainingExam*> shown = window.findChildren<WaiterTrainingExam*>();
+        exam = shown.isEmpty() ? nullptr : shown.first();
+        return exam && exam->isVisible();
+    }, 20000));
+    testsupport::pumpFor(1500);
+    EXPECT_EQ(NewFeaturesDialog::current(), nullptr) << "the notes came up over the exam";
+    auto* later = exam->findChild<QPushButton*>(QStringLiteral("cancleBtn"));
+    ASSERT_NE(later, nullptr);
+    QTest::mouseClick(later, Qt::LeftButton);
     QPointer<NewFeaturesDialog> dialog;
     EXPECT_TRUE(testsupport::pumpUntil([&] {
         dialog = NewFeaturesDialog::current();
