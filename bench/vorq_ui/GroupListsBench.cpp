@@ -9,7 +9,8 @@
 //   answer alone; filled_ms: until the rows are in the list, before the paint).
 // - the member page painted again with nothing changed, beside the list view's repaint.
 // Goal: each within 2x of its baseline. Counter card_requests_per_rebuild: the user cards
-// the rows asked the server for per rebuild once their users are cached (goal 0).
+// the rows asked the server for per rebuild once their users are cached (goal 0); paints:
+// the paint events of each side's list per timed turn (a list not on screen paints none).
 // Run: build/bin/vorq_ui_bench --benchmark_filter=^BM_Group
 #include "../common/EventWait.h"
 #include "common/UiWorkbench.h"
@@ -32,6 +33,7 @@
 #include <QListView>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
+#include <QTest>
 
 #include <memory>
 #include <string>
@@ -187,7 +189,23 @@ QVector<QGroupMemberInfo*> memberAnswer(const QString& key, int limit, int* iden
     return *answer;
 }
 
-// The baseline: a list view over a filter of the same rows.
+// Counts the paint events a viewport receives: a window not yet exposed throws its
+// repaints away, and a side that paints nothing is timed doing nothing.
+class GroupViewPaints : public QObject
+{
+public:
+    explicit GroupViewPaints(QWidget* viewport) { viewport->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// The baseline: a list view over a filter of the same rows, on screen before it is timed.
 struct FilteredList
 {
     explicit FilteredList(const std::function<QString(int)>& name, const QSize& size)
@@ -199,6 +217,7 @@ struct FilteredList
         view.setUniformItemSizes(true);
         view.resize(size);
         view.show();
+        exposed = QTest::qWaitForWindowExposed(&view);
     }
     // Filters for the key and paints.
     double filterMs(const QString& key)
@@ -212,6 +231,7 @@ struct FilteredList
     QStandardItemModel model;
     QSortFilterProxyModel proxy;
     QListView view;
+    bool exposed = false;
 };
 
 void BM_GroupMemberPageAnswer(benchmark::State& state)
@@ -233,19 +253,24 @@ void BM_GroupMemberPageAnswer(benchmark::State& state)
     page.tree()->viewport()->repaint();
     pump(300);
     const std::size_t before = workbench->server.receivedCount();
+    GroupViewPaints painted(page.tree()->viewport());
+    int answerPaints = 0;
     int turn = 0;
     int rebuilds = 0;
     for (auto _ : state) {
         const QString key = QString::fromLatin1(kKeys[turn++ % 3]);
         int identity = 0;
         QVector<QGroupMemberInfo*> answer = memberAnswer(key, key.isEmpty() ? 0 : 100, &identity);
+        const int paintsBefore = painted.paints;
         QElapsedTimer timer;
         timer.start();
         page.setMembers(group, identity, answer);
         page.tree()->viewport()->repaint();
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        answerPaints += painted.paints - paintsBefore;
         ++rebuilds;
     }
+    state.counters["paints"] = double(answerPaints) / std::max(1, rebuilds);
     pump(200);
     state.counters["card_requests_per_rebuild"] =
         double(cardRequestsSince(*workbench, before)) / std::max(1, rebuilds);
@@ -289,9 +314,15 @@ BENCHMARK(BM_GroupMemberRepaintBaseline)->Unit(benchmark::kMillisecond);
 void BM_GroupMemberBaseline(benchmark::State& state)
 {
     FilteredList list(memberPin, vorq::DpiTool::scaleDefault(QSize(350, 600)));
+    if (!list.exposed) {
+        state.SkipWithError("the list was not shown");
+        return;
+    }
+    GroupViewPaints painted(list.view.viewport());
     int turn = 0;
     for (auto _ : state)
         state.SetIterationTime(list.filterMs(QString::fromLatin1(kKeys[turn++ % 3])) / 1e3);
+    state.counters["paints"] = double(painted.paints) / std::max<benchmark::IterationCount>(1, state.iterations());
 }
 BENCHMARK(BM_GroupMemberBaseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
@@ -354,10 +385,12 @@ void BM_GroupInviteCustomerSearch(benchmark::State& state)
     dialog->candidateTree()->viewport()->repaint();
     pump(300);
     const std::size_t before = workbench->server.receivedCount();
+    GroupViewPaints painted(dialog->candidateTree()->viewport());
     const char* const keys[] = {"kw1", "kw42", "kw7"};
     const int rows[] = {100, 11, 100};
     double answerMs = 0;
     double filledMs = 0;
+    int answerPaints = 0;
     int turn = 0;
     int rebuilds = 0;
     for (auto _ : state) {
@@ -378,18 +411,21 @@ void BM_GroupInviteCustomerSearch(benchmark::State& state)
         pump(500);
         vorq::TreeWidget* tree = dialog->candidateTree();
         tree->removeAll();
+        const int paintsBefore = painted.paints;
         QElapsedTimer timer;
         timer.start();
         dialog->slotSearchTextChanged(key);
         benchsupport::waitOnEvents([&] { return tree->nodeCount() == rows[at]; }, 10000);
         filledMs += timer.nsecsElapsed() / 1e6;
         tree->viewport()->repaint();
+        answerPaints += painted.paints - paintsBefore;
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
         ++rebuilds;
     }
     pump(200);
     state.counters["core_answer_ms"] = answerMs / std::max(1, rebuilds);
     state.counters["filled_ms"] = filledMs / std::max(1, rebuilds);
+    state.counters["paints"] = double(answerPaints) / std::max(1, rebuilds);
     state.counters["card_requests_per_rebuild"] =
         double(cardRequestsSince(*workbench, before)) / std::max(1, rebuilds);
     dialog->cancelAction();
@@ -400,10 +436,16 @@ BENCHMARK(BM_GroupInviteCustomerSearch)->UseManualTime()->Unit(benchmark::kMilli
 void BM_GroupInviteBaseline(benchmark::State& state)
 {
     FilteredList list(customerName, vorq::DpiTool::scaleDefault(QSize(300, 400)));
+    if (!list.exposed) {
+        state.SkipWithError("the list was not shown");
+        return;
+    }
+    GroupViewPaints painted(list.view.viewport());
     const char* const keys[] = {"kw1", "kw42", "kw7"};
     int turn = 0;
     for (auto _ : state)
         state.SetIterationTime(list.filterMs(QString::fromLatin1(keys[turn++ % 3])) / 1e3);
+    state.counters["paints"] = double(painted.paints) / std::max<benchmark::IterationCount>(1, state.iterations());
 }
 BENCHMARK(BM_GroupInviteBaseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
