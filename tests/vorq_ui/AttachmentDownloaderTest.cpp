@@ -464,7 +464,8 @@ TEST_F(AttachmentDownloaderTest, ScrollingAgainLaysOutNoTextAndARenamedRecordOnl
         }
     };
     shown->updateDownloadList(report(records));
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return bar->maximum() > 0; }));
+    // The scroll bar is shown a turn of the loop after its range, narrowing the rows.
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return bar->maximum() > 0 && bar->isVisible(); }));
     scrollThrough();
     const int laidOut = TreeText::layouts();
     scrollThrough();

@@ -344,7 +344,8 @@ TEST_F(GroupMemberPageTest, ASearchAndAScrollLayOutNoNameAgain)
         bar->setValue(0);
         tree->viewport()->repaint();
     };
-    ASSERT_GT(bar->maximum(), 0);
+    // The scroll bar is shown a turn of the loop after its range, narrowing the rows.
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return bar->maximum() > 0 && bar->isVisible(); }));
     scrollThrough();
     const int laidOut = TreeText::layouts();
 
