@@ -3,7 +3,8 @@
 // - the member page: a search answer (all members for the empty key, at most 100 for a
 //   keyword) handed to the page until its list is painted;
 // - the mention selector (at most 100 rows): a typed "@" key until the popup's list is
-//   painted, the core's own answer included (counter core_answer_ms: that answer alone, asked in the same run);
+//   exposed and painted, the core's own answer included (counter core_answer_ms: that
+//   answer alone, asked in the same run), beside a new bare popup list of the same rows;
 // - the invite dialog's customers tab over 1,000 stored customers: a search every 500 ms
 //   until the list is painted, the core's answer included (counter core_answer_ms: that
 //   answer alone; filled_ms: until the rows are in the list, before the paint).
@@ -34,6 +35,7 @@
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 #include <string>
@@ -205,6 +207,13 @@ protected:
     }
 };
 
+// Runs the events until the window is on screen, without the test library's 10 ms naps.
+bool exposedOnEvents(QWidget* window)
+{
+    return benchsupport::waitOnEvents(
+        [window] { return window->windowHandle() && window->windowHandle()->isExposed(); }, 5000);
+}
+
 // The baseline: a list view over a filter of the same rows, on screen before it is timed.
 struct FilteredList
 {
@@ -344,6 +353,7 @@ void BM_GroupMentionKey(benchmark::State& state)
     }
     const std::size_t before = workbench->server.receivedCount();
     double answerMs = 0;
+    int paints = 0;
     int turn = 0;
     int rebuilds = 0;
     for (auto _ : state) {
@@ -356,20 +366,59 @@ void BM_GroupMentionKey(benchmark::State& state)
             answerMs += alone.nsecsElapsed() / 1e6;
         }
         vorq::AiteSelector selector(QPoint(400, 700), nullptr);
+        GroupViewPaints painted(selector.tree()->viewport());
         QElapsedTimer timer;
         timer.start();
         selector.searchMember(kGroup, key);
         benchsupport::waitOnEvents([&] { return selector.tree()->nodeCount() > 0; }, 10000);
+        // The popup shows itself with its rows; painted once the server exposed it.
+        exposedOnEvents(&selector);
         selector.tree()->viewport()->repaint();
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        paints += painted.paints > 0;
         ++rebuilds;
     }
     pump(200);
+    state.counters["painted_share"] = double(paints) / std::max(1, rebuilds);
     state.counters["core_answer_ms"] = answerMs / std::max(1, rebuilds);
     state.counters["card_requests_per_rebuild"] =
         double(cardRequestsSince(*workbench, before)) / std::max(1, rebuilds);
 }
 BENCHMARK(BM_GroupMentionKey)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// The typed "@"'s own baseline: a new popup list of the members whose pin holds the key
+// (at most 100, as the core answers), shown, exposed and painted.
+void BM_GroupMentionBaseline(benchmark::State& state)
+{
+    QStringList pins;
+    for (int i = 0; i < kRows; ++i)
+        pins << memberPin(i);
+    int paints = 0;
+    int turn = 0;
+    for (auto _ : state) {
+        const QString key = QString::fromLatin1(kKeys[turn++ % 3]);
+        QElapsedTimer timer;
+        timer.start();
+        QStandardItemModel model;
+        for (const QString& pin : qAsConst(pins)) {
+            if (pin.contains(key) && model.rowCount() < 100)
+                model.appendRow(new QStandardItem(pin));
+        }
+        QListView popup;
+        popup.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+        popup.setUniformItemSizes(true);
+        popup.setModel(&model);
+        popup.setGeometry(400, 514, vorq::DpiTool::scaleDefault(300), vorq::DpiTool::scaleDefault(186));
+        GroupViewPaints painted(popup.viewport());
+        popup.show();
+        exposedOnEvents(&popup);
+        popup.viewport()->repaint();
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        paints += painted.paints > 0;
+    }
+    state.counters["painted_share"] = double(paints) / std::max<benchmark::IterationCount>(1, state.iterations());
+}
+BENCHMARK(BM_GroupMentionBaseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_GroupInviteCustomerSearch(benchmark::State& state)
 {
