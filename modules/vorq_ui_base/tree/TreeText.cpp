@@ -13,8 +13,9 @@ namespace vorq {
 
 namespace {
 
-// Enough for a few thousand rows of a few lines each; past it a font starts afresh.
-const int kLinesPerFont = 8000;
+// Enough for a thousand rows of a few lines each; past it a font starts afresh.
+const int kLinesPerFont = 4000;
+const int kFonts = 8;
 
 struct LineKey
 {
@@ -68,7 +69,7 @@ FontLines& linesOf(const QFont& font)
             return *fonts.last();
         }
     }
-    if (fonts.size() >= 16)
+    if (fonts.size() >= kFonts)
         fonts.removeFirst();
     fonts.append(std::make_shared<FontLines>(font));
     return *fonts.last();

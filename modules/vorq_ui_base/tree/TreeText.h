@@ -26,7 +26,8 @@ public:
         int width = 0;
     };
 
-    // The line for the text in the font, cut to room when wider (a negative room cuts nothing).
+    // The line for the text in the font, cut to room when wider (a negative room cuts
+    // nothing); the reference holds until the next call.
     static const Line& line(const QString& text, const QFont& font, int room = -1,
                             Qt::TextElideMode mode = Qt::ElideRight);
     static int width(const QString& text, const QFont& font);
