@@ -13,8 +13,9 @@ namespace vorq {
 
 namespace {
 
-// Enough for a thousand rows of a few lines each; past it a font starts afresh.
-const int kLinesPerFont = 4000;
+// A thousand rows of a few lines each, at two widths (a list's scroll bar comes and goes
+// with its reports); past it a font starts afresh.
+const int kLinesPerFont = 8000;
 const int kFonts = 8;
 
 struct LineKey
