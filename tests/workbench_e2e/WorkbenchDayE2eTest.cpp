@@ -6,6 +6,7 @@
 #include "E2eFixture.h"
 
 #include "agent/AgentKit.h"
+#include "common/StandIn.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
 
@@ -50,6 +51,9 @@ const QColor kPasted(0x2E, 0x8B, 0x57);
 const char kColleague[] = "colleague01";
 const char kGroup[] = "g7";
 const char kGroupsTab[] = "群组";
+// The to-do dialog's "24 Hour" deadline and the chat's to-do "Process".
+const char kOneDay[] = "24小时";
+const char kProcess[] = "处理";
 
 class WorkbenchDayE2e : public e2e::E2eFixture
 {
@@ -189,6 +193,33 @@ protected:
         testsupport::pumpFor(100);
         e2e::xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
                       QStringLiteral("80"), QStringLiteral("1")});
+    }
+
+    // The dialog of the class open, resting where it was placed; its rectangle, empty when the step failed.
+    QRect dialogShown(const QString& className)
+    {
+        QRect placed;
+        step(className + " shown", [&] {
+            const QRect before = placed;
+            placed = e2e::rectOf(windowOfClass(className));
+            return !placed.isEmpty() && placed == before;
+        });
+        return placed;
+    }
+
+    // Clicks the widget of the object name in the dialog of the class once it shows.
+    bool clickInDialog(const QString& stepName, const QString& dialog, const QString& name)
+    {
+        QJsonObject widget;
+        if (!step(stepName, [&] {
+                widget = run->probe().ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("widget")},
+                                                      {QStringLiteral("name"), name},
+                                                      {QStringLiteral("window"), dialog}});
+                return widget.value(QStringLiteral("visible")).toBool() && !e2e::rectOf(widget).isEmpty();
+            }))
+            return false;
+        e2e::click(e2e::rectOf(widget).center());
+        return true;
     }
 
     // The chat page with its input box on the screen, painted.
@@ -471,6 +502,91 @@ TEST_F(WorkbenchDayE2e, AColleagueOpensFromTheContactsAndTheGroupOfTheDayTakesAM
     ASSERT_TRUE(step("group message shown", [&] { return ownBubbleShown(note, bubble); }));
     checkShot(QStringLiteral("9-group-chat"), main, {{bubble, kAgentBubble, 0.3}, {leftBar(), kLeftBar, 0.5}});
     EXPECT_EQ(1u, sentTo(kGroup, true, note)) << "sent more than once";
+    ASSERT_NO_FATAL_FAILURE(quit());
+}
+
+TEST_F(WorkbenchDayE2e, AToDoForTheCustomerIsCreatedInTheChatAndProcessed)
+{
+    const QRect main = startAndLogIn();
+    ASSERT_FALSE(main.isEmpty());
+    QRect rows[3];
+    ASSERT_TRUE(rowsShown(rows));
+    ASSERT_TRUE(chatOpened(rows[0], QStringLiteral("cust1"), main));
+    // The customer asks for a call back (the live message names the consultation's server session).
+    ASSERT_TRUE(e2e::customerWrites(standIn, "cust1", "cust1-call", "Please call me back this afternoon"));
+    ASSERT_TRUE(step("customer's request shown", [&] {
+        return pageScript(QStringLiteral("document.body.innerText"))
+            .value(QStringLiteral("result"))
+            .toString()
+            .contains(QLatin1String("Please call me back this afternoon"));
+    }));
+
+    // The chat head's to-do button: the dialog, its type picked from the stand-in's tree
+    // with the keys (the first group's first type), a deadline of 24 hours, the agent the
+    // follower, saved.
+    ASSERT_TRUE(clickWhenShown("to-do button", QStringLiteral("TodoBtn")));
+    const QRect editor = dialogShown(QStringLiteral("vorq::TodoEditDialog"));
+    ASSERT_FALSE(editor.isEmpty());
+    ASSERT_TRUE(clickWhenShown("to-do type", QString(), QString(), QStringLiteral("vorq::TodoSelector")));
+    ASSERT_TRUE(step("type menu", [&] { return !windowOfClass(QStringLiteral("vorq::Menu")).isEmpty(); }));
+    for (const char* key : {"Down", "Right", "Return"})
+        e2e::pressKey(QString::fromLatin1(key));
+    ASSERT_TRUE(step("type menu closed", [&] { return windowOfClass(QStringLiteral("vorq::Menu")).isEmpty(); }));
+    ASSERT_TRUE(clickWhenShown("deadline", QString(), QString::fromUtf8(kOneDay), QStringLiteral("QRadioButton")));
+    ASSERT_TRUE(step("deadline chosen", [&] {
+        return run->probe()
+            .widget(QString(), QString::fromUtf8(kOneDay), QStringLiteral("QRadioButton"))
+            .value(QStringLiteral("checked"))
+            .toBool();
+    }));
+    // A white dialog over the window (the dialog alone is nearly one colour).
+    checkShot(QStringLiteral("10-todo-dialog"), main, {{editor, Qt::white, 0.5}});
+    EXPECT_TRUE(testsupport::gatewayBodies(standIn, "waiterCreateTodo").empty()) << "saved before the confirm";
+    ASSERT_TRUE(clickInDialog("to-do saved", QStringLiteral("vorq::TodoEditDialog"), QStringLiteral("confirmBtn")));
+    ASSERT_TRUE(step("to-do created", [&] { return testsupport::gatewayBodies(standIn, "waiterCreateTodo").size() == 1; }));
+    const Json::Value created = testsupport::gatewayBodies(standIn, "waiterCreateTodo").front();
+    EXPECT_EQ("Type 1.1", created["todoTypeName"].asString());
+    EXPECT_EQ("cust1", created["customerPin"].asString());
+    ASSERT_TRUE(step("to-do dialog closed",
+                     [&] { return windowOfClass(QStringLiteral("vorq::TodoEditDialog")).isEmpty(); }));
+
+    // The chat shows the customer's open to-do with its type; "Process" opens the result,
+    // the type's template filled in, and confirming sends it.
+    QRect task;
+    ASSERT_TRUE(step("to-do in the chat", [&] {
+        const QJsonObject type = run->probe().widget(QStringLiteral("TaskTypeLbl"));
+        task = e2e::rectOf(run->probe().widget(QStringLiteral("ReceptionChatTodoWidget")));
+        return type.value(QStringLiteral("visible")).toBool() &&
+               type.value(QStringLiteral("text")).toString().contains(QLatin1String("Type 1.1")) && !task.isEmpty();
+    }));
+    checkShot(QStringLiteral("11-todo-created"), main, {{leftBar(), kLeftBar, 0.5}});
+    QJsonObject process;
+    ASSERT_TRUE(step("process button", [&] {
+        process = run->probe().ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("widget")},
+                                               {QStringLiteral("text"), QString::fromUtf8(kProcess)},
+                                               {QStringLiteral("in"), QStringLiteral("vorq::ReceptionChatTodoWidget")}});
+        if (process.value(QStringLiteral("visible")).toBool())
+            return !e2e::rectOf(process).isEmpty();
+        // Folded: the fold button opens the task's details.
+        const QJsonObject fold = run->probe().widget(QStringLiteral("FoldBtn"));
+        if (fold.value(QStringLiteral("visible")).toBool())
+            e2e::click(e2e::rectOf(fold).center());
+        return false;
+    }));
+    e2e::click(e2e::rectOf(process).center());
+    const QRect result = dialogShown(QStringLiteral("vorq::TodoSendDialog"));
+    ASSERT_FALSE(result.isEmpty());
+    checkShot(QStringLiteral("12-todo-process"), main, {{result, Qt::white, 0.5}});
+    ASSERT_TRUE(clickInDialog("to-do result sent", QStringLiteral("vorq::TodoSendDialog"), QStringLiteral("confirmBtn")));
+    ASSERT_TRUE(step("to-do processed", [&] { return testsupport::gatewayBodies(standIn, "waiterProcessTodo").size() == 1; }));
+    EXPECT_EQ("template 1.1", testsupport::gatewayBodies(standIn, "waiterProcessTodo").front()["processResult"].asString());
+    ASSERT_TRUE(step("result dialog closed",
+                     [&] { return windowOfClass(QStringLiteral("vorq::TodoSendDialog")).isEmpty(); }));
+    // Processed, the task leaves the chat.
+    ASSERT_TRUE(step("to-do gone from the chat", [&] {
+        return !run->probe().widget(QStringLiteral("TaskTypeLbl")).value(QStringLiteral("visible")).toBool();
+    }));
+    checkShot(QStringLiteral("13-todo-processed"), main, {{leftBar(), kLeftBar, 0.5}});
     ASSERT_NO_FATAL_FAILURE(quit());
 }
 
