@@ -54,6 +54,8 @@ const char kGroupsTab[] = "群组";
 // The to-do dialog's "24 Hour" deadline and the chat's to-do "Process".
 const char kOneDay[] = "24小时";
 const char kProcess[] = "处理";
+// The stand-in's first reason to report a customer (devserver/handlers/WaiterToolHandlers.cpp).
+const char kAbuse[] = "辱骂";
 
 class WorkbenchDayE2e : public e2e::E2eFixture
 {
@@ -587,6 +589,90 @@ TEST_F(WorkbenchDayE2e, AToDoForTheCustomerIsCreatedInTheChatAndProcessed)
         return !run->probe().widget(QStringLiteral("TaskTypeLbl")).value(QStringLiteral("visible")).toBool();
     }));
     checkShot(QStringLiteral("13-todo-processed"), main, {{leftBar(), kLeftBar, 0.5}});
+    ASSERT_NO_FATAL_FAILURE(quit());
+}
+
+TEST_F(WorkbenchDayE2e, ACustomersMessageIsReportedFromItsMenuAndTheResultRead)
+{
+    const QRect main = startAndLogIn();
+    ASSERT_FALSE(main.isEmpty());
+    QRect rows[3];
+    ASSERT_TRUE(rowsShown(rows));
+    ASSERT_TRUE(chatOpened(rows[0], QStringLiteral("cust1"), main));
+
+    // The customer's last text, right-clicked: its menu's "Report" opens the report with the
+    // message chosen.
+    const QJsonObject chatArea{{QStringLiteral("op"), QStringLiteral("js")},
+                               {QStringLiteral("name"), QStringLiteral("ReceptionChatAreaWidgetBackZaved")}};
+    const QString reported = QStringLiteral("document.querySelector('.row.left[data-id=\"cust1-wrote-4\"] .bubble')");
+    QRect bubble;
+    ASSERT_TRUE(step("customer's text", [&] {
+        bubble = elementOnScreen(chatArea, reported);
+        return !bubble.isEmpty();
+    }));
+    const QString reportItem = QStringLiteral("document.querySelector('.menu:not([hidden]) [data-menu=\"report\"]')");
+    QRect item;
+    ASSERT_TRUE(step("message menu", [&] {
+        item = elementOnScreen(chatArea, reportItem);
+        if (item.isEmpty()) {
+            e2e::xdotool({QStringLiteral("mousemove"), QString::number(bubble.center().x()),
+                          QString::number(bubble.center().y())});
+            e2e::xdotool({QStringLiteral("click"), QStringLiteral("3")});
+            testsupport::pumpFor(300);
+        }
+        return !item.isEmpty();
+    }));
+    e2e::click(item.center());
+    const QRect form = dialogShown(QStringLiteral("vorq::TipOffDialog"));
+    ASSERT_FALSE(form.isEmpty());
+    // The message previewed as its words.
+    ASSERT_TRUE(step("reported message previewed", [&] {
+        return run->probe().widget(QStringLiteral("TipOffMsgContent")).value(QStringLiteral("text")).toString() ==
+               QLatin1String("Where is my parcel?");
+    }));
+    // The stand-in's first report type, abuse, chosen.
+    QJsonObject reason;
+    ASSERT_TRUE(step("report type", [&] {
+        reason = run->probe().widget(QStringLiteral("TipOffTypeUnselect"), QString::fromUtf8(kAbuse));
+        return reason.value(QStringLiteral("visible")).toBool() && !e2e::rectOf(reason).isEmpty();
+    }));
+    e2e::click(e2e::rectOf(reason).center());
+    ASSERT_TRUE(step("report type chosen", [&] {
+        return run->probe()
+            .widget(QStringLiteral("TipOffTypeSelect"))
+            .value(QStringLiteral("visible"))
+            .toBool();
+    }));
+    checkShot(QStringLiteral("14-report"), main, {{form, Qt::white, 0.5}});
+    EXPECT_TRUE(testsupport::gatewayBodies(standIn, "submitRiskReport").empty()) << "sent before the submit";
+    ASSERT_TRUE(clickInDialog("report submitted", QStringLiteral("vorq::TipOffDialog"), QStringLiteral("confirmBtn")));
+    ASSERT_TRUE(step("report sent", [&] { return testsupport::gatewayBodies(standIn, "submitRiskReport").size() == 1; }));
+    const Json::Value report = testsupport::gatewayBodies(standIn, "submitRiskReport").front();
+    EXPECT_EQ("RM", report["businessCode"].asString());
+    EXPECT_EQ("cust1-wrote-4", report["extendMap"]["msgIds"][0].asString());
+
+    // The result, asked of the stand-in by its trace, read; "finish" closes it.
+    const QRect result = dialogShown(QStringLiteral("vorq::TipOffResultDialog"));
+    ASSERT_FALSE(result.isEmpty());
+    // Its trace, customer and type shown.
+    const auto shown = [&](const QString& text) {
+        return run->probe()
+            .ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("widget")},
+                             {QStringLiteral("text"), text},
+                             {QStringLiteral("window"), QStringLiteral("vorq::TipOffResultDialog")}})
+            .value(QStringLiteral("visible"))
+            .toBool();
+    };
+    ASSERT_TRUE(step("report result", [&] {
+        return testsupport::gatewayBodies(standIn, "queryRiskReportDetail").size() >= 1 &&
+               shown(QStringLiteral("trace-1")) && shown(QStringLiteral("cust1")) && shown(QString::fromUtf8(kAbuse));
+    }));
+    checkShot(QStringLiteral("15-report-result"), main, {{result, Qt::white, 0.5}});
+    ASSERT_TRUE(clickInDialog("result read", QStringLiteral("vorq::TipOffResultDialog"), QStringLiteral("TipOffFinishBtn")));
+    ASSERT_TRUE(step("result closed", [&] {
+        return windowOfClass(QStringLiteral("vorq::TipOffResultDialog")).isEmpty() &&
+               windowOfClass(QStringLiteral("vorq::TipOffDialog")).isEmpty();
+    }));
     ASSERT_NO_FATAL_FAILURE(quit());
 }
 
