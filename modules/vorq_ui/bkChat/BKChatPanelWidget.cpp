@@ -45,6 +45,8 @@ const int kLoginLost = 0;
 const int kLoginNotConnected = 3;
 const int kPresenceOnline = 1;
 const int kRefusalToastMs = 3000;
+// A search answers at most this many messages.
+const int kMaxSearchResults = 100;
 
 // What the page's type asks of the stored messages: 1 every message, 2 files, any
 // other pictures and videos.
@@ -167,7 +169,7 @@ void BKChatPanelWidget::initConnectSignals()
             page->SendSearchMsgToHistory(messages);
         };
         if (!pull->keyword.empty())
-            m_chatService->searchMessage(m_chatId, pull->keyword, MaxSearchResults, answer);
+            m_chatService->searchMessage(m_chatId, pull->keyword, kMaxSearchResults, answer);
         else
             m_chatService->queryMessages(m_chatId, m_kind, m_sessionId, dialogContentType(pull->type),
                                          u64(pull->endTime) * 1000, pull->count, pull->desc != 0, answer);

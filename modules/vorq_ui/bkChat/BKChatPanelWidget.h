@@ -44,9 +44,6 @@ public:
 
     ICefWebWidget* webWidget() const { return m_webWidget; }
     InfoTipWidget* offlineTip() const { return m_offlineTip; }
-    // A search answers at most this many messages.
-    static constexpr int MaxSearchResults = 100;
-
     // The open conversation: empty before the first one.
     const std::string& chatId() const { return m_chatId; }
     // 1 one-to-one, 2 group; 0 before the first conversation.

@@ -95,7 +95,7 @@ int refusingManager(int argc, char** argv)
     auto told = std::make_shared<std::vector<bool>>();
     if (!UiUtilsBase::SetForegroundWidget(&window, [told](bool active) { told->push_back(active); }))
         return fail("bringing the window to the front was not asked");
-    if (!testsupport::pumpUntil([&told] { return !told->empty(); }, 5000))
+    if (!testsupport::pumpUntil([&told] { return !told->empty(); }, testsupport::slowed(5000)))
         return fail("whether the window came to the front was never told");
     if (*told != std::vector<bool>{false})
         return fail("bringing the window to the front reported success");
