@@ -12,11 +12,18 @@ namespace {
 class AccountProcessesTest : public MultiAccountTest
 {
 protected:
-    // Joins, then hands the window to the child and waits until it shows it.
-    bool showChild(ChildAccount& child)
+    // Joins, then starts the child and hands it the window, and waits until it shows it;
+    // null when it does not. A child that joined first would have taken the window at its
+    // join, and the hand-over would be no switch.
+    std::unique_ptr<ChildAccount> showChild(const std::string& pin, const std::string& title)
     {
-        return join() && child.waitLine("joined 1") && manager->switchToAccount(storedEntry(child.pin))
-            && child.waitLine("event 1 " + child.pin);
+        if (!join())
+            return nullptr;
+        auto child = std::make_unique<ChildAccount>(pin, title);
+        if (!child->waitLine("joined 1") || !manager->switchToAccount(storedEntry(pin))
+            || !child->waitLine("event 1 " + pin))
+            return nullptr;
+        return child;
     }
 };
 
@@ -44,8 +51,8 @@ TEST_F(AccountProcessesTest, ThreeProcessesRaisingTheirCountsLoseNoUpdate)
 
 TEST_F(AccountProcessesTest, AnotherProcessTakesTheWindowOverAndThisOneHides)
 {
-    ChildAccount child("c1", "c1-workbench");
-    ASSERT_TRUE(showChild(child));
+    const std::unique_ptr<ChildAccount> child = showChild("c1", "c1-workbench");
+    ASSERT_TRUE(child);
     ASSERT_TRUE(waitEvent(2));
     EXPECT_EQ(storedSelection(*block).pin, "c1");
     EXPECT_FALSE(storedSelection(*block).hasSwitchRequest());
@@ -53,31 +60,31 @@ TEST_F(AccountProcessesTest, AnotherProcessTakesTheWindowOverAndThisOneHides)
     EXPECT_TRUE(manager->checkWindowVisible());
 
     // The other process switches back by position.
-    child.command("switch-index 0");
-    ASSERT_TRUE(child.waitLine("switched 1"));
+    child->command("switch-index 0");
+    ASSERT_TRUE(child->waitLine("switched 1"));
     ASSERT_TRUE(waitEvent(1));
     EXPECT_TRUE(manager->isSelectedAccount());
-    EXPECT_TRUE(child.waitLine("event 2 agent01"));
+    EXPECT_TRUE(child->waitLine("event 2 agent01"));
 }
 
 // Every workbench window carries the program's title: the processes still reach each other.
 TEST_F(AccountProcessesTest, ProcessesWithTheSameWindowTitleHandTheWindowOver)
 {
-    ChildAccount child("c1", kTitle);
-    ASSERT_TRUE(showChild(child));
+    const std::unique_ptr<ChildAccount> child = showChild("c1", kTitle);
+    ASSERT_TRUE(child);
     ASSERT_TRUE(waitEvent(2));
     EXPECT_FALSE(manager->isSelectedAccount());
-    child.command("switch-index 0");
-    ASSERT_TRUE(child.waitLine("switched 1"));
+    child->command("switch-index 0");
+    ASSERT_TRUE(child->waitLine("switched 1"));
     ASSERT_TRUE(waitEvent(1));
     EXPECT_TRUE(manager->isSelectedAccount());
 }
 
 TEST_F(AccountProcessesTest, AKilledProcessIsPrunedAndItsWindowTakenOver)
 {
-    ChildAccount child("c1", "c1-workbench");
-    ASSERT_TRUE(showChild(child));
-    child.kill();
+    const std::unique_ptr<ChildAccount> child = showChild("c1", "c1-workbench");
+    ASSERT_TRUE(child);
+    child->kill();
     EXPECT_FALSE(manager->checkWindowVisible());
     const std::size_t shown = events(1);
     manager->switchLoginState(1); // its post fails
@@ -89,11 +96,11 @@ TEST_F(AccountProcessesTest, AKilledProcessIsPrunedAndItsWindowTakenOver)
 
 TEST_F(AccountProcessesTest, TheEndOfTheShownProcessHandsTheWindowBackUnasked)
 {
-    ChildAccount child("c1", "c1-workbench");
-    ASSERT_TRUE(showChild(child));
+    const std::unique_ptr<ChildAccount> child = showChild("c1", "c1-workbench");
+    ASSERT_TRUE(child);
     ASSERT_TRUE(waitEvent(2));
     const std::size_t shown = events(1);
-    child.kill();
+    child->kill();
     ASSERT_TRUE(waitEvent(1, shown + 1));
     EXPECT_EQ(pins(), std::vector<std::string> {kPin});
     EXPECT_EQ(storedSelection(*block).pin, kPin);
@@ -113,3 +120,4 @@ TEST_F(AccountProcessesTest, AllAccountsPresenceReachesTheOthersAndLeavesThisOne
     for (const std::string& line : *told)
         EXPECT_NE(line.rfind("login ", 0), 0u) << line;
 }
+
