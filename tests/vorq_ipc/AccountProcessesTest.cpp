@@ -1,5 +1,8 @@
 #include "MultiAccountFixture.h"
 #include "common/TestSupport.h"
+#include "vorq_ui/tray/linux/ReminderMessenger.h"
+
+#include <QTemporaryDir>
 
 #include <map>
 #include <memory>
@@ -121,3 +124,44 @@ TEST_F(AccountProcessesTest, AllAccountsPresenceReachesTheOthersAndLeavesThisOne
         EXPECT_NE(line.rfind("login ", 0), 0u) << line;
 }
 
+// Two shops' accounts whose pins differ only in letters outside ASCII: each process keeps
+// the reminder socket of its own account, a wake reaches only the account it names, and a
+// second process of an account that still runs takes nothing over from it.
+TEST_F(AccountProcessesTest, AccountsWhosePinsDifferOutsideAsciiEachHearTheirOwnReminderWakes)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string listen = "reminder " + folder.path().toStdString();
+    const std::vector<std::string> pins = {"店铺:张三", "店铺:李四"};
+    std::vector<std::unique_ptr<ChildAccount>> children;
+    std::vector<QString> names;
+    for (const std::string& pin : pins) {
+        children.emplace_back(new ChildAccount(pin, "shop-workbench"));
+        ASSERT_TRUE(children.back()->waitLine("joined 1")) << pin;
+        children.back()->command(listen);
+        ASSERT_TRUE(children.back()->waitLine("reminder ")) << pin;
+        names.push_back(vorq::ReminderMessenger::socketName(QStringLiteral("vi.ridiru"), QString::fromStdString(pin)));
+        ASSERT_EQ(children.back()->last("reminder "), "reminder 1 " + names.back().toStdString()) << pin;
+    }
+    EXPECT_NE(names[0], names[1]);
+
+    const auto wake = [&](std::size_t account, long long value) {
+        int error = 0;
+        EXPECT_TRUE(vorq::ReminderMessenger::post(folder.path(), names[account], 2, value, error)) << error;
+        return children[account]->waitLine("woken 2 " + std::to_string(value));
+    };
+    ASSERT_TRUE(wake(0, 70));
+    ASSERT_TRUE(wake(1, 71));
+
+    ChildAccount again(pins[0], "shop-workbench-again");
+    again.command(listen);
+    ASSERT_TRUE(again.waitLine("reminder "));
+    EXPECT_EQ(again.last("reminder "), "reminder 0") << "a live account's socket is not taken over";
+    ASSERT_TRUE(wake(0, 72));
+    again.command("quit");
+    ASSERT_TRUE(again.waitLine("quit "));
+
+    EXPECT_EQ(children[0]->lines("woken "), 2u);
+    EXPECT_EQ(children[1]->lines("woken "), 1u);
+    EXPECT_EQ(again.lines("woken "), 0u);
+}
