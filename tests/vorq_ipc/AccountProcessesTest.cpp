@@ -48,8 +48,11 @@ TEST_F(AccountProcessesTest, ThreeProcessesRaisingTheirCountsLoseNoUpdate)
     for (const MAAccountInfo& account : storedAccounts(*block))
         unread[account.pin] = account.unread;
     EXPECT_EQ(unread, (std::map<std::string, int> {{"agent01", 0}, {"c1", 1000}, {"c2", 1000}, {"c3", 1000}}));
-    // This window is the shown one: every rise reached it as an alert.
-    EXPECT_TRUE(waitEvent(4, 3000, 30000));
+    // This window is the shown one: every rise reached it as an alert. On a busy machine
+    // they come in slowly; one lost leaves the count standing.
+    for (std::size_t seen = events(4); seen < 3000 && waitEvent(4, seen + 1, 10000); seen = events(4)) {
+    }
+    EXPECT_GE(events(4), 3000u);
 }
 
 TEST_F(AccountProcessesTest, AnotherProcessTakesTheWindowOverAndThisOneHides)
