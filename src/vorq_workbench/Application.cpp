@@ -14,6 +14,8 @@
 
 #include <QIcon>
 
+#include <utility>
+
 namespace vorq {
 
 namespace {
@@ -75,10 +77,11 @@ void Application::showLoginDlg()
 
 void Application::slotQuit()
 {
-    if (m_loginDlg) {
-        m_loginDlg->close();
-        m_loginDlg->deleteLater();
-        m_loginDlg = nullptr;
+    // Closing the login window says quit once more (its reject leaves): the window is
+    // taken out first, so that the inner call finds none.
+    if (LoginDlg* login = std::exchange(m_loginDlg, nullptr)) {
+        login->close();
+        login->deleteLater();
     }
     QCoreApplication::quit();
 }

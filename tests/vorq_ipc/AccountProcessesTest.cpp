@@ -1,5 +1,8 @@
 #include "MultiAccountFixture.h"
 #include "common/TestSupport.h"
+#include "vorq_ui/tray/linux/ReminderMessenger.h"
+
+#include <QTemporaryDir>
 
 #include <map>
 #include <memory>
@@ -12,11 +15,18 @@ namespace {
 class AccountProcessesTest : public MultiAccountTest
 {
 protected:
-    // Joins, then hands the window to the child and waits until it shows it.
-    bool showChild(ChildAccount& child)
+    // Joins, then starts the child and hands it the window, and waits until it shows it;
+    // null when it does not. A child that joined first would have taken the window at its
+    // join, and the hand-over would be no switch.
+    std::unique_ptr<ChildAccount> showChild(const std::string& pin, const std::string& title)
     {
-        return join() && child.waitLine("joined 1") && manager->switchToAccount(storedEntry(child.pin))
-            && child.waitLine("event 1 " + child.pin);
+        if (!join())
+            return nullptr;
+        auto child = std::make_unique<ChildAccount>(pin, title);
+        if (!child->waitLine("joined 1") || !manager->switchToAccount(storedEntry(pin))
+            || !child->waitLine("event 1 " + pin))
+            return nullptr;
+        return child;
     }
 };
 
@@ -38,14 +48,17 @@ TEST_F(AccountProcessesTest, ThreeProcessesRaisingTheirCountsLoseNoUpdate)
     for (const MAAccountInfo& account : storedAccounts(*block))
         unread[account.pin] = account.unread;
     EXPECT_EQ(unread, (std::map<std::string, int> {{"agent01", 0}, {"c1", 1000}, {"c2", 1000}, {"c3", 1000}}));
-    // This window is the shown one: every rise reached it as an alert.
-    EXPECT_TRUE(waitEvent(4, 3000, 30000));
+    // This window is the shown one: every rise reached it as an alert. On a busy machine
+    // they come in slowly; one lost leaves the count standing.
+    for (std::size_t seen = events(4); seen < 3000 && waitEvent(4, seen + 1, 10000); seen = events(4)) {
+    }
+    EXPECT_GE(events(4), 3000u);
 }
 
 TEST_F(AccountProcessesTest, AnotherProcessTakesTheWindowOverAndThisOneHides)
 {
-    ChildAccount child("c1", "c1-workbench");
-    ASSERT_TRUE(showChild(child));
+    const std::unique_ptr<ChildAccount> child = showChild("c1", "c1-workbench");
+    ASSERT_TRUE(child);
     ASSERT_TRUE(waitEvent(2));
     EXPECT_EQ(storedSelection(*block).pin, "c1");
     EXPECT_FALSE(storedSelection(*block).hasSwitchRequest());
@@ -53,31 +66,31 @@ TEST_F(AccountProcessesTest, AnotherProcessTakesTheWindowOverAndThisOneHides)
     EXPECT_TRUE(manager->checkWindowVisible());
 
     // The other process switches back by position.
-    child.command("switch-index 0");
-    ASSERT_TRUE(child.waitLine("switched 1"));
+    child->command("switch-index 0");
+    ASSERT_TRUE(child->waitLine("switched 1"));
     ASSERT_TRUE(waitEvent(1));
     EXPECT_TRUE(manager->isSelectedAccount());
-    EXPECT_TRUE(child.waitLine("event 2 agent01"));
+    EXPECT_TRUE(child->waitLine("event 2 agent01"));
 }
 
 // Every workbench window carries the program's title: the processes still reach each other.
 TEST_F(AccountProcessesTest, ProcessesWithTheSameWindowTitleHandTheWindowOver)
 {
-    ChildAccount child("c1", kTitle);
-    ASSERT_TRUE(showChild(child));
+    const std::unique_ptr<ChildAccount> child = showChild("c1", kTitle);
+    ASSERT_TRUE(child);
     ASSERT_TRUE(waitEvent(2));
     EXPECT_FALSE(manager->isSelectedAccount());
-    child.command("switch-index 0");
-    ASSERT_TRUE(child.waitLine("switched 1"));
+    child->command("switch-index 0");
+    ASSERT_TRUE(child->waitLine("switched 1"));
     ASSERT_TRUE(waitEvent(1));
     EXPECT_TRUE(manager->isSelectedAccount());
 }
 
 TEST_F(AccountProcessesTest, AKilledProcessIsPrunedAndItsWindowTakenOver)
 {
-    ChildAccount child("c1", "c1-workbench");
-    ASSERT_TRUE(showChild(child));
-    child.kill();
+    const std::unique_ptr<ChildAccount> child = showChild("c1", "c1-workbench");
+    ASSERT_TRUE(child);
+    child->kill();
     EXPECT_FALSE(manager->checkWindowVisible());
     const std::size_t shown = events(1);
     manager->switchLoginState(1); // its post fails
@@ -89,11 +102,11 @@ TEST_F(AccountProcessesTest, AKilledProcessIsPrunedAndItsWindowTakenOver)
 
 TEST_F(AccountProcessesTest, TheEndOfTheShownProcessHandsTheWindowBackUnasked)
 {
-    ChildAccount child("c1", "c1-workbench");
-    ASSERT_TRUE(showChild(child));
+    const std::unique_ptr<ChildAccount> child = showChild("c1", "c1-workbench");
+    ASSERT_TRUE(child);
     ASSERT_TRUE(waitEvent(2));
     const std::size_t shown = events(1);
-    child.kill();
+    child->kill();
     ASSERT_TRUE(waitEvent(1, shown + 1));
     EXPECT_EQ(pins(), std::vector<std::string> {kPin});
     EXPECT_EQ(storedSelection(*block).pin, kPin);
@@ -112,4 +125,46 @@ TEST_F(AccountProcessesTest, AllAccountsPresenceReachesTheOthersAndLeavesThisOne
     testsupport::pumpFor(200);
     for (const std::string& line : *told)
         EXPECT_NE(line.rfind("login ", 0), 0u) << line;
+}
+
+// Two shops' accounts whose pins differ only in letters outside ASCII: each process keeps
+// the reminder socket of its own account, a wake reaches only the account it names, and a
+// second process of an account that still runs takes nothing over from it.
+TEST_F(AccountProcessesTest, AccountsWhosePinsDifferOutsideAsciiEachHearTheirOwnReminderWakes)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string listen = "reminder " + folder.path().toStdString();
+    const std::vector<std::string> pins = {"店铺:张三", "店铺:李四"};
+    std::vector<std::unique_ptr<ChildAccount>> children;
+    std::vector<QString> names;
+    for (const std::string& pin : pins) {
+        children.emplace_back(new ChildAccount(pin, "shop-workbench"));
+        ASSERT_TRUE(children.back()->waitLine("joined 1")) << pin;
+        children.back()->command(listen);
+        ASSERT_TRUE(children.back()->waitLine("reminder ")) << pin;
+        names.push_back(vorq::ReminderMessenger::socketName(QStringLiteral("vi.ridiru"), QString::fromStdString(pin)));
+        ASSERT_EQ(children.back()->last("reminder "), "reminder 1 " + names.back().toStdString()) << pin;
+    }
+    EXPECT_NE(names[0], names[1]);
+
+    const auto wake = [&](std::size_t account, long long value) {
+        int error = 0;
+        EXPECT_TRUE(vorq::ReminderMessenger::post(folder.path(), names[account], 2, value, error)) << error;
+        return children[account]->waitLine("woken 2 " + std::to_string(value));
+    };
+    ASSERT_TRUE(wake(0, 70));
+    ASSERT_TRUE(wake(1, 71));
+
+    ChildAccount again(pins[0], "shop-workbench-again");
+    again.command(listen);
+    ASSERT_TRUE(again.waitLine("reminder "));
+    EXPECT_EQ(again.last("reminder "), "reminder 0") << "a live account's socket is not taken over";
+    ASSERT_TRUE(wake(0, 72));
+    again.command("quit");
+    ASSERT_TRUE(again.waitLine("quit "));
+
+    EXPECT_EQ(children[0]->lines("woken "), 2u);
+    EXPECT_EQ(children[1]->lines("woken "), 1u);
+    EXPECT_EQ(again.lines("woken "), 0u);
 }

@@ -216,6 +216,11 @@ std::size_t ChildAccount::lines(const std::string& prefix) const
     return m_process.lines(prefix);
 }
 
+std::string ChildAccount::last(const std::string& prefix) const
+{
+    return m_process.last(prefix);
+}
+
 void ChildAccount::command(const std::string& line)
 {
     m_process.command(line);

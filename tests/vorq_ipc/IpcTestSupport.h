@@ -103,6 +103,8 @@ public:
     ~ChildAccount();
     bool waitLine(const std::string& prefix, std::size_t n = 1, int timeoutMs = 15000) const;
     std::size_t lines(const std::string& prefix) const;
+    // The latest line with the prefix; empty for none.
+    std::string last(const std::string& prefix) const;
     void command(const std::string& line);
     long long pid() const;
     void kill();

@@ -14,6 +14,7 @@
 #include "vorq_browser/ICefWebWidget.h"
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_cef_common/CefCommon.h"
 #include "vorq_cef_core/ICefWebView.h"
 #include "vorq_core/CoreConfig.h"
 #include "vorq_core/UserTypes.h"
@@ -44,6 +45,7 @@
 #include <QUrlQuery>
 #include <QWebEnginePage>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -805,6 +807,77 @@ TEST_F(WebDialogsTest, TheBlacklistRecordButtonOpensTheRecordsPage)
     ASSERT_TRUE(bridgeReady(dialog->webWidget()));
     EXPECT_EQ(QUrlQuery(dialog->webWidget()->GetUrl()).queryItemValue(QStringLiteral("type")),
               QStringLiteral("blacklist"));
+}
+
+// --- Refused addresses -------------------------------------------------------------------------
+
+// While the settings let no plain-http page count as the workbench's own, the configured
+// pages (plain http on the stand-in) are refused: each dialog says why where its page
+// would be, as the common web dialog does, instead of a blank page.
+TEST_F(WebDialogsTest, ARefusedPageAddressSaysWhyInPlaceOfThePage)
+{
+    CefSetting setting = CefCommon::Instance()->GetCefSetting();
+    setting.SetHomeDomainPlainHttp(false);
+    CefCommon::Instance()->SetCefSetting(setting);
+    struct PlainHttpBack
+    {
+        ~PlainHttpBack()
+        {
+            CefSetting kept = CefCommon::Instance()->GetCefSetting();
+            kept.SetHomeDomainPlainHttp(true);
+            CefCommon::Instance()->SetCefSetting(kept);
+        }
+    } plainHttpBack;
+
+    struct Case
+    {
+        const char* name;
+        std::function<vorq::OpaqueDialog*()> open;
+        std::function<ICefWebWidget*()> page;
+        std::function<void()> close;
+    };
+    const std::vector<Case> cases = {
+        {"feedback", [this] { return vorq::FeedBackDialog::showDialog(&owner); },
+         [] { return vorq::FeedBackDialog::current()->webWidget(); }, [] { vorq::FeedBackDialog::current()->close(); }},
+        {"phone call",
+         [this] {
+             return vorq::PhoneCallDialog::showDialog(&owner, QStringLiteral("2"), QStringLiteral("k"),
+                                                      QStringLiteral("app"), QStringLiteral("pin"), QString());
+         },
+         [] { return vorq::PhoneCallDialog::current()->webWidget(); }, [] { vorq::PhoneCallDialog::closeDialog(); }},
+        {"tip-off records", [this] { return vorq::TipOffPageDialog::showDialog(&owner, QStringLiteral("blacklist")); },
+         [] { return vorq::TipOffPageDialog::current()->webWidget(); },
+         [] { vorq::TipOffPageDialog::current()->close(); }},
+        // Made hidden, and no page will ask for it: the reason stands if it is shown.
+        {"value-added service",
+         [this] {
+             vorq::VobDialog* dialog = vorq::VobDialog::showDialog(&owner, QLatin1String(vorq::VobDialog::kChatEntry));
+             if (dialog)
+                 dialog->show();
+             return dialog;
+         },
+         [] { return vorq::VobDialog::current()->webWidget(); }, [] { vorq::VobDialog::current()->closeDialog(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<vorq::OpaqueDialog> dialog = c.open();
+        ASSERT_TRUE(dialog && c.page());
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog->isVisible(); }, kAnswerMs));
+        EXPECT_FALSE(c.page()->GetWidget()->isVisible());
+        EXPECT_TRUE(c.page()->GetUrl().isEmpty()) << c.page()->GetUrl().toString().toStdString();
+        auto* reason = dialog->findChild<QLabel*>(QStringLiteral("refusalText"));
+        EXPECT_NE(reason, nullptr);
+        if (reason) {
+            EXPECT_TRUE(reason->isVisible());
+            EXPECT_EQ(reason->text(),
+                      QStringLiteral("This page cannot be opened: the workbench does not trust its address."));
+            EXPECT_EQ(reason->textFormat(), Qt::PlainText);
+            // Where the page would be: the dialog's body, not a line above an empty one.
+            EXPECT_GT(reason->height(), dialog->height() / 2) << reason->height() << " of " << dialog->height();
+        }
+        c.close();
+        deleteClosed();
+    }
 }
 
 } // namespace webdialogstest

@@ -128,7 +128,13 @@ void serveOneFrame(QLocalSocket* socket, QObject* context, int maxPayload, int i
         return;
     }
     socket->setReadBufferSize(maxPayload + 4);
-    QTimer::singleShot(idleMs, socket, [socket] { socket->abort(); });
+    // The limit is the peer's to send in, not this process's to get round to reading: a
+    // frame that came while the loop was busy past it (a burst of connections, a loaded
+    // machine) is read before the connection is given up.
+    QTimer::singleShot(idleMs, socket, [socket] {
+        socket->waitForReadyRead(0);
+        socket->abort();
+    });
     auto decoder = std::make_shared<FrameCodec>(std::size_t(maxPayload));
     auto read = [socket, decoder, maxPayload, received] {
         std::vector<char> chunk(std::size_t(maxPayload) + 4);

@@ -345,15 +345,31 @@ void CommonWebDialog::showRefusal()
         return;
     m_loading->hideLoading();
     if (!m_refusal) {
-        m_refusal = new QLabel(this);
-        m_refusal->setObjectName(QStringLiteral("refusalText"));
-        m_refusal->setTextFormat(Qt::PlainText);
-        m_refusal->setAlignment(Qt::AlignCenter);
-        m_refusal->setWordWrap(true);
-        m_refusal->setText(tr("This page cannot be opened: the workbench does not trust its address."));
+        m_refusal = makeRefusal(this);
         m_mainLayout->insertWidget(0, m_refusal, 1);
     }
     m_refusal->show();
+}
+
+void CommonWebDialog::refusePage(ICefWebWidget* page)
+{
+    QWidget* view = page ? page->GetWidget() : nullptr;
+    QWidget* holder = view ? view->parentWidget() : nullptr;
+    if (!holder || !holder->layout())
+        return;
+    delete holder->layout()->replaceWidget(view, makeRefusal(holder), Qt::FindChildrenRecursively);
+    view->hide();
+}
+
+QLabel* CommonWebDialog::makeRefusal(QWidget* parent)
+{
+    auto* refusal = new QLabel(parent);
+    refusal->setObjectName(QStringLiteral("refusalText"));
+    refusal->setTextFormat(Qt::PlainText);
+    refusal->setAlignment(Qt::AlignCenter);
+    refusal->setWordWrap(true);
+    refusal->setText(tr("This page cannot be opened: the workbench does not trust its address."));
+    return refusal;
 }
 
 void CommonWebDialog::setDialogTitle(const std::string& title)

@@ -79,6 +79,8 @@ public:
     static ICefWebWidget* hostPage(OpaqueDialog* dialog, const QString& viewName, int spacing);
     // Unregisters the view name while it still names the widget (a newer dialog's stays).
     static void releasePage(const QString& viewName, ICefWebWidget* widget);
+    // In place of a hosted page whose address is refused, the reason this dialog gives.
+    static void refusePage(ICefWebWidget* page);
 
     CommonWebDialog(QWidget* parent, CommonWebDialogOptions options);
     ~CommonWebDialog() override;
@@ -110,6 +112,7 @@ private:
     void loadUrl(const QString& url, bool passportAddress = false);
     // Without a page shown, the spinner gives way to the reason.
     void showRefusal();
+    static QLabel* makeRefusal(QWidget* parent);
     void setDialogTitle(const std::string& title);
     void resizeAndCenter(int width, int height);
     void setMinimum(int width, int height);

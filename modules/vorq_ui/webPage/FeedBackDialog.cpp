@@ -70,10 +70,12 @@ FeedBackDialog::FeedBackDialog(QWidget* parent, const QString& param)
     m_webWidget = CommonWebDialog::hostPage(this, QLatin1String(kFeedbackView), 1);
     auto core = VORQCore::shareInstance();
     m_url = core ? pageUrl(core->getCoreConfig(), param) : QString();
-    if (m_url.isEmpty())
+    if (m_url.isEmpty()) {
         LOG_WARN("feedback page refused: the configured service is not a workbench page");
-    else if (m_webWidget)
+        CommonWebDialog::refusePage(m_webWidget);
+    } else if (m_webWidget) {
         m_webWidget->LoadUrl(m_url, QLatin1String(kFeedbackView), false);
+    }
     setFixedSize(DpiTool::scaleDefault(QSize(860, 800)));
 }
 

@@ -92,6 +92,7 @@ PhoneCallDialog::PhoneCallDialog(QWidget* parent, const QString& bizType, const 
         const QString url = core ? pageUrl(core->getCoreConfig()) : QString();
         if (url.isEmpty()) {
             LOG_WARN("phone page refused: only an HTTPS page of the workbench's domain gets the call");
+            CommonWebDialog::refusePage(m_webWidget);
         } else {
             LOG_INFO("phone page loads " << LogMask::url(url).toStdString());
             m_webWidget->LoadUrl(url, QLatin1String(kPhoneView), false);

@@ -98,10 +98,12 @@ TipOffPageDialog::TipOffPageDialog(QWidget* parent, const QString& type)
     m_webWidget = CommonWebDialog::hostPage(this, QLatin1String(kTipOffView), 1);
     if (m_webWidget) {
         const QString url = core ? pageUrl(core->getCoreConfig(), type) : QString();
-        if (url.isEmpty())
+        if (url.isEmpty()) {
             LOG_WARN("tip-off page refused: the configured host is not a workbench page");
-        else
+            CommonWebDialog::refusePage(m_webWidget);
+        } else {
             m_webWidget->LoadUrl(url, QLatin1String(kTipOffView), false);
+        }
     }
     setMinimumSize(DpiTool::scaleDefault(QSize(700, 500)));
     resize(DpiTool::scaleDefault(QSize(735, 730)));

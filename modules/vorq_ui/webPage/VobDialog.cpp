@@ -106,6 +106,7 @@ void VobDialog::initUi(int mallType)
     m_url = core ? pageUrl(core->getCoreConfig(), mallType) : QString();
     if (m_url.isEmpty()) {
         LOG_WARN("value-added service page refused: only an HTTPS page of the workbench's domain");
+        CommonWebDialog::refusePage(m_webWidget);
         return;
     }
     m_webWidget->LoadUrl(m_url, QLatin1String(kVobView), false);

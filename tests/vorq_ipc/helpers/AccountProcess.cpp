@@ -9,6 +9,9 @@
 //                draw attention (0)
 //   ack <path>   after that, local event 1 and login states are acknowledged with a
 //                frame {code, value} to the socket at the path (1 and 5)
+//   reminder <folder>   listens for reminder wakes in the folder as the workbench's tray
+//                does for this account: "reminder 1 <socket name>" or "reminder 0", then
+//                "woken <wParam> <lParam>" for each wake
 //   bench-unread <n> | bench-lock <n>   time n unread changes, or n bare lock and
 //                unlock pairs of the block, and print "timings <p50> <p99> <max>" in
 //                microseconds
@@ -18,6 +21,7 @@
 #include "vorq_ipc/MultiAccount/MABlock.h"
 #include "vorq_ipc/MultiAccount/MAManager.h"
 #include "vorq_network/FrameCodec.h"
+#include "vorq_ui/tray/linux/ReminderMessenger.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -27,12 +31,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
 QString g_ackPath;
+QString g_pin;
+std::unique_ptr<vorq::ReminderMessenger> g_reminders;
 
 void say(const std::string& line)
 {
@@ -93,6 +100,13 @@ void run(const std::string& line)
     } else if (verb == "ack") {
         g_ackPath = QString::fromStdString(argument);
         say("ack set");
+    } else if (verb == "reminder") {
+        g_reminders = std::make_unique<vorq::ReminderMessenger>([](u64 wParam, i64 lParam) {
+            say("woken " + std::to_string(wParam) + " " + std::to_string(lParam));
+        });
+        const bool listening = g_reminders->listen(QString::fromStdString(argument),
+                                                   vorq::ReminderMessenger::socketName(QStringLiteral("vi.ridiru"), g_pin));
+        say(listening ? "reminder 1 " + g_reminders->className().toStdString() : std::string("reminder 0"));
     } else if (verb == "bench-unread" || verb == "bench-lock") {
         std::vector<qint64> timings;
         timings.reserve(std::size_t(n));
@@ -110,6 +124,7 @@ void run(const std::string& line)
         }
         printTimings(timings);
     } else if (verb == "quit") {
+        g_reminders.reset();
         say("quit " + std::to_string(manager->quitCurrentAccount()));
         QCoreApplication::quit();
     }
@@ -126,6 +141,7 @@ int main(int argc, char** argv)
     }
     QCoreApplication::setApplicationName(QString::fromLocal8Bit(argv[1]));
     const std::string pin = argv[2];
+    g_pin = QString::fromLocal8Bit(argv[2]);
     auto manager = MAManager::Instance();
     auto observer = new MAObserver;
     observer->accountEventCallback = [](int code, MASelectedAccount& selected, std::list<MAAccountInfo>& list) {
