@@ -5,6 +5,7 @@
 
 #include "vorq_base/Logger.h"
 #include "vorq_base/TimeCorrector.h"
+#include "vorq_base/WhileAlive.h"
 #include "vorq_core/BuryingPointService.h"
 #include "vorq_core/ChatService.h"
 #include "vorq_core/SettingService.h"
@@ -55,14 +56,11 @@ void MainWindow::readWindowSize()
     auto settings = core ? core->settingService() : nullptr;
     if (!settings)
         return;
-    std::weak_ptr<WeakFlag> life = m_weakFlag;
-    settings->getWindowSize([this, life](bool found, QWindowSize size) {
-        if (life.expired())
-            return;
+    settings->getWindowSize(whileAlive(m_weakFlag, [this](bool found, QWindowSize size) {
         if (found)
             m_windowSize = size;
         setDefaultSize();
-    });
+    }));
 }
 
 void MainWindow::saveWindowSize()
