@@ -3,6 +3,7 @@
 #include "vorq_ui/WorkbenchTimings.h"
 
 #include "vorq_base/Logger.h"
+#include "vorq_base/WhileAlive.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_cef_business/reception/ReceptResponse.h"
 #include "vorq_core/LoginService.h"
@@ -164,15 +165,11 @@ AppSetting::~AppSetting()
 void AppSetting::init()
 {
     LOG_INFO("vorq::AppSetting::init" << " enter");
-    std::weak_ptr<WeakFlag> life = m_life;
     const auto core = VORQCore::shareInstance();
     m_settings = core ? core->settingService() : nullptr;
     if (!m_settings)
         return;
-    m_settings->addInitCallback([this, life] {
-        if (life.lock())
-            settingInitialized();
-    });
+    m_settings->addInitCallback(whileAlive(m_life, [this] { settingInitialized(); }));
 }
 
 void AppSetting::settingInitialized()
@@ -267,19 +264,11 @@ bool AppSetting::unregisterAllHotKey()
 
 void AppSetting::observe(const std::string& key, bool integer, std::function<void(const std::string&, int)> changed)
 {
-    std::weak_ptr<WeakFlag> life = m_life;
     auto* observer = new QSettingValueObserver;
-    if (integer) {
-        observer->intChanged = [life, changed](int value) {
-            if (life.lock())
-                changed(std::string(), value);
-        };
-    } else {
-        observer->stringChanged = [life, changed](const std::string& value) {
-            if (life.lock())
-                changed(value, 0);
-        };
-    }
+    if (integer)
+        observer->intChanged = whileAlive(m_life, [changed](int value) { changed(std::string(), value); });
+    else
+        observer->stringChanged = whileAlive(m_life, [changed](const std::string& value) { changed(value, 0); });
     const QString name = QString::fromStdString(key);
     if (QSettingValueObserver* previous = m_observers.value(name))
         m_settings->removeSettingValueObserver(key, previous);
