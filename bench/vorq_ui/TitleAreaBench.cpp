@@ -1,7 +1,9 @@
 // The application settings' key handling, the presence popup and the assistance switch's
 // model menu, each beside a baseline doing the same bare work in the same run:
-//   vorq_ui_bench --benchmark_filter='Shortcut|WebKey|Popup|ModelMenu'
-// Goal: each within 2x of its baseline (the key handlers at the warn log level).
+//   vorq_ui_bench --benchmark_filter='Shortcut|WebKey|BareKey|Popup|ModelMenu'
+// Goal: each within 2x of its baseline (the key handlers at the warn log level): the
+// key handlers of the bare handler, a switch emitting the same signals; the hash lookup
+// beside them is the floor of a table with no signal at all.
 #include "common/Goldens.h"
 #include "vorq_base/Logger.h"
 #include "vorq_ui/setting/AppSetting.h"
@@ -67,6 +69,59 @@ void BM_HandleWebKeyEvent(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * native.size());
 }
 BENCHMARK(BM_HandleWebKeyEvent);
+
+// A bare key handler: the shortcut table's switch over the same keys, emitting a plain
+// object's signals with nothing connected, as the settings' signals are in this program.
+class BareKeys : public QObject
+{
+    Q_OBJECT
+public:
+    bool handle(int key, int modifiers)
+    {
+        switch (key | modifiers) {
+        case Qt::Key_Escape:
+            emit escape();
+            return true;
+        case Qt::Key_Up:
+            emit previous();
+            return true;
+        case Qt::Key_Down:
+            emit next();
+            return true;
+        case Qt::AltModifier | Qt::Key_C:
+            emit close();
+            return true;
+        case Qt::ControlModifier | Qt::Key_R:
+            emit transfer();
+            return true;
+        default:
+            break;
+        }
+        if (key >= Qt::Key_1 && key <= Qt::Key_9 && (modifiers & Qt::ControlModifier)) {
+            emit place(key - Qt::Key_1);
+            return true;
+        }
+        return false;
+    }
+
+signals:
+    void escape();
+    void previous();
+    void next();
+    void close();
+    void transfer();
+    void place(int index);
+};
+
+void BM_BareKeyHandler(benchmark::State& state)
+{
+    BareKeys keys;
+    for (auto _ : state)
+        for (const auto& key : combinations())
+            benchmark::DoNotOptimize(keys.handle(key.first, key.second));
+    state.SetItemsProcessed(state.iterations() * combinations().size());
+}
+BENCHMARK(BM_BareKeyHandler);
 
 void BM_BareHashLookup(benchmark::State& state)
 {
@@ -186,3 +241,5 @@ void BM_BareModelMenu(benchmark::State& state)
 BENCHMARK(BM_BareModelMenu)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+#include "TitleAreaBench.moc"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Types.h"
+#include "WhileAlive.h"
 #include "vorq_base_export.h"
 
 #include <functional>
@@ -28,12 +29,8 @@ public:
     template <typename Owner>
     void dispatchWhileAlive(std::weak_ptr<Owner> owner, std::function<void()> job)
     {
-        if (!job)
-            return;
-        dispatch([owner = std::move(owner), job = std::move(job)] {
-            if (std::shared_ptr<Owner> alive = owner.lock())
-                job();
-        });
+        if (job)
+            dispatch(whileAlive(std::move(owner), std::move(job)));
     }
     // Runs the job on the queue and returns once it has run, or once the queue has
     // dropped it. On the queue's own thread the job runs at once.

@@ -63,7 +63,7 @@ void openInSystemBrowser(const QUrl& address)
 // workbench, the plug-in service, or that service's relay with the login cookies.
 void openSignedIn(const QString& address, bool allowFreeLogin)
 {
-    if (hostChannelSupported()) {
+    if (ParvuChannelManager::inUse()) {
         ParvuChannelManager::sharedInstance()->openUrl(address.toStdString(), true);
         return;
     }

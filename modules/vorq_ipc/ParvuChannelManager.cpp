@@ -40,6 +40,11 @@ bool ParvuChannelManager::isSupported() const
     return d->m_supported;
 }
 
+bool ParvuChannelManager::inUse()
+{
+    return sharedInstance()->isSupported();
+}
+
 bool ParvuChannelManager::startUp(const QString& item, std::function<void(int, std::string, std::string)> startUpCallback,
                                   std::function<void(std::string, std::string)> accountCallback)
 {

@@ -28,6 +28,9 @@ public:
     static ParvuChannelManager* sharedInstance();
 
     bool isSupported() const;
+    // Whether the host workbench started this process and its channel is in use: the one
+    // test of the rest of the program for its guest branches.
+    static bool inUse();
     // Opens the two pipes named in the item; the callbacks wait in the start-up context
     // for the host's login. False, with the callbacks dropped, without both names.
     bool startUp(const QString& item, std::function<void(int, std::string, std::string)> startUpCallback,

@@ -228,7 +228,7 @@ void UpgradeWidget::showNewPopWidget(const QString& version, const QString& note
 
 void UpgradeWidget::slotNoitfyParvuUpgrade()
 {
-    if (ParvuChannelManager::sharedInstance()->isSupported())
+    if (ParvuChannelManager::inUse())
         ParvuChannelManager::sharedInstance()->upgradeNewVersion();
     emit sigClose();
 }

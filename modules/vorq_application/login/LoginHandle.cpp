@@ -1,6 +1,7 @@
 #include "LoginHandle.h"
 
 #include "vorq_base/Logger.h"
+#include "vorq_base/WhileAlive.h"
 #include "vorq_core/AccountTypes.h"
 #include "vorq_core/LoginService.h"
 #include "vorq_core/VORQCore.h"
@@ -8,15 +9,6 @@
 #include "vorq_ipc/MultiAccount/MAManager.h"
 
 namespace vorq {
-
-template <class F> auto LoginHandle::guarded(F f)
-{
-    std::weak_ptr<WeakFlag> alive = m_aliveFlag;
-    return [alive, f](auto&&... args) {
-        if (alive.lock())
-            f(std::forward<decltype(args)>(args)...);
-    };
-}
 
 LoginHandle::LoginHandle(QObject* parent)
     : QObject(parent)
@@ -59,21 +51,18 @@ void LoginHandle::passwordLogin(const QString& userName, const QString& password
 {
     if (!m_loginService)
         return;
-    auto upgrade = guarded([this](int code, std::string info, std::string version, std::string url, u64 size) {
-        emit sigUpgrade(code, QString::fromStdString(info), QString::fromStdString(version),
-                        QString::fromStdString(url), size);
-    });
-    auto versionInfo = guarded([this](std::string first, std::string) { m_upgradeVersionInfo = first; });
-    auto verify = guarded([this](std::string url, std::string traceId) {
+    auto versionInfo =
+        whileAlive(m_aliveFlag, [this](std::string first, std::string) { m_upgradeVersionInfo = first; });
+    auto verify = whileAlive(m_aliveFlag, [this](std::string url, std::string traceId) {
         emit sigVNVerify(QString::fromStdString(url), QString::fromStdString(traceId));
     });
-    auto result = guarded([this, mergeWindow](int code, std::string message) { loginResult(code, message, mergeWindow); });
     // The merchant security check names the phone its code goes to.
-    auto phoneCheck = guarded([this](int, unsigned int, std::string phone) {
+    auto phoneCheck = whileAlive(m_aliveFlag, [this](int, unsigned int, std::string phone) {
         emit sigCheckSms(QString::fromStdString(phone));
     });
     m_loginService->passwordVNLogin(userName.toStdString(), password.toStdString(), m_upgradeVersionInfo, presence,
-                                    savePassword, autoLogin, upgrade, versionInfo, verify, result, phoneCheck);
+                                    savePassword, autoLogin, upgradeAnswer(), versionInfo, verify,
+                                    resultAnswer(mergeWindow), phoneCheck);
 }
 
 void LoginHandle::verifiedLogin(const QString& userName, const QString& password, const QString& ticket,
@@ -81,13 +70,24 @@ void LoginHandle::verifiedLogin(const QString& userName, const QString& password
 {
     if (!m_loginService)
         return;
-    auto upgrade = guarded([this](int code, std::string info, std::string version, std::string url, u64 size) {
+    m_loginService->passwordVNLogin(userName.toStdString(), password.toStdString(), ticket.toStdString(),
+                                    m_upgradeVersionInfo, presence, savePassword, autoLogin, upgradeAnswer(),
+                                    resultAnswer(mergeWindow));
+}
+
+std::function<void(int, std::string, std::string, std::string, u64)> LoginHandle::upgradeAnswer()
+{
+    return whileAlive(m_aliveFlag, [this](int code, std::string info, std::string version, std::string url, u64 size) {
         emit sigUpgrade(code, QString::fromStdString(info), QString::fromStdString(version),
                         QString::fromStdString(url), size);
     });
-    auto result = guarded([this, mergeWindow](int code, std::string message) { loginResult(code, message, mergeWindow); });
-    m_loginService->passwordVNLogin(userName.toStdString(), password.toStdString(), ticket.toStdString(),
-                                    m_upgradeVersionInfo, presence, savePassword, autoLogin, upgrade, result);
+}
+
+std::function<void(int, std::string)> LoginHandle::resultAnswer(bool mergeWindow)
+{
+    return whileAlive(m_aliveFlag, [this, mergeWindow](int code, std::string message) {
+        loginResult(code, message, mergeWindow);
+    });
 }
 
 void LoginHandle::loginResult(int code, const std::string& message, bool mergeWindow)
@@ -116,7 +116,7 @@ void LoginHandle::requestSmsCode(const QString& phone)
     if (!m_loginService)
         return;
     m_loginService->requestPhoneVerify(2, phone.toStdString(), std::string(),
-                                       guarded([this](int code, const std::string& message) {
+                                       whileAlive(m_aliveFlag, [this](int code, const std::string& message) {
                                            if (code != 1)
                                                smsStepFailed(code, message);
                                        }));
@@ -127,7 +127,7 @@ void LoginHandle::submitSmsCode(const QString& phone, const QString& code)
     if (!m_loginService)
         return;
     m_loginService->requestPhoneVerify(3, phone.toStdString(), code.toStdString(),
-                                       guarded([this](int result, const std::string& message) {
+                                       whileAlive(m_aliveFlag, [this](int result, const std::string& message) {
                                            if (result == 1)
                                                emit sigLoginSuccess();
                                            else
@@ -139,7 +139,7 @@ void LoginHandle::cancelLogin()
 {
     if (!m_loginService)
         return;
-    m_loginService->cancelLogin(guarded([this](int code) {
+    m_loginService->cancelLogin(whileAlive(m_aliveFlag, [this](int code) {
         if (code == 1)
             emit sigLoginFail(tr("Login cancelled"));
     }));

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "vorq_base/Types.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -52,8 +55,9 @@ signals:
     void sigUpdateUsers();
 
 private:
-    // Runs the member only while the handle lives.
-    template <class F> auto guarded(F f);
+    // The answers both password logins take, each only while the handle lives.
+    std::function<void(int, std::string, std::string, std::string, u64)> upgradeAnswer();
+    std::function<void(int, std::string)> resultAnswer(bool mergeWindow);
     void replaceAccounts(const QVector<QLoginAccount*>& accounts);
     void loginResult(int code, const std::string& message, bool mergeWindow);
     void smsStepFailed(int code, const std::string& message);

@@ -12,11 +12,6 @@ namespace vorq {
 // The history page's plug-in id.
 const char historyPlugin[] = "history_frame_webview";
 
-inline bool hostChannelSupported()
-{
-    return ParvuChannelManager::sharedInstance()->isSupported();
-}
-
 inline std::shared_ptr<PluginService> pluginService()
 {
     return VORQCore::shareInstance()->pluginService();

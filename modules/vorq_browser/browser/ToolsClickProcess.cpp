@@ -146,7 +146,7 @@ void ToolsClickProcess::openPluginUrl(int toolType, const QString& url, const QS
         return;
     std::weak_ptr<WeakFlag> alive = m_weakFlag;
     plugins->pluginOpenURL(
-        toolType, pluginId.toStdString(), hostChannelSupported(), 1,
+        toolType, pluginId.toStdString(), ParvuChannelManager::inUse(), 1,
         [this, alive, toolType, showEmptyTip](const std::string& address, const std::string& id, bool hostOpen) {
             if (alive.expired())
                 return;
@@ -266,7 +266,7 @@ void ToolsClickProcess::RefreshPluginUrl(const QString& pluginId, bool renew, in
     std::weak_ptr<WeakFlag> alive = m_weakFlag;
     const int toolType = recorded.toolType;
     plugins->pluginOpenURL(
-        toolType, pluginId.toStdString(), hostChannelSupported(), renew ? 2 : 3,
+        toolType, pluginId.toStdString(), ParvuChannelManager::inUse(), renew ? 2 : 3,
         [this, alive, toolType, renew, index](const std::string& address, const std::string& id, bool hostOpen) {
             if (alive.expired())
                 return;

@@ -317,8 +317,7 @@ void DialogHtmlProcess::msgParseWriteLog(const Json::Value& body)
 void DialogHtmlProcess::msgCheckAppInstalled(const Json::Value& body)
 {
     const std::string id = m_id;
-    ParvuChannelManager* channel = ParvuChannelManager::sharedInstance();
-    if (!channel || !channel->isSupported()) {
+    if (!ParvuChannelManager::inUse()) {
         LOG_WARN("CheckAppInstalled ignored, parvu channel unsupported");
         if (m_response)
             m_response->SendParvuAppInstalledResult(id, false, false, "parvu channel unsupported");
@@ -331,6 +330,7 @@ void DialogHtmlProcess::msgCheckAppInstalled(const Json::Value& body)
             m_response->SendParvuAppInstalledResult(id, false, false, "invalid check_app_installed params");
         return;
     }
+    ParvuChannelManager* channel = ParvuChannelManager::sharedInstance();
     QPointer<DialogHtmlProcess> self(this);
     const bool sent = channel->checkAppInstalled(params, [self, id](bool ok, bool installed, const std::string& reason) {
         MainQueue::asyncDispatch([self, id, ok, installed, reason] {
@@ -345,14 +345,14 @@ void DialogHtmlProcess::msgCheckAppInstalled(const Json::Value& body)
 void DialogHtmlProcess::msgGetMeAuthCode(const Json::Value&)
 {
     const std::string id = m_id;
-    ParvuChannelManager* channel = ParvuChannelManager::sharedInstance();
-    if (!channel || !channel->isSupported()) {
+    if (!ParvuChannelManager::inUse()) {
         LOG_WARN("GetMeAuthCode ignored, parvu channel unsupported");
         if (m_response)
             m_response->SendParvuAuthCodeResult(id, false, std::string(), "parvu channel unsupported");
         return;
     }
     emit VORQCefBusiness::Instance()->SigDismissMainWindowForAuthCode();
+    ParvuChannelManager* channel = ParvuChannelManager::sharedInstance();
     QPointer<DialogHtmlProcess> self(this);
     const bool sent = channel->getMeAuthCode([self, id](bool ok, const std::string& authCode, const std::string& reason) {
         MainQueue::asyncDispatch([self, id, ok, authCode, reason] {

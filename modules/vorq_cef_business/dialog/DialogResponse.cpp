@@ -161,8 +161,7 @@ void DialogResponse::ResponseGetLogin(const std::string& type, const std::string
     body["client"] = "pc";
     body["dvc"] = core->getAuthDvc();
     body["userIP"] = core->getAuthUserIp();
-    ParvuChannelManager* channel = ParvuChannelManager::sharedInstance();
-    body["workbench"] = channel && channel->isSupported() ? "parvu" : "kiv";
+    body["workbench"] = ParvuChannelManager::inUse() ? "parvu" : "kiv";
     send(type, id, std::move(body));
 }
 

@@ -701,9 +701,8 @@ void MultiAccountTabBar::slotRightMove()
 
 void MultiAccountTabBar::slotAddAccountClicked()
 {
-    ParvuChannelManager* channel = ParvuChannelManager::sharedInstance();
-    if (channel && channel->isSupported()) {
-        channel->loginNewAccount();
+    if (ParvuChannelManager::inUse()) {
+        ParvuChannelManager::sharedInstance()->loginNewAccount();
         return;
     }
     if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), QStringList()))
@@ -733,8 +732,7 @@ void MultiAccountTabBar::slotSettingClicked()
     auto upgrade = core ? core->upgradeService() : nullptr;
     if (upgrade && upgrade->hasNewVersion())
         about->setIcon(QIcon(QStringLiteral(":/svg/setting/upgrade.svg")));
-    ParvuChannelManager* channel = ParvuChannelManager::sharedInstance();
-    if (!channel || !channel->isSupported()) {
+    if (!ParvuChannelManager::inUse()) {
         menu->addAction(tr("exit current Account"), this, [this] {
             click("Tallo_Logout_Click");
             emit sigQuitApp();

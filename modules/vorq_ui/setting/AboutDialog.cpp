@@ -168,7 +168,7 @@ AboutDialog::AboutDialog(QWidget* parent)
         button->setFont(UiUtils::getDefaultFont(16, 50));
         buttons->addWidget(button);
     }
-    update->setVisible(!ParvuChannelManager::sharedInstance()->isSupported() || newVersion);
+    update->setVisible(!ParvuChannelManager::inUse() || newVersion);
     connect(update, &PushButton::clicked, this, &AboutDialog::slotCheckUpdate);
     connect(introduce, &PushButton::clicked, this, &AboutDialog::slotFuncIntroduce);
     buttons->addStretch();
@@ -193,9 +193,8 @@ void AboutDialog::slotCloseClicked()
 
 void AboutDialog::slotCheckUpdate()
 {
-    ParvuChannelManager* channel = ParvuChannelManager::sharedInstance();
-    if (channel->isSupported()) {
-        channel->upgradeNewVersion();
+    if (ParvuChannelManager::inUse()) {
+        ParvuChannelManager::sharedInstance()->upgradeNewVersion();
         return;
     }
     if (UpgradePopup* popup = UpgradePopup::createDialog(this))

@@ -3,6 +3,7 @@
 #include "vorq_ui/WorkbenchTimings.h"
 
 #include "vorq_base/Logger.h"
+#include "vorq_base/WhileAlive.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_cef_business/reception/ReceptResponse.h"
 #include "vorq_core/LoginService.h"
@@ -21,7 +22,6 @@
 #include "vorq_ui_base/ZorvanShortcut.h"
 
 #include <QCoreApplication>
-#include <QMetaMethod>
 #include <QThread>
 #include <QTimer>
 
@@ -77,44 +77,6 @@ void sendReceptionKey(const char* name)
 {
     if (ReceptResponse* response = VORQCefBusiness::Instance()->GetReceptResponse())
         response->ReceptFrameKeyEvent(name, 0, 0);
-}
-
-// The signals of the fixed keys, each with its bit in the set of heard ones.
-enum HeardSignal : quint32
-{
-    HeardTextEditEscape = 1u << 0,
-    HeardPrevSession = 1u << 1,
-    HeardNextSession = 1u << 2,
-    HeardCloseMainWindow = 1u << 3,
-    HeardTransferDialog = 1u << 4,
-    HeardEvaluation = 1u << 5,
-    HeardCustomerMarking = 1u << 6,
-    HeardTextEditFocus = 1u << 7,
-    HeardMultiBar = 1u << 8
-};
-
-const struct
-{
-    void (AppSetting::*signal)();
-    quint32 bit;
-} kHeardSignals[] = {
-    {&AppSetting::sigTextEditEscape, HeardTextEditEscape},
-    {&AppSetting::sigSwitchPrevSession, HeardPrevSession},
-    {&AppSetting::sigSwitchNextSession, HeardNextSession},
-    {&AppSetting::sigClosMainWindow, HeardCloseMainWindow},
-    {&AppSetting::sigTransferDlgShow, HeardTransferDialog},
-    {&AppSetting::sigInvitationEvaluation, HeardEvaluation},
-    {&AppSetting::sigCustomerMarking, HeardCustomerMarking},
-    {&AppSetting::sigTextEditFocus, HeardTextEditFocus},
-};
-
-// The bit of a fixed key's signal; 0 for the other signals.
-quint32 heardBitOf(const QMetaMethod& signal)
-{
-    for (const auto& heard : kHeardSignals)
-        if (signal == QMetaMethod::fromSignal(heard.signal))
-            return heard.bit;
-    return signal == QMetaMethod::fromSignal(&AppSetting::sigSwitchMultiBar) ? quint32(HeardMultiBar) : 0;
 }
 
 // Pages forward keys as virtual-key codes and modifier flags: the conversions of the
@@ -203,15 +165,11 @@ AppSetting::~AppSetting()
 void AppSetting::init()
 {
     LOG_INFO("vorq::AppSetting::init" << " enter");
-    std::weak_ptr<WeakFlag> life = m_life;
     const auto core = VORQCore::shareInstance();
     m_settings = core ? core->settingService() : nullptr;
     if (!m_settings)
         return;
-    m_settings->addInitCallback([this, life] {
-        if (life.lock())
-            settingInitialized();
-    });
+    m_settings->addInitCallback(whileAlive(m_life, [this] { settingInitialized(); }));
 }
 
 void AppSetting::settingInitialized()
@@ -306,19 +264,11 @@ bool AppSetting::unregisterAllHotKey()
 
 void AppSetting::observe(const std::string& key, bool integer, std::function<void(const std::string&, int)> changed)
 {
-    std::weak_ptr<WeakFlag> life = m_life;
     auto* observer = new QSettingValueObserver;
-    if (integer) {
-        observer->intChanged = [life, changed](int value) {
-            if (life.lock())
-                changed(std::string(), value);
-        };
-    } else {
-        observer->stringChanged = [life, changed](const std::string& value) {
-            if (life.lock())
-                changed(value, 0);
-        };
-    }
+    if (integer)
+        observer->intChanged = whileAlive(m_life, [changed](int value) { changed(std::string(), value); });
+    else
+        observer->stringChanged = whileAlive(m_life, [changed](const std::string& value) { changed(value, 0); });
     const QString name = QString::fromStdString(key);
     if (QSettingValueObserver* previous = m_observers.value(name))
         m_settings->removeSettingValueObserver(key, previous);
@@ -457,22 +407,15 @@ void AppSetting::handleWebKeyEvent(unsigned nativeKey, unsigned nativeModifiers)
 bool AppSetting::handleShortcutKey(int key, int modifiers)
 {
     const int alt = Qt::AltModifier, ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
-    // A key typed in passing asks for no signal nobody hears.
-    if (m_heardStale.load(std::memory_order_relaxed))
-        forgetUnheardSignals();
-    const quint32 heard = m_heardSignals.load(std::memory_order_relaxed);
     switch (key | modifiers) {
     case Qt::Key_Escape:
-        if (heard & HeardTextEditEscape)
-            emit sigTextEditEscape();
+        emit sigTextEditEscape();
         return true;
     case Qt::Key_Up:
-        if (heard & HeardPrevSession)
-            emit sigSwitchPrevSession();
+        emit sigSwitchPrevSession();
         return true;
     case Qt::Key_Down:
-        if (heard & HeardNextSession)
-            emit sigSwitchNextSession();
+        emit sigSwitchNextSession();
         return true;
     case Qt::Key_F1:
         sendReceptionKey("F1");
@@ -484,74 +427,32 @@ bool AppSetting::handleShortcutKey(int key, int modifiers)
         sendReceptionKey("F3");
         return true;
     case alt | Qt::Key_C:
-        if (heard & HeardCloseMainWindow)
-            emit sigClosMainWindow();
+        emit sigClosMainWindow();
         return true;
     case ctrl | Qt::Key_D:
-        if (heard & HeardMultiBar)
-            emit sigSwitchMultiBar(-1);
+        emit sigSwitchMultiBar(-1);
         return true;
     case ctrl | Qt::Key_R:
-        if (heard & HeardTransferDialog)
-            emit sigTransferDlgShow();
+        emit sigTransferDlgShow();
         return true;
     case ctrl | Qt::Key_E:
-        if (heard & HeardEvaluation)
-            emit sigInvitationEvaluation();
+        emit sigInvitationEvaluation();
         return true;
     case ctrl | Qt::Key_Q:
-        if (heard & HeardCustomerMarking)
-            emit sigCustomerMarking();
+        emit sigCustomerMarking();
         return true;
     case shift | Qt::Key_Space:
-        if (heard & HeardTextEditFocus)
-            emit sigTextEditFocus();
+        emit sigTextEditFocus();
         return true;
     default:
         break;
     }
     // Ctrl with a digit, whatever else is held: the multi-bar's places.
     if (key >= Qt::Key_1 && key <= Qt::Key_9 && (modifiers & ctrl)) {
-        if (heard & HeardMultiBar)
-            emit sigSwitchMultiBar(key - Qt::Key_1);
+        emit sigSwitchMultiBar(key - Qt::Key_1);
         return true;
     }
     return false;
-}
-
-void AppSetting::connectNotify(const QMetaMethod& signal)
-{
-    if (const quint32 bit = heardBitOf(signal))
-        m_heardSignals.fetch_or(bit, std::memory_order_relaxed);
-}
-
-void AppSetting::disconnectNotify(const QMetaMethod& signal)
-{
-    // Qt calls this under its own lock, where no connection may be asked about: the bits
-    // are looked at again before the next key. An invalid method stands for all signals.
-    if (!signal.isValid() || heardBitOf(signal))
-        m_heardStale.store(true, std::memory_order_relaxed);
-}
-
-void AppSetting::forgetUnheardSignals()
-{
-    m_heardStale.store(false, std::memory_order_relaxed);
-    const auto each = [](const std::function<void(const QMetaMethod&, quint32)>& visit) {
-        for (const auto& heard : kHeardSignals)
-            visit(QMetaMethod::fromSignal(heard.signal), heard.bit);
-        visit(QMetaMethod::fromSignal(&AppSetting::sigSwitchMultiBar), HeardMultiBar);
-    };
-    quint32 unheard = 0;
-    each([this, &unheard](const QMetaMethod& method, quint32 bit) {
-        if (!isSignalConnected(method))
-            unheard |= bit;
-    });
-    m_heardSignals.fetch_and(~unheard, std::memory_order_relaxed);
-    // A receiver that came meanwhile on another thread keeps its bit.
-    each([this, unheard](const QMetaMethod& method, quint32 bit) {
-        if ((unheard & bit) && isSignalConnected(method))
-            m_heardSignals.fetch_or(bit, std::memory_order_relaxed);
-    });
 }
 
 void AppSetting::changeSkin(int skin)

@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QString>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -88,10 +87,6 @@ signals:
     void sigTextEditFocus();
     void sigSwitchOffline(int code);
 
-protected:
-    void connectNotify(const QMetaMethod& signal) override;
-    void disconnectNotify(const QMetaMethod& signal) override;
-
 private:
     AppSetting();
     ~AppSetting() override;
@@ -103,7 +98,6 @@ private:
     void applyDelayedSettings();
     void observe(const std::string& key, bool integer, std::function<void(const std::string&, int)> changed);
     QHotkey*& hotkeyOf(HotKeyType type);
-    void forgetUnheardSignals();
 
     std::shared_ptr<WeakFlag> m_life;
     std::shared_ptr<SettingService> m_settings;
@@ -113,10 +107,6 @@ private:
     std::unique_ptr<ShortcutKeyInfo> m_longestWaitKey;
     std::unique_ptr<ShortcutKeyInfo> m_latestUserKey;
     QHash<QString, QSettingValueObserver*> m_observers;
-    // The fixed keys' signals that may have a receiver: a bit is set on every connection
-    // and cleared, after a disconnection, once the last receiver has gone.
-    std::atomic<quint32> m_heardSignals{0};
-    std::atomic<bool> m_heardStale{false};
 };
 
 } // namespace vorq

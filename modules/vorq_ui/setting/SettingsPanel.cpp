@@ -3,7 +3,6 @@
 #include "AppSetting.h"
 #include "CacheCleanupDialog.h"
 #include "SettingsFunctionApi.h"
-#include "SettingsTab.h"
 
 #include "vorq_base/ImageUtils.h"
 #include "vorq_base/JSONUtils.h"
@@ -14,6 +13,7 @@
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ipc/MultiAccount/MAManager.h"
+#include "vorq_ipc/ParvuChannelManager.h"
 #include "vorq_ui_base/CountEdits.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/HotkeyLineEdit.h"
@@ -127,7 +127,7 @@ void SettingsPanel::init()
 
 bool SettingsPanel::hostChannel() const
 {
-    return SettingsTab::hostChannelInUse(m_hostChannel);
+    return m_hostChannel ? m_hostChannel() : ParvuChannelManager::inUse();
 }
 
 void SettingsPanel::initUi()

@@ -28,12 +28,9 @@ SettingsTab::~SettingsTab()
     m_handle.releaseLifeToken();
 }
 
-bool SettingsTab::hostChannelInUse(const std::function<bool()>& probe)
+bool SettingsTab::hostChannel() const
 {
-    if (probe)
-        return probe();
-    ParvuChannelManager* channel = ParvuChannelManager::sharedInstance();
-    return channel && channel->isSupported();
+    return m_hostChannel ? m_hostChannel() : ParvuChannelManager::inUse();
 }
 
 void SettingsTab::init()

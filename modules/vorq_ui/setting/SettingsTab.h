@@ -34,8 +34,6 @@ public:
 
     // Whether the host workbench's channel is in use; ParvuChannelManager by default.
     void setHostChannelProbe(std::function<bool()> probe) { m_hostChannel = std::move(probe); }
-    // The probe when one is set, else ParvuChannelManager.
-    static bool hostChannelInUse(const std::function<bool()>& probe);
     // The widget that marks the top of an area; null for an area not built.
     QWidget* areaTitle(int id) const { return m_areaTitles.value(id); }
     QScrollArea* scrollArea() const { return m_scrollArea; }
@@ -51,7 +49,8 @@ protected:
     virtual QWidget* settingsAreaInit() = 0;
     void changeEvent(QEvent* event) override;
 
-    bool hostChannel() const { return hostChannelInUse(m_hostChannel); }
+    // The probe when one is set, else the channel's own answer.
+    bool hostChannel() const;
     // The tab's bar, empty; finishNavBar() checks its first button and lets it scroll.
     VerticalNavBar* createNavBar();
     VerticalNavBar* finishNavBar();

@@ -4,6 +4,7 @@
 
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/Logger.h"
+#include "vorq_base/WhileAlive.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_core/CoreObservers.h"
 #include "vorq_core/EmojiPluginTypes.h"
@@ -16,6 +17,7 @@
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
+#include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ipc/MultiAccount/MAManager.h"
 #include "vorq_ipc/ParvuChannelManager.h"
 #include "vorq_ui/SignalCenter.h"
@@ -45,8 +47,6 @@ namespace vorq {
 
 namespace {
 
-using AliveToken = std::weak_ptr<char>;
-
 // The services hold one to-do, one new-feature count and one new-version observer: those
 // of the bar that registered last. A bar going after a newer one leaves the newer's alone.
 const void* waiterObserversOwner = nullptr;
@@ -55,12 +55,6 @@ QString currentTheme()
 {
     GlobalSkinManager* skins = GlobalSkinManager::Instance();
     return skins ? skins->getCurrentSkinName() : QString();
-}
-
-bool hostChannelRuns()
-{
-    ParvuChannelManager* host = ParvuChannelManager::sharedInstance();
-    return host && host->isSupported();
 }
 
 // The dashes a web page may put into an xid where a plain hyphen belongs.
@@ -98,7 +92,7 @@ struct MainLeftBar::Private
     MainLeftbarCenter* center = nullptr;
     PushButton* upgradeButton = nullptr;
     Label* versionLabel = nullptr;
-    std::shared_ptr<char> aliveToken = std::make_shared<char>(0);
+    std::shared_ptr<WeakFlag> alive = std::make_shared<WeakFlag>();
     int totalUnread = 0;
     int receptionUnread = 0;
     int chatUnread = 0;
@@ -166,7 +160,7 @@ MainLeftBar::MainLeftBar(QWeakPointer<IWidgetViewDelegate>, QWidget* parent)
 
 MainLeftBar::~MainLeftBar()
 {
-    d->aliveToken.reset();
+    d->alive.reset();
     std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
     if (!core)
         return;
@@ -240,26 +234,22 @@ void MainLeftBar::init()
         d->center->updateLeftbarItems(currentTheme(), {}, {});
         return;
     }
-    const AliveToken alive = d->aliveToken;
+    const std::weak_ptr<WeakFlag> alive = d->alive;
     if (std::shared_ptr<SessionService> sessions = core->sessionService()) {
         d->unreadObserver = new QUnreadCountObserver;
-        d->unreadObserver->onUnreadCountChanged = [this, alive](int first, int second, int third) {
-            if (!alive.lock())
-                return;
+        d->unreadObserver->onUnreadCountChanged = whileAlive(alive, [this](int first, int second, int third) {
             LOG_INFO("vorq::MainLeftBar unread counts enter");
             d->receptionUnread = first + second + third;
             d->reportTotal();
             d->center->setUnreadCount(QStringLiteral("LeftbarReception"), d->receptionUnread);
             LOG_INFO("vorq::MainLeftBar unread counts leave");
-        };
+        });
         sessions->addUnreadCountListener(d->unreadObserver);
     }
     if (std::shared_ptr<UserService> users = core->userService()) {
         d->rosterObserver = new QRosterListObserver;
-        d->rosterObserver->unreadCountChanged = [this, alive](int count) {
-            if (alive.lock())
-                d->center->setUnreadCount(QStringLiteral("LeftbarContacts"), count);
-        };
+        d->rosterObserver->unreadCountChanged = whileAlive(
+            alive, [this](int count) { d->center->setUnreadCount(QStringLiteral("LeftbarContacts"), count); });
         users->addRosterObserver(d->rosterObserver);
     }
     std::shared_ptr<WaiterService> waiter = core->waiterService();
@@ -267,26 +257,17 @@ void MainLeftBar::init()
         return;
     d->center->changeSupportCenter(core->getRealType());
     d->waiterTypeObserver = new WaiterTypeObserver;
-    d->waiterTypeObserver->onRealTypeChanged = [this, alive](int realType) {
-        if (alive.lock())
-            d->center->changeSupportCenter(realType);
-    };
+    d->waiterTypeObserver->onRealTypeChanged =
+        whileAlive(alive, [this](int realType) { d->center->changeSupportCenter(realType); });
     waiter->addWaiterRealTypeObserver(d->waiterTypeObserver);
     waiterObserversOwner = this;
-    waiter->addNewFeaturesReddotObserver([this, alive](int count) {
-        if (alive.lock())
-            d->center->setUnreadCount(QStringLiteral("LeftbarNewFeatures"), count);
-    });
+    waiter->addNewFeaturesReddotObserver(whileAlive(
+        alive, [this](int count) { d->center->setUnreadCount(QStringLiteral("LeftbarNewFeatures"), count); }));
     if (std::shared_ptr<UpgradeService> upgrades = core->upgradeService()) {
-        upgrades->addNewVersionCallback([this, alive](bool newer) {
-            if (alive.lock())
-                d->upgradeButton->setVisible(newer);
-        });
+        upgrades->addNewVersionCallback(whileAlive(alive, [this](bool newer) { d->upgradeButton->setVisible(newer); }));
     }
-    waiter->addTodoCountObserver([this, alive](int count) {
-        if (alive.lock())
-            d->center->setUnreadCount(QStringLiteral("LeftbarTodo"), count);
-    });
+    waiter->addTodoCountObserver(
+        whileAlive(alive, [this](int count) { d->center->setUnreadCount(QStringLiteral("LeftbarTodo"), count); }));
     d->leftbarObserver = new QLeftbarObserver;
     d->leftbarObserver->leftbarListChanged = [this, alive](const QString& theme, const QVector<QLeftbarItem*>& nav,
                                                            const QVector<QLeftbarItem*>& tools) {
@@ -298,12 +279,10 @@ void MainLeftBar::init()
         }
         d->center->updateLeftbarItems(theme, nav, tools);
     };
-    d->leftbarObserver->leftbarItemChanged = [this, alive](const QString& theme, const QLeftbarItem& item) {
-        if (alive.lock())
-            d->center->updateLeftbarItem(theme, item);
-    };
+    d->leftbarObserver->leftbarItemChanged = whileAlive(
+        alive, [this](const QString& theme, const QLeftbarItem& item) { d->center->updateLeftbarItem(theme, item); });
     if (std::shared_ptr<PluginService> plugins = core->pluginService())
-        plugins->addLeftbarObserver(d->leftbarObserver, d->theme, hostChannelRuns());
+        plugins->addLeftbarObserver(d->leftbarObserver, d->theme, ParvuChannelManager::inUse());
 }
 
 QWidget* MainLeftBar::centerWidget() const
@@ -349,7 +328,7 @@ void MainLeftBar::refreshCurrentTheme()
     d->applyTone(this);
     if (std::shared_ptr<VORQCore> core = VORQCore::shareInstance()) {
         if (std::shared_ptr<PluginService> plugins = core->pluginService())
-            plugins->refreshLeftbar(d->theme, hostChannelRuns());
+            plugins->refreshLeftbar(d->theme, ParvuChannelManager::inUse());
     }
 }
 
@@ -377,12 +356,12 @@ void MainLeftBar::slotSearchBtn()
         d->searchPopup->deleteLater();
         d->searchPopup = nullptr;
     }
-    const AliveToken alive = d->aliveToken;
+    const std::weak_ptr<WeakFlag> alive = d->alive;
     auto* callbacks = new SearchPopupCallbacks;
-    callbacks->historyClicked = [this, alive](const QString& keyword) {
-        if (alive.lock() && d->searchPopup)
+    callbacks->historyClicked = whileAlive(alive, [this](const QString& keyword) {
+        if (d->searchPopup)
             d->searchPopup->setSearchText(keyword);
-    };
+    });
     callbacks->joinGroup = [this, alive](QGroupInfo* group) {
         // Held until the dialog takes it, or freed with the timer's job when the bar goes first.
         std::shared_ptr<QGroupInfo> held(group);
@@ -392,10 +371,7 @@ void MainLeftBar::slotSearchBtn()
             GroupInDialog::openDialog(new QGroupInfo(*held), QString(), parentWidget());
         });
     };
-    callbacks->itemClicked = [this, alive] {
-        if (alive.lock())
-            slotSearchItemClicked();
-    };
+    callbacks->itemClicked = whileAlive(alive, [this] { slotSearchItemClicked(); });
     d->searchPopup = new SearchPopupWidget(callbacks, true, parentWidget());
     connect(d->searchPopup, &SearchPopupWidget::sigClose, this, &MainLeftBar::slotCloseSearchPopup);
     if (!d->searchPopup->isVisible()) {
@@ -467,10 +443,7 @@ void MainLeftBar::slotPluginFrameSwitchSession(const QString& request)
     std::shared_ptr<WaiterService> waiter = core->waiterService();
     if (xid.isEmpty() || !waiter)
         return;
-    const AliveToken alive = d->aliveToken;
-    waiter->queryPinByXid(xid.toStdString(), appKey, [alive, appId, type](int code, const QString& found) {
-        if (!alive.lock())
-            return;
+    auto switchToFound = [appId, type](int code, const QString& found) {
         if (code != 1 || found.isEmpty()) {
             LOG_DEBUG("queryPinByXid failed, xid decrypt to pin error, code:" << code);
             return;
@@ -478,7 +451,8 @@ void MainLeftBar::slotPluginFrameSwitchSession(const QString& request)
         std::shared_ptr<VORQCore> current = VORQCore::shareInstance();
         if (std::shared_ptr<SessionService> service = current ? current->sessionService() : nullptr)
             switchToCustomer(service, found, appId, type);
-    });
+    };
+    waiter->queryPinByXid(xid.toStdString(), appKey, whileAlive(d->alive, switchToFound));
 }
 
 void MainLeftBar::slotShowNewFeatures()
@@ -486,12 +460,10 @@ void MainLeftBar::slotShowNewFeatures()
     std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
     if (d->newFeaturesCallback || !core)
         return;
-    const AliveToken alive = d->aliveToken;
-    d->newFeaturesCallback = [this, alive](const QVector<QNewFeatureInfo>& notices) {
-        if (alive.expired() || notices.isEmpty())
-            return;
-        NewFeaturesDialog::showDialog(this, d->newFeaturesAnchor(), notices);
-    };
+    d->newFeaturesCallback = whileAlive(d->alive, [this](const QVector<QNewFeatureInfo>& notices) {
+        if (!notices.isEmpty())
+            NewFeaturesDialog::showDialog(this, d->newFeaturesAnchor(), notices);
+    });
     if (std::shared_ptr<WaiterService> waiter = core->waiterService())
         waiter->addNewFeaturesObserver(d->newFeaturesCallback);
 }
@@ -504,7 +476,7 @@ void MainLeftBar::slotMainWindowMoved()
 void MainLeftBar::slotCheckUpdate()
 {
     VORQCore::clickBuryingPoint("Tallo_LeftBar_Update");
-    if (hostChannelRuns()) {
+    if (ParvuChannelManager::inUse()) {
         ParvuChannelManager::sharedInstance()->upgradeNewVersion();
         return;
     }

@@ -1,12 +1,12 @@
 #include "MainLeftbarCenter.h"
 
 #include "MainLeftbarMore.h"
+#include "VelmorEntryState.h"
 
 #include "vorq_base/Logger.h"
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_core/CoreConfig.h"
 #include "vorq_core/EmojiPluginTypes.h"
-#include "vorq_core/PluginService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_ipc/ParvuChannelManager.h"
@@ -14,7 +14,6 @@
 #include "vorq_ui/data/DataPanelWidget.h"
 #include "vorq_ui/reception/chat/AttachmentDownloader.h"
 #include "vorq_ui/todo/TodoPanelWidget.h"
-#include "vorq_ui/webPage/CommonWebDialog.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/LeftbarButton.h"
 #include "vorq_ui_base/PushButton.h"
@@ -26,11 +25,8 @@
 #include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QSpacerItem>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <json/json.h>
 
 namespace vorq {
 
@@ -39,9 +35,6 @@ namespace {
 const char kReceptionItem[] = "LeftbarReception";
 const char kVelmorUpgrade[] = "LeftbarVelmor6Upgrade";
 const char kDarkTheme[] = "geekblue";
-// Waiting for the vender id after a login: this many tries, this far apart.
-const int kVendorRetries = 5;
-const int kVendorRetryMs = 1000;
 
 // The page stack's name of each navigation item; every other item opens "CommonPage".
 struct PageOfItem
@@ -93,26 +86,9 @@ QLeftbarItem* newItem(const QString& id, const QString& text, int jumpType, cons
     return item;
 }
 
-// A page on a host below the deployment's home domain.
-QString homeHostUrl(const CoreConfig& config, const char* host, const char* path)
-{
-    return QStringLiteral("https://") + QLatin1String(host) + QLatin1Char('.') +
-           QString::fromStdString(config.homeDomain) + QLatin1String(path);
-}
-
 bool withoutSupportCenter(int realType)
 {
     return realType == 2 || realType == 3 || realType == 22;
-}
-
-// The waiter service's name of the agent's kind of store.
-std::string vendorTypeOf(int realType)
-{
-    if (realType == 22)
-        return "SUPPLIER";
-    if (realType == 2 || realType == 3)
-        return "SHOP";
-    return "KIV_VENDER";
 }
 
 } // namespace
@@ -141,18 +117,7 @@ struct MainLeftbarCenter::Private
     // The AI assistant's entry and what the waiter service said of the assistant.
     BaseWidget* velmorEntry = nullptr;
     QToolButton* velmorButton = nullptr;
-    bool offerOpen = false;
-    bool velmorOpen = false;
-    bool offerSwitchOn = false;
-    bool statusQueryAllowed = false;
-    int vendorRetries = 0;
-    QString velmorUrl;
-    bool velmorUrlIsHome = false;
-    // Counts login states: retries and answers of an earlier one are dropped.
-    int statusRound = 0;
-    std::function<std::string()> readVenderId;
-
-    std::shared_ptr<char> aliveToken = std::make_shared<char>(0);
+    std::unique_ptr<VelmorEntryState> velmor;
 
     void rebuild();
     void defaultLists(QVector<QLeftbarItem*>& nav, QVector<QLeftbarItem*>& tools) const;
@@ -167,18 +132,6 @@ struct MainLeftbarCenter::Private
     void initForDpi();
     // The texts of the current language; the built-in items' captions come with a rebuild.
     void retranslate();
-
-    bool entryOffered() const { return offerOpen || velmorOpen || offerSwitchOn; }
-    void clearVelmorState();
-    std::string venderId() const;
-    void queryStatus();
-    void doQueryVelmor6OpenStatus(const std::string& venderId, const std::string& vendorType);
-    void checkPermission(const std::string& venderId, const std::string& vendorType, bool velmor6Open,
-                         bool talloOpen, const std::string& serviceCode, bool isGray);
-    void applyVelmor6StatusResult(bool velmor6Open, bool talloOpen, const std::string& serviceCode, bool isGray);
-    void onVelmor6UpgradeClicked();
-    // A callback of this round of status queries that runs only while it is the current one.
-    std::function<bool()> currentRound() const;
 };
 
 MainLeftbarCenter::MainLeftbarCenter(QWidget* parent)
@@ -212,6 +165,11 @@ MainLeftbarCenter::MainLeftbarCenter(QWidget* parent)
     d->velmorButton->setCursor(Qt::PointingHandCursor);
     entryLayout->addWidget(d->velmorButton);
     d->velmorEntry->hide();
+    VelmorEntryState::Observer velmorObserver;
+    velmorObserver.offerChanged = [this] { d->rebuild(); };
+    velmorObserver.entryHidden = [this] { d->velmorEntry->hide(); };
+    velmorObserver.switchToWebLayout = [this] { emit sigSwitchNewUI(); };
+    d->velmor = std::make_unique<VelmorEntryState>(this, std::move(velmorObserver));
     connect(d->velmorButton, &QToolButton::clicked, this, [this] {
         d->onItemClicked(QLatin1String(kVelmorUpgrade), 1, QString(), QStringLiteral("Tallo_LeftBar_Velmor6Upgrade"));
     });
@@ -225,7 +183,7 @@ MainLeftbarCenter::MainLeftbarCenter(QWidget* parent)
 
 MainLeftbarCenter::~MainLeftbarCenter()
 {
-    d->aliveToken.reset();
+    d->velmor.reset();
     // The spacer is the layout's only while it is in it.
     if (d->layout->indexOf(d->spacer) < 0)
         delete d->spacer;
@@ -302,8 +260,7 @@ void MainLeftbarCenter::Private::defaultLists(QVector<QLeftbarItem*>& nav, QVect
         tools << newItem("LeftbarZorvanWaiter", tr("Zorvan customer service"), 3,
                          homeHostUrl(config, "im", "/static/link.html"), "Tallo_LeftBar_ZorvanWaiter");
     }
-    ParvuChannelManager* host = ParvuChannelManager::sharedInstance();
-    if (host && host->isSupported())
+    if (ParvuChannelManager::inUse())
         tools << newItem("LeftbarParvuStation", tr("Parvu Station"), 1, QString(), "Tallo_LeftBar_Parvu");
 }
 
@@ -427,7 +384,7 @@ void MainLeftbarCenter::Private::rebuild()
         QObject::connect(button, &LeftbarButton::sigClicked, self, [this](LeftbarButton* b) { onButtonClicked(b); });
         buttons.push_back(button);
     }
-    if (entryOffered()) {
+    if (velmor->offered()) {
         layout->addWidget(velmorEntry, 0, Qt::AlignHCenter);
         velmorEntry->show();
         layout->addSpacing(DpiTool::scaleDefault(5));
@@ -619,7 +576,7 @@ void MainLeftbarCenter::Private::onItemClicked(const QString& itemId, int jumpTy
 {
     std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
     if (itemId == QLatin1String(kVelmorUpgrade)) {
-        onVelmor6UpgradeClicked();
+        velmor->click(q->parentWidget());
     } else if (jumpType == 1 || jumpType == 2) {
         if (itemId == QLatin1String("LeftbarDownloadManager")) {
             AttachmentDownloader::showDownloader(4);
@@ -711,212 +668,12 @@ void MainLeftbarCenter::changeSupportCenter(int realType)
 
 void MainLeftbarCenter::onUserStatusChanged(int state)
 {
-    if (state == 1 || state == 3) {
-        ++d->statusRound;
-        d->statusQueryAllowed = true;
-        d->vendorRetries = 0;
-        d->velmorEntry->hide();
-        d->clearVelmorState();
-        d->queryStatus();
-    } else if (state == 6) {
-        ++d->statusRound;
-        d->statusQueryAllowed = false;
-        d->vendorRetries = 0;
-        const bool offered = d->entryOffered();
-        d->clearVelmorState();
-        if (offered)
-            d->rebuild();
-    }
+    d->velmor->onUserStatusChanged(state);
 }
 
 void MainLeftbarCenter::setVenderIdReader(std::function<std::string()> reader)
 {
-    d->readVenderId = std::move(reader);
-}
-
-void MainLeftbarCenter::Private::clearVelmorState()
-{
-    offerOpen = false;
-    velmorOpen = false;
-    offerSwitchOn = false;
-    velmorUrl.clear();
-    velmorUrlIsHome = false;
-}
-
-std::string MainLeftbarCenter::Private::venderId() const
-{
-    if (readVenderId)
-        return readVenderId();
-    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    return core ? core->getVenderId() : std::string();
-}
-
-std::function<bool()> MainLeftbarCenter::Private::currentRound() const
-{
-    std::weak_ptr<char> alive = aliveToken;
-    const int round = statusRound;
-    const Private* self = this;
-    return [alive, round, self] { return !alive.expired() && self->statusRound == round; };
-}
-
-void MainLeftbarCenter::Private::queryStatus()
-{
-    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    if (!core)
-        return;
-    const std::string id = venderId();
-    if (!id.empty()) {
-        vendorRetries = 0;
-        doQueryVelmor6OpenStatus(id, vendorTypeOf(core->getRealType()));
-        return;
-    }
-    if (!statusQueryAllowed || vendorRetries >= kVendorRetries)
-        return;
-    ++vendorRetries;
-    std::function<bool()> current = currentRound();
-    QTimer::singleShot(kVendorRetryMs, q, [this, current] {
-        if (current() && statusQueryAllowed)
-            queryStatus();
-    });
-}
-
-void MainLeftbarCenter::Private::doQueryVelmor6OpenStatus(const std::string& venderId, const std::string& vendorType)
-{
-    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    std::shared_ptr<WaiterService> waiter = core ? core->waiterService() : nullptr;
-    if (!waiter)
-        return;
-    const std::string pin = core->currentUser().pin.toStdString();
-    if (venderId.empty() || pin.empty())
-        return;
-    std::function<bool()> current = currentRound();
-    waiter->checkVelmor6OpenStatus(
-        venderId, "velmor6OpenStatusConfig", pin,
-        [this, current, venderId, vendorType](int code, bool talloOpen, const std::string& serviceCode, bool isGray,
-                                              bool velmor6Open, bool velmor6OpenStatus) {
-            if (!current())
-                return;
-            if (code != 0) {
-                LOG_WARN("checkVelmor6OpenStatus code = " << code);
-                clearVelmorState();
-                velmorEntry->hide();
-                return;
-            }
-            if (velmor6Open && velmor6OpenStatus) {
-                if (!velmorOpen) {
-                    velmorOpen = true;
-                    offerOpen = false;
-                    offerSwitchOn = false;
-                    rebuild();
-                }
-                return;
-            }
-            checkPermission(venderId, vendorType, velmor6Open, talloOpen, serviceCode, isGray);
-        });
-}
-
-void MainLeftbarCenter::Private::checkPermission(const std::string& venderId, const std::string& vendorType,
-                                                 bool velmor6Open, bool talloOpen, const std::string& serviceCode,
-                                                 bool isGray)
-{
-    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    std::shared_ptr<WaiterService> waiter = core ? core->waiterService() : nullptr;
-    if (!waiter || venderId.empty())
-        return;
-    const std::string pin = core->currentUser().pin.toStdString();
-    std::function<bool()> current = currentRound();
-    if (vendorType != "KIV_VENDER") {
-        waiter->checkWaiterTalloopen(pin, [this, current, velmor6Open, talloOpen, serviceCode, isGray](
-                                              int code, bool hasPermission, const std::string& hitCode) {
-            if (current() && code == 0 && hasPermission && (hitCode == "zy_talloopen" || hitCode == "vender_talloopen"))
-                applyVelmor6StatusResult(velmor6Open, talloOpen, serviceCode, isGray);
-        });
-        return;
-    }
-    // At a vendor's own store only its master account may open the assistant.
-    waiter->queryMasterAccount(venderId, [this, current, pin, velmor6Open, talloOpen, serviceCode,
-                                          isGray](int code, const std::string& masterPin) {
-        if (current() && code == 0 && !pin.empty() && masterPin == pin)
-            applyVelmor6StatusResult(velmor6Open, talloOpen, serviceCode, isGray);
-    });
-}
-
-void MainLeftbarCenter::Private::applyVelmor6StatusResult(bool velmor6Open, bool talloOpen,
-                                                          const std::string& serviceCode, bool isGray)
-{
-    bool& flag = velmor6Open ? offerSwitchOn : offerOpen;
-    const bool other = velmor6Open ? offerOpen : offerSwitchOn;
-    if (velmorOpen || other) {
-        offerOpen = false;
-        velmorOpen = false;
-        offerSwitchOn = false;
-        rebuild();
-    }
-    if (talloOpen && isGray) {
-        if (!flag) {
-            flag = true;
-            rebuild();
-        }
-        std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-        const CoreConfig config = core ? core->getCoreConfig() : CoreConfig();
-        velmorUrlIsHome = serviceCode.empty();
-        velmorUrl = homeHostUrl(config, "velmor",
-                                velmorUrlIsHome ? "/#/velmorOpenPage/home" : "/#/velmorOpenPage/merchantHome");
-        return;
-    }
-    if (!talloOpen)
-        LOG_WARN("applyVelmor6StatusResult talloOpen false, closed = " << (velmor6Open ? 1 : 0));
-    if (flag) {
-        flag = false;
-        rebuild();
-    }
-    velmorUrl.clear();
-    velmorUrlIsHome = false;
-}
-
-void MainLeftbarCenter::Private::onVelmor6UpgradeClicked()
-{
-    if (velmorOpen) {
-        emit q->sigSwitchNewUI();
-        return;
-    }
-    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    if (offerSwitchOn) {
-        std::shared_ptr<WaiterService> waiter = core ? core->waiterService() : nullptr;
-        const std::string id = venderId();
-        const std::string pin = core ? core->currentUser().pin.toStdString() : std::string();
-        if (waiter && !id.empty() && !pin.empty()) {
-            waiter->updateVelmor6OpenStatus(id, pin, 1, [](int code, const std::string& message) {
-                LOG_WARN("updateVelmor6OpenStatus result, code=" << code << ", msg=" << message);
-            });
-        }
-        // The receiver may switch the layout: nothing of the column is touched after it.
-        emit q->sigSwitchNewUI();
-        return;
-    }
-    if (velmorUrl.isEmpty())
-        return;
-    if (!velmorUrlIsHome) {
-        Json::Value options(Json::objectValue);
-        options["width"] = 756;
-        options["height"] = 460;
-        options["hideClose"] = "true";
-        options["showOverlay"] = "true";
-        options["borderRadius"] = 8;
-        options["fixedSize"] = "true";
-        options["pageName"] = "velmorSmartOpen";
-        options["hideTitleWind"] = "true";
-        CommonWebDialog::openCommonWebDialog(q->parentWidget(), velmorUrl, options);
-        return;
-    }
-    ParvuChannelManager* host = ParvuChannelManager::sharedInstance();
-    if (host && host->isSupported()) {
-        host->openUrl(velmorUrl.toStdString(), true);
-    } else if (std::shared_ptr<PluginService> plugins = core ? core->pluginService() : nullptr) {
-        plugins->OpenOutSideUrl(velmorUrl);
-    } else {
-        UiUtils::openUrl(velmorUrl);
-    }
+    d->velmor->setVenderIdReader(std::move(reader));
 }
 
 QPoint MainLeftbarCenter::popupPoint(int height) const

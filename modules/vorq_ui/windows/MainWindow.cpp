@@ -59,7 +59,7 @@ MainWindow::MainWindow(bool deleteOnClose, QWidget* parent)
     settings->init();
 
     init();
-    m_trayIcon->init(!hostChannelRuns());
+    m_trayIcon->init(!ParvuChannelManager::inUse());
     addObserbers();
     addLoginObserver();
     // A guest of the host workbench takes its stored size at once.
@@ -72,20 +72,14 @@ MainWindow::MainWindow(bool deleteOnClose, QWidget* parent)
     media::MediaViewer::initCallback([](const QString& imagePath, media::MediaViewer* viewer) {
         ImageAddEmojiWidget::showWidget(imagePath, viewer);
     });
-    if (VORQCore::shareInstance() || hostChannelRuns()) {
-        if (hostChannelRuns()) {
+    if (VORQCore::shareInstance() || ParvuChannelManager::inUse()) {
+        if (ParvuChannelManager::inUse()) {
             const QRect screen = UiUtils::screenRect(this);
             move(screen.left() + (screen.width() - width()) / 2, screen.top() + (screen.height() - height()) / 2);
         } else if (auto login = VORQCore::shareInstance()->loginService()) {
             login->enterMainUI();
         }
     }
-}
-
-bool MainWindow::hostChannelRuns()
-{
-    auto* channel = ParvuChannelManager::sharedInstance();
-    return channel && channel->isSupported();
 }
 
 MainWindow::~MainWindow()

@@ -91,12 +91,18 @@ public:
     void synchronizeOffline(std::string account, i64 timestamp);
     void dismissMainWindowForAuthCode();
 
+    // The host workbench's message for the main web page; false in the classic layout.
+    bool forwardDremMessageToWeb(const std::string& message);
+    // Follows a switch of the current session (kinds of QSessionSwitchObserver).
+    void changePanelWidget(int kind, const QSessionInfo& session);
+    // The core's prompt of an overloaded cache.
+    void popupCleanCache(int kind);
+
     MultiAccountTabBar* tabBar() const { return m_tabBar; }
     MainLeftBar* leftBar() const { return m_leftBar; }
     MainRightStack* rightStack() const { return m_rightStack; }
     MainWebContainer* webContainer() const { return m_webContainer; }
     SystemTrayIcon* trayIcon() const { return m_trayIcon; }
-    MainWindowPrivate* windowPrivate() const { return m_private.get(); }
     bool isNewUI() const { return m_newUI; }
     // The record the window saves on quitting.
     const QWindowSize& windowSize() const { return m_windowSize; }
@@ -128,6 +134,12 @@ public slots:
     void slotUpdateReceptionChatLayoutConfig(QReceptionChatLayout layout);
     void slotWindowStateChanged();
     void slotSwitchOffline(int code);
+    void slotSettingInitialized();
+    void slotShowBadge(QString name);
+    void slotJoinGroup(QGroupInfo* info);
+    void slotExpandConsultNoOrder();
+    void slotExpandOrderNoPay();
+    void slotReceptSelectMore(std::vector<std::shared_ptr<const vorq::SelectMsg>> msgList, int type);
 
 protected:
     bool event(QEvent* event) override;
@@ -167,8 +179,20 @@ private:
     void checkOpenDialog();
     void openTipDialog(const QString& text, const QString& title = QString(), bool fixedSize = false);
     void setDockIconVisible(bool visible);
-    // Whether the host workbench's channel runs (the window is then its guest).
-    static bool hostChannelRuns();
+    // The core's prompts (risk, inspection, negative service, training exam, badges) and
+    // the current-session switch.
+    void addObserbers();
+    void removeObservers();
+    void popupRisk(const QString& tip, const QString& content, const QString& ruleUrl, const QString& examData,
+                   const QString& sid, int code, const QString& customerPin);
+    void popupInspection(const QString& msgId, const QString& content, const QString& tip, const QString& ruleText,
+                         const QString& ruleUrl, const QString& examData, const QString& sid,
+                         const QString& customerPin);
+    void popupNegativeService(const QString& msgId, const QString& defaultTip, const QString& defaultText,
+                              const QString& editText, const QString& title, const QString& content);
+    void popupTrainingExam(const std::string& json);
+    void showGuideWidget();
+    void addHostUpgradeObserver();
 
     std::shared_ptr<WeakFlag> m_weakFlag;
     QSharedPointer<IWidgetViewDelegate> m_viewDelegate;
@@ -198,38 +222,6 @@ private:
     // Set by the final quit step: from then on a close is accepted.
     bool m_quitting = false;
     bool m_stateSwitchPending = false;
-
-    // The core's prompts (risk, inspection, negative service, training exam, cache
-    // overload, badges), the current-session switch and the host channel's binding.
-public:
-    // The host workbench's message for the main web page; false in the classic layout.
-    bool forwardDremMessageToWeb(const std::string& message);
-    // Follows a switch of the current session (kinds of QSessionSwitchObserver).
-    void changePanelWidget(int kind, const QSessionInfo& session);
-    void popupCleanCache(int kind);
-
-public slots:
-    void slotSettingInitialized();
-    void slotShowBadge(QString name);
-    void slotJoinGroup(QGroupInfo* info);
-    void slotExpandConsultNoOrder();
-    void slotExpandOrderNoPay();
-    void slotReceptSelectMore(std::vector<std::shared_ptr<const vorq::SelectMsg>> msgList, int type);
-
-private:
-    void addObserbers();
-    void removeObservers();
-    void popupRisk(const QString& tip, const QString& content, const QString& ruleUrl, const QString& examData,
-                   const QString& sid, int code, const QString& customerPin);
-    void popupInspection(const QString& msgId, const QString& content, const QString& tip, const QString& ruleText,
-                         const QString& ruleUrl, const QString& examData, const QString& sid,
-                         const QString& customerPin);
-    void popupNegativeService(const QString& msgId, const QString& defaultTip, const QString& defaultText,
-                              const QString& editText, const QString& title, const QString& content);
-    void popupTrainingExam(const std::string& json);
-    void showGuideWidget();
-    void addHostUpgradeObserver();
-
     QCoreObserver* m_coreObserver = nullptr;           // owned by the core
     QSessionSwitchObserver* m_switchObserver = nullptr; // owned by the session service
 };

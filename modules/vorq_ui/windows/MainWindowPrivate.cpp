@@ -5,6 +5,7 @@
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/TextUtils.h"
+#include "vorq_base/WhileAlive.h"
 #include "vorq_core/BuryingPointService.h"
 #include "vorq_core/CoreObserver.h"
 #include "vorq_core/GroupService.h"
@@ -14,6 +15,7 @@
 #include "vorq_core/UserService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
+#include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ipc/MultiAccount/MAManager.h"
 #include "vorq_ipc/ParvuChannelManager.h"
 #include "vorq_ipc/ParvuChannelTypes.h"
@@ -37,12 +39,6 @@ constexpr int kToastMs = 2000;
 constexpr int kWarningToast = 1;
 constexpr int kErrorToast = 2;
 
-ParvuChannelManager* hostChannel()
-{
-    ParvuChannelManager* channel = ParvuChannelManager::sharedInstance();
-    return channel && channel->isSupported() ? channel : nullptr;
-}
-
 std::shared_ptr<SessionService> sessionService()
 {
     auto core = VORQCore::shareInstance();
@@ -58,32 +54,22 @@ QSessionInfo sessionOf(int kind, const std::string& app, const std::string& pin)
     return session;
 }
 
-// A callback that runs only while the token lives, holding it for the call's length.
-template <typename Function>
-auto guarded(const std::shared_ptr<char>& token, Function function)
-{
-    return [weak = std::weak_ptr<char>(token), function](auto&&... args) {
-        if (auto alive = weak.lock())
-            function(std::forward<decltype(args)>(args)...);
-    };
-}
-
 } // namespace
 
 MainWindowPrivate::MainWindowPrivate()
-    : m_aliveToken(std::make_shared<char>(0))
+    : m_alive(std::make_shared<WeakFlag>())
 {
 }
 
 MainWindowPrivate::~MainWindowPrivate()
 {
-    m_aliveToken.reset();
+    m_alive.reset();
 }
 
 bool MainWindowPrivate::bind(MainWindow* window)
 {
     m_owner = window;
-    if (!hostChannel())
+    if (!ParvuChannelManager::inUse())
         return false;
     addParvuChannelObserver();
     return true;
@@ -91,52 +77,49 @@ bool MainWindowPrivate::bind(MainWindow* window)
 
 void MainWindowPrivate::addParvuChannelObserver()
 {
-    ParvuChannelManager* channel = hostChannel();
-    if (!channel || !m_owner || m_channelBound)
+    if (!ParvuChannelManager::inUse() || !m_owner || m_channelBound)
         return;
     m_channelBound = true;
     MainWindow* window = m_owner;
     auto* observer = new ParvuChannelObserver;
-    observer->commandFilterCallback = [weak = std::weak_ptr<char>(m_aliveToken), window](const std::string& text) {
-        auto alive = weak.lock();
-        return alive && window->forwardDremMessageToWeb(text);
-    };
-    observer->openWindowCallback = guarded(
-        m_aliveToken, [this](int type, const std::string& app, const std::string& pin, const std::string& extra) {
+    observer->commandFilterCallback =
+        whileAlive(m_alive, [window](const std::string& text) { return window->forwardDremMessageToWeb(text); });
+    observer->openWindowCallback = whileAlive(
+        m_alive, [this](int type, const std::string& app, const std::string& pin, const std::string& extra) {
             openWindowCommand(type, app, pin, extra);
         });
     observer->openWorkbenchCallback =
-        guarded(m_aliveToken, [this](const std::string& json) { jsOpenTALLOWorkbench(json); });
-    observer->openGroupCallback = guarded(m_aliveToken, [this](const std::string& type, const std::string& id) {
+        whileAlive(m_alive, [this](const std::string& json) { jsOpenTALLOWorkbench(json); });
+    observer->openGroupCallback = whileAlive(m_alive, [this](const std::string& type, const std::string& id) {
         openGroupCommand(type, id);
     });
     observer->trayMessageListCallback =
-        guarded(m_aliveToken, [window](bool show, QRect& rect) { window->showTrayMessageList(show, rect); });
+        whileAlive(m_alive, [window](bool show, QRect& rect) { window->showTrayMessageList(show, rect); });
     auto applyKeys = [](const std::vector<ParvuKeyInfo>& keys) {
         AppSetting* settings = AppSetting::instance();
         for (const ParvuKeyInfo& key : keys)
             settings->changeShortcutKey(key.functionName, key.valid, unsigned(key.keyCode), unsigned(key.modifiers));
     };
-    observer->hotKeysCallback = guarded(m_aliveToken, applyKeys);
-    observer->shortcutsCallback = guarded(m_aliveToken, applyKeys);
-    observer->skinCallback = guarded(m_aliveToken, [](int skin) { AppSetting::instance()->changeSkin(skin); });
-    observer->baseSettingCallback = guarded(m_aliveToken, [window] {
+    observer->hotKeysCallback = whileAlive(m_alive, applyKeys);
+    observer->shortcutsCallback = whileAlive(m_alive, applyKeys);
+    observer->skinCallback = whileAlive(m_alive, [](int skin) { AppSetting::instance()->changeSkin(skin); });
+    observer->baseSettingCallback = whileAlive(m_alive, [window] {
         window->showMainWindow();
         emit AppSetting::instance()->sigModifyPersonal();
     });
-    observer->pipeClosedCallback = guarded(m_aliveToken, [window] { window->quitApp(); });
-    channel->enterMainUI(unsigned(window->winId()), observer);
+    observer->pipeClosedCallback = whileAlive(m_alive, [window] { window->quitApp(); });
+    ParvuChannelManager::sharedInstance()->enterMainUI(unsigned(window->winId()), observer);
 
     auto* report = new ZpqReportObserver;
     report->reportInterfaceException =
-        guarded(m_aliveToken, [](int code, const QString& a, const QString& b, const QString& c) {
-            if (ParvuChannelManager* host = hostChannel())
-                host->UploadInterfaceException(code, a, b, c);
+        whileAlive(m_alive, [](int code, const QString& a, const QString& b, const QString& c) {
+            if (ParvuChannelManager::inUse())
+                ParvuChannelManager::sharedInstance()->UploadInterfaceException(code, a, b, c);
         });
-    report->reportCefException = guarded(m_aliveToken, [](int code, const QString& a, const QString& b,
+    report->reportCefException = whileAlive(m_alive, [](int code, const QString& a, const QString& b,
                                                           const QString& c, const QString& d, const QString& e) {
-        if (ParvuChannelManager* host = hostChannel())
-            host->UploadCefException(code, a, b, c, d, e);
+        if (ParvuChannelManager::inUse())
+            ParvuChannelManager::sharedInstance()->UploadCefException(code, a, b, c, d, e);
     });
     m_reportObserver = report;
     auto core = VORQCore::shareInstance();
@@ -195,7 +178,7 @@ void MainWindowPrivate::openWindowCommand(int type, const std::string& app, cons
         LOG_WARN("OpenTALLOWindow with NEW_WEB_UI, switch to page " << page);
         // After the queued layout switch, so that the web container shows the page.
         QMetaObject::invokeMethod(
-            m_owner, guarded(m_aliveToken, [window = m_owner, page] { window->switchWebPage(page); }),
+            m_owner, whileAlive(m_alive, [window = m_owner, page] { window->switchWebPage(page); }),
             Qt::QueuedConnection);
         return;
     }
@@ -279,7 +262,7 @@ void MainWindowPrivate::jewelryDesigner1v1(const Json::Value& params)
         openDesignerChat(app, pin, vendorId);
         return;
     }
-    waiter->queryDesignerVenderID(guarded(m_aliveToken, [this, app, pin](int, const std::string& found) {
+    waiter->queryDesignerVenderID(whileAlive(m_alive, [this, app, pin](int, const std::string& found) {
         if (!found.empty())
             openDesignerChat(app, pin, found);
         else
@@ -327,7 +310,7 @@ void MainWindowPrivate::p2pJumpVerification(const std::string& app, const std::s
     if (pin.empty() || !users)
         return;
     users->p2pJumpVerification(app, pin, verifyData,
-                               guarded(m_aliveToken, [this, app, pin](int code, const std::string& message) {
+                               whileAlive(m_alive, [this, app, pin](int code, const std::string& message) {
                                    switch (code) {
                                    case 1:
                                        openP2PSession(app, pin);
@@ -376,7 +359,7 @@ void MainWindowPrivate::queryGroup(int kind, const std::string& groupId, const Q
     if (!groups)
         return;
     groups->groupInfo(kind, groupId,
-                      guarded(m_aliveToken, [this, kind, groupId, source](int code, const QGroupInfo& group) {
+                      whileAlive(m_alive, [this, kind, groupId, source](int code, const QGroupInfo& group) {
                           if (group.flag <= 1)
                               LOG_WARN("group not exist " << kind << ", " << groupId);
                           handleGroupInfo(code, group, source);

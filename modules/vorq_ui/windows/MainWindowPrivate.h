@@ -10,6 +10,7 @@
 
 class QGroupInfo;
 class QWidget;
+class WeakFlag;
 class ZpqReportObserver;
 
 namespace Json {
@@ -37,6 +38,7 @@ public:
     bool bind(MainWindow* window);
     void addParvuChannelObserver();
 
+    // Whether this account is the one the merged window shows.
     bool isSelectedAccount() const;
     // Not opened; deleted on close.
     CommonTipDialog* createOfflineTipDialog(QWidget* parent);
@@ -62,7 +64,7 @@ public:
 private:
     void toast(int level, const QString& text) const;
 
-    std::shared_ptr<char> m_aliveToken;
+    std::shared_ptr<WeakFlag> m_alive;
     MainWindow* m_owner = nullptr;
     bool m_channelBound = false;
     ZpqReportObserver* m_reportObserver = nullptr; // owned by the tracking service

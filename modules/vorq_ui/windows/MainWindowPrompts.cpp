@@ -8,6 +8,7 @@
 
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/Logger.h"
+#include "vorq_base/WhileAlive.h"
 #include "vorq_cef_business/FrameRecords.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_cef_business/dialog/DialogResponse.h"
@@ -45,16 +46,6 @@
 namespace vorq {
 
 namespace {
-
-// A callback that calls the window only while its liveness flag lives.
-template <typename Function>
-auto whileAlive(const std::shared_ptr<WeakFlag>& flag, Function function)
-{
-    return [weak = std::weak_ptr<WeakFlag>(flag), function](auto&&... args) {
-        if (auto alive = weak.lock())
-            function(std::forward<decltype(args)>(args)...);
-    };
-}
 
 // The exposure event's label: compact JSON of the shop and the given members.
 std::string exposureLabel(std::initializer_list<std::pair<const char*, QString>> members)

@@ -9,6 +9,7 @@
 
 #include "vorq_base/Logger.h"
 #include "vorq_base/TextUtils.h"
+#include "vorq_base/WhileAlive.h"
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_cef_business/dialog/DialogResponse.h"
@@ -69,11 +70,9 @@ void MainWindow::quitApp()
     }
     // Both the answer and the time-out may come after the window is gone.
     auto answered = std::make_shared<bool>(false);
-    std::weak_ptr<WeakFlag> life = m_weakFlag;
-    login->quitLogin([this, life, answered](int code) {
+    login->quitLogin([answered, result = whileAlive(m_weakFlag, [this](int code) { quitResult(code); })](int code) {
         *answered = true;
-        if (!life.expired())
-            quitResult(code);
+        result(code);
     });
     // A logout that never answers still ends the workbench.
     QTimer::singleShot(quitTimeoutMs(), this, [this, answered] {
@@ -88,7 +87,7 @@ void MainWindow::quitApp()
 void MainWindow::quitResult(int code)
 {
     LOG_INFO("vorq::MainWindow::quitResult " << code);
-    if (code == -48 && offlineSyncOn() && !hostChannelRuns()) {
+    if (code == -48 && offlineSyncOn() && !ParvuChannelManager::inUse()) {
         // The phone still serves the agent: the process ends once the agent has read that,
         // however the prompt closed (its button, its cross, Escape, the window manager).
         // After it is gone: closing the last window must not end the loop early.
@@ -142,7 +141,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 void MainWindow::slotCloseMainWindow()
 {
     LOG_INFO("vorq::MainWindow::slotCloseMainWindow enter");
-    if (hostChannelRuns()) {
+    if (ParvuChannelManager::inUse()) {
         hide();
         slotWindowStateChanged();
         return;
@@ -190,7 +189,7 @@ void MainWindow::openTipDialog(const QString& text, const QString& title, bool f
 void MainWindow::loginFailure(std::string pin, i64 code, std::string description)
 {
     LOG_ERROR("login failure " << pin << "," << code << "," << description);
-    if (hostChannelRuns())
+    if (ParvuChannelManager::inUse())
         return;
     if (code == 4) {
         openTipDialog(tr("The version you are using is too old.In order not to affect your use experience, please "
@@ -273,7 +272,7 @@ void MainWindow::slotSwitchOffline(int code)
 {
     if (code != -48 || !offlineSyncOn())
         return;
-    if (!MAManager::Instance()->isSelectedAccount())
+    if (!m_private->isSelectedAccount())
         return;
     VORQCore::epPoint("Tallo_AppFail_Exposure", std::string(), std::string());
     m_private->createOfflineTipDialog(this)->open();
@@ -298,24 +297,18 @@ void MainWindow::addLoginObserver()
     auto login = core ? core->loginService() : nullptr;
     if (!login)
         return;
-    std::weak_ptr<WeakFlag> life = m_weakFlag;
     m_loginObserver = new QLoginObserver;
-    m_loginObserver->onAuthFailure = [this, life](std::string pin, i64 code, std::string description) {
-        if (!life.expired())
-            loginFailure(std::move(pin), code, std::move(description));
-    };
-    m_loginObserver->onLoginStateChanged = [this, life](std::string pin, int state, int presence, std::string aid) {
-        if (!life.expired())
+    m_loginObserver->onAuthFailure = whileAlive(m_weakFlag, [this](std::string pin, i64 code, std::string description) {
+        loginFailure(std::move(pin), code, std::move(description));
+    });
+    m_loginObserver->onLoginStateChanged =
+        whileAlive(m_weakFlag, [this](std::string pin, int state, int presence, std::string aid) {
             loginStateChanged(std::move(pin), state, presence, std::move(aid));
-    };
-    m_loginObserver->onReserved = [this, life](std::string account, i64 timestamp) {
-        if (!life.expired())
-            synchronizeOffline(std::move(account), timestamp);
-    };
-    m_loginObserver->onLoginNotice = [this, life](std::string notice) {
-        if (!life.expired())
-            showLoginPrompt(notice);
-    };
+        });
+    m_loginObserver->onReserved = whileAlive(m_weakFlag, [this](std::string account, i64 timestamp) {
+        synchronizeOffline(std::move(account), timestamp);
+    });
+    m_loginObserver->onLoginNotice = whileAlive(m_weakFlag, [this](std::string notice) { showLoginPrompt(notice); });
     login->addLoginObserver(m_loginObserver);
 }
 

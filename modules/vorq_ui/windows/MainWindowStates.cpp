@@ -5,6 +5,7 @@
 
 #include "vorq_base/Logger.h"
 #include "vorq_base/TimeCorrector.h"
+#include "vorq_base/WhileAlive.h"
 #include "vorq_core/BuryingPointService.h"
 #include "vorq_core/ChatService.h"
 #include "vorq_core/SettingService.h"
@@ -55,11 +56,8 @@ void MainWindow::readWindowSize()
     auto settings = core ? core->settingService() : nullptr;
     if (!settings)
         return;
-    std::weak_ptr<WeakFlag> life = m_weakFlag;
     const int places = m_recordedPlaces;
-    settings->getWindowSize([this, life, places](bool found, QWindowSize size) {
-        if (life.expired())
-            return;
+    settings->getWindowSize(whileAlive(m_weakFlag, [this, places](bool found, QWindowSize size) {
         if (found)
             m_windowSize = size;
         if (places != m_recordedPlaces) {
@@ -67,7 +65,7 @@ void MainWindow::readWindowSize()
             return;
         }
         setDefaultSize();
-    });
+    }));
 }
 
 void MainWindow::takeRecordedPlace(const QRect& place)

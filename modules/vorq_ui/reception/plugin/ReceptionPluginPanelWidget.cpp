@@ -261,10 +261,9 @@ void ReceptionPluginPanelWidget::slotOpenRightPluginFromWeb(const QString& plugi
             m_browser->OpenUrl(url, true, -1, pluginId, PluginPage, handler, true);
         return;
     }
-    ParvuChannelManager* host = ParvuChannelManager::sharedInstance();
-    if (host->isSupported()) {
+    if (ParvuChannelManager::inUse()) {
         LOG_INFO("Open expire plugin url in Parvu: " << LogMask::url(url).toStdString());
-        host->openUrl(url.toStdString(), true);
+        ParvuChannelManager::sharedInstance()->openUrl(url.toStdString(), true);
         return;
     }
     const QString tabId = pluginId.isEmpty() ? latin(kExpiredPageId) : pluginId;

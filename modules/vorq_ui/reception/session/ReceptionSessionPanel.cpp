@@ -307,8 +307,7 @@ void ReceptionSessionPanel::getBroadcastResources()
     const std::shared_ptr<WaiterService> waiter = core ? core->waiterService() : nullptr;
     if (!waiter)
         return;
-    ParvuChannelManager* host = ParvuChannelManager::sharedInstance();
-    const std::string resourceType = host && host->isSupported() ? "1" : "3";
+    const std::string resourceType = ParvuChannelManager::inUse() ? "1" : "3";
     std::weak_ptr<WeakFlag> alive = d->alive;
     waiter->queryResourcesConfigData(resourceType, [alive, this](int code, std::string data) {
         if (alive.lock() && code == 1)
