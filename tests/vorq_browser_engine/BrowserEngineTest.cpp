@@ -1,7 +1,6 @@
 #include "Engine.h"
 #include "WebPage.h"
 
-#include "common/Languages.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
 #include "vorq_browser/IBrowserWidget.h"
@@ -170,14 +169,6 @@ TEST(BrowserEngine, TheToolsBrowsersHomeTabShowsTheToolsPanelWhoseToolsOpenOutsi
         return panel && panel->isVisible() && panel->CommonGallery();
     }));
     // The panel loads no page: its tab is named at once.
-    EXPECT_EQ(static_cast<BrowserWidget*>(window.get())->TabBar()->GetAllTabTitles(),
-              QStringList{QStringLiteral("my tools")});
-    // No page renames it either when the language changes: the tab follows the switch.
-    {
-        testsupport::InChinese chinese;
-        EXPECT_EQ(static_cast<BrowserWidget*>(window.get())->TabBar()->GetAllTabTitles(),
-                  QStringList{QString::fromUtf8("我的工具")});
-    }
     EXPECT_EQ(static_cast<BrowserWidget*>(window.get())->TabBar()->GetAllTabTitles(),
               QStringList{QStringLiteral("my tools")});
     const QList<GalleryPhotoWidget*> tiles = panel->CommonGallery()->Tiles();

@@ -608,17 +608,13 @@ void BrowserWidget::SlotLoadUrl(const QString& strUrl)
 
 bool BrowserWidget::event(QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange && m_refreshButton)
-        m_refreshButton->setToolTip(tr("Reload"));
-    // The tools tab has no page to name it: its name follows the language.
-    if (event->type() == QEvent::LanguageChange && m_tabBar) {
-        for (int index = 0; index < m_tabBar->count(); ++index) {
-            const TabDataPtr data = m_tabBar->GetTabData(index);
-            if (!isToolsTab(data))
-                continue;
-            data->SetTitle(tr("my tools"));
-            m_tabBar->setTabText(index, data->GetTitle());
-        }
+    if (event->type() == QEvent::LanguageChange) {
+        if (m_refreshButton)
+            m_refreshButton->setToolTip(tr("Reload"));
+        // The tools tab's name is ours, not a page's: it follows the language.
+        for (int index = 0; index < m_tabBar->count(); ++index)
+            if (isToolsTab(m_tabBar->GetTabData(index)))
+                m_tabBar->setTabText(index, tr("my tools"));
     }
     if (event->type() == QEvent::Wheel) {
         auto* wheel = static_cast<QWheelEvent*>(event);
