@@ -334,6 +334,66 @@ TEST_F(Accessibility, AConsultationFromTheLoginToTheQuitThroughTheReader)
     EXPECT_EQ(1u, sentTexts(standIn, phrase)) << "sent more than once";
 }
 
+// The dialogs an agent opens from the chat's head and input box (the transfer list, the
+// tool bar's settings), each walked as the main screens are: every control it shows says
+// what it is; each closed again by its own button.
+TEST_F(Accessibility, TheDialogsOfTheChatNameEveryControl)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(logInByName());
+    ASSERT_TRUE(act("cust1 opened", kMainTitle, QStringLiteral("table cell"), QStringLiteral("^cust1\\b"),
+                    QStringLiteral("Press")));
+    ASSERT_TRUE(step("chat shown", [&] { return !found(kMainTitle, QStringLiteral("text"), kInputBox).isEmpty(); }));
+    struct Opener
+    {
+        const char* what;
+        QString button;
+    };
+    const Opener openers[] = {
+        {"transfer", QString::fromUtf8("快捷转接$")},
+        {"tool bar", QString::fromUtf8("^工具栏设置$")},
+    };
+    const auto windowNames = [&] {
+        QStringList names;
+        for (const QJsonValue& window : ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("windows")}})
+                                            .value(QStringLiteral("windows"))
+                                            .toArray())
+            names << window.toObject().value(QStringLiteral("name")).toString();
+        return names;
+    };
+    for (const Opener& opener : openers) {
+        SCOPED_TRACE(opener.what);
+        const QStringList before = windowNames();
+        if (!act(QStringLiteral("open ") + QLatin1String(opener.what), kMainTitle, QStringLiteral("push button"),
+                 opener.button, QStringLiteral("Press")))
+            continue;
+        QString opened;
+        if (!step(QStringLiteral("dialog of ") + QLatin1String(opener.what), [&] {
+                for (const QString& name : windowNames())
+                    if (!before.contains(name))
+                        opened = name;
+                return !opened.isEmpty();
+            })) {
+            ADD_FAILURE() << "no window came; the reader sees " << windowNames().join(" | ").toStdString();
+            continue;
+        }
+        const QString window = QLatin1Char('^') + QRegularExpression::escape(opened) + QLatin1Char('$');
+        QJsonArray nameless;
+        if (!step(QStringLiteral("named in ") + opened, [&] {
+                nameless = unnamed(window);
+                return nameless.isEmpty();
+            }, 10000))
+            ADD_FAILURE() << opened.toStdString() << ": " << nameless.size()
+                          << " unnamed: " << compact(nameless).toStdString();
+        // Its own close: the title bar's close, else its cancel.
+        const QString close = QString::fromUtf8("^(关闭|取消)$");
+        EXPECT_TRUE(act(QStringLiteral("close ") + opened, window, QStringLiteral("push button"), close,
+                        QStringLiteral("Press")));
+        EXPECT_TRUE(step(QStringLiteral("closed ") + opened, [&] { return !windowNames().contains(opened); }));
+    }
+    ASSERT_NO_FATAL_FAILURE(quitByName());
+}
+
 TEST_F(Accessibility, TheExamPromptIsWhereTheScreenShowsIt)
 {
     ASSERT_NO_FATAL_FAILURE(launch(false));

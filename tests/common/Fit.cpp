@@ -116,20 +116,58 @@ void checkUnclipped(QWidget* widget, const QString& text, int needed, std::optio
                       + QStringLiteral(": cut by what holds it, %1 of %2 shown").arg(shown.width()).arg(placed.width());
 }
 
-bool oneColour(QWidget* widget)
+bool uniform(const QImage& picture, const QRect& area, QRgb& colour)
 {
-    const QImage picture = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    if (picture.isNull())
-        return true;
-    const QRgb first = picture.pixel(0, 0);
-    for (int y = 0; y < picture.height(); ++y) {
+    colour = picture.pixel(area.topLeft());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        for (int x = 0; x < picture.width(); ++x) {
-            if (line[x] != first)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (line[x] != colour)
                 return false;
         }
     }
     return true;
+}
+
+bool near(QRgb a, QRgb b)
+{
+    const int tolerance = 24;
+    return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance
+           && qAbs(qBlue(a) - qBlue(b)) <= tolerance && qAbs(qAlpha(a) - qAlpha(b)) <= tolerance;
+}
+
+// The middle third of each edge in one colour (a border's, its antialiasing aside).
+bool framed(const QImage& picture, QRgb& border)
+{
+    const int w = picture.width();
+    const int h = picture.height();
+    border = picture.pixel(w / 2, 0);
+    for (int x = w / 3; x < w - w / 3; ++x) {
+        if (!near(picture.pixel(x, 0), border) || !near(picture.pixel(x, h - 1), border))
+            return false;
+    }
+    for (int y = h / 3; y < h - h / 3; ++y) {
+        if (!near(picture.pixel(0, y), border) || !near(picture.pixel(w - 1, y), border))
+            return false;
+    }
+    return true;
+}
+
+// All one colour, or (for a button, `framedBlank`) a border around a middle half of one
+// other colour: a frame with nothing in it is as blank as an empty square.
+bool oneColour(QWidget* widget, bool framedBlank = false)
+{
+    const QImage picture = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    if (picture.isNull())
+        return true;
+    QRgb colour = 0;
+    if (uniform(picture, picture.rect(), colour))
+        return true;
+    const QRect middle(picture.width() / 4, picture.height() / 4, qMax(1, picture.width() - picture.width() / 4 * 2),
+                       qMax(1, picture.height() - picture.height() / 4 * 2));
+    QRgb border = 0;
+    return framedBlank && picture.width() >= 10 && picture.height() >= 10 && uniform(picture, middle, colour)
+           && framed(picture, border) && !near(border, colour);
 }
 
 void checkLabel(QLabel* label, QStringList& faults)
@@ -207,7 +245,7 @@ void checkButton(QAbstractButton* button, QStringList& faults)
         if (button->isCheckable() && !button->isChecked())
             return;
         const QSize size = button->size();
-        if (qMin(size.width(), size.height()) >= 4 && oneColour(button))
+        if (qMin(size.width(), size.height()) >= 4 && oneColour(button, true))
             faults << described(button, button->toolTip())
                           + QStringLiteral(": a button without text that shows nothing (no icon, no skin picture)");
         return;

@@ -1,7 +1,9 @@
 #include "Goldens.h"
 
 #include "common/Fit.h"
+#include "common/Readable.h"
 #include "common/TestSupport.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
 #include "vorq_ui_base/GlobalSkinManager.h"
@@ -12,7 +14,6 @@
 #include <QPainter>
 #include <QWidget>
 
-#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -38,35 +39,6 @@ bool updatingGoldens()
 std::string text(const QString& value)
 {
     return value.toStdString();
-}
-
-// Faults of the fit check not mended yet, by golden and the start of the widget's part of
-// the fault. A listed fault that is no longer found fails too, so that its entry goes with
-// its mend.
-const std::pair<const char*, const char*> kUnmended[] = {
-    {"new_features_96", "vorq::Label#descLbl"},
-    {"new_features_144", "vorq::Label#descLbl"},
-    {"download_manager_96", "vorq::Label#TipLable"},
-    {"personal_data_96", "QLabel#CountLabel"},
-    {"personal_data_144", "QLabel#CountLabel"},
-};
-
-// The faults left once the unmended ones of this golden are taken out, and the unmended ones
-// that were not found.
-QStringList fitFaultsBeyondTheUnmended(const QString& name, QWidget* shown)
-{
-    QStringList faults = fitFaults(shown);
-    for (const auto& [golden, widget] : kUnmended) {
-        if (name != QLatin1String(golden))
-            continue;
-        const int before = faults.size();
-        faults.erase(std::remove_if(faults.begin(), faults.end(),
-                                    [widget = widget](const QString& fault) { return fault.startsWith(widget); }),
-                     faults.end());
-        if (faults.size() == before)
-            faults << QStringLiteral("%1 fits now: drop it from the unmended faults").arg(widget);
-    }
-    return faults;
 }
 
 GoldenResult comparedWithGolden(const QString& folder, const QString& name, const QImage& picture)
@@ -139,6 +111,8 @@ void useDpiAndSkin(int dpi, const QString& skin)
     manager->setScreenProbe({[] { return QList<int>{3840}; }, [](QWidget*) { return 96; }});
     manager->init(true, static_cast<vorq::DpiType>(dpi / 24 - 3), 1275);
     vorq::GlobalSkinManager::Instance()->init(skin);
+    // As the program at start, before any widget shows: Qt keeps the first reading it makes.
+    vorq::Accessibility::install();
 }
 
 GoldenResult matchesGolden(const QString& folder, const QString& name, int dpi, const QString& skin,
@@ -160,10 +134,15 @@ GoldenResult matchesGoldenImage(const QString& folder, const QString& name, cons
                                 QWidget* shown)
 {
     GoldenResult result = comparedWithGolden(folder, name, picture);
-    const QStringList faults = shown ? fitFaultsBeyondTheUnmended(name, shown) : QStringList();
+    const QStringList faults = shown ? fitFaults(shown) : QStringList();
     if (!faults.isEmpty()) {
         result.matched = false;
         result.message += "; does not fit: " + text(faults.join(QStringLiteral("; ")));
+    }
+    const QStringList unnamed = shown ? unnamedRows(shown) : QStringList();
+    if (!unnamed.isEmpty()) {
+        result.matched = false;
+        result.message += "; a reader cannot name: " + text(unnamed.join(QStringLiteral("; ")));
     }
     return result;
 }

@@ -5,6 +5,7 @@
 #include "common/TestSupport.h"
 #include "vorq_base/FileUtils.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
 #include "vorq_ui_base/GlobalSkinManager.h"
 #include "vorq_ui_base/LanguageManager.h"
@@ -37,6 +38,8 @@ std::string start(UiWorkbench& made, const std::string& user,
     vorq::DpiAdapterManager::Instance()->adaptDpi();
     vorq::GlobalSkinManager::Instance()->init(QString());
     vorq::LanguageManager::Instance()->init(vorq::LANGUAGE_ENGLISH);
+    // Before any widget shows: Qt keeps the first reading it makes of a widget.
+    vorq::Accessibility::install();
 
     failed = loginSharedAgent(*made.agent, user);
     if (!failed.empty())

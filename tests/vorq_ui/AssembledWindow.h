@@ -20,8 +20,8 @@
 #include <vector>
 
 // A case over the main window as the program makes it once the agent logged in: deleted
-// on its final close, in the account group, placed on a 1920x1080 screen. Goes with the
-// case, with its account.
+// on its final close, in the account group, placed on a 1920x1080 screen unless the case
+// names another. Goes with the case, with its account.
 class AssembledWindowTest : public WorkbenchTest
 {
 protected:
@@ -36,7 +36,7 @@ protected:
         window = new vorq::MainWindow(true);
         window->initMAManager(std::string(), std::string());
         ASSERT_TRUE(MAManager::Instance()->isInit());
-        window->centerShow(QRect(0, 0, 1920, 1080));
+        window->centerShow(placement());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
     }
 
@@ -50,6 +50,9 @@ protected:
             QCoreApplication::setApplicationName(m_program);
         WorkbenchTest::TearDown();
     }
+
+    // The screen area the window is centred on.
+    virtual QRect placement() const { return QRect(0, 0, 1920, 1080); }
 
     vorq::ConsultingWidget* consultations() const { return window->findChild<vorq::ConsultingWidget*>(); }
 

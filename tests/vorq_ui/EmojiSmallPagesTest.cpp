@@ -77,6 +77,36 @@ TEST_F(EmojiSmallPagesTest, GridGeometry)
     EXPECT_EQ(recent.size(), DpiTool::scaleDefault(QSize(160, 160)));
 }
 
+// A column narrower than the strip shows its first faces whole and leaves the others out,
+// never half a face at the edge; room made brings them back.
+TEST_F(EmojiSmallPagesTest, TheQuickStripShowsOnlyWholeFaces)
+{
+    vorq::QuickEmojiWidget strip;
+    strip.showEmojis(records(20, 1));
+    ASSERT_EQ(strip.items().size(), 20);
+    // 12 on the left, then 24 a face and 4 between them: room for five faces and half a sixth.
+    const int fiveAndAHalf = DpiTool::scaleDefault(12 + 5 * 28 + 12);
+    const struct
+    {
+        int width;
+        int whole;
+    } widths[] = {{fiveAndAHalf, 5}, {DpiTool::scaleDefault(12 + 20 * 28), 20}, {DpiTool::scaleDefault(30), 0}};
+    strip.show();
+    for (const auto& c : widths) {
+        SCOPED_TRACE(c.width);
+        strip.resize(c.width, strip.height());
+        int shown = 0;
+        for (vorq::EmojiItem* item : strip.items()) {
+            if (item->isVisible()) {
+                ++shown;
+                EXPECT_LE(item->geometry().right(), strip.width() - 1) << item->code().toStdString() << " cut";
+            }
+        }
+        EXPECT_EQ(shown, c.whole);
+        EXPECT_TRUE(strip.items().front()->isVisible() == (c.whole > 0)) << "the first face goes last";
+    }
+}
+
 // The leave check runs every 500 ms; its ticks are driven here one by one.
 TEST_F(EmojiSmallPagesTest, TheRecentPopupClosesOnTheSecondTickOutside)
 {

@@ -1,6 +1,7 @@
 #include "Questions.h"
 #include "SettingsPanelFixture.h"
 
+#include "common/Fit.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "vorq_base/FileUtils.h"
@@ -309,6 +310,10 @@ TEST_F(PersonalDataTest, TheCountAndAPastedNameAreBounded)
         PersonalDataDialog dialog(QString(), QString(), QString(), count);
         EXPECT_EQ(dialog.findChild<QLabel*>("CountLabel")->text(),
                   QString("total received %1 counts from customer").arg(count));
+        // The largest count fits its line too.
+        dialog.show();
+        const QStringList faults = testsupport::fitFaults(&dialog);
+        EXPECT_TRUE(faults.isEmpty()) << count << ": " << faults.join("; ").toStdString();
     }
     QWidget opener;
     opener.show();

@@ -138,6 +138,17 @@ const Case kCases[] = {
      [] { return iconButton(QStringLiteral("border: none; image: url(:/svg/base/sort.svg);")); }, ""},
     {"an icon button without a picture", [] { return iconButton(QStringLiteral("border: none;")); },
      "a button without text that shows nothing"},
+    {"a bordered icon button without a picture",
+     [] { return iconButton(QStringLiteral("border: 1px solid #8C8C8C; border-radius: 4px; background: #F5F5F5;")); },
+     "a button without text that shows nothing"},
+    {"a bordered icon button with its icon",
+     []() -> QWidget* {
+         QPushButton* button =
+             iconButton(QStringLiteral("border: 1px solid #8C8C8C; border-radius: 4px; background: #F5F5F5;"));
+         button->setIcon(QIcon(QStringLiteral(":/svg/base/sort.svg")));
+         return button;
+     },
+     ""},
     {"an unchecked tick", []() -> QWidget* {
          QPushButton* button = iconButton(QStringLiteral("border: none;"));
          button->setCheckable(true);

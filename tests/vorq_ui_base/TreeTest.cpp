@@ -133,6 +133,8 @@ public:
     Cell createCell(TreeNode*) override { return std::make_shared<RecordingCell>(m_log); }
     Qt::ItemFlags nodeFlags(TreeNode*) override { return Qt::ItemIsEnabled | Qt::ItemIsSelectable; }
     void releaseNodeData(int, void* data) override { m_log->released << static_cast<NodeRecord*>(data)->name; }
+    // As the row draws it.
+    QString accessibleText(TreeNode* node, ITreeCell*) const override { return nameOf(node); }
     void hoverProcess(Cell, TreeNode* node, int area, const QRect&) override
     {
         m_log->calls << QString("hover %1 %2").arg(nameOf(node)).arg(area);

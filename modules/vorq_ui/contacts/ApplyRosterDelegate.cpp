@@ -5,6 +5,8 @@
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 
+#include <QStringList>
+
 namespace vorq {
 
 int ApplyRosterDelegate::cellHeight()
@@ -37,6 +39,21 @@ void ApplyRosterDelegate::releaseNodeData(int nodeType, void* data)
 {
     if (nodeType == kApplyNode)
         delete static_cast<QApplyRoster*>(data);
+}
+
+QString ApplyRosterDelegate::accessibleText(TreeNode* node, ITreeCell*) const
+{
+    if (!node || node->nodeType() != kApplyNode || !node->userData)
+        return QString();
+    const auto* apply = static_cast<const QApplyRoster*>(node->userData);
+    QStringList parts{apply->showName};
+    if (!apply->intro.isEmpty())
+        parts << apply->intro;
+    // A pending application says so through its Agree and Refuse buttons, the others by their state.
+    const QString status = ApplyRosterCell::statusText(apply->status);
+    if (!(apply->applyType == 2 && apply->status == 1) && !status.isEmpty())
+        parts << status;
+    return parts.join(QStringLiteral(", "));
 }
 
 void ApplyRosterDelegate::leftClicked(Cell, TreeNode* node, int area)

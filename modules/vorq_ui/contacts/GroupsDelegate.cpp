@@ -56,6 +56,17 @@ void GroupsDelegate::releaseNodeData(int nodeType, void* data)
         delete static_cast<QGroupInfo*>(data);
 }
 
+QString GroupsDelegate::accessibleText(TreeNode* node, ITreeCell*) const
+{
+    if (!node || !node->userData)
+        return QString();
+    if (node->nodeType() == kTeamNode)
+        return static_cast<const QTeamInfo*>(node->userData)->teamName;
+    if (node->nodeType() == kGroupNode)
+        return static_cast<const QGroupInfo*>(node->userData)->nickname;
+    return QString();
+}
+
 void GroupsDelegate::showTooltip(Cell cell, TreeNode* node, int area)
 {
     if (cell && node && area == kNameArea)

@@ -6,6 +6,7 @@
 #include "vorq_core/SessionTypes.h"
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_ui/utils/OrganisationList.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/tree/TreeNode.h"
@@ -46,6 +47,17 @@ void OrgDelegate::releaseNodeData(int nodeType, void* data)
         delete static_cast<QAdvisoryGroup*>(data);
     else if (nodeType == kColleagueNode)
         delete static_cast<QUserInfo*>(data);
+}
+
+QString OrgDelegate::accessibleText(TreeNode* node, ITreeCell*) const
+{
+    if (!node || !node->userData)
+        return QString();
+    if (node->nodeType() == kGroupNode)
+        return static_cast<const QAdvisoryGroup*>(node->userData)->name;
+    if (node->nodeType() == kColleagueNode)
+        return OrganisationList::agentText(*static_cast<const QUserInfo*>(node->userData));
+    return QString();
 }
 
 void OrgDelegate::doubleClicked(Cell, TreeNode* node)

@@ -69,11 +69,11 @@ void QuickEmojiWidget::showEmojis(const QVector<QEmoji*>& emojis)
         item->setToolTip(ResMgrService::Instance()->getFaceText(emoji->emojiCode));
         connect(item, &EmojiItem::sigLeftCicked, this, &QuickEmojiWidget::itemLeftClicked);
         item->move(x, y);
-        item->show();
         m_items.push_back(item);
         x += size.width() + DpiTool::scaleDefault(kStripGap);
     }
     setFixedHeight(DpiTool::scaleDefault(kStripHeight));
+    showWholeFaces();
     setVisible(!emojis.isEmpty());
     qDeleteAll(emojis);
     LOG_INFO("vorq::QuickEmojiWidget::showEmojis leave");
@@ -82,6 +82,18 @@ void QuickEmojiWidget::showEmojis(const QVector<QEmoji*>& emojis)
 void QuickEmojiWidget::itemLeftClicked(int, const QString& path, const QString& code)
 {
     emit sigClickedEmoji(path, code);
+}
+
+void QuickEmojiWidget::showWholeFaces()
+{
+    for (EmojiItem* item : qAsConst(m_items))
+        item->setVisible(item->geometry().right() < width());
+}
+
+void QuickEmojiWidget::resizeEvent(QResizeEvent* event)
+{
+    BaseWidget::resizeEvent(event);
+    showWholeFaces();
 }
 
 void QuickEmojiWidget::changeEvent(QEvent* event)

@@ -36,9 +36,12 @@ signals:
 protected:
     // The faces' tool tips follow the interface language.
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void itemLeftClicked(int type, const QString& path, const QString& code);
+    // A face shows whole or not at all: those past the strip's right edge wait for room.
+    void showWholeFaces();
 
     std::shared_ptr<WeakFlag> m_alive;
     QVector<EmojiItem*> m_items;

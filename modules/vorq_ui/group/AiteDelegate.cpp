@@ -33,6 +33,12 @@ void AiteDelegate::releaseNodeData(int nodeType, void* data)
     GroupRows::releaseRow(nodeType, data);
 }
 
+QString AiteDelegate::accessibleText(TreeNode* node, ITreeCell*) const
+{
+    const QGroupMemberInfo* member = GroupRows::memberOf(node);
+    return member ? AiteCell::memberName(*member) : QString();
+}
+
 void AiteDelegate::leftClicked(Cell, TreeNode* node, int)
 {
     if (!node || node->nodeType() != kMemberNode || !node->userData)

@@ -78,6 +78,14 @@ void InviteMembersDelegate::releaseNodeData(int nodeType, void* data)
         delete static_cast<QUserInfo*>(data);
 }
 
+QString InviteMembersDelegate::accessibleText(TreeNode* node, ITreeCell*) const
+{
+    const QUserInfo* person = personOf(node);
+    if (!person)
+        return QString();
+    return person->showName.isEmpty() ? person->pin : person->showName;
+}
+
 void InviteMembersDelegate::beforeDrawCell(Cell cell, TreeNode* node)
 {
     auto* row = dynamic_cast<InviteMemberCell*>(cell.get());

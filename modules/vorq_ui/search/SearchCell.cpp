@@ -326,6 +326,38 @@ int SearchCell::drawVenderTag(CustomPainter& draw, const QSearchInfo& info, cons
     return x + titleWidth;
 }
 
+QString SearchCell::personTitle(const QSearchInfo& info)
+{
+    const QString masked = UserService::desensitizePin(info.app, info.pin);
+    if (masked == info.showName)
+        return masked;
+    if (!info.maskedPin.isEmpty())
+        return info.maskedPin;
+    return masked + QLatin1Char('(') + info.showName + QLatin1Char(')');
+}
+
+QString SearchCell::readOut(const QSearchInfo& info, int kind)
+{
+    const bool named = !info.userName.isEmpty() && !info.shopName.isEmpty();
+    const QString account = info.userName + QStringLiteral("@") + info.shopName;
+    switch (kind) {
+    case 2: {
+        const QString summary = MessageUtil::messageSummary(info.msgSummary.toStdString());
+        const QString title = named ? account : info.showName;
+        return summary.isEmpty() ? title : title + QStringLiteral(", ") + summary;
+    }
+    case 3:
+    case 5:
+    case 6:
+    case 7:
+        return named ? account : personTitle(info);
+    case 4:
+        return info.showName;
+    default:
+        return QString();
+    }
+}
+
 void SearchCell::drawChatRecord(CustomPainter& draw, const QSearchInfo& info, const TreeCellOption& option)
 {
     const QRect row(0, 0, option.rect.width(), option.rect.height());
@@ -370,14 +402,7 @@ void SearchCell::drawPerson(CustomPainter& draw, const QSearchInfo& info, const 
         m_buttonRect = searchRowAbsolute(draw, button);
         draw.drawText(tr("Consultation"), button, searchRowHighlightColour, 12, Qt::AlignCenter);
     }
-    const QString masked = UserService::desensitizePin(info.app, info.pin);
-    QString title;
-    if (masked == info.showName)
-        title = masked;
-    else if (!info.maskedPin.isEmpty())
-        title = info.maskedPin;
-    else
-        title = masked + QLatin1Char('(') + info.showName + QLatin1Char(')');
+    const QString title = personTitle(info);
     const int x = DpiTool::scaleDefault(60);
     const int y = DpiTool::scaleDefault(22);
     const int height = DpiTool::scaleDefault(16);

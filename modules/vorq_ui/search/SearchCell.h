@@ -52,6 +52,8 @@ public:
     // Another store's record gets a vendor tag: kinds 2, 3, 6 and 7 only, never for the
     // agent's own vendor or a "store_" one.
     static bool isOtherStore(const QSearchInfo& info, int kind);
+    // What the row of the kind shows of the record: its title, with the message of a chat record.
+    static QString readOut(const QSearchInfo& info, int kind);
 
 private:
     QSearchInfo* record() const;
@@ -62,6 +64,7 @@ private:
     void venderNameChanged(const QString& venderId, const QString& name);
     bool watchesPeople() const;
 
+    static QString personTitle(const QSearchInfo& info);
     void drawAvatar(CustomPainter& draw, const QSearchInfo& info);
     // Cuts the title's room so that the tag fits; answers the title's right edge.
     int drawVenderTag(CustomPainter& draw, const QSearchInfo& info, const QString& title, int x, int y, int right);

@@ -52,6 +52,13 @@ void SearchDelegate::releaseNodeData(int nodeType, void* data)
         delete static_cast<QSearchInfo*>(data);
 }
 
+QString SearchDelegate::accessibleText(TreeNode* node, ITreeCell*) const
+{
+    if (!node || node->nodeType() != kItemNode || !node->userData)
+        return QString();
+    return SearchCell::readOut(*static_cast<const QSearchInfo*>(node->userData), m_kind);
+}
+
 void SearchDelegate::showTooltip(Cell cell, TreeNode* node, int area)
 {
     if (!cell || !node || (area != SearchCell::TagArea && area != SearchCell::UserNameArea &&

@@ -162,9 +162,11 @@ PersonalDataDialog::PersonalDataDialog(const QString& app, const QString& pin, c
     right->addLayout(form);
     right->addStretch();
 
+    // Closer than the design's 30 and 25 on the right: the English count line, up to the
+    // largest count, takes the room.
     auto* content = new QHBoxLayout;
-    content->setSpacing(DpiTool::scaleDefault(30));
-    content->setContentsMargins(DpiTool::scaleDefault(12), DpiTool::scaleDefault(14), DpiTool::scaleDefault(25),
+    content->setSpacing(DpiTool::scaleDefault(15));
+    content->setContentsMargins(DpiTool::scaleDefault(12), DpiTool::scaleDefault(14), DpiTool::scaleDefault(15),
                                 DpiTool::scaleDefault(25));
     content->addLayout(left);
     content->addLayout(right);

@@ -16,6 +16,7 @@
 #include <QCursor>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QStringList>
 #include <QTimer>
 #include <QToolTip>
 
@@ -64,6 +65,24 @@ void IncomingNoAgentDelegate::releaseNodeData(int nodeType, void* data)
 {
     if (nodeType == kInfoNode)
         delete static_cast<QIncomingNoAgentInfo*>(data);
+}
+
+QString IncomingNoAgentDelegate::accessibleText(TreeNode* node, ITreeCell* cell) const
+{
+    const QIncomingNoAgentInfo* info = infoOf(node);
+    if (!info)
+        return QString();
+    // The seconds as the row's badge counts them, then the store and the alert.
+    const auto* infoCell = dynamic_cast<const IncomingNoAgentCell*>(cell);
+    const qint64 seconds = infoCell ? infoCell->seconds() : 1;
+    QStringList parts{customerRowText(info->customerPin, 0,
+                                      noReplyBadge(NoReplyBadgeStyle::IncomingNoAgent, 1, 1 + seconds * 1000))};
+    const QString store = info->storeName.isEmpty() ? info->storeId : info->storeName;
+    if (!store.isEmpty())
+        parts << store;
+    if (!info->alertMsg.isEmpty())
+        parts << info->alertMsg;
+    return parts.join(QStringLiteral(", "));
 }
 
 void IncomingNoAgentDelegate::showTooltip(Cell cell, TreeNode* node, int area)

@@ -30,6 +30,7 @@ public:
     Cell createCell(TreeNode* node) override;
     Qt::ItemFlags nodeFlags(TreeNode* node) override;
     void releaseNodeData(int nodeType, void* data) override;
+    QString accessibleText(TreeNode* node, ITreeCell* cell) const override;
     void showTooltip(Cell cell, TreeNode* node, int area) override;
     void leftClicked(Cell cell, TreeNode* node, int area) override;
 

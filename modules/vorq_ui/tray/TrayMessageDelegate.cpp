@@ -55,6 +55,23 @@ void TrayMessageDelegate::releaseNodeData(int nodeType, void* data)
         delete static_cast<QSessionInfo*>(data);
 }
 
+QString TrayMessageDelegate::accessibleText(TreeNode* node, ITreeCell* cell) const
+{
+    const QSessionInfo* session = sessionOf(node);
+    if (!session)
+        return QString();
+    const auto* messageCell = dynamic_cast<const TrayMessageCell*>(cell);
+    const QString name = messageCell && !messageCell->name().isEmpty() ? messageCell->name() : session->pin;
+    // The wait and the last message as the row draws them.
+    const NoReplyBadge wait = session->sessionType == QSessionInfo::TypeConsultation
+                                  ? noReplyBadge(NoReplyBadgeStyle::TrayMessage, qint64(session->noReplyTime),
+                                                 qint64(TimeCorrector::currentTimestamp()))
+                                  : NoReplyBadge();
+    const QString summary = MessageUtil::messageSummary(session->lastMsg.toStdString());
+    const QString row = customerRowText(name, session->unreadCount, wait);
+    return summary.isEmpty() ? row : row + QStringLiteral(", ") + summary;
+}
+
 void TrayMessageDelegate::leftClicked(Cell, TreeNode* node, int)
 {
     if (const QSessionInfo* session = sessionOf(node))

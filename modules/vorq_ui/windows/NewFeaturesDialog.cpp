@@ -33,6 +33,10 @@ constexpr int kBaseHeight = 100;
 constexpr int kAnchoredHeight = 200;
 constexpr int kPictureEdge = 240;
 constexpr int kDescHeight = 32;
+constexpr int kShadow = 8;
+constexpr int kMargin = 15;
+// The description's width: the window's less its shadow and the panel's margins.
+constexpr int kDescWidth = kWidth - 2 * kShadow - 2 * kMargin;
 constexpr int kGap = 10;
 constexpr int kResizeDelayMs = 100;
 constexpr int kIdleTicksToClose = 10;
@@ -84,7 +88,7 @@ NewFeaturesDialog::NewFeaturesDialog(QWidget* parent, const QPoint& anchor)
     setAttribute(Qt::WA_TranslucentBackground);
     auto* outer = new QVBoxLayout(this);
     outer->setSpacing(0);
-    const int shadow = DpiTool::scaleDefault(8);
+    const int shadow = DpiTool::scaleDefault(kShadow);
     outer->setContentsMargins(shadow, shadow, shadow, shadow);
     auto* panel = new BaseWidget(this);
     panel->setObjectName(QStringLiteral("DlgWidget"));
@@ -93,7 +97,7 @@ NewFeaturesDialog::NewFeaturesDialog(QWidget* parent, const QPoint& anchor)
 
     auto* content = new QVBoxLayout(panel);
     content->setSpacing(DpiTool::scaleDefault(10));
-    const int margin = DpiTool::scaleDefault(15);
+    const int margin = DpiTool::scaleDefault(kMargin);
     content->setContentsMargins(margin, margin, margin, margin);
 
     auto* titleRow = new QHBoxLayout;
@@ -209,8 +213,11 @@ void NewFeaturesDialog::showCurrent()
     m_titleLabel->setLabelText(notice.title, QString());
     m_titleLabel->setVisible(!notice.title.isEmpty());
     m_descLabel->setText(notice.content);
+    // Two lines' room at least, and all the lines the text takes: the second line's
+    // descenders do not fit the design's 32.
     if (!notice.content.isEmpty())
-        m_descLabel->setFixedHeight(DpiTool::scaleDefault(kDescHeight));
+        m_descLabel->setFixedHeight(qMax(DpiTool::scaleDefault(kDescHeight),
+                                         m_descLabel->heightForWidth(DpiTool::scaleDefault(kDescWidth))));
     m_descLabel->setVisible(!notice.content.isEmpty());
     // The picture shows once decoded; until then its place stays empty.
     m_imageLabel->setPixmap(QPixmap());

@@ -185,7 +185,8 @@ void AttachmentDownloader::initUi()
 
     auto* bottom = new QHBoxLayout;
     bottom->setContentsMargins(DpiTool::scaleDefault(10), DpiTool::scaleDefault(5), DpiTool::scaleDefault(20), DpiTool::scaleDefault(5));
-    bottom->setSpacing(DpiTool::scaleDefault(10));
+    // 8 apart, not the design's 10: the tip keeps its whole text beside the three buttons.
+    bottom->setSpacing(DpiTool::scaleDefault(8));
     m_selectAll = new CheckBox(tr("Select All"), content);
     m_selectAll->setObjectName(QStringLiteral("SelectAllBox"));
     m_selectAll->setTristate(true);

@@ -154,6 +154,15 @@ void DownloaderDelegate::releaseNodeData(int nodeType, void* data)
         delete static_cast<QAttachmentDownload*>(data);
 }
 
+QString DownloaderDelegate::accessibleText(TreeNode* node, ITreeCell*) const
+{
+    const QAttachmentDownload* record = recordOf(node);
+    if (!record)
+        return QString();
+    const QString state = DownloaderCell::stateText(record->state);
+    return state.isEmpty() ? record->fileName : record->fileName + QStringLiteral(", ") + state;
+}
+
 void DownloaderDelegate::beforeDrawCell(Cell cell, TreeNode* node)
 {
     auto* downloader = dynamic_cast<DownloaderCell*>(cell.get());

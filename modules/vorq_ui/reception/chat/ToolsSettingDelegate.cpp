@@ -54,6 +54,12 @@ Qt::ItemFlags ToolsSettingDelegate::nodeFlags(TreeNode* node)
     return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
 }
 
+QString ToolsSettingDelegate::accessibleText(TreeNode* node, ITreeCell*) const
+{
+    const ToolSettingInfo* tool = toolOfNode(node);
+    return tool ? tool->name : QString();
+}
+
 QStringList ToolsSettingDelegate::mimeTypes() const
 {
     return {QString::fromLatin1(kMimeType)};

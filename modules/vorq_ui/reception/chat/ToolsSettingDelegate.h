@@ -19,6 +19,7 @@ public:
     QSize cellSizeHint(TreeNode* node, const QRect& rect) override;
     Cell createCell(TreeNode* node) override;
     Qt::ItemFlags nodeFlags(TreeNode* node) override;
+    QString accessibleText(TreeNode* node, ITreeCell* cell) const override;
     // The records belong to the dialog.
     void releaseNodeData(int, void*) override {}
     QStringList mimeTypes() const override;

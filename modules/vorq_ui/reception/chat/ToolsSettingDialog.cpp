@@ -68,6 +68,8 @@ ToolItemWidget::ToolItemWidget(ToolSettingInfo* info, QWidget* parent)
     m_icon->setEnabled(false);
     m_icon->setFlat(true);
     m_icon->setStyleSheet(QStringLiteral("border:none;background:transparent;"));
+    // The tool's picture beside its name: no control of its own.
+    m_icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     iconLayout->addWidget(m_icon, 0, Qt::AlignCenter);
     layout->addWidget(iconBox);
     layout->addSpacing(DpiTool::scaleDefault(7));
@@ -221,8 +223,16 @@ void ToolsSettingDialog::initUi()
         button->setEnabled(false);
         return button;
     };
-    for (const char* name : {"emojiBtn", "sendImgBtn", "sendFileBtn", "sendVideoBtn"}) {
+    // The fixed tools' pictures say which tool each is, as the input box's buttons do.
+    const std::pair<const char*, const char*> fixedTools[] = {
+        {"emojiBtn", QT_TR_NOOP("select face")},
+        {"sendImgBtn", QT_TR_NOOP("send image")},
+        {"sendFileBtn", QT_TR_NOOP("send file")},
+        {"sendVideoBtn", QT_TR_NOOP("send video")},
+    };
+    for (const auto& [name, tool] : fixedTools) {
         PushButton* button = fixedButton(name, 18, 18);
+        button->setToolTip(tr(tool));
         if (qstrcmp(name, "sendFileBtn") == 0)
             button->setIcon(QIcon());
         fixedRow->addWidget(button);
@@ -230,8 +240,12 @@ void ToolsSettingDialog::initUi()
     auto* screenBox = new QHBoxLayout;
     screenBox->setContentsMargins(1, 1, 1, 1);
     screenBox->setSpacing(1);
-    screenBox->addWidget(fixedButton("screenBtn", 18, 18));
-    screenBox->addWidget(fixedButton("screenMenuBtn", 7, 5));
+    PushButton* screenButton = fixedButton("screenBtn", 18, 18);
+    screenButton->setToolTip(tr("screen shot"));
+    screenBox->addWidget(screenButton);
+    PushButton* screenMenuButton = fixedButton("screenMenuBtn", 7, 5);
+    screenMenuButton->setToolTip(tr("screen shot menu"));
+    screenBox->addWidget(screenMenuButton);
     fixedRow->addLayout(screenBox);
     fixedRow->addStretch();
     rightLayout->addLayout(fixedRow);

@@ -102,6 +102,12 @@ void BizTagDelegate::releaseNodeData(int nodeType, void* data)
         delete static_cast<BizTagNodeData*>(data);
 }
 
+QString BizTagDelegate::accessibleText(TreeNode* node, ITreeCell*) const
+{
+    const BizTagNodeData* data = tagDataOf(node);
+    return data ? data->tagName : QString();
+}
+
 void BizTagDelegate::leftClicked(Cell cell, TreeNode* node, int)
 {
     BizTagNodeData* data = tagDataOf(node);

@@ -9,6 +9,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QStringList>
 #include <QSvgRenderer>
 
 #include <algorithm>
@@ -47,6 +48,21 @@ void drawOrderText(QPainter* painter, const QRect& rect, int pixelSize, const QC
     painter->drawText(rect, flags, text);
 }
 
+QString orderIdText(const QOrderInfo& order)
+{
+    return OrderSelectorCell::tr("Order ID ") + order.orderId;
+}
+
+QString amountText(const QOrderInfo& order)
+{
+    return QStringLiteral("\uFFE5") + QString::number(order.shouldPay, 'g', 6);
+}
+
+QString piecesText(const QOrderInfo& order)
+{
+    return OrderSelectorCell::tr("%1 pieces").arg(order.totalCount);
+}
+
 } // namespace
 
 int OrderSelectorDelegate::cellHeight()
@@ -77,6 +93,12 @@ void OrderSelectorDelegate::releaseNodeData(int nodeType, void* data)
 {
     if (nodeType == kOrderNode)
         delete static_cast<QOrderInfo*>(data);
+}
+
+QString OrderSelectorDelegate::accessibleText(TreeNode* node, ITreeCell*) const
+{
+    const QOrderInfo* order = orderOfNode(node);
+    return order ? OrderSelectorCell::readOut(*order) : QString();
 }
 
 void OrderSelectorDelegate::beforeDrawCell(Cell cell, TreeNode* node)
@@ -157,6 +179,14 @@ void OrderSelectorCell::cancelPictures()
     m_pictures.clear();
 }
 
+QString OrderSelectorCell::readOut(const QOrderInfo& order)
+{
+    QStringList texts{orderIdText(order), amountText(order), piecesText(order)};
+    if (!order.status.isEmpty())
+        texts << order.status;
+    return texts.join(QStringLiteral(", "));
+}
+
 int OrderSelectorCell::drawNode(TreeNode* node, QPainter* painter, const TreeCellOption& option)
 {
     const QOrderInfo* order = orderOfNode(node);
@@ -200,7 +230,7 @@ int OrderSelectorCell::drawNode(TreeNode* node, QPainter* painter, const TreeCel
                  grey, Qt::AlignCenter, order->time);
         idWidth -= timeWidth + orderScaled(4);
     }
-    const QString idText = tr("Order ID ") + order->orderId;
+    const QString idText = orderIdText(*order);
     const int idTextWidth = UiUtils::getTextWidth(idText, small) + orderScaled(4);
     if (idTextWidth > idWidth)
         drawOrderText(painter, QRect(origin.x() + orderScaled(40), origin.y() + orderScaled(5), idWidth, orderScaled(20)), 12, grey,
@@ -223,13 +253,13 @@ int OrderSelectorCell::drawNode(TreeNode* node, QPainter* painter, const TreeCel
     }
 
     // Right column: amount, pieces, status.
-    const QString amount = QStringLiteral("\uFFE5") + QString::number(order->shouldPay, 'g', 6);
+    const QString amount = amountText(*order);
     const int columnLeft = origin.x() + orderScaled(40);
     const int columnWidth = right - orderScaled(40);
     drawOrderText(painter, QRect(columnLeft, origin.y() + orderScaled(28), columnWidth, orderScaled(20)), 14,
              QColor(QStringLiteral("#000000")), Qt::AlignRight | Qt::AlignVCenter, amount);
     drawOrderText(painter, QRect(columnLeft, origin.y() + orderScaled(48), columnWidth, orderScaled(14)), 10, grey,
-             Qt::AlignRight | Qt::AlignVCenter, tr("%1 pieces").arg(order->totalCount));
+             Qt::AlignRight | Qt::AlignVCenter, piecesText(*order));
     if (!order->status.isEmpty())
         drawOrderText(painter, QRect(columnLeft, origin.y() + orderScaled(62), columnWidth, orderScaled(14)), 10,
                  QColor(QStringLiteral("#FA2C19")), Qt::AlignRight | Qt::AlignVCenter, order->status);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class QOrderInfo;
 class WeakFlag;
 
 namespace vorq {
@@ -32,6 +33,7 @@ public:
     Cell createCell(TreeNode* node) override;
     Qt::ItemFlags nodeFlags(TreeNode* node) override;
     void releaseNodeData(int nodeType, void* data) override;
+    QString accessibleText(TreeNode* node, ITreeCell* cell) const override;
     void beforeDrawCell(Cell cell, TreeNode* node) override;
     void leftClicked(Cell cell, TreeNode* node, int area) override;
 
@@ -64,6 +66,9 @@ public:
     int drawNode(TreeNode* node, QPainter* painter, const TreeCellOption& option) override;
     int hitTest(TreeNode* node, const QPoint& pos, const QRect& rect) override;
     QString tooltipText(int area) override;
+
+    // The texts the row shows, in their order: id, amount, pieces, status.
+    static QString readOut(const QOrderInfo& order);
 
 private:
     void cancelPictures();

@@ -4,6 +4,7 @@
 #include "vorq_core/SessionTypes.h"
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_ui/utils/OrganisationList.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 
@@ -46,6 +47,17 @@ void WaiterSelectorDelegate::releaseNodeData(int nodeType, void* data)
         delete static_cast<QAdvisoryGroup*>(data);
     else if (nodeType == kAgentNode)
         delete static_cast<QUserInfo*>(data);
+}
+
+QString WaiterSelectorDelegate::accessibleText(TreeNode* node, ITreeCell*) const
+{
+    if (!node || !node->userData)
+        return QString();
+    if (node->nodeType() == kGroupNode)
+        return WaiterSelectorCell::groupTitle(*static_cast<const QAdvisoryGroup*>(node->userData));
+    if (node->nodeType() == kAgentNode)
+        return OrganisationList::agentText(*static_cast<const QUserInfo*>(node->userData));
+    return QString();
 }
 
 void WaiterSelectorDelegate::leftClicked(Cell, TreeNode* node, int)

@@ -1,6 +1,8 @@
 #include "TransferDelegate.h"
 
 #include "TransferCell.h"
+#include "vorq_ui/reception/selector/WaiterSelectorCell.h"
+#include "vorq_ui/utils/OrganisationList.h"
 #include "vorq_core/SessionTypes.h"
 #include "vorq_core/UserTypes.h"
 #include "vorq_ui_base/DpiTool.h"
@@ -41,6 +43,15 @@ void TransferDelegate::releaseNodeData(int nodeType, void* data)
         delete static_cast<QUserInfo*>(data);
     else
         delete static_cast<QAdvisoryGroup*>(data);
+}
+
+QString TransferDelegate::accessibleText(TreeNode* node, ITreeCell*) const
+{
+    if (!node || !node->userData)
+        return QString();
+    if (node->nodeType() == kItemNode && m_mode == 1)
+        return OrganisationList::agentText(*static_cast<const QUserInfo*>(node->userData));
+    return WaiterSelectorCell::groupTitle(*static_cast<const QAdvisoryGroup*>(node->userData));
 }
 
 void TransferDelegate::leftClicked(Cell cell, TreeNode* node, int area)

@@ -150,6 +150,7 @@ void TransferDialog::initUi()
     tipRow->addStretch();
     auto* tipClose = new PushButton(m_tipWidget);
     tipClose->setObjectName(QStringLiteral("tip_closed"));
+    tipClose->setToolTip(tr("Close the notice"));
     m_tipClose = tipClose;
     tipRow->addWidget(tipClose);
     connect(tipClose, &QPushButton::clicked, m_tipWidget, &QWidget::hide);

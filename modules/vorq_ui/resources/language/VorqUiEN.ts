@@ -6031,6 +6031,30 @@ Please handle the situation patiently and actively resolve the issue</translatio
         <source>Help customers pick products and place orders</source>
         <translation>Help customers pick products and place orders</translation>
     </message>
+    <message>
+        <source>select face</source>
+        <translation>select face</translation>
+    </message>
+    <message>
+        <source>send image</source>
+        <translation>send image</translation>
+    </message>
+    <message>
+        <source>send file</source>
+        <translation>send file</translation>
+    </message>
+    <message>
+        <source>send video</source>
+        <translation>send video</translation>
+    </message>
+    <message>
+        <source>screen shot</source>
+        <translation>screen shot</translation>
+    </message>
+    <message>
+        <source>screen shot menu</source>
+        <translation>screen shot menu</translation>
+    </message>
 </context>
 <context>
     <name>vorq::TransferCell</name>
@@ -6080,6 +6104,10 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <message>
         <source>Transfer failed</source>
         <translation>Transfer failed</translation>
+    </message>
+    <message>
+        <source>Close the notice</source>
+        <translation>Close the notice</translation>
     </message>
 </context>
 <context>

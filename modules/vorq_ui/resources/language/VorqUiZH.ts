@@ -6031,6 +6031,30 @@ Please handle the situation patiently and actively resolve the issue</source>
         <source>Help customers pick products and place orders</source>
         <translation>帮助客户选购商品并下单</translation>
     </message>
+    <message>
+        <source>select face</source>
+        <translation>表情</translation>
+    </message>
+    <message>
+        <source>send image</source>
+        <translation>图片</translation>
+    </message>
+    <message>
+        <source>send file</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>send video</source>
+        <translation>视频</translation>
+    </message>
+    <message>
+        <source>screen shot</source>
+        <translation>截图</translation>
+    </message>
+    <message>
+        <source>screen shot menu</source>
+        <translation>截图选项</translation>
+    </message>
 </context>
 <context>
     <name>vorq::TransferCell</name>
@@ -6080,6 +6104,10 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>Transfer failed</source>
         <translation>转接失败</translation>
+    </message>
+    <message>
+        <source>Close the notice</source>
+        <translation>关闭提示</translation>
     </message>
 </context>
 <context>

@@ -3,6 +3,7 @@
 #include "GroupSessionCell.h"
 #include "vorq_core/SessionService.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_ui/tray/NoReplyBadge.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/tree/ITreeCell.h"
@@ -50,6 +51,15 @@ void GroupSessionDelegate::releaseNodeData(int nodeType, void* data)
 {
     if (nodeType == kSessionNode)
         delete static_cast<GroupSessionRow*>(data);
+}
+
+QString GroupSessionDelegate::accessibleText(TreeNode* node, ITreeCell*) const
+{
+    const GroupSessionRow* row = rowOf(node);
+    if (!row)
+        return QString();
+    return customerRowText(row->groupName.isEmpty() ? row->session.pin : row->groupName, row->session.unreadCount,
+                           NoReplyBadge());
 }
 
 void GroupSessionDelegate::showTooltip(Cell cell, TreeNode* node, int area)

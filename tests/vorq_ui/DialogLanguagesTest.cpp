@@ -1,0 +1,76 @@
+// The dialogs the main screens open, in each language as the agent chose it: in Chinese no
+// caption is left in English, in English none is left in Chinese.
+#include "WorkbenchTest.h"
+
+#include "common/Languages.h"
+#include "common/TestSupport.h"
+#include "vorq_ui/reception/chat/AttachmentDownloader.h"
+#include "vorq_ui/reception/chat/ToolsSettingDialog.h"
+#include "vorq_ui/setting/AboutDialog.h"
+#include "vorq_ui/title/PersonalDataDialog.h"
+#include "vorq_ui/windows/QuitConfirmDialog.h"
+#include "vorq_ui/windows/StatusConfirmDialog.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// What a dialog shows that is no translation: the product's and the maker's names, the
+// agent's account, versions and addresses.
+const QStringList kNames = {QStringLiteral("Tallo"), QStringLiteral("Zorvan"), QStringLiteral("agent01"),
+                            QStringLiteral("Agent01"), QStringLiteral("tallo workbench"),
+                            QStringLiteral("https://"), QStringLiteral("nickname")};
+
+struct Dialog
+{
+    const char* name;
+    // Opens the dialog over the window as the screen's control does; it goes with the window.
+    std::function<QWidget*(QWidget* window)> open;
+};
+
+const Dialog kDialogs[] = {
+    {"quit prompt", [](QWidget* window) { return new vorq::QuitConfirmDialog(0, window); }},
+    {"status prompt", [](QWidget* window) { return new vorq::StatusConfirmDialog(window); }},
+    {"personal data",
+     [](QWidget* window) { return new vorq::PersonalDataDialog(QString(), QString(), QString(), 128, window); }},
+    {"about",
+     [](QWidget* window) {
+         vorq::AboutDialog::showDialog(window);
+         return static_cast<QWidget*>(vorq::AboutDialog::openDialog());
+     }},
+    {"tool bar settings", [](QWidget* window) { return vorq::ToolsSettingDialog::showDialog(window); }},
+    {"download manager", [](QWidget*) { return vorq::AttachmentDownloader::showDownloader(1); }},
+};
+
+using DialogLanguagesTest = WorkbenchTest;
+
+TEST_F(DialogLanguagesTest, EachDialogSpeaksTheChosenLanguageOnly)
+{
+    for (const Dialog& dialog : kDialogs) {
+        SCOPED_TRACE(dialog.name);
+        for (bool chinese : {true, false}) {
+            std::unique_ptr<testsupport::InChinese> language =
+                chinese ? std::make_unique<testsupport::InChinese>() : nullptr;
+            auto window = std::make_unique<QWidget>();
+            window->resize(1280, 800);
+            window->show();
+            QPointer<QWidget> shown = dialog.open(window.get());
+            ASSERT_TRUE(shown);
+            shown->show();
+            testsupport::pumpFor(200);
+            const QStringList wrong = chinese ? testsupport::untranslatedTexts(shown, kNames)
+                                              : testsupport::chineseTexts(shown, kNames);
+            EXPECT_TRUE(wrong.isEmpty()) << (chinese ? "in Chinese: " : "in English: ")
+                                         << wrong.join(" | ").toStdString();
+            // A dialog that is no child of the window goes by itself.
+            if (shown && shown->parent() != window.get())
+                delete shown.data();
+            window.reset();
+        }
+    }
+}
+
+} // namespace

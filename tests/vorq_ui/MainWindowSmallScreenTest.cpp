@@ -1,0 +1,110 @@
+// The assembled main window on a 1280 by 720 screen with a window manager: it opens inside
+// the screen, goes down to its minimum, and there every column of the reception screen
+// keeps its bounds and every panel fits.
+#include "AssembledWindow.h"
+
+#include "common/Fit.h"
+#include "common/TestSupport.h"
+#include "vorq_ui/reception/ReceptionContainerWidget.h"
+#include "vorq_ui/reception/chat/ReceptionChatPanelWidget.h"
+#include "vorq_ui/reception/plugin/ReceptionPluginPanelWidget.h"
+#include "vorq_ui/reception/quickReply/QuickReplyPanel.h"
+#include "vorq_ui/reception/session/ReceptionSessionPanel.h"
+#include "vorq_ui_base/DpiTool.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSplitter>
+
+namespace {
+
+using vorq::DpiTool;
+
+class RealWindowsSmallScreen : public AssembledWindowTest
+{
+protected:
+    QRect placement() const override { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+    vorq::ReceptionContainerWidget* reception() const { return window->findChild<vorq::ReceptionContainerWidget*>(); }
+
+    // The reception screen's columns, left to right, with their bounds.
+    struct Column
+    {
+        const char* name;
+        QWidget* widget;
+        int minimum;
+        int maximum;
+    };
+    std::vector<Column> columns() const
+    {
+        vorq::ReceptionContainerWidget* screen = reception();
+        return {{"session", screen->sessionPanel(), 270, 280},
+                {"chat", screen->chatPanel(), 410, QWIDGETSIZE_MAX},
+                {"quick reply", screen->quickReplyPanel(), 132, 280},
+                {"plug-in", screen->pluginPanel(), 360, QWIDGETSIZE_MAX}};
+    }
+    std::vector<int> widths() const
+    {
+        std::vector<int> shown;
+        for (const Column& column : columns())
+            shown.push_back(column.widget->width());
+        return shown;
+    }
+
+    bool resizedTo(const QSize& size)
+    {
+        window->resize(size);
+        return testsupport::pumpUntil([&] { return window->size() == size; }, 5000);
+    }
+};
+
+TEST_F(RealWindowsSmallScreen, TheMainWindowFitsTheScreenAndItsPanelsGiveWayDownToItsMinimum)
+{
+    const QRect screen = placement();
+    ASSERT_EQ(screen.size(), QSize(1280, 720)) << "the case is written for that screen";
+    ASSERT_EQ(vorq::DpiTool::scaleDefault(100), 100) << "a screen this narrow takes no larger scale";
+    // Placed once the stored size has come: inside the screen, with room around it.
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return screen.contains(window->frameGeometry()); }, 5000))
+        << window->frameGeometry().x() << "," << window->frameGeometry().y() << " "
+        << window->frameGeometry().width() << "x" << window->frameGeometry().height();
+    const QSize minimum = window->minimumSize();
+    EXPECT_EQ(minimum, QSize(1275, 700));
+    ASSERT_NE(reception(), nullptr);
+
+    // A chat open, so that every panel shows what it shows at work.
+    ASSERT_TRUE(customersWrite({"cust1"}));
+    ASSERT_TRUE(openConsultation("cust1"));
+
+    // From the default width down to the minimum, the columns give way and none grows.
+    ASSERT_TRUE(resizedTo(QSize(1564, minimum.height()))) << window->width() << "x" << window->height();
+    std::vector<int> before = widths();
+    for (int width : {1500, 1420, 1350, minimum.width()}) {
+        SCOPED_TRACE(width);
+        ASSERT_TRUE(resizedTo(QSize(width, minimum.height()))) << window->width() << "x" << window->height();
+        testsupport::pumpFor(100);
+        const std::vector<int> now = widths();
+        for (std::size_t i = 0; i < now.size(); ++i)
+            EXPECT_LE(now[i], before[i]) << columns()[i].name << " grew as the window narrowed";
+        before = now;
+    }
+    ASSERT_TRUE(resizedTo(minimum));
+    testsupport::pumpFor(300);
+
+    // At the minimum each column within its bounds, all of them inside the window.
+    const QRect inside = window->rect();
+    for (const Column& column : columns()) {
+        SCOPED_TRACE(column.name);
+        ASSERT_TRUE(column.widget->isVisible());
+        EXPECT_GE(column.widget->width(), DpiTool::scaleDefault(column.minimum));
+        if (column.maximum != QWIDGETSIZE_MAX) {
+            EXPECT_LE(column.widget->width(), DpiTool::scaleDefault(column.maximum));
+        }
+        const QRect placed(column.widget->mapTo(window.data(), QPoint(0, 0)), column.widget->size());
+        EXPECT_TRUE(inside.contains(placed)) << placed.x() << "," << placed.y() << " " << placed.width() << "x"
+                                             << placed.height();
+    }
+    const QStringList faults = testsupport::fitFaults(window.data());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
+}
+
+} // namespace
