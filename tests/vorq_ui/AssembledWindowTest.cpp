@@ -149,7 +149,7 @@ TEST_F(AssembledWindowCaseTest, EscapeClosingARowsMenuKeepsTheConsultation)
     ASSERT_TRUE(testsupport::pumpUntil([menuSeen] { return *menuSeen; }));
     testsupport::pumpFor(500);
     EXPECT_NE(tree->node(QStringList{key}), nullptr) << "the consultation stays";
-    EXPECT_EQ(SessionBaseDelegate::sessionService()->receptionSessionID(), key) << "and stays open";
+    EXPECT_EQ(fromCore<&VORQCore::sessionService>()->receptionSessionID(), key) << "and stays open";
 
     // On the list itself the key ends it.
     tree->setFocus();

@@ -37,12 +37,6 @@ QPointer<EmojiImporter>& openImporterPointer()
     return importer;
 }
 
-std::shared_ptr<EmojiService> importService()
-{
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    return core ? core->emojiService() : nullptr;
-}
-
 } // namespace
 
 EmojiImporter* EmojiImporter::showWidget(const QString& packagePath, QWidget* parent)
@@ -122,7 +116,7 @@ void EmojiImporter::cancelAction()
 
 void EmojiImporter::unzipPackage(const QString& packagePath)
 {
-    const std::shared_ptr<EmojiService> service = importService();
+    const std::shared_ptr<EmojiService> service = fromCore<&VORQCore::emojiService>();
     if (!service)
         return;
     const std::weak_ptr<WeakFlag> alive = m_alive;
@@ -216,7 +210,7 @@ void EmojiImporter::advanceProgress(int steps)
 
 void EmojiImporter::importGroup()
 {
-    const std::shared_ptr<EmojiService> service = importService();
+    const std::shared_ptr<EmojiService> service = fromCore<&VORQCore::emojiService>();
     if (!service || m_groupIndex >= m_groups.size()) {
         showSummary();
         return;
@@ -261,7 +255,7 @@ void EmojiImporter::uploadNextEmoji()
         nextGroup();
         return;
     }
-    const std::shared_ptr<EmojiService> service = importService();
+    const std::shared_ptr<EmojiService> service = fromCore<&VORQCore::emojiService>();
     if (!service || m_emojiIndex < 0 || m_emojiIndex >= emojis->size())
         return;
     QEmoji* emoji = (*emojis)[m_emojiIndex];
@@ -321,7 +315,7 @@ void EmojiImporter::emojiUploaded(int code, const QString& md5, const QString& u
 
 void EmojiImporter::addUploadedEmojis()
 {
-    const std::shared_ptr<EmojiService> service = importService();
+    const std::shared_ptr<EmojiService> service = fromCore<&VORQCore::emojiService>();
     if (m_batch.isEmpty() || m_groupIndex >= m_groups.size() || !service) {
         nextGroup();
         return;

@@ -7,6 +7,7 @@
 #include "vorq_base/Logger.h"
 #include "vorq_core/EmojiPluginTypes.h"
 #include "vorq_core/EmojiService.h"
+#include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/GlobalSkinManager.h"
@@ -101,7 +102,7 @@ void RecentEmoji::initUi()
 
 void RecentEmoji::loadEmojis()
 {
-    const std::shared_ptr<EmojiService> service = EmojiHandle::emojiService();
+    const std::shared_ptr<EmojiService> service = fromCore<&VORQCore::emojiService>();
     if (!service)
         return;
     const std::weak_ptr<WeakFlag> alive = m_alive;
@@ -171,7 +172,7 @@ void RecentEmoji::slotLeftCicked(int type, const QString& strFileName, const QSt
             break;
         }
     }
-    const std::shared_ptr<EmojiService> service = EmojiHandle::emojiService();
+    const std::shared_ptr<EmojiService> service = fromCore<&VORQCore::emojiService>();
     if (service && found)
         service->chooseEmoji(*found);
     closeWidget();

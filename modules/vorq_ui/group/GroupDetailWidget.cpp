@@ -5,6 +5,7 @@
 #include "GroupRows.h"
 #include "GroupTextWidget.h"
 #include "vorq_core/GroupService.h"
+#include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/ElidedLabelEx.h"
@@ -96,7 +97,7 @@ void GroupDetailWidget::initUi()
 
 void GroupDetailWidget::addObserver()
 {
-    const std::shared_ptr<GroupService> service = GroupRows::groupService();
+    const std::shared_ptr<GroupService> service = fromCore<&VORQCore::groupService>();
     if (!service)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
@@ -120,7 +121,7 @@ void GroupDetailWidget::removeObserver()
 {
     if (!m_observer)
         return;
-    if (const std::shared_ptr<GroupService> service = GroupRows::groupService())
+    if (const std::shared_ptr<GroupService> service = fromCore<&VORQCore::groupService>())
         service->removeGroupObserver(m_group.pin, m_observer);
     m_observer = nullptr;
 }

@@ -3,6 +3,7 @@
 #include "GroupRows.h"
 #include "GroupTextWidget.h"
 #include "vorq_core/GroupService.h"
+#include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/ElidedLabelEx.h"
@@ -94,7 +95,7 @@ void GroupNoticeWidget::watchGroup(int groupType, const QString& groupId)
 {
     m_group.groupType = groupType;
     m_group.pin = groupId;
-    const std::shared_ptr<GroupService> service = GroupRows::groupService();
+    const std::shared_ptr<GroupService> service = fromCore<&VORQCore::groupService>();
     if (!service)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
@@ -114,7 +115,7 @@ void GroupNoticeWidget::removeObserver()
 {
     if (!m_observer)
         return;
-    if (const std::shared_ptr<GroupService> service = GroupRows::groupService())
+    if (const std::shared_ptr<GroupService> service = fromCore<&VORQCore::groupService>())
         service->removeGroupObserver(m_group.pin, m_observer);
     m_observer = nullptr;
 }

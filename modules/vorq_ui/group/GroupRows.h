@@ -6,14 +6,10 @@
 #include <QString>
 #include <Qt>
 
-#include <memory>
-
-class GroupService;
 class QGroupMemberInfo;
 class QFrame;
 class QPainter;
 class QWidget;
-class UserService;
 
 namespace vorq {
 
@@ -44,10 +40,6 @@ public:
 
     // The thin light line between the sections of the group pages.
     static QFrame* separator(QWidget* parent);
-
-    // Null without a core or the service.
-    static std::shared_ptr<GroupService> groupService();
-    static std::shared_ptr<UserService> userService();
 };
 
 // A row's name measured and cut to its room again only when the text, the font or the

@@ -6,6 +6,7 @@
 #include "vorq_core/GroupTypes.h"
 #include "vorq_core/UserService.h"
 #include "vorq_core/UserTypes.h"
+#include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/ElidedLabelEx.h"
@@ -195,7 +196,7 @@ void InviteMembersDialog::setGroup(int groupType, const QString& groupId)
 {
     m_groupType = groupType;
     m_groupId = groupId;
-    const std::shared_ptr<GroupService> service = GroupRows::groupService();
+    const std::shared_ptr<GroupService> service = fromCore<&VORQCore::groupService>();
     if (!service)
         return;
     // The members with their applications: a pin alone could name a stranger.
@@ -234,7 +235,7 @@ void InviteMembersDialog::loadCustomers()
     m_candidates->show();
     m_noResults->hide();
     const quint64 serial = nextRequest();
-    const std::shared_ptr<UserService> service = GroupRows::userService();
+    const std::shared_ptr<UserService> service = fromCore<&VORQCore::userService>();
     if (!service)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
@@ -253,7 +254,7 @@ void InviteMembersDialog::loadOrgUsers()
     m_candidates->show();
     m_noResults->hide();
     const quint64 serial = nextRequest();
-    const std::shared_ptr<UserService> service = GroupRows::userService();
+    const std::shared_ptr<UserService> service = fromCore<&VORQCore::userService>();
     if (!service)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
@@ -280,7 +281,7 @@ void InviteMembersDialog::slotSearchTextChanged(const QString& key)
 
 void InviteMembersDialog::searchCustomerCandidates(const QString& key)
 {
-    const std::shared_ptr<UserService> service = GroupRows::userService();
+    const std::shared_ptr<UserService> service = fromCore<&VORQCore::userService>();
     if (!service)
         return;
     const quint64 serial = nextRequest();
@@ -296,7 +297,7 @@ void InviteMembersDialog::searchCustomerCandidates(const QString& key)
 
 void InviteMembersDialog::searchOrgCandidates(const QString& key)
 {
-    const std::shared_ptr<UserService> service = GroupRows::userService();
+    const std::shared_ptr<UserService> service = fromCore<&VORQCore::userService>();
     if (!service)
         return;
     const quint64 serial = nextRequest();
@@ -369,7 +370,7 @@ void InviteMembersDialog::slotConfirm()
         member.nickname = user->nickname;
         members.append(member);
     }
-    const std::shared_ptr<GroupService> service = GroupRows::groupService();
+    const std::shared_ptr<GroupService> service = fromCore<&VORQCore::groupService>();
     if (!service || members.isEmpty()) {
         cancelAction();
         return;

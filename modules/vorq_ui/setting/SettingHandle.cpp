@@ -61,12 +61,6 @@ const qint64 kRefusedFreeMiB = 100;
 const qint64 kSmallFreeMiB = 500;
 const qint64 kRecentConsultationMs = 28800000;
 
-std::shared_ptr<SettingService> settings()
-{
-    const auto core = VORQCore::shareInstance();
-    return core ? core->settingService() : nullptr;
-}
-
 // The indicator sheets of every control, made once per DPI.
 const QString& indicatorSheet(bool radio)
 {
@@ -574,7 +568,7 @@ void SettingHandle::applyOfflineSyncToAllAccounts(bool sync)
 void SettingHandle::applyReminderModeToAllAccounts(int kind)
 {
     const auto manager = MAManager::Instance();
-    const auto service = settings();
+    const auto service = fromCore<&VORQCore::settingService>();
     if (!manager || !service)
         return;
     std::weak_ptr<WeakFlag> life = m_lifeToken;
@@ -589,7 +583,7 @@ void SettingHandle::initSkin(QButtonGroup* group)
 {
     if (!group)
         return;
-    const auto service = settings();
+    const auto service = fromCore<&VORQCore::settingService>();
     if (QAbstractButton* button = group->button(service ? service->getSkinType() : 0))
         button->setChecked(true);
     connect(group, QOverload<QAbstractButton*, bool>::of(&QButtonGroup::buttonToggled), group,
@@ -602,7 +596,7 @@ void SettingHandle::initSkin(QButtonGroup* group)
 void SettingHandle::initMainClose(QCheckBox* box, QButtonGroup* group, QAbstractButton* exitButton,
                                   QAbstractButton* trayButton)
 {
-    if (const auto service = settings()) {
+    if (const auto service = fromCore<&VORQCore::settingService>()) {
         // The stored flag means "close without asking": the box that shows the reminder
         // is its opposite.
         if (box)
@@ -619,7 +613,7 @@ void SettingHandle::initMainClose(QCheckBox* box, QButtonGroup* group, QAbstract
     QPointer<QCheckBox> boxGuard(box);
     QPointer<QAbstractButton> exitGuard(exitButton);
     auto store = [this, boxGuard, exitGuard] {
-        const auto service = settings();
+        const auto service = fromCore<&VORQCore::settingService>();
         if (!service || !boxGuard || !exitGuard)
             return;
         service->setMainClose(boxGuard->isChecked() ? 0 : 1, exitGuard->isChecked() ? 1 : 0, guarded(m_saveCallback));
@@ -637,7 +631,7 @@ void SettingHandle::initMainClose(QCheckBox* box, QButtonGroup* group, QAbstract
 void SettingHandle::initScale(const QList<QAbstractButton*>& options, int highest, QButtonGroup* group,
                               QWidget* preview)
 {
-    const auto service = settings();
+    const auto service = fromCore<&VORQCore::settingService>();
     if (!service || !group)
         return;
     QPointer<QWidget> previewGuard(preview);
@@ -661,7 +655,7 @@ void SettingHandle::initScale(const QList<QAbstractButton*>& options, int highes
         resize(index);
     });
     connect(group, &QButtonGroup::idClicked, group, [this, resize](int id) {
-        if (const auto service = settings())
+        if (const auto service = fromCore<&VORQCore::settingService>())
             service->setScaleValue(id, guarded(m_saveCallback));
         resize(id);
     });
@@ -676,7 +670,7 @@ void bindSwitch(QCheckBox* box, Setter setter, std::function<void(int)> callback
     if (!box)
         return;
     QObject::connect(box, &QCheckBox::stateChanged, box, [setter, callback](int state) {
-        if (const auto service = settings())
+        if (const auto service = fromCore<&VORQCore::settingService>())
             ((*service).*setter)(state == Qt::Checked ? 1 : 0, callback);
     });
 }
@@ -686,7 +680,7 @@ template <typename Setter>
 void bindStoredSwitch(QCheckBox* box, int (SettingService::*getter)() const, Setter setter,
                       std::function<void(int)> callback)
 {
-    const auto service = settings();
+    const auto service = fromCore<&VORQCore::settingService>();
     if (!service || !box)
         return;
     box->setChecked(((*service).*getter)() == 1);
@@ -746,13 +740,13 @@ void SettingHandle::initWebviewOpenUrlFree(QCheckBox* box)
 
 void SettingHandle::initImageCheck(QCheckBox* box)
 {
-    const auto service = settings();
+    const auto service = fromCore<&VORQCore::settingService>();
     if (!service || !box)
         return;
     box->setChecked(service->fakeImageCheck() == 0);
     connect(box, &QCheckBox::clicked, box, [] { VORQCore::clickBuryingPoint("setting_imageCheck_Click"); });
     connect(box, &QCheckBox::stateChanged, box, [this](int state) {
-        const auto service = settings();
+        const auto service = fromCore<&VORQCore::settingService>();
         if (!service)
             return;
         const int value = state == Qt::Checked ? 0 : 1;
@@ -769,20 +763,20 @@ void SettingHandle::initImageCheck(QCheckBox* box)
 
 void SettingHandle::initReminderMode(int kind, QButtonGroup* group)
 {
-    const auto service = settings();
+    const auto service = fromCore<&VORQCore::settingService>();
     if (!service || !group)
         return;
     if (QAbstractButton* button = group->button(service->reminderMode(kind)))
         button->setChecked(true);
     connect(group, &QButtonGroup::idClicked, group, [this, kind](int id) {
-        if (const auto service = settings())
+        if (const auto service = fromCore<&VORQCore::settingService>())
             service->setReminderMode(kind, id, guarded(m_saveCallback));
     });
 }
 
 void SettingHandle::initRingtone(int kind, QButtonGroup* playGroup, QButtonGroup* toneGroup)
 {
-    const auto service = settings();
+    const auto service = fromCore<&VORQCore::settingService>();
     if (!service || !playGroup || !toneGroup)
         return;
     connect(playGroup, &QButtonGroup::idClicked, playGroup, [](int id) {
@@ -792,31 +786,31 @@ void SettingHandle::initRingtone(int kind, QButtonGroup* playGroup, QButtonGroup
     if (QAbstractButton* button = toneGroup->button(service->reminderRingtone(kind)))
         button->setChecked(true);
     connect(toneGroup, &QButtonGroup::idClicked, toneGroup, [this, kind](int id) {
-        if (const auto service = settings())
+        if (const auto service = fromCore<&VORQCore::settingService>())
             service->setReminderRingtone(kind, id, guarded(m_saveCallback));
     });
 }
 
 void SettingHandle::initTodoReminder(SwitchButton* button)
 {
-    const auto service = settings();
+    const auto service = fromCore<&VORQCore::settingService>();
     if (!service || !button)
         return;
     button->setChecked(service->reminderTodo() == 2);
     connect(button, &SwitchButton::statusChanged, button, [this](bool on) {
-        if (const auto service = settings())
+        if (const auto service = fromCore<&VORQCore::settingService>())
             service->setReminderTodo(on ? 2 : 1, guarded(m_saveCallback));
     });
 }
 
 void SettingHandle::initIncomingReminder(SwitchButton* button)
 {
-    const auto service = settings();
+    const auto service = fromCore<&VORQCore::settingService>();
     if (!service || !button)
         return;
     button->setChecked(service->reminderIncoming() == 2);
     connect(button, &SwitchButton::statusChanged, button, [this](bool on) {
-        if (const auto service = settings())
+        if (const auto service = fromCore<&VORQCore::settingService>())
             service->setReminderIncoming(on ? 2 : 1, guarded(m_saveCallback));
     });
 }
@@ -986,7 +980,7 @@ void SettingHandle::slotHotKeyChanged()
         refuse();
         return;
     }
-    const auto service = settings();
+    const auto service = fromCore<&VORQCore::settingService>();
     std::function<void(int)> stored = guarded([this](int code) {
         if (code == -1)
             toast(Toast::Error, tr("Setup failed!"));
@@ -1043,7 +1037,7 @@ void SettingHandle::initConsultationSettings(QCheckBox* joinOnline, QCheckBox* r
                 joinGuard->setChecked(join == 1);
         });
         if (rememberPosition)
-            if (const auto service = settings())
+            if (const auto service = fromCore<&VORQCore::settingService>())
                 rememberPosition->setChecked(service->getReceptRememberPosSwitch() == 1);
     }
     auto restore = [this](u64 duration) {

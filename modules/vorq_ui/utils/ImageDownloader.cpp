@@ -33,12 +33,6 @@ std::string imageCacheFolder(const std::string& userDirectory)
     return folder;
 }
 
-std::string imageUserDirectory()
-{
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    return core ? core->loginUserPath() : std::string();
-}
-
 } // namespace
 
 // Everything but the delivery runs on the queue.
@@ -219,7 +213,7 @@ ImageDownloader::~ImageDownloader()
 
 std::string ImageDownloader::cachePath() const
 {
-    return imageCacheFolder(imageUserDirectory());
+    return imageCacheFolder(fromCore<&VORQCore::loginUserPath>());
 }
 
 void ImageDownloader::downloadImage(std::shared_ptr<ImageDownloaderObserver> request)
@@ -228,7 +222,7 @@ void ImageDownloader::downloadImage(std::shared_ptr<ImageDownloaderObserver> req
         return;
     // The user is read when the request is made, so that a request of one user never
     // lands in another's folder, and none made before login waits for one.
-    const std::string userDirectory = imageUserDirectory();
+    const std::string userDirectory = fromCore<&VORQCore::loginUserPath>();
     if (userDirectory.empty())
         return;
     d->post([request = std::move(request), userDirectory](ImageDownloaderPrivate& downloader) {

@@ -35,12 +35,6 @@ QPointer<RedPacketDialog>& openRedPacket()
     return dialog;
 }
 
-QUserInfo currentAgent()
-{
-    auto core = VORQCore::shareInstance();
-    return core ? core->currentUser() : QUserInfo();
-}
-
 std::string redPacketText(const char* key, const Json::Value& object)
 {
     return JSONUtils::optString(key, object);
@@ -184,7 +178,7 @@ void RedPacketDialog::confirmAction()
 
 void RedPacketDialog::slotLoadFinished()
 {
-    const QUserInfo user = currentAgent();
+    const QUserInfo user = fromCore<&VORQCore::currentUser>();
     auto core = VORQCore::shareInstance();
     Json::Value info(Json::objectValue);
     info["customerPin"] = m_customerPin.toStdString();
@@ -210,7 +204,7 @@ void RedPacketDialog::slotLoadFinished()
             return;
         }
         self->m_redPacketId = JSONUtils::optString("redPacketId", packet);
-        const QUserInfo user = currentAgent();
+        const QUserInfo user = fromCore<&VORQCore::currentUser>();
         const bool agentSent = JSONUtils::optString("direction", packet) == "send";
         packet["senderNickName"] = (agentSent ? user.showName : self->m_customerNickName).toStdString();
         packet["receiverPin"] = (agentSent ? self->m_customerPin : user.pin).toStdString();

@@ -34,12 +34,6 @@ QPointer<ToolsSettingDialog>& currentToolsDialog()
     return dialog;
 }
 
-std::shared_ptr<SettingService> toolsSettings()
-{
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    return core ? core->settingService() : nullptr;
-}
-
 QLabel* styledLabel(const QString& text, const QString& style, int pixelSize, bool bold, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -167,7 +161,7 @@ ToolsSettingDialog::~ToolsSettingDialog()
 
 void ToolsSettingDialog::loadSettingInfos()
 {
-    const std::shared_ptr<SettingService> settings = toolsSettings();
+    const std::shared_ptr<SettingService> settings = fromCore<&VORQCore::settingService>();
     if (!settings)
         return;
     for (const ToolSettingInfo& tool : ToolSettingInfo::parseList(settings->getChatSettingInfo()))
@@ -292,7 +286,7 @@ void ToolsSettingDialog::saveSettings()
     for (const std::unique_ptr<ToolSettingInfo>& tool : m_tools)
         tools.append(tool.get());
     const std::string text = ToolSettingInfo::toJson(tools);
-    if (const std::shared_ptr<SettingService> settings = toolsSettings())
+    if (const std::shared_ptr<SettingService> settings = fromCore<&VORQCore::settingService>())
         settings->setChatSettingInfo(text);
     LOG_INFO("tools setting saved");
     emit sigConfirm(text);

@@ -67,7 +67,7 @@ void tickMarkColours(const QVector<MarkItemWidget*>& colours, int flags)
 // The shop may name the colours: "tagList" [{"id": flag, "tagName"}].
 void applyShopMarkNames(const QVector<MarkItemWidget*>& colours)
 {
-    auto waiter = customerToolsWaiter();
+    auto waiter = fromCore<&VORQCore::waiterService>();
     Json::Value setting;
     if (!waiter || !JSONUtils::parseJSON(waiter->getSettingMark(), setting) || !setting.isObject())
         return;
@@ -329,7 +329,7 @@ void MarkWidget::commitMarkState()
     if (flags == m_flags)
         return;
     VORQCore::clickBuryingPoint("Tallo_Mark_Zaved");
-    auto waiter = customerToolsWaiter();
+    auto waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     // The popup is usually gone by the answer: the toast stands at the cursor.
@@ -379,7 +379,7 @@ MarkFilterWidget* MarkFilterWidget::showFilterWidget(int flags)
 
 void MarkFilterWidget::filterStarred(int flags)
 {
-    if (auto waiter = customerToolsWaiter())
+    if (auto waiter = fromCore<&VORQCore::waiterService>())
         waiter->filterCustomerStarred(flags);
 }
 

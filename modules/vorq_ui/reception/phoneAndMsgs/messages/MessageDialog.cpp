@@ -323,7 +323,7 @@ MessageDialog::~MessageDialog()
     // A replaced dialog goes after its successor registered: it leaves that one's observer.
     if (smsObserverOwner() == this) {
         smsObserverOwner() = nullptr;
-        if (auto waiter = customerToolsWaiter())
+        if (auto waiter = fromCore<&VORQCore::waiterService>())
             waiter->removeSmsResultObserver();
     }
     if (openSmsDialog() == this)
@@ -420,7 +420,7 @@ void MessageDialog::initUi()
     templateButton->click();
     m_numberSelector->loadNumbers(m_customerApp, m_customerPin);
 
-    auto waiter = customerToolsWaiter();
+    auto waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
@@ -492,7 +492,7 @@ void MessageDialog::confirmAction()
     }
     m_resultLabel->hide();
     const QOrderInfo entry = m_numberSelector->curInfo();
-    auto waiter = customerToolsWaiter();
+    auto waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     // One message until its report (or its time-out) is in.
