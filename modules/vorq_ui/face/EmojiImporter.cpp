@@ -9,13 +9,13 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/SingleDialog.h"
 #include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
@@ -31,22 +31,16 @@ const int kImportUploadFailed = -25;
 const int kImportGroupRefused = -30;
 const int kImportBatchRefused = -31;
 
-QPointer<EmojiImporter>& openImporterPointer()
-{
-    static QPointer<EmojiImporter> importer;
-    return importer;
-}
+using OpenImporter = SingleDialog<EmojiImporter>;
 
 } // namespace
 
 EmojiImporter* EmojiImporter::showWidget(const QString& packagePath, QWidget* parent)
 {
-    if (EmojiImporter* open = openImporterPointer().data()) {
-        openImporterPointer().clear();
+    if (EmojiImporter* open = OpenImporter::take())
         open->close();
-    }
     auto* importer = new EmojiImporter(parent);
-    openImporterPointer() = importer;
+    OpenImporter::hold(importer);
     importer->setAttribute(Qt::WA_DeleteOnClose);
     importer->unzipPackage(packagePath);
     importer->show();
@@ -55,7 +49,7 @@ EmojiImporter* EmojiImporter::showWidget(const QString& packagePath, QWidget* pa
 
 EmojiImporter* EmojiImporter::openImporter()
 {
-    return openImporterPointer().data();
+    return OpenImporter::current();
 }
 
 EmojiImporter::EmojiImporter(QWidget* parent)
@@ -71,8 +65,7 @@ EmojiImporter::~EmojiImporter()
     // The tree's nodes point at the records: the rows go first.
     m_tree->removeAll();
     clearImport();
-    if (openImporterPointer() == this)
-        openImporterPointer().clear();
+    OpenImporter::leave(this);
 }
 
 void EmojiImporter::initUi()
@@ -109,8 +102,7 @@ void EmojiImporter::confirmAction()
 
 void EmojiImporter::cancelAction()
 {
-    if (openImporterPointer() == this)
-        openImporterPointer().clear();
+    OpenImporter::leave(this);
     close();
 }
 

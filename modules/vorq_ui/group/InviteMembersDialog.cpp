@@ -13,6 +13,7 @@
 #include "vorq_ui_base/NavBars.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/SearchFrame.h"
+#include "vorq_ui_base/SingleDialog.h"
 #include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/tree/TreeNode.h"
@@ -21,7 +22,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace vorq {
@@ -32,11 +32,7 @@ const int kCustomerLimit = 1000;
 const int kCustomerSearchLimit = 100;
 const int kInviteToastMs = 2000;
 
-QPointer<InviteMembersDialog>& openInvite()
-{
-    static QPointer<InviteMembersDialog> dialog;
-    return dialog;
-}
+using OpenInvite = SingleDialog<InviteMembersDialog>;
 
 TreeNode* personNode(ITreeDelegate* delegate, QUserInfo* user)
 {
@@ -50,15 +46,14 @@ TreeNode* personNode(ITreeDelegate* delegate, QUserInfo* user)
 
 InviteMembersDialog* InviteMembersDialog::openDialog(int groupType, const QString& groupId, QWidget* parent)
 {
-    if (InviteMembersDialog* old = openInvite()) {
-        openInvite() = nullptr;
+    if (InviteMembersDialog* old = OpenInvite::take()) {
         emit old->sigClosed();
         old->close();
     }
     auto* dialog = new InviteMembersDialog(parent);
     dialog->setWindowFlags(dialog->windowFlags() | Qt::Tool);
     dialog->initUi();
-    openInvite() = dialog;
+    OpenInvite::hold(dialog);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setGroup(groupType, groupId);
     dialog->show();
@@ -67,7 +62,7 @@ InviteMembersDialog* InviteMembersDialog::openDialog(int groupType, const QStrin
 
 InviteMembersDialog* InviteMembersDialog::currentDialog()
 {
-    return openInvite();
+    return OpenInvite::current();
 }
 
 InviteMembersDialog::InviteMembersDialog(QWidget* parent)
@@ -79,8 +74,7 @@ InviteMembersDialog::InviteMembersDialog(QWidget* parent)
 InviteMembersDialog::~InviteMembersDialog()
 {
     m_alive.reset();
-    if (openInvite() == this)
-        openInvite() = nullptr;
+    OpenInvite::leave(this);
 }
 
 QString InviteMembersDialog::countText() const
@@ -394,8 +388,7 @@ void InviteMembersDialog::slotConfirm()
 
 void InviteMembersDialog::cancelAction()
 {
-    if (openInvite() == this)
-        openInvite() = nullptr;
+    OpenInvite::leave(this);
     emit sigClosed();
     close();
 }

@@ -16,10 +16,10 @@
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/SingleDialog.h"
 #include "vorq_ui_base/UiUtils.h"
 
 #include <QFileInfo>
-#include <QPointer>
 
 namespace vorq {
 
@@ -29,11 +29,7 @@ const char kRedPacketView[] = "redpacket_frame_browser";
 // The page request's parameter and its data are the page's: larger ones are refused.
 const int kMaxRedPacketRequest = 256 * 1024;
 
-QPointer<RedPacketDialog>& openRedPacket()
-{
-    static QPointer<RedPacketDialog> dialog;
-    return dialog;
-}
+using OpenRedPacket = SingleDialog<RedPacketDialog>;
 
 std::string redPacketText(const char* key, const Json::Value& object)
 {
@@ -83,7 +79,7 @@ RedPacketDialog* RedPacketDialog::showDialog(QWidget* parent, bool sendMode, con
     closeDialog();
     auto* dialog = new RedPacketDialog(parent, sendMode, messageId, customerPin, customerApp, customerLogo,
                                        customerNickName, chatId);
-    openRedPacket() = dialog;
+    OpenRedPacket::hold(dialog);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     return dialog;
@@ -91,13 +87,13 @@ RedPacketDialog* RedPacketDialog::showDialog(QWidget* parent, bool sendMode, con
 
 void RedPacketDialog::closeDialog()
 {
-    if (RedPacketDialog* open = openRedPacket())
+    if (RedPacketDialog* open = OpenRedPacket::current())
         open->close();
 }
 
 RedPacketDialog* RedPacketDialog::current()
 {
-    return openRedPacket();
+    return OpenRedPacket::current();
 }
 
 RedPacketDialog::RedPacketDialog(QWidget* parent, bool sendMode, const QString& messageId,
@@ -136,10 +132,8 @@ RedPacketDialog::~RedPacketDialog()
     // Only this dialog's own observer: a newer dialog's stays registered.
     if (m_chatService)
         m_chatService->removeRedPacketObserver(m_observerToken);
-    if (openRedPacket() == this || openRedPacket().isNull()) {
+    if (OpenRedPacket::leave(this))
         CommonWebDialog::releasePage(QLatin1String(kRedPacketView), m_webWidget);
-        openRedPacket() = nullptr;
-    }
 }
 
 void RedPacketDialog::initUi()
@@ -217,7 +211,7 @@ void RedPacketDialog::slotLoadFinished()
 void RedPacketDialog::slotRedPacketRequest(const QString& viewName, const QString& param)
 {
     // The relay and the free-login address are this dialog's page's only.
-    if (viewName != QLatin1String(kRedPacketView) || openRedPacket() != this) {
+    if (viewName != QLatin1String(kRedPacketView) || OpenRedPacket::current() != this) {
         LOG_WARN("red packet request refused from view " << viewName.toStdString());
         return;
     }

@@ -7,6 +7,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/SingleDialog.h"
 #include "vorq_ui_base/SwitchButton.h"
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/tree/TreeNode.h"
@@ -17,7 +18,6 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QStyleOption>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
@@ -28,11 +28,7 @@ namespace vorq {
 
 namespace {
 
-QPointer<ToolsSettingDialog>& currentToolsDialog()
-{
-    static QPointer<ToolsSettingDialog> dialog;
-    return dialog;
-}
+using OpenToolsSetting = SingleDialog<ToolsSettingDialog>;
 
 QLabel* styledLabel(const QString& text, const QString& style, int pixelSize, bool bold, QWidget* parent)
 {
@@ -125,12 +121,12 @@ void ToolItemWidget::paintEvent(QPaintEvent*)
 
 ToolsSettingDialog* ToolsSettingDialog::showDialog(QWidget* parent)
 {
-    if (ToolsSettingDialog* open = currentToolsDialog())
+    if (ToolsSettingDialog* open = OpenToolsSetting::current())
         open->close();
     auto* dialog = new ToolsSettingDialog(parent);
     connect(dialog->m_delegate, &ToolsSettingDelegate::sigRefreshSettingInfos, dialog,
             &ToolsSettingDialog::refershSettingInfos);
-    currentToolsDialog() = dialog;
+    OpenToolsSetting::hold(dialog);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setModal(false);
     dialog->show();
@@ -139,7 +135,7 @@ ToolsSettingDialog* ToolsSettingDialog::showDialog(QWidget* parent)
 
 ToolsSettingDialog* ToolsSettingDialog::openDialog()
 {
-    return currentToolsDialog();
+    return OpenToolsSetting::current();
 }
 
 ToolsSettingDialog::ToolsSettingDialog(QWidget* parent)
@@ -152,8 +148,7 @@ ToolsSettingDialog::ToolsSettingDialog(QWidget* parent)
 
 ToolsSettingDialog::~ToolsSettingDialog()
 {
-    if (currentToolsDialog() == this)
-        currentToolsDialog() = nullptr;
+    OpenToolsSetting::leave(this);
     // The tree goes with the dialog's widgets; its nodes point to the records.
     if (m_tree)
         m_tree->removeAll();

@@ -16,6 +16,7 @@
 #include "vorq_ui_base/LineEdit.h"
 #include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/SingleDialog.h"
 #include "vorq_ui_base/TextEdit.h"
 #include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/UiUtils.h"
@@ -23,7 +24,6 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QRegExpValidator>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -48,11 +48,7 @@ const int kTipOffPreviewInset = 6;
 // The preview box: the dialog's width less its margins and the caption column.
 const int kTipOffPreviewWidth = 600 - 20 - 20 - 80;
 
-QPointer<TipOffDialog>& openTipOff()
-{
-    static QPointer<TipOffDialog> dialog;
-    return dialog;
-}
+using OpenTipOffForm = SingleDialog<TipOffDialog>;
 
 QFont tipOffFont(int size)
 {
@@ -86,7 +82,7 @@ TipOffDialog* TipOffDialog::showDialog(QWidget* opener, bool checkWarned, const 
 {
     closeDialog();
     auto* dialog = new TipOffDialog(opener, checkWarned, pin, app, avatarPath, displayName, sid);
-    openTipOff() = dialog;
+    OpenTipOffForm::hold(dialog);
     dialog->setModal(false);
     dialog->show();
     return dialog;
@@ -94,7 +90,7 @@ TipOffDialog* TipOffDialog::showDialog(QWidget* opener, bool checkWarned, const 
 
 TipOffDialog* TipOffDialog::instance()
 {
-    return openTipOff();
+    return OpenTipOffForm::current();
 }
 
 void TipOffDialog::closeDialog()
@@ -106,9 +102,8 @@ void TipOffDialog::closeDialog()
 
 void TipOffDialog::closeForm()
 {
-    if (TipOffDialog* dialog = openTipOff()) {
+    if (TipOffDialog* dialog = OpenTipOffForm::take()) {
         dialog->point("Tallo_Report_Window_Close_Click");
-        openTipOff() = nullptr;
         dialog->close();
         dialog->deleteLater();
     }
@@ -131,8 +126,7 @@ TipOffDialog::TipOffDialog(QWidget* opener, bool checkWarned, const QString& pin
 
 TipOffDialog::~TipOffDialog()
 {
-    if (openTipOff() == this)
-        openTipOff() = nullptr;
+    OpenTipOffForm::leave(this);
 }
 
 void TipOffDialog::point(const char* eventId) const

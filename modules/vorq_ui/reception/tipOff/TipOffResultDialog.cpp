@@ -9,11 +9,11 @@
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/SingleDialog.h"
 #include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/UiUtils.h"
 
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QVBoxLayout>
 
 #include <json/value.h>
@@ -27,11 +27,7 @@ const int kResultReasonWidth = 400;
 // A forced report files the refused one again under this business type.
 const int kForcedBusinessType = 1;
 
-QPointer<TipOffResultDialog>& openResult()
-{
-    static QPointer<TipOffResultDialog> dialog;
-    return dialog;
-}
+using OpenResult = SingleDialog<TipOffResultDialog>;
 
 QFont resultFont(int size)
 {
@@ -69,22 +65,21 @@ TipOffResultDialog* TipOffResultDialog::showDialog(QWidget* parent, const QStrin
 {
     closeDialog();
     auto* dialog = new TipOffResultDialog(parent, traceId, showListButtons);
-    openResult() = dialog;
+    OpenResult::hold(dialog);
     dialog->show();
     return dialog;
 }
 
 TipOffResultDialog* TipOffResultDialog::instance()
 {
-    return openResult();
+    return OpenResult::current();
 }
 
 void TipOffResultDialog::closeDialog()
 {
-    TipOffResultDialog* dialog = openResult();
+    TipOffResultDialog* dialog = OpenResult::take();
     if (!dialog)
         return;
-    openResult() = nullptr;
     dialog->close();
     dialog->deleteLater();
 }
@@ -101,8 +96,7 @@ TipOffResultDialog::TipOffResultDialog(QWidget* parent, const QString& traceId, 
 
 TipOffResultDialog::~TipOffResultDialog()
 {
-    if (openResult() == this)
-        openResult() = nullptr;
+    OpenResult::leave(this);
 }
 
 void TipOffResultDialog::initUi()
