@@ -483,6 +483,18 @@ TEST_F(ReceptionChatAreaTest, TheTipsBarFitsItsTextForTheChannelAndIsMeasuredAga
     vorq::DpiAdapterManager::Instance()->forceAdaptDpi();
 }
 
+// The area hands an emoji picked over it on to whoever writes, unchanged.
+TEST_F(ReceptionChatAreaTest, AnEmojiPickedOverTheAreaIsPassedOnAsItCame)
+{
+    makeArea();
+    QSignalSpy passed(area, &vorq::ReceptionChatAreaWidget::sigClickedEmoji);
+    ASSERT_TRUE(QMetaObject::invokeMethod(area, "slotClickedEmoji", Q_ARG(QString, QStringLiteral("smile")),
+                                          Q_ARG(QString, QStringLiteral("[smile]"))));
+    ASSERT_EQ(passed.count(), 1);
+    EXPECT_EQ(passed.at(0).at(0).toString(), "smile");
+    EXPECT_EQ(passed.at(0).at(1).toString(), "[smile]");
+}
+
 TEST_F(ReceptionChatAreaTest, ARevokeResultIsToldWithTheServersTextOrTheAreasOwn)
 {
     makeArea();

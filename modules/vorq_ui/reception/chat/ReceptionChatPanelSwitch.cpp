@@ -117,9 +117,9 @@ void ReceptionChatPanelWidget::Private::switchSessionDelay(const QSessionInfo& s
     m_editBox->switchSession(m_chatId, session);
     m_head->switchSession(m_chatId, session);
     m_area->switchSession(m_chatId, session);
-    addSessionObserver(previous);
-    addGroupObserver(previous);
-    addUserInfoObserver(previous);
+    addSessionObserver();
+    addGroupObserver();
+    addUserInfoObserver();
     removeCustomerInfoObserver();
     addCustomerInfoObserver();
     addConsultParamObserver(session);
@@ -322,7 +322,7 @@ void ReceptionChatPanelWidget::Private::addChatObserver(const QString& messageId
         m_chatService->loadFirstPage(m_chatId, chatpanel::utf8(messageId), timeStamp, chatpanel::utf8(searchKey));
 }
 
-void ReceptionChatPanelWidget::Private::addSessionObserver(const QSessionInfo&)
+void ReceptionChatPanelWidget::Private::addSessionObserver()
 {
     const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
     const std::shared_ptr<SessionService> sessions = core ? core->sessionService() : nullptr;
@@ -352,7 +352,7 @@ void ReceptionChatPanelWidget::Private::addSessionObserver(const QSessionInfo&)
     }
 }
 
-void ReceptionChatPanelWidget::Private::addGroupObserver(const QSessionInfo&)
+void ReceptionChatPanelWidget::Private::addGroupObserver()
 {
     const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
     const std::shared_ptr<GroupService> groups = core ? core->groupService() : nullptr;
@@ -381,7 +381,7 @@ void ReceptionChatPanelWidget::Private::removeUserObserver()
     m_userObserver = nullptr;
 }
 
-void ReceptionChatPanelWidget::Private::addUserInfoObserver(const QSessionInfo&)
+void ReceptionChatPanelWidget::Private::addUserInfoObserver()
 {
     const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
     const std::shared_ptr<UserService> users = core ? core->userService() : nullptr;
