@@ -3,6 +3,7 @@
 // a file download from a silent server, plug-in pages' texts as the bridge takes them from a
 // page, the head's tools (Ctrl+R, call, text message, mute, trusteeship) and the usage
 // events the head and the message area record with the session's sid.
+#include "OutsidePictures.h"
 #include "ReceptionChatPanelTest.h"
 #include "UsageEvents.h"
 
@@ -13,6 +14,7 @@
 #include "common/UrlCatcher.h"
 #include "devserver/DevServer.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogCapture.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_cef_core/ProcessRequestFromJS.h"
 #include "vorq_core/VORQCore.h"
@@ -27,7 +29,9 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTest>
 #include <QVariantList>
@@ -225,6 +229,131 @@ TEST_F(ChatPanelGapsTest, TheEmojiDialogTakesTheFullPictureOnlyBelowTheSizeLimit
         EXPECT_EQ(shown.red() > 200 && shown.green() < 60, !c.fullPicture) << shown.name().toStdString();
         delete dialog;
     }
+}
+
+// The product the customer asks about, as the server describes it: its picture is the
+// stand-in's file of the name.
+void productAnswer(devserver::DevServer& server, const std::string& pid, const std::string& picture)
+{
+    Json::Value script(Json::objectValue);
+    Json::Value& answer = script["answers"]["talloSoaRequest"]["json"];
+    answer["code"] = 0;
+    answer["result"]["pid"] = pid;
+    answer["result"]["name"] = "Desk lamp " + pid;
+    answer["result"]["url"] = "https://item.example.test/" + pid + ".html";
+    answer["result"]["price3"] = "9.90";
+    answer["result"]["imgurl"] = server.fileUrl(picture);
+    devserver::HttpExchange exchange;
+    exchange.method = "POST";
+    exchange.body = JSONUtils::stringFromJSON(script);
+    ASSERT_EQ(server.answerAs("/waiter/gateway", exchange).status, 200);
+}
+
+// The customer writes about a product of an 8000x6000 picture, then about one whose header
+// claims 60000x60000: the product card takes each as the server describes it; the picture is
+// read off the main thread, the first at the icon's size, the second refused with a log line,
+// leaving the icon empty.
+TEST_F(ChatPanelGapsTest, AProductTheCustomerAsksAboutShowsItsPictureReadOffTheMainThread)
+{
+    const auto& files = outsidepictures::files();
+    ASSERT_TRUE(files.written);
+    ReceptionChatPanelWidget* panel = openCustomer("productpic");
+    LogCapture log(log4cplus::WARN_LOG_LEVEL);
+    outsidepictures::Reads reads;
+    struct Case
+    {
+        const char* pid;
+        const QString* file;
+        bool shown;
+    };
+    const Case cases[] = {{"sku-31", &files.large, true}, {"sku-32", &files.claimsHuge, false}};
+    int message = 0;
+    Label* icon = panel->area()->productIcon();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pid);
+        const std::string picture = std::string(c.pid) + ".png";
+        QFile source(*c.file);
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        standIn().putFile(picture, source.readAll().toStdString());
+        productAnswer(standIn(), c.pid, picture);
+        Json::Value packet = agent::customerMessage("productpic", "productpic-" + std::to_string(++message), "text",
+                                                    "is this lamp in stock?", 0);
+        packet["body"]["chatinfo"]["pid"] = c.pid;
+        standIn().push(packet);
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&] {
+                return panel->area()->productCard()->isVisible()
+                       && panel->area()->productName()->text().contains(QLatin1String(c.pid));
+            },
+            kWaitMs));
+        const std::string refused = std::string("read product image failed ") + c.pid;
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&] { return !icon->pixmap(Qt::ReturnByValue).isNull() || log.text().find(refused) != std::string::npos; },
+            kWaitMs));
+        const QPixmap shown = icon->pixmap(Qt::ReturnByValue);
+        if (c.shown)
+            EXPECT_EQ(shown.size(), QSize(8000, 6000).scaled(icon->size(), Qt::KeepAspectRatio));
+        else
+            EXPECT_TRUE(shown.isNull());
+        // The copy the core downloaded went through the windows' one reader, once.
+        QString downloaded;
+        QDirIterator found(QString::fromStdString(VORQCore::shareInstance()->loginUserPath()), QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (found.hasNext())
+            if (QFileInfo(found.next()).size() == source.size() && reads.of(found.filePath()) > 0)
+                downloaded = found.filePath();
+        EXPECT_FALSE(downloaded.isEmpty());
+        EXPECT_EQ(reads.of(downloaded), 1);
+    }
+    EXPECT_EQ(reads.onMainThread(), 0);
+    EXPECT_EQ(testsupport::countOf(log.text(), "above the cap"), 1) << log.text();
+}
+
+// A customer's picture of 8000x6000, then one whose header claims 60000x60000, offered as an
+// emoji from the message page: the dialog opens, the main thread turns while the picture is
+// read, the first shows at the label's size and the second is refused with a log line.
+TEST_F(ChatPanelGapsTest, ACustomersPictureOfAnySizeOfferedAsAnEmojiIsReadOffTheMainThread)
+{
+    const auto& files = outsidepictures::files();
+    ASSERT_TRUE(files.written);
+    ReceptionChatPanelWidget* panel = openCustomer("emojibig");
+    LogCapture log(log4cplus::WARN_LOG_LEVEL);
+    outsidepictures::Reads reads;
+    for (const QString* file : {&files.large, &files.claimsHuge}) {
+        SCOPED_TRACE(file->toStdString());
+        const std::string id = "emoji-big-" + QFileInfo(*file).baseName().toStdString();
+        QFile source(*file);
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        standIn().putFile(id + ".png", source.readAll().toStdString());
+        standIn().push(agent::customerMessage("emojibig", id, "image", "", 0, standIn().fileUrl(id + ".png")));
+        // The offer waits for the chat to have the picture.
+        const QString images = QDir(QString::fromStdString(VORQCore::shareInstance()->loginUserPath()))
+                                   .filePath(QStringLiteral("chat/chat_4/images"));
+        QString original;
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&] {
+                const QStringList found = QDir(images).entryList({QString::fromStdString(id) + ".*"}, QDir::Files);
+                original = found.isEmpty() ? QString() : QDir(images).filePath(found.first());
+                return !original.isEmpty() && QFileInfo(original).size() == source.size();
+            },
+            kWaitMs));
+        reads.hold();
+        const int before = reads.finished();
+        emit VORQCefBusiness::Instance()->SigReceptInsertEmoji(QString(), QString::fromStdString(id));
+        ASSERT_TRUE(outsidepictures::answersWhileHeld(reads, before, 1));
+        const QList<ImageAddEmojiWidget*> dialogs = panel->findChildren<ImageAddEmojiWidget*>();
+        ASSERT_EQ(dialogs.size(), 1);
+        testsupport::pumpFor(50);
+        const QPixmap shown = dialogs.first()->pictureLabel()->pixmap(Qt::ReturnByValue);
+        if (file == &files.large)
+            EXPECT_EQ(shown.size(), QSize(8000, 6000).scaled(dialogs.first()->pictureLabel()->size(), Qt::KeepAspectRatio));
+        else
+            EXPECT_TRUE(shown.isNull());
+        EXPECT_EQ(reads.of(original), 1);
+        delete dialogs.first();
+    }
+    EXPECT_EQ(reads.onMainThread(), 0);
+    EXPECT_EQ(testsupport::countOf(log.text(), "above the cap"), 1) << log.text();
 }
 
 // A text the server refused is sent again when the page asks, once; the page then shows

@@ -2,7 +2,9 @@
 // while one of them runs its group menu.
 #include "WorkbenchTest.h"
 
+#include "common/Goldens.h"
 #include "common/TestSupport.h"
+#include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui/face/EmojiTabBar.h"
 #include "vorq_ui/face/EmojiTabButton.h"
 
@@ -233,6 +235,46 @@ TEST_F(EmojiTabBarTest, AMenuChoiceAfterAReorderingReportNamesTheClickedGroup)
             EXPECT_EQ(bar.tabs().value(index) ? bar.tabs()[index]->text() : QString(), QStringLiteral("group 3"))
                 << label;
         }
+    }
+}
+
+// The configuration menu and a custom group's menu take their sizes at the design size and
+// scale them once, at either density.
+TEST_F(EmojiTabBarTest, TheMenusAreScaledOnceAtEitherDensity)
+{
+    for (const int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        testsupport::useDpiAndSkin(dpi, QStringLiteral("geekblue"));
+        EmojiTabBar bar;
+        bar.setGroupType(3);
+        eightTabs(bar);
+        bar.setTabAreaWidth(336);
+        bar.show();
+        struct Opened
+        {
+            int minimumWidth = -1;
+            int maximumWidth = -1;
+            int fontPixels = -1;
+        };
+        const auto open = [](const std::function<void()>& click) {
+            auto opened = std::make_shared<Opened>();
+            QTimer::singleShot(0, [opened] {
+                if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                    *opened = {menu->minimumWidth(), menu->maximumWidth(), menu->font().pixelSize()};
+                    menu->close();
+                }
+            });
+            click();
+            return *opened;
+        };
+        const Opened config = open([&bar] {
+            QTest::mouseClick(bar.findChild<QPushButton*>(QStringLiteral("configBtn")), Qt::LeftButton);
+        });
+        EXPECT_EQ(config.minimumWidth, vorq::DpiTool::scaleDefault(160));
+        EXPECT_EQ(config.fontPixels, vorq::DpiTool::scaleDefault(14));
+        const Opened group = open([&bar] { QTest::mouseClick(bar.tabs()[3], Qt::RightButton); });
+        EXPECT_EQ(group.maximumWidth, vorq::DpiTool::scaleDefault(112));
+        EXPECT_EQ(group.fontPixels, vorq::DpiTool::scaleDefault(14));
     }
 }
 

@@ -331,6 +331,31 @@ TEST_P(MemberGoldenTest, GroupMembers)
 
 INSTANTIATE_TEST_SUITE_P(Dpi, MemberGoldenTest, ::testing::Values(96, 144));
 
+// A member's menu takes its width and font at the design size and scales them once, at
+// either density.
+TEST_F(GroupMemberPageTest, TheMemberMenuIsScaledOnceAtEitherDensity)
+{
+    for (const int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        testsupport::useDpiAndSkin(dpi, QStringLiteral("geekblue"));
+        loadMembers("administrator");
+        auto page = shownPage(groupOf(kMemberGroup, 0), 4);
+        auto sizes = std::make_shared<std::pair<int, int>>(-1, -1);
+        QTimer::singleShot(100, [sizes] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                *sizes = {menu->minimumWidth(), menu->font().pixelSize()};
+                menu->close();
+            }
+        });
+        TreeWidget* tree = page->tree();
+        const QRect rect = tree->visualRect(tree->model()->index(rowOf(tree, "talk1"), 0));
+        QTest::mouseClick(tree->viewport(), Qt::RightButton, Qt::NoModifier, rect.center());
+        ASSERT_TRUE(testsupport::pumpUntil([sizes] { return sizes->first >= 0; }));
+        EXPECT_EQ(sizes->first, DpiTool::scaleDefault(105));
+        EXPECT_EQ(sizes->second, DpiTool::scaleDefault(14));
+    }
+}
+
 } // namespace
 
 // A row's name is measured and cut again whenever its text, its font or its room changes,

@@ -6,6 +6,7 @@
 #include "QuickReplyTestKit.h"
 #include "UsageEvents.h"
 
+#include "common/Goldens.h"
 #include "common/StandIn.h"
 #include "common/Toasts.h"
 #include "vorq_base/CsvReader.h"
@@ -14,6 +15,7 @@
 #include "vorq_ui/reception/quickReply/QuickReplyDelegate.h"
 #include "vorq_ui/reception/quickReply/QuickReplyImporter.h"
 #include "vorq_ui/reception/quickReply/QuickReplyPanel.h"
+#include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Menu.h"
 #include "vorq_ui_base/NavBars.h"
 #include "vorq_ui_base/PushButton.h"
@@ -24,6 +26,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -32,6 +35,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 
 using testsupport::toastTexts;
 using namespace vorq;
@@ -558,6 +562,41 @@ TEST_F(QuickReplyEventsTest, TabsAreClickedAndEachActionIsRecordedWithTheType)
     };
     EXPECT_TRUE(testsupport::pumpUntil([&] { return sortedPerformances() == expected; }, 20000))
         << performances().join('|').toStdString();
+}
+
+// The row menu and the team import menu take their widths and fonts at the design size and
+// scale them once, at either density.
+TEST_F(QuickReplyPanelTest, TheMenusAreScaledOnceAtEitherDensity)
+{
+    seedPersonal();
+    for (const int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        testsupport::useDpiAndSkin(dpi, QStringLiteral("geekblue"));
+        QuickReplyPanel panel;
+        panel.resize(320, 600);
+        panel.show();
+        ASSERT_TRUE(showsGroups(panel, 2));
+        const auto opened = [](const std::function<void()>& click) {
+            auto sizes = std::make_shared<std::pair<int, int>>(-1, -1);
+            QTimer::singleShot(50, [sizes] {
+                if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                    *sizes = {menu->minimumWidth(), menu->font().pixelSize()};
+                    menu->close();
+                }
+            });
+            click();
+            testsupport::pumpUntil([sizes] { return sizes->first >= 0; });
+            return *sizes;
+        };
+        TreeWidget* tree = panel.tree();
+        const auto row = opened([tree] {
+            QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, tree->visualRect(tree->model()->index(0, 0)).center());
+        });
+        EXPECT_EQ(row, std::make_pair(DpiTool::scaleDefault(95), DpiTool::scaleDefault(14)));
+        panel.slotQuickReplyTypeSwitch(2);
+        const auto import = opened([&panel] { panel.findChild<PushButton*>("importQuick")->click(); });
+        EXPECT_EQ(import, std::make_pair(DpiTool::scaleDefault(125), DpiTool::scaleDefault(14)));
+    }
 }
 
 } // namespace
