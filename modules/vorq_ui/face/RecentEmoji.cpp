@@ -11,6 +11,7 @@
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/GlobalSkinManager.h"
+#include "vorq_ui_base/SingleDialog.h"
 #include "vorq_ui_base/UiUtils.h"
 
 #include <QCursor>
@@ -29,11 +30,7 @@ const int kRecentColumns = 4;
 const int kRecentLeaveTickMs = 500;
 const int kRecentTicksOutside = 2;
 
-QPointer<RecentEmoji>& openPopup()
-{
-    static QPointer<RecentEmoji> popup;
-    return popup;
-}
+using OpenRecent = SingleDialog<RecentEmoji>;
 
 } // namespace
 
@@ -41,18 +38,16 @@ RecentEmoji* RecentEmoji::showWidget(QWidget* parent)
 {
     closeWidget();
     auto* popup = new RecentEmoji(parent);
-    openPopup() = popup;
+    OpenRecent::hold(popup);
     popup->loadEmojis();
-    return openPopup().data();
+    return OpenRecent::current();
 }
 
 void RecentEmoji::closeWidget()
 {
-    QPointer<RecentEmoji>& open = openPopup();
-    if (!open)
+    RecentEmoji* popup = OpenRecent::take();
+    if (!popup)
         return;
-    RecentEmoji* popup = open.data();
-    open.clear();
     emit popup->sigClosed();
     popup->m_leaveTimer->stop();
     popup->close();
@@ -61,7 +56,7 @@ void RecentEmoji::closeWidget()
 
 RecentEmoji* RecentEmoji::openWidget()
 {
-    return openPopup().data();
+    return OpenRecent::current();
 }
 
 RecentEmoji::RecentEmoji(QWidget* parent)

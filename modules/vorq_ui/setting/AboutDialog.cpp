@@ -12,6 +12,7 @@
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/SingleDialog.h"
 #include "vorq_ui_base/UiUtils.h"
 
 #include <QCoreApplication>
@@ -42,18 +43,16 @@ Label* centredLabel(const QString& objectName, QWidget* parent)
     return label;
 }
 
-} // namespace
+using OpenAbout = SingleDialog<AboutDialog>;
 
-QPointer<AboutDialog> AboutDialog::m_dialog;
+} // namespace
 
 void AboutDialog::showDialog(QWidget* parent)
 {
-    if (m_dialog) {
-        m_dialog->close();
-        m_dialog = nullptr;
-    }
+    if (AboutDialog* open = OpenAbout::take())
+        open->close();
     auto* dialog = new AboutDialog(parent);
-    m_dialog = dialog;
+    OpenAbout::hold(dialog);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
 }
@@ -179,16 +178,18 @@ AboutDialog::AboutDialog(QWidget* parent)
 
 AboutDialog::~AboutDialog()
 {
-    if (m_dialog == this)
-        m_dialog = nullptr;
+    OpenAbout::leave(this);
+}
+
+AboutDialog* AboutDialog::openDialog()
+{
+    return OpenAbout::current();
 }
 
 void AboutDialog::slotCloseClicked()
 {
-    if (m_dialog) {
-        m_dialog->close();
-        m_dialog = nullptr;
-    }
+    if (AboutDialog* open = OpenAbout::take())
+        open->close();
 }
 
 void AboutDialog::slotCheckUpdate()
