@@ -80,8 +80,7 @@ void ReceptionChat::loadPackagedPage(ICefWebWidget* widget, const QString& viewN
                                      const std::string& shippedFolder, const QString& page,
                                      std::function<void(bool)> done, const QUrlQuery& query)
 {
-    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    std::shared_ptr<PluginService> plugins = core ? core->pluginService() : nullptr;
+    std::shared_ptr<PluginService> plugins = fromCore<&VORQCore::pluginService>();
     if (!widget || !plugins) {
         if (done)
             done(false);

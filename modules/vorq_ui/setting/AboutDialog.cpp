@@ -66,8 +66,7 @@ QString AboutDialog::buildText()
 QString AboutDialog::versionText()
 {
     QString text = QStringLiteral("tallo workbench ") + QCoreApplication::applicationVersion();
-    const auto core = VORQCore::shareInstance();
-    const auto settings = core ? core->settingService() : nullptr;
+    const auto settings = fromCore<&VORQCore::settingService>();
     if (settings) {
         for (const std::string& version : {settings->getReceptionVersion(), settings->getDialogVersion()}) {
             if (!version.empty())
@@ -151,8 +150,7 @@ AboutDialog::AboutDialog(QWidget* parent)
     for (Label* label : {version, build, rights, home, agreement})
         body->addWidget(label);
 
-    const auto core = VORQCore::shareInstance();
-    const auto upgrade = core ? core->upgradeService() : nullptr;
+    const auto upgrade = fromCore<&VORQCore::upgradeService>();
     const bool newVersion = upgrade && upgrade->hasNewVersion();
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, DpiTool::scaleDefault(25), 0, 0);

@@ -358,8 +358,7 @@ bool SettingHandle::setAutoRun(bool on)
 
 bool SettingHandle::isInviteEvaluateOpen()
 {
-    const auto core = VORQCore::shareInstance();
-    const auto waiter = core ? core->waiterService() : nullptr;
+    const auto waiter = fromCore<&VORQCore::waiterService>();
     return waiter && !waiter->isCloseInviteEvaluate();
 }
 
@@ -428,8 +427,7 @@ void SettingHandle::initMergeWindows(QCheckBox* box)
             return;
         guard->setChecked(value == 1);
         connect(guard.data(), &QCheckBox::stateChanged, guard.data(), [this, life](int state) {
-            const auto core = VORQCore::shareInstance();
-            const auto login = core ? core->loginService() : nullptr;
+            const auto login = fromCore<&VORQCore::loginService>();
             if (life.expired() || !login)
                 return;
             const bool on = state == Qt::Checked;
@@ -499,8 +497,7 @@ void SettingHandle::slotUserStateChanged(int state)
 
 void SettingHandle::initOfflineSync(QRadioButton* sync, QRadioButton* noSync, QButtonGroup* group)
 {
-    const auto core = VORQCore::shareInstance();
-    const auto waiter = core ? core->waiterService() : nullptr;
+    const auto waiter = fromCore<&VORQCore::waiterService>();
     if (!sync || !waiter)
         return;
     std::weak_ptr<WeakFlag> life = m_lifeToken;
@@ -524,8 +521,7 @@ void SettingHandle::initOfflineSync(QRadioButton* sync, QRadioButton* noSync, QB
 
 void SettingHandle::applyOfflineSync(QRadioButton* sync, QRadioButton* noSync)
 {
-    const auto core = VORQCore::shareInstance();
-    const auto waiter = core ? core->waiterService() : nullptr;
+    const auto waiter = fromCore<&VORQCore::waiterService>();
     if (!sync || !waiter)
         return;
     const bool on = sync->isChecked();
@@ -550,8 +546,7 @@ void SettingHandle::applyOfflineSync(QRadioButton* sync, QRadioButton* noSync)
 void SettingHandle::applyOfflineSyncToAllAccounts(bool sync)
 {
     const auto manager = MAManager::Instance();
-    const auto core = VORQCore::shareInstance();
-    const auto waiter = core ? core->waiterService() : nullptr;
+    const auto waiter = fromCore<&VORQCore::waiterService>();
     if (!manager || !waiter)
         return;
     std::weak_ptr<WeakFlag> life = m_lifeToken;
@@ -872,8 +867,7 @@ void SettingHandle::hotKeyCheckBoxChanged(HotkeyLineEdit* edit, QCheckBox* box, 
             return;
         }
     }
-    const auto core = VORQCore::shareInstance();
-    const auto service = core ? core->settingService() : nullptr;
+    const auto service = fromCore<&VORQCore::settingService>();
     if (!service)
         return;
     if (type == 1)
@@ -1041,8 +1035,7 @@ void SettingHandle::initConsultationSettings(QCheckBox* joinOnline, QCheckBox* r
                 rememberPosition->setChecked(service->getReceptRememberPosSwitch() == 1);
     }
     auto restore = [this](u64 duration) {
-        const auto core = VORQCore::shareInstance();
-        if (const auto sessions = core ? core->sessionService() : nullptr)
+        if (const auto sessions = fromCore<&VORQCore::sessionService>())
             sessions->restoreRecentConsultationDuration(duration, guarded(m_switchCallback));
     };
     if (loadRecent)
@@ -1051,8 +1044,7 @@ void SettingHandle::initConsultationSettings(QCheckBox* joinOnline, QCheckBox* r
         connect(noLoad, &QAbstractButton::clicked, noLoad, [restore] { restore(0); });
     if (joinOnline)
         connect(joinOnline, &QCheckBox::clicked, joinOnline, [this](bool checked) {
-            const auto core = VORQCore::shareInstance();
-            if (const auto sessions = core ? core->sessionService() : nullptr)
+            if (const auto sessions = fromCore<&VORQCore::sessionService>())
                 sessions->mutilEndMsgJoinOnline(checked ? 1 : 0, guarded(m_switchCallback));
         });
     bindSwitch(rememberPosition, &SettingService::setReceptRememberPosSwitch, guarded(m_switchCallback));
@@ -1078,8 +1070,7 @@ void SettingHandle::slotInviteCommentsChanged()
 {
     if (!m_inviteEdit)
         return;
-    const auto core = VORQCore::shareInstance();
-    if (const auto waiter = core ? core->waiterService() : nullptr)
+    if (const auto waiter = fromCore<&VORQCore::waiterService>())
         m_inviteEdit->setText(waiter->inviteMessage());
     toast(Toast::Success, tr("Setup succeeded!"));
 }
@@ -1150,8 +1141,7 @@ void SettingHandle::initSceneSwitch(QCheckBox* box, const QString& code)
     std::weak_ptr<WeakFlag> life = m_lifeToken;
     const std::string key = code.toStdString();
     connect(box, &QCheckBox::clicked, box, [this, life, key](bool checked) {
-        const auto core = VORQCore::shareInstance();
-        const auto waiter = core ? core->waiterService() : nullptr;
+        const auto waiter = fromCore<&VORQCore::waiterService>();
         if (!waiter)
             return;
         waiter->agentSwitchSet(checked ? 1 : 0, key, [this, life](int code, const std::string&) {

@@ -127,8 +127,7 @@ void ImageDownloaderPrivate::startNext()
 
 bool ImageDownloaderPrivate::startTransfer(const Entry& entry)
 {
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<CloudStorageService> cloud = core ? core->cloudStorage() : nullptr;
+    const std::shared_ptr<CloudStorageService> cloud = fromCore<&VORQCore::cloudStorage>();
     if (!cloud)
         return false;
     // An id of its own: the cloud library holds back a second transfer under an id it

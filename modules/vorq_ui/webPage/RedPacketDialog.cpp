@@ -173,7 +173,6 @@ void RedPacketDialog::confirmAction()
 void RedPacketDialog::slotLoadFinished()
 {
     const QUserInfo user = fromCore<&VORQCore::currentUser>();
-    auto core = VORQCore::shareInstance();
     Json::Value info(Json::objectValue);
     info["customerPin"] = m_customerPin.toStdString();
     info["customerApp"] = m_customerApp.toStdString();
@@ -183,7 +182,7 @@ void RedPacketDialog::slotLoadFinished()
     info["waiterApp"] = user.app.toStdString();
     info["waiterNickName"] = user.showName.toStdString();
     info["waiterLogo"] = user.avatar.toStdString();
-    info["waiterType"] = core ? core->getRealType() : 0;
+    info["waiterType"] = fromCore<&VORQCore::getRealType>();
     push("setCustomerInfo", info);
     if (m_sendMode || !m_chatService)
         return;

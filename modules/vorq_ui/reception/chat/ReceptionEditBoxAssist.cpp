@@ -573,8 +573,7 @@ void ReceptionEditBoxWidget::slotSelQuickReply(bool bAutoMatching, const QString
         return;
     m_textEdit->textCursor().removeSelectedText();
     addOneQuickReply(type, group, phrase, content, url, path);
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    if (const std::shared_ptr<BuryingPointService> points = core ? core->buryingPoint() : nullptr)
+    if (const std::shared_ptr<BuryingPointService> points = fromCore<&VORQCore::buryingPoint>())
         points->quickReplyBuryingPoint(m_sid.toStdString(), "自动联想", type, content.toStdString(),
                                        std::to_string(group), std::string());
 }

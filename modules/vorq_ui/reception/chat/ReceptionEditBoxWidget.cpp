@@ -839,8 +839,7 @@ void ReceptionEditBoxWidget::switchSession(const std::string& sessionId, const Q
 
 void ReceptionEditBoxWidget::saveDraft(const QSessionInfo& previous, const std::string& previousChat)
 {
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<SessionService> sessions = core ? core->sessionService() : nullptr;
+    const std::shared_ptr<SessionService> sessions = fromCore<&VORQCore::sessionService>();
     if (!sessions)
         return;
     if (!previous.sessionID.isEmpty()) {

@@ -77,9 +77,8 @@ std::shared_ptr<PluginService> cacheRequest(const QString& pluginId, const QStri
         LOG_ERROR("this is not object");
         return nullptr;
     }
-    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    std::shared_ptr<SessionService> sessions = core ? core->sessionService() : nullptr;
-    std::shared_ptr<PluginService> plugins = core ? core->pluginService() : nullptr;
+    std::shared_ptr<SessionService> sessions = fromCore<&VORQCore::sessionService>();
+    std::shared_ptr<PluginService> plugins = fromCore<&VORQCore::pluginService>();
     if (!sessions || !plugins)
         return nullptr;
     QSessionInfo info;
@@ -199,8 +198,7 @@ void ReceptionPluginPanelWidget::slotGetCAABConfigUrl()
             return;
         }
         m_lastAssistantUrlFetch = TimeCorrector::currentTimestamp();
-        std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-        std::shared_ptr<SettingService> settings = core ? core->settingService() : nullptr;
+        std::shared_ptr<SettingService> settings = fromCore<&VORQCore::settingService>();
         if (!settings || QString::fromStdString(settings->getPluginCAABConfigUrl()) == url)
             return;
         settings->setPluginCAABConfigUrl(url.toStdString(), nullptr);
@@ -435,8 +433,7 @@ void ReceptionPluginPanelWidget::SlotPluginFrameInfoReport(const QString& plugin
     const std::string message = "pluginId: " + pluginId.toStdString() + ", customer pin: "
                                 + JSONUtils::optString("pin", parsed) + ", reportMsg: "
                                 + JSONUtils::optString("msg", parsed);
-    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    if (std::shared_ptr<BuryingPointService> points = core ? core->buryingPoint() : nullptr)
+    if (std::shared_ptr<BuryingPointService> points = fromCore<&VORQCore::buryingPoint>())
         points->performanceSessionId("INFO", "plugin report", message, pluginId.toStdString(), std::string());
     LOG_INFO("plugin info report: pluginId: " << LogMask::text(pluginId.toStdString()) << ", size: " << message.size());
 }

@@ -289,8 +289,7 @@ void QuickReplyPanel::fitCardTab()
 
 void QuickReplyPanel::performance(const char* event)
 {
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<BuryingPointService> points = core ? core->buryingPoint() : nullptr;
+    const std::shared_ptr<BuryingPointService> points = fromCore<&VORQCore::buryingPoint>();
     if (points)
         points->performanceInfo(event, std::to_string(m_qrType));
 }

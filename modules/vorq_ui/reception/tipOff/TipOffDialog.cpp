@@ -360,8 +360,7 @@ void TipOffDialog::initButtonRow()
 
 void TipOffDialog::queryBusinessList()
 {
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<WaiterService> waiter = core ? core->waiterService() : nullptr;
+    const std::shared_ptr<WaiterService> waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
@@ -549,8 +548,7 @@ void TipOffDialog::slotRequireBtnClicked()
         LOG_WARN("tipoff submitting");
         return;
     }
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<WaiterService> waiter = core ? core->waiterService() : nullptr;
+    const std::shared_ptr<WaiterService> waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     point("Tallo_Report_Submit_Click");

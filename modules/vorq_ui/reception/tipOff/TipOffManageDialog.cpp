@@ -209,8 +209,7 @@ void TipOffManageDialog::initUi()
 
 void TipOffManageDialog::query()
 {
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<WaiterService> waiter = core ? core->waiterService() : nullptr;
+    const std::shared_ptr<WaiterService> waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;

@@ -204,8 +204,7 @@ void TipOffResultDialog::initUi()
 
 void TipOffResultDialog::queryDetail(const QString& traceId)
 {
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<WaiterService> waiter = core ? core->waiterService() : nullptr;
+    const std::shared_ptr<WaiterService> waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
@@ -318,8 +317,7 @@ void TipOffResultDialog::slotForceTipOffBtnClicked()
         LOG_WARN("tipoff submitting");
         return;
     }
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<WaiterService> waiter = core ? core->waiterService() : nullptr;
+    const std::shared_ptr<WaiterService> waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     m_submitting = true;

@@ -139,8 +139,7 @@ void SessionBaseDelegate::addContactEntry(Menu& menu, const SessionCellInfo& inf
             MoveContactseDialog dialog(tr("add to contacts"));
             dialog.setCurInfo(info.app, info.avatar, info.pin, info.contactGroup);
             connect(&dialog, &MoveContactseDialog::sigGroupId, [info](const QString& labelId) {
-                auto core = VORQCore::shareInstance();
-                if (auto users = core ? core->userService() : nullptr)
+                if (auto users = fromCore<&VORQCore::userService>())
                     users->setRoster(labelId, info.app, info.pin, [](int code, const QString& message) {
                         qDebug() << "add to contacts   code:" << code << "msg" << message;
                         ContactsDelegate::showFailure(code, message, tr("Add to contacts error!"));
@@ -161,8 +160,7 @@ void SessionBaseDelegate::addContactEntry(Menu& menu, const SessionCellInfo& inf
         connect(&dialog, &CommonModifyInfoDialog::sigText, [info](const QString& text) {
             // An empty remark gives the customer back the pin as a name.
             const QString note = text.isEmpty() ? info.pin : text;
-            auto core = VORQCore::shareInstance();
-            if (auto users = core ? core->userService() : nullptr)
+            if (auto users = fromCore<&VORQCore::userService>())
                 users->modifyNote(info.app, info.pin, note, [](int code, const QString& message) {
                     qDebug() << "renameLabel   code:" << code << "model.displayName" << message;
                     ContactsDelegate::showFailure(code, message, tr("remark error!"));
