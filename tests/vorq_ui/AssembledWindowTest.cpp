@@ -333,7 +333,7 @@ TEST_F(AssembledWindowCaseTest, ATipOffFollowsItsCustomerAndItsResultStays)
     form->setSelectMsgs({&record});
     QTest::mouseClick(typeButtons.first(), Qt::LeftButton);
     for (PushButton* button : form->findChildren<PushButton*>())
-        if (button->text() == QLatin1String("require")) {
+        if (button->text() == QLatin1String("Submit")) {
             QTest::mouseClick(button, Qt::LeftButton);
             break;
         }

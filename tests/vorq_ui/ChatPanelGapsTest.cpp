@@ -398,10 +398,10 @@ TEST_F(ChatPanelGapsTest, ARevokeFromThePageReachesTheServerAndItsOutcomeIsShown
         const char* shown;
         bool asked; // whether the server was asked
     };
-    const Case cases[] = {{id, "revoke msg success", true},
+    const Case cases[] = {{id, "Message recalled", true},
                           // Known here, not kept by the server: refused with the server's text.
                           {"revokecur-hello", "message not found", true},
-                          {"never-sent-here", "revoke msg failed ", false}};
+                          {"never-sent-here", "Recalling the message failed", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         const std::size_t before = packetBodies("revoke_message").size();

@@ -341,7 +341,7 @@ TEST_F(ReceptionChatAreaTest, AClickOnTheProductOpensOnlyAWebAddressAndTheCursor
     // Copy link: the address on the clipboard.
     QTest::mouseClick(area->copyLinkButton(), Qt::LeftButton);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("vorq://goto_online"));
-    EXPECT_TRUE(testsupport::pumpUntil([] { return toastTexts().contains(QStringLiteral("url copy finish")); }, 5000));
+    EXPECT_TRUE(testsupport::pumpUntil([] { return toastTexts().contains(QStringLiteral("Link copied")); }, 5000));
 }
 
 TEST_F(ReceptionChatAreaTest, AGroupNoticeIsPlainTextAndOnlyTheRulesLineCarriesALink)
@@ -504,9 +504,9 @@ TEST_F(ReceptionChatAreaTest, ARevokeResultIsToldWithTheServersTextOrTheAreasOwn
         const char* message;
         const char* shown;
     };
-    for (const Case& c : std::vector<Case>{{1, "", "revoke msg success"},
-                                           {1, "ignored", "revoke msg success"},
-                                           {0, "", "revoke msg failed "},
+    for (const Case& c : std::vector<Case>{{1, "", "Message recalled"},
+                                           {1, "ignored", "Message recalled"},
+                                           {0, "", "Recalling the message failed"},
                                            {-3, "Too late to revoke", "Too late to revoke"}}) {
         SCOPED_TRACE(c.shown);
         area->ShowRevokeMsgResult(c.result, QLatin1String(c.message));

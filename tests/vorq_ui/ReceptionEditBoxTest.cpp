@@ -837,7 +837,7 @@ TEST_F(ReceptionEditBoxTest, PluginInsertsGoOnlyIntoTheirChat)
 
     // Only http and https are fetched.
     box->slotPluginFrameInsertImage(R"({"url":"file:///etc/passwd","format":"png"})");
-    EXPECT_TRUE(toastShows(box, QStringLiteral("plugin image copy failed")));
+    EXPECT_TRUE(toastShows(box, QStringLiteral("Copying the image failed")));
 
     QImage picture(30, 30, QImage::Format_RGB32);
     picture.fill(Qt::magenta);

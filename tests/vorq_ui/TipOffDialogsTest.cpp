@@ -230,21 +230,21 @@ TEST_F(TipOffDialogsTest, ASubmitNeedsMessagesAndATypeAndGoesOnceWhileInFlight)
                }()),
                700);
     QSignalSpy finished(dialog.data(), &TipOffDialog::SigTipOffFinishShowResult);
-    click(buttonNamed(dialog, "require"));
+    click(buttonNamed(dialog, "Submit"));
     EXPECT_EQ(toasts(dialog), QStringList{"warning: please select the messages to report"});
     qDeleteAll(dialog->findChildren<Toast*>());
     chooseMessages(dialog, 3);
     EXPECT_EQ(labelNamed(dialog, "TipOffFontCountZaved"), "3 messages selected");
     EXPECT_EQ(labelNamed(dialog, "TipOffMsgPinTime").endsWith("2026-03-01 10:00:00"), true);
-    click(buttonNamed(dialog, "require"));
+    click(buttonNamed(dialog, "Submit"));
     EXPECT_EQ(toasts(dialog), QStringList{"warning: please select a reason to report"});
     qDeleteAll(dialog->findChildren<Toast*>());
     click(types[4]);
     for (int i = 0; i < types.size(); ++i)
         EXPECT_EQ(types[i]->objectName(), i == 4 ? "TipOffTypeSelect" : "TipOffTypeUnselect") << i;
     QTest::keyClicks(dialog->findChild<LineEdit*>("InputLineEdit"), "138ab00x13");
-    click(buttonNamed(dialog, "require"));
-    click(buttonNamed(dialog, "require"));
+    click(buttonNamed(dialog, "Submit"));
+    click(buttonNamed(dialog, "Submit"));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return finished.size() == 1; }, kTipOffWaitMs));
     EXPECT_EQ(finished.at(0).at(0).toString(), "trace-42");
     testsupport::pumpFor(300);
@@ -285,7 +285,7 @@ TEST_F(TipOffDialogsTest, ManyTypesWrapIntoRowsInsideTheDialog)
     EXPECT_EQ(types[3]->y(), types[0]->y());
     EXPECT_GT(types[4]->y(), types[0]->y()) << "the first row holds four";
     EXPECT_GE(rows.size(), 3u);
-    PushButton* submit = buttonNamed(dialog, "require");
+    PushButton* submit = buttonNamed(dialog, "Submit");
     ASSERT_NE(submit, nullptr);
     EXPECT_TRUE(panel->geometry().contains(placed(submit)));
 }
@@ -297,7 +297,7 @@ TEST_F(TipOffDialogsTest, ARefusedReportSaysWhyAndKeepsTheForm)
         chooseMessages(dialog, 1);
         click(typeButtons(dialog)[0]);
         answer("submitRiskReport", message.empty() ? Json::Value(Json::objectValue) : gatewayRefusedWith(message));
-        click(buttonNamed(dialog, "require"));
+        click(buttonNamed(dialog, "Submit"));
         ASSERT_TRUE(testsupport::pumpUntil([&] { return !toasts(dialog).isEmpty(); }, kTipOffWaitMs));
         EXPECT_EQ(toasts(dialog),
                   QStringList{"error: " + (message.empty() ? QString("report failed, please try again later")
@@ -305,7 +305,7 @@ TEST_F(TipOffDialogsTest, ARefusedReportSaysWhyAndKeepsTheForm)
         EXPECT_EQ(labelNamed(dialog, "TipOffFontCountZaved"), "1 messages selected");
         // The answer came: another submit goes.
         const std::shared_ptr<GatewayCalls> again = answer("submitRiskReport", gatewayRefusedWith("still no"));
-        click(buttonNamed(dialog, "require"));
+        click(buttonNamed(dialog, "Submit"));
         EXPECT_TRUE(testsupport::pumpUntil([&] { return again->count() == 1; }, kTipOffWaitMs));
     }
 }

@@ -492,7 +492,7 @@
     </message>
     <message>
         <source>Copyright (c) ZorVan. All rights reserved.</source>
-        <translation>Copyright (c) ZorVan. All rights reserved.</translation>
+        <translation>Copyright (c) Zorvan. All rights reserved.</translation>
     </message>
     <message>
         <source>check user protocol</source>
@@ -519,7 +519,7 @@
     <name>vorq::AccountWidget</name>
     <message>
         <source>TalLo Phone</source>
-        <translation>TalLo Phone</translation>
+        <translation>Tallo Phone</translation>
     </message>
     <message>
         <source>recharge</source>
@@ -582,7 +582,7 @@
     </message>
     <message>
         <source>add blacklist succ</source>
-        <translation>add blacklist succ</translation>
+        <translation>Added to the blacklist</translation>
     </message>
     <message>
         <source>add blacklist failed</source>
@@ -590,11 +590,11 @@
     </message>
     <message>
         <source>del blacklist succ</source>
-        <translation>del blacklist succ</translation>
+        <translation>Removed from the blacklist</translation>
     </message>
     <message>
         <source>del blacklist failed</source>
-        <translation>del blacklist failed</translation>
+        <translation>Removing from the blacklist failed</translation>
     </message>
     <message>
         <source>please wait and result will notice by system msg</source>
@@ -803,7 +803,7 @@
     </message>
     <message>
         <source>revoke msg failed </source>
-        <translation>revoke msg failed </translation>
+        <translation>Recalling the message failed</translation>
     </message>
 </context>
 <context>
@@ -845,7 +845,7 @@
     </message>
     <message>
         <source>remain</source>
-        <translation>remain</translation>
+        <translation>Reminders</translation>
     </message>
     <message>
         <source>Video playback</source>
@@ -1025,7 +1025,7 @@
     </message>
     <message>
         <source>TalLo</source>
-        <translation>TalLo</translation>
+        <translation>Tallo</translation>
     </message>
     <message>
         <source>DingDing</source>
@@ -2728,7 +2728,7 @@
     <name>vorq::MsgCenterDialog</name>
     <message>
         <source>msg center</source>
-        <translation>msg center</translation>
+        <translation>Message center</translation>
     </message>
 </context>
 <context>
@@ -3716,15 +3716,15 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>revoke msg success</source>
-        <translation>revoke msg success</translation>
+        <translation>Message recalled</translation>
     </message>
     <message>
         <source>revoke msg failed </source>
-        <translation>revoke msg failed </translation>
+        <translation>Recalling the message failed</translation>
     </message>
     <message>
         <source>url copy finish</source>
-        <translation>url copy finish</translation>
+        <translation>Link copied</translation>
     </message>
     <message>
         <source>This user is an enterprise user with special price and gift discounts. You can answer inquiries about product information, and other inquiries can be guided to contact Zorvan Enterprise&apos;s exclusive customer service</source>
@@ -3799,7 +3799,7 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>send order list success</source>
-        <translation>send order list success</translation>
+        <translation>Order list sent</translation>
     </message>
     <message>
         <source>The card deliver failed, please try again later</source>
@@ -3999,11 +3999,11 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>plugin image copy failed</source>
-        <translation>plugin image copy failed</translation>
+        <translation>Copying the image failed</translation>
     </message>
     <message>
         <source>plugin image copy success</source>
-        <translation>plugin image copy success</translation>
+        <translation>Image copied</translation>
     </message>
     <message>
         <source>insert image failed, get image failed</source>
@@ -4135,7 +4135,7 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>history msg</source>
-        <translation>history msg</translation>
+        <translation>History messages</translation>
     </message>
     <message>
         <source>send redPacket</source>
@@ -5469,7 +5469,7 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>TalLo</source>
-        <translation>TalLo</translation>
+        <translation>Tallo</translation>
     </message>
     <message>
         <source>DingDing</source>
@@ -5616,7 +5616,7 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>note describe</source>
-        <translation>note describe</translation>
+        <translation>Description</translation>
     </message>
     <message>
         <source>please describe action and content you have received</source>
@@ -5624,11 +5624,11 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>telnumber</source>
-        <translation>telnumber</translation>
+        <translation>Contact number</translation>
     </message>
     <message>
         <source>require</source>
-        <translation>require</translation>
+        <translation>Submit</translation>
     </message>
     <message>
         <source>cancel</source>
@@ -5797,7 +5797,7 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <name>vorq::TipOffResultDialog</name>
     <message>
         <source>request traceId: </source>
-        <translation>request traceId: </translation>
+        <translation>Report number: </translation>
     </message>
     <message>
         <source>customer: </source>

@@ -492,7 +492,7 @@
     </message>
     <message>
         <source>Copyright (c) ZorVan. All rights reserved.</source>
-        <translation>Copyright (c) ZorVan. 保留所有权利。</translation>
+        <translation>Copyright (c) Zorvan. 保留所有权利。</translation>
     </message>
     <message>
         <source>check user protocol</source>
