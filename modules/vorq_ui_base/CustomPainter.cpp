@@ -412,9 +412,16 @@ void CustomPainter::drawSvgImage(const QString& path, QRect& rect)
         return;
     }
     childRect(rect);
+    drawSvg(m_painter, path, rect);
+}
+
+void CustomPainter::drawSvg(QPainter* painter, const QString& path, const QRect& rect)
+{
+    if (!painter)
+        return;
     QPixmap picture;
-    if (cachedSvg(path, rect.size(), m_painter->device() ? m_painter->device()->devicePixelRatioF() : 1.0, picture))
-        m_painter->drawPixmap(rect, picture);
+    if (cachedSvg(path, rect.size(), painter->device() ? painter->device()->devicePixelRatioF() : 1.0, picture))
+        painter->drawPixmap(rect, picture);
 }
 
 void CustomPainter::drawProgress(int percent, QRect& rect, const QColor& bar, const QColor& track)

@@ -67,6 +67,8 @@ public:
     void drawPixmap(QRect& rect, const QPixmap& pixmap);
     // Rendered once for each size and kept (a skin change drops the pictures kept).
     void drawSvgImage(const QString& path, QRect& rect);
+    // The same for a painter of its own, the rectangle in its coordinates.
+    static void drawSvg(QPainter* painter, const QString& path, const QRect& rect);
     void drawProgress(int percent, QRect& rect, const QColor& bar, const QColor& track);
 
 private:

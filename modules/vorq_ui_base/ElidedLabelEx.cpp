@@ -104,4 +104,9 @@ void EmptyWidget::setText(const QString& text)
     m_textLabel->update();
 }
 
+QString EmptyWidget::text() const
+{
+    return m_textLabel->text();
+}
+
 } // namespace vorq

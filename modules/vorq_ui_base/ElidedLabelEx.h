@@ -49,6 +49,7 @@ public:
     EmptyWidget(const QString& text, int imageHeight, const QString& imagePath, QWidget* parent = nullptr);
 
     void setText(const QString& text);
+    QString text() const;
 
 private:
     QLabel* m_textLabel;

@@ -5,6 +5,7 @@
 #include "common/TestSupport.h"
 #include "common/Toasts.h"
 #include "common/UrlCatcher.h"
+#include "vorq_base/LogCapture.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_ui/WorkbenchTimings.h"
@@ -876,6 +877,46 @@ TEST_F(PhoneToolsTest, TheSmsDialogWithAFilledTemplateMatchesItsGoldens)
             });
         EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
     }
+}
+
+// The carrier's report text reaches the workbench's log at its level, with the call site,
+// and bounded to one short line however long it came.
+TEST_F(PhoneToolsTest, AnSmsReportIsLoggedBoundedInTheWorkbenchsLog)
+{
+    Json::Value list(Json::arrayValue);
+    Json::Value one(Json::objectValue);
+    one["id"] = 7;
+    one["title"] = "Shipping";
+    one["content"] = "Hello #name#";
+    list.append(one);
+    service->set("allTemplates", envelope(226001, "ok", list));
+    QAccountBalance sms;
+    sms.type = 2;
+    sms.accountId = "SMS1";
+    sms.num = "120";
+    LogCapture log(log4cplus::INFO_LOG_LEVEL);
+    ASSERT_TRUE(log.ready());
+    MessageDialog::showDialog("im.customer", "log-buyer", sms, nullptr);
+    QPointer<MessageDialog> dialog = MessageDialog::instance();
+    auto* view = dialog->findChild<SmsTemplateWidget*>();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return view->blanks().size() == 1; }, kWaitMs));
+    view->blanks().at(0)->setText("Ann");
+    click(button(dialog, "confirmBtn"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog->isWaiting(); }, kWaitMs));
+    const std::string report = "refused by the carrier " + std::string(6000, 'x') + "\nsecond line";
+    pushSms(2, report);
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return testsupport::countOf(log.text(), "sendSmsMessage result: refused by the carrier") == 1; },
+        kWaitMs))
+        << log.text().substr(0, 2000);
+    std::string line;
+    for (const QString& each : QString::fromStdString(log.text()).split('\n'))
+        if (each.contains(QLatin1String("sendSmsMessage result")))
+            line = each.toStdString();
+    EXPECT_NE(line.find("ERROR"), std::string::npos) << line;
+    EXPECT_NE(line.find("MessageDialog.cpp"), std::string::npos) << line;
+    EXPECT_LT(line.size(), 600u) << line.substr(0, 700);
+    EXPECT_EQ(log.text().find("second line"), std::string::npos);
 }
 
 } // namespace phonetoolstest

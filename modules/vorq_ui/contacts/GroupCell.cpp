@@ -41,8 +41,7 @@ GroupCell::GroupCell()
 GroupCell::~GroupCell()
 {
     m_alive.reset();
-    if (m_avatarObserver)
-        AvatarImageCache::shareCache()->removeObserver(m_avatarObserver.get());
+    RowAvatar::drop(m_avatarObserver);
     leaveNode();
 }
 
@@ -75,10 +74,7 @@ void GroupCell::setNode(TreeNode* node)
 void GroupCell::resetNode()
 {
     m_alive = std::make_shared<WeakFlag>();
-    if (m_avatarObserver) {
-        AvatarImageCache::shareCache()->removeObserver(m_avatarObserver.get());
-        m_avatarObserver.reset();
-    }
+    RowAvatar::drop(m_avatarObserver);
     leaveNode();
 }
 

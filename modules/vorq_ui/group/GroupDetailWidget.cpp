@@ -3,12 +3,12 @@
 #include "GroupInfoWidget.h"
 #include "GroupMemberWidget.h"
 #include "GroupRows.h"
+#include "GroupStatePage.h"
 #include "GroupTextWidget.h"
 #include "vorq_core/GroupService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui_base/DpiTool.h"
-#include "vorq_ui_base/ElidedLabelEx.h"
 
 #include <QPointer>
 #include <QStackedWidget>
@@ -76,7 +76,7 @@ QWidget* GroupDetailWidget::currentPage() const
 
 QString GroupDetailWidget::stateText() const
 {
-    return m_statePage && m_stack->currentWidget() == m_statePage ? m_stateText : QString();
+    return m_state ? m_state->text() : QString();
 }
 
 void GroupDetailWidget::initUi()
@@ -86,6 +86,7 @@ void GroupDetailWidget::initUi()
     column->setContentsMargins(0, 0, 0, 0);
     m_stack = new QStackedWidget(this);
     column->addWidget(m_stack);
+    m_state = std::make_unique<GroupStatePage>(m_stack);
     m_infoPage = new GroupInfoWidget;
     m_infoPage->initUi();
     m_infoPage->resetGroup(m_group.pin);
@@ -153,25 +154,8 @@ void GroupDetailWidget::onGroupMembers(const QString& groupId, int identity, con
 
 void GroupDetailWidget::updateView()
 {
-    if (m_group.flag == 3) {
-        if (m_statePage) {
-            m_stack->removeWidget(m_statePage);
-            m_statePage->deleteLater();
-            m_statePage = nullptr;
-        }
-        if (!m_memberPage && !m_fieldPage)
-            m_stack->setCurrentWidget(m_infoPage);
-        return;
-    }
-    m_stateText = m_group.flag == 1   ? tr("Group does not exist")
-                  : m_group.flag == 2 ? tr("You are not in the group")
-                                      : tr("Querying group information");
-    if (!m_statePage) {
-        m_statePage = new EmptyWidget(QString(), 100, QStringLiteral(":/png/base/empty.png"), m_stack);
-        m_stack->addWidget(m_statePage);
-    }
-    m_statePage->setText(m_stateText);
-    m_stack->setCurrentWidget(m_statePage);
+    if (m_state->update(m_group.flag) && !m_memberPage && !m_fieldPage)
+        m_stack->setCurrentWidget(m_infoPage);
 }
 
 void GroupDetailWidget::slotShowMembers()
@@ -209,7 +193,8 @@ void GroupDetailWidget::slotGoBack()
     }
     m_memberPage = nullptr;
     m_fieldPage = nullptr;
-    m_stack->setCurrentWidget(m_statePage ? static_cast<QWidget*>(m_statePage) : m_infoPage);
+    QWidget* state = m_state->page();
+    m_stack->setCurrentWidget(state ? state : m_infoPage);
 }
 
 void GroupDetailWidget::slotShowSubWindow(bool bShow)

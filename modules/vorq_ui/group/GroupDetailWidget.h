@@ -13,9 +13,9 @@ class WeakFlag;
 
 namespace vorq {
 
-class EmptyWidget;
 class GroupInfoWidget;
 class GroupMemberWidget;
+class GroupStatePage;
 class GroupTextWidget;
 
 // The panel at the right edge of a group chat: the group's state while it loads, its
@@ -62,8 +62,7 @@ private:
     QGroupObserver* m_observer = nullptr;
     QStackedWidget* m_stack = nullptr;
     GroupInfoWidget* m_infoPage = nullptr;
-    EmptyWidget* m_statePage = nullptr;
-    QString m_stateText;
+    std::unique_ptr<GroupStatePage> m_state;
     GroupMemberWidget* m_memberPage = nullptr;
     GroupTextWidget* m_fieldPage = nullptr;
 };

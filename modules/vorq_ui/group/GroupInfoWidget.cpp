@@ -349,8 +349,7 @@ void GroupInfoWidget::setNameEditing(bool editing)
     QTimer::singleShot(100, this, [name] {
         if (!name)
             return;
-        name->style()->unpolish(name);
-        name->style()->polish(name);
+        UiUtils::updateStyle(name);
         name->setFocus(Qt::OtherFocusReason);
     });
 }

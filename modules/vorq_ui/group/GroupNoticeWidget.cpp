@@ -1,12 +1,12 @@
 #include "GroupNoticeWidget.h"
 
 #include "GroupRows.h"
+#include "GroupStatePage.h"
 #include "GroupTextWidget.h"
 #include "vorq_core/GroupService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui_base/DpiTool.h"
-#include "vorq_ui_base/ElidedLabelEx.h"
 
 #include <QPointer>
 #include <QStackedWidget>
@@ -68,7 +68,7 @@ GroupNoticeWidget::~GroupNoticeWidget()
 
 QString GroupNoticeWidget::stateText() const
 {
-    return m_emptyPage && m_stack->currentWidget() == m_emptyPage ? m_stateText : QString();
+    return m_state ? m_state->text() : QString();
 }
 
 void GroupNoticeWidget::initUi()
@@ -84,6 +84,7 @@ void GroupNoticeWidget::initUi()
     inner->setContentsMargins(0, 0, 0, 0);
     m_stack = new QStackedWidget(contents);
     inner->addWidget(m_stack);
+    m_state = std::make_unique<GroupStatePage>(m_stack);
     m_textPage = new GroupTextWidget(0, m_stack);
     m_textPage->initUi();
     m_stack->addWidget(m_textPage);
@@ -122,24 +123,8 @@ void GroupNoticeWidget::removeObserver()
 
 void GroupNoticeWidget::updateView()
 {
-    if (m_group.flag == 3) {
-        if (m_emptyPage) {
-            m_stack->removeWidget(m_emptyPage);
-            m_emptyPage->deleteLater();
-            m_emptyPage = nullptr;
-        }
+    if (m_state->update(m_group.flag))
         m_stack->setCurrentWidget(m_textPage);
-        return;
-    }
-    m_stateText = m_group.flag == 1   ? tr("Group does not exist")
-                  : m_group.flag == 2 ? tr("You are not in the group")
-                                      : tr("Querying group information");
-    if (!m_emptyPage) {
-        m_emptyPage = new EmptyWidget(QString(), 100, QStringLiteral(":/png/base/empty.png"), m_stack);
-        m_stack->addWidget(m_emptyPage);
-    }
-    m_emptyPage->setText(m_stateText);
-    m_stack->setCurrentWidget(m_emptyPage);
 }
 
 void GroupNoticeWidget::slotCloseClicked()

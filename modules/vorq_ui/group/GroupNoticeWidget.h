@@ -11,7 +11,7 @@ class WeakFlag;
 
 namespace vorq {
 
-class EmptyWidget;
+class GroupStatePage;
 class GroupTextWidget;
 
 // The popup beside a group chat that shows the group's notice (editable by the owner
@@ -50,8 +50,7 @@ private:
     int m_identity = 0;
     QGroupObserver* m_observer = nullptr;
     QStackedWidget* m_stack = nullptr;
-    EmptyWidget* m_emptyPage = nullptr;
-    QString m_stateText;
+    std::unique_ptr<GroupStatePage> m_state;
     GroupTextWidget* m_textPage = nullptr;
 };
 

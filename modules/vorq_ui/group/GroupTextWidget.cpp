@@ -237,8 +237,7 @@ void GroupTextWidget::setEditMode(bool editing)
     QTimer::singleShot(100, this, [editor] {
         if (!editor)
             return;
-        editor->style()->unpolish(editor);
-        editor->style()->polish(editor);
+        UiUtils::updateStyle(editor);
         editor->setFocus(Qt::OtherFocusReason);
     });
 }

@@ -10,6 +10,7 @@
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/LoadingWidgets.h"
+#include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/UiUtils.h"
 
 #include <QButtonGroup>
@@ -126,11 +127,9 @@ QWidget* UrgeOrderWidget::createInfoWidget(const QString& message)
 
 QRadioButton* UrgeOrderWidget::createDefaultRadio(const QString& text)
 {
-    auto* button = new QRadioButton(text);
+    auto* button = new RadioButton(text);
     button->setFont(urgePageFont(12));
-    button->setStyleSheet(QStringLiteral("QRadioButton::indicator{width: %1px; height: %2px;}")
-                              .arg(DpiTool::scaleDefault(14))
-                              .arg(DpiTool::scaleDefault(14)));
+    button->changeStyleSize(DpiTool::scaleDefault(14), DpiTool::scaleDefault(14));
     return button;
 }
 

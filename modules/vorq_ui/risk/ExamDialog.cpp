@@ -185,9 +185,10 @@ void ExamDialog::showQuestion(int index)
             const QString label = name + ". " + QString::fromStdString(examText(options[i], "optionValue"));
             QAbstractButton* b = nullptr;
             if (single) {
-                b = new QRadioButton(label, d->optionsWidget);
-                b->setStyleSheet(QString("QRadioButton::indicator{width: %1px; height: %2px;}").arg(14).arg(14));
-                exclusive->addButton(b);
+                auto* radio = new RadioButton(label, d->optionsWidget);
+                radio->changeStyleSize(14, 14);
+                exclusive->addButton(radio);
+                b = radio;
             } else {
                 b = new QCheckBox(label, d->optionsWidget);
                 b->setStyleSheet(QString("QCheckBox::indicator{width: %1px; height: %2px;}").arg(22).arg(22));

@@ -11,6 +11,7 @@
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui/MessageUtil.h"
+#include "vorq_ui/utils/RowAvatar.h"
 #include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/CustomPainter.h"
 #include "vorq_ui_base/DpiTool.h"
@@ -59,8 +60,7 @@ SearchCell::SearchCell(int kind)
 SearchCell::~SearchCell()
 {
     m_alive.reset();
-    if (m_avatarObserver)
-        AvatarImageCache::shareCache()->removeObserver(m_avatarObserver.get());
+    RowAvatar::drop(m_avatarObserver);
     stopWatching();
 }
 
@@ -291,23 +291,14 @@ int SearchCell::drawNode(TreeNode* node, QPainter* painter, const TreeCellOption
 void SearchCell::drawAvatar(CustomPainter& draw, const QSearchInfo& info)
 {
     const int edge = DpiTool::scaleDefault(32);
-    if (!m_avatarObserver) {
-        m_avatarObserver = std::make_unique<AvatarImageObserver>();
-        std::weak_ptr<WeakFlag> alive = m_alive;
-        m_avatarObserver->callback = [alive, this](const QString& path) {
-            const QSearchInfo* shown = alive.lock() ? record() : nullptr;
-            if (shown && shown->avatar == path)
-                emit currentChanged();
-        };
-    }
+    std::weak_ptr<WeakFlag> alive = m_alive;
+    const auto ready = [alive, this](const QString& path) {
+        const QSearchInfo* shown = alive.lock() ? record() : nullptr;
+        if (shown && shown->avatar == path)
+            emit currentChanged();
+    };
     const bool gray = info.sessionType != 2 && info.status == 6;
-    if (m_avatarObserver->appId != info.app || m_avatarObserver->avatarPath != info.avatar ||
-        m_avatarObserver->gray != gray || m_avatarObserver->width != edge) {
-        // A waiting read of the former picture would report under the old path.
-        AvatarImageCache::shareCache()->removeObserver(m_avatarObserver.get());
-        m_avatarObserver->setParam(info.app, info.avatar, gray, false, edge, edge);
-    }
-    QPixmap pixmap = AvatarImageCache::shareCache()->roundPixmap(m_avatarObserver.get());
+    QPixmap pixmap = RowAvatar::pixmap(m_avatarObserver, ready, {info.app, info.avatar, gray, false, QSize(edge, edge)});
     QString badge = info.appIcon;
     if (badge.isEmpty() && info.sessionType == 4)
         badge = MessageUtil::designerChatIcon(info.venderId);

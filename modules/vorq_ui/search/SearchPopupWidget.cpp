@@ -4,7 +4,6 @@
 #include "SearchDelegate.h"
 #include "SearchHistoryWidget.h"
 #include "SearchPopupCallbacks.h"
-#include "vorq_base/ImageUtils.h"
 #include "vorq_base/Logger.h"
 #include "vorq_core/GroupTypes.h"
 #include "vorq_core/SearchTypes.h"
@@ -12,6 +11,7 @@
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui_base/BaseWidget.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/ElidedLabelEx.h"
 #include "vorq_ui_base/NavBars.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/SearchFrame.h"
@@ -20,8 +20,6 @@
 #include "vorq_ui_base/tree/TreeWidget.h"
 
 #include <QGridLayout>
-#include <QLabel>
-#include <QPixmap>
 #include <QVBoxLayout>
 
 namespace vorq {
@@ -66,8 +64,7 @@ struct SearchPopupWidget::Private
     SearchFrame* searchFrame = nullptr;
     SearchHistoryWidget* history = nullptr;
     SearchAllWidget* allResults = nullptr;
-    QWidget* emptyWidget = nullptr;
-    QLabel* emptyLabel = nullptr;
+    EmptyWidget* emptyWidget = nullptr;
     TreeWidget* resultTree = nullptr;
     HorizontalNavBar* tabBar = nullptr;
     SearchDelegate* delegate = nullptr;
@@ -197,22 +194,9 @@ void SearchPopupWidget::initUi(bool ownSearchFrame)
 
 void SearchPopupWidget::initEmptyWidget()
 {
-    d->emptyWidget = new QWidget(d->contentLayout->parentWidget());
-    auto* layout = new QVBoxLayout(d->emptyWidget);
-    layout->setSpacing(DpiTool::scaleDefault(13));
-    layout->addStretch();
-    auto* picture = new QLabel(d->emptyWidget);
-    picture->setAlignment(Qt::AlignCenter);
-    picture->setFixedHeight(DpiTool::scaleDefault(154));
-    QPixmap pixmap;
-    if (ImageUtils::readImage(QStringLiteral(":/png/base/no_result.png"), DpiTool::scaleDefault(154), pixmap))
-        picture->setPixmap(pixmap);
-    layout->addWidget(picture);
-    d->emptyLabel = new QLabel(d->emptyWidget);
-    d->emptyLabel->setAlignment(Qt::AlignCenter);
-    d->emptyLabel->setStyleSheet("color:#BFBFBF;");
-    layout->addWidget(d->emptyLabel);
-    layout->addStretch();
+    d->emptyWidget
+        = new EmptyWidget(QString(), 154, QStringLiteral(":/png/base/no_result.png"), d->contentLayout->parentWidget());
+    d->emptyWidget->layout()->setSpacing(DpiTool::scaleDefault(13));
     d->contentLayout->addWidget(d->emptyWidget);
     d->emptyWidget->hide();
 }
@@ -335,7 +319,7 @@ QWidget* SearchPopupWidget::emptyWidget() const
 
 QString SearchPopupWidget::emptyText() const
 {
-    return d->emptyLabel->text();
+    return d->emptyWidget->text();
 }
 
 void SearchPopupWidget::startSearch()
@@ -463,7 +447,7 @@ void SearchPopupWidget::slotResetHistory()
 void SearchPopupWidget::showSearchTips(bool show)
 {
     if (show)
-        d->emptyLabel->setText(tr("You can search for historical users, groups, and chat records."));
+        d->emptyWidget->setText(tr("You can search for historical users, groups, and chat records."));
     d->emptyWidget->setVisible(show);
     d->tabBar->setVisible(!d->searchText.isEmpty());
 }
@@ -475,7 +459,7 @@ void SearchPopupWidget::showSearchEmpty(bool show)
     // The search text stays out of the log: its length only.
     LOG_DEBUG("show search empty " << (show ? 1 : 0) << ", text length " << d->searchText.size());
     if (show)
-        d->emptyLabel->setText(tr("Sorry, I can't find relevant search results"));
+        d->emptyWidget->setText(tr("Sorry, I can't find relevant search results"));
     d->emptyWidget->setVisible(show);
     d->tabBar->setVisible(!d->searchText.isEmpty());
 }

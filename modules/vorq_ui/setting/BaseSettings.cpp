@@ -182,27 +182,11 @@ QVBoxLayout* BaseSettings::createScaleLayout()
     view->setObjectName(QStringLiteral("scaleView"));
     view->setFixedSize(DpiTool::scaleDefault(QSize(517, 157)));
     previewLayout->addWidget(view);
-    QList<QAbstractButton*> options;
-    options << api.createDefaultRadio(tr("follow system"));
-    for (int percent = 100; percent <= 300; percent += 25)
-        options << api.createDefaultRadio(QStringLiteral("%1%").arg(percent));
-    // The screen's own scale and every one below it.
-    const double scale = DpiAdapterManager::Instance()->calculateWindowScale();
-    int offered = 0;
-    for (int percent = 100; percent <= 300 && percent <= scale + 1e-6; percent += 25)
-        ++offered;
     auto* group = new QButtonGroup(this);
     auto* radios = SettingsFunctionApi::createRow(24, 28);
-    for (int index = 0; index < options.size(); ++index) {
-        if (index <= offered) {
-            group->addButton(options[index], index);
-            radios->addWidget(options[index]);
-        } else {
-            options[index]->setParent(this);
-            options[index]->hide();
-        }
-    }
-    radios->addStretch();
+    int offered = 0;
+    const QList<QAbstractButton*> options
+        = SettingHandle::createScaleOptions(tr("follow system"), group, radios, this, offered);
     auto* previewRow = SettingsFunctionApi::createRow(24, 20);
     previewRow->addWidget(preview);
     previewRow->addStretch();

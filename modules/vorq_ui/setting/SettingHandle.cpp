@@ -254,6 +254,31 @@ QRadioButton* SettingHandle::createDefaultRadio(const QString& text)
     return radio;
 }
 
+QList<QAbstractButton*> SettingHandle::createScaleOptions(const QString& followSystem, QButtonGroup* group,
+                                                         QHBoxLayout* row, QWidget* owner, int& highest)
+{
+    QList<QAbstractButton*> options;
+    options << createDefaultRadio(followSystem);
+    for (int percent = 100; percent <= 300; percent += 25)
+        options << createDefaultRadio(QStringLiteral("%1%").arg(percent));
+    // The screen's own scale and every one below it.
+    const double scale = DpiAdapterManager::Instance()->calculateWindowScale();
+    highest = 0;
+    for (int percent = 100; percent <= 300 && percent <= scale + 1e-6; percent += 25)
+        ++highest;
+    for (int index = 0; index < options.size(); ++index) {
+        if (index <= highest) {
+            group->addButton(options[index], index);
+            row->addWidget(options[index]);
+        } else {
+            options[index]->setParent(owner);
+            options[index]->hide();
+        }
+    }
+    row->addStretch();
+    return options;
+}
+
 QVBoxLayout* SettingHandle::createRadioExplainLayout(QWidget* option, const QString& explain)
 {
     auto* layout = new QVBoxLayout;

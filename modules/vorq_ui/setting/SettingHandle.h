@@ -58,6 +58,11 @@ public:
     static QHBoxLayout* createTitleExplainLayout(const QString& title, const QString& explain);
     static QCheckBox* createDefaultCheckBox(const QString& text);
     static QRadioButton* createDefaultRadio(const QString& text);
+    // "Follow system", then 100 % to 300 % in steps of 25, into the group and the row; a
+    // scale above the screen's own is not offered (hidden, kept by owner). The options in
+    // order, and in highest the last one offered, as initScale takes them.
+    static QList<QAbstractButton*> createScaleOptions(const QString& followSystem, QButtonGroup* group,
+                                                      QHBoxLayout* row, QWidget* owner, int& highest);
     static QVBoxLayout* createRadioExplainLayout(QWidget* option, const QString& explain);
     static QHBoxLayout* createRowLayout(QWidget* first, QWidget* second);
     // Null when either is null.

@@ -2,6 +2,7 @@
 
 #include "AppSetting.h"
 #include "CacheCleanupDialog.h"
+#include "SettingsFunctionApi.h"
 #include "SettingsTab.h"
 
 #include "vorq_base/ImageUtils.h"
@@ -83,22 +84,6 @@ const Mark kMarks[] = {
 QFont font12()
 {
     return UiUtils::getDefaultFont(12, 50);
-}
-
-QHBoxLayout* row(int spacing)
-{
-    auto* layout = new QHBoxLayout;
-    layout->setSpacing(DpiTool::scaleDefault(spacing));
-    layout->setContentsMargins(0, 0, 0, 0);
-    return layout;
-}
-
-QVBoxLayout* column(int spacing)
-{
-    auto* layout = new QVBoxLayout;
-    layout->setSpacing(DpiTool::scaleDefault(spacing));
-    layout->setContentsMargins(0, 0, 0, 0);
-    return layout;
 }
 
 // The width a bordered button needs to show its text whole: the style sheet's border and
@@ -207,8 +192,7 @@ void SettingsPanel::changeAreaState(int id, bool selected)
     if (!frame)
         return;
     frame->setProperty("state", QString::fromLatin1(selected ? "select" : "normal"));
-    frame->style()->unpolish(frame);
-    frame->style()->polish(frame);
+    UiUtils::updateStyle(frame);
 }
 
 void SettingsPanel::slotNavButtonClicked(int id)
@@ -299,7 +283,7 @@ void SettingsPanel::retranslate()
 
 QHBoxLayout* SettingsPanel::applyRow(const QString& explain, std::function<void()> apply)
 {
-    auto* layout = row(4);
+    auto* layout = SettingsFunctionApi::createRow(4);
     layout->addWidget(SettingHandle::createAdapterTxtLabel(explain, font12(), QStringLiteral("ExplainLabel")));
     auto* icon = new Label;
     icon->setFixedSize(DpiTool::scaleDefault(QSize(12, 12)));
@@ -313,7 +297,7 @@ QHBoxLayout* SettingsPanel::applyRow(const QString& explain, std::function<void(
         if (!life.expired())
             apply();
     });
-    auto* pair = row(2);
+    auto* pair = SettingsFunctionApi::createRow(2);
     pair->addWidget(icon, 0, Qt::AlignCenter);
     pair->addWidget(button);
     layout->addLayout(pair);
@@ -342,12 +326,12 @@ QVBoxLayout* SettingsPanel::createLoginLayout()
         tr("Automatically merge multiple Windows when you log in to multiple accounts"));
     merge->setFont(font12());
     merge->setFixedHeight(DpiTool::scaleDefault(16));
-    auto* boxes = row(12);
+    auto* boxes = SettingsFunctionApi::createRow(12);
     boxes->addWidget(autoRun);
     boxes->addWidget(autoLogin);
     boxes->addWidget(merge);
     boxes->addStretch();
-    auto* group = column(8);
+    auto* group = SettingsFunctionApi::createColumn(8);
     group->addWidget(SettingHandle::createSubTitleLabel(tr("login")));
     group->addLayout(boxes);
     autoRun->setChecked(SettingHandle::isAutoRun());
@@ -362,7 +346,7 @@ QVBoxLayout* SettingsPanel::loginStateLayout(bool offlineGray)
     QString explain = tr("The receive/suspend status will be synchronized between the computer and the phone");
     if (offlineGray)
         explain += tr(",Offline status can be set to synchronize or not");
-    auto* stateRow = row(5);
+    auto* stateRow = SettingsFunctionApi::createRow(5);
     QLabel* text = SettingHandle::createAdapterTxtLabel(tr("The status after login is"), font12(), QString());
     auto* state = new StateSwitchWidget(true);
     state->setObjectName(QStringLiteral("LoginStateWidget"));
@@ -373,7 +357,7 @@ QVBoxLayout* SettingsPanel::loginStateLayout(bool offlineGray)
     stateRow->addWidget(text);
     stateRow->addWidget(state, 0, Qt::AlignVCenter);
     stateRow->addStretch();
-    auto* group = column(8);
+    auto* group = SettingsFunctionApi::createColumn(8);
     group->addLayout(SettingHandle::createTitleExplainLayout(tr("state"), explain));
     group->addLayout(stateRow);
     m_settingHandle.initLoginState(state);
@@ -387,12 +371,12 @@ QHBoxLayout* SettingsPanel::offlineSyncLayout()
     QRadioButton* noSync = SettingHandle::createDefaultRadio(tr("Computer and phone are not synchronized offline"));
     buttons->addButton(sync, 1);
     buttons->addButton(noSync, 2);
-    auto* radios = row(10);
+    auto* radios = SettingsFunctionApi::createRow(10);
     radios->setContentsMargins(0, DpiTool::scaleDefault(2), 0, 0);
     radios->addWidget(sync);
     radios->addWidget(noSync);
     radios->addStretch();
-    auto* right = column(8);
+    auto* right = SettingsFunctionApi::createColumn(8);
     right->addLayout(radios);
     if (otherAccountsLoggedIn()) {
         QPointer<QRadioButton> guard(sync);
@@ -401,7 +385,7 @@ QHBoxLayout* SettingsPanel::offlineSyncLayout()
                         "settings to all accounts"),
                      [this, guard] { m_settingHandle.applyOfflineSyncToAllAccounts(guard && guard->isChecked()); }));
     }
-    auto* group = row(8);
+    auto* group = SettingsFunctionApi::createRow(8);
     group->addWidget(SettingHandle::createSubTitleLabel(tr("Offline Synchronization Settings")), 0,
                      Qt::AlignLeft | Qt::AlignTop);
     group->addLayout(right);
@@ -433,14 +417,14 @@ QVBoxLayout* SettingsPanel::createSkinLayout()
                                  {5, QT_TR_NOOP("purple"), "purple"}, {2, QT_TR_NOOP("green"), "green"},
                                  {3, QT_TR_NOOP("red"), "red"}};
     auto* buttons = new QButtonGroup(this);
-    auto* skinRow = row(24);
+    auto* skinRow = SettingsFunctionApi::createRow(24);
     for (const Skin& skin : skins) {
         QRadioButton* radio = SettingHandle::createDefaultRadio(tr(skin.text));
         buttons->addButton(radio, skin.id);
         skinRow->addLayout(SettingHandle::createSkinItemLayout(QLatin1String(skin.swatch), radio));
     }
     skinRow->addStretch();
-    auto* group = column(8);
+    auto* group = SettingsFunctionApi::createColumn(8);
     group->addWidget(SettingHandle::createSubTitleLabel(tr("skin")), 0, Qt::AlignLeft);
     group->addLayout(skinRow);
     m_settingHandle.initSkin(buttons);
@@ -457,12 +441,12 @@ QVBoxLayout* SettingsPanel::createMainPanelLayout()
     QRadioButton* exit = SettingHandle::createDefaultRadio(tr("Exit program"));
     buttons->addButton(tray, 1);
     buttons->addButton(exit, 2);
-    auto* choice = row(12);
+    auto* choice = SettingsFunctionApi::createRow(12);
     choice->addWidget(text);
     choice->addWidget(tray);
     choice->addWidget(exit);
     choice->addStretch();
-    auto* group = column(8);
+    auto* group = SettingsFunctionApi::createColumn(8);
     group->addWidget(SettingHandle::createSubTitleLabel(tr("main panel")), 0, Qt::AlignLeft);
     group->addWidget(confirm, 0, Qt::AlignLeft);
     group->addLayout(choice);
@@ -473,37 +457,21 @@ QVBoxLayout* SettingsPanel::createMainPanelLayout()
 QVBoxLayout* SettingsPanel::createScaleLayout()
 {
     auto* preview = new BaseWidget;
-    auto* previewLayout = row(0);
+    auto* previewLayout = SettingsFunctionApi::createRow(0);
     preview->setLayout(previewLayout);
     auto* view = new PushButton;
     view->setObjectName(QStringLiteral("scaleView"));
     view->setFixedSize(DpiTool::scaleDefault(QSize(517, 157)));
     previewLayout->addWidget(view);
     auto* buttons = new QButtonGroup(this);
-    QList<QAbstractButton*> options;
-    options << SettingHandle::createDefaultRadio(tr("follow system"));
-    for (int percent = 100; percent <= 300; percent += 25)
-        options << SettingHandle::createDefaultRadio(QStringLiteral("%1%").arg(percent));
-    // The screen's own scale and every one below it.
-    const double scale = DpiAdapterManager::Instance()->calculateWindowScale();
-    int offered = 0;
-    for (int percent = 100; percent <= 300 && percent <= scale + 1e-6; percent += 25)
-        ++offered;
-    auto* previewRow = row(24);
+    auto* previewRow = SettingsFunctionApi::createRow(24);
     previewRow->addWidget(preview);
     previewRow->addStretch();
-    auto* radios = row(24);
-    for (int index = 0; index < options.size(); ++index) {
-        if (index <= offered) {
-            buttons->addButton(options[index], index);
-            radios->addWidget(options[index]);
-        } else {
-            options[index]->setParent(this);
-            options[index]->hide();
-        }
-    }
-    radios->addStretch();
-    auto* group = column(8);
+    auto* radios = SettingsFunctionApi::createRow(24);
+    int offered = 0;
+    const QList<QAbstractButton*> options
+        = SettingHandle::createScaleOptions(tr("follow system"), buttons, radios, this, offered);
+    auto* group = SettingsFunctionApi::createColumn(8);
     group->addLayout(SettingHandle::createTitleExplainLayout(tr("scale"), tr("take effect for all accounts after restart")));
     group->addLayout(previewRow);
     group->addLayout(radios);
@@ -529,7 +497,7 @@ QVBoxLayout* SettingsPanel::createMsgRemindWidget(int kind)
                         tr("Including customer consultation messages and marketing group chat messages"))
                   : SettingHandle::createTitleExplainLayout(tr("Chat message reminder"),
                                                             tr("Contains internal single chat and group chat messages"));
-    auto* body = column(4);
+    auto* body = SettingsFunctionApi::createColumn(4);
     if (kind == 1) {
         QCheckBox* current =
             SettingHandle::createDefaultCheckBox(tr("Still remind the currently selected customer when there is a new message"));
@@ -538,7 +506,7 @@ QVBoxLayout* SettingsPanel::createMsgRemindWidget(int kind)
     }
     body->addLayout(createRemindModeLayout(kind));
     body->addLayout(createVoiceSettingLayout(kind));
-    auto* group = column(8);
+    auto* group = SettingsFunctionApi::createColumn(8);
     group->addLayout(header);
     group->addLayout(body);
     return group;
@@ -564,7 +532,7 @@ QHBoxLayout* SettingsPanel::createRemindModeLayout(int kind)
     };
     const auto core = VORQCore::shareInstance();
     const bool merged = core && core->supportMergeReminder();
-    auto* floating = column(20);
+    auto* floating = SettingsFunctionApi::createColumn(20);
     if (merged)
         floating->addLayout(SettingHandle::createRadioExplainLayout(
             fixed, kind == 1 ? tr("New message floating window reminder, disappears after consulting message reply")
@@ -582,7 +550,7 @@ QHBoxLayout* SettingsPanel::createRemindModeLayout(int kind)
     buttons->addButton(fixed, 2);
     buttons->addButton(realTime, 4);
     buttons->addButton(taskbar, 3);
-    auto* options = column(10);
+    auto* options = SettingsFunctionApi::createColumn(10);
     options->addWidget(subArea(SettingHandle::createRadioExplainLayout(
                                    top, tr("Open the workbench to the top level to ensure that important "
                                            "notifications are not missed")),
@@ -593,7 +561,7 @@ QHBoxLayout* SettingsPanel::createRemindModeLayout(int kind)
                                QStringLiteral(":/png/setting/taskbar_remind.png")));
     if (QHBoxLayout* apply = remindSettingSyncLayout(kind))
         options->addLayout(apply);
-    auto* layout = row(20);
+    auto* layout = SettingsFunctionApi::createRow(20);
     layout->setContentsMargins(0, DpiTool::scaleDefault(10), 0, DpiTool::scaleDefault(10));
     layout->addWidget(text, 0, Qt::AlignLeft | Qt::AlignTop);
     layout->addLayout(options);
@@ -622,7 +590,7 @@ QHBoxLayout* SettingsPanel::createVoiceSettingLayout(int kind)
                                  {4, QT_TR_NOOP("DiTallo")}};
     auto* plays = new QButtonGroup(this);
     auto* radios = new QButtonGroup(this);
-    auto* layout = row(20);
+    auto* layout = SettingsFunctionApi::createRow(20);
     layout->addWidget(SettingHandle::createAdapterTxtLabel(tr("Prompt tone setting"), font12(), QString()));
     auto addPair = [&](int id, const QString& text) {
         QRadioButton* radio = SettingHandle::createDefaultRadio(text);
@@ -648,16 +616,16 @@ QVBoxLayout* SettingsPanel::createTodoRemindWidget()
     auto* toggle = new SwitchButton;
     toggle->setObjectName(QStringLiteral("TodoReminderSwitch"));
     toggle->setFixedSize(DpiTool::scaleDefault(QSize(40, 20)));
-    auto* header = row(10);
+    auto* header = SettingsFunctionApi::createRow(10);
     header->addWidget(SettingHandle::createSubTitleLabel(tr("To-do reminder")));
     header->addWidget(toggle);
     header->addWidget(SettingHandle::createAdapterTxtLabel(tr("Reminder half an hour before the deadline for pending tasks"),
                                                            font12(), QStringLiteral("ExplainLabel")));
     header->addStretch();
     m_settingHandle.initTodoReminder(toggle);
-    auto* tone = column(4);
+    auto* tone = SettingsFunctionApi::createColumn(4);
     tone->addLayout(createVoiceSettingLayout(3));
-    auto* group = column(8);
+    auto* group = SettingsFunctionApi::createColumn(8);
     group->addLayout(header);
     group->addLayout(tone);
     return group;
@@ -668,14 +636,14 @@ QVBoxLayout* SettingsPanel::createIncomingRemindWidget()
     auto* toggle = new SwitchButton;
     toggle->setObjectName(QStringLiteral("IncomingReminderSwitch"));
     toggle->setFixedSize(DpiTool::scaleDefault(QSize(40, 20)));
-    auto* header = row(10);
+    auto* header = SettingsFunctionApi::createRow(10);
     header->addWidget(SettingHandle::createSubTitleLabel(tr("Incoming reminder")));
     header->addWidget(toggle);
     header->addStretch();
     m_settingHandle.initIncomingReminder(toggle);
-    auto* tone = column(4);
+    auto* tone = SettingsFunctionApi::createColumn(4);
     tone->addLayout(createVoiceSettingLayout(4));
-    auto* group = column(0);
+    auto* group = SettingsFunctionApi::createColumn(0);
     group->addLayout(header);
     group->addSpacing(DpiTool::scaleDefault(4));
     group->addWidget(SettingHandle::createAdapterTxtLabel(
@@ -709,7 +677,7 @@ QVBoxLayout* SettingsPanel::createOnlineConsultationLayout()
         SettingHandle::createDefaultCheckBox(tr("Joining the online consultation list with multi end synchronous messages"));
     QCheckBox* remember = SettingHandle::createDefaultCheckBox(tr("Remember the last position when switching sessions"));
     // The question above its two answers: side by side the three pass the page's width.
-    auto* historyChoices = row(10);
+    auto* historyChoices = SettingsFunctionApi::createRow(10);
     auto* historyText = new QLabel(tr("Historical Consultation Loading(Restart Takes Effect)"));
     historyText->setFont(font12());
     QRadioButton* noLoad =
@@ -723,16 +691,16 @@ QVBoxLayout* SettingsPanel::createOnlineConsultationLayout()
     historyChoices->addWidget(noLoad);
     historyChoices->addWidget(recent);
     historyChoices->addStretch();
-    auto* history = column(8);
+    auto* history = SettingsFunctionApi::createColumn(8);
     history->addWidget(historyText);
     history->addLayout(historyChoices);
-    auto* rows = column(8);
+    auto* rows = SettingsFunctionApi::createColumn(8);
     rows->addLayout(repeatRow);
     rows->addWidget(join);
     rows->addWidget(remember);
     rows->addLayout(history);
     rows->addStretch();
-    auto* group = column(8);
+    auto* group = SettingsFunctionApi::createColumn(8);
     group->addWidget(SettingHandle::createSubTitleLabel(tr("Online Consultation")), 0, Qt::AlignLeft);
     group->addLayout(rows);
     group->addStretch();
@@ -753,11 +721,11 @@ QVBoxLayout* SettingsPanel::createInviteEvaluationLayout()
     edit->setObjectName(QStringLiteral("borderBtn"));
     edit->setFont(UiUtils::getDefaultFont(14, 50));
     edit->setFixedSize(DpiTool::scaleDefault(QSize(66, 32)));
-    auto* line = row(12);
+    auto* line = SettingsFunctionApi::createRow(12);
     line->addWidget(text);
     line->addWidget(edit);
     line->addStretch();
-    auto* group = column(8);
+    auto* group = SettingsFunctionApi::createColumn(8);
     group->addWidget(SettingHandle::createSubTitleLabel(tr("Invite comments settings")), 0, Qt::AlignLeft);
     group->addLayout(line);
     group->addStretch();
@@ -769,11 +737,11 @@ QVBoxLayout* SettingsPanel::createCustomerAssistantLayout()
 {
     QCheckBox* freeLogin = SettingHandle::createDefaultCheckBox(tr("customer assistant free login"));
     QCheckBox* backup = SettingHandle::createDefaultCheckBox(tr("customer assistant enable backup url"));
-    auto* boxes = row(12);
+    auto* boxes = SettingsFunctionApi::createRow(12);
     boxes->addWidget(freeLogin);
     boxes->addWidget(backup);
     boxes->addStretch();
-    auto* group = column(8);
+    auto* group = SettingsFunctionApi::createColumn(8);
     group->addWidget(SettingHandle::createSubTitleLabel(tr("CA setting")), 0, Qt::AlignLeft);
     group->addLayout(boxes);
     m_settingHandle.initCustomerAssistant(freeLogin, backup);
@@ -783,13 +751,13 @@ QVBoxLayout* SettingsPanel::createCustomerAssistantLayout()
 QVBoxLayout* SettingsPanel::createQRAutoMatchingLayout()
 {
     QCheckBox* matching = SettingHandle::createDefaultCheckBox(tr("Automatically associate shortcut phrases during input"));
-    auto* line = row(12);
+    auto* line = SettingsFunctionApi::createRow(12);
     line->addWidget(matching);
     line->addWidget(SettingHandle::createAdapterTxtLabel(
         tr("Regardless of whether this option is checked or not, you can enter a '/' matching shortcut phrase"), font12(),
         QStringLiteral("ExplainLabel")));
     line->addStretch();
-    auto* group = column(8);
+    auto* group = SettingsFunctionApi::createColumn(8);
     group->addWidget(SettingHandle::createSubTitleLabel(tr("Quick Reply")), 0, Qt::AlignLeft);
     group->addLayout(line);
     m_settingHandle.initQrAutoMatching(matching);
@@ -798,14 +766,14 @@ QVBoxLayout* SettingsPanel::createQRAutoMatchingLayout()
 
 QVBoxLayout* SettingsPanel::createMarkSettingLayout()
 {
-    auto* header = row(12);
+    auto* header = SettingsFunctionApi::createRow(12);
     header->addWidget(SettingHandle::createSubTitleLabel(tr("Edit marker meaning")));
     QLabel* tips = SettingHandle::createAdapterTxtLabel(tr("Hover to view specific meaning for easy classification"),
                                                         font12(), QStringLiteral("RemarkTips"));
     tips->setStyleSheet(QStringLiteral("color:#8C8C8C"));
     header->addWidget(tips);
     header->addStretch();
-    auto* group = column(12);
+    auto* group = SettingsFunctionApi::createColumn(12);
     group->addLayout(header);
     QHash<int, CountLineEdit*> edits;
     for (const Mark& mark : kMarks) {
@@ -828,7 +796,7 @@ QVBoxLayout* SettingsPanel::createMarkSettingLayout()
         // The page's text size; the edit would take the application's own.
         edit->setFont(font12());
         edits.insert(mark.id, edit);
-        auto* line = row(0);
+        auto* line = SettingsFunctionApi::createRow(0);
         line->addWidget(icon);
         line->addSpacing(DpiTool::scaleDefault(8));
         auto* label = new QLabel(tr("Mark"));
@@ -916,10 +884,10 @@ void SettingsPanel::createGeneralSettingArea()
 QVBoxLayout* SettingsPanel::createVideoLayout()
 {
     QCheckBox* player = SettingHandle::createDefaultCheckBox(tr("Built in player"));
-    auto* line = row(12);
+    auto* line = SettingsFunctionApi::createRow(12);
     line->addWidget(player);
     line->addStretch();
-    auto* group = column(8);
+    auto* group = SettingsFunctionApi::createColumn(8);
     group->addWidget(SettingHandle::createSubTitleLabel(tr("Video Playback")));
     group->addLayout(line);
     m_settingHandle.initVideoPlayer(player);
@@ -929,10 +897,10 @@ QVBoxLayout* SettingsPanel::createVideoLayout()
 QVBoxLayout* SettingsPanel::createImageCheckLayout()
 {
     QCheckBox* tools = SettingHandle::createDefaultCheckBox(tr("Show check image tools"));
-    auto* line = row(12);
+    auto* line = SettingsFunctionApi::createRow(12);
     line->addWidget(tools);
     line->addStretch();
-    auto* group = column(8);
+    auto* group = SettingsFunctionApi::createColumn(8);
     group->addLayout(SettingHandle::createTitleExplainLayout(
         tr("Check Image"), tr("Identify whether an image poses a risk of being AI-generated or fake")));
     group->addLayout(line);
@@ -957,12 +925,12 @@ QVBoxLayout* SettingsPanel::createFileMgrLayout()
     };
     PushButton* modify = button(tr("Modify the dir"));
     PushButton* open = button(tr("Open Dir"));
-    auto* line = row(12);
+    auto* line = SettingsFunctionApi::createRow(12);
     line->addWidget(path);
     line->addWidget(modify);
     line->addWidget(open);
     line->addStretch();
-    auto* group = column(8);
+    auto* group = SettingsFunctionApi::createColumn(8);
     group->addLayout(SettingHandle::createTitleExplainLayout(
         tr("file manager"), tr("Modify the application cache path and restart the application after modification")));
     group->addLayout(line);
@@ -977,10 +945,10 @@ QVBoxLayout* SettingsPanel::createClearCacheLayout()
     clear->setFont(UiUtils::getDefaultFont(14, 50));
     clear->setFixedSize(DpiTool::scaleDefault(QSize(120, 32)));
     connect(clear, &PushButton::clicked, this, &SettingsPanel::slotOpenClearCache);
-    auto* line = row(10);
+    auto* line = SettingsFunctionApi::createRow(10);
     line->addWidget(clear);
     line->addStretch();
-    auto* group = column(8);
+    auto* group = SettingsFunctionApi::createColumn(8);
     group->addWidget(SettingHandle::createSubTitleLabel(tr("clear cache")), 0, Qt::AlignLeft);
     group->addLayout(line);
     return group;
@@ -994,10 +962,10 @@ void SettingsPanel::slotOpenClearCache()
 QVBoxLayout* SettingsPanel::createWebSettingLayout()
 {
     QCheckBox* free = SettingHandle::createDefaultCheckBox(tr("open url free"));
-    auto* line = row(12);
+    auto* line = SettingsFunctionApi::createRow(12);
     line->addWidget(free);
     line->addStretch();
-    auto* group = column(8);
+    auto* group = SettingsFunctionApi::createColumn(8);
     group->addWidget(SettingHandle::createSubTitleLabel(tr("webview scan")));
     group->addLayout(line);
     m_settingHandle.initWebviewOpenUrlFree(free);
@@ -1016,11 +984,11 @@ QVBoxLayout* SettingsPanel::createLanguageLayout()
     (LanguageManager::Instance()->language() == LANGUAGE_ENGLISH ? english : chinese)->setChecked(true);
     // Stored for the account; the page follows the switch as every window does.
     connect(buttons, &QButtonGroup::idClicked, this, [](int id) { AppSetting::chooseLanguage(id); });
-    auto* line = row(24);
+    auto* line = SettingsFunctionApi::createRow(24);
     line->addWidget(chinese);
     line->addWidget(english);
     line->addStretch();
-    auto* group = column(8);
+    auto* group = SettingsFunctionApi::createColumn(8);
     group->addWidget(SettingHandle::createSubTitleLabel(tr("language")), 0, Qt::AlignLeft);
     group->addLayout(line);
     return group;
@@ -1039,7 +1007,7 @@ void SettingsPanel::createShortcutArea()
 QVBoxLayout* SettingsPanel::createShortcutLayout()
 {
     const bool host = hostChannel();
-    auto* header = row(10);
+    auto* header = SettingsFunctionApi::createRow(10);
     header->addWidget(SettingHandle::createSubTitleLabel(tr("Service workbench")));
     QLabel* explain = SettingHandle::createAdapterTxtLabel(
         tr("You can change the shortcut key by entering A~Z (case insensitive)"), font12(), QStringLiteral("ExplainLabel"));
@@ -1052,7 +1020,7 @@ QVBoxLayout* SettingsPanel::createShortcutLayout()
         this, host, SettingHandle::createDefaultCheckBox(tr("Screenshot")),
         SettingHandle::createDefaultCheckBox(tr("Extract message to open the Tallo window")), QStringLiteral("borderBtn"),
         SettingHandle::isInviteEvaluateOpen());
-    auto* layout = column(12);
+    auto* layout = SettingsFunctionApi::createColumn(12);
     layout->addLayout(header);
     layout->addLayout(form);
     return layout;
@@ -1067,7 +1035,7 @@ void SettingsPanel::createAiAssistanceArea()
 
 QVBoxLayout* SettingsPanel::createAiAssistanceLayout()
 {
-    auto* header = row(10);
+    auto* header = SettingsFunctionApi::createRow(10);
     header->addWidget(SettingHandle::createSubTitleLabel(tr("AI Assistance Settings")));
     header->addWidget(SettingHandle::createAdapterTxtLabel(
         tr("Provide official recommended scripts and actions for current customer inquiries"), font12(),
@@ -1080,7 +1048,7 @@ QVBoxLayout* SettingsPanel::createAiAssistanceLayout()
         label->setFont(UiUtils::getDefaultFont(14, 57));
         return label;
     };
-    auto* columns = row(0);
+    auto* columns = SettingsFunctionApi::createRow(0);
     columns->addSpacing(DpiTool::scaleDefault(62));
     columns->addWidget(title(tr("scene"), QSize(94, 48)), 1);
     columns->addSpacing(DpiTool::scaleDefault(16));
@@ -1090,10 +1058,10 @@ QVBoxLayout* SettingsPanel::createAiAssistanceLayout()
     list->setObjectName(QStringLiteral("ScenceLayout"));
     list->setContentsMargins(0, 0, 0, 0);
     list->setFixedWidth(DpiTool::scaleDefault(kSceneListWidth));
-    auto* listLayout = column(0);
+    auto* listLayout = SettingsFunctionApi::createColumn(0);
     list->setLayout(listLayout);
     listLayout->addLayout(columns);
-    auto* layout = column(0);
+    auto* layout = SettingsFunctionApi::createColumn(0);
     layout->addLayout(header);
     layout->addWidget(list);
     const auto waiter = fromCore<&VORQCore::waiterService>();
@@ -1171,7 +1139,7 @@ BaseWidget* SettingsPanel::createSceneSwitchItem(const Json::Value& scene, bool 
                                                                label->devicePixelRatioF(), label, show));
         });
     }
-    auto* layout = row(0);
+    auto* layout = SettingsFunctionApi::createRow(0);
     item->setLayout(layout);
     layout->addWidget(box, 0, Qt::AlignCenter);
     layout->addWidget(nameLabel, 0, Qt::AlignLeft | Qt::AlignVCenter);
@@ -1192,7 +1160,7 @@ void SettingsPanel::createSecurityArea()
 QVBoxLayout* SettingsPanel::createSecurityLayout()
 {
     QCheckBox* remember = SettingHandle::createDefaultCheckBox(tr("Remember password"));
-    auto* rememberRow = row(10);
+    auto* rememberRow = SettingsFunctionApi::createRow(10);
     rememberRow->addWidget(remember);
     rememberRow->addWidget(SettingHandle::createAdapterTxtLabel(
         tr("Login to the ") + QLatin1Char('"') + tr("remember password") + QLatin1Char('"') +
@@ -1208,18 +1176,18 @@ QVBoxLayout* SettingsPanel::createSecurityLayout()
         return button;
     };
     PushButton* password = link(tr("Modify password"), 70);
-    auto* passwordRow = row(10);
+    auto* passwordRow = SettingsFunctionApi::createRow(10);
     passwordRow->addWidget(password);
     passwordRow->addWidget(SettingHandle::createAdapterTxtLabel(
         tr("For your account security, please change your login password regularly"), font12(),
         QStringLiteral("ExplainLabel")));
     passwordRow->addStretch();
-    auto* passwordGroup = column(8);
+    auto* passwordGroup = SettingsFunctionApi::createColumn(8);
     passwordGroup->addWidget(SettingHandle::createSubTitleLabel(tr("Password")), 0, Qt::AlignLeft);
     passwordGroup->addLayout(rememberRow);
     passwordGroup->addLayout(passwordRow);
     PushButton* center = link(tr("Account security center"), 90);
-    auto* securityGroup = column(8);
+    auto* securityGroup = SettingsFunctionApi::createColumn(8);
     securityGroup->addWidget(SettingHandle::createSubTitleLabel(tr("Account security")), 0, Qt::AlignLeft);
     securityGroup->addWidget(center, 0, Qt::AlignLeft);
     securityGroup->addStretch();
@@ -1227,7 +1195,7 @@ QVBoxLayout* SettingsPanel::createSecurityLayout()
             [] { SettingHandle::openAccountSecurityPage(QStringLiteral("/process/editPwd?s=1")); });
     connect(center, &PushButton::clicked, this,
             [] { SettingHandle::openAccountSecurityPage(QStringLiteral("/process/center?s=1")); });
-    auto* layout = column(12);
+    auto* layout = SettingsFunctionApi::createColumn(12);
     layout->addLayout(passwordGroup);
     layout->addLayout(securityGroup);
     m_settingHandle.initRememberPwd(remember);

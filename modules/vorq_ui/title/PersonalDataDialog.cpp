@@ -301,8 +301,7 @@ void LoadPhotoWidget::adjustForDpi()
 void LoadPhotoWidget::setAddState(const char* state)
 {
     m_add->setProperty("state", QLatin1String(state));
-    m_add->style()->unpolish(m_add);
-    m_add->style()->polish(m_add);
+    UiUtils::updateStyle(m_add);
 }
 
 bool LoadPhotoWidget::event(QEvent* event)

@@ -27,8 +27,7 @@ const int kMaxText = 200;
 void setState(QWidget* widget, const char* state)
 {
     widget->setProperty("state", QString::fromLatin1(state));
-    widget->style()->unpolish(widget);
-    widget->style()->polish(widget);
+    UiUtils::updateStyle(widget);
 }
 
 } // namespace

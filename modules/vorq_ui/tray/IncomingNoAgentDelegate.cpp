@@ -1,17 +1,16 @@
 #include "IncomingNoAgentDelegate.h"
 
 #include "NoReplyBadge.h"
+#include "TrayPeerObservers.h"
 #include "TrayRowAvatar.h"
 #include "TrayTimings.h"
 #include "vorq_core/SessionTypes.h"
-#include "vorq_core/UserService.h"
 #include "vorq_core/UserTypes.h"
-#include "vorq_core/VORQCore.h"
-#include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/CustomPainter.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/UiUtils.h"
+#include "vorq_ui/utils/RowAvatar.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 
 #include <QCursor>
@@ -105,7 +104,7 @@ void IncomingNoAgentCell::setNode(TreeNode* node)
 
 void IncomingNoAgentCell::resetNode()
 {
-    TrayRowAvatar::drop(m_avatarObserver);
+    RowAvatar::drop(m_avatarObserver);
     removeObservers();
     boundNode = nullptr;
     if (m_counterTimer)
@@ -115,32 +114,23 @@ void IncomingNoAgentCell::resetNode()
 void IncomingNoAgentCell::addObservers()
 {
     const QIncomingNoAgentInfo* info = infoOf(boundNode);
-    const auto core = VORQCore::shareInstance();
-    if (!info || !core || info->customerPin.isEmpty())
+    if (!info)
         return;
-    m_customerPin = info->customerPin;
-    m_binding = std::make_shared<WeakFlag>();
-    const std::weak_ptr<WeakFlag> binding = m_binding;
-    const QString pin = m_customerPin;
-    m_userObserver = new QUserObserver;
-    m_userObserver->userInfoChanged = [this, binding, pin](const QUserInfo& user) {
-        if (binding.expired() || user.pin != pin)
-            return;
+    const QString pin = info->customerPin;
+    TrayPeerObservers::News news;
+    news.user = [this](const QUserInfo& user) {
         m_avatarPath = user.avatar;
         emit currentChanged();
     };
-    core->userService()->addUserObserver(QString::fromLatin1(kCustomerApp), pin, m_userObserver, false, false);
+    // The customer waiting is in a consultation not yet taken.
+    m_peer.follow({QSessionInfo::TypeConsultation, QString::fromLatin1(kCustomerApp), pin, QString(), 0}, std::move(news),
+                  false);
 }
 
 void IncomingNoAgentCell::removeObservers()
 {
-    m_binding.reset();
-    const auto core = VORQCore::shareInstance();
-    if (m_userObserver && core)
-        core->userService()->removeUserObserver(QString::fromLatin1(kCustomerApp), m_customerPin, m_userObserver);
-    m_userObserver = nullptr;
+    m_peer.stop();
     m_avatarPath.clear();
-    m_customerPin.clear();
 }
 
 int IncomingNoAgentCell::hitTest(TreeNode* node, const QPoint& pos, const QRect&)

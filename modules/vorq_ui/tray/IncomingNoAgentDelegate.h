@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TrayPeerObservers.h"
 #include "vorq_ui_base/tree/ITreeCell.h"
 #include "vorq_ui_base/tree/ITreeDelegate.h"
 #include "vorq_ui_export.h"
@@ -8,8 +9,6 @@
 
 class QIncomingNoAgentInfo;
 class QTimer;
-class QUserObserver;
-class WeakFlag;
 
 namespace vorq {
 
@@ -66,14 +65,11 @@ private:
     void addObservers();
     void removeObservers();
 
-    // Renewed at every binding: a callback for an earlier node finds it expired.
-    std::shared_ptr<WeakFlag> m_binding;
-    QUserObserver* m_userObserver = nullptr;
+    TrayPeerObservers m_peer;
     std::unique_ptr<AvatarImageObserver> m_avatarObserver;
     QString m_tagText;
     QString m_alertText;
     QString m_avatarPath;
-    QString m_customerPin;
     QRect m_tagRect;
     int m_seconds = 1;
     QTimer* m_counterTimer = nullptr;

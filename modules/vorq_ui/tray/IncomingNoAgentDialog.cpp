@@ -1,6 +1,7 @@
 #include "IncomingNoAgentDialog.h"
 
 #include "IncomingNoAgentDelegate.h"
+#include "ReminderPopup.h"
 #include "TrayMainWindow.h"
 #include "TrayTimings.h"
 #include "vorq_base/JSONUtils.h"
@@ -70,23 +71,14 @@ IncomingNoAgentDialog::IncomingNoAgentDialog(QWidget* mainWindow)
     : PopupWindow(nullptr, false, true)
     , m_mainWindow(mainWindow)
 {
-    setWindowFlags(windowFlags() | Qt::Window | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint
-                   | Qt::WindowDoesNotAcceptFocus);
-    setWindowModality(Qt::NonModal);
-    setFocusPolicy(Qt::ClickFocus);
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setFunctionBtnShow(true, QStringLiteral("SettingBtn"));
-    setFixedWidth(DpiTool::scaleDefault(420));
+    frameReminderPopup(this);
     setTitleName(tr("incoming platform risk"), 14);
 
     auto* content = new QVBoxLayout;
     content->setSpacing(0);
     content->setContentsMargins(0, 0, 0, 0);
     m_delegate = new IncomingNoAgentDelegate;
-    m_delegate->setParent(this);
-    m_tree = new TreeWidget(m_delegate, this);
-    // Rows of the full height: a frame would take their last pixels and scroll them.
-    m_tree->setFrameShape(QFrame::NoFrame);
+    m_tree = reminderList(m_delegate, this);
     content->addWidget(m_tree);
     content->addStretch();
     addContentLayout(content);

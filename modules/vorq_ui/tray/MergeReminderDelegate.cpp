@@ -1,16 +1,14 @@
 #include "MergeReminderDelegate.h"
 
 #include "NoReplyBadge.h"
+#include "TrayPeerObservers.h"
 #include "TrayRowAvatar.h"
 #include "vorq_base/TimeCorrector.h"
-#include "vorq_core/GroupService.h"
 #include "vorq_core/GroupTypes.h"
 #include "vorq_core/MergeReminderTypes.h"
-#include "vorq_core/UserService.h"
 #include "vorq_core/UserTypes.h"
-#include "vorq_core/VORQCore.h"
-#include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui/MessageUtil.h"
+#include "vorq_ui/utils/RowAvatar.h"
 #include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/CustomPainter.h"
 #include "vorq_ui_base/DpiTool.h"
@@ -115,7 +113,7 @@ void MergeReminderCell::setNode(TreeNode* node)
 
 void MergeReminderCell::resetNode()
 {
-    TrayRowAvatar::drop(m_avatarObserver);
+    RowAvatar::drop(m_avatarObserver);
     removeObservers();
     boundNode = nullptr;
 }
@@ -126,59 +124,33 @@ void MergeReminderCell::addObservers()
     if (!reminder)
         return;
     m_name = reminder->displayName.isEmpty() ? reminder->pin : reminder->displayName;
-    const auto core = VORQCore::shareInstance();
-    // The services refuse an observer for an empty peer, which would stay ours.
-    if (!core || reminder->pin.isEmpty())
-        return;
-    m_binding = std::make_shared<WeakFlag>();
-    const std::weak_ptr<WeakFlag> binding = m_binding;
     const QString app = reminder->appID;
     const QString pin = reminder->pin;
     const int type = reminder->sessionType;
     const bool current = reminder->currentAccount;
-    if ((type == 1 || type == 4) && !app.isEmpty()) {
-        m_userObserver = new QUserObserver;
-        m_userObserver->userInfoChanged = [this, binding, app, pin, type, current](const QUserInfo& user) {
-            if (binding.expired() || user.app != app || user.pin != pin)
-                return;
-            m_name = current ? (user.showName.isEmpty() ? user.pin : user.showName)
-                             : type != 4 ? user.nickname : user.pin;
-            m_avatarPath = user.avatar;
-            m_userName = user.userName;
-            m_shopName = user.shopName;
-            emit currentChanged();
-        };
-        core->userService()->addUserObserver(app, pin, m_userObserver, false, false);
-    } else if (type == 2) {
-        m_groupObserver = new QGroupObserver;
-        m_groupObserver->groupInfoChanged = [this, binding, pin](int, const QGroupInfo& group) {
-            if (binding.expired() || group.pin != pin)
-                return;
-            m_name = group.nickname;
-            m_avatarPath = group.avatar;
-            emit currentChanged();
-        };
-        core->groupService()->addGroupObserver(0, reminder->ownerType, pin, m_groupObserver, false);
-    }
+    TrayPeerObservers::News news;
+    news.user = [this, type, current](const QUserInfo& user) {
+        m_name = current ? (user.showName.isEmpty() ? user.pin : user.showName) : type != 4 ? user.nickname : user.pin;
+        m_avatarPath = user.avatar;
+        m_userName = user.userName;
+        m_shopName = user.shopName;
+        emit currentChanged();
+    };
+    news.group = [this](const QGroupInfo& group) {
+        m_name = group.nickname;
+        m_avatarPath = group.avatar;
+        emit currentChanged();
+    };
+    m_peer.follow({type, app, pin, QString(), reminder->ownerType}, std::move(news), false);
 }
 
 void MergeReminderCell::removeObservers()
 {
-    m_binding.reset();
+    m_peer.stop();
     m_name.clear();
     m_avatarPath.clear();
     m_userName.clear();
     m_shopName.clear();
-    const QMergeReminder* reminder = reminderOf(boundNode);
-    const auto core = VORQCore::shareInstance();
-    if (reminder && core) {
-        if (m_userObserver)
-            core->userService()->removeUserObserver(reminder->appID, reminder->pin, m_userObserver);
-        if (m_groupObserver)
-            core->groupService()->removeGroupObserver(reminder->pin, m_groupObserver);
-    }
-    m_userObserver = nullptr;
-    m_groupObserver = nullptr;
 }
 
 int MergeReminderCell::hitTest(TreeNode* node, const QPoint& pos, const QRect&)

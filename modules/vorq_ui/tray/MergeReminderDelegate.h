@@ -1,15 +1,13 @@
 #pragma once
 
+#include "TrayPeerObservers.h"
 #include "vorq_ui_base/tree/ITreeCell.h"
 #include "vorq_ui_base/tree/ITreeDelegate.h"
 #include "vorq_ui_export.h"
 
 #include <memory>
 
-class QGroupObserver;
 class QMergeReminder;
-class QUserObserver;
-class WeakFlag;
 
 namespace vorq {
 
@@ -75,10 +73,7 @@ private:
     void drawName(class CustomPainter& draw, const QMergeReminder& reminder, int left, int right);
 
     std::shared_ptr<const bool> m_multiAccount;
-    // Renewed at every binding: a callback for an earlier node finds it expired.
-    std::shared_ptr<WeakFlag> m_binding;
-    QUserObserver* m_userObserver = nullptr;
-    QGroupObserver* m_groupObserver = nullptr;
+    TrayPeerObservers m_peer;
     std::unique_ptr<AvatarImageObserver> m_avatarObserver;
     QString m_name;
     QString m_avatarPath;

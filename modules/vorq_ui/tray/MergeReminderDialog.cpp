@@ -1,6 +1,7 @@
 #include "MergeReminderDialog.h"
 
 #include "MergeReminderDelegate.h"
+#include "ReminderPopup.h"
 #include "TrayMainWindow.h"
 #include "linux/ReminderMessenger.h"
 #include "vorq_base/Logger.h"
@@ -79,13 +80,7 @@ MergeReminderDialog::MergeReminderDialog(QWidget* mainWindow)
     , m_alive(std::make_shared<WeakFlag>())
     , m_mainWindow(mainWindow)
 {
-    setWindowFlags(windowFlags() | Qt::Window | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint
-                   | Qt::WindowDoesNotAcceptFocus);
-    setWindowModality(Qt::NonModal);
-    setFocusPolicy(Qt::ClickFocus);
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setFunctionBtnShow(true, QStringLiteral("SettingBtn"));
-    setFixedWidth(DpiTool::scaleDefault(420));
+    frameReminderPopup(this);
     m_title = tr("Message Reminder");
     setTitleName(m_title, 14);
     setWindowTitle(m_title);
@@ -95,10 +90,7 @@ MergeReminderDialog::MergeReminderDialog(QWidget* mainWindow)
     content->setContentsMargins(DpiTool::scaleDefault(2), DpiTool::scaleDefault(2), DpiTool::scaleDefault(2),
                                 DpiTool::scaleDefault(8));
     m_delegate = new MergeReminderDelegate;
-    m_delegate->setParent(this);
-    m_tree = new TreeWidget(m_delegate, this);
-    // Rows of the full height: a frame would take their last pixels and scroll them.
-    m_tree->setFrameShape(QFrame::NoFrame);
+    m_tree = reminderList(m_delegate, this);
     content->addWidget(m_tree);
     content->addStretch();
     addContentLayout(content);

@@ -1,18 +1,15 @@
 #include "TrayMessageDelegate.h"
 
 #include "NoReplyBadge.h"
+#include "TrayPeerObservers.h"
 #include "TrayRowAvatar.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_base/TimeCorrector.h"
-#include "vorq_core/GroupService.h"
 #include "vorq_core/GroupTypes.h"
-#include "vorq_core/SessionService.h"
 #include "vorq_core/SessionTypes.h"
-#include "vorq_core/UserService.h"
 #include "vorq_core/UserTypes.h"
-#include "vorq_core/VORQCore.h"
-#include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui/MessageUtil.h"
+#include "vorq_ui/utils/RowAvatar.h"
 #include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/CustomPainter.h"
 #include "vorq_ui_base/DpiTool.h"
@@ -81,7 +78,7 @@ void TrayMessageCell::setNode(TreeNode* node)
 
 void TrayMessageCell::resetNode()
 {
-    TrayRowAvatar::drop(m_avatarObserver);
+    RowAvatar::drop(m_avatarObserver);
     removeObservers();
     boundNode = nullptr;
 }
@@ -92,69 +89,35 @@ void TrayMessageCell::addObservers()
     if (!session)
         return;
     m_name = session->pin;
-    const auto core = VORQCore::shareInstance();
-    // The services refuse an observer for an empty peer, which would stay ours.
-    if (!core || session->pin.isEmpty())
-        return;
-    m_binding = std::make_shared<WeakFlag>();
-    const std::weak_ptr<WeakFlag> binding = m_binding;
-    const QString sessionID = session->sessionID;
     const QString app = session->appID;
     const QString pin = session->pin;
-    const int type = session->sessionType;
-    if (type == QSessionInfo::TypeConsultation && !sessionID.isEmpty()) {
-        m_sessionObserver = new QSessionObserver;
-        m_sessionObserver->onSessionChanged = [this, binding](const QSessionInfo& changed) {
-            QSessionInfo* shown = binding.expired() ? nullptr : sessionOf(boundNode);
-            if (!shown || !TextUtils::isEqual(changed.sessionID, shown->sessionID))
-                return;
-            shown->noReplyTime = changed.noReplyTime;
-            emit currentChanged();
-        };
-        core->sessionService()->addSessionObserver(type, sessionID, m_sessionObserver);
-    }
-    if ((type == 1 || type == QSessionInfo::TypeConsultation) && !app.isEmpty()) {
-        m_userObserver = new QUserObserver;
-        m_userObserver->userInfoChanged = [this, binding, app, pin](const QUserInfo& user) {
-            if (binding.expired() || user.app != app || !TextUtils::isEqual(user.pin, pin))
-                return;
-            m_name = !user.showName.isEmpty() ? user.showName : !user.nickname.isEmpty() ? user.nickname : user.pin;
-            m_avatarPath = user.avatar;
-            m_state = user.status;
-            m_black = user.extraFlag;
-            emit currentChanged();
-        };
-        core->userService()->addUserObserver(app, pin, m_userObserver, false, false);
-    } else if (type == 2) {
-        m_groupObserver = new QGroupObserver;
-        m_groupObserver->groupInfoChanged = [this, binding, pin](int, const QGroupInfo& group) {
-            if (binding.expired() || group.pin != pin)
-                return;
-            m_name = group.nickname;
-            m_avatarPath = group.avatar;
-            m_state = 1;
-            emit currentChanged();
-        };
-        core->groupService()->addGroupObserver(0, session->ownerType, pin, m_groupObserver, false);
-    }
+    TrayPeerObservers::News news;
+    news.session = [this](const QSessionInfo& changed) {
+        QSessionInfo* shown = sessionOf(boundNode);
+        if (!shown || !TextUtils::isEqual(changed.sessionID, shown->sessionID))
+            return;
+        shown->noReplyTime = changed.noReplyTime;
+        emit currentChanged();
+    };
+    news.user = [this](const QUserInfo& user) {
+        m_name = !user.showName.isEmpty() ? user.showName : !user.nickname.isEmpty() ? user.nickname : user.pin;
+        m_avatarPath = user.avatar;
+        m_state = user.status;
+        m_black = user.extraFlag;
+        emit currentChanged();
+    };
+    news.group = [this](const QGroupInfo& group) {
+        m_name = group.nickname;
+        m_avatarPath = group.avatar;
+        m_state = 1;
+        emit currentChanged();
+    };
+    m_peer.follow({session->sessionType, app, pin, session->sessionID, session->ownerType}, std::move(news), false);
 }
 
 void TrayMessageCell::removeObservers()
 {
-    m_binding.reset();
-    const QSessionInfo* session = sessionOf(boundNode);
-    const auto core = VORQCore::shareInstance();
-    if (session && core) {
-        if (m_userObserver)
-            core->userService()->removeUserObserver(session->appID, session->pin, m_userObserver);
-        else if (m_groupObserver)
-            core->groupService()->removeGroupObserver(session->pin, m_groupObserver);
-        if (m_sessionObserver)
-            core->sessionService()->removeSessionObserver(session->sessionType, session->sessionID, m_sessionObserver);
-    }
-    m_userObserver = nullptr;
-    m_groupObserver = nullptr;
-    m_sessionObserver = nullptr;
+    m_peer.stop();
     m_name.clear();
     m_avatarPath.clear();
     m_state = 0;

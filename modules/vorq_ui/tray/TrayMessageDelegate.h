@@ -1,15 +1,11 @@
 #pragma once
 
+#include "TrayPeerObservers.h"
 #include "vorq_ui_base/tree/ITreeCell.h"
 #include "vorq_ui_base/tree/ITreeDelegate.h"
 #include "vorq_ui_export.h"
 
 #include <memory>
-
-class QGroupObserver;
-class QUserObserver;
-class WeakFlag;
-struct QSessionObserver;
 
 namespace vorq {
 
@@ -56,11 +52,7 @@ private:
     void removeObservers();
     void paintSession(QPainter* painter, TreeNode* node, const TreeCellOption& option);
 
-    // Renewed at every binding: a callback for an earlier node finds it expired.
-    std::shared_ptr<WeakFlag> m_binding;
-    QSessionObserver* m_sessionObserver = nullptr;
-    QUserObserver* m_userObserver = nullptr;
-    QGroupObserver* m_groupObserver = nullptr;
+    TrayPeerObservers m_peer;
     std::unique_ptr<AvatarImageObserver> m_avatarObserver;
     QString m_name;
     QString m_avatarPath;

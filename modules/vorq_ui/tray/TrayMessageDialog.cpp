@@ -1,16 +1,11 @@
 #include "TrayMessageDialog.h"
 
 #include "NoReplyBadge.h"
+#include "TrayPeerObservers.h"
 #include "TrayTimings.h"
-#include "vorq_base/TextUtils.h"
 #include "vorq_base/TimeCorrector.h"
-#include "vorq_core/GroupService.h"
 #include "vorq_core/GroupTypes.h"
-#include "vorq_core/SessionService.h"
-#include "vorq_core/UserService.h"
 #include "vorq_core/UserTypes.h"
-#include "vorq_core/VORQCore.h"
-#include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui/MessageUtil.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/ElidedLabelEx.h"
@@ -222,55 +217,17 @@ void TrayMessageDialog::addObservers()
 {
     // The session's own display name until the user service answers.
     setNames(!m_session.maskedPin.isEmpty() ? m_session.maskedPin : m_session.pin, QString(), QString());
-    const auto core = VORQCore::shareInstance();
-    // The services refuse an observer for an empty peer, which would stay ours.
-    if (!core || m_session.pin.isEmpty())
-        return;
-    m_binding = std::make_shared<WeakFlag>();
-    const std::weak_ptr<WeakFlag> binding = m_binding;
-    const int type = m_session.sessionType;
-    if (type == QSessionInfo::TypeConsultation && !m_session.sessionID.isEmpty()) {
-        m_sessionObserver = new QSessionObserver;
-        m_sessionObserver->onSessionChanged = [this, binding](const QSessionInfo& session) {
-            if (!binding.expired())
-                onSessionChanged(session);
-        };
-        core->sessionService()->addSessionObserver(type, m_session.sessionID, m_sessionObserver);
-    }
-    if ((type == 1 || type == QSessionInfo::TypeConsultation) && !m_session.appID.isEmpty()) {
-        m_userObserver = new QUserObserver;
-        m_userObserver->userInfoChanged = [this, binding](const QUserInfo& user) {
-            if (!binding.expired())
-                onUserChanged(user);
-        };
-        if (auto cached = core->userService()->addUserObserver(m_session.appID, m_session.pin, m_userObserver, true, false))
-            onUserChanged(*cached);
-    } else if (type == 2) {
-        m_groupObserver = new QGroupObserver;
-        m_groupObserver->groupInfoChanged = [this, binding](int, const QGroupInfo& group) {
-            if (!binding.expired())
-                onGroupChanged(group);
-        };
-        if (auto cached = core->groupService()->addGroupObserver(0, m_session.ownerType, m_session.pin, m_groupObserver, true))
-            onGroupChanged(cached->info);
-    }
+    TrayPeerObservers::News news;
+    news.session = [this](const QSessionInfo& session) { onSessionChanged(session); };
+    news.user = [this](const QUserInfo& user) { onUserChanged(user); };
+    news.group = [this](const QGroupInfo& group) { onGroupChanged(group); };
+    m_peer.follow({m_session.sessionType, m_session.appID, m_session.pin, m_session.sessionID, m_session.ownerType},
+                  std::move(news), true);
 }
 
 void TrayMessageDialog::removeObservers()
 {
-    m_binding.reset();
-    const auto core = VORQCore::shareInstance();
-    if (core) {
-        if (m_userObserver)
-            core->userService()->removeUserObserver(m_session.appID, m_session.pin, m_userObserver);
-        else if (m_groupObserver)
-            core->groupService()->removeGroupObserver(m_session.pin, m_groupObserver);
-        if (m_sessionObserver)
-            core->sessionService()->removeSessionObserver(m_session.sessionType, m_session.sessionID, m_sessionObserver);
-    }
-    m_userObserver = nullptr;
-    m_groupObserver = nullptr;
-    m_sessionObserver = nullptr;
+    m_peer.stop();
 }
 
 void TrayMessageDialog::onSessionChanged(const QSessionInfo& session)
@@ -283,8 +240,6 @@ void TrayMessageDialog::onSessionChanged(const QSessionInfo& session)
 
 void TrayMessageDialog::onUserChanged(const QUserInfo& user)
 {
-    if (user.app != m_session.appID || !TextUtils::isEqual(user.pin, m_session.pin))
-        return;
     const QString name = !user.showName.isEmpty() ? user.showName : !user.nickname.isEmpty() ? user.nickname : user.pin;
     setNames(name, user.userName, user.shopName);
     m_head->updateLogo(user.avatar, user.app);
@@ -292,8 +247,6 @@ void TrayMessageDialog::onUserChanged(const QUserInfo& user)
 
 void TrayMessageDialog::onGroupChanged(const QGroupInfo& group)
 {
-    if (group.pin != m_session.pin)
-        return;
     setNames(group.nickname, QString(), QString());
     m_head->updateLogo(group.avatar, QString());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TrayPeerObservers.h"
 #include "vorq_core/SessionTypes.h"
 #include "vorq_ui_base/PopupWidget.h"
 #include "vorq_ui_export.h"
@@ -9,13 +10,9 @@
 #include <memory>
 
 class QGroupInfo;
-class QGroupObserver;
 class QLabel;
 class QTimer;
 class QUserInfo;
-class QUserObserver;
-class WeakFlag;
-struct QSessionObserver;
 
 namespace vorq {
 
@@ -69,8 +66,6 @@ private:
     void onGroupChanged(const QGroupInfo& group);
     void onSessionChanged(const QSessionInfo& session);
 
-    // Renewed at every registration: a callback of an earlier peer finds it expired.
-    std::shared_ptr<WeakFlag> m_binding;
     // The popup lives on past a main window: its tick finds it gone.
     QPointer<QWidget> m_mainWindow;
     QWidget* m_content = nullptr;
@@ -88,9 +83,7 @@ private:
     QString m_shopText;
     int m_nameWidth = 0;
     int m_shopWidth = 0;
-    QSessionObserver* m_sessionObserver = nullptr;
-    QUserObserver* m_userObserver = nullptr;
-    QGroupObserver* m_groupObserver = nullptr;
+    TrayPeerObservers m_peer;
 };
 
 } // namespace vorq

@@ -22,8 +22,6 @@ public:
     static void draw(CustomPainter& draw, std::unique_ptr<AvatarImageObserver>& observer,
                      const std::function<void(const QString&)>& onRead, const QRect& head, const QString& app,
                      const QString& path, bool gray, bool dark, int unreadCount);
-    // Takes the observer out of the cache, so that no read reports late, and frees it.
-    static void drop(std::unique_ptr<AvatarImageObserver>& observer);
 };
 
 } // namespace vorq

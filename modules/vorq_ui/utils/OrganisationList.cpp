@@ -6,13 +6,12 @@
 #include "vorq_core/UserTypes.h"
 #include "vorq_ui_base/CustomPainter.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/ElidedLabelEx.h"
 #include "vorq_ui_base/tree/ITreeCell.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 
-#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
-#include <QVBoxLayout>
 
 namespace vorq {
 
@@ -125,21 +124,8 @@ void OrganisationList::drawGroupTitle(QPainter* painter, const TreeCellOption& o
 
 QWidget* OrganisationList::emptyResultView(QWidget* parent)
 {
-    auto* view = new QWidget(parent);
+    auto* view = new EmptyWidget(QObject::tr("no results found"), 154, QStringLiteral(":/png/base/empty.png"), parent);
     view->setObjectName(QStringLiteral("emptyView"));
-    auto* column = new QVBoxLayout(view);
-    column->addStretch();
-    auto* picture = new QLabel(view);
-    picture->setFixedHeight(DpiTool::scaleDefault(154));
-    picture->setAlignment(Qt::AlignCenter);
-    picture->setPixmap(QPixmap(QStringLiteral(":/png/base/empty.png"))
-                           .scaledToWidth(DpiTool::scaleDefault(154), Qt::SmoothTransformation));
-    column->addWidget(picture);
-    auto* text = new QLabel(QObject::tr("no results found"), view);
-    text->setAlignment(Qt::AlignCenter);
-    text->setStyleSheet(QStringLiteral("color:#BFBFBF;"));
-    column->addWidget(text);
-    column->addStretch();
     return view;
 }
 

@@ -20,4 +20,12 @@ QPixmap RowAvatar::pixmap(std::unique_ptr<AvatarImageObserver>& observer,
     return AvatarImageCache::shareCache()->roundPixmap(observer.get());
 }
 
+void RowAvatar::drop(std::unique_ptr<AvatarImageObserver>& observer)
+{
+    if (!observer)
+        return;
+    AvatarImageCache::shareCache()->removeObserver(observer.get());
+    observer.reset();
+}
+
 } // namespace vorq

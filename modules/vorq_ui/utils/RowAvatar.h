@@ -31,6 +31,8 @@ public:
     // would report under the old path.
     static QPixmap pixmap(std::unique_ptr<AvatarImageObserver>& observer,
                           const std::function<void(const QString&)>& onReady, const Face& face);
+    // Takes the observer out of the cache, so that no read reports late, and frees it.
+    static void drop(std::unique_ptr<AvatarImageObserver>& observer);
 };
 
 } // namespace vorq

@@ -5,7 +5,6 @@
 #include "vorq_core/UserService.h"
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/inner/WeakFlag.h"
-#include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/tree/ITreeCell.h"
 
 namespace vorq {
@@ -27,7 +26,7 @@ UserCellBinding::UserCellBinding(ITreeCell& cell, Params params)
 UserCellBinding::~UserCellBinding()
 {
     m_alive.reset();
-    dropAvatarObserver();
+    RowAvatar::drop(m_avatarObserver);
     leave();
 }
 
@@ -62,7 +61,7 @@ void UserCellBinding::bind(TreeNode* node)
 void UserCellBinding::reset()
 {
     m_alive = std::make_shared<WeakFlag>();
-    dropAvatarObserver();
+    RowAvatar::drop(m_avatarObserver);
     leave();
 }
 
@@ -92,14 +91,6 @@ void UserCellBinding::leave()
     m_userObserver = nullptr;
     m_registered.reset();
     m_node = nullptr;
-}
-
-void UserCellBinding::dropAvatarObserver()
-{
-    if (!m_avatarObserver)
-        return;
-    AvatarImageCache::shareCache()->removeObserver(m_avatarObserver.get());
-    m_avatarObserver.reset();
 }
 
 } // namespace vorq

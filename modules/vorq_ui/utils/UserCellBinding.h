@@ -67,7 +67,6 @@ public:
 
 private:
     void leave();
-    void dropAvatarObserver();
 
     ITreeCell& m_cell;
     Params m_params;

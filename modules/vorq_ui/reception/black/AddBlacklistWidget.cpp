@@ -2,6 +2,7 @@
 
 #include "vorq_ui/reception/CustomerToolPages.h"
 
+#include "vorq_base/Logger.h"
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
@@ -14,7 +15,6 @@
 
 #include <QBoxLayout>
 #include <QEvent>
-#include <QLoggingCategory>
 #include <QPointer>
 
 #include <algorithm>
@@ -23,8 +23,6 @@
 namespace vorq {
 
 namespace {
-
-Q_LOGGING_CATEGORY(blacklistLog, "vorq.ui.blacklist")
 
 const int kBlackToastMs = 2000;
 
@@ -54,7 +52,7 @@ void dispatchBlacklistOutcome(int type, const std::string& customer)
             return;
         }
     }
-    qCInfo(blacklistLog) << "vorq::AddBlacklistWidget: no request waits for the outcome" << type;
+    LOG_INFO("vorq::AddBlacklistWidget: no request waits for the outcome " << type);
 }
 
 void dropBlacklistPending(const AddBlacklistWidget* popup)
@@ -92,9 +90,9 @@ AddBlacklistWidget::~AddBlacklistWidget()
 
 void AddBlacklistWidget::init()
 {
-    qCInfo(blacklistLog) << "vorq::AddBlacklistWidget::init enter";
+    LOG_INFO("vorq::AddBlacklistWidget::init enter");
     initConnectSignals();
-    qCInfo(blacklistLog) << "vorq::AddBlacklistWidget::init leave";
+    LOG_INFO("vorq::AddBlacklistWidget::init leave");
 }
 
 void AddBlacklistWidget::initConnectSignals()

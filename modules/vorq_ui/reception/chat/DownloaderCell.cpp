@@ -9,6 +9,7 @@
 #include "vorq_core/CoreObservers.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui_base/CustomPainter.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/tree/TreeNode.h"
@@ -20,7 +21,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStaticText>
-#include <QSvgRenderer>
 #include <QtMath>
 #include <QApplication>
 
@@ -57,37 +57,11 @@ QCache<QString, QPixmap>& decodedThumbnails()
     return cache;
 }
 
-// Rendered icons by path and size: an icon is parsed once, not at every row drawn.
-QPixmap renderedIcon(const QString& path, const QSize& size)
-{
-    static QHash<QString, QPixmap> icons;
-    const QString key = thumbnailKey(path, size.width()) + QLatin1Char('x') + QString::number(size.height());
-    auto it = icons.find(key);
-    if (it != icons.end())
-        return it.value();
-    const qreal ratio = qApp->devicePixelRatio();
-    QPixmap icon(size * ratio);
-    icon.fill(Qt::transparent);
-    QSvgRenderer renderer(path);
-    if (renderer.isValid()) {
-        QPainter painter(&icon);
-        renderer.render(&painter);
-    }
-    icon.setDevicePixelRatio(ratio);
-    icons.insert(key, icon);
-    return icon;
-}
-
 // Paths whose picture did not decode, by path and size.
 QHash<QString, bool>& failedThumbnails()
 {
     static QHash<QString, bool> failed;
     return failed;
-}
-
-void drawSvg(QPainter* painter, const QString& path, const QRect& target)
-{
-    painter->drawPixmap(target, renderedIcon(path, target.size()));
 }
 
 // The rows' font and its metrics, made again only when the scale changes: building a
@@ -334,9 +308,9 @@ int DownloaderCell::drawNode(TreeNode* node, QPainter* painter, const TreeCellOp
     const int rowHeight = row.height();
     const QRect check(row.x() + DpiTool::scaleDefault(12), row.y() + (rowHeight - DpiTool::scaleDefault(16)) / 2, DpiTool::scaleDefault(16), DpiTool::scaleDefault(16));
     if ((m_checkFlags & kCheckable) && (m_checkFlags & kTicked))
-        drawSvg(painter, QStringLiteral(":/svg/base/check_box_sel.svg"), check);
+        CustomPainter::drawSvg(painter, QStringLiteral(":/svg/base/check_box_sel.svg"), check);
     else if (m_checkFlags & kUnticked)
-        drawSvg(painter, QStringLiteral(":/svg/base/check_box.svg"), check);
+        CustomPainter::drawSvg(painter, QStringLiteral(":/svg/base/check_box.svg"), check);
 
     const QRect box(row.x() + DpiTool::scaleDefault(40), row.y() + (rowHeight - DpiTool::scaleDefault(48)) / 2, DpiTool::scaleDefault(48), DpiTool::scaleDefault(48));
     drawFileIcon(painter, *record, box);
@@ -357,7 +331,7 @@ int DownloaderCell::drawNode(TreeNode* node, QPainter* painter, const TreeCellOp
     int right = row.x() + width - DpiTool::scaleDefault(22);
     const int iconSide = DpiTool::scaleDefault(14);
     const QRect deleteIcon(right - iconSide, top + (line - iconSide) / 2, iconSide, iconSide);
-    drawSvg(painter, QStringLiteral(":/svg/download/del.svg"), deleteIcon);
+    CustomPainter::drawSvg(painter, QStringLiteral(":/svg/download/del.svg"), deleteIcon);
     m_areas[AreaDelete - 1] = QRect(right - iconSide, top, iconSide, line);
     right -= iconSide + DpiTool::scaleDefault(8);
 
@@ -383,7 +357,7 @@ int DownloaderCell::drawNode(TreeNode* node, QPainter* painter, const TreeCellOp
     const QRect buttonIconRect(label.left() - iconSide, top + (line - iconSide) / 2, iconSide, iconSide);
     painter->setPen(buttonColour);
     drawLine(painter, label, buttonText, true);
-    drawSvg(painter, buttonIcon, buttonIconRect);
+    CustomPainter::drawSvg(painter, buttonIcon, buttonIconRect);
     m_areas[area - 1] = QRect(buttonIconRect.left(), top, iconSide + labelWidth, line);
 
     const int titleWidth = std::max(0, buttonIconRect.left() - DpiTool::scaleDefault(8) - textLeft);
@@ -434,13 +408,13 @@ void DownloaderCell::drawFileIcon(QPainter* painter, const QAttachmentDownload& 
     const bool pictured = record.contentType == 3 || record.contentType == 6;
     if (!pictured || record.thumb.isEmpty()) {
         m_thumb.reset();
-        drawSvg(painter, icon, box);
+        CustomPainter::drawSvg(painter, icon, box);
         return;
     }
     if (!m_thumb || m_thumb->path != record.thumb)
         loadThumbnail(record.thumb, box);
     if (m_thumb->loadState != 1 || m_thumb->picture.isNull()) {
-        drawSvg(painter, icon, box);
+        CustomPainter::drawSvg(painter, icon, box);
         return;
     }
     // The row moves as the list scrolls: the picture is fitted into today's box.

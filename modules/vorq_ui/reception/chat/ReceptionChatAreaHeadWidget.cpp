@@ -435,8 +435,7 @@ void ReceptionChatAreaHeadWidget::showTrusteeshipMode(const std::string& chatKey
         return;
     if (on) {
         m_trusteeshipButton->setProperty("state", state == 1 ? "open" : "pause");
-        m_trusteeshipButton->style()->unpolish(m_trusteeshipButton);
-        m_trusteeshipButton->style()->polish(m_trusteeshipButton);
+        UiUtils::updateStyle(m_trusteeshipButton);
     }
     m_trusteeshipButton->setVisible(on);
     m_splitLine->setVisible(on);

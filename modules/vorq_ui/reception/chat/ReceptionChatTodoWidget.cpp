@@ -6,6 +6,7 @@
 #include "vorq_ui/reception/CustomerToolPages.h"
 
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/Logger.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_core/SessionTypes.h"
 #include "vorq_core/VORQCore.h"
@@ -21,7 +22,6 @@
 #include "vorq_ui_base/UiUtils.h"
 
 #include <QHBoxLayout>
-#include <QLoggingCategory>
 #include <QVBoxLayout>
 
 #include <json/value.h>
@@ -29,8 +29,6 @@
 namespace vorq {
 
 namespace {
-
-Q_LOGGING_CATEGORY(todoCardLog, "vorq.ui.todocard")
 
 const char kTodoPendingStatus[] = "PENDING_PROCESS";
 const int kTodoToastMs = 2000;
@@ -288,7 +286,7 @@ void ReceptionChatTodoWidget::storeCountdown(qint64 remaining)
 void ReceptionChatTodoWidget::slotCountdownFinished()
 {
     if (!isDraft()) {
-        qCWarning(todoCardLog) << "vorq::ReceptionChatTodoWidget::slotCountdownFinished: not a draft";
+        LOG_WARN("vorq::ReceptionChatTodoWidget::slotCountdownFinished: not a draft");
         return;
     }
     if (m_task.isAutoCreate) {

@@ -5,6 +5,8 @@
 #include "vorq_ui/reception/CustomerToolPages.h"
 
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
+#include "vorq_base/Logger.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/inner/WeakFlag.h"
@@ -20,7 +22,6 @@
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStackedWidget>
@@ -34,8 +35,6 @@
 namespace vorq {
 
 namespace {
-
-Q_LOGGING_CATEGORY(bizTagLog, "vorq.ui.biztag")
 
 const int kTagRowHeight = 32;
 const int kTagListMaxHeight = 256;
@@ -364,8 +363,7 @@ void BizTagWidget::onTagClicked(QString tagId, bool bChecked)
                         if (code == 1)
                             return;
                         Toast::show(Toast::Error, tr("Marking failed"), QCursor::pos(), kTagToastMs);
-                        qCCritical(bizTagLog).noquote()
-                            << "addMark failed! code:" << code << " msg:" << QString::fromStdString(message);
+                        LOG_ERROR("addMark failed! code: " << code << " msg: " << LogMask::text(message));
                     });
     closeSelf();
 }
@@ -391,8 +389,8 @@ void BizTagWidget::cancelTags(const QString& failureText)
                                       emit sigBizTagChanged(sid, QCustomerBizTags());
                                   } else {
                                       Toast::show(Toast::Error, failureText, QCursor::pos(), kTagToastMs);
-                                      qCCritical(bizTagLog).noquote() << "cancelTagCustomer failed! code:" << code
-                                                                      << " msg:" << QString::fromStdString(message);
+                                      LOG_ERROR("cancelTagCustomer failed! code: " << code
+                                                << " msg: " << LogMask::text(message));
                                   }
                                   closeSelf();
                               });

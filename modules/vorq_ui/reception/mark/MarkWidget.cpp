@@ -6,6 +6,7 @@
 #include "vorq_ui/reception/CustomerToolPages.h"
 
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/Logger.h"
 #include "vorq_core/BuryingPointService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
@@ -20,7 +21,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QVBoxLayout>
 
 #include <json/value.h>
@@ -28,8 +28,6 @@
 namespace vorq {
 
 namespace {
-
-Q_LOGGING_CATEGORY(markLog, "vorq.ui.mark")
 
 const int kMarkToastMs = 2000;
 const int kMarkSettingItem = 4;
@@ -337,7 +335,7 @@ void MarkWidget::commitMarkState()
         if (code == 1)
             return;
         Toast::show(Toast::Error, tr("Marking failed!"), QCursor::pos(), kMarkToastMs);
-        qCCritical(markLog) << "modifyCustomerStarredFlag failed! code:" << code;
+        LOG_ERROR("modifyCustomerStarredFlag failed! code: " << code);
         if (code > 0) {
             auto core = VORQCore::shareInstance();
             if (auto points = core ? core->buryingPoint() : nullptr)

@@ -76,13 +76,6 @@ const MallBadge* mallBadgeOf(int status)
     return nullptr;
 }
 
-void repolish(QWidget* widget)
-{
-    widget->style()->unpolish(widget);
-    widget->style()->polish(widget);
-    widget->update();
-}
-
 } // namespace
 
 struct ReceptionSessionTitle::Private
@@ -357,7 +350,7 @@ void ReceptionSessionTitle::changeBackgroundStyle(bool radius, int count)
         return;
     d->backgroundState = state;
     d->background->setProperty("state", state);
-    repolish(d->background);
+    UiUtils::updateStyle(d->background);
 }
 
 void ReceptionSessionTitle::loginStateChanged(const QString&, int, int presence)
@@ -502,7 +495,7 @@ void ReceptionSessionTitle::changeMallStatus(int status, const QString& text)
     d->mallStatus->setToolTip(fits ? QString() : full);
     d->mallStatus->setProperty("state", QLatin1String(badge->state));
     d->mallStatus->setFixedSize(size);
-    repolish(d->mallStatus);
+    UiUtils::updateStyle(d->mallStatus);
     d->mallStatus->show();
 }
 

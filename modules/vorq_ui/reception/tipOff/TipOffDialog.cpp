@@ -448,8 +448,7 @@ void TipOffDialog::slotCodeButtonClicked()
     for (PushButton* button : qAsConst(m_typeButtons)) {
         const bool selected = button->property(kTypeIndexProperty).toInt() == chosen;
         button->setObjectName(selected ? QStringLiteral("TipOffTypeSelect") : QStringLiteral("TipOffTypeUnselect"));
-        button->style()->unpolish(button);
-        button->style()->polish(button);
+        UiUtils::updateStyle(button);
     }
 }
 

@@ -39,10 +39,11 @@ const PresetReason kPresetReasons[] = {
     {6, QT_TRANSLATE_NOOP("vorq::TransferReasonWidget", "Other"), 1, 2, 90},
 };
 
-QString reasonIndicatorStyle()
+RadioButton* reasonRadio(const QString& text, QWidget* parent)
 {
-    const int edge = DpiTool::scaleDefault(14);
-    return QStringLiteral("QRadioButton::indicator{width: %1px; height: %2px;}").arg(edge).arg(edge);
+    auto* button = new RadioButton(text, parent);
+    button->changeStyleSize(DpiTool::scaleDefault(14), DpiTool::scaleDefault(14));
+    return button;
 }
 
 QLabel* reasonRowLabel(const QString& text, QWidget* parent)
@@ -188,11 +189,10 @@ QLayout* TransferReasonWidget::createReasonLayout(QWidget* inner)
         // A label longer than its cell is cut with an ellipsis and shown whole on hover.
         const QString text = tr(reason.text);
         const int width = DpiTool::scaleDefault(reason.width);
-        auto* button = new QRadioButton(box);
+        auto* button = reasonRadio(QString(), box);
         button->setFont(font);
         button->setText(UiUtils::getElidedText(text, font, Qt::ElideRight, width - DpiTool::scaleDefault(22)));
         button->setToolTip(UiUtils::plainToolTip(text));
-        button->setStyleSheet(reasonIndicatorStyle());
         button->setFixedWidth(width);
         m_reasons->addButton(button, reason.id);
         grid->addWidget(button, reason.row, reason.column);
@@ -226,14 +226,12 @@ QLayout* TransferReasonWidget::createNumberLayout(QWidget* inner)
     radios->setContentsMargins(DpiTool::scaleDefault(4), 0, 0, 0);
     auto* numbers = new QButtonGroup(this);
     numbers->setExclusive(true);
-    m_orderRadio = new QRadioButton(tr("Order ID"), box);
+    m_orderRadio = reasonRadio(tr("Order ID"), box);
     m_orderRadio->setFont(UiUtils::getDefaultFont(12, 50));
-    m_orderRadio->setStyleSheet(reasonIndicatorStyle());
     numbers->addButton(m_orderRadio, 2);
     radios->addWidget(m_orderRadio);
-    m_skuRadio = new QRadioButton(tr("SKU ID"), box);
+    m_skuRadio = reasonRadio(tr("SKU ID"), box);
     m_skuRadio->setFont(UiUtils::getDefaultFont(12, 50));
-    m_skuRadio->setStyleSheet(reasonIndicatorStyle());
     numbers->addButton(m_skuRadio, 1);
     radios->addWidget(m_skuRadio);
     radios->addStretch();

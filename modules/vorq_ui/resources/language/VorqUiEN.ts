@@ -1778,21 +1778,6 @@
     </message>
 </context>
 <context>
-    <name>vorq::GroupDetailWidget</name>
-    <message>
-        <source>Group does not exist</source>
-        <translation>Group does not exist</translation>
-    </message>
-    <message>
-        <source>You are not in the group</source>
-        <translation>You are not in the group</translation>
-    </message>
-    <message>
-        <source>Querying group information</source>
-        <translation>Querying group information</translation>
-    </message>
-</context>
-<context>
     <name>vorq::GroupInDialog</name>
     <message>
         <source>group name</source>
@@ -1910,21 +1895,6 @@
     </message>
 </context>
 <context>
-    <name>vorq::GroupNoticeWidget</name>
-    <message>
-        <source>Group does not exist</source>
-        <translation>Group does not exist</translation>
-    </message>
-    <message>
-        <source>You are not in the group</source>
-        <translation>You are not in the group</translation>
-    </message>
-    <message>
-        <source>Querying group information</source>
-        <translation>Querying group information</translation>
-    </message>
-</context>
-<context>
     <name>vorq::GroupSessionCell</name>
     <message>
         <source>remove(Esc)</source>
@@ -1936,6 +1906,21 @@
     <message>
         <source>Confirm to delete the current contact and its chat history?</source>
         <translation>Confirm to delete the current contact and its chat history?</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::GroupStatePage</name>
+    <message>
+        <source>Group does not exist</source>
+        <translation>Group does not exist</translation>
+    </message>
+    <message>
+        <source>You are not in the group</source>
+        <translation>You are not in the group</translation>
+    </message>
+    <message>
+        <source>Querying group information</source>
+        <translation>Querying group information</translation>
     </message>
 </context>
 <context>

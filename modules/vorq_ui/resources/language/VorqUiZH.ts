@@ -1778,21 +1778,6 @@
     </message>
 </context>
 <context>
-    <name>vorq::GroupDetailWidget</name>
-    <message>
-        <source>Group does not exist</source>
-        <translation>群不存在</translation>
-    </message>
-    <message>
-        <source>You are not in the group</source>
-        <translation>你不在该群中</translation>
-    </message>
-    <message>
-        <source>Querying group information</source>
-        <translation>正在查询群信息</translation>
-    </message>
-</context>
-<context>
     <name>vorq::GroupInDialog</name>
     <message>
         <source>group name</source>
@@ -1910,21 +1895,6 @@
     </message>
 </context>
 <context>
-    <name>vorq::GroupNoticeWidget</name>
-    <message>
-        <source>Group does not exist</source>
-        <translation>群不存在</translation>
-    </message>
-    <message>
-        <source>You are not in the group</source>
-        <translation>你不在该群中</translation>
-    </message>
-    <message>
-        <source>Querying group information</source>
-        <translation>正在查询群信息</translation>
-    </message>
-</context>
-<context>
     <name>vorq::GroupSessionCell</name>
     <message>
         <source>remove(Esc)</source>
@@ -1936,6 +1906,21 @@
     <message>
         <source>Confirm to delete the current contact and its chat history?</source>
         <translation>确定删除该联系人及其聊天记录？</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::GroupStatePage</name>
+    <message>
+        <source>Group does not exist</source>
+        <translation>群不存在</translation>
+    </message>
+    <message>
+        <source>You are not in the group</source>
+        <translation>你不在该群中</translation>
+    </message>
+    <message>
+        <source>Querying group information</source>
+        <translation>正在查询群信息</translation>
     </message>
 </context>
 <context>

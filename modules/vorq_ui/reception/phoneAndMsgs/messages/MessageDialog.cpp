@@ -5,6 +5,8 @@
 #include "vorq_ui/reception/phoneAndMsgs/phone/PhoneNumSelWidget.h"
 
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
+#include "vorq_base/Logger.h"
 #include "vorq_core/BuryingPointService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
@@ -22,7 +24,6 @@
 #include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -36,8 +37,6 @@
 namespace vorq {
 
 namespace {
-
-Q_LOGGING_CATEGORY(smsDialogLog, "vorq.ui.sms")
 
 const int kSmsAccepted = 226001;
 const int kSmsShortToastMs = 3000;
@@ -522,7 +521,7 @@ void MessageDialog::onSent(int code, const QString& message)
     setConfirmEnabled(!isWaiting());
     const QString text = (message.isEmpty() ? tr("Send failed!") : message) + tr(",error code: ") + QString::number(code);
     Toast::show(Toast::Error, text, this, false, kSmsLongToastMs);
-    qCCritical(smsDialogLog).noquote() << "sendSmsMessage error: " + text;
+    LOG_ERROR("sendSmsMessage error: " << LogMask::text(text.toStdString()));
     showResult(text);
     m_resultLabel->setToolTip(UiUtils::plainToolTip(text));
 }
@@ -537,15 +536,15 @@ void MessageDialog::onResult(int statusCode, const std::string& statusText)
     if (statusCode == 0) {
         if (text.isEmpty())
             text = tr("SMS successfully delivered!");
-        qCInfo(smsDialogLog).noquote() << "sendSmsMessage result: " + text;
+        LOG_INFO("sendSmsMessage result: " << LogMask::text(text.toStdString()));
     } else if (statusCode == 1) {
         if (text.isEmpty())
             text = tr("SMS sent!");
-        qCInfo(smsDialogLog).noquote() << "sendSmsMessage result: " + text;
+        LOG_INFO("sendSmsMessage result: " << LogMask::text(text.toStdString()));
     } else if (statusCode == 2) {
         if (text.isEmpty())
             text = tr("SMS sending failed!");
-        qCCritical(smsDialogLog).noquote() << "sendSmsMessage result: " + text;
+        LOG_ERROR("sendSmsMessage result: " << LogMask::text(text.toStdString()));
         level = Toast::Error;
     }
     Toast::show(level, text, this, false, kSmsShortToastMs);
@@ -565,7 +564,7 @@ void MessageDialog::onTimeout()
     setConfirmEnabled(true);
     const QString text = tr("Send failed! 30s time out");
     Toast::show(Toast::Error, text, this, false, kSmsLongToastMs);
-    qCCritical(smsDialogLog) << "sendSmsMessage result: Send failed! 30s time out";
+    LOG_ERROR("sendSmsMessage result: Send failed! 30s time out");
     showResult(text);
 }
 

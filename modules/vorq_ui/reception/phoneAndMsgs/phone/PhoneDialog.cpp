@@ -7,6 +7,8 @@
 #include "vorq_ui/reception/CustomerToolPages.h"
 
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
+#include "vorq_base/Logger.h"
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_core/BuryingPointService.h"
 #include "vorq_core/VORQCore.h"
@@ -18,7 +20,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QMovie>
 #include <QTimer>
 #include <QUrl>
@@ -29,8 +30,6 @@
 namespace vorq {
 
 namespace {
-
-Q_LOGGING_CATEGORY(phoneDialogLog, "vorq.ui.phonedialog")
 
 const int kDialAccepted = 226001;
 const int kDialToastMs = 2000;
@@ -264,7 +263,8 @@ void PhoneDialog::onRechargeUrl(int code, const QString& message, const QString&
         return;
     }
     if (code == 1 && !url.isEmpty())
-        qCWarning(phoneDialogLog) << "vorq::PhoneDialog::onRechargeUrl: not a web address, scheme" << QUrl(url).scheme();
+        LOG_WARN("vorq::PhoneDialog::onRechargeUrl: not a web address, scheme "
+                 << LogMask::text(QUrl(url).scheme().toStdString()));
     QString text;
     if (code == kDialOffline)
         text = tr("Jump recharge failed. Please try again online or after suspension");
@@ -389,11 +389,11 @@ void PhoneDialog::onDialResult(int statusCode, const std::string& statusName, co
         return;
     }
     if (statusCode == 1)
-        qCCritical(phoneDialogLog) << "call established failed";
+        LOG_ERROR("call established failed");
     else if (statusCode == 2)
-        qCCritical(phoneDialogLog) << "call is over";
+        LOG_ERROR("call is over");
     else
-        qCCritical(phoneDialogLog) << "call error: " << statusCode;
+        LOG_ERROR("call error: " << statusCode);
     m_inCall = false;
     setDialState(2, name, statusCode);
 }
@@ -504,7 +504,7 @@ void PhoneDialog::sendCancel(const QString& messageId, const QString& accountId)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
     waiter->cancleTelCall(messageId, accountId, [this, alive](int code, const QString& message) {
-        qCInfo(phoneDialogLog) << "cancel dial out" << code;
+        LOG_INFO("cancel dial out " << code);
         if (!alive.lock() || code == kDialAccepted)
             return;
         Toast::show(Toast::Warning, message.isEmpty() ? tr("Failed to cancel the call, please try again later") : message,

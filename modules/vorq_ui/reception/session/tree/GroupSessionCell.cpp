@@ -6,6 +6,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui/MessageUtil.h"
+#include "vorq_ui/utils/RowAvatar.h"
 #include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/CustomPainter.h"
 #include "vorq_ui_base/DpiTool.h"
@@ -39,8 +40,7 @@ GroupSessionCell::GroupSessionCell()
 GroupSessionCell::~GroupSessionCell()
 {
     m_alive.reset();
-    if (m_avatarObserver)
-        AvatarImageCache::shareCache()->removeObserver(m_avatarObserver.get());
+    RowAvatar::drop(m_avatarObserver);
     leaveNode();
 }
 
@@ -78,10 +78,7 @@ void GroupSessionCell::setNode(TreeNode* node)
 void GroupSessionCell::resetNode()
 {
     m_alive = std::make_shared<WeakFlag>();
-    if (m_avatarObserver) {
-        AvatarImageCache::shareCache()->removeObserver(m_avatarObserver.get());
-        m_avatarObserver.reset();
-    }
+    RowAvatar::drop(m_avatarObserver);
     leaveNode();
 }
 
@@ -109,20 +106,13 @@ int GroupSessionCell::drawNode(TreeNode* node, QPainter* painter, const TreeCell
     draw.drawBackground(option.rect, background);
 
     const QRect avatar = CustomPainter::dpiRect(12, 14, 32, 32);
-    if (!m_avatarObserver) {
-        m_avatarObserver = std::make_unique<AvatarImageObserver>();
-        std::weak_ptr<WeakFlag> alive = m_alive;
-        m_avatarObserver->callback = [alive, this](const QString& path) {
-            const GroupSessionRow* shown = alive.lock() ? GroupSessionDelegate::rowOf(boundNode) : nullptr;
-            if (shown && shown->avatarUrl == path)
-                emit currentChanged();
-        };
-    }
-    if (m_avatarObserver->avatarPath != row->avatarUrl || m_avatarObserver->width != avatar.width()) {
-        AvatarImageCache::shareCache()->removeObserver(m_avatarObserver.get());
-        m_avatarObserver->setParam(QString(), row->avatarUrl, false, false, avatar.width(), avatar.height());
-    }
-    QPixmap face = AvatarImageCache::shareCache()->roundPixmap(m_avatarObserver.get());
+    std::weak_ptr<WeakFlag> alive = m_alive;
+    const auto ready = [alive, this](const QString& path) {
+        const GroupSessionRow* shown = alive.lock() ? GroupSessionDelegate::rowOf(boundNode) : nullptr;
+        if (shown && shown->avatarUrl == path)
+            emit currentChanged();
+    };
+    QPixmap face = RowAvatar::pixmap(m_avatarObserver, ready, {QString(), row->avatarUrl, false, false, avatar.size()});
     QRect head = avatar;
     draw.drawHeadImage(head, face, QString());
     int textLeft = avatar.right() + 1 + groupRowScaled(10);

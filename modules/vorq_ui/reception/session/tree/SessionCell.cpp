@@ -3,6 +3,7 @@
 #include "vorq_ui/MessageUtil.h"
 #include "vorq_ui/setting/AppSetting.h"
 #include "vorq_ui/tray/NoReplyBadge.h"
+#include "vorq_ui/utils/RowAvatar.h"
 
 #include "vorq_base/Logger.h"
 #include "vorq_base/TextUtils.h"
@@ -133,8 +134,7 @@ SessionBaseCell::SessionBaseCell()
 SessionBaseCell::~SessionBaseCell()
 {
     m_alive.reset();
-    if (m_avatarObserver)
-        AvatarImageCache::shareCache()->removeObserver(m_avatarObserver.get());
+    RowAvatar::drop(m_avatarObserver);
 }
 
 SessionBaseCell::Metrics SessionBaseCell::metrics(int layoutMode)
@@ -188,10 +188,7 @@ void SessionBaseCell::setNode(TreeNode* node)
 
 void SessionBaseCell::resetNode()
 {
-    if (m_avatarObserver) {
-        AvatarImageCache::shareCache()->removeObserver(m_avatarObserver.get());
-        m_avatarObserver.reset();
-    }
+    RowAvatar::drop(m_avatarObserver);
     removeObservers();
     m_info.reset();
     m_binding.clear();
@@ -323,23 +320,14 @@ void SessionBaseCell::drawAvatar(CustomPainter& painter, const TreeCellOption& o
     const Metrics m = metrics(option.layoutMode);
     const int size = scaledLength(m.avatarSize);
     QRect avatar(scaledLength(12), (option.rect.height() - size) / 2, size, size);
-    if (!m_avatarObserver) {
-        m_avatarObserver = std::make_unique<AvatarImageObserver>();
-        std::weak_ptr<bool> alive = m_alive;
-        m_avatarObserver->callback = [this, alive](const QString& path) {
-            if (alive.lock() && m_info && path == m_info->avatar)
-                emit currentChanged();
-        };
-    }
+    std::weak_ptr<bool> alive = m_alive;
+    const auto ready = [this, alive](const QString& path) {
+        if (alive.lock() && m_info && path == m_info->avatar)
+            emit currentChanged();
+    };
     const bool gray = m_info->status == 6;
     const bool black = m_info->blacklist != 0;
-    if (m_avatarObserver->appId != m_info->app || m_avatarObserver->avatarPath != m_info->avatar ||
-        m_avatarObserver->gray != gray || m_avatarObserver->black != black || m_avatarObserver->width != size) {
-        // A read still waiting would report under the former path.
-        AvatarImageCache::shareCache()->removeObserver(m_avatarObserver.get());
-        m_avatarObserver->setParam(m_info->app, m_info->avatar, gray, black, size, size);
-    }
-    QPixmap face = AvatarImageCache::shareCache()->roundPixmap(m_avatarObserver.get());
+    QPixmap face = RowAvatar::pixmap(m_avatarObserver, ready, {m_info->app, m_info->avatar, gray, black, avatar.size()});
     painter.drawHeadImage(avatar, face, m_info->appBadge.isEmpty() ? m_info->designerIcon : m_info->appBadge);
 }
 
