@@ -23,6 +23,7 @@
 
 #include <memory>
 
+using testsupport::dropToasts;
 using testsupport::toastTexts;
 
 namespace {
@@ -173,7 +174,7 @@ TEST_F(Portal, AnswersWithoutAPicture)
         EXPECT_EQ(toastTexts(&m_parent), c.told) << c.name;
         EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull()) << c.name;
         EXPECT_FALSE(ZorvanScreenShot::isCreated()) << c.name;
-        qDeleteAll(m_parent.findChildren<vorq::Toast*>());
+        dropToasts(&m_parent);
     }
 }
 

@@ -41,6 +41,7 @@
 #include <string>
 #include <vector>
 
+using testsupport::dropToasts;
 using testsupport::toastTexts;
 using namespace vorq;
 
@@ -294,8 +295,7 @@ TEST_F(AttachmentDownloaderTest, OpeningARecordWhoseFolderOrFileIsGoneToastsAndO
         window()->delegate()->openFileLocation(one);
         ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(window()).isEmpty(); })) << c.name;
         EXPECT_EQ(toastTexts(window()), QStringList{QString::fromLatin1(c.toast)}) << c.name;
-        for (Toast* toast : window()->findChildren<Toast*>())
-            delete toast;
+        dropToasts(window());
     }
     testsupport::pumpFor(50);
     EXPECT_TRUE(catcher.opened.isEmpty());

@@ -43,6 +43,7 @@
 #include <string>
 #include <vector>
 
+using testsupport::dropToasts;
 using testsupport::toastTexts;
 
 namespace receptionplugintest {
@@ -424,7 +425,7 @@ TEST_F(ReceptionPluginPanelTest, AnAssistantRequestOpensAClosedAssistantAndNames
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mainTab);
         ASSERT_TRUE(closeAssistant());
-        qDeleteAll(panel->findChildren<vorq::Toast*>());
+        dropToasts(panel);
         Json::Value tab(Json::objectValue);
         tab["mainTab"] = c.mainTab;
         receptionMessage(reception, "open_ca_plugin", tab);
@@ -437,7 +438,7 @@ TEST_F(ReceptionPluginPanelTest, AnAssistantRequestOpensAClosedAssistantAndNames
     // The discount button of the input box, with the assistant open: its page is told.
     ICefWebWidget* page = openPluginPage(assistant);
     ASSERT_TRUE(page);
-    qDeleteAll(panel->findChildren<vorq::Toast*>());
+    dropToasts(panel);
     panel->slotReceptOpenDiscount(QString(), {"mainTab-004", "", ""});
     const Json::Value told = awaitCall(page, "setCATabInfo");
     ASSERT_TRUE(told.isArray());
