@@ -7,8 +7,8 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/SingleDialog.h"
 
-#include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -18,20 +18,17 @@ namespace {
 
 const int kNoticeWidth = 350;
 
-QPointer<GroupNoticeWidget>& openNotice()
-{
-    static QPointer<GroupNoticeWidget> notice;
-    return notice;
-}
+using OpenGroupNotice = SingleDialog<GroupNoticeWidget>;
 
 } // namespace
 
 GroupNoticeWidget* GroupNoticeWidget::showNotice(const QPoint& anchor, int, int height, int groupType,
                                                  const QString& groupId, QWidget* parent)
 {
-    QPointer<GroupNoticeWidget>& notice = openNotice();
+    GroupNoticeWidget* notice = OpenGroupNotice::current();
     if (!notice) {
         notice = new GroupNoticeWidget(parent);
+        OpenGroupNotice::hold(notice);
         notice->initUi();
         notice->setAttribute(Qt::WA_DeleteOnClose);
     }
@@ -51,7 +48,7 @@ GroupNoticeWidget* GroupNoticeWidget::showNotice(const QPoint& anchor, int, int 
 
 GroupNoticeWidget* GroupNoticeWidget::currentNotice()
 {
-    return openNotice();
+    return OpenGroupNotice::current();
 }
 
 GroupNoticeWidget::GroupNoticeWidget(QWidget* parent)
@@ -129,8 +126,7 @@ void GroupNoticeWidget::updateView()
 
 void GroupNoticeWidget::slotCloseClicked()
 {
-    if (openNotice() == this)
-        openNotice() = nullptr;
+    OpenGroupNotice::leave(this);
     close();
 }
 
