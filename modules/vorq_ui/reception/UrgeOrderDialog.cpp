@@ -318,8 +318,7 @@ void UrgeOrderDialog::sendUrgeOrderRequest(const QString& customerAppId, const Q
     m_customerAppId = customerAppId;
     m_customerPin = customerPin;
     m_venderId = venderId;
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<WaiterService> waiter = core ? core->waiterService() : nullptr;
+    const std::shared_ptr<WaiterService> waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;

@@ -207,8 +207,7 @@ QWidget* ServiceSettings::aiAssistanceSettings(SettingsFunctionApi& api)
     area->addLayout(inner);
     area->addStretch();
 
-    const auto core = VORQCore::shareInstance();
-    const auto waiter = core ? core->waiterService() : nullptr;
+    const auto waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return m_aiArea;
     std::weak_ptr<WeakFlag> life = m_life;

@@ -441,8 +441,7 @@ void SettingHandle::initAutoLogin(QCheckBox* box)
 
 void SettingHandle::initMergeWindows(QCheckBox* box)
 {
-    const auto core = VORQCore::shareInstance();
-    const auto login = core ? core->loginService() : nullptr;
+    const auto login = fromCore<&VORQCore::loginService>();
     if (!box || !login)
         return;
     std::weak_ptr<WeakFlag> life = m_lifeToken;
@@ -1038,8 +1037,7 @@ void SettingHandle::slotHotKeyChanged()
 void SettingHandle::initConsultationSettings(QCheckBox* joinOnline, QCheckBox* rememberPosition, QAbstractButton* noLoad,
                                              QAbstractButton* loadRecent)
 {
-    const auto core = VORQCore::shareInstance();
-    const auto sessions = core ? core->sessionService() : nullptr;
+    const auto sessions = fromCore<&VORQCore::sessionService>();
     std::weak_ptr<WeakFlag> life = m_lifeToken;
     QPointer<QCheckBox> joinGuard(joinOnline);
     QPointer<QAbstractButton> noLoadGuard(noLoad);

@@ -169,8 +169,7 @@ void IncomingNoAgentDialog::slotClickItem(QIncomingNoAgentInfo* info)
     session.appID = QStringLiteral("im.customer");
     session.pin = info->customerPin;
     session.venderID = info->storeId;
-    auto core = VORQCore::shareInstance();
-    if (auto service = core ? core->sessionService() : nullptr)
+    if (auto service = fromCore<&VORQCore::sessionService>())
         service->switchSession(true, session);
     showTrayMainWindow(m_mainWindow);
     hideDialog();

@@ -114,8 +114,7 @@ bool MergeReminderDialog::registerWindowMessage(const QString& name)
         return false;
     if (m_messenger)
         return true;
-    auto core = VORQCore::shareInstance();
-    const QUserInfo user = core ? core->currentUser() : QUserInfo();
+    const QUserInfo user = fromCore<&VORQCore::currentUser>();
     auto messenger = std::make_unique<ReminderMessenger>([this](u64 wParam, i64 lParam) {
         handleNativeEvent(wParam, lParam);
     });
@@ -280,8 +279,7 @@ void MergeReminderDialog::viewSession(const QMergeReminder& reminder)
     session.ownerType = reminder.ownerType;
     session.appID = reminder.appID;
     session.pin = reminder.pin;
-    auto core = VORQCore::shareInstance();
-    if (auto service = core ? core->sessionService() : nullptr)
+    if (auto service = fromCore<&VORQCore::sessionService>())
         service->switchSession(true, session);
 }
 

@@ -337,8 +337,7 @@ void MarkWidget::commitMarkState()
         Toast::show(Toast::Error, tr("Marking failed!"), QCursor::pos(), kMarkToastMs);
         LOG_ERROR("modifyCustomerStarredFlag failed! code: " << code);
         if (code > 0) {
-            auto core = VORQCore::shareInstance();
-            if (auto points = core ? core->buryingPoint() : nullptr)
+            if (auto points = fromCore<&VORQCore::buryingPoint>())
                 points->performanceError("customer_marking", "Marking failed, " + std::to_string(code));
         }
     });

@@ -185,8 +185,7 @@ void ReceptionPluginPanelWidget::slotGetCAABConfigUrl()
     const std::uint64_t now = TimeCorrector::currentTimestamp();
     if (m_lastAssistantUrlFetch != 0 && now - m_lastAssistantUrlFetch <= kAssistantUrlGapMs)
         return;
-    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    std::shared_ptr<WaiterService> waiter = core ? core->waiterService() : nullptr;
+    std::shared_ptr<WaiterService> waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     const std::weak_ptr<WeakFlag> alive = m_alive;

@@ -505,8 +505,7 @@ void MessageDialog::confirmAction()
     Json::Value params(Json::objectValue);
     JSONUtils::put("accountId", m_account.accountId.toStdString(), params);
     JSONUtils::put("pin", m_customerPin.toStdString(), params);
-    auto core = VORQCore::shareInstance();
-    if (auto points = core ? core->buryingPoint() : nullptr)
+    if (auto points = fromCore<&VORQCore::buryingPoint>())
         points->performance("INFO", "sendsms", JSONUtils::stringFromJSON(params), std::string());
     VORQCore::clickBuryingPoint("Tallo_SMS_Confirm_Click");
 }
