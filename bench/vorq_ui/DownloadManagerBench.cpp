@@ -5,7 +5,8 @@
 // of the bare list; thumbnails decoded once per path and size (counter thumb_decodes
 // equals thumb_paths however many iterations and runs). Both lists are shown on screen
 // before their turns start, and each reports the pages it painted per turn (paints): a
-// window not yet exposed throws its repaints away.
+// window not yet exposed throws its repaints away. Counter text_layouts: the lines laid out
+// over the run's iterations, 0 once an earlier run of the case laid the report's out.
 // Run: vorq_ui_bench --benchmark_filter='DownloadManager|BareList'
 
 #include "../common/EventWait.h"
@@ -13,6 +14,7 @@
 #include "vorq_core/AttachmentTypes.h"
 #include "vorq_ui/reception/chat/AttachmentDownloader.h"
 #include "vorq_ui/reception/chat/DownloaderCell.h"
+#include "vorq_ui_base/tree/TreeText.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
 #include <benchmark/benchmark.h>
@@ -123,6 +125,7 @@ void BM_DownloadManager_Report1000AndScroll(benchmark::State& state)
     }
     PaintCounter counter(window->tree()->viewport());
     double fillMs = 0;
+    const int layoutsBefore = vorq::TreeText::layouts();
     for (auto _ : state) {
         QVector<QAttachmentDownload*> report;
         report.reserve(kRecords);
@@ -144,6 +147,7 @@ void BM_DownloadManager_Report1000AndScroll(benchmark::State& state)
     state.counters["thumb_paths"] = kPictures;
     state.counters["fill_ms"] = fillMs / double(state.iterations());
     state.counters["paints"] = counter.paints / double(state.iterations());
+    state.counters["text_layouts"] = double(vorq::TreeText::layouts() - layoutsBefore);
     state.SetItemsProcessed(state.iterations() * kRecords);
     window->close();
 }

@@ -3,13 +3,15 @@
 // - the member page: a search answer (all members for the empty key, at most 100 for a
 //   keyword) handed to the page until its list is painted;
 // - the mention selector (at most 100 rows): a typed "@" key until the popup's list is
-//   painted, the core's own answer included (counter core_answer_ms: that answer alone, asked in the same run);
+//   exposed and painted, the core's own answer included (counter core_answer_ms: that
+//   answer alone, asked in the same run), beside a new bare popup list of the same rows;
 // - the invite dialog's customers tab over 1,000 stored customers: a search every 500 ms
 //   until the list is painted, the core's answer included (counter core_answer_ms: that
 //   answer alone; filled_ms: until the rows are in the list, before the paint).
 // - the member page painted again with nothing changed, beside the list view's repaint.
 // Goal: each within 2x of its baseline. Counter card_requests_per_rebuild: the user cards
-// the rows asked the server for per rebuild once their users are cached (goal 0).
+// the rows asked the server for per rebuild once their users are cached (goal 0); paints:
+// the paint events of each side's list per timed turn (a list not on screen paints none).
 // Run: build/bin/vorq_ui_bench --benchmark_filter=^BM_Group
 #include "../common/EventWait.h"
 #include "common/UiWorkbench.h"
@@ -32,6 +34,8 @@
 #include <QListView>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
+#include <QTest>
+#include <QWindow>
 
 #include <memory>
 #include <string>
@@ -187,7 +191,30 @@ QVector<QGroupMemberInfo*> memberAnswer(const QString& key, int limit, int* iden
     return *answer;
 }
 
-// The baseline: a list view over a filter of the same rows.
+// Counts the paint events a viewport receives: a window not yet exposed throws its
+// repaints away, and a side that paints nothing is timed doing nothing.
+class GroupViewPaints : public QObject
+{
+public:
+    explicit GroupViewPaints(QWidget* viewport) { viewport->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// Runs the events until the window is on screen, without the test library's 10 ms naps.
+bool exposedOnEvents(QWidget* window)
+{
+    return benchsupport::waitOnEvents(
+        [window] { return window->windowHandle() && window->windowHandle()->isExposed(); }, 5000);
+}
+
+// The baseline: a list view over a filter of the same rows, on screen before it is timed.
 struct FilteredList
 {
     explicit FilteredList(const std::function<QString(int)>& name, const QSize& size)
@@ -199,6 +226,7 @@ struct FilteredList
         view.setUniformItemSizes(true);
         view.resize(size);
         view.show();
+        exposed = QTest::qWaitForWindowExposed(&view);
     }
     // Filters for the key and paints.
     double filterMs(const QString& key)
@@ -212,6 +240,7 @@ struct FilteredList
     QStandardItemModel model;
     QSortFilterProxyModel proxy;
     QListView view;
+    bool exposed = false;
 };
 
 void BM_GroupMemberPageAnswer(benchmark::State& state)
@@ -233,19 +262,24 @@ void BM_GroupMemberPageAnswer(benchmark::State& state)
     page.tree()->viewport()->repaint();
     pump(300);
     const std::size_t before = workbench->server.receivedCount();
+    GroupViewPaints painted(page.tree()->viewport());
+    int answerPaints = 0;
     int turn = 0;
     int rebuilds = 0;
     for (auto _ : state) {
         const QString key = QString::fromLatin1(kKeys[turn++ % 3]);
         int identity = 0;
         QVector<QGroupMemberInfo*> answer = memberAnswer(key, key.isEmpty() ? 0 : 100, &identity);
+        const int paintsBefore = painted.paints;
         QElapsedTimer timer;
         timer.start();
         page.setMembers(group, identity, answer);
         page.tree()->viewport()->repaint();
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        answerPaints += painted.paints - paintsBefore;
         ++rebuilds;
     }
+    state.counters["paints"] = double(answerPaints) / std::max(1, rebuilds);
     pump(200);
     state.counters["card_requests_per_rebuild"] =
         double(cardRequestsSince(*workbench, before)) / std::max(1, rebuilds);
@@ -289,9 +323,15 @@ BENCHMARK(BM_GroupMemberRepaintBaseline)->Unit(benchmark::kMillisecond);
 void BM_GroupMemberBaseline(benchmark::State& state)
 {
     FilteredList list(memberPin, vorq::DpiTool::scaleDefault(QSize(350, 600)));
+    if (!list.exposed) {
+        state.SkipWithError("the list was not shown");
+        return;
+    }
+    GroupViewPaints painted(list.view.viewport());
     int turn = 0;
     for (auto _ : state)
         state.SetIterationTime(list.filterMs(QString::fromLatin1(kKeys[turn++ % 3])) / 1e3);
+    state.counters["paints"] = double(painted.paints) / std::max<benchmark::IterationCount>(1, state.iterations());
 }
 BENCHMARK(BM_GroupMemberBaseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
@@ -313,6 +353,7 @@ void BM_GroupMentionKey(benchmark::State& state)
     }
     const std::size_t before = workbench->server.receivedCount();
     double answerMs = 0;
+    int paints = 0;
     int turn = 0;
     int rebuilds = 0;
     for (auto _ : state) {
@@ -325,20 +366,59 @@ void BM_GroupMentionKey(benchmark::State& state)
             answerMs += alone.nsecsElapsed() / 1e6;
         }
         vorq::AiteSelector selector(QPoint(400, 700), nullptr);
+        GroupViewPaints painted(selector.tree()->viewport());
         QElapsedTimer timer;
         timer.start();
         selector.searchMember(kGroup, key);
         benchsupport::waitOnEvents([&] { return selector.tree()->nodeCount() > 0; }, 10000);
+        // The popup shows itself with its rows; painted once the server exposed it.
+        exposedOnEvents(&selector);
         selector.tree()->viewport()->repaint();
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        paints += painted.paints > 0;
         ++rebuilds;
     }
     pump(200);
+    state.counters["painted_share"] = double(paints) / std::max(1, rebuilds);
     state.counters["core_answer_ms"] = answerMs / std::max(1, rebuilds);
     state.counters["card_requests_per_rebuild"] =
         double(cardRequestsSince(*workbench, before)) / std::max(1, rebuilds);
 }
 BENCHMARK(BM_GroupMentionKey)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// The typed "@"'s own baseline: a new popup list of the members whose pin holds the key
+// (at most 100, as the core answers), shown, exposed and painted.
+void BM_GroupMentionBaseline(benchmark::State& state)
+{
+    QStringList pins;
+    for (int i = 0; i < kRows; ++i)
+        pins << memberPin(i);
+    int paints = 0;
+    int turn = 0;
+    for (auto _ : state) {
+        const QString key = QString::fromLatin1(kKeys[turn++ % 3]);
+        QElapsedTimer timer;
+        timer.start();
+        QStandardItemModel model;
+        for (const QString& pin : qAsConst(pins)) {
+            if (pin.contains(key) && model.rowCount() < 100)
+                model.appendRow(new QStandardItem(pin));
+        }
+        QListView popup;
+        popup.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+        popup.setUniformItemSizes(true);
+        popup.setModel(&model);
+        popup.setGeometry(400, 514, vorq::DpiTool::scaleDefault(300), vorq::DpiTool::scaleDefault(186));
+        GroupViewPaints painted(popup.viewport());
+        popup.show();
+        exposedOnEvents(&popup);
+        popup.viewport()->repaint();
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        paints += painted.paints > 0;
+    }
+    state.counters["painted_share"] = double(paints) / std::max<benchmark::IterationCount>(1, state.iterations());
+}
+BENCHMARK(BM_GroupMentionBaseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_GroupInviteCustomerSearch(benchmark::State& state)
 {
@@ -354,10 +434,12 @@ void BM_GroupInviteCustomerSearch(benchmark::State& state)
     dialog->candidateTree()->viewport()->repaint();
     pump(300);
     const std::size_t before = workbench->server.receivedCount();
+    GroupViewPaints painted(dialog->candidateTree()->viewport());
     const char* const keys[] = {"kw1", "kw42", "kw7"};
     const int rows[] = {100, 11, 100};
     double answerMs = 0;
     double filledMs = 0;
+    int answerPaints = 0;
     int turn = 0;
     int rebuilds = 0;
     for (auto _ : state) {
@@ -378,18 +460,21 @@ void BM_GroupInviteCustomerSearch(benchmark::State& state)
         pump(500);
         vorq::TreeWidget* tree = dialog->candidateTree();
         tree->removeAll();
+        const int paintsBefore = painted.paints;
         QElapsedTimer timer;
         timer.start();
         dialog->slotSearchTextChanged(key);
         benchsupport::waitOnEvents([&] { return tree->nodeCount() == rows[at]; }, 10000);
         filledMs += timer.nsecsElapsed() / 1e6;
         tree->viewport()->repaint();
+        answerPaints += painted.paints - paintsBefore;
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
         ++rebuilds;
     }
     pump(200);
     state.counters["core_answer_ms"] = answerMs / std::max(1, rebuilds);
     state.counters["filled_ms"] = filledMs / std::max(1, rebuilds);
+    state.counters["paints"] = double(answerPaints) / std::max(1, rebuilds);
     state.counters["card_requests_per_rebuild"] =
         double(cardRequestsSince(*workbench, before)) / std::max(1, rebuilds);
     dialog->cancelAction();
@@ -400,10 +485,16 @@ BENCHMARK(BM_GroupInviteCustomerSearch)->UseManualTime()->Unit(benchmark::kMilli
 void BM_GroupInviteBaseline(benchmark::State& state)
 {
     FilteredList list(customerName, vorq::DpiTool::scaleDefault(QSize(300, 400)));
+    if (!list.exposed) {
+        state.SkipWithError("the list was not shown");
+        return;
+    }
+    GroupViewPaints painted(list.view.viewport());
     const char* const keys[] = {"kw1", "kw42", "kw7"};
     int turn = 0;
     for (auto _ : state)
         state.SetIterationTime(list.filterMs(QString::fromLatin1(keys[turn++ % 3])) / 1e3);
+    state.counters["paints"] = double(painted.paints) / std::max<benchmark::IterationCount>(1, state.iterations());
 }
 BENCHMARK(BM_GroupInviteBaseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 

@@ -2,7 +2,7 @@
 // from the exec to the login window mapped, beside the bare program's window with the
 // web engine mapped; from the Enter of the login to the main window mapped (and, as a
 // counter, to its reception page loaded), beside the bare program's page load and the
-// core's own login.
+// core's own login; and its idle minute after the login (CPU, log, memory).
 #include "WorkbenchRun.h"
 
 #include "agent/AgentKit.h"
@@ -15,12 +15,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
 
 #include <algorithm>
+#include <unistd.h>
 #include <memory>
 #include <vector>
 
@@ -160,6 +163,106 @@ void BM_WorkbenchLoginToMainWindow(benchmark::State& state)
     state.counters["page_loaded_ms"] = loads.empty() ? 0 : loads[loads.size() / 2];
 }
 BENCHMARK(BM_WorkbenchLoginToMainWindow)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The program idle for a minute after the login, the day's three customers waiting: the
+// CPU of the workbench and of its web engine processes (utime + stime of /proc/<pid>/stat,
+// as a share of one core), the log it writes at its default level, and the proportional set
+// size of each (/proc/<pid>/smaps_rollup) after the login and after the minute.
+// Goals: under 1% of a core, under 5 KB of log a minute, under 350 MB PSS together.
+long long cpuTicks(long long pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    // The fields after the name, which may hold blanks and brackets.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 12 ? fields.at(11).toLongLong() + fields.at(12).toLongLong() : 0;
+}
+
+long long pssKb(long long pid)
+{
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : rollup.readAll().split('\n'))
+        if (line.startsWith("Pss:"))
+            return line.mid(4).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+struct Usage
+{
+    long long workbenchTicks = 0;
+    long long engineTicks = 0;
+    long long workbenchPssKb = 0;
+    long long enginePssKb = 0;
+};
+
+Usage usageOf(const e2e::WorkbenchRun& run)
+{
+    Usage usage;
+    for (long long pid : run.leftovers()) {
+        const bool workbench = pid == run.pid();
+        (workbench ? usage.workbenchTicks : usage.engineTicks) += cpuTicks(pid);
+        (workbench ? usage.workbenchPssKb : usage.enginePssKb) += pssKb(pid);
+    }
+    return usage;
+}
+
+void BM_WorkbenchIdleMinute(benchmark::State& state)
+{
+    const double ticksPerSecond = double(sysconf(_SC_CLK_TCK));
+    for (auto _ : state) {
+        devserver::DevServer standIn;
+        if (!standIn.start()) {
+            state.SkipWithError("the stand-in did not start");
+            break;
+        }
+        // At the program's own log level.
+        e2e::WorkbenchRun run(standIn, QString(), std::string());
+        const auto loginMapped = [&] { return !e2e::mappedWindows(run.pid(), e2e::loginWindowTitle()).isEmpty(); };
+        const bool ready = run.start() && testsupport::pumpUntil(loginMapped, kTimeoutMs);
+        if (!ready || !run.typeLogin(QStringLiteral("Agent01"), QStringLiteral("bench")).isEmpty()) {
+            state.SkipWithError("the login window took no login");
+            break;
+        }
+        e2e::pressKey(QStringLiteral("Return"));
+        const auto waiting = [&] {
+            for (int i = 1; i <= 3; ++i) {
+                const QJsonObject row =
+                    run.probe().row(QString::fromStdString(agent::consultationID("cust" + std::to_string(i))));
+                if (!row.value(QStringLiteral("visible")).toBool())
+                    return false;
+            }
+            return true;
+        };
+        if (!testsupport::pumpUntil(waiting, kTimeoutMs)) {
+            state.SkipWithError("the day's customers were not listed");
+            break;
+        }
+        // The login's own work settles first.
+        testsupport::pumpFor(5000);
+        const Usage before = usageOf(run);
+        const qint64 logBefore = QFileInfo(run.logPath()).size();
+        QElapsedTimer clock;
+        clock.start();
+        testsupport::pumpFor(60000);
+        const double elapsed = seconds(clock);
+        const Usage after = usageOf(run);
+        const qint64 logAfter = QFileInfo(run.logPath()).size();
+        state.SetIterationTime(elapsed);
+        state.counters["workbench_cpu_pct"] = 100.0 * (after.workbenchTicks - before.workbenchTicks) / ticksPerSecond / elapsed;
+        state.counters["engine_cpu_pct"] = 100.0 * (after.engineTicks - before.engineTicks) / ticksPerSecond / elapsed;
+        state.counters["log_bytes_per_min"] = double(logAfter - logBefore) * 60.0 / elapsed;
+        state.counters["workbench_pss_mb_login"] = before.workbenchPssKb / 1024.0;
+        state.counters["engine_pss_mb_login"] = before.enginePssKb / 1024.0;
+        state.counters["pss_mb_login"] = (before.workbenchPssKb + before.enginePssKb) / 1024.0;
+        state.counters["pss_mb_idle"] = (after.workbenchPssKb + after.enginePssKb) / 1024.0;
+        e2e::saveLog(run, QStringLiteral("idle-minute"));
+    }
+}
+BENCHMARK(BM_WorkbenchIdleMinute)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 // The core's login alone, as the headless agent does it against the same stand-in.
 void BM_CoreLogin(benchmark::State& state)

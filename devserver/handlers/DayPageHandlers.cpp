@@ -1,4 +1,5 @@
 #include "devserver/DevServer.h"
+#include "devserver/handlers/EmojiFiles.h"
 
 #include <string>
 
@@ -173,12 +174,31 @@ HttpAnswer feedbackPage()
                 "<button type=\"button\">Send</button></div>");
 }
 
+// The photo a customer sends of the parcel that came: a closed cardboard box with its
+// tape and address label on a light table, 480 by 320.
+std::string parcelPhoto()
+{
+    return drawnPng(480, 320, [](unsigned x, unsigned y) -> unsigned {
+        const bool box = x >= 120 && x < 360 && y >= 80 && y < 260;
+        if (!box)
+            return y >= 260 && y < 272 && x >= 128 && x < 368 ? 0xD9D2C5u : 0xF3EDE2u; // its shadow, the table
+        if (x >= 225 && x < 255)
+            return 0xE8D3A8u; // the tape
+        if (x >= 140 && x < 210 && y >= 190 && y < 235)
+            return y % 10 < 2 && x >= 148 && x < 200 ? 0x86909Cu : 0xFFFFFFu; // the label and its lines
+        return 0xC8955Au;
+    });
+}
+
 } // namespace
 
 // The day's pages, below /day/ (the feedback form at "/" with the service's code, where
-// the workbench asks for it).
+// the workbench asks for it), and the customers' photo.
 void installDayPageHandlers(DevServer& server)
 {
+    const std::string photo = parcelPhoto();
+    server.route("GET", "/day/parcel.png",
+                 [photo](const HttpExchange&) { return HttpAnswer::text(photo, 200, "image/png"); });
     server.route("GET", "/day/assistant", [](const HttpExchange&) { return assistantPage(); });
     server.route("GET", "/day/data", [](const HttpExchange&) { return dataPage(); });
     server.route("GET", "/day/todo", [](const HttpExchange&) { return todoPage(); });

@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -178,7 +179,7 @@ std::string zipArchive(const std::vector<ZipItem>& items)
     return out;
 }
 
-std::string pixelPng(unsigned rgb)
+std::string drawnPng(unsigned width, unsigned height, const std::function<unsigned(unsigned, unsigned)>& colourAt)
 {
     const auto chunk = [](std::string& out, const char* type, const std::string& body) {
         put32BigEndian(out, body.size());
@@ -187,21 +188,35 @@ std::string pixelPng(unsigned rgb)
         put32BigEndian(out, crcOf(typed));
     };
     std::string header;
-    put32BigEndian(header, 1); // width
-    put32BigEndian(header, 1); // height
+    put32BigEndian(header, width);
+    put32BigEndian(header, height);
     header += std::string("\x08\x02\x00\x00\x00", 5); // 8-bit RGB
-    const std::string row = std::string(1, '\0') + char((rgb >> 16) & 0xff) + char((rgb >> 8) & 0xff) +
-                            char(rgb & 0xff);
-    std::string pixels(compressBound(uLong(row.size())), '\0');
+    std::string rows;
+    rows.reserve(std::size_t(height) * (1 + 3 * std::size_t(width)));
+    for (unsigned y = 0; y < height; ++y) {
+        rows += '\0';
+        for (unsigned x = 0; x < width; ++x) {
+            const unsigned rgb = colourAt(x, y);
+            rows += char((rgb >> 16) & 0xff);
+            rows += char((rgb >> 8) & 0xff);
+            rows += char(rgb & 0xff);
+        }
+    }
+    std::string pixels(compressBound(uLong(rows.size())), '\0');
     uLongf length = uLongf(pixels.size());
-    compress(reinterpret_cast<Bytef*>(&pixels[0]), &length, reinterpret_cast<const Bytef*>(row.data()),
-             uLong(row.size()));
+    compress(reinterpret_cast<Bytef*>(&pixels[0]), &length, reinterpret_cast<const Bytef*>(rows.data()),
+             uLong(rows.size()));
     pixels.resize(length);
     std::string png("\x89PNG\r\n\x1a\n", 8);
     chunk(png, "IHDR", header);
     chunk(png, "IDAT", pixels);
     chunk(png, "IEND", std::string());
     return png;
+}
+
+std::string pixelPng(unsigned rgb)
+{
+    return drawnPng(1, 1, [rgb](unsigned, unsigned) { return rgb; });
 }
 
 void installEmojiFiles(DevServer& server)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct ZipItem
 std::string zipArchive(const std::vector<ZipItem>& items);
 // A PNG of one pixel of the colour (0xRRGGBB).
 std::string pixelPng(unsigned rgb);
+// A PNG of the size, each pixel the colour (0xRRGGBB) the function gives for its column and row.
+std::string drawnPng(unsigned width, unsigned height, const std::function<unsigned(unsigned, unsigned)>& colourAt);
 
 // The small-emoji packages the emoji gateway may name ("package" of POST /emoji/script,
 // e.g. "missing-3x.zip", a query allowed), GET /files/emoji/<name>.zip:

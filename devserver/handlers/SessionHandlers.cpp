@@ -168,6 +168,25 @@ public:
         return arrayOf(std::move(data));
     }
 
+    // The agent answered the customer at the time: the consultation is no longer waiting.
+    void answered(const std::string& app, const std::string& pin, u64 time)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (Json::Value& log : m_logs) {
+            if (lower(textOf(log, "pin")) == lower(pin) && textOf(log, "appId") == app)
+                log["lastWaiterSendTime"] = static_cast<Json::UInt64>(std::max(time, unsignedOf(log, "lastWaiterSendTime")));
+        }
+    }
+
+    // The customer went to a colleague or a group: no longer a consultation of the agent's.
+    void handedOver(const std::string& pin)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_logs.erase(std::remove_if(m_logs.begin(), m_logs.end(),
+                                    [&](const Json::Value& log) { return lower(textOf(log, "pin")) == lower(pin); }),
+                     m_logs.end());
+    }
+
     std::string nextPushId() { return "session-push-" + std::to_string(++m_pushes); }
 
 private:
@@ -203,15 +222,47 @@ private:
     std::atomic<int> m_pushes{0};
 };
 
+// The consultation log follows the day as a server's does, so that a later login (a
+// restart, another machine) finds it where the agent left it: an answer the chat server
+// took marks the customer answered, and a transfer it took removes the consultation.
+void followTheDay(DevServer& server, const std::shared_ptr<SessionState>& state)
+{
+    const PacketHandler chat = server.handlerOf("chat_message");
+    if (chat) {
+        server.handle("chat_message", [chat, state](const Json::Value& request) {
+            Reply reply = chat(request);
+            if (reply.kind == Reply::Packets && !reply.packets.empty() &&
+                intOf(memberOf(reply.packets.front(), "body"), "code") == 1) {
+                const Json::Value& to = memberOf(request, "to");
+                state->answered(textOf(to, "app"), textOf(to, "pin"), unsignedOf(reply.packets.front(), "timestamp"));
+            }
+            return reply;
+        });
+    }
+    for (const char* type : {"chat_transfer_partern", "chat_transfer_group"}) {
+        const PacketHandler transfer = server.handlerOf(type);
+        if (!transfer)
+            continue;
+        server.handle(type, [transfer, state](const Json::Value& request) {
+            Reply reply = transfer(request);
+            if (reply.kind == Reply::Packets && !reply.packets.empty() &&
+                intOf(memberOf(reply.packets.front(), "body"), "code") == 1)
+                state->handedOver(textOf(memberOf(request, "body"), "customer"));
+            return reply;
+        });
+    }
+}
+
 } // namespace
 
 // The session server: the session-list sync in pages by version, the statuses with
-// their version, the consultation log in pages backwards in time, status changes, the
-// negative-review tags, and the session pushes on demand (POST /session/push with
-// {"type", "body"} sends one to every connection).
+// their version, the consultation log in pages backwards in time (following the day's
+// answers and transfers), status changes, the negative-review tags, and the session
+// pushes on demand (POST /session/push with {"type", "body"} sends one to every connection).
 void installSessionHandlers(DevServer& server)
 {
     auto state = std::make_shared<SessionState>();
+    followTheDay(server, state);
     server.handle("sync", [state](const Json::Value& request) { return Reply::body(state->sync(request["body"])); });
     server.handle("session_status",
                   [state](const Json::Value& request) { return Reply::body(state->statuses(request["body"])); });

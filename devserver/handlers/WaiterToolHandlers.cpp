@@ -3,7 +3,9 @@
 #include "devserver/DevServerPrivate.h"
 
 #include <atomic>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace devserver {
@@ -164,8 +166,14 @@ void installToolHandlers(DevServer& server, const GatewayRoutes& routes)
         }
         return body(check);
     });
-    auto traces = std::make_shared<std::atomic<int>>(0);
-    serve("submitRiskReport", [traces](const Json::Value& request) {
+    // The reports filed, by trace id, for their detail: each is taken at once (handled, status 1).
+    struct Reports
+    {
+        std::mutex mutex;
+        std::map<std::string, Json::Value> byTrace;
+    };
+    auto reports = std::make_shared<Reports>();
+    serve("submitRiskReport", [reports](const Json::Value& request) {
         const Json::Value& contents = memberOf(request, "reportContentList");
         const Json::Value& extend = memberOf(request, "extendMap");
         if (!toolCallerIdentified(request) || missing(request, {"venderId", "businessCode", "reportAccount"})
@@ -177,7 +185,17 @@ void installToolHandlers(DevServer& server, const GatewayRoutes& routes)
         if (textOf(request, "businessCode") == "LH" && way != "dispose_mark_add_4947" && way != "dispose_mark_del_4947")
             return refused("reportHandleWay missing");
         Json::Value report(Json::objectValue);
-        report["traceId"] = "trace-" + std::to_string(++*traces);
+        Json::Value detail(Json::objectValue);
+        detail["reportContent"] = contents[0];
+        detail["businessCode"] = textOf(request, "businessCode");
+        detail["handleStatus"] = 1;
+        detail["handleReason"] = "";
+        detail["reportTime"] = static_cast<Json::UInt64>(nowMs());
+        {
+            std::lock_guard<std::mutex> lock(reports->mutex);
+            report["traceId"] = "trace-" + std::to_string(reports->byTrace.size() + 1);
+            reports->byTrace[report["traceId"].asString()] = detail;
+        }
         return body(report);
     });
     serve("queryRiskReportList", [](const Json::Value& request) {
@@ -190,23 +208,42 @@ void installToolHandlers(DevServer& server, const GatewayRoutes& routes)
         page["list"].append(Json::Value("trace-1"));
         return body(page);
     });
-    serve("queryRiskReportDetail", [](const Json::Value& request) {
+    serve("queryRiskReportDetail", [reports](const Json::Value& request) {
         if (!toolCallerIdentified(request) || missing(request, {"traceId"}))
             return refused("traceId missing");
-        Json::Value detail(Json::objectValue);
-        detail["traceId"] = textOf(request, "traceId");
-        detail["status"] = "handled";
-        return body(detail);
+        Json::Value report(Json::objectValue);
+        report["traceId"] = textOf(request, "traceId");
+        {
+            std::lock_guard<std::mutex> lock(reports->mutex);
+            const auto known = reports->byTrace.find(textOf(request, "traceId"));
+            if (known == reports->byTrace.end())
+                return refused("no such report");
+            report["riskReportDetailInfoList"].append(known->second);
+        }
+        Json::Value details(Json::arrayValue);
+        details.append(report);
+        return body(details);
     });
     serve("queryRiskReportInfo", [](const Json::Value& request) {
         if (!toolCallerIdentified(request))
             return refused("who is asking");
-        Json::Value businesses(Json::arrayValue);
-        Json::Value business(Json::objectValue);
-        business["businessCode"] = "HR01";
-        business["name"] = "harassment";
-        businesses.append(business);
-        return body(businesses);
+        // The form's note and the reasons a customer may be reported for, by the servers'
+        // codes and in their language.
+        Json::Value info(Json::objectValue);
+        info["tipInfo"]["tipContent"] = "举报将在一个工作日内处理";
+        const char* const reasons[][3] = {
+            {"RM", "辱骂", "辱骂、威胁或骚扰客服"},
+            {"JA", "垃圾广告", "与订单无关的广告或链接"},
+            {"FH", "钓鱼链接/木马文件", "要求站外付款或发送可疑文件"},
+        };
+        for (const auto& reason : reasons) {
+            Json::Value business(Json::objectValue);
+            business["code"] = reason[0];
+            business["name"] = reason[1];
+            business["desc"] = reason[2];
+            info["businessList"].append(business);
+        }
+        return body(info);
     });
 
     // The material space.

@@ -1,5 +1,6 @@
 #include "RecordingPage.h"
 #include "common/Goldens.h"
+#include "common/Languages.h"
 #include "common/TestSupport.h"
 #include "vorq_browser/ICefWebWidget.h"
 #include "vorq_browser/VORQBrowser.h"
@@ -80,6 +81,27 @@ TEST(BrowserWindow, PluginTabsAreFoundByIdAndReopenedOnlyWhenAsked)
     TabContainer* container = plugins.widget->GetWebContainer(again);
     ASSERT_NE(container, nullptr);
     EXPECT_EQ(VORQBrowser::Instance()->GetCefViewFromMap(QStringLiteral("101")), container->GetWebKernal());
+}
+
+// The tools tab is named by the program, so its name follows a switch of the language both
+// ways; a page's own title stays as the page gave it.
+TEST(BrowserWindow, TheToolsTabsNameFollowsTheLanguage)
+{
+    Window tools(ToolsPage);
+    tools.widget->SetHomePage(toolsUrl, toolsCode);
+    tools.open(QStringLiteral("http://a.test/first"), QStringLiteral("201"));
+    tools.widget->OpenUrl(toolsUrl, true, -1, toolsCode, ToolsPage, nullptr, false);
+    tools.settle();
+    const QStringList english = tools.widget->TabBar()->GetAllTabTitles();
+    ASSERT_TRUE(english.contains(QStringLiteral("my tools"))) << english.join('|').toStdString();
+    {
+        testsupport::InChinese chinese;
+        const QStringList shown = tools.widget->TabBar()->GetAllTabTitles();
+        EXPECT_TRUE(shown.contains(QString::fromUtf8("我的工具"))) << shown.join('|').toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("my tools")));
+        EXPECT_EQ(shown.size(), english.size());
+    }
+    EXPECT_EQ(tools.widget->TabBar()->GetAllTabTitles(), english);
 }
 
 TEST(BrowserWindow, OpeningFromTheToolsTabReplacesIt)

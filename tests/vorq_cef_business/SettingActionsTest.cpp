@@ -12,6 +12,7 @@
 #include "vorq_base/FileUtils.h"
 #include "vorq_cef_business/CefBusinessNames.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_core/SessionService.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ipc/MultiAccount/MAManager.h"
@@ -22,6 +23,9 @@
 #include <QStorageInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <atomic>
+#include <memory>
 
 using namespace bridgetest;
 
@@ -169,6 +173,12 @@ TEST_F(SettingActionsTest, ServiceBackedActions)
     EXPECT_EQ(action(parse(R"({"action":"consultation_load","operation":"get"})"))["body"]["value"], 0);
     EXPECT_EQ(action(parse(R"({"action":"consultation_load","value":1})"))["code"], 1);
     EXPECT_EQ(action(parse(R"({"action":"consultation_load","operation":"get"})"))["body"]["value"], 1);
+    // The last 8 hours, in the ms the session list counts its restore time in.
+    auto restored = std::make_shared<std::atomic<long long>>(-1);
+    VORQCore::shareInstance()->sessionService()->loadConsultationSetting(
+        [restored](u64 duration, i64) { *restored = static_cast<long long>(duration); });
+    ASSERT_TRUE(testsupport::pumpUntil([restored] { return *restored != -1; }, 10000));
+    EXPECT_EQ(8ll * 3600 * 1000, restored->load());
 
     const Json::Value reminder = action(parse(R"({"action":"reminder_capability","operation":"get"})"));
     EXPECT_EQ(reminder["body"]["hasOtherAccounts"], false);

@@ -166,6 +166,62 @@ TEST_F(SessionStandInTest, ALoginPullsTheListTheLogAndTheStatusesPageByPage)
     EXPECT_EQ(120u, requested("sync", "clientSessionVer").back());
 }
 
+TEST_F(SessionStandInTest, TheLogALaterLoginPullsHoldsTheDaysAnswersAndNotTheConsultationsHandedOver)
+{
+    // Three customers waiting since the morning.
+    Json::Value script(Json::objectValue);
+    for (int i = 1; i <= 3; ++i) {
+        Json::Value log(Json::objectValue);
+        log["venderId"] = "v1";
+        log["appId"] = "im.customer";
+        log["pin"] = "cust" + std::to_string(i);
+        log["time"] = static_cast<Json::UInt64>(kNow - u64(i) * 60000);
+        log["notResponseFirstMsgTime"] = log["time"];
+        script["logs"].append(log);
+    }
+    post("/session/script", script);
+    // The agent, on the workbench of another machine, answers cust2 and hands cust1 to a
+    // colleague; a transfer the server refuses changes nothing.
+    const auto packet = [](const char* type, const Json::Value& body) {
+        Json::Value request(Json::objectValue);
+        request["type"] = type;
+        request["id"] = std::string(type) + "-1";
+        request["from"]["pin"] = "waiter";
+        request["from"]["app"] = "vi.ridiru";
+        request["body"] = body;
+        return request;
+    };
+    Json::Value text(Json::objectValue);
+    text["type"] = "text";
+    text["content"] = "It left the warehouse today";
+    Json::Value answer = packet("chat_message", text);
+    // The workbench writes the pin as the customer gave it.
+    answer["to"]["pin"] = "Cust2";
+    answer["to"]["app"] = "im.customer";
+    ASSERT_EQ(1, server->handlerOf("chat_message")(answer).packets.at(0)["body"]["code"].asInt());
+    Json::Value handOver(Json::objectValue);
+    handOver["customer"] = "cust1";
+    handOver["waiter"] = "colleague01";
+    ASSERT_EQ(1, server->handlerOf("chat_transfer_partern")(packet("chat_transfer_partern", handOver))
+                     .packets.at(0)["body"]["code"].asInt());
+    Json::Value refused(Json::objectValue);
+    refused["customer"] = "cust3";
+    ASSERT_EQ(2, server->handlerOf("chat_transfer_partern")(packet("chat_transfer_partern", refused))
+                     .packets.at(0)["body"]["code"].asInt());
+
+    module->didChangeUser("vi.ridiru", "waiter", kNow, dir.path().toStdString(), nullptr);
+    module->authSucceed();
+    const std::string waiting = consultation("cust3").sessionID;
+    ASSERT_TRUE(waitForRow(4, waiting, [](const SessionModel& s) { return !s.pin.empty(); }));
+    EXPECT_EQ(1, stored(4, waiting).consultFlag);
+    EXPECT_EQ(1, stored(4, waiting).replyType);
+    const SessionModel replied = stored(4, consultation("cust2").sessionID);
+    ASSERT_FALSE(replied.pin.empty());
+    EXPECT_EQ(2, replied.replyType) << "the answer is not in the log";
+    EXPECT_GT(replied.replyTime, kNow - 120000);
+    EXPECT_TRUE(stored(4, consultation("cust1").sessionID).pin.empty()) << "the consultation handed over came back";
+}
+
 TEST_F(SessionStandInTest, PushesReachTheStoredSessions)
 {
     module->didChangeUser("vi.ridiru", "waiter", kNow, dir.path().toStdString(), nullptr);

@@ -21,6 +21,7 @@
 #include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/tree/TreeNode.h"
+#include "vorq_ui_base/tree/TreeText.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
 #include <QApplication>
@@ -426,6 +427,51 @@ TEST_F(AttachmentDownloaderTest, AThousandRecordReportListsEveryRowAndKeepsTheSc
     QTest::mouseClick(shown->selectAllBox(), Qt::LeftButton, Qt::NoModifier, QPoint(4, shown->selectAllBox()->height() / 2));
     EXPECT_EQ(shown->delegate()->selectedCount(), 1000);
     EXPECT_EQ(shown->selectAllBox()->checkState(), Qt::Checked);
+}
+
+// Rows draw their texts from lines laid out once: the list scrolled through again, or
+// reported again with the same records, lays out nothing, and a renamed record lays out
+// its new name alone.
+TEST_F(AttachmentDownloaderTest, ScrollingAgainLaysOutNoTextAndARenamedRecordOnlyItsName)
+{
+    AttachmentDownloader* shown = showReported();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    std::vector<QAttachmentDownload> records;
+    for (u64 id = 300; id >= 1; --id) {
+        records.push_back(record(id, int(id % 3) - 1, QStringLiteral("laid-out-%1.pdf").arg(id)));
+        records.back().pin = QStringLiteral("buyer_%1").arg(id % 7);
+        records.back().msgTime = QStringLiteral("2026-12-01 09:%1:00").arg(id % 60, 2, 10, QLatin1Char('0'));
+    }
+    TreeWidget* tree = shown->tree();
+    QScrollBar* bar = tree->verticalScrollBar();
+    const auto scrollThrough = [&] {
+        for (int value = 0;; value += std::max(1, bar->pageStep())) {
+            bar->setValue(std::min(value, bar->maximum()));
+            tree->viewport()->repaint();
+            if (value >= bar->maximum())
+                break;
+        }
+        for (int value = bar->maximum(); value >= 0; value -= std::max(1, bar->pageStep())) {
+            bar->setValue(value);
+            tree->viewport()->repaint();
+        }
+    };
+    shown->updateDownloadList(report(records));
+    // The scroll bar is shown a turn of the loop after its range, narrowing the rows.
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return bar->maximum() > 0 && bar->isVisible(); }));
+    scrollThrough();
+    const int laidOut = TreeText::layouts();
+    scrollThrough();
+    EXPECT_EQ(TreeText::layouts(), laidOut) << "the second scroll lays nothing out";
+    shown->updateDownloadList(report(records));
+    scrollThrough();
+    EXPECT_EQ(TreeText::layouts(), laidOut) << "the same records reported again";
+
+    records[4].fileName = QStringLiteral("renamed-in-place.pdf");
+    shown->updateDownloadList(report(records));
+    bar->setValue(0);
+    tree->viewport()->repaint();
+    EXPECT_EQ(TreeText::layouts(), laidOut + 1) << "the new name alone";
 }
 
 // A picture that is no image leaves the type icon; pictures are decoded once per path and

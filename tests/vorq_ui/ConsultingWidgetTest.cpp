@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -119,6 +120,57 @@ TEST_F(ConsultingWidgetTest, TheRedrawRunsOnlyWhileAWaitIsUnderTenMinutes)
     const int before = SessionBaseCell::bindingsMade();
     testsupport::pumpFor(1200);
     EXPECT_EQ(SessionBaseCell::bindingsMade(), before) << "a redraw binds nothing";
+}
+
+// The regions painted on a widget.
+class PaintedRegions : public QObject
+{
+public:
+    explicit PaintedRegions(QWidget* widget) { widget->installEventFilter(this); }
+    QVector<QRegion> regions;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            regions << static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+// The one-second redraw paints only the wait pills whose text moved on: a wait shown in
+// seconds, its row's other parts never, a wait shown in minutes not within its minute.
+TEST_F(ConsultingWidgetTest, TheRedrawPaintsOnlyThePillsWhoseTextChanged)
+{
+    const u64 now = TimeCorrector::currentTimestamp();
+    // 4 min 10 s shows "4 minutes" for the next 50 s; 20 s a new text every second.
+    standIn().pushAll({customerMessage("minutes", now - 250 * 1000), customerMessage("seconds", now - 20 * 1000)});
+    TreeWidget* tree = page->onlineTree();
+    ASSERT_TRUE(waitRows(tree, 2));
+    ASSERT_TRUE(page->noReplyTimerActive());
+    tree->viewport()->repaint();
+    testsupport::pumpFor(1000);
+    QRect minutesRow;
+    QRect secondsRow;
+    for (int row = 0; row < tree->nodeCount(); ++row) {
+        auto* session = static_cast<QSessionInfo*>(tree->node(row)->userData);
+        ASSERT_NE(session, nullptr);
+        const QRect rect = tree->visualRect(tree->model()->index(row, 0));
+        (session->pin == QLatin1String("minutes") ? minutesRow : secondsRow) = rect;
+    }
+    ASSERT_FALSE(minutesRow.isEmpty());
+    ASSERT_FALSE(secondsRow.isEmpty());
+
+    PaintedRegions painted(tree->viewport());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return painted.regions.size() >= 3; }, 15000))
+        << "the seconds moved on three times";
+    for (const QRegion& region : painted.regions) {
+        const QRect box = region.boundingRect();
+        EXPECT_TRUE(secondsRow.contains(box)) << "painted " << box.x() << "," << box.y() << " " << box.width() << "x"
+                                              << box.height();
+        EXPECT_LT(box.width(), secondsRow.width() / 3) << "the pill, not the row";
+        EXPECT_FALSE(region.intersects(minutesRow));
+    }
 }
 
 TEST_F(ConsultingWidgetTest, AGroupTheAgentClosedStaysClosedWhenRowsArrive)

@@ -20,6 +20,7 @@
 #include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/tree/TreeNode.h"
+#include "vorq_ui_base/tree/TreeText.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -311,6 +313,44 @@ TEST_F(GroupMemberPageTest, ASaleGroupsMembersChangeThroughTheGateway)
         << toastTexts(page.get()).join('|').toStdString();
 }
 
+// The rows draw their names from lines laid out once: a search listing some of them, the
+// search cleared, and a scroll down and up again lay out no name anew.
+TEST_F(GroupMemberPageTest, ASearchAndAScrollLayOutNoNameAgain)
+{
+    std::vector<Json::Value> members;
+    for (int i = 0; i < 150; ++i)
+        members.push_back(rosterItem(QStringLiteral("n%1").arg(i, 3, 10, QLatin1Char('0')),
+                                     QStringLiteral("Named member %1").arg(i).toUtf8().constData()));
+    loadGroup(kMemberGroup, "", members);
+    auto page = shownPage(groupOf(kMemberGroup), 151);
+    TreeWidget* tree = page->tree();
+    QScrollBar* bar = tree->verticalScrollBar();
+    const auto scrollThrough = [&] {
+        for (int value = 0;; value += std::max(1, bar->pageStep())) {
+            bar->setValue(std::min(value, bar->maximum()));
+            tree->viewport()->repaint();
+            if (value >= bar->maximum())
+                break;
+        }
+        bar->setValue(0);
+        tree->viewport()->repaint();
+    };
+    // The scroll bar is shown a turn of the loop after its range, narrowing the rows.
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return bar->maximum() > 0 && bar->isVisible(); }));
+    scrollThrough();
+    const int laidOut = TreeText::layouts();
+
+    auto* edit = page->searchFrame()->findChild<QLineEdit*>(QStringLiteral("InputLineEdit"));
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, "n01");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return page->title() == "Members(10)"; }, 5000)) << page->title().toStdString();
+    tree->viewport()->repaint();
+    edit->clear();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return page->title() == "Members(151)"; }, 5000)) << page->title().toStdString();
+    scrollThrough();
+    EXPECT_EQ(TreeText::layouts(), laidOut);
+}
+
 class MemberGoldenTest : public GroupMemberPageTest, public ::testing::WithParamInterface<int>
 {
 };
@@ -362,7 +402,6 @@ TEST_F(GroupMemberPageTest, TheMemberMenuIsScaledOnceAtEitherDensity)
 // as the drawing kit would cut it then.
 TEST(GroupRowNameText, FollowsTheTextTheFontAndTheRoom)
 {
-    RowNameText name;
     const QFont small = UiUtils::getDefaultFont(12, 50);
     const QFont large = UiUtils::getDefaultFont(16, 50);
     const QString longName = QStringLiteral("A member with a rather long name card");
@@ -383,8 +422,8 @@ TEST(GroupRowNameText, FollowsTheTextTheFontAndTheRoom)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.text.toStdString() + " " + std::to_string(step.font.pixelSize()) + " "
                      + std::to_string(step.room));
-        EXPECT_EQ(name.width(step.text, step.font), QFontMetrics(step.font).horizontalAdvance(step.text));
-        EXPECT_EQ(name.elided(step.text, step.font, step.room), cut(step.text, step.font, step.room));
+        EXPECT_EQ(TreeText::width(step.text, step.font), QFontMetrics(step.font).horizontalAdvance(step.text));
+        EXPECT_EQ(TreeText::line(step.text, step.font, step.room).shown, cut(step.text, step.font, step.room));
     }
-    EXPECT_NE(name.elided(longName, small, whole / 2), longName) << "a narrow room cuts the name";
+    EXPECT_NE(TreeText::line(longName, small, whole / 2).shown, longName) << "a narrow room cuts the name";
 }

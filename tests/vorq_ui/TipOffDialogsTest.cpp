@@ -333,6 +333,29 @@ TEST_F(TipOffDialogsTest, ALongDescriptionIsCutAndTheContentFitsItsPreview)
     EXPECT_EQ(labelNamed(dialog, "TipOffFontCountZaved"), "0 messages selected");
 }
 
+TEST_F(TipOffDialogsTest, AMessageChosenOnTheChatPagePreviewsAsItsWordsOrItsKind)
+{
+    QPointer<TipOffDialog> dialog = openForm(1);
+    // The chat page hands each chosen message's body as its data.
+    const struct
+    {
+        const char* data;
+        const char* preview;
+    } cases[] = {
+        {R"({"type":"text","content":"Where is my parcel?","chatinfo":{"sid":"sid-7"}})", "Where is my parcel?"},
+        {R"({"type":"image","url":"http://127.0.0.1/p.png","width":480,"height":320})", "[photo]"},
+        {R"({"type":"template2","template":{"nativeId":"order_card"},"data":{"title":"Order 1"}})", "[card message]"},
+        {"spam number 9", "spam number 9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.data);
+        std::vector<ReportedMsg> records = {
+            {"bad-buyer", "im.customer", "2026-03-01 10:00:00", QString::fromUtf8(c.data), "m1", "sid-7"}};
+        dialog->setSelectMsgs({&records[0]});
+        EXPECT_EQ(labelNamed(dialog, "TipOffMsgContent"), QString::fromUtf8(c.preview));
+    }
+}
+
 TEST_F(TipOffDialogsTest, TheResultShowsEachStatusAndOffersForceOnlyForARefusalOfAnotherType)
 {
     struct Case

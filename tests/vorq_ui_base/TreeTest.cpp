@@ -1,10 +1,13 @@
 #include "ControlTestSupport.h"
 #include "vorq_ui_base/tree/ITreeCell.h"
 #include "vorq_ui_base/tree/ITreeDelegate.h"
+#include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/tree/TreeNode.h"
+#include "vorq_ui_base/tree/TreeText.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
 #include <QCursor>
+#include <QFontMetrics>
 #include <QHoverEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -16,6 +19,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <memory>
 
 using namespace vorq;
@@ -761,3 +765,102 @@ TEST_F(TreeWidgetTest, AnOpenGroupAndAHoveredRowLookAsTheirGolden)
         });
     EXPECT_TRUE(result.matched) << result.message;
 }
+
+// A namespace of its own: the sources are compiled in batches.
+namespace treetexttest {
+
+// The box of the dark pixels of a white picture.
+QRect inkOf(const QImage& image)
+{
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+QImage drawnLine(const std::function<void(QPainter&, const QRect&)>& draw)
+{
+    QImage image(240, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    draw(painter, QRect(10, 4, 220, 32));
+    return image;
+}
+
+// A row's line is laid out once per text, font, room and cut: asked again it lays out
+// nothing, and any of the four changed lays it out anew.
+TEST(TreeTextTest, ALineIsLaidOutOncePerTextFontRoomAndCut)
+{
+    const QFont font = UiUtils::getDefaultFont(12, 50);
+    const QFont bold = UiUtils::getDefaultFont(12, 75);
+    const QString name = QStringLiteral("a name laid out once %1").arg(quintptr(&font));
+    TreeText::line(name, font, 400);
+    struct Case
+    {
+        const char* what;
+        QString text;
+        QFont font;
+        int room;
+        Qt::TextElideMode mode;
+        int newLayouts;
+    };
+    const Case cases[] = {
+        {"the same line", name, font, 400, Qt::ElideRight, 0},
+        {"another text", name + QLatin1Char('!'), font, 400, Qt::ElideRight, 1},
+        {"another font", name, bold, 400, Qt::ElideRight, 1},
+        {"another room", name, font, 60, Qt::ElideRight, 1},
+        {"another cut", name, font, 60, Qt::ElideMiddle, 1},
+        {"each of them again", name, bold, 400, Qt::ElideRight, 0},
+    };
+    for (const Case& c : cases) {
+        const int before = TreeText::layouts();
+        TreeText::line(c.text, c.font, c.room, c.mode);
+        EXPECT_EQ(TreeText::layouts() - before, c.newLayouts) << c.what;
+    }
+}
+
+// Only a text wider than its room is cut, with "…" where the mode says; the width is the
+// whole text's.
+TEST(TreeTextTest, OnlyATextWiderThanItsRoomIsCut)
+{
+    const QFont font = UiUtils::getDefaultFont(12, 50);
+    const QString text = QStringLiteral("document number 4711 of the year.pdf");
+    const int width = QFontMetrics(font).horizontalAdvance(text);
+    EXPECT_EQ(TreeText::width(text, font), width);
+    const TreeText::Line& fits = TreeText::line(text, font, width);
+    EXPECT_EQ(fits.shown, text) << "a text exactly as wide as the room";
+    EXPECT_EQ(TreeText::line(text, font, -1).shown, text) << "no room given";
+    const TreeText::Line& right = TreeText::line(text, font, width / 2, Qt::ElideRight);
+    EXPECT_TRUE(right.shown.endsWith(QChar(0x2026))) << right.shown.toStdString();
+    EXPECT_TRUE(text.startsWith(right.shown.chopped(1)));
+    EXPECT_EQ(right.width, width);
+    const QString middle = TreeText::line(text, font, width / 2, Qt::ElideMiddle).shown;
+    EXPECT_TRUE(middle.contains(QChar(0x2026)) && middle.endsWith(QStringLiteral(".pdf"))) << middle.toStdString();
+    EXPECT_LE(QFontMetrics(font).horizontalAdvance(middle), width / 2);
+}
+
+// Drawn where the painter draws the same text with the same alignment, give or take a pixel.
+TEST(TreeTextTest, ALineIsDrawnWhereThePainterPlacesTheText)
+{
+    const QFont font = UiUtils::getDefaultFont(14, 50);
+    const QString text = QStringLiteral("Customer Gwen 42");
+    for (int flags : {int(Qt::AlignLeft | Qt::AlignVCenter), int(Qt::AlignCenter), int(Qt::AlignRight | Qt::AlignBottom)}) {
+        const QRect kept = inkOf(drawnLine([&](QPainter& painter, const QRect& rect) {
+            TreeText::draw(&painter, rect, text, font, flags);
+        }));
+        const QRect painted = inkOf(drawnLine([&](QPainter& painter, const QRect& rect) {
+            painter.setFont(font);
+            painter.drawText(rect, flags, text);
+        }));
+        ASSERT_FALSE(painted.isEmpty());
+        EXPECT_LE(std::abs(kept.left() - painted.left()), 1) << flags;
+        EXPECT_LE(std::abs(kept.top() - painted.top()), 1) << flags;
+        EXPECT_LE(std::abs(kept.width() - painted.width()), 1) << flags;
+        EXPECT_LE(std::abs(kept.height() - painted.height()), 1) << flags;
+    }
+}
+
+} // namespace treetexttest

@@ -68,7 +68,15 @@ TEST_F(ToolsTest, RiskReportsAnswerTwoHundredWithTheBodyAndAnyOtherSubCodeFails)
     EXPECT_EQ(texts->at(1), R"(report 200 {"traceId":"trace-1"})");
     facade.tipoffDetailQuery(QStringLiteral("trace-1"), into("detail"));
     ASSERT_TRUE(texts->waitFor(3));
-    EXPECT_EQ(texts->at(2), R"(detail 200 {"status":"handled","traceId":"trace-1"})");
+    // The report's detail: its customer, type and state, in the server's list form.
+    const std::string detail = texts->at(2);
+    ASSERT_EQ(0u, detail.find("detail 200 ")) << detail;
+    const Json::Value details = json(detail.substr(std::string("detail 200 ").size()));
+    EXPECT_EQ("trace-1", details[0]["traceId"].asString());
+    const Json::Value& state = details[0]["riskReportDetailInfoList"][0];
+    EXPECT_EQ("customer-1", state["reportContent"].asString());
+    EXPECT_EQ("HR01", state["businessCode"].asString());
+    EXPECT_EQ(1, state["handleStatus"].asInt());
     EXPECT_EQ(gatewayBodies("submitRiskReport").back()["extendMap"]["msgIds"], json(R"(["m-1","m-2"])"));
 
     Json::Value answers(Json::objectValue);

@@ -221,6 +221,29 @@ bool E2eFixture::logIn(const QString& account, const QString& password)
     return true;
 }
 
+bool E2eFixture::logInAgain(const QString& account, const QString& password)
+{
+    if (loginWindowPlaced().isEmpty())
+        return false;
+    if (!step("account filled, password focused", [&] {
+            return run->probe()
+                       .widget(QStringLiteral("usernameEdit"))
+                       .value(QStringLiteral("text"))
+                       .toString()
+                       .compare(account, Qt::CaseInsensitive) == 0 &&
+                   run->probe().widget(QStringLiteral("passwordLineEdit")).value(QStringLiteral("focus")).toBool();
+        }))
+        return false;
+    typeText(password);
+    if (!step("password typed", [&] {
+            return run->probe().widget(QStringLiteral("passwordLineEdit")).value(QStringLiteral("text")).toString() ==
+                   password;
+        }))
+        return false;
+    pressKey(QStringLiteral("Return"));
+    return true;
+}
+
 QRect E2eFixture::mainWindowShown(std::size_t auths)
 {
     if (!step("auth packet", [&] { return packetsOf(standIn, "auth") >= auths; }))

@@ -99,6 +99,10 @@ protected:
     QRect loginWindowPlaced();
     // Logs in through the login window, Enter in the password field; false when a wait failed.
     bool logIn(const QString& account, const QString& password);
+    // The login window of a second start of the same account: the account filled and the
+    // keyboard in the password field, so that the first keys typed are the password and
+    // Enter logs in; false when a step failed.
+    bool logInAgain(const QString& account, const QString& password);
     // After the stand-in's count of auth packets, the login window gone and the main window
     // mapped and resting; its rectangle, empty when a step failed.
     QRect mainWindowShown(std::size_t auths);

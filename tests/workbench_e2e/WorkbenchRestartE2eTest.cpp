@@ -124,21 +124,7 @@ TEST_F(WorkbenchRestartE2e, TheMainWindowComesBackAtTheSizeTheAgentGaveItAtTheLa
     // account filled and the keyboard in the password field, so that the first keys typed
     // are the password and Enter logs in.
     ASSERT_TRUE(run->start()) << "the program's probe did not answer";
-    ASSERT_FALSE(loginWindowPlaced().isEmpty());
-    ASSERT_TRUE(step("account filled, password focused", [&] {
-        return run->probe()
-                   .widget(QStringLiteral("usernameEdit"))
-                   .value(QStringLiteral("text"))
-                   .toString()
-                   .compare(QLatin1String("Agent01"), Qt::CaseInsensitive) == 0 &&
-               run->probe().widget(QStringLiteral("passwordLineEdit")).value(QStringLiteral("focus")).toBool();
-    }));
-    e2e::typeText(QStringLiteral("typed-at-once"));
-    ASSERT_TRUE(step("password typed", [&] {
-        return run->probe().widget(QStringLiteral("passwordLineEdit")).value(QStringLiteral("text")).toString() ==
-               QLatin1String("typed-at-once");
-    }));
-    e2e::pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(logInAgain(QStringLiteral("Agent01"), QStringLiteral("typed-at-once")));
     const QRect second = mainWindowShown(2);
     ASSERT_FALSE(second.isEmpty());
     ASSERT_TRUE(examPutOff());
@@ -147,11 +133,20 @@ TEST_F(WorkbenchRestartE2e, TheMainWindowComesBackAtTheSizeTheAgentGaveItAtTheLa
     // Placed in the middle of the screen, where the program puts it at every start.
     EXPECT_LE(qAbs(second.center().x() - screen.center().x()), 1) << second.x();
     EXPECT_LE(qAbs(second.center().y() - screen.center().y()), 1) << second.y();
-    // Drawn at that size: the left bar in its colour down the window's side. (The list is
-    // empty: with no restore time set, a new start clears the consulting list.)
+    // Drawn at that size: the left bar in its colour down the window's side.
     const QRect secondBar =
         e2e::rectOf(run->probe().widget(QString(), QString(), QStringLiteral("vorq::MainLeftBar")));
     EXPECT_EQ(second.height(), secondBar.height());
+    // With no restore time set, a new start clears the consulting list: the login's
+    // consultation log, stored, lists none of the day's three.
+    ASSERT_TRUE(step("second log pulled", [&] { return packetsOf(standIn, "chat_session_log") >= 2; }));
+    testsupport::pumpFor(testsupport::slowed(3000));
+    for (const char* pin : {"cust1", "cust2", "cust3"})
+        EXPECT_FALSE(run->probe()
+                         .row(QString::fromStdString(agent::consultationID(pin)))
+                         .value(QStringLiteral("found"))
+                         .toBool())
+            << pin << " listed at the second start";
     checkShot(QStringLiteral("stored-size"), second, {{secondBar, kLeftBar, 0.5}});
     ASSERT_NO_FATAL_FAILURE(quit());
 }

@@ -235,7 +235,7 @@ QRect rectOf(const QJsonObject& widget)
 
 // --- WorkbenchRun -----------------------------------------------------------------------------
 
-WorkbenchRun::WorkbenchRun(devserver::DevServer& standIn, const QString& installed)
+WorkbenchRun::WorkbenchRun(devserver::DevServer& standIn, const QString& installed, const std::string& logLevel)
     : m_standIn(standIn)
     , m_installed(installed)
 {
@@ -251,7 +251,7 @@ WorkbenchRun::WorkbenchRun(devserver::DevServer& standIn, const QString& install
     const std::string app = (installed.isEmpty() ? root + QStringLiteral("/app") : installed).toStdString();
     CoreConfig config;
     std::string version = "1.0.0";
-    if (!agent::writeTesterFile(app, ports, "info", agent::CoreTimings(), agent::ChatSettings(), true) ||
+    if (!agent::writeTesterFile(app, ports, logLevel, agent::CoreTimings(), agent::ChatSettings(), true) ||
         !TesterConfig::apply(app, config, version)) {
         m_error = "no override file";
         return;

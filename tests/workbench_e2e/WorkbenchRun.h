@@ -92,7 +92,9 @@ QRect xGeometry(unsigned long window);
 class WorkbenchRun
 {
 public:
-    explicit WorkbenchRun(devserver::DevServer& standIn, const QString& installed = QString());
+    // The log is written at logLevel; an empty one leaves the program's own level (WARN).
+    explicit WorkbenchRun(devserver::DevServer& standIn, const QString& installed = QString(),
+                          const std::string& logLevel = "info");
     ~WorkbenchRun();
     // What failed while preparing; empty when ready.
     const std::string& error() const { return m_error; }

@@ -566,7 +566,10 @@ Json::Value customersWrote(u64 now, const CoreConfig& config)
         if (kind == "text") {
             message = customerMessage(w.pin, id, "text", w.text, at);
         } else if (kind == "image") {
-            message = customerMessage(w.pin, id, "image", "", at, config.fileServiceUrl + "/page/image.png");
+            // The photo of the parcel that came (devserver/handlers/DayPageHandlers.cpp).
+            message = customerMessage(w.pin, id, "image", "", at, config.fileServiceUrl + "/day/parcel.png");
+            message["body"]["width"] = 480;
+            message["body"]["height"] = 320;
         } else {
             // The cards the customer's app sends from a product's or an order's page.
             message = customerMessage(w.pin, id, "text", "", at);

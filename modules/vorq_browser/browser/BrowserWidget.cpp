@@ -607,8 +607,14 @@ void BrowserWidget::SlotLoadUrl(const QString& strUrl)
 
 bool BrowserWidget::event(QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange && m_refreshButton)
-        m_refreshButton->setToolTip(tr("Reload"));
+    if (event->type() == QEvent::LanguageChange) {
+        if (m_refreshButton)
+            m_refreshButton->setToolTip(tr("Reload"));
+        // The tools tab's name is ours, not a page's: it follows the language.
+        for (int index = 0; index < m_tabBar->count(); ++index)
+            if (isToolsTab(m_tabBar->GetTabData(index)))
+                m_tabBar->setTabText(index, tr("my tools"));
+    }
     if (event->type() == QEvent::Wheel) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         if (wheel->modifiers() == Qt::ControlModifier) {

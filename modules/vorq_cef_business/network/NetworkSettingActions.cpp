@@ -26,6 +26,9 @@ namespace {
 
 const char kSettingAction[] = "local.setting.action";
 const qint64 kMinimumFreeBytes = 104857600; // 100 MiB, exclusive
+// "Load the consultations of the last 8 hours" at a start, as the native settings page
+// stores it: the session list counts its restore time in ms.
+const u64 kRecentConsultationMs = 8ull * 3600 * 1000;
 
 // A "set" answer: the request body as received.
 struct SettingRequestReply
@@ -385,7 +388,8 @@ void NetworkProcess::handleLocalSettingAction(const Request& request)
     } else if (action == "multi_end_message" && sessions) {
         sessions->mutilEndMsgJoinOnline(enabled ? 1 : 0, answer);
     } else if (action == "consultation_load" && sessions) {
-        sessions->restoreRecentConsultationDuration(JSONUtils::optInt("value", body) == 1 ? 28800 : 0, answer);
+        sessions->restoreRecentConsultationDuration(JSONUtils::optInt("value", body) == 1 ? kRecentConsultationMs : 0,
+                                                    answer);
     } else if (action == "choose_file_directory") {
         emit business->SigChooseSettingDirectory([alive, setReply](QString path) {
             if (!alive.expired())

@@ -11,6 +11,7 @@
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/tree/TreeNode.h"
+#include "vorq_ui_base/tree/TreeText.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -73,10 +74,10 @@ int AiteCell::drawNode(TreeNode* node, QPainter* painter, const TreeCellOption& 
     const QFont font = UiUtils::getDefaultFont(12, 50);
     const int height = DpiTool::scaleDefault(16);
     const int left = node->nodeLevel() > 2 ? 24 : 14;
-    const int width = std::min(m_name.width(name, font) + DpiTool::scaleDefault(8), option.rect.width() - left);
-    QRect text(left, (option.rect.height() - height) / 2, width, height);
-    draw.drawText(m_name.elided(name, font, text.width()), text, kAiteTextColour, 12, font.weight(),
-                  Qt::AlignLeft | Qt::AlignVCenter);
+    const int width = std::min(TreeText::width(name, font) + DpiTool::scaleDefault(8), option.rect.width() - left);
+    const QRect text(left, (option.rect.height() - height) / 2, width, height);
+    painter->setPen(kAiteTextColour);
+    TreeText::draw(painter, text.translated(option.rect.topLeft()), name, font, Qt::AlignLeft | Qt::AlignVCenter);
     return 0;
 }
 

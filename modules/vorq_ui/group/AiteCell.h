@@ -31,7 +31,6 @@ public:
 
 private:
     UserCellBinding m_binding;
-    RowNameText m_name;
 };
 
 } // namespace vorq

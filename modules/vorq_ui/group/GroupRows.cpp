@@ -9,7 +9,6 @@
 #include "vorq_ui_base/tree/ITreeCell.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 
-#include <QFontMetrics>
 #include <QFrame>
 #include <QPainter>
 
@@ -72,36 +71,6 @@ QFrame* GroupRows::separator(QWidget* parent)
     line->setFrameShadow(QFrame::Plain);
     line->setStyleSheet(QStringLiteral("color:#EFF3FF;"));
     return line;
-}
-
-int RowNameText::width(const QString& text, const QFont& font)
-{
-    measure(text, font);
-    return m_width;
-}
-
-const QString& RowNameText::elided(const QString& text, const QFont& font, int room)
-{
-    measure(text, font);
-    if (room != m_room) {
-        m_room = room;
-        m_elided = m_width > room
-                       ? CustomPainter::elidedText(font.weight(), font.pixelSize(), font.family(), text, room,
-                                                   Qt::ElideRight)
-                       : text;
-    }
-    return m_elided;
-}
-
-void RowNameText::measure(const QString& text, const QFont& font)
-{
-    if (m_measured && text == m_text && font == m_font)
-        return;
-    m_measured = true;
-    m_text = text;
-    m_font = font;
-    m_width = QFontMetrics(font).horizontalAdvance(text);
-    m_room = -1;
 }
 
 } // namespace vorq

@@ -2,7 +2,6 @@
 
 #include "vorq_ui_export.h"
 
-#include <QFont>
 #include <QString>
 #include <Qt>
 
@@ -40,26 +39,6 @@ public:
 
     // The thin light line between the sections of the group pages.
     static QFrame* separator(QWidget* parent);
-};
-
-// A row's name measured and cut to its room again only when the text, the font or the
-// room changes: painting the list again measures nothing.
-class VORQ_UI_EXPORT RowNameText
-{
-public:
-    int width(const QString& text, const QFont& font);
-    // The text cut at the right to the room (whole when it fits), as the drawing kit cuts it.
-    const QString& elided(const QString& text, const QFont& font, int room);
-
-private:
-    void measure(const QString& text, const QFont& font);
-
-    bool m_measured = false;
-    QString m_text;
-    QFont m_font;
-    int m_width = 0;
-    int m_room = -1;
-    QString m_elided;
 };
 
 } // namespace vorq

@@ -10,6 +10,7 @@
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/tree/TreeNode.h"
+#include "vorq_ui_base/tree/TreeText.h"
 
 #include <QPainter>
 
@@ -71,11 +72,11 @@ int InviteMemberCell::drawNode(TreeNode* node, QPainter* painter, const TreeCell
     const int textHeight = DpiTool::scaleDefault(16);
     const int left = DpiTool::scaleDefault(60);
     const int room = option.rect.width() - left - DpiTool::scaleDefault(m_checkState ? 40 : 8);
-    const int width = std::max(0, std::min(draw.textWidth(name, UiUtils::getDefaultFont(12, 50))
-                                               + DpiTool::scaleDefault(8), room));
+    const QFont font = UiUtils::getDefaultFont(12, 50);
+    const int width = std::max(0, std::min(TreeText::width(name, font) + DpiTool::scaleDefault(8), room));
     m_nameRect = QRect(left, (option.rect.height() - textHeight) / 2, width, textHeight);
-    QRect text = m_nameRect;
-    draw.drawElidedText(name, text, kInviteTextColour, 12, Qt::AlignLeft | Qt::AlignVCenter);
+    painter->setPen(kInviteTextColour);
+    TreeText::draw(painter, m_nameRect.translated(option.rect.topLeft()), name, font, Qt::AlignLeft | Qt::AlignVCenter);
 
     const char* box = m_checkState == InviteMembersDelegate::kPicked      ? ":/svg/group/check_box_sel.svg"
                       : m_checkState == InviteMembersDelegate::kNotPicked ? ":/svg/group/check_box.svg"

@@ -11,6 +11,7 @@
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/tree/TreeNode.h"
+#include "vorq_ui_base/tree/TreeText.h"
 
 #include <QPainter>
 
@@ -97,11 +98,10 @@ int MemberCell::drawNode(TreeNode* node, QPainter* painter, const TreeCellOption
     const int textHeight = DpiTool::scaleDefault(16);
     const int left = avatar.right() + 1 + DpiTool::scaleDefault(10);
     const int available = option.rect.width() - left - DpiTool::scaleDefault(20);
-    const int width = std::max(0, std::min(m_name.width(name, font) + DpiTool::scaleDefault(8), available));
+    const int width = std::max(0, std::min(TreeText::width(name, font) + DpiTool::scaleDefault(8), available));
     m_nameRect = QRect(left, (option.rect.height() - textHeight) / 2, width, textHeight);
-    QRect text = m_nameRect;
-    draw.drawText(m_name.elided(name, font, text.width()), text, kMemberTextColour, 12, font.weight(),
-                  Qt::AlignLeft | Qt::AlignVCenter);
+    painter->setPen(kMemberTextColour);
+    TreeText::draw(painter, m_nameRect.translated(option.rect.topLeft()), name, font, Qt::AlignLeft | Qt::AlignVCenter);
     if (showsMuted(*member, m_groupBanned)) {
         const int size = DpiTool::scaleDefault(10);
         QRect mark(m_nameRect.right() + 1, (option.rect.height() - size) / 2, size, size);

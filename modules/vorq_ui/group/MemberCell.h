@@ -36,7 +36,6 @@ public:
 private:
     UserCellBinding m_binding;
     QRect m_nameRect;
-    RowNameText m_name;
     int m_groupBanned = 0;
 };
 

@@ -280,17 +280,19 @@ void MainWindow::changePanelWidget(int kind, const QSessionInfo& session)
     DialogResponse* dialogs = business ? business->GetDialogResponse() : nullptr;
     switch (kind) {
     case 6:
-        // A group: the group id and the member's pin (the name comes from the group).
+        // A one-to-one chat, with a colleague or a contact: the peer's pin and application, no
+        // group id (the page would open a group of that id and send there).
         if (dialogs)
-            dialogs->SelectSession(session.sessionID.toStdString(), std::string(), session.pin.toStdString(),
-                                   std::string(), std::string(), std::string());
+            dialogs->SelectSession(std::string(), session.sessionID.toStdString(), session.pin.toStdString(),
+                                   session.appID.toStdString(), std::string(), std::string());
         if (m_leftBar)
             m_leftBar->changePanelWidget(QStringLiteral("Chat"));
         return;
     case 5:
+        // A group chat: the page opens the group of that id.
         if (dialogs)
-            dialogs->SelectSession(std::string(), session.pin.toStdString(), std::string(), std::string(),
-                                   std::string(), std::string());
+            dialogs->SelectSession(session.pin.toStdString(), session.sessionID.toStdString(), std::string(),
+                                   std::string(), std::string(), std::string());
         if (m_leftBar)
             m_leftBar->changePanelWidget(QStringLiteral("Chat"));
         return;

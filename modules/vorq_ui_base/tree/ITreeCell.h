@@ -39,6 +39,9 @@ public:
     // The application's code of the area under pos in the row rect; negative for none.
     virtual int hitTest(TreeNode* node, const QPoint& pos, const QRect& rect) = 0;
     virtual QString tooltipText(int area) = 0;
+    // What the cell drew that goes out of date on its own (a clock): the part of its row
+    // (given in the view's coordinates) to paint again now; empty while all of it holds.
+    virtual QRect staleArea(const QRect&) { return QRect(); }
     // A cell that follows what its node's key names may outlive a rebuild of the list:
     // its node is dropped (nodeDropped) and it is bound next to the new node of that key.
     virtual bool rebindsByKey() const { return false; }

@@ -300,6 +300,23 @@ void TreeWidget::refreshData()
     LOG_INFO("vorq::TreeWidget::refreshData leave");
 }
 
+void TreeWidget::refreshStaleAreas()
+{
+    if (!isVisible())
+        return;
+    const int bottom = viewport()->height();
+    for (QModelIndex row = indexAt(QPoint(0, 0)); row.isValid(); row = indexBelow(row)) {
+        const QRect rect = visualRect(row);
+        if (rect.top() >= bottom)
+            break;
+        if (const std::shared_ptr<ITreeCell> cell = m_itemDelegate->cellForIndex(row)) {
+            const QRect stale = cell->staleArea(rect);
+            if (!stale.isEmpty())
+                viewport()->update(stale);
+        }
+    }
+}
+
 TreeNode* TreeWidget::rootNode() const
 {
     return m_model->rootNode();

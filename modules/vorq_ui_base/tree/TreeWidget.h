@@ -55,6 +55,8 @@ public:
     void removeNode(QStringList path);
     // Paints again after the data behind the nodes changed.
     void refreshData();
+    // Paints again only what the cells of the rows in sight call stale (ITreeCell::staleArea).
+    void refreshStaleAreas();
     TreeNode* rootNode() const;
     int nodeCount() const;
     TreeNode* node(int row) const;

@@ -7,7 +7,8 @@
 //                                              the first visible widget that matches (in a
 //                                              top-level window of object name or class w,
 //                                              when given; with "inSight": true, one wholly
-//                                              inside each of its parents)
+//                                              inside each of its parents; with "in": c, one
+//                                              inside a widget of class c)
 //   {"op": "js", "name": n, "script": s}       runs s in the page of the web view n (or of
 //                                              the first one, with "class", whose address
 //                                              holds "url" when given), the view
@@ -151,6 +152,13 @@ QWidget* find(const QJsonObject& request)
     const QString className = request.value(QStringLiteral("class")).toString();
     const QString url = request.value(QStringLiteral("url")).toString();
     const QString window = request.value(QStringLiteral("window")).toString();
+    const QByteArray ancestorClass = request.value(QStringLiteral("in")).toString().toLatin1();
+    const auto inAncestor = [&ancestorClass](const QWidget* widget) {
+        for (const QWidget* w = widget->parentWidget(); w; w = w->parentWidget())
+            if (w->inherits(ancestorClass.constData()))
+                return true;
+        return false;
+    };
     // Only a widget wholly inside each of its parents (one scrolled out of its view, or
     // half out, is visible all the same).
     const bool inSight = request.value(QStringLiteral("inSight")).toBool();
@@ -167,7 +175,8 @@ QWidget* find(const QJsonObject& request)
     for (QWidget* widget : QApplication::allWidgets()) {
         if ((!name.isEmpty() && widget->objectName() != name) || (!text.isEmpty() && textOf(widget) != text) ||
             (!className.isEmpty() && !widget->inherits(className.toLatin1().constData())) ||
-            !inWindow(widget, window) || (inSight && !wholeInSight(widget)))
+            !inWindow(widget, window) || (inSight && !wholeInSight(widget)) ||
+            (!ancestorClass.isEmpty() && !inAncestor(widget)))
             continue;
         if (!url.isEmpty()) {
             const auto* view = qobject_cast<QWebEngineView*>(widget);

@@ -13,15 +13,13 @@
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/tree/TreeNode.h"
+#include "vorq_ui_base/tree/TreeText.h"
 
 #include <QCache>
 #include <QCoreApplication>
-#include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStaticText>
-#include <QtMath>
 #include <QApplication>
 
 #include <atomic>
@@ -64,79 +62,18 @@ QHash<QString, bool>& failedThumbnails()
     return failed;
 }
 
-// The rows' font and its metrics, made again only when the scale changes: building a
-// font for every row drawn costs more than the row.
-struct RowFont
-{
-    int pixelSize = -1;
-    QFont font;
-    std::unique_ptr<QFontMetrics> metrics;
-};
-RowFont& rowFontFor()
-{
-    static RowFont cached;
-    const int pixelSize = DpiTool::scaleDefault(12);
-    if (cached.pixelSize != pixelSize) {
-        cached.pixelSize = pixelSize;
-        cached.font = UiUtils::getDefaultFont(12, 50);
-        cached.metrics = std::make_unique<QFontMetrics>(cached.font);
-    }
-    return cached;
-}
+// The rows' font, made again only when the scale changes: building a font for every row
+// drawn costs more than the row.
 const QFont& rowFont()
 {
-    return rowFontFor().font;
-}
-const QFontMetrics& rowMetrics()
-{
-    return *rowFontFor().metrics;
-}
-
-// Laid-out texts of the rows by font size and text, so that a row drawn again (hover,
-// progress, the next report, scrolling back) lays out none of its texts anew. Main thread.
-QStaticText& laidOut(const QString& text)
-{
-    static QHash<QString, QStaticText> texts;
     static int pixelSize = -1;
+    static QFont font;
     const int size = DpiTool::scaleDefault(12);
-    if (size != pixelSize || texts.size() > 8000) {
-        texts.clear();
+    if (size != pixelSize) {
         pixelSize = size;
+        font = UiUtils::getDefaultFont(12, 50);
     }
-    auto it = texts.find(text);
-    if (it == texts.end()) {
-        it = texts.insert(text, QStaticText(text));
-        it->setTextFormat(Qt::PlainText);
-        it->prepare(QTransform(), rowFont());
-    }
-    return it.value();
-}
-
-int advanceOf(const QString& text)
-{
-    return qCeil(laidOut(text).size().width());
-}
-
-// The text cut to the width with "…", remembered by text, width and mode.
-QString elided(const QString& text, Qt::TextElideMode mode, int width)
-{
-    static QHash<QString, QString> cut;
-    if (cut.size() > 8000)
-        cut.clear();
-    const QString key = QString::number(DpiTool::scaleDefault(12)) + QLatin1Char(':') + QString::number(width) +
-                        QLatin1Char(':') + QString::number(int(mode)) + QLatin1Char(':') + text;
-    auto it = cut.find(key);
-    if (it == cut.end())
-        it = cut.insert(key, rowMetrics().elidedText(text, mode, width));
-    return it.value();
-}
-
-// One line of text, vertically centred in the rectangle, at its left or centred.
-void drawLine(QPainter* painter, const QRect& rect, const QString& text, bool centred = false)
-{
-    const QStaticText& line = laidOut(text);
-    const int x = centred ? rect.x() + (rect.width() - qCeil(line.size().width())) / 2 : rect.x();
-    painter->drawStaticText(QPoint(x, rect.y() + (rect.height() - rowMetrics().height()) / 2), line);
+    return font;
 }
 
 // A picture narrower than the box keeps its width at the full height; else one lower than
@@ -352,17 +289,18 @@ int DownloaderCell::drawNode(TreeNode* node, QPainter* painter, const TreeCellOp
         buttonIcon = QStringLiteral(":/svg/download/retry.svg");
         buttonText = QCoreApplication::translate("DownloaderCell", "retry");
     }
-    const int labelWidth = advanceOf(buttonText) + DpiTool::scaleDefault(4);
+    const int labelWidth = TreeText::width(buttonText, font) + DpiTool::scaleDefault(4);
     const QRect label(right - labelWidth, top + (line - DpiTool::scaleDefault(18)) / 2, labelWidth, DpiTool::scaleDefault(18));
     const QRect buttonIconRect(label.left() - iconSide, top + (line - iconSide) / 2, iconSide, iconSide);
     painter->setPen(buttonColour);
-    drawLine(painter, label, buttonText, true);
+    TreeText::draw(painter, label, buttonText, font, Qt::AlignCenter);
     CustomPainter::drawSvg(painter, buttonIcon, buttonIconRect);
     m_areas[area - 1] = QRect(buttonIconRect.left(), top, iconSide + labelWidth, line);
 
     const int titleWidth = std::max(0, buttonIconRect.left() - DpiTool::scaleDefault(8) - textLeft);
     painter->setPen(kTitleColour);
-    drawLine(painter, QRect(textLeft, top, titleWidth, line), elided(record->fileName, Qt::ElideMiddle, titleWidth));
+    TreeText::draw(painter, QRect(textLeft, top, titleWidth, line), record->fileName, font,
+                   Qt::AlignLeft | Qt::AlignVCenter, Qt::ElideMiddle);
 
     int lastTop = firstLine.bottom() + 1 + gap;
     if (downloading) {
@@ -382,9 +320,9 @@ int DownloaderCell::drawNode(TreeNode* node, QPainter* painter, const TreeCellOp
     const QString state = stateText(record->state);
     int x = textLeft;
     if (!state.isEmpty()) {
-        const int stateWidth = advanceOf(state) + DpiTool::scaleDefault(8);
+        const int stateWidth = TreeText::width(state, font) + DpiTool::scaleDefault(8);
         painter->setPen(stateColor(record->state));
-        drawLine(painter, QRect(x, lastTop, stateWidth, line), state);
+        TreeText::draw(painter, QRect(x, lastTop, stateWidth, line), state, font, Qt::AlignLeft | Qt::AlignVCenter);
         x += stateWidth;
     }
     QString detail = record->fileSize;
@@ -396,7 +334,7 @@ int DownloaderCell::drawNode(TreeNode* node, QPainter* painter, const TreeCellOp
     if (!detail.isEmpty()) {
         const int detailWidth = std::max(0, textLeft + textWidth - x);
         painter->setPen(kGreyText);
-        drawLine(painter, QRect(x, lastTop, detailWidth, line), elided(detail, Qt::ElideRight, detailWidth));
+        TreeText::draw(painter, QRect(x, lastTop, detailWidth, line), detail, font, Qt::AlignLeft | Qt::AlignVCenter);
     }
     painter->restore();
     return 0;

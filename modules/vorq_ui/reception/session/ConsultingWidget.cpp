@@ -553,7 +553,7 @@ void ConsultingWidget::slotEscapeKeyEvent()
 
 void ConsultingWidget::slotRefreshNoReply()
 {
-    m_onlineTree->refreshData();
+    m_onlineTree->refreshStaleAreas();
 }
 
 // --- Removing sessions -------------------------------------------------------------------------

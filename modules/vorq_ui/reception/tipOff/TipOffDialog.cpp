@@ -5,10 +5,12 @@
 
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/Logger.h"
+#include "vorq_core/chat/ChatMessageModel.h"
 #include "vorq_core/UserService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui/MessageUtil.h"
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/CountEdits.h"
 #include "vorq_ui_base/DpiTool.h"
@@ -29,6 +31,9 @@
 #include <QVBoxLayout>
 
 #include <json/value.h>
+
+#include <map>
+#include <string>
 
 namespace vorq {
 
@@ -71,6 +76,30 @@ Label* requiredMark(QWidget* parent)
     mark->setFixedSize(DpiTool::scaleDefault(QSize(7, 7)));
     mark->setAlignment(Qt::AlignCenter);
     return mark;
+}
+
+// What the chat page hands as a chosen message's data is its body: a text shows as its
+// words, any other kind as the summary the session list gives it, never as the JSON.
+QString previewOf(const QString& data)
+{
+    Json::Value body;
+    if (!JSONUtils::parseJSON(data.toStdString(), body) || !body.isObject())
+        return data;
+    const std::string type = JSONUtils::optString("type", body);
+    if (type == "text") {
+        const QString content = QString::fromStdString(JSONUtils::optString("content", body));
+        const QString typed = MessageUtil::contentText(content);
+        return typed.isEmpty() ? content : typed;
+    }
+    static const std::map<std::string, int> kinds = {{"image", chat::ContentImage},
+                                                     {"voice", chat::ContentVoice},
+                                                     {"file", chat::ContentFile},
+                                                     {"video", chat::ContentVideo}};
+    const auto kind = kinds.find(type);
+    Json::Value summary(Json::objectValue);
+    summary["type"] = kind == kinds.end() ? int(chat::ContentTemplate) : kind->second;
+    summary["duration"] = JSONUtils::optInt("duration", body, 0);
+    return MessageUtil::messageSummary(JSONUtils::stringFromJSON(summary));
 }
 
 } // namespace
@@ -481,7 +510,8 @@ void TipOffDialog::showPreview()
     // Before the dialog is first laid out the box has the width the fixed dialog gives it.
     const int box = isVisible() ? m_noRecordLabel->width() : DpiTool::scaleDefault(kTipOffPreviewWidth);
     const int width = box - DpiTool::scaleDefault(2 * kTipOffPreviewInset);
-    m_contentLabel->setText(QFontMetrics(m_contentLabel->font()).elidedText(first.data, Qt::ElideRight, width));
+    m_contentLabel->setText(
+        QFontMetrics(m_contentLabel->font()).elidedText(previewOf(first.data), Qt::ElideRight, width));
     m_senderTimeLabel->show();
     m_contentLabel->show();
 }

@@ -560,7 +560,8 @@ void SessionCell::drawRow(TreeNode* node, CustomPainter& painter, const TreeCell
 {
     const QSessionInfo* found = sessionOfRow(node);
     m_riskWarnRect = m_aiReplyRect = m_repeatRect = m_riskSessionRect = m_transformRect = m_addBizTagRect =
-        m_deleteRect = m_markRect = QRect();
+        m_deleteRect = m_markRect = m_waitRect = QRect();
+    m_waitText.clear();
     m_bizTagRects.clear();
     if (!m_info || !found)
         return;
@@ -654,7 +655,27 @@ void SessionCell::drawNoReplyTime(CustomPainter& painter, const TreeCellOption& 
     const int h = scaledLength(compact ? 14 : 16);
     const int w = scaledLength(badge.width);
     QRect rect(option.rect.width() - scaledLength(12) - w, scaledLength(m.line1Top) + (scaledLength(m.line1Height) - h) / 2, w, h);
+    m_waitText = badge.text;
+    m_waitRect = rect;
     painter.drawText(badge.text, rect, badge.textColour, 11, false, badge.fill, compact ? 7 : 8);
+}
+
+QRect SessionCell::staleArea(const QRect& row)
+{
+    const QSessionInfo* session = sessionOfRow(boundNode);
+    if (!m_info || !session || m_listKind != 1 || session->noReplyTime == 0 || session->appID == kPlainTimeApp)
+        return QRect();
+    const u64 now = TimeCorrector::currentTimestamp();
+    const NoReplyBadge badge = now < session->noReplyTime ? NoReplyBadge()
+                               : noReplyBadge(NoReplyBadgeStyle::TrayMessage, qint64(session->noReplyTime), qint64(now));
+    if (badge.text == m_waitText)
+        return QRect();
+    if (m_waitRect.isEmpty())
+        return row;
+    // Pills of another width keep their right edge.
+    QRect pill = m_waitRect;
+    pill.setLeft(std::min(pill.left(), pill.right() + 1 - scaledLength(badge.width)));
+    return pill.translated(row.topLeft());
 }
 
 void SessionCell::drawBizTags(CustomPainter& painter, const TreeCellOption& option, const QSessionInfo& session, int& x)

@@ -173,6 +173,8 @@ public:
     int hitTest(TreeNode* node, const QPoint& pos, const QRect& rect) override;
     QString tooltipText(int area) override;
     QString customerName() const override;
+    // The wait pill, once the text it shows now differs from the one drawn.
+    QRect staleArea(const QRect& row) override;
 
     // Whether a clock behind an unanswered time was logged for this session already.
     static bool clockErrorLogged(const QString& sessionID);
@@ -202,6 +204,9 @@ private:
     QRect m_transformRect;
     QVector<QRect> m_bizTagRects;
     QRect m_addBizTagRect;
+    // The wait pill last drawn, in the row's coordinates; empty text and rect for none.
+    QString m_waitText;
+    QRect m_waitRect;
 };
 
 // A customer row of the consulted page's customer lists.
