@@ -1,7 +1,8 @@
-// The "Chat" page as the agent uses it: the workbench's own packaged page in a real engine
-// view registered as the dialog frame, its conversation opened on the real core logged in
-// on the stand-in; what the agent types and clicks goes through the desktop to the
-// stand-in, and what the page shows is read back from its DOM.
+// The "Chat" page as the agent uses it: the chat panel with the workbench's own packaged
+// page in its real engine view, registered as the dialog frame, its conversation opened on
+// the real core logged in on the stand-in; what the agent types and clicks in the panel's
+// view goes through the desktop to the stand-in, and what the page shows is read back from
+// its DOM.
 #include "UiHarness.h"
 
 #include "agent/AgentKit.h"
@@ -13,14 +14,17 @@
 #include "vorq_browser/ICefWebWidget.h"
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
-#include "vorq_ui/bkChat/DialogChat.h"
 #include "vorq_cef_business/dialog/DialogResponse.h"
-#include "vorq_ui_base/BaseWidget.h"
-#include "vorq_ui_base/UiUtils.h"
+#include "vorq_ui/bkChat/BKChatPanelWidget.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWebEnginePage>
 
 #include <gtest/gtest.h>
@@ -47,23 +51,59 @@ Json::Value groupMessage(const std::string& gid, const std::string& id, const st
     return packet;
 }
 
+// The save dialogs that come up answered as the agent does: the suggested name in the
+// folder; what they suggested, kept in shared state, as the timer may outlive the case.
+struct SaveDialogs
+{
+    QString folder;
+    std::vector<QString> suggested;
+    bool stop = false;
+};
+
+std::shared_ptr<SaveDialogs> saveInto(const QString& folder)
+{
+    auto seen = std::make_shared<SaveDialogs>();
+    seen->folder = folder;
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [seen, timer] {
+        if (seen->stop) {
+            timer->deleteLater();
+            return;
+        }
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        seen->suggested.push_back(dialog->selectedFiles().value(0));
+        const QString target = seen->folder + "/" + QFileInfo(seen->suggested.back()).fileName();
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setText(target);
+        QMetaObject::invokeMethod(dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); },
+                                  Qt::QueuedConnection);
+    });
+    timer->start(10);
+    return seen;
+}
+
 class ChatPageTest : public ::testing::Test
 {
 protected:
-    // One window and one page load for every test: a new view's first load is slow.
+    // One panel and one page load for every test: a new view's first load is slow.
     static void SetUpTestSuite()
     {
         if (!startWorkbench().empty())
             return;
-        s_window = showPageWindow(kDialogView, 520, 600, &s_web);
-        s_loaded = loadPackagedPage(s_web, kDialogView, "chathtml",
-                                    (vorq::UiUtils::getResourcesPath() + "/jsfile/chathtml").toStdString(),
-                                    QStringLiteral("index.html"));
+        s_panel = new vorq::BKChatPanelWidget;
+        s_panel->init();
+        s_panel->resize(520, 600);
+        s_panel->show();
+        s_web = s_panel->webWidget();
+        s_loaded = s_web && testsupport::pumpUntil(
+                                [] { return evaluate(page(), "typeof window.Workbench").toString() == "object"; },
+                                90000);
     }
     static void TearDownTestSuite()
     {
-        delete s_window;
-        s_window = nullptr;
+        delete s_panel;
+        s_panel = nullptr;
         s_web = nullptr;
     }
 
@@ -72,12 +112,7 @@ protected:
         ASSERT_EQ(startWorkbench(), "");
         ASSERT_TRUE(s_loaded) << "the chat page did not load";
         ASSERT_TRUE(folder.isValid());
-        auto target = saveTarget;
-        chat.reset(new vorq::DialogChat([target](const std::string& name) {
-            return target->empty() ? std::string() : *target + "/" + name;
-        }));
     }
-    void TearDown() override { chat.reset(); }
 
     static QWebEnginePage* page() { return pageOf(s_web); }
 
@@ -86,8 +121,10 @@ protected:
     {
         const int asked = pulls();
         vorq::VORQCefBusiness::Instance()->GetDialogResponse()->SelectSession(gid, "", "", "", "", "");
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return !chat->chatId().empty() && pulls() > asked; }, 20000));
-        EXPECT_EQ(chat->kind(), 2);
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&] { return s_panel->sessionId().find(gid) != std::string::npos && pulls() > asked; }, 20000));
+        EXPECT_FALSE(s_panel->chatId().empty());
+        EXPECT_EQ(s_panel->kind(), 2);
     }
     // The page's pull requests so far, as the desktop heard them.
     int pulls() const { return *m_pulls; }
@@ -148,12 +185,10 @@ protected:
             && testsupport::pumpUntil([&] { return shown(selector); }, 10000) && clickElement(s_web, selector);
     }
 
-    static vorq::BaseWidget* s_window;
+    static vorq::BKChatPanelWidget* s_panel;
     static vorq::ICefWebWidget* s_web;
     static bool s_loaded;
     QTemporaryDir folder;
-    std::shared_ptr<std::string> saveTarget = std::make_shared<std::string>();
-    std::unique_ptr<vorq::DialogChat> chat;
     std::shared_ptr<int> m_pulls = [] {
         auto count = std::make_shared<int>(0);
         QObject::connect(vorq::VORQCefBusiness::Instance(), &vorq::VORQCefBusiness::SigDialogPullDownRefresh,
@@ -162,7 +197,7 @@ protected:
     }();
 };
 
-vorq::BaseWidget* ChatPageTest::s_window = nullptr;
+vorq::BKChatPanelWidget* ChatPageTest::s_panel = nullptr;
 vorq::ICefWebWidget* ChatPageTest::s_web = nullptr;
 bool ChatPageTest::s_loaded = false;
 
@@ -280,16 +315,19 @@ TEST_F(ChatPageTest, AFileIsSavedWhereTheAgentChoseAPictureOpensTheViewerAndANam
 
     // Open: where the file lies is asked first; never saved, it is saved where the agent
     // chooses.
-    *saveTarget = folder.path().toStdString();
+    auto dialogs = saveInto(folder.path());
     ASSERT_TRUE(clickElement(s_web, rowSelector(file, ".action[data-action=\"open\"]")));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !dialogs->suggested.empty(); }, 20000));
+    EXPECT_EQ(QFileInfo(dialogs->suggested.front()).fileName(), "rota.pdf");
     const QString saved = folder.path() + "/rota.pdf";
     ASSERT_TRUE(testsupport::pumpUntil([&] {
         QFile f(saved);
         return f.open(QIODevice::ReadOnly) && f.readAll() == "%PDF rota";
     }, 30000));
+    dialogs->stop = true;
 
     auto opened = std::make_shared<std::vector<std::string>>();
-    QObject::connect(vorq::VORQCefBusiness::Instance(), &vorq::VORQCefBusiness::SigDialogOpenAttachFile, chat.get(),
+    QObject::connect(vorq::VORQCefBusiness::Instance(), &vorq::VORQCefBusiness::SigDialogOpenAttachFile, s_panel,
                      [opened](const QString& id, const QString& url, int) {
                          opened->push_back(id.toStdString() + " " + url.toStdString());
                      });
@@ -299,7 +337,7 @@ TEST_F(ChatPageTest, AFileIsSavedWhereTheAgentChoseAPictureOpensTheViewerAndANam
 
     // The colleague's name: the one-to-one chat with them.
     ASSERT_TRUE(clickElement(s_web, rowSelector(image, ".name")));
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return chat->kind() == 1; }, 20000));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return s_panel->kind() == 1; }, 20000));
     ASSERT_TRUE(testsupport::pumpUntil([] { return listRows(page()).empty(); }, 20000));
     type(QStringLiteral("About the rota"));
     const std::string direct = awaitOwnRow(page(), "About the rota");

@@ -15,7 +15,6 @@
 #include "vorq_browser/ICefWebWidget.h"
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
-#include "vorq_ui/bkChat/DialogChat.h"
 #include "vorq_cef_business/dialog/DialogMessage.h"
 #include "vorq_cef_business/dialog/DialogResponse.h"
 #include "vorq_core/AttachmentTypes.h"
@@ -167,7 +166,7 @@ protected:
         const int before = pushesOf("pull_msg");
         vorq::VORQCefBusiness::Instance()->GetDialogResponse()->SelectSession(gid, "", "", "", "", "");
         ASSERT_TRUE(testsupport::pumpUntil(
-            [&] { return panel->dialogChat()->kind() == 2 && pushesOf("pull_msg") > before; }, 30000))
+            [&] { return panel->kind() == 2 && pushesOf("pull_msg") > before; }, 30000))
             << "the page did not open " << gid;
     }
     int pushesOf(const char* type) const
@@ -218,7 +217,7 @@ TEST_F(BKChatPanelTest, ThePageIsTheDialogFrameAndItsConversationRequestsReachTh
 
     // "check_session" opens a group (type 2), "pull_msg" of type 1 brings the newest 20.
     openGroup(gid);
-    EXPECT_FALSE(panel->dialogChat()->chatId().empty());
+    EXPECT_FALSE(panel->chatId().empty());
     ASSERT_EQ(awaitRow(ids.back()).id, ids.back());
     EXPECT_EQ(rows().size(), 20u);
     // Scrolled to the top: the older page, up to the oldest shown second (in milliseconds
@@ -278,7 +277,7 @@ TEST_F(BKChatPanelTest, ThePageIsTheDialogFrameAndItsConversationRequestsReachTh
 
     // "check_session" from the page: a colleague's name opens the one-to-one chat (type 1).
     ASSERT_TRUE(click(rowSelector(ids.back(), ".name")));
-    EXPECT_TRUE(testsupport::pumpUntil([&] { return panel->dialogChat()->kind() == 1; }, 20000));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return panel->kind() == 1; }, 20000));
 }
 
 TEST_F(BKChatPanelTest, AFileIsSavedUnderItsLastNameInTheChosenFolderWhateverThePageNamesIt)

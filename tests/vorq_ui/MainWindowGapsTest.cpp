@@ -229,12 +229,14 @@ TEST_F(MainWindowGapsTest, APresenceTakenWhileTheWindowComesUpStaysOnTheOwnTab)
     elsewhere.activateWindow();
     ASSERT_TRUE(testsupport::pumpUntil([&] { return elsewhere.windowHandle()->isActive(); }));
     const MAAccountInfo before = groupEntry(pin);
-    // Runs at the first events handled once the window is asked back.
+    // Runs at the first events handled once the window is asked back, before the manager's
+    // answer that brings it up.
     QTimer::singleShot(0, window.get(), [shown = window.get(), name = pin, aid = before.aid] {
         shown->loginStateChanged(name, 0, 3, aid);
     });
     window->showMainWindow();
-    ASSERT_EQ(groupEntry(pin).loginState, 3) << "the presence did not come while the window came back";
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return groupEntry(pin).loginState == 3; }))
+        << "the presence did not come while the window came back";
     EXPECT_TRUE(dot().contains(QLatin1String("suspend_dot"))) << dot().toStdString();
     testsupport::pumpFor(200);
     EXPECT_TRUE(dot().contains(QLatin1String("suspend_dot"))) << dot().toStdString();

@@ -189,8 +189,9 @@ protected:
         m_window->initMAManager(std::string(), std::string());
         ASSERT_TRUE(MAManager::Instance()->isInit());
         m_window->centerShow(kPlaceA);
-        // The first placement takes the stored size; the case's window stands where it says.
-        m_window->setGeometry(kPlaceA);
+        // The case's window stands where it says, as a hand-over places it: the stored size,
+        // read at the first show, may answer later and leaves it there.
+        m_window->takeRecordedPlace(kPlaceA);
         ASSERT_TRUE(testsupport::pumpUntil([&] {
             const auto shown = xWindow(m_window->winId());
             return shown.viewable && shown.place == kPlaceA;

@@ -5,6 +5,7 @@
 #include "WorkbenchTest.h"
 
 #include "agent/AgentChat.h"
+#include "common/Foreground.h"
 #include "common/TestSupport.h"
 #include "common/X11Clients.h"
 #include "vorq_base/JSONUtils.h"
@@ -134,7 +135,7 @@ TEST_F(RealWindowsTrayGapsTest, AMessageFlashesTheWorkbenchInTheTaskbarOnlyWhile
     other.setGeometry(400, 40, 300, 200);
     other.show();
     ASSERT_TRUE(exposed(other));
-    ASSERT_TRUE(UiUtilsBase::SetForegroundWidget(&other));
+    ASSERT_TRUE(testsupport::broughtToFront(&other));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return other.isActiveWindow(); }));
     EXPECT_FALSE(x11clients::hasUrgencyHint(m_mainWindow->winId()));
 
@@ -143,7 +144,7 @@ TEST_F(RealWindowsTrayGapsTest, AMessageFlashesTheWorkbenchInTheTaskbarOnlyWhile
     ASSERT_TRUE(testsupport::pumpUntil([&] { return x11clients::hasUrgencyHint(m_mainWindow->winId()); }, 5000))
         << "the workbench behind another window does not ask for attention";
 
-    ASSERT_TRUE(UiUtilsBase::SetForegroundWidget(m_mainWindow.get()));
+    ASSERT_TRUE(testsupport::broughtToFront(m_mainWindow.get()));
     EXPECT_TRUE(testsupport::pumpUntil([&] { return !x11clients::hasUrgencyHint(m_mainWindow->winId()); }, 5000))
         << "the request stays after the agent came to the window";
 

@@ -1,4 +1,5 @@
 #include "UiTestSupport.h"
+#include "common/Foreground.h"
 #include "common/TestSupport.h"
 #include "vorq_ui_base/platform/linux/FramelessWindowHelper.h"
 #include "vorq_ui_base/platform/linux/UiUtilsBase.h"
@@ -141,12 +142,12 @@ TEST_F(FramelessTest, BringingAWindowToTheFrontReportsWhetherItBecameActive)
 
     QWidget other;
     other.hide();
-    EXPECT_TRUE(UiUtilsBase::SetForegroundWidget(&other));
+    EXPECT_TRUE(testsupport::broughtToFront(&other));
     EXPECT_TRUE(other.isVisible());
     EXPECT_TRUE(other.isActiveWindow());
     m_window.activateWindow();
     ASSERT_TRUE(testsupport::pumpUntil([&] { return m_window.isActiveWindow(); }));
-    EXPECT_TRUE(UiUtilsBase::SetForegroundWindow(other.winId()));
+    EXPECT_TRUE(testsupport::broughtToFront(other.winId()));
     EXPECT_TRUE(other.isActiveWindow());
 }
 

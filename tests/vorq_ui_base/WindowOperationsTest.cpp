@@ -1,5 +1,6 @@
 #include "UiTestSupport.h"
 #include "StartupCases.h"
+#include "common/Foreground.h"
 #include "common/X11Clients.h"
 #include "common/TestSupport.h"
 #include "vorq_ui_base/DialogBase.h"
@@ -52,14 +53,14 @@ TEST_F(RealWindowsOperationsTest, WithoutAWindowManagerAWindowComesToTheFrontAnd
 {
     const auto first = shownWindow(QRect(40, 40, 200, 120));
     const auto second = shownWindow(QRect(300, 40, 200, 120));
-    ASSERT_TRUE(UiUtilsBase::SetForegroundWidget(first.get()));
+    ASSERT_TRUE(testsupport::broughtToFront(first.get()));
     EXPECT_TRUE(first->isActiveWindow());
-    ASSERT_TRUE(UiUtilsBase::SetForegroundWidget(second.get()));
+    ASSERT_TRUE(testsupport::broughtToFront(second.get()));
     EXPECT_TRUE(second->isActiveWindow());
     // A window that takes no focus is shown and raised, but its activation is refused.
     QWidget unfocusable(nullptr, Qt::Tool | Qt::WindowDoesNotAcceptFocus);
     unfocusable.setGeometry(40, 300, 200, 120);
-    EXPECT_FALSE(UiUtilsBase::SetForegroundWidget(&unfocusable));
+    EXPECT_FALSE(testsupport::broughtToFront(&unfocusable));
     EXPECT_TRUE(unfocusable.isVisible());
     EXPECT_FALSE(unfocusable.isActiveWindow());
     EXPECT_TRUE(second->isActiveWindow());

@@ -16,6 +16,11 @@ namespace {
 // its titles' colour (modules/vorq_ui/risk/WaiterTrainingExam.cpp).
 const QString kFirstExamQuestion = QStringLiteral("1. How soon does a waiting customer get the first answer?");
 const QColor kExamQuestionText(0x33, 0x33, 0x33);
+// The stand-in's new-feature notice (devserver/handlers/WaiterGatewayHandlers.cpp) and the
+// window that shows it.
+const QString kNoticeTitle = QStringLiteral("New inbox");
+const QString kNoteClass = QStringLiteral("vorq::NewFeaturesDialog");
+const QString kQuitDialogClass = QStringLiteral("vorq::QuitConfirmDialog");
 
 // The program's quit time-out (MainWindow::quitTimeoutMs) and 5 s for its tear-down (the web engine's end).
 const int kQuitTimeoutMs = 5000 + 5000;
@@ -78,14 +83,6 @@ void E2eFixture::SetUp()
 {
     ASSERT_TRUE(s_windowManager->running()) << "openbox did not take the screen";
     ASSERT_TRUE(standIn.start());
-    // No new-feature notes: the window's own tests meet them; here they would come up over
-    // the steps at a time of their own.
-    Json::Value notes(Json::objectValue);
-    Json::Value& answer = notes["answers"]["getResourcesConfigData"]["json"];
-    answer["code"] = "0";
-    answer["subCode"] = "0";
-    answer["body"]["data"] = Json::Value(Json::arrayValue);
-    ASSERT_TRUE(scriptAccepted(standIn, "/waiter/gateway", notes));
     run = std::make_unique<WorkbenchRun>(standIn, installed);
     ASSERT_TRUE(run->error().empty()) << run->error();
 }
@@ -263,11 +260,11 @@ QRect E2eFixture::mainWindowShown(std::size_t auths)
 }
 
 bool E2eFixture::clickWhenShown(const QString& stepName, const QString& name, const QString& text,
-                                const QString& className)
+                                const QString& className, const QString& window)
 {
     QJsonObject widget;
     if (!step(stepName, [&] {
-            widget = run->probe().widget(name, text, className);
+            widget = run->probe().widget(name, text, className, window);
             return widget.value(QStringLiteral("visible")).toBool() && !rectOf(widget).isEmpty();
         }))
         return false;
@@ -275,25 +272,52 @@ bool E2eFixture::clickWhenShown(const QString& stepName, const QString& name, co
     return true;
 }
 
-void E2eFixture::quit(const QString& dialogShot)
+bool E2eFixture::newFeatureNoteHeld()
+{
+    QJsonObject title;
+    QRect note;
+    if (!step("new-feature note", [&] {
+            const QRect before = note;
+            note = rectOf(windowOfClass(kNoteClass));
+            title = run->probe().widget(QStringLiteral("titleLbl"), QString(), QString(), kNoteClass);
+            return !note.isEmpty() && note == before && title.value(QStringLiteral("visible")).toBool();
+        }))
+        return false;
+    EXPECT_TRUE(title.value(QStringLiteral("text")).toString().startsWith(kNoticeTitle))
+        << title.value(QStringLiteral("text")).toString().toStdString();
+    xdotool({QStringLiteral("mousemove"), QString::number(note.center().x()), QString::number(note.center().y())});
+    // Its countdown stops while the pointer is over it.
+    return step("note held", [&] {
+        const QJsonObject countdown =
+            run->probe().widget(QStringLiteral("countdownLbl"), QString(), QString(), kNoteClass);
+        return countdown.value(QStringLiteral("found")).toBool() && !countdown.value(QStringLiteral("visible")).toBool();
+    });
+}
+
+void E2eFixture::quit(const QString& dialogShot, bool noteOpen)
 {
     const std::size_t logouts = packetsOf(standIn, "out");
     pressKey(QStringLiteral("alt+F4"));
     // The program speaks Chinese: "Exit program".
     const QString exitProgram = QString::fromUtf8("退出程序");
-    ASSERT_TRUE(clickWhenShown("quit dialog", QString(), exitProgram, QStringLiteral("QRadioButton")));
+    ASSERT_TRUE(clickWhenShown("quit dialog", QString(), exitProgram, QStringLiteral("QRadioButton"), kQuitDialogClass));
     ASSERT_TRUE(step("exit chosen", [&] {
         return run->probe()
-            .widget(QString(), exitProgram, QStringLiteral("QRadioButton"))
+            .widget(QString(), exitProgram, QStringLiteral("QRadioButton"), kQuitDialogClass)
             .value(QStringLiteral("checked"))
             .toBool();
     }));
+    // The dialog's own confirm: a new-feature note's "Detail" has the skin's name as well.
+    const QString confirmName = QStringLiteral("confirmBtn");
+    if (noteOpen) {
+        EXPECT_FALSE(windowOfClass(kNoteClass).isEmpty()) << "no new-feature note beside the quit dialog";
+    }
     if (!dialogShot.isEmpty()) {
         // Its confirm button in the skin's accent, over the main window.
-        const QRect confirm = rectOf(run->probe().widget(QStringLiteral("confirmBtn")));
+        const QRect confirm = rectOf(run->probe().widget(confirmName, QString(), QString(), kQuitDialogClass));
         checkShot(dialogShot, QRect(QPoint(0, 0), grabScreen().size()), {{confirm, kLoginButton, 0.5}});
     }
-    ASSERT_TRUE(clickWhenShown("quit confirmed", QStringLiteral("confirmBtn")));
+    ASSERT_TRUE(clickWhenShown("quit confirmed", confirmName, QString(), QString(), kQuitDialogClass));
     ASSERT_TRUE(step("logout packet", [&] { return packetsOf(standIn, "out") == logouts + 1; }));
     int exitCode = -1;
     ASSERT_TRUE(run->waitExit(kQuitTimeoutMs, exitCode)) << "the program did not end after the quit";

@@ -107,14 +107,21 @@ protected:
     // mapped and resting; its rectangle, empty when a step failed.
     QRect mainWindowShown(std::size_t auths);
 
-    // Clicks the widget once the probe finds it visible; false (the step failed) when it does not.
+    // Clicks the widget (in the window of the object name or class, when given) once the
+    // probe finds it visible; false (the step failed) when it does not.
     bool clickWhenShown(const QString& stepName, const QString& name, const QString& text = QString(),
-                        const QString& className = QString());
+                        const QString& className = QString(), const QString& window = QString());
+
+    // The new-feature note the account bar brings with the main window, showing the
+    // stand-in's notice, held open as an agent reading it holds it: the pointer over it.
+    // False when a step failed.
+    bool newFeatureNoteHeld();
 
     // The main window closed as a window manager closes it and "exit" chosen in the quit
-    // dialog (its screenshot checked under the name, when given): the logout leaves and the
-    // program ends by itself within its quit time with status 0, leaving nothing behind.
-    void quit(const QString& dialogShot = QString());
+    // dialog (its screenshot checked under the name, when given; a new-feature note checked
+    // open beside it, when asked): the logout leaves and the program ends by itself within
+    // its quit time with status 0, leaving nothing behind.
+    void quit(const QString& dialogShot = QString(), bool noteOpen = false);
 
     devserver::DevServer standIn;
     // The installed application folder the run starts the program from; the build's

@@ -146,10 +146,10 @@ protected:
     }
 
     // Step 7: the quit, the dialog's screenshot taken; nothing logged out before it.
-    void quitFromTheMainWindow()
+    void quitFromTheMainWindow(bool noteOpen = false)
     {
         EXPECT_EQ(0u, packetsOf(standIn, "out")) << "logged out before the quit";
-        quit(QStringLiteral("7-quit-dialog"));
+        quit(QStringLiteral("7-quit-dialog"), noteOpen);
     }
 };
 
@@ -627,7 +627,10 @@ TEST_F(WorkbenchE2e, ALoginTheStandInRefusesShowsItsTextAndTheNextGoesThrough)
     ASSERT_FALSE(mainWindowShown(2).isEmpty());
     ASSERT_TRUE(examPutOff());
     EXPECT_EQ(2, *refusals);
-    quitFromTheMainWindow();
+    // The agent reads the new-feature note as the quit comes: the quit dialog's confirm
+    // still ends the program.
+    ASSERT_TRUE(newFeatureNoteHeld());
+    quitFromTheMainWindow(true);
 }
 
 } // namespace

@@ -170,13 +170,16 @@ QJsonObject Probe::ask(const QJsonObject& request, int timeoutMs)
     return QJsonDocument::fromJson(m_socket->readLine()).object();
 }
 
-QJsonObject Probe::widget(const QString& name, const QString& text, const QString& className)
+QJsonObject Probe::widget(const QString& name, const QString& text, const QString& className,
+                          const QString& window)
 {
     QJsonObject request{{QStringLiteral("op"), QStringLiteral("widget")}, {QStringLiteral("name"), name}};
     if (!text.isEmpty())
         request[QStringLiteral("text")] = text;
     if (!className.isEmpty())
         request[QStringLiteral("class")] = className;
+    if (!window.isEmpty())
+        request[QStringLiteral("window")] = window;
     return ask(request);
 }
 

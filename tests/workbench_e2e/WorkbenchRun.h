@@ -65,8 +65,11 @@ public:
     bool connect(int timeoutMs);
     // The answer to one request; an empty object when none came.
     QJsonObject ask(const QJsonObject& request, int timeoutMs = 5000);
-    // The first visible widget with the object name (and text and class, when given).
-    QJsonObject widget(const QString& name, const QString& text = QString(), const QString& className = QString());
+    // The first visible widget with the object name (and text and class, when given), in a
+    // top-level window of the object name or class, when given: windows share the skin's
+    // object names of their buttons.
+    QJsonObject widget(const QString& name, const QString& text = QString(), const QString& className = QString(),
+                       const QString& window = QString());
     QJsonArray windows();
     // The row of an item view (a session list's, or the view of the object name, in the
     // window of the object name or class when given) whose node key is given.

@@ -11,8 +11,10 @@ WorkbenchSwitches WorkbenchSwitches::parse(const std::string& text)
     const auto is = [&config](const char* key, const char* expected) {
         return JSONUtils::optString(key, config) == expected;
     };
-    switches.redPacketSwitchToB = is("redPacketSwitchToB", "1");
-    switches.enableBlacklistAbility = is("enableBlacklistAbility", "1");
+    // Servers send these two as "1" or as true (a boolean or its text).
+    const auto on = [&is](const char* key) { return is(key, "1") || is(key, "true"); };
+    switches.redPacketSwitchToB = on("redPacketSwitchToB");
+    switches.enableBlacklistAbility = on("enableBlacklistAbility");
     switches.bkChatJsUpdate = JSONUtils::optInt("bkChatJsUpdate", config, 0);
     switches.receptionJsUpdate = JSONUtils::optInt("receptionJsUpdate", config, 0);
     switches.newConsultGroup = is("newConsultGroup", "true");

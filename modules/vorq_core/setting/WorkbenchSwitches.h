@@ -5,7 +5,8 @@
 #include <string>
 
 // The switches of the server's workbench configuration. Texts are compared exactly:
-// "1" where "1" is asked, "true" where "true" is (a number or boolean reads as its text).
+// "1" where "1" is asked, "true" where "true" is (a number or boolean reads as its text);
+// the red packet and the blacklist take either.
 struct VORQ_CORE_EXPORT WorkbenchSwitches
 {
     bool redPacketSwitchToB = true;

@@ -1,17 +1,21 @@
 #include "BKChatPanelWidget.h"
 
-#include "DialogChat.h"
-
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/Logger.h"
+#include "vorq_base/TextUtils.h"
+#include "vorq_base/Types.h"
 #include "vorq_browser/ICefWebWidget.h"
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_cef_business/dialog/DialogMessage.h"
+#include "vorq_cef_business/dialog/DialogResponse.h"
 #include "vorq_cef_business/reception/ReceptionChat.h"
 #include "vorq_core/AttachmentTypes.h"
 #include "vorq_core/ChatService.h"
 #include "vorq_core/CoreObservers.h"
 #include "vorq_core/LoginService.h"
+#include "vorq_core/SessionService.h"
+#include "vorq_core/SessionTypes.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_media/MediaFile.h"
@@ -26,6 +30,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <json/value.h>
+
 namespace vorq {
 
 namespace {
@@ -39,6 +45,15 @@ const int kLoginLost = 0;
 const int kLoginNotConnected = 3;
 const int kPresenceOnline = 1;
 const int kRefusalToastMs = 3000;
+// A search answers at most this many messages.
+const int kMaxSearchResults = 100;
+
+// What the page's type asks of the stored messages: 1 every message, 2 files, any
+// other pictures and videos.
+int dialogContentType(int pageType)
+{
+    return pageType == 1 ? 0 : pageType == 2 ? 2 : 1;
+}
 
 } // namespace
 
@@ -53,6 +68,8 @@ BKChatPanelWidget::BKChatPanelWidget(QWidget* parent)
 BKChatPanelWidget::~BKChatPanelWidget()
 {
     VORQBrowser::Instance()->SetCefViewMap(QLatin1String(kDialogView), nullptr);
+    if (m_chatService && !m_chatId.empty())
+        m_chatService->removeChatListener(m_chatId);
     if (m_loginObserver) {
         if (std::shared_ptr<VORQCore> core = VORQCore::shareInstance(); core && core->loginService())
             core->loginService()->removeLoginObserver(m_loginObserver);
@@ -120,12 +137,102 @@ void BKChatPanelWidget::changeEvent(QEvent* event)
 
 void BKChatPanelWidget::initConnectSignals()
 {
-    // History pulls and searches, messages by id, revokes, conversation changes and
-    // downloads: the dialog chat's; the media viewer: the panel's.
-    m_dialogChat = new DialogChat([this](const std::string& name) { return askSavePath(name); },
-                                  [this](int, const std::string& text) { showRevokeRefused(text); }, this);
-    connect(VORQCefBusiness::Instance(), &VORQCefBusiness::SigDialogOpenAttachFile, this,
-            &BKChatPanelWidget::slotDialogOpenAttachFile);
+    VORQCefBusiness* business = VORQCefBusiness::Instance();
+    connect(business, &VORQCefBusiness::SigDialogChangeSession, this, [this](FrameRecordPtr record) {
+        if (auto session = std::dynamic_pointer_cast<const DialogSessionMsg>(record))
+            openConversation(session->gid, session->pin, session->app);
+    });
+    connect(business, &VORQCefBusiness::SigDialogSendMsg, this, [this](FrameRecordPtr record) {
+        auto message = std::dynamic_pointer_cast<const DialogSendMsg>(record);
+        if (!message || !m_chatService || m_chatId.empty())
+            return;
+        m_chatService->sendMessageByJson(m_chatId, message->quoteMsgId, message->parts, std::string(), std::string(),
+                                         [](int code) { LOG_WARN("dialog message not sent, " << code); });
+    });
+    connect(business, &VORQCefBusiness::SigDialogPullDownRefresh, this, [this](FrameRecordPtr record) {
+        auto pull = std::dynamic_pointer_cast<const DialogPullMsg>(record);
+        if (!pull || !m_chatService || m_chatId.empty())
+            return;
+        // The request is queued for its answer only once the answer is known to belong to
+        // the conversation still open: a slow answer for one the page left is dropped
+        // whole, and never taken for the next request's.
+        const std::weak_ptr<WeakFlag> alive = m_alive;
+        auto answer = [this, alive, asked = m_chatId, request = *pull](const Json::Value& messages) {
+            if (alive.expired())
+                return;
+            if (m_chatId != asked) {
+                LOG_INFO("dialog history answer dropped: its conversation is no longer open");
+                return;
+            }
+            DialogResponse* page = VORQCefBusiness::Instance()->GetDialogResponse();
+            page->SetHistoryPullMsgParam(&request);
+            page->SendSearchMsgToHistory(messages);
+        };
+        if (!pull->keyword.empty())
+            m_chatService->searchMessage(m_chatId, pull->keyword, kMaxSearchResults, answer);
+        else
+            m_chatService->queryMessages(m_chatId, m_kind, m_sessionId, dialogContentType(pull->type),
+                                         u64(pull->endTime) * 1000, pull->count, pull->desc != 0, answer);
+    });
+    connect(business, &VORQCefBusiness::SigDialogFilePath, this, [this](std::vector<std::string> ids) {
+        if (m_chatService && !m_chatId.empty())
+            m_chatService->loadMessagesByMsgId(m_chatId, ids);
+    });
+    connect(business, &VORQCefBusiness::SigDialogRevokeMsg, this,
+            [this](std::vector<std::string> ids, std::string revoker) { revoke(ids, revoker); });
+    connect(business, &VORQCefBusiness::SigDialogDownloadFile, this, [this](FrameRecordPtr record) {
+        auto download = std::dynamic_pointer_cast<const DialogDownloadMsg>(record);
+        if (!download || !m_chatService || m_chatId.empty())
+            return;
+        const std::string target = askSavePath(download->name);
+        if (!target.empty())
+            m_chatService->fileSaveAs(m_chatId, download->id, target);
+    });
+    connect(business, &VORQCefBusiness::SigDialogOpenAttachFile, this, &BKChatPanelWidget::slotDialogOpenAttachFile);
+}
+
+void BKChatPanelWidget::openConversation(const std::string& gid, const std::string& pin, const std::string& app)
+{
+    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    if (!core || !m_chatService || !core->sessionService() || (gid.empty() && pin.empty()))
+        return;
+    QSessionInfo session;
+    session.venderID = QString::fromStdString(core->getVenderId());
+    session.pin = QString::fromStdString(gid.empty() ? pin : gid);
+    session.appID = QString::fromStdString(app);
+    session.sessionType = gid.empty() ? 1 : 2;
+    session.sessionID = core->sessionService()->makeSessionIDByInfo(session);
+    m_kind = session.sessionType;
+    m_sessionId = session.sessionID.toStdString();
+    m_chatId = m_chatService->switchSession(m_chatId, session, false, VORQCefBusiness::Instance()->GetDialogResponse(),
+                                            nullptr);
+}
+
+void BKChatPanelWidget::revoke(const std::vector<std::string>& ids, const std::string& revoker)
+{
+    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    if (!core || !m_chatService || m_chatId.empty())
+        return;
+    // The agent's own revoke (the page names the agent, or nobody) must reach the server,
+    // which marks the message when it agrees. Another account is a revoke made elsewhere
+    // that the page reports: the stored message is marked revoked by it, nothing is sent.
+    const std::string agent = core->currentUser().pin.toStdString();
+    const bool own = revoker.empty() || TextUtils::tolower(revoker) == TextUtils::tolower(agent);
+    const std::weak_ptr<WeakFlag> alive = m_alive;
+    for (const std::string& id : ids) {
+        if (id.empty())
+            continue;
+        if (!own) {
+            m_chatService->revokeUpdateMessage(m_kind, m_sessionId, id, revoker);
+            continue;
+        }
+        m_chatService->revokeMessage(m_chatId, id, [this, alive, id](int code, const std::string& text) {
+            if (code == 1 || alive.expired())
+                return;
+            LOG_WARN("dialog revoke of " << id << " refused, " << code << " " << text.size() << " characters");
+            showRevokeRefused(text);
+        });
+    }
 }
 
 void BKChatPanelWidget::addObservers()
@@ -212,11 +319,11 @@ void BKChatPanelWidget::slotDialogOpenAttachFile(const QString& messageId, const
         media::MediaViewer::createViewer()->showViewer(serverUrl.toStdString());
         return;
     }
-    if (!m_chatService || !m_dialogChat || m_dialogChat->chatId().empty())
+    if (!m_chatService || m_chatId.empty())
         return;
     const std::weak_ptr<WeakFlag> alive = m_alive;
     m_chatService->mediaMessages(
-        m_dialogChat->chatId(), messageId.toStdString(), false,
+        m_chatId, messageId.toStdString(), false,
         [alive, messageId, serverUrl](int, QString, QVector<QAttachment> attachments) {
             if (alive.expired())
                 return;

@@ -23,15 +23,15 @@ class MediaFile;
 
 namespace vorq {
 
-class DialogChat;
 class ICefWebWidget;
 class InfoTipWidget;
 
 // The "Chat" page: the agent's one-to-one and group conversations in the chat-dialog
 // page (one engine view registered as "dialog_frame_webview"), with a tip line over it
-// while the connection is lost. The page's conversation requests are worked by the
-// panel's DialogChat; the panel adds the save dialog, the media viewer and the word to
-// the agent when a revoke is refused.
+// while the connection is lost. The panel holds the conversation the page or the desktop
+// chose, opened on the chat service with the dialog page's sender as its listener, and
+// carries what the page asks to it: sending, older pages and searches, messages by id,
+// revoking (a refusal told to the agent), saving a file and showing its pictures.
 class VORQ_UI_EXPORT BKChatPanelWidget : public BaseWidget, public IDpiAdapter
 {
     Q_OBJECT
@@ -44,8 +44,11 @@ public:
 
     ICefWebWidget* webWidget() const { return m_webWidget; }
     InfoTipWidget* offlineTip() const { return m_offlineTip; }
-    // The open conversation: null before init.
-    const DialogChat* dialogChat() const { return m_dialogChat; }
+    // The open conversation: empty before the first one.
+    const std::string& chatId() const { return m_chatId; }
+    // 1 one-to-one, 2 group; 0 before the first conversation.
+    int kind() const { return m_kind; }
+    const std::string& sessionId() const { return m_sessionId; }
 
     // The viewer's list for the clicked message: the attachments from the last to the
     // first, and the clicked one's place in it (-1 when it is not among them).
@@ -62,6 +65,8 @@ private:
     void addObservers();
     void loginStateChanged(const std::string& pin, int state);
     void slotOpenOutSideUrl(const QString& url);
+    void openConversation(const std::string& gid, const std::string& pin, const std::string& app);
+    void revoke(const std::vector<std::string>& ids, const std::string& revoker);
     void slotDialogOpenAttachFile(const QString& messageId, const QString& serverUrl, int type);
     // A revoke the server refused, told over the panel.
     void showRevokeRefused(const std::string& serverText);
@@ -75,7 +80,9 @@ private:
     std::shared_ptr<ChatService> m_chatService;
     InfoTipWidget* m_offlineTip = nullptr;
     ICefWebWidget* m_webWidget = nullptr;
-    DialogChat* m_dialogChat = nullptr;
+    std::string m_chatId;
+    int m_kind = 0;
+    std::string m_sessionId;
     QLoginObserver* m_loginObserver = nullptr;
 };
 

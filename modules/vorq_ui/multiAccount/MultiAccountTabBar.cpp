@@ -279,8 +279,6 @@ void MultiAccountTabBar::multiAccountEvent(int code, const MASelectedAccount& se
             m_hideTimer->deleteLater();
             m_hideTimer = nullptr;
         }
-        // The entries first: bringing the window forward waits for the window system, and
-        // the messages handled meanwhile carry newer entries than this one's.
         replaceMAItems(accounts, selected);
         if (selected.mergeWindow()) {
             maSwitchShow(selected);
@@ -426,13 +424,8 @@ void MultiAccountTabBar::maSwitchShow(const MASelectedAccount& selected)
     } else {
         LOG_DEBUG("ma switch show normal");
         window->showNormal();
-        if (selected.w > 0 && selected.h > 0) {
-            const QRect recorded(selected.x, selected.y, selected.w, selected.h);
-            if (window->size() != recorded.size())
-                window->resize(recorded.size());
-            if (window->geometry() != recorded)
-                window->setGeometry(recorded);
-        }
+        if (selected.w > 0 && selected.h > 0)
+            window->takeRecordedPlace(QRect(selected.x, selected.y, selected.w, selected.h));
         showMaxButtons(false);
         QRect none;
         MAManager::Instance()->windowStateChanged(1, none);

@@ -73,6 +73,9 @@ public:
     void saveWindowSize();
     // With replace the record becomes the window's; then the geometry is set from it.
     void changeWindowSize(bool replace, const QWindowSize& size);
+    // The place an account's window recorded (the merged window handed over); it stays when
+    // the stored size read at the first show answers after it.
+    void takeRecordedPlace(const QRect& place);
 
     void initNewUI();
     // Shows a named page of the main web page (web layout) or asks the bridge for it.
@@ -178,6 +181,8 @@ private:
     SystemTrayIcon* m_trayIcon = nullptr;
     QLoginObserver* m_loginObserver = nullptr; // owned by the login service
     QWindowSize m_windowSize;
+    // Counts recorded places taken: the stored size's late answer leaves a newer one alone.
+    int m_recordedPlaces = 0;
     QAction* m_waitLongestAction = nullptr;
     QAction* m_latestUserAction = nullptr;
     QAction* m_customerMarkAction = nullptr;

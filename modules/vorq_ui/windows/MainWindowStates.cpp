@@ -56,13 +56,27 @@ void MainWindow::readWindowSize()
     if (!settings)
         return;
     std::weak_ptr<WeakFlag> life = m_weakFlag;
-    settings->getWindowSize([this, life](bool found, QWindowSize size) {
+    const int places = m_recordedPlaces;
+    settings->getWindowSize([this, life, places](bool found, QWindowSize size) {
         if (life.expired())
             return;
         if (found)
             m_windowSize = size;
+        if (places != m_recordedPlaces) {
+            LOG_INFO("stored window size read after a recorded place was taken: the place stays");
+            return;
+        }
         setDefaultSize();
     });
+}
+
+void MainWindow::takeRecordedPlace(const QRect& place)
+{
+    ++m_recordedPlaces;
+    if (size() != place.size())
+        resize(place.size());
+    if (geometry() != place)
+        setGeometry(place);
 }
 
 void MainWindow::saveWindowSize()

@@ -357,14 +357,18 @@ TEST(WorkbenchSwitchesTest, TextsAreComparedExactly)
         int bkChat;
     };
     const Row rows[] = {
-        {R"({"redPacketSwitchToB":1,"enableBlacklistAbility":"true","newConsultGroup":true})", true, false, true,
+        {R"({"redPacketSwitchToB":1,"enableBlacklistAbility":"true","newConsultGroup":true})", true, true, true,
          false, 0},
         {R"({"redPacketSwitchToB":"1","enableBlacklistAbility":"1","newConsultGroup":"1"})", true, true, false,
          false, 0},
         {R"({"redPacketSwitchToB":true,"newConsultGroup":"true","queryCustomerImMotStat":1,"bkChatJsUpdate":2})",
-         false, false, true, true, 2},
+         true, false, true, true, 2},
         {R"({"redPacketSwitchToB":" 1","newConsultGroup":"True","queryCustomerImMotStat":"true"})", false, false,
          false, false, 0},
+        // The red packet and the blacklist take "1" and true in either form, nothing else.
+        {R"({"redPacketSwitchToB":"true","enableBlacklistAbility":true})", true, true, false, false, 0},
+        {R"({"redPacketSwitchToB":"True","enableBlacklistAbility":"yes"})", false, false, false, false, 0},
+        {R"({"redPacketSwitchToB":false,"enableBlacklistAbility":"0"})", false, false, false, false, 0},
         {"not json", false, false, false, false, 0},
     };
     for (const Row& row : rows) {

@@ -4,8 +4,9 @@
 //                         object may make it, grabs once registered;
 //   refusing-manager      with a window manager that announces activation and moves and
 //                         performs neither (the application reads the announcement once,
-//                         at its start), bringing a window to the front reports the
-//                         refusal and a dialog's drag is left to the manager.
+//                         at its start), bringing a window to the front returns at
+//                         once and tells the refusal later, and a dialog's drag is
+//                         left to the manager.
 // Exit status 0 when the case holds; otherwise what failed is printed.
 #include "common/X11Clients.h"
 #include "vorq_ui_base/DialogBase.h"
@@ -17,7 +18,6 @@
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QTimer>
 #include <QWindow>
 
@@ -25,6 +25,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -75,27 +77,31 @@ int refusingManager(int argc, char** argv)
     window.show();
     if (!exposed(window))
         return fail("the window was never shown");
-    // The wait for the refused activation runs the event loop: a deletion of the window
-    // asked meanwhile is carried out once the wait has returned to its caller, not under it.
+    // The request returns before anything of the event loop runs: nothing can be freed under
+    // it. A window deleted before the answer is never told about.
     auto* doomed = new QWidget;
     doomed->setGeometry(520, 40, 200, 120);
     doomed->show();
     if (!exposed(*doomed))
         return fail("the second window was never shown");
-    QPointer<QWidget> doomedAlive(doomed);
-    QTimer::singleShot(50, doomed, [doomed] { doomed->deleteLater(); });
-    if (UiUtilsBase::SetForegroundWidget(doomed))
-        return fail("bringing the second window to the front reported success");
-    if (!doomedAlive)
-        return fail("the window was freed under the wait for its activation");
-    // No exec runs in this program: the deferred deletions are carried out by hand.
-    if (!testsupport::pumpUntil([&doomedAlive] {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return doomedAlive.isNull();
-        }))
-        return fail("the deletion asked during the wait was lost");
-    if (UiUtilsBase::SetForegroundWidget(&window))
+    auto ranMeanwhile = std::make_shared<bool>(false);
+    QTimer::singleShot(0, qApp, [ranMeanwhile] { *ranMeanwhile = true; });
+    auto doomedTold = std::make_shared<int>(0);
+    if (!UiUtilsBase::SetForegroundWidget(doomed, [doomedTold](bool) { ++*doomedTold; }))
+        return fail("bringing the second window to the front was not asked");
+    if (*ranMeanwhile)
+        return fail("bringing a window to the front ran the event loop");
+    delete doomed;
+    auto told = std::make_shared<std::vector<bool>>();
+    if (!UiUtilsBase::SetForegroundWidget(&window, [told](bool active) { told->push_back(active); }))
+        return fail("bringing the window to the front was not asked");
+    if (!testsupport::pumpUntil([&told] { return !told->empty(); }, testsupport::slowed(5000)))
+        return fail("whether the window came to the front was never told");
+    if (*told != std::vector<bool>{false})
         return fail("bringing the window to the front reported success");
+    testsupport::pumpFor(200);
+    if (*doomedTold != 0)
+        return fail("the deleted window's answer was told");
     if (!testsupport::pumpUntil([&manager] {
             manager.poll();
             return manager.activationRequests() >= 1;

@@ -1,11 +1,9 @@
 #include "UiUtilsBase.h"
-#include "vorq_ui_base/NestedLoop.h"
 
 #include "vorq_base/Logger.h"
 
 #include <QApplication>
-#include <QEventLoop>
-#include <QPointer>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -72,30 +70,27 @@ bool holdsFocus(QWindow* window)
     return focused;
 }
 
-// Whether the window holds the focus once the window system has answered its activation:
-// the request is asynchronous, and a window manager may refuse it without a word.
-// The wait is a loop of its own: what the caller brought forward stays alive under it.
-bool activatedInTime(QWindow* window, QObject* caller)
+// Looks at the window's focus every few milliseconds until it holds it or the time is
+// over, then tells: the activation request is asynchronous, and a window manager may refuse
+// it without a word. The look lives on the window and goes with it.
+void lookForActivation(QWindow* window, UiUtilsBase::Activated activated)
 {
-    if (!window)
-        return false;
-    QPointer<QWindow> guard(window);
-    if (!holdsFocus(window)) {
-        vorq::NestedLoop keep(caller ? caller : window);
-        QEventLoop loop;
-        QTimer::singleShot(kActivationWaitMs, &loop, &QEventLoop::quit);
-        QTimer look;
-        QObject::connect(&look, &QTimer::timeout, &loop, [&loop, guard] {
-            if (!guard || holdsFocus(guard))
-                loop.quit();
-        });
-        look.start(kActivationLookMs);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    if (guard && holdsFocus(guard))
-        return true;
-    LOG_WARN("the window system did not activate the window");
-    return false;
+    auto* look = new QTimer(window);
+    look->setInterval(kActivationLookMs);
+    auto since = std::make_shared<QElapsedTimer>();
+    since->start();
+    QObject::connect(look, &QTimer::timeout, window, [look, window, since, activated] {
+        const bool active = holdsFocus(window);
+        if (!active && since->elapsed() < kActivationWaitMs)
+            return;
+        look->stop();
+        look->deleteLater();
+        if (!active)
+            LOG_WARN("the window system did not activate the window");
+        if (activated)
+            activated(active);
+    });
+    look->start();
 }
 
 } // namespace
@@ -129,7 +124,7 @@ void UiUtilsBase::StopFlashWindow(QWidget* widget)
         LOG_WARN("the window's request for attention could not be taken back");
 }
 
-bool UiUtilsBase::SetForegroundWidget(QWidget* widget)
+bool UiUtilsBase::SetForegroundWidget(QWidget* widget, Activated activated)
 {
     if (!widget)
         return false;
@@ -140,15 +135,17 @@ bool UiUtilsBase::SetForegroundWidget(QWidget* widget)
         window->show();
     window->raise();
     window->activateWindow();
-    return activatedInTime(window->windowHandle(), widget);
+    if (QWindow* handle = window->windowHandle())
+        lookForActivation(handle, std::move(activated));
+    return true;
 }
 
-bool UiUtilsBase::SetForegroundWindow(QWidget* widget)
+bool UiUtilsBase::SetForegroundWindow(QWidget* widget, Activated activated)
 {
-    return SetForegroundWidget(widget);
+    return SetForegroundWidget(widget, std::move(activated));
 }
 
-bool UiUtilsBase::SetForegroundWindow(WId handle)
+bool UiUtilsBase::SetForegroundWindow(WId handle, Activated activated)
 {
     if (!handle)
         return false;
@@ -157,7 +154,8 @@ bool UiUtilsBase::SetForegroundWindow(WId handle)
             window->show();
             window->raise();
             window->requestActivate();
-            return activatedInTime(window, nullptr);
+            lookForActivation(window, std::move(activated));
+            return true;
         }
     }
     return false;

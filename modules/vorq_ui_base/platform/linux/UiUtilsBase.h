@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QWindow>
 
+#include <functional>
+
 class QWidget;
 
 // Window operations that the desktop does for the workbench: drawing attention to a
@@ -18,13 +20,16 @@ public:
     static void FlashWindow(QWidget* widget);
     // Takes the request for attention back (clears the urgency hint).
     static void StopFlashWindow(QWidget* widget);
-    // Shows, raises and activates the widget's window, turning the event loop (user input
-    // held back) until the window is active or half a second is over; true only when it
-    // is active then. False, logged, when the window system or its window manager refused.
-    static bool SetForegroundWidget(QWidget* widget);
-    static bool SetForegroundWindow(QWidget* widget);
+    // Whether a window came to the front: told from the event loop once it holds the
+    // keyboard focus (true) or half a second after the request (false, logged: the window
+    // system or its window manager refused). Never told once the window has gone.
+    using Activated = std::function<void(bool active)>;
+    // Shows and raises the widget's window and asks the window system to activate it; returns
+    // at once, before any answer (false only without a widget).
+    static bool SetForegroundWidget(QWidget* widget, Activated activated = nullptr);
+    static bool SetForegroundWindow(QWidget* widget, Activated activated = nullptr);
     // The same for the window of this id; false when no window of the application has it.
-    static bool SetForegroundWindow(WId handle);
+    static bool SetForegroundWindow(WId handle, Activated activated = nullptr);
     // Keeps a shown window shown when the hint changes.
     static void SetTopMostWindow(QWidget* widget, bool onTop);
     // The place of the shown window as the X server has it becomes the widget's own: Qt
