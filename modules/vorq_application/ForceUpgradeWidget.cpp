@@ -118,8 +118,7 @@ void ForceUpgradeWidget::setUpgradeInfo(int updateCode, const QString& updateInf
 
 void ForceUpgradeWidget::slotDownloadClicked()
 {
-    auto core = VORQCore::shareInstance();
-    auto upgrade = core ? core->upgradeService() : nullptr;
+    auto upgrade = fromCore<&VORQCore::upgradeService>();
     if (!upgrade)
         return;
     cancelRunningDownload();

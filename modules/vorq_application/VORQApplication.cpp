@@ -225,8 +225,7 @@ bool VORQApplication::initBrowser(int argc, char** argv, const QString& resource
 
 void VORQApplication::onApplicationStateChanged(int state)
 {
-    auto core = VORQCore::shareInstance();
-    if (auto chat = core ? core->chatService() : nullptr)
+    if (auto chat = fromCore<&VORQCore::chatService>())
         chat->changeApplicationActive(state == Qt::ApplicationActive);
 }
 

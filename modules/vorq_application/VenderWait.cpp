@@ -51,8 +51,7 @@ void queryStatus(const std::shared_ptr<Wait>& wait, const std::string& venderId)
                 return;
             wait->answered = true;
             if (code == 0 && velmor6Open && !velmor6OpenStatus) {
-                auto core = VORQCore::shareInstance();
-                if (auto settings = core ? core->settingService() : nullptr)
+                if (auto settings = fromCore<&VORQCore::settingService>())
                     settings->setUIMode(0, nullptr);
                 if (!wait->continuation && wait->options.classicStoredLate)
                     wait->options.classicStoredLate();
@@ -65,9 +64,8 @@ void queryStatus(const std::shared_ptr<Wait>& wait, const std::string& venderId)
 
 void waitVenderReady(QObject* context, std::function<void()> continuation, const VenderWaitOptions& options)
 {
-    auto core = VORQCore::shareInstance();
-    const std::string pin = core ? core->currentUser().pin.toStdString() : std::string();
-    auto waiter = core ? core->waiterService() : nullptr;
+    const std::string pin = fromCore<&VORQCore::currentUser>().pin.toStdString();
+    auto waiter = fromCore<&VORQCore::waiterService>();
     if (pin.empty() || !waiter) {
         if (continuation)
             continuation();

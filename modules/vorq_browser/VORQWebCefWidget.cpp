@@ -24,12 +24,6 @@ namespace {
 
 const uint ctrl = Qt::ControlModifier;
 
-std::shared_ptr<BuryingPointService> tracking()
-{
-    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    return core ? core->buryingPoint() : nullptr;
-}
-
 QString crashKind(const QString& status)
 {
     if (status == QLatin1String("TS_PROCESS_CRASHED"))
@@ -433,7 +427,7 @@ void VORQWebCefWidget::SlotException(const QString& url, int errorCode, const QS
 {
     if (errorCode == -6 || errorCode == -102)
         return;
-    const std::shared_ptr<BuryingPointService> points = tracking();
+    const std::shared_ptr<BuryingPointService> points = fromCore<&VORQCore::buryingPoint>();
     if (!points)
         return;
     const QString code = QString::number(errorCode);
@@ -470,7 +464,7 @@ void VORQWebCefWidget::SlotRenderProcessTerminated(const QString& url, int, cons
         return;
     const QString text = QStringLiteral("render terminated, reason: %1, pluginId: %2").arg(statusString, m_frameName);
     LOG_WARN(text.toStdString());
-    if (const std::shared_ptr<BuryingPointService> points = tracking()) {
+    if (const std::shared_ptr<BuryingPointService> points = fromCore<&VORQCore::buryingPoint>()) {
         points->performanceOwnPin("ERROR", "CEF", text.toStdString());
         points->sendZpqCefException(1, m_frameName, crashKind(statusString), statusString, QString(), LogMask::url(url));
     }

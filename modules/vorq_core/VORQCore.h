@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 class BuryingPointService;
 class ChatService;
@@ -175,3 +177,14 @@ public:
 private:
     std::shared_ptr<CoreContext> m_context;
 };
+
+// What one of the getters above answers for the process's core object, or the empty
+// value once there is none (it goes at process exit, where a late callback may still
+// ask): `fromCore<&VORQCore::waiterService>()`, `fromCore<&VORQCore::currentUser>()`.
+template <auto getter>
+auto fromCore()
+{
+    using Value = std::decay_t<decltype((std::declval<const VORQCore&>().*getter)())>;
+    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    return core ? ((*core).*getter)() : Value();
+}

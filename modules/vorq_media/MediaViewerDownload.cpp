@@ -58,8 +58,7 @@ void MediaViewer::showDownloadProgress(int percent)
 
 void MediaViewer::downloadFile(MediaFile& file)
 {
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<CloudStorageService> cloud = core ? core->cloudStorage() : nullptr;
+    const std::shared_ptr<CloudStorageService> cloud = fromCore<&VORQCore::cloudStorage>();
     if (!cloud)
         return;
     const std::weak_ptr<WeakFlag> alive = m_alive;

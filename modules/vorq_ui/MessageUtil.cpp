@@ -46,8 +46,7 @@ QString appendTexts(const Json::Value& texts, int limit)
 
 QString designerVenderId()
 {
-    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    std::shared_ptr<WaiterService> waiter = core ? core->waiterService() : nullptr;
+    std::shared_ptr<WaiterService> waiter = fromCore<&VORQCore::waiterService>();
     return waiter ? QString::fromStdString(waiter->designerVenderID()) : QString();
 }
 

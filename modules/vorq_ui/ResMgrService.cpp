@@ -117,12 +117,6 @@ const FaceText kFaceTexts[] = {
     {"#E-s94", QT_TRANSLATE_NOOP("QObject", "[give a like]")},
 };
 
-std::shared_ptr<EmojiService> emojiService()
-{
-    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    return core ? core->emojiService() : nullptr;
-}
-
 } // namespace
 
 ResMgrService* ResMgrService::Instance()
@@ -166,7 +160,7 @@ ResMgrService::~ResMgrService() = default;
 
 QString ResMgrService::emojiDirPath()
 {
-    if (std::shared_ptr<EmojiService> emoji = emojiService()) {
+    if (std::shared_ptr<EmojiService> emoji = fromCore<&VORQCore::emojiService>()) {
         const QString folder = emoji->emojiPath(DpiAdapterManager::Instance()->emojiSuffix());
         if (!folder.isEmpty())
             return folder;
@@ -192,7 +186,7 @@ QString ResMgrService::getFaceText(const QString& code)
 void ResMgrService::followEmojiMeanings()
 {
     // The service lives as long as the core: one registration for the whole run.
-    if (std::shared_ptr<EmojiService> emoji = emojiService())
+    if (std::shared_ptr<EmojiService> emoji = fromCore<&VORQCore::emojiService>())
         m_followsEmojiMeanings = emoji->addSemanticsObserver(
             [this](const QHash<QString, QString>& meanings) { takeEmojiMeanings(meanings); });
 }

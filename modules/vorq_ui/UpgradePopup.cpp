@@ -19,16 +19,6 @@
 
 namespace vorq {
 
-namespace {
-
-std::shared_ptr<UpgradeService> upgradeService()
-{
-    auto core = VORQCore::shareInstance();
-    return core ? core->upgradeService() : nullptr;
-}
-
-} // namespace
-
 // --- The page area -------------------------------------------------------------------------------
 
 UpgradeWidget::UpgradeWidget(QWidget* parent)
@@ -116,7 +106,7 @@ void UpgradeWidget::cancelRunningDownload()
         return;
     const std::string id = std::move(m_downloadId);
     m_downloadId.clear();
-    if (auto upgrade = upgradeService())
+    if (auto upgrade = fromCore<&VORQCore::upgradeService>())
         upgrade->cancelDownload(id);
 }
 
@@ -133,7 +123,7 @@ void UpgradeWidget::showCheckWidget()
     loading->showLoading(100);
     switchPage(page);
 
-    auto upgrade = upgradeService();
+    auto upgrade = fromCore<&VORQCore::upgradeService>();
     if (!upgrade)
         return;
     std::weak_ptr<WeakFlag> life = m_weakFlag;
@@ -235,7 +225,7 @@ void UpgradeWidget::slotNoitfyParvuUpgrade()
 
 void UpgradeWidget::slotDownloadClicked()
 {
-    auto upgrade = upgradeService();
+    auto upgrade = fromCore<&VORQCore::upgradeService>();
     if (!upgrade)
         return;
     // A download still running would report into the new one's pages.
@@ -296,7 +286,7 @@ void UpgradeWidget::slotCancelClicked()
     m_downloadId.clear();
     showUpdate(m_checkCode, m_version, m_notes, m_downloadUrl, m_packageSize);
     if (!id.empty())
-        if (auto upgrade = upgradeService())
+        if (auto upgrade = fromCore<&VORQCore::upgradeService>())
             upgrade->cancelDownload(id);
 }
 
@@ -513,7 +503,7 @@ void UpgradePopup::slotDownloadComplete(const QString& path)
 
 void UpgradePopup::slotInstall(const QString& path)
 {
-    if (auto upgrade = upgradeService())
+    if (auto upgrade = fromCore<&VORQCore::upgradeService>())
         upgrade->installUpgrade(path);
     closeDialog();
 }

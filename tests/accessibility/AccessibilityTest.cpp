@@ -83,16 +83,8 @@ protected:
     // which the start-up pull brings, would come over the steps).
     void launch(bool examPassed = true)
     {
-        if (examPassed) {
-            // An agent who passed the exam: the stand-in answers so, and no prompt comes.
-            Json::Value passed(Json::objectValue);
-            passed["answers"]["queryWaiterExamInfo"]["json"]["code"] = 0;
-            passed["answers"]["queryWaiterExamInfo"]["json"]["body"]["isPass"] = true;
-            devserver::HttpExchange exchange;
-            exchange.method = "POST";
-            exchange.body = JSONUtils::stringFromJSON(passed);
-            ASSERT_EQ(standIn.answerAs("/waiter/gateway", exchange).status, 200);
-        }
+        if (examPassed)
+            ASSERT_TRUE(testsupport::scriptExamPassed(standIn));
         ASSERT_TRUE(run->launch());
     }
 

@@ -58,6 +58,17 @@ std::shared_ptr<TCPClient> agentClient(const devserver::DevServer& server)
     return client;
 }
 
+bool scriptExamPassed(const devserver::DevServer& server)
+{
+    Json::Value passed(Json::objectValue);
+    passed["answers"]["queryWaiterExamInfo"]["json"]["code"] = 0;
+    passed["answers"]["queryWaiterExamInfo"]["json"]["body"]["isPass"] = true;
+    devserver::HttpExchange exchange;
+    exchange.method = "POST";
+    exchange.body = JSONUtils::stringFromJSON(passed);
+    return server.answerAs("/waiter/gateway", exchange).status == 200;
+}
+
 std::vector<Json::Value> gatewayBodies(const devserver::DevServer& server, const std::string& functionId)
 {
     std::vector<Json::Value> out;

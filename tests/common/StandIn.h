@@ -28,6 +28,10 @@ bool authenticateAgent(TCPClient& client);
 // false when it does not get there in time.
 bool connectAgent(TCPClient& client, const devserver::DevServer& server);
 
+// Scripts the stand-in's gateway so that the agent has passed the new-employee exam: the
+// start-up pull then brings no exam prompt. False when the stand-in refused the script.
+bool scriptExamPassed(const devserver::DevServer& server);
+
 // The decoded "body" of every gateway call of the function the stand-in took, in order.
 std::vector<Json::Value> gatewayBodies(const devserver::DevServer& server, const std::string& functionId);
 

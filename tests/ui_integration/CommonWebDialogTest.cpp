@@ -14,6 +14,7 @@
 #include "vorq_ui/webPage/CommonWebDialog.h"
 #include "vorq_ui/webPage/MsgCenterDialog.h"
 #include "common/Goldens.h"
+#include "common/Toasts.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/LoadingWidgets.h"
 #include "vorq_ui_base/Toast.h"
@@ -31,6 +32,7 @@
 #include <string>
 #include <vector>
 
+using testsupport::toastTexts;
 using vorq::CommonWebDialog;
 
 // Named: the cases share one unity build with the other tests of the program.
@@ -500,17 +502,9 @@ TEST_F(CommonWebDialogTest, APageTitleOfAnyLengthKeepsTheDialogsSize)
 
 TEST_F(CommonWebDialogTest, OpeningTheInviteOrderPageAgainSaysItIsOpen)
 {
-    const auto toastTexts = [] {
-        QStringList texts;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* toast = qobject_cast<vorq::Toast*>(top))
-                for (QLabel* label : toast->findChildren<QLabel*>())
-                    texts << label->text();
-        return texts;
-    };
     const QString opened = QStringLiteral("invite order dialog has opened");
     // An earlier case's tip is gone after its two seconds.
-    ASSERT_TRUE(testsupport::pumpUntil([&toastTexts, &opened] { return !toastTexts().contains(opened); }, 10000));
+    ASSERT_TRUE(testsupport::pumpUntil([&opened] { return !toastTexts().contains(opened); }, 10000));
     const Json::Value opts = options({{"pageName", "invite_order_page"}, {"singleInstance", true}});
     CommonWebDialog* dialog = open(bridgePage(), opts);
     ASSERT_TRUE(loaded(dialog));

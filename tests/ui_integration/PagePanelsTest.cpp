@@ -5,6 +5,7 @@
 #include "WorkbenchTest.h"
 
 #include "common/TestSupport.h"
+#include "common/Toasts.h"
 #include "devserver/DevServer.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/LogCapture.h"
@@ -39,6 +40,8 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+using testsupport::toastTexts;
 
 // Named: the cases share one unity build with the other tests of the program.
 namespace pagepanelstest {
@@ -112,16 +115,6 @@ Json::Value gatewayReply(bool ok)
     answer["msg"] = ok ? "success" : "";
     answer["body"] = Json::Value(Json::objectValue);
     return answer;
-}
-
-QStringList toastTexts(QWidget* owner)
-{
-    QStringList texts;
-    for (vorq::Toast* toast : owner->findChildren<vorq::Toast*>())
-        for (QLabel* label : toast->findChildren<QLabel*>())
-            if (!label->text().isEmpty())
-                texts << label->text();
-    return texts;
 }
 
 class PagePanelsTest : public uitest::WorkbenchTest

@@ -3,6 +3,7 @@
 #include "PortalStandIn.h"
 
 #include "common/TestSupport.h"
+#include "common/Toasts.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_screenshot/ZorvanScreenShot.h"
 #include "vorq_ui_base/Toast.h"
@@ -21,6 +22,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+using testsupport::dropToasts;
+using testsupport::toastTexts;
 
 namespace {
 
@@ -89,16 +93,6 @@ protected:
         return answer;
     }
 
-    QStringList toasts()
-    {
-        QStringList texts;
-        for (vorq::Toast* toast : m_parent.findChildren<vorq::Toast*>())
-            for (QLabel* label : toast->findChildren<QLabel*>())
-                if (!label->text().isEmpty())
-                    texts << label->text();
-        return texts;
-    }
-
     QProcess m_daemon;
     QString m_address;
     PortalStandIn m_portal;
@@ -112,7 +106,7 @@ TEST_F(Portal, WithoutAPortalTheAgentIsToldWhy)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return answer->calls > 0; }, 30000));
     EXPECT_EQ(answer->calls, 1);
     EXPECT_EQ(answer->code, 0);
-    EXPECT_EQ(toasts(), QStringList{kNoPortal});
+    EXPECT_EQ(toastTexts(&m_parent), QStringList{kNoPortal});
     EXPECT_FALSE(ZorvanScreenShot::isCreated());
 }
 
@@ -141,7 +135,7 @@ TEST_F(Portal, ThePortalsPictureGoesToTheClipboard)
     const QImage copied = QGuiApplication::clipboard()->image();
     EXPECT_EQ(copied.size(), QSize(320, 200));
     EXPECT_EQ(copied.pixel(5, 5), qRgb(10, 120, 200));
-    EXPECT_TRUE(toasts().isEmpty());
+    EXPECT_TRUE(toastTexts(&m_parent).isEmpty());
     EXPECT_FALSE(ZorvanScreenShot::isCreated());
 }
 
@@ -177,10 +171,10 @@ TEST_F(Portal, AnswersWithoutAPicture)
         const auto answer = shoot();
         ASSERT_TRUE(testsupport::pumpUntil([&] { return answer->calls > 0; }, 30000)) << c.name;
         EXPECT_EQ(answer->code, 0) << c.name;
-        EXPECT_EQ(toasts(), c.told) << c.name;
+        EXPECT_EQ(toastTexts(&m_parent), c.told) << c.name;
         EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull()) << c.name;
         EXPECT_FALSE(ZorvanScreenShot::isCreated()) << c.name;
-        qDeleteAll(m_parent.findChildren<vorq::Toast*>());
+        dropToasts(&m_parent);
     }
 }
 

@@ -114,6 +114,23 @@ TEST_F(AboutSkinTest, TheAboutDialogShowsTheVersionsAndTheBuild)
     EXPECT_EQ(AboutDialog::openDialog(), nullptr);
 }
 
+// Nothing in the program cancels a check today; the slot stays to bring the body back.
+TEST_F(AboutSkinTest, CancellingAnUpdateCheckShowsTheBodyAgain)
+{
+    QWidget owner;
+    AboutDialog::showDialog(&owner);
+    AboutDialog* dialog = AboutDialog::openDialog();
+    ASSERT_TRUE(dialog);
+    auto* version = dialog->findChild<QLabel*>("aboutVersion");
+    ASSERT_TRUE(version);
+    QWidget* body = version->parentWidget();
+    body->hide();
+    ASSERT_FALSE(version->isVisible());
+    dialog->slotCancelCheckUpdate();
+    EXPECT_TRUE(body->isVisible());
+    EXPECT_TRUE(version->isVisible());
+}
+
 TEST_F(AboutSkinTest, CheckForUpdatesOpensThePopupWithTheStandInsAnswer)
 {
     // The service answers checks once a process observer is registered.

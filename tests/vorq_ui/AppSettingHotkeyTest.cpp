@@ -2,6 +2,7 @@
 #include "SettingsPanelFixture.h"
 
 #include "common/TestSupport.h"
+#include "common/Toasts.h"
 #include "common/X11Clients.h"
 #include "vorq_base/LogCapture.h"
 #include "vorq_core/SettingService.h"
@@ -164,7 +165,7 @@ protected:
     QCheckBox* screenBox() const { return screenshotBox(panel.get()); }
 
     QStringList toasts() const { return toastTexts(panel.get()); }
-    void dropToasts() const { ::dropToasts(panel.get()); }
+    void dropToasts() const { testsupport::dropToasts(panel.get()); }
 
     ShortcutKeyInfo stored(int type) const { return storedHotkey(*settings, type); }
 

@@ -5,6 +5,7 @@
 #include "agent/AgentChat.h"
 #include "common/TestSupport.h"
 #include "vorq_core/SessionService.h"
+#include "vorq_core/VORQCore.h"
 #include "vorq_ipc/MultiAccount/MAManager.h"
 #include "vorq_ui/reception/session/ConsultingWidget.h"
 #include "vorq_ui/reception/session/tree/SessionDelegate.h"
@@ -82,7 +83,7 @@ protected:
     {
         vorq::TreeWidget* tree = consultations()->onlineTree();
         const QString key = agent::consultationInfo(pin).sessionID;
-        auto sessions = vorq::SessionBaseDelegate::sessionService();
+        auto sessions = fromCore<&VORQCore::sessionService>();
         for (int attempt = 0; attempt < 5; ++attempt) {
             const QRect row = rowRect(pin);
             if (row.isValid())

@@ -6,6 +6,7 @@
 #include "GatewayCalls.h"
 #include "Questions.h"
 
+#include "common/Toasts.h"
 #include "devserver/DevServer.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_core/SettingService.h"
@@ -37,6 +38,7 @@
 #include <QMenu>
 #include <QTextEdit>
 
+using testsupport::dropToasts;
 using namespace vorq;
 
 namespace assembledwindowtest {
@@ -149,7 +151,7 @@ TEST_F(AssembledWindowCaseTest, EscapeClosingARowsMenuKeepsTheConsultation)
     ASSERT_TRUE(testsupport::pumpUntil([menuSeen] { return *menuSeen; }));
     testsupport::pumpFor(500);
     EXPECT_NE(tree->node(QStringList{key}), nullptr) << "the consultation stays";
-    EXPECT_EQ(SessionBaseDelegate::sessionService()->receptionSessionID(), key) << "and stays open";
+    EXPECT_EQ(fromCore<&VORQCore::sessionService>()->receptionSessionID(), key) << "and stays open";
 
     // On the list itself the key ends it.
     tree->setFocus();
@@ -212,7 +214,7 @@ TEST_F(AssembledWindowCaseTest, ATransferredChatIsReadOnlyAtOnce)
     EXPECT_TRUE(testsupport::pumpUntil([&] { return input()->isReadOnly(); })) << "read-only at once";
     const std::size_t sent = received("chat_message");
     EXPECT_EQ(input()->placeholderText(), QStringLiteral("You have transferred the customer to another colleague!"));
-    uitest::dropToasts(editBox());
+    dropToasts(editBox());
     QAbstractButton* send = editBox()->findChild<QAbstractButton*>(QStringLiteral("sendBtn"));
     if (send && send->isEnabled())
         QTest::mouseClick(send, Qt::LeftButton);

@@ -4,6 +4,7 @@
 #include "agent/AgentChat.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
+#include "common/Toasts.h"
 #include "common/UrlCatcher.h"
 #include "vorq_base/FileUtils.h"
 #include "vorq_core/AttachmentTypes.h"
@@ -41,6 +42,8 @@
 #include <string>
 #include <vector>
 
+using testsupport::dropToasts;
+using testsupport::toastTexts;
 using namespace vorq;
 
 namespace attachmentdownloadertest {
@@ -181,15 +184,6 @@ protected:
     {
         QTest::mouseClick(window()->tree()->viewport(), Qt::LeftButton, Qt::NoModifier, point);
     }
-    static QStringList toastTexts()
-    {
-        QStringList texts;
-        for (Toast* toast : window()->findChildren<Toast*>())
-            for (QLabel* label : toast->findChildren<QLabel*>())
-                if (!label->text().isEmpty())
-                    texts << label->text();
-        return texts;
-    }
     static CommonTipDialog* deleteDialog()
     {
         return window() ? window()->findChild<CommonTipDialog*>(QStringLiteral("DownloadDeleteDialog")) : nullptr;
@@ -271,7 +265,7 @@ TEST_F(AttachmentDownloaderTest, DownloadsFromTheStandInReachEachStateAndTheRowB
     clickTree(actionPoint(rowOf(listed("dl-ok")->downloadID), "open", false));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !catcher.opened.isEmpty(); }, kWaitMs));
     EXPECT_EQ(QDir(catcher.opened.first().toLocalFile()).canonicalPath(), QDir(folder.path()).canonicalPath());
-    EXPECT_TRUE(toastTexts().isEmpty()) << toastTexts().join('|').toStdString();
+    EXPECT_TRUE(toastTexts(window()).isEmpty()) << toastTexts(window()).join('|').toStdString();
 }
 
 TEST_F(AttachmentDownloaderTest, OpeningARecordWhoseFolderOrFileIsGoneToastsAndOpensNothing)
@@ -300,10 +294,9 @@ TEST_F(AttachmentDownloaderTest, OpeningARecordWhoseFolderOrFileIsGoneToastsAndO
         QAttachmentDownload one = record(1, 2, c.fileName);
         one.dir = c.dir;
         window()->delegate()->openFileLocation(one);
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts().isEmpty(); })) << c.name;
-        EXPECT_EQ(toastTexts(), QStringList{QString::fromLatin1(c.toast)}) << c.name;
-        for (Toast* toast : window()->findChildren<Toast*>())
-            delete toast;
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(window()).isEmpty(); })) << c.name;
+        EXPECT_EQ(toastTexts(window()), QStringList{QString::fromLatin1(c.toast)}) << c.name;
+        dropToasts(window());
     }
     testsupport::pumpFor(50);
     EXPECT_TRUE(catcher.opened.isEmpty());

@@ -8,6 +8,7 @@
 #include "agent/AgentKit.h"
 #include "common/BrowserEngine.h"
 #include "common/TestSupport.h"
+#include "common/Toasts.h"
 #include "devserver/DevServer.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/LogCapture.h"
@@ -43,6 +44,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+using testsupport::toastTexts;
 
 // Named: the cases share unity batches with the other tests of the program.
 namespace bkchatpaneltest {
@@ -475,20 +478,12 @@ TEST_F(BKChatPanelTest, ARefusedRevokeIsToldAndAnotherAccountsRevokeOnlyMarksThe
             asked += packet["type"].asString() == "revoke_message";
         return asked;
     };
-    const auto toasts = [this] {
-        QStringList texts;
-        for (vorq::Toast* toast : panel->findChildren<vorq::Toast*>())
-            for (QLabel* label : toast->findChildren<QLabel*>())
-                if (toast->isVisible() && !label->text().isEmpty())
-                    texts << label->text();
-        return texts;
-    };
 
     const std::size_t before = revokesAsked();
     emit vorq::VORQCefBusiness::Instance()->SigDialogRevokeMsg({theirs}, std::string());
     ASSERT_TRUE(testsupport::pumpUntil([&] { return revokesAsked() == before + 1; }, 20000));
-    EXPECT_TRUE(testsupport::pumpUntil([&] { return toasts().contains("not the sender"); }, 20000))
-        << toasts().join('|').toStdString();
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return toastTexts(panel).contains("not the sender"); }, 20000))
+        << toastTexts(panel).join('|').toStdString();
 
     emit vorq::VORQCefBusiness::Instance()->SigDialogRevokeMsg({elsewhere}, std::string("colleague01"));
     const std::string db = agent::chatDbPath(workbenchAgent().userFolder(), 2);

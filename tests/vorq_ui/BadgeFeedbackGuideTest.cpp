@@ -6,6 +6,7 @@
 
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
+#include "common/Toasts.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_core/CoreObservers.h"
 #include "vorq_core/SessionService.h"
@@ -45,6 +46,7 @@
 #include <string>
 #include <vector>
 
+using testsupport::toastTexts;
 using namespace vorq;
 
 // Named: the cases share one unity build with the other programs' files.
@@ -58,19 +60,6 @@ void click(QAbstractButton* button)
     // A check box takes clicks on its box and text only, at its left.
     const QPoint at = qobject_cast<QCheckBox*>(button) ? QPoint(6, button->height() / 2) : button->rect().center();
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, at);
-}
-
-QStringList toastTexts()
-{
-    QStringList texts;
-    for (QWidget* widget : QApplication::allWidgets()) {
-        if (!qobject_cast<Toast*>(widget))
-            continue;
-        for (QLabel* label : widget->findChildren<QLabel*>())
-            if (!label->text().isEmpty())
-                texts << label->text();
-    }
-    return texts;
 }
 
 // A picture file of the size and colour in the folder.

@@ -4,6 +4,7 @@
 
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
+#include "common/Toasts.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterToolTypes.h"
@@ -30,6 +31,7 @@
 #include <string>
 #include <vector>
 
+using testsupport::toastTexts;
 using namespace vorq;
 
 // Named: the cases share one unity build with the other programs' files.
@@ -91,15 +93,6 @@ protected:
     {
         ASSERT_NE(button, nullptr);
         QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
-    }
-    static QStringList toastTexts(QWidget* owner)
-    {
-        QStringList texts;
-        for (Toast* toast : owner->findChildren<Toast*>())
-            for (QLabel* label : toast->findChildren<QLabel*>())
-                if (!label->text().isEmpty())
-                    texts << label->text();
-        return texts;
     }
     static Json::Value refusal(const std::string& message)
     {

@@ -10,6 +10,7 @@
 #include "agent/AgentChat.h"
 #include "common/StandIn.h"
 #include "common/TestSupport.h"
+#include "common/Toasts.h"
 #include "common/UrlCatcher.h"
 #include "devserver/DevServer.h"
 #include "vorq_base/JSONUtils.h"
@@ -42,6 +43,7 @@
 #include <string>
 #include <vector>
 
+using testsupport::toastTexts;
 using namespace vorq;
 
 namespace chatpanelgapstest {
@@ -404,13 +406,13 @@ TEST_F(ChatPanelGapsTest, ARevokeFromThePageReachesTheServerAndItsOutcomeIsShown
         SCOPED_TRACE(c.id);
         const std::size_t before = packetBodies("revoke_message").size();
         emit VORQCefBusiness::Instance()->SigReceptRevokeMsg(QString::fromStdString(c.id));
-        ASSERT_TRUE(toastShows(panel, QString::fromLatin1(c.shown))) << toasts(panel).join('|').toStdString();
+        ASSERT_TRUE(toastShows(panel, QString::fromLatin1(c.shown))) << toastTexts(panel).join('|').toStdString();
         const std::vector<Json::Value> revokes = packetBodies("revoke_message");
         ASSERT_EQ(revokes.size(), before + (c.asked ? 1 : 0));
         if (c.asked) {
             EXPECT_EQ(revokes.back()["uuid"].asString(), c.id);
         }
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return toasts(panel).isEmpty(); }, 10000));
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts(panel).isEmpty(); }, 10000));
     }
 }
 
@@ -525,12 +527,12 @@ TEST_F(ChatPanelGapsTest, MuteAsksTheServerForTheOppositeOfTheMarksAndTellsTheOu
         ASSERT_NE(headButton(c.button), nullptr);
         ASSERT_TRUE(headButton(c.button)->isVisibleTo(panel));
         click(headButton(c.button));
-        ASSERT_TRUE(toastShows(panel, QString::fromLatin1(c.shown))) << toasts(panel).join('|').toStdString();
+        ASSERT_TRUE(toastShows(panel, QString::fromLatin1(c.shown))) << toastTexts(panel).join('|').toStdString();
         const std::vector<Json::Value> asked = packetBodies("set_session_status");
         ASSERT_EQ(asked.size(), before + 1);
         EXPECT_EQ(asked.back()["sessionId"].asString(), "mute-group");
         EXPECT_EQ(asked.back()["sessionMap"]["shield"].asInt(), c.shield);
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return !toasts(panel).contains(QString::fromLatin1(c.shown)); }, 5000));
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(panel).contains(QString::fromLatin1(c.shown)); }, 5000));
     }
     Json::Value clear(Json::objectValue);
     clear["refuseStatus"] = false;

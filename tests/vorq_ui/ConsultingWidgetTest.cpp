@@ -360,7 +360,7 @@ Json::Value robotAnswer(const std::string& pin, u64 timestamp)
 
 TEST_F(ConsultingWidgetTest, RobotRepliedSessionsHaveTheirGroupOnlyWhileTheSettingIsOne)
 {
-    auto service = SessionBaseDelegate::sessionService();
+    auto service = fromCore<&VORQCore::sessionService>();
     ASSERT_TRUE(service);
     auto stored = std::make_shared<int>(0);
     service->settingShowAutoReplyList(0, [stored](int result) { *stored = result; });
@@ -424,7 +424,7 @@ namespace consultingwidgettest {
 
 TEST_F(ConsultingWidgetTest, ClosingTheOpenSessionOpensItsNeighbourAndAnotherLeavesItOpen)
 {
-    auto service = SessionBaseDelegate::sessionService();
+    auto service = fromCore<&VORQCore::sessionService>();
     openConsultations("neighbour", 3);
     ASSERT_TRUE(waitRows(page->onlineTree(), 3));
     TreeWidget* tree = page->onlineTree();
@@ -455,7 +455,7 @@ namespace consultingwidgettest {
 
 TEST_F(ConsultingWidgetTest, TheSortMenuMarksTheCurrentOrderAndStoresTheChosenOne)
 {
-    auto service = SessionBaseDelegate::sessionService();
+    auto service = fromCore<&VORQCore::sessionService>();
     auto entries = std::make_shared<QStringList>();
     uitest::whenUp([] { return QApplication::activePopupWidget(); },
                    [entries](QWidget* up) {

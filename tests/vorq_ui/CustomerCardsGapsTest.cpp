@@ -6,6 +6,7 @@
 #include "common/Goldens.h"
 #include "common/StandIn.h"
 #include "common/TestSupport.h"
+#include "common/Toasts.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterToolTypes.h"
@@ -28,6 +29,8 @@
 #include <functional>
 #include <memory>
 
+using testsupport::dropToasts;
+using testsupport::toastTexts;
 using namespace vorq;
 
 namespace customercardsgapstest {
@@ -73,25 +76,6 @@ protected:
                 return !popup;
             },
             kWaitMs);
-    }
-    static QStringList topToasts()
-    {
-        QStringList texts;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (qobject_cast<Toast*>(widget) && widget->isVisible())
-                for (QLabel* label : widget->findChildren<QLabel*>())
-                    if (!label->text().isEmpty())
-                        texts << label->text();
-        return texts;
-    }
-    static void deleteToasts()
-    {
-        QList<QPointer<QWidget>> toasts;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (qobject_cast<Toast*>(widget))
-                toasts << widget;
-        for (const QPointer<QWidget>& toast : toasts)
-            delete toast.data();
     }
     static QList<CommonTipDialog*> tipDialogs(QWidget* parent)
     {
@@ -248,10 +232,10 @@ TEST_F(CustomerCardEventsTest, AMarkRefusedWithAServerCodeIsRecorded)
         click(MarkWidget::instance()->findChild<MarkItemWidget*>(QStringLiteral("GreenMark")));
         ASSERT_TRUE(closeByDeactivation()) << row.pin;
         // Each refusal is answered before the next popup opens.
-        EXPECT_TRUE(testsupport::pumpUntil([] { return topToasts().contains(QStringLiteral("Marking failed!")); },
+        EXPECT_TRUE(testsupport::pumpUntil([] { return toastTexts().contains(QStringLiteral("Marking failed!")); },
                                            kWaitMs))
             << row.pin;
-        deleteToasts();
+        dropToasts();
     }
     // Records go out in order: once the last is in, the one without a server code would be too.
     const QStringList expected = {QStringLiteral("customer_marking:Marking failed, 2"),

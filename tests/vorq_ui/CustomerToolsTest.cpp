@@ -4,6 +4,7 @@
 #include "common/Goldens.h"
 #include "common/Languages.h"
 #include "common/TestSupport.h"
+#include "common/Toasts.h"
 #include "vorq_core/CoreObservers.h"
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
@@ -43,6 +44,7 @@
 #include <string>
 #include <vector>
 
+using testsupport::toastTexts;
 using namespace vorq;
 
 // Named: the cases share one unity build with the other programs' files.
@@ -86,14 +88,6 @@ protected:
         for (QLabel* label : root->findChildren<QLabel*>())
             if (!label->text().isEmpty())
                 texts << label->text();
-        return texts;
-    }
-    static QStringList topToasts()
-    {
-        QStringList texts;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (qobject_cast<Toast*>(widget))
-                texts << labelTexts(widget);
         return texts;
     }
     static QList<CommonTipDialog*> tipDialogs(QWidget* parent)
@@ -392,7 +386,7 @@ TEST_F(CustomerToolsTest, ChoosingATagMarksTheSessionAndClearingItTellsTheOwner)
         const std::shared_ptr<GatewayCalls> marks = GatewayCalls::answer(standIn(), "addMark", refusal("no"));
         BizTagWidget::showBizTagWidget("sid-mark", "tag-buyer", {});
         clickRow(BizTagWidget::instance()->findChild<TreeWidget*>(), 0);
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return topToasts().contains("Marking failed"); }, kWaitMs));
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts().contains("Marking failed"); }, kWaitMs));
     }
     struct Case
     {
@@ -431,7 +425,7 @@ TEST_F(CustomerToolsTest, ChoosingATagMarksTheSessionAndClearingItTellsTheOwner)
             EXPECT_EQ(told->front().first, "sid-clear") << c.name;
             EXPECT_EQ(told->front().second, 0) << c.name;
         } else {
-            EXPECT_TRUE(topToasts().contains(c.toast)) << c.name;
+            EXPECT_TRUE(toastTexts().contains(c.toast)) << c.name;
         }
     }
 }
@@ -608,7 +602,7 @@ TEST_F(CustomerToolsTest, ARefusedMarkToastsAtTheCursor)
     click(popup->findChild<MarkItemWidget*>(QStringLiteral("GreenMark")));
     click(popup->findChild<MarkItemWidget*>(QStringLiteral("SettingMark")));
     EXPECT_FALSE(MarkWidget::isShowing());
-    ASSERT_TRUE(testsupport::pumpUntil([] { return topToasts().contains("Marking failed!"); }, kWaitMs));
+    ASSERT_TRUE(testsupport::pumpUntil([] { return toastTexts().contains("Marking failed!"); }, kWaitMs));
     standIn().handle("set_customer_starred_flag", devserver::PacketHandler());
 }
 

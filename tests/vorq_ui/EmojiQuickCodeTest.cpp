@@ -7,6 +7,7 @@
 #include "common/Goldens.h"
 #include "common/StandIn.h"
 #include "common/TestSupport.h"
+#include "common/Toasts.h"
 #include "vorq_core/EmojiPluginTypes.h"
 #include "vorq_ui/face/CustomizeEmojiWidget.h"
 #include "vorq_ui/face/EmojiHandle.h"
@@ -28,6 +29,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+using testsupport::toastTexts;
 
 namespace {
 
@@ -252,10 +255,7 @@ TEST_F(EmojiQuickCodeTest, ThePickerOpensItFromTheMenuEntry)
     const QRect frame = picker->frameGeometry();
     EXPECT_EQ(seen->center().x() / 2, frame.center().x() / 2) << "centred over the picker";
     EXPECT_EQ(seen->bottom(), frame.bottom());
-    QStringList toasts;
-    for (vorq::Toast* toast : picker->findChildren<vorq::Toast*>())
-        for (QLabel* label : toast->findChildren<QLabel*>())
-            toasts << label->text();
+    const QStringList toasts = toastTexts(picker);
     EXPECT_TRUE(toasts.contains(QStringLiteral("Setting succeeded"))) << toasts.join(',').toStdString();
 }
 

@@ -5,6 +5,7 @@
 
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
+#include "common/Toasts.h"
 #include "vorq_core/GroupTypes.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
@@ -35,6 +36,7 @@
 #include <memory>
 #include <vector>
 
+using testsupport::toastTexts;
 using namespace vorq;
 
 namespace {
@@ -49,17 +51,6 @@ QGroupInfo groupOf(const char* gid, int banned = 0)
     group.pin = gid;
     group.banned = banned;
     return group;
-}
-
-QStringList toastTexts(QWidget* parent)
-{
-    QStringList texts;
-    for (Toast* toast : parent->findChildren<Toast*>()) {
-        for (QLabel* label : toast->findChildren<QLabel*>())
-            if (toast->isVisible() && !label->text().isEmpty())
-                texts << label->text();
-    }
-    return texts;
 }
 
 class GroupMemberPageTest : public GroupWindowsTest

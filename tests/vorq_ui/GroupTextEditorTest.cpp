@@ -4,6 +4,7 @@
 
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
+#include "common/Toasts.h"
 #include "vorq_core/GroupService.h"
 #include "vorq_core/GroupTypes.h"
 #include "vorq_core/VORQCore.h"
@@ -24,23 +25,13 @@
 #include <memory>
 #include <vector>
 
+using testsupport::toastTexts;
 using namespace vorq;
 
 namespace {
 
 const QString kTextGoldens = QStringLiteral(VORQ_UI_TESTS_DIR "/goldens");
 const char kTextGroup[] = "gm-text";
-
-QStringList shownToasts(QWidget* parent)
-{
-    QStringList texts;
-    for (Toast* toast : parent->findChildren<Toast*>()) {
-        for (QLabel* label : toast->findChildren<QLabel*>())
-            if (toast->isVisible() && !label->text().isEmpty())
-                texts << label->text();
-    }
-    return texts;
-}
 
 QGroupInfo textGroup()
 {
@@ -107,7 +98,7 @@ TEST_F(GroupTextEditorTest, TheLimitAndTheCounterCountAlike)
     const size_t before = saves();
     QTest::mouseClick(button(page.get(), "confirmBtn"), Qt::LeftButton);
     EXPECT_TRUE(page->isEditing());
-    EXPECT_TRUE(shownToasts(page.get()).contains("Content exceeds the length limit"));
+    EXPECT_TRUE(toastTexts(page.get()).contains("Content exceeds the length limit"));
     testsupport::pumpFor(200);
     EXPECT_EQ(saves(), before);
 
@@ -119,7 +110,7 @@ TEST_F(GroupTextEditorTest, TheLimitAndTheCounterCountAlike)
     EXPECT_FALSE(page->isEditing());
     ASSERT_TRUE(testsupport::pumpUntil([&] { return saves() == before + 1; }));
     EXPECT_EQ(sent("group_set").back()["body"]["modifyFiled"].asInt(), 128);
-    EXPECT_TRUE(testsupport::pumpUntil([&] { return shownToasts(page.get()).contains("Modified successfully"); }));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return toastTexts(page.get()).contains("Modified successfully"); }));
 
     typeContent(*page, QString(1000, QLatin1Char('x')));
     QTest::mouseClick(button(page.get(), "confirmBtn"), Qt::LeftButton);
@@ -137,7 +128,7 @@ TEST_F(GroupTextEditorTest, UnchangedSendsNothingAndARefusalKeepsTheText)
     QTest::mouseClick(button(page.get(), "confirmBtn"), Qt::LeftButton);
     testsupport::pumpFor(200);
     EXPECT_EQ(saves(), before);
-    EXPECT_TRUE(shownToasts(page.get()).isEmpty());
+    EXPECT_TRUE(toastTexts(page.get()).isEmpty());
 
     typeContent(*page, "changed");
     QTest::mouseClick(button(page.get(), "cancleBtn"), Qt::LeftButton);
@@ -149,7 +140,7 @@ TEST_F(GroupTextEditorTest, UnchangedSendsNothingAndARefusalKeepsTheText)
     ASSERT_EQ(postScript("/group/script", failure), 200);
     typeContent(*page, "refused intro");
     QTest::mouseClick(button(page.get(), "confirmBtn"), Qt::LeftButton);
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return shownToasts(page.get()).contains("Modification failed"); }));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts(page.get()).contains("Modification failed"); }));
     EXPECT_TRUE(page->isEditing());
     EXPECT_EQ(page->editor()->getContent(), "refused intro");
     EXPECT_EQ(sent("group_set").back()["body"]["modifyFiled"].asInt(), 64);
@@ -232,7 +223,7 @@ TEST_F(GroupTextEditorTest, ANoticeBeingEditedOutlivesPushesForItsGroup)
     testsupport::pumpFor(50);
     EXPECT_TRUE(page->isEditing());
     EXPECT_EQ(page->editor()->getContent(), "typed by the agent");
-    EXPECT_TRUE(shownToasts(page).isEmpty()) << "the notice itself did not change";
+    EXPECT_TRUE(toastTexts(page).isEmpty()) << "the notice itself did not change";
 
     ASSERT_EQ(push(0x80, "notice", "the other admin's notice"), 200);
     ASSERT_TRUE(testsupport::pumpUntil(
@@ -240,7 +231,7 @@ TEST_F(GroupTextEditorTest, ANoticeBeingEditedOutlivesPushesForItsGroup)
     EXPECT_TRUE(page->isEditing());
     EXPECT_EQ(page->editor()->getContent(), "typed by the agent");
     EXPECT_TRUE(testsupport::pumpUntil([&] {
-        return shownToasts(page).contains("Changed by someone else meanwhile: Confirm saves your text over it");
+        return toastTexts(page).contains("Changed by someone else meanwhile: Confirm saves your text over it");
     }));
 
     QTest::mouseClick(button(page, "confirmBtn"), Qt::LeftButton);

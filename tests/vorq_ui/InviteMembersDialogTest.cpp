@@ -4,6 +4,7 @@
 
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
+#include "common/Toasts.h"
 #include "vorq_core/UserService.h"
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
@@ -23,6 +24,7 @@
 
 #include <memory>
 
+using testsupport::toastTexts;
 using namespace vorq;
 
 namespace {
@@ -30,17 +32,6 @@ namespace {
 const QString kInviteGoldens = QStringLiteral(VORQ_UI_TESTS_DIR "/goldens");
 const char kInviteGroup[] = "gm-invite";
 const char kCustomerApp[] = "im.customer";
-
-QStringList inviteToasts(QWidget* parent)
-{
-    QStringList texts;
-    for (Toast* toast : parent->findChildren<Toast*>()) {
-        for (QLabel* label : toast->findChildren<QLabel*>())
-            if (toast->isVisible() && !label->text().isEmpty())
-                texts << label->text();
-    }
-    return texts;
-}
 
 // The rows of a list as "pin@app ...".
 std::string rowsOf(TreeWidget* tree)
@@ -213,8 +204,8 @@ TEST_F(InviteMembersDialogTest, TheInvitationAnswers)
         confirm(dialog);
         confirm(dialog);
         ASSERT_TRUE(testsupport::pumpUntil([&] { return sent("group_invite").size() == before + 1; }));
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return inviteToasts(dialog).contains(refusal.toast); }, 10000))
-            << inviteToasts(dialog).join("|").toStdString();
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts(dialog).contains(refusal.toast); }, 10000))
+            << toastTexts(dialog).join("|").toStdString();
         testsupport::pumpFor(200);
         EXPECT_EQ(sent("group_invite").size(), before + 1);
         EXPECT_TRUE(dialog->findChild<QPushButton*>(QStringLiteral("confirmBtn"))->isEnabled()) << "free to try again";

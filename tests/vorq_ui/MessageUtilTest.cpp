@@ -4,6 +4,7 @@
 #include "WorkbenchTest.h"
 
 #include "common/TestSupport.h"
+#include "common/Toasts.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
@@ -17,6 +18,7 @@
 
 #include <memory>
 
+using testsupport::toastTexts;
 using vorq::MessageUtil;
 
 namespace messageutiltest {
@@ -40,20 +42,6 @@ std::string textBody(const std::vector<std::pair<int, std::string>>& parts, int 
 std::string repeated(char letter, std::size_t count)
 {
     return std::string(count, letter);
-}
-
-// The texts of the toasts on show that belong to the widget.
-QStringList toastTextsOver(QWidget* parent)
-{
-    QStringList texts;
-    for (vorq::Toast* toast : parent->findChildren<vorq::Toast*>()) {
-        if (!toast->isVisible())
-            continue;
-        for (QLabel* label : toast->findChildren<QLabel*>())
-            if (!label->text().isEmpty())
-                texts << label->text();
-    }
-    return texts;
 }
 
 class MessageUtilTest : public WorkbenchTest
@@ -171,7 +159,7 @@ TEST_F(MessageUtilTest, EnterpriseProcurementCustomersAreExact)
         EXPECT_EQ(MessageUtil::isOstraCustomer(c.appId), c.ostra) << c.appId;
         EXPECT_EQ(MessageUtil::checkOstraCustomer(c.appId, m_parent.get()), c.ostra) << c.appId;
     }
-    EXPECT_EQ(toastTextsOver(m_parent.get()),
+    EXPECT_EQ(toastTexts(m_parent.get()),
               QStringList{"Government and enterprise clients do not support this feature"});
 }
 
@@ -202,15 +190,15 @@ TEST_F(MessageUtilTest, DesignerStoreChatsOnceTheStoreIsKnown)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !waiter->designerVenderID().empty(); }, 20000));
     ASSERT_EQ(QString::fromStdString(waiter->designerVenderID()), designer);
 
-    EXPECT_TRUE(toastTextsOver(m_parent.get()).isEmpty());
+    EXPECT_TRUE(toastTexts(m_parent.get()).isEmpty());
     EXPECT_EQ(MessageUtil::designerChatIcon(designer), ":/svg/list/customized.svg");
     EXPECT_TRUE(MessageUtil::checkDesignerChat(designer, m_parent.get()));
-    EXPECT_EQ(toastTextsOver(m_parent.get()), QStringList{"Designer chat does not support this feature"});
+    EXPECT_EQ(toastTexts(m_parent.get()), QStringList{"Designer chat does not support this feature"});
     for (const QString& other : {QString("store_10001_design_8"), QString()}) {
         EXPECT_FALSE(MessageUtil::checkDesignerChat(other, m_parent.get()));
         EXPECT_EQ(MessageUtil::designerChatIcon(other), "");
     }
-    EXPECT_EQ(toastTextsOver(m_parent.get()).size(), 1);
+    EXPECT_EQ(toastTexts(m_parent.get()).size(), 1);
 }
 
 } // namespace messageutiltest

@@ -3,6 +3,7 @@
 #include "common/Goldens.h"
 #include "common/Pictures.h"
 #include "common/TestSupport.h"
+#include "common/Toasts.h"
 #include "vorq_core/NetworkService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/reception/selector/OrderSelector.h"
@@ -26,6 +27,7 @@
 #include <string>
 #include <vector>
 
+using testsupport::toastTexts;
 using namespace vorq;
 
 namespace {
@@ -157,16 +159,6 @@ protected:
         auto* edit = popup->findChild<SearchFrame*>("searchFrame")->findChild<LineEdit*>("InputLineEdit");
         for (int i = 0; i < count; ++i)
             QTest::keyClick(edit, Qt::Key_Backspace);
-    }
-    static QStringList toastTexts(QWidget* popup)
-    {
-        QStringList texts;
-        for (Toast* toast : popup->findChildren<Toast*>()) {
-            for (QLabel* label : toast->findChildren<QLabel*>())
-                if (!label->text().isEmpty())
-                    texts << label->text();
-        }
-        return texts;
     }
     // Whether the row's picture squares, from the left, show a picture.
     static std::vector<bool> picturesShown(QWidget* popup, int row, int squares)

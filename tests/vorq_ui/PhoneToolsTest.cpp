@@ -3,6 +3,7 @@
 
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
+#include "common/Toasts.h"
 #include "common/UrlCatcher.h"
 #include "vorq_base/LogCapture.h"
 #include "vorq_core/VORQCore.h"
@@ -40,6 +41,7 @@
 #include <string>
 #include <vector>
 
+using testsupport::toastTexts;
 using namespace vorq;
 
 // Named: the cases share one unity build with the other programs' files.
@@ -162,13 +164,6 @@ protected:
         for (QLabel* label : root->findChildren<QLabel*>())
             if (!label->text().isEmpty())
                 found << label->text();
-        return found;
-    }
-    static QStringList toasts(QWidget* owner)
-    {
-        QStringList found;
-        for (Toast* toast : owner->findChildren<Toast*>())
-            found << texts(toast);
         return found;
     }
     static QList<CommonTipDialog*> tips(QWidget* parent)
@@ -424,8 +419,8 @@ TEST_F(PhoneToolsTest, ACallAttemptEndsInItsTipGuideOrDialog)
             click(button(ask, "confirmBtn"));
             ASSERT_TRUE(testsupport::pumpUntil([&] { return sends->count() == 1; }, kWaitMs)) << c.name;
             // A card that did not go out is told.
-            ASSERT_TRUE(testsupport::pumpUntil([&] { return !toasts(&header).isEmpty(); }, kWaitMs)) << c.name;
-            EXPECT_EQ(toasts(&header), QStringList{"card refused"}) << c.name;
+            ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(&header).isEmpty(); }, kWaitMs)) << c.name;
+            EXPECT_EQ(toastTexts(&header), QStringList{"card refused"}) << c.name;
             EXPECT_EQ(PhoneDialog::instance(), nullptr) << c.name;
         } else {
             ASSERT_EQ(tips(&header).size(), 1) << c.name;
@@ -535,7 +530,7 @@ TEST_F(PhoneToolsTest, ADialWithoutResultTimesOutAndAFailedCancelIsTold)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return stateText(dialog) == "Call timeout"; }, kWaitMs));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return service->of("cancelCall").size() == 1; }, kWaitMs));
     EXPECT_EQ(service->of("cancelCall").front().at("messageId"), "M-1");
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return toasts(dialog).contains("cancel refused"); }, kWaitMs));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts(dialog).contains("cancel refused"); }, kWaitMs));
 }
 
 TEST_F(PhoneToolsTest, TheDialogRefusesWithoutAUsableAccountOrOffline)
@@ -556,7 +551,7 @@ TEST_F(PhoneToolsTest, TheDialogRefusesWithoutAUsableAccountOrOffline)
         PhoneDialog* dialog = openDialog(c.list);
         EXPECT_EQ(dialog->findChildren<AccountWidget*>().size(), c.items) << c.name;
         click(button(dialog, "confirmBtn"));
-        EXPECT_EQ(toasts(dialog), QStringList{c.toast}) << c.name;
+        EXPECT_EQ(toastTexts(dialog), QStringList{c.toast}) << c.name;
         EXPECT_TRUE(service->of("call").empty()) << c.name;
         delete dialog;
     }
@@ -566,7 +561,7 @@ TEST_F(PhoneToolsTest, TheDialogRefusesWithoutAUsableAccountOrOffline)
         ASSERT_TRUE(offline.offline());
         ASSERT_TRUE(testsupport::pumpUntil([] { return !VORQCore::shareInstance()->isLogged(); }, kWaitMs));
         click(button(dialog, "confirmBtn"));
-        EXPECT_EQ(toasts(dialog), QStringList{"You are offline, please call after you are online!"});
+        EXPECT_EQ(toastTexts(dialog), QStringList{"You are offline, please call after you are online!"});
     }
     EXPECT_TRUE(service->of("call").empty());
 }
@@ -592,7 +587,7 @@ TEST_F(PhoneToolsTest, AnIdleDialogIsRebuiltForTheNextCustomerAndARechargeOpensO
         ASSERT_TRUE(testsupport::pumpUntil([&] { return recharge->count() == 1; }, kWaitMs));
         testsupport::pumpFor(500);
         if (std::string(url).rfind("file", 0) == 0) {
-            EXPECT_TRUE(toasts(dialog).contains("Jump recharge failed, please try again later"));
+            EXPECT_TRUE(toastTexts(dialog).contains("Jump recharge failed, please try again later"));
         }
     }
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !catcher.opened.isEmpty(); }, 3000));
@@ -757,7 +752,7 @@ TEST_F(PhoneToolsTest, TheSmsDialogSendsOnceWaitsForItsReportAndSaysHowItWent)
         view->blanks().at(0)->setText("  ");
         view->blanks().at(1)->setText("P-9");
         click(button(dialog, "confirmBtn"));
-        EXPECT_TRUE(toasts(dialog).contains("have empty content, please check!")) << c.name;
+        EXPECT_TRUE(toastTexts(dialog).contains("have empty content, please check!")) << c.name;
         EXPECT_EQ(static_cast<int>(service->of("message").size()), sends) << c.name;
         view->blanks().at(0)->setText(" Ann ");
         click(button(dialog, "confirmBtn"));
@@ -834,7 +829,7 @@ TEST_F(PhoneToolsTest, AnSmsWithoutTemplateOrReportSaysSo)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !service->of("allTemplates").empty(); }, kWaitMs));
     testsupport::pumpFor(300);
     click(button(dialog, "confirmBtn"));
-    EXPECT_TRUE(toasts(dialog).contains("Please select an SMS template!"));
+    EXPECT_TRUE(toastTexts(dialog).contains("Please select an SMS template!"));
     EXPECT_TRUE(service->of("message").empty());
 
     Json::Value list(Json::arrayValue);

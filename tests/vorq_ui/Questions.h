@@ -1,7 +1,6 @@
 #pragma once
 
 #include "vorq_ui_base/CommonDialogs.h"
-#include "vorq_ui_base/Toast.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -120,42 +119,5 @@ private:
     std::shared_ptr<QStringList> m_texts = std::make_shared<QStringList>();
     QTimer m_timer;
 };
-
-// The texts of the toasts shown over the widget.
-inline QStringList toastTexts(QWidget* parent)
-{
-    QStringList texts;
-    for (vorq::Toast* toast : parent->findChildren<vorq::Toast*>())
-        for (QLabel* label : toast->findChildren<QLabel*>())
-            if (!label->text().isEmpty())
-                texts << label->text();
-    return texts;
-}
-
-inline void dropToasts(QWidget* parent)
-{
-    for (vorq::Toast* toast : parent->findChildren<vorq::Toast*>())
-        delete toast;
-}
-
-// The texts of the visible toasts shown without a parent.
-inline QStringList topLevelToasts()
-{
-    QStringList texts;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* toast = qobject_cast<vorq::Toast*>(widget))
-            if (toast->isVisible())
-                for (QLabel* label : toast->findChildren<QLabel*>())
-                    if (!label->text().isEmpty())
-                        texts << label->text();
-    return texts;
-}
-
-inline void dropTopLevelToasts()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* toast = qobject_cast<vorq::Toast*>(widget))
-            delete toast;
-}
 
 } // namespace uitest

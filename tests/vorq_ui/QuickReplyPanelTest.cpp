@@ -8,6 +8,7 @@
 
 #include "common/Goldens.h"
 #include "common/StandIn.h"
+#include "common/Toasts.h"
 #include "vorq_base/CsvReader.h"
 #include "vorq_base/CsvData.h"
 #include "vorq_ui/reception/quickReply/QuickReplyCell.h"
@@ -36,6 +37,7 @@
 #include <algorithm>
 #include <functional>
 
+using testsupport::toastTexts;
 using namespace vorq;
 
 namespace {
@@ -107,19 +109,6 @@ protected:
             rows << QuickReplyDelegate::groupOf(node)->teamName + QLatin1Char('/') + QString::number(node->childCount());
         }
         return rows;
-    }
-
-    // The texts of the toasts on screen, joined.
-    static QString toasts()
-    {
-        QStringList texts;
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (!widget->isVisible() || !widget->inherits("vorq::Toast"))
-                continue;
-            for (QLabel* label : widget->findChildren<QLabel*>())
-                texts << label->text();
-        }
-        return texts.join('|');
     }
 
     // The tab buttons named "card".
@@ -294,8 +283,8 @@ TEST_F(QuickReplyPanelTest, ARefreshWhileOfflineOnlyShowsTheToast)
     ASSERT_TRUE(testsupport::pumpUntil([] { return !VORQCore::shareInstance()->isLogged(); }, 10000));
     panel.findChild<PushButton*>("Refresh")->click();
     EXPECT_TRUE(testsupport::pumpUntil(
-        [] { return toasts().contains("Please switch to online or suspend before refreshing"); }, 5000))
-        << toasts().toStdString();
+        [] { return toastTexts().join('|').contains("Please switch to online or suspend before refreshing"); }, 5000))
+        << toastTexts().join('|').toStdString();
     testsupport::pumpFor(300);
     EXPECT_EQ(testsupport::gatewayBodies(standIn(), "shortcut_web_api").size(), before);
     EXPECT_EQ(shown(panel), (QStringList{"Greetings/3", "Shipping/1"}));

@@ -8,6 +8,7 @@
 #include "common/BrowserEngine.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
+#include "common/Toasts.h"
 #include "common/UrlCatcher.h"
 #include "vorq_base/LogCapture.h"
 #include "vorq_browser/ICefWebWidget.h"
@@ -40,6 +41,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+using testsupport::toastTexts;
 
 // Named: the cases share unity batches with the other tests of the program.
 namespace receptionchatareatest {
@@ -91,19 +94,6 @@ public:
     }
     bool isEmpty() const override { return false; }
 };
-
-// The texts of the toasts shown, each with its level.
-QStringList toastTexts()
-{
-    QStringList texts;
-    for (QWidget* widget : QApplication::allWidgets()) {
-        auto* toast = qobject_cast<vorq::Toast*>(widget);
-        auto* label = toast ? toast->findChild<QLabel*>(QStringLiteral("ToastText")) : nullptr;
-        if (label && toast->isVisible())
-            texts << label->text();
-    }
-    return texts;
-}
 
 class ReceptionChatAreaTest : public WorkbenchTest
 {
@@ -491,6 +481,18 @@ TEST_F(ReceptionChatAreaTest, TheTipsBarFitsItsTextForTheChannelAndIsMeasuredAga
     EXPECT_EQ(area->tipsBar()->height(), expected(width));
     testsupport::useDpiAndSkin(96, QStringLiteral("geekblue"));
     vorq::DpiAdapterManager::Instance()->forceAdaptDpi();
+}
+
+// The area hands an emoji picked over it on to whoever writes, unchanged.
+TEST_F(ReceptionChatAreaTest, AnEmojiPickedOverTheAreaIsPassedOnAsItCame)
+{
+    makeArea();
+    QSignalSpy passed(area, &vorq::ReceptionChatAreaWidget::sigClickedEmoji);
+    ASSERT_TRUE(QMetaObject::invokeMethod(area, "slotClickedEmoji", Q_ARG(QString, QStringLiteral("smile")),
+                                          Q_ARG(QString, QStringLiteral("[smile]"))));
+    ASSERT_EQ(passed.count(), 1);
+    EXPECT_EQ(passed.at(0).at(0).toString(), "smile");
+    EXPECT_EQ(passed.at(0).at(1).toString(), "[smile]");
 }
 
 TEST_F(ReceptionChatAreaTest, ARevokeResultIsToldWithTheServersTextOrTheAreasOwn)

@@ -7,6 +7,7 @@
 #include "agent/AgentChat.h"
 #include "agent/AgentKit.h"
 #include "common/TestSupport.h"
+#include "common/Toasts.h"
 #include "common/UrlCatcher.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/TimeCorrector.h"
@@ -36,6 +37,7 @@
 #include <algorithm>
 #include <memory>
 
+using testsupport::toastTexts;
 using namespace vorq;
 
 namespace chatpanelrequeststest {
@@ -218,7 +220,7 @@ TEST_F(ReceptionChatPanelRequestsTest, PluginRawSendsReachTheAgentsOwnCustomersA
         qDeleteAll(panel->findChildren<Toast*>());
         const std::size_t switched = switches->size();
         emit bridge->SigPluginFrameSendRawMsg(QStringLiteral("p1"), refusal.request);
-        EXPECT_TRUE(toastShows(panel, refused)) << toasts(panel).join('|').toStdString();
+        EXPECT_TRUE(toastShows(panel, refused)) << toastTexts(panel).join('|').toStdString();
         EXPECT_EQ(switches->size(), switched);
     }
     testsupport::pumpFor(300);
@@ -397,14 +399,14 @@ TEST_F(ReceptionChatPanelRequestsTest, AVideoOpensOnlyWhenItsContentIsAVideo)
             [&] {
                 emit VORQCefBusiness::Instance()->SigOpenAttachFile(QString::fromStdString(id), 2);
                 testsupport::pumpFor(200);
-                return opened.opened.size() > openedBefore || toasts(panel).contains(refused);
+                return opened.opened.size() > openedBefore || toastTexts(panel).contains(refused);
             },
             20000);
         ASSERT_TRUE(answered);
         EXPECT_EQ(opened.opened.size() > openedBefore, c.opens);
-        EXPECT_EQ(toasts(panel).contains(refused), !c.opens);
+        EXPECT_EQ(toastTexts(panel).contains(refused), !c.opens);
         // The next case starts without this one's toast.
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return !toasts(panel).contains(refused); }, 5000));
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(panel).contains(refused); }, 5000));
     }
 }
 
@@ -598,7 +600,7 @@ TEST_F(ReceptionChatPanelRequestsTest, ASaveWhoseChatWasSwitchedMeanwhileSavesNo
     ASSERT_TRUE(testsupport::pumpUntil([look] { return !*look; }, 5000));
     EXPECT_EQ(panel->currentSession().pin, QStringLiteral("saveother"));
     EXPECT_TRUE(toastShows(panel, "The chat was switched before the folder was chosen: the file was not saved"))
-        << toasts(panel).join('|').toStdString();
+        << toastTexts(panel).join('|').toStdString();
     EXPECT_FALSE(QFileInfo::exists(target));
 }
 

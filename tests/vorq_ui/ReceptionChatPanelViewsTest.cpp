@@ -75,6 +75,18 @@ TEST_P(ReceptionChatPanelGoldensTest, AGroupChat)
 
 INSTANTIATE_TEST_SUITE_P(Dpi, ReceptionChatPanelGoldensTest, ::testing::Values(96, 144));
 
+// The panel keeps its history page itself: a popup handed to it is left as it was.
+TEST_F(ReceptionChatPanelTest, AHistoryPopupHandedToThePanelIsLeftAsItWas)
+{
+    ReceptionChatPanelWidget* panel = makePanel();
+    ReceptionHistoryWidget popup(500, 400);
+    const QObjectList before = panel->children();
+    panel->setHistoryRecordPanelDelegate(&popup);
+    EXPECT_EQ(popup.parent(), nullptr);
+    EXPECT_FALSE(popup.isVisible());
+    EXPECT_EQ(panel->children(), before);
+}
+
 using ReceptionHistoryPopupTest = WorkbenchTest;
 
 // The popup leaves the history view's name to whoever holds it now: the plug-in panel's

@@ -5,6 +5,7 @@
 #include "GatewayCalls.h"
 
 #include "common/TestSupport.h"
+#include "common/Toasts.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
@@ -29,6 +30,7 @@
 #include <mutex>
 #include <set>
 
+using testsupport::toastTexts;
 using namespace vorq;
 
 namespace editboxgapstest {
@@ -54,17 +56,6 @@ int messagesOfType(devserver::DevServer& server, const char* type)
         if (packet["type"].asString() == "chat_message" && packet["body"]["type"].asString() == type)
             ++count;
     return count;
-}
-
-QStringList topToasts()
-{
-    QStringList texts;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (qobject_cast<Toast*>(widget) && widget->isVisible())
-            for (QLabel* label : widget->findChildren<QLabel*>())
-                if (!label->text().isEmpty())
-                    texts << label->text();
-    return texts;
 }
 
 // The next menu to open: its action texts are written to the shared list and the action
@@ -131,7 +122,7 @@ TEST_F(ReceptionEditBoxTest, TheMarkingKeyStarsTheConsultationsCustomer)
     m_box->switchSession(chat.chatId, chat.info);
     standIn().fail("set_customer_starred_flag", 2, "refused");
     AppSetting::instance()->handleShortcutKey(Qt::Key_Q, Qt::ControlModifier);
-    EXPECT_TRUE(testsupport::pumpUntil([] { return topToasts().contains(QStringLiteral("Marking failed!")); },
+    EXPECT_TRUE(testsupport::pumpUntil([] { return toastTexts().contains(QStringLiteral("Marking failed!")); },
                                        kWaitMs));
     standIn().handle("set_customer_starred_flag", devserver::PacketHandler());
     for (QWidget* widget : QApplication::topLevelWidgets())

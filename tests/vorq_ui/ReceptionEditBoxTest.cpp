@@ -6,6 +6,7 @@
 
 #include "common/RecordingWebWidget.h"
 #include "common/TestSupport.h"
+#include "common/Toasts.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_browser/VORQBrowser.h"
@@ -45,6 +46,7 @@
 
 #include <algorithm>
 
+using testsupport::toastTexts;
 using namespace vorq;
 
 void ReceptionEditBoxTest::SetUp()
@@ -111,22 +113,9 @@ QString ReceptionEditBoxTest::plainText(ReceptionEditBoxWidget* box)
     return box->textEdit()->toPlainText();
 }
 
-QStringList ReceptionEditBoxTest::toasts(QWidget* parent)
-{
-    QStringList texts;
-    for (Toast* toast : parent->findChildren<Toast*>()) {
-        if (!toast->isVisible())
-            continue;
-        for (QLabel* label : toast->findChildren<QLabel*>())
-            if (!label->text().isEmpty())
-                texts << label->text();
-    }
-    return texts;
-}
-
 bool ReceptionEditBoxTest::toastShows(QWidget* parent, const QString& text)
 {
-    return testsupport::pumpUntil([&] { return toasts(parent).contains(text); }, 10000);
+    return testsupport::pumpUntil([&] { return toastTexts(parent).contains(text); }, 10000);
 }
 
 std::vector<std::string> ReceptionEditBoxTest::textsSent()
@@ -417,7 +406,7 @@ TEST_F(ReceptionEditBoxTest, DropsChooseImageVideoOrFileBySizeAndExtension)
     broken.close();
     box->slotDropFile(broken.fileName());
     EXPECT_TRUE(testsupport::pumpUntil(
-        [&] { return sentOfType("file") == 1 || !toasts(box).isEmpty(); }, 20000));
+        [&] { return sentOfType("file") == 1 || !toastTexts(box).isEmpty(); }, 20000));
     EXPECT_EQ(1, sentOfType("image"));
 }
 
@@ -786,7 +775,7 @@ TEST_F(ReceptionEditBoxTest, TheToolBarActionsReachTheirServices)
     box->switchSession(chat.chatId, noVender);
     type(box, QStringLiteral("kept"));
     box->addOneQuickReply(3, 11, 12, QStringLiteral("card"), QString(), QString());
-    EXPECT_TRUE(testsupport::pumpUntil([&] { return !toasts(box).isEmpty(); }, 10000));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(box).isEmpty(); }, 10000));
     EXPECT_EQ(QStringLiteral("kept"), plainText(box));
 }
 

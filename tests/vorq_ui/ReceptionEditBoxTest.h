@@ -39,7 +39,6 @@ protected:
     static void type(vorq::ReceptionEditBoxWidget* box, const QString& text);
     static QString plainText(vorq::ReceptionEditBoxWidget* box);
     // The texts of the toasts on show over the widget.
-    static QStringList toasts(QWidget* parent);
     // Waits for a toast with the text.
     static bool toastShows(QWidget* parent, const QString& text);
     // The contents of the text messages the stand-in received, in order.

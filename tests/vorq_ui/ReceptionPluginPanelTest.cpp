@@ -9,6 +9,7 @@
 #include "UiHarness.h"
 #include "common/BrowserEngine.h"
 #include "common/TestSupport.h"
+#include "common/Toasts.h"
 #include "devserver/DevServer.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/LogCapture.h"
@@ -41,6 +42,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+using testsupport::dropToasts;
+using testsupport::toastTexts;
 
 namespace receptionplugintest {
 
@@ -421,25 +425,25 @@ TEST_F(ReceptionPluginPanelTest, AnAssistantRequestOpensAClosedAssistantAndNames
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mainTab);
         ASSERT_TRUE(closeAssistant());
-        qDeleteAll(panel->findChildren<vorq::Toast*>());
+        dropToasts(panel);
         Json::Value tab(Json::objectValue);
         tab["mainTab"] = c.mainTab;
         receptionMessage(reception, "open_ca_plugin", tab);
         const QString expected = QStringLiteral("Please manually open the %1 tab").arg(QLatin1String(c.name));
-        EXPECT_TRUE(testsupport::pumpUntil([&] { return uitest::toastTexts(panel).contains(expected); }, kAnswerMs))
-            << uitest::toastTexts(panel).join('|').toStdString();
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return toastTexts(panel).contains(expected); }, kAnswerMs))
+            << toastTexts(panel).join('|').toStdString();
         EXPECT_TRUE(browser->HasPluginTab(PluginPage, assistant));
     }
 
     // The discount button of the input box, with the assistant open: its page is told.
     ICefWebWidget* page = openPluginPage(assistant);
     ASSERT_TRUE(page);
-    qDeleteAll(panel->findChildren<vorq::Toast*>());
+    dropToasts(panel);
     panel->slotReceptOpenDiscount(QString(), {"mainTab-004", "", ""});
     const Json::Value told = awaitCall(page, "setCATabInfo");
     ASSERT_TRUE(told.isArray());
     EXPECT_EQ(told[0]["mainTab"].asString(), "mainTab-004");
-    EXPECT_TRUE(uitest::toastTexts(panel).isEmpty());
+    EXPECT_TRUE(toastTexts(panel).isEmpty());
 }
 
 TEST_F(ReceptionPluginPanelTest, PageDataReachesThePluginAsItCameAndRunsNothing)
@@ -478,9 +482,9 @@ TEST_F(ReceptionPluginPanelTest, PageDataReachesThePluginAsItCameAndRunsNothing)
     closed["data"] = "{}";
     receptionMessage(reception, "send_plugin_data", closed);
     EXPECT_TRUE(testsupport::pumpUntil(
-        [&] { return uitest::toastTexts(panel).contains(QStringLiteral("Please manually open the plugin: Order board")); },
+        [&] { return toastTexts(panel).contains(QStringLiteral("Please manually open the plugin: Order board")); },
         kAnswerMs))
-        << uitest::toastTexts(panel).join('|').toStdString();
+        << toastTexts(panel).join('|').toStdString();
     EXPECT_FALSE(panel->browser()->HasPluginTab(PluginPage, QStringLiteral("closed-plugin")));
     EXPECT_TRUE(
         uiharness::evaluate(uiharness::pageOf(reception), QStringLiteral("window.injected === undefined")).toBool());
@@ -592,7 +596,7 @@ TEST_F(ReceptionPluginPanelTest, OrderQueriesReachTheOrderPluginOnlyAtTwelveToSi
     receptionMessage(reception, "query_order", early);
     EXPECT_TRUE(testsupport::pumpUntil(
         [&] {
-            return uitest::toastTexts(panel).contains(
+            return toastTexts(panel).contains(
                 QStringLiteral("The function is only applicable to QXR plugins. Please log in and try again."));
         },
         kAnswerMs));

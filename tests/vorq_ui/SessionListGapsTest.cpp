@@ -230,7 +230,7 @@ protected:
         TimeCorrector::calibrateTimestamp(0);
         ConsultingPageTest::TearDown();
     }
-    static std::shared_ptr<SessionService> sessions() { return SessionBaseDelegate::sessionService(); }
+    static std::shared_ptr<SessionService> sessions() { return fromCore<&VORQCore::sessionService>(); }
     bool waitRows(int rows) const
     {
         return testsupport::pumpUntil([&] { return page->onlineTree()->nodeCount() == rows; }, 10000);

@@ -2,6 +2,7 @@
 #include "SettingsPanelFixture.h"
 
 #include "common/Goldens.h"
+#include "common/Toasts.h"
 #include "common/UrlCatcher.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/OSUtils.h"
@@ -21,6 +22,8 @@
 #include <QStorageInfo>
 #include <QTest>
 
+using testsupport::dropToasts;
+using testsupport::toastTexts;
 using vorq::CacheCleanupDialog;
 using vorq::PerformanceTesting;
 using vorq::PTResultWidget;
@@ -29,8 +32,6 @@ namespace {
 
 const char kRecordKey[] = "CACHE_CLEANUP_SETTINGS";
 
-using uitest::dropTopLevelToasts;
-using uitest::topLevelToasts;
 
 // Deleted on close: the deletion waits for the events a test does not run itself.
 template <class Widget> bool deleted(const QPointer<Widget>& widget)
@@ -57,7 +58,7 @@ protected:
     void TearDown() override
     {
         OSUtils::setDiskSpaceProbe({});
-        dropTopLevelToasts();
+        dropToasts();
         SettingsPanelTest::TearDown();
     }
 
@@ -155,11 +156,11 @@ TEST_F(SettingsDialogsTest, CleanupConfirmStoresTheChoiceThenCleansByIt)
     content(dialog, "Temporary")->setChecked(true);
     confirm(dialog);
     ASSERT_TRUE(deleted(dialog)) << "closed by its success";
-    EXPECT_EQ(topLevelToasts(), QStringList{"Cleaning completed"});
+    EXPECT_EQ(toastTexts(), QStringList{"Cleaning completed"});
     EXPECT_EQ(record(), R"({"Attachment":0,"Automatic":0,"Days":90,"SessionAndMessage":0,"Temporary":1})");
 
     // Automatic, temporary files only, seven days.
-    dropTopLevelToasts();
+    dropToasts();
     dialog = openCleanup(0);
     for (QRadioButton* r : dialog->findChildren<QRadioButton*>())
         if (r->text() == "Automatic Cleaning(Clean up after each login)")
@@ -181,7 +182,7 @@ TEST_F(SettingsDialogsTest, CleanupDialogGoneBeforeItsAnswersHearsNothing)
         confirm(&dialog);
     }
     testsupport::pumpFor(500);
-    EXPECT_TRUE(topLevelToasts().isEmpty());
+    EXPECT_TRUE(toastTexts().isEmpty());
 }
 
 class PerformanceTestingTest : public SettingsDialogsTest

@@ -5,6 +5,7 @@
 #include "WorkbenchTest.h"
 
 #include "common/TestSupport.h"
+#include "common/Toasts.h"
 #include "vorq_core/LoginService.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
@@ -22,8 +23,8 @@
 #include <functional>
 #include <memory>
 
-using uitest::dropToasts;
-using uitest::toastTexts;
+using testsupport::dropToasts;
+using testsupport::toastTexts;
 
 // The hot-key field of a type on a settings page or tab; null when there is none.
 inline vorq::HotkeyLineEdit* hotkeyField(QWidget* page, int type)

@@ -76,6 +76,19 @@ TEST_F(SettingsPanelTest, BuildersMakeTheNavigationTableAndIgnoreMissingParts)
     EXPECT_EQ(plain->count(), 1);
     EXPECT_EQ(holder.findChild<QLabel*>(QStringLiteral("ExplainLabel")), nullptr);
 
+    // Two widgets side by side, then the rest of the row empty.
+    QWidget row;
+    auto* first = new QLabel(QStringLiteral("first"));
+    auto* second = new QLabel(QStringLiteral("second"));
+    QHBoxLayout* pair = SettingHandle::createRowLayout(first, second);
+    row.setLayout(pair);
+    ASSERT_EQ(pair->count(), 3);
+    EXPECT_EQ(pair->itemAt(0)->widget(), first);
+    EXPECT_EQ(pair->itemAt(1)->widget(), second);
+    EXPECT_NE(pair->itemAt(2)->spacerItem(), nullptr);
+    EXPECT_EQ(pair->spacing(), vorq::DpiTool::scaleDefault(10));
+    EXPECT_EQ(pair->contentsMargins(), QMargins(0, 0, 0, 0));
+
     std::unique_ptr<vorq::Label> image(SettingHandle::createImageLabel(146, QStringLiteral("/nonexistent/picture.png")));
     EXPECT_TRUE(image->pixmap(Qt::ReturnByValue).isNull());
     EXPECT_NE(image->minimumSize(), image->maximumSize()) << "no fixed size";

@@ -7,6 +7,7 @@
 
 #include "agent/AgentChat.h"
 #include "common/TestSupport.h"
+#include "common/Toasts.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_core/VORQCore.h"
@@ -24,14 +25,14 @@
 #include <string>
 #include <vector>
 
+using testsupport::dropToasts;
+using testsupport::toastTexts;
 using uitest::RefusedWrites;
 
 namespace settingsstorefailurestest {
 
 const char kCleanupKey[] = "CACHE_CLEANUP_SETTINGS";
 
-using uitest::dropTopLevelToasts;
-using uitest::topLevelToasts;
 
 class SettingsStoreFailuresTest : public SettingsPanelTest
 {
@@ -48,7 +49,7 @@ protected:
     }
     void TearDown() override
     {
-        dropTopLevelToasts();
+        dropToasts();
         SettingsPanelTest::TearDown();
     }
 
@@ -192,8 +193,8 @@ TEST_F(SettingsStoreFailuresTest, ACleanupRecordTheStoreRefusesCleansNothing)
     {
         RefusedWrites refused(m_store, "DBKeyValue");
         QTest::mouseClick(ok, Qt::LeftButton);
-        ASSERT_TRUE(testsupport::pumpUntil([] { return topLevelToasts().contains("Cleanup failed"); }))
-            << topLevelToasts().join('|').toStdString();
+        ASSERT_TRUE(testsupport::pumpUntil([] { return toastTexts().contains("Cleanup failed"); }))
+            << toastTexts().join('|').toStdString();
         testsupport::pumpFor(300);
         EXPECT_TRUE(dialog && dialog->isVisible()) << "a failed clean-up keeps the dialog";
         EXPECT_TRUE(stored("cleanup-old")) << "the older record cleaned";
@@ -201,11 +202,11 @@ TEST_F(SettingsStoreFailuresTest, ACleanupRecordTheStoreRefusesCleansNothing)
     }
     ASSERT_TRUE(dialog);
     // The store writing again: the agent's record is stored and cleans what it names.
-    dropTopLevelToasts();
+    dropToasts();
     QTest::mouseClick(content("Sessions"), Qt::LeftButton);
     QTest::mouseClick(ok, Qt::LeftButton);
-    ASSERT_TRUE(testsupport::pumpUntil([] { return topLevelToasts().contains("Cleaning completed"); }))
-        << topLevelToasts().join('|').toStdString();
+    ASSERT_TRUE(testsupport::pumpUntil([] { return toastTexts().contains("Cleaning completed"); }))
+        << toastTexts().join('|').toStdString();
     EXPECT_TRUE(testsupport::pumpUntil([this] { return !stored("cleanup-old"); }, 5000)) << m_chatError;
     Json::Value record;
     ASSERT_TRUE(JSONUtils::parseJSON(storedText(kCleanupKey), record));

@@ -3,6 +3,7 @@
 
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
+#include "common/Toasts.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_core/SessionTypes.h"
@@ -39,6 +40,7 @@
 #include <string>
 #include <vector>
 
+using testsupport::toastTexts;
 using namespace vorq;
 
 // Named: the cases share one unity build with the other programs' files.
@@ -99,17 +101,6 @@ protected:
         info.pin = kCustomerPin;
         return info;
     }
-    static QStringList toastTexts(QWidget* owner)
-    {
-        QStringList texts;
-        for (Toast* toast : owner->findChildren<Toast*>()) {
-            for (QLabel* label : toast->findChildren<QLabel*>())
-                if (!label->text().isEmpty())
-                    texts << label->text();
-        }
-        return texts;
-    }
-    static void clearToasts(QWidget* owner) { qDeleteAll(owner->findChildren<Toast*>()); }
     static QPushButton* confirmOf(QWidget* dialog)
     {
         return dialog->findChild<QPushButton*>(QStringLiteral("confirmBtn"));

@@ -6,6 +6,7 @@
 #include "common/Languages.h"
 #include "common/ParsedJson.h"
 #include "common/TestSupport.h"
+#include "common/Toasts.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_core/ChatService.h"
 #include "vorq_core/SessionTypes.h"
@@ -38,6 +39,7 @@
 
 #include <memory>
 
+using testsupport::toastTexts;
 using namespace vorq;
 // A namespace of its own: the test sources are compiled in batches.
 namespace transfertest {
@@ -86,19 +88,6 @@ int storedAgents()
     if (!testsupport::pumpUntil([agents] { return storedAgents() == agents; }, 60000))
         return ::testing::AssertionFailure() << storedAgents() << " agents stored, not " << agents;
     return ::testing::AssertionSuccess();
-}
-
-QStringList toastTextsOver(QWidget* parent)
-{
-    QStringList texts;
-    for (Toast* toast : parent->findChildren<Toast*>()) {
-        if (!toast->isVisible())
-            continue;
-        for (QLabel* label : toast->findChildren<QLabel*>())
-            if (!label->text().isEmpty())
-                texts << label->text();
-    }
-    return texts;
 }
 
 QStringList tabTexts(TransferDialog* dialog)
@@ -412,8 +401,8 @@ TEST_F(TransferDialogTest, ARefusalShowsTheServersMessageOrTransferFailedAndKeep
                          [answer](const Json::Value&) { return devserver::Reply::body(answer); });
         clickButton(tree, visibleRow(tree, 2), transferButton(visibleRow(tree, 2)));
         ++sent;
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTextsOver(dialog).contains(c.toast); }, 10000))
-            << c.answer << ": " << toastTextsOver(dialog).join('|').toStdString();
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts(dialog).contains(c.toast); }, 10000))
+            << c.answer << ": " << toastTexts(dialog).join('|').toStdString();
         EXPECT_EQ(received("chat_transfer_partern"), sent);
         EXPECT_FALSE(shown.isNull());
         EXPECT_EQ(tree->node(0)->childCount(), 3) << "the list stays";
@@ -768,7 +757,7 @@ TEST_F(TransferReasonPopupTest, AReasonedTransferSendsTheRemarkAndTheNextPopupSh
     EXPECT_EQ(QString::fromStdString(body["reason"].asString()), QStringLiteral("Call back[订单号：123]"));
     EXPECT_EQ(body["ext"]["orderId"].asString(), "123");
     EXPECT_EQ(body["ext"]["pid"].asString(), "");
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTextsOver(dialog).contains("not now"); }, 10000));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts(dialog).contains("not now"); }, 10000));
 
     clickButton(tree, bob, remarkButton(bob));
     popup = TransferReasonWidget::openWidget();

@@ -77,7 +77,7 @@ protected:
     {
         TreeWidget* tree = page->onlineTree();
         const QString key = agent::consultationInfo(pin).sessionID;
-        auto sessions = SessionBaseDelegate::sessionService();
+        auto sessions = fromCore<&VORQCore::sessionService>();
         for (int attempt = 0; attempt < 5; ++attempt) {
             for (int row = 0; row < tree->nodeCount(); ++row) {
                 if (tree->node(row)->nodeKey() != key)
@@ -164,7 +164,7 @@ TEST_F(TransferLeavesListTest, AHandedOverConsultationLeavesTheListAndARefusedOn
         EXPECT_EQ(titleText().toStdString(), "online consult [" + std::to_string(rows) + "]");
         // The transfer's tip reaches the chat, which stays open, and brings no row back.
         EXPECT_TRUE(testsupport::pumpUntil([&] { return toldSince(chatPage, told, "append", kTransferred); }, 10000));
-        EXPECT_EQ(SessionBaseDelegate::sessionService()->receptionSessionID().toStdString(),
+        EXPECT_EQ(fromCore<&VORQCore::sessionService>()->receptionSessionID().toStdString(),
                   agent::consultationID(c.pin));
         // The customer's messages stay with the session.
         EXPECT_TRUE(firstPageHolds(chat, chatId, opening));

@@ -2,9 +2,9 @@
 
 #include "agent/AgentKit.h"
 #include "common/BrowserEngine.h"
+#include "common/StandIn.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
-#include "vorq_base/JSONUtils.h"
 #include "vorq_core/NetworkService.h"
 #include "vorq_core/VORQCore.h"
 
@@ -54,13 +54,7 @@ devserver::DevServer& WorkbenchTest::standIn()
 
 void WorkbenchTest::examPassed()
 {
-    Json::Value passed(Json::objectValue);
-    passed["answers"]["queryWaiterExamInfo"]["json"]["code"] = 0;
-    passed["answers"]["queryWaiterExamInfo"]["json"]["body"]["isPass"] = true;
-    devserver::HttpExchange exchange;
-    exchange.method = "POST";
-    exchange.body = JSONUtils::stringFromJSON(passed);
-    ASSERT_EQ(standIn().answerAs("/waiter/gateway", exchange).status, 200);
+    ASSERT_TRUE(testsupport::scriptExamPassed(standIn()));
 }
 
 agent::Agent& WorkbenchTest::workbenchAgent()

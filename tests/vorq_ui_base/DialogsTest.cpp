@@ -8,11 +8,14 @@
 #include "vorq_ui_base/LineEdit.h"
 #include "vorq_ui_base/PopupWidget.h"
 #include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/SingleDialog.h"
 #include "vorq_ui_base/SwitchButton.h"
 
 #include <QLayout>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
 
 using namespace vorq;
 using controls::closeFromSystem;
@@ -90,6 +93,30 @@ TEST_F(DialogTest, TheThreeFormsChooseIconCloseButtonShadowAndDragging)
             EXPECT_EQ(dialog->pos(), form.movable ? QPoint(130, 120) : QPoint(100, 100));
         }
     }
+}
+
+// What a dialog kind shares (a page name its view holds) is released by its current
+// dialog, or by any once none is current, never by one a newer dialog replaced.
+TEST_F(DialogTest, OnlyTheCurrentDialogOfAKindOrAnyOnceNoneIsMayRelease)
+{
+    using Open = SingleDialog<CountingDialog>;
+    auto first = std::make_unique<CountingDialog>();
+    auto second = std::make_unique<CountingDialog>();
+    Open::hold(first.get());
+    Open::hold(second.get());
+    EXPECT_EQ(Open::current(), second.get());
+    EXPECT_FALSE(Open::leave(first.get())) << "replaced";
+    EXPECT_EQ(Open::current(), second.get()) << "and the newer one stays current";
+    EXPECT_TRUE(Open::leave(second.get()));
+    EXPECT_EQ(Open::current(), nullptr);
+    EXPECT_TRUE(Open::leave(first.get())) << "none is current";
+
+    Open::hold(first.get());
+    EXPECT_EQ(Open::take().data(), first.get());
+    EXPECT_EQ(Open::current(), nullptr) << "taken out";
+    Open::hold(second.get());
+    second.reset();
+    EXPECT_EQ(Open::current(), nullptr) << "a dialog deleted elsewhere is no longer current";
 }
 
 TEST_F(DialogTest, DraggingTheTitleMovesTheWindowButNotByItsButtons)

@@ -2,6 +2,7 @@
 #include "vorq_ui_base/UiUtils.h"
 
 #include "common/TestSupport.h"
+#include "common/Toasts.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -15,6 +16,7 @@
 
 #include <memory>
 
+using testsupport::toastTexts;
 using vorq::UiUtils;
 
 namespace {
@@ -71,15 +73,6 @@ void write(const QString& path, const QByteArray& content)
     file.write(content);
 }
 
-QString toastText()
-{
-    const QList<vorq::Toast*> toasts = visibleToasts();
-    if (toasts.isEmpty())
-        return QString();
-    auto* label = toasts.first()->findChild<QLabel*>("ToastText");
-    return label ? label->text() : QString();
-}
-
 class SaveAsTest : public UiTest
 {
 protected:
@@ -130,7 +123,7 @@ TEST_F(SaveAsTest, AFailedCopyShowsAToastAndKeepsTheTarget)
     write(path("plain"), "a file, not a folder");
     answerDialogs(choose(path("plain/copy.txt")));
     EXPECT_FALSE(UiUtils::saveAs(m_source, nullptr));
-    EXPECT_EQ(toastText(), "Failed to save file");
+    EXPECT_EQ(toastTexts().value(0), "Failed to save file");
     EXPECT_EQ(fileBytes(path("plain")), "a file, not a folder");
 }
 
@@ -141,7 +134,7 @@ TEST_F(SaveAsTest, AnExistingTargetSurvivesACopyThatFails)
     answerDialogs(choose(path("kept.txt")));
     EXPECT_FALSE(UiUtils::saveAs(gone, nullptr));
     EXPECT_EQ(fileBytes(path("kept.txt")), "kept");
-    EXPECT_EQ(toastText(), "Failed to save file");
+    EXPECT_EQ(toastTexts().value(0), "Failed to save file");
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"kept.txt", "report.txt"}));
 }
 

@@ -394,8 +394,7 @@ QString BrowserWidget::PluginOpenInfo() const
 
 void BrowserWidget::SavePluginOpenInfo()
 {
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    if (const std::shared_ptr<SettingService> settings = core ? core->settingService() : nullptr)
+    if (const std::shared_ptr<SettingService> settings = fromCore<&VORQCore::settingService>())
         settings->setPluginOpenInfo(PluginOpenInfo().toStdString());
 }
 

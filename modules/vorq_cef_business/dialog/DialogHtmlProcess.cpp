@@ -217,8 +217,7 @@ void DialogHtmlProcess::msgParseChatMsg(const Json::Value& body)
     const std::string message = JSONUtils::optString("message", body);
     if (message.empty() || !fromDialogView("chat_msg"))
         return;
-    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    if (std::shared_ptr<ChatService> chat = core ? core->chatService() : nullptr)
+    if (std::shared_ptr<ChatService> chat = fromCore<&VORQCore::chatService>())
         chat->saveEnterpriseMessage(message);
 }
 

@@ -177,8 +177,7 @@ void NetworkProcess::handleRequest(const CEF_REQUEST_INFO& info)
         bridge::replyPlain(request, -1, "protocol not allowed");
         return;
     }
-    auto core = VORQCore::shareInstance();
-    std::shared_ptr<NetworkService> service = core ? core->networkService() : nullptr;
+    std::shared_ptr<NetworkService> service = fromCore<&VORQCore::networkService>();
     if (!service) {
         QNetworkEnvelope failure;
         failure.code = -1000;

@@ -327,8 +327,7 @@ void PluginResponse::ClearConsultObserver()
 
 void PluginResponse::AddCustomerMsgObserver()
 {
-    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    std::shared_ptr<ChatService> chat = core ? core->chatService() : nullptr;
+    std::shared_ptr<ChatService> chat = fromCore<&VORQCore::chatService>();
     if (!chat)
         return;
     QPointer<PluginResponse> self(this);
@@ -340,8 +339,7 @@ void PluginResponse::AddCustomerMsgObserver()
 
 void PluginResponse::AddWaiterMsgObserver()
 {
-    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    std::shared_ptr<ChatService> chat = core ? core->chatService() : nullptr;
+    std::shared_ptr<ChatService> chat = fromCore<&VORQCore::chatService>();
     if (!chat)
         return;
     QPointer<PluginResponse> self(this);
@@ -376,8 +374,7 @@ void PluginResponse::CustomerMsgNotify(const std::string& text)
 {
     LOG_INFO("vorq::PluginResponse::CustomerMsgNotify enter");
     if (!fanOut(&PluginNotifyFlags::customerMessages, text, QStringLiteral("SetCustomChatMsg"))) {
-        std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-        if (std::shared_ptr<ChatService> chat = core ? core->chatService() : nullptr)
+        if (std::shared_ptr<ChatService> chat = fromCore<&VORQCore::chatService>())
             chat->removeCustomerMessageObserver();
     }
     LOG_INFO("vorq::PluginResponse::CustomerMsgNotify leave");
@@ -387,8 +384,7 @@ void PluginResponse::WaiterMsgNotify(const std::string& text)
 {
     LOG_INFO("vorq::PluginResponse::WaiterMsgNotify enter");
     if (!fanOut(&PluginNotifyFlags::sentMessages, text, QStringLiteral("SetWaiterChatMsg"))) {
-        std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-        if (std::shared_ptr<ChatService> chat = core ? core->chatService() : nullptr)
+        if (std::shared_ptr<ChatService> chat = fromCore<&VORQCore::chatService>())
             chat->removeSendMessageObserver();
     }
     LOG_INFO("vorq::PluginResponse::WaiterMsgNotify leave");

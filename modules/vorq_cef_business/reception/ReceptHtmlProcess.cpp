@@ -303,8 +303,7 @@ void ReceptHtmlProcess::msgParseDidMount(const Json::Value& body)
     LOG_INFO("reception did mount version: " << version);
     const bool reception = m_page == frames::kReceptionFrame;
     if (!version.empty() && reception) {
-        std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-        if (std::shared_ptr<SettingService> settings = core ? core->settingService() : nullptr)
+        if (std::shared_ptr<SettingService> settings = fromCore<&VORQCore::settingService>())
             settings->setReceptionVersion(version);
     }
     if (reception && m_response)
@@ -562,8 +561,7 @@ void ReceptHtmlProcess::msgParseAfterSaleClose(const Json::Value& body)
         LOG_WARN("after sale out of warranty close, sid is empty");
         return;
     }
-    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    if (std::shared_ptr<SessionService> sessions = core ? core->sessionService() : nullptr)
+    if (std::shared_ptr<SessionService> sessions = fromCore<&VORQCore::sessionService>())
         sessions->updateAfterSaleMark(sid, QString(), false);
     else
         LOG_WARN("after sale out of warranty close, session service is null");

@@ -17,26 +17,16 @@
 
 namespace vorq {
 
-namespace {
-
-std::shared_ptr<ChatService> chatService()
-{
-    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    return core ? core->chatService() : nullptr;
-}
-
-} // namespace
-
 ReceptionChat::ReceptionChat(QObject* parent)
     : QObject(parent)
 {
     VORQCefBusiness* business = VORQCefBusiness::Instance();
     connect(business, &VORQCefBusiness::SigReceptReSendMsg, this, [this](const QString& msgId) {
-        if (auto chat = chatService(); chat && !m_chatId.empty())
+        if (auto chat = fromCore<&VORQCore::chatService>(); chat && !m_chatId.empty())
             chat->resendMessage(m_chatId, msgId.toStdString());
     });
     connect(business, &VORQCefBusiness::SigReceptRevokeMsg, this, [this](const QString& msgId) {
-        if (auto chat = chatService(); chat && !m_chatId.empty())
+        if (auto chat = fromCore<&VORQCore::chatService>(); chat && !m_chatId.empty())
             chat->revokeMessage(m_chatId, msgId.toStdString(), [msgId](int code, const std::string& text) {
                 LOG_INFO("revoke of " << msgId.toStdString() << " answered " << code << " " << text);
             });
@@ -46,7 +36,7 @@ ReceptionChat::ReceptionChat(QObject* parent)
                    const QString&, const QString&) { m_quoteMsgId = msgId.toStdString(); });
     connect(business, &VORQCefBusiness::SigReceptPullDownRefresh, this, [this](FrameRecordPtr record) {
         auto pull = std::dynamic_pointer_cast<const ReceptPullMsg>(record);
-        auto chat = chatService();
+        auto chat = fromCore<&VORQCore::chatService>();
         if (!pull || !chat || m_chatId.empty())
             return;
         VORQCefBusiness::Instance()->GetReceptResponse()->SetReceptPullMsgParam(pull.get());
@@ -56,13 +46,13 @@ ReceptionChat::ReceptionChat(QObject* parent)
 
 ReceptionChat::~ReceptionChat()
 {
-    if (auto chat = chatService(); chat && !m_chatId.empty())
+    if (auto chat = fromCore<&VORQCore::chatService>(); chat && !m_chatId.empty())
         chat->removeChatListener(m_chatId);
 }
 
 std::string ReceptionChat::open(const QSessionInfo& session)
 {
-    auto chat = chatService();
+    auto chat = fromCore<&VORQCore::chatService>();
     if (!chat)
         return std::string();
     ReceptResponse* page = VORQCefBusiness::Instance()->GetReceptResponse();
@@ -75,7 +65,7 @@ std::string ReceptionChat::open(const QSessionInfo& session)
 
 void ReceptionChat::send(const Json::Value& parts, std::function<void(int)> failed)
 {
-    auto chat = chatService();
+    auto chat = fromCore<&VORQCore::chatService>();
     if (!chat || m_chatId.empty()) {
         if (failed)
             failed(-1);
@@ -90,8 +80,7 @@ void ReceptionChat::loadPackagedPage(ICefWebWidget* widget, const QString& viewN
                                      const std::string& shippedFolder, const QString& page,
                                      std::function<void(bool)> done, const QUrlQuery& query)
 {
-    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    std::shared_ptr<PluginService> plugins = core ? core->pluginService() : nullptr;
+    std::shared_ptr<PluginService> plugins = fromCore<&VORQCore::pluginService>();
     if (!widget || !plugins) {
         if (done)
             done(false);

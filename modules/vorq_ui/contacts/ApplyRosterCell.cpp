@@ -6,6 +6,7 @@
 #include "vorq_base/TextUtils.h"
 #include "vorq_core/SessionTypes.h"
 #include "vorq_core/UserTypes.h"
+#include "vorq_core/VORQCore.h"
 #include "vorq_ui_base/CustomPainter.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/UiUtils.h"
@@ -51,7 +52,7 @@ ApplyRosterCell::ApplyRosterCell()
                             shown->avatar = news.avatar;
                             return true;
                         },
-                        &ContactsDelegate::userService})
+                        &fromCore<&VORQCore::userService>})
 {
 }
 

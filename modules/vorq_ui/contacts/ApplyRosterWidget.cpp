@@ -5,6 +5,7 @@
 #include "vorq_core/SessionTypes.h"
 #include "vorq_core/UserService.h"
 #include "vorq_core/UserTypes.h"
+#include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui/utils/RecordNode.h"
 #include "vorq_ui_base/DpiTool.h"
@@ -25,7 +26,7 @@ ApplyRosterWidget::~ApplyRosterWidget()
 {
     m_alive.reset();
     if (m_rosterObserver) {
-        if (const std::shared_ptr<UserService> users = ContactsDelegate::userService())
+        if (const std::shared_ptr<UserService> users = fromCore<&VORQCore::userService>())
             users->removeRosterObserver(m_rosterObserver);
         m_rosterObserver = nullptr;
     }
@@ -58,7 +59,7 @@ void ApplyRosterWidget::initUi()
 
 void ApplyRosterWidget::loadApplyRosters()
 {
-    const std::shared_ptr<UserService> users = ContactsDelegate::userService();
+    const std::shared_ptr<UserService> users = fromCore<&VORQCore::userService>();
     if (m_rosterObserver || !users)
         return;
     m_rosterObserver = new QRosterListObserver;
@@ -85,7 +86,7 @@ void ApplyRosterWidget::showApplyRosterUsers(const QVector<QApplyRoster*>& appli
 
 void ApplyRosterWidget::slotConfirmRequest(uint64_t reqID, const QString& appID, const QString& pin, int status)
 {
-    const std::shared_ptr<UserService> users = ContactsDelegate::userService();
+    const std::shared_ptr<UserService> users = fromCore<&VORQCore::userService>();
     if (!users)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;

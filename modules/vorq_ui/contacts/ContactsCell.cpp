@@ -4,6 +4,7 @@
 #include "vorq_base/TextUtils.h"
 #include "vorq_core/GroupTypes.h"
 #include "vorq_core/UserTypes.h"
+#include "vorq_core/VORQCore.h"
 #include "vorq_ui_base/CustomPainter.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/UiUtils.h"
@@ -43,7 +44,7 @@ ContactsCell::ContactsCell()
                             shown->teamID = labelId;
                             return true;
                         },
-                        &ContactsDelegate::userService})
+                        &fromCore<&VORQCore::userService>})
 {
 }
 

@@ -48,18 +48,6 @@ ContactsDelegate::~ContactsDelegate()
     m_alive.reset();
 }
 
-std::shared_ptr<UserService> ContactsDelegate::userService()
-{
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    return core ? core->userService() : nullptr;
-}
-
-std::shared_ptr<SessionService> ContactsDelegate::sessionService()
-{
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    return core ? core->sessionService() : nullptr;
-}
-
 bool ContactsDelegate::showFailure(int code, const QString& message, const QString& fallback)
 {
     if (code == 1)
@@ -137,7 +125,7 @@ void ContactsDelegate::doubleClicked(Cell, TreeNode* node)
 {
     if (!node || node->nodeType() != kContactNode || !node->userData)
         return;
-    const std::shared_ptr<SessionService> sessions = sessionService();
+    const std::shared_ptr<SessionService> sessions = fromCore<&VORQCore::sessionService>();
     if (!sessions)
         return;
     const auto* contact = static_cast<const QUserInfo*>(node->userData);
@@ -209,7 +197,7 @@ void ContactsDelegate::addLabel()
     CommonModifyInfoDialog dialog(tr("add group name"), tr("group name"));
     connect(&dialog, &CommonModifyInfoDialog::sigText, [](const QString& name) {
         qDebug() << "sigGroupName:" << name;
-        if (const std::shared_ptr<UserService> users = userService()) {
+        if (const std::shared_ptr<UserService> users = fromCore<&VORQCore::userService>()) {
             users->addLabel(name, [](int code, const QString& message) {
                 qDebug() << "addLabel   code:" << code;
                 showFailure(code, message, tr("add group name error!"));
@@ -230,7 +218,7 @@ void ContactsDelegate::renameLabel(const QTeamInfo& label)
     dialog.setContentText(label.teamName);
     const QString labelId = label.teamID;
     connect(&dialog, &CommonModifyInfoDialog::sigText, [labelId](const QString& name) {
-        if (const std::shared_ptr<UserService> users = userService()) {
+        if (const std::shared_ptr<UserService> users = fromCore<&VORQCore::userService>()) {
             users->renameLabel(labelId, name, [](int code, const QString& message) {
                 qDebug() << "renameLabel   code:" << code;
                 showFailure(code, message, tr("rename group name error!"));
@@ -253,7 +241,7 @@ void ContactsDelegate::removeLabel(const QTeamInfo& label)
                    Qt::PlainText);
     const QString labelId = label.teamID;
     connect(&ask, &CommonTipDialog::sigConfirm, [labelId] {
-        if (const std::shared_ptr<UserService> users = userService()) {
+        if (const std::shared_ptr<UserService> users = fromCore<&VORQCore::userService>()) {
             users->removeLabel(labelId, [](int code, const QString& message) {
                 showFailure(code, message, tr("delete group error!"));
             });
@@ -270,7 +258,7 @@ void ContactsDelegate::remark(const QUserInfo& contact)
     dialog.setContentText(contact.showName);
     connect(&dialog, &CommonModifyInfoDialog::sigText, [contact](const QString& text) {
         const QString note = text.isEmpty() ? contact.pin : text;
-        if (const std::shared_ptr<UserService> users = userService()) {
+        if (const std::shared_ptr<UserService> users = fromCore<&VORQCore::userService>()) {
             users->modifyNote(contact.app, contact.pin, note, [](int code, const QString& message) {
                 qDebug() << "modifyNote code:" << code << message;
                 showFailure(code, message, tr("remark name error!"));
@@ -286,7 +274,7 @@ void ContactsDelegate::moveContact(const QUserInfo& contact)
     MoveContactseDialog dialog(tr("move contacts"));
     dialog.setCurInfo(contact.app, contact.avatar, contact.pin, contact.teamID);
     connect(&dialog, &MoveContactseDialog::sigGroupId, [contact](const QString& labelId) {
-        if (const std::shared_ptr<UserService> users = userService()) {
+        if (const std::shared_ptr<UserService> users = fromCore<&VORQCore::userService>()) {
             users->setRoster(labelId, contact.app, contact.pin, [](int code, const QString& message) {
                 showFailure(code, message, tr("move contacts error!"));
             });
@@ -301,7 +289,7 @@ void ContactsDelegate::removeContact(const QUserInfo& contact)
     CommonTipDialog ask(ConfirmCancelButtons);
     ask.setTipInfo(tr("Are you sure you want to delete the contact?"), Qt::PlainText);
     connect(&ask, &CommonTipDialog::sigConfirm, [contact] {
-        if (const std::shared_ptr<UserService> users = userService()) {
+        if (const std::shared_ptr<UserService> users = fromCore<&VORQCore::userService>()) {
             users->removeRoster(contact.teamID, contact.app, contact.pin, [](int code, const QString& message) {
                 qDebug() << "slotDeleteMember   code:" << code << " msg" << message;
                 showFailure(code, message, tr("delete contact error!"));
@@ -323,7 +311,7 @@ bool ContactsDelegate::canConsult(const QUserInfo& contact)
 
 void ContactsDelegate::consult(const QUserInfo& contact)
 {
-    const std::shared_ptr<SessionService> sessions = sessionService();
+    const std::shared_ptr<SessionService> sessions = fromCore<&VORQCore::sessionService>();
     if (!sessions)
         return;
     QSessionInfo session;

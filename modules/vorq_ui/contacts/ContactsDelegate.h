@@ -7,8 +7,6 @@
 
 class QTeamInfo;
 class QUserInfo;
-class SessionService;
-class UserService;
 class WeakFlag;
 
 namespace vorq {
@@ -25,9 +23,6 @@ public:
     ContactsDelegate();
     ~ContactsDelegate() override;
 
-    // Null without a core.
-    static std::shared_ptr<UserService> userService();
-    static std::shared_ptr<SessionService> sessionService();
     // What a label or contact operation answered: every code but 1 fails, and the
     // message (the fallback when it is empty) is shown in a tip dialog. Whether it failed.
     static bool showFailure(int code, const QString& message, const QString& fallback);

@@ -8,6 +8,7 @@
 #include "vorq_base/Logger.h"
 #include "vorq_core/UserService.h"
 #include "vorq_core/UserTypes.h"
+#include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/NavBars.h"
@@ -47,7 +48,7 @@ ContactsPanel::~ContactsPanel()
 {
     m_alive.reset();
     if (m_rosterObserver) {
-        if (const std::shared_ptr<UserService> users = ContactsDelegate::userService())
+        if (const std::shared_ptr<UserService> users = fromCore<&VORQCore::userService>())
             users->removeRosterObserver(m_rosterObserver);
         m_rosterObserver = nullptr;
     }
@@ -106,7 +107,7 @@ void ContactsPanel::adjustForDpi()
 
 void ContactsPanel::initObservers()
 {
-    const std::shared_ptr<UserService> users = ContactsDelegate::userService();
+    const std::shared_ptr<UserService> users = fromCore<&VORQCore::userService>();
     if (!users)
         return;
     m_rosterObserver = new QRosterListObserver;

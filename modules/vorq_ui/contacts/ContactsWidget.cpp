@@ -4,6 +4,7 @@
 #include "vorq_core/GroupTypes.h"
 #include "vorq_core/UserService.h"
 #include "vorq_core/UserTypes.h"
+#include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui/utils/RecordNode.h"
 #include "vorq_ui_base/DpiTool.h"
@@ -25,7 +26,7 @@ ContactsWidget::~ContactsWidget()
 {
     m_alive.reset();
     if (m_rosterObserver) {
-        if (const std::shared_ptr<UserService> users = ContactsDelegate::userService())
+        if (const std::shared_ptr<UserService> users = fromCore<&VORQCore::userService>())
             users->removeRosterObserver(m_rosterObserver);
         m_rosterObserver = nullptr;
     }
@@ -48,7 +49,7 @@ void ContactsWidget::initUi()
     m_layout->addWidget(m_tree);
     initForDpi();
 
-    const std::shared_ptr<UserService> users = ContactsDelegate::userService();
+    const std::shared_ptr<UserService> users = fromCore<&VORQCore::userService>();
     if (!users)
         return;
     m_rosterObserver = new QRosterListObserver;

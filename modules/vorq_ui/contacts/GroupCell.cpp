@@ -4,6 +4,7 @@
 #include "GroupsDelegate.h"
 #include "vorq_core/GroupService.h"
 #include "vorq_core/GroupTypes.h"
+#include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui/utils/RowAvatar.h"
 #include "vorq_ui_base/AvatarImageCache.h"
@@ -49,7 +50,7 @@ void GroupCell::setNode(TreeNode* node)
     leaveNode();
     boundNode = node;
     QGroupInfo* group = groupOf(node);
-    const std::shared_ptr<GroupService> service = GroupsDelegate::groupService();
+    const std::shared_ptr<GroupService> service = fromCore<&VORQCore::groupService>();
     if (!group || group->pin.isEmpty() || !service)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
@@ -81,7 +82,7 @@ void GroupCell::leaveNode()
 {
     const QGroupInfo* group = groupOf(boundNode);
     if (m_groupObserver && group) {
-        if (const std::shared_ptr<GroupService> service = GroupsDelegate::groupService())
+        if (const std::shared_ptr<GroupService> service = fromCore<&VORQCore::groupService>())
             service->removeGroupObserver(group->pin, m_groupObserver);
     }
     m_groupObserver = nullptr;

@@ -16,12 +16,6 @@
 
 namespace vorq {
 
-std::shared_ptr<GroupService> GroupsDelegate::groupService()
-{
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    return core ? core->groupService() : nullptr;
-}
-
 int GroupsDelegate::cellHeight()
 {
     return DpiTool::scaleDefault(32);
@@ -77,7 +71,7 @@ void GroupsDelegate::doubleClicked(Cell, TreeNode* node)
 {
     if (!node || node->nodeType() != kGroupNode || !node->userData)
         return;
-    const std::shared_ptr<SessionService> sessions = ContactsDelegate::sessionService();
+    const std::shared_ptr<SessionService> sessions = fromCore<&VORQCore::sessionService>();
     if (!sessions)
         return;
     const auto* group = static_cast<const QGroupInfo*>(node->userData);

@@ -3,10 +3,6 @@
 #include "vorq_ui_base/tree/ITreeDelegate.h"
 #include "vorq_ui_export.h"
 
-#include <memory>
-
-class GroupService;
-
 namespace vorq {
 
 // The groups page's side of the tree: teams (type 1, a QTeamInfo) holding groups
@@ -18,9 +14,6 @@ public:
     static constexpr int kTeamNode = 1;
     static constexpr int kGroupNode = 2;
     static constexpr int kNameArea = 2;
-
-    // Null without a core.
-    static std::shared_ptr<GroupService> groupService();
 
     int cellHeight() override;
     QSize cellSizeHint(TreeNode* node, const QRect& rect) override;

@@ -3,6 +3,7 @@
 #include "GroupsDelegate.h"
 #include "vorq_core/GroupService.h"
 #include "vorq_core/GroupTypes.h"
+#include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui/utils/RecordNode.h"
 #include "vorq_ui_base/DpiTool.h"
@@ -34,7 +35,7 @@ GroupsWidget::~GroupsWidget()
 {
     m_alive.reset();
     if (m_listToken) {
-        if (const std::shared_ptr<GroupService> service = GroupsDelegate::groupService())
+        if (const std::shared_ptr<GroupService> service = fromCore<&VORQCore::groupService>())
             service->removeGroupListRegistration(m_listToken);
         m_listToken = 0;
     }
@@ -51,7 +52,7 @@ void GroupsWidget::init()
     m_tree->setIndentation(0);
     m_layout->addWidget(m_tree);
 
-    const std::shared_ptr<GroupService> service = GroupsDelegate::groupService();
+    const std::shared_ptr<GroupService> service = fromCore<&VORQCore::groupService>();
     if (!service)
         return;
     auto* observer = new QGroupListObserver;

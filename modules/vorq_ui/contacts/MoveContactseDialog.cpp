@@ -4,6 +4,7 @@
 #include "vorq_core/GroupTypes.h"
 #include "vorq_core/UserService.h"
 #include "vorq_core/UserTypes.h"
+#include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui_base/BaseWidget.h"
 #include "vorq_ui_base/ComboBoxWidget.h"
@@ -44,7 +45,7 @@ MoveContactseDialog::~MoveContactseDialog()
 {
     m_alive.reset();
     if (m_rosterObserver) {
-        if (const std::shared_ptr<UserService> users = ContactsDelegate::userService())
+        if (const std::shared_ptr<UserService> users = fromCore<&VORQCore::userService>())
             users->removeRosterObserver(m_rosterObserver);
         m_rosterObserver = nullptr;
     }
@@ -86,7 +87,7 @@ void MoveContactseDialog::initUi()
     connect(m_addField, &InputAddLineEdit::sigAddText, this, &MoveContactseDialog::addLabel);
     updateConfirm();
 
-    const std::shared_ptr<UserService> users = ContactsDelegate::userService();
+    const std::shared_ptr<UserService> users = fromCore<&VORQCore::userService>();
     if (!users)
         return;
     m_rosterObserver = new QRosterListObserver;
@@ -126,7 +127,7 @@ void MoveContactseDialog::setGroupName(const QString& labelId)
 {
     qDebug() << "strName:" << labelId;
     m_chosenId = labelId;
-    const std::shared_ptr<UserService> users = ContactsDelegate::userService();
+    const std::shared_ptr<UserService> users = fromCore<&VORQCore::userService>();
     if (!users)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
@@ -196,7 +197,7 @@ void MoveContactseDialog::choose(int index)
 void MoveContactseDialog::addLabel(const QString& name)
 {
     qDebug() << "sigGroupName:" << name;
-    const std::shared_ptr<UserService> users = ContactsDelegate::userService();
+    const std::shared_ptr<UserService> users = fromCore<&VORQCore::userService>();
     if (!users)
         return;
     QVector<QString> known;

@@ -5,6 +5,7 @@
 #include "OrgDelegate.h"
 #include "vorq_core/SessionTypes.h"
 #include "vorq_core/UserTypes.h"
+#include "vorq_core/VORQCore.h"
 #include "vorq_ui/utils/OrganisationList.h"
 #include "vorq_ui/utils/UserCellBinding.h"
 #include "vorq_ui_base/CustomPainter.h"
@@ -34,7 +35,7 @@ OrgCell::OrgCell()
                             QUserInfo* shown = colleagueOf(node);
                             return shown && OrganisationList::takeNews(*shown, news);
                         },
-                        &ContactsDelegate::userService})
+                        &fromCore<&VORQCore::userService>})
 {
 }
 

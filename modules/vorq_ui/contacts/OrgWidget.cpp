@@ -5,6 +5,7 @@
 #include "vorq_core/SessionTypes.h"
 #include "vorq_core/UserService.h"
 #include "vorq_core/UserTypes.h"
+#include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui/utils/OrganisationList.h"
 #include "vorq_ui_base/DpiTool.h"
@@ -51,7 +52,7 @@ void OrgWidget::initUi()
 
 void OrgWidget::loadOrgs()
 {
-    const std::shared_ptr<UserService> users = ContactsDelegate::userService();
+    const std::shared_ptr<UserService> users = fromCore<&VORQCore::userService>();
     if (!users)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;

@@ -44,8 +44,7 @@ void DataPanelWidget::setMerchantToolsUrl(const QString& origin)
 void DataPanelWidget::init(bool passportLogin)
 {
     LOG_INFO("vorq::DataPanelWidget::init enter");
-    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    LeftbarCommonPanel::init(passportLogin, pageUrl(core ? core->getCoreConfig() : CoreConfig()));
+    LeftbarCommonPanel::init(passportLogin, pageUrl(fromCore<&VORQCore::getCoreConfig>()));
 }
 
 void DataPanelWidget::changeEvent(QEvent* event)

@@ -72,7 +72,7 @@ struct EmojiHandle::Private
 EmojiHandle::EmojiHandle(bool smallEmojisOnly)
     : d(std::make_unique<Private>())
 {
-    d->service = emojiService();
+    d->service = fromCore<&VORQCore::emojiService>();
     if (!d->service)
         return;
     const std::weak_ptr<WeakFlag> alive = d->alive;
@@ -243,15 +243,9 @@ bool EmojiHandle::showQuickEmoji() const
     return d->service && d->service->showQuickEmoji();
 }
 
-std::shared_ptr<EmojiService> EmojiHandle::emojiService()
-{
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    return core ? core->emojiService() : nullptr;
-}
-
 QString EmojiHandle::sendablePicture(const QString& localName)
 {
-    const std::shared_ptr<EmojiService> service = emojiService();
+    const std::shared_ptr<EmojiService> service = fromCore<&VORQCore::emojiService>();
     const QString path = service ? service->emojiFile(localName) : QString();
     if (path.isEmpty() && !localName.isEmpty())
         LOG_WARN("emoji picture outside the emoji folders refused " << utf8(localName));

@@ -12,10 +12,6 @@
 #include <QStringList>
 #include <QVector>
 
-#include <memory>
-
-class EmojiService;
-
 namespace vorq {
 
 // One window's cache of the emoji groups over the emoji service: the groups, the current
@@ -56,8 +52,6 @@ public:
     // regular file inside the emoji module's folders, else "" (names come from servers
     // and packages).
     static QString sendablePicture(const QString& localName);
-    // The core's emoji service; null without a started core.
-    static std::shared_ptr<EmojiService> emojiService();
 
     // --- Actions ------------------------------------------------------------------------------
     void addEmoji(u64 groupId, const QString& path);

@@ -9,13 +9,13 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/SingleDialog.h"
 #include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
@@ -31,28 +31,16 @@ const int kImportUploadFailed = -25;
 const int kImportGroupRefused = -30;
 const int kImportBatchRefused = -31;
 
-QPointer<EmojiImporter>& openImporterPointer()
-{
-    static QPointer<EmojiImporter> importer;
-    return importer;
-}
-
-std::shared_ptr<EmojiService> importService()
-{
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    return core ? core->emojiService() : nullptr;
-}
+using OpenImporter = SingleDialog<EmojiImporter>;
 
 } // namespace
 
 EmojiImporter* EmojiImporter::showWidget(const QString& packagePath, QWidget* parent)
 {
-    if (EmojiImporter* open = openImporterPointer().data()) {
-        openImporterPointer().clear();
+    if (EmojiImporter* open = OpenImporter::take())
         open->close();
-    }
     auto* importer = new EmojiImporter(parent);
-    openImporterPointer() = importer;
+    OpenImporter::hold(importer);
     importer->setAttribute(Qt::WA_DeleteOnClose);
     importer->unzipPackage(packagePath);
     importer->show();
@@ -61,7 +49,7 @@ EmojiImporter* EmojiImporter::showWidget(const QString& packagePath, QWidget* pa
 
 EmojiImporter* EmojiImporter::openImporter()
 {
-    return openImporterPointer().data();
+    return OpenImporter::current();
 }
 
 EmojiImporter::EmojiImporter(QWidget* parent)
@@ -77,8 +65,7 @@ EmojiImporter::~EmojiImporter()
     // The tree's nodes point at the records: the rows go first.
     m_tree->removeAll();
     clearImport();
-    if (openImporterPointer() == this)
-        openImporterPointer().clear();
+    OpenImporter::leave(this);
 }
 
 void EmojiImporter::initUi()
@@ -115,14 +102,13 @@ void EmojiImporter::confirmAction()
 
 void EmojiImporter::cancelAction()
 {
-    if (openImporterPointer() == this)
-        openImporterPointer().clear();
+    OpenImporter::leave(this);
     close();
 }
 
 void EmojiImporter::unzipPackage(const QString& packagePath)
 {
-    const std::shared_ptr<EmojiService> service = importService();
+    const std::shared_ptr<EmojiService> service = fromCore<&VORQCore::emojiService>();
     if (!service)
         return;
     const std::weak_ptr<WeakFlag> alive = m_alive;
@@ -216,7 +202,7 @@ void EmojiImporter::advanceProgress(int steps)
 
 void EmojiImporter::importGroup()
 {
-    const std::shared_ptr<EmojiService> service = importService();
+    const std::shared_ptr<EmojiService> service = fromCore<&VORQCore::emojiService>();
     if (!service || m_groupIndex >= m_groups.size()) {
         showSummary();
         return;
@@ -261,7 +247,7 @@ void EmojiImporter::uploadNextEmoji()
         nextGroup();
         return;
     }
-    const std::shared_ptr<EmojiService> service = importService();
+    const std::shared_ptr<EmojiService> service = fromCore<&VORQCore::emojiService>();
     if (!service || m_emojiIndex < 0 || m_emojiIndex >= emojis->size())
         return;
     QEmoji* emoji = (*emojis)[m_emojiIndex];
@@ -321,7 +307,7 @@ void EmojiImporter::emojiUploaded(int code, const QString& md5, const QString& u
 
 void EmojiImporter::addUploadedEmojis()
 {
-    const std::shared_ptr<EmojiService> service = importService();
+    const std::shared_ptr<EmojiService> service = fromCore<&VORQCore::emojiService>();
     if (m_batch.isEmpty() || m_groupIndex >= m_groups.size() || !service) {
         nextGroup();
         return;

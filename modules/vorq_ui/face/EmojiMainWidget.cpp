@@ -16,6 +16,7 @@
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/NestedLoop.h"
+#include "vorq_ui_base/SingleDialog.h"
 #include "vorq_ui_base/SwitchButton.h"
 #include "vorq_ui_base/Toast.h"
 
@@ -38,11 +39,7 @@ const int kAutoScrollEdge = 60;
 const int kClassicType = 1;
 const int kMascotType = 2;
 
-QPointer<EmojiMainWidget>& openPicker()
-{
-    static QPointer<EmojiMainWidget> picker;
-    return picker;
-}
+using OpenPicker = SingleDialog<EmojiMainWidget>;
 
 EmojiMainWidget::FileChooser& fileChooser()
 {
@@ -72,17 +69,15 @@ EmojiMainWidget* EmojiMainWidget::showEmojiWidget(QWidget* parent, bool smallOnl
 {
     closeEmojiWidget();
     auto* picker = new EmojiMainWidget(parent, smallOnly);
-    openPicker() = picker;
+    OpenPicker::hold(picker);
     return picker;
 }
 
 void EmojiMainWidget::closeEmojiWidget()
 {
-    QPointer<EmojiMainWidget>& open = openPicker();
-    if (!open)
+    EmojiMainWidget* picker = OpenPicker::take();
+    if (!picker)
         return;
-    EmojiMainWidget* picker = open.data();
-    open.clear();
     emit picker->sigClosed();
     picker->close();
     picker->deleteLater();
@@ -90,7 +85,7 @@ void EmojiMainWidget::closeEmojiWidget()
 
 EmojiMainWidget* EmojiMainWidget::openWidget()
 {
-    return openPicker().data();
+    return OpenPicker::current();
 }
 
 void EmojiMainWidget::setFileChooser(FileChooser chooser)

@@ -5,6 +5,7 @@
 
 #include "vorq_core/EmojiPluginTypes.h"
 #include "vorq_core/EmojiService.h"
+#include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/UiUtils.h"
@@ -65,7 +66,7 @@ void EmojiQuickSelector::search(const QString& key)
 {
     if (m_requested == 1 && key == m_requestedKey)
         return;
-    const std::shared_ptr<EmojiService> service = EmojiHandle::emojiService();
+    const std::shared_ptr<EmojiService> service = fromCore<&VORQCore::emojiService>();
     if (!service)
         return;
     m_requested = 1;

@@ -2,6 +2,7 @@
 
 #include "EmojiHandle.h"
 #include "EmojiItem.h"
+#include "vorq_core/VORQCore.h"
 #include "vorq_ui/ResMgrService.h"
 
 #include "vorq_base/Logger.h"
@@ -39,7 +40,7 @@ QuickEmojiWidget::~QuickEmojiWidget()
 
 void QuickEmojiWidget::loadEmojis()
 {
-    const std::shared_ptr<EmojiService> service = EmojiHandle::emojiService();
+    const std::shared_ptr<EmojiService> service = fromCore<&VORQCore::emojiService>();
     if (!service)
         return;
     const std::weak_ptr<WeakFlag> alive = m_alive;

@@ -7,9 +7,11 @@
 #include "vorq_base/Logger.h"
 #include "vorq_core/EmojiPluginTypes.h"
 #include "vorq_core/EmojiService.h"
+#include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/GlobalSkinManager.h"
+#include "vorq_ui_base/SingleDialog.h"
 #include "vorq_ui_base/UiUtils.h"
 
 #include <QCursor>
@@ -28,11 +30,7 @@ const int kRecentColumns = 4;
 const int kRecentLeaveTickMs = 500;
 const int kRecentTicksOutside = 2;
 
-QPointer<RecentEmoji>& openPopup()
-{
-    static QPointer<RecentEmoji> popup;
-    return popup;
-}
+using OpenRecent = SingleDialog<RecentEmoji>;
 
 } // namespace
 
@@ -40,18 +38,16 @@ RecentEmoji* RecentEmoji::showWidget(QWidget* parent)
 {
     closeWidget();
     auto* popup = new RecentEmoji(parent);
-    openPopup() = popup;
+    OpenRecent::hold(popup);
     popup->loadEmojis();
-    return openPopup().data();
+    return OpenRecent::current();
 }
 
 void RecentEmoji::closeWidget()
 {
-    QPointer<RecentEmoji>& open = openPopup();
-    if (!open)
+    RecentEmoji* popup = OpenRecent::take();
+    if (!popup)
         return;
-    RecentEmoji* popup = open.data();
-    open.clear();
     emit popup->sigClosed();
     popup->m_leaveTimer->stop();
     popup->close();
@@ -60,7 +56,7 @@ void RecentEmoji::closeWidget()
 
 RecentEmoji* RecentEmoji::openWidget()
 {
-    return openPopup().data();
+    return OpenRecent::current();
 }
 
 RecentEmoji::RecentEmoji(QWidget* parent)
@@ -101,7 +97,7 @@ void RecentEmoji::initUi()
 
 void RecentEmoji::loadEmojis()
 {
-    const std::shared_ptr<EmojiService> service = EmojiHandle::emojiService();
+    const std::shared_ptr<EmojiService> service = fromCore<&VORQCore::emojiService>();
     if (!service)
         return;
     const std::weak_ptr<WeakFlag> alive = m_alive;
@@ -171,7 +167,7 @@ void RecentEmoji::slotLeftCicked(int type, const QString& strFileName, const QSt
             break;
         }
     }
-    const std::shared_ptr<EmojiService> service = EmojiHandle::emojiService();
+    const std::shared_ptr<EmojiService> service = fromCore<&VORQCore::emojiService>();
     if (service && found)
         service->chooseEmoji(*found);
     closeWidget();

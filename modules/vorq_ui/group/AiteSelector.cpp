@@ -91,7 +91,7 @@ void AiteSelector::keyPressed(int key)
 
 void AiteSelector::queryMembers(const QString& groupId, const QString& key)
 {
-    const std::shared_ptr<GroupService> service = GroupRows::groupService();
+    const std::shared_ptr<GroupService> service = fromCore<&VORQCore::groupService>();
     if (!service)
         return;
     const quint64 serial = ++m_serial;

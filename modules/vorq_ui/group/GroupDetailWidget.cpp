@@ -6,10 +6,11 @@
 #include "GroupStatePage.h"
 #include "GroupTextWidget.h"
 #include "vorq_core/GroupService.h"
+#include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/SingleDialog.h"
 
-#include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -19,19 +20,14 @@ namespace {
 
 const int kDetailWidth = 350;
 
-QPointer<GroupDetailWidget>& openDetail()
-{
-    static QPointer<GroupDetailWidget> detail;
-    return detail;
-}
+using OpenDetail = SingleDialog<GroupDetailWidget>;
 
 } // namespace
 
 GroupDetailWidget* GroupDetailWidget::showDetail(const QPoint& topRight, int, int height, int groupType,
                                                  const QString& groupId, QWidget* parent)
 {
-    if (GroupDetailWidget* old = openDetail()) {
-        openDetail() = nullptr;
+    if (GroupDetailWidget* old = OpenDetail::take()) {
         old->close();
     }
     auto* detail = new GroupDetailWidget(parent);
@@ -39,7 +35,7 @@ GroupDetailWidget* GroupDetailWidget::showDetail(const QPoint& topRight, int, in
     detail->m_group.groupType = groupType;
     detail->m_group.pin = groupId;
     detail->initUi();
-    openDetail() = detail;
+    OpenDetail::hold(detail);
     const int width = DpiTool::scaleDefault(kDetailWidth);
     detail->setFixedSize(width, height);
     detail->move(topRight.x() - width + 2, topRight.y());
@@ -51,7 +47,7 @@ GroupDetailWidget* GroupDetailWidget::showDetail(const QPoint& topRight, int, in
 
 GroupDetailWidget* GroupDetailWidget::currentDetail()
 {
-    return openDetail();
+    return OpenDetail::current();
 }
 
 GroupDetailWidget::GroupDetailWidget(QWidget* parent)
@@ -64,8 +60,7 @@ GroupDetailWidget::~GroupDetailWidget()
 {
     m_alive.reset();
     removeObserver();
-    if (openDetail() == this)
-        openDetail() = nullptr;
+    OpenDetail::leave(this);
 }
 
 QWidget* GroupDetailWidget::currentPage() const
@@ -97,7 +92,7 @@ void GroupDetailWidget::initUi()
 
 void GroupDetailWidget::addObserver()
 {
-    const std::shared_ptr<GroupService> service = GroupRows::groupService();
+    const std::shared_ptr<GroupService> service = fromCore<&VORQCore::groupService>();
     if (!service)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
@@ -121,7 +116,7 @@ void GroupDetailWidget::removeObserver()
 {
     if (!m_observer)
         return;
-    if (const std::shared_ptr<GroupService> service = GroupRows::groupService())
+    if (const std::shared_ptr<GroupService> service = fromCore<&VORQCore::groupService>())
         service->removeGroupObserver(m_group.pin, m_observer);
     m_observer = nullptr;
 }
@@ -203,8 +198,7 @@ void GroupDetailWidget::slotShowSubWindow(bool bShow)
 
 void GroupDetailWidget::slotCloseClicked()
 {
-    if (openDetail() == this)
-        openDetail() = nullptr;
+    OpenDetail::leave(this);
     close();
 }
 

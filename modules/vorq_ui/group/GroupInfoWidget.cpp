@@ -45,12 +45,6 @@ const int kInfoToastMs = 2000;
 const int kPreviewRows = 5;
 const int kGroupSession = 2;
 
-std::shared_ptr<SessionService> sessionService()
-{
-    const auto core = VORQCore::shareInstance();
-    return core ? core->sessionService() : nullptr;
-}
-
 QLabel* infoValue(QWidget* parent, QVBoxLayout* column, const QString& title)
 {
     auto* line = new QHBoxLayout;
@@ -237,7 +231,7 @@ void GroupInfoWidget::removeSessionObserver()
 {
     if (!m_sessionObserver)
         return;
-    if (const std::shared_ptr<SessionService> service = sessionService())
+    if (const std::shared_ptr<SessionService> service = fromCore<&VORQCore::sessionService>())
         service->removeSessionObserver(kGroupSession, m_group.pin, m_sessionObserver);
     m_sessionObserver = nullptr;
 }
@@ -248,7 +242,7 @@ void GroupInfoWidget::resetGroup(const QString& groupId)
     m_delegate->setGroupId(groupId);
     removeSessionObserver();
     m_group.pin = groupId;
-    const std::shared_ptr<SessionService> service = sessionService();
+    const std::shared_ptr<SessionService> service = fromCore<&VORQCore::sessionService>();
     if (!service)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
@@ -384,7 +378,7 @@ void GroupInfoWidget::slotSaveName()
         return;
     }
     setNameEditing(false);
-    const std::shared_ptr<GroupService> service = GroupRows::groupService();
+    const std::shared_ptr<GroupService> service = fromCore<&VORQCore::groupService>();
     if (name == m_group.nickname || !service)
         return;
     QGroupInfo renamed = m_group;
@@ -419,7 +413,7 @@ void GroupInfoWidget::slotQuitGroup()
     if (loop.openerGone() || !alive.lock())
         return;
     emit sigShowSubWindow(false);
-    const std::shared_ptr<GroupService> service = GroupRows::groupService();
+    const std::shared_ptr<GroupService> service = fromCore<&VORQCore::groupService>();
     if (!*confirmed || !service)
         return;
     service->quitGroup(m_group.groupType, m_group.pin, [alive, at](int code, const QString& message) {
@@ -435,7 +429,7 @@ void GroupInfoWidget::slotQuitGroup()
 
 void GroupInfoWidget::slotSetBanned()
 {
-    const std::shared_ptr<GroupService> service = GroupRows::groupService();
+    const std::shared_ptr<GroupService> service = fromCore<&VORQCore::groupService>();
     if (!service)
         return;
     const QPoint at = QCursor::pos();
@@ -456,7 +450,7 @@ void GroupInfoWidget::slotSetBanned()
 
 void GroupInfoWidget::slotSetShield(bool checked)
 {
-    const std::shared_ptr<SessionService> service = sessionService();
+    const std::shared_ptr<SessionService> service = fromCore<&VORQCore::sessionService>();
     if (!service)
         return;
     const QPoint at = QCursor::pos();

@@ -93,7 +93,7 @@ void GroupMemberWidget::setMembers(const QGroupInfo& group, int identity, const 
 
 void GroupMemberWidget::search(const QString& keyword)
 {
-    const std::shared_ptr<GroupService> service = GroupRows::groupService();
+    const std::shared_ptr<GroupService> service = fromCore<&VORQCore::groupService>();
     if (!service)
         return;
     const quint64 serial = ++m_serial;

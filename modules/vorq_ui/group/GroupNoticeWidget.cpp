@@ -4,10 +4,11 @@
 #include "GroupStatePage.h"
 #include "GroupTextWidget.h"
 #include "vorq_core/GroupService.h"
+#include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/SingleDialog.h"
 
-#include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -17,20 +18,17 @@ namespace {
 
 const int kNoticeWidth = 350;
 
-QPointer<GroupNoticeWidget>& openNotice()
-{
-    static QPointer<GroupNoticeWidget> notice;
-    return notice;
-}
+using OpenGroupNotice = SingleDialog<GroupNoticeWidget>;
 
 } // namespace
 
 GroupNoticeWidget* GroupNoticeWidget::showNotice(const QPoint& anchor, int, int height, int groupType,
                                                  const QString& groupId, QWidget* parent)
 {
-    QPointer<GroupNoticeWidget>& notice = openNotice();
+    GroupNoticeWidget* notice = OpenGroupNotice::current();
     if (!notice) {
         notice = new GroupNoticeWidget(parent);
+        OpenGroupNotice::hold(notice);
         notice->initUi();
         notice->setAttribute(Qt::WA_DeleteOnClose);
     }
@@ -50,7 +48,7 @@ GroupNoticeWidget* GroupNoticeWidget::showNotice(const QPoint& anchor, int, int 
 
 GroupNoticeWidget* GroupNoticeWidget::currentNotice()
 {
-    return openNotice();
+    return OpenGroupNotice::current();
 }
 
 GroupNoticeWidget::GroupNoticeWidget(QWidget* parent)
@@ -95,7 +93,7 @@ void GroupNoticeWidget::watchGroup(int groupType, const QString& groupId)
 {
     m_group.groupType = groupType;
     m_group.pin = groupId;
-    const std::shared_ptr<GroupService> service = GroupRows::groupService();
+    const std::shared_ptr<GroupService> service = fromCore<&VORQCore::groupService>();
     if (!service)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
@@ -115,7 +113,7 @@ void GroupNoticeWidget::removeObserver()
 {
     if (!m_observer)
         return;
-    if (const std::shared_ptr<GroupService> service = GroupRows::groupService())
+    if (const std::shared_ptr<GroupService> service = fromCore<&VORQCore::groupService>())
         service->removeGroupObserver(m_group.pin, m_observer);
     m_observer = nullptr;
 }
@@ -128,8 +126,7 @@ void GroupNoticeWidget::updateView()
 
 void GroupNoticeWidget::slotCloseClicked()
 {
-    if (openNotice() == this)
-        openNotice() = nullptr;
+    OpenGroupNotice::leave(this);
     close();
 }
 

@@ -73,16 +73,4 @@ QFrame* GroupRows::separator(QWidget* parent)
     return line;
 }
 
-std::shared_ptr<GroupService> GroupRows::groupService()
-{
-    const auto core = VORQCore::shareInstance();
-    return core ? core->groupService() : nullptr;
-}
-
-std::shared_ptr<UserService> GroupRows::userService()
-{
-    const auto core = VORQCore::shareInstance();
-    return core ? core->userService() : nullptr;
-}
-
 } // namespace vorq

@@ -5,14 +5,10 @@
 #include <QString>
 #include <Qt>
 
-#include <memory>
-
-class GroupService;
 class QGroupMemberInfo;
 class QFrame;
 class QPainter;
 class QWidget;
-class UserService;
 
 namespace vorq {
 
@@ -43,10 +39,6 @@ public:
 
     // The thin light line between the sections of the group pages.
     static QFrame* separator(QWidget* parent);
-
-    // Null without a core or the service.
-    static std::shared_ptr<GroupService> groupService();
-    static std::shared_ptr<UserService> userService();
 };
 
 } // namespace vorq

@@ -4,6 +4,7 @@
 #include "vorq_base/JSONUtils.h"
 #include "vorq_core/GroupService.h"
 #include "vorq_core/GroupTypes.h"
+#include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui/face/EmojiBaseWidget.h"
 #include "vorq_ui/face/EmojiMainWidget.h"
@@ -323,7 +324,7 @@ void GroupTextWidget::slotConfirm()
         setEditMode(true);
         return;
     }
-    const std::shared_ptr<GroupService> service = GroupRows::groupService();
+    const std::shared_ptr<GroupService> service = fromCore<&VORQCore::groupService>();
     if (!service)
         return;
     QGroupInfo changed;

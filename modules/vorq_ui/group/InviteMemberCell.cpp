@@ -5,6 +5,7 @@
 #include "vorq_base/TextUtils.h"
 #include "vorq_core/UserService.h"
 #include "vorq_core/UserTypes.h"
+#include "vorq_core/VORQCore.h"
 #include "vorq_ui_base/CustomPainter.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/UiUtils.h"
@@ -37,7 +38,7 @@ InviteMemberCell::InviteMemberCell()
                             *shown = news;
                             return true;
                         },
-                        &GroupRows::userService, true, true})
+                        &fromCore<&VORQCore::userService>, true, true})
 {
 }
 

@@ -6,12 +6,14 @@
 #include "vorq_core/GroupTypes.h"
 #include "vorq_core/UserService.h"
 #include "vorq_core/UserTypes.h"
+#include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/ElidedLabelEx.h"
 #include "vorq_ui_base/NavBars.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/SearchFrame.h"
+#include "vorq_ui_base/SingleDialog.h"
 #include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/tree/TreeNode.h"
@@ -20,7 +22,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace vorq {
@@ -31,11 +32,7 @@ const int kCustomerLimit = 1000;
 const int kCustomerSearchLimit = 100;
 const int kInviteToastMs = 2000;
 
-QPointer<InviteMembersDialog>& openInvite()
-{
-    static QPointer<InviteMembersDialog> dialog;
-    return dialog;
-}
+using OpenInvite = SingleDialog<InviteMembersDialog>;
 
 TreeNode* personNode(ITreeDelegate* delegate, QUserInfo* user)
 {
@@ -49,15 +46,14 @@ TreeNode* personNode(ITreeDelegate* delegate, QUserInfo* user)
 
 InviteMembersDialog* InviteMembersDialog::openDialog(int groupType, const QString& groupId, QWidget* parent)
 {
-    if (InviteMembersDialog* old = openInvite()) {
-        openInvite() = nullptr;
+    if (InviteMembersDialog* old = OpenInvite::take()) {
         emit old->sigClosed();
         old->close();
     }
     auto* dialog = new InviteMembersDialog(parent);
     dialog->setWindowFlags(dialog->windowFlags() | Qt::Tool);
     dialog->initUi();
-    openInvite() = dialog;
+    OpenInvite::hold(dialog);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setGroup(groupType, groupId);
     dialog->show();
@@ -66,7 +62,7 @@ InviteMembersDialog* InviteMembersDialog::openDialog(int groupType, const QStrin
 
 InviteMembersDialog* InviteMembersDialog::currentDialog()
 {
-    return openInvite();
+    return OpenInvite::current();
 }
 
 InviteMembersDialog::InviteMembersDialog(QWidget* parent)
@@ -78,8 +74,7 @@ InviteMembersDialog::InviteMembersDialog(QWidget* parent)
 InviteMembersDialog::~InviteMembersDialog()
 {
     m_alive.reset();
-    if (openInvite() == this)
-        openInvite() = nullptr;
+    OpenInvite::leave(this);
 }
 
 QString InviteMembersDialog::countText() const
@@ -195,7 +190,7 @@ void InviteMembersDialog::setGroup(int groupType, const QString& groupId)
 {
     m_groupType = groupType;
     m_groupId = groupId;
-    const std::shared_ptr<GroupService> service = GroupRows::groupService();
+    const std::shared_ptr<GroupService> service = fromCore<&VORQCore::groupService>();
     if (!service)
         return;
     // The members with their applications: a pin alone could name a stranger.
@@ -234,7 +229,7 @@ void InviteMembersDialog::loadCustomers()
     m_candidates->show();
     m_noResults->hide();
     const quint64 serial = nextRequest();
-    const std::shared_ptr<UserService> service = GroupRows::userService();
+    const std::shared_ptr<UserService> service = fromCore<&VORQCore::userService>();
     if (!service)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
@@ -253,7 +248,7 @@ void InviteMembersDialog::loadOrgUsers()
     m_candidates->show();
     m_noResults->hide();
     const quint64 serial = nextRequest();
-    const std::shared_ptr<UserService> service = GroupRows::userService();
+    const std::shared_ptr<UserService> service = fromCore<&VORQCore::userService>();
     if (!service)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
@@ -280,7 +275,7 @@ void InviteMembersDialog::slotSearchTextChanged(const QString& key)
 
 void InviteMembersDialog::searchCustomerCandidates(const QString& key)
 {
-    const std::shared_ptr<UserService> service = GroupRows::userService();
+    const std::shared_ptr<UserService> service = fromCore<&VORQCore::userService>();
     if (!service)
         return;
     const quint64 serial = nextRequest();
@@ -296,7 +291,7 @@ void InviteMembersDialog::searchCustomerCandidates(const QString& key)
 
 void InviteMembersDialog::searchOrgCandidates(const QString& key)
 {
-    const std::shared_ptr<UserService> service = GroupRows::userService();
+    const std::shared_ptr<UserService> service = fromCore<&VORQCore::userService>();
     if (!service)
         return;
     const quint64 serial = nextRequest();
@@ -369,7 +364,7 @@ void InviteMembersDialog::slotConfirm()
         member.nickname = user->nickname;
         members.append(member);
     }
-    const std::shared_ptr<GroupService> service = GroupRows::groupService();
+    const std::shared_ptr<GroupService> service = fromCore<&VORQCore::groupService>();
     if (!service || members.isEmpty()) {
         cancelAction();
         return;
@@ -393,8 +388,7 @@ void InviteMembersDialog::slotConfirm()
 
 void InviteMembersDialog::cancelAction()
 {
-    if (openInvite() == this)
-        openInvite() = nullptr;
+    OpenInvite::leave(this);
     emit sigClosed();
     close();
 }

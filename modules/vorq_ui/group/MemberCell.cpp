@@ -6,6 +6,7 @@
 #include "vorq_core/GroupTypes.h"
 #include "vorq_core/UserService.h"
 #include "vorq_core/UserTypes.h"
+#include "vorq_core/VORQCore.h"
 #include "vorq_ui_base/CustomPainter.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/UiUtils.h"
@@ -49,7 +50,7 @@ MemberCell::MemberCell()
                             return shown && shown->app == news.app && TextUtils::isEqual(shown->pin, news.pin)
                                    && takeCard(*shown, news);
                         },
-                        &GroupRows::userService, true, true})
+                        &fromCore<&VORQCore::userService>, true, true})
 {
 }
 

@@ -104,7 +104,7 @@ QVector<MembersDelegate::MenuItem> MembersDelegate::menuItems(const QGroupMember
     // Each action runs only while the delegate lives and names a group.
     const auto guarded = [alive, groupId](std::function<void(GroupService&)> call) {
         return [alive, groupId, call] {
-            const std::shared_ptr<GroupService> service = GroupRows::groupService();
+            const std::shared_ptr<GroupService> service = fromCore<&VORQCore::groupService>();
             if (alive.lock() && service && !groupId.isEmpty())
                 call(*service);
         };

@@ -21,10 +21,4 @@ CustomerToolPages& CustomerToolPages::instance()
     return pages;
 }
 
-std::shared_ptr<WaiterService> customerToolsWaiter()
-{
-    auto core = VORQCore::shareInstance();
-    return core ? core->waiterService() : nullptr;
-}
-
 } // namespace vorq

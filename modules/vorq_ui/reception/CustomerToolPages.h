@@ -5,10 +5,8 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
 
 class QWidget;
-class WaiterService;
 
 namespace vorq {
 
@@ -24,8 +22,5 @@ struct VORQ_UI_EXPORT CustomerToolPages
 
     static CustomerToolPages& instance();
 };
-
-// The waiter service of the running core, or none: the tools skip what needs it.
-VORQ_UI_EXPORT std::shared_ptr<WaiterService> customerToolsWaiter();
 
 } // namespace vorq

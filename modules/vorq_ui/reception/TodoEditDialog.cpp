@@ -242,8 +242,7 @@ void TodoEditDialog::initTodoTypesByScene()
         m_typeSelector->queryTodoTypes(kSceneCreate);
         return;
     }
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<WaiterService> waiter = core ? core->waiterService() : nullptr;
+    const std::shared_ptr<WaiterService> waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
@@ -323,8 +322,7 @@ bool TodoEditDialog::checkContentValidity()
 
 void TodoEditDialog::confirmAction()
 {
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<WaiterService> waiter = core ? core->waiterService() : nullptr;
+    const std::shared_ptr<WaiterService> waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter || !checkContentValidity())
         return;
     VORQCore::cvPoint("todolist_submit_expose", pointParam(), std::string());

@@ -91,8 +91,7 @@ void TodoSendDialog::initUi()
 
 void TodoSendDialog::confirmAction()
 {
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<WaiterService> waiter = core ? core->waiterService() : nullptr;
+    const std::shared_ptr<WaiterService> waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     const QString content = m_resultEdit->getContent();

@@ -318,8 +318,7 @@ void UrgeOrderDialog::sendUrgeOrderRequest(const QString& customerAppId, const Q
     m_customerAppId = customerAppId;
     m_customerPin = customerPin;
     m_venderId = venderId;
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<WaiterService> waiter = core ? core->waiterService() : nullptr;
+    const std::shared_ptr<WaiterService> waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
@@ -333,9 +332,8 @@ void UrgeOrderDialog::sendUrgeOrderRequest(const QString& customerAppId, const Q
                                }
                                showResult(message);
                                // The record says what failed, never what the server answered.
-                               const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
                                if (const std::shared_ptr<BuryingPointService> points =
-                                       core ? core->buryingPoint() : nullptr)
+                                       fromCore<&VORQCore::buryingPoint>())
                                    points->performance("ERROR", "urge_order",
                                                        "submit failed, code " + std::to_string(code), std::string());
                            });
@@ -378,8 +376,7 @@ void UrgeOrderDialog::confirmAction()
     const QDateTime date = m_content->getSelectDate();
     const QString estimate = date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
     const int cause = page == UrgeOrderWidget::FormForOther ? 2 : 1;
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<WaiterService> waiter = core ? core->waiterService() : nullptr;
+    const std::shared_ptr<WaiterService> waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;

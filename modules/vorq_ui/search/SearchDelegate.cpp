@@ -73,8 +73,7 @@ void SearchDelegate::leftClicked(Cell cell, TreeNode* node, int area)
 {
     if (!cell || !node || node->nodeType() != kItemNode || !node->userData)
         return;
-    const auto core = VORQCore::shareInstance();
-    const auto sessions = core ? core->sessionService() : nullptr;
+    const auto sessions = fromCore<&VORQCore::sessionService>();
     if (!sessions)
         return;
     const auto& info = *static_cast<const QSearchInfo*>(node->userData);

@@ -12,6 +12,7 @@
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/SingleDialog.h"
 #include "vorq_ui_base/UiUtils.h"
 
 #include <QCoreApplication>
@@ -42,18 +43,16 @@ Label* centredLabel(const QString& objectName, QWidget* parent)
     return label;
 }
 
-} // namespace
+using OpenAbout = SingleDialog<AboutDialog>;
 
-QPointer<AboutDialog> AboutDialog::m_dialog;
+} // namespace
 
 void AboutDialog::showDialog(QWidget* parent)
 {
-    if (m_dialog) {
-        m_dialog->close();
-        m_dialog = nullptr;
-    }
+    if (AboutDialog* open = OpenAbout::take())
+        open->close();
     auto* dialog = new AboutDialog(parent);
-    m_dialog = dialog;
+    OpenAbout::hold(dialog);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
 }
@@ -67,8 +66,7 @@ QString AboutDialog::buildText()
 QString AboutDialog::versionText()
 {
     QString text = QStringLiteral("tallo workbench ") + QCoreApplication::applicationVersion();
-    const auto core = VORQCore::shareInstance();
-    const auto settings = core ? core->settingService() : nullptr;
+    const auto settings = fromCore<&VORQCore::settingService>();
     if (settings) {
         for (const std::string& version : {settings->getReceptionVersion(), settings->getDialogVersion()}) {
             if (!version.empty())
@@ -152,8 +150,7 @@ AboutDialog::AboutDialog(QWidget* parent)
     for (Label* label : {version, build, rights, home, agreement})
         body->addWidget(label);
 
-    const auto core = VORQCore::shareInstance();
-    const auto upgrade = core ? core->upgradeService() : nullptr;
+    const auto upgrade = fromCore<&VORQCore::upgradeService>();
     const bool newVersion = upgrade && upgrade->hasNewVersion();
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, DpiTool::scaleDefault(25), 0, 0);
@@ -179,16 +176,18 @@ AboutDialog::AboutDialog(QWidget* parent)
 
 AboutDialog::~AboutDialog()
 {
-    if (m_dialog == this)
-        m_dialog = nullptr;
+    OpenAbout::leave(this);
+}
+
+AboutDialog* AboutDialog::openDialog()
+{
+    return OpenAbout::current();
 }
 
 void AboutDialog::slotCloseClicked()
 {
-    if (m_dialog) {
-        m_dialog->close();
-        m_dialog = nullptr;
-    }
+    if (AboutDialog* open = OpenAbout::take())
+        open->close();
 }
 
 void AboutDialog::slotCheckUpdate()

@@ -2,8 +2,6 @@
 
 #include "vorq_ui_base/DialogBase.h"
 
-#include <QPointer>
-
 class QVBoxLayout;
 
 namespace vorq {
@@ -18,7 +16,7 @@ class AboutDialog : public DialogFrame
 public:
     // Closes the open one and opens a new one over the parent.
     static void showDialog(QWidget* parent);
-    static AboutDialog* openDialog() { return m_dialog; }
+    static AboutDialog* openDialog();
     // The version line: application, reception and chat-dialog page packages.
     static QString versionText();
     // The commit the program was built from and its date.
@@ -37,7 +35,6 @@ private:
 
     QVBoxLayout* contentLayout = nullptr;
     BaseWidget* bodyWidget = nullptr;
-    static QPointer<AboutDialog> m_dialog;
 };
 
 } // namespace vorq

@@ -29,12 +29,6 @@ namespace {
 const char kCleanupKey[] = "CACHE_CLEANUP_SETTINGS";
 const int kCleanupToastMs = 2000;
 
-std::shared_ptr<SettingService> cleanupSettings()
-{
-    const auto core = VORQCore::shareInstance();
-    return core ? core->settingService() : nullptr;
-}
-
 QFont cleanupFont()
 {
     return UiUtils::getDefaultFont(12, 50);
@@ -172,7 +166,7 @@ CacheCleanupDialog::~CacheCleanupDialog()
 
 void CacheCleanupDialog::loadStoredRecord()
 {
-    const auto service = cleanupSettings();
+    const auto service = fromCore<&VORQCore::settingService>();
     if (!service)
         return;
     std::weak_ptr<WeakFlag> life = m_life;
@@ -206,7 +200,7 @@ void CacheCleanupDialog::confirmAction()
         Toast::show(Toast::Warning, tr("Please select the cleaning content"), this, false, kCleanupToastMs);
         return;
     }
-    const auto service = cleanupSettings();
+    const auto service = fromCore<&VORQCore::settingService>();
     if (!service)
         return;
     const int index = m_days->currentIndex();
@@ -228,7 +222,7 @@ void CacheCleanupDialog::confirmAction()
     service->updateSetting(kCleanupKey, JSONUtils::stringFromJSON(record), [life, guard](int code) {
         if (life.expired() || !guard)
             return;
-        const auto service = cleanupSettings();
+        const auto service = fromCore<&VORQCore::settingService>();
         if (code != 1 || !service) {
             LOG_WARN("clean-up record not stored " << code);
             guard->cleanCacheComplete(code == 1 ? -1 : code);

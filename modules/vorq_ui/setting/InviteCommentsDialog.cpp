@@ -113,8 +113,7 @@ void InviteCommentsDialog::confirmAction()
 {
     if (!checkContentValidity())
         return;
-    const auto core = VORQCore::shareInstance();
-    const auto waiter = core ? core->waiterService() : nullptr;
+    const auto waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter) {
         showTip(tr("Invitation comment setting failed!"));
         return;

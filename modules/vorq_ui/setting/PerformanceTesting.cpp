@@ -220,8 +220,7 @@ void PerformanceTesting::startTesting()
         row->hide();
     }
     m_found = 0;
-    const auto core = VORQCore::shareInstance();
-    const auto monitor = core ? core->performanceMonitor() : nullptr;
+    const auto monitor = fromCore<&VORQCore::performanceMonitor>();
     if (!monitor)
         return;
     std::weak_ptr<WeakFlag> life = m_life;
@@ -254,8 +253,7 @@ void PerformanceTesting::diskResult(const QString& path, bool writable, double f
     }
     m_diskRow->setPath(path);
     m_diskRow->setResult(message, state);
-    const auto core = VORQCore::shareInstance();
-    const auto monitor = core ? core->performanceMonitor() : nullptr;
+    const auto monitor = fromCore<&VORQCore::performanceMonitor>();
     if (!monitor)
         return;
     std::weak_ptr<WeakFlag> life = m_life;

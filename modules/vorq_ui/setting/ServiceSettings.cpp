@@ -146,8 +146,7 @@ QVBoxLayout* ServiceSettings::inviteArea(SettingsFunctionApi& api)
     edit->setObjectName(QStringLiteral("InviteMessageEdit"));
     edit->setFixedSize(DpiTool::scaleDefault(QSize(450, 32)));
     edit->setEnabled(false);
-    const auto core = VORQCore::shareInstance();
-    if (const auto waiter = core ? core->waiterService() : nullptr)
+    if (const auto waiter = fromCore<&VORQCore::waiterService>())
         edit->setText(waiter->inviteMessage());
     auto* change = new PushButton(tr("Edit"));
     change->setObjectName(QStringLiteral("confirmBtn"));
@@ -208,8 +207,7 @@ QWidget* ServiceSettings::aiAssistanceSettings(SettingsFunctionApi& api)
     area->addLayout(inner);
     area->addStretch();
 
-    const auto core = VORQCore::shareInstance();
-    const auto waiter = core ? core->waiterService() : nullptr;
+    const auto waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return m_aiArea;
     std::weak_ptr<WeakFlag> life = m_life;
@@ -226,8 +224,7 @@ QWidget* ServiceSettings::aiAssistanceSettings(SettingsFunctionApi& api)
         guard->setChecked(isOpen == 1);
     });
     connect(box, &QCheckBox::clicked, box, [this, life](bool checked) {
-        const auto core = VORQCore::shareInstance();
-        const auto waiter = core ? core->waiterService() : nullptr;
+        const auto waiter = fromCore<&VORQCore::waiterService>();
         if (life.expired() || !waiter)
             return;
         waiter->aiAssistanceSet(checked ? 1 : 0, [this, life](int code, const std::string&) {

@@ -61,12 +61,6 @@ const qint64 kRefusedFreeMiB = 100;
 const qint64 kSmallFreeMiB = 500;
 const qint64 kRecentConsultationMs = 28800000;
 
-std::shared_ptr<SettingService> settings()
-{
-    const auto core = VORQCore::shareInstance();
-    return core ? core->settingService() : nullptr;
-}
-
 // The indicator sheets of every control, made once per DPI.
 const QString& indicatorSheet(bool radio)
 {
@@ -389,8 +383,7 @@ bool SettingHandle::setAutoRun(bool on)
 
 bool SettingHandle::isInviteEvaluateOpen()
 {
-    const auto core = VORQCore::shareInstance();
-    const auto waiter = core ? core->waiterService() : nullptr;
+    const auto waiter = fromCore<&VORQCore::waiterService>();
     return waiter && !waiter->isCloseInviteEvaluate();
 }
 
@@ -448,8 +441,7 @@ void SettingHandle::initAutoLogin(QCheckBox* box)
 
 void SettingHandle::initMergeWindows(QCheckBox* box)
 {
-    const auto core = VORQCore::shareInstance();
-    const auto login = core ? core->loginService() : nullptr;
+    const auto login = fromCore<&VORQCore::loginService>();
     if (!box || !login)
         return;
     std::weak_ptr<WeakFlag> life = m_lifeToken;
@@ -459,8 +451,7 @@ void SettingHandle::initMergeWindows(QCheckBox* box)
             return;
         guard->setChecked(value == 1);
         connect(guard.data(), &QCheckBox::stateChanged, guard.data(), [this, life](int state) {
-            const auto core = VORQCore::shareInstance();
-            const auto login = core ? core->loginService() : nullptr;
+            const auto login = fromCore<&VORQCore::loginService>();
             if (life.expired() || !login)
                 return;
             const bool on = state == Qt::Checked;
@@ -530,8 +521,7 @@ void SettingHandle::slotUserStateChanged(int state)
 
 void SettingHandle::initOfflineSync(QRadioButton* sync, QRadioButton* noSync, QButtonGroup* group)
 {
-    const auto core = VORQCore::shareInstance();
-    const auto waiter = core ? core->waiterService() : nullptr;
+    const auto waiter = fromCore<&VORQCore::waiterService>();
     if (!sync || !waiter)
         return;
     std::weak_ptr<WeakFlag> life = m_lifeToken;
@@ -555,8 +545,7 @@ void SettingHandle::initOfflineSync(QRadioButton* sync, QRadioButton* noSync, QB
 
 void SettingHandle::applyOfflineSync(QRadioButton* sync, QRadioButton* noSync)
 {
-    const auto core = VORQCore::shareInstance();
-    const auto waiter = core ? core->waiterService() : nullptr;
+    const auto waiter = fromCore<&VORQCore::waiterService>();
     if (!sync || !waiter)
         return;
     const bool on = sync->isChecked();
@@ -581,8 +570,7 @@ void SettingHandle::applyOfflineSync(QRadioButton* sync, QRadioButton* noSync)
 void SettingHandle::applyOfflineSyncToAllAccounts(bool sync)
 {
     const auto manager = MAManager::Instance();
-    const auto core = VORQCore::shareInstance();
-    const auto waiter = core ? core->waiterService() : nullptr;
+    const auto waiter = fromCore<&VORQCore::waiterService>();
     if (!manager || !waiter)
         return;
     std::weak_ptr<WeakFlag> life = m_lifeToken;
@@ -599,7 +587,7 @@ void SettingHandle::applyOfflineSyncToAllAccounts(bool sync)
 void SettingHandle::applyReminderModeToAllAccounts(int kind)
 {
     const auto manager = MAManager::Instance();
-    const auto service = settings();
+    const auto service = fromCore<&VORQCore::settingService>();
     if (!manager || !service)
         return;
     std::weak_ptr<WeakFlag> life = m_lifeToken;
@@ -614,7 +602,7 @@ void SettingHandle::initSkin(QButtonGroup* group)
 {
     if (!group)
         return;
-    const auto service = settings();
+    const auto service = fromCore<&VORQCore::settingService>();
     if (QAbstractButton* button = group->button(service ? service->getSkinType() : 0))
         button->setChecked(true);
     connect(group, QOverload<QAbstractButton*, bool>::of(&QButtonGroup::buttonToggled), group,
@@ -627,7 +615,7 @@ void SettingHandle::initSkin(QButtonGroup* group)
 void SettingHandle::initMainClose(QCheckBox* box, QButtonGroup* group, QAbstractButton* exitButton,
                                   QAbstractButton* trayButton)
 {
-    if (const auto service = settings()) {
+    if (const auto service = fromCore<&VORQCore::settingService>()) {
         // The stored flag means "close without asking": the box that shows the reminder
         // is its opposite.
         if (box)
@@ -644,7 +632,7 @@ void SettingHandle::initMainClose(QCheckBox* box, QButtonGroup* group, QAbstract
     QPointer<QCheckBox> boxGuard(box);
     QPointer<QAbstractButton> exitGuard(exitButton);
     auto store = [this, boxGuard, exitGuard] {
-        const auto service = settings();
+        const auto service = fromCore<&VORQCore::settingService>();
         if (!service || !boxGuard || !exitGuard)
             return;
         service->setMainClose(boxGuard->isChecked() ? 0 : 1, exitGuard->isChecked() ? 1 : 0, guarded(m_saveCallback));
@@ -662,7 +650,7 @@ void SettingHandle::initMainClose(QCheckBox* box, QButtonGroup* group, QAbstract
 void SettingHandle::initScale(const QList<QAbstractButton*>& options, int highest, QButtonGroup* group,
                               QWidget* preview)
 {
-    const auto service = settings();
+    const auto service = fromCore<&VORQCore::settingService>();
     if (!service || !group)
         return;
     QPointer<QWidget> previewGuard(preview);
@@ -686,7 +674,7 @@ void SettingHandle::initScale(const QList<QAbstractButton*>& options, int highes
         resize(index);
     });
     connect(group, &QButtonGroup::idClicked, group, [this, resize](int id) {
-        if (const auto service = settings())
+        if (const auto service = fromCore<&VORQCore::settingService>())
             service->setScaleValue(id, guarded(m_saveCallback));
         resize(id);
     });
@@ -701,7 +689,7 @@ void bindSwitch(QCheckBox* box, Setter setter, std::function<void(int)> callback
     if (!box)
         return;
     QObject::connect(box, &QCheckBox::stateChanged, box, [setter, callback](int state) {
-        if (const auto service = settings())
+        if (const auto service = fromCore<&VORQCore::settingService>())
             ((*service).*setter)(state == Qt::Checked ? 1 : 0, callback);
     });
 }
@@ -711,7 +699,7 @@ template <typename Setter>
 void bindStoredSwitch(QCheckBox* box, int (SettingService::*getter)() const, Setter setter,
                       std::function<void(int)> callback)
 {
-    const auto service = settings();
+    const auto service = fromCore<&VORQCore::settingService>();
     if (!service || !box)
         return;
     box->setChecked(((*service).*getter)() == 1);
@@ -771,13 +759,13 @@ void SettingHandle::initWebviewOpenUrlFree(QCheckBox* box)
 
 void SettingHandle::initImageCheck(QCheckBox* box)
 {
-    const auto service = settings();
+    const auto service = fromCore<&VORQCore::settingService>();
     if (!service || !box)
         return;
     box->setChecked(service->fakeImageCheck() == 0);
     connect(box, &QCheckBox::clicked, box, [] { VORQCore::clickBuryingPoint("setting_imageCheck_Click"); });
     connect(box, &QCheckBox::stateChanged, box, [this](int state) {
-        const auto service = settings();
+        const auto service = fromCore<&VORQCore::settingService>();
         if (!service)
             return;
         const int value = state == Qt::Checked ? 0 : 1;
@@ -794,20 +782,20 @@ void SettingHandle::initImageCheck(QCheckBox* box)
 
 void SettingHandle::initReminderMode(int kind, QButtonGroup* group)
 {
-    const auto service = settings();
+    const auto service = fromCore<&VORQCore::settingService>();
     if (!service || !group)
         return;
     if (QAbstractButton* button = group->button(service->reminderMode(kind)))
         button->setChecked(true);
     connect(group, &QButtonGroup::idClicked, group, [this, kind](int id) {
-        if (const auto service = settings())
+        if (const auto service = fromCore<&VORQCore::settingService>())
             service->setReminderMode(kind, id, guarded(m_saveCallback));
     });
 }
 
 void SettingHandle::initRingtone(int kind, QButtonGroup* playGroup, QButtonGroup* toneGroup)
 {
-    const auto service = settings();
+    const auto service = fromCore<&VORQCore::settingService>();
     if (!service || !playGroup || !toneGroup)
         return;
     connect(playGroup, &QButtonGroup::idClicked, playGroup, [](int id) {
@@ -817,31 +805,31 @@ void SettingHandle::initRingtone(int kind, QButtonGroup* playGroup, QButtonGroup
     if (QAbstractButton* button = toneGroup->button(service->reminderRingtone(kind)))
         button->setChecked(true);
     connect(toneGroup, &QButtonGroup::idClicked, toneGroup, [this, kind](int id) {
-        if (const auto service = settings())
+        if (const auto service = fromCore<&VORQCore::settingService>())
             service->setReminderRingtone(kind, id, guarded(m_saveCallback));
     });
 }
 
 void SettingHandle::initTodoReminder(SwitchButton* button)
 {
-    const auto service = settings();
+    const auto service = fromCore<&VORQCore::settingService>();
     if (!service || !button)
         return;
     button->setChecked(service->reminderTodo() == 2);
     connect(button, &SwitchButton::statusChanged, button, [this](bool on) {
-        if (const auto service = settings())
+        if (const auto service = fromCore<&VORQCore::settingService>())
             service->setReminderTodo(on ? 2 : 1, guarded(m_saveCallback));
     });
 }
 
 void SettingHandle::initIncomingReminder(SwitchButton* button)
 {
-    const auto service = settings();
+    const auto service = fromCore<&VORQCore::settingService>();
     if (!service || !button)
         return;
     button->setChecked(service->reminderIncoming() == 2);
     connect(button, &SwitchButton::statusChanged, button, [this](bool on) {
-        if (const auto service = settings())
+        if (const auto service = fromCore<&VORQCore::settingService>())
             service->setReminderIncoming(on ? 2 : 1, guarded(m_saveCallback));
     });
 }
@@ -903,8 +891,7 @@ void SettingHandle::hotKeyCheckBoxChanged(HotkeyLineEdit* edit, QCheckBox* box, 
             return;
         }
     }
-    const auto core = VORQCore::shareInstance();
-    const auto service = core ? core->settingService() : nullptr;
+    const auto service = fromCore<&VORQCore::settingService>();
     if (!service)
         return;
     if (type == 1)
@@ -1011,7 +998,7 @@ void SettingHandle::slotHotKeyChanged()
         refuse();
         return;
     }
-    const auto service = settings();
+    const auto service = fromCore<&VORQCore::settingService>();
     std::function<void(int)> stored = guarded([this](int code) {
         if (code == -1)
             toast(Toast::Error, tr("Setup failed!"));
@@ -1050,8 +1037,7 @@ void SettingHandle::slotHotKeyChanged()
 void SettingHandle::initConsultationSettings(QCheckBox* joinOnline, QCheckBox* rememberPosition, QAbstractButton* noLoad,
                                              QAbstractButton* loadRecent)
 {
-    const auto core = VORQCore::shareInstance();
-    const auto sessions = core ? core->sessionService() : nullptr;
+    const auto sessions = fromCore<&VORQCore::sessionService>();
     std::weak_ptr<WeakFlag> life = m_lifeToken;
     QPointer<QCheckBox> joinGuard(joinOnline);
     QPointer<QAbstractButton> noLoadGuard(noLoad);
@@ -1068,12 +1054,11 @@ void SettingHandle::initConsultationSettings(QCheckBox* joinOnline, QCheckBox* r
                 joinGuard->setChecked(join == 1);
         });
         if (rememberPosition)
-            if (const auto service = settings())
+            if (const auto service = fromCore<&VORQCore::settingService>())
                 rememberPosition->setChecked(service->getReceptRememberPosSwitch() == 1);
     }
     auto restore = [this](u64 duration) {
-        const auto core = VORQCore::shareInstance();
-        if (const auto sessions = core ? core->sessionService() : nullptr)
+        if (const auto sessions = fromCore<&VORQCore::sessionService>())
             sessions->restoreRecentConsultationDuration(duration, guarded(m_switchCallback));
     };
     if (loadRecent)
@@ -1082,8 +1067,7 @@ void SettingHandle::initConsultationSettings(QCheckBox* joinOnline, QCheckBox* r
         connect(noLoad, &QAbstractButton::clicked, noLoad, [restore] { restore(0); });
     if (joinOnline)
         connect(joinOnline, &QCheckBox::clicked, joinOnline, [this](bool checked) {
-            const auto core = VORQCore::shareInstance();
-            if (const auto sessions = core ? core->sessionService() : nullptr)
+            if (const auto sessions = fromCore<&VORQCore::sessionService>())
                 sessions->mutilEndMsgJoinOnline(checked ? 1 : 0, guarded(m_switchCallback));
         });
     bindSwitch(rememberPosition, &SettingService::setReceptRememberPosSwitch, guarded(m_switchCallback));
@@ -1109,8 +1093,7 @@ void SettingHandle::slotInviteCommentsChanged()
 {
     if (!m_inviteEdit)
         return;
-    const auto core = VORQCore::shareInstance();
-    if (const auto waiter = core ? core->waiterService() : nullptr)
+    if (const auto waiter = fromCore<&VORQCore::waiterService>())
         m_inviteEdit->setText(waiter->inviteMessage());
     toast(Toast::Success, tr("Setup succeeded!"));
 }
@@ -1181,8 +1164,7 @@ void SettingHandle::initSceneSwitch(QCheckBox* box, const QString& code)
     std::weak_ptr<WeakFlag> life = m_lifeToken;
     const std::string key = code.toStdString();
     connect(box, &QCheckBox::clicked, box, [this, life, key](bool checked) {
-        const auto core = VORQCore::shareInstance();
-        const auto waiter = core ? core->waiterService() : nullptr;
+        const auto waiter = fromCore<&VORQCore::waiterService>();
         if (!waiter)
             return;
         waiter->agentSwitchSet(checked ? 1 : 0, key, [this, life](int code, const std::string&) {

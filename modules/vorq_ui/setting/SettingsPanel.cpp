@@ -710,8 +710,7 @@ QVBoxLayout* SettingsPanel::createOnlineConsultationLayout()
 
 QVBoxLayout* SettingsPanel::createInviteEvaluationLayout()
 {
-    const auto core = VORQCore::shareInstance();
-    const auto waiter = core ? core->waiterService() : nullptr;
+    const auto waiter = fromCore<&VORQCore::waiterService>();
     auto* text = new LineEdit;
     text->setObjectName(QStringLiteral("InviteCommentsEdit"));
     text->setFixedSize(DpiTool::scaleDefault(QSize(450, 32)));
@@ -808,8 +807,7 @@ QVBoxLayout* SettingsPanel::createMarkSettingLayout()
         line->addStretch();
         group->addLayout(line);
     }
-    const auto core = VORQCore::shareInstance();
-    const auto waiter = core ? core->waiterService() : nullptr;
+    const auto waiter = fromCore<&VORQCore::waiterService>();
     Json::Value stored;
     if (waiter && JSONUtils::parseJSON(waiter->getSettingMark(), stored) && stored.isObject()) {
         const Json::Value& tags = stored["tagList"];
@@ -854,8 +852,7 @@ void SettingsPanel::slotMarkTextChanged()
     if (mark)
         change["id"] = mark->id;
     change["tagName"] = text.toStdString();
-    const auto core = VORQCore::shareInstance();
-    const auto waiter = core ? core->waiterService() : nullptr;
+    const auto waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     std::weak_ptr<WeakFlag> life = m_lifeToken;
@@ -1067,8 +1064,7 @@ QVBoxLayout* SettingsPanel::createAiAssistanceLayout()
     auto* layout = SettingsFunctionApi::createColumn(0);
     layout->addLayout(header);
     layout->addWidget(list);
-    const auto core = VORQCore::shareInstance();
-    const auto waiter = core ? core->waiterService() : nullptr;
+    const auto waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return layout;
     std::weak_ptr<WeakFlag> life = m_lifeToken;
@@ -1126,8 +1122,7 @@ BaseWidget* SettingsPanel::createSceneSwitchItem(const Json::Value& scene, bool 
     picture->setFixedSize(DpiTool::scaleDefault(QSize(width, height)));
     picture->setScaledContents(true);
     picture->setPixmap(placeholder);
-    const auto core = VORQCore::shareInstance();
-    if (const auto waiter = core ? core->waiterService() : nullptr) {
+    if (const auto waiter = fromCore<&VORQCore::waiterService>()) {
         std::weak_ptr<WeakFlag> life = m_lifeToken;
         QPointer<QLabel> guard(picture);
         waiter->getAgentSwitchImage(name, url, [life, guard](const std::string& path) {

@@ -90,8 +90,7 @@ void DataSortDialog::adjustForDpi()
 
 void DataSortDialog::loadData()
 {
-    const auto core = VORQCore::shareInstance();
-    const auto waiter = core ? core->waiterService() : nullptr;
+    const auto waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     std::weak_ptr<WeakFlag> life = m_life;
@@ -227,8 +226,7 @@ void DataSortDialog::confirmAction()
         if (!label->dataKey().isEmpty())
             keys.append(label->dataKey().toStdString());
     }
-    const auto core = VORQCore::shareInstance();
-    const auto waiter = core ? core->waiterService() : nullptr;
+    const auto waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter) {
         LOG_ERROR("no waiter service to store the figures' order");
         return;

@@ -69,12 +69,6 @@ void successOrFailureToast(bool success, const QString& message, QWidget* parent
         Toast::show(level, text, QCursor::pos(), 2000);
 }
 
-std::shared_ptr<UserService> userService()
-{
-    const auto core = VORQCore::shareInstance();
-    return core ? core->userService() : nullptr;
-}
-
 } // namespace
 
 // --- Personal data ------------------------------------------------------------------------------
@@ -178,7 +172,7 @@ PersonalDataDialog::PersonalDataDialog(const QString& app, const QString& pin, c
     connect(modify, &PushButton::clicked, this, &PersonalDataDialog::slotModifyHead);
     connect(m_head, &UserHeadWidget::sigHeadClicked, this, &PersonalDataDialog::slotModifyHead);
 
-    const auto users = userService();
+    const auto users = fromCore<&VORQCore::userService>();
     if (!users || app.isEmpty() || pin.isEmpty())
         return;
     m_observer = new QUserObserver;
@@ -198,7 +192,7 @@ PersonalDataDialog::PersonalDataDialog(const QString& app, const QString& pin, c
 PersonalDataDialog::~PersonalDataDialog()
 {
     if (m_observer) {
-        if (const auto users = userService())
+        if (const auto users = fromCore<&VORQCore::userService>())
             users->removeUserObserver(m_app, m_pin, m_observer);
     }
     m_life.reset();
@@ -243,7 +237,7 @@ void PersonalDataDialog::confirmAction()
         toast(Toast::Error, tr("The nickname cannot exceed %1 characters!").arg(kMaxNicknameLength));
         return;
     }
-    const auto users = userService();
+    const auto users = fromCore<&VORQCore::userService>();
     if (!users || m_user.pin.isEmpty()) {
         toast(Toast::Error, tr("Set failed!"));
         return;
@@ -567,7 +561,7 @@ void ModifyHeadDialog::confirmAction()
 
 void ModifyHeadDialog::sendAvatar(const QString& avatar)
 {
-    const auto users = userService();
+    const auto users = fromCore<&VORQCore::userService>();
     if (!users) {
         Toast::show(Toast::Error, tr("Set failed!"), this, false, 2000);
         return;

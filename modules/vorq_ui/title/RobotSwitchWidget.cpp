@@ -91,12 +91,6 @@ void clickEvent(const char* name)
     VORQCore::clickBuryingPoint(name);
 }
 
-std::shared_ptr<WaiterService> waiterService()
-{
-    const auto core = VORQCore::shareInstance();
-    return core ? core->waiterService() : nullptr;
-}
-
 } // namespace
 
 bool RobotSwitchWidget::s_newStyle = false;
@@ -356,7 +350,7 @@ RobotSwitchWidget::RobotSwitchWidget(int kind, QWidget* parent)
     m_arrowLabel->hide();
     adjustForDpi();
     hide();
-    const auto waiter = waiterService();
+    const auto waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     std::weak_ptr<WeakFlag> life = m_life;
@@ -582,7 +576,7 @@ void RobotSwitchWidget::mouseReleaseEvent(QMouseEvent* event)
         return;
     BaseWidget::mouseReleaseEvent(event);
     if (m_itemMenuMode) {
-        const auto waiter = waiterService();
+        const auto waiter = fromCore<&VORQCore::waiterService>();
         if (!waiter)
             return;
         std::weak_ptr<WeakFlag> life = m_life;
@@ -664,7 +658,7 @@ RobotSwitchWidget::Result RobotSwitchWidget::resultHandler(int fixedStatus)
 
 void RobotSwitchWidget::switchGlobalStatus(int status)
 {
-    const auto waiter = waiterService();
+    const auto waiter = fromCore<&VORQCore::waiterService>();
     if (status == m_globalStatus || !waiter)
         return;
     waiter->switchRobotAssistanceStatus(status, QString(), resultHandler(status));
@@ -672,7 +666,7 @@ void RobotSwitchWidget::switchGlobalStatus(int status)
 
 void RobotSwitchWidget::switchSessionStatus(const std::string& sessionId, const std::string& customerPin, int status)
 {
-    const auto waiter = waiterService();
+    const auto waiter = fromCore<&VORQCore::waiterService>();
     if (status == m_sessionStatus || !waiter)
         return;
     waiter->switchSessionRobotStatus(sessionId, customerPin, status, resultHandler(-1));
@@ -680,7 +674,7 @@ void RobotSwitchWidget::switchSessionStatus(const std::string& sessionId, const 
 
 void RobotSwitchWidget::slotSelectItemCode(const QString& itemCode)
 {
-    const auto waiter = waiterService();
+    const auto waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     waiter->switchRobotAssistanceStatus(-1, itemCode, resultHandler(-1));
@@ -733,7 +727,7 @@ void RobotSwitchWidget::applyTrustedDefault()
     // Only once the server said in this session that the account is in the new style without a
     // mode: a mode the agent chose, a copy stored by an earlier run and the classic style, whose
     // switch would draw the result as unauthorized, are never overridden.
-    const auto waiter = waiterService();
+    const auto waiter = fromCore<&VORQCore::waiterService>();
     if (!m_trustedDefaultDue || !m_serverAnswered || m_kind != kGlobal || !waiter)
         return;
     m_trustedDefaultDue = false;

@@ -152,8 +152,7 @@ void UserStateSwitchWidget::buildContent(bool showOfflineTip)
 
 void UserStateSwitchWidget::askOfflineSync()
 {
-    const auto core = VORQCore::shareInstance();
-    const auto waiter = core ? core->waiterService() : nullptr;
+    const auto waiter = fromCore<&VORQCore::waiterService>();
     if (!m_tipLabel || !waiter)
         return;
     std::weak_ptr<WeakFlag> life = m_life;

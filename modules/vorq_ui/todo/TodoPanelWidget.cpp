@@ -94,8 +94,7 @@ std::string TodoPanelWidget::pointParam(uint64_t todoId)
 void TodoPanelWidget::init(bool passportLogin)
 {
     LOG_INFO("vorq::TodoPanelWidget::init enter");
-    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    LeftbarCommonPanel::init(passportLogin, pageUrl(core ? core->getCoreConfig() : CoreConfig()));
+    LeftbarCommonPanel::init(passportLogin, pageUrl(fromCore<&VORQCore::getCoreConfig>()));
     if (!browser())
         return;
     connect(VORQCefBusiness::Instance(), &VORQCefBusiness::SigTodoPageRequest, this,
@@ -153,8 +152,7 @@ void TodoPanelWidget::cancelTodo(const QTodoTask& task)
     confirm->setBottomBtnWidth(DpiTool::scaleDefault(60), DpiTool::scaleDefault(90));
     const std::weak_ptr<WeakFlag> alive = aliveFlag();
     connect(confirm, &CommonTipDialog::sigConfirm, this, [this, alive, task] {
-        std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-        std::shared_ptr<WaiterService> waiter = core ? core->waiterService() : nullptr;
+        std::shared_ptr<WaiterService> waiter = fromCore<&VORQCore::waiterService>();
         if (!waiter)
             return;
         const uint64_t todoId = task.todoID;

@@ -11,6 +11,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/setting/AppSetting.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/SingleDialog.h"
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
@@ -22,24 +23,20 @@ namespace vorq {
 
 namespace {
 
-QPointer<IncomingNoAgentDialog>& popup()
-{
-    static QPointer<IncomingNoAgentDialog> value;
-    return value;
-}
+using OpenNoAgent = SingleDialog<IncomingNoAgentDialog>;
 
 } // namespace
 
 IncomingNoAgentDialog* IncomingNoAgentDialog::instance(QWidget* mainWindow)
 {
-    if (!popup())
-        popup() = new IncomingNoAgentDialog(mainWindow);
-    return popup();
+    if (!OpenNoAgent::current())
+        OpenNoAgent::hold(new IncomingNoAgentDialog(mainWindow));
+    return OpenNoAgent::current();
 }
 
 void IncomingNoAgentDialog::hideDialog()
 {
-    IncomingNoAgentDialog* dialog = popup();
+    IncomingNoAgentDialog* dialog = OpenNoAgent::current();
     if (!dialog)
         return;
     dialog->m_timer->stop();
@@ -51,10 +48,9 @@ void IncomingNoAgentDialog::hideDialog()
 
 void IncomingNoAgentDialog::closeDialog()
 {
-    IncomingNoAgentDialog* dialog = popup();
+    IncomingNoAgentDialog* dialog = OpenNoAgent::take();
     if (!dialog)
         return;
-    popup() = nullptr;
     dialog->m_timer->stop();
     dialog->m_ticks = 0;
     dialog->close();
@@ -64,7 +60,7 @@ void IncomingNoAgentDialog::closeDialog()
 
 bool IncomingNoAgentDialog::isShowing()
 {
-    return popup() && popup()->isVisible();
+    return OpenNoAgent::current() && OpenNoAgent::current()->isVisible();
 }
 
 IncomingNoAgentDialog::IncomingNoAgentDialog(QWidget* mainWindow)
@@ -93,8 +89,7 @@ IncomingNoAgentDialog::IncomingNoAgentDialog(QWidget* mainWindow)
 
 IncomingNoAgentDialog::~IncomingNoAgentDialog()
 {
-    if (popup() == this)
-        popup() = nullptr;
+    OpenNoAgent::leave(this);
 }
 
 bool IncomingNoAgentDialog::isShowable(const std::string& notice)
@@ -174,8 +169,7 @@ void IncomingNoAgentDialog::slotClickItem(QIncomingNoAgentInfo* info)
     session.appID = QStringLiteral("im.customer");
     session.pin = info->customerPin;
     session.venderID = info->storeId;
-    auto core = VORQCore::shareInstance();
-    if (auto service = core ? core->sessionService() : nullptr)
+    if (auto service = fromCore<&VORQCore::sessionService>())
         service->switchSession(true, session);
     showTrayMainWindow(m_mainWindow);
     hideDialog();

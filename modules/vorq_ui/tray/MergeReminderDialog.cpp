@@ -13,6 +13,7 @@
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui/setting/AppSetting.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/SingleDialog.h"
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
@@ -32,30 +33,26 @@ namespace {
 const char kReminderIdentity[] = "5A17C3E90B4D2F68A1C7E3B95D02";
 const int kRepaintMs = 1000;
 
-QPointer<MergeReminderDialog>& mergeWindow()
-{
-    static QPointer<MergeReminderDialog> value;
-    return value;
-}
+using OpenMergeWindow = SingleDialog<MergeReminderDialog>;
 
 } // namespace
 
 MergeReminderDialog* MergeReminderDialog::instance(QWidget* mainWindow)
 {
-    if (!mergeWindow())
-        mergeWindow() = new MergeReminderDialog(mainWindow);
-    return mergeWindow();
+    if (!OpenMergeWindow::current())
+        OpenMergeWindow::hold(new MergeReminderDialog(mainWindow));
+    return OpenMergeWindow::current();
 }
 
 MergeReminderDialog* MergeReminderDialog::current()
 {
-    return mergeWindow();
+    return OpenMergeWindow::current();
 }
 
 void MergeReminderDialog::hideDialog()
 {
-    if (mergeWindow())
-        mergeWindow()->hide();
+    if (OpenMergeWindow::current())
+        OpenMergeWindow::current()->hide();
 }
 
 void MergeReminderDialog::quitCurrentAccount()
@@ -108,8 +105,7 @@ MergeReminderDialog::MergeReminderDialog(QWidget* mainWindow)
 MergeReminderDialog::~MergeReminderDialog()
 {
     m_timer->stop();
-    if (mergeWindow() == this)
-        mergeWindow() = nullptr;
+    OpenMergeWindow::leave(this);
 }
 
 bool MergeReminderDialog::registerWindowMessage(const QString& name)
@@ -118,8 +114,7 @@ bool MergeReminderDialog::registerWindowMessage(const QString& name)
         return false;
     if (m_messenger)
         return true;
-    auto core = VORQCore::shareInstance();
-    const QUserInfo user = core ? core->currentUser() : QUserInfo();
+    const QUserInfo user = fromCore<&VORQCore::currentUser>();
     auto messenger = std::make_unique<ReminderMessenger>([this](u64 wParam, i64 lParam) {
         handleNativeEvent(wParam, lParam);
     });
@@ -284,8 +279,7 @@ void MergeReminderDialog::viewSession(const QMergeReminder& reminder)
     session.ownerType = reminder.ownerType;
     session.appID = reminder.appID;
     session.pin = reminder.pin;
-    auto core = VORQCore::shareInstance();
-    if (auto service = core ? core->sessionService() : nullptr)
+    if (auto service = fromCore<&VORQCore::sessionService>())
         service->switchSession(true, session);
 }
 

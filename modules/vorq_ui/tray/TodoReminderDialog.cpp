@@ -4,6 +4,7 @@
 #include "vorq_ui/SignalCenter.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Label.h"
+#include "vorq_ui_base/SingleDialog.h"
 #include "vorq_ui_base/UiUtils.h"
 
 #include <QApplication>
@@ -11,7 +12,6 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -19,11 +19,7 @@
 namespace vorq {
 
 namespace {
-QPointer<TodoReminderDialog>& card()
-{
-    static QPointer<TodoReminderDialog> value;
-    return value;
-}
+using OpenCard = SingleDialog<TodoReminderDialog>;
 
 Label* label(const QString& objectName, QWidget* parent)
 {
@@ -35,21 +31,21 @@ Label* label(const QString& objectName, QWidget* parent)
 
 TodoReminderDialog* TodoReminderDialog::instance(QWidget* mainWindow)
 {
-    if (!card())
-        card() = new TodoReminderDialog(mainWindow);
-    card()->moveToCorner();
-    return card();
+    if (!OpenCard::current())
+        OpenCard::hold(new TodoReminderDialog(mainWindow));
+    OpenCard::current()->moveToCorner();
+    return OpenCard::current();
 }
 
 void TodoReminderDialog::hideDialog()
 {
-    if (card())
-        card()->hide();
+    if (OpenCard::current())
+        OpenCard::current()->hide();
 }
 
 bool TodoReminderDialog::isShowing()
 {
-    return card() && card()->isVisible();
+    return OpenCard::current() && OpenCard::current()->isVisible();
 }
 
 TodoReminderDialog::TodoReminderDialog(QWidget* mainWindow)

@@ -5,13 +5,13 @@
 #include "vorq_core/SessionTypes.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/SingleDialog.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -21,29 +21,24 @@
 namespace vorq {
 
 namespace {
-QPointer<TrayMessageListDialog>& openList()
-{
-    static QPointer<TrayMessageListDialog> value;
-    return value;
-}
+using OpenMessageList = SingleDialog<TrayMessageListDialog>;
 } // namespace
 
 TrayMessageListDialog* TrayMessageListDialog::showMessageList(const QString& title,
                                                               const std::vector<QSessionInfo*>& sessions,
                                                               QWidget* parent)
 {
-    if (!openList())
-        openList() = new TrayMessageListDialog(title, parent);
-    openList()->setSessions(sessions);
-    return openList();
+    if (!OpenMessageList::current())
+        OpenMessageList::hold(new TrayMessageListDialog(title, parent));
+    OpenMessageList::current()->setSessions(sessions);
+    return OpenMessageList::current();
 }
 
 void TrayMessageListDialog::closeMessageList()
 {
-    TrayMessageListDialog* list = openList();
+    TrayMessageListDialog* list = OpenMessageList::take();
     if (!list)
         return;
-    openList() = nullptr;
     list->m_timer->stop();
     list->close();
     list->deleteLater();
@@ -127,28 +122,28 @@ void TrayMessageListDialog::slotCheckHover()
         return;
     }
     ++m_hoverCount;
-    if (openList() == this)
+    if (OpenMessageList::current() == this)
         closeMessageList();
 }
 
 void TrayMessageListDialog::slotSessionClicked(int sessionType, const QString& sessionID)
 {
     emit sigSessionClicked(sessionType, sessionID);
-    if (openList() == this)
+    if (OpenMessageList::current() == this)
         closeMessageList();
 }
 
 void TrayMessageListDialog::slotIgnoreAll()
 {
     emit sigConfirm(1);
-    if (openList() == this)
+    if (OpenMessageList::current() == this)
         closeMessageList();
 }
 
 void TrayMessageListDialog::slotViewAll()
 {
     emit sigConfirm(2);
-    if (openList() == this)
+    if (OpenMessageList::current() == this)
         closeMessageList();
 }
 

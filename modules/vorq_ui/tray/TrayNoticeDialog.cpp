@@ -5,12 +5,12 @@
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/ElidedLabelEx.h"
 #include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/SingleDialog.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -18,27 +18,22 @@
 namespace vorq {
 
 namespace {
-QPointer<TrayNoticeDialog>& openPopup()
-{
-    static QPointer<TrayNoticeDialog> value;
-    return value;
-}
+using OpenNotice = SingleDialog<TrayNoticeDialog>;
 } // namespace
 
 TrayNoticeDialog* TrayNoticeDialog::showNotice(const QString& title, const QNoticeMessage& notice, QWidget* parent)
 {
-    if (!openPopup())
-        openPopup() = new TrayNoticeDialog(title, parent);
-    openPopup()->setNotice(notice);
-    return openPopup();
+    if (!OpenNotice::current())
+        OpenNotice::hold(new TrayNoticeDialog(title, parent));
+    OpenNotice::current()->setNotice(notice);
+    return OpenNotice::current();
 }
 
 void TrayNoticeDialog::closeNotice()
 {
-    TrayNoticeDialog* popup = openPopup();
+    TrayNoticeDialog* popup = OpenNotice::take();
     if (!popup)
         return;
-    openPopup() = nullptr;
     popup->m_timer->stop();
     popup->close();
     popup->deleteLater();
@@ -114,14 +109,14 @@ void TrayNoticeDialog::slotCheckHover()
         m_hoverCount = 0;
         return;
     }
-    if (++m_hoverCount >= kTicksOutside && openPopup() == this)
+    if (++m_hoverCount >= kTicksOutside && OpenNotice::current() == this)
         closeNotice();
 }
 
 void TrayNoticeDialog::slotView()
 {
     emit sigViewMessage();
-    if (openPopup() == this)
+    if (OpenNotice::current() == this)
         closeNotice();
 }
 
@@ -130,7 +125,7 @@ bool TrayNoticeDialog::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_content && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         emit sigViewMessage();
-        if (openPopup() == this)
+        if (OpenNotice::current() == this)
             closeNotice();
         return true;
     }

@@ -33,12 +33,6 @@ std::string imageCacheFolder(const std::string& userDirectory)
     return folder;
 }
 
-std::string imageUserDirectory()
-{
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    return core ? core->loginUserPath() : std::string();
-}
-
 } // namespace
 
 // Everything but the delivery runs on the queue.
@@ -133,8 +127,7 @@ void ImageDownloaderPrivate::startNext()
 
 bool ImageDownloaderPrivate::startTransfer(const Entry& entry)
 {
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<CloudStorageService> cloud = core ? core->cloudStorage() : nullptr;
+    const std::shared_ptr<CloudStorageService> cloud = fromCore<&VORQCore::cloudStorage>();
     if (!cloud)
         return false;
     // An id of its own: the cloud library holds back a second transfer under an id it
@@ -219,7 +212,7 @@ ImageDownloader::~ImageDownloader()
 
 std::string ImageDownloader::cachePath() const
 {
-    return imageCacheFolder(imageUserDirectory());
+    return imageCacheFolder(fromCore<&VORQCore::loginUserPath>());
 }
 
 void ImageDownloader::downloadImage(std::shared_ptr<ImageDownloaderObserver> request)
@@ -228,7 +221,7 @@ void ImageDownloader::downloadImage(std::shared_ptr<ImageDownloaderObserver> req
         return;
     // The user is read when the request is made, so that a request of one user never
     // lands in another's folder, and none made before login waits for one.
-    const std::string userDirectory = imageUserDirectory();
+    const std::string userDirectory = fromCore<&VORQCore::loginUserPath>();
     if (userDirectory.empty())
         return;
     d->post([request = std::move(request), userDirectory](ImageDownloaderPrivate& downloader) {

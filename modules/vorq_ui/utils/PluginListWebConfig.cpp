@@ -92,8 +92,7 @@ void PluginListWebConfig::onLoaded(int code, const QString& text)
                 LOG_WARN("plugin list zuvo url invalid: " << candidate.toStdString());
                 candidate.clear();
             }
-            const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-            const std::string venderId = core ? core->getVenderId() : std::string();
+            const std::string venderId = fromCore<&VORQCore::getVenderId>();
             const bool on = VORQCore::isZuvoSwitchOn(text, QStringLiteral("pluginListSwitch"),
                                                      QString::fromStdString(venderId));
             state.url = candidate;
@@ -119,8 +118,7 @@ QString PluginListWebConfig::pageUrl()
     const State& state = instance();
     if (!state.loaded || !state.webEnable || state.url.isEmpty())
         return QString::fromLatin1(kNativePage);
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    return appendPin(state.url, core ? core->currentUser().pin : QString());
+    return appendPin(state.url, fromCore<&VORQCore::currentUser>().pin);
 }
 
 QString PluginListWebConfig::appendPin(const QString& url, const QString& pin)

@@ -6,6 +6,7 @@
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/SingleDialog.h"
 #include "vorq_ui_base/UiUtils.h"
 
 #include <QEvent>
@@ -13,18 +14,13 @@
 #include <QLabel>
 #include <QMovie>
 #include <QPainter>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace vorq {
 
 namespace {
 
-QPointer<BadgeDialog>& shownCard()
-{
-    static QPointer<BadgeDialog> card;
-    return card;
-}
+using ShownCard = SingleDialog<BadgeDialog>;
 
 // ImageUtils' kind of a GIF file.
 const int kGifImage = 4;
@@ -48,10 +44,10 @@ void BadgeDialog::showBadgeDialog(bool wear, const QString& badgeName, const QSt
     if (wear && badgeName == core->badgeName())
         return;
     core->setBadgeName(badgeName);
-    if (BadgeDialog* shown = shownCard())
+    if (BadgeDialog* shown = ShownCard::current())
         shown->closeBadge(false, false);
     auto* card = new BadgeDialog(wear, badgeName, tip, picturePath, title, subtitle, owner);
-    shownCard() = card;
+    ShownCard::hold(card);
     card->setAttribute(Qt::WA_DeleteOnClose);
     // A hidden main window shows the card when it comes back.
     if (owner->isVisible())
@@ -62,18 +58,18 @@ void BadgeDialog::showBadgeDialog(bool wear, const QString& badgeName, const QSt
 
 void BadgeDialog::closeBadgeDialog()
 {
-    if (BadgeDialog* shown = shownCard())
+    if (BadgeDialog* shown = ShownCard::current())
         shown->closeBadge(false, false);
 }
 
 bool BadgeDialog::hasBadgeDialog()
 {
-    return !shownCard().isNull();
+    return ShownCard::current() != nullptr;
 }
 
 BadgeDialog* BadgeDialog::current()
 {
-    return shownCard();
+    return ShownCard::current();
 }
 
 BadgeDialog::BadgeDialog(bool wear, const QString& badgeName, const QString& tip, const QString& picturePath,
@@ -99,10 +95,10 @@ BadgeDialog::BadgeDialog(bool wear, const QString& badgeName, const QString& tip
 
 BadgeDialog::~BadgeDialog()
 {
-    if (shownCard() != this)
+    if (ShownCard::current() != this)
         return;
     // Destroyed with its owner, without a choice: the badge counts as declined.
-    shownCard() = nullptr;
+    ShownCard::take();
     if (m_wear) {
         VORQCore::epPoint("badgeClose_click", std::string(), std::string());
         saveWearFlag(false, false);
@@ -250,9 +246,9 @@ void BadgeDialog::slotWear()
 
 void BadgeDialog::closeBadge(bool got, bool byUser)
 {
-    if (shownCard() != this)
+    if (ShownCard::current() != this)
         return;
-    shownCard() = nullptr;
+    ShownCard::take();
     if (m_wear) {
         saveWearFlag(got, byUser);
         VORQCore::epPoint(got ? "badgeGet_click" : "badgeClose_click", std::string(), std::string());

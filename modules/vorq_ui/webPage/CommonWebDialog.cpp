@@ -49,12 +49,6 @@ bool sizeAccepted(int width, int height)
     return width > 100 && width < 6000 && height > 100 && height < 6000;
 }
 
-std::shared_ptr<PluginService> pluginService()
-{
-    auto core = VORQCore::shareInstance();
-    return core ? core->pluginService() : nullptr;
-}
-
 } // namespace
 
 CommonWebDialogOptions CommonWebDialogOptions::fromJson(const QString& url, const Json::Value& options)
@@ -96,7 +90,7 @@ bool CommonWebDialog::isAllowedUrl(const QString& text)
         return false;
     if (url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0)
         return true;
-    auto plugins = pluginService();
+    auto plugins = fromCore<&VORQCore::pluginService>();
     return plugins && plugins->isTrustedLink(url.toString());
 }
 
@@ -294,7 +288,7 @@ void CommonWebDialog::initWebWidget()
         m_pageName = "common_web_frame" + TextUtils::UUID_String();
     m_url = m_url.trimmed();
     if (m_passportLogin) {
-        if (auto plugins = pluginService()) {
+        if (auto plugins = fromCore<&VORQCore::pluginService>()) {
             const std::weak_ptr<WeakFlag> alive = m_alive;
             CommonWebDialog* self = this;
             // The passport signs the agent in and goes on to the page; without a login

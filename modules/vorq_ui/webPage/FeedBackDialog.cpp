@@ -6,9 +6,9 @@
 #include "vorq_core/CoreConfig.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/SingleDialog.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -20,20 +20,16 @@ const char kFeedbackView[] = "feedback_frame_browser";
 // A page's context, not a document: longer ones are not put into the address.
 const int kMaxParamChars = 2048;
 
-QPointer<FeedBackDialog>& openFeedback()
-{
-    static QPointer<FeedBackDialog> dialog;
-    return dialog;
-}
+using OpenFeedback = SingleDialog<FeedBackDialog>;
 
 } // namespace
 
 FeedBackDialog* FeedBackDialog::showDialog(QWidget* parent, const QString& param)
 {
-    if (FeedBackDialog* open = openFeedback())
+    if (FeedBackDialog* open = OpenFeedback::current())
         open->close();
     auto* dialog = new FeedBackDialog(parent, param);
-    openFeedback() = dialog;
+    OpenFeedback::hold(dialog);
     dialog->setFixedSize(DpiTool::scaleDefault(QSize(860, 800)));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
@@ -42,7 +38,7 @@ FeedBackDialog* FeedBackDialog::showDialog(QWidget* parent, const QString& param
 
 FeedBackDialog* FeedBackDialog::current()
 {
-    return openFeedback();
+    return OpenFeedback::current();
 }
 
 QString FeedBackDialog::pageUrl(const CoreConfig& config, const QString& param)
@@ -82,10 +78,8 @@ FeedBackDialog::FeedBackDialog(QWidget* parent, const QString& param)
 FeedBackDialog::~FeedBackDialog()
 {
     // A newer dialog keeps the name: it registered after this one.
-    if (openFeedback() == this || openFeedback().isNull()) {
+    if (OpenFeedback::leave(this))
         CommonWebDialog::releasePage(QLatin1String(kFeedbackView), m_webWidget);
-        openFeedback() = nullptr;
-    }
 }
 
 void FeedBackDialog::confirmAction() {}

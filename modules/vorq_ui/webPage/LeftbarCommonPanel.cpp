@@ -80,8 +80,7 @@ void LeftbarCommonPanel::openBarePage(IBrowserWidget* browser, const QString& ur
                               << LogMask::url(url).toStdString());
         return;
     }
-    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    std::shared_ptr<PluginService> plugins = core ? core->pluginService() : nullptr;
+    std::shared_ptr<PluginService> plugins = fromCore<&VORQCore::pluginService>();
     if (!passportLogin || !plugins) {
         openNow(browser, url, viewName);
         return;

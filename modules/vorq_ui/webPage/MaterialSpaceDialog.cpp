@@ -13,6 +13,7 @@
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/SingleDialog.h"
 #include "vorq_ui_base/UiUtils.h"
 
 #include <QFileInfo>
@@ -25,11 +26,7 @@ namespace {
 
 const char kMaterialView[] = "material_space_browser";
 
-QPointer<MaterialSpaceDialog>& openMaterialSpace()
-{
-    static QPointer<MaterialSpaceDialog> dialog;
-    return dialog;
-}
+using OpenMaterialSpace = SingleDialog<MaterialSpaceDialog>;
 
 } // namespace
 
@@ -38,7 +35,7 @@ MaterialSpaceDialog* MaterialSpaceDialog::showDialog(QWidget* parent, const std:
 {
     closeDialog();
     auto* dialog = new MaterialSpaceDialog(category, parent);
-    openMaterialSpace() = dialog;
+    OpenMaterialSpace::hold(dialog);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->m_chatId = chatId;
     dialog->show();
@@ -47,8 +44,7 @@ MaterialSpaceDialog* MaterialSpaceDialog::showDialog(QWidget* parent, const std:
 
 void MaterialSpaceDialog::closeDialog()
 {
-    QPointer<MaterialSpaceDialog> open = openMaterialSpace();
-    openMaterialSpace() = nullptr;
+    QPointer<MaterialSpaceDialog> open = OpenMaterialSpace::take();
     if (!open)
         return;
     CommonWebDialog::releasePage(QLatin1String(kMaterialView), open->m_webWidget);
@@ -57,7 +53,7 @@ void MaterialSpaceDialog::closeDialog()
 
 void MaterialSpaceDialog::updateChatId(const std::string& chatId)
 {
-    MaterialSpaceDialog* open = openMaterialSpace();
+    MaterialSpaceDialog* open = OpenMaterialSpace::current();
     if (!open)
         return;
     if (chatId.empty())
@@ -68,7 +64,7 @@ void MaterialSpaceDialog::updateChatId(const std::string& chatId)
 
 MaterialSpaceDialog* MaterialSpaceDialog::current()
 {
-    return openMaterialSpace();
+    return OpenMaterialSpace::current();
 }
 
 MaterialSpaceDialog::MaterialSpaceDialog(const QString& category, QWidget* parent)
@@ -102,10 +98,8 @@ MaterialSpaceDialog::MaterialSpaceDialog(const QString& category, QWidget* paren
 
 MaterialSpaceDialog::~MaterialSpaceDialog()
 {
-    if (openMaterialSpace() == this || openMaterialSpace().isNull()) {
+    if (OpenMaterialSpace::leave(this))
         CommonWebDialog::releasePage(QLatin1String(kMaterialView), m_webWidget);
-        openMaterialSpace() = nullptr;
-    }
 }
 
 void MaterialSpaceDialog::confirmAction()
@@ -127,7 +121,7 @@ void MaterialSpaceDialog::slotMaterialSpaceRequest(const QString& fun, const QSt
 {
     // Another reception page (the chat's own, a history page) sends nothing into this
     // dialog's chat and closes nothing.
-    if (viewName != QLatin1String(kMaterialView) || openMaterialSpace() != this) {
+    if (viewName != QLatin1String(kMaterialView) || OpenMaterialSpace::current() != this) {
         LOG_WARN("material space request refused from view " << viewName.toStdString());
         return;
     }

@@ -1,5 +1,6 @@
 #include "MsgCenterDialog.h"
 
+#include "CommonWebDialog.h"
 #include "vorq_base/Logger.h"
 #include "vorq_browser/ICefWebWidget.h"
 #include "vorq_browser/VORQBrowser.h"
@@ -11,11 +12,11 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/SingleDialog.h"
 #include "vorq_ui_base/UiUtils.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace vorq {
@@ -26,11 +27,7 @@ namespace {
 // the page is loaded under it too, so that its mount asks for the first page.
 const char kNoticeView[] = "notice_frame_webview";
 
-QPointer<MsgCenterDialog>& openDialog()
-{
-    static QPointer<MsgCenterDialog> dialog;
-    return dialog;
-}
+using OpenMsgCenter = SingleDialog<MsgCenterDialog>;
 
 NoticeResponse* noticeSender()
 {
@@ -41,10 +38,10 @@ NoticeResponse* noticeSender()
 
 MsgCenterDialog* MsgCenterDialog::showDialog(QWidget* parent)
 {
-    if (MsgCenterDialog* open = openDialog())
+    if (MsgCenterDialog* open = OpenMsgCenter::current())
         open->close();
     auto* dialog = new MsgCenterDialog(parent);
-    openDialog() = dialog;
+    OpenMsgCenter::hold(dialog);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     return dialog;
@@ -52,7 +49,7 @@ MsgCenterDialog* MsgCenterDialog::showDialog(QWidget* parent)
 
 MsgCenterDialog* MsgCenterDialog::current()
 {
-    return openDialog();
+    return OpenMsgCenter::current();
 }
 
 MsgCenterDialog::MsgCenterDialog(QWidget* parent)
@@ -105,12 +102,9 @@ MsgCenterDialog::~MsgCenterDialog()
 {
     if (m_noticeService && !m_listenerId.empty())
         m_noticeService->removeListener(m_listenerId);
-    if (openDialog() == this || openDialog().isNull()) {
-        // A newer dialog keeps the name; it registered after this one.
-        if (m_webWidget && VORQBrowser::Instance()->GetCefViewFromMap(QLatin1String(kNoticeView)) == m_webWidget)
-            VORQBrowser::Instance()->SetCefViewMap(QLatin1String(kNoticeView), nullptr);
-        openDialog() = nullptr;
-    }
+    // A newer dialog keeps the name; it registered after this one.
+    if (OpenMsgCenter::leave(this))
+        CommonWebDialog::releasePage(QLatin1String(kNoticeView), m_webWidget);
 }
 
 void MsgCenterDialog::confirmAction() {}

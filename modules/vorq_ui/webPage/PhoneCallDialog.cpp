@@ -13,6 +13,7 @@
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/SingleDialog.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -23,11 +24,7 @@ namespace {
 
 const char kPhoneView[] = "telephone_page";
 
-QPointer<PhoneCallDialog>& openPhoneCall()
-{
-    static QPointer<PhoneCallDialog> dialog;
-    return dialog;
-}
+using OpenPhoneCall = SingleDialog<PhoneCallDialog>;
 
 void callPhonePage(const Json::Value& argument, const char* function)
 {
@@ -44,7 +41,7 @@ PhoneCallDialog* PhoneCallDialog::showDialog(QWidget* parent, const QString& biz
 {
     closeDialog();
     auto* dialog = new PhoneCallDialog(parent, bizType, bizKey, customerApp, customerPin, orderId);
-    openPhoneCall() = dialog;
+    OpenPhoneCall::hold(dialog);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
     return dialog;
@@ -52,8 +49,7 @@ PhoneCallDialog* PhoneCallDialog::showDialog(QWidget* parent, const QString& biz
 
 void PhoneCallDialog::closeDialog()
 {
-    QPointer<PhoneCallDialog> open = openPhoneCall();
-    openPhoneCall() = nullptr;
+    QPointer<PhoneCallDialog> open = OpenPhoneCall::take();
     if (!open)
         return;
     CommonWebDialog::releasePage(QLatin1String(kPhoneView), open->m_webWidget);
@@ -62,7 +58,7 @@ void PhoneCallDialog::closeDialog()
 
 PhoneCallDialog* PhoneCallDialog::current()
 {
-    return openPhoneCall();
+    return OpenPhoneCall::current();
 }
 
 QString PhoneCallDialog::pageUrl(const CoreConfig& config)
@@ -105,15 +101,13 @@ PhoneCallDialog::PhoneCallDialog(QWidget* parent, const QString& bizType, const 
 
 PhoneCallDialog::~PhoneCallDialog()
 {
-    if (openPhoneCall() == this || openPhoneCall().isNull()) {
+    if (OpenPhoneCall::leave(this))
         CommonWebDialog::releasePage(QLatin1String(kPhoneView), m_webWidget);
-        openPhoneCall() = nullptr;
-    }
 }
 
 void PhoneCallDialog::slotPhonePageRequest(const QString& fun, const QString& data)
 {
-    if (fun != QLatin1String(kPhoneView) || data.isEmpty() || openPhoneCall() != this)
+    if (fun != QLatin1String(kPhoneView) || data.isEmpty() || OpenPhoneCall::current() != this)
         return;
     Json::Value request;
     if (!JSONUtils::parseJSON(data.toStdString(), request) || !request.isObject()) {

@@ -16,10 +16,10 @@
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/SingleDialog.h"
 #include "vorq_ui_base/UiUtils.h"
 
 #include <QFileInfo>
-#include <QPointer>
 
 namespace vorq {
 
@@ -29,17 +29,7 @@ const char kRedPacketView[] = "redpacket_frame_browser";
 // The page request's parameter and its data are the page's: larger ones are refused.
 const int kMaxRedPacketRequest = 256 * 1024;
 
-QPointer<RedPacketDialog>& openRedPacket()
-{
-    static QPointer<RedPacketDialog> dialog;
-    return dialog;
-}
-
-QUserInfo currentAgent()
-{
-    auto core = VORQCore::shareInstance();
-    return core ? core->currentUser() : QUserInfo();
-}
+using OpenRedPacket = SingleDialog<RedPacketDialog>;
 
 std::string redPacketText(const char* key, const Json::Value& object)
 {
@@ -89,7 +79,7 @@ RedPacketDialog* RedPacketDialog::showDialog(QWidget* parent, bool sendMode, con
     closeDialog();
     auto* dialog = new RedPacketDialog(parent, sendMode, messageId, customerPin, customerApp, customerLogo,
                                        customerNickName, chatId);
-    openRedPacket() = dialog;
+    OpenRedPacket::hold(dialog);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     return dialog;
@@ -97,13 +87,13 @@ RedPacketDialog* RedPacketDialog::showDialog(QWidget* parent, bool sendMode, con
 
 void RedPacketDialog::closeDialog()
 {
-    if (RedPacketDialog* open = openRedPacket())
+    if (RedPacketDialog* open = OpenRedPacket::current())
         open->close();
 }
 
 RedPacketDialog* RedPacketDialog::current()
 {
-    return openRedPacket();
+    return OpenRedPacket::current();
 }
 
 RedPacketDialog::RedPacketDialog(QWidget* parent, bool sendMode, const QString& messageId,
@@ -142,10 +132,8 @@ RedPacketDialog::~RedPacketDialog()
     // Only this dialog's own observer: a newer dialog's stays registered.
     if (m_chatService)
         m_chatService->removeRedPacketObserver(m_observerToken);
-    if (openRedPacket() == this || openRedPacket().isNull()) {
+    if (OpenRedPacket::leave(this))
         CommonWebDialog::releasePage(QLatin1String(kRedPacketView), m_webWidget);
-        openRedPacket() = nullptr;
-    }
 }
 
 void RedPacketDialog::initUi()
@@ -184,8 +172,7 @@ void RedPacketDialog::confirmAction()
 
 void RedPacketDialog::slotLoadFinished()
 {
-    const QUserInfo user = currentAgent();
-    auto core = VORQCore::shareInstance();
+    const QUserInfo user = fromCore<&VORQCore::currentUser>();
     Json::Value info(Json::objectValue);
     info["customerPin"] = m_customerPin.toStdString();
     info["customerApp"] = m_customerApp.toStdString();
@@ -195,7 +182,7 @@ void RedPacketDialog::slotLoadFinished()
     info["waiterApp"] = user.app.toStdString();
     info["waiterNickName"] = user.showName.toStdString();
     info["waiterLogo"] = user.avatar.toStdString();
-    info["waiterType"] = core ? core->getRealType() : 0;
+    info["waiterType"] = fromCore<&VORQCore::getRealType>();
     push("setCustomerInfo", info);
     if (m_sendMode || !m_chatService)
         return;
@@ -210,7 +197,7 @@ void RedPacketDialog::slotLoadFinished()
             return;
         }
         self->m_redPacketId = JSONUtils::optString("redPacketId", packet);
-        const QUserInfo user = currentAgent();
+        const QUserInfo user = fromCore<&VORQCore::currentUser>();
         const bool agentSent = JSONUtils::optString("direction", packet) == "send";
         packet["senderNickName"] = (agentSent ? user.showName : self->m_customerNickName).toStdString();
         packet["receiverPin"] = (agentSent ? self->m_customerPin : user.pin).toStdString();
@@ -223,7 +210,7 @@ void RedPacketDialog::slotLoadFinished()
 void RedPacketDialog::slotRedPacketRequest(const QString& viewName, const QString& param)
 {
     // The relay and the free-login address are this dialog's page's only.
-    if (viewName != QLatin1String(kRedPacketView) || openRedPacket() != this) {
+    if (viewName != QLatin1String(kRedPacketView) || OpenRedPacket::current() != this) {
         LOG_WARN("red packet request refused from view " << viewName.toStdString());
         return;
     }

@@ -11,9 +11,9 @@
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/SingleDialog.h"
 #include "vorq_ui_base/Toast.h"
 
-#include <QPointer>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -27,11 +27,7 @@ const char kTipOffView[] = "tipoff_show_page";
 const int kTipOffToastMs = 2000;
 const int kTipOffAnswered = 200;
 
-QPointer<TipOffPageDialog>& openTipOff()
-{
-    static QPointer<TipOffPageDialog> dialog;
-    return dialog;
-}
+using OpenTipOff = SingleDialog<TipOffPageDialog>;
 
 void answerTipOffPage(const char* function, const QString& text)
 {
@@ -56,10 +52,10 @@ QString tipOffText(const char* key, const Json::Value& object)
 
 TipOffPageDialog* TipOffPageDialog::showDialog(QWidget* parent, const QString& type)
 {
-    if (TipOffPageDialog* open = openTipOff())
+    if (TipOffPageDialog* open = OpenTipOff::current())
         open->close();
     auto* dialog = new TipOffPageDialog(parent, type);
-    openTipOff() = dialog;
+    OpenTipOff::hold(dialog);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     return dialog;
@@ -67,7 +63,7 @@ TipOffPageDialog* TipOffPageDialog::showDialog(QWidget* parent, const QString& t
 
 TipOffPageDialog* TipOffPageDialog::current()
 {
-    return openTipOff();
+    return OpenTipOff::current();
 }
 
 QString TipOffPageDialog::pageUrl(const CoreConfig& config, const QString& type)
@@ -115,10 +111,8 @@ TipOffPageDialog::TipOffPageDialog(QWidget* parent, const QString& type)
 
 TipOffPageDialog::~TipOffPageDialog()
 {
-    if (openTipOff() == this || openTipOff().isNull()) {
+    if (OpenTipOff::leave(this))
         CommonWebDialog::releasePage(QLatin1String(kTipOffView), m_webWidget);
-        openTipOff() = nullptr;
-    }
 }
 
 void TipOffPageDialog::confirmAction() {}
@@ -126,7 +120,7 @@ void TipOffPageDialog::confirmAction() {}
 bool TipOffPageDialog::fromOwnPage(const QString& pluginId, const char* request) const
 {
     // Any other page asking for the reports, or filing one against a customer, is refused.
-    if (pluginId == QLatin1String(kTipOffView) && openTipOff() == this)
+    if (pluginId == QLatin1String(kTipOffView) && OpenTipOff::current() == this)
         return true;
     LOG_WARN(request << " refused from view " << pluginId.toStdString());
     return false;

@@ -10,8 +10,8 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/SingleDialog.h"
 
-#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
@@ -22,11 +22,7 @@ namespace {
 
 const char kVobView[] = "vob_frame_webview";
 
-QPointer<VobDialog>& openVob()
-{
-    static QPointer<VobDialog> dialog;
-    return dialog;
-}
+using OpenVob = SingleDialog<VobDialog>;
 
 } // namespace
 
@@ -50,17 +46,17 @@ VobDialog* VobDialog::showDialog(QWidget* parent, const QString& entryKind)
         return nullptr;
     }
     // The page of an earlier entry goes: one dialog hears the page's statuses.
-    if (VobDialog* open = openVob())
+    if (VobDialog* open = OpenVob::current())
         open->closeDialog();
     auto* dialog = new VobDialog(mallType, parent);
-    openVob() = dialog;
+    OpenVob::hold(dialog);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     return dialog;
 }
 
 VobDialog* VobDialog::current()
 {
-    return openVob();
+    return OpenVob::current();
 }
 
 bool VobDialog::receptionOpensFor(int mallType)
@@ -90,8 +86,7 @@ VobDialog::VobDialog(int mallType, QWidget* parent)
 
 VobDialog::~VobDialog()
 {
-    if (openVob() == this)
-        openVob() = nullptr;
+    OpenVob::leave(this);
     CommonWebDialog::releasePage(QLatin1String(kVobView), m_webWidget);
 }
 
@@ -117,7 +112,7 @@ void VobDialog::slotVobStatusUpdate(const QString& pluginId, int show)
 {
     // Only the current dialog obeys, and only its own page; one being replaced is already
     // closing.
-    if (openVob() != this || pluginId != QLatin1String(kVobView))
+    if (OpenVob::current() != this || pluginId != QLatin1String(kVobView))
         return;
     LOG_INFO("vob update value : " << show);
     if (show == 1)
@@ -130,8 +125,7 @@ void VobDialog::slotVobStatusUpdate(const QString& pluginId, int show)
 
 void VobDialog::closeDialog()
 {
-    if (openVob() == this)
-        openVob() = nullptr;
+    OpenVob::leave(this);
     if (m_webWidget) {
         CommonWebDialog::releasePage(QLatin1String(kVobView), m_webWidget);
         m_webWidget->CloseBrowser(true);

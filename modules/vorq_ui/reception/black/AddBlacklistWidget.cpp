@@ -64,7 +64,7 @@ void dropBlacklistPending(const AddBlacklistWidget* popup)
                                  }),
                   pending.end());
     if (pending.empty()) {
-        if (auto waiter = customerToolsWaiter())
+        if (auto waiter = fromCore<&VORQCore::waiterService>())
             waiter->removeBlackListObserver();
     }
 }
@@ -163,7 +163,7 @@ void AddBlacklistWidget::showResultDialog(const QString& title, const QString& i
 void AddBlacklistWidget::checkAddBlackFunction()
 {
     auto core = VORQCore::shareInstance();
-    auto waiter = customerToolsWaiter();
+    auto waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
@@ -244,7 +244,7 @@ void AddBlacklistWidget::slotDeleteBlacklist()
 void AddBlacklistWidget::requestBlacklist(bool add)
 {
     Toast::show(Toast::Success, tr("please wait and result will notice by system msg"), this, true, kBlackToastMs);
-    auto waiter = customerToolsWaiter();
+    auto waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
@@ -285,7 +285,7 @@ void AddBlacklistWidget::slotAddBlackListChangeObserver()
     if (std::none_of(pending.begin(), pending.end(),
                      [this](const QPointer<AddBlacklistWidget>& held) { return held.data() == this; }))
         pending.emplace_back(this);
-    if (auto waiter = customerToolsWaiter())
+    if (auto waiter = fromCore<&VORQCore::waiterService>())
         waiter->addBlackListObserver(&dispatchBlacklistOutcome);
 }
 

@@ -230,7 +230,7 @@ void AttachmentDownloader::initUi()
 
 void AttachmentDownloader::registerListObserver()
 {
-    std::shared_ptr<ChatService> chat = DownloaderDelegate::chatService();
+    std::shared_ptr<ChatService> chat = fromCore<&VORQCore::chatService>();
     if (!chat)
         return;
     auto* observer = new QAttachmentDownloadListObserver();
@@ -248,7 +248,7 @@ void AttachmentDownloader::registerListObserver()
 
 void AttachmentDownloader::startDownloads(const QVector<QAttachmentDownload>& requests)
 {
-    if (std::shared_ptr<ChatService> chat = DownloaderDelegate::chatService())
+    if (std::shared_ptr<ChatService> chat = fromCore<&VORQCore::chatService>())
         chat->downloadAttachments(m_sessionType, requests);
 }
 

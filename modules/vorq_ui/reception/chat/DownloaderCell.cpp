@@ -178,8 +178,7 @@ void DownloaderCell::setNode(TreeNode* node)
     leaveNode();
     boundNode = node;
     QAttachmentDownload* record = DownloaderDelegate::recordOf(node);
-    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    std::shared_ptr<ChatService> chat = core ? core->chatService() : nullptr;
+    std::shared_ptr<ChatService> chat = fromCore<&VORQCore::chatService>();
     if (!record || !chat)
         return;
     auto* observer = new QAttachmentDownloadObserver();
@@ -201,8 +200,7 @@ void DownloaderCell::leaveNode()
 {
     QAttachmentDownload* record = DownloaderDelegate::recordOf(boundNode);
     if (m_observer && record) {
-        std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-        if (std::shared_ptr<ChatService> chat = core ? core->chatService() : nullptr)
+        if (std::shared_ptr<ChatService> chat = fromCore<&VORQCore::chatService>())
             chat->removeAttachmentDownloadObserver(record->sessionType, record->downloadID, m_observer);
     }
     m_observer = nullptr;

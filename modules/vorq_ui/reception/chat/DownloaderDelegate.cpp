@@ -19,12 +19,6 @@
 
 namespace vorq {
 
-std::shared_ptr<ChatService> DownloaderDelegate::chatService()
-{
-    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    return core ? core->chatService() : nullptr;
-}
-
 QAttachmentDownload* DownloaderDelegate::recordOf(TreeNode* node)
 {
     if (!node || node->nodeType() != kRecordNode)
@@ -61,14 +55,14 @@ bool DownloaderDelegate::isSelected(u64 downloadID) const
 
 void DownloaderDelegate::cancelSelected()
 {
-    std::shared_ptr<ChatService> chat = DownloaderDelegate::chatService();
+    std::shared_ptr<ChatService> chat = fromCore<&VORQCore::chatService>();
     if (chat && !m_selectedIds.empty())
         chat->cancelDownloadAttachments(m_sessionType, m_selectedIds);
 }
 
 void DownloaderDelegate::retrySelected()
 {
-    std::shared_ptr<ChatService> chat = DownloaderDelegate::chatService();
+    std::shared_ptr<ChatService> chat = fromCore<&VORQCore::chatService>();
     if (chat && !m_selectedIds.empty())
         chat->retryDownloadAttachments(m_sessionType, m_selectedIds);
 }
@@ -118,7 +112,7 @@ void DownloaderDelegate::confirmDelete(const std::vector<u64>& ids)
                                            [&ids](u64 id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }),
                             m_selectedIds.end());
         emit sigSelectChanged(selectedCount());
-        if (std::shared_ptr<ChatService> chat = DownloaderDelegate::chatService())
+        if (std::shared_ptr<ChatService> chat = fromCore<&VORQCore::chatService>())
             chat->delDownloadAttachments(m_sessionType, ids);
     });
     dialog->show();
@@ -185,11 +179,11 @@ void DownloaderDelegate::leftClicked(Cell cell, TreeNode* node, int area)
         openFileLocation(*record);
         return;
     case DownloaderCell::AreaCancel:
-        if (std::shared_ptr<ChatService> chat = DownloaderDelegate::chatService())
+        if (std::shared_ptr<ChatService> chat = fromCore<&VORQCore::chatService>())
             chat->cancelDownloadAttachments(m_sessionType, one);
         return;
     case DownloaderCell::AreaRetry:
-        if (std::shared_ptr<ChatService> chat = DownloaderDelegate::chatService())
+        if (std::shared_ptr<ChatService> chat = fromCore<&VORQCore::chatService>())
             chat->retryDownloadAttachments(m_sessionType, one);
         return;
     case DownloaderCell::AreaDelete:

@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-class ChatService;
 class QAttachmentDownload;
 class QWidget;
 class WeakFlag;
@@ -26,7 +25,6 @@ public:
 
     // The record of a row, null for other nodes.
     static QAttachmentDownload* recordOf(TreeNode* node);
-    static std::shared_ptr<ChatService> chatService();
 
     DownloaderDelegate(int sessionType, QWidget* window);
     ~DownloaderDelegate() override;

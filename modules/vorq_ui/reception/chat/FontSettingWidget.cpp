@@ -25,12 +25,6 @@ namespace {
 const int kPaletteSize = 7;
 const int kDefaultFontSize = 14;
 
-std::shared_ptr<SettingService> fontSettings()
-{
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    return core ? core->settingService() : nullptr;
-}
-
 Label* tipLabel(const char* name, const QString& text, QWidget* parent)
 {
     auto* label = new Label(parent);
@@ -155,7 +149,7 @@ FontSettingWidget::FontSettingWidget(QWidget* parent)
 Json::Value FontSettingWidget::storedFontInfo()
 {
     Json::Value info;
-    const std::shared_ptr<SettingService> settings = fontSettings();
+    const std::shared_ptr<SettingService> settings = fromCore<&VORQCore::settingService>();
     if (!settings || !JSONUtils::parseJSON(settings->getFontInfo(), info))
         return Json::Value();
     return info;
@@ -183,7 +177,7 @@ bool FontSettingWidget::fontBoldOf(const Json::Value& info)
 
 void FontSettingWidget::storeFontInfo(const Json::Value& info)
 {
-    if (const std::shared_ptr<SettingService> settings = fontSettings())
+    if (const std::shared_ptr<SettingService> settings = fromCore<&VORQCore::settingService>())
         settings->setFontInfo(JSONUtils::stringFromJSON(info));
 }
 

@@ -338,8 +338,7 @@ void ReceptionChatAreaHeadWidget::setVenderIdInfo(const QString& venderId, const
     m_sid = sid;
     m_userCard->setStoreName(venderId, storeName.isEmpty() ? venderId : storeName);
     m_userCard->setTagContext(sid, m_ownerPin);
-    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    std::shared_ptr<WaiterService> waiter = core ? core->waiterService() : nullptr;
+    std::shared_ptr<WaiterService> waiter = fromCore<&VORQCore::waiterService>();
     if (waiter && !m_sid.isEmpty() && !m_ownerPin.isEmpty() && m_robotFlag == 1 && RobotSwitchWidget::isNewStyle())
         waiter->queryRobotSessionStatus(m_sid.toStdString(), m_ownerPin.toStdString());
 }
@@ -444,8 +443,7 @@ void ReceptionChatAreaHeadWidget::showTrusteeshipMode(const std::string& chatKey
 
 void ReceptionChatAreaHeadWidget::slotSwitchTrusteeshipState()
 {
-    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    std::shared_ptr<ChatService> chat = core ? core->chatService() : nullptr;
+    std::shared_ptr<ChatService> chat = fromCore<&VORQCore::chatService>();
     if (!chat)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
@@ -495,8 +493,7 @@ void ReceptionChatAreaHeadWidget::showOffline(const QString& text)
 
 bool ReceptionChatAreaHeadWidget::checkCustomerUseEnApp()
 {
-    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    std::shared_ptr<WaiterService> waiter = core ? core->waiterService() : nullptr;
+    std::shared_ptr<WaiterService> waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter || !waiter->customerUseEnApp(m_ownerApp, m_ownerPin))
         return false;
     showTip(tr("The current customer is using the English version and currently does not support this feature"));
@@ -578,8 +575,7 @@ void ReceptionChatAreaHeadWidget::slotAddMemberClicked()
 
 void ReceptionChatAreaHeadWidget::slotGroupMuteClicked()
 {
-    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    std::shared_ptr<SessionService> sessions = core ? core->sessionService() : nullptr;
+    std::shared_ptr<SessionService> sessions = fromCore<&VORQCore::sessionService>();
     if (!sessions)
         return;
     QSessionInfo group;

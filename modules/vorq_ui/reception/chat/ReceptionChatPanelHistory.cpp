@@ -56,9 +56,8 @@ void ReceptionChatPanelWidget::updateHistorySession()
         history->HistoryChangeSession(sessionId, std::string(), app, pin);
     else
         history->HistoryChangeSession(sessionId, pin, app, std::string());
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<WaiterService> waiter = core ? core->waiterService() : nullptr;
-    const QUserInfo agent = core ? core->currentUser() : QUserInfo();
+    const std::shared_ptr<WaiterService> waiter = fromCore<&VORQCore::waiterService>();
+    const QUserInfo agent = fromCore<&VORQCore::currentUser>();
     history->HistoryFrameUpdateUser("waiter", waiter ? waiter->mallType() : 0, agent.pin.toStdString(),
                                     agent.app.toStdString(), agent.showName.toStdString(), std::string());
     history->HistoryFrameUpdateUser("customer", 0, pin, app, pin, d->m_customerMaskPin.toStdString());

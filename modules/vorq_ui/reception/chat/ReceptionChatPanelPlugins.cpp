@@ -45,8 +45,7 @@ std::string pluginSourceTag(const QString& pluginId, const QString& given, const
 
 void recordPluginSend(const char* detail, const QString& pluginId)
 {
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    if (const auto points = core ? core->buryingPoint() : nullptr)
+    if (const auto points = fromCore<&VORQCore::buryingPoint>())
         points->performanceSessionId("INFO", "plugin send msg", detail, chatpanel::utf8(pluginId), std::string());
 }
 
@@ -154,8 +153,7 @@ void ReceptionChatPanelWidget::Private::showRawMessageCustomer(const QString& ap
 {
     if (isCurrentCustomer(app, pin))
         return;
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<SessionService> sessions = core ? core->sessionService() : nullptr;
+    const std::shared_ptr<SessionService> sessions = fromCore<&VORQCore::sessionService>();
     if (!sessions)
         return;
     QSessionInfo session;

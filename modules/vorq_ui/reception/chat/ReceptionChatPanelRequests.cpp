@@ -208,8 +208,7 @@ void ReceptionChatPanelWidget::slotReceptOpenAttachFile(const QString& messageId
 {
     if (messageId.isEmpty() || !d->m_chatService)
         return;
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<SettingService> settings = core ? core->settingService() : nullptr;
+    const std::shared_ptr<SettingService> settings = fromCore<&VORQCore::settingService>();
     const int player = settings ? settings->videoPlayer() : 0;
     if (player == 0 && type == 2) {
         d->m_chatService->openAttachments(d->m_chatId, chatpanel::utf8(messageId),
@@ -325,8 +324,7 @@ void ReceptionChatPanelWidget::slotReceptUrgeOrder(FrameRecordPtr record)
         return;
     const QSessionInfo& session = d->m_currentSession;
     if (urge->actionCode == "send_agent_order_list") {
-        const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-        const auto waiter = core ? core->waiterService() : nullptr;
+        const auto waiter = fromCore<&VORQCore::waiterService>();
         if (!waiter)
             return;
         waiter->sendOrderListCard(session.appID, session.pin, session.venderID, session.sessionID,
@@ -345,8 +343,7 @@ void ReceptionChatPanelWidget::slotReceptUrgeOrder(FrameRecordPtr record)
 
 void ReceptionChatPanelWidget::slotReceptUrgeAction(const QString& cbData)
 {
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const auto waiter = core ? core->waiterService() : nullptr;
+    const auto waiter = fromCore<&VORQCore::waiterService>();
     if (cbData.isEmpty() || !waiter)
         return;
     waiter->deliverUrgeAction(cbData, d->guarded([this](int code, const QString& text) {
@@ -366,8 +363,7 @@ void ReceptionChatPanelWidget::slotReceptUrgeSetting()
 
 void ReceptionChatPanelWidget::slotReceptMsgReport(const QString& level, const QString& key, const QString& msg)
 {
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const auto points = core ? core->buryingPoint() : nullptr;
+    const auto points = fromCore<&VORQCore::buryingPoint>();
     if (!points)
         return;
     if (key == QLatin1String("to_central_assistant_data_burying_point"))
@@ -387,8 +383,7 @@ void ReceptionChatPanelWidget::slotReceptQVLBurypoint(const QString& chatInfo)
 
 void ReceptionChatPanelWidget::slotUserSettings(const QString& settingCode)
 {
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const auto settings = core ? core->settingService() : nullptr;
+    const auto settings = fromCore<&VORQCore::settingService>();
     if (settingCode.isEmpty() || !settings)
         return;
     const std::string code = chatpanel::utf8(settingCode);

@@ -84,8 +84,7 @@ void ReceptionChatPanelWidget::doSwitchSession(const QSessionInfo& session, cons
         d->switchSessionDelay(session, messageId, timeStamp, searchKey, previous);
     }
     LOG_INFO("vorq::ReceptionChatPanelWidget::doSwitchSession" << " leave");
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    if (const auto points = core ? core->buryingPoint() : nullptr)
+    if (const auto points = fromCore<&VORQCore::buryingPoint>())
         points->sendConsumeTooLongFunction(start, d->m_clock(), SlowSwitchMs,
                                            "ReceptionChatPanelWidget::doSwitchSession");
 }
@@ -117,9 +116,9 @@ void ReceptionChatPanelWidget::Private::switchSessionDelay(const QSessionInfo& s
     m_editBox->switchSession(m_chatId, session);
     m_head->switchSession(m_chatId, session);
     m_area->switchSession(m_chatId, session);
-    addSessionObserver(previous);
-    addGroupObserver(previous);
-    addUserInfoObserver(previous);
+    addSessionObserver();
+    addGroupObserver();
+    addUserInfoObserver();
     removeCustomerInfoObserver();
     addCustomerInfoObserver();
     addConsultParamObserver(session);
@@ -142,14 +141,13 @@ void ReceptionChatPanelWidget::Private::updateReceptSession()
     updateReceptWaiterInfo();
     if (m_editBox)
         m_editBox->updateFontInfo(QStringLiteral("recept"));
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<SettingService> settings = core ? core->settingService() : nullptr;
+    const std::shared_ptr<SettingService> settings = fromCore<&VORQCore::settingService>();
     const bool rememberPosition = !settings || settings->getReceptRememberPosSwitch() == 1;
     m_receptResponse->ReceptFrameUpdateCommonParam(chatpanel::utf8(ResMgrService::Instance()->emojiDirPath()),
                                                    chatpanel::utf8(DpiAdapterManager::Instance()->getImageSuffix()),
                                                    DpiTool::scaleDefault(100), rememberPosition);
     if (session.sessionType == QSessionInfo::TypeConsultation) {
-        const std::shared_ptr<UserService> users = core ? core->userService() : nullptr;
+        const std::shared_ptr<UserService> users = fromCore<&VORQCore::userService>();
         if (const std::shared_ptr<QUserInfo> cached = users ? users->userCache(session.appID, session.pin) : nullptr) {
             m_customerUserName = cached->userName;
             m_customerMaskPin = cached->maskedPin;
@@ -199,8 +197,7 @@ void ReceptionChatPanelWidget::Private::updateCustomerUser(const QString& app, c
 
 void ReceptionChatPanelWidget::Private::addSessionSwitchObserver()
 {
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<SessionService> sessions = core ? core->sessionService() : nullptr;
+    const std::shared_ptr<SessionService> sessions = fromCore<&VORQCore::sessionService>();
     if (!sessions)
         return;
     m_switchObserver = new QSessionSwitchObserver;
@@ -213,8 +210,7 @@ void ReceptionChatPanelWidget::Private::addSessionSwitchObserver()
 
 void ReceptionChatPanelWidget::Private::addSessionCloseObserver()
 {
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    if (const std::shared_ptr<SessionService> sessions = core ? core->sessionService() : nullptr)
+    if (const std::shared_ptr<SessionService> sessions = fromCore<&VORQCore::sessionService>())
         m_closeObserverToken = sessions->addSessionCloseObserver(guarded([this](QSessionInfo closed) {
             if (isCurrentSession(closed.sessionID) && closed.sessionType == QSessionInfo::TypeConsultation)
                 m_head->setSessionExpired(true);
@@ -223,8 +219,7 @@ void ReceptionChatPanelWidget::Private::addSessionCloseObserver()
 
 void ReceptionChatPanelWidget::Private::addLoginStateChangeObserver()
 {
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<LoginService> login = core ? core->loginService() : nullptr;
+    const std::shared_ptr<LoginService> login = fromCore<&VORQCore::loginService>();
     if (!login)
         return;
     if (m_loginObserver)
@@ -322,10 +317,9 @@ void ReceptionChatPanelWidget::Private::addChatObserver(const QString& messageId
         m_chatService->loadFirstPage(m_chatId, chatpanel::utf8(messageId), timeStamp, chatpanel::utf8(searchKey));
 }
 
-void ReceptionChatPanelWidget::Private::addSessionObserver(const QSessionInfo&)
+void ReceptionChatPanelWidget::Private::addSessionObserver()
 {
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<SessionService> sessions = core ? core->sessionService() : nullptr;
+    const std::shared_ptr<SessionService> sessions = fromCore<&VORQCore::sessionService>();
     if (!sessions)
         return;
     if (m_sessionObserver) {
@@ -352,10 +346,9 @@ void ReceptionChatPanelWidget::Private::addSessionObserver(const QSessionInfo&)
     }
 }
 
-void ReceptionChatPanelWidget::Private::addGroupObserver(const QSessionInfo&)
+void ReceptionChatPanelWidget::Private::addGroupObserver()
 {
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<GroupService> groups = core ? core->groupService() : nullptr;
+    const std::shared_ptr<GroupService> groups = fromCore<&VORQCore::groupService>();
     if (!groups)
         return;
     if (m_groupObserver) {
@@ -374,17 +367,15 @@ void ReceptionChatPanelWidget::Private::addGroupObserver(const QSessionInfo&)
 
 void ReceptionChatPanelWidget::Private::removeUserObserver()
 {
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<UserService> users = core ? core->userService() : nullptr;
+    const std::shared_ptr<UserService> users = fromCore<&VORQCore::userService>();
     if (users && m_userObserver)
         users->removeUserObserver(m_userObserverKeys.appID, m_userObserverKeys.pin, m_userObserver);
     m_userObserver = nullptr;
 }
 
-void ReceptionChatPanelWidget::Private::addUserInfoObserver(const QSessionInfo&)
+void ReceptionChatPanelWidget::Private::addUserInfoObserver()
 {
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<UserService> users = core ? core->userService() : nullptr;
+    const std::shared_ptr<UserService> users = fromCore<&VORQCore::userService>();
     if (!users)
         return;
     removeUserObserver();
@@ -406,8 +397,7 @@ void ReceptionChatPanelWidget::Private::addUserInfoObserver(const QSessionInfo&)
 
 void ReceptionChatPanelWidget::Private::removeCustomerInfoObserver()
 {
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<WaiterService> waiter = core ? core->waiterService() : nullptr;
+    const std::shared_ptr<WaiterService> waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter || !m_customerObserver)
         return;
     // Under the customer it was registered for, which a switch has already replaced.
@@ -419,8 +409,7 @@ void ReceptionChatPanelWidget::Private::removeCustomerInfoObserver()
 
 void ReceptionChatPanelWidget::Private::addCustomerInfoObserver()
 {
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<WaiterService> waiter = core ? core->waiterService() : nullptr;
+    const std::shared_ptr<WaiterService> waiter = fromCore<&VORQCore::waiterService>();
     const QSessionInfo& session = m_currentSession;
     if (!waiter || session.sessionType != QSessionInfo::TypeConsultation || session.pin.isEmpty()
         || session.appID.isEmpty())
@@ -446,8 +435,7 @@ void ReceptionChatPanelWidget::Private::addCustomerInfoObserver()
 
 void ReceptionChatPanelWidget::Private::addConsultParamObserver(const QSessionInfo& session)
 {
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<WaiterService> waiter = core ? core->waiterService() : nullptr;
+    const std::shared_ptr<WaiterService> waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     if (m_consultObserver) {

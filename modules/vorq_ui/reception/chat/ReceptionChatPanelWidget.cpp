@@ -219,8 +219,7 @@ void ReceptionChatPanelWidget::adjustForDpi()
 
 void ReceptionChatPanelWidget::InitLayout()
 {
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<SettingService> settings = core ? core->settingService() : nullptr;
+    const std::shared_ptr<SettingService> settings = fromCore<&VORQCore::settingService>();
     if (!settings)
         return;
     settings->getWindowSize(d->guarded([this](bool found, QWindowSize size) { changePanelSizes(found, size); }));
@@ -333,8 +332,7 @@ void ReceptionChatPanelWidget::addQuickReply(int kind, uint64_t group, uint64_t 
                                           "Tallo_QuickReply_CardSend"};
     if (kind >= 1 && kind <= 3)
         VORQCore::clickBuryingPoint(kEvents[kind - 1], d->m_sid);
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    if (const auto points = core ? core->buryingPoint() : nullptr)
+    if (const auto points = fromCore<&VORQCore::buryingPoint>())
         points->quickReplyBuryingPoint(d->m_sid.toStdString(), "点击", kind, content.toStdString(),
                                        std::to_string(group), std::string());
 }

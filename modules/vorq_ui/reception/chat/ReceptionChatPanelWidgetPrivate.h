@@ -77,9 +77,9 @@ public:
     void activeLastSelectPlugin(const QSessionInfo& previous);
     void checkCWDOpen(const QSessionInfo& session, const QSessionInfo& previous);
     void addChatObserver(const QString& messageId, uint64_t timeStamp, const QString& searchKey);
-    void addSessionObserver(const QSessionInfo& previous);
-    void addGroupObserver(const QSessionInfo& previous);
-    void addUserInfoObserver(const QSessionInfo& previous);
+    void addSessionObserver();
+    void addGroupObserver();
+    void addUserInfoObserver();
     void addCustomerInfoObserver();
     void removeCustomerInfoObserver();
     void addConsultParamObserver(const QSessionInfo& session);

@@ -279,7 +279,7 @@ void ReceptionChatTodoWidget::storeCountdown(qint64 remaining)
     if (!isDraft())
         return;
     m_task.countdown = static_cast<int>(remaining);
-    if (auto waiter = customerToolsWaiter())
+    if (auto waiter = fromCore<&VORQCore::waiterService>())
         waiter->updateCountdown(m_task);
 }
 
@@ -315,7 +315,7 @@ void ReceptionChatTodoWidget::primaryClicked()
 // offline creation keeps it for the agent to try again.
 void ReceptionChatTodoWidget::createDraft(bool automatic)
 {
-    auto waiter = customerToolsWaiter();
+    auto waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter || m_creating)
         return;
     reportTodoEvent("auto_todolist_click", m_task);
@@ -349,7 +349,7 @@ void ReceptionChatTodoWidget::createDraft(bool automatic)
 
 void ReceptionChatTodoWidget::dropDraft(const QTodoTask& draft)
 {
-    if (auto waiter = customerToolsWaiter())
+    if (auto waiter = fromCore<&VORQCore::waiterService>())
         waiter->deleteTodoCreate(draft);
     if (sameTodoDraft(m_task, draft))
         clearTodo();
@@ -379,7 +379,7 @@ void ReceptionChatTodoWidget::askCancelTask()
     const QTodoTask task = m_task;
     std::weak_ptr<WeakFlag> alive = m_alive;
     connect(dialog, &CommonTipDialog::sigConfirm, this, [this, task, alive] {
-        auto waiter = customerToolsWaiter();
+        auto waiter = fromCore<&VORQCore::waiterService>();
         if (!waiter)
             return;
         waiter->processTodo(kTodoCancelKind, task, std::string(), [this, alive](int code, const std::string&) {
@@ -402,7 +402,7 @@ void ReceptionChatTodoWidget::modifyClicked()
     const QTodoTask draft = m_task;
     TodoEditDialog* editor = TodoEditDialog::showDialog(draft, QString(), false, this, QString());
     connect(editor, &TodoEditDialog::sigTodoCreated, this, [this, draft] {
-        if (auto waiter = customerToolsWaiter())
+        if (auto waiter = fromCore<&VORQCore::waiterService>())
             waiter->deleteTodoCreate(draft);
         if (sameTodoDraft(m_task, draft))
             clearTodo();

@@ -37,8 +37,7 @@ QFont cardTagFont()
 
 bool cardTagsAllowed()
 {
-    auto core = VORQCore::shareInstance();
-    auto waiter = core ? core->waiterService() : nullptr;
+    auto waiter = fromCore<&VORQCore::waiterService>();
     return waiter && waiter->isVenderInBizTagWhiteList();
 }
 

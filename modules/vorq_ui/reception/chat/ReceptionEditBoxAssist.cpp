@@ -56,12 +56,6 @@ const int kGroupQuoteRoom = 48;
 const int kScreenshotDelayMs = 300;
 const int kSmallestCapture = 20;
 
-std::shared_ptr<WaiterService> assistWaiter()
-{
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    return core ? core->waiterService() : nullptr;
-}
-
 // The popups of the text edit show without taking the keyboard: the agent types on, and
 // a focus loss of the text edit closes them.
 void keepFocusOnInput(QWidget* popup)
@@ -157,7 +151,7 @@ void ReceptionEditBoxWidget::slotSendImageMenu()
 {
     if (!checkCurrentSession())
         return;
-    const std::shared_ptr<WaiterService> waiter = assistWaiter();
+    const std::shared_ptr<WaiterService> waiter = fromCore<&VORQCore::waiterService>();
     const int mall = waiter ? waiter->mallType() : 0;
     if (mall != 33 && mall != 44) {
         slotSendImage();
@@ -178,7 +172,7 @@ void ReceptionEditBoxWidget::slotSendVideoMenu()
 {
     if (!checkCurrentSession())
         return;
-    const std::shared_ptr<WaiterService> waiter = assistWaiter();
+    const std::shared_ptr<WaiterService> waiter = fromCore<&VORQCore::waiterService>();
     const int mall = waiter ? waiter->mallType() : 0;
     if (mall != 33 && mall != 44) {
         slotSendVideo();
@@ -579,8 +573,7 @@ void ReceptionEditBoxWidget::slotSelQuickReply(bool bAutoMatching, const QString
         return;
     m_textEdit->textCursor().removeSelectedText();
     addOneQuickReply(type, group, phrase, content, url, path);
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    if (const std::shared_ptr<BuryingPointService> points = core ? core->buryingPoint() : nullptr)
+    if (const std::shared_ptr<BuryingPointService> points = fromCore<&VORQCore::buryingPoint>())
         points->quickReplyBuryingPoint(m_sid.toStdString(), "自动联想", type, content.toStdString(),
                                        std::to_string(group), std::string());
 }
@@ -609,7 +602,7 @@ void ReceptionEditBoxWidget::slotQuickCard(int qrType, uint64_t group, uint64_t 
 {
     if (!checkCurrentSession())
         return;
-    const std::shared_ptr<WaiterService> waiter = assistWaiter();
+    const std::shared_ptr<WaiterService> waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;

@@ -69,12 +69,6 @@ const qint64 kPendingSendMs = 5000;
 const char kInvitePageName[] = "invite_order_page";
 const char kInviteRoute[] = "#/newInviteOrderCache";
 
-std::shared_ptr<WaiterService> boxWaiter()
-{
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    return core ? core->waiterService() : nullptr;
-}
-
 } // namespace
 
 ReceptionEditBoxWidget::ReceptionEditBoxWidget(EditBoxViewDelegate viewDelegate, QWidget* parent)
@@ -454,7 +448,7 @@ bool ReceptionEditBoxWidget::checkCurrentSession()
 
 bool ReceptionEditBoxWidget::checkCustomerUseEnApp()
 {
-    const std::shared_ptr<WaiterService> waiter = boxWaiter();
+    const std::shared_ptr<WaiterService> waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter || !waiter->customerUseEnApp(m_session.appID, m_session.pin))
         return false;
     m_textEdit->clearFocus();
@@ -702,7 +696,7 @@ void ReceptionEditBoxWidget::slotSendAckEvaluate()
 {
     if (!checkCurrentSession() || !m_evaluationAllowed)
         return;
-    const std::shared_ptr<WaiterService> waiter = boxWaiter();
+    const std::shared_ptr<WaiterService> waiter = fromCore<&VORQCore::waiterService>();
     QString text = waiter ? waiter->inviteMessage() : QString();
     if (text.isEmpty())
         text = QStringLiteral("感谢对我们的支持，请点击小红心对本次服务做出评价。");
@@ -824,7 +818,7 @@ void ReceptionEditBoxWidget::switchSession(const std::string& sessionId, const Q
     if (m_handedOver)
         setHandedOver(false);
     const bool consultation = session.sessionType == QSessionInfo::TypeConsultation;
-    const std::shared_ptr<WaiterService> waiter = boxWaiter();
+    const std::shared_ptr<WaiterService> waiter = fromCore<&VORQCore::waiterService>();
     m_calcAllowed = consultation;
     m_redPacketAllowed = consultation && m_settingService && m_settingService->getRedpacketSwitch()
                          && session.appID != QLatin1String("bsc.customer");
@@ -845,8 +839,7 @@ void ReceptionEditBoxWidget::switchSession(const std::string& sessionId, const Q
 
 void ReceptionEditBoxWidget::saveDraft(const QSessionInfo& previous, const std::string& previousChat)
 {
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<SessionService> sessions = core ? core->sessionService() : nullptr;
+    const std::shared_ptr<SessionService> sessions = fromCore<&VORQCore::sessionService>();
     if (!sessions)
         return;
     if (!previous.sessionID.isEmpty()) {
@@ -996,7 +989,7 @@ void ReceptionEditBoxWidget::slotCustomerMarking()
 {
     if (!checkCurrentSession() || m_session.sessionType != QSessionInfo::TypeConsultation || m_session.pin.isEmpty())
         return;
-    const std::shared_ptr<WaiterService> waiter = boxWaiter();
+    const std::shared_ptr<WaiterService> waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     waiter->switchCustomerStarredFlag(m_session.appID, m_session.pin, [](int code, int) {

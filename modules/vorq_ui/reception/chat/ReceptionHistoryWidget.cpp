@@ -119,8 +119,7 @@ void ReceptionHistoryWidget::switchSession(const std::string& chatId, const QSes
 
 void ReceptionHistoryWidget::loadFirstPage()
 {
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<ChatService> chats = core ? core->chatService() : nullptr;
+    const std::shared_ptr<ChatService> chats = fromCore<&VORQCore::chatService>();
     if (chats && !m_chatId.empty())
         chats->loadFirstPage(m_chatId, std::string(), 0, std::string());
 }

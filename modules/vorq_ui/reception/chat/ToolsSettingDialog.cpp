@@ -7,6 +7,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/SingleDialog.h"
 #include "vorq_ui_base/SwitchButton.h"
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/tree/TreeNode.h"
@@ -17,7 +18,6 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QStyleOption>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
@@ -28,17 +28,7 @@ namespace vorq {
 
 namespace {
 
-QPointer<ToolsSettingDialog>& currentToolsDialog()
-{
-    static QPointer<ToolsSettingDialog> dialog;
-    return dialog;
-}
-
-std::shared_ptr<SettingService> toolsSettings()
-{
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    return core ? core->settingService() : nullptr;
-}
+using OpenToolsSetting = SingleDialog<ToolsSettingDialog>;
 
 QLabel* styledLabel(const QString& text, const QString& style, int pixelSize, bool bold, QWidget* parent)
 {
@@ -133,12 +123,12 @@ void ToolItemWidget::paintEvent(QPaintEvent*)
 
 ToolsSettingDialog* ToolsSettingDialog::showDialog(QWidget* parent)
 {
-    if (ToolsSettingDialog* open = currentToolsDialog())
+    if (ToolsSettingDialog* open = OpenToolsSetting::current())
         open->close();
     auto* dialog = new ToolsSettingDialog(parent);
     connect(dialog->m_delegate, &ToolsSettingDelegate::sigRefreshSettingInfos, dialog,
             &ToolsSettingDialog::refershSettingInfos);
-    currentToolsDialog() = dialog;
+    OpenToolsSetting::hold(dialog);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setModal(false);
     dialog->show();
@@ -147,7 +137,7 @@ ToolsSettingDialog* ToolsSettingDialog::showDialog(QWidget* parent)
 
 ToolsSettingDialog* ToolsSettingDialog::openDialog()
 {
-    return currentToolsDialog();
+    return OpenToolsSetting::current();
 }
 
 ToolsSettingDialog::ToolsSettingDialog(QWidget* parent)
@@ -160,8 +150,7 @@ ToolsSettingDialog::ToolsSettingDialog(QWidget* parent)
 
 ToolsSettingDialog::~ToolsSettingDialog()
 {
-    if (currentToolsDialog() == this)
-        currentToolsDialog() = nullptr;
+    OpenToolsSetting::leave(this);
     // The tree goes with the dialog's widgets; its nodes point to the records.
     if (m_tree)
         m_tree->removeAll();
@@ -169,7 +158,7 @@ ToolsSettingDialog::~ToolsSettingDialog()
 
 void ToolsSettingDialog::loadSettingInfos()
 {
-    const std::shared_ptr<SettingService> settings = toolsSettings();
+    const std::shared_ptr<SettingService> settings = fromCore<&VORQCore::settingService>();
     if (!settings)
         return;
     for (const ToolSettingInfo& tool : ToolSettingInfo::parseList(settings->getChatSettingInfo()))
@@ -306,7 +295,7 @@ void ToolsSettingDialog::saveSettings()
     for (const std::unique_ptr<ToolSettingInfo>& tool : m_tools)
         tools.append(tool.get());
     const std::string text = ToolSettingInfo::toJson(tools);
-    if (const std::shared_ptr<SettingService> settings = toolsSettings())
+    if (const std::shared_ptr<SettingService> settings = fromCore<&VORQCore::settingService>())
         settings->setChatSettingInfo(text);
     LOG_INFO("tools setting saved");
     emit sigConfirm(text);

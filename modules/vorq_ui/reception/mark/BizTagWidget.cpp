@@ -351,7 +351,7 @@ void BizTagWidget::refreshTagList(const QCustomerBizTags& tags, const std::vecto
 
 void BizTagWidget::onTagClicked(QString tagId, bool bChecked)
 {
-    auto waiter = customerToolsWaiter();
+    auto waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     if (!bChecked) {
@@ -376,13 +376,13 @@ void BizTagWidget::onTagClicked(QString tagId, bool bChecked)
 
 void BizTagWidget::onCancelTagClicked()
 {
-    if (customerToolsWaiter())
+    if (fromCore<&VORQCore::waiterService>())
         cancelTags(QStringLiteral("取消打标失败"));
 }
 
 void BizTagWidget::cancelTags(const QString& failureText)
 {
-    auto waiter = customerToolsWaiter();
+    auto waiter = fromCore<&VORQCore::waiterService>();
     VORQCore::cvPoint("Tallo_Shangji_Mark_Delete", tagDeleteParams(m_sid, VORQCore::shareInstance()->getVenderId()),
                       std::string());
     std::weak_ptr<WeakFlag> alive = m_alive;

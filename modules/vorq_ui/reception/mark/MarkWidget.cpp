@@ -65,7 +65,7 @@ void tickMarkColours(const QVector<MarkItemWidget*>& colours, int flags)
 // The shop may name the colours: "tagList" [{"id": flag, "tagName"}].
 void applyShopMarkNames(const QVector<MarkItemWidget*>& colours)
 {
-    auto waiter = customerToolsWaiter();
+    auto waiter = fromCore<&VORQCore::waiterService>();
     Json::Value setting;
     if (!waiter || !JSONUtils::parseJSON(waiter->getSettingMark(), setting) || !setting.isObject())
         return;
@@ -327,7 +327,7 @@ void MarkWidget::commitMarkState()
     if (flags == m_flags)
         return;
     VORQCore::clickBuryingPoint("Tallo_Mark_Zaved");
-    auto waiter = customerToolsWaiter();
+    auto waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     // The popup is usually gone by the answer: the toast stands at the cursor.
@@ -337,8 +337,7 @@ void MarkWidget::commitMarkState()
         Toast::show(Toast::Error, tr("Marking failed!"), QCursor::pos(), kMarkToastMs);
         LOG_ERROR("modifyCustomerStarredFlag failed! code: " << code);
         if (code > 0) {
-            auto core = VORQCore::shareInstance();
-            if (auto points = core ? core->buryingPoint() : nullptr)
+            if (auto points = fromCore<&VORQCore::buryingPoint>())
                 points->performanceError("customer_marking", "Marking failed, " + std::to_string(code));
         }
     });
@@ -377,7 +376,7 @@ MarkFilterWidget* MarkFilterWidget::showFilterWidget(int flags)
 
 void MarkFilterWidget::filterStarred(int flags)
 {
-    if (auto waiter = customerToolsWaiter())
+    if (auto waiter = fromCore<&VORQCore::waiterService>())
         waiter->filterCustomerStarred(flags);
 }
 

@@ -77,9 +77,8 @@ std::shared_ptr<PluginService> cacheRequest(const QString& pluginId, const QStri
         LOG_ERROR("this is not object");
         return nullptr;
     }
-    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    std::shared_ptr<SessionService> sessions = core ? core->sessionService() : nullptr;
-    std::shared_ptr<PluginService> plugins = core ? core->pluginService() : nullptr;
+    std::shared_ptr<SessionService> sessions = fromCore<&VORQCore::sessionService>();
+    std::shared_ptr<PluginService> plugins = fromCore<&VORQCore::pluginService>();
     if (!sessions || !plugins)
         return nullptr;
     QSessionInfo info;
@@ -186,8 +185,7 @@ void ReceptionPluginPanelWidget::slotGetCAABConfigUrl()
     const std::uint64_t now = TimeCorrector::currentTimestamp();
     if (m_lastAssistantUrlFetch != 0 && now - m_lastAssistantUrlFetch <= kAssistantUrlGapMs)
         return;
-    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    std::shared_ptr<WaiterService> waiter = core ? core->waiterService() : nullptr;
+    std::shared_ptr<WaiterService> waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     const std::weak_ptr<WeakFlag> alive = m_alive;
@@ -199,8 +197,7 @@ void ReceptionPluginPanelWidget::slotGetCAABConfigUrl()
             return;
         }
         m_lastAssistantUrlFetch = TimeCorrector::currentTimestamp();
-        std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-        std::shared_ptr<SettingService> settings = core ? core->settingService() : nullptr;
+        std::shared_ptr<SettingService> settings = fromCore<&VORQCore::settingService>();
         if (!settings || QString::fromStdString(settings->getPluginCAABConfigUrl()) == url)
             return;
         settings->setPluginCAABConfigUrl(url.toStdString(), nullptr);
@@ -434,8 +431,7 @@ void ReceptionPluginPanelWidget::SlotPluginFrameInfoReport(const QString& plugin
     const std::string message = "pluginId: " + pluginId.toStdString() + ", customer pin: "
                                 + JSONUtils::optString("pin", parsed) + ", reportMsg: "
                                 + JSONUtils::optString("msg", parsed);
-    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    if (std::shared_ptr<BuryingPointService> points = core ? core->buryingPoint() : nullptr)
+    if (std::shared_ptr<BuryingPointService> points = fromCore<&VORQCore::buryingPoint>())
         points->performanceSessionId("INFO", "plugin report", message, pluginId.toStdString(), std::string());
     LOG_INFO("plugin info report: pluginId: " << LogMask::text(pluginId.toStdString()) << ", size: " << message.size());
 }

@@ -48,12 +48,6 @@ AddQuickReplyDialog::MessageSink& messageSink()
     return sink;
 }
 
-std::shared_ptr<WaiterService> editorWaiter()
-{
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    return core ? core->waiterService() : nullptr;
-}
-
 // A copy of the picked picture in the user's phrase-picture folder, the only place the waiter
 // module uploads from; empty when it cannot be made.
 QString stagedPicture(const WaiterService& service, const QString& picked)
@@ -308,7 +302,7 @@ void AddQuickReplyDialog::initConnectSignals()
 
 void AddQuickReplyDialog::queryCurGroupInfos()
 {
-    const std::shared_ptr<WaiterService> service = editorWaiter();
+    const std::shared_ptr<WaiterService> service = fromCore<&VORQCore::waiterService>();
     if (!service)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
@@ -343,7 +337,7 @@ void AddQuickReplyDialog::setCurQuickReplyPhrase(const QQuickReplyPhrase& phrase
     if (!phrase.localName.isEmpty())
         loadPhoto(phrase.localName);
     if (!phrase.url.isEmpty() && !FileUtils::fileExists(phrase.localName)) {
-        if (const std::shared_ptr<WaiterService> service = editorWaiter())
+        if (const std::shared_ptr<WaiterService> service = fromCore<&VORQCore::waiterService>())
             service->downloadPhraseImage(phrase.qrType, phrase.groupID, phrase.phraseID);
     }
 }
@@ -421,7 +415,7 @@ void AddQuickReplyDialog::slotAddGroup(const QString& strGroupName)
         m_groupField->showErrorLabel(tr("The length is limited to 20 characters!"));
         return;
     }
-    const std::shared_ptr<WaiterService> service = editorWaiter();
+    const std::shared_ptr<WaiterService> service = fromCore<&VORQCore::waiterService>();
     if (!service)
         return;
     QTeamInfo group;
@@ -479,7 +473,7 @@ void AddQuickReplyDialog::confirmAction()
         showMessage(tr("Please add a group first"));
         return;
     }
-    const std::shared_ptr<WaiterService> service = editorWaiter();
+    const std::shared_ptr<WaiterService> service = fromCore<&VORQCore::waiterService>();
     if (!service)
         return;
     // A new picture goes up from a copy of it, which serves the next try too.

@@ -16,16 +16,6 @@
 
 namespace vorq {
 
-namespace {
-
-std::shared_ptr<WaiterService> moveWaiter()
-{
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    return core ? core->waiterService() : nullptr;
-}
-
-} // namespace
-
 MovePhraseDialog* MovePhraseDialog::openDialog(int qrType, unsigned long long groupID, unsigned long long phraseID,
                                                QWidget* parent)
 {
@@ -87,7 +77,7 @@ void MovePhraseDialog::initUi()
 
 void MovePhraseDialog::queryTeams()
 {
-    const std::shared_ptr<WaiterService> service = moveWaiter();
+    const std::shared_ptr<WaiterService> service = fromCore<&VORQCore::waiterService>();
     if (!service)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
@@ -117,7 +107,7 @@ unsigned long long MovePhraseDialog::currentGroupId() const
 
 void MovePhraseDialog::addGroup(const QString& name)
 {
-    const std::shared_ptr<WaiterService> service = moveWaiter();
+    const std::shared_ptr<WaiterService> service = fromCore<&VORQCore::waiterService>();
     if (!service)
         return;
     QTeamInfo group;
@@ -139,7 +129,7 @@ void MovePhraseDialog::addGroup(const QString& name)
 void MovePhraseDialog::confirmAction()
 {
     const unsigned long long target = currentGroupId();
-    const std::shared_ptr<WaiterService> service = moveWaiter();
+    const std::shared_ptr<WaiterService> service = fromCore<&VORQCore::waiterService>();
     // No group chosen (none listed) moves nothing either.
     if (target == m_groupID || target == 0 || !service) {
         close();

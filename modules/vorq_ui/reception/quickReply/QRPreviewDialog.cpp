@@ -5,6 +5,7 @@
 #include "vorq_base/MainQueue.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/SingleDialog.h"
 #include "vorq_ui_base/UiUtils.h"
 
 #include <QCache>
@@ -29,11 +30,7 @@ struct PreviewKey
     }
 };
 
-QPointer<QRPreviewDialog>& openOne()
-{
-    static QPointer<QRPreviewDialog> preview;
-    return preview;
-}
+using OpenPreview = SingleDialog<QRPreviewDialog>;
 
 PreviewKey& openKey()
 {
@@ -64,7 +61,7 @@ QLabel* textLabel(const QString& name, const QString& text, QWidget* parent, int
 
 QRPreviewDialog* QRPreviewDialog::openPreview()
 {
-    return openOne();
+    return OpenPreview::current();
 }
 
 void QRPreviewDialog::showPreview(QWidget* anchor, const QPoint& offset, int kind, unsigned long long groupID,
@@ -72,14 +69,14 @@ void QRPreviewDialog::showPreview(QWidget* anchor, const QPoint& offset, int kin
                                   const QString& imagePath, bool popupMode)
 {
     const PreviewKey key{kind, groupID, phraseID};
-    if (key == openKey() && openOne())
+    if (key == openKey() && OpenPreview::current())
         return;
     closePreview();
     if (!anchor)
         return;
     openKey() = key;
     auto* preview = new QRPreviewDialog(anchor, offset, kind, popupMode);
-    openOne() = preview;
+    OpenPreview::hold(preview);
     if (kind == 3)
         preview->fillCard(imagePath);
     else
@@ -90,8 +87,7 @@ void QRPreviewDialog::showPreview(QWidget* anchor, const QPoint& offset, int kin
 
 void QRPreviewDialog::closePreview()
 {
-    QRPreviewDialog* preview = openOne();
-    openOne() = nullptr;
+    QRPreviewDialog* preview = OpenPreview::take();
     openKey() = PreviewKey();
     if (preview)
         preview->close();
@@ -135,10 +131,8 @@ QRPreviewDialog::~QRPreviewDialog()
 {
     m_alive.reset();
     // Gone with its anchor: the next hover of the same phrase opens a new one.
-    if (openOne() == this) {
-        openOne() = nullptr;
+    if (OpenPreview::leave(this))
         openKey() = PreviewKey();
-    }
 }
 
 void QRPreviewDialog::fillPhrase(const QString& quickCode, const QString& text, const QString& imagePath)

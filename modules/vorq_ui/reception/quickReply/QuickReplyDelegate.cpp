@@ -30,12 +30,6 @@ const char* const kMimeType = "QRMimeType";
 const char* const kMimeGroup = "QRGroupID";
 const char* const kMimePhrase = "QRPhraseID";
 
-std::shared_ptr<WaiterService> delegateWaiter()
-{
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    return core ? core->waiterService() : nullptr;
-}
-
 void showEditFailure(int code, const QString& message)
 {
     CommonTipDialog tip(ConfirmButton);
@@ -202,7 +196,7 @@ void QuickReplyDelegate::rightClicked(Cell, TreeNode* node, int)
         menu->setAction(entry, [this, alive, entry, isGroup, group, phrase](bool) {
             if (alive.expired())
                 return;
-            const std::shared_ptr<WaiterService> service = delegateWaiter();
+            const std::shared_ptr<WaiterService> service = fromCore<&VORQCore::waiterService>();
             if (entry == tr("Collapse All")) {
                 emit sigCollapseAll();
             } else if (entry == tr("Add Group")) {
@@ -253,7 +247,7 @@ void QuickReplyDelegate::editGroupName(const QTeamInfo& group, bool isNew)
         dialog.setContentText(group.teamName);
     std::weak_ptr<WeakFlag> alive = m_alive;
     connect(&dialog, &CommonModifyInfoDialog::sigText, this, [alive, group, isNew](const QString& name) {
-        const std::shared_ptr<WaiterService> service = delegateWaiter();
+        const std::shared_ptr<WaiterService> service = fromCore<&VORQCore::waiterService>();
         if (!service)
             return;
         QTeamInfo edited = group;
@@ -312,7 +306,7 @@ bool QuickReplyDelegate::dropMimeData(const QMimeData* data, TreeNode* node)
 {
     if (!canDropMimeData(data, node))
         return false;
-    const std::shared_ptr<WaiterService> service = delegateWaiter();
+    const std::shared_ptr<WaiterService> service = fromCore<&VORQCore::waiterService>();
     if (!service)
         return false;
     const QByteArray kind = data->data(kMimeType);

@@ -40,12 +40,6 @@ constexpr int kGroupNameLimit = 20;
 
 QuickReplyImporter* s_openImporter = nullptr;
 
-std::shared_ptr<WaiterService> importWaiter()
-{
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    return core ? core->waiterService() : nullptr;
-}
-
 // Files come in GBK, the form this system writes, or in UTF-8 from other programs: a head
 // that decodes as UTF-8 without a fault is taken for UTF-8.
 QTextCodec* fileCodec(const QString& path)
@@ -506,7 +500,7 @@ void QuickReplyImporter::startImport()
     m_progress->setMaximum(m_model->rows().size());
     m_progress->show();
     setStatusText(tr("Import into shortcut phrase..."));
-    const std::shared_ptr<WaiterService> waiter = importWaiter();
+    const std::shared_ptr<WaiterService> waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return setStatusText(errorText(-100));
     setImporting(true);
@@ -544,7 +538,7 @@ void QuickReplyImporter::sendBatch()
         phrase.importCheck = 0;
         phrases.append(phrase);
     }
-    const std::shared_ptr<WaiterService> waiter = importWaiter();
+    const std::shared_ptr<WaiterService> waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return batchAnswered(group, batch, -100, QString());
     const std::weak_ptr<WeakFlag> alive = m_alive;
@@ -557,7 +551,7 @@ void QuickReplyImporter::sendBatch()
 
 void QuickReplyImporter::batchAnswered(int group, const QVector<int>& batch, int code, const QString& message)
 {
-    const std::shared_ptr<WaiterService> waiter = importWaiter();
+    const std::shared_ptr<WaiterService> waiter = fromCore<&VORQCore::waiterService>();
     if (code == 1) {
         for (int row : batch)
             m_model->setStatus(row, 1);

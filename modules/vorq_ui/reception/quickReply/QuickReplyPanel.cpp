@@ -43,12 +43,6 @@ QuickReplyPanel::SaveChooser& saveChooser()
     return chooser;
 }
 
-std::shared_ptr<WaiterService> panelWaiter()
-{
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    return core ? core->waiterService() : nullptr;
-}
-
 // Delivered records belong to the receiver.
 void freeReplies(const QVector<QTeamInfo*>& groups, const QMap<QString, QVector<QQuickReplyPhrase*>>& phrases)
 {
@@ -93,7 +87,7 @@ QuickReplyPanel::QuickReplyPanel(QWidget* parent)
 QuickReplyPanel::~QuickReplyPanel()
 {
     m_alive.reset();
-    const std::shared_ptr<WaiterService> service = panelWaiter();
+    const std::shared_ptr<WaiterService> service = fromCore<&VORQCore::waiterService>();
     if (service && m_observer)
         service->removeQuickReplyObserver(m_qrType, m_observer);
     if (service && m_typeObserver)
@@ -233,7 +227,7 @@ void QuickReplyPanel::initConnectSignals()
     connect(m_template, &QPushButton::clicked, this, &QuickReplyPanel::slotWriteTemplate);
     connect(m_tree, &TreeWidget::sigExpandedNode, this, &QuickReplyPanel::slotExpandedNode);
 
-    const std::shared_ptr<WaiterService> service = panelWaiter();
+    const std::shared_ptr<WaiterService> service = fromCore<&VORQCore::waiterService>();
     if (service && !m_typeObserver) {
         m_typeObserver = new WaiterTypeObserver;
         std::weak_ptr<WeakFlag> alive = m_alive;
@@ -275,7 +269,7 @@ void QuickReplyPanel::addCardButton()
 {
     if (m_cardTab)
         return;
-    const std::shared_ptr<WaiterService> service = panelWaiter();
+    const std::shared_ptr<WaiterService> service = fromCore<&VORQCore::waiterService>();
     const int mallType = service ? service->mallType() : 0;
     if (mallType != 22 && mallType != 33 && mallType != 44)
         return;
@@ -295,15 +289,14 @@ void QuickReplyPanel::fitCardTab()
 
 void QuickReplyPanel::performance(const char* event)
 {
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<BuryingPointService> points = core ? core->buryingPoint() : nullptr;
+    const std::shared_ptr<BuryingPointService> points = fromCore<&VORQCore::buryingPoint>();
     if (points)
         points->performanceInfo(event, std::to_string(m_qrType));
 }
 
 void QuickReplyPanel::loadQuickReplies(int qrType)
 {
-    const std::shared_ptr<WaiterService> service = panelWaiter();
+    const std::shared_ptr<WaiterService> service = fromCore<&VORQCore::waiterService>();
     if (service && m_observer)
         service->removeQuickReplyObserver(m_qrType, m_observer);
     m_observer = nullptr;
@@ -445,7 +438,7 @@ void QuickReplyPanel::slotQuickReplyTypeSwitch(int btnID)
 
 void QuickReplyPanel::queryTeamAuth()
 {
-    const std::shared_ptr<WaiterService> service = panelWaiter();
+    const std::shared_ptr<WaiterService> service = fromCore<&VORQCore::waiterService>();
     if (!service)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
@@ -470,7 +463,7 @@ void QuickReplyPanel::slotDoSerach(const QString& serchKey)
         loadQuickReplies(m_qrType);
         return;
     }
-    const std::shared_ptr<WaiterService> service = panelWaiter();
+    const std::shared_ptr<WaiterService> service = fromCore<&VORQCore::waiterService>();
     if (!service)
         return;
     performance("Tallo_QuickReply_Serach");
@@ -577,7 +570,7 @@ void QuickReplyPanel::slotImport(bool bOverwrite)
 void QuickReplyPanel::slotExport()
 {
     const QString path = saveFilePath();
-    const std::shared_ptr<WaiterService> service = panelWaiter();
+    const std::shared_ptr<WaiterService> service = fromCore<&VORQCore::waiterService>();
     if (path.isEmpty() || !service)
         return;
     performance("Tallo_QuickReply_Export");

@@ -31,12 +31,6 @@ int& processSearchTipState()
     return state;
 }
 
-std::shared_ptr<WaiterService> popupWaiter()
-{
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    return core ? core->waiterService() : nullptr;
-}
-
 } // namespace
 
 QuickReplyPopup::QuickReplyPopup(const QPoint& anchor, const QString& sessionId, QWidget* parent)
@@ -61,7 +55,7 @@ QuickReplyPopup::QuickReplyPopup(const QPoint& anchor, const QString& sessionId,
     inner->setSpacing(0);
     inner->setContentsMargins(4, 4, 4, 4);
 
-    const std::shared_ptr<WaiterService> service = popupWaiter();
+    const std::shared_ptr<WaiterService> service = fromCore<&VORQCore::waiterService>();
     if (service && service->mallType() == 33) {
         m_cardTip = new InfoTipWidget(contents);
         m_cardTip->setFixedHeight(DpiTool::scaleDefault(kPopupTipHeight));
@@ -70,7 +64,7 @@ QuickReplyPopup::QuickReplyPopup(const QPoint& anchor, const QString& sessionId,
         m_cardTip->hide();
         inner->addWidget(m_cardTip);
         connect(m_cardTip, &InfoTipWidget::sigCloseClicked, this, [] {
-            if (const std::shared_ptr<WaiterService> waiterService = popupWaiter())
+            if (const std::shared_ptr<WaiterService> waiterService = fromCore<&VORQCore::waiterService>())
                 waiterService->updateQRSearchCardTipsState(1);
         });
     }
@@ -138,7 +132,7 @@ void QuickReplyPopup::search(const QPoint& anchor, int inputHeight, bool autoMat
 
 void QuickReplyPopup::startSearch(bool autoMatching, const QString& key)
 {
-    const std::shared_ptr<WaiterService> service = popupWaiter();
+    const std::shared_ptr<WaiterService> service = fromCore<&VORQCore::waiterService>();
     if (!service)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
@@ -296,7 +290,7 @@ void QuickReplyPopup::dismissSearchTip()
     processSearchTipState() = 1;
     if (m_searchTip)
         m_searchTip->hide();
-    if (const std::shared_ptr<WaiterService> service = popupWaiter())
+    if (const std::shared_ptr<WaiterService> service = fromCore<&VORQCore::waiterService>())
         service->updateQRSearchSetTipsState(1);
 }
 

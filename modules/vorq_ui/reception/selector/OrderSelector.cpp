@@ -148,8 +148,7 @@ void OrderSelectorPopup::closeSelf()
 
 void OrderSelectorPopup::query(const QString& text)
 {
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<WaiterService> waiter = core ? core->waiterService() : nullptr;
+    const std::shared_ptr<WaiterService> waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     const int queryId = ++m_lastQuery;

@@ -5,6 +5,7 @@
 #include "WaiterSelectorDelegate.h"
 #include "vorq_core/SessionTypes.h"
 #include "vorq_core/UserTypes.h"
+#include "vorq_core/VORQCore.h"
 #include "vorq_ui_base/CustomPainter.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/tree/TreeNode.h"
@@ -35,7 +36,7 @@ WaiterSelectorCell::WaiterSelectorCell()
                             QUserInfo* shown = agentOf(node);
                             return shown && OrganisationList::takeNews(*shown, news);
                         },
-                        &WaiterSelectorDelegate::userService, false})
+                        &fromCore<&VORQCore::userService>, false})
 {
 }
 

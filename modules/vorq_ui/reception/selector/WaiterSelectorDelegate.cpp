@@ -10,12 +10,6 @@
 
 namespace vorq {
 
-std::shared_ptr<UserService> WaiterSelectorDelegate::userService()
-{
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    return core ? core->userService() : nullptr;
-}
-
 int WaiterSelectorDelegate::cellHeight()
 {
     return DpiTool::scaleDefault(32);

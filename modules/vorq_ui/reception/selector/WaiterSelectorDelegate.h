@@ -3,10 +3,6 @@
 #include "vorq_ui_base/tree/ITreeDelegate.h"
 #include "vorq_ui_export.h"
 
-#include <memory>
-
-class UserService;
-
 namespace vorq {
 
 // The follower list's side of the tree: groups (type 1, a QAdvisoryGroup) holding agents
@@ -17,9 +13,6 @@ class VORQ_UI_EXPORT WaiterSelectorDelegate : public ITreeDelegate
 public:
     static constexpr int kGroupNode = 1;
     static constexpr int kAgentNode = 2;
-
-    // Where the list's groups, agents and presences come from; null without a core.
-    static std::shared_ptr<UserService> userService();
 
     int cellHeight() override;
     QSize cellSizeHint(TreeNode* node, const QRect& rect) override;

@@ -7,6 +7,7 @@
 #include "vorq_core/SessionTypes.h"
 #include "vorq_core/UserService.h"
 #include "vorq_core/UserTypes.h"
+#include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui_base/BaseWidget.h"
 #include "vorq_ui_base/DpiTool.h"
@@ -65,7 +66,7 @@ void WaiterSelectorPopup::loadOrganisation()
 {
     m_search->show();
     m_search->setPlaceholderText(tr("search key"));
-    const std::shared_ptr<UserService> service = WaiterSelectorDelegate::userService();
+    const std::shared_ptr<UserService> service = fromCore<&VORQCore::userService>();
     if (!service)
         return;
     // The newest query of the box wins, whichever answer comes last.
@@ -98,7 +99,7 @@ void WaiterSelectorPopup::search(const QString& text)
         loadOrganisation();
         return;
     }
-    const std::shared_ptr<UserService> service = WaiterSelectorDelegate::userService();
+    const std::shared_ptr<UserService> service = fromCore<&VORQCore::userService>();
     if (!service)
         return;
     const int query = ++m_lastQuery;

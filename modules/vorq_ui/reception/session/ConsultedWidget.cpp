@@ -62,7 +62,7 @@ ConsultedWidget::~ConsultedWidget()
     changeSessionListListener(false);
     customerCountObserver(false);
     todoSessionCountObserver(false);
-    auto waiter = SessionBaseDelegate::waiterService();
+    auto waiter = fromCore<&VORQCore::waiterService>();
     if (m_markFilterState != 0 && waiter)
         waiter->filterCustomerStarred(0);
     for (int type : {2, 10, 12, 1, 20})
@@ -299,7 +299,7 @@ void ConsultedWidget::changeCustomerListObserver(int listType, bool on)
 
 void ConsultedWidget::addCustomerListObserver(int listType)
 {
-    auto waiter = SessionBaseDelegate::waiterService();
+    auto waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     removeCustomerListObserver(listType);
@@ -319,7 +319,7 @@ void ConsultedWidget::addCustomerListObserver(int listType)
 
 void ConsultedWidget::removeCustomerListObserver(int listType)
 {
-    auto waiter = SessionBaseDelegate::waiterService();
+    auto waiter = fromCore<&VORQCore::waiterService>();
     for (int i = 0; i < GroupCount; ++i) {
         if (kListTypes[i] != listType || m_listTokens[i] == 0)
             continue;
@@ -332,7 +332,7 @@ void ConsultedWidget::removeCustomerListObserver(int listType)
 
 void ConsultedWidget::changeSessionListListener(bool on)
 {
-    auto service = SessionBaseDelegate::sessionService();
+    auto service = fromCore<&VORQCore::sessionService>();
     if (!service)
         return;
     if (m_historyToken != 0)
@@ -349,8 +349,8 @@ void ConsultedWidget::changeSessionListListener(bool on)
 
 void ConsultedWidget::customerCountObserver(bool on)
 {
-    auto waiter = SessionBaseDelegate::waiterService();
-    auto service = SessionBaseDelegate::sessionService();
+    auto waiter = fromCore<&VORQCore::waiterService>();
+    auto service = fromCore<&VORQCore::sessionService>();
     std::weak_ptr<WeakFlag> alive = m_alive;
     if (waiter) {
         if (on)
@@ -382,7 +382,7 @@ void ConsultedWidget::customerCountObserver(bool on)
 
 void ConsultedWidget::todoSessionCountObserver(bool on)
 {
-    auto waiter = SessionBaseDelegate::waiterService();
+    auto waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     if (!on) {
@@ -435,7 +435,7 @@ void ConsultedWidget::sessionTreeInit(int kind, const std::vector<QSessionInfo>&
         nodes.append(new TreeNode(SessionBaseCell::kRowNode, session.sessionID, new QSessionInfo(session), nullptr));
     if (kind == 3) {
         m_trees[RecentContacts]->replaceNodes(nodes, true);
-        auto service = SessionBaseDelegate::sessionService();
+        auto service = fromCore<&VORQCore::sessionService>();
         const QString open = service ? service->receptionSessionID() : QString();
         if (!open.isEmpty())
             m_trees[RecentContacts]->setCurrentNode(QStringList{open});
@@ -457,12 +457,12 @@ void ConsultedWidget::slotDeleteSession(QSessionInfo sessionInfo)
     ask.setTipInfo(tr("Confirm to delete the current contact and its chat history?"), Qt::PlainText);
     std::weak_ptr<WeakFlag> alive = m_alive;
     connect(&ask, &CommonTipDialog::sigConfirm, this, [alive, sessionInfo] {
-        auto service = SessionBaseDelegate::sessionService();
+        auto service = fromCore<&VORQCore::sessionService>();
         if (!service)
             return;
         const QString removed = sessionInfo.sessionID;
         service->removeSessionModel(sessionInfo, [alive, removed](int code, QSessionInfo next) {
-            auto service = SessionBaseDelegate::sessionService();
+            auto service = fromCore<&VORQCore::sessionService>();
             if (!alive.lock() || code != 1 || !service || service->receptionSessionID() != removed)
                 return;
             // The neighbour the service names; nothing when the list has none.
@@ -499,7 +499,7 @@ void ConsultedWidget::slotMarkClearBtn()
     ask->setBottomBtnWidth(DpiTool::scaleDefault(60), DpiTool::scaleDefault(60));
     std::weak_ptr<WeakFlag> alive = m_alive;
     connect(ask, &CommonTipDialog::sigConfirm, this, [this, alive] {
-        auto waiter = SessionBaseDelegate::waiterService();
+        auto waiter = fromCore<&VORQCore::waiterService>();
         if (alive.lock() && waiter)
             waiter->clearCustomerStarred(m_markFilterState);
     });

@@ -78,7 +78,7 @@ ConsultingWidget::~ConsultingWidget()
     removeObserver(1);
     removeObserver(2);
     removeUnreadCountObserver();
-    if (auto waiter = SessionBaseDelegate::waiterService())
+    if (auto waiter = fromCore<&VORQCore::waiterService>())
         waiter->removeBizTagListObserver(m_bizTagListToken);
 }
 
@@ -98,7 +98,7 @@ void ConsultingWidget::init()
     connect(setting, &AppSetting::sigSwitchPrevSession, this, &ConsultingWidget::slotSwitchPrevSession);
     connect(setting, &AppSetting::sigSwitchNextSession, this, &ConsultingWidget::slotSwitchNextSession);
     connect(setting, &AppSetting::sigTextEditEscape, this, &ConsultingWidget::slotEscapeKeyEvent);
-    if (auto waiter = SessionBaseDelegate::waiterService()) {
+    if (auto waiter = fromCore<&VORQCore::waiterService>()) {
         std::weak_ptr<WeakFlag> alive = m_alive;
         m_bizTagListToken = waiter->addBizTagListObserver([alive](const QVector<QBizTagInfo>& tags) {
             if (alive.lock())
@@ -249,7 +249,7 @@ void ConsultingWidget::expandStates(const ConsultingExpandStates& states)
 
 void ConsultingWidget::sessionListObserverInit(int kind)
 {
-    auto service = SessionBaseDelegate::sessionService();
+    auto service = fromCore<&VORQCore::sessionService>();
     if (!service)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
@@ -263,7 +263,7 @@ void ConsultingWidget::sessionListObserverInit(int kind)
 void ConsultingWidget::removeObserver(int kind)
 {
     // Only the page's own: a successor may hold the kind already.
-    if (auto service = SessionBaseDelegate::sessionService())
+    if (auto service = fromCore<&VORQCore::sessionService>())
         service->removeSessionListListener(kind, m_listTokens[kind - 1]);
     m_listTokens[kind - 1] = 0;
 }
@@ -271,7 +271,7 @@ void ConsultingWidget::removeObserver(int kind)
 void ConsultingWidget::unreadCountObserverInit()
 {
     removeUnreadCountObserver();
-    auto service = SessionBaseDelegate::sessionService();
+    auto service = fromCore<&VORQCore::sessionService>();
     if (!service)
         return;
     m_unreadObserver = new QUnreadCountObserver;
@@ -289,7 +289,7 @@ void ConsultingWidget::removeUnreadCountObserver()
 {
     if (!m_unreadObserver)
         return;
-    if (auto service = SessionBaseDelegate::sessionService())
+    if (auto service = fromCore<&VORQCore::sessionService>())
         service->removeUnreadCountListener(m_unreadObserver);
     m_unreadObserver = nullptr;
 }
@@ -352,7 +352,7 @@ void ConsultingWidget::sessionTreeInit(int kind, const std::vector<QSessionInfo>
 
 void ConsultingWidget::changeSessionCellLayout()
 {
-    auto service = SessionBaseDelegate::sessionService();
+    auto service = fromCore<&VORQCore::sessionService>();
     const int mode = service ? service->layoutModeSetting() : 0;
     m_routineButton->setVisible(mode != 0);
     m_tightButton->setVisible(mode == 0);
@@ -377,7 +377,7 @@ void ConsultingWidget::changeTreeLayoutMode(int kind, int layoutMode)
 
 void ConsultingWidget::slotChangeLayoutMode()
 {
-    auto service = SessionBaseDelegate::sessionService();
+    auto service = fromCore<&VORQCore::sessionService>();
     if (!service)
         return;
     const int mode = service->layoutModeSetting();
@@ -517,7 +517,7 @@ TreeWidget* ConsultingWidget::holderTree(const QString& sessionID)
 
 void ConsultingWidget::selectCurrentSession(int, bool expand)
 {
-    auto service = SessionBaseDelegate::sessionService();
+    auto service = fromCore<&VORQCore::sessionService>();
     const QString open = service ? service->receptionSessionID() : QString();
     if (expand)
         m_pendingExpand = true;
@@ -532,21 +532,21 @@ void ConsultingWidget::selectCurrentSession(int, bool expand)
 
 void ConsultingWidget::slotSwitchPrevSession()
 {
-    auto service = SessionBaseDelegate::sessionService();
+    auto service = fromCore<&VORQCore::sessionService>();
     if (TreeWidget* tree = holderTree(service ? service->receptionSessionID() : QString()))
         tree->switchPrevNode();
 }
 
 void ConsultingWidget::slotSwitchNextSession()
 {
-    auto service = SessionBaseDelegate::sessionService();
+    auto service = fromCore<&VORQCore::sessionService>();
     if (TreeWidget* tree = holderTree(service ? service->receptionSessionID() : QString()))
         tree->switchNextNode();
 }
 
 void ConsultingWidget::slotEscapeKeyEvent()
 {
-    auto service = SessionBaseDelegate::sessionService();
+    auto service = fromCore<&VORQCore::sessionService>();
     if (TreeWidget* tree = findHolder(service ? service->receptionSessionID() : QString()))
         tree->escapeKeyEvent();
 }
@@ -574,13 +574,13 @@ void ConsultingWidget::moveConsultToHistory(int kind, const QSessionInfo& sessio
     if (m_lastMoveTick != 0 && now - m_lastMoveTick < kMoveDebounceMs)
         return;
     m_lastMoveTick = now;
-    auto service = SessionBaseDelegate::sessionService();
+    auto service = fromCore<&VORQCore::sessionService>();
     if (!service)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
     const QString removed = session.sessionID;
     service->moveConsultToHistory(kind, session, [alive, removed, kind](QSessionInfo next) {
-        auto service = SessionBaseDelegate::sessionService();
+        auto service = fromCore<&VORQCore::sessionService>();
         if (!alive.lock() || !service || service->receptionSessionID() != removed)
             return;
         // Nothing follows the last session of the list: the chat stays as it is.
@@ -593,7 +593,7 @@ void ConsultingWidget::moveConsultToHistory(int kind, const QSessionInfo& sessio
 
 void ConsultingWidget::slotSortBtn()
 {
-    auto service = SessionBaseDelegate::sessionService();
+    auto service = fromCore<&VORQCore::sessionService>();
     if (!service)
         return;
     const int current = service->sortSetting();
@@ -606,7 +606,7 @@ void ConsultingWidget::slotSortBtn()
         return [alive, value](bool) {
             if (!alive.lock())
                 return;
-            if (auto service = SessionBaseDelegate::sessionService())
+            if (auto service = fromCore<&VORQCore::sessionService>())
                 service->settingSort(value);
         };
     };
@@ -632,7 +632,7 @@ void ConsultingWidget::slotClearBtn()
     std::weak_ptr<WeakFlag> alive = m_alive;
     auto clear = [alive](int kind) {
         return [alive, kind](bool) {
-            auto service = SessionBaseDelegate::sessionService();
+            auto service = fromCore<&VORQCore::sessionService>();
             if (alive.lock() && service)
                 service->clearAllConsulting(kind, service->receptionSessionID());
         };
@@ -650,7 +650,7 @@ void ConsultingWidget::slotClearBtn()
 void ConsultingWidget::loadBizTags()
 {
     auto core = VORQCore::shareInstance();
-    auto waiter = SessionBaseDelegate::waiterService();
+    auto waiter = fromCore<&VORQCore::waiterService>();
     if (!core || !waiter)
         return;
     const QString vender = QString::fromStdString(m_vendorIdReader ? m_vendorIdReader() : core->getVenderId());

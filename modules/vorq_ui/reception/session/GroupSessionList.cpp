@@ -19,12 +19,6 @@ namespace {
 
 constexpr int kGroupSessionListKind = 4;
 
-std::shared_ptr<SessionService> groupListSessions()
-{
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    return core ? core->sessionService() : nullptr;
-}
-
 } // namespace
 
 GroupSessionList::GroupSessionList(QWidget* parent)
@@ -37,7 +31,7 @@ GroupSessionList::~GroupSessionList()
 {
     m_alive.reset();
     if (m_listToken) {
-        if (const std::shared_ptr<SessionService> sessions = groupListSessions())
+        if (const std::shared_ptr<SessionService> sessions = fromCore<&VORQCore::sessionService>())
             sessions->removeSessionListListener(kGroupSessionListKind, m_listToken);
     }
 }
@@ -67,7 +61,7 @@ void GroupSessionList::initUi()
 
 void GroupSessionList::addSessionListObserver()
 {
-    const std::shared_ptr<SessionService> sessions = groupListSessions();
+    const std::shared_ptr<SessionService> sessions = fromCore<&VORQCore::sessionService>();
     if (!sessions)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
@@ -104,7 +98,7 @@ void GroupSessionList::sessionTreeInit(const std::vector<QSessionInfo>& sessions
 
 void GroupSessionList::switchCurSession()
 {
-    const std::shared_ptr<SessionService> sessions = groupListSessions();
+    const std::shared_ptr<SessionService> sessions = fromCore<&VORQCore::sessionService>();
     const QString current = sessions ? sessions->receptionSessionID() : QString();
     if (m_tree && !current.isEmpty())
         m_tree->setCurrentNode(QStringList{current});
@@ -124,7 +118,7 @@ void GroupSessionList::slotDeleteSession(QSessionInfo sessionInfo)
 
 void GroupSessionList::removeConfirmed(const QSessionInfo& session)
 {
-    const std::shared_ptr<SessionService> sessions = groupListSessions();
+    const std::shared_ptr<SessionService> sessions = fromCore<&VORQCore::sessionService>();
     if (!sessions)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
@@ -135,7 +129,7 @@ void GroupSessionList::removeConfirmed(const QSessionInfo& session)
             LOG_WARN("group session not removed, code " << code);
             return;
         }
-        const std::shared_ptr<SessionService> service = groupListSessions();
+        const std::shared_ptr<SessionService> service = fromCore<&VORQCore::sessionService>();
         // The removed session was open: its neighbour in the list takes its place.
         if (service && service->receptionSessionID() == session.sessionID && !next.sessionID.isEmpty())
             service->switchSession(next, 0, true);

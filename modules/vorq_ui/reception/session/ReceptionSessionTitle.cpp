@@ -115,8 +115,7 @@ ReceptionSessionTitle::ReceptionSessionTitle(QWidget* parent)
 ReceptionSessionTitle::~ReceptionSessionTitle()
 {
     d->alive.reset();
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    if (const std::shared_ptr<NoticeService> notices = core ? core->noticeService() : nullptr)
+    if (const std::shared_ptr<NoticeService> notices = fromCore<&VORQCore::noticeService>())
         notices->removeUnreadObserver();
 }
 
@@ -133,8 +132,7 @@ void ReceptionSessionTitle::init()
     initObservers();
     LOG_INFO("vorq::ReceptionSessionTitle::init leave");
     const u64 end = TimeCorrector::tickCount();
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    if (const std::shared_ptr<BuryingPointService> points = core ? core->buryingPoint() : nullptr)
+    if (const std::shared_ptr<BuryingPointService> points = fromCore<&VORQCore::buryingPoint>())
         points->sendConsumeTooLongFunction(start, end, 1500, "ReceptionSessionTitle::init");
 }
 
@@ -219,15 +217,14 @@ void ReceptionSessionTitle::initUi()
     d->dot->hide();
     d->encourage->show();
 
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
     std::weak_ptr<WeakFlag> alive = d->alive;
-    if (const std::shared_ptr<UserService> users = core ? core->userService() : nullptr) {
+    if (const std::shared_ptr<UserService> users = fromCore<&VORQCore::userService>()) {
         users->addCurrentUserListener([alive, this](const QUserInfo& user, const QString& avatarUrl) {
             if (alive.lock())
                 updateUserPin(user, avatarUrl);
         });
     }
-    if (const std::shared_ptr<WaiterService> waiter = core ? core->waiterService() : nullptr) {
+    if (const std::shared_ptr<WaiterService> waiter = fromCore<&VORQCore::waiterService>()) {
         waiter->addVenderAvatarObserver([alive, this](const std::string& url, const std::string& path) {
             if (!alive.lock())
                 return;
@@ -418,8 +415,7 @@ void ReceptionSessionTitle::slotStateSwitchWidgetHide()
 
 void ReceptionSessionTitle::slotSwitchUserState(int iMainStateValue, int iSubStateValue)
 {
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<LoginService> login = core ? core->loginService() : nullptr;
+    const std::shared_ptr<LoginService> login = fromCore<&VORQCore::loginService>();
     if (!login)
         return;
     std::weak_ptr<WeakFlag> alive = d->alive;

@@ -15,16 +15,6 @@
 
 namespace vorq {
 
-namespace {
-
-std::shared_ptr<SessionService> topSessions()
-{
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    return core ? core->sessionService() : nullptr;
-}
-
-} // namespace
-
 struct ReceptionSessionTop::Private
 {
     QHBoxLayout* layout = nullptr;
@@ -56,7 +46,7 @@ ReceptionSessionTop::~ReceptionSessionTop()
 {
     d->alive.reset();
     if (d->unreadObserver) {
-        if (const std::shared_ptr<SessionService> sessions = topSessions())
+        if (const std::shared_ptr<SessionService> sessions = fromCore<&VORQCore::sessionService>())
             sessions->removeUnreadCountListener(d->unreadObserver);
         d->unreadObserver = nullptr;
     }
@@ -104,7 +94,7 @@ void ReceptionSessionTop::initUi()
     // Selected before anybody listens: the panel starts on this page itself.
     d->consulting->getIconBtnPtr()->click();
 
-    const std::shared_ptr<SessionService> sessions = topSessions();
+    const std::shared_ptr<SessionService> sessions = fromCore<&VORQCore::sessionService>();
     if (!sessions)
         return;
     d->unreadObserver = new QUnreadCountObserver;

@@ -18,6 +18,7 @@
 #include "vorq_ui_base/LineEdit.h"
 #include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/SingleDialog.h"
 #include "vorq_ui_base/TextEdit.h"
 #include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/UiUtils.h"
@@ -25,7 +26,6 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QRegExpValidator>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -53,11 +53,7 @@ const int kTipOffPreviewInset = 6;
 // The preview box: the dialog's width less its margins and the caption column.
 const int kTipOffPreviewWidth = 600 - 20 - 20 - 80;
 
-QPointer<TipOffDialog>& openTipOff()
-{
-    static QPointer<TipOffDialog> dialog;
-    return dialog;
-}
+using OpenTipOffForm = SingleDialog<TipOffDialog>;
 
 QFont tipOffFont(int size)
 {
@@ -115,7 +111,7 @@ TipOffDialog* TipOffDialog::showDialog(QWidget* opener, bool checkWarned, const 
 {
     closeDialog();
     auto* dialog = new TipOffDialog(opener, checkWarned, pin, app, avatarPath, displayName, sid);
-    openTipOff() = dialog;
+    OpenTipOffForm::hold(dialog);
     dialog->setModal(false);
     dialog->show();
     return dialog;
@@ -123,7 +119,7 @@ TipOffDialog* TipOffDialog::showDialog(QWidget* opener, bool checkWarned, const 
 
 TipOffDialog* TipOffDialog::instance()
 {
-    return openTipOff();
+    return OpenTipOffForm::current();
 }
 
 void TipOffDialog::closeDialog()
@@ -135,9 +131,8 @@ void TipOffDialog::closeDialog()
 
 void TipOffDialog::closeForm()
 {
-    if (TipOffDialog* dialog = openTipOff()) {
+    if (TipOffDialog* dialog = OpenTipOffForm::take()) {
         dialog->point("Tallo_Report_Window_Close_Click");
-        openTipOff() = nullptr;
         dialog->close();
         dialog->deleteLater();
     }
@@ -160,8 +155,7 @@ TipOffDialog::TipOffDialog(QWidget* opener, bool checkWarned, const QString& pin
 
 TipOffDialog::~TipOffDialog()
 {
-    if (openTipOff() == this)
-        openTipOff() = nullptr;
+    OpenTipOffForm::leave(this);
 }
 
 void TipOffDialog::point(const char* eventId) const
@@ -395,8 +389,7 @@ void TipOffDialog::initButtonRow()
 
 void TipOffDialog::queryBusinessList()
 {
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<WaiterService> waiter = core ? core->waiterService() : nullptr;
+    const std::shared_ptr<WaiterService> waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
@@ -584,8 +577,7 @@ void TipOffDialog::slotRequireBtnClicked()
         LOG_WARN("tipoff submitting");
         return;
     }
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<WaiterService> waiter = core ? core->waiterService() : nullptr;
+    const std::shared_ptr<WaiterService> waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     point("Tallo_Report_Submit_Click");

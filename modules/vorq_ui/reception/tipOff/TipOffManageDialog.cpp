@@ -12,13 +12,13 @@
 #include "vorq_ui_base/BaseWidget.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Label.h"
+#include "vorq_ui_base/SingleDialog.h"
 #include "vorq_ui_base/TableView.h"
 #include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/UiUtils.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QPointer>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
@@ -33,11 +33,7 @@ const int kManagePageSize = 100;
 // The reports of the merchant's agents, as the record list asks for them.
 const int kManageBusinessType = 1;
 
-QPointer<TipOffManageDialog>& openList()
-{
-    static QPointer<TipOffManageDialog> dialog;
-    return dialog;
-}
+using OpenList = SingleDialog<TipOffManageDialog>;
 
 struct StatusLook
 {
@@ -91,27 +87,26 @@ void ItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
 
 TipOffManageDialog* TipOffManageDialog::showDialog(QWidget* parent)
 {
-    if (!openList()) {
+    if (!OpenList::current()) {
         // The result dialog that asked may be replaced by a row's click: the list
         // belongs to the window that owns the result dialog.
         QWidget* owner = parent;
         while (owner && (qobject_cast<TipOffResultDialog*>(owner) || qobject_cast<TipOffDialog*>(owner)))
             owner = owner->parentWidget();
-        openList() = new TipOffManageDialog(owner ? owner->window() : nullptr);
+        OpenList::hold(new TipOffManageDialog(owner ? owner->window() : nullptr));
     }
-    openList()->show();
-    return openList();
+    OpenList::current()->show();
+    return OpenList::current();
 }
 
 TipOffManageDialog* TipOffManageDialog::instance()
 {
-    return openList();
+    return OpenList::current();
 }
 
 void TipOffManageDialog::closeDialog()
 {
-    if (TipOffManageDialog* dialog = openList()) {
-        openList() = nullptr;
+    if (TipOffManageDialog* dialog = OpenList::take()) {
         dialog->close();
         dialog->deleteLater();
     }
@@ -129,8 +124,7 @@ TipOffManageDialog::TipOffManageDialog(QWidget* parent)
 
 TipOffManageDialog::~TipOffManageDialog()
 {
-    if (openList() == this)
-        openList() = nullptr;
+    OpenList::leave(this);
 }
 
 void TipOffManageDialog::initUi()
@@ -215,8 +209,7 @@ void TipOffManageDialog::initUi()
 
 void TipOffManageDialog::query()
 {
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<WaiterService> waiter = core ? core->waiterService() : nullptr;
+    const std::shared_ptr<WaiterService> waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;

@@ -9,11 +9,11 @@
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/SingleDialog.h"
 #include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/UiUtils.h"
 
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QVBoxLayout>
 
 #include <json/value.h>
@@ -27,11 +27,7 @@ const int kResultReasonWidth = 400;
 // A forced report files the refused one again under this business type.
 const int kForcedBusinessType = 1;
 
-QPointer<TipOffResultDialog>& openResult()
-{
-    static QPointer<TipOffResultDialog> dialog;
-    return dialog;
-}
+using OpenResult = SingleDialog<TipOffResultDialog>;
 
 QFont resultFont(int size)
 {
@@ -69,22 +65,21 @@ TipOffResultDialog* TipOffResultDialog::showDialog(QWidget* parent, const QStrin
 {
     closeDialog();
     auto* dialog = new TipOffResultDialog(parent, traceId, showListButtons);
-    openResult() = dialog;
+    OpenResult::hold(dialog);
     dialog->show();
     return dialog;
 }
 
 TipOffResultDialog* TipOffResultDialog::instance()
 {
-    return openResult();
+    return OpenResult::current();
 }
 
 void TipOffResultDialog::closeDialog()
 {
-    TipOffResultDialog* dialog = openResult();
+    TipOffResultDialog* dialog = OpenResult::take();
     if (!dialog)
         return;
-    openResult() = nullptr;
     dialog->close();
     dialog->deleteLater();
 }
@@ -101,8 +96,7 @@ TipOffResultDialog::TipOffResultDialog(QWidget* parent, const QString& traceId, 
 
 TipOffResultDialog::~TipOffResultDialog()
 {
-    if (openResult() == this)
-        openResult() = nullptr;
+    OpenResult::leave(this);
 }
 
 void TipOffResultDialog::initUi()
@@ -210,8 +204,7 @@ void TipOffResultDialog::initUi()
 
 void TipOffResultDialog::queryDetail(const QString& traceId)
 {
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<WaiterService> waiter = core ? core->waiterService() : nullptr;
+    const std::shared_ptr<WaiterService> waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
@@ -324,8 +317,7 @@ void TipOffResultDialog::slotForceTipOffBtnClicked()
         LOG_WARN("tipoff submitting");
         return;
     }
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<WaiterService> waiter = core ? core->waiterService() : nullptr;
+    const std::shared_ptr<WaiterService> waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     m_submitting = true;

@@ -44,7 +44,7 @@ TransferCell::TransferCell(int kind)
                             QUserInfo* shown = agentOf(node, kind);
                             return shown && OrganisationList::takeNews(*shown, news);
                         },
-                        &WaiterSelectorDelegate::userService, false})
+                        &fromCore<&VORQCore::userService>, false})
 {
 }
 

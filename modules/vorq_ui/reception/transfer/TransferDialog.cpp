@@ -19,6 +19,7 @@
 #include "vorq_ui_base/NavBars.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/SearchFrame.h"
+#include "vorq_ui_base/SingleDialog.h"
 #include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/tree/TreeNode.h"
@@ -26,14 +27,13 @@
 
 #include <QHBoxLayout>
 #include <QPixmap>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace vorq {
 
 namespace {
 
-QPointer<TransferDialog> s_openTransferDialog;
+using OpenTransfer = SingleDialog<TransferDialog>;
 
 template <typename Record>
 void freeTransferRecords(const QVector<Record*>& records)
@@ -78,15 +78,14 @@ void TransferDialog::showDialog(const std::string& sessionKey, const QString& se
 {
     closeDialog();
     auto* dialog = new TransferDialog(sessionKey, sessionId, parent);
-    s_openTransferDialog = dialog;
+    OpenTransfer::hold(dialog);
     dialog->open();
     dialog->m_navBar->setChecked(kPersonTab);
 }
 
 void TransferDialog::closeDialog()
 {
-    TransferDialog* dialog = s_openTransferDialog;
-    s_openTransferDialog = nullptr;
+    TransferDialog* dialog = OpenTransfer::take();
     if (dialog) {
         dialog->close();
         dialog->deleteLater();
@@ -95,7 +94,7 @@ void TransferDialog::closeDialog()
 
 TransferDialog* TransferDialog::openDialog()
 {
-    return s_openTransferDialog;
+    return OpenTransfer::current();
 }
 
 TransferDialog::TransferDialog(const std::string& sessionKey, const QString& sessionId, QWidget* parent)
@@ -111,8 +110,7 @@ TransferDialog::TransferDialog(const std::string& sessionKey, const QString& ses
 TransferDialog::~TransferDialog()
 {
     m_alive.reset();
-    if (s_openTransferDialog == this)
-        s_openTransferDialog = nullptr;
+    OpenTransfer::leave(this);
 }
 
 void TransferDialog::cancelAction()
@@ -580,7 +578,7 @@ void TransferDialog::onTransferResult(int code, const QString& message)
         m_loading->hideLoading();
     if (code == 1) {
         emit SignalCenter::instance()->sigSessionHandedOver(QString::fromStdString(m_sessionKey));
-        if (s_openTransferDialog == this)
+        if (OpenTransfer::current() == this)
             closeDialog();
         else
             close();

@@ -6,12 +6,12 @@
 #include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/LineEdit.h"
 #include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/SingleDialog.h"
 #include "vorq_ui_base/UiUtils.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -19,7 +19,7 @@ namespace vorq {
 
 namespace {
 
-QPointer<TransferReasonWidget> s_openReasonWidget;
+using OpenReason = SingleDialog<TransferReasonWidget>;
 
 struct PresetReason
 {
@@ -63,14 +63,13 @@ TransferReasonWidget* TransferReasonWidget::showReasonWidget(const TransferReaso
 {
     closeReasonWidget();
     auto* popup = new TransferReasonWidget(record, parent);
-    s_openReasonWidget = popup;
+    OpenReason::hold(popup);
     return popup;
 }
 
 void TransferReasonWidget::closeReasonWidget()
 {
-    TransferReasonWidget* popup = s_openReasonWidget;
-    s_openReasonWidget = nullptr;
+    TransferReasonWidget* popup = OpenReason::take();
     if (popup) {
         popup->close();
         popup->deleteLater();
@@ -79,7 +78,7 @@ void TransferReasonWidget::closeReasonWidget()
 
 TransferReasonWidget* TransferReasonWidget::openWidget()
 {
-    return s_openReasonWidget;
+    return OpenReason::current();
 }
 
 TransferReasonWidget::TransferReasonWidget(const TransferReason& record, QWidget* parent)
@@ -106,8 +105,7 @@ TransferReasonWidget::TransferReasonWidget(const TransferReason& record, QWidget
 
 TransferReasonWidget::~TransferReasonWidget()
 {
-    if (s_openReasonWidget == this)
-        s_openReasonWidget = nullptr;
+    OpenReason::leave(this);
 }
 
 void TransferReasonWidget::setCallback(std::function<void(const TransferReason&)> callback)
@@ -117,7 +115,7 @@ void TransferReasonWidget::setCallback(std::function<void(const TransferReason&)
 
 void TransferReasonWidget::closeSelf()
 {
-    if (s_openReasonWidget == this)
+    if (OpenReason::current() == this)
         closeReasonWidget();
 }
 

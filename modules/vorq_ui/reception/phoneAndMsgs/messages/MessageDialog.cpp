@@ -322,7 +322,7 @@ MessageDialog::~MessageDialog()
     // A replaced dialog goes after its successor registered: it leaves that one's observer.
     if (smsObserverOwner() == this) {
         smsObserverOwner() = nullptr;
-        if (auto waiter = customerToolsWaiter())
+        if (auto waiter = fromCore<&VORQCore::waiterService>())
             waiter->removeSmsResultObserver();
     }
     if (openSmsDialog() == this)
@@ -419,7 +419,7 @@ void MessageDialog::initUi()
     templateButton->click();
     m_numberSelector->loadNumbers(m_customerApp, m_customerPin);
 
-    auto waiter = customerToolsWaiter();
+    auto waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
@@ -491,7 +491,7 @@ void MessageDialog::confirmAction()
     }
     m_resultLabel->hide();
     const QOrderInfo entry = m_numberSelector->curInfo();
-    auto waiter = customerToolsWaiter();
+    auto waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     // One message until its report (or its time-out) is in.
@@ -505,8 +505,7 @@ void MessageDialog::confirmAction()
     Json::Value params(Json::objectValue);
     JSONUtils::put("accountId", m_account.accountId.toStdString(), params);
     JSONUtils::put("pin", m_customerPin.toStdString(), params);
-    auto core = VORQCore::shareInstance();
-    if (auto points = core ? core->buryingPoint() : nullptr)
+    if (auto points = fromCore<&VORQCore::buryingPoint>())
         points->performance("INFO", "sendsms", JSONUtils::stringFromJSON(params), std::string());
     VORQCore::clickBuryingPoint("Tallo_SMS_Confirm_Click");
 }

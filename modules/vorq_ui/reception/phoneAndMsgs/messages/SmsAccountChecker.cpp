@@ -3,6 +3,7 @@
 #include "vorq_ui/reception/CustomerToolPages.h"
 #include "vorq_ui/reception/phoneAndMsgs/phone/PhoneSmsGuideDialog.h"
 
+#include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui_base/CommonDialogs.h"
@@ -28,7 +29,7 @@ SmsAccountChecker::~SmsAccountChecker() = default;
 void SmsAccountChecker::check(int type, bool)
 {
     m_type = type;
-    auto waiter = customerToolsWaiter();
+    auto waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;

@@ -116,7 +116,7 @@ PhoneDialog::~PhoneDialog()
     // A replaced dialog goes after its successor registered: it leaves that one's observer.
     if (dialObserverOwner() == this) {
         dialObserverOwner() = nullptr;
-        if (auto waiter = customerToolsWaiter())
+        if (auto waiter = fromCore<&VORQCore::waiterService>())
             waiter->removeDialResultObserver();
     }
     m_alive.reset();
@@ -142,7 +142,7 @@ void PhoneDialog::initUi()
     setBottomBtnTxt(tr("Cancel"), tr("Dial"));
 
     std::weak_ptr<WeakFlag> alive = m_alive;
-    if (auto waiter = customerToolsWaiter()) {
+    if (auto waiter = fromCore<&VORQCore::waiterService>()) {
         dialObserverOwner() = this;
         waiter->addDialResultObserver([this, alive](int code, std::string name, std::string messageId) {
             if (alive.lock())
@@ -244,7 +244,7 @@ void PhoneDialog::slotAccountPicked(int type, int callType, const QString& accou
 
 void PhoneDialog::slotRecharge(int callType)
 {
-    auto waiter = customerToolsWaiter();
+    auto waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
@@ -499,7 +499,7 @@ void PhoneDialog::cancelDial()
 
 void PhoneDialog::sendCancel(const QString& messageId, const QString& accountId)
 {
-    auto waiter = customerToolsWaiter();
+    auto waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;

@@ -30,12 +30,6 @@ bool cardAccepted(int code)
     return code == 0 || code == kCallAccepted;
 }
 
-QString agentPin()
-{
-    auto core = VORQCore::shareInstance();
-    return core ? core->currentUser().pin : QString();
-}
-
 } // namespace
 
 PhoneHandle::PhoneHandle(QWidget* parent)
@@ -53,7 +47,7 @@ void PhoneHandle::callCustomer(const QString& app, const QString& pin)
     m_requestId = TextUtils::UUID_String();
     m_app = app;
     m_pin = pin;
-    auto waiter = customerToolsWaiter();
+    auto waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
@@ -94,12 +88,12 @@ void PhoneHandle::keepPhoneAccounts(const QVector<QAccountBalance>& accounts)
 
 void PhoneHandle::checkBeforeDial()
 {
-    auto waiter = customerToolsWaiter();
+    auto waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
     const std::string request = m_requestId;
-    waiter->dialTelBeforeCardCheck(m_pin, agentPin(),
+    waiter->dialTelBeforeCardCheck(m_pin, fromCore<&VORQCore::currentUser>().pin,
                                    [this, alive, request](int code, int cardState, const QString&, const QString&) {
                                        if (alive.lock() && request == m_requestId)
                                            onCardCheck(code, cardState);
@@ -151,11 +145,11 @@ void PhoneHandle::askSendCard(const QString& text)
 // The agent calls again once the customer agreed; a card that did not go out is told.
 void PhoneHandle::sendCard()
 {
-    auto waiter = customerToolsWaiter();
+    auto waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
-    waiter->dialTelSendCard(m_pin, agentPin(), [this, alive](int code, const QString& message) {
+    waiter->dialTelSendCard(m_pin, fromCore<&VORQCore::currentUser>().pin, [this, alive](int code, const QString& message) {
         if (!alive.lock() || cardAccepted(code))
             return;
         Toast::show(Toast::Warning,

@@ -3,6 +3,7 @@
 #include "vorq_ui/reception/CustomerToolPages.h"
 
 #include "vorq_base/JSONUtils.h"
+#include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui_base/DpiTool.h"
@@ -192,7 +193,7 @@ void PhoneNumSelWidget::adjustForDpi()
 void PhoneNumSelWidget::loadNumbers(const QString& app, const QString& pin)
 {
     m_entries.clear();
-    auto waiter = customerToolsWaiter();
+    auto waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
@@ -206,7 +207,7 @@ void PhoneNumSelWidget::onCustomerOrders(const QString& app, const QString& pin,
 {
     for (const Json::Value& item : arrayItems(json))
         m_entries.append(numberOf(item, true));
-    auto waiter = customerToolsWaiter();
+    auto waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;

@@ -25,12 +25,6 @@ const QColor kGroupRowPlain(0xFD, 0xFD, 0xFD);
 const QColor kGroupRowGreyText(0x99, 0x99, 0x99);
 const QColor kGroupRowMention(0xFF, 0x33, 0x33);
 
-std::shared_ptr<GroupService> groupSessionGroups()
-{
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    return core ? core->groupService() : nullptr;
-}
-
 int groupRowScaled(int value)
 {
     return DpiTool::scaleDefault(value);
@@ -55,7 +49,7 @@ void GroupSessionCell::setNode(TreeNode* node)
     leaveNode();
     boundNode = node;
     GroupSessionRow* row = GroupSessionDelegate::rowOf(node);
-    const std::shared_ptr<GroupService> service = groupSessionGroups();
+    const std::shared_ptr<GroupService> service = fromCore<&VORQCore::groupService>();
     if (!row || row->session.pin.isEmpty() || !service)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
@@ -92,7 +86,7 @@ void GroupSessionCell::leaveNode()
 {
     const GroupSessionRow* row = GroupSessionDelegate::rowOf(boundNode);
     if (m_groupObserver && row) {
-        if (const std::shared_ptr<GroupService> service = groupSessionGroups())
+        if (const std::shared_ptr<GroupService> service = fromCore<&VORQCore::groupService>())
             service->removeGroupObserver(row->session.pin, m_groupObserver);
     }
     m_groupObserver = nullptr;

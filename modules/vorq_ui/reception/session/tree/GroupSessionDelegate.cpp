@@ -93,8 +93,7 @@ void GroupSessionDelegate::escEventAction(TreeNode* node)
 
 void GroupSessionDelegate::openSession(const GroupSessionRow& row)
 {
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    if (const std::shared_ptr<SessionService> sessions = core ? core->sessionService() : nullptr)
+    if (const std::shared_ptr<SessionService> sessions = fromCore<&VORQCore::sessionService>())
         sessions->switchSession(row.session, 0, true);
 }
 

@@ -88,18 +88,6 @@ void SessionBaseDelegate::rightClicked(Cell, TreeNode*, int) {}
 void SessionBaseDelegate::curNodeChanged(TreeNode*) {}
 void SessionBaseDelegate::doubleClicked(Cell, TreeNode*) {}
 
-std::shared_ptr<SessionService> SessionBaseDelegate::sessionService()
-{
-    auto core = VORQCore::shareInstance();
-    return core ? core->sessionService() : nullptr;
-}
-
-std::shared_ptr<WaiterService> SessionBaseDelegate::waiterService()
-{
-    auto core = VORQCore::shareInstance();
-    return core ? core->waiterService() : nullptr;
-}
-
 QSessionInfo SessionBaseDelegate::customerSession(const QString& app, const QString& pin)
 {
     QSessionInfo session;
@@ -151,8 +139,7 @@ void SessionBaseDelegate::addContactEntry(Menu& menu, const SessionCellInfo& inf
             MoveContactseDialog dialog(tr("add to contacts"));
             dialog.setCurInfo(info.app, info.avatar, info.pin, info.contactGroup);
             connect(&dialog, &MoveContactseDialog::sigGroupId, [info](const QString& labelId) {
-                auto core = VORQCore::shareInstance();
-                if (auto users = core ? core->userService() : nullptr)
+                if (auto users = fromCore<&VORQCore::userService>())
                     users->setRoster(labelId, info.app, info.pin, [](int code, const QString& message) {
                         qDebug() << "add to contacts   code:" << code << "msg" << message;
                         ContactsDelegate::showFailure(code, message, tr("Add to contacts error!"));
@@ -173,8 +160,7 @@ void SessionBaseDelegate::addContactEntry(Menu& menu, const SessionCellInfo& inf
         connect(&dialog, &CommonModifyInfoDialog::sigText, [info](const QString& text) {
             // An empty remark gives the customer back the pin as a name.
             const QString note = text.isEmpty() ? info.pin : text;
-            auto core = VORQCore::shareInstance();
-            if (auto users = core ? core->userService() : nullptr)
+            if (auto users = fromCore<&VORQCore::userService>())
                 users->modifyNote(info.app, info.pin, note, [](int code, const QString& message) {
                     qDebug() << "renameLabel   code:" << code << "model.displayName" << message;
                     ContactsDelegate::showFailure(code, message, tr("remark error!"));
@@ -194,7 +180,7 @@ void SessionBaseDelegate::addMarkTipOffEntries(Menu& menu, const SessionCellInfo
             if (!alive.lock())
                 return;
             VORQCore::clickBuryingPoint("Tallo_SessionLIst_MarkClear");
-            if (auto waiter = waiterService())
+            if (auto waiter = fromCore<&VORQCore::waiterService>())
                 waiter->modifyCustomerStarredFlag(app, pin, 0, [](int code, int) {
                     if (code == 1)
                         return;
@@ -207,7 +193,7 @@ void SessionBaseDelegate::addMarkTipOffEntries(Menu& menu, const SessionCellInfo
         if (!alive.lock())
             return;
         VORQCore::clickBuryingPoint("Tallo_SessionLIst_Report");
-        if (auto service = sessionService())
+        if (auto service = fromCore<&VORQCore::sessionService>())
             service->switchSession(session, kind, true);
         emit AppSetting::instance()->sigTipOffCustomer();
     });
@@ -292,7 +278,7 @@ void CustomerDelegate::leftClicked(Cell cell, TreeNode* node, int area)
         return;
     const QString app = customer->appID;
     const QString pin = customer->pin;
-    if (auto service = sessionService())
+    if (auto service = fromCore<&VORQCore::sessionService>())
         service->switchSession(customerSession(app, pin), 0, true);
     auto* customerCell = dynamic_cast<CustomerCell*>(cell.get());
     if (area == SessionBaseCell::SESSION_MARK_ROLE && customerCell)
@@ -310,14 +296,14 @@ void CustomerDelegate::rightClicked(Cell cell, TreeNode* node, int)
 void CustomerDelegate::curNodeChanged(TreeNode* node)
 {
     if (const QCustomerInfo* customer = sessionRowData<QCustomerInfo>(node))
-        if (auto service = sessionService())
+        if (auto service = fromCore<&VORQCore::sessionService>())
             service->switchSession(customerSession(customer->appID, customer->pin), 0, true);
 }
 
 void CustomerDelegate::doubleClicked(Cell, TreeNode* node)
 {
     const QCustomerInfo* customer = sessionRowData<QCustomerInfo>(node);
-    auto service = sessionService();
+    auto service = fromCore<&VORQCore::sessionService>();
     if (!customer || !service)
         return;
     const QSessionInfo session = customerSession(customer->appID, customer->pin);
@@ -340,13 +326,13 @@ void CustomerDelegate::showSessionRightMenu(SessionCellInfo info, QCustomerInfo 
     auto core = VORQCore::shareInstance();
     addBlacklistEntry(*menu, info, core ? QString::fromStdString(core->getVenderId()) : QString(), customer.pin,
                       QString(), m_parent);
-    auto waiter = waiterService();
+    auto waiter = fromCore<&VORQCore::waiterService>();
     if (waiter && !waiter->designerVenderID().empty()) {
         std::weak_ptr<WeakFlag> alive = m_alive;
         menu->setAction(tr("Consultation"), [alive, session](bool) {
             if (!alive.lock())
                 return;
-            if (auto service = sessionService()) {
+            if (auto service = fromCore<&VORQCore::sessionService>()) {
                 service->moveToConsulting(session, false);
                 service->switchSession(session, 1, false);
             }
@@ -416,7 +402,7 @@ void SessionDelegate::leftClicked(Cell cell, TreeNode* node, int area)
     }
     if (area == SessionBaseCell::SESSION_BIZ_TAG_ROLE || area == SessionBaseCell::SESSION_ADD_BIZ_TAG_ROLE) {
         auto sessionCell = std::dynamic_pointer_cast<SessionCell>(cell);
-        auto waiter = waiterService();
+        auto waiter = fromCore<&VORQCore::waiterService>();
         if (!sessionCell || !sessionCell->cellInfo() || session.sid.isEmpty() || !waiter)
             return;
         BizTagWidget::showBizTagWidget(session.sid, session.pin, sessionCell->cellInfo()->bizTags,
@@ -435,7 +421,7 @@ void SessionDelegate::leftClicked(Cell cell, TreeNode* node, int area)
         return;
     }
     if (session.sessionType == QSessionInfo::TypeConsultation)
-        if (auto service = sessionService())
+        if (auto service = fromCore<&VORQCore::sessionService>())
             service->switchSession(session, m_listKind, true);
 }
 
@@ -451,7 +437,7 @@ void SessionDelegate::curNodeChanged(TreeNode* node)
 {
     const QSessionInfo* session = sessionRowData<QSessionInfo>(node);
     if (session && session->sessionType == QSessionInfo::TypeConsultation)
-        if (auto service = sessionService())
+        if (auto service = fromCore<&VORQCore::sessionService>())
             service->switchSession(*session, m_listKind, true);
 }
 
@@ -464,7 +450,7 @@ void SessionDelegate::escEventAction(TreeNode* node)
 void SessionDelegate::doubleClicked(Cell, TreeNode* node)
 {
     const QSessionInfo* session = sessionRowData<QSessionInfo>(node);
-    auto service = sessionService();
+    auto service = fromCore<&VORQCore::sessionService>();
     if (!session || !service)
         return;
     service->moveToConsulting(*session, true);

@@ -9,8 +9,6 @@
 #include <memory>
 
 class QWidget;
-class SessionService;
-class WaiterService;
 class WeakFlag;
 
 namespace vorq {
@@ -36,9 +34,6 @@ public:
     void curNodeChanged(TreeNode* node) override;
     void doubleClicked(Cell cell, TreeNode* node) override;
 
-    // Null without a core.
-    static std::shared_ptr<SessionService> sessionService();
-    static std::shared_ptr<WaiterService> waiterService();
     // The consultation of a customer row: a session made on the spot.
     static QSessionInfo customerSession(const QString& app, const QString& pin);
     // Brings a tree's session rows to these sessions in place: a delivery paints only the
