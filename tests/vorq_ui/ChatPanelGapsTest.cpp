@@ -231,6 +231,17 @@ TEST_F(ChatPanelGapsTest, TheEmojiDialogTakesTheFullPictureOnlyBelowTheSizeLimit
     }
 }
 
+// The stand-in serves the file's bytes under the name; their count, -1 when unreadable.
+qint64 served(devserver::DevServer& server, const std::string& name, const QString& path)
+{
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray bytes = source.readAll();
+    server.putFile(name, bytes.toStdString());
+    return bytes.size();
+}
+
 // The product the customer asks about, as the server describes it: its picture is the
 // stand-in's file of the name.
 void productAnswer(devserver::DevServer& server, const std::string& pid, const std::string& picture)
@@ -272,9 +283,8 @@ TEST_F(ChatPanelGapsTest, AProductTheCustomerAsksAboutShowsItsPictureReadOffTheM
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pid);
         const std::string picture = std::string(c.pid) + ".png";
-        QFile source(*c.file);
-        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-        standIn().putFile(picture, source.readAll().toStdString());
+        const qint64 size = served(standIn(), picture, *c.file);
+        ASSERT_GT(size, 0);
         productAnswer(standIn(), c.pid, picture);
         Json::Value packet = agent::customerMessage("productpic", "productpic-" + std::to_string(++message), "text",
                                                     "is this lamp in stock?", 0);
@@ -300,7 +310,7 @@ TEST_F(ChatPanelGapsTest, AProductTheCustomerAsksAboutShowsItsPictureReadOffTheM
         QDirIterator found(QString::fromStdString(VORQCore::shareInstance()->loginUserPath()), QDir::Files,
                            QDirIterator::Subdirectories);
         while (found.hasNext())
-            if (QFileInfo(found.next()).size() == source.size() && reads.of(found.filePath()) > 0)
+            if (QFileInfo(found.next()).size() == size && reads.of(found.filePath()) > 0)
                 downloaded = found.filePath();
         EXPECT_FALSE(downloaded.isEmpty());
         EXPECT_EQ(reads.of(downloaded), 1);
@@ -322,9 +332,8 @@ TEST_F(ChatPanelGapsTest, ACustomersPictureOfAnySizeOfferedAsAnEmojiIsReadOffThe
     for (const QString* file : {&files.large, &files.claimsHuge}) {
         SCOPED_TRACE(file->toStdString());
         const std::string id = "emoji-big-" + QFileInfo(*file).baseName().toStdString();
-        QFile source(*file);
-        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-        standIn().putFile(id + ".png", source.readAll().toStdString());
+        const qint64 size = served(standIn(), id + ".png", *file);
+        ASSERT_GT(size, 0);
         standIn().push(agent::customerMessage("emojibig", id, "image", "", 0, standIn().fileUrl(id + ".png")));
         // The offer waits for the chat to have the picture.
         const QString images = QDir(QString::fromStdString(VORQCore::shareInstance()->loginUserPath()))
@@ -334,7 +343,7 @@ TEST_F(ChatPanelGapsTest, ACustomersPictureOfAnySizeOfferedAsAnEmojiIsReadOffThe
             [&] {
                 const QStringList found = QDir(images).entryList({QString::fromStdString(id) + ".*"}, QDir::Files);
                 original = found.isEmpty() ? QString() : QDir(images).filePath(found.first());
-                return !original.isEmpty() && QFileInfo(original).size() == source.size();
+                return !original.isEmpty() && QFileInfo(original).size() == size;
             },
             kWaitMs));
         reads.hold();

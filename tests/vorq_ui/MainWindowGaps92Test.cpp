@@ -316,12 +316,8 @@ TEST_F(MainWindowTrainingExamTest, TheExamThePullBringsOpensOverTheWindow)
     ASSERT_TRUE(testsupport::pumpUntil([] { return standIn().heldAnswers("exam") == 1; }, 30000));
     EXPECT_TRUE(window.findChildren<WaiterTrainingExam*>().isEmpty());
     standIn().release("exam");
-    QPointer<WaiterTrainingExam> exam;
-    ASSERT_TRUE(testsupport::pumpUntil([&] {
-        const QList<WaiterTrainingExam*> shown = window.findChildren<WaiterTrainingExam*>();
-        exam = shown.isEmpty() ? nullptr : shown.first();
-        return exam && exam->isVisible();
-    }, 20000));
+    QPointer<WaiterTrainingExam> exam = shownExam(window);
+    ASSERT_FALSE(exam.isNull());
     QStringList texts;
     for (QLabel* label : exam->findChildren<QLabel*>())
         texts << label->text();

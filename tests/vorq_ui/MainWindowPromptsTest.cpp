@@ -144,12 +144,8 @@ TEST_F(MainWindowPromptsTest, ComingToTheForegroundOpensTheNewFeatureNotes)
     window.show();
     ASSERT_EQ(NewFeaturesDialog::current(), nullptr);
     window.foregroundMainWindow();
-    QPointer<WaiterTrainingExam> exam;
-    ASSERT_TRUE(testsupport::pumpUntil([&] {
-        const QList<WaiterTrainingExam*> shown = window.findChildren<WaiterTrainingExam*>();
-        exam = shown.isEmpty() ? nullptr : shown.first();
-        return exam && exam->isVisible();
-    }, 20000));
+    QPointer<WaiterTrainingExam> exam = shownExam(window);
+    ASSERT_FALSE(exam.isNull());
     testsupport::pumpFor(1500);
     EXPECT_EQ(NewFeaturesDialog::current(), nullptr) << "the notes came up over the exam";
     auto* later = exam->findChild<QPushButton*>(QStringLiteral("cancleBtn"));

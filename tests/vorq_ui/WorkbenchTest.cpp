@@ -7,6 +7,9 @@
 #include "devserver/DevServer.h"
 #include "vorq_core/NetworkService.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_ui/risk/WaiterTrainingExam.h"
+
+#include <QPointer>
 
 namespace {
 
@@ -55,6 +58,17 @@ devserver::DevServer& WorkbenchTest::standIn()
 void WorkbenchTest::examPassed()
 {
     ASSERT_TRUE(testsupport::scriptExamPassed(standIn()));
+}
+
+vorq::WaiterTrainingExam* WorkbenchTest::shownExam(QWidget& window)
+{
+    QPointer<vorq::WaiterTrainingExam> exam;
+    testsupport::pumpUntil([&] {
+        const QList<vorq::WaiterTrainingExam*> shown = window.findChildren<vorq::WaiterTrainingExam*>();
+        exam = shown.isEmpty() ? nullptr : shown.first();
+        return exam && exam->isVisible();
+    }, 20000);
+    return exam && exam->isVisible() ? exam.data() : nullptr;
 }
 
 agent::Agent& WorkbenchTest::workbenchAgent()

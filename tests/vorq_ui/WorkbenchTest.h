@@ -4,8 +4,14 @@
 
 #include <gtest/gtest.h>
 
+class QWidget;
+
 namespace agent {
 class Agent;
+}
+
+namespace vorq {
+class WaiterTrainingExam;
 }
 
 // A case of the user-interface library over the workbench's core, logged in as Agent01 on
@@ -24,6 +30,8 @@ protected:
     // The agent has passed the new-employee exam: the start-up pull, which comes some
     // seconds after the login, brings no exam over a long case that is not about it.
     static void examPassed();
+    // The exam shown over the window, once it is (null when none came within 20 s).
+    static vorq::WaiterTrainingExam* shownExam(QWidget& window);
 };
 
 // A case whose pages need the browser engine: the engine starts before the login, the

@@ -165,6 +165,24 @@ protected:
         });
     }
 
+    // The day's start up to cust1's chat, opened from the first row: the main window's place,
+    // empty when a step failed.
+    QRect cust1ChatOpened()
+    {
+        const QRect main = startAndLogIn();
+        QRect rows[3];
+        if (main.isEmpty() || !rowsShown(rows) || !chatOpened(rows[0], QStringLiteral("cust1"), main))
+            return QRect();
+        return main;
+    }
+
+    // The chat page's message list, where page scripts run.
+    static QJsonObject chatArea()
+    {
+        return {{QStringLiteral("op"), QStringLiteral("js")},
+                {QStringLiteral("name"), QStringLiteral("ReceptionChatAreaWidgetBackZaved")}};
+    }
+
     // The row whose key holds the text, once the window's views show it; the headers
     // above it opened once each, as the agent opens folded groups.
     bool rowShownOpening(QJsonObject& found, const char* key)
@@ -388,15 +406,11 @@ TEST_F(WorkbenchDayE2e, TheListsLayoutAndTheLoadingOfTheLastHoursConsultationsHo
 
 TEST_F(WorkbenchDayE2e, ACustomersPhotoOpensInTheViewerAndAPastedPictureIsSent)
 {
-    const QRect main = startAndLogIn();
+    const QRect main = cust1ChatOpened();
     ASSERT_FALSE(main.isEmpty());
-    QRect rows[3];
-    ASSERT_TRUE(rowsShown(rows));
-    ASSERT_TRUE(chatOpened(rows[0], QStringLiteral("cust1"), main));
 
     // cust1's photo of the parcel, loaded in the chat, clicked: the viewer shows it.
-    const QJsonObject chatArea{{QStringLiteral("op"), QStringLiteral("js")},
-                               {QStringLiteral("name"), QStringLiteral("ReceptionChatAreaWidgetBackZaved")}};
+    const QJsonObject chatArea = WorkbenchDayE2e::chatArea();
     const QString photo = QStringLiteral("document.querySelector('.row.left img.thumb')");
     QRect photoRect;
     ASSERT_TRUE(step("customer's photo", [&] {
@@ -509,11 +523,8 @@ TEST_F(WorkbenchDayE2e, AColleagueOpensFromTheContactsAndTheGroupOfTheDayTakesAM
 
 TEST_F(WorkbenchDayE2e, AToDoForTheCustomerIsCreatedInTheChatAndProcessed)
 {
-    const QRect main = startAndLogIn();
+    const QRect main = cust1ChatOpened();
     ASSERT_FALSE(main.isEmpty());
-    QRect rows[3];
-    ASSERT_TRUE(rowsShown(rows));
-    ASSERT_TRUE(chatOpened(rows[0], QStringLiteral("cust1"), main));
     // The customer asks for a call back (the live message names the consultation's server session).
     ASSERT_TRUE(e2e::customerWrites(standIn, "cust1", "cust1-call", "Please call me back this afternoon"));
     ASSERT_TRUE(step("customer's request shown", [&] {
@@ -594,16 +605,12 @@ TEST_F(WorkbenchDayE2e, AToDoForTheCustomerIsCreatedInTheChatAndProcessed)
 
 TEST_F(WorkbenchDayE2e, ACustomersMessageIsReportedFromItsMenuAndTheResultRead)
 {
-    const QRect main = startAndLogIn();
+    const QRect main = cust1ChatOpened();
     ASSERT_FALSE(main.isEmpty());
-    QRect rows[3];
-    ASSERT_TRUE(rowsShown(rows));
-    ASSERT_TRUE(chatOpened(rows[0], QStringLiteral("cust1"), main));
 
     // The customer's last text, right-clicked: its menu's "Report" opens the report with the
     // message chosen.
-    const QJsonObject chatArea{{QStringLiteral("op"), QStringLiteral("js")},
-                               {QStringLiteral("name"), QStringLiteral("ReceptionChatAreaWidgetBackZaved")}};
+    const QJsonObject chatArea = WorkbenchDayE2e::chatArea();
     const QString reported = QStringLiteral("document.querySelector('.row.left[data-id=\"cust1-wrote-4\"] .bubble')");
     QRect bubble;
     ASSERT_TRUE(step("customer's text", [&] {
