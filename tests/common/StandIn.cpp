@@ -58,15 +58,20 @@ std::shared_ptr<TCPClient> agentClient(const devserver::DevServer& server)
     return client;
 }
 
+bool scriptGateway(const devserver::DevServer& server, const Json::Value& script)
+{
+    devserver::HttpExchange exchange;
+    exchange.method = "POST";
+    exchange.body = JSONUtils::stringFromJSON(script);
+    return server.answerAs("/waiter/gateway", exchange).status == 200;
+}
+
 bool scriptExamPassed(const devserver::DevServer& server)
 {
     Json::Value passed(Json::objectValue);
     passed["answers"]["queryWaiterExamInfo"]["json"]["code"] = 0;
     passed["answers"]["queryWaiterExamInfo"]["json"]["body"]["isPass"] = true;
-    devserver::HttpExchange exchange;
-    exchange.method = "POST";
-    exchange.body = JSONUtils::stringFromJSON(passed);
-    return server.answerAs("/waiter/gateway", exchange).status == 200;
+    return scriptGateway(server, passed);
 }
 
 std::vector<Json::Value> gatewayBodies(const devserver::DevServer& server, const std::string& functionId)

@@ -28,6 +28,10 @@ bool authenticateAgent(TCPClient& client);
 // false when it does not get there in time.
 bool connectAgent(TCPClient& client, const devserver::DevServer& server);
 
+// Sets the stand-in's gateway answers of the script ({"answers": {function: {"json": ...}}});
+// false when the stand-in refused it.
+bool scriptGateway(const devserver::DevServer& server, const Json::Value& script);
+
 // Scripts the stand-in's gateway so that the agent has passed the new-employee exam: the
 // start-up pull then brings no exam prompt. False when the stand-in refused the script.
 bool scriptExamPassed(const devserver::DevServer& server);

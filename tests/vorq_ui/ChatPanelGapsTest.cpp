@@ -254,10 +254,7 @@ void productAnswer(devserver::DevServer& server, const std::string& pid, const s
     answer["result"]["url"] = "https://item.example.test/" + pid + ".html";
     answer["result"]["price3"] = "9.90";
     answer["result"]["imgurl"] = server.fileUrl(picture);
-    devserver::HttpExchange exchange;
-    exchange.method = "POST";
-    exchange.body = JSONUtils::stringFromJSON(script);
-    ASSERT_EQ(server.answerAs("/waiter/gateway", exchange).status, 200);
+    ASSERT_TRUE(testsupport::scriptGateway(server, script));
 }
 
 // The customer writes about a product of an 8000x6000 picture, then about one whose header
