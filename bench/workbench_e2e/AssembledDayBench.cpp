@@ -268,7 +268,10 @@ bool rowOf(Program& program, int session, const QString& view, QRect& inWindow, 
 std::vector<int> shownSessions(Program& program, const QString& window, const QString& view)
 {
     std::vector<std::pair<int, int>> found;
-    for (const QJsonValue& value : program.probe->rows(window)) {
+    const QJsonObject request{{QStringLiteral("op"), QStringLiteral("rows")},
+                              {QStringLiteral("window"), window},
+                              {QStringLiteral("inSight"), true}};
+    for (const QJsonValue& value : program.probe->ask(request).value(QStringLiteral("rows")).toArray()) {
         const QJsonObject row = value.toObject();
         const QString pin = row.value(QStringLiteral("key")).toString().section(QLatin1Char(':'), 0, 0);
         bool number = false;
@@ -488,11 +491,9 @@ void runSteps(Program& program, Figures& figures)
     clock.start();
     std::vector<int> answered;
     if (program.showAnswered()) {
+        // The workbench's recent contacts hold the waiting customers too, the newest first.
         const auto shown = [&] {
             answered = shownSessions(program, program.window, program.answeredView);
-            answered.erase(std::remove_if(answered.begin(), answered.end(),
-                                          [](int session) { return session < desk::kWaiting; }),
-                           answered.end());
             return !answered.empty();
         };
         testsupport::pumpUntil(shown, kTimeoutMs);

@@ -1,7 +1,8 @@
 // The baseline of the assembled program's steps: a bare Qt program over the same day
 // (bench/workbench_e2e/DeskData.h). Two lists of the consultations (the waiting and the
 // answered ones), the chat of the clicked row (its last page of messages), an input box
-// whose "/" opens a popup of the matching phrases (up to ten of the 20,000), and on each
+// whose "/" opens a popup of the matching phrases (up to ten of the 20,000; searched 50 ms
+// after the last key, as the workbench's input box waits for more keys), and on each
 // line "deliver <row>" on its standard input a new message to that row of the first list.
 //   vorq_bare_desk
 #include "DeskData.h"
@@ -17,6 +18,7 @@
 #include <QStyledItemDelegate>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -101,7 +103,10 @@ public:
         m_chat.setReadOnly(true);
         m_input.setObjectName(QStringLiteral("bareInput"));
         m_input.setFixedHeight(120);
-        connect(&m_input, &QTextEdit::textChanged, this, &Desk::typed);
+        m_searchDelay.setSingleShot(true);
+        m_searchDelay.setInterval(50);
+        connect(&m_searchDelay, &QTimer::timeout, this, &Desk::typed);
+        connect(&m_input, &QTextEdit::textChanged, &m_searchDelay, qOverload<>(&QTimer::start));
         auto* chat = new QVBoxLayout;
         chat->addWidget(&m_chat, 1);
         chat->addWidget(&m_input);
@@ -186,6 +191,7 @@ private:
     QListView* m_views[2] = {};
     QTextEdit m_chat;
     QTextEdit m_input;
+    QTimer m_searchDelay;
     std::vector<Phrase> m_phrases;
     QStringListModel m_found;
     QListView m_popup;

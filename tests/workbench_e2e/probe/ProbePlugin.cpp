@@ -20,7 +20,10 @@
 //                                              or class w, when given) whose Qt::UserRole
 //                                              data is k (the tree's node key)
 //   {"op": "rows", "window": w}                the rows shown by the item views of the
-//                                              window w, each with its "key"
+//                                              window w, each with its "key" (with
+//                                              "inSight": true, only those in the views'
+//                                              viewports, found without going through the
+//                                              model: cheap over lists of thousands)
 //   {"op": "process"}                          the program's pid and path, and whether its
 //                                              windows' icon draws
 //   {"op": "watch", "names": [n], "classes": [c]}
@@ -153,11 +156,32 @@ QJsonObject rowOf(const QString& key, const QString& viewName, const QString& wi
     return QJsonObject{{QStringLiteral("found"), false}};
 }
 
+// The rows in the view's viewport, top to bottom.
+void rowsInSight(QAbstractItemView* view, QJsonArray& rows)
+{
+    const int x = view->viewport()->width() / 2;
+    QModelIndex index = view->indexAt(QPoint(x, 0));
+    while (index.isValid()) {
+        const QRect rect = view->visualRect(index);
+        if (!rect.isValid() || rect.top() >= view->viewport()->height())
+            break;
+        rows.append(describeRow(view, index));
+        const QModelIndex next = view->indexAt(QPoint(x, rect.bottom() + 1));
+        if (next == index)
+            break;
+        index = next;
+    }
+}
+
 // The rows the views of the window show, top to bottom, children of open rows included.
-QJsonArray rowsOf(const QString& window)
+QJsonArray rowsOf(const QString& window, bool inSight)
 {
     QJsonArray rows;
     for (QAbstractItemView* view : visibleViews(QString(), window)) {
+        if (inSight) {
+            rowsInSight(view, rows);
+            continue;
+        }
         const QModelIndexList all = view->model()->match(view->model()->index(0, 0), Qt::UserRole, QString(), -1,
                                                           Qt::MatchContains | Qt::MatchRecursive);
         for (const QModelIndex& index : all)
@@ -369,7 +393,8 @@ private:
             return;
         }
         if (op == QLatin1String("rows")) {
-            reply(socket, QJsonObject{{QStringLiteral("rows"), rowsOf(request.value(QStringLiteral("window")).toString())}});
+            reply(socket, QJsonObject{{QStringLiteral("rows"), rowsOf(request.value(QStringLiteral("window")).toString(),
+                                                                      request.value(QStringLiteral("inSight")).toBool())}});
             return;
         }
         QWidget* widget = find(request);
