@@ -6,8 +6,8 @@
 // that shows the answer (for the workbench's chat, the page's frame that shows the last
 // message). Counters, in ms, p50 and p99 (nearest rank: of 40 samples, the slowest) of:
 //   click       a click on a row of the waiting list to its chat shown (the rows clicked
-//               in turn: the chat of 10,000 messages and one of 20; click_long the
-//               former's alone)
+//               in turn, half a second apart or more: the chat of 10,000 messages and one
+//               of 20; click_long the former's alone)
 //   key         a letter typed into the input box to its paint
 //   popup       "/" typed into the input box to the quick-reply popup painted
 //   delivery    one new message to one of the shown waiting rows, from the stand-in's push
@@ -53,6 +53,8 @@ namespace assembled {
 
 const int kTimeoutMs = 60000;
 const int kSamples = 40;
+// Between two clicks on rows.
+const int kClickPauseMs = 400;
 // How long a step may take before it counts as not answered.
 const int kStepTimeoutMs = 3000;
 
@@ -313,6 +315,9 @@ void clickRows(Program& program, Figures& figures)
     testsupport::pumpFor(3000);
     for (int turn = 0; turn < kSamples; ++turn) {
         const int chat = turn % 2;
+        // Apart as a reading agent's clicks are: the workbench waits for the last of a
+        // quick run of switches (300 ms apart or less) before it switches.
+        testsupport::pumpFor(kClickPauseMs);
         program.armChat(sessions[chat]);
         Timeline timeline = takeTimeline(*program.probe);
         const double before = epochMs();
