@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QSet>
 #include <QTimer>
 #include <QToolTip>
 
@@ -206,6 +207,8 @@ void TreeWidget::syncNodes(const QStringList& keys, const NodeSync& sync)
         changedFrom = -1;
     };
     int steps = 0;
+    // The keys the list holds, made at the first row it no longer holds.
+    QSet<QString> listed;
     for (int at = 0; at < keys.size();) {
         if (at < root->childCount() && rowKey(at) == keys.at(at)) {
             if (sync.refresh(root->child(at), at)) {
