@@ -271,6 +271,45 @@ TEST_F(ConsultingWidgetTest, AMessageToOneSessionChangesOnlyItsRowAndReadsOnlyIt
     EXPECT_EQ(SessionBaseCell::summariesMade(), summaries + 1) << "only the new message is read";
 }
 
+// A new message to one session paints its row alone: the other rows, waiting past the
+// redraw's ten minutes, are never painted again.
+TEST_F(ConsultingWidgetTest, AMessageToOneSessionPaintsOnlyItsRow)
+{
+    const u64 now = TimeCorrector::currentTimestamp();
+    std::vector<Json::Value> packets;
+    for (int i = 0; i < 5; ++i)
+        packets.push_back(customerMessage("painted" + std::to_string(i), now - u64(900 + i) * 1000));
+    standIn().pushAll(packets);
+    TreeWidget* tree = page->onlineTree();
+    ASSERT_TRUE(waitRows(tree, 5));
+    tree->viewport()->repaint();
+    testsupport::pumpFor(1500);
+    auto rowOf = [&](const QString& pin) {
+        for (int row = 0; row < tree->nodeCount(); ++row) {
+            auto* session = static_cast<QSessionInfo*>(tree->node(row)->userData);
+            if (session && session->pin == pin)
+                return row;
+        }
+        return -1;
+    };
+    const int row = rowOf(QStringLiteral("painted2"));
+    ASSERT_GE(row, 0);
+    const QRect rect = tree->visualRect(tree->model()->index(row, 0));
+
+    PaintedRegions painted(tree->viewport());
+    Json::Value again = customerMessage("painted2", now - 800 * 1000);
+    again["body"]["content"] = "is it on its way";
+    standIn().push(again);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !painted.regions.isEmpty(); }, 10000)) << "the row was painted";
+    testsupport::pumpFor(300);
+    EXPECT_EQ(rowOf(QStringLiteral("painted2")), row) << "the row stays where it is";
+    for (const QRegion& region : painted.regions) {
+        const QRect box = region.boundingRect();
+        EXPECT_TRUE(rect.contains(box)) << "painted " << box.x() << "," << box.y() << " " << box.width() << "x"
+                                        << box.height();
+    }
+}
+
 TEST_F(ConsultingWidgetTest, TwoClosesWithinTheDebounceRemoveOnlyTheFirst)
 {
     openConsultations("close", 3);

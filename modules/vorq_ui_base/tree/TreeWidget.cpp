@@ -233,7 +233,13 @@ void TreeWidget::syncNodes(const QStringList& keys, const NodeSync& sync)
         }
         const int wanted = keys.indexOf(rowKey(at), at + 1);
         if (wanted < 0) {
-            removeTopRows(at, at);
+            // With the rows after it that the list no longer holds, in one step.
+            if (listed.isEmpty())
+                listed = QSet<QString>(keys.begin(), keys.end());
+            int last = at;
+            while (last + 1 < root->childCount() && !listed.contains(rowKey(last + 1)))
+                ++last;
+            removeTopRows(at, last);
         } else if (wanted > found) {
             // The row here went further down than the wanted one came up.
             m_model->moveTopRow(at, std::min(wanted, root->childCount() - 1));
