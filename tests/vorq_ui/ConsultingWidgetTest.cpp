@@ -17,6 +17,7 @@
 #include "vorq_ui_base/GroupTitleWidget.h"
 #include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/tree/TreeNode.h"
+#include "vorq_ui_base/tree/TreeText.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
 #include <QApplication>
@@ -308,6 +309,30 @@ TEST_F(ConsultingWidgetTest, AMessageToOneSessionPaintsOnlyItsRow)
         EXPECT_TRUE(rect.contains(box)) << "painted " << box.x() << "," << box.y() << " " << box.width() << "x"
                                         << box.height();
     }
+}
+
+// The rows' names, times and summaries are laid out once: painted again (a hover, the pill
+// redraw, a scroll back) they are drawn from the kept lines.
+TEST_F(ConsultingWidgetTest, TheRowsTextsAreLaidOutOnceAndDrawnAgainFromTheKeptLines)
+{
+    const int before = TreeText::layouts();
+    const u64 now = TimeCorrector::currentTimestamp();
+    std::vector<Json::Value> packets;
+    for (int i = 0; i < 4; ++i) {
+        Json::Value packet = customerMessage("laid" + std::to_string(i), now - u64(900 + i) * 1000);
+        packet["body"]["content"] = "a summary laid out once " + std::to_string(i);
+        packets.push_back(packet);
+    }
+    standIn().pushAll(packets);
+    TreeWidget* tree = page->onlineTree();
+    ASSERT_TRUE(waitRows(tree, 4));
+    testsupport::pumpFor(1500);
+    tree->viewport()->repaint();
+    const int laidOut = TreeText::layouts();
+    EXPECT_GT(laidOut, before) << "the rows' lines were laid out where they are kept";
+    tree->viewport()->repaint();
+    tree->viewport()->repaint();
+    EXPECT_EQ(TreeText::layouts(), laidOut) << "painted again, nothing is laid out";
 }
 
 TEST_F(ConsultingWidgetTest, TwoClosesWithinTheDebounceRemoveOnlyTheFirst)
