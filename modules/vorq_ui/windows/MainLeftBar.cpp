@@ -269,16 +269,16 @@ void MainLeftBar::init()
     waiter->addTodoCountObserver(
         whileAlive(alive, [this](int count) { d->center->setUnreadCount(QStringLiteral("LeftbarTodo"), count); }));
     d->leftbarObserver = new QLeftbarObserver;
-    d->leftbarObserver->leftbarListChanged = [this, alive](const QString& theme, const QVector<QLeftbarItem*>& nav,
-                                                           const QVector<QLeftbarItem*>& tools) {
-        // The items are the receiver's, also when it is gone.
-        if (!alive.lock()) {
+    // The items are the receiver's, also when it is gone.
+    d->leftbarObserver->leftbarListChanged = whileAlive(
+        alive,
+        [this](const QString& theme, const QVector<QLeftbarItem*>& nav, const QVector<QLeftbarItem*>& tools) {
+            d->center->updateLeftbarItems(theme, nav, tools);
+        },
+        [](const QString&, const QVector<QLeftbarItem*>& nav, const QVector<QLeftbarItem*>& tools) {
             qDeleteAll(nav);
             qDeleteAll(tools);
-            return;
-        }
-        d->center->updateLeftbarItems(theme, nav, tools);
-    };
+        });
     d->leftbarObserver->leftbarItemChanged = whileAlive(
         alive, [this](const QString& theme, const QLeftbarItem& item) { d->center->updateLeftbarItem(theme, item); });
     if (std::shared_ptr<PluginService> plugins = core->pluginService())
@@ -448,8 +448,7 @@ void MainLeftBar::slotPluginFrameSwitchSession(const QString& request)
             LOG_DEBUG("queryPinByXid failed, xid decrypt to pin error, code:" << code);
             return;
         }
-        std::shared_ptr<VORQCore> current = VORQCore::shareInstance();
-        if (std::shared_ptr<SessionService> service = current ? current->sessionService() : nullptr)
+        if (std::shared_ptr<SessionService> service = fromCore<&VORQCore::sessionService>())
             switchToCustomer(service, found, appId, type);
     };
     waiter->queryPinByXid(xid.toStdString(), appKey, whileAlive(d->alive, switchToFound));
