@@ -1,6 +1,7 @@
 // The customer card and tools, further cases: the typing hint's window, the usage events
 // of the tools' actions and the mark popup's record of a refusal.
 #include "UsageEvents.h"
+#include "Questions.h"
 #include "WorkbenchTest.h"
 
 #include "common/Goldens.h"
@@ -77,14 +78,6 @@ protected:
             },
             kWaitMs);
     }
-    static QList<CommonTipDialog*> tipDialogs(QWidget* parent)
-    {
-        QList<CommonTipDialog*> open;
-        for (CommonTipDialog* dialog : parent->findChildren<CommonTipDialog*>())
-            if (dialog->isVisible())
-                open << dialog;
-        return open;
-    }
 };
 
 // A second notice while the hint shows does not keep it longer: it goes 5 s after the
@@ -151,9 +144,9 @@ TEST_F(CustomerCardEventsTest, EachToolActionSendsItsUsageEvent)
         auto* popup = new AddBlacklistWidget(&owner);
         popup->setCustomerInfo(QString::fromLatin1(pin), QString::fromStdString(venderId), "sid-events", 0);
         popup->checkAddBlackFunction();
-        if (!testsupport::pumpUntil([&] { return !tipDialogs(&owner).isEmpty(); }, kWaitMs))
+        if (!testsupport::pumpUntil([&] { return !uitest::shownTips(&owner).isEmpty(); }, kWaitMs))
             return nullptr;
-        return tipDialogs(&owner).front();
+        return uitest::shownTips(&owner).front();
     };
     QAccountBalance smsAccount;
     smsAccount.type = 2;
@@ -212,7 +205,7 @@ TEST_F(CustomerCardEventsTest, EachToolActionSendsItsUsageEvent)
         EXPECT_TRUE(testsupport::pumpUntil(
             [&] { return UsageEvents::clicks().count(QString::fromLatin1(row.event)) == before + 1; }, kWaitMs))
             << row.name << ": " << UsageEvents::received();
-        for (CommonTipDialog* dialog : tipDialogs(&owner))
+        for (CommonTipDialog* dialog : uitest::shownTips(&owner))
             delete dialog;
     }
 }

@@ -1,4 +1,5 @@
 #include "GatewayCalls.h"
+#include "Questions.h"
 #include "WorkbenchTest.h"
 
 #include "common/Goldens.h"
@@ -89,14 +90,6 @@ protected:
             if (!label->text().isEmpty())
                 texts << label->text();
         return texts;
-    }
-    static QList<CommonTipDialog*> tipDialogs(QWidget* parent)
-    {
-        QList<CommonTipDialog*> open;
-        for (CommonTipDialog* dialog : parent->findChildren<CommonTipDialog*>())
-            if (dialog->isVisible())
-                open << dialog;
-        return open;
     }
     static void click(QWidget* widget)
     {
@@ -672,10 +665,10 @@ TEST_F(CustomerToolsTest, TheBlacklistFlowsShowTheirDialogsAndOutcomes)
         auto* popup = new AddBlacklistWidget(&owner);
         popup->setCustomerInfo("denied-buyer", QString::fromStdString(venderId), "sid-b", 0);
         popup->checkAddBlackFunction();
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return !tipDialogs(&owner).isEmpty(); }, kWaitMs));
-        EXPECT_TRUE(labelTexts(tipDialogs(&owner).front()).contains("reported recently"));
-        EXPECT_NE(tipDialogs(&owner).front()->findChild<QPushButton*>(QStringLiteral("recordBtn")), nullptr);
-        qDeleteAll(tipDialogs(&owner));
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !uitest::shownTips(&owner).isEmpty(); }, kWaitMs));
+        EXPECT_TRUE(labelTexts(uitest::shownTips(&owner).front()).contains("reported recently"));
+        EXPECT_NE(uitest::shownTips(&owner).front()->findChild<QPushButton*>(QStringLiteral("recordBtn")), nullptr);
+        qDeleteAll(uitest::shownTips(&owner));
     }
     struct Case
     {
@@ -692,8 +685,8 @@ TEST_F(CustomerToolsTest, TheBlacklistFlowsShowTheirDialogsAndOutcomes)
         auto* popup = new AddBlacklistWidget(&owner);
         popup->setCustomerInfo(QString::fromStdString(pin), QString::fromStdString(venderId), "sid-b", 0);
         popup->checkAddBlackFunction();
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return !tipDialogs(&owner).isEmpty(); }, kWaitMs)) << c.name;
-        CommonTipDialog* warn = tipDialogs(&owner).front();
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !uitest::shownTips(&owner).isEmpty(); }, kWaitMs)) << c.name;
+        CommonTipDialog* warn = uitest::shownTips(&owner).front();
         EXPECT_EQ(warn->findChild<QPushButton*>(QStringLiteral("confirmBtn"))->text(), "add black") << c.name;
         const int reports = standIn().gatewayCalls("submitRiskReport");
         click(warn->findChild<QPushButton*>(QStringLiteral("confirmBtn")));
@@ -702,22 +695,23 @@ TEST_F(CustomerToolsTest, TheBlacklistFlowsShowTheirDialogsAndOutcomes)
             << c.name;
         testsupport::pumpFor(300);
         pushBlacklist(c.push, pin);
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return !tipDialogs(&owner).isEmpty(); }, kWaitMs)) << c.name;
-        EXPECT_TRUE(labelTexts(tipDialogs(&owner).front()).contains(QString::fromStdString(pin) + c.outcome)) << c.name;
-        qDeleteAll(tipDialogs(&owner));
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !uitest::shownTips(&owner).isEmpty(); }, kWaitMs)) << c.name;
+        EXPECT_TRUE(labelTexts(uitest::shownTips(&owner).front()).contains(QString::fromStdString(pin) + c.outcome))
+            << c.name;
+        qDeleteAll(uitest::shownTips(&owner));
     }
     // A removal refused by the server's outcome.
     auto* remover = new AddBlacklistWidget(&owner);
     remover->setCustomerInfo("black-removed", QString::fromStdString(venderId), "sid-b", 1);
     remover->showDelBlackWarn();
-    ASSERT_EQ(tipDialogs(&owner).size(), 1);
+    ASSERT_EQ(uitest::shownTips(&owner).size(), 1);
     const int reports = standIn().gatewayCalls("submitRiskReport");
-    click(tipDialogs(&owner).front()->findChild<QPushButton*>(QStringLiteral("confirmBtn")));
+    click(uitest::shownTips(&owner).front()->findChild<QPushButton*>(QStringLiteral("confirmBtn")));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return standIn().gatewayCalls("submitRiskReport") > reports; }, kWaitMs));
     testsupport::pumpFor(300);
     pushBlacklist("delete_failue", "black-removed");
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return !tipDialogs(&owner).isEmpty(); }, kWaitMs));
-    EXPECT_TRUE(labelTexts(tipDialogs(&owner).front()).contains("black-removed delete blacklist failed"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !uitest::shownTips(&owner).isEmpty(); }, kWaitMs));
+    EXPECT_TRUE(labelTexts(uitest::shownTips(&owner).front()).contains("black-removed delete blacklist failed"));
 }
 
 // Each use makes a popup: it goes once its flow ended, by a cancel or after its outcome, so
@@ -737,8 +731,8 @@ TEST_F(CustomerToolsTest, ABlacklistPopupGoesOnceItsFlowEnded)
         auto* popup = new AddBlacklistWidget(&owner);
         popup->setCustomerInfo("cancelled-buyer", venderId, "sid-c", 1);
         popup->showDelBlackWarn();
-        ASSERT_EQ(tipDialogs(&owner).size(), 1) << use;
-        click(tipDialogs(&owner).front()->findChild<QPushButton*>(QStringLiteral("cancleBtn")));
+        ASSERT_EQ(uitest::shownTips(&owner).size(), 1) << use;
+        click(uitest::shownTips(&owner).front()->findChild<QPushButton*>(QStringLiteral("cancleBtn")));
         ASSERT_TRUE(testsupport::pumpUntil([&] { return popups() == 0; }, kWaitMs)) << use;
     }
     // Through the request and its outcome: the popup waits for the outcome, then for its dialog.
@@ -750,10 +744,10 @@ TEST_F(CustomerToolsTest, ABlacklistPopupGoesOnceItsFlowEnded)
     testsupport::pumpFor(300);
     EXPECT_EQ(popups(), 1) << "the outcome is still awaited";
     pushBlacklist("add", "outcome-buyer");
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return !tipDialogs(&owner).isEmpty(); }, kWaitMs));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !uitest::shownTips(&owner).isEmpty(); }, kWaitMs));
     testsupport::pumpFor(100);
     EXPECT_EQ(popups(), 1) << "its dialog is open";
-    click(tipDialogs(&owner).front()->findChild<QPushButton*>(QStringLiteral("confirmBtn")));
+    click(uitest::shownTips(&owner).front()->findChild<QPushButton*>(QStringLiteral("confirmBtn")));
     EXPECT_TRUE(testsupport::pumpUntil([&] { return popups() == 0; }, kWaitMs));
 }
 
@@ -774,12 +768,12 @@ TEST_F(CustomerToolsTest, TwoPendingBlacklistRequestsEachGetTheirOwnOutcome)
     testsupport::pumpFor(300);
     // The second customer's outcome first: the service reports pins in lower case.
     pushBlacklist("add", "pending-two");
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return !tipDialogs(&ownerB).isEmpty(); }, kWaitMs));
-    EXPECT_TRUE(tipDialogs(&ownerA).isEmpty());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !uitest::shownTips(&ownerB).isEmpty(); }, kWaitMs));
+    EXPECT_TRUE(uitest::shownTips(&ownerA).isEmpty());
     pushBlacklist("add_failue", "pending-one");
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return !tipDialogs(&ownerA).isEmpty(); }, kWaitMs));
-    EXPECT_TRUE(labelTexts(tipDialogs(&ownerA).front()).contains("pending-one add blacklist failed"));
-    EXPECT_EQ(tipDialogs(&ownerB).size(), 1);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !uitest::shownTips(&ownerA).isEmpty(); }, kWaitMs));
+    EXPECT_TRUE(labelTexts(uitest::shownTips(&ownerA).front()).contains("pending-one add blacklist failed"));
+    EXPECT_EQ(uitest::shownTips(&ownerB).size(), 1);
 }
 
 } // namespace customertoolstest

@@ -1,4 +1,5 @@
 #include "GatewayCalls.h"
+#include "Questions.h"
 #include "WorkbenchTest.h"
 
 #include "common/Goldens.h"
@@ -166,14 +167,6 @@ protected:
                 found << label->text();
         return found;
     }
-    static QList<CommonTipDialog*> tips(QWidget* parent)
-    {
-        QList<CommonTipDialog*> open;
-        for (CommonTipDialog* dialog : parent->findChildren<CommonTipDialog*>())
-            if (dialog->isVisible())
-                open << dialog;
-        return open;
-    }
     static void click(QWidget* widget)
     {
         ASSERT_NE(widget, nullptr);
@@ -205,6 +198,22 @@ protected:
         packet["body"]["statusName"] = name;
         standIn().push(packet);
     }
+    // The stand-in's SMS templates: the one given.
+    void offerTemplate(int id, const char* title, const char* content)
+    {
+        Json::Value one(Json::objectValue);
+        one["id"] = id;
+        one["title"] = title;
+        one["content"] = content;
+        Json::Value list(Json::arrayValue);
+        list.append(one);
+        service->set("allTemplates", envelope(226001, "ok", list));
+    }
+    static QString smsResult(QWidget* dialog)
+    {
+        return dialog->findChild<QLabel*>(QStringLiteral("SmsShowResult"))->text();
+    }
+    static QString chosenTemplate(QWidget* dialog) { return dialog->findChild<ComboBoxWidget*>()->getCurText(); }
     static QVector<QAccountBalance> phoneAccounts(std::initializer_list<std::pair<int, int>> balanceAndType)
     {
         QVector<QAccountBalance> list;
@@ -267,7 +276,8 @@ TEST_F(PhoneToolsTest, TheSmsAccountCheckRoutesEachAnswer)
         checker->check(2, false);
         const std::string outcome = c.outcome;
         ASSERT_TRUE(testsupport::pumpUntil(
-            [&] { return *shown || PhoneSmsGuideDialog::instance() || !tips(checker).isEmpty(); }, kWaitMs))
+            [&] { return *shown || PhoneSmsGuideDialog::instance() || !uitest::shownTips(checker).isEmpty(); },
+            kWaitMs))
             << c.name;
         if (outcome == "guide") {
             ASSERT_NE(PhoneSmsGuideDialog::instance(), nullptr) << c.name;
@@ -276,8 +286,8 @@ TEST_F(PhoneToolsTest, TheSmsAccountCheckRoutesEachAnswer)
             EXPECT_EQ(*shown, 2) << c.name;
             EXPECT_EQ(checker->account().accountId, c.account) << c.name;
         } else {
-            ASSERT_EQ(tips(checker).size(), 1) << c.name;
-            EXPECT_TRUE(texts(tips(checker).front()).contains(c.outcome)) << c.name;
+            ASSERT_EQ(uitest::shownTips(checker).size(), 1) << c.name;
+            EXPECT_TRUE(texts(uitest::shownTips(checker).front()).contains(c.outcome)) << c.name;
         }
         PhoneSmsGuideDialog::closeDialog();
         EXPECT_EQ(service->of("accountInfoList").back().at("type"), "2") << c.name;
@@ -403,7 +413,10 @@ TEST_F(PhoneToolsTest, ACallAttemptEndsInItsTipGuideOrDialog)
         handle->callCustomer("im.customer", "call-buyer");
         const std::string outcome = c.outcome;
         ASSERT_TRUE(testsupport::pumpUntil(
-            [&] { return PhoneDialog::instance() || PhoneSmsGuideDialog::instance() || !tips(&header).isEmpty(); },
+            [&] {
+                return PhoneDialog::instance() || PhoneSmsGuideDialog::instance()
+                       || !uitest::shownTips(&header).isEmpty();
+            },
             kWaitMs))
             << c.name;
         EXPECT_EQ(checks->count(), c.cardState < 0 ? 0u : 1u) << c.name;
@@ -414,7 +427,7 @@ TEST_F(PhoneToolsTest, ACallAttemptEndsInItsTipGuideOrDialog)
             EXPECT_EQ(PhoneDialog::instance()->customerPin(), "call-buyer") << c.name;
             delete PhoneDialog::instance();
         } else if (outcome == "card") {
-            CommonTipDialog* ask = tips(&header).front();
+            CommonTipDialog* ask = uitest::shownTips(&header).front();
             EXPECT_EQ(button(ask, "confirmBtn")->text(), "Send card") << c.name;
             click(button(ask, "confirmBtn"));
             ASSERT_TRUE(testsupport::pumpUntil([&] { return sends->count() == 1; }, kWaitMs)) << c.name;
@@ -423,8 +436,8 @@ TEST_F(PhoneToolsTest, ACallAttemptEndsInItsTipGuideOrDialog)
             EXPECT_EQ(toastTexts(&header), QStringList{"card refused"}) << c.name;
             EXPECT_EQ(PhoneDialog::instance(), nullptr) << c.name;
         } else {
-            ASSERT_EQ(tips(&header).size(), 1) << c.name;
-            EXPECT_TRUE(texts(tips(&header).front()).contains(c.outcome)) << c.name;
+            ASSERT_EQ(uitest::shownTips(&header).size(), 1) << c.name;
+            EXPECT_TRUE(texts(uitest::shownTips(&header).front()).contains(c.outcome)) << c.name;
         }
         PhoneSmsGuideDialog::closeDialog();
     }
@@ -717,13 +730,7 @@ TEST_F(PhoneToolsTest, ATemplateLaysOutInAnyWidthWithoutEndlessLines)
 
 TEST_F(PhoneToolsTest, TheSmsDialogSendsOnceWaitsForItsReportAndSaysHowItWent)
 {
-    Json::Value list(Json::arrayValue);
-    Json::Value one(Json::objectValue);
-    one["id"] = 7;
-    one["title"] = "Shipping";
-    one["content"] = "Hello #name#, parcel &parcel& is on its way";
-    list.append(one);
-    service->set("allTemplates", envelope(226001, "ok", list));
+    offerTemplate(7, "Shipping", "Hello #name#, parcel &parcel& is on its way");
     struct Case
     {
         const char* name;
@@ -774,7 +781,7 @@ TEST_F(PhoneToolsTest, TheSmsDialogSendsOnceWaitsForItsReportAndSaysHowItWent)
             continue;
         }
         ASSERT_TRUE(testsupport::pumpUntil(
-            [&] { return dialog->findChild<QLabel*>(QStringLiteral("SmsShowResult"))->text() == c.text; }, kWaitMs))
+            [&] { return smsResult(dialog) == c.text; }, kWaitMs))
             << c.name;
         EXPECT_TRUE(button(dialog, "confirmBtn")->isEnabled()) << c.name;
         MessageDialog::closeDialog();
@@ -784,19 +791,13 @@ TEST_F(PhoneToolsTest, TheSmsDialogSendsOnceWaitsForItsReportAndSaysHowItWent)
 
 TEST_F(PhoneToolsTest, AReplacedSmsDialogLeavesItsSuccessorTheReport)
 {
-    Json::Value list(Json::arrayValue);
-    Json::Value one(Json::objectValue);
-    one["id"] = 3;
-    one["title"] = "Plain";
-    one["content"] = "Thank you for your order";
-    list.append(one);
-    service->set("allTemplates", envelope(226001, "ok", list));
+    offerTemplate(3, "Plain", "Thank you for your order");
     QAccountBalance sms;
     sms.accountId = "SMS1";
     MessageDialog::showDialog("im.customer", "first-sms", sms, nullptr);
     QPointer<MessageDialog> first = MessageDialog::instance();
     ASSERT_TRUE(testsupport::pumpUntil(
-        [&] { return first->findChild<ComboBoxWidget*>()->getCurText() == "Plain"; }, kWaitMs));
+        [&] { return chosenTemplate(first) == "Plain"; }, kWaitMs));
     click(button(first, "confirmBtn"));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return first->isWaiting(); }, kWaitMs));
     // Replaced while its report is due: the report reaches the new dialog.
@@ -809,10 +810,10 @@ TEST_F(PhoneToolsTest, AReplacedSmsDialogLeavesItsSuccessorTheReport)
         },
         kWaitMs));
     ASSERT_TRUE(testsupport::pumpUntil(
-        [&] { return second->findChild<ComboBoxWidget*>()->getCurText() == "Plain"; }, kWaitMs));
+        [&] { return chosenTemplate(second) == "Plain"; }, kWaitMs));
     pushSms(1, "");
     ASSERT_TRUE(testsupport::pumpUntil(
-        [&] { return second->findChild<QLabel*>(QStringLiteral("SmsShowResult"))->text() == "SMS sent!"; }, kWaitMs));
+        [&] { return smsResult(second) == "SMS sent!"; }, kWaitMs));
     EXPECT_FALSE(second->isWaiting());
 }
 
@@ -832,26 +833,20 @@ TEST_F(PhoneToolsTest, AnSmsWithoutTemplateOrReportSaysSo)
     EXPECT_TRUE(toastTexts(dialog).contains("Please select an SMS template!"));
     EXPECT_TRUE(service->of("message").empty());
 
-    Json::Value list(Json::arrayValue);
-    Json::Value one(Json::objectValue);
-    one["id"] = 4;
-    one["title"] = "Plain";
-    one["content"] = "Thanks";
-    list.append(one);
-    service->set("allTemplates", envelope(226001, "ok", list));
+    offerTemplate(4, "Plain", "Thanks");
     MessageDialog::showDialog("im.customer", "quiet-sms", sms, nullptr);
     dialog = MessageDialog::instance();
     ASSERT_TRUE(testsupport::pumpUntil(
-        [&] { return dialog->findChild<ComboBoxWidget*>()->getCurText() == "Plain"; }, kWaitMs));
+        [&] { return chosenTemplate(dialog) == "Plain"; }, kWaitMs));
     click(button(dialog, "confirmBtn"));
     ASSERT_TRUE(testsupport::pumpUntil(
-        [&] { return dialog->findChild<QLabel*>(QStringLiteral("SmsShowResult"))->text() == "Send failed! 30s time out"; },
+        [&] { return smsResult(dialog) == "Send failed! 30s time out"; },
         kWaitMs));
     EXPECT_TRUE(button(dialog, "confirmBtn")->isEnabled());
     // A late report still tells.
     pushSms(2, "");
     ASSERT_TRUE(testsupport::pumpUntil(
-        [&] { return dialog->findChild<QLabel*>(QStringLiteral("SmsShowResult"))->text() == "SMS sending failed!"; },
+        [&] { return smsResult(dialog) == "SMS sending failed!"; },
         kWaitMs));
 }
 
@@ -883,13 +878,7 @@ TEST_F(PhoneToolsTest, TheSmsDialogWithAFilledTemplateMatchesItsGoldens)
 // and bounded to one short line however long it came.
 TEST_F(PhoneToolsTest, AnSmsReportIsLoggedBoundedInTheWorkbenchsLog)
 {
-    Json::Value list(Json::arrayValue);
-    Json::Value one(Json::objectValue);
-    one["id"] = 7;
-    one["title"] = "Shipping";
-    one["content"] = "Hello #name#";
-    list.append(one);
-    service->set("allTemplates", envelope(226001, "ok", list));
+    offerTemplate(7, "Shipping", "Hello #name#");
     QAccountBalance sms;
     sms.type = 2;
     sms.accountId = "SMS1";
