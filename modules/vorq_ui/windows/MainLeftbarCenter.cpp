@@ -241,8 +241,7 @@ void MainLeftbarCenter::adjustForDpi()
 
 void MainLeftbarCenter::Private::defaultLists(QVector<QLeftbarItem*>& nav, QVector<QLeftbarItem*>& tools) const
 {
-    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const CoreConfig config = core ? core->getCoreConfig() : CoreConfig();
+    const CoreConfig config = fromCore<&VORQCore::getCoreConfig>();
     nav << newItem(kReceptionItem, tr("reception"), 1) << newItem("LeftbarChat", tr("chat"), 2)
         << newItem("LeftbarContacts", tr("contacts"), 1) << newItem("LeftbarApp", tr("application"), 1)
         << newItem("LeftbarData", tr("data"), 2, DataPanelWidget::pageUrl(config))
