@@ -8,9 +8,9 @@
 #include "agent/AgentKit.h"
 #include "agent/AgentChat.h"
 #include "common/SaveDialogs.h"
+#include "common/StandIn.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
-#include "vorq_base/JSONUtils.h"
 #include "vorq_base/LogCapture.h"
 #include "vorq_browser/ICefWebWidget.h"
 #include "vorq_browser/VORQBrowser.h"
@@ -85,25 +85,12 @@ protected:
 
     static void push(const std::vector<Json::Value>& messages, bool toTheAgent)
     {
-        Json::Value script(Json::objectValue);
-        script["push"] = toTheAgent;
-        for (const Json::Value& message : messages)
-            script["messages"].append(message);
-        devserver::HttpExchange exchange;
-        exchange.method = "POST";
-        exchange.body = JSONUtils::stringFromJSON(script);
-        Json::Value answer;
-        JSONUtils::parseJSON(standIn().answerAs("/chat/script", exchange).body, answer);
-        EXPECT_EQ(int(messages.size()), answer["kept"].asInt());
+        const Json::Value script = testsupport::chatMessagesScript(messages, toTheAgent);
+        EXPECT_EQ(int(messages.size()), testsupport::scriptChat(standIn(), script)["kept"].asInt());
     }
     static Json::Value keptByServer(const std::string& msgID)
     {
-        devserver::HttpExchange exchange;
-        exchange.method = "GET";
-        exchange.form["id"] = msgID;
-        Json::Value answer;
-        JSONUtils::parseJSON(standIn().answerAs("/chat/message", exchange).body, answer);
-        return answer;
+        return testsupport::storedChatMessage(standIn(), msgID);
     }
 
     // The agent writes into the page's input box and presses Enter.

@@ -8,10 +8,10 @@
 #include "agent/AgentKit.h"
 #include "common/BrowserEngine.h"
 #include "common/SaveDialogs.h"
+#include "common/StandIn.h"
 #include "common/TestSupport.h"
 #include "common/Toasts.h"
 #include "devserver/DevServer.h"
-#include "vorq_base/JSONUtils.h"
 #include "vorq_base/LogCapture.h"
 #include "vorq_browser/ICefWebWidget.h"
 #include "vorq_browser/VORQBrowser.h"
@@ -89,16 +89,8 @@ protected:
 
     static void push(const std::vector<Json::Value>& messages)
     {
-        Json::Value script(Json::objectValue);
-        script["push"] = true;
-        for (const Json::Value& message : messages)
-            script["messages"].append(message);
-        devserver::HttpExchange exchange;
-        exchange.method = "POST";
-        exchange.body = JSONUtils::stringFromJSON(script);
-        Json::Value answer;
-        JSONUtils::parseJSON(standIn().answerAs("/chat/script", exchange).body, answer);
-        EXPECT_EQ(int(messages.size()), answer["kept"].asInt());
+        const Json::Value script = testsupport::chatMessagesScript(messages, true);
+        EXPECT_EQ(int(messages.size()), testsupport::scriptChat(standIn(), script)["kept"].asInt());
     }
     // Waits until the chat store holds every one of the ids.
     bool stored(const std::vector<std::string>& ids)
