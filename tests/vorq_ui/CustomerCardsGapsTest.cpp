@@ -1,7 +1,8 @@
 // The customer card and tools, further cases: the typing hint's window, the usage events
 // of the tools' actions and the mark popup's record of a refusal.
-#include "UsageEvents.h"
+#include "Clicks.h"
 #include "Questions.h"
+#include "UsageEvents.h"
 #include "WorkbenchTest.h"
 
 #include "common/Goldens.h"
@@ -57,11 +58,6 @@ protected:
         for (const QPointer<QWidget>& window : windows)
             delete window.data();
         testsupport::pumpFor(50);
-    }
-    static void click(QWidget* widget)
-    {
-        ASSERT_NE(widget, nullptr);
-        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
     }
     // The mark popup closes as when the agent clicks elsewhere, once it has armed itself.
     static bool closeByDeactivation()
@@ -162,13 +158,13 @@ TEST_F(CustomerCardEventsTest, EachToolActionSendsItsUsageEvent)
         {"mark cleared",
          [&] {
              MarkWidget::showMarkWidget("im.customer", "events-mark-1", 5);
-             click(MarkWidget::instance()->findChild<MarkItemWidget*>(QStringLiteral("GreyMark")));
+             uitest::click(MarkWidget::instance()->findChild<MarkItemWidget*>(QStringLiteral("GreyMark")));
          },
          "Tallo_Mark_Clear "},
         {"mark changed and closed",
          [&] {
              MarkWidget::showMarkWidget("im.customer", "events-mark-2", 0);
-             click(MarkWidget::instance()->findChild<MarkItemWidget*>(QStringLiteral("RedMark")));
+             uitest::click(MarkWidget::instance()->findChild<MarkItemWidget*>(QStringLiteral("RedMark")));
              EXPECT_TRUE(closeByDeactivation());
          },
          "Tallo_Mark_Zaved "},
@@ -176,26 +172,26 @@ TEST_F(CustomerCardEventsTest, EachToolActionSendsItsUsageEvent)
          [&] {
              CommonTipDialog* warn = blacklistWarning("events-black-1");
              ASSERT_NE(warn, nullptr);
-             click(warn->findChild<QPushButton*>(QStringLiteral("cancleBtn")));
+             uitest::click(warn->findChild<QPushButton*>(QStringLiteral("cancleBtn")));
          },
          "Tallo_Black_Cancel_Click sid-events"},
         {"blacklist confirmed",
          [&] {
              CommonTipDialog* warn = blacklistWarning("events-black-2");
              ASSERT_NE(warn, nullptr);
-             click(warn->findChild<QPushButton*>(QStringLiteral("confirmBtn")));
+             uitest::click(warn->findChild<QPushButton*>(QStringLiteral("confirmBtn")));
          },
          "Tallo_Black_AddConfirm_Click sid-events"},
         {"call dialog cancelled",
          [&] {
              PhoneDialog::showDialog("im.customer", "events-call", {}, nullptr, {});
-             click(PhoneDialog::instance()->findChild<QPushButton*>(QStringLiteral("cancleBtn")));
+             uitest::click(PhoneDialog::instance()->findChild<QPushButton*>(QStringLiteral("cancleBtn")));
          },
          "Tallo_Call_Cancel_Click "},
         {"sms dialog cancelled",
          [&] {
              MessageDialog::showDialog("im.customer", "events-sms", smsAccount, nullptr);
-             click(MessageDialog::instance()->findChild<QPushButton*>(QStringLiteral("cancleBtn")));
+             uitest::click(MessageDialog::instance()->findChild<QPushButton*>(QStringLiteral("cancleBtn")));
          },
          "Tallo_SMS_Cancel_Click "},
     };
@@ -222,7 +218,7 @@ TEST_F(CustomerCardEventsTest, AMarkRefusedWithAServerCodeIsRecorded)
     for (const auto& row : rows) {
         standIn().fail("set_customer_starred_flag", row.code, "refused");
         MarkWidget::showMarkWidget("im.customer", row.pin, 0);
-        click(MarkWidget::instance()->findChild<MarkItemWidget*>(QStringLiteral("GreenMark")));
+        uitest::click(MarkWidget::instance()->findChild<MarkItemWidget*>(QStringLiteral("GreenMark")));
         ASSERT_TRUE(closeByDeactivation()) << row.pin;
         // Each refusal is answered before the next popup opens.
         EXPECT_TRUE(testsupport::pumpUntil([] { return toastTexts().contains(QStringLiteral("Marking failed!")); },
