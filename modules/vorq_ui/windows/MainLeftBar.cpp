@@ -362,15 +362,17 @@ void MainLeftBar::slotSearchBtn()
         if (d->searchPopup)
             d->searchPopup->setSearchText(keyword);
     });
-    callbacks->joinGroup = [this, alive](QGroupInfo* group) {
-        // Held until the dialog takes it, or freed with the timer's job when the bar goes first.
-        std::shared_ptr<QGroupInfo> held(group);
-        if (!alive.lock())
-            return;
-        QTimer::singleShot(100, this, [this, held] {
-            GroupInDialog::openDialog(new QGroupInfo(*held), QString(), parentWidget());
-        });
-    };
+    // The group is the receiver's: held until the dialog takes a copy, or freed with the
+    // timer's job when the bar goes first, or at once when it has gone.
+    callbacks->joinGroup = whileAlive(
+        alive,
+        [this](QGroupInfo* group) {
+            std::shared_ptr<QGroupInfo> held(group);
+            QTimer::singleShot(100, this, [this, held] {
+                GroupInDialog::openDialog(new QGroupInfo(*held), QString(), parentWidget());
+            });
+        },
+        [](QGroupInfo* group) { delete group; });
     callbacks->itemClicked = whileAlive(alive, [this] { slotSearchItemClicked(); });
     d->searchPopup = new SearchPopupWidget(callbacks, true, parentWidget());
     connect(d->searchPopup, &SearchPopupWidget::sigClose, this, &MainLeftBar::slotCloseSearchPopup);
