@@ -102,7 +102,7 @@ void BM_KeyInto100KBParagraph_PlainQTextEdit(benchmark::State& state)
 }
 
 // The same with the emoji codes left as text: the links' colouring alone, apart from the
-// layout of the emoji pictures (one inline object each, of a format of its own).
+// layout of the emoji pictures (one inline object each, equal ones sharing one format).
 void BM_KeyInto100KBParagraph_TextEditCodesAsText(benchmark::State& state)
 {
     TextEdit edit(nullptr, false, 0);
