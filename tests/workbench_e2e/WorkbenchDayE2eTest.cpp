@@ -2,8 +2,8 @@
 // as a person drives it: the list's layout and the loading of the last hours'
 // consultations chosen and found again at the next start, a customer's picture opened in
 // the viewer, a picture pasted and sent, a colleague's and a group's chat, a to-do, a
-// report, an order urged and the tray's unread list. Each step waits for what the screen
-// and the stand-in show and takes a screenshot.
+// report, an order urged, the tray's unread list and a screenshot with a rectangle drawn
+// on it. Each step waits for what the screen and the stand-in show and takes a screenshot.
 #include "E2eFixture.h"
 
 #include "agent/AgentChat.h"
@@ -823,6 +823,69 @@ TEST_F(WorkbenchDayE2e, ACustomerWhoWroteIsInTheTraysUnreadListAndItsRowOpensThe
     }));
     const QRect messages = e2e::rectOf(pageScript(QStringLiteral("1")));
     checkShot(QStringLiteral("19-tray-opened"), main, {{messages, kReceptionPage, 0.4}, {leftBar(), kLeftBar, 0.5}});
+    ASSERT_NO_FATAL_FAILURE(quit());
+}
+
+TEST_F(WorkbenchDayE2e, AScreenshotWithARectangleDrawnOnItIsSentToTheCustomer)
+{
+    const QRect main = cust1ChatOpened();
+    ASSERT_FALSE(main.isEmpty());
+
+    // The input box's screenshot button: the screen frozen under the screenshot's mask.
+    ASSERT_TRUE(clickWhenShown("screenshot button", QStringLiteral("ScreenShot")));
+    ASSERT_TRUE(step("screenshot mask", [&] { return !windowOfClass(QStringLiteral("ZorvanScreenShotDialog")).isEmpty(); }));
+    // A part of the chat chosen with the pointer held down, then a red rectangle drawn in it.
+    const QRect chosen(main.left() + main.width() / 3, main.top() + main.height() / 4, 360, 240);
+    const auto drag = [](const QPoint& from, const QPoint& to) {
+        e2e::xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())});
+        e2e::xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+        for (int i = 1; i <= 4; ++i) {
+            const QPoint at = from + (to - from) * i / 4;
+            e2e::xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+            testsupport::pumpFor(50);
+        }
+        e2e::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    };
+    drag(chosen.topLeft(), chosen.bottomRight() + QPoint(1, 1));
+    ASSERT_TRUE(clickWhenShown("rectangle tool", QStringLiteral("rectangleButton")));
+    drag(chosen.topLeft() + QPoint(60, 60), chosen.topLeft() + QPoint(200, 160));
+    checkShot(QStringLiteral("20-screenshot-annotated"), main, {{chosen, Qt::red, 0.005}});
+    ASSERT_TRUE(clickWhenShown("screenshot done", QStringLiteral("doneButton")));
+    ASSERT_TRUE(step("screenshot closed", [&] { return windowOfClass(QStringLiteral("ZorvanScreenShotDialog")).isEmpty(); }));
+
+    // The picture in the input box; Enter sends it at the size chosen, and the chat shows
+    // it with the rectangle.
+    ASSERT_TRUE(step("screenshot in the input box", [&] {
+        return run->probe()
+                   .widget(QStringLiteral("TextEditBackZaved"))
+                   .value(QStringLiteral("text"))
+                   .toString()
+                   .trimmed() == QString(QChar::ObjectReplacementCharacter);
+    }));
+    EXPECT_TRUE(sentPictures().empty()) << "sent before the Enter";
+    ASSERT_TRUE(clickWhenShown("input box", QStringLiteral("TextEditBackZaved")));
+    e2e::pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(step("screenshot sent", [&] { return sentPictures().size() == 1; }));
+    const Json::Value sent = sentPictures().front()["body"];
+    EXPECT_EQ(chosen.width(), sent["width"].asInt());
+    EXPECT_EQ(chosen.height(), sent["height"].asInt());
+    const QJsonObject chatArea = WorkbenchDayE2e::chatArea();
+    const QString own = QStringLiteral("Array.from(document.querySelectorAll('.row.right img.thumb')).pop()");
+    QRect ownRect;
+    ASSERT_TRUE(step("screenshot shown", [&] {
+        const bool loaded = pageScript(QStringLiteral("(() => { const i = %1; return !!i && i.complete && "
+                                                      "i.naturalWidth === %2; })()")
+                                           .arg(own)
+                                           .arg(chosen.width()))
+                                .value(QStringLiteral("result"))
+                                .toBool();
+        ownRect = loaded ? elementOnScreen(chatArea, own) : QRect();
+        // Drawn smaller in the bubble, the rectangle's lines blend with what is under them.
+        return !ownRect.isEmpty() && e2e::shareOf(e2e::grabScreen(), ownRect, Qt::red, 90) >= 0.002;
+    }));
+    const QRect messages = e2e::rectOf(pageScript(QStringLiteral("1")));
+    checkShot(QStringLiteral("21-screenshot-sent"), main, {{messages, kReceptionPage, 0.3}});
+    EXPECT_EQ(1u, sentPictures().size()) << "sent more than once";
     ASSERT_NO_FATAL_FAILURE(quit());
 }
 
