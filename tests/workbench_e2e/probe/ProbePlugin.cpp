@@ -20,8 +20,10 @@
 //                                              data is k (the tree's node key)
 //   {"op": "rows", "window": w}                the rows shown by the item views of the
 //                                              window w, each with its "key"
-//   {"op": "process"}                          the program's pid and path, and whether its
-//                                              windows' icon draws
+//   {"op": "process"}                          the program's pid and path, whether its
+//                                              windows' icon draws, and the scene graph
+//                                              its web views draw through ("sceneGraph",
+//                                              empty for the default OpenGL one)
 // Rectangles are in screen coordinates and in the top-level window's.
 #include <QAbstractItemView>
 #include <QApplication>
@@ -33,6 +35,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QQuickWindow>
 #include <QVariant>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -241,7 +244,8 @@ private:
             const QIcon icon = QApplication::windowIcon();
             reply(socket, QJsonObject{{QStringLiteral("pid"), QCoreApplication::applicationPid()},
                                       {QStringLiteral("program"), QCoreApplication::applicationFilePath()},
-                                      {QStringLiteral("icon"), !icon.pixmap(QSize(64, 64)).isNull()}});
+                                      {QStringLiteral("icon"), !icon.pixmap(QSize(64, 64)).isNull()},
+                                      {QStringLiteral("sceneGraph"), QQuickWindow::sceneGraphBackend()}});
             return;
         }
         if (op == QLatin1String("rows")) {
