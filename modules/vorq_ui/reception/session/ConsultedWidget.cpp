@@ -478,8 +478,7 @@ void ConsultedWidget::sessionTreeInit(int kind, const std::vector<QSessionInfo>&
         if (!open.isEmpty())
             m_trees[RecentContacts]->setCurrentNode(QStringList{open});
     }
-    auto core = VORQCore::shareInstance();
-    if (auto burying = core ? core->buryingPoint() : nullptr)
+    if (auto burying = fromCore<&VORQCore::buryingPoint>())
         burying->sendConsumeTooLongFunction(start, TimeCorrector::tickCount(), kSlowHistoryMs,
                                             "ConsultedWidget::sessionTreeInit");
     LOG_INFO("vorq::ConsultedWidget::sessionTreeInit leave");

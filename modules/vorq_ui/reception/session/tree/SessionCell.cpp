@@ -449,8 +449,7 @@ int SessionBaseCell::drawMarks(CustomPainter& painter, const TreeCellOption& opt
 
 SessionCell::SessionCell()
 {
-    auto core = VORQCore::shareInstance();
-    auto settings = core ? core->settingService() : nullptr;
+    auto settings = fromCore<&VORQCore::settingService>();
     m_repeatMark = settings && settings->getRepeatMarkSwitch() == 1;
     connect(AppSetting::instance(), &AppSetting::sigRepeatMark, this, &SessionCell::slotRepeatMark);
 }
@@ -696,8 +695,7 @@ QRect SessionCell::staleArea(const QRect& row)
 
 void SessionCell::drawBizTags(CustomPainter& painter, const TreeCellOption& option, const QSessionInfo& session, int& x)
 {
-    auto core = VORQCore::shareInstance();
-    auto waiter = core ? core->waiterService() : nullptr;
+    auto waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter || !waiter->isVenderInBizTagWhiteList())
         return;
     const Metrics m = metrics(option.layoutMode);
@@ -860,8 +858,7 @@ int SessionCell::hitTest(TreeNode* node, const QPoint& pos, const QRect& rect)
     for (const auto& area : areas)
         if (area.first->contains(pos))
             return area.second;
-    auto core = VORQCore::shareInstance();
-    auto waiter = core ? core->waiterService() : nullptr;
+    auto waiter = fromCore<&VORQCore::waiterService>();
     if (waiter && waiter->isVenderInBizTagWhiteList()) {
         for (const QRect& tag : m_bizTagRects)
             if (tag.contains(pos))
@@ -968,8 +965,7 @@ void CustomerCell::removeObservers()
     m_lastMessage.clear();
     m_lastTime = 0;
     if (m_sessionObserver) {
-        auto core = VORQCore::shareInstance();
-        if (auto sessions = core ? core->sessionService() : nullptr)
+        if (auto sessions = fromCore<&VORQCore::sessionService>())
             sessions->removeSessionObserver(4, m_info ? m_info->app : QString(), m_info ? m_info->pin : QString(),
                                             true, m_sessionObserver);
         m_sessionObserver = nullptr;
