@@ -178,6 +178,19 @@ Json::Value receptionFigures()
                    {"notPayTip", "ordered without paying"}});
 }
 
+// The order system's form for urging a late order: ship at once, or by a day the agent
+// picks within three days.
+Json::Value urgeForm(const std::string& order)
+{
+    Json::Value options(Json::arrayValue);
+    options.append(object({{"code", 1}, {"text", "Ship it today"}, {"withCalendar", false}, {"daysLimit", 0}}));
+    options.append(object({{"code", 2}, {"text", "Ship it by the day chosen"}, {"withCalendar", true}, {"daysLimit", 3}}));
+    return object({{"data", object({{"extra", object({{"orderId", order}, {"reminderCause", 1}})},
+                                    {"tplData", object({{"title", "Urge the order"},
+                                                        {"tipMsg", "The customer waits for order " + order},
+                                                        {"options", options}})}})}});
+}
+
 } // namespace
 
 // Every gateway function of the waiter, each reading its request as the workbench
@@ -351,7 +364,8 @@ void installGatewayHandlers(DevServer& server)
         return HttpAnswer::json(object({{"code", "0"}, {"subCode", "0"}, {"msg", "delivered"}}));
     });
     // The form of the chat's order assistant and of the waiter's submit: the answer
-    // names its request.
+    // names its request; a submit that names an order is answered with the order
+    // system's urge form for it.
     serve("talloSubmitInfo4B", [](GatewayState&, const Json::Value& body) {
         Json::Value packet;
         if (missing(body, {"appId", "pin", "content"}) || textOf(body, "action") != "sdk_submit_form"
@@ -360,6 +374,9 @@ void installGatewayHandlers(DevServer& server)
             refused["code"] = "0";
             return HttpAnswer::json(refused);
         }
+        const std::string order = textOf(memberOf(packet, "body"), "orderId");
+        if (!order.empty())
+            return HttpAnswer::json(gatewayAnswer("body", urgeForm(order)));
         return HttpAnswer::json(
             gatewayAnswer("body", object({{"requestId", textOf(body, "requestId")}, {"result", "submitted"}})));
     });

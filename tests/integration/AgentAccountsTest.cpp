@@ -43,7 +43,7 @@ protected:
         QCoreApplication::setApplicationName(m_name);
     }
 
-    // A customer of vender "v1" writes to one account only.
+    // A customer of the merchant writes to one account only.
     void customerWrites(const std::string& account, const std::string& customer, const std::string& id)
     {
         Json::Value message = agent::customerMessage(customer, id, "text", "Is anyone there?", 0);

@@ -2,6 +2,7 @@
 // login, the session sync, the server's pushes, and a second start.
 #include "AgentTest.h"
 
+#include "agent/AgentChat.h"
 #include "common/TestSupport.h"
 #include "vorq_core/CoreConfig.h"
 #include "vorq_core/SessionTypes.h"
@@ -107,7 +108,7 @@ TEST_F(AgentFlowTest, LogsInSyncsAndFollowsThePushes)
 
     // A new consultation of a tagged customer clears the old tags.
     Json::Value open(Json::objectValue);
-    open["venderId"] = "v1";
+    open["venderId"] = agent::kVender;
     open["appId"] = "im.customer";
     open["customer"] = "Cust1";
     open["sid"] = "sid-2";

@@ -53,7 +53,7 @@ TEST_F(ChatFlowTest, ANewCustomerIsListedAndItsChatOpensWithTheMessage)
         << events.last("list 1");
     const agent::SessionLine line = *listed(agent->list(1), id);
     EXPECT_EQ("cust9", line.pin);
-    EXPECT_EQ("v1", line.venderID);
+    EXPECT_EQ(agent::kVender, line.venderID);
 
     // Opened from the list, the chat shows it.
     agent::ChatPage page;

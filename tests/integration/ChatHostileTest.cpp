@@ -146,7 +146,8 @@ TEST_F(ChatHostileTest, ARevokeForgedBySomebodyElseLeavesTheMessage)
     LogMark mark;
     Json::Value forged = parsed(R"({"type": "revoke_message", "id": "forged-1",
         "from": {"app": "im.customer", "pin": "cust1"}, "to": {"app": "vi.ridiru", "pin": "agent01"},
-        "body": {"uuid": "cust1-before", "venderId": "v1", "sessionType": 4}})");
+        "body": {"uuid": "cust1-before", "sessionType": 4}})");
+    forged["body"]["venderId"] = agent::kVender;
     forged["from"]["pin"] = "mallory";
     server->push(forged);
     // And one of the right session for a message of another session.

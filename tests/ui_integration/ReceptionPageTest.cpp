@@ -17,6 +17,7 @@
 #include "vorq_browser/ICefWebWidget.h"
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_cef_business/reception/ReceptMessage.h"
 #include "vorq_cef_business/reception/ReceptResponse.h"
 #include "vorq_cef_business/reception/ReceptionChat.h"
 #include "vorq_cef_core/ICefWebView.h"
@@ -589,17 +590,27 @@ TEST_F(ReceptionPageTest, VoicesCardsRedPacketsTipsAndKeptPicturesAskTheDesktopA
                      [heard](const QString& id, int type) { heard->push_back("media " + id.toStdString() + " " + std::to_string(type)); });
     QObject::connect(business, &vorq::VORQCefBusiness::SigReceptOpenRedPacket, chat.get(),
                      [heard](const QString& id) { heard->push_back("redpacket " + id.toStdString()); });
+    QObject::connect(business, &vorq::VORQCefBusiness::SigReceptSendUrgeOrder, chat.get(),
+                     [heard](const vorq::FrameRecordPtr& record) {
+                         const auto* urge = dynamic_cast<const vorq::UrgeOrderMsg*>(record.get());
+                         if (urge)
+                             heard->push_back("urge " + urge->msgID + " " + urge->cApp + " " + urge->cPin + " " +
+                                              urge->actionCode + " " + urge->param);
+                     });
     UrlCatcher browser({QStringLiteral("http"), QStringLiteral("https")});
 
     const Json::Value voice = voiceBody(standIn().httpBase() + "/files/ui/voice.amr", 4);
     const Json::Value card = cardBody("Order 881", "url", "https://shop.example.test/o/881");
     const Json::Value packet = redPacketBody("For your patience", "rp-9");
+    // An order the customer sent from its page: the agent can urge it.
+    const Json::Value order = cardBody("Order 882", "orderId", "20260302-882");
     Json::Value tip(Json::objectValue);
     tip["type"] = "sys";
     tip["content"] = "The order was changed, see https://shop.example.test/changes";
     pushFromCustomer({withBody(agent::customerMessage(pin, pin + "-voice", "text", "", 0), voice),
                       withBody(agent::customerMessage(pin, pin + "-card", "text", "", 0), card),
                       withBody(agent::customerMessage(pin, pin + "-packet", "text", "", 0), packet),
+                      withBody(agent::customerMessage(pin, pin + "-order", "text", "", 0), order),
                       withBody(agent::customerMessage(pin, pin + "-tip", "text", "", 0), tip)});
     const Row shownTip = awaitRow(pin + "-tip", [](const Row&) { return true; });
     EXPECT_EQ(shownTip.side, "tip");
@@ -618,6 +629,8 @@ TEST_F(ReceptionPageTest, VoicesCardsRedPacketsTipsAndKeptPicturesAskTheDesktopA
         {"-card", ".card", "https://shop.example.test/o/881"},
         {"-packet", ".redpacket", "redpacket " + pin + "-packet"},
         {"-tip", ".link", "https://shop.example.test/changes"},
+        {"-order", ".card [data-action=\"urge\"]",
+         "urge " + pin + "-order im.customer " + pin + " urge_order {\"orderId\":\"20260302-882\"}"},
     };
     for (const Click& c : clicks) {
         heard->clear();

@@ -429,8 +429,8 @@ TEST_F(PluginSessionTest, AConsultationsParametersFromTheServerFillThePluginsRec
     ASSERT_TRUE(testsupport::pumpUntil(
         [&] {
             const int before = assistant.scripts.size();
-            response.SyncSessionFromWeb(QStringLiteral("cust11"), QStringLiteral("im.customer"), QStringLiteral("v1"),
-                                        QStringLiteral("sid-cust11"));
+            response.SyncSessionFromWeb(QStringLiteral("cust11"), QStringLiteral("im.customer"),
+                                        QString::fromLatin1(agent::kVender), QStringLiteral("sid-cust11"));
             if (!testsupport::pumpUntil([&] { return assistant.scripts.size() > before; }, 2000))
                 return false;
             values = listArguments(assistant.scripts[before], QStringLiteral("getUserBaseInfo"));
@@ -441,7 +441,7 @@ TEST_F(PluginSessionTest, AConsultationsParametersFromTheServerFillThePluginsRec
     EXPECT_EQ(values[0], "cust11");
     EXPECT_EQ(values[8], "sid-cust11");
     EXPECT_EQ(values[10], "phones");
-    EXPECT_EQ(values[11], "v1");
+    EXPECT_EQ(values[11], agent::kVender);
     EXPECT_EQ(values[17], "100201");
     response.ClearConsultObserver();
 }

@@ -172,7 +172,7 @@ TEST_F(BridgeTest, OnlyCustomerConsultationsReachNotificationSubscribersUntilThe
     EXPECT_EQ(session["sessionType"], 4);
     EXPECT_EQ(session["ownerApp"], "im.customer");
     EXPECT_EQ(session["ownerPin"], "cust01");
-    EXPECT_EQ(session["venderID"], "v1");
+    EXPECT_EQ(session["venderID"], agent::kVender);
     EXPECT_EQ(awaitCall(staying, "onTcpPush")["body"]["session"]["ownerPin"], "cust01");
 
     call("tcpUnsubscribe", page, parse(R"({"subId":5})"));

@@ -148,7 +148,7 @@ TEST_P(ReceptionContainerGoldensTest, AConsultationOpenInChinese)
     expectScreen(QStringLiteral("reception_screen_consultation_zh"));
     const QStringList untranslated =
         testsupport::untranslatedTexts(screen, {QStringLiteral("golden"), QStringLiteral("Agent01"),
-                                                QStringLiteral("consultations today")});
+                                                QStringLiteral("consultations today"), QStringLiteral("Stand-in mall")});
     EXPECT_TRUE(untranslated.isEmpty()) << untranslated.join(" | ").toStdString();
 
     // Switched to English at run time, the open screen follows.

@@ -661,7 +661,7 @@ TEST_F(ReceptionEditBoxTest, LinksAndTheInviteOrderPageTakeOnlySafeAddresses)
               query.allQueryItemValues(QStringLiteral("aid"), QUrl::FullyDecoded));
     EXPECT_NE(QStringLiteral("forged#x"), query.queryItemValue(QStringLiteral("aid"), QUrl::FullyDecoded));
     EXPECT_EQ(QStringLiteral("pc"), query.queryItemValue(QStringLiteral("clientType")));
-    EXPECT_EQ(QStringLiteral("v1"), query.queryItemValue(QStringLiteral("venderId")));
+    EXPECT_EQ(QString::fromLatin1(agent::kVender), query.queryItemValue(QStringLiteral("venderId")));
     EXPECT_EQ(600, openedParams["height"].asInt());
     EXPECT_EQ("invite_order_page", openedParams["pageName"].asString());
 }

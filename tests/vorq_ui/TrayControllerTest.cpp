@@ -1,10 +1,10 @@
 #include "SoundSinks.h"
-#include "StatusNotifierHost.h"
 #include "TrayMenu.h"
 #include "WorkbenchTest.h"
 
 #include "agent/AgentChat.h"
 #include "common/Goldens.h"
+#include "common/StatusNotifierHost.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_cef_business/VORQCefBusiness.h"

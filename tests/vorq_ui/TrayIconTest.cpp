@@ -1,4 +1,4 @@
-#include "StatusNotifierHost.h"
+#include "common/StatusNotifierHost.h"
 
 #include "common/TestSupport.h"
 #include "vorq_ui/tray/TrayIcon.h"

@@ -1,14 +1,18 @@
 // The rest of the agent's day in the real workbench program, driven through the X server
 // as a person drives it: the list's layout and the loading of the last hours'
 // consultations chosen and found again at the next start, a customer's picture opened in
-// the viewer, a picture pasted and sent. Each step waits for what the screen and the
-// stand-in show and takes a screenshot.
+// the viewer, a picture pasted and sent, a colleague's and a group's chat, a to-do, a
+// report, an order urged, the tray's unread list and a screenshot with a rectangle drawn
+// on it. Each step waits for what the screen and the stand-in show and takes a screenshot.
 #include "E2eFixture.h"
 
+#include "agent/AgentChat.h"
 #include "agent/AgentKit.h"
 #include "common/StandIn.h"
+#include "common/StatusNotifierHost.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
+#include "vorq_base/JSONUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +25,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <QScreen>
 
 #include <string>
 #include <vector>
@@ -56,6 +61,10 @@ const char kOneDay[] = "24小时";
 const char kProcess[] = "处理";
 // The stand-in's first reason to report a customer (devserver/handlers/WaiterToolHandlers.cpp).
 const char kAbuse[] = "辱骂";
+// The order cust1 sent (tools/agent, customersWrote) and the first answer of the stand-in's
+// urge form for it (devserver/handlers/WaiterGatewayHandlers.cpp).
+const char kLateOrder[] = "20261224-1041";
+const char kShipToday[] = "Ship it today";
 
 class WorkbenchDayE2e : public e2e::E2eFixture
 {
@@ -444,6 +453,12 @@ TEST_F(WorkbenchDayE2e, ACustomersPhotoOpensInTheViewerAndAPastedPictureIsSent)
         painter.fillRect(QRect(40, 40, 160, 80), Qt::white);
     }
     QGuiApplication::clipboard()->setImage(copied);
+    // cust1's row as it reads before: the customer's last words under the name, the wait's pill.
+    const QRect row = e2e::rectOf(run->probe().row(QString::fromStdString(agent::consultationID("cust1"))));
+    ASSERT_FALSE(row.isEmpty());
+    const QRect preview(row.left() + row.width() / 5, row.center().y(), row.width() / 2, row.height() / 2);
+    const QImage previewBefore = e2e::grabScreen().copy(preview);
+    EXPECT_GT(e2e::shareOf(e2e::grabScreen(), row, e2e::kWaitingPill), 0.01) << "no wait shown before the answer";
     ASSERT_TRUE(clickWhenShown("input box", QStringLiteral("TextEditBackZaved")));
     e2e::pressKey(QStringLiteral("ctrl+v"));
     // The program asks this process for the picture while it pastes, and answers the probe
@@ -472,6 +487,12 @@ TEST_F(WorkbenchDayE2e, ACustomersPhotoOpensInTheViewerAndAPastedPictureIsSent)
                                 .toBool();
         ownRect = loaded ? elementOnScreen(chatArea, own) : QRect();
         return !ownRect.isEmpty() && e2e::shareOf(e2e::grabScreen(), ownRect, kPasted) >= 0.3;
+    }));
+    // The list takes the answer at its next refresh: the row previews the picture (its
+    // summary in place of the customer's words) and the wait is over.
+    ASSERT_TRUE(step("cust1's row previews the picture", [&] {
+        const QImage screen = e2e::grabScreen();
+        return screen.copy(preview) != previewBefore && e2e::shareOf(screen, row, e2e::kWaitingPill) < 0.001;
     }));
     const QRect messages = e2e::rectOf(pageScript(QStringLiteral("1")));
     checkShot(QStringLiteral("7-pasted-picture"), main, {{messages, kReceptionPage, 0.4}, {ownRect, kPasted, 0.3}});
@@ -680,6 +701,191 @@ TEST_F(WorkbenchDayE2e, ACustomersMessageIsReportedFromItsMenuAndTheResultRead)
         return windowOfClass(QStringLiteral("vorq::TipOffResultDialog")).isEmpty() &&
                windowOfClass(QStringLiteral("vorq::TipOffDialog")).isEmpty();
     }));
+    ASSERT_NO_FATAL_FAILURE(quit());
+}
+
+TEST_F(WorkbenchDayE2e, AnOrderTheCustomerSentIsUrgedFromItsCard)
+{
+    const QRect main = cust1ChatOpened();
+    ASSERT_FALSE(main.isEmpty());
+
+    // The order card cust1 sent, its urge button in sight: a click asks the order system
+    // for its form in the agent's name.
+    const QJsonObject chatArea = WorkbenchDayE2e::chatArea();
+    const QString urge = QStringLiteral("document.querySelector('.row.left[data-id=\"cust1-wrote-2\"] [data-action=\"urge\"]')");
+    QRect button;
+    ASSERT_TRUE(step("urge button", [&] {
+        pageScript(QStringLiteral("(() => { const b = %1; if (b) b.scrollIntoView({block: 'center'}); })()").arg(urge));
+        button = elementOnScreen(chatArea, urge);
+        return !button.isEmpty();
+    }));
+    EXPECT_TRUE(testsupport::gatewayBodies(standIn, "talloSubmitInfo4B").empty()) << "asked before the click";
+    e2e::click(button.center());
+    const QRect dialog = dialogShown(QStringLiteral("vorq::UrgeOrderDialog"));
+    ASSERT_FALSE(dialog.isEmpty());
+    ASSERT_TRUE(step("urge form asked", [&] { return testsupport::gatewayBodies(standIn, "talloSubmitInfo4B").size() == 1; }));
+    {
+        const Json::Value asked = testsupport::gatewayBodies(standIn, "talloSubmitInfo4B").front();
+        Json::Value packet;
+        ASSERT_TRUE(JSONUtils::parseJSON(asked["content"].asString(), packet)) << asked["content"].asString();
+        EXPECT_EQ("cust1", packet["to"]["pin"].asString());
+        EXPECT_EQ(kLateOrder, packet["body"]["orderId"].asString());
+    }
+
+    // The form: the first answer ticked, confirmed; the urge goes out for cust1's order
+    // in the agent's merchant, and the dialog closes over the chat.
+    QJsonObject today;
+    ASSERT_TRUE(step("urge form", [&] {
+        today = run->probe().ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("widget")},
+                                             {QStringLiteral("text"), QString::fromLatin1(kShipToday)},
+                                             {QStringLiteral("class"), QStringLiteral("QRadioButton")},
+                                             {QStringLiteral("window"), QStringLiteral("vorq::UrgeOrderDialog")}});
+        return today.value(QStringLiteral("visible")).toBool() && !e2e::rectOf(today).isEmpty();
+    }));
+    e2e::click(e2e::rectOf(today).center());
+    ASSERT_TRUE(step("answer ticked", [&] {
+        return run->probe()
+            .ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("widget")},
+                             {QStringLiteral("text"), QString::fromLatin1(kShipToday)},
+                             {QStringLiteral("class"), QStringLiteral("QRadioButton")},
+                             {QStringLiteral("window"), QStringLiteral("vorq::UrgeOrderDialog")}})
+            .value(QStringLiteral("checked"))
+            .toBool();
+    }));
+    checkShot(QStringLiteral("16-urge-form"), main, {{dialog, Qt::white, 0.5}});
+    EXPECT_TRUE(testsupport::gatewayBodies(standIn, "processUrgeOrder").empty()) << "urged before the confirm";
+    ASSERT_TRUE(clickInDialog("urge confirmed", QStringLiteral("vorq::UrgeOrderDialog"), QStringLiteral("confirmBtn")));
+    ASSERT_TRUE(step("order urged", [&] { return testsupport::gatewayBodies(standIn, "processUrgeOrder").size() == 1; }));
+    const Json::Value urged = testsupport::gatewayBodies(standIn, "processUrgeOrder").front();
+    EXPECT_EQ("cust1", urged["customerPin"].asString());
+    EXPECT_EQ("im.customer", urged["customerAppId"].asString());
+    EXPECT_EQ(agent::kVender, urged["venderId"].asString());
+    EXPECT_EQ(kLateOrder, urged["orderId"].asString());
+    EXPECT_EQ(1, urged["reminderCause"].asInt());
+    EXPECT_EQ(1, urged["option"].asInt());
+    EXPECT_EQ("", urged["estimateTime"].asString());
+    ASSERT_TRUE(step("urge dialog closed", [&] { return windowOfClass(QStringLiteral("vorq::UrgeOrderDialog")).isEmpty(); }));
+    ASSERT_TRUE(step("cust1's chat still open", [&] {
+        return run->probe().widget(QString(), QStringLiteral("cust1"), QStringLiteral("QLabel")).value(QStringLiteral("visible")).toBool();
+    }));
+    const QRect messages = e2e::rectOf(pageScript(QStringLiteral("1")));
+    checkShot(QStringLiteral("17-urged"), main, {{messages, kReceptionPage, 0.4}, {leftBar(), kLeftBar, 0.5}});
+    EXPECT_EQ(1u, testsupport::gatewayBodies(standIn, "processUrgeOrder").size()) << "urged more than once";
+    ASSERT_NO_FATAL_FAILURE(quit());
+}
+
+TEST_F(WorkbenchDayE2e, ACustomerWhoWroteIsInTheTraysUnreadListAndItsRowOpensTheChat)
+{
+    // A panel's D-Bus tray on the run's session bus, up before the program makes its icon.
+    StatusNotifierHost panel;
+    ASSERT_TRUE(panel.started()) << "no session bus: the case runs under dbus-run-session";
+    const QRect main = startAndLogIn();
+    ASSERT_FALSE(main.isEmpty());
+    const QString item = panel.waitForItem(e2e::kStepTimeoutMs);
+    ASSERT_FALSE(item.isEmpty()) << "the tray icon was not served over D-Bus";
+    QRect rows[3];
+    ASSERT_TRUE(rowsShown(rows));
+
+    // cust3 writes while the agent reads elsewhere; the panel's click on the icon opens the
+    // unread list where the pointer is, at the corner of the screen by the panel.
+    const QString written = QStringLiteral("Is anyone there? I can wait a little");
+    ASSERT_TRUE(e2e::customerWrites(standIn, "cust3", "cust3-tray", written.toStdString()));
+    const QString cust3 = QString::fromStdString(agent::consultationID("cust3"));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    e2e::xdotool({QStringLiteral("mousemove"), QString::number(screen.right() - 60), QString::number(screen.bottom() - 60)});
+    QJsonObject row;
+    ASSERT_TRUE(step("unread list", [&] {
+        if (windowOfClass(QStringLiteral("vorq::TrayMessageListDialog")).isEmpty()) {
+            panel.click(item, "Activate");
+            testsupport::pumpFor(300);
+        }
+        row = run->probe().row(cust3, QString(), QStringLiteral("vorq::TrayMessageListDialog"));
+        return row.value(QStringLiteral("visible")).toBool() && !e2e::rectOf(row).isEmpty();
+    }));
+    const QRect list = e2e::rectOf(windowOfClass(QStringLiteral("vorq::TrayMessageListDialog")));
+    checkShot(QStringLiteral("18-tray-unread"), list, {{list, Qt::white, 0.4}});
+
+    // The row clicked: the list closes and cust3's chat opens with what they wrote.
+    e2e::click(e2e::rectOf(row).center());
+    ASSERT_TRUE(step("unread list closed",
+                     [&] { return windowOfClass(QStringLiteral("vorq::TrayMessageListDialog")).isEmpty(); }));
+    ASSERT_TRUE(step("cust3 chat head", [&] {
+        const QJsonObject head = run->probe().widget(QString(), QStringLiteral("cust3"), QStringLiteral("QLabel"));
+        return head.value(QStringLiteral("visible")).toBool() &&
+               head.value(QStringLiteral("window")).toString() == QLatin1String("MainWindow");
+    }));
+    const QString bubble = QStringLiteral("document.querySelector('.row.left[data-id=\"cust3-tray\"] .bubble')");
+    ASSERT_TRUE(step("what cust3 wrote shown", [&] {
+        const QRect shown = pageScript(QStringLiteral("document.body.innerText")).value(QStringLiteral("result")).toString().contains(written)
+                                ? elementOnScreen(chatArea(), bubble)
+                                : QRect();
+        return !shown.isEmpty() && e2e::shareOf(e2e::grabScreen(), shown, e2e::kCustomerBubble) >= 0.3;
+    }));
+    const QRect messages = e2e::rectOf(pageScript(QStringLiteral("1")));
+    checkShot(QStringLiteral("19-tray-opened"), main, {{messages, kReceptionPage, 0.4}, {leftBar(), kLeftBar, 0.5}});
+    ASSERT_NO_FATAL_FAILURE(quit());
+}
+
+TEST_F(WorkbenchDayE2e, AScreenshotWithARectangleDrawnOnItIsSentToTheCustomer)
+{
+    const QRect main = cust1ChatOpened();
+    ASSERT_FALSE(main.isEmpty());
+
+    // The input box's screenshot button: the screen frozen under the screenshot's mask.
+    ASSERT_TRUE(clickWhenShown("screenshot button", QStringLiteral("ScreenShot")));
+    ASSERT_TRUE(step("screenshot mask", [&] { return !windowOfClass(QStringLiteral("ZorvanScreenShotDialog")).isEmpty(); }));
+    // A part of the chat chosen with the pointer held down, then a red rectangle drawn in it.
+    const QRect chosen(main.left() + main.width() / 3, main.top() + main.height() / 4, 360, 240);
+    const auto drag = [](const QPoint& from, const QPoint& to) {
+        e2e::xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())});
+        e2e::xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+        for (int i = 1; i <= 4; ++i) {
+            const QPoint at = from + (to - from) * i / 4;
+            e2e::xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+            testsupport::pumpFor(50);
+        }
+        e2e::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    };
+    drag(chosen.topLeft(), chosen.bottomRight() + QPoint(1, 1));
+    ASSERT_TRUE(clickWhenShown("rectangle tool", QStringLiteral("rectangleButton")));
+    drag(chosen.topLeft() + QPoint(60, 60), chosen.topLeft() + QPoint(200, 160));
+    checkShot(QStringLiteral("20-screenshot-annotated"), main, {{chosen, Qt::red, 0.005}});
+    ASSERT_TRUE(clickWhenShown("screenshot done", QStringLiteral("doneButton")));
+    ASSERT_TRUE(step("screenshot closed", [&] { return windowOfClass(QStringLiteral("ZorvanScreenShotDialog")).isEmpty(); }));
+
+    // The picture in the input box; Enter sends it at the size chosen, and the chat shows
+    // it with the rectangle.
+    ASSERT_TRUE(step("screenshot in the input box", [&] {
+        return run->probe()
+                   .widget(QStringLiteral("TextEditBackZaved"))
+                   .value(QStringLiteral("text"))
+                   .toString()
+                   .trimmed() == QString(QChar::ObjectReplacementCharacter);
+    }));
+    EXPECT_TRUE(sentPictures().empty()) << "sent before the Enter";
+    ASSERT_TRUE(clickWhenShown("input box", QStringLiteral("TextEditBackZaved")));
+    e2e::pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(step("screenshot sent", [&] { return sentPictures().size() == 1; }));
+    const Json::Value sent = sentPictures().front()["body"];
+    EXPECT_EQ(chosen.width(), sent["width"].asInt());
+    EXPECT_EQ(chosen.height(), sent["height"].asInt());
+    const QJsonObject chatArea = WorkbenchDayE2e::chatArea();
+    const QString own = QStringLiteral("Array.from(document.querySelectorAll('.row.right img.thumb')).pop()");
+    QRect ownRect;
+    ASSERT_TRUE(step("screenshot shown", [&] {
+        const bool loaded = pageScript(QStringLiteral("(() => { const i = %1; return !!i && i.complete && "
+                                                      "i.naturalWidth === %2; })()")
+                                           .arg(own)
+                                           .arg(chosen.width()))
+                                .value(QStringLiteral("result"))
+                                .toBool();
+        ownRect = loaded ? elementOnScreen(chatArea, own) : QRect();
+        // Drawn smaller in the bubble, the rectangle's lines blend with what is under them.
+        return !ownRect.isEmpty() && e2e::shareOf(e2e::grabScreen(), ownRect, Qt::red, 90) >= 0.002;
+    }));
+    const QRect messages = e2e::rectOf(pageScript(QStringLiteral("1")));
+    checkShot(QStringLiteral("21-screenshot-sent"), main, {{messages, kReceptionPage, 0.3}});
+    EXPECT_EQ(1u, sentPictures().size()) << "sent more than once";
     ASSERT_NO_FATAL_FAILURE(quit());
 }
 

@@ -146,7 +146,7 @@ QSessionInfo consultationInfo(const std::string& pin)
     QSessionInfo info;
     info.sessionType = 4;
     info.sessionID = QString::fromStdString(consultationID(pin));
-    info.venderID = QStringLiteral("v1");
+    info.venderID = QString::fromLatin1(kVender);
     info.appID = QStringLiteral("im.customer");
     info.pin = QString::fromStdString(pin);
     return info;
@@ -187,7 +187,7 @@ Json::Value customerMessage(const std::string& pin, const std::string& id, const
         body["thumbHeight"] = 48;
         body["size"] = 8192;
     }
-    body["chatinfo"]["venderId"] = "v1";
+    body["chatinfo"]["venderId"] = kVender;
     body["chatinfo"]["sid"] = "sid-" + pin;
     return packet;
 }
@@ -219,7 +219,7 @@ Json::Value customerEvent(const std::string& pin, const std::string& id, const s
     fields["type"] = type;
     if (!subType.empty())
         fields["subType"] = subType;
-    fields["venderId"] = "v1";
+    fields["venderId"] = kVender;
     fields["from"] = packet["from"];
     packet["body"] = std::move(fields);
     return packet;

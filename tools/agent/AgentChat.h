@@ -16,6 +16,11 @@ class QSessionInfo;
 // from the side.
 namespace agent {
 
+// The merchant of the stand-in's agent (its waiter info, devserver/handlers/WaiterHandlers.cpp):
+// the day's customers consult it, so that what the core does in the merchant's name
+// (order forms, reminders) finds their consultations.
+inline constexpr char kVender[] = "10001";
+
 // One call of the chat service on an open page.
 struct PageEvent
 {
@@ -66,10 +71,10 @@ struct SessionLine;
 
 // The session as the reception screen opens it from its list.
 QSessionInfo sessionInfoOf(const SessionLine& line);
-// A consultation of vender "v1" that no list told yet.
+// A consultation of the agent's merchant that no list told yet.
 QSessionInfo consultationInfo(const std::string& pin);
 
-// A customer's chat_message to the agent of vender "v1" (for the stand-in's
+// A customer's chat_message to the agent of its merchant (for the stand-in's
 // /chat/script). Kinds: "text" (content), "image", "file" (content is the file name)
 // and "video", whose url is the stand-in's file service address given. A timestamp of 0
 // leaves the time to the stand-in (its clock, in the order kept).
@@ -81,7 +86,7 @@ Json::Value colleagueMessage(const std::string& gid, const std::string& id, cons
                              const std::string& content, u64 timestamp, const std::string& url = std::string());
 
 // A customer's "event_message" to that agent: the body's fields with its type, its
-// sub-type when given and the vender "v1".
+// sub-type when given and the agent's merchant.
 Json::Value customerEvent(const std::string& pin, const std::string& id, const std::string& type,
                           const std::string& subType, Json::Value fields);
 

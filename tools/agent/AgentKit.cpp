@@ -468,13 +468,13 @@ Json::Value customerOf(const std::string& pin)
     Json::Value body(Json::objectValue);
     body["appId"] = "im.customer";
     body["pin"] = pin;
-    body["venderId"] = "v1";
+    body["venderId"] = kVender;
     return body;
 }
 
 std::string consultationID(const std::string& pin)
 {
-    return pin + ":im.customer:v1";
+    return pin + ":im.customer:" + kVender;
 }
 
 Json::Value deskScript(u64 now)
@@ -541,18 +541,19 @@ Json::Value customersWrote(u64 now, const CoreConfig& config)
         const char* kind;
         const char* text;
         const char* title;
+        const char* order;
     };
     const Wrote wrote[] = {
-        {"cust1", "text", "Hello, my parcel has not arrived yet #E-s12", nullptr},
-        {"cust1", "order_card", "2 items, \u00a5358.00, shipped on 12-24", "Order 20261224-1041"},
-        {"cust1", "image", "", nullptr},
-        {"cust1", "text", "Where is my parcel?", nullptr},
-        {"cust2", "product_card", "\u00a5199.00, white, in stock", "Wireless earbuds Pro"},
-        {"cust2", "text", "Is this one still in stock in white?", nullptr},
-        {"cust3", "text", "The jacket I got is too small #E-s05", nullptr},
-        {"cust3", "image", "", nullptr},
-        {"cust3", "order_card", "1 item, \u00a5459.00, delivered on 12-26", "Order 20261220-0877"},
-        {"cust3", "text", "Can I change it for a bigger size?", nullptr},
+        {"cust1", "text", "Hello, my parcel has not arrived yet #E-s12", nullptr, nullptr},
+        {"cust1", "order_card", "2 items, \u00a5358.00, shipped on 12-24", "Order 20261224-1041", "20261224-1041"},
+        {"cust1", "image", "", nullptr, nullptr},
+        {"cust1", "text", "Where is my parcel?", nullptr, nullptr},
+        {"cust2", "product_card", "\u00a5199.00, white, in stock", "Wireless earbuds Pro", nullptr},
+        {"cust2", "text", "Is this one still in stock in white?", nullptr, nullptr},
+        {"cust3", "text", "The jacket I got is too small #E-s05", nullptr, nullptr},
+        {"cust3", "image", "", nullptr, nullptr},
+        {"cust3", "order_card", "1 item, \u00a5459.00, delivered on 12-26", "Order 20261220-0877", "20261220-0877"},
+        {"cust3", "text", "Can I change it for a bigger size?", nullptr, nullptr},
     };
     const u64 minute = 60000;
     const std::size_t count = sizeof(wrote) / sizeof(wrote[0]);
@@ -578,6 +579,8 @@ Json::Value customersWrote(u64 now, const CoreConfig& config)
             body["template"]["nativeId"] = kind;
             body["data"]["title"] = w.title;
             body["data"]["content"] = w.text;
+            if (w.order)
+                body["data"]["orderId"] = w.order;
             message["body"] = body;
         }
         script["messages"].append(message);

@@ -186,10 +186,10 @@ bool readStoredSessions(const std::string& dbPath, std::vector<StoredSession>& o
 i64 storedValue(const std::string& dbPath, const std::string& key);
 
 // The stand-in's small desk, for POST /session/script (replacing what it held): a chat
-// with alice, the customer group g1 pinned, and three consultations of vender "v1"
+// with alice, the customer group g1 pinned, and three consultations of the agent's merchant
 // waiting for an answer, cust1 the newest.
 Json::Value deskScript(u64 now);
-// A customer of vender "v1" as the session pushes name one, and its consultation.
+// A customer of the agent's merchant as the session pushes name one, and its consultation.
 Json::Value customerOf(const std::string& pin);
 std::string consultationID(const std::string& pin);
 

@@ -45,6 +45,7 @@
         redpacket: null,
         report: null,
         todo: null,
+        urge: null,
         copyImage: null,
         reedit: (m) => {
             editor.value = str((m.body || {}).content);

@@ -167,7 +167,9 @@
                 card.classList.add('link');
             }
             box.appendChild(card);
-            return {box: box, kind: 'card'};
+            // An order the customer sent from the order's page: one the agent can urge.
+            const order = str((body.template || {}).nativeId) === 'order_card' ? str(data.orderId) : '';
+            return {box: box, kind: 'card', card: card, orderId: order};
         }
         default:
             box.appendChild(el('span', 'unsupported', '[A message this version cannot show]'));
@@ -245,6 +247,10 @@
             }
             const made = content(m, (id) => list.message(id), who.nameOf);
             node.setAttribute('data-kind', made.kind);
+            if (made.orderId && !mine && requests.urge) {
+                const actions = made.card.appendChild(el('div', 'card-actions'));
+                actions.appendChild(button('Urge', 'urge'));
+            }
             const bubble = el('div', 'bubble');
             bubble.appendChild(made.box);
             main.appendChild(bubble);
@@ -410,6 +416,10 @@
                 nickname: who.nameOf(m), userName: who.nameOf(m), id: str(m.id), type: str((m.body || {}).type),
                 content: textOf(m)}),
             revoke: (m) => Bridge.send('revoke_msg', {id: [str(m.id)]}),
+            // The desktop asks the order system for its urge form of the order.
+            urge: (m) => Bridge.send('urge_order_send', {msgID: str(m.id), cApp: str((m.from || {}).app),
+                cPin: str((m.from || {}).pin), actionCode: 'urge_order',
+                param: JSON.stringify({orderId: str(((m.body || {}).data || {}).orderId)})}),
             report: (m) => Bridge.send('msg_tipoff', chosen(m)),
             todo: (m) => Bridge.send('create_todo', {app: str((m.from || {}).app), pin: str((m.from || {}).pin),
                 id: str(m.id), type: str((m.body || {}).type), content: textOf(m)}),

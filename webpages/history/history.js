@@ -21,6 +21,8 @@
     // The history names its media types.
     const list = MessageList.create(container, who, {
         video: (m) => Bridge.send('play_media', {id: String(m.id), type: 'VIDEO', localUrl: String(m.b_local_url || '')}),
+        // Orders are urged from the open chat, not from its history.
+        urge: null,
     });
 
     function ask(startTime) {
