@@ -36,12 +36,14 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariant>
 #include <QVector>
 
 #include <functional>
+#include <utility>
 
 namespace vorq {
 
@@ -84,6 +86,37 @@ void switchToCustomer(const std::shared_ptr<SessionService>& sessions, const QSt
     }
 }
 
+// Runs once when the watched window is on the screen again (shown, not minimized), after
+// the event that brought it; gone with its parent before that.
+class OnceOnScreen : public QObject
+{
+public:
+    OnceOnScreen(QWidget* window, QObject* parent, std::function<void()> run)
+        : QObject(parent)
+        , m_run(std::move(run))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const auto* window = static_cast<QWidget*>(watched);
+        if ((event->type() == QEvent::Show || event->type() == QEvent::WindowStateChange) && window->isVisible()
+            && !window->isMinimized()) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                m_run();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_run;
+};
+
 } // namespace
 
 struct MainLeftBar::Private
@@ -103,6 +136,9 @@ struct MainLeftBar::Private
     QLeftbarObserver* leftbarObserver = nullptr;
     // Shows the notices the waiter service delivers; set at the first request to show them.
     std::function<void(const QVector<QNewFeatureInfo>&)> newFeaturesCallback;
+    // Notices that came while the window was off the screen, shown when it is back.
+    QVector<QNewFeatureInfo> noticesWaiting;
+    QPointer<QObject> noticesWait;
     QString theme;
 
     QPoint newFeaturesAnchor() const { return center ? center->popupPoint(200) : QPoint(); }
@@ -462,10 +498,28 @@ void MainLeftBar::slotShowNewFeatures()
         return;
     d->newFeaturesCallback = whileAlive(d->alive, [this](const QVector<QNewFeatureInfo>& notices) {
         if (!notices.isEmpty())
-            NewFeaturesDialog::showDialog(this, d->newFeaturesAnchor(), notices);
+            showNewFeatures(notices);
     });
     if (std::shared_ptr<WaiterService> waiter = core->waiterService())
         waiter->addNewFeaturesObserver(d->newFeaturesCallback);
+}
+
+void MainLeftBar::showNewFeatures(const QVector<QNewFeatureInfo>& notices)
+{
+    // Notices of a window off the screen (another account's window shown in its place, or
+    // the window in the tray) wait for it: coming up alone they would take the keyboard
+    // from the window the agent works in.
+    QWidget* shown = window();
+    if (shown->isVisible() && !shown->isMinimized()) {
+        NewFeaturesDialog::showDialog(this, d->newFeaturesAnchor(), notices);
+        return;
+    }
+    d->noticesWaiting = notices;
+    if (!d->noticesWait)
+        d->noticesWait = new OnceOnScreen(shown, this, [this] {
+            d->noticesWait.clear();
+            showNewFeatures(std::exchange(d->noticesWaiting, {}));
+        });
 }
 
 void MainLeftBar::slotMainWindowMoved()
