@@ -27,6 +27,7 @@
 #include "vorq_ui/search/SearchPopupWidget.h"
 #include "vorq_ui/setting/AboutDialog.h"
 #include "vorq_ui/windows/NewFeaturesDialog.h"
+#include "vorq_ui/windows/OnceOnScreen.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/GlobalSkinManager.h"
 #include "vorq_ui_base/Label.h"
@@ -85,37 +86,6 @@ void switchToCustomer(const std::shared_ptr<SessionService>& sessions, const QSt
         sessions->switchSession(session, 6, true);
     }
 }
-
-// Runs once when the watched window is on the screen again (shown, not minimized), after
-// the event that brought it; gone with its parent before that.
-class OnceOnScreen : public QObject
-{
-public:
-    OnceOnScreen(QWidget* window, QObject* parent, std::function<void()> run)
-        : QObject(parent)
-        , m_run(std::move(run))
-    {
-        window->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        const auto* window = static_cast<QWidget*>(watched);
-        if ((event->type() == QEvent::Show || event->type() == QEvent::WindowStateChange) && window->isVisible()
-            && !window->isMinimized()) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, this, [this] {
-                m_run();
-                deleteLater();
-            });
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_run;
-};
 
 } // namespace
 
@@ -506,11 +476,9 @@ void MainLeftBar::slotShowNewFeatures()
 
 void MainLeftBar::showNewFeatures(const QVector<QNewFeatureInfo>& notices)
 {
-    // Notices of a window off the screen (another account's window shown in its place, or
-    // the window in the tray) wait for it: coming up alone they would take the keyboard
-    // from the window the agent works in.
+    // Notices of a window off the screen wait for it (OnceOnScreen.h).
     QWidget* shown = window();
-    if (shown->isVisible() && !shown->isMinimized()) {
+    if (OnceOnScreen::onScreen(shown)) {
         NewFeaturesDialog::showDialog(this, d->newFeaturesAnchor(), notices);
         return;
     }
