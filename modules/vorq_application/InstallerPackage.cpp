@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
@@ -98,6 +99,10 @@ void InstallerPackage::startOnWorker(const QString& path, std::function<void(con
     static const auto worker = std::make_shared<SerialQueue>("InstallerPackage");
     worker->dispatch([path, done = std::move(done)] {
         const Result result = start(path);
+        // The check's OpenSSL state (this thread's error queue) goes with it: the library
+        // frees it only when the thread ends, and the queue's thread may still be ending
+        // after the workbench has (the installer's start ends the program at once).
+        OPENSSL_thread_stop();
         MainQueue::asyncDispatch([done, result] {
             if (done)
                 done(result);

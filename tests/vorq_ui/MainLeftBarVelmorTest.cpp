@@ -457,6 +457,34 @@ TEST_F(VelmorEntryTest, TheNewFeaturesWindowOpensBesideTheColumnAndFollowsIt)
     delete dialog.data();
 }
 
+// Notices that come while the window is off the screen (another account's window shown in
+// its place) wait for it: coming up alone they would take the keyboard from the window the
+// agent works in. They come up beside the column once the window shows again.
+TEST_F(VelmorEntryTest, NewFeatureNoticesForAWindowOffTheScreenWaitUntilItShows)
+{
+    QPointer<NewFeaturesDialog> dialog;
+    const auto dialogShown = [&] {
+        dialog = NewFeaturesDialog::current();
+        return dialog && dialog->isVisible();
+    };
+    // The notices are there: a shown window's bar gets them.
+    showBar();
+    emit SignalCenter::instance()->sigShowNewFeatures();
+    ASSERT_TRUE(testsupport::pumpUntil(dialogShown, 20000));
+    delete dialog.data();
+
+    // A hidden window's bar asks for them and has them at once.
+    showBar();
+    m_window->hide();
+    emit SignalCenter::instance()->sigShowNewFeatures();
+    testsupport::pumpFor(1000);
+    EXPECT_EQ(NewFeaturesDialog::current(), nullptr) << "the notices came up without their window";
+    m_window->show();
+    ASSERT_TRUE(testsupport::pumpUntil(dialogShown));
+    EXPECT_EQ(dialog->parentWidget(), m_bar);
+    delete dialog.data();
+}
+
 // The merchant page opens over the bar in a dialog of 756 by 460 without a title bar.
 class VelmorEntryWebTest : public VelmorEntryTest
 {

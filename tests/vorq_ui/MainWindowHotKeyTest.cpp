@@ -1,6 +1,7 @@
 // The main window's system-wide show/hide key, typed on the X server under a window manager.
 #include "WorkbenchTest.h"
 
+#include "common/StandIn.h"
 #include "common/TestSupport.h"
 #include "common/X11Clients.h"
 #include "vorq_core/SettingService.h"
@@ -27,6 +28,13 @@ protected:
     {
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
         ASSERT_TRUE(keyboard.isOpen());
+        // The agent has passed the exam: the pull that comes seconds after the login would
+        // open it over the window, which then is not the active one the key hides.
+        const std::string& error = startWorkbench([](testsupport::UiWorkbench& made) {
+                                       return testsupport::scriptExamPassed(made.server) ? std::string()
+                                                                                        : std::string("no exam pass");
+                                   }).error;
+        ASSERT_TRUE(error.empty()) << error;
         WorkbenchTest::SetUp();
         // The default keys: nothing stored.
         auto settings = VORQCore::shareInstance()->settingService();

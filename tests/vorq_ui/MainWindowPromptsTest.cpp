@@ -5,6 +5,7 @@
 #include "UsageEvents.h"
 #include "WorkbenchTest.h"
 
+
 #include "agent/AgentChat.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
@@ -158,6 +159,20 @@ TEST_F(MainWindowPromptsTest, ComingToTheForegroundOpensTheNewFeatureNotes)
     }, 20000));
     if (dialog)
         dialog->close();
+}
+
+// The exam that comes while the window is off the screen (another account's window shown
+// in its place) waits for it: alone it would take the keyboard from the window the agent
+// works in. It comes up over the window once that shows.
+TEST_F(MainWindowPromptsTest, AnExamForAWindowOffTheScreenWaitsUntilItShows)
+{
+    MainWindow window(false);
+    ASSERT_TRUE(testsupport::pumpUntil([] { return standIn().gatewayCalls("queryWaiterExamInfo") > 0; }, 20000))
+        << "the start-up asked for no exam";
+    testsupport::pumpFor(1000);
+    EXPECT_TRUE(window.findChildren<WaiterTrainingExam*>().isEmpty()) << "the exam came up without its window";
+    window.show();
+    EXPECT_NE(shownExam(window), nullptr);
 }
 
 class MainWindowEventsTest : public MainWindowPromptsTest

@@ -5,6 +5,7 @@
 #include "WorkbenchTest.h"
 
 #include "common/LineProcess.h"
+#include "common/StandIn.h"
 #include "common/TestSupport.h"
 #include "common/X11Clients.h"
 #include "vorq_core/VORQCore.h"
@@ -160,6 +161,13 @@ protected:
     {
         if (QGuiApplication::platformName() == QLatin1String("offscreen"))
             GTEST_SKIP() << "needs a window system (run under xvfb-run with QT_QPA_PLATFORM=xcb)";
+        // The agents have passed the exam: the pull that comes seconds after a login would
+        // open it over the window, modal to it, while a case clicks there.
+        const std::string& error = startWorkbench([](testsupport::UiWorkbench& made) {
+                                       return testsupport::scriptExamPassed(made.server) ? std::string()
+                                                                                        : std::string("no exam pass");
+                                   }).error;
+        ASSERT_TRUE(error.empty()) << error;
         WorkbenchTest::SetUp();
         ASSERT_TRUE(testsupport::pumpUntil(
             [] {

@@ -82,15 +82,21 @@ void MAMailbox::accept()
             delete socket;
             continue;
         }
+        // The connections' bytes are read as each socket wakes, in no set order.
+        const unsigned long long ticket = m_firstTicket + m_arrivals.size();
+        m_arrivals.emplace_back();
+        connect(socket, &QObject::destroyed, this, [this, ticket] { arrived(ticket, Arrival{true}); });
         localpeer::serveOneFrame(socket, this, kMaxPayload, kIdleMs, "account message",
-                                 [this](bool framed, const std::string& payload) {
+                                 [this, ticket](bool framed, const std::string& payload) {
                                      Json::Value message;
                                      if (!framed || !JSONUtils::parseJSON(payload, message) || !message.isObject()
                                          || !message["code"].isInt() || !message["value"].isInt64()) {
                                          LOG_ERROR("account message dropped: not a message frame");
+                                         arrived(ticket, Arrival{true});
                                          return;
                                      }
-                                     m_handler(message["code"].asInt(), long(message["value"].asInt64()));
+                                     arrived(ticket, Arrival{true, true, message["code"].asInt(),
+                                                             long(message["value"].asInt64())});
                                  });
     }
     if (error == 0)
@@ -99,6 +105,29 @@ void MAMailbox::accept()
     LOG_ERROR("account socket cannot take a connection now, " << error);
     m_notifier->setEnabled(false);
     QTimer::singleShot(kAcceptPauseMs, m_notifier, [notifier = m_notifier] { notifier->setEnabled(true); });
+}
+
+void MAMailbox::arrived(unsigned long long ticket, const Arrival& arrival)
+{
+    if (ticket < m_firstTicket || ticket - m_firstTicket >= m_arrivals.size())
+        return;
+    Arrival& slot = m_arrivals[std::size_t(ticket - m_firstTicket)];
+    // A connection ends after its message came.
+    if (slot.ended)
+        return;
+    slot = arrival;
+    // A handler that runs the event loop may see later messages come: they wait for it.
+    if (m_handing)
+        return;
+    m_handing = true;
+    while (!m_arrivals.empty() && m_arrivals.front().ended) {
+        const Arrival next = m_arrivals.front();
+        m_arrivals.pop_front();
+        ++m_firstTicket;
+        if (next.message)
+            m_handler(next.code, next.value);
+    }
+    m_handing = false;
 }
 
 bool MAMailbox::post(const QString& path, long code, long value, int& error)

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <deque>
 #include <functional>
 #include <string>
 
@@ -10,8 +11,9 @@ class QSocketNotifier;
 
 // A process's inbox for the other account processes' messages: a local socket in
 // the user's private runtime folder. Each connection of a peer of this user brings
-// one frame {"code","value"}; anything else is logged and dropped. Also the sending
-// side: one non-blocking connect and one frame per message.
+// one frame {"code","value"}; anything else is logged and dropped. Messages are handed on
+// in the order their connections were taken, so a peer's posts arrive in the order it
+// sent them. Also the sending side: one non-blocking connect and one frame per message.
 class MAMailbox : public QObject
 {
     Q_OBJECT
@@ -37,7 +39,17 @@ public:
     static bool reachable(const QString& path);
 
 private:
+    // A taken connection's message, once its connection has ended.
+    struct Arrival
+    {
+        bool ended = false;
+        bool message = false;
+        long code = 0;
+        long value = 0;
+    };
+
     void accept();
+    void arrived(unsigned long long ticket, const Arrival& arrival);
 
     Handler m_handler;
     bool m_triedListening = false;
@@ -46,4 +58,8 @@ private:
     int m_listenFd = -1;
     QSocketNotifier* m_notifier = nullptr;
     QString m_path;
+    // One entry per connection taken and not yet handed on, the oldest first.
+    std::deque<Arrival> m_arrivals;
+    unsigned long long m_firstTicket = 0;
+    bool m_handing = false;
 };

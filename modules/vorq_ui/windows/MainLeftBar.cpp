@@ -27,6 +27,7 @@
 #include "vorq_ui/search/SearchPopupWidget.h"
 #include "vorq_ui/setting/AboutDialog.h"
 #include "vorq_ui/windows/NewFeaturesDialog.h"
+#include "vorq_ui/windows/OnceOnScreen.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/GlobalSkinManager.h"
 #include "vorq_ui_base/Label.h"
@@ -36,12 +37,14 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariant>
 #include <QVector>
 
 #include <functional>
+#include <utility>
 
 namespace vorq {
 
@@ -103,6 +106,9 @@ struct MainLeftBar::Private
     QLeftbarObserver* leftbarObserver = nullptr;
     // Shows the notices the waiter service delivers; set at the first request to show them.
     std::function<void(const QVector<QNewFeatureInfo>&)> newFeaturesCallback;
+    // Notices that came while the window was off the screen, shown when it is back.
+    QVector<QNewFeatureInfo> noticesWaiting;
+    QPointer<QObject> noticesWait;
     QString theme;
 
     QPoint newFeaturesAnchor() const { return center ? center->popupPoint(200) : QPoint(); }
@@ -463,10 +469,26 @@ void MainLeftBar::slotShowNewFeatures()
         return;
     d->newFeaturesCallback = whileAlive(d->alive, [this](const QVector<QNewFeatureInfo>& notices) {
         if (!notices.isEmpty())
-            NewFeaturesDialog::showDialog(this, d->newFeaturesAnchor(), notices);
+            showNewFeatures(notices);
     });
     if (std::shared_ptr<WaiterService> waiter = core->waiterService())
         waiter->addNewFeaturesObserver(d->newFeaturesCallback);
+}
+
+void MainLeftBar::showNewFeatures(const QVector<QNewFeatureInfo>& notices)
+{
+    // Notices of a window off the screen wait for it (OnceOnScreen.h).
+    QWidget* shown = window();
+    if (OnceOnScreen::onScreen(shown)) {
+        NewFeaturesDialog::showDialog(this, d->newFeaturesAnchor(), notices);
+        return;
+    }
+    d->noticesWaiting = notices;
+    if (!d->noticesWait)
+        d->noticesWait = new OnceOnScreen(shown, this, [this] {
+            d->noticesWait.clear();
+            showNewFeatures(std::exchange(d->noticesWaiting, {}));
+        });
 }
 
 void MainLeftBar::slotMainWindowMoved()

@@ -6,9 +6,12 @@
 #include "vorq_ui/windows/IWidgetViewDelegate.h"
 
 #include <QString>
+#include <QVector>
 #include <QWeakPointer>
 
 #include <memory>
+
+class QNewFeatureInfo;
 
 namespace vorq {
 
@@ -70,6 +73,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void showNewFeatures(const QVector<QNewFeatureInfo>& notices);
+
     struct Private;
     std::unique_ptr<Private> d;
 };

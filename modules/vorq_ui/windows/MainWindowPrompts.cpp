@@ -31,6 +31,7 @@
 #include "vorq_ui/search/GroupInDialog.h"
 #include "vorq_ui/setting/AppSetting.h"
 #include "vorq_ui/webPage/BadgeDialog.h"
+#include "vorq_ui/windows/OnceOnScreen.h"
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/NestedLoop.h"
@@ -120,8 +121,15 @@ void MainWindow::addHostUpgradeObserver()
     auto* observer = new QDremUpgradeObserver;
     observer->showNewVersion = whileAlive(m_weakFlag, [this](const QString& version, const QString& notes, int value) {
         if (!version.isEmpty() || !notes.isEmpty() || value != -1) {
-            if (UpgradePopup* popup = UpgradePopup::createDialog(nullptr))
-                popup->showNewPop(version, notes, value);
+            const auto show = [version, notes, value] {
+                if (UpgradePopup* popup = UpgradePopup::createDialog(nullptr))
+                    popup->showNewPop(version, notes, value);
+            };
+            // A window off the screen tells its news once it is back (OnceOnScreen.h).
+            if (OnceOnScreen::onScreen(this))
+                show();
+            else
+                new OnceOnScreen(this, this, show);
         }
         if (m_leftBar)
             m_leftBar->showHasVersion();
@@ -187,7 +195,11 @@ void MainWindow::popupNegativeService(const QString& msgId, const QString& conte
 
 void MainWindow::popupTrainingExam(const std::string& json)
 {
-    WaiterTrainingExam::showExam(QByteArray::fromStdString(json), this);
+    const QByteArray exam = QByteArray::fromStdString(json);
+    if (OnceOnScreen::onScreen(this))
+        WaiterTrainingExam::showExam(exam, this);
+    else
+        new OnceOnScreen(this, this, [this, exam] { WaiterTrainingExam::showExam(exam, this); });
 }
 
 void MainWindow::popupCleanCache(int kind)

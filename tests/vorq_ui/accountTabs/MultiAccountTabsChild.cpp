@@ -13,6 +13,7 @@
 //   tab <index>    -> "tab <index> <x> <y> <width> <height>" on the screen, or "tab <index> none"
 //   quit           -> leaves the group and ends; so does the end of standard input.
 #include "common/LineProcess.h"
+#include "common/StandIn.h"
 #include "common/UiWorkbench.h"
 
 #include "devserver/DevServer.h"
@@ -88,7 +89,10 @@ void join(std::istringstream& words, std::unique_ptr<Account>& account)
         say("joined 0");
         return;
     }
-    testsupport::UiWorkbench& workbench = testsupport::startUiWorkbenchAs(user);
+    // The agent has passed the exam, which would open over the window while the test clicks.
+    testsupport::UiWorkbench& workbench = testsupport::startUiWorkbenchAs(user, [](testsupport::UiWorkbench& made) {
+        return testsupport::scriptExamPassed(made.server) ? std::string() : std::string("no exam pass");
+    });
     if (!workbench.error.empty()) {
         say("joined 0 " + workbench.error);
         return;
