@@ -216,6 +216,71 @@ struct ProductPictures
     }
 };
 
+// The plain card of the baseline: labels and a button as the area's card has them.
+struct BareProductCard
+{
+    QWidget card;
+    QLabel* icon;
+    QLabel* name;
+    QLabel* price;
+    QLabel* tags;
+
+    explicit BareProductCard(const QSize& size, const QSize& iconSize)
+    {
+        card.resize(size);
+        auto* row = new QHBoxLayout(&card);
+        icon = new QLabel(&card);
+        icon->setFixedSize(iconSize);
+        icon->setScaledContents(true);
+        name = new QLabel(&card);
+        price = new QLabel(&card);
+        tags = new QLabel(&card);
+        // The card's copy button, as the area's card has one.
+        auto* copy = new QPushButton(QStringLiteral("复制链接"), &card);
+        for (QWidget* part : std::initializer_list<QWidget*>{icon, name, price, tags, copy})
+            row->addWidget(part);
+        card.show();
+    }
+
+    void report(const QPixmap& picture, int customer)
+    {
+        icon->setPixmap(picture);
+        name->setText(QStringLiteral("Desk lamp %1").arg(customer));
+        price->setText(QStringLiteral("99.00"));
+        tags->setText(QStringLiteral("New Hot"));
+        card.repaint();
+    }
+};
+
+const std::vector<std::string>& productTags()
+{
+    static const std::vector<std::string> tags = {"New", "Hot"};
+    return tags;
+}
+
+// The area's card with both customers' pictures read, as after a first switch; empty
+// when a picture was not read.
+ProductPictures* productPicturesRead(ChatAreaRig& r)
+{
+    static ProductPictures pictures(r.area->productIcon()->size());
+    for (const QString& path : pictures.paths) {
+        r.area->SetProductInfo(QStringLiteral("sku-warm"), QStringLiteral("Desk lamp"),
+                               QStringLiteral("https://item.example.test/1.html"), path, QStringLiteral("99.00"),
+                               productTags());
+        if (!testsupport::pumpUntil([&] { return !r.area->productIcon()->pixmap(Qt::ReturnByValue).isNull(); }, 20000))
+            return nullptr;
+    }
+    return &pictures;
+}
+
+void reportProduct(ChatAreaRig& r, const QString& picture, int customer)
+{
+    r.area->SetProductInfo(QStringLiteral("sku-%1").arg(customer), QStringLiteral("Desk lamp %1").arg(customer),
+                           QStringLiteral("https://item.example.test/1.html"), picture, QStringLiteral("99.00"),
+                           productTags());
+    r.area->productCard()->repaint();
+}
+
 // A product report at each switch between two customers whose pictures were read at the
 // first report: the card filled and painted, beside plain labels given the same pictures
 // decoded and the same texts. Goal: within 1.5 times the bare card.
@@ -226,25 +291,17 @@ void BM_ChatAreaProductReport(benchmark::State& state)
         state.SkipWithError(r.error.c_str());
         return;
     }
-    static ProductPictures pictures(r.area->productIcon()->size());
-    const std::vector<std::string> tags = {"New", "Hot"};
-    for (const QString& path : pictures.paths) {
-        r.area->SetProductInfo(QStringLiteral("sku-warm"), QStringLiteral("Desk lamp"),
-                               QStringLiteral("https://item.example.test/1.html"), path, QStringLiteral("99.00"), tags);
-        if (!testsupport::pumpUntil([&] { return !r.area->productIcon()->pixmap(Qt::ReturnByValue).isNull(); }, 20000)) {
-            state.SkipWithError("the product picture was not read");
-            return;
-        }
+    ProductPictures* pictures = productPicturesRead(r);
+    if (!pictures) {
+        state.SkipWithError("the product picture was not read");
+        return;
     }
     // Argument 0: the same reports without pictures, the card's own cost.
     const bool pictured = state.range(0) != 0;
     int report = 0;
     for (auto _ : state) {
         const int customer = report++ % 2;
-        r.area->SetProductInfo(QStringLiteral("sku-%1").arg(customer), QStringLiteral("Desk lamp %1").arg(customer),
-                               QStringLiteral("https://item.example.test/1.html"),
-                               pictured ? pictures.paths[customer] : QString(), QStringLiteral("99.00"), tags);
-        r.area->productCard()->repaint();
+        reportProduct(r, pictured ? pictures->paths[customer] : QString(), customer);
     }
 }
 BENCHMARK(BM_ChatAreaProductReport)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
@@ -257,35 +314,56 @@ void BM_ChatAreaBareProductCard(benchmark::State& state)
         return;
     }
     static ProductPictures pictures(r.area->productIcon()->size());
-    QWidget card;
-    card.resize(r.area->productCard()->size());
-    auto* row = new QHBoxLayout(&card);
-    auto* icon = new QLabel(&card);
-    icon->setFixedSize(r.area->productIcon()->size());
-    icon->setScaledContents(true);
-    auto* name = new QLabel(&card);
-    auto* price = new QLabel(&card);
-    auto* tags = new QLabel(&card);
-    // The card's copy button, as the area's card has one.
-    auto* copy = new QPushButton(QStringLiteral("复制链接"), &card);
-    for (QWidget* part : std::initializer_list<QWidget*>{icon, name, price, tags, copy})
-        row->addWidget(part);
-    card.show();
-    if (!QTest::qWaitForWindowExposed(&card)) {
+    BareProductCard bare(r.area->productCard()->size(), r.area->productIcon()->size());
+    if (!QTest::qWaitForWindowExposed(&bare.card)) {
         state.SkipWithError("the bare card was not shown");
         return;
     }
     int report = 0;
     for (auto _ : state) {
         const int customer = report++ % 2;
-        icon->setPixmap(pictures.decoded[size_t(customer)]);
-        name->setText(QStringLiteral("Desk lamp %1").arg(customer));
-        price->setText(QStringLiteral("99.00"));
-        tags->setText(QStringLiteral("New Hot"));
-        card.repaint();
+        bare.report(pictures.decoded[size_t(customer)], customer);
     }
 }
 BENCHMARK(BM_ChatAreaBareProductCard)->Unit(benchmark::kMicrosecond);
+
+// The two above in turns, a hundred reports each per round, so that a busy machine weighs
+// on both alike: the medians of the rounds and their ratio.
+void BM_ChatAreaProductReportBesideBareCard(benchmark::State& state)
+{
+    ChatAreaRig& r = chatAreaRig();
+    if (!r.error.empty()) {
+        state.SkipWithError(r.error.c_str());
+        return;
+    }
+    ProductPictures* pictures = productPicturesRead(r);
+    if (!pictures) {
+        state.SkipWithError("the product picture was not read");
+        return;
+    }
+    BareProductCard bare(r.area->productCard()->size(), r.area->productIcon()->size());
+    if (!QTest::qWaitForWindowExposed(&bare.card)) {
+        state.SkipWithError("the bare card was not shown");
+        return;
+    }
+    const int reports = 100;
+    std::vector<double> area, plain;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < reports; ++i)
+            reportProduct(r, pictures->paths[i % 2], i % 2);
+        area.push_back(timer.nsecsElapsed() / 1e3 / reports);
+        timer.restart();
+        for (int i = 0; i < reports; ++i)
+            bare.report(pictures->decoded[size_t(i % 2)], i % 2);
+        plain.push_back(timer.nsecsElapsed() / 1e3 / reports);
+    }
+    state.counters["area_us"] = medianOf(area);
+    state.counters["bare_us"] = medianOf(plain);
+    state.counters["area_over_bare"] = medianOf(area) / std::max(0.001, medianOf(plain));
+}
+BENCHMARK(BM_ChatAreaProductReportBesideBareCard)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 // The views go while the engine lives: before the main's end stops it.
 void BM_ChatAreaTearDown(benchmark::State& state)

@@ -1,7 +1,8 @@
 // The group windows' lists over 1,000 rows held by the core, each beside a QListView over
 // a QSortFilterProxyModel that filters the same rows and paints them (the baseline):
 // - the member page: a search answer (all members for the empty key, at most 100 for a
-//   keyword) handed to the page until its list is painted;
+//   keyword) handed to the page until its list is painted (filled_ms: until the rows are
+//   in the list, before the paint);
 // - the mention selector (at most 100 rows): a typed "@" key until the popup's list is
 //   exposed and painted, the core's own answer included (counter core_answer_ms: that
 //   answer alone, asked in the same run), beside a new bare popup list of the same rows;
@@ -266,6 +267,7 @@ void BM_GroupMemberPageAnswer(benchmark::State& state)
     int answerPaints = 0;
     int turn = 0;
     int rebuilds = 0;
+    double filledMs = 0;
     for (auto _ : state) {
         const QString key = QString::fromLatin1(kKeys[turn++ % 3]);
         int identity = 0;
@@ -274,12 +276,14 @@ void BM_GroupMemberPageAnswer(benchmark::State& state)
         QElapsedTimer timer;
         timer.start();
         page.setMembers(group, identity, answer);
+        filledMs += timer.nsecsElapsed() / 1e6;
         page.tree()->viewport()->repaint();
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
         answerPaints += painted.paints - paintsBefore;
         ++rebuilds;
     }
     state.counters["paints"] = double(answerPaints) / std::max(1, rebuilds);
+    state.counters["filled_ms"] = filledMs / std::max(1, rebuilds);
     pump(200);
     state.counters["card_requests_per_rebuild"] =
         double(cardRequestsSince(*workbench, before)) / std::max(1, rebuilds);

@@ -4,8 +4,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QTextEdit>
+
+#include <algorithm>
+#include <vector>
 
 using namespace vorq;
 
@@ -102,7 +106,7 @@ void BM_KeyInto100KBParagraph_PlainQTextEdit(benchmark::State& state)
 }
 
 // The same with the emoji codes left as text: the links' colouring alone, apart from the
-// layout of the emoji pictures (one inline object each, of a format of its own).
+// layout of the emoji pictures (one inline object each, equal ones sharing one format).
 void BM_KeyInto100KBParagraph_TextEditCodesAsText(benchmark::State& state)
 {
     TextEdit edit(nullptr, false, 0);
@@ -115,6 +119,42 @@ void BM_KeyInto100KBParagraph_TextEdit(benchmark::State& state)
     TextEdit edit(nullptr, false, TextEdit::Emoji);
     edit.insertText(linkParagraph());
     typeInTheMiddle(state, edit);
+}
+
+// One key into each in turns, so that a busy machine weighs on both alike: the medians
+// of the rounds and their ratio. Goal: within 2 times the plain editor.
+void BM_KeyInto100KBParagraph_TextEditBesidePlain(benchmark::State& state)
+{
+    QTextEdit plain;
+    plain.setPlainText(linkParagraph());
+    TextEdit edit(nullptr, false, TextEdit::Emoji);
+    edit.insertText(linkParagraph());
+    for (QTextEdit* editor : {&plain, static_cast<QTextEdit*>(&edit)}) {
+        editor->resize(400, 120);
+        editor->show();
+        QTextCursor cursor = editor->textCursor();
+        cursor.setPosition(editor->document()->characterCount() / 2);
+        editor->setTextCursor(cursor);
+    }
+    QApplication::processEvents();
+    auto typed = [](QTextEdit& editor) {
+        QElapsedTimer timer;
+        timer.start();
+        typeAKeyAndTakeItBackOnce(editor);
+        return timer.nsecsElapsed() / 1e6;
+    };
+    std::vector<double> plainMs, editMs;
+    for (auto _ : state) {
+        plainMs.push_back(typed(plain));
+        editMs.push_back(typed(edit));
+    }
+    auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values.empty() ? 0.0 : values[values.size() / 2];
+    };
+    state.counters["plain_ms"] = median(plainMs);
+    state.counters["edit_ms"] = median(editMs);
+    state.counters["edit_over_plain"] = median(editMs) / std::max(0.001, median(plainMs));
 }
 
 } // namespace
@@ -134,3 +174,4 @@ BENCHMARK(BM_PasteHtmlRuns_TextEdit)
 BENCHMARK(BM_KeyInto100KBParagraph_PlainQTextEdit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeyInto100KBParagraph_TextEditCodesAsText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeyInto100KBParagraph_TextEdit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyInto100KBParagraph_TextEditBesidePlain)->Iterations(15)->Unit(benchmark::kMillisecond);

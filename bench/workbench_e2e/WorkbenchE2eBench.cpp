@@ -3,6 +3,7 @@
 // web engine mapped; from the Enter of the login to the main window mapped (and, as a
 // counter, to its reception page loaded), beside the bare program's page load and the
 // core's own login; and its idle minute after the login (CPU, log, memory).
+#include "ProcessUsage.h"
 #include "WorkbenchRun.h"
 
 #include "agent/AgentKit.h"
@@ -169,28 +170,6 @@ BENCHMARK(BM_WorkbenchLoginToMainWindow)->Iterations(5)->UseManualTime()->Unit(b
 // as a share of one core), the log it writes at its default level, and the proportional set
 // size of each (/proc/<pid>/smaps_rollup) after the login and after the minute.
 // Goals: under 1% of a core, under 5 KB of log a minute, under 350 MB PSS together.
-long long cpuTicks(long long pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray line = stat.readAll();
-    // The fields after the name, which may hold blanks and brackets.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    return fields.size() > 12 ? fields.at(11).toLongLong() + fields.at(12).toLongLong() : 0;
-}
-
-long long pssKb(long long pid)
-{
-    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-    if (!rollup.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : rollup.readAll().split('\n'))
-        if (line.startsWith("Pss:"))
-            return line.mid(4).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-
 struct Usage
 {
     long long workbenchTicks = 0;
@@ -204,8 +183,8 @@ Usage usageOf(const e2e::WorkbenchRun& run)
     Usage usage;
     for (long long pid : run.leftovers()) {
         const bool workbench = pid == run.pid();
-        (workbench ? usage.workbenchTicks : usage.engineTicks) += cpuTicks(pid);
-        (workbench ? usage.workbenchPssKb : usage.enginePssKb) += pssKb(pid);
+        (workbench ? usage.workbenchTicks : usage.engineTicks) += e2e::cpuTicks(pid);
+        (workbench ? usage.workbenchPssKb : usage.enginePssKb) += e2e::pssKb(pid);
     }
     return usage;
 }

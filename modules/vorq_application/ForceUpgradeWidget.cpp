@@ -224,9 +224,8 @@ void ForceUpgradeWidget::cancelRunningDownload()
     const std::string id = std::move(d->downloadId);
     d->downloadId.clear();
     d->progressBar = nullptr;
-    if (auto core = VORQCore::shareInstance())
-        if (auto upgrade = core->upgradeService())
-            upgrade->cancelDownload(id);
+    if (auto upgrade = fromCore<&VORQCore::upgradeService>())
+        upgrade->cancelDownload(id);
 }
 
 } // namespace vorq

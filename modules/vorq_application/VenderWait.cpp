@@ -80,10 +80,7 @@ void waitVenderReady(QObject* context, std::function<void()> continuation, const
 
     std::function<std::string()> readVenderId = options.venderId;
     if (!readVenderId)
-        readVenderId = [] {
-            auto now = VORQCore::shareInstance();
-            return now ? now->getVenderId() : std::string();
-        };
+        readVenderId = [] { return fromCore<&VORQCore::getVenderId>(); };
     const std::string venderId = readVenderId();
     if (!venderId.empty()) {
         queryStatus(wait, venderId);

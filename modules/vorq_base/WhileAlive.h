@@ -25,3 +25,22 @@ auto whileAlive(const std::shared_ptr<Owner>& owner, Function function)
 {
     return whileAlive(std::weak_ptr<Owner>(owner), std::move(function));
 }
+
+// The same, but once the owner is gone `otherwise` gets the arguments: for a callback
+// that hands over what it delivers, which someone must free when the owner is not there.
+template <typename Owner, typename Function, typename Otherwise>
+auto whileAlive(std::weak_ptr<Owner> owner, Function function, Otherwise otherwise)
+{
+    return [owner = std::move(owner), function = std::move(function),
+            otherwise = std::move(otherwise)](auto&&... args) {
+        if (std::shared_ptr<Owner> alive = owner.lock())
+            return function(std::forward<decltype(args)>(args)...);
+        return otherwise(std::forward<decltype(args)>(args)...);
+    };
+}
+
+template <typename Owner, typename Function, typename Otherwise>
+auto whileAlive(const std::shared_ptr<Owner>& owner, Function function, Otherwise otherwise)
+{
+    return whileAlive(std::weak_ptr<Owner>(owner), std::move(function), std::move(otherwise));
+}

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QQuickWindow>
 
 #include <unistd.h>
 
@@ -78,6 +79,12 @@ int CefModulePlugin::Init(bool, int, char**, const QString&)
                            && !QCoreApplication::arguments().contains(QStringLiteral("--no-sandbox"));
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
             ChromiumFlags(setting, flagsVariable, QCoreApplication::arguments(), sandboxed));
+    // Without the GPU the pages come as bitmaps: the software scene graph paints them into
+    // the window's own buffer, so a small repaint (a wait pill's second) is flushed alone,
+    // not the whole window composed again through OpenGL, in software where there is no
+    // GPU. A backend named in the variable stands.
+    if (!setting.GetSupportGPU() && qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
     VORQCefCookieManager::Instance();
     JavaScriptManager::Instance();
     // The engine itself ends with the application object, whose widgets are gone by then:

@@ -39,6 +39,7 @@ void TagsLabel::setTags(const QVector<QString>& tags)
         width += gap + chip.width;
         m_chips.append(chip);
     }
+    m_drawn = QPixmap();
     setFixedWidth(width);
     update();
 }
@@ -55,7 +56,21 @@ void TagsLabel::setTags(const std::vector<std::string>& tags)
 void TagsLabel::paintEvent(QPaintEvent* event)
 {
     QWidget::paintEvent(event);
+    const qreal density = devicePixelRatioF();
+    if (m_drawn.isNull() || m_drawn.devicePixelRatio() != density
+        || m_drawn.size() != (QSizeF(size()) * density).toSize())
+        drawChips();
     QPainter painter(this);
+    painter.drawPixmap(0, 0, m_drawn);
+}
+
+void TagsLabel::drawChips()
+{
+    const qreal density = devicePixelRatioF();
+    m_drawn = QPixmap((QSizeF(size()) * density).toSize().expandedTo(QSize(1, 1)));
+    m_drawn.setDevicePixelRatio(density);
+    m_drawn.fill(Qt::transparent);
+    QPainter painter(&m_drawn);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.setFont(m_font);
     const int gap = DpiTool::scaleDefault(4);

@@ -3,6 +3,7 @@
 #include "vorq_ui_base_export.h"
 
 #include <QFont>
+#include <QPixmap>
 #include <QStaticText>
 #include <QVector>
 #include <QWidget>
@@ -28,6 +29,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void drawChips();
+
     // A tag laid out once, when it is set: a report that repaints the card shapes no text.
     struct Chip
     {
@@ -37,6 +40,8 @@ private:
     QVector<QString> m_tags;
     QVector<Chip> m_chips;
     QFont m_font;
+    // The chips as drawn for the label's size and density: a repaint copies them.
+    QPixmap m_drawn;
     bool m_laidOut = false;
 };
 

@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMimeData>
+#include <QPixmap>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -46,7 +47,6 @@ using editortext::utf8;
 const int kTypeProperty = QTextFormat::UserProperty + 1;
 const int kExtraProperty = QTextFormat::UserProperty + 2;
 const int kUserJsonProperty = QTextFormat::UserProperty + 3;
-const int kUniqueProperty = QTextFormat::UserProperty + 4;
 const int kSlowLoadMs = 200;
 const QChar kSoftBreak(0x2028);
 const QChar kMentionSpace(0x2005);
@@ -90,15 +90,16 @@ int typeOf(const QTextImageFormat& image)
     return image.property(kTypeProperty).toInt();
 }
 
-// What the fragment adds to the editor's content text.
+// What the fragment adds to the editor's content text. Equal images share one format, so
+// a row of them is one fragment of one character each.
 QString contentOf(const QTextFragment& fragment)
 {
     const QTextImageFormat image = imageOf(fragment);
     if (!image.isImageFormat())
         return fragment.text();
-    if (typeOf(image) == TextEdit::Mention)
-        return image.property(kUserJsonProperty).toString();
-    return image.name();
+    const QString one =
+        typeOf(image) == TextEdit::Mention ? image.property(kUserJsonProperty).toString() : image.name();
+    return one.repeated(fragment.length());
 }
 
 } // namespace
@@ -135,8 +136,10 @@ bool TextEdit::content2Json(Json::Value& out, bool& hasImage)
             out.append(item);
         }
         Json::Value item;
+        int copies = 1;
         const QTextImageFormat image = imageOf(fragment);
         if (image.isImageFormat()) {
+            copies = fragment.length();
             const int type = typeOf(image);
             if (type == Mention) {
                 Json::Value user;
@@ -162,7 +165,8 @@ bool TextEdit::content2Json(Json::Value& out, bool& hasImage)
             // The agent's text as typed: whoever shows it as HTML escapes it there.
             JSONUtils::put("content", utf8(text), item);
         }
-        out.append(item);
+        for (int i = 0; i < copies; ++i)
+            out.append(item);
     });
     return JSONUtils::isJSONArray(out) && out.size() > 0;
 }
@@ -214,7 +218,7 @@ void TextEdit::insertEmoji(const QString& path, const QString& code)
             insertPlainText(code);
             return;
         }
-        document()->addResource(QTextDocument::ImageResource, QUrl(code), image);
+        addPicture(code, image);
     }
     insertImage(Emoji, code, side, side, QString(), QString());
 }
@@ -245,7 +249,7 @@ void TextEdit::insertAtImage(const QString& name, const QString& userJson, bool 
     const QImage drawing = ImageUtils::drawText(label, UiUtils::getDefaultFont(13, 50), QColor(0, 141, 239));
     if (drawing.isNull())
         return;
-    document()->addResource(QTextDocument::ImageResource, QUrl(label), drawing);
+    addPicture(label, drawing);
     insertImage(Mention, label, drawing.width(), drawing.height(), QString(), userJson);
 }
 
@@ -297,8 +301,9 @@ bool TextEdit::truncateContent(int maxLength)
             return;
         }
         // Text is cut inside the run; an image goes whole.
+        const int room = maxLength - kept;
         const bool image = imageOf(fragment).isImageFormat();
-        cut = fragment.position() + (image ? 0 : maxLength - kept);
+        cut = fragment.position() + (image ? room / (content.size() / fragment.length()) : room);
     });
     if (cut < 0)
         return false;
@@ -351,6 +356,9 @@ QString TextEdit::qrAutoMatchingText()
             continue;
         if (fragment.position() >= position || fragment.position() + fragment.length() != position)
             return QString();
+        // A row of equal images is one fragment but a run each.
+        if (fragment.length() > 1 && imageOf(fragment).isImageFormat())
+            return QString();
         text += fragment.text();
     }
     return text;
@@ -401,7 +409,6 @@ void TextEdit::insertImage(TextImageType type, const QString& name, int width, i
     format.setWidth(width);
     format.setHeight(height);
     format.setName(name);
-    format.setProperty(kUniqueProperty, QString::fromStdString(TextUtils::UUID_String()));
     if (!extra.isEmpty())
         format.setProperty(kExtraProperty, extra);
     if (!userJson.isEmpty())
@@ -448,19 +455,24 @@ bool TextEdit::addImageResource(const QString& path, QSize& size)
         LOG_ERROR("image invalid " << utf8(path));
         return false;
     }
-    document()->addResource(QTextDocument::ImageResource, QUrl(path), image);
+    addPicture(path, image);
     const u64 end = TimeCorrector::tickCount();
     if (end - start > static_cast<u64>(kSlowLoadMs))
         LOG_WARN("add image resource " << start << ", " << read << ", " << end);
     return true;
 }
 
+void TextEdit::addPicture(const QString& name, const QImage& image)
+{
+    // Kept as a pixmap: the layout turns an image resource into one at each image of each
+    // layout, a thousand emoji in a paragraph at every key.
+    document()->addResource(QTextDocument::ImageResource, QUrl(name), QPixmap::fromImage(image));
+}
+
 bool TextEdit::hasImageResource(const QString& name)
 {
-    const QVariant resource = document()->resource(QTextDocument::ImageResource, QUrl(name));
-    if (!resource.isValid())
-        return false;
-    return qvariant_cast<QImage>(resource).cacheKey() != absentImage().cacheKey();
+    // Only the editor's own are pixmaps; a name it never added reads as the absent image.
+    return document()->resource(QTextDocument::ImageResource, QUrl(name)).userType() == QMetaType::QPixmap;
 }
 
 void TextEdit::imageScaledSize(int& width, int& height)

@@ -9,6 +9,7 @@ namespace Json {
 class Value;
 }
 
+class QImage;
 class QTimer;
 
 namespace vorq {
@@ -116,6 +117,7 @@ private:
     void insertImage(TextImageType type, const QString& name, int width, int height, const QString& extra,
                      const QString& userJson);
     bool addImageResource(const QString& path, QSize& size);
+    void addPicture(const QString& name, const QImage& image);
     bool hasImageResource(const QString& name);
     static void imageScaledSize(int& width, int& height);
     bool accepts(TextImageType type) const { return (m_imageTypes & type) != 0; }

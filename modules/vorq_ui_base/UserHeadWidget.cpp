@@ -131,7 +131,6 @@ void UserHeadWidget::setHeadStatus(const QString& imagePath)
     if (!m_statusButton)
         return;
     m_statusButton->setStyleSheet("border-style:none;image:url(" + styleUrl(imagePath) + ");");
-    m_statusButton->repaint();
 }
 
 void UserHeadWidget::showStatus(bool show)
@@ -176,7 +175,6 @@ void UserHeadWidget::showAppIcon(const QString& imagePath)
     m_appIcon->setPixmap(icon);
     m_appIcon->move((width() - m_appIcon->width()) / 2, height() - m_appIcon->height());
     m_appIcon->show();
-    m_appIcon->repaint();
     // The presence button stays reachable above the icon.
     if (m_statusButton)
         m_statusButton->raise();
@@ -209,7 +207,6 @@ void UserHeadWidget::showMobileStatus(int status, int mobileStatus, const QStrin
                          height() - m_mobileStatus->height());
     m_mobileStatus->show();
     m_mobileStatus->setToolTip(toolTip);
-    m_mobileStatus->repaint();
 }
 
 void UserHeadWidget::adjustForDpi()
@@ -257,7 +254,8 @@ void UserHeadWidget::repaintHead()
     m_observer->width = size.width();
     m_observer->height = size.height();
     m_head = AvatarImageCache::shareCache()->roundPixmap(m_observer.get());
-    repaint();
+    // Painted with the next frame: a synchronous repaint composes the whole window.
+    update();
 }
 
 void UserHeadWidget::updateHeadSize()

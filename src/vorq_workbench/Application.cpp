@@ -124,8 +124,7 @@ MainWindow* Application::mainWindow() const
 
 void Application::addUpgradeObserver()
 {
-    auto core = VORQCore::shareInstance();
-    auto upgrade = core ? core->upgradeService() : nullptr;
+    auto upgrade = fromCore<&VORQCore::upgradeService>();
     if (!upgrade)
         return;
     upgrade->addUpgradeObserver(applicationVersion(), makeUpgradeObserver(upgradeHandOff()));

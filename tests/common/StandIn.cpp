@@ -74,6 +74,35 @@ bool scriptExamPassed(const devserver::DevServer& server)
     return scriptGateway(server, passed);
 }
 
+Json::Value scriptChat(const devserver::DevServer& server, const Json::Value& script)
+{
+    devserver::HttpExchange exchange;
+    exchange.method = "POST";
+    exchange.body = JSONUtils::stringFromJSON(script);
+    Json::Value answer;
+    JSONUtils::parseJSON(server.answerAs("/chat/script", exchange).body, answer);
+    return answer;
+}
+
+Json::Value chatMessagesScript(const std::vector<Json::Value>& messages, bool push)
+{
+    Json::Value script(Json::objectValue);
+    script["push"] = push;
+    for (const Json::Value& message : messages)
+        script["messages"].append(message);
+    return script;
+}
+
+Json::Value storedChatMessage(const devserver::DevServer& server, const std::string& id)
+{
+    devserver::HttpExchange exchange;
+    exchange.method = "GET";
+    exchange.form["id"] = id;
+    Json::Value answer;
+    JSONUtils::parseJSON(server.answerAs("/chat/message", exchange).body, answer);
+    return answer;
+}
+
 std::vector<Json::Value> gatewayBodies(const devserver::DevServer& server, const std::string& functionId)
 {
     std::vector<Json::Value> out;

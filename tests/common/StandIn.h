@@ -36,6 +36,18 @@ bool scriptGateway(const devserver::DevServer& server, const Json::Value& script
 // start-up pull then brings no exam prompt. False when the stand-in refused the script.
 bool scriptExamPassed(const devserver::DevServer& server);
 
+// Runs the stand-in's chat script (POST /chat/script) and gives its answer, {"kept": n} for
+// messages; null when it gave no JSON.
+Json::Value scriptChat(const devserver::DevServer& server, const Json::Value& script);
+
+// The chat script that hands the stand-in the messages, pushed to the agent's connection
+// with `push`.
+Json::Value chatMessagesScript(const std::vector<Json::Value>& messages, bool push);
+
+// What the stand-in's chat store says of the message: {"kept": 1, "packet": ...} once it
+// holds it.
+Json::Value storedChatMessage(const devserver::DevServer& server, const std::string& id);
+
 // The decoded "body" of every gateway call of the function the stand-in took, in order.
 std::vector<Json::Value> gatewayBodies(const devserver::DevServer& server, const std::string& functionId);
 

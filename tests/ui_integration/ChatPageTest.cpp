@@ -7,9 +7,10 @@
 
 #include "agent/AgentKit.h"
 #include "agent/AgentChat.h"
+#include "common/SaveDialogs.h"
+#include "common/StandIn.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
-#include "vorq_base/JSONUtils.h"
 #include "vorq_base/LogCapture.h"
 #include "vorq_browser/ICefWebWidget.h"
 #include "vorq_browser/VORQBrowser.h"
@@ -19,12 +20,9 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QWebEnginePage>
 
 #include <gtest/gtest.h>
@@ -38,50 +36,6 @@ namespace {
 
 const char kDialogView[] = "dialog_frame_webview";
 const u64 kGroupMorning = u64(QDateTime(QDate(2026, 3, 2), QTime(9, 30)).toMSecsSinceEpoch());
-
-// A colleague's message in a group of the agent.
-Json::Value groupMessage(const std::string& gid, const std::string& id, const std::string& kind,
-                         const std::string& content, u64 timestamp, const std::string& url = std::string())
-{
-    Json::Value packet = agent::customerMessage("colleague01", id, kind, content, timestamp, url);
-    packet["gid"] = gid;
-    packet["from"]["app"] = "vi.ridiru";
-    packet["from"]["clientType"] = "pc";
-    packet["body"].removeMember("chatinfo");
-    return packet;
-}
-
-// The save dialogs that come up answered as the agent does: the suggested name in the
-// folder; what they suggested, kept in shared state, as the timer may outlive the case.
-struct SaveDialogs
-{
-    QString folder;
-    std::vector<QString> suggested;
-    bool stop = false;
-};
-
-std::shared_ptr<SaveDialogs> saveInto(const QString& folder)
-{
-    auto seen = std::make_shared<SaveDialogs>();
-    seen->folder = folder;
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [seen, timer] {
-        if (seen->stop) {
-            timer->deleteLater();
-            return;
-        }
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        seen->suggested.push_back(dialog->selectedFiles().value(0));
-        const QString target = seen->folder + "/" + QFileInfo(seen->suggested.back()).fileName();
-        dialog->findChild<QLineEdit*>("fileNameEdit")->setText(target);
-        QMetaObject::invokeMethod(dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); },
-                                  Qt::QueuedConnection);
-    });
-    timer->start(10);
-    return seen;
-}
 
 class ChatPageTest : public ::testing::Test
 {
@@ -131,25 +85,12 @@ protected:
 
     static void push(const std::vector<Json::Value>& messages, bool toTheAgent)
     {
-        Json::Value script(Json::objectValue);
-        script["push"] = toTheAgent;
-        for (const Json::Value& message : messages)
-            script["messages"].append(message);
-        devserver::HttpExchange exchange;
-        exchange.method = "POST";
-        exchange.body = JSONUtils::stringFromJSON(script);
-        Json::Value answer;
-        JSONUtils::parseJSON(standIn().answerAs("/chat/script", exchange).body, answer);
-        EXPECT_EQ(int(messages.size()), answer["kept"].asInt());
+        const Json::Value script = testsupport::chatMessagesScript(messages, toTheAgent);
+        EXPECT_EQ(int(messages.size()), testsupport::scriptChat(standIn(), script)["kept"].asInt());
     }
     static Json::Value keptByServer(const std::string& msgID)
     {
-        devserver::HttpExchange exchange;
-        exchange.method = "GET";
-        exchange.form["id"] = msgID;
-        Json::Value answer;
-        JSONUtils::parseJSON(standIn().answerAs("/chat/message", exchange).body, answer);
-        return answer;
+        return testsupport::storedChatMessage(standIn(), msgID);
     }
 
     // The agent writes into the page's input box and presses Enter.
@@ -207,7 +148,7 @@ TEST_F(ChatPageTest, TheAgentsTextGoesToTheGroupWithItsQuoteAndARevokeFromTheMen
 {
     openGroup("g7");
     const std::string ask = "g7-ask-" + std::to_string(QDateTime::currentMSecsSinceEpoch());
-    push({groupMessage("g7", ask, "text", "Who takes the <b>late</b> shift?", 0)}, true);
+    push({agent::colleagueMessage("g7", ask, "text", "Who takes the <b>late</b> shift?", 0)}, true);
     const ListRow theirs = awaitListRow(page(), ask, [](const ListRow&) { return true; });
     EXPECT_EQ(theirs.side, "left");
     EXPECT_EQ(theirs.text, "Who takes the <b>late</b> shift?");
@@ -255,9 +196,9 @@ TEST_F(ChatPageTest, OlderPagesComeFromTheStoreAtTheTopAndASearchListsItsHits)
     const std::string stamp = std::to_string(QDateTime::currentMSecsSinceEpoch());
     std::vector<Json::Value> earlier;
     for (int i = 0; i < 30; ++i)
-        earlier.push_back(groupMessage(gid, gid + "-" + stamp + "-" + std::to_string(i), "text",
-                                       (i % 10 == 3 ? "Stocktaking " : "Note ") + std::to_string(i),
-                                       kGroupMorning + u64(i) * 60000));
+        earlier.push_back(agent::colleagueMessage(gid, gid + "-" + stamp + "-" + std::to_string(i), "text",
+                                                  (i % 10 == 3 ? "Stocktaking " : "Note ") + std::to_string(i),
+                                                  kGroupMorning + u64(i) * 60000));
     push(earlier, true);
     const std::string db = agent::chatDbPath(workbenchAgent().userFolder(), 2);
     ASSERT_TRUE(testsupport::pumpUntil(
@@ -308,14 +249,14 @@ TEST_F(ChatPageTest, AFileIsSavedWhereTheAgentChoseAPictureOpensTheViewerAndANam
     standIn().putFile("ui/rota.pdf", "%PDF rota");
     const std::string file = "g7-file-" + stamp;
     const std::string image = "g7-image-" + stamp;
-    push({groupMessage("g7", file, "file", "rota.pdf", 0, files + "ui/rota.pdf"),
-          groupMessage("g7", image, "image", "", 0, files + "ui/rota.png")},
+    push({agent::colleagueMessage("g7", file, "file", "rota.pdf", 0, files + "ui/rota.pdf"),
+          agent::colleagueMessage("g7", image, "image", "", 0, files + "ui/rota.png")},
          true);
     awaitListRow(page(), image, [](const ListRow&) { return true; });
 
     // Open: where the file lies is asked first; never saved, it is saved where the agent
     // chooses.
-    auto dialogs = saveInto(folder.path());
+    auto dialogs = testsupport::answerSaveDialogs(folder.path());
     ASSERT_TRUE(clickElement(s_web, rowSelector(file, ".action[data-action=\"open\"]")));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !dialogs->suggested.empty(); }, 20000));
     EXPECT_EQ(QFileInfo(dialogs->suggested.front()).fileName(), "rota.pdf");

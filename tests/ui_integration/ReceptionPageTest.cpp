@@ -6,6 +6,7 @@
 #include "agent/AgentChat.h"
 #include "agent/AgentKit.h"
 #include "common/Goldens.h"
+#include "common/StandIn.h"
 #include "common/UrlCatcher.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
@@ -104,31 +105,14 @@ protected:
     }
     static int firstPages() { return pushes("first_page_msg"); }
 
-    static Json::Value chatScript(const Json::Value& script)
-    {
-        devserver::HttpExchange exchange;
-        exchange.method = "POST";
-        exchange.body = JSONUtils::stringFromJSON(script);
-        Json::Value answer;
-        JSONUtils::parseJSON(standIn().answerAs("/chat/script", exchange).body, answer);
-        return answer;
-    }
+    static Json::Value chatScript(const Json::Value& script) { return testsupport::scriptChat(standIn(), script); }
     static void pushFromCustomer(const std::vector<Json::Value>& messages)
     {
-        Json::Value script(Json::objectValue);
-        script["push"] = true;
-        for (const Json::Value& message : messages)
-            script["messages"].append(message);
-        EXPECT_EQ(int(messages.size()), chatScript(script)["kept"].asInt());
+        EXPECT_EQ(int(messages.size()), chatScript(testsupport::chatMessagesScript(messages, true))["kept"].asInt());
     }
     static Json::Value keptByServer(const std::string& msgID)
     {
-        devserver::HttpExchange exchange;
-        exchange.method = "GET";
-        exchange.form["id"] = msgID;
-        Json::Value answer;
-        JSONUtils::parseJSON(standIn().answerAs("/chat/message", exchange).body, answer);
-        return answer;
+        return testsupport::storedChatMessage(standIn(), msgID);
     }
 
     static std::vector<Row> rows() { return listRows(page()); }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -49,6 +50,36 @@ TEST(WhileAlive, CallsOnlyWhileTheOwnerLives)
     EXPECT_FALSE(positive(value));
     EXPECT_EQ(name(), std::string());
     EXPECT_EQ(calls, 2);
+}
+
+// With a default action, what a callback delivers after its owner has gone still reaches
+// someone (the action), with the arguments as given; while the owner lives it does not run.
+TEST(WhileAlive, TheDefaultActionGetsTheArgumentsOnceTheOwnerIsGone)
+{
+    auto owner = std::make_shared<Token>();
+    std::vector<std::string> taken;
+    std::vector<std::string> freed;
+    std::function<int(std::string&, int)> deliver = whileAlive(
+        owner,
+        [&taken](std::string& text, int copies) {
+            taken.push_back(text);
+            return copies;
+        },
+        [&freed](std::string& text, int) {
+            freed.push_back(text);
+            text.clear();
+            return -1;
+        });
+
+    std::string first = "first";
+    EXPECT_EQ(deliver(first, 2), 2);
+    EXPECT_EQ(first, "first");
+    owner.reset();
+    std::string second = "second";
+    EXPECT_EQ(deliver(second, 3), -1);
+    EXPECT_TRUE(second.empty());
+    EXPECT_EQ(taken, std::vector<std::string>{"first"});
+    EXPECT_EQ(freed, std::vector<std::string>{"second"});
 }
 
 // The owner is held while the function runs: a function that lets the last outside

@@ -7,10 +7,11 @@
 #include "agent/AgentChat.h"
 #include "agent/AgentKit.h"
 #include "common/BrowserEngine.h"
+#include "common/SaveDialogs.h"
+#include "common/StandIn.h"
 #include "common/TestSupport.h"
 #include "common/Toasts.h"
 #include "devserver/DevServer.h"
-#include "vorq_base/JSONUtils.h"
 #include "vorq_base/LogCapture.h"
 #include "vorq_browser/ICefWebWidget.h"
 #include "vorq_browser/VORQBrowser.h"
@@ -29,13 +30,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QWebEnginePage>
 
 #include <json/value.h>
@@ -51,46 +49,6 @@ using testsupport::toastTexts;
 namespace bkchatpaneltest {
 
 const u64 kMorning = u64(QDateTime(QDate(2026, 3, 2), QTime(9, 30)).toMSecsSinceEpoch());
-
-// A colleague's message in a group of the agent.
-Json::Value groupMessage(const std::string& gid, const std::string& id, const std::string& kind,
-                         const std::string& content, u64 timestamp, const std::string& url = std::string())
-{
-    Json::Value packet = agent::customerMessage("colleague01", id, kind, content, timestamp, url);
-    packet["gid"] = gid;
-    packet["from"]["app"] = "vi.ridiru";
-    packet["from"]["clientType"] = "pc";
-    packet["body"].removeMember("chatinfo");
-    return packet;
-}
-
-// What the save dialogs that come up showed, answered by accepting each suggestion as it
-// stands; kept in shared state, as the timer may outlive the case's wait.
-struct SaveDialogs
-{
-    std::vector<QString> suggested;
-    bool stop = false;
-};
-
-std::shared_ptr<SaveDialogs> acceptSaveDialogs()
-{
-    auto seen = std::make_shared<SaveDialogs>();
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [seen, timer] {
-        if (seen->stop) {
-            timer->deleteLater();
-            return;
-        }
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        seen->suggested.push_back(dialog->selectedFiles().value(0));
-        QMetaObject::invokeMethod(dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); },
-                                  Qt::QueuedConnection);
-    });
-    timer->start(10);
-    return seen;
-}
 
 class BKChatPanelTest : public WorkbenchTest
 {
@@ -131,16 +89,8 @@ protected:
 
     static void push(const std::vector<Json::Value>& messages)
     {
-        Json::Value script(Json::objectValue);
-        script["push"] = true;
-        for (const Json::Value& message : messages)
-            script["messages"].append(message);
-        devserver::HttpExchange exchange;
-        exchange.method = "POST";
-        exchange.body = JSONUtils::stringFromJSON(script);
-        Json::Value answer;
-        JSONUtils::parseJSON(standIn().answerAs("/chat/script", exchange).body, answer);
-        EXPECT_EQ(int(messages.size()), answer["kept"].asInt());
+        const Json::Value script = testsupport::chatMessagesScript(messages, true);
+        EXPECT_EQ(int(messages.size()), testsupport::scriptChat(standIn(), script)["kept"].asInt());
     }
     // Waits until the chat store holds every one of the ids.
     bool stored(const std::vector<std::string>& ids)
@@ -209,8 +159,9 @@ TEST_F(BKChatPanelTest, ThePageIsTheDialogFrameAndItsConversationRequestsReachTh
     std::vector<std::string> ids;
     for (int i = 0; i < 25; ++i) {
         ids.push_back(gid + "-" + std::to_string(i));
-        messages.push_back(groupMessage(gid, ids.back(), "text", (i % 10 == 4 ? "Stocktaking " : "Note ")
-                                                                     + std::to_string(i), kMorning + u64(i) * 60000));
+        messages.push_back(agent::colleagueMessage(gid, ids.back(), "text",
+                                                   (i % 10 == 4 ? "Stocktaking " : "Note ") + std::to_string(i),
+                                                   kMorning + u64(i) * 60000));
     }
     push(messages);
     ASSERT_TRUE(stored(ids));
@@ -286,18 +237,10 @@ TEST_F(BKChatPanelTest, AFileIsSavedUnderItsLastNameInTheChosenFolderWhateverThe
     ASSERT_TRUE(folder.isValid());
     // The agent's last save was into the folder: the dialog suggests it again.
     {
-        auto seed = std::make_shared<QString>(folder.path() + "/first.txt");
-        auto* timer = new QTimer(qApp);
-        QObject::connect(timer, &QTimer::timeout, timer, [seed, timer] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            dialog->findChild<QLineEdit*>("fileNameEdit")->setText(*seed);
-            static_cast<QDialog*>(dialog)->accept();
-            timer->deleteLater();
-        });
-        timer->start(10);
-        ASSERT_EQ(vorq::UiUtils::saveFilePath(QStringLiteral("first.txt"), panel), folder.path() + "/first.txt");
+        auto seed = testsupport::answerSaveDialogs(folder.path());
+        const QString first = vorq::UiUtils::saveFilePath(QStringLiteral("first.txt"), panel);
+        seed->stop = true;
+        ASSERT_EQ(first, folder.path() + "/first.txt");
     }
 
     const std::string stamp = std::to_string(QDateTime::currentMSecsSinceEpoch());
@@ -324,15 +267,15 @@ TEST_F(BKChatPanelTest, AFileIsSavedUnderItsLastNameInTheChosenFolderWhateverThe
     std::vector<std::string> ids;
     for (std::size_t i = 0; i < cases.size(); ++i) {
         ids.push_back(gid + "-" + std::to_string(i));
-        messages.push_back(groupMessage(gid, ids.back(), "file", cases[i].name, kMorning + i * 1000,
-                                        files + "bk/report.pdf"));
+        messages.push_back(agent::colleagueMessage(gid, ids.back(), "file", cases[i].name, kMorning + i * 1000,
+                                                   files + "bk/report.pdf"));
     }
     push(messages);
     ASSERT_TRUE(stored(ids));
     openGroup(gid);
     ASSERT_EQ(awaitRow(ids.back()).id, ids.back());
 
-    auto dialogs = acceptSaveDialogs();
+    auto dialogs = testsupport::answerSaveDialogs();
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
         const std::size_t asked = dialogs->suggested.size();
@@ -368,8 +311,8 @@ TEST_F(BKChatPanelTest, AClickedPictureOpensTheViewerAtItsPlaceInTheReversedList
     std::vector<std::string> ids;
     for (int i = 0; i < 3; ++i) {
         ids.push_back(gid + "-img" + std::to_string(i));
-        messages.push_back(groupMessage(gid, ids.back(), "image", "", kMorning + u64(i) * 60000,
-                                        files + "bk/pic" + std::to_string(i) + ".png"));
+        messages.push_back(agent::colleagueMessage(gid, ids.back(), "image", "", kMorning + u64(i) * 60000,
+                                                   files + "bk/pic" + std::to_string(i) + ".png"));
     }
     push(messages);
     ASSERT_TRUE(stored(ids));
@@ -425,11 +368,11 @@ TEST_F(BKChatPanelTest, AHistoryAnswerForAConversationNoLongerOpenNeverReachesTh
     std::vector<std::string> ids;
     for (int i = 0; i < 3; ++i) {
         ids.push_back(first + "-" + std::to_string(i));
-        messages.push_back(groupMessage(first, ids.back(), "text", "Shift " + std::to_string(i),
-                                        kMorning + u64(i) * 60000));
+        messages.push_back(agent::colleagueMessage(first, ids.back(), "text", "Shift " + std::to_string(i),
+                                                   kMorning + u64(i) * 60000));
     }
     const std::string other = second + "-0";
-    messages.push_back(groupMessage(second, other, "text", "Other group", kMorning));
+    messages.push_back(agent::colleagueMessage(second, other, "text", "Other group", kMorning));
     push(messages);
     ASSERT_TRUE(stored({ids[0], ids[1], ids[2], other}));
     openGroup(first);
@@ -469,8 +412,8 @@ TEST_F(BKChatPanelTest, ARefusedRevokeIsToldAndAnotherAccountsRevokeOnlyMarksThe
     openGroup(gid);
     const std::string theirs = gid + "-theirs";
     const std::string elsewhere = gid + "-elsewhere";
-    push({groupMessage(gid, theirs, "text", "not the agent's", kMorning),
-          groupMessage(gid, elsewhere, "text", "revoked on another device", kMorning + 1000)});
+    push({agent::colleagueMessage(gid, theirs, "text", "not the agent's", kMorning),
+          agent::colleagueMessage(gid, elsewhere, "text", "revoked on another device", kMorning + 1000)});
     ASSERT_TRUE(stored({theirs, elsewhere}));
     const auto revokesAsked = [] {
         std::size_t asked = 0;

@@ -1,4 +1,5 @@
 #include "GatewayCalls.h"
+#include "Clicks.h"
 #include "UsageEvents.h"
 #include "WorkbenchTest.h"
 
@@ -88,11 +89,6 @@ protected:
             if (button->text() == text && button->isVisibleTo(root))
                 return button;
         return nullptr;
-    }
-    static void click(QAbstractButton* button)
-    {
-        ASSERT_NE(button, nullptr);
-        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
     }
     static Json::Value refusal(const std::string& message)
     {
@@ -186,7 +182,7 @@ TEST_F(ChatCardsTest, FoldingKeepsTheHeadAndADraftStaysFoldedWithoutItsFoldButto
     card.refreshTodo(pendingTask(11, "with a remark"));
     auto* fold = child<QPushButton>(&card, "FoldBtn");
     EXPECT_EQ(fold->text(), "Fold");
-    click(fold);
+    uitest::click(fold);
     EXPECT_EQ(card.height(), DpiTool::scaleDefault(42));
     EXPECT_EQ(fold->text(), "Expand");
     EXPECT_EQ(fold->property("state").toString(), "down");
@@ -257,7 +253,7 @@ TEST_F(ChatCardsTest, AManualCreationThatFailsResumesTheCountdownAndSaysWhy)
     card.show();
     card.refreshTodo(draftTask(60, false));
     auto* countdown = card.findChild<CountdownLabel*>();
-    click(child<QPushButton>(&card, "borderBtn"));
+    uitest::click(child<QPushButton>(&card, "borderBtn"));
     EXPECT_FALSE(countdown->isRunning());
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(&card).isEmpty(); }, kWaitMs));
     EXPECT_EQ(toastTexts(&card), QStringList{"Save task failed. Please try again later"});
@@ -275,9 +271,9 @@ TEST_F(ChatCardsTest, ADraftIsCreatedOnceHoweverOftenCreateIsClicked)
     card.show();
     card.refreshTodo(draftTask(60, false));
     auto* create = child<QPushButton>(&card, "borderBtn");
-    click(create);
+    uitest::click(create);
     EXPECT_FALSE(create->isEnabled());
-    click(create);
+    uitest::click(create);
     create->click();
     ASSERT_TRUE(testsupport::pumpUntil([&] { return creates->count() >= 1u && create->isEnabled(); }, kWaitMs));
     testsupport::pumpFor(300);
@@ -289,7 +285,7 @@ TEST_F(ChatCardsTest, ModifyingADraftKeepsItUntilTheEditorCreatedTheTask)
     ReceptionChatTodoWidget card;
     card.show();
     card.refreshTodo(draftTask(60, false));
-    click(buttonWithText(&card, "Modify"));
+    uitest::click(buttonWithText(&card, "Modify"));
     auto* editor = card.findChild<TodoEditDialog*>();
     ASSERT_NE(editor, nullptr);
     QPointer<TodoEditDialog> watched = editor;
@@ -307,13 +303,13 @@ TEST_F(ChatCardsTest, TheCancelQuestionCancelsTheTaskShownWhenItOpened)
     ReceptionChatTodoWidget card;
     card.show();
     card.refreshTodo(pendingTask(501));
-    click(buttonWithText(&card, "Cancel"));
+    uitest::click(buttonWithText(&card, "Cancel"));
     auto* question = card.findChild<CommonTipDialog*>();
     ASSERT_NE(question, nullptr);
     // The agent switched to another customer while the question stood.
     card.clearTodo();
     card.refreshTodo(pendingTask(502));
-    click(question->findChild<QPushButton*>(QStringLiteral("confirmBtn")));
+    uitest::click(question->findChild<QPushButton*>(QStringLiteral("confirmBtn")));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return cancels->count() == 1; }, kWaitMs));
     EXPECT_EQ(cancels->last()["todoItemId"].asUInt64(), 501u);
 }
@@ -347,7 +343,7 @@ TEST_F(ChatCardEventsTest, TheDraftsEventsCarryTheDraftShownOrDropped)
     QTodoTask draft = draftTask(60, false);
     draft.cPin = QStringLiteral("events-draft-buyer");
     card.refreshTodo(draft);
-    click(buttonWithText(&card, "Cancel"));
+    uitest::click(buttonWithText(&card, "Cancel"));
     EXPECT_FALSE(card.isVisible());
     // Cleared before it is told, the drop still names the draft's customer.
     ASSERT_TRUE(testsupport::pumpUntil(

@@ -3,6 +3,7 @@
 // a file download from a silent server, plug-in pages' texts as the bridge takes them from a
 // page, the head's tools (Ctrl+R, call, text message, mute, trusteeship) and the usage
 // events the head and the message area record with the session's sid.
+#include "Clicks.h"
 #include "OutsidePictures.h"
 #include "ReceptionChatPanelTest.h"
 #include "UsageEvents.h"
@@ -130,11 +131,6 @@ protected:
     PushButton* headButton(const char* name) const
     {
         return m_panel->head()->findChild<PushButton*>(QString::fromLatin1(name));
-    }
-    static void click(QWidget* widget)
-    {
-        ASSERT_NE(widget, nullptr);
-        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
     }
 };
 
@@ -532,7 +528,7 @@ TEST_F(ChatPanelGapsTest, MuteAsksTheServerForTheOppositeOfTheMarksAndTellsTheOu
         const std::size_t before = packetBodies("set_session_status").size();
         ASSERT_NE(headButton(c.button), nullptr);
         ASSERT_TRUE(headButton(c.button)->isVisibleTo(panel));
-        click(headButton(c.button));
+        uitest::click(headButton(c.button));
         ASSERT_TRUE(toastShows(panel, QString::fromLatin1(c.shown))) << toastTexts(panel).join('|').toStdString();
         const std::vector<Json::Value> asked = packetBodies("set_session_status");
         ASSERT_EQ(asked.size(), before + 1);
@@ -565,7 +561,7 @@ TEST_F(ChatPanelGapsTest, TheTrusteeshipIndicatorSwitchesTheStateThroughTheServe
     for (const Step& step : {Step{7, "open"}, Step{8, "pause"}}) {
         SCOPED_TRACE(step.operation);
         const std::size_t before = testsupport::gatewayBodies(standIn(), "reportOperation").size();
-        click(indicator);
+        uitest::click(indicator);
         ASSERT_TRUE(testsupport::pumpUntil(
             [&] { return indicator->property("state").toString() == QLatin1String(step.state); }, kWaitMs));
         const std::vector<Json::Value> reports = testsupport::gatewayBodies(standIn(), "reportOperation");
@@ -669,8 +665,8 @@ TEST_F(ChatPanelClicksTest, TheHeadsToolsActAndRecordTheirClicksWithTheSid)
         const char* accountType;
     };
     const Row rows[] = {
-        {"call button", [this] { click(headButton("CallBtn")); }, "Tallo_Call_Click", "1"},
-        {"text-message button", [this] { click(headButton("SendMsgBtn")); }, "Tallo_SMS_Click", "2"},
+        {"call button", [this] { uitest::click(headButton("CallBtn")); }, "Tallo_Call_Click", "1"},
+        {"text-message button", [this] { uitest::click(headButton("SendMsgBtn")); }, "Tallo_SMS_Click", "2"},
         {"call from a page", [] { pageTableRequest("p1", "makeCallFromAssistant", "{}"); }, "Tallo_Call_Click", "1"},
         {"text message from a page", [] { pageTableRequest("p1", "sendSmFromAssistant", "{}"); }, "Tallo_SMS_Click",
          "2"},
@@ -700,7 +696,7 @@ TEST_F(ChatPanelClicksTest, AClickOnTheProductRecordsItWithTheSid)
                                   QStringLiteral("https://item.example.test/21.html"), QString(), QString(), {});
     ASSERT_TRUE(panel->area()->productCard()->isVisible());
     const int before = UsageEvents::clicks().count(event);
-    click(panel->area()->productName());
+    uitest::click(panel->area()->productName());
     EXPECT_TRUE(oneMore(event, before));
     EXPECT_TRUE(testsupport::pumpUntil([&] { return !opened.opened.isEmpty(); }, kWaitMs));
 }

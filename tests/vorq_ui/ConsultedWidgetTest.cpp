@@ -17,6 +17,7 @@
 
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -182,6 +183,32 @@ TEST_F(ConsultedWidgetTest, TheOpenGroupIsKeptAcrossAPageSwitch)
     other->setExpandState(QStringList({QStringLiteral("1"), QStringLiteral("1")}));
     for (int group = 0; group < ConsultedWidget::GroupCount; ++group)
         EXPECT_FALSE(other->title(ConsultedWidget::Group(group))->getExpandState());
+}
+
+// A list delivered again with one customer more keeps the rows of the customers it held.
+TEST_F(ConsultedWidgetTest, ADeliveryKeepsTheRowsOfTheCustomersStillListed)
+{
+    scriptBlacklist(2);
+    open(page->title(ConsultedWidget::Blacklist));
+    TreeWidget* tree = page->tree(ConsultedWidget::Blacklist);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return tree->nodeCount() == 2; }));
+    QHash<QString, TreeNode*> before;
+    for (int row = 0; row < tree->nodeCount(); ++row)
+        before.insert(tree->node(row)->nodeKey(), tree->node(row));
+    QSignalSpy resets(tree->model(), &QAbstractItemModel::modelReset);
+    Json::Value packet(Json::objectValue);
+    packet["type"] = "event_message";
+    packet["body"]["type"] = "black_list";
+    packet["body"]["subType"] = "add";
+    packet["body"]["uid"]["app"] = "im.customer";
+    packet["body"]["uid"]["pin"] = "blacknew";
+    standIn().push(packet);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return tree->nodeCount() == 3; }));
+    EXPECT_EQ(resets.count(), 0) << "the list is not rebuilt";
+    int kept = 0;
+    for (int row = 0; row < tree->nodeCount(); ++row)
+        kept += tree->node(row) == before.value(tree->node(row)->nodeKey());
+    EXPECT_EQ(kept, 2);
 }
 
 } // namespace consultedwidgettest

@@ -17,6 +17,7 @@
 #include "vorq_ui_base/GroupTitleWidget.h"
 #include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/tree/TreeNode.h"
+#include "vorq_ui_base/tree/TreeText.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
 #include <QApplication>
@@ -269,6 +270,69 @@ TEST_F(ConsultingWidgetTest, AMessageToOneSessionChangesOnlyItsRowAndReadsOnlyIt
         EXPECT_EQ(tree->node(row), nodes.value(tree->node(row)->nodeKey())) << "row " << row << " kept its node";
     tree->viewport()->repaint();
     EXPECT_EQ(SessionBaseCell::summariesMade(), summaries + 1) << "only the new message is read";
+}
+
+// A new message to one session paints its row alone: the other rows, waiting past the
+// redraw's ten minutes, are never painted again.
+TEST_F(ConsultingWidgetTest, AMessageToOneSessionPaintsOnlyItsRow)
+{
+    const u64 now = TimeCorrector::currentTimestamp();
+    std::vector<Json::Value> packets;
+    for (int i = 0; i < 5; ++i)
+        packets.push_back(customerMessage("painted" + std::to_string(i), now - u64(900 + i) * 1000));
+    standIn().pushAll(packets);
+    TreeWidget* tree = page->onlineTree();
+    ASSERT_TRUE(waitRows(tree, 5));
+    tree->viewport()->repaint();
+    testsupport::pumpFor(1500);
+    auto rowOf = [&](const QString& pin) {
+        for (int row = 0; row < tree->nodeCount(); ++row) {
+            auto* session = static_cast<QSessionInfo*>(tree->node(row)->userData);
+            if (session && session->pin == pin)
+                return row;
+        }
+        return -1;
+    };
+    const int row = rowOf(QStringLiteral("painted2"));
+    ASSERT_GE(row, 0);
+    const QRect rect = tree->visualRect(tree->model()->index(row, 0));
+
+    PaintedRegions painted(tree->viewport());
+    Json::Value again = customerMessage("painted2", now - 800 * 1000);
+    again["body"]["content"] = "is it on its way";
+    standIn().push(again);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !painted.regions.isEmpty(); }, 10000)) << "the row was painted";
+    testsupport::pumpFor(300);
+    EXPECT_EQ(rowOf(QStringLiteral("painted2")), row) << "the row stays where it is";
+    for (const QRegion& region : painted.regions) {
+        const QRect box = region.boundingRect();
+        EXPECT_TRUE(rect.contains(box)) << "painted " << box.x() << "," << box.y() << " " << box.width() << "x"
+                                        << box.height();
+    }
+}
+
+// The rows' names, times and summaries are laid out once: painted again (a hover, the pill
+// redraw, a scroll back) they are drawn from the kept lines.
+TEST_F(ConsultingWidgetTest, TheRowsTextsAreLaidOutOnceAndDrawnAgainFromTheKeptLines)
+{
+    const int before = TreeText::layouts();
+    const u64 now = TimeCorrector::currentTimestamp();
+    std::vector<Json::Value> packets;
+    for (int i = 0; i < 4; ++i) {
+        Json::Value packet = customerMessage("laid" + std::to_string(i), now - u64(900 + i) * 1000);
+        packet["body"]["content"] = "a summary laid out once " + std::to_string(i);
+        packets.push_back(packet);
+    }
+    standIn().pushAll(packets);
+    TreeWidget* tree = page->onlineTree();
+    ASSERT_TRUE(waitRows(tree, 4));
+    testsupport::pumpFor(1500);
+    tree->viewport()->repaint();
+    const int laidOut = TreeText::layouts();
+    EXPECT_GT(laidOut, before) << "the rows' lines were laid out where they are kept";
+    tree->viewport()->repaint();
+    tree->viewport()->repaint();
+    EXPECT_EQ(TreeText::layouts(), laidOut) << "painted again, nothing is laid out";
 }
 
 TEST_F(ConsultingWidgetTest, TwoClosesWithinTheDebounceRemoveOnlyTheFirst)

@@ -1,5 +1,7 @@
 // The customer card and tools, further cases: the typing hint's window, the usage events
 // of the tools' actions and the mark popup's record of a refusal.
+#include "Clicks.h"
+#include "Questions.h"
 #include "UsageEvents.h"
 #include "WorkbenchTest.h"
 
@@ -57,11 +59,6 @@ protected:
             delete window.data();
         testsupport::pumpFor(50);
     }
-    static void click(QWidget* widget)
-    {
-        ASSERT_NE(widget, nullptr);
-        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
-    }
     // The mark popup closes as when the agent clicks elsewhere, once it has armed itself.
     static bool closeByDeactivation()
     {
@@ -76,14 +73,6 @@ protected:
                 return !popup;
             },
             kWaitMs);
-    }
-    static QList<CommonTipDialog*> tipDialogs(QWidget* parent)
-    {
-        QList<CommonTipDialog*> open;
-        for (CommonTipDialog* dialog : parent->findChildren<CommonTipDialog*>())
-            if (dialog->isVisible())
-                open << dialog;
-        return open;
     }
 };
 
@@ -151,9 +140,9 @@ TEST_F(CustomerCardEventsTest, EachToolActionSendsItsUsageEvent)
         auto* popup = new AddBlacklistWidget(&owner);
         popup->setCustomerInfo(QString::fromLatin1(pin), QString::fromStdString(venderId), "sid-events", 0);
         popup->checkAddBlackFunction();
-        if (!testsupport::pumpUntil([&] { return !tipDialogs(&owner).isEmpty(); }, kWaitMs))
+        if (!testsupport::pumpUntil([&] { return !uitest::shownTips(&owner).isEmpty(); }, kWaitMs))
             return nullptr;
-        return tipDialogs(&owner).front();
+        return uitest::shownTips(&owner).front();
     };
     QAccountBalance smsAccount;
     smsAccount.type = 2;
@@ -169,13 +158,13 @@ TEST_F(CustomerCardEventsTest, EachToolActionSendsItsUsageEvent)
         {"mark cleared",
          [&] {
              MarkWidget::showMarkWidget("im.customer", "events-mark-1", 5);
-             click(MarkWidget::instance()->findChild<MarkItemWidget*>(QStringLiteral("GreyMark")));
+             uitest::click(MarkWidget::instance()->findChild<MarkItemWidget*>(QStringLiteral("GreyMark")));
          },
          "Tallo_Mark_Clear "},
         {"mark changed and closed",
          [&] {
              MarkWidget::showMarkWidget("im.customer", "events-mark-2", 0);
-             click(MarkWidget::instance()->findChild<MarkItemWidget*>(QStringLiteral("RedMark")));
+             uitest::click(MarkWidget::instance()->findChild<MarkItemWidget*>(QStringLiteral("RedMark")));
              EXPECT_TRUE(closeByDeactivation());
          },
          "Tallo_Mark_Zaved "},
@@ -183,26 +172,26 @@ TEST_F(CustomerCardEventsTest, EachToolActionSendsItsUsageEvent)
          [&] {
              CommonTipDialog* warn = blacklistWarning("events-black-1");
              ASSERT_NE(warn, nullptr);
-             click(warn->findChild<QPushButton*>(QStringLiteral("cancleBtn")));
+             uitest::click(warn->findChild<QPushButton*>(QStringLiteral("cancleBtn")));
          },
          "Tallo_Black_Cancel_Click sid-events"},
         {"blacklist confirmed",
          [&] {
              CommonTipDialog* warn = blacklistWarning("events-black-2");
              ASSERT_NE(warn, nullptr);
-             click(warn->findChild<QPushButton*>(QStringLiteral("confirmBtn")));
+             uitest::click(warn->findChild<QPushButton*>(QStringLiteral("confirmBtn")));
          },
          "Tallo_Black_AddConfirm_Click sid-events"},
         {"call dialog cancelled",
          [&] {
              PhoneDialog::showDialog("im.customer", "events-call", {}, nullptr, {});
-             click(PhoneDialog::instance()->findChild<QPushButton*>(QStringLiteral("cancleBtn")));
+             uitest::click(PhoneDialog::instance()->findChild<QPushButton*>(QStringLiteral("cancleBtn")));
          },
          "Tallo_Call_Cancel_Click "},
         {"sms dialog cancelled",
          [&] {
              MessageDialog::showDialog("im.customer", "events-sms", smsAccount, nullptr);
-             click(MessageDialog::instance()->findChild<QPushButton*>(QStringLiteral("cancleBtn")));
+             uitest::click(MessageDialog::instance()->findChild<QPushButton*>(QStringLiteral("cancleBtn")));
          },
          "Tallo_SMS_Cancel_Click "},
     };
@@ -212,7 +201,7 @@ TEST_F(CustomerCardEventsTest, EachToolActionSendsItsUsageEvent)
         EXPECT_TRUE(testsupport::pumpUntil(
             [&] { return UsageEvents::clicks().count(QString::fromLatin1(row.event)) == before + 1; }, kWaitMs))
             << row.name << ": " << UsageEvents::received();
-        for (CommonTipDialog* dialog : tipDialogs(&owner))
+        for (CommonTipDialog* dialog : uitest::shownTips(&owner))
             delete dialog;
     }
 }
@@ -229,7 +218,7 @@ TEST_F(CustomerCardEventsTest, AMarkRefusedWithAServerCodeIsRecorded)
     for (const auto& row : rows) {
         standIn().fail("set_customer_starred_flag", row.code, "refused");
         MarkWidget::showMarkWidget("im.customer", row.pin, 0);
-        click(MarkWidget::instance()->findChild<MarkItemWidget*>(QStringLiteral("GreenMark")));
+        uitest::click(MarkWidget::instance()->findChild<MarkItemWidget*>(QStringLiteral("GreenMark")));
         ASSERT_TRUE(closeByDeactivation()) << row.pin;
         // Each refusal is answered before the next popup opens.
         EXPECT_TRUE(testsupport::pumpUntil([] { return toastTexts().contains(QStringLiteral("Marking failed!")); },

@@ -1,4 +1,6 @@
 #include "GatewayCalls.h"
+#include "Clicks.h"
+#include "Questions.h"
 #include "WorkbenchTest.h"
 
 #include "common/Goldens.h"
@@ -82,27 +84,6 @@ protected:
         testsupport::pumpFor(50);
     }
     static std::shared_ptr<WaiterService> waiter() { return VORQCore::shareInstance()->waiterService(); }
-    static QStringList labelTexts(QWidget* root)
-    {
-        QStringList texts;
-        for (QLabel* label : root->findChildren<QLabel*>())
-            if (!label->text().isEmpty())
-                texts << label->text();
-        return texts;
-    }
-    static QList<CommonTipDialog*> tipDialogs(QWidget* parent)
-    {
-        QList<CommonTipDialog*> open;
-        for (CommonTipDialog* dialog : parent->findChildren<CommonTipDialog*>())
-            if (dialog->isVisible())
-                open << dialog;
-        return open;
-    }
-    static void click(QWidget* widget)
-    {
-        ASSERT_NE(widget, nullptr);
-        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
-    }
     static Json::Value refusal(const std::string& message)
     {
         Json::Value answer(Json::objectValue);
@@ -413,7 +394,7 @@ TEST_F(CustomerToolsTest, ChoosingATagMarksTheSessionAndClearingItTellsTheOwner)
         QObject::connect(popup, &BizTagWidget::sigBizTagChanged,
                          [told](const QString& sid, const QCustomerBizTags& tags) { told->emplace_back(sid, tags.size()); });
         if (c.cancelButton)
-            click(popup->findChild<QPushButton*>(QStringLiteral("BizTagCancelBtn")));
+            uitest::click(popup->findChild<QPushButton*>(QStringLiteral("BizTagCancelBtn")));
         else
             clickRow(popup->findChild<TreeWidget*>(), 0);
         ASSERT_TRUE(testsupport::pumpUntil([&] { return !popup; }, kWaitMs)) << c.name;
@@ -442,7 +423,7 @@ TEST_F(CustomerToolsTest, TheCardOpensTheTagPopupAndTakesOnlyItsSessionsChange)
     card.setCustomerBizTags({customerTag("11", "late delivery", "1")});
     auto* area = card.findChild<BizTagAreaWidget*>();
     EXPECT_EQ(area->width(), dp(6) + UiUtils::getTextWidth("late delivery", UiUtils::getDefaultFont(12, 50)) + dp(8));
-    click(area);
+    uitest::click(area);
     BizTagWidget* popup = BizTagWidget::instance();
     ASSERT_NE(popup, nullptr);
     emit popup->sigBizTagChanged("sid-other", {});
@@ -454,7 +435,7 @@ TEST_F(CustomerToolsTest, TheCardOpensTheTagPopupAndTakesOnlyItsSessionsChange)
     BizTagWidget::closeWidget();
     card.clearInfo();
     card.setCustomerBizTags({customerTag("11", "late delivery", "1")});
-    click(area);
+    uitest::click(area);
     EXPECT_FALSE(BizTagWidget::isShowing());
 }
 
@@ -489,7 +470,7 @@ TEST_F(CustomerToolsTest, ASessionIsMarkedUnderItsShopAndItsCardAndRowHearTheTag
     card.setStoreName(shop, QStringLiteral("Shop V"));
     card.setTagContext("sid-shop-card", "card-buyer");
     card.setCustomerBizTags({customerTag("1", "tag 1", "1")});
-    click(card.findChild<BizTagAreaWidget*>());
+    uitest::click(card.findChild<BizTagAreaWidget*>());
     ASSERT_TRUE(BizTagWidget::isShowing());
     clickRow(BizTagWidget::instance()->findChild<TreeWidget*>(), 1);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return marks->count() == 1; }, kWaitMs));
@@ -570,7 +551,7 @@ TEST_F(CustomerToolsTest, TheMarkPopupSendsAChangedCombinationOnceWhenItCloses)
         QPointer<MarkWidget> popup = MarkWidget::instance();
         ASSERT_NE(popup, nullptr);
         for (const char* item : c.clicks)
-            click(popup->findChild<MarkItemWidget*>(QLatin1String(item)));
+            uitest::click(popup->findChild<MarkItemWidget*>(QLatin1String(item)));
         EXPECT_TRUE(MarkWidget::isShowing()) << c.name;
         // The agent clicks elsewhere, once the popup has armed itself.
         ASSERT_TRUE(testsupport::pumpUntil(
@@ -599,8 +580,8 @@ TEST_F(CustomerToolsTest, ARefusedMarkToastsAtTheCursor)
     standIn().fail("set_customer_starred_flag", 2, "refused");
     MarkWidget::showMarkWidget("im.customer", "mark-refused", 0);
     QPointer<MarkWidget> popup = MarkWidget::instance();
-    click(popup->findChild<MarkItemWidget*>(QStringLiteral("GreenMark")));
-    click(popup->findChild<MarkItemWidget*>(QStringLiteral("SettingMark")));
+    uitest::click(popup->findChild<MarkItemWidget*>(QStringLiteral("GreenMark")));
+    uitest::click(popup->findChild<MarkItemWidget*>(QStringLiteral("SettingMark")));
     EXPECT_FALSE(MarkWidget::isShowing());
     ASSERT_TRUE(testsupport::pumpUntil([] { return toastTexts().contains("Marking failed!"); }, kWaitMs));
     standIn().handle("set_customer_starred_flag", devserver::PacketHandler());
@@ -631,9 +612,9 @@ TEST_F(CustomerToolsTest, TheFilterReportsItsStateOnceToTheCallerConnectedLast)
     ASSERT_EQ(again, filter);
     QObject::connect(again, &MarkFilterWidget::sigFilterState, [second](int flags) { second->push_back(flags); });
     EXPECT_EQ(again->markState(), 2);
-    click(again->findChild<MarkItemWidget*>(QStringLiteral("RedMark")));
+    uitest::click(again->findChild<MarkItemWidget*>(QStringLiteral("RedMark")));
     QPointer<MarkFilterWidget> watched = again;
-    click(again->findChild<QPushButton*>(QStringLiteral("filterConfirm")));
+    uitest::click(again->findChild<QPushButton*>(QStringLiteral("filterConfirm")));
     ASSERT_TRUE(testsupport::pumpUntil(
         [&] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -672,10 +653,10 @@ TEST_F(CustomerToolsTest, TheBlacklistFlowsShowTheirDialogsAndOutcomes)
         auto* popup = new AddBlacklistWidget(&owner);
         popup->setCustomerInfo("denied-buyer", QString::fromStdString(venderId), "sid-b", 0);
         popup->checkAddBlackFunction();
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return !tipDialogs(&owner).isEmpty(); }, kWaitMs));
-        EXPECT_TRUE(labelTexts(tipDialogs(&owner).front()).contains("reported recently"));
-        EXPECT_NE(tipDialogs(&owner).front()->findChild<QPushButton*>(QStringLiteral("recordBtn")), nullptr);
-        qDeleteAll(tipDialogs(&owner));
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !uitest::shownTips(&owner).isEmpty(); }, kWaitMs));
+        EXPECT_TRUE(uitest::labelTexts(uitest::shownTips(&owner).front()).contains("reported recently"));
+        EXPECT_NE(uitest::shownTips(&owner).front()->findChild<QPushButton*>(QStringLiteral("recordBtn")), nullptr);
+        qDeleteAll(uitest::shownTips(&owner));
     }
     struct Case
     {
@@ -692,32 +673,33 @@ TEST_F(CustomerToolsTest, TheBlacklistFlowsShowTheirDialogsAndOutcomes)
         auto* popup = new AddBlacklistWidget(&owner);
         popup->setCustomerInfo(QString::fromStdString(pin), QString::fromStdString(venderId), "sid-b", 0);
         popup->checkAddBlackFunction();
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return !tipDialogs(&owner).isEmpty(); }, kWaitMs)) << c.name;
-        CommonTipDialog* warn = tipDialogs(&owner).front();
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !uitest::shownTips(&owner).isEmpty(); }, kWaitMs)) << c.name;
+        CommonTipDialog* warn = uitest::shownTips(&owner).front();
         EXPECT_EQ(warn->findChild<QPushButton*>(QStringLiteral("confirmBtn"))->text(), "add black") << c.name;
         const int reports = standIn().gatewayCalls("submitRiskReport");
-        click(warn->findChild<QPushButton*>(QStringLiteral("confirmBtn")));
+        uitest::click(warn->findChild<QPushButton*>(QStringLiteral("confirmBtn")));
         ASSERT_TRUE(testsupport::pumpUntil([&] { return standIn().gatewayCalls("submitRiskReport") > reports; },
                                            kWaitMs))
             << c.name;
         testsupport::pumpFor(300);
         pushBlacklist(c.push, pin);
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return !tipDialogs(&owner).isEmpty(); }, kWaitMs)) << c.name;
-        EXPECT_TRUE(labelTexts(tipDialogs(&owner).front()).contains(QString::fromStdString(pin) + c.outcome)) << c.name;
-        qDeleteAll(tipDialogs(&owner));
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !uitest::shownTips(&owner).isEmpty(); }, kWaitMs)) << c.name;
+        EXPECT_TRUE(uitest::labelTexts(uitest::shownTips(&owner).front()).contains(QString::fromStdString(pin) + c.outcome))
+            << c.name;
+        qDeleteAll(uitest::shownTips(&owner));
     }
     // A removal refused by the server's outcome.
     auto* remover = new AddBlacklistWidget(&owner);
     remover->setCustomerInfo("black-removed", QString::fromStdString(venderId), "sid-b", 1);
     remover->showDelBlackWarn();
-    ASSERT_EQ(tipDialogs(&owner).size(), 1);
+    ASSERT_EQ(uitest::shownTips(&owner).size(), 1);
     const int reports = standIn().gatewayCalls("submitRiskReport");
-    click(tipDialogs(&owner).front()->findChild<QPushButton*>(QStringLiteral("confirmBtn")));
+    uitest::click(uitest::shownTips(&owner).front()->findChild<QPushButton*>(QStringLiteral("confirmBtn")));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return standIn().gatewayCalls("submitRiskReport") > reports; }, kWaitMs));
     testsupport::pumpFor(300);
     pushBlacklist("delete_failue", "black-removed");
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return !tipDialogs(&owner).isEmpty(); }, kWaitMs));
-    EXPECT_TRUE(labelTexts(tipDialogs(&owner).front()).contains("black-removed delete blacklist failed"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !uitest::shownTips(&owner).isEmpty(); }, kWaitMs));
+    EXPECT_TRUE(uitest::labelTexts(uitest::shownTips(&owner).front()).contains("black-removed delete blacklist failed"));
 }
 
 // Each use makes a popup: it goes once its flow ended, by a cancel or after its outcome, so
@@ -737,8 +719,8 @@ TEST_F(CustomerToolsTest, ABlacklistPopupGoesOnceItsFlowEnded)
         auto* popup = new AddBlacklistWidget(&owner);
         popup->setCustomerInfo("cancelled-buyer", venderId, "sid-c", 1);
         popup->showDelBlackWarn();
-        ASSERT_EQ(tipDialogs(&owner).size(), 1) << use;
-        click(tipDialogs(&owner).front()->findChild<QPushButton*>(QStringLiteral("cancleBtn")));
+        ASSERT_EQ(uitest::shownTips(&owner).size(), 1) << use;
+        uitest::click(uitest::shownTips(&owner).front()->findChild<QPushButton*>(QStringLiteral("cancleBtn")));
         ASSERT_TRUE(testsupport::pumpUntil([&] { return popups() == 0; }, kWaitMs)) << use;
     }
     // Through the request and its outcome: the popup waits for the outcome, then for its dialog.
@@ -750,10 +732,10 @@ TEST_F(CustomerToolsTest, ABlacklistPopupGoesOnceItsFlowEnded)
     testsupport::pumpFor(300);
     EXPECT_EQ(popups(), 1) << "the outcome is still awaited";
     pushBlacklist("add", "outcome-buyer");
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return !tipDialogs(&owner).isEmpty(); }, kWaitMs));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !uitest::shownTips(&owner).isEmpty(); }, kWaitMs));
     testsupport::pumpFor(100);
     EXPECT_EQ(popups(), 1) << "its dialog is open";
-    click(tipDialogs(&owner).front()->findChild<QPushButton*>(QStringLiteral("confirmBtn")));
+    uitest::click(uitest::shownTips(&owner).front()->findChild<QPushButton*>(QStringLiteral("confirmBtn")));
     EXPECT_TRUE(testsupport::pumpUntil([&] { return popups() == 0; }, kWaitMs));
 }
 
@@ -774,12 +756,12 @@ TEST_F(CustomerToolsTest, TwoPendingBlacklistRequestsEachGetTheirOwnOutcome)
     testsupport::pumpFor(300);
     // The second customer's outcome first: the service reports pins in lower case.
     pushBlacklist("add", "pending-two");
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return !tipDialogs(&ownerB).isEmpty(); }, kWaitMs));
-    EXPECT_TRUE(tipDialogs(&ownerA).isEmpty());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !uitest::shownTips(&ownerB).isEmpty(); }, kWaitMs));
+    EXPECT_TRUE(uitest::shownTips(&ownerA).isEmpty());
     pushBlacklist("add_failue", "pending-one");
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return !tipDialogs(&ownerA).isEmpty(); }, kWaitMs));
-    EXPECT_TRUE(labelTexts(tipDialogs(&ownerA).front()).contains("pending-one add blacklist failed"));
-    EXPECT_EQ(tipDialogs(&ownerB).size(), 1);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !uitest::shownTips(&ownerA).isEmpty(); }, kWaitMs));
+    EXPECT_TRUE(uitest::labelTexts(uitest::shownTips(&ownerA).front()).contains("pending-one add blacklist failed"));
+    EXPECT_EQ(uitest::shownTips(&ownerB).size(), 1);
 }
 
 } // namespace customertoolstest

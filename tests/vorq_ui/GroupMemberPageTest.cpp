@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -349,6 +350,47 @@ TEST_F(GroupMemberPageTest, ASearchAndAScrollLayOutNoNameAgain)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return page->title() == "Members(151)"; }, 5000)) << page->title().toStdString();
     scrollThrough();
     EXPECT_EQ(TreeText::layouts(), laidOut);
+}
+
+// A search answer brings the rows to the members it lists in place: the rows of members
+// still listed keep their nodes, nothing is reset, and a member whose record changed is the
+// only row announced as changed.
+TEST_F(GroupMemberPageTest, AnAnswerKeepsTheRowsOfMembersStillListedAndChangesOnlyWhatDiffers)
+{
+    std::vector<Json::Value> members;
+    for (int i = 0; i < 150; ++i)
+        members.push_back(rosterItem(QStringLiteral("k%1").arg(i, 3, 10, QLatin1Char('0')), "Member"));
+    loadGroup(kMemberGroup, "", members);
+    auto page = shownPage(groupOf(kMemberGroup), 151);
+    TreeWidget* tree = page->tree();
+    QHash<QString, TreeNode*> before;
+    for (int row = 0; row < tree->nodeCount(); ++row)
+        before.insert(tree->node(row)->nodeKey(), tree->node(row));
+    QSignalSpy resets(tree->model(), &QAbstractItemModel::modelReset);
+
+    auto* edit = page->searchFrame()->findChild<QLineEdit*>(QStringLiteral("InputLineEdit"));
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, "k01");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return page->title() == "Members(10)"; }, 5000)) << page->title().toStdString();
+    EXPECT_EQ(resets.count(), 0) << "the list is not rebuilt";
+    for (int row = 0; row < tree->nodeCount(); ++row)
+        EXPECT_EQ(tree->node(row), before.value(tree->node(row)->nodeKey())) << "row " << row << " kept its node";
+
+    // The same members again, one with a new name card in the group.
+    QVector<QGroupMemberInfo*> answer;
+    for (int row = 0; row < tree->nodeCount(); ++row)
+        answer << new QGroupMemberInfo(*GroupRows::memberOf(tree->node(row)));
+    const int changedRow = rowOf(tree, "k012");
+    ASSERT_GE(changedRow, 0);
+    answer[changedRow]->gnamecard = QStringLiteral("Parcel desk");
+    QSignalSpy changed(tree->model(), &QAbstractItemModel::dataChanged);
+    page->setMembers(groupOf(kMemberGroup), page->delegate()->identity(), answer);
+    EXPECT_EQ(resets.count(), 0);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).value<QModelIndex>().row(), changedRow);
+    EXPECT_EQ(changed.at(0).at(1).value<QModelIndex>().row(), changedRow);
+    EXPECT_EQ(GroupRows::memberOf(tree->node(changedRow))->gnamecard, "Parcel desk");
+    EXPECT_EQ(tree->node(changedRow), before.value("k012"));
 }
 
 class MemberGoldenTest : public GroupMemberPageTest, public ::testing::WithParamInterface<int>

@@ -281,6 +281,31 @@ TEST_F(GroupSessionListTest, TheRowsShowMutedDotsCountsAndMentionsOnlyWhileUnrea
     row->session = delivered;
 }
 
+// A row reads its last message once: paints read nothing, a delivery only the message that
+// is new.
+TEST_F(GroupSessionListTest, ARowReadsItsLastMessageOnce)
+{
+    auto list = shownList();
+    TreeWidget* tree = list->tree();
+    ASSERT_FALSE(HasFailure());
+    const int read = GroupSessionRow::summariesMade();
+    tree->viewport()->repaint();
+    tree->viewport()->repaint();
+    EXPECT_EQ(GroupSessionRow::summariesMade(), read) << "a paint reads no message";
+    // A newer message to the newest group: the order stays.
+    Json::Value script(Json::objectValue);
+    script["push"] = true;
+    script["messages"].append(groupMessage("g31", "g31-newer", "the parcel is here", false, kMessageTime + 1000));
+    contactstest::post(standIn(), "/chat/script", script);
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        const GroupSessionRow* row = rowOf(tree, "g31");
+        return row && row->summary == QStringLiteral("the parcel is here");
+    }, 10000));
+    tree->viewport()->repaint();
+    EXPECT_EQ(GroupSessionRow::summariesMade(), read + 1) << "only g31's new message is read";
+    EXPECT_EQ(ids(tree), "g31 g32 g33 ");
+}
+
 // Whether the picture holds a pixel of that grey (within a few steps) inside the rectangle.
 bool greyInside(const QImage& picture, const QRect& area, int grey)
 {

@@ -1,4 +1,6 @@
 #include "GatewayCalls.h"
+#include "Clicks.h"
+#include "Questions.h"
 #include "WorkbenchTest.h"
 
 #include "common/Goldens.h"
@@ -158,27 +160,6 @@ protected:
             delete window.data();
         testsupport::pumpFor(50);
     }
-    static QStringList texts(QWidget* root)
-    {
-        QStringList found;
-        for (QLabel* label : root->findChildren<QLabel*>())
-            if (!label->text().isEmpty())
-                found << label->text();
-        return found;
-    }
-    static QList<CommonTipDialog*> tips(QWidget* parent)
-    {
-        QList<CommonTipDialog*> open;
-        for (CommonTipDialog* dialog : parent->findChildren<CommonTipDialog*>())
-            if (dialog->isVisible())
-                open << dialog;
-        return open;
-    }
-    static void click(QWidget* widget)
-    {
-        ASSERT_NE(widget, nullptr);
-        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
-    }
     static QPushButton* button(QWidget* dialog, const char* name)
     {
         return dialog->findChild<QPushButton*>(QLatin1String(name));
@@ -205,6 +186,22 @@ protected:
         packet["body"]["statusName"] = name;
         standIn().push(packet);
     }
+    // The stand-in's SMS templates: the one given.
+    void offerTemplate(int id, const char* title, const char* content)
+    {
+        Json::Value one(Json::objectValue);
+        one["id"] = id;
+        one["title"] = title;
+        one["content"] = content;
+        Json::Value list(Json::arrayValue);
+        list.append(one);
+        service->set("allTemplates", envelope(226001, "ok", list));
+    }
+    static QString smsResult(QWidget* dialog)
+    {
+        return dialog->findChild<QLabel*>(QStringLiteral("SmsShowResult"))->text();
+    }
+    static QString chosenTemplate(QWidget* dialog) { return dialog->findChild<ComboBoxWidget*>()->getCurText(); }
     static QVector<QAccountBalance> phoneAccounts(std::initializer_list<std::pair<int, int>> balanceAndType)
     {
         QVector<QAccountBalance> list;
@@ -267,7 +264,8 @@ TEST_F(PhoneToolsTest, TheSmsAccountCheckRoutesEachAnswer)
         checker->check(2, false);
         const std::string outcome = c.outcome;
         ASSERT_TRUE(testsupport::pumpUntil(
-            [&] { return *shown || PhoneSmsGuideDialog::instance() || !tips(checker).isEmpty(); }, kWaitMs))
+            [&] { return *shown || PhoneSmsGuideDialog::instance() || !uitest::shownTips(checker).isEmpty(); },
+            kWaitMs))
             << c.name;
         if (outcome == "guide") {
             ASSERT_NE(PhoneSmsGuideDialog::instance(), nullptr) << c.name;
@@ -276,8 +274,8 @@ TEST_F(PhoneToolsTest, TheSmsAccountCheckRoutesEachAnswer)
             EXPECT_EQ(*shown, 2) << c.name;
             EXPECT_EQ(checker->account().accountId, c.account) << c.name;
         } else {
-            ASSERT_EQ(tips(checker).size(), 1) << c.name;
-            EXPECT_TRUE(texts(tips(checker).front()).contains(c.outcome)) << c.name;
+            ASSERT_EQ(uitest::shownTips(checker).size(), 1) << c.name;
+            EXPECT_TRUE(uitest::labelTexts(uitest::shownTips(checker).front()).contains(c.outcome)) << c.name;
         }
         PhoneSmsGuideDialog::closeDialog();
         EXPECT_EQ(service->of("accountInfoList").back().at("type"), "2") << c.name;
@@ -296,14 +294,14 @@ TEST_F(PhoneToolsTest, AnAccountCardShowsItsBalanceOrItsRechargeLink)
     value.callType = 1;
     card.setAccount(value);
     card.show();
-    EXPECT_TRUE(texts(&card).contains("Balance: 45 minutes"));
-    EXPECT_TRUE(texts(&card).contains("old"));
+    EXPECT_TRUE(uitest::labelTexts(&card).contains("Balance: 45 minutes"));
+    EXPECT_TRUE(uitest::labelTexts(&card).contains("old"));
     EXPECT_FALSE(card.findChild<QPushButton*>(QStringLiteral("RechargeBtn"))->isVisible());
     value.balance = 0;
     value.callType = 2;
     card.setAccount(value);
     EXPECT_TRUE(card.findChild<QPushButton*>(QStringLiteral("RechargeBtn"))->isVisible());
-    EXPECT_TRUE(texts(&card).contains("new"));
+    EXPECT_TRUE(uitest::labelTexts(&card).contains("new"));
     value.callType = 1;
     card.setAccount(value);
     EXPECT_FALSE(card.isVisible());
@@ -326,7 +324,7 @@ TEST_F(PhoneToolsTest, TheNumbersComeOwnNumberFirstThenTheOrdersOrThePin)
     EXPECT_EQ(*changes, 0);
     const QList<OrderInfoComboItem*> rows = selector.popup()->findChildren<OrderInfoComboItem*>();
     ASSERT_EQ(rows.size(), 3);
-    click(rows.at(0));
+    uitest::click(rows.at(0));
     EXPECT_EQ(*changes, 1);
 
     // Neither answer: the pin stands in.
@@ -357,7 +355,7 @@ TEST_F(PhoneToolsTest, OneGuideAtATimeOpensThePageOfItsService)
     EXPECT_EQ(PhoneSmsGuideDialog::pageUrl(1), "https://fw.zorvanmall.com/mall/mallTelephoneUserIndex");
     EXPECT_EQ(PhoneSmsGuideDialog::pageUrl(3), QString());
     UrlCatcher catcher({"https"});
-    click(PhoneSmsGuideDialog::instance()->findChild<QPushButton*>(QStringLiteral("PhoneOpenGuideZaved")));
+    uitest::click(PhoneSmsGuideDialog::instance()->findChild<QPushButton*>(QStringLiteral("PhoneOpenGuideZaved")));
     EXPECT_EQ(PhoneSmsGuideDialog::instance(), nullptr);
 }
 
@@ -403,7 +401,10 @@ TEST_F(PhoneToolsTest, ACallAttemptEndsInItsTipGuideOrDialog)
         handle->callCustomer("im.customer", "call-buyer");
         const std::string outcome = c.outcome;
         ASSERT_TRUE(testsupport::pumpUntil(
-            [&] { return PhoneDialog::instance() || PhoneSmsGuideDialog::instance() || !tips(&header).isEmpty(); },
+            [&] {
+                return PhoneDialog::instance() || PhoneSmsGuideDialog::instance()
+                       || !uitest::shownTips(&header).isEmpty();
+            },
             kWaitMs))
             << c.name;
         EXPECT_EQ(checks->count(), c.cardState < 0 ? 0u : 1u) << c.name;
@@ -414,17 +415,17 @@ TEST_F(PhoneToolsTest, ACallAttemptEndsInItsTipGuideOrDialog)
             EXPECT_EQ(PhoneDialog::instance()->customerPin(), "call-buyer") << c.name;
             delete PhoneDialog::instance();
         } else if (outcome == "card") {
-            CommonTipDialog* ask = tips(&header).front();
+            CommonTipDialog* ask = uitest::shownTips(&header).front();
             EXPECT_EQ(button(ask, "confirmBtn")->text(), "Send card") << c.name;
-            click(button(ask, "confirmBtn"));
+            uitest::click(button(ask, "confirmBtn"));
             ASSERT_TRUE(testsupport::pumpUntil([&] { return sends->count() == 1; }, kWaitMs)) << c.name;
             // A card that did not go out is told.
             ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(&header).isEmpty(); }, kWaitMs)) << c.name;
             EXPECT_EQ(toastTexts(&header), QStringList{"card refused"}) << c.name;
             EXPECT_EQ(PhoneDialog::instance(), nullptr) << c.name;
         } else {
-            ASSERT_EQ(tips(&header).size(), 1) << c.name;
-            EXPECT_TRUE(texts(tips(&header).front()).contains(c.outcome)) << c.name;
+            ASSERT_EQ(uitest::shownTips(&header).size(), 1) << c.name;
+            EXPECT_TRUE(uitest::labelTexts(uitest::shownTips(&header).front()).contains(c.outcome)) << c.name;
         }
         PhoneSmsGuideDialog::closeDialog();
     }
@@ -454,7 +455,7 @@ TEST_F(PhoneToolsTest, TheDialogFollowsTheCallsResultsAndIgnoresAnEarlierCalls)
 {
     PhoneDialog* dialog = openDialog(phoneAccounts({{30, 1}}));
     QPointer<PhoneDialog> watched = dialog;
-    click(button(dialog, "confirmBtn"));
+    uitest::click(button(dialog, "confirmBtn"));
     EXPECT_EQ(stateText(dialog), "Calling");
     EXPECT_FALSE(button(dialog, "confirmBtn")->isVisible());
     ASSERT_TRUE(testsupport::pumpUntil([&] { return service->of("call").size() == 1; }, kWaitMs));
@@ -469,7 +470,7 @@ TEST_F(PhoneToolsTest, TheDialogFollowsTheCallsResultsAndIgnoresAnEarlierCalls)
         [&] { return stateText(dialog) == "Call connection failed, please try again later(2)"; }, kWaitMs));
     EXPECT_EQ(button(dialog, "confirmBtn")->text(), "Redial");
     // Redial; the first call's late report is not this call's.
-    click(button(dialog, "confirmBtn"));
+    uitest::click(button(dialog, "confirmBtn"));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return service->of("call").size() == 2; }, kWaitMs));
     testsupport::pumpFor(200);
     pushDial(2, "call is over", "M-1");
@@ -488,7 +489,7 @@ TEST_F(PhoneToolsTest, ResultsThatOvertakeTheStartAnswerApplyOnceTheCallsIdComes
     started["messageId"] = "M-early";
     service->set("call", envelope(226001, "calling", started), 3000);
     PhoneDialog* dialog = openDialog(phoneAccounts({{30, 1}}));
-    click(button(dialog, "confirmBtn"));
+    uitest::click(button(dialog, "confirmBtn"));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return service->of("call").size() == 1; }, kWaitMs));
     pushDial(2, "another call is over", "M-other");
     pushDial(0, "", "M-early");
@@ -508,8 +509,8 @@ TEST_F(PhoneToolsTest, ACancelBeforeTheStartAnswerGoesOutWithTheCallsId)
     started["messageId"] = "M-late";
     service->set("call", envelope(226001, "calling", started), 600);
     PhoneDialog* dialog = openDialog(phoneAccounts({{30, 1}}));
-    click(button(dialog, "confirmBtn"));
-    click(button(dialog, "cancleBtn"));
+    uitest::click(button(dialog, "confirmBtn"));
+    uitest::click(button(dialog, "cancleBtn"));
     EXPECT_FALSE(dialog->isCalling());
     EXPECT_TRUE(dialog->findChild<PhoneNumSelWidget*>()->isVisible());
     ASSERT_TRUE(testsupport::pumpUntil([&] { return service->of("cancelCall").size() == 1; }, kWaitMs));
@@ -526,7 +527,7 @@ TEST_F(PhoneToolsTest, ADialWithoutResultTimesOutAndAFailedCancelIsTold)
     WorkbenchTimings::set(timings);
     service->set("cancelCall", envelope(226400, "cancel refused"));
     PhoneDialog* dialog = openDialog(phoneAccounts({{30, 1}}));
-    click(button(dialog, "confirmBtn"));
+    uitest::click(button(dialog, "confirmBtn"));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return stateText(dialog) == "Call timeout"; }, kWaitMs));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return service->of("cancelCall").size() == 1; }, kWaitMs));
     EXPECT_EQ(service->of("cancelCall").front().at("messageId"), "M-1");
@@ -550,7 +551,7 @@ TEST_F(PhoneToolsTest, TheDialogRefusesWithoutAUsableAccountOrOffline)
     for (const Case& c : cases) {
         PhoneDialog* dialog = openDialog(c.list);
         EXPECT_EQ(dialog->findChildren<AccountWidget*>().size(), c.items) << c.name;
-        click(button(dialog, "confirmBtn"));
+        uitest::click(button(dialog, "confirmBtn"));
         EXPECT_EQ(toastTexts(dialog), QStringList{c.toast}) << c.name;
         EXPECT_TRUE(service->of("call").empty()) << c.name;
         delete dialog;
@@ -560,7 +561,7 @@ TEST_F(PhoneToolsTest, TheDialogRefusesWithoutAUsableAccountOrOffline)
         OfflineClient offline(standIn());
         ASSERT_TRUE(offline.offline());
         ASSERT_TRUE(testsupport::pumpUntil([] { return !VORQCore::shareInstance()->isLogged(); }, kWaitMs));
-        click(button(dialog, "confirmBtn"));
+        uitest::click(button(dialog, "confirmBtn"));
         EXPECT_EQ(toastTexts(dialog), QStringList{"You are offline, please call after you are online!"});
     }
     EXPECT_TRUE(service->of("call").empty());
@@ -609,7 +610,7 @@ TEST_F(PhoneToolsTest, AReplacedDialogLeavesItsSuccessorTheResults)
             return !first;
         },
         kWaitMs));
-    click(button(second, "confirmBtn"));
+    uitest::click(button(second, "confirmBtn"));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return service->of("call").size() == 1; }, kWaitMs));
     testsupport::pumpFor(200);
     pushDial(0, "", "M-1");
@@ -624,7 +625,7 @@ TEST_F(PhoneToolsTest, ABusinessAccountGoesBackToTheOpener)
                                                                      const QString& pin, const QString& orderId) {
         *told << account.accountId << pin << orderId;
     });
-    click(button(dialog, "confirmBtn"));
+    uitest::click(button(dialog, "confirmBtn"));
     EXPECT_EQ(*told, (QStringList{"ACC1", "call-buyer", ""}));
     EXPECT_EQ(PhoneDialog::instance(), nullptr);
 }
@@ -717,13 +718,7 @@ TEST_F(PhoneToolsTest, ATemplateLaysOutInAnyWidthWithoutEndlessLines)
 
 TEST_F(PhoneToolsTest, TheSmsDialogSendsOnceWaitsForItsReportAndSaysHowItWent)
 {
-    Json::Value list(Json::arrayValue);
-    Json::Value one(Json::objectValue);
-    one["id"] = 7;
-    one["title"] = "Shipping";
-    one["content"] = "Hello #name#, parcel &parcel& is on its way";
-    list.append(one);
-    service->set("allTemplates", envelope(226001, "ok", list));
+    offerTemplate(7, "Shipping", "Hello #name#, parcel &parcel& is on its way");
     struct Case
     {
         const char* name;
@@ -751,14 +746,14 @@ TEST_F(PhoneToolsTest, TheSmsDialogSendsOnceWaitsForItsReportAndSaysHowItWent)
         // A blank of spaces is empty.
         view->blanks().at(0)->setText("  ");
         view->blanks().at(1)->setText("P-9");
-        click(button(dialog, "confirmBtn"));
+        uitest::click(button(dialog, "confirmBtn"));
         EXPECT_TRUE(toastTexts(dialog).contains("have empty content, please check!")) << c.name;
         EXPECT_EQ(static_cast<int>(service->of("message").size()), sends) << c.name;
         view->blanks().at(0)->setText(" Ann ");
-        click(button(dialog, "confirmBtn"));
+        uitest::click(button(dialog, "confirmBtn"));
         EXPECT_FALSE(button(dialog, "confirmBtn")->isEnabled()) << c.name;
         ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog->isWaiting(); }, kWaitMs)) << c.name;
-        click(button(dialog, "confirmBtn"));
+        uitest::click(button(dialog, "confirmBtn"));
         ++sends;
         const auto form = service->of("message").back();
         EXPECT_EQ(static_cast<int>(service->of("message").size()), sends) << c.name;
@@ -774,7 +769,7 @@ TEST_F(PhoneToolsTest, TheSmsDialogSendsOnceWaitsForItsReportAndSaysHowItWent)
             continue;
         }
         ASSERT_TRUE(testsupport::pumpUntil(
-            [&] { return dialog->findChild<QLabel*>(QStringLiteral("SmsShowResult"))->text() == c.text; }, kWaitMs))
+            [&] { return smsResult(dialog) == c.text; }, kWaitMs))
             << c.name;
         EXPECT_TRUE(button(dialog, "confirmBtn")->isEnabled()) << c.name;
         MessageDialog::closeDialog();
@@ -784,20 +779,14 @@ TEST_F(PhoneToolsTest, TheSmsDialogSendsOnceWaitsForItsReportAndSaysHowItWent)
 
 TEST_F(PhoneToolsTest, AReplacedSmsDialogLeavesItsSuccessorTheReport)
 {
-    Json::Value list(Json::arrayValue);
-    Json::Value one(Json::objectValue);
-    one["id"] = 3;
-    one["title"] = "Plain";
-    one["content"] = "Thank you for your order";
-    list.append(one);
-    service->set("allTemplates", envelope(226001, "ok", list));
+    offerTemplate(3, "Plain", "Thank you for your order");
     QAccountBalance sms;
     sms.accountId = "SMS1";
     MessageDialog::showDialog("im.customer", "first-sms", sms, nullptr);
     QPointer<MessageDialog> first = MessageDialog::instance();
     ASSERT_TRUE(testsupport::pumpUntil(
-        [&] { return first->findChild<ComboBoxWidget*>()->getCurText() == "Plain"; }, kWaitMs));
-    click(button(first, "confirmBtn"));
+        [&] { return chosenTemplate(first) == "Plain"; }, kWaitMs));
+    uitest::click(button(first, "confirmBtn"));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return first->isWaiting(); }, kWaitMs));
     // Replaced while its report is due: the report reaches the new dialog.
     MessageDialog::showDialog("im.customer", "second-sms", sms, nullptr);
@@ -809,10 +798,10 @@ TEST_F(PhoneToolsTest, AReplacedSmsDialogLeavesItsSuccessorTheReport)
         },
         kWaitMs));
     ASSERT_TRUE(testsupport::pumpUntil(
-        [&] { return second->findChild<ComboBoxWidget*>()->getCurText() == "Plain"; }, kWaitMs));
+        [&] { return chosenTemplate(second) == "Plain"; }, kWaitMs));
     pushSms(1, "");
     ASSERT_TRUE(testsupport::pumpUntil(
-        [&] { return second->findChild<QLabel*>(QStringLiteral("SmsShowResult"))->text() == "SMS sent!"; }, kWaitMs));
+        [&] { return smsResult(second) == "SMS sent!"; }, kWaitMs));
     EXPECT_FALSE(second->isWaiting());
 }
 
@@ -828,30 +817,24 @@ TEST_F(PhoneToolsTest, AnSmsWithoutTemplateOrReportSaysSo)
     MessageDialog* dialog = MessageDialog::instance();
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !service->of("allTemplates").empty(); }, kWaitMs));
     testsupport::pumpFor(300);
-    click(button(dialog, "confirmBtn"));
+    uitest::click(button(dialog, "confirmBtn"));
     EXPECT_TRUE(toastTexts(dialog).contains("Please select an SMS template!"));
     EXPECT_TRUE(service->of("message").empty());
 
-    Json::Value list(Json::arrayValue);
-    Json::Value one(Json::objectValue);
-    one["id"] = 4;
-    one["title"] = "Plain";
-    one["content"] = "Thanks";
-    list.append(one);
-    service->set("allTemplates", envelope(226001, "ok", list));
+    offerTemplate(4, "Plain", "Thanks");
     MessageDialog::showDialog("im.customer", "quiet-sms", sms, nullptr);
     dialog = MessageDialog::instance();
     ASSERT_TRUE(testsupport::pumpUntil(
-        [&] { return dialog->findChild<ComboBoxWidget*>()->getCurText() == "Plain"; }, kWaitMs));
-    click(button(dialog, "confirmBtn"));
+        [&] { return chosenTemplate(dialog) == "Plain"; }, kWaitMs));
+    uitest::click(button(dialog, "confirmBtn"));
     ASSERT_TRUE(testsupport::pumpUntil(
-        [&] { return dialog->findChild<QLabel*>(QStringLiteral("SmsShowResult"))->text() == "Send failed! 30s time out"; },
+        [&] { return smsResult(dialog) == "Send failed! 30s time out"; },
         kWaitMs));
     EXPECT_TRUE(button(dialog, "confirmBtn")->isEnabled());
     // A late report still tells.
     pushSms(2, "");
     ASSERT_TRUE(testsupport::pumpUntil(
-        [&] { return dialog->findChild<QLabel*>(QStringLiteral("SmsShowResult"))->text() == "SMS sending failed!"; },
+        [&] { return smsResult(dialog) == "SMS sending failed!"; },
         kWaitMs));
 }
 
@@ -883,13 +866,7 @@ TEST_F(PhoneToolsTest, TheSmsDialogWithAFilledTemplateMatchesItsGoldens)
 // and bounded to one short line however long it came.
 TEST_F(PhoneToolsTest, AnSmsReportIsLoggedBoundedInTheWorkbenchsLog)
 {
-    Json::Value list(Json::arrayValue);
-    Json::Value one(Json::objectValue);
-    one["id"] = 7;
-    one["title"] = "Shipping";
-    one["content"] = "Hello #name#";
-    list.append(one);
-    service->set("allTemplates", envelope(226001, "ok", list));
+    offerTemplate(7, "Shipping", "Hello #name#");
     QAccountBalance sms;
     sms.type = 2;
     sms.accountId = "SMS1";
@@ -901,7 +878,7 @@ TEST_F(PhoneToolsTest, AnSmsReportIsLoggedBoundedInTheWorkbenchsLog)
     auto* view = dialog->findChild<SmsTemplateWidget*>();
     ASSERT_TRUE(testsupport::pumpUntil([&] { return view->blanks().size() == 1; }, kWaitMs));
     view->blanks().at(0)->setText("Ann");
-    click(button(dialog, "confirmBtn"));
+    uitest::click(button(dialog, "confirmBtn"));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog->isWaiting(); }, kWaitMs));
     const std::string report = "refused by the carrier " + std::string(6000, 'x') + "\nsecond line";
     pushSms(2, report);

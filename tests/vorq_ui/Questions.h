@@ -93,6 +93,16 @@ inline std::shared_ptr<QString> answerNextQuestion(bool confirm, int timeoutMs =
     return question;
 }
 
+// The tip dialogs on show over the parent, in the order they were made.
+inline QList<vorq::CommonTipDialog*> shownTips(QWidget* parent)
+{
+    QList<vorq::CommonTipDialog*> open;
+    for (vorq::CommonTipDialog* dialog : parent->findChildren<vorq::CommonTipDialog*>())
+        if (dialog->isVisible())
+            open << dialog;
+    return open;
+}
+
 // Closes the tip dialogs run modally while it lives, keeping their texts.
 class TipCatcher
 {

@@ -79,15 +79,6 @@ std::shared_ptr<QStringList> chooseInNextMenu(const QString& entry)
     return texts;
 }
 
-QList<CommonTipDialog*> tipDialogs(QWidget* parent)
-{
-    QList<CommonTipDialog*> open;
-    for (CommonTipDialog* dialog : parent->findChildren<CommonTipDialog*>())
-        if (dialog->isVisible())
-            open << dialog;
-    return open;
-}
-
 // A session row and a customer row of a shop that may blacklist: the entry fits the row's
 // state, and choosing it starts that customer's blacklist step over the list.
 TEST_F(WorkbenchTest, TheBlacklistEntriesOfAShopThatMayBlacklistOpenTheCustomersStep)
@@ -143,13 +134,13 @@ TEST_F(WorkbenchTest, TheBlacklistEntriesOfAShopThatMayBlacklistOpenTheCustomers
         auto* step = list.findChild<AddBlacklistWidget*>();
         ASSERT_NE(step, nullptr) << c.entry;
         EXPECT_EQ(step->customerPin(), pin);
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return !tipDialogs(&list).isEmpty(); }, kWaitMs)) << c.entry;
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !uitest::shownTips(&list).isEmpty(); }, kWaitMs)) << c.entry;
         if (c.confirm) {
-            auto* confirm = tipDialogs(&list).front()->findChild<QPushButton*>(QStringLiteral("confirmBtn"));
+            auto* confirm = uitest::shownTips(&list).front()->findChild<QPushButton*>(QStringLiteral("confirmBtn"));
             ASSERT_NE(confirm, nullptr);
             EXPECT_EQ(confirm->text(), QString::fromLatin1(c.confirm));
         }
-        qDeleteAll(tipDialogs(&list));
+        qDeleteAll(uitest::shownTips(&list));
     }
 }
 

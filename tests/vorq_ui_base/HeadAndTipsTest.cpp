@@ -9,6 +9,7 @@
 #include "vorq_base/MainQueue.h"
 
 #include <QFile>
+#include <functional>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -144,16 +145,23 @@ TEST_F(HeadWidgetTest, TheSamePathRepaintsOnlyWhenForced)
     const QString avatar = file("same.jpg");
     head.updateLogo(avatar, "customer");
     ASSERT_TRUE(testsupport::pumpUntil([&] { return m_reads->count == 1; }));
+    // Paints come with the next frame; each step lets that frame through.
+    const auto settle = [] {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    };
+    settle();
     PaintCounter counter(&head);
-    head.updateLogo(avatar, "customer");
-    EXPECT_EQ(counter.paints, 0);
-    head.forceUpdateLogo(avatar, "customer");
-    EXPECT_EQ(counter.paints, 1);
-    head.setGray(true);
-    head.setGray(true);
-    EXPECT_EQ(counter.paints, 2);
-    head.setBlack(true);
-    EXPECT_EQ(counter.paints, 3);
+    const auto paintsAfter = [&](const std::function<void()>& step) {
+        step();
+        settle();
+        return counter.paints;
+    };
+    EXPECT_EQ(paintsAfter([&] { head.updateLogo(avatar, "customer"); }), 0);
+    EXPECT_EQ(paintsAfter([&] { head.forceUpdateLogo(avatar, "customer"); }), 1);
+    EXPECT_EQ(paintsAfter([&] { head.setGray(true); }), 2);
+    EXPECT_EQ(paintsAfter([&] { head.setGray(true); }), 2);
+    EXPECT_EQ(paintsAfter([&] { head.setBlack(true); }), 3);
 
     head.updateLogo(m_dir.filePath("nowhere.jpg"), "customer");
     EXPECT_TRUE(head.getLogoUrl().isEmpty());

@@ -13,6 +13,7 @@
 #include <QTimerEvent>
 
 #include <cmath>
+#include <memory>
 
 using namespace vorq;
 
@@ -314,6 +315,28 @@ TEST_F(UiTest, TagChipsAlternateTheirColoursFourPixelsApart)
     controls::resizeNow(&fromQt, QSize(fromQt.width(), 24));
     controls::resizeNow(&fromUtf8, QSize(fromUtf8.width(), 24));
     EXPECT_EQ(controls::paint(&fromUtf8), controls::paint(&fromQt));
+}
+
+TEST_F(UiTest, TagChipsOncePaintedFollowALaterHeightAndLaterTags)
+{
+    auto madeAs = [](const QVector<QString>& tags, int height) {
+        auto label = std::make_unique<TagsLabel>();
+        label->setTags(tags);
+        controls::resizeNow(label.get(), QSize(label->width(), height));
+        return label;
+    };
+    const auto label = madeAs({"1111", "late"}, 24);
+    const QImage first = controls::paint(label.get());
+    EXPECT_EQ(first, controls::paint(madeAs({"1111", "late"}, 24).get()));
+
+    controls::resizeNow(label.get(), QSize(label->width(), 32));
+    EXPECT_EQ(controls::paint(label.get()), controls::paint(madeAs({"1111", "late"}, 32).get()));
+
+    // Other tags of the same width.
+    const int width = label->width();
+    label->setTags(QVector<QString>{"2222", "late"});
+    ASSERT_EQ(label->width(), width);
+    EXPECT_EQ(controls::paint(label.get()), controls::paint(madeAs({"2222", "late"}, 32).get()));
 }
 
 // ---- BroadcastWidget ----

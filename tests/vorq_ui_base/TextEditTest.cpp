@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
@@ -74,13 +75,16 @@ protected:
         return path;
     }
 
-    // The image characters of the document: their names in order.
+    // The image characters of the document: their names in order (a row of equal ones is
+    // one fragment).
     static QStringList imageNames(TextEdit& edit)
     {
         QStringList names;
         for (QTextBlock block = edit.document()->begin(); block.isValid(); block = block.next()) {
             for (auto it = block.begin(); !it.atEnd(); ++it) {
-                if (it.fragment().charFormat().isImageFormat())
+                if (!it.fragment().charFormat().isImageFormat())
+                    continue;
+                for (int i = 0; i < it.fragment().length(); ++i)
                     names << it.fragment().charFormat().toImageFormat().name();
             }
         }
@@ -271,6 +275,51 @@ TEST_F(TextEditTest, EmojiCodesBecomeEmojiWhateverTheirCase)
     textOnly.insertText("#E-s01");
     EXPECT_TRUE(imageNames(textOnly).isEmpty());
     EXPECT_TRUE(textOnly.isEmpty());
+}
+
+TEST_F(TextEditTest, EqualImagesShareOneFormatAndEachCountsOnItsOwn)
+{
+    TextEdit edit(nullptr, false, kAllKinds);
+    const QString photo = picture("twice.png", 40, 30);
+    edit.insertText("#E-s01#E-s01#E-s01 x #E-s02#E-s01");
+    edit.insertImage(photo, QString());
+    edit.insertImage(photo, QString());
+    edit.insertAtImage("Lin", kMemberJson, true);
+    edit.insertAtImage("Lin", kMemberJson, true);
+
+    // One format for each kind of picture, however often it stands in the text.
+    QMap<QString, int> formats;
+    for (const QTextFormat& format : edit.document()->allFormats()) {
+        if (format.isImageFormat())
+            ++formats[format.toImageFormat().name()];
+    }
+    const QString mention = QString("@Lin") + QChar(0x2005);
+    EXPECT_EQ(formats, (QMap<QString, int>{{"#E-s01", 1}, {"#E-s02", 1}, {photo, 1}, {mention, 1}}));
+
+    const std::string emoji = R"({"type":"emoji","content":"#E-s01"},)";
+    const std::string at = R"({"type":"at","content":"@Lin\u2005","user":{"appPin":"lin","name":"Lin"}})";
+    EXPECT_EQ(itemsOf(edit),
+              parse("[" + emoji + emoji + emoji + R"({"type":"text","content":" x "},)"
+                    + R"({"type":"emoji","content":"#E-s02"},)" + emoji + R"({"type":"image","path":")"
+                    + photo.toStdString() + R"("},{"type":"image","path":")" + photo.toStdString() + R"("},)" + at
+                    + "," + at + "]"))
+        << compact(itemsOf(edit));
+    EXPECT_EQ(edit.getContent(), "#E-s01#E-s01#E-s01 x #E-s02#E-s01" + photo + photo + kMemberJson + kMemberJson);
+
+    // A cut keeps the whole images of a row that fit.
+    TextEdit row(nullptr, false, kAllKinds);
+    row.insertText("#E-s01#E-s01#E-s01");
+    EXPECT_EQ(row.qrAutoMatchingText(), "");
+    EXPECT_TRUE(row.truncateContent(17));
+    EXPECT_EQ(row.getContent(), "#E-s01#E-s01");
+    EXPECT_EQ(imageNames(row), QStringList({"#E-s01", "#E-s01"}));
+
+    // Copied, a row gives each of its images.
+    row.selectAll();
+    TextCopyHelper helper(&row);
+    const std::unique_ptr<QMimeData> copied(helper.mimeDataFromHtml(row.textCursor().selection().toHtml()));
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->text(), "#E-s01#E-s01");
 }
 
 TEST_F(TextEditTest, TheTextBeforeTheCursorForThePopups)

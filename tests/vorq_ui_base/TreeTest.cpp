@@ -604,6 +604,33 @@ TEST_F(TreeWidgetTest, ASyncAnnouncesOnlyTheRowsThatDiffer)
     }
 }
 
+// A search narrowing a long list to a slice of it: the rows before and after the slice go
+// in one removal each, the slice keeps its nodes, nothing is reset.
+TEST_F(TreeWidgetTest, ARunOfRowsTheListNoLongerHoldsGoesInOneRemoval)
+{
+    auto tree = makeTree();
+    tree->replaceNodes(leaves(1001), false);
+    QStringList slice;
+    QVector<const TreeNode*> kept;
+    for (int i = 100; i < 200; ++i) {
+        slice << QString("n%1").arg(i);
+        kept << tree->node(i);
+    }
+    TreeWidget::NodeSync sync;
+    sync.make = [&](int at) { return leaf(slice.at(at)); };
+    sync.refresh = [](TreeNode*, int) { return false; };
+    QSignalSpy resets(tree->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy removed(tree->model(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(tree->model(), &QAbstractItemModel::rowsInserted);
+    tree->syncNodes(slice, sync);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(removed.count(), 2);
+    EXPECT_EQ(inserted.count(), 0);
+    ASSERT_EQ(tree->nodeCount(), 100);
+    for (int row = 0; row < 100; ++row)
+        EXPECT_EQ(tree->node(row), kept.at(row)) << "row " << row;
+}
+
 TEST_F(TreeWidgetTest, ASyncOfAListChangedInManyPlacesIsOneResetThatKeepsTheNodes)
 {
     auto tree = makeTree();

@@ -175,6 +175,10 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
                          preferred.height() > screen.height() ? kMainMinimum.height() : kMainSize.height());
     EXPECT_TRUE(isScaled(main.size(), expected, scale)) << main.width() << " x " << main.height();
     EXPECT_TRUE(QRect(QPoint(0, 0), screen).contains(main)) << "the main window leaves the screen";
+    // The engine runs without the GPU: its pages are painted into the window's own buffer,
+    // not composed with the whole window through OpenGL at every repaint.
+    const QJsonObject process = run->probe().ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("process")}});
+    EXPECT_EQ("software", process.value(QStringLiteral("sceneGraph")).toString().toStdString());
     // The window opened without waiting for the merchant, whose id a first login learns
     // only once the window started the session: the assistant's status (asked by the login
     // and by the left bar) goes with the stand-in's merchant

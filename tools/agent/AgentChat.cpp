@@ -192,6 +192,17 @@ Json::Value customerMessage(const std::string& pin, const std::string& id, const
     return packet;
 }
 
+Json::Value colleagueMessage(const std::string& gid, const std::string& id, const std::string& kind,
+                             const std::string& content, u64 timestamp, const std::string& url)
+{
+    Json::Value packet = customerMessage("colleague01", id, kind, content, timestamp, url);
+    packet["gid"] = gid;
+    packet["from"]["app"] = "vi.ridiru";
+    packet["from"]["clientType"] = "pc";
+    packet["body"].removeMember("chatinfo");
+    return packet;
+}
+
 Json::Value customerEvent(const std::string& pin, const std::string& id, const std::string& type,
                           const std::string& subType, Json::Value fields)
 {

@@ -76,6 +76,10 @@ QSessionInfo consultationInfo(const std::string& pin);
 Json::Value customerMessage(const std::string& pin, const std::string& id, const std::string& kind,
                             const std::string& content, u64 timestamp, const std::string& url = std::string());
 
+// A colleague's message in the agent's group gid, of the kinds above.
+Json::Value colleagueMessage(const std::string& gid, const std::string& id, const std::string& kind,
+                             const std::string& content, u64 timestamp, const std::string& url = std::string());
+
 // A customer's "event_message" to that agent: the body's fields with its type, its
 // sub-type when given and the vender "v1".
 Json::Value customerEvent(const std::string& pin, const std::string& id, const std::string& type,

@@ -10,27 +10,29 @@
 
 namespace vorq {
 
+namespace {
+
+// The accounts delivered are ours, also when the handle is gone by then.
+const auto freeAccounts = [](const QVector<QLoginAccount*>& accounts, const auto&...) { qDeleteAll(accounts); };
+
+} // namespace
+
 LoginHandle::LoginHandle(QObject* parent)
     : QObject(parent)
     , m_aliveFlag(std::make_shared<WeakFlag>())
 {
-    if (auto core = VORQCore::shareInstance())
-        m_loginService = core->loginService();
+    m_loginService = fromCore<&VORQCore::loginService>();
     if (!m_loginService)
         return;
-    // The accounts delivered are ours, also when the handle is gone by then.
-    std::weak_ptr<WeakFlag> alive = m_aliveFlag;
-    m_loginService->lastLoginUsers(
-        [this, alive](const QVector<QLoginAccount*>& accounts, const int& merge, const std::string& versionInfo) {
-            if (!alive.lock()) {
-                qDeleteAll(accounts);
-                return;
-            }
+    m_loginService->lastLoginUsers(whileAlive(
+        m_aliveFlag,
+        [this](const QVector<QLoginAccount*>& accounts, const int& merge, const std::string& versionInfo) {
             m_mergeWindow = merge;
             replaceAccounts(accounts);
             m_upgradeVersionInfo = versionInfo;
             emit sigLoadUsers();
-        });
+        },
+        freeAccounts));
 }
 
 LoginHandle::~LoginHandle()
@@ -150,15 +152,14 @@ void LoginHandle::removeUser(const QString& name)
     QLoginAccount* account = findAccount(name);
     if (!account || !m_loginService)
         return;
-    std::weak_ptr<WeakFlag> alive = m_aliveFlag;
-    m_loginService->remvoeLoginUser(account->lowerPin, [this, alive](const QVector<QLoginAccount*>& accounts) {
-        if (!alive.lock()) {
-            qDeleteAll(accounts);
-            return;
-        }
-        replaceAccounts(accounts);
-        emit sigUpdateUsers();
-    });
+    auto removed = whileAlive(
+        m_aliveFlag,
+        [this](const QVector<QLoginAccount*>& accounts) {
+            replaceAccounts(accounts);
+            emit sigUpdateUsers();
+        },
+        freeAccounts);
+    m_loginService->remvoeLoginUser(account->lowerPin, removed);
 }
 
 QStringList LoginHandle::userNames() const

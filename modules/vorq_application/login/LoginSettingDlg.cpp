@@ -185,8 +185,7 @@ void ProxyWidget::onTestProxyClicked()
         setInputsEnabled(true);
         return;
     }
-    auto core = VORQCore::shareInstance();
-    auto service = core ? core->loginService() : nullptr;
+    auto service = fromCore<&VORQCore::loginService>();
     if (!service)
         return;
     std::weak_ptr<char> alive = m_alive;

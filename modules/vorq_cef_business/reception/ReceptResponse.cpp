@@ -31,8 +31,7 @@ ReceptResponse::~ReceptResponse() = default;
 
 void ReceptResponse::initAfterSaleObserver()
 {
-    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    std::shared_ptr<ChatService> chat = core ? core->chatService() : nullptr;
+    std::shared_ptr<ChatService> chat = fromCore<&VORQCore::chatService>();
     if (!chat) {
         LOG_WARN("register after sale observer failed, core is not ready");
         return;

@@ -61,8 +61,7 @@ BKChatPanelWidget::BKChatPanelWidget(QWidget* parent)
     : BaseWidget(parent)
     , m_alive(std::make_shared<WeakFlag>())
 {
-    if (std::shared_ptr<VORQCore> core = VORQCore::shareInstance())
-        m_chatService = core->chatService();
+    m_chatService = fromCore<&VORQCore::chatService>();
 }
 
 BKChatPanelWidget::~BKChatPanelWidget()

@@ -24,6 +24,23 @@ namespace {
 // A keyword lists at most this many members; the empty one lists them all.
 const int kMemberSearchLimit = 100;
 
+// The answer's record for a member already shown; whether the row changed. What the row
+// took from the member's card (its nickname, its picture) stays unless the answer names it.
+bool takeAnswer(QGroupMemberInfo& shown, const QGroupMemberInfo& answer)
+{
+    QGroupMemberInfo next = answer;
+    if (next.nickname.isEmpty())
+        next.nickname = shown.nickname;
+    if (next.avatar.isEmpty())
+        next.avatar = shown.avatar;
+    const bool changed = next.app != shown.app || next.pin != shown.pin || next.nickname != shown.nickname
+                         || next.gnamecard != shown.gnamecard || next.avatar != shown.avatar
+                         || next.joinTime != shown.joinTime || next.banned != shown.banned
+                         || next.identity != shown.identity;
+    shown = std::move(next);
+    return changed;
+}
+
 } // namespace
 
 GroupMemberWidget::GroupMemberWidget(QWidget* parent)
@@ -78,7 +95,7 @@ void GroupMemberWidget::setGroupInfo(const QGroupInfo& group)
 {
     m_groupId = group.pin;
     m_delegate->setGroupId(group.pin);
-    m_delegate->setGroupBanned(group.banned);
+    setGroupBanned(group.banned);
     search(QString());
 }
 
@@ -86,9 +103,18 @@ void GroupMemberWidget::setMembers(const QGroupInfo& group, int identity, const 
 {
     // A list from the window outdates any search still on its way.
     ++m_serial;
-    m_delegate->setGroupBanned(group.banned);
+    setGroupBanned(group.banned);
     m_delegate->setIdentity(identity);
     showMembers(members);
+}
+
+void GroupMemberWidget::setGroupBanned(int banned)
+{
+    if (m_delegate->groupBanned() == banned)
+        return;
+    m_delegate->setGroupBanned(banned);
+    // Kept rows draw their muted marks anew.
+    m_tree->refreshData();
 }
 
 void GroupMemberWidget::search(const QString& keyword)
@@ -114,14 +140,33 @@ void GroupMemberWidget::search(const QString& keyword)
 
 void GroupMemberWidget::showMembers(const QVector<QGroupMemberInfo*>& members)
 {
-    QVector<TreeNode*> nodes;
-    nodes.reserve(members.size());
+    QVector<QGroupMemberInfo*> answer;
+    QStringList keys;
+    answer.reserve(members.size());
+    keys.reserve(members.size());
     for (QGroupMemberInfo* member : members) {
-        if (member)
-            nodes.append(new TreeNode(MembersDelegate::kMemberNode, member->pin, member, nullptr));
+        if (member) {
+            answer.append(member);
+            keys.append(member->pin);
+        }
     }
-    m_tree->replaceNodes(nodes, true);
-    m_title->setText(nodes.isEmpty() ? tr("Members") : tr("Members") + QStringLiteral("(%1)").arg(nodes.size()));
+    // Rows of members still listed keep their nodes and cells: only what differs is drawn again.
+    TreeWidget::NodeSync sync;
+    sync.make = [&](int at) {
+        auto* node = new TreeNode(MembersDelegate::kMemberNode, keys.at(at), answer.at(at), nullptr);
+        answer[at] = nullptr;
+        return node;
+    };
+    sync.refresh = [&](TreeNode* node, int at) {
+        QGroupMemberInfo* shown = GroupRows::memberOf(node);
+        const bool changed = shown && takeAnswer(*shown, *answer.at(at));
+        delete answer.at(at);
+        answer[at] = nullptr;
+        return changed;
+    };
+    m_tree->syncNodes(keys, sync);
+    qDeleteAll(answer);
+    m_title->setText(keys.isEmpty() ? tr("Members") : tr("Members") + QStringLiteral("(%1)").arg(keys.size()));
 }
 
 } // namespace vorq

@@ -44,6 +44,7 @@ signals:
 
 private:
     void search(const QString& keyword);
+    void setGroupBanned(int banned);
     void showMembers(const QVector<QGroupMemberInfo*>& members);
 
     std::shared_ptr<WeakFlag> m_alive;

@@ -35,6 +35,7 @@ public:
     void setGroupId(const QString& groupId);
     void setIdentity(int identity) { m_identity = identity; }
     void setGroupBanned(int banned) { m_groupBanned = banned; }
+    int groupBanned() const { return m_groupBanned; }
     int identity() const { return m_identity; }
 
     // The menu items for the member, in order, with their actions.

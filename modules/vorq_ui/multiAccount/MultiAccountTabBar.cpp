@@ -88,8 +88,7 @@ MultiAccountTabBar::MultiAccountTabBar(MainWindow* mainWindow)
     initForDpi();
     initConnectSignals();
     initMultiAccount();
-    auto core = VORQCore::shareInstance();
-    if (auto waiter = core ? core->waiterService() : nullptr) {
+    if (auto waiter = fromCore<&VORQCore::waiterService>()) {
         // The bar may be gone when an icon comes: the job asks the pointer first.
         QPointer<MultiAccountTabBar> bar = this;
         waiter->addAtmosphereIconObserver([bar](const std::string& path) { showAtmosphereIcon(bar, path); });
@@ -239,8 +238,7 @@ void MultiAccountTabBar::initMultiAccount()
             bar->switchLoginStatus(code);
     };
     observer->settingSyncCallback = [](int code, int value) {
-        auto core = VORQCore::shareInstance();
-        auto settings = core ? core->settingService() : nullptr;
+        auto settings = fromCore<&VORQCore::settingService>();
         if (!settings)
             return;
         if (code == 9)
@@ -258,8 +256,7 @@ void MultiAccountTabBar::switchLoginStatus(int code)
         LOG_ERROR("switch login status failed, " << code);
         return;
     }
-    auto core = VORQCore::shareInstance();
-    if (auto login = core ? core->loginService() : nullptr)
+    if (auto login = fromCore<&VORQCore::loginService>())
         login->switchPresence(code, 0, nullptr);
 }
 
@@ -351,8 +348,7 @@ void MultiAccountTabBar::onHideTimer()
     auto manager = MAManager::Instance();
     if (manager->isSelectedAccount())
         return;
-    auto core = VORQCore::shareInstance();
-    if (auto plugins = core ? core->pluginService() : nullptr)
+    if (auto plugins = fromCore<&VORQCore::pluginService>())
         plugins->resetFreeLoginTime();
     if (m_mainWindow)
         m_mainWindow->hide();
@@ -728,8 +724,7 @@ void MultiAccountTabBar::slotSettingClicked()
     menu->addSeparator();
     menu->addAction(tr("feedback"), this, [this] { slotFeedBackDialog(QString()); });
     QAction* about = menu->addAction(tr("about"), this, &MultiAccountTabBar::slotAboutDialog);
-    auto core = VORQCore::shareInstance();
-    auto upgrade = core ? core->upgradeService() : nullptr;
+    auto upgrade = fromCore<&VORQCore::upgradeService>();
     if (upgrade && upgrade->hasNewVersion())
         about->setIcon(QIcon(QStringLiteral(":/svg/setting/upgrade.svg")));
     if (!ParvuChannelManager::inUse()) {
@@ -795,8 +790,7 @@ void MultiAccountTabBar::slotOpenCommonWebDialog(const QString& param)
     }
     // The address's query carries the free-login ticket: tracking gets the address alone.
     const QString tracked = QUrl(url).adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
-    auto core = VORQCore::shareInstance();
-    if (auto tracking = core ? core->buryingPoint() : nullptr)
+    if (auto tracking = fromCore<&VORQCore::buryingPoint>())
         tracking->performance("INFO", "freelogin", "common web dialog param: " + tracked.toStdString(), "");
     const bool byVersion = options.isMember("version");
     QTimer::singleShot(kDialogDelayMs, this, [this, url, options, byVersion] {

@@ -118,8 +118,7 @@ Q_NEVER_INLINE Q_DECL_COLD_FUNCTION void logUncodedKey(unsigned nativeKey)
 
 Q_NEVER_INLINE Q_DECL_COLD_FUNCTION void switchCustomer(bool latest, Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
-    const auto core = VORQCore::shareInstance();
-    const auto sessions = core ? core->sessionService() : nullptr;
+    const auto sessions = fromCore<&VORQCore::sessionService>();
     if (!sessions)
         return;
     LOG_DEBUG("web key " << int(key) << " modifier " << int(modifiers) << " switches the "
@@ -154,8 +153,7 @@ AppSetting::AppSetting()
 AppSetting::~AppSetting()
 {
     m_life.reset();
-    const auto core = VORQCore::shareInstance();
-    const auto settings = core ? core->settingService() : nullptr;
+    const auto settings = fromCore<&VORQCore::settingService>();
     if (settings) {
         for (auto it = m_observers.cbegin(); it != m_observers.cend(); ++it)
             settings->removeSettingValueObserver(it.key().toStdString(), it.value());
@@ -165,8 +163,7 @@ AppSetting::~AppSetting()
 void AppSetting::init()
 {
     LOG_INFO("vorq::AppSetting::init" << " enter");
-    const auto core = VORQCore::shareInstance();
-    m_settings = core ? core->settingService() : nullptr;
+    m_settings = fromCore<&VORQCore::settingService>();
     if (!m_settings)
         return;
     m_settings->addInitCallback(whileAlive(m_life, [this] { settingInitialized(); }));
@@ -236,8 +233,7 @@ bool AppSetting::updateHotkey(HotKeyType type, const ShortcutKeyInfo& key)
 ShortcutKeyInfo AppSetting::getHotKeyInfo(HotKeyType type) const
 {
     const KeyEntry* entry = entryOf(type);
-    const auto core = VORQCore::shareInstance();
-    const auto settings = core ? core->settingService() : nullptr;
+    const auto settings = fromCore<&VORQCore::settingService>();
     ShortcutKeyInfo key;
     if (!entry) {
         key.fromJsonString(std::string(), 0, 0);
@@ -299,8 +295,7 @@ void AppSetting::initSkin()
 void AppSetting::chooseLanguage(int language)
 {
     LanguageManager::Instance()->changeLanguage(LANGUAGE(language));
-    const auto core = VORQCore::shareInstance();
-    if (const auto settings = core ? core->settingService() : nullptr)
+    if (const auto settings = fromCore<&VORQCore::settingService>())
         settings->setLanguage(language, nullptr);
 }
 

@@ -114,9 +114,8 @@ void TodoPanelWidget::slotTodoPageRequest(const QString& pluginId, const QString
     }
     LOG_DEBUG("todo request " << param.left(kLoggedTodoChars).toStdString());
     const std::string function = JSONUtils::optString("function", request);
-    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
     if (function == "jumpToChat") {
-        std::shared_ptr<SessionService> sessions = core ? core->sessionService() : nullptr;
+        std::shared_ptr<SessionService> sessions = fromCore<&VORQCore::sessionService>();
         if (!sessions)
             return;
         const QSessionInfo session = customerSession(request);
@@ -125,7 +124,7 @@ void TodoPanelWidget::slotTodoPageRequest(const QString& pluginId, const QString
         sessions->moveToConsulting(session, true);
         sessions->switchSession(session, 1, true);
     } else if (function == "processTodo") {
-        if (!core)
+        if (!VORQCore::shareInstance())
             return;
         const uint64_t todoId = JSONUtils::optUInt64("todoItemId", request);
         VORQCore::cvPoint("todolist_board_dealwith", pointParam(todoId), std::string());

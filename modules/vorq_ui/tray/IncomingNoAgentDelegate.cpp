@@ -2,15 +2,12 @@
 
 #include "NoReplyBadge.h"
 #include "TrayPeerObservers.h"
-#include "TrayRowAvatar.h"
 #include "TrayTimings.h"
 #include "vorq_core/SessionTypes.h"
 #include "vorq_core/UserTypes.h"
-#include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/CustomPainter.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/UiUtils.h"
-#include "vorq_ui/utils/RowAvatar.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 
 #include <QCursor>
@@ -123,7 +120,7 @@ void IncomingNoAgentCell::setNode(TreeNode* node)
 
 void IncomingNoAgentCell::resetNode()
 {
-    RowAvatar::drop(m_avatarObserver);
+    dropAvatar();
     removeObservers();
     boundNode = nullptr;
     if (m_counterTimer)
@@ -176,13 +173,7 @@ int IncomingNoAgentCell::drawNode(TreeNode* node, QPainter* painter, const TreeC
                                                            : QStringLiteral("#FFFFFF")));
 
     const QRect head(px(16), px(29), px(40), px(40));
-    TrayRowAvatar::draw(
-        draw, m_avatarObserver,
-        [this](const QString& path) {
-            if (boundNode && path == m_avatarPath)
-                emit currentChanged();
-        },
-        head, QString::fromLatin1(kCustomerApp), m_avatarPath, false, false, 0);
+    drawAvatar(draw, head, QString::fromLatin1(kCustomerApp), false, false, 0);
     const int x0 = head.right() + 1 + px(12);
 
     // The seconds counted so far, drawn by the tray's one badge function.

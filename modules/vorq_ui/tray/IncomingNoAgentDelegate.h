@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TrayPeerObservers.h"
-#include "vorq_ui_base/tree/ITreeCell.h"
+#include "TrayRowCell.h"
 #include "vorq_ui_base/tree/ITreeDelegate.h"
 #include "vorq_ui_export.h"
 
@@ -12,7 +12,6 @@ class QTimer;
 
 namespace vorq {
 
-struct AvatarImageObserver;
 class IncomingNoAgentCell;
 
 // The one row of the no-agent popup: a node of type kInfoNode whose data is an owned
@@ -45,7 +44,7 @@ private:
 };
 
 // Paints the customer's head and name, the store tag, the seconds counted and the alert.
-class VORQ_UI_EXPORT IncomingNoAgentCell : public ITreeCell
+class VORQ_UI_EXPORT IncomingNoAgentCell : public TrayRowCell
 {
     Q_OBJECT
 public:
@@ -67,10 +66,8 @@ private:
     void removeObservers();
 
     TrayPeerObservers m_peer;
-    std::unique_ptr<AvatarImageObserver> m_avatarObserver;
     QString m_tagText;
     QString m_alertText;
-    QString m_avatarPath;
     QRect m_tagRect;
     int m_seconds = 1;
     QTimer* m_counterTimer = nullptr;

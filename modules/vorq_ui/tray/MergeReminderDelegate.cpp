@@ -2,14 +2,11 @@
 
 #include "NoReplyBadge.h"
 #include "TrayPeerObservers.h"
-#include "TrayRowAvatar.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_core/GroupTypes.h"
 #include "vorq_core/MergeReminderTypes.h"
 #include "vorq_core/UserTypes.h"
 #include "vorq_ui/MessageUtil.h"
-#include "vorq_ui/utils/RowAvatar.h"
-#include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/CustomPainter.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/UiUtils.h"
@@ -113,7 +110,7 @@ void MergeReminderCell::setNode(TreeNode* node)
 
 void MergeReminderCell::resetNode()
 {
-    RowAvatar::drop(m_avatarObserver);
+    dropAvatar();
     removeObservers();
     boundNode = nullptr;
 }
@@ -187,14 +184,7 @@ int MergeReminderCell::drawNode(TreeNode* node, QPainter* painter, const TreeCel
     painter->fillRect(option.rect, QColor(option.hovered ? QStringLiteral("#F7F7F7") : QStringLiteral("#FFFDFDFD")));
 
     const QRect head(px(14), px(18), px(40), px(40));
-    // Owned by the cell, and out of the cache once destroyed: no late call.
-    TrayRowAvatar::draw(
-        draw, m_avatarObserver,
-        [this](const QString& path) {
-            if (boundNode && path == m_avatarPath)
-                emit currentChanged();
-        },
-        head, reminder->appID, m_avatarPath, false, false, reminder->unreadCount);
+    drawAvatar(draw, head, reminder->appID, false, false, reminder->unreadCount);
     const int left = head.right() + 1 + px(10);
 
     int right = width - px(8);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TrayPeerObservers.h"
-#include "vorq_ui_base/tree/ITreeCell.h"
+#include "TrayRowCell.h"
 #include "vorq_ui_base/tree/ITreeDelegate.h"
 #include "vorq_ui_export.h"
 
@@ -11,7 +11,6 @@ class QMergeReminder;
 
 namespace vorq {
 
-struct AvatarImageObserver;
 
 // The rows of the merged reminder window: one node of type kReminderNode per reminder,
 // its data an owned QMergeReminder.
@@ -49,7 +48,7 @@ private:
 };
 
 // Paints one reminder row; the user or group observers fill its name and head.
-class VORQ_UI_EXPORT MergeReminderCell : public ITreeCell
+class VORQ_UI_EXPORT MergeReminderCell : public TrayRowCell
 {
     Q_OBJECT
 public:
@@ -74,9 +73,7 @@ private:
 
     std::shared_ptr<const bool> m_multiAccount;
     TrayPeerObservers m_peer;
-    std::unique_ptr<AvatarImageObserver> m_avatarObserver;
     QString m_name;
-    QString m_avatarPath;
     QString m_userName;
     QString m_shopName;
     QRect m_deleteRect;

@@ -50,17 +50,6 @@ const u64 kSlowMessageMs = 200;
 const u64 kConsumeTooLongMs = 1000;
 const char kMainWebView[] = "main_web_frame_webview";
 
-std::shared_ptr<VORQCore> core()
-{
-    return VORQCore::shareInstance();
-}
-
-std::shared_ptr<SettingService> settings()
-{
-    auto c = core();
-    return c ? c->settingService() : nullptr;
-}
-
 // 1 reception (customer) messages, 2 chat messages.
 int reminderKind(const QSessionInfo& session)
 {
@@ -69,13 +58,13 @@ int reminderKind(const QSessionInfo& session)
 
 int reminderMode(int kind)
 {
-    auto s = settings();
+    auto s = fromCore<&VORQCore::settingService>();
     return s ? s->reminderMode(kind) : 0;
 }
 
 int reminderRingtone(int kind)
 {
-    auto s = settings();
+    auto s = fromCore<&VORQCore::settingService>();
     return s ? s->reminderRingtone(kind) : 0;
 }
 
@@ -97,7 +86,7 @@ SystemTrayIcon::SystemTrayIcon(QWidget* mainWindow, QObject* parent)
 
 SystemTrayIcon::~SystemTrayIcon()
 {
-    auto c = core();
+    auto c = VORQCore::shareInstance();
     if (c && m_newMessageObserver)
         if (auto chat = c->chatService())
             chat->removeNewMessageObserver(m_newMessageObserver);
@@ -136,7 +125,7 @@ void SystemTrayIcon::init(bool withTrayIcon)
 
 void SystemTrayIcon::addObservers()
 {
-    auto c = core();
+    auto c = VORQCore::shareInstance();
     const std::weak_ptr<WeakFlag> alive = m_aliveToken;
     SystemTrayIcon* self = this;
     if (auto chat = c ? c->chatService() : nullptr) {
@@ -369,7 +358,7 @@ void SystemTrayIcon::receivedNewMessage(const QSessionInfo& session, const std::
     if (mode == 1) {
         popupMainWindow(true);
     } else if (isMergeReminder(session)) {
-        if (auto c = core())
+        if (auto c = VORQCore::shareInstance())
             c->receivedNewMessage(session, message);
     } else {
         if (modeShowsPopup(mode))
@@ -380,8 +369,7 @@ void SystemTrayIcon::receivedNewMessage(const QSessionInfo& session, const std::
     if (t1 - t0 > kSlowMessageMs)
         LOG_WARN("received new message " << t0 << "," << t1);
     LOG_INFO("vorq::SystemTrayIcon::receivedNewMessage leave");
-    auto c = core();
-    if (auto burying = c ? c->buryingPoint() : nullptr)
+    if (auto burying = fromCore<&VORQCore::buryingPoint>())
         burying->sendConsumeTooLongFunction(t0, t1, kConsumeTooLongMs, "SystemTrayIcon::receivedNewMessage");
 }
 
@@ -398,7 +386,7 @@ void SystemTrayIcon::readSession(const QSessionInfo& session)
             delete m_unreadSessions.takeAt(at);
     }
     if (merged)
-        if (auto c = core())
+        if (auto c = VORQCore::shareInstance())
             c->sessionRead(session.sessionType, session.sessionID.toStdString());
     if (!m_unreadSessions.isEmpty())
         TrayMessageDialog::hideSessionDialog(session);
@@ -415,7 +403,7 @@ void SystemTrayIcon::replySession(const QSessionInfo& session)
     if (at >= 0)
         delete m_unreadSessions.takeAt(at);
     if (merged)
-        if (auto c = core())
+        if (auto c = VORQCore::shareInstance())
             c->sessionReply(session.sessionType, session.sessionID.toStdString());
     if (m_unreadSessions.isEmpty())
         stopFlashIcon();
@@ -459,7 +447,7 @@ void SystemTrayIcon::slotListConfirm(int option)
     if (option == 1) {
         clearUnreadSessions();
         stopFlashIcon();
-    } else if (option == 2 && core() && !m_unreadSessions.isEmpty()) {
+    } else if (option == 2 && VORQCore::shareInstance() && !m_unreadSessions.isEmpty()) {
         const QSessionInfo* newest = m_unreadSessions.first();
         openSession(newest->sessionType, newest->sessionID);
     }
@@ -480,8 +468,7 @@ void SystemTrayIcon::openSession(int sessionType, QString sessionID)
         showMainWindow();
         notifyWebSessionClick(session);
     } else {
-        auto c = core();
-        if (auto service = c ? c->sessionService() : nullptr)
+        if (auto service = fromCore<&VORQCore::sessionService>())
             service->switchSession(true, session);
         showMainWindow();
     }
@@ -506,7 +493,7 @@ void SystemTrayIcon::slotActivated(TrayIcon::ActivationReason reason)
         Q_FALLTHROUGH();
     case TrayIcon::DoubleClick:
     case TrayIcon::MiddleClick:
-        if (core() && !m_unreadSessions.isEmpty()) {
+        if (VORQCore::shareInstance() && !m_unreadSessions.isEmpty()) {
             const QSessionInfo* newest = m_unreadSessions.first();
             openSession(newest->sessionType, newest->sessionID);
         }
@@ -563,12 +550,12 @@ void SystemTrayIcon::fillContextMenu(Menu* menu)
     const int mode = reminderMode(1);
     const int tone = reminderRingtone(1);
     menu->setAction(mode == 1 ? check : QString(), tr("Popup message"), guarded([mode](SystemTrayIcon*) {
-                        if (auto s = settings())
+                        if (auto s = fromCore<&VORQCore::settingService>())
                             s->setReminderMode(1, mode == 1 ? 2 : 1, nullptr);
                     }));
     menu->setAction(tone != kRingtoneNone ? check : QString(), tr("Turn on message tone"),
                     guarded([tone](SystemTrayIcon*) {
-                        if (auto s = settings())
+                        if (auto s = fromCore<&VORQCore::settingService>())
                             s->setReminderRingtone(1, tone == kRingtoneNone ? 1 : kRingtoneNone, nullptr);
                     }));
     menu->setAction(tr("Open main window"), guarded([](SystemTrayIcon* t) { t->showMainWindow(); }));
@@ -580,8 +567,7 @@ void SystemTrayIcon::fillContextMenu(Menu* menu)
 
 void SystemTrayIcon::switchPresence(int presence)
 {
-    auto c = core();
-    auto login = c ? c->loginService() : nullptr;
+    auto login = fromCore<&VORQCore::loginService>();
     if (!login)
         return;
     login->switchPresence(presence, 0, [presence](int code) {
@@ -606,8 +592,7 @@ void SystemTrayIcon::slotHotKeyIconActivated()
 
 QString SystemTrayIcon::currentUserPin() const
 {
-    auto c = core();
-    return c ? c->currentUser().pin : QString();
+    return fromCore<&VORQCore::currentUser>().pin;
 }
 
 void SystemTrayIcon::setNewUIMode(bool on)
@@ -690,7 +675,7 @@ void SystemTrayIcon::receivedTodoReminder(int type, const std::string& title, co
 {
     if (m_newUIMode)
         return;
-    auto s = settings();
+    auto s = fromCore<&VORQCore::settingService>();
     const int tone = s ? s->reminderRingtone(3) : 0;
     if (!s || s->reminderTodo() != 2)
         return;
@@ -711,7 +696,7 @@ void SystemTrayIcon::receivedIncoming(const std::string& notice)
 {
     if (m_newUIMode)
         return;
-    auto s = settings();
+    auto s = fromCore<&VORQCore::settingService>();
     if (s && s->reminderMode(4) <= 1)
         return;
     // A notice that will not show leaves the to-do card where it is: nothing would bring
@@ -753,7 +738,7 @@ void SystemTrayIcon::setMergeReminderEnabled(bool on)
 {
     const bool was = m_mergeReminderOn;
     m_mergeReminderOn = on;
-    auto c = core();
+    auto c = VORQCore::shareInstance();
     if (on) {
         if (!m_mergeReminderDialog)
             m_mergeReminderDialog = MergeReminderDialog::instance(m_mainWindow);
@@ -865,7 +850,7 @@ void SystemTrayIcon::slotShowNativeNotification(const QString& json)
     Json::Value value;
     if (!JSONUtils::parseJSON(json.toStdString(), value) || !value.isObject())
         return;
-    if (!settings())
+    if (!fromCore<&VORQCore::settingService>())
         return;
     const std::string type = JSONUtils::optString("type", value);
     if (type == "customer_message") {

@@ -2,15 +2,12 @@
 
 #include "NoReplyBadge.h"
 #include "TrayPeerObservers.h"
-#include "TrayRowAvatar.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_core/GroupTypes.h"
 #include "vorq_core/SessionTypes.h"
 #include "vorq_core/UserTypes.h"
 #include "vorq_ui/MessageUtil.h"
-#include "vorq_ui/utils/RowAvatar.h"
-#include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/CustomPainter.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/tree/TreeNode.h"
@@ -95,7 +92,7 @@ void TrayMessageCell::setNode(TreeNode* node)
 
 void TrayMessageCell::resetNode()
 {
-    RowAvatar::drop(m_avatarObserver);
+    dropAvatar();
     removeObservers();
     boundNode = nullptr;
 }
@@ -165,14 +162,7 @@ void TrayMessageCell::paintSession(QPainter* painter, TreeNode* node, const Tree
 
     QRect head(px(14), px(18), px(40), px(40));
     const int left = head.right() + 1 + px(10);
-    // Owned by the cell, and out of the cache once destroyed: no late call.
-    TrayRowAvatar::draw(
-        draw, m_avatarObserver,
-        [this](const QString& path) {
-            if (boundNode && path == m_avatarPath)
-                emit currentChanged();
-        },
-        head, session.appID, m_avatarPath, m_state == 6, m_black != 0, session.unreadCount);
+    drawAvatar(draw, head, session.appID, m_state == 6, m_black != 0, session.unreadCount);
 
     const NoReplyBadge badge = session.sessionType == QSessionInfo::TypeConsultation
                                    ? noReplyBadge(NoReplyBadgeStyle::TrayMessage, static_cast<qint64>(session.noReplyTime),

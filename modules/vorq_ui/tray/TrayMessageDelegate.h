@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TrayPeerObservers.h"
-#include "vorq_ui_base/tree/ITreeCell.h"
+#include "TrayRowCell.h"
 #include "vorq_ui_base/tree/ITreeDelegate.h"
 #include "vorq_ui_export.h"
 
@@ -9,7 +9,6 @@
 
 namespace vorq {
 
-struct AvatarImageObserver;
 
 // The rows of the tray's message list: one node of type kSessionNode per unread session,
 // its data an owned QSessionInfo copy.
@@ -33,7 +32,7 @@ signals:
 };
 
 // Paints one session row; kept current by the core's observers of the bound session.
-class VORQ_UI_EXPORT TrayMessageCell : public ITreeCell
+class VORQ_UI_EXPORT TrayMessageCell : public TrayRowCell
 {
     Q_OBJECT
 public:
@@ -54,9 +53,7 @@ private:
     void paintSession(QPainter* painter, TreeNode* node, const TreeCellOption& option);
 
     TrayPeerObservers m_peer;
-    std::unique_ptr<AvatarImageObserver> m_avatarObserver;
     QString m_name;
-    QString m_avatarPath;
     int m_state = 0;
     int m_black = 0;
 };

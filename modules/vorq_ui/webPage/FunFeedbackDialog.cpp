@@ -96,8 +96,7 @@ void FunFeedbackDialog::initUi()
 
 void FunFeedbackDialog::queryReasons(const QString& function)
 {
-    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    std::shared_ptr<WaiterService> waiter = core ? core->waiterService() : nullptr;
+    std::shared_ptr<WaiterService> waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter) {
         showReasons(0, {});
         return;
@@ -154,8 +153,7 @@ void FunFeedbackDialog::confirmAction()
 
 void FunFeedbackDialog::submit()
 {
-    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    std::shared_ptr<WaiterService> waiter = core ? core->waiterService() : nullptr;
+    std::shared_ptr<WaiterService> waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     std::vector<QFeedbackReason> chosen;

@@ -56,8 +56,7 @@ MsgCenterDialog::MsgCenterDialog(QWidget* parent)
     : OpaqueDialog(false, parent, true)
     , m_alive(std::make_shared<WeakFlag>())
 {
-    if (auto core = VORQCore::shareInstance())
-        m_noticeService = core->noticeService();
+    m_noticeService = fromCore<&VORQCore::noticeService>();
     if (m_noticeService) {
         const std::weak_ptr<WeakFlag> alive = m_alive;
         auto forward = [alive](void (NoticeResponse::*send)(const Json::Value&)) {

@@ -38,9 +38,8 @@ std::string redPacketText(const char* key, const Json::Value& object)
 
 void reportRedPacketError(const std::string& detail)
 {
-    if (auto core = VORQCore::shareInstance())
-        if (auto points = core->buryingPoint())
-            points->performance("ERROR", "redpacket", detail, std::string());
+    if (auto points = fromCore<&VORQCore::buryingPoint>())
+        points->performance("ERROR", "redpacket", detail, std::string());
 }
 
 // The grab and query answers: they outlive the dialog, whose page then hears nothing.
@@ -109,8 +108,7 @@ RedPacketDialog::RedPacketDialog(QWidget* parent, bool sendMode, const QString& 
     , m_chatId(chatId)
     , m_alive(std::make_shared<char>(0))
 {
-    if (auto core = VORQCore::shareInstance())
-        m_chatService = core->chatService();
+    m_chatService = fromCore<&VORQCore::chatService>();
     initUi();
     setMinimumSize(DpiTool::scaleDefault(QSize(340, 505)));
     setAutoFillBackground(true);

@@ -269,16 +269,16 @@ void MainLeftBar::init()
     waiter->addTodoCountObserver(
         whileAlive(alive, [this](int count) { d->center->setUnreadCount(QStringLiteral("LeftbarTodo"), count); }));
     d->leftbarObserver = new QLeftbarObserver;
-    d->leftbarObserver->leftbarListChanged = [this, alive](const QString& theme, const QVector<QLeftbarItem*>& nav,
-                                                           const QVector<QLeftbarItem*>& tools) {
-        // The items are the receiver's, also when it is gone.
-        if (!alive.lock()) {
+    // The items are the receiver's, also when it is gone.
+    d->leftbarObserver->leftbarListChanged = whileAlive(
+        alive,
+        [this](const QString& theme, const QVector<QLeftbarItem*>& nav, const QVector<QLeftbarItem*>& tools) {
+            d->center->updateLeftbarItems(theme, nav, tools);
+        },
+        [](const QString&, const QVector<QLeftbarItem*>& nav, const QVector<QLeftbarItem*>& tools) {
             qDeleteAll(nav);
             qDeleteAll(tools);
-            return;
-        }
-        d->center->updateLeftbarItems(theme, nav, tools);
-    };
+        });
     d->leftbarObserver->leftbarItemChanged = whileAlive(
         alive, [this](const QString& theme, const QLeftbarItem& item) { d->center->updateLeftbarItem(theme, item); });
     if (std::shared_ptr<PluginService> plugins = core->pluginService())
@@ -362,15 +362,17 @@ void MainLeftBar::slotSearchBtn()
         if (d->searchPopup)
             d->searchPopup->setSearchText(keyword);
     });
-    callbacks->joinGroup = [this, alive](QGroupInfo* group) {
-        // Held until the dialog takes it, or freed with the timer's job when the bar goes first.
-        std::shared_ptr<QGroupInfo> held(group);
-        if (!alive.lock())
-            return;
-        QTimer::singleShot(100, this, [this, held] {
-            GroupInDialog::openDialog(new QGroupInfo(*held), QString(), parentWidget());
-        });
-    };
+    // The group is the receiver's: held until the dialog takes a copy, or freed with the
+    // timer's job when the bar goes first, or at once when it has gone.
+    callbacks->joinGroup = whileAlive(
+        alive,
+        [this](QGroupInfo* group) {
+            std::shared_ptr<QGroupInfo> held(group);
+            QTimer::singleShot(100, this, [this, held] {
+                GroupInDialog::openDialog(new QGroupInfo(*held), QString(), parentWidget());
+            });
+        },
+        [](QGroupInfo* group) { delete group; });
     callbacks->itemClicked = whileAlive(alive, [this] { slotSearchItemClicked(); });
     d->searchPopup = new SearchPopupWidget(callbacks, true, parentWidget());
     connect(d->searchPopup, &SearchPopupWidget::sigClose, this, &MainLeftBar::slotCloseSearchPopup);
@@ -448,8 +450,7 @@ void MainLeftBar::slotPluginFrameSwitchSession(const QString& request)
             LOG_DEBUG("queryPinByXid failed, xid decrypt to pin error, code:" << code);
             return;
         }
-        std::shared_ptr<VORQCore> current = VORQCore::shareInstance();
-        if (std::shared_ptr<SessionService> service = current ? current->sessionService() : nullptr)
+        if (std::shared_ptr<SessionService> service = fromCore<&VORQCore::sessionService>())
             switchToCustomer(service, found, appId, type);
     };
     waiter->queryPinByXid(xid.toStdString(), appKey, whileAlive(d->alive, switchToFound));

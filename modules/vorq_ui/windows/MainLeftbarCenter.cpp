@@ -241,8 +241,7 @@ void MainLeftbarCenter::adjustForDpi()
 
 void MainLeftbarCenter::Private::defaultLists(QVector<QLeftbarItem*>& nav, QVector<QLeftbarItem*>& tools) const
 {
-    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const CoreConfig config = core ? core->getCoreConfig() : CoreConfig();
+    const CoreConfig config = fromCore<&VORQCore::getCoreConfig>();
     nav << newItem(kReceptionItem, tr("reception"), 1) << newItem("LeftbarChat", tr("chat"), 2)
         << newItem("LeftbarContacts", tr("contacts"), 1) << newItem("LeftbarApp", tr("application"), 1)
         << newItem("LeftbarData", tr("data"), 2, DataPanelWidget::pageUrl(config))
@@ -268,25 +267,15 @@ bool MainLeftbarCenter::Private::fill(LeftbarButton* button, const QLeftbarItem&
 {
     if (item.itemID.isEmpty() || item.itemName.isEmpty())
         return false;
+    const bool dark = theme == QLatin1String(kDarkTheme);
     button->setCheckable(checkable);
-    button->setCornerRadius(DpiTool::scaleDefault(8));
-    button->setTextFont(UiUtils::getDefaultFont(12, 50));
-    button->setItemID(item.itemID);
-    button->setImageWidth(DpiTool::scaleDefault(22));
+    MainLeftbarMore::styleButton(*button, item.itemID, dark);
     if (checkable || item.itemID == QLatin1String(kVelmorUpgrade)) {
         button->setText(item.itemName);
         button->setToolTip(QString());
     } else {
         button->setText(QString());
         button->setToolTip(UiUtils::plainToolTip(item.itemName));
-    }
-    const bool dark = theme == QLatin1String(kDarkTheme);
-    if (dark) {
-        button->setOverlayZaved(QColor(45, 52, 70, 50));
-        button->setTextZaved(QColor(QStringLiteral("#242E4B")));
-    } else {
-        button->setOverlayZaved(QColor(255, 255, 255, 40));
-        button->setTextZaved(Qt::white);
     }
     QString normal = item.normalIcon;
     QString checked = item.checkedIcon;

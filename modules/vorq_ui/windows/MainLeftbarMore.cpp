@@ -85,10 +85,7 @@ void MainLeftbarMore::addSection(const QString& title, const QString& theme, con
             continue;
         auto* button = new LeftbarButton(this);
         button->setCheckable(false);
-        button->setCornerRadius(DpiTool::scaleDefault(8));
-        button->setTextFont(UiUtils::getDefaultFont(12, 50));
-        button->setItemID(item->itemID);
-        button->setImageWidth(DpiTool::scaleDefault(22));
+        styleButton(*button, item->itemID, dark);
         if (withTexts)
             button->setText(item->itemName);
         else
@@ -99,13 +96,6 @@ void MainLeftbarMore::addSection(const QString& title, const QString& theme, con
                           : QStringLiteral(":/svg/MainLeft/nav_def_light.svg");
         button->setNormalImage(normal);
         button->setCheckedImage(item->checkedIcon);
-        if (dark) {
-            button->setOverlayZaved(QColor(45, 52, 70, 50));
-            button->setTextZaved(QColor(QStringLiteral("#242E4B")));
-        } else {
-            button->setOverlayZaved(QColor(255, 255, 255, 40));
-            button->setTextZaved(Qt::white);
-        }
         button->setClickEventID(item->clickEventID);
         button->setUrl(item->url);
         button->setJumpType(item->jumpType);
@@ -123,6 +113,21 @@ void MainLeftbarMore::addSection(const QString& title, const QString& theme, con
     const int rows = (placed + kColumns - 1) / kColumns;
     if (rows > 0)
         m_menuHeight += rows * size.height() + DpiTool::scaleDefault(kGridSpacing) * (rows - 1);
+}
+
+void MainLeftbarMore::styleButton(LeftbarButton& button, const QString& itemId, bool dark)
+{
+    button.setCornerRadius(DpiTool::scaleDefault(8));
+    button.setTextFont(UiUtils::getDefaultFont(12, 50));
+    button.setItemID(itemId);
+    button.setImageWidth(DpiTool::scaleDefault(22));
+    if (dark) {
+        button.setOverlayZaved(QColor(45, 52, 70, 50));
+        button.setTextZaved(QColor(QStringLiteral("#242E4B")));
+    } else {
+        button.setOverlayZaved(QColor(255, 255, 255, 40));
+        button.setTextZaved(Qt::white);
+    }
 }
 
 void MainLeftbarMore::closeSelf()

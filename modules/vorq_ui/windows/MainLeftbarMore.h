@@ -11,6 +11,8 @@ class QVBoxLayout;
 
 namespace vorq {
 
+class LeftbarButton;
+
 // The menu of the left bar's "more" button: the hidden navigation items under one title,
 // the hidden tool items under another. Made for one opening; a choice or a click
 // elsewhere closes it.
@@ -23,6 +25,9 @@ public:
     // Adds the sections and fixes the height; once, before the menu shows. The items stay
     // the caller's.
     void setItems(const QString& theme, const QVector<QLeftbarItem*>& navItems, const QVector<QLeftbarItem*>& toolItems);
+    // The look every button of the left bar has, in the column and in this menu: the corner,
+    // the font, the picture's width and the theme's overlay and text colours.
+    static void styleButton(LeftbarButton& button, const QString& itemId, bool dark);
 
 signals:
     void sigClicked(QString itemID, int jumpType, QString url, QString evtID);

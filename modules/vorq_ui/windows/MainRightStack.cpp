@@ -36,8 +36,7 @@ constexpr int kAiAssistanceSection = 7;
 // Each showing of a page is recorded by the name the tracking knows it by.
 void recordShown(const char* page)
 {
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<BuryingPointService> points = core ? core->buryingPoint() : nullptr;
+    const std::shared_ptr<BuryingPointService> points = fromCore<&VORQCore::buryingPoint>();
     if (points)
         points->performanceInfo(std::string(page) + " click", std::string("main left stack ") + page + " click");
 }

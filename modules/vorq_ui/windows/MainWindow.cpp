@@ -85,8 +85,7 @@ MainWindow::MainWindow(bool deleteOnClose, QWidget* parent)
 MainWindow::~MainWindow()
 {
     m_weakFlag.reset();
-    auto core = VORQCore::shareInstance();
-    if (auto login = core ? core->loginService() : nullptr)
+    if (auto login = fromCore<&VORQCore::loginService>())
         login->removeLoginObserver(m_loginObserver);
     if (m_trayIcon)
         m_trayIcon->deleteLater();
@@ -95,8 +94,7 @@ MainWindow::~MainWindow()
 void MainWindow::init()
 {
     LOG_INFO("vorq::MainWindow::init enter");
-    auto core = VORQCore::shareInstance();
-    auto settings = core ? core->settingService() : nullptr;
+    auto settings = fromCore<&VORQCore::settingService>();
     const int mode = settings ? settings->getUIMode() : 0;
     if (mode == 1)
         initNewUI();
@@ -288,9 +286,8 @@ void MainWindow::doSwitchNewUI()
         old->hide();
         old->deleteLater();
     }
-    if (auto core = VORQCore::shareInstance())
-        if (auto settings = core->settingService())
-            settings->setUIMode(1, [](int) {});
+    if (auto settings = fromCore<&VORQCore::settingService>())
+        settings->setUIMode(1, [](int) {});
     buildWebContainer(column);
     m_newUI = true;
     setNativeResizeable(false);
@@ -309,9 +306,8 @@ void MainWindow::doSwitchOldUI()
     setNativeResizeable(false);
     setDoubleClickMaximize(true);
     setMouseTrackingDone(false);
-    if (auto core = VORQCore::shareInstance())
-        if (auto settings = core->settingService())
-            settings->setUIMode(0, [](int) {});
+    if (auto settings = fromCore<&VORQCore::settingService>())
+        settings->setUIMode(0, [](int) {});
     m_trayIcon->setNewUIMode(false);
     if (auto* business = VORQCefBusiness::Instance())
         if (auto* plugin = business->GetPluginResponse())

@@ -72,15 +72,13 @@ void MainWindow::slotModifyLatestUserHotKey(QString hotKey)
 
 void MainWindow::slotSwitchWaitLongestTime()
 {
-    auto core = VORQCore::shareInstance();
-    if (auto sessions = core ? core->sessionService() : nullptr)
+    if (auto sessions = fromCore<&VORQCore::sessionService>())
         sessions->switchLongestWaitSession(true);
 }
 
 void MainWindow::slotSwitchLatestUser()
 {
-    auto core = VORQCore::shareInstance();
-    if (auto sessions = core ? core->sessionService() : nullptr)
+    if (auto sessions = fromCore<&VORQCore::sessionService>())
         sessions->switchLatestIncomingSession(true);
 }
 

@@ -39,12 +39,6 @@ constexpr int kToastMs = 2000;
 constexpr int kWarningToast = 1;
 constexpr int kErrorToast = 2;
 
-std::shared_ptr<SessionService> sessionService()
-{
-    auto core = VORQCore::shareInstance();
-    return core ? core->sessionService() : nullptr;
-}
-
 QSessionInfo sessionOf(int kind, const std::string& app, const std::string& pin)
 {
     QSessionInfo session;
@@ -122,8 +116,7 @@ void MainWindowPrivate::addParvuChannelObserver()
             ParvuChannelManager::sharedInstance()->UploadCefException(code, a, b, c, d, e);
     });
     m_reportObserver = report;
-    auto core = VORQCore::shareInstance();
-    auto burying = core ? core->buryingPoint() : nullptr;
+    auto burying = fromCore<&VORQCore::buryingPoint>();
     if (burying)
         burying->addZpqReportObserver(report);
     else
@@ -192,7 +185,7 @@ void MainWindowPrivate::openWindowCommand(int type, const std::string& app, cons
 
 void MainWindowPrivate::openSessionWindow(int type, const std::string& app, const std::string& pin)
 {
-    auto sessions = sessionService();
+    auto sessions = fromCore<&VORQCore::sessionService>();
     if (pin.empty() || !sessions)
         return;
     switch (type) {
@@ -253,8 +246,7 @@ void MainWindowPrivate::jewelryDesigner1v1(const Json::Value& params)
         LOG_WARN("JewelryDesigner1v1 params invalid " << app << ", " << pin);
         return;
     }
-    auto core = VORQCore::shareInstance();
-    auto waiter = core ? core->waiterService() : nullptr;
+    auto waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     const std::string vendorId = waiter->designerVenderID();
@@ -272,7 +264,7 @@ void MainWindowPrivate::jewelryDesigner1v1(const Json::Value& params)
 
 void MainWindowPrivate::openDesignerChat(const std::string& app, const std::string& pin, const std::string& vendorId)
 {
-    auto sessions = sessionService();
+    auto sessions = fromCore<&VORQCore::sessionService>();
     if (!sessions)
         return;
     QSessionInfo session = sessionOf(QSessionInfo::TypeConsultation, app, pin);
@@ -305,8 +297,7 @@ void MainWindowPrivate::p2pJumpVerification(const std::string& app, const std::s
 {
     // The verification data is the server's proof for this jump: only its size is logged.
     LOG_DEBUG("verification param  , " << app << ", " << pin << ", " << verifyData.size() << " bytes");
-    auto core = VORQCore::shareInstance();
-    auto users = core ? core->userService() : nullptr;
+    auto users = fromCore<&VORQCore::userService>();
     if (pin.empty() || !users)
         return;
     users->p2pJumpVerification(app, pin, verifyData,
@@ -332,7 +323,7 @@ void MainWindowPrivate::p2pJumpVerification(const std::string& app, const std::s
 
 void MainWindowPrivate::openP2PSession(const std::string& app, const std::string& pin)
 {
-    auto sessions = sessionService();
+    auto sessions = fromCore<&VORQCore::sessionService>();
     if (pin.empty() || !sessions)
         return;
     sessions->switchSession(sessionOf(1, app, pin), 6, false);
@@ -354,8 +345,7 @@ void MainWindowPrivate::openGroupCommand(const std::string& groupType, const std
 
 void MainWindowPrivate::queryGroup(int kind, const std::string& groupId, const QString& source)
 {
-    auto core = VORQCore::shareInstance();
-    auto groups = core ? core->groupService() : nullptr;
+    auto groups = fromCore<&VORQCore::groupService>();
     if (!groups)
         return;
     groups->groupInfo(kind, groupId,
@@ -393,7 +383,7 @@ void MainWindowPrivate::handleGroupInfo(int, const QGroupInfo& group, const QStr
 
 void MainWindowPrivate::switchGroupSession(int kind, const std::string& groupId)
 {
-    auto sessions = sessionService();
+    auto sessions = fromCore<&VORQCore::sessionService>();
     if (groupId.empty() || !sessions)
         return;
     QSessionInfo session = sessionOf(2, std::string(), groupId);

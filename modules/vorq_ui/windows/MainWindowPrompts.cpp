@@ -114,8 +114,7 @@ void MainWindow::removeObservers()
 
 void MainWindow::addHostUpgradeObserver()
 {
-    auto core = VORQCore::shareInstance();
-    auto upgrades = core ? core->upgradeService() : nullptr;
+    auto upgrades = fromCore<&VORQCore::upgradeService>();
     if (!upgrades)
         return;
     auto* observer = new QDremUpgradeObserver;
@@ -218,8 +217,7 @@ void MainWindow::popupCleanCache(int kind)
     dialog->setFixedHeight(std::max(DpiTool::scaleDefault(220), height));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &CommonTipDialog::sigConfirm, this, [this, kind] {
-        auto core = VORQCore::shareInstance();
-        auto settings = core ? core->settingService() : nullptr;
+        auto settings = fromCore<&VORQCore::settingService>();
         if (!settings)
             return;
         settings->cleanCache(kind, whileAlive(m_weakFlag, [this](int) {
@@ -227,8 +225,7 @@ void MainWindow::popupCleanCache(int kind)
         }));
     });
     connect(dialog, &CommonTipDialog::sigCancel, this, [kind] {
-        auto core = VORQCore::shareInstance();
-        if (auto settings = core ? core->settingService() : nullptr)
+        if (auto settings = fromCore<&VORQCore::settingService>())
             settings->remindLaterClean(kind);
     });
     dialog->open();
@@ -236,8 +233,7 @@ void MainWindow::popupCleanCache(int kind)
 
 void MainWindow::slotSettingInitialized()
 {
-    auto core = VORQCore::shareInstance();
-    auto settings = core ? core->settingService() : nullptr;
+    auto settings = fromCore<&VORQCore::settingService>();
     if (settings)
         settings->autoCleanCache(whileAlive(m_weakFlag, [this](int kind) { popupCleanCache(kind); }));
     if (m_leftBar)
@@ -253,8 +249,7 @@ void MainWindow::showGuideWidget()
 
 void MainWindow::slotShowBadge(QString)
 {
-    auto core = VORQCore::shareInstance();
-    auto waiter = core ? core->waiterService() : nullptr;
+    auto waiter = fromCore<&VORQCore::waiterService>();
     if (!isVisible() || BadgeDialog::hasBadgeDialog() || !waiter)
         return;
     waiter->queryBadgeInfo(whileAlive(m_weakFlag, [this](const QString& title, const QString& animation,
@@ -306,15 +301,13 @@ void MainWindow::slotJoinGroup(QGroupInfo* info)
 
 void MainWindow::slotExpandConsultNoOrder()
 {
-    auto core = VORQCore::shareInstance();
-    if (auto sessions = core ? core->sessionService() : nullptr)
+    if (auto sessions = fromCore<&VORQCore::sessionService>())
         sessions->switchConsultNoOrderSession();
 }
 
 void MainWindow::slotExpandOrderNoPay()
 {
-    auto core = VORQCore::shareInstance();
-    if (auto sessions = core ? core->sessionService() : nullptr)
+    if (auto sessions = fromCore<&VORQCore::sessionService>())
         sessions->switchOrderNoPaySession();
 }
 

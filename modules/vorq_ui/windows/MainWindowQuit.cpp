@@ -62,8 +62,7 @@ void MainWindow::quitApp()
         return;
     m_quitStarted = true;
     saveWindowSize();
-    auto core = VORQCore::shareInstance();
-    auto login = core ? core->loginService() : nullptr;
+    auto login = fromCore<&VORQCore::loginService>();
     if (!login) {
         doQuitApp();
         return;
@@ -146,8 +145,7 @@ void MainWindow::slotCloseMainWindow()
         slotWindowStateChanged();
         return;
     }
-    auto core = VORQCore::shareInstance();
-    auto settings = core ? core->settingService() : nullptr;
+    auto settings = fromCore<&VORQCore::settingService>();
     const int confirm = settings ? settings->showCloseConfirm() : 0;
     const int action = settings ? settings->mainCloseAction() : 0;
     if (confirm != 0) {
@@ -210,8 +208,7 @@ void MainWindow::loginFailure(std::string pin, i64 code, std::string description
                               "done by yourself, please change your password as soon as possible."),
                            Qt::PlainText);
         connect(dialog, &CommonTipDialog::sigConfirm, this, [] {
-            auto core = VORQCore::shareInstance();
-            if (auto login = core ? core->loginService() : nullptr)
+            if (auto login = fromCore<&VORQCore::loginService>())
                 login->startRelogin(
                     [](int result) { LOG_INFO("MainWindow::loginFailure startRelogin code:" << result); });
         });
@@ -293,8 +290,7 @@ void MainWindow::dismissMainWindowForAuthCode()
 
 void MainWindow::addLoginObserver()
 {
-    auto core = VORQCore::shareInstance();
-    auto login = core ? core->loginService() : nullptr;
+    auto login = fromCore<&VORQCore::loginService>();
     if (!login)
         return;
     m_loginObserver = new QLoginObserver;

@@ -33,8 +33,7 @@ const int kStateCheckDelayMs = 50;
 
 void tellChatActive(bool active)
 {
-    auto core = VORQCore::shareInstance();
-    if (auto chat = core ? core->chatService() : nullptr)
+    if (auto chat = fromCore<&VORQCore::chatService>())
         chat->changeApplicationActive(active);
 }
 
@@ -52,8 +51,7 @@ QSize MainWindow::defaultWindowSize()
 
 void MainWindow::readWindowSize()
 {
-    auto core = VORQCore::shareInstance();
-    auto settings = core ? core->settingService() : nullptr;
+    auto settings = fromCore<&VORQCore::settingService>();
     if (!settings)
         return;
     const int places = m_recordedPlaces;
@@ -84,8 +82,7 @@ void MainWindow::saveWindowSize()
         m_windowSize.windowWidth = width();
         m_windowSize.windowHeight = height();
     }
-    auto core = VORQCore::shareInstance();
-    if (auto settings = core ? core->settingService() : nullptr)
+    if (auto settings = fromCore<&VORQCore::settingService>())
         settings->setWindowSize(m_windowSize);
 }
 
@@ -235,8 +232,7 @@ void MainWindow::showMainWindow()
         raise();
         activateWindow();
     }
-    auto core = VORQCore::shareInstance();
-    if (auto burying = core ? core->buryingPoint() : nullptr)
+    if (auto burying = fromCore<&VORQCore::buryingPoint>())
         burying->sendConsumeTooLongFunction(start, TimeCorrector::tickCount(), 2000, "MainWindow::showMainWindow");
 }
 
@@ -281,8 +277,7 @@ void MainWindow::switchWindowShowState()
         slotWindowStateChanged();
     }
     LOG_INFO("vorq::MainWindow::switchWindowShowState leave");
-    auto core = VORQCore::shareInstance();
-    if (auto burying = core ? core->buryingPoint() : nullptr)
+    if (auto burying = fromCore<&VORQCore::buryingPoint>())
         burying->sendConsumeTooLongFunction(start, TimeCorrector::tickCount(), 500,
                                             "MainWindow::switchWindowShowState");
 }

@@ -6,6 +6,7 @@
 #include "vorq_base/Logger.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_base/SerialQueue.h"
+#include "vorq_base/WhileAlive.h"
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
@@ -237,17 +238,16 @@ void NewFeaturesDialog::decodePicture(const QString& path)
         return;
     const int edge = DpiTool::scaleDefault(kPictureEdge);
     std::weak_ptr<WeakFlag> alive = m_weakFlag;
-    // Only the main thread holds the token, so its expiry there means the window has gone.
+    // Only the main thread locks the token, so its expiry there means the window has gone;
+    // the worker merely skips a gone window's picture (a lock held there could keep the
+    // token past the window's end while the answer below runs).
     pictureQueue()->dispatch([this, alive, request, path, edge] {
         if (alive.expired())
             return;
         const QImage picture = ImageUtils::readImage(path, edge);
         if (picture.isNull())
             LOG_WARN("new features picture unreadable, " << path.toStdString());
-        MainQueue::asyncDispatch([this, alive, request, picture] {
-            if (!alive.expired())
-                showPicture(request, picture);
-        });
+        MainQueue::asyncDispatch(whileAlive(alive, [this, request, picture] { showPicture(request, picture); }));
     });
 }
 
@@ -275,11 +275,8 @@ int NewFeaturesDialog::noticeHeight() const
 
 void NewFeaturesDialog::scheduleResize()
 {
-    std::weak_ptr<WeakFlag> alive = m_weakFlag;
-    QTimer::singleShot(kResizeDelayMs, this, [this, alive] {
-        if (!alive.expired())
-            place(DpiTool::scaleDefault(kWidth), noticeHeight());
-    });
+    QTimer::singleShot(kResizeDelayMs, this,
+                       whileAlive(m_weakFlag, [this] { place(DpiTool::scaleDefault(kWidth), noticeHeight()); }));
 }
 
 void NewFeaturesDialog::place(int width, int height)

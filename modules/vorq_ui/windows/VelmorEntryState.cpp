@@ -91,8 +91,7 @@ std::string VelmorEntryState::venderId() const
 {
     if (m_readVenderId)
         return m_readVenderId();
-    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    return core ? core->getVenderId() : std::string();
+    return fromCore<&VORQCore::getVenderId>();
 }
 
 std::function<bool()> VelmorEntryState::currentRound() const
@@ -198,8 +197,7 @@ void VelmorEntryState::applyVelmor6StatusResult(bool velmor6Open, bool talloOpen
             flag = true;
             m_observer.offerChanged();
         }
-        std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-        const CoreConfig config = core ? core->getCoreConfig() : CoreConfig();
+        const CoreConfig config = fromCore<&VORQCore::getCoreConfig>();
         m_velmorUrlIsHome = serviceCode.empty();
         m_velmorUrl = homeHostUrl(config, "velmor",
                                   m_velmorUrlIsHome ? "/#/velmorOpenPage/home" : "/#/velmorOpenPage/merchantHome");
@@ -221,8 +219,8 @@ void VelmorEntryState::click(QWidget* parent)
         m_observer.switchToWebLayout();
         return;
     }
-    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
     if (m_offerSwitchOn) {
+        std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
         std::shared_ptr<WaiterService> waiter = core ? core->waiterService() : nullptr;
         const std::string id = venderId();
         const std::string pin = core ? core->currentUser().pin.toStdString() : std::string();
@@ -251,7 +249,7 @@ void VelmorEntryState::click(QWidget* parent)
     }
     if (ParvuChannelManager::inUse()) {
         ParvuChannelManager::sharedInstance()->openUrl(m_velmorUrl.toStdString(), true);
-    } else if (std::shared_ptr<PluginService> plugins = core ? core->pluginService() : nullptr) {
+    } else if (std::shared_ptr<PluginService> plugins = fromCore<&VORQCore::pluginService>()) {
         plugins->OpenOutSideUrl(m_velmorUrl);
     } else {
         UiUtils::openUrl(m_velmorUrl);

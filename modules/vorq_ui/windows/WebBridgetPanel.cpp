@@ -3,11 +3,13 @@
 #include "MainWindow.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/Logger.h"
+#include "vorq_base/WhileAlive.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_cef_business/reception/ReceptResponse.h"
 #include "vorq_core/CoreConfig.h"
 #include "vorq_core/PluginService.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_core/inner/WeakFlag.h"
 #include "vorq_screenshot/ZorvanScreenShot.h"
 #include "vorq_ui/utils/Calculator.h"
 #include "vorq_ui_base/Toast.h"
@@ -34,7 +36,7 @@ const int kToastMs = 2000;
 
 WebBridgetPanel::WebBridgetPanel(QWidget* parent)
     : QWidget(parent)
-    , m_aliveToken(std::make_shared<char>(0))
+    , m_aliveToken(std::make_shared<WeakFlag>())
 {
     initConnectSignals();
 }
@@ -109,25 +111,21 @@ void WebBridgetPanel::callFreeLogin(const QString& message)
     const std::string page = JSONUtils::optString("page", request);
     if (url.isEmpty() || page.empty())
         return;
-    auto core = VORQCore::shareInstance();
-    std::shared_ptr<PluginService> plugins = core ? core->pluginService() : nullptr;
+    std::shared_ptr<PluginService> plugins = fromCore<&VORQCore::pluginService>();
     if (!plugins)
         return;
     if (!plugins->isTrustedLink(url)) {
         LOG_WARN("callFreeLogin refused, the return address is not on a trusted host");
         return;
     }
-    std::weak_ptr<char> alive = m_aliveToken;
-    plugins->freeLoginUrl(url, [alive, page](const std::string& address) {
-        if (alive.expired())
-            return;
+    plugins->freeLoginUrl(url, whileAlive(m_aliveToken, [page](const std::string& address) {
         if (address.empty()) {
             LOG_WARN("WebBridgetPanel get token is empty");
             return;
         }
         if (ReceptResponse* recept = VORQCefBusiness::Instance()->GetReceptResponse())
             recept->SetFreeLoginUrl(address, page);
-    });
+    }));
 }
 
 bool WebBridgetPanel::hideMainWindowForScreenshot(bool hide)
@@ -165,10 +163,7 @@ void WebBridgetPanel::showScreenShot()
         m_shotPage.clear();
         return;
     }
-    std::weak_ptr<char> alive = m_aliveToken;
-    ZorvanScreenShot::showScreenShot([this, alive](int code) {
-        if (alive.expired())
-            return;
+    ZorvanScreenShot::showScreenShot(whileAlive(m_aliveToken, [this](int code) {
         bool counted = false;
         if (code == 1) {
             const QImage image = QGuiApplication::clipboard()->image();
@@ -185,7 +180,7 @@ void WebBridgetPanel::showScreenShot()
         if (counted)
             if (ReceptResponse* recept = VORQCefBusiness::Instance()->GetReceptResponse())
                 recept->SetScreenshotReady(page.toStdString());
-    });
+    }));
 }
 
 } // namespace vorq

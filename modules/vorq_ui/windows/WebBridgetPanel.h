@@ -8,6 +8,7 @@
 #include <memory>
 
 class QTimer;
+class WeakFlag;
 
 namespace vorq {
 
@@ -35,7 +36,7 @@ private:
     void restoreMainWindowAfterScreenshot();
     void showScreenShot();
 
-    std::shared_ptr<char> m_aliveToken;
+    std::shared_ptr<WeakFlag> m_aliveToken;
     QTimer* m_shotTimer = nullptr;
     bool m_mainWindowHidden = false;
     QString m_shotPage;

@@ -153,6 +153,9 @@ void EditorHighlighter::applyRanges(QTextBlock block, const QVector<QTextLayout:
 {
     block.setUserState(block.text().size());
     QTextLayout* layout = block.layout();
+    // The paragraph keeps its laid-out text until it changes: the cursor and the paint would
+    // otherwise itemize and shape a long paragraph anew at every key.
+    layout->setCacheEnabled(true);
     if (ranges == layout->formats())
         return;
     layout->setFormats(ranges);

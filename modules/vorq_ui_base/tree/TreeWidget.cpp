@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QSet>
 #include <QTimer>
 #include <QToolTip>
 
@@ -206,6 +207,8 @@ void TreeWidget::syncNodes(const QStringList& keys, const NodeSync& sync)
         changedFrom = -1;
     };
     int steps = 0;
+    // The keys the list holds, made at the first row it no longer holds.
+    QSet<QString> listed;
     for (int at = 0; at < keys.size();) {
         if (at < root->childCount() && rowKey(at) == keys.at(at)) {
             if (sync.refresh(root->child(at), at)) {
@@ -230,7 +233,13 @@ void TreeWidget::syncNodes(const QStringList& keys, const NodeSync& sync)
         }
         const int wanted = keys.indexOf(rowKey(at), at + 1);
         if (wanted < 0) {
-            removeTopRows(at, at);
+            // With the rows after it that the list no longer holds, in one step.
+            if (listed.isEmpty())
+                listed = QSet<QString>(keys.begin(), keys.end());
+            int last = at;
+            while (last + 1 < root->childCount() && !listed.contains(rowKey(last + 1)))
+                ++last;
+            removeTopRows(at, last);
         } else if (wanted > found) {
             // The row here went further down than the wanted one came up.
             m_model->moveTopRow(at, std::min(wanted, root->childCount() - 1));

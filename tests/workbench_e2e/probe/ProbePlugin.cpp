@@ -8,7 +8,8 @@
 //                                              top-level window of object name or class w,
 //                                              when given; with "inSight": true, one wholly
 //                                              inside each of its parents; with "in": c, one
-//                                              inside a widget of class c)
+//                                              inside a widget of class c; with "textStarts":
+//                                              p, one whose text begins with p)
 //   {"op": "js", "name": n, "script": s}       runs s in the page of the web view n (or of
 //                                              the first one, with "class", whose address
 //                                              holds "url" when given), the view
@@ -19,12 +20,29 @@
 //                                              or class w, when given) whose Qt::UserRole
 //                                              data is k (the tree's node key)
 //   {"op": "rows", "window": w}                the rows shown by the item views of the
-//                                              window w, each with its "key"
-//   {"op": "process"}                          the program's pid and path, and whether its
-//                                              windows' icon draws
+//                                              window w, each with its "key" (with
+//                                              "inSight": true, only those in the views'
+//                                              viewports, found without going through the
+//                                              model: cheap over lists of thousands)
+//   {"op": "process"}                          the program's pid and path, whether its
+//                                              windows' icon draws, and the scene graph
+//                                              its web views draw through ("sceneGraph",
+//                                              empty for the default OpenGL one)
+//   {"op": "watch", "names": [n], "classes": [c]}
+//                                              from now on times the paints of widgets of
+//                                              those object names or classes (or inside
+//                                              one) and the input events the windows get
+//   {"op": "timeline"}                         what was timed since the last ask:
+//                                              "inputs" [{"t", "type"}], "paints" [{"t",
+//                                              "watch", "height", "wx", "wy", "w", "h"}] (t
+//                                              in ms since the epoch, a paint's when it
+//                                              ended; height the sum of the painted
+//                                              rectangles', the rest their bounds in the
+//                                              top-level window)
 // Rectangles are in screen coordinates and in the top-level window's.
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QPaintEvent>
 #include <QGenericPlugin>
 #include <QIcon>
 #include <QJsonArray>
@@ -33,12 +51,23 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QQuickWindow>
 #include <QVariant>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWidget>
 
+#include <ctime>
+
 namespace {
+
+// The same clock as the benchmark's process: both stamp with the system time.
+double epochMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 // The rectangle on the screen as Qt knows it, and inside its top-level window, whose X
 // window is named: a window manager's move reaches Qt a moment after the X server.
@@ -130,11 +159,32 @@ QJsonObject rowOf(const QString& key, const QString& viewName, const QString& wi
     return QJsonObject{{QStringLiteral("found"), false}};
 }
 
+// The rows in the view's viewport, top to bottom.
+void rowsInSight(QAbstractItemView* view, QJsonArray& rows)
+{
+    const int x = view->viewport()->width() / 2;
+    QModelIndex index = view->indexAt(QPoint(x, 0));
+    while (index.isValid()) {
+        const QRect rect = view->visualRect(index);
+        if (!rect.isValid() || rect.top() >= view->viewport()->height())
+            break;
+        rows.append(describeRow(view, index));
+        const QModelIndex next = view->indexAt(QPoint(x, rect.bottom() + 1));
+        if (next == index)
+            break;
+        index = next;
+    }
+}
+
 // The rows the views of the window show, top to bottom, children of open rows included.
-QJsonArray rowsOf(const QString& window)
+QJsonArray rowsOf(const QString& window, bool inSight)
 {
     QJsonArray rows;
     for (QAbstractItemView* view : visibleViews(QString(), window)) {
+        if (inSight) {
+            rowsInSight(view, rows);
+            continue;
+        }
         const QModelIndexList all = view->model()->match(view->model()->index(0, 0), Qt::UserRole, QString(), -1,
                                                           Qt::MatchContains | Qt::MatchRecursive);
         for (const QModelIndex& index : all)
@@ -149,6 +199,7 @@ QWidget* find(const QJsonObject& request)
 {
     const QString name = request.value(QStringLiteral("name")).toString();
     const QString text = request.value(QStringLiteral("text")).toString();
+    const QString textStarts = request.value(QStringLiteral("textStarts")).toString();
     const QString className = request.value(QStringLiteral("class")).toString();
     const QString url = request.value(QStringLiteral("url")).toString();
     const QString window = request.value(QStringLiteral("window")).toString();
@@ -174,6 +225,7 @@ QWidget* find(const QJsonObject& request)
     QWidget* hidden = nullptr;
     for (QWidget* widget : QApplication::allWidgets()) {
         if ((!name.isEmpty() && widget->objectName() != name) || (!text.isEmpty() && textOf(widget) != text) ||
+            (!textStarts.isEmpty() && !textOf(widget).startsWith(textStarts)) ||
             (!className.isEmpty() && !widget->inherits(className.toLatin1().constData())) ||
             !inWindow(widget, window) || (inSight && !wholeInSight(widget)) ||
             (!ancestorClass.isEmpty() && !inAncestor(widget)))
@@ -189,6 +241,95 @@ QWidget* find(const QJsonObject& request)
             hidden = widget;
     }
     return hidden;
+}
+
+// The input events the windows get and the paints of the watched widgets, each stamped.
+class Timeline : public QObject
+{
+public:
+    void watch(const QStringList& names, const QStringList& classes)
+    {
+        m_names = names;
+        m_classes = classes;
+        if (!m_installed)
+            qApp->installEventFilter(this);
+        m_installed = true;
+    }
+
+    QJsonObject take()
+    {
+        const QJsonObject answer{{QStringLiteral("inputs"), m_inputs}, {QStringLiteral("paints"), m_paints}};
+        m_inputs = QJsonArray();
+        m_paints = QJsonArray();
+        return answer;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::MouseButtonPress || type == QEvent::KeyPress || type == QEvent::Wheel) &&
+            watched->isWindowType()) {
+            // A window is the first to get an input event from the window system.
+            m_inputs.append(QJsonObject{{QStringLiteral("t"), epochMs()}, {QStringLiteral("type"), int(type)}});
+            return false;
+        }
+        if (type != QEvent::Paint || m_painting || !watched->isWidgetType())
+            return false;
+        const QString match = watchOf(static_cast<QWidget*>(watched));
+        if (match.isEmpty())
+            return false;
+        // Painted here, so that the stamp is the paint's end.
+        auto* widget = static_cast<QWidget*>(watched);
+        const QRegion& region = static_cast<QPaintEvent*>(event)->region();
+        int height = 0;
+        for (const QRect& rect : region)
+            height += rect.height();
+        const QRect bounds(widget->mapTo(widget->window(), region.boundingRect().topLeft()),
+                           region.boundingRect().size());
+        m_painting = true;
+        // QObject::event is public; the widget's own runs.
+        watched->event(event);
+        m_painting = false;
+        m_paints.append(QJsonObject{{QStringLiteral("t"), epochMs()},
+                                    {QStringLiteral("watch"), match},
+                                    {QStringLiteral("height"), height},
+                                    {QStringLiteral("wx"), bounds.x()},
+                                    {QStringLiteral("wy"), bounds.y()},
+                                    {QStringLiteral("w"), bounds.width()},
+                                    {QStringLiteral("h"), bounds.height()}});
+        return true;
+    }
+
+private:
+    QString watchOf(const QWidget* widget) const
+    {
+        for (const QWidget* w = widget; w; w = w->parentWidget()) {
+            if (!w->objectName().isEmpty() && m_names.contains(w->objectName()))
+                return w->objectName();
+            for (const QString& className : m_classes)
+                if (w->inherits(className.toLatin1().constData()))
+                    return className;
+            if (w->isWindow())
+                break;
+        }
+        return QString();
+    }
+
+    QStringList m_names;
+    QStringList m_classes;
+    bool m_installed = false;
+    bool m_painting = false;
+    QJsonArray m_inputs;
+    QJsonArray m_paints;
+};
+
+QStringList textsOf(const QJsonValue& value)
+{
+    QStringList texts;
+    for (const QJsonValue& item : value.toArray())
+        texts.append(item.toString());
+    return texts;
 }
 
 class Probe : public QObject
@@ -241,11 +382,23 @@ private:
             const QIcon icon = QApplication::windowIcon();
             reply(socket, QJsonObject{{QStringLiteral("pid"), QCoreApplication::applicationPid()},
                                       {QStringLiteral("program"), QCoreApplication::applicationFilePath()},
-                                      {QStringLiteral("icon"), !icon.pixmap(QSize(64, 64)).isNull()}});
+                                      {QStringLiteral("icon"), !icon.pixmap(QSize(64, 64)).isNull()},
+                                      {QStringLiteral("sceneGraph"), QQuickWindow::sceneGraphBackend()}});
+            return;
+        }
+        if (op == QLatin1String("watch")) {
+            m_timeline.watch(textsOf(request.value(QStringLiteral("names"))),
+                             textsOf(request.value(QStringLiteral("classes"))));
+            reply(socket, QJsonObject{{QStringLiteral("watching"), true}});
+            return;
+        }
+        if (op == QLatin1String("timeline")) {
+            reply(socket, m_timeline.take());
             return;
         }
         if (op == QLatin1String("rows")) {
-            reply(socket, QJsonObject{{QStringLiteral("rows"), rowsOf(request.value(QStringLiteral("window")).toString())}});
+            reply(socket, QJsonObject{{QStringLiteral("rows"), rowsOf(request.value(QStringLiteral("window")).toString(),
+                                                                      request.value(QStringLiteral("inSight")).toBool())}});
             return;
         }
         QWidget* widget = find(request);
@@ -275,6 +428,7 @@ private:
     }
 
     QLocalServer m_server;
+    Timeline m_timeline;
 };
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "vorq_ui_base/TagsLabel.h"
 #include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/UiUtils.h"
+#include "vorq_ui_base/tree/TreeText.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -280,8 +281,9 @@ void ReceptionChatAreaWidget::SetProductInfo(const QString& skuId, const QString
                 LOG_WARN("read product image failed " << skuId.toStdString());
             showProductImage(picture);
         }));
-    m_productName->setText(UiUtils::getElidedText(name, areaFont(), Qt::ElideRight,
-                                                  DpiTool::scaleDefault(kProductNameWidth)));
+    // Switching back to a customer shows a name cut before: it is cut once.
+    m_productName->setText(
+        TreeText::line(UiUtils::boundedText(name), areaFont(), DpiTool::scaleDefault(kProductNameWidth)).shown);
     m_productName->setToolTip(UiUtils::plainToolTip(name));
     m_productPrice->setText(price);
     m_productTags->setTags(tags);

@@ -87,8 +87,7 @@ ReceptionChatPanelWidget::ReceptionChatPanelWidget(ChatPanelViewDelegate viewDel
     , d(std::make_unique<Private>(this))
 {
     d->m_viewDelegate = std::move(viewDelegate);
-    if (const std::shared_ptr<VORQCore> core = VORQCore::shareInstance())
-        d->m_chatService = core->chatService();
+    d->m_chatService = fromCore<&VORQCore::chatService>();
     VORQCefBusiness* business = VORQCefBusiness::Instance();
     d->m_receptResponse = business->GetReceptResponse();
     d->m_pluginResponse = business->GetPluginResponse();

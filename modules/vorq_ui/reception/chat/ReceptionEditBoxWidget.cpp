@@ -198,9 +198,8 @@ void ReceptionEditBoxWidget::initBtns()
     m_toolLayout->addWidget(m_historyButton);
     m_toolLayout->setSpacing(DpiTool::scaleDefault(12));
     m_toolLayout->setContentsMargins(DpiTool::scaleDefault(12), DpiTool::scaleDefault(12), DpiTool::scaleDefault(12), DpiTool::scaleDefault(10));
-    if (const std::shared_ptr<VORQCore> core = VORQCore::shareInstance())
-        if (const std::shared_ptr<SettingService> settings = core->settingService())
-            slotSortToolsButton(settings->getChatSettingInfo());
+    if (const std::shared_ptr<SettingService> settings = fromCore<&VORQCore::settingService>())
+        slotSortToolsButton(settings->getChatSettingInfo());
 }
 
 void ReceptionEditBoxWidget::initQuoteWidget()

@@ -3,6 +3,7 @@
 #include "vorq_core/WaiterToolTypes.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui/utils/ImageDownloader.h"
+#include "vorq_ui_base/CustomPainter.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/tree/TreeNode.h"
@@ -10,7 +11,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStringList>
-#include <QSvgRenderer>
 
 #include <algorithm>
 
@@ -214,9 +214,10 @@ int OrderSelectorCell::drawNode(TreeNode* node, QPainter* painter, const TreeCel
     else if (m_checkFlags & kEmptyBox)
         box = QStringLiteral(":/svg/base/check_normal.svg");
     if (!box.isEmpty()) {
-        QSvgRenderer renderer(box);
+        // On whole pixels: half a pixel off, the box's edges blur over two rows.
         const int edge = orderScaled(16);
-        renderer.render(painter, QRectF(origin.x() + orderScaled(12), row.center().y() - edge / 2.0 + 0.5, edge, edge));
+        CustomPainter::drawSvg(painter, box,
+                               QRect(origin.x() + orderScaled(12), row.top() + (row.height() - edge) / 2, edge, edge));
     }
 
     // Header: the number, and the time at the right.

@@ -406,44 +406,79 @@ void ConsultedWidget::waiterTreeInit(int listType, const QVector<QCustomerInfo*>
     for (int i = 0; i < GroupCount; ++i)
         if (kListTypes[i] == listType)
             group = i;
-    QVector<TreeNode*> nodes;
+    // The records are the page's: they become node data or go here.
+    QVector<QCustomerInfo*> delivered;
     for (QCustomerInfo* customer : customers) {
-        if (!customer)
-            continue;
-        // The records are the page's: they become node data or go here.
-        if (group < 0) {
+        if (customer && group >= 0)
+            delivered.append(customer);
+        else
             delete customer;
-            continue;
-        }
-        nodes.append(new TreeNode(SessionBaseCell::kRowNode, customer->key, customer, nullptr));
     }
     if (group < 0)
         return;
-    m_trees[group]->replaceNodes(nodes, keepsRows(listType));
+    if (keepsRows(listType)) {
+        showCustomers(m_trees[group], delivered);
+    } else {
+        QVector<TreeNode*> nodes;
+        nodes.reserve(delivered.size());
+        for (QCustomerInfo* customer : qAsConst(delivered))
+            nodes.append(new TreeNode(SessionBaseCell::kRowNode, customer->key, customer, nullptr));
+        m_trees[group]->replaceNodes(nodes, false);
+    }
     if (listType == 20) {
-        m_counts[Todo] = unsigned(nodes.size());
+        m_counts[Todo] = unsigned(delivered.size());
         updateGroupTitle();
     }
+}
+
+void ConsultedWidget::showCustomers(TreeWidget* tree, QVector<QCustomerInfo*>& customers)
+{
+    QStringList keys;
+    keys.reserve(customers.size());
+    for (const QCustomerInfo* customer : qAsConst(customers))
+        keys.append(customer->key);
+    // Kept customers keep their rows and cells: only what differs is drawn again.
+    TreeWidget::NodeSync sync;
+    sync.make = [&](int at) {
+        auto* node = new TreeNode(SessionBaseCell::kRowNode, keys.at(at), customers.at(at), nullptr);
+        customers[at] = nullptr;
+        return node;
+    };
+    sync.refresh = [&](TreeNode* node, int at) {
+        auto* shown = node->nodeType() == SessionBaseCell::kRowNode ? static_cast<QCustomerInfo*>(node->userData)
+                                                                      : nullptr;
+        const QCustomerInfo* customer = customers.at(at);
+        const bool changed = shown
+                             && (shown->appID != customer->appID || shown->pin != customer->pin
+                                 || shown->blacklist != customer->blacklist
+                                 || shown->starredFlag != customer->starredFlag
+                                 || shown->orderStatus != customer->orderStatus);
+        if (changed)
+            *shown = *customer;
+        delete customers.at(at);
+        customers[at] = nullptr;
+        return changed;
+    };
+    tree->syncNodes(keys, sync);
+    qDeleteAll(customers);
 }
 
 void ConsultedWidget::sessionTreeInit(int kind, const std::vector<QSessionInfo>& sessions)
 {
     LOG_INFO("vorq::ConsultedWidget::sessionTreeInit enter");
     const u64 start = TimeCorrector::tickCount();
-    QVector<TreeNode*> nodes;
-    for (const QSessionInfo& session : sessions)
-        nodes.append(new TreeNode(SessionBaseCell::kRowNode, session.sessionID, new QSessionInfo(session), nullptr));
     if (kind == 3) {
-        m_trees[RecentContacts]->replaceNodes(nodes, true);
+        QVector<const QSessionInfo*> shown;
+        shown.reserve(int(sessions.size()));
+        for (const QSessionInfo& session : sessions)
+            shown.append(&session);
+        SessionBaseDelegate::showSessions(m_trees[RecentContacts], shown);
         auto service = fromCore<&VORQCore::sessionService>();
         const QString open = service ? service->receptionSessionID() : QString();
         if (!open.isEmpty())
             m_trees[RecentContacts]->setCurrentNode(QStringList{open});
-    } else {
-        qDeleteAll(nodes);
     }
-    auto core = VORQCore::shareInstance();
-    if (auto burying = core ? core->buryingPoint() : nullptr)
+    if (auto burying = fromCore<&VORQCore::buryingPoint>())
         burying->sendConsumeTooLongFunction(start, TimeCorrector::tickCount(), kSlowHistoryMs,
                                             "ConsultedWidget::sessionTreeInit");
     LOG_INFO("vorq::ConsultedWidget::sessionTreeInit leave");

@@ -89,6 +89,8 @@ private:
     void todoSessionCountObserver(bool on);
     void sessionTreeInit(int kind, const std::vector<QSessionInfo>& sessions);
     void waiterTreeInit(int listType, const QVector<QCustomerInfo*>& customers);
+    // Brings the tree to the customers in place; takes the records.
+    static void showCustomers(TreeWidget* tree, QVector<QCustomerInfo*>& customers);
     void updateGroupTitle();
     TreeWidget* getExpandTree() const;
     int groupOf(const QObject* title) const;

@@ -339,8 +339,7 @@ void ConsultingWidget::sessionTreeInit(int kind, const std::vector<QSessionInfo>
     }
     const u64 elapsed = TimeCorrector::tickCount() - start;
     if (elapsed >= kSlowRefreshMs) {
-        auto core = VORQCore::shareInstance();
-        if (auto burying = core ? core->buryingPoint() : nullptr)
+        if (auto burying = fromCore<&VORQCore::buryingPoint>())
             burying->performanceError("cnsulting_refresh",
                                       "Consulting list refresh took " + std::to_string(elapsed) + " ms");
     }

@@ -82,15 +82,12 @@ void GroupSessionList::sessionTreeInit(const std::vector<QSessionInfo>& sessions
     TreeWidget::NodeSync sync;
     sync.make = [&](int at) {
         auto* row = new GroupSessionRow;
-        row->session = sessions[std::size_t(at)];
+        row->takeSession(sessions[std::size_t(at)]);
         return new TreeNode(GroupSessionDelegate::kSessionNode, keys.at(at), row, nullptr);
     };
     sync.refresh = [&](TreeNode* node, int at) {
         GroupSessionRow* row = GroupSessionDelegate::rowOf(node);
-        if (!row || row->session == sessions[std::size_t(at)])
-            return false;
-        row->session = sessions[std::size_t(at)];
-        return true;
+        return row && row->takeSession(sessions[std::size_t(at)]);
     };
     m_tree->syncNodes(keys, sync);
     switchCurSession();

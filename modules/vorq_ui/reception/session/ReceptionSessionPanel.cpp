@@ -303,8 +303,7 @@ void ReceptionSessionPanel::showTips()
 
 void ReceptionSessionPanel::getBroadcastResources()
 {
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<WaiterService> waiter = core ? core->waiterService() : nullptr;
+    const std::shared_ptr<WaiterService> waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
     const std::string resourceType = ParvuChannelManager::inUse() ? "1" : "3";

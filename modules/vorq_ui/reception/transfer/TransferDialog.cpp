@@ -48,29 +48,6 @@ void freeTransferRecords(const QMap<QString, QVector<Record*>>& records)
         qDeleteAll(list);
 }
 
-std::shared_ptr<VORQCore> transferCore()
-{
-    return VORQCore::shareInstance();
-}
-
-std::shared_ptr<UserService> transferUsers()
-{
-    const std::shared_ptr<VORQCore> c = transferCore();
-    return c ? c->userService() : nullptr;
-}
-
-std::shared_ptr<WaiterService> transferWaiters()
-{
-    const std::shared_ptr<VORQCore> c = transferCore();
-    return c ? c->waiterService() : nullptr;
-}
-
-std::shared_ptr<ChatService> transferChats()
-{
-    const std::shared_ptr<VORQCore> c = transferCore();
-    return c ? c->chatService() : nullptr;
-}
-
 } // namespace
 
 void TransferDialog::showDialog(const std::string& sessionKey, const QString& sessionId, const QString&,
@@ -173,7 +150,7 @@ void TransferDialog::initUi()
     };
     addTab(tr("Person"), 70, kPersonTab);
     addTab(tr("Select Group"), 90, kGroupTab);
-    const std::shared_ptr<WaiterService> waiter = transferWaiters();
+    const std::shared_ptr<WaiterService> waiter = fromCore<&VORQCore::waiterService>();
     if (waiter && waiter->overShopType() == 5)
         addTab(tr("Select Provider"), 70, kProviderTab);
     m_navBar->addHorStretch();
@@ -258,7 +235,7 @@ void TransferDialog::loadPersons()
 {
     m_search->show();
     m_search->setPlaceholderText(tr("search key"));
-    const std::shared_ptr<UserService> service = transferUsers();
+    const std::shared_ptr<UserService> service = fromCore<&VORQCore::userService>();
     if (!service)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
@@ -279,7 +256,7 @@ void TransferDialog::loadGroups()
 {
     m_search->setPlaceholderText(tr("search group"));
     m_search->show();
-    const std::shared_ptr<UserService> service = transferUsers();
+    const std::shared_ptr<UserService> service = fromCore<&VORQCore::userService>();
     if (!service)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
@@ -297,7 +274,7 @@ void TransferDialog::loadProviders()
 {
     m_search->setPlaceholderText(tr("search service provider"));
     m_search->show();
-    const std::shared_ptr<WaiterService> service = transferWaiters();
+    const std::shared_ptr<WaiterService> service = fromCore<&VORQCore::waiterService>();
     if (!service)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
@@ -315,7 +292,7 @@ void TransferDialog::loadProviders()
 
 void TransferDialog::searchPersons(const QString& text)
 {
-    const std::shared_ptr<UserService> service = transferUsers();
+    const std::shared_ptr<UserService> service = fromCore<&VORQCore::userService>();
     if (!service)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
@@ -331,7 +308,7 @@ void TransferDialog::searchPersons(const QString& text)
 
 void TransferDialog::searchGroups(const QString& text)
 {
-    const std::shared_ptr<UserService> service = transferUsers();
+    const std::shared_ptr<UserService> service = fromCore<&VORQCore::userService>();
     if (!service)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
@@ -347,7 +324,7 @@ void TransferDialog::searchGroups(const QString& text)
 
 void TransferDialog::searchProviders(const QString& text)
 {
-    const std::shared_ptr<WaiterService> service = transferWaiters();
+    const std::shared_ptr<WaiterService> service = fromCore<&VORQCore::waiterService>();
     if (!service)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
@@ -535,7 +512,7 @@ void TransferDialog::transferWithReason(const TransferReason& record)
 void TransferDialog::transferGroup(const QString& toApp, const QString& toVenderId, qulonglong groupId,
                                    const QString& remark, const QString& skuId, const QString& orderId)
 {
-    const std::shared_ptr<ChatService> chat = transferChats();
+    const std::shared_ptr<ChatService> chat = fromCore<&VORQCore::chatService>();
     if (!chat)
         return;
     showLoading();
@@ -550,7 +527,7 @@ void TransferDialog::transferGroup(const QString& toApp, const QString& toVender
 void TransferDialog::transferPartern(const QString& waiter, const QString& remark, const QString& skuId,
                                      const QString& orderId)
 {
-    const std::shared_ptr<ChatService> chat = transferChats();
+    const std::shared_ptr<ChatService> chat = fromCore<&VORQCore::chatService>();
     if (!chat)
         return;
     showLoading();

@@ -5,7 +5,6 @@
 #include "vorq_core/GroupTypes.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
-#include "vorq_ui/MessageUtil.h"
 #include "vorq_ui/utils/RowAvatar.h"
 #include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/CustomPainter.h"
@@ -151,9 +150,8 @@ int GroupSessionCell::drawNode(TreeNode* node, QPainter* painter, const TreeCell
                           button);
     }
 
-    const std::string lastMessage = session.lastMsg.toStdString();
     if (session.unreadCount > 0) {
-        const QString mention = MessageUtil::atMeTag(lastMessage);
+        const QString& mention = row->mention;
         if (!mention.isEmpty()) {
             const int mentionWidth = draw.textWidth(mention, UiUtils::getDefaultFont(12, 50));
             QRect mark(textLeft, groupRowScaled(30) + 1, mentionWidth, groupRowScaled(16));
@@ -169,7 +167,7 @@ int GroupSessionCell::drawNode(TreeNode* node, QPainter* painter, const TreeCell
         draw.drawSvgImage(QStringLiteral(":/svg/group/mute_on.svg"), mute);
     }
     QRect summary(textLeft, groupRowScaled(30) + 1, qMax(0, summaryRight - textLeft), groupRowScaled(16));
-    draw.drawElidedText(MessageUtil::messageSummary(lastMessage), summary, kGroupRowGreyText, 12,
+    draw.drawElidedText(row->summary, summary, kGroupRowGreyText, 12,
                         Qt::AlignLeft | Qt::AlignBottom);
     return 0;
 }

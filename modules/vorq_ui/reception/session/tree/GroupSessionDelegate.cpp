@@ -1,6 +1,7 @@
 #include "GroupSessionDelegate.h"
 
 #include "GroupSessionCell.h"
+#include "vorq_ui/MessageUtil.h"
 #include "vorq_core/SessionService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/tray/NoReplyBadge.h"
@@ -13,6 +14,33 @@
 #include <QToolTip>
 
 namespace vorq {
+
+namespace {
+
+int s_summaries = 0;
+
+} // namespace
+
+bool GroupSessionRow::takeSession(const QSessionInfo& delivered)
+{
+    if (summaryRead && session == delivered)
+        return false;
+    const bool sameMessage = summaryRead && session.lastMsg == delivered.lastMsg;
+    session = delivered;
+    if (!sameMessage) {
+        ++s_summaries;
+        const std::string body = session.lastMsg.toStdString();
+        summary = MessageUtil::messageSummary(body);
+        mention = MessageUtil::atMeTag(body);
+        summaryRead = true;
+    }
+    return true;
+}
+
+int GroupSessionRow::summariesMade()
+{
+    return s_summaries;
+}
 
 GroupSessionRow* GroupSessionDelegate::rowOf(TreeNode* node)
 {

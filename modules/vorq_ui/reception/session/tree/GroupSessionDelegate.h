@@ -8,13 +8,23 @@
 
 namespace vorq {
 
-// The data of a group session's row: the session as the list delivered it, and the
-// group's name and avatar as the group service last told them (empty until then).
-struct GroupSessionRow
+// The data of a group session's row: the session as the list delivered it, what its
+// last message reads as (read once per message), and the group's name and avatar as the
+// group service last told them (empty until then).
+struct VORQ_UI_EXPORT GroupSessionRow
 {
     QSessionInfo session;
+    QString summary;
+    // The "[@ ME]" tag when the last message mentions the agent.
+    QString mention;
+    bool summaryRead = false;
     QString groupName;
     QString avatarUrl;
+
+    // Takes the session as delivered; whether the row changed.
+    bool takeSession(const QSessionInfo& delivered);
+    // Last messages read for their summaries since the process started.
+    static int summariesMade();
 };
 
 // The group session list's side of the tree: rows of group sessions (type 2, a

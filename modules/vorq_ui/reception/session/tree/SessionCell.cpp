@@ -21,6 +21,7 @@
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/tree/TreeNode.h"
+#include "vorq_ui_base/tree/TreeText.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -82,6 +83,21 @@ int& summaryCount()
 {
     static int count = 0;
     return count;
+}
+
+// A line of the row (rect in its coordinates) from the laid-out texts TreeText keeps, so a
+// row painted again lays out and cuts nothing anew.
+void drawRowText(CustomPainter& painter, const QString& text, QRect rect, const QColor& colour, int fontSize,
+                 int weight, int flags)
+{
+    QPainter* raw = painter.painter();
+    if (!raw)
+        return;
+    painter.childRect(rect);
+    raw->save();
+    raw->setPen(colour);
+    TreeText::draw(raw, rect, text, UiUtils::getDefaultFont(fontSize, weight), flags);
+    raw->restore();
 }
 
 // Sessions whose clock error was logged; bounded, as sessions come and go.
@@ -358,7 +374,7 @@ int SessionBaseCell::drawName(CustomPainter& painter, const TreeCellOption& opti
         name = fm.elidedText(name, Qt::ElideRight, scaledLength(100));
     }
     QRect rect(x, top, width, height);
-    painter.drawText(name, rect, kRowNameColour, m.nameFont, 57, kAlignLeftCentre);
+    drawRowText(painter, name, rect, kRowNameColour, m.nameFont, 57, kAlignLeftCentre);
     m_nameRect = rect;
     return x + width;
 }
@@ -370,7 +386,7 @@ void SessionBaseCell::drawTime(CustomPainter& painter, const TreeCellOption& opt
         return;
     const Metrics m = metrics(option.layoutMode);
     QRect rect(option.rect.width() - scaledLength(12) - scaledLength(37), scaledLength(m.line1Top), scaledLength(37), scaledLength(m.line1Height));
-    painter.drawText(text, rect, kRowTimeColour, m.timeFont, Qt::AlignRight | Qt::AlignVCenter);
+    drawRowText(painter, text, rect, kRowTimeColour, m.timeFont, 50, Qt::AlignRight | Qt::AlignVCenter);
 }
 
 void SessionBaseCell::drawOrderStatus(CustomPainter& painter, const TreeCellOption& option, int& x)
@@ -433,8 +449,7 @@ int SessionBaseCell::drawMarks(CustomPainter& painter, const TreeCellOption& opt
 
 SessionCell::SessionCell()
 {
-    auto core = VORQCore::shareInstance();
-    auto settings = core ? core->settingService() : nullptr;
+    auto settings = fromCore<&VORQCore::settingService>();
     m_repeatMark = settings && settings->getRepeatMarkSwitch() == 1;
     connect(AppSetting::instance(), &AppSetting::sigRepeatMark, this, &SessionCell::slotRepeatMark);
 }
@@ -680,8 +695,7 @@ QRect SessionCell::staleArea(const QRect& row)
 
 void SessionCell::drawBizTags(CustomPainter& painter, const TreeCellOption& option, const QSessionInfo& session, int& x)
 {
-    auto core = VORQCore::shareInstance();
-    auto waiter = core ? core->waiterService() : nullptr;
+    auto waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter || !waiter->isVenderInBizTagWhiteList())
         return;
     const Metrics m = metrics(option.layoutMode);
@@ -830,8 +844,7 @@ void SessionCell::drawLine2(CustomPainter& painter, const TreeCellOption& option
     }
     if (r2 <= x2)
         return;
-    QRect rect(x2, top, r2 - x2, height);
-    painter.drawElidedText(last.text, rect, kRowSummaryColour, font, kAlignLeftTop);
+    drawRowText(painter, last.text, QRect(x2, top, r2 - x2, height), kRowSummaryColour, font, 50, kAlignLeftTop);
 }
 
 int SessionCell::hitTest(TreeNode* node, const QPoint& pos, const QRect& rect)
@@ -845,8 +858,7 @@ int SessionCell::hitTest(TreeNode* node, const QPoint& pos, const QRect& rect)
     for (const auto& area : areas)
         if (area.first->contains(pos))
             return area.second;
-    auto core = VORQCore::shareInstance();
-    auto waiter = core ? core->waiterService() : nullptr;
+    auto waiter = fromCore<&VORQCore::waiterService>();
     if (waiter && waiter->isVenderInBizTagWhiteList()) {
         for (const QRect& tag : m_bizTagRects)
             if (tag.contains(pos))
@@ -953,8 +965,7 @@ void CustomerCell::removeObservers()
     m_lastMessage.clear();
     m_lastTime = 0;
     if (m_sessionObserver) {
-        auto core = VORQCore::shareInstance();
-        if (auto sessions = core ? core->sessionService() : nullptr)
+        if (auto sessions = fromCore<&VORQCore::sessionService>())
             sessions->removeSessionObserver(4, m_info ? m_info->app : QString(), m_info ? m_info->pin : QString(),
                                             true, m_sessionObserver);
         m_sessionObserver = nullptr;
@@ -982,8 +993,8 @@ void CustomerCell::drawRow(TreeNode* node, CustomPainter& painter, const TreeCel
     const int r2 = drawMarks(painter, option, width - scaledLength(8));
     if (r2 <= x1)
         return;
-    QRect rect(x1, scaledLength(m.line2Top), r2 - x1, scaledLength(m.line2Height));
-    painter.drawElidedText(summaryOf(m_lastMessage).text, rect, kRowSummaryColour, m.line2Font, kAlignLeftTop);
+    const QRect rect(x1, scaledLength(m.line2Top), r2 - x1, scaledLength(m.line2Height));
+    drawRowText(painter, summaryOf(m_lastMessage).text, rect, kRowSummaryColour, m.line2Font, 50, kAlignLeftTop);
 }
 
 } // namespace vorq

@@ -1,0 +1,730 @@
+// The assembled program over a large day, beside a bare Qt program over the same day
+// (vorq_bare_desk) in the same run: the stand-in holds 10,000 consultations (half waiting,
+// half answered), 20,000 quick-reply phrases in 200 groups and a chat of 10,000 messages.
+// Both programs are driven the same way, through the X server (xdotool) and timed by the
+// probe loaded into each: an input event as its window got it, to the end of the paint
+// that shows the answer (for the workbench's chat, the page's frame that shows the last
+// message). Counters, in ms, p50 and p99 (nearest rank: of 40 samples, the slowest) of:
+//   click       a click on a row of the waiting list to its chat shown (the rows clicked
+//               in turn, half a second apart or more: the chat of 10,000 messages and one
+//               of 20; click_long the former's alone)
+//   key         a letter typed into the input box to its paint
+//   popup       "/" typed into the input box to the quick-reply popup painted
+//   delivery    one new message to one of the shown waiting rows, from the stand-in's push
+//               (the bare program's standard input) to the paint that covers the row;
+//               rows_painted_per_delivery is the list's painted height in that time over
+//               a row's height (goal 1)
+//   scroll_N    a wheel step on list N (0 waiting, 1 answered: the consulted page's recent
+//               contacts) to the list's paint
+// and the PSS after the steps (the reception page, its side column and plug-in page open);
+// answered_list_shown_ms from the click on the recent contacts to their rows listed.
+// The workbench's run adds each step's p99 over the bare program's (goal: under 2, and
+// every p99 under 100 ms).
+#include "DeskData.h"
+#include "ProcessUsage.h"
+#include "WorkbenchRun.h"
+
+#include "agent/AgentChat.h"
+#include "agent/AgentKit.h"
+#include "common/StandIn.h"
+#include "common/TestSupport.h"
+#include "devserver/DevServer.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_base/TimeCorrector.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+// Named: the benchmark's sources build as one unit.
+namespace assembled {
+
+const int kTimeoutMs = 60000;
+const int kSamples = 40;
+// Between two clicks on rows.
+const int kClickPauseMs = 400;
+// How long a step may take before it counts as not answered.
+const int kStepTimeoutMs = 3000;
+
+double epochMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+double percentile(std::vector<double> values, double share)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t rank = std::size_t(std::ceil(share * double(values.size())));
+    return values[std::min(values.size(), std::max<std::size_t>(rank, 1)) - 1];
+}
+
+// The bare program's p99 of each step, for the workbench's run after it.
+std::map<std::string, double>& bareP99()
+{
+    static std::map<std::string, double> figures;
+    return figures;
+}
+
+// The stand-in's day: the consultations, the phrases; the chats come once the rows they
+// belong to are known.
+bool fillDay(devserver::DevServer& standIn)
+{
+    const u64 now = TimeCorrector::currentTimestamp();
+    Json::Value sessions(Json::objectValue);
+    // Large pages, so that the login's pull of the log takes a few requests.
+    sessions["pageSize"] = 1000;
+    // The waiting ones came in during the last half minute (the current list holds those
+    // of the minute before the login), the answered ones earlier in the day.
+    for (int i = 0; i < desk::kSessions; ++i) {
+        Json::Value log = agent::customerOf(desk::pinOf(i).toStdString());
+        if (i < desk::kWaiting) {
+            log["time"] = static_cast<Json::UInt64>(now - u64(i + 1) * 5);
+            log["notResponseFirstMsgTime"] = log["time"];
+        } else {
+            log["time"] = static_cast<Json::UInt64>(now - 3600000 - u64(i) * 1000);
+            log["lastWaiterSendTime"] = static_cast<Json::UInt64>(log["time"].asUInt64() + 500);
+        }
+        sessions["logs"].append(log);
+    }
+    devserver::HttpExchange exchange;
+    exchange.method = "POST";
+    exchange.body = JSONUtils::stringFromJSON(sessions);
+    if (standIn.answerAs("/session/script", exchange).status != 200)
+        return false;
+
+    Json::Value groups(Json::arrayValue);
+    for (int g = 0; g < desk::kPhraseGroups; ++g) {
+        Json::Value group(Json::objectValue);
+        group["groupId"] = 10000 + g;
+        group["groupName"] = "Group " + std::to_string(g);
+        for (int p = 0; p < desk::kPhrasesPerGroup; ++p) {
+            Json::Value phrase(Json::objectValue);
+            phrase["id"] = 100000 + g * desk::kPhrasesPerGroup + p;
+            phrase["groupId"] = group["groupId"];
+            phrase["content"] = desk::phraseText(g, p).toStdString();
+            phrase["quickCode"] = desk::phraseCode(g, p).toStdString();
+            phrase["imagesURL"] = "";
+            group["replyList"].append(phrase);
+        }
+        groups.append(group);
+    }
+    Json::Value replies(Json::objectValue);
+    Json::Value& answer = replies["answers"]["queryVenderQR"]["json"];
+    answer["code"] = "0";
+    answer["subCode"] = "0";
+    answer["msg"] = "success";
+    answer["body"] = groups;
+    return testsupport::scriptGateway(standIn, replies);
+}
+
+// The chat of the session: count messages of the customer, a second apart, the last a
+// minute ago; kept, not pushed.
+bool fillChat(devserver::DevServer& standIn, int session, int count)
+{
+    const u64 now = TimeCorrector::currentTimestamp();
+    Json::Value script(Json::objectValue);
+    for (int m = 0; m < count; ++m)
+        script["messages"].append(agent::customerMessage(desk::pinOf(session).toStdString(),
+                                                         desk::messageId(session, m).toStdString(), "text",
+                                                         desk::messageText(session, m).toStdString(),
+                                                         now - 60000 - u64(count - m) * 1000));
+    devserver::HttpExchange exchange;
+    exchange.method = "POST";
+    exchange.body = JSONUtils::stringFromJSON(script);
+    return standIn.answerAs("/chat/script", exchange).status == 200;
+}
+
+struct Timeline
+{
+    QJsonArray inputs;
+    QJsonArray paints;
+};
+
+// One program driven through its probe: what differs between the two.
+struct Program
+{
+    e2e::Probe* probe = nullptr;
+    // The key of the session's row, the row's view (empty: any), the top-level window.
+    std::function<QString(int session)> rowKey;
+    QString window;
+    // The sessions of the chat of 10,000 messages and of the short one: the first two
+    // rows of the waiting list.
+    int longChat = 0;
+    int shortChat = 1;
+    QString waitingView;
+    QString answeredView;
+    // The watch names of the two lists (a widget the list is in), the input box, the chat.
+    QString lists[2];
+    QString input;
+    QString popupWatch;
+    // A further widget timed (the bare program's chat).
+    QString chatWatch;
+    // The class or object name of the popup, to see it closed.
+    QJsonObject popupRequest;
+    // Before a click that opens the session's chat: what shows it; after: when it showed,
+    // 0 until then (the probe's timeline it takes is added to the one given).
+    std::function<void(int session)> armChat;
+    std::function<double(Timeline& gathered, double after)> chatShownAt;
+    // Brings a new message to the session's row.
+    std::function<void(int session, int turn)> deliver;
+    // Opens the answered list (the workbench's other page); false when it could not.
+    std::function<bool()> showAnswered;
+};
+
+Timeline takeTimeline(e2e::Probe& probe)
+{
+    const QJsonObject answer = probe.ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("timeline")}});
+    return {answer.value(QStringLiteral("inputs")).toArray(), answer.value(QStringLiteral("paints")).toArray()};
+}
+
+// Adds what the probe timed since its last ask.
+void gather(e2e::Probe& probe, Timeline& gathered)
+{
+    const Timeline more = takeTimeline(probe);
+    for (const QJsonValue& value : more.inputs)
+        gathered.inputs.append(value);
+    for (const QJsonValue& value : more.paints)
+        gathered.paints.append(value);
+}
+
+
+// The time of the first input event of the type in the timeline after the time; 0 when none.
+double inputAfter(const Timeline& timeline, int type, double after)
+{
+    for (const QJsonValue& value : timeline.inputs) {
+        const QJsonObject input = value.toObject();
+        if (input.value(QStringLiteral("type")).toInt() == type && input.value(QStringLiteral("t")).toDouble() >= after)
+            return input.value(QStringLiteral("t")).toDouble();
+    }
+    return 0;
+}
+
+bool covers(const QJsonObject& paint, const QRect& rect)
+{
+    const QRect painted(paint.value(QStringLiteral("wx")).toInt(), paint.value(QStringLiteral("wy")).toInt(),
+                        paint.value(QStringLiteral("w")).toInt(), paint.value(QStringLiteral("h")).toInt());
+    return rect.isEmpty() ? true : painted.intersects(rect);
+}
+
+// The time of the first paint of the watch after the time (over the rectangle of the
+// window when given, at least minHeight high); 0 when none.
+double firstPaint(const Timeline& timeline, const QString& watch, double after, const QRect& rect = QRect(),
+                  int minHeight = 0)
+{
+    for (const QJsonValue& value : timeline.paints) {
+        const QJsonObject paint = value.toObject();
+        if (paint.value(QStringLiteral("watch")).toString() == watch &&
+            paint.value(QStringLiteral("t")).toDouble() > after && covers(paint, rect) &&
+            paint.value(QStringLiteral("height")).toInt() >= minHeight)
+            return paint.value(QStringLiteral("t")).toDouble();
+    }
+    return 0;
+}
+
+// Gathers the timeline until the first paint of the watch after the time comes; its
+// time, 0 when none came in time.
+double paintAfter(e2e::Probe& probe, Timeline& gathered, const QString& watch, double after,
+                  const QRect& rect = QRect(), int minHeight = 0)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < kStepTimeoutMs) {
+        gather(probe, gathered);
+        if (const double painted = firstPaint(gathered, watch, after, rect, minHeight))
+            return painted;
+        testsupport::pumpFor(5);
+    }
+    return 0;
+}
+
+// The row's rectangle in its window and on the screen; empty when not shown.
+bool rowOf(Program& program, int session, const QString& view, QRect& inWindow, QRect& onScreen)
+{
+    const QJsonObject row = program.probe->row(program.rowKey(session), view);
+    if (!row.value(QStringLiteral("visible")).toBool())
+        return false;
+    inWindow = QRect(row.value(QStringLiteral("wx")).toInt(), row.value(QStringLiteral("wy")).toInt(),
+                     row.value(QStringLiteral("w")).toInt(), row.value(QStringLiteral("h")).toInt());
+    onScreen = e2e::rectOf(row);
+    return !onScreen.isEmpty();
+}
+
+// The sessions whose rows the views of the window show (the view's only, when named),
+// top to bottom.
+std::vector<int> shownSessions(Program& program, const QString& window, const QString& view)
+{
+    std::vector<std::pair<int, int>> found;
+    const QJsonObject request{{QStringLiteral("op"), QStringLiteral("rows")},
+                              {QStringLiteral("window"), window},
+                              {QStringLiteral("inSight"), true}};
+    for (const QJsonValue& value : program.probe->ask(request).value(QStringLiteral("rows")).toArray()) {
+        const QJsonObject row = value.toObject();
+        const QString pin = row.value(QStringLiteral("key")).toString().section(QLatin1Char(':'), 0, 0);
+        bool number = false;
+        const int session = pin.mid(1).toInt(&number);
+        if (row.value(QStringLiteral("visible")).toBool() && pin.startsWith(QLatin1Char('c')) && number &&
+            (view.isEmpty() || row.value(QStringLiteral("view")).toString() == view))
+            found.emplace_back(row.value(QStringLiteral("y")).toInt(), session);
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<int> sessions;
+    for (const auto& [y, session] : found)
+        sessions.push_back(session);
+    return sessions;
+}
+
+struct Figures
+{
+    std::map<std::string, std::vector<double>> samples;
+    double rowsPainted = 0;
+    // From the click that opens the answered list to its rows listed.
+    double answeredShownMs = 0;
+    std::string error;
+    std::string label;
+};
+
+void clickRows(Program& program, Figures& figures)
+{
+    // The rows of the two chats clicked in turn.
+    QRect inWindow[2];
+    QRect onScreen[2];
+    const int sessions[2] = {program.longChat, program.shortChat};
+    for (int i = 0; i < 2; ++i)
+        if (!rowOf(program, sessions[i], program.waitingView, inWindow[i], onScreen[i])) {
+            figures.error = "the first waiting rows are not shown";
+            return;
+        }
+    // The first opening loads the chat's parts: a warm-up on the short chat, untimed.
+    e2e::click(onScreen[1].center());
+    testsupport::pumpFor(3000);
+    for (int turn = 0; turn < kSamples; ++turn) {
+        const int chat = turn % 2;
+        // Apart as a reading agent's clicks are: the workbench waits for the last of a
+        // quick run of switches (300 ms apart or less) before it switches.
+        testsupport::pumpFor(kClickPauseMs);
+        program.armChat(sessions[chat]);
+        Timeline timeline = takeTimeline(*program.probe);
+        const double before = epochMs();
+        e2e::click(onScreen[chat].center());
+        QElapsedTimer clock;
+        clock.start();
+        double shown = 0;
+        while (!(shown = program.chatShownAt(timeline, before)) && clock.elapsed() < kStepTimeoutMs)
+            testsupport::pumpFor(5);
+        gather(*program.probe, timeline);
+        const double pressed = inputAfter(timeline, QEvent::MouseButtonPress, before);
+        if (!shown || !pressed) {
+            figures.error = "a click on a row did not show its chat";
+            return;
+        }
+        figures.samples["click"].push_back(shown - pressed);
+        if (chat == 0)
+            figures.samples["click_long"].push_back(shown - pressed);
+    }
+}
+
+void typeKeys(Program& program, Figures& figures)
+{
+    const QJsonObject input = program.probe->widget(program.input);
+    e2e::click(e2e::rectOf(input).center());
+    testsupport::pumpFor(300);
+    const QStringList letters = {QStringLiteral("a"), QStringLiteral("s"), QStringLiteral("d"), QStringLiteral("f")};
+    for (int turn = 0; turn < kSamples; ++turn) {
+        if (turn % 10 == 0) {
+            e2e::pressKey(QStringLiteral("ctrl+a"));
+            e2e::pressKey(QStringLiteral("BackSpace"));
+            testsupport::pumpFor(200);
+        }
+        Timeline timeline = takeTimeline(*program.probe);
+        const double before = epochMs();
+        e2e::pressKey(letters[turn % letters.size()]);
+        const double painted = paintAfter(*program.probe, timeline, program.input, before);
+        const double pressed = inputAfter(timeline, QEvent::KeyPress, before);
+        if (!painted || !pressed) {
+            figures.error = "a typed key was not painted";
+            return;
+        }
+        figures.samples["key"].push_back(painted - pressed);
+        testsupport::pumpFor(30);
+    }
+}
+
+void openPopup(Program& program, Figures& figures)
+{
+    e2e::pressKey(QStringLiteral("ctrl+a"));
+    e2e::pressKey(QStringLiteral("BackSpace"));
+    testsupport::pumpFor(200);
+    const auto popupShown = [&] {
+        return program.probe->ask(program.popupRequest).value(QStringLiteral("visible")).toBool();
+    };
+    for (int turn = 0; turn < kSamples; ++turn) {
+        Timeline timeline = takeTimeline(*program.probe);
+        const double before = epochMs();
+        e2e::pressKey(QStringLiteral("slash"));
+        const double painted = paintAfter(*program.probe, timeline, program.popupWatch, before);
+        const double pressed = inputAfter(timeline, QEvent::KeyPress, before);
+        if (!painted || !pressed) {
+            figures.error = "the quick-reply popup did not show";
+            return;
+        }
+        figures.samples["popup"].push_back(painted - pressed);
+        e2e::pressKey(QStringLiteral("BackSpace"));
+        if (!testsupport::pumpUntil([&] { return !popupShown(); }, kStepTimeoutMs)) {
+            figures.error = "the quick-reply popup did not close";
+            return;
+        }
+    }
+}
+
+void deliverMessages(Program& program, Figures& figures)
+{
+    // Rows below the two clicked ones, in turn.
+    std::vector<int> shown = shownSessions(program, program.window, program.waitingView);
+    shown.erase(std::remove_if(shown.begin(), shown.end(),
+                               [&](int session) {
+                                   return session == program.longChat || session == program.shortChat ||
+                                          session >= desk::kWaiting;
+                               }),
+                shown.end());
+    if (shown.size() > 5)
+        shown.resize(5);
+    if (shown.empty()) {
+        figures.error = "no waiting row to deliver to";
+        return;
+    }
+    double painted = 0;
+    double rowHeight = 0;
+    for (int turn = 0; turn < kSamples; ++turn) {
+        const int session = shown[std::size_t(turn) % shown.size()];
+        QRect inWindow;
+        QRect onScreen;
+        if (!rowOf(program, session, program.waitingView, inWindow, onScreen)) {
+            figures.error = "a row to deliver to is not shown";
+            return;
+        }
+        rowHeight = inWindow.height();
+        Timeline timeline = takeTimeline(*program.probe);
+        const double before = epochMs();
+        program.deliver(session, turn);
+        const double shown = paintAfter(*program.probe, timeline, program.lists[0], before, inWindow);
+        if (!shown) {
+            figures.error = "a delivered message did not paint its row";
+            return;
+        }
+        figures.samples["delivery"].push_back(shown - before);
+        // What else the delivery painted, until the list is still.
+        testsupport::pumpFor(300);
+        const Timeline after = takeTimeline(*program.probe);
+        for (const QJsonValue& value : timeline.paints)
+            if (value.toObject().value(QStringLiteral("watch")).toString() == program.lists[0] &&
+                value.toObject().value(QStringLiteral("t")).toDouble() > before)
+                painted += value.toObject().value(QStringLiteral("height")).toInt();
+        for (const QJsonValue& value : after.paints)
+            if (value.toObject().value(QStringLiteral("watch")).toString() == program.lists[0])
+                painted += value.toObject().value(QStringLiteral("height")).toInt();
+    }
+    figures.rowsPainted = rowHeight > 0 ? painted / rowHeight / kSamples : 0;
+}
+
+void scrollList(Program& program, int list, int session, const QString& view, Figures& figures)
+{
+    QRect inWindow;
+    QRect onScreen;
+    if (!rowOf(program, session, view, inWindow, onScreen)) {
+        figures.error = "a row of list " + std::to_string(list) + " is not shown";
+        return;
+    }
+    e2e::xdotool({QStringLiteral("mousemove"), QString::number(onScreen.center().x()),
+                  QString::number(onScreen.center().y())});
+    testsupport::pumpFor(200);
+    const std::string name = "scroll_" + std::to_string(list);
+    for (int turn = 0; turn < kSamples; ++turn) {
+        Timeline timeline = takeTimeline(*program.probe);
+        const double before = epochMs();
+        // Down half the time, then back up.
+        e2e::xdotool({QStringLiteral("click"), (turn % 20) < 10 ? QStringLiteral("5") : QStringLiteral("4")});
+        const double painted = paintAfter(*program.probe, timeline, program.lists[list], before, QRect(),
+                                          3 * inWindow.height());
+        const double wheeled = inputAfter(timeline, QEvent::Wheel, before);
+        if (!painted || !wheeled) {
+            figures.error = "a wheel step did not scroll list " + std::to_string(list);
+            return;
+        }
+        figures.samples[name].push_back(painted - wheeled);
+        testsupport::pumpFor(30);
+    }
+}
+
+// Every step, until one fails (its error then in the figures).
+void runSteps(Program& program, Figures& figures)
+{
+    const QJsonObject watch{{QStringLiteral("op"), QStringLiteral("watch")},
+                            {QStringLiteral("names"), QJsonArray{program.lists[0], program.lists[1], program.input,
+                                                                 program.popupWatch, program.chatWatch}},
+                            {QStringLiteral("classes"), QJsonArray{program.popupWatch}}};
+    if (!program.probe->ask(watch).value(QStringLiteral("watching")).toBool()) {
+        figures.error = "the probe does not time";
+        return;
+    }
+    const std::function<void(Program&, Figures&)> steps[] = {clickRows, typeKeys, openPopup, deliverMessages};
+    for (const auto& step : steps) {
+        step(program, figures);
+        if (!figures.error.empty())
+            return;
+    }
+    scrollList(program, 0, program.longChat, program.waitingView, figures);
+    if (!figures.error.empty())
+        return;
+    // A list that never shows is reported, not fatal: the other steps' figures stand.
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<int> answered;
+    if (program.showAnswered()) {
+        // The workbench's recent contacts hold the waiting customers too, the newest first.
+        const auto shown = [&] {
+            answered = shownSessions(program, program.window, program.answeredView);
+            return !answered.empty();
+        };
+        testsupport::pumpUntil(shown, kTimeoutMs);
+    }
+    if (answered.empty()) {
+        figures.label = "the answered list showed no row in a minute";
+        return;
+    }
+    figures.answeredShownMs = double(clock.elapsed());
+    scrollList(program, 1, answered.front(), program.answeredView, figures);
+}
+
+void report(benchmark::State& state, const Figures& figures, bool bare)
+{
+    for (const auto& [name, values] : figures.samples) {
+        const double p99 = percentile(values, 0.99);
+        state.counters[name + "_p50_ms"] = percentile(values, 0.5);
+        state.counters[name + "_p99_ms"] = p99;
+        if (bare)
+            bareP99()[name] = p99;
+        else if (bareP99().count(name) && bareP99()[name] > 0)
+            state.counters[name + "_p99_vs_bare"] = p99 / bareP99()[name];
+    }
+    state.counters["rows_painted_per_delivery"] = figures.rowsPainted;
+    if (!bare)
+        state.counters["answered_list_shown_ms"] = figures.answeredShownMs;
+    if (!figures.label.empty())
+        state.SetLabel(figures.label);
+}
+
+void BM_AssembledDayBare(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QTemporaryDir folder;
+        const QString socket = folder.path() + QStringLiteral("/probe");
+        QProcess bare;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(VORQ_E2E_PROBE_PLUGINS));
+        environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("vorqprobe:") + socket);
+        bare.setProcessEnvironment(environment);
+        bare.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        bare.start(QStringLiteral(VORQ_BARE_DESK), QStringList());
+        e2e::Probe probe(socket);
+        const auto mapped = [&] { return !e2e::mappedWindows(bare.processId(), QStringLiteral("^bare desk$")).isEmpty(); };
+        if (!bare.waitForStarted(10000) || !probe.connect(kTimeoutMs) || !testsupport::pumpUntil(mapped, kTimeoutMs)) {
+            state.SkipWithError("the bare program did not start");
+            break;
+        }
+        testsupport::pumpFor(500);
+        Program program;
+        program.probe = &probe;
+        program.rowKey = [](int session) { return desk::pinOf(session); };
+        program.window = QStringLiteral("bareDesk");
+        program.waitingView = QStringLiteral("bareConsulting");
+        program.answeredView = QStringLiteral("bareConsulted");
+        program.lists[0] = program.waitingView;
+        program.lists[1] = program.answeredView;
+        program.input = QStringLiteral("bareInput");
+        program.popupWatch = QStringLiteral("barePopup");
+        program.popupRequest = QJsonObject{{QStringLiteral("op"), QStringLiteral("widget")},
+                                           {QStringLiteral("name"), QStringLiteral("barePopup")}};
+        // The chat's paint after the click.
+        program.armChat = [](int) {};
+        program.chatShownAt = [&probe](Timeline& gathered, double after) {
+            gather(probe, gathered);
+            return firstPaint(gathered, QStringLiteral("bareChat"), after);
+        };
+        program.deliver = [&bare](int session, int) {
+            bare.write("deliver " + QByteArray::number(session) + '\n');
+            bare.waitForBytesWritten(1000);
+        };
+        program.showAnswered = [] { return true; };
+        program.chatWatch = QStringLiteral("bareChat");
+        Figures figures;
+        runSteps(program, figures);
+        state.counters["pss_mb"] = e2e::pssKb(bare.processId()) / 1024.0;
+        bare.closeWriteChannel();
+        bare.kill();
+        bare.waitForFinished(5000);
+        if (!figures.error.empty()) {
+            state.SkipWithError(figures.error.c_str());
+            break;
+        }
+        report(state, figures, true);
+    }
+}
+BENCHMARK(BM_AssembledDayBare)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_AssembledDayWorkbench(benchmark::State& state)
+{
+    for (auto _ : state) {
+        devserver::DevServer standIn;
+        if (!standIn.start()) {
+            state.SkipWithError("the stand-in did not start");
+            break;
+        }
+        // At the program's own log level.
+        e2e::WorkbenchRun run(standIn, QString(), std::string());
+        if (!run.error().empty() || !fillDay(standIn) || !testsupport::scriptExamPassed(standIn)) {
+            state.SkipWithError("the stand-in did not take the day");
+            break;
+        }
+        const auto loginMapped = [&] { return !e2e::mappedWindows(run.pid(), e2e::loginWindowTitle()).isEmpty(); };
+        const bool ready = run.start() && testsupport::pumpUntil(loginMapped, kTimeoutMs);
+        if (!ready || !run.typeLogin(QStringLiteral("Agent01"), QStringLiteral("bench")).isEmpty()) {
+            state.SkipWithError("the login window took no login");
+            break;
+        }
+        QElapsedTimer loginClock;
+        loginClock.start();
+        e2e::pressKey(QStringLiteral("Return"));
+        e2e::Probe& probe = run.probe();
+        Program program;
+        program.probe = &probe;
+        program.rowKey = [](int session) {
+            return QString::fromStdString(agent::consultationID(desk::pinOf(session).toStdString()));
+        };
+        program.window = QStringLiteral("MainWindow");
+        std::vector<int> waiting;
+        const auto listed = [&] {
+            waiting = shownSessions(program, program.window, QString());
+            waiting.erase(std::remove_if(waiting.begin(), waiting.end(),
+                                         [](int session) { return session >= desk::kWaiting; }),
+                          waiting.end());
+            return waiting.size() >= 2;
+        };
+        if (!testsupport::pumpUntil(listed, kTimeoutMs)) {
+            state.SkipWithError("the waiting customers were not listed");
+            e2e::saveLog(run, QStringLiteral("assembled-day"));
+            break;
+        }
+        state.counters["login_to_listed_s"] = loginClock.elapsed() / 1000.0;
+        // The login's own work settles first (the rest of the log's pages among it).
+        testsupport::pumpFor(5000);
+        listed();
+        program.longChat = waiting[0];
+        program.shortChat = waiting[1];
+        if (!fillChat(standIn, program.longChat, desk::kLongChat) ||
+            !fillChat(standIn, program.shortChat, desk::kShortChat)) {
+            state.SkipWithError("the stand-in did not take the chats");
+            break;
+        }
+        program.lists[0] = QStringLiteral("Consulting");
+        program.lists[1] = QStringLiteral("Consulted");
+        program.input = QStringLiteral("TextEditBackZaved");
+        program.popupWatch = QStringLiteral("vorq::QuickReplyPopup");
+        program.popupRequest = QJsonObject{{QStringLiteral("op"), QStringLiteral("widget")},
+                                           {QStringLiteral("class"), QStringLiteral("vorq::QuickReplyPopup")}};
+        const auto pageScript = [&probe](const QString& script) {
+            return probe
+                .ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("js")},
+                                 {QStringLiteral("name"), QStringLiteral("ReceptionChatAreaWidgetBackZaved")},
+                                 {QStringLiteral("script"), script}})
+                .value(QStringLiteral("result"));
+        };
+        // The frame after the page's list holds the chat's last message.
+        program.armChat = [pageScript, &program](int session) {
+            const int last = (session == program.longChat ? desk::kLongChat : desk::kShortChat) - 1;
+            pageScript(QStringLiteral(R"((() => {
+                window.benchShownAt = 0;
+                const list = document.getElementById('list');
+                const want = '.row[data-id="%1"]';
+                if (window.benchObserver)
+                    window.benchObserver.disconnect();
+                const observer = new MutationObserver(() => {
+                    if (!list.querySelector(want))
+                        return;
+                    observer.disconnect();
+                    requestAnimationFrame(() => { window.benchShownAt = performance.timeOrigin + performance.now(); });
+                });
+                window.benchObserver = observer;
+                observer.observe(list, {childList: true, subtree: true});
+                return true;
+            })())")
+                           .arg(desk::messageId(session, last)));
+        };
+        program.chatShownAt = [pageScript](Timeline&, double) {
+            return pageScript(QStringLiteral("window.benchShownAt")).toDouble();
+        };
+        program.deliver = [&standIn](int session, int turn) {
+            Json::Value script(Json::objectValue);
+            script["push"] = true;
+            script["messages"].append(agent::customerMessage(
+                desk::pinOf(session).toStdString(), "delivery-" + std::to_string(turn), "text",
+                desk::messageText(session, 100 + turn).toStdString(), TimeCorrector::currentTimestamp()));
+            devserver::HttpExchange exchange;
+            exchange.method = "POST";
+            exchange.body = JSONUtils::stringFromJSON(script);
+            standIn.answerAs("/chat/script", exchange);
+        };
+        program.showAnswered = [&] {
+            e2e::click(e2e::rectOf(probe.widget(QStringLiteral("Consulted"))).center());
+            // The group of the recent contacts opened.
+            const QJsonObject recent{{QStringLiteral("op"), QStringLiteral("widget")},
+                                     {QStringLiteral("name"), QStringLiteral("GroupTitleName")},
+                                     {QStringLiteral("textStarts"), QString::fromUtf8("最近联系")},
+                                     {QStringLiteral("window"), program.window}};
+            if (!testsupport::pumpUntil([&] { return probe.ask(recent).value(QStringLiteral("visible")).toBool(); },
+                                        kStepTimeoutMs))
+                return false;
+            e2e::click(e2e::rectOf(probe.ask(recent)).center());
+            return true;
+        };
+        Figures figures;
+        runSteps(program, figures);
+        long long workbench = 0;
+        long long engine = 0;
+        int engines = 0;
+        for (long long pid : run.leftovers()) {
+            (pid == run.pid() ? workbench : engine) += e2e::pssKb(pid);
+            engines += pid != run.pid();
+        }
+        state.counters["workbench_pss_mb"] = workbench / 1024.0;
+        state.counters["engine_pss_mb"] = engine / 1024.0;
+        state.counters["pss_mb"] = (workbench + engine) / 1024.0;
+        state.counters["engine_processes"] = engines;
+        e2e::saveLog(run, QStringLiteral("assembled-day"));
+        if (!figures.error.empty()) {
+            e2e::saveShot(e2e::grabScreen(), QStringLiteral("assembled-day-failed"));
+            state.SkipWithError(figures.error.c_str());
+            break;
+        }
+        report(state, figures, false);
+    }
+}
+BENCHMARK(BM_AssembledDayWorkbench)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace assembled

@@ -1,0 +1,212 @@
+// The baseline of the assembled program's steps: a bare Qt program over the same day
+// (bench/workbench_e2e/DeskData.h). Two lists of the consultations (the waiting and the
+// answered ones), the chat of the clicked row (its last page of messages), an input box
+// whose "/" opens a popup of the matching phrases (up to ten of the 20,000; searched 50 ms
+// after the last key, as the workbench's input box waits for more keys), and on each
+// line "deliver <row>" on its standard input a new message to that row of the first list.
+//   vorq_bare_desk
+#include "DeskData.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QListView>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSocketNotifier>
+#include <QStandardItemModel>
+#include <QStringListModel>
+#include <QStyledItemDelegate>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <unistd.h>
+
+#include <vector>
+
+namespace {
+
+// A row's key (the customer, as the probe finds rows) and its last message.
+const int kSummaryRole = Qt::UserRole + 1;
+
+// An avatar, the name, the last message and a pill, as a session row shows them.
+class RowDelegate : public QStyledItemDelegate
+{
+public:
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        return QSize(option.rect.width(), 60);
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QRect r = option.rect;
+        painter->fillRect(r, option.state & QStyle::State_Selected ? QColor("#E6F0FF") : QColor("#FDFDFD"));
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setBrush(QColor("#D9D9D9"));
+        painter->setPen(Qt::NoPen);
+        painter->drawEllipse(QRect(r.left() + 12, r.top() + 12, 36, 36));
+        painter->setPen(QColor("#262626"));
+        painter->drawText(QRect(r.left() + 58, r.top() + 10, r.width() - 120, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                          index.data(Qt::DisplayRole).toString());
+        painter->setPen(QColor("#999999"));
+        painter->drawText(QRect(r.left() + 58, r.top() + 32, r.width() - 70, 16), Qt::AlignLeft | Qt::AlignTop,
+                          index.data(kSummaryRole).toString());
+        painter->setBrush(QColor("#F33B50"));
+        painter->setPen(Qt::NoPen);
+        const QRect pill(r.right() - 56, r.top() + 11, 44, 16);
+        painter->drawRoundedRect(pill, 8, 8);
+        painter->setPen(Qt::white);
+        painter->drawText(pill, Qt::AlignCenter, QStringLiteral("3 min"));
+    }
+};
+
+struct Phrase
+{
+    QString code;
+    QString text;
+};
+
+class Desk : public QWidget
+{
+public:
+    Desk()
+    {
+        setWindowTitle(QStringLiteral("bare desk"));
+        setObjectName(QStringLiteral("bareDesk"));
+        auto* lists = new QVBoxLayout;
+        for (int list = 0; list < 2; ++list) {
+            auto* model = new QStandardItemModel(this);
+            const int first = list == 0 ? 0 : desk::kWaiting;
+            const int last = list == 0 ? desk::kWaiting : desk::kSessions;
+            for (int session = first; session < last; ++session) {
+                auto* item = new QStandardItem(desk::pinOf(session));
+                item->setData(desk::pinOf(session), Qt::UserRole);
+                item->setData(desk::messageText(session, 0), kSummaryRole);
+                item->setEditable(false);
+                model->appendRow(item);
+            }
+            auto* view = new QListView;
+            view->setObjectName(list == 0 ? QStringLiteral("bareConsulting") : QStringLiteral("bareConsulted"));
+            view->setItemDelegate(&m_delegate);
+            view->setUniformItemSizes(true);
+            view->setModel(model);
+            view->setFixedWidth(300);
+            lists->addWidget(view);
+            m_models[list] = model;
+            m_views[list] = view;
+        }
+        connect(m_views[0], &QListView::clicked, this, [this](const QModelIndex& index) { openChat(index.row()); });
+
+        m_chat.setObjectName(QStringLiteral("bareChat"));
+        m_chat.setReadOnly(true);
+        m_input.setObjectName(QStringLiteral("bareInput"));
+        m_input.setFixedHeight(120);
+        m_searchDelay.setSingleShot(true);
+        m_searchDelay.setInterval(50);
+        connect(&m_searchDelay, &QTimer::timeout, this, &Desk::typed);
+        connect(&m_input, &QTextEdit::textChanged, &m_searchDelay, qOverload<>(&QTimer::start));
+        auto* chat = new QVBoxLayout;
+        chat->addWidget(&m_chat, 1);
+        chat->addWidget(&m_input);
+        auto* layout = new QHBoxLayout(this);
+        layout->addLayout(lists);
+        layout->addLayout(chat, 1);
+
+        for (int group = 0; group < desk::kPhraseGroups; ++group)
+            for (int phrase = 0; phrase < desk::kPhrasesPerGroup; ++phrase)
+                m_phrases.push_back({desk::phraseCode(group, phrase), desk::phraseText(group, phrase)});
+        m_popup.setObjectName(QStringLiteral("barePopup"));
+        m_popup.setWindowFlags(Qt::ToolTip);
+        m_popup.setModel(&m_found);
+        m_popup.resize(360, 220);
+
+        m_stdin = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
+        connect(m_stdin, &QSocketNotifier::activated, this, &Desk::readCommand);
+    }
+
+private:
+    // The last page of the row's chat, the newest at the bottom.
+    void openChat(int row)
+    {
+        const int count = row == 0 ? desk::kLongChat : desk::kShortChat;
+        m_chat.clear();
+        QTextCursor cursor(m_chat.document());
+        for (int message = std::max(0, count - desk::kFirstPage); message < count; ++message) {
+            if (message > std::max(0, count - desk::kFirstPage))
+                cursor.insertBlock();
+            cursor.insertText(desk::pinOf(row) + QStringLiteral(": ") + desk::messageText(row, message));
+        }
+        m_chat.verticalScrollBar()->setValue(m_chat.verticalScrollBar()->maximum());
+    }
+
+    // After a "/": up to ten phrases whose code or text holds what follows it.
+    void typed()
+    {
+        const QString text = m_input.toPlainText();
+        const int slash = text.lastIndexOf(QLatin1Char('/'));
+        if (slash < 0) {
+            m_popup.hide();
+            return;
+        }
+        const QString key = text.mid(slash + 1);
+        QStringList found;
+        for (const Phrase& phrase : m_phrases) {
+            if (key.isEmpty() || phrase.code.contains(key, Qt::CaseInsensitive) ||
+                phrase.text.contains(key, Qt::CaseInsensitive))
+                found.append(phrase.text);
+            if (found.size() == 10)
+                break;
+        }
+        m_found.setStringList(found);
+        m_popup.move(m_input.mapToGlobal(QPoint(m_input.cursorRect().right() + 30, -m_popup.height())));
+        m_popup.show();
+    }
+
+    void readCommand()
+    {
+        char buffer[256];
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof(buffer));
+        if (got <= 0) {
+            m_stdin->setEnabled(false);
+            QApplication::quit();
+            return;
+        }
+        m_pending += QByteArray(buffer, int(got));
+        int end;
+        while ((end = m_pending.indexOf('\n')) >= 0) {
+            const QByteArray line = m_pending.left(end);
+            m_pending.remove(0, end + 1);
+            if (!line.startsWith("deliver "))
+                continue;
+            const int row = line.mid(8).toInt();
+            if (QStandardItem* item = m_models[0]->item(row))
+                item->setData(desk::messageText(row, ++m_delivered), kSummaryRole);
+        }
+    }
+
+    RowDelegate m_delegate;
+    QStandardItemModel* m_models[2] = {};
+    QListView* m_views[2] = {};
+    QTextEdit m_chat;
+    QTextEdit m_input;
+    QTimer m_searchDelay;
+    std::vector<Phrase> m_phrases;
+    QStringListModel m_found;
+    QListView m_popup;
+    QSocketNotifier* m_stdin = nullptr;
+    QByteArray m_pending;
+    int m_delivered = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    Desk desk;
+    desk.resize(1280, 860);
+    desk.show();
+    return app.exec();
+}
