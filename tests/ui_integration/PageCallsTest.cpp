@@ -305,27 +305,32 @@ TEST_F(WorkbenchTest, APagesPullsAreBoundedInTimeAndInNumber)
 {
     QWebEnginePage* page = loadBridgePage();
     ASSERT_NE(page, nullptr);
-    // The stand-in answers pulls as group 1: these stay open until their time-out.
-    auto pull = [](int reqId, const Json::Value& timeoutSec) {
+    // The stand-in answers pulls as group 1: these stay open until their time-out or a
+    // result of their session.
+    auto pull = [](int reqId, const Json::Value& timeoutSec, const char* session = "ui-open-pull") {
         Json::Value body(Json::objectValue);
-        body["sessionId"] = "ui-open-pull";
+        body["sessionId"] = session;
         body["sessionGroup"] = 2;
         Json::Value request = pageMessage(reqId, "reqId", "pull", body);
         request["timeoutSec"] = timeoutSec;
         return request;
     };
     LogCapture log(log4cplus::INFO_LOG_LEVEL);
+    // The default time-out is short enough to run out in a slowed run: those pulls are of
+    // a session of their own, ended by its result before the page's share is counted.
+    const char* const defaultSession = "ui-default-pull";
     const struct
     {
         Json::Value asked;
         int seconds;
-    } timeouts[] = {{Json::Value(Json::Int64(1) << 31), vorq::NetworkProcess::kDefaultPullSec},
-                    {Json::Value(2147483647), vorq::NetworkProcess::kLongestPullSec},
-                    {Json::Value(-1), vorq::NetworkProcess::kDefaultPullSec},
-                    {Json::Value(1), 1}};
+        const char* session;
+    } timeouts[] = {{Json::Value(Json::Int64(1) << 31), vorq::NetworkProcess::kDefaultPullSec, defaultSession},
+                    {Json::Value(2147483647), vorq::NetworkProcess::kLongestPullSec, "ui-open-pull"},
+                    {Json::Value(-1), vorq::NetworkProcess::kDefaultPullSec, defaultSession},
+                    {Json::Value(1), 1, "ui-open-pull"}};
     int reqId = 100;
     for (const auto& c : timeouts) {
-        bridgeCall(page, "tcpRequest", pull(++reqId, c.asked));
+        bridgeCall(page, "tcpRequest", pull(++reqId, c.asked, c.session));
         const std::string line = "pull reqId=" + std::to_string(reqId) + " timeoutSec=" + std::to_string(c.seconds);
         EXPECT_TRUE(testsupport::pumpUntil([&] { return log.text().find(line) != std::string::npos; }))
             << c.asked.toStyledString() << log.text();
@@ -333,6 +338,17 @@ TEST_F(WorkbenchTest, APagesPullsAreBoundedInTimeAndInNumber)
     // The one-second pull ends on its own.
     const Json::Value ended = awaitReplyTo(page, reqId, 5000);
     EXPECT_EQ(ended["errMsg"], "pull_result timeout");
+    auto resultOf = [](const char* session) {
+        Json::Value result(Json::objectValue);
+        result["type"] = "pull_result";
+        result["id"] = std::string(session) + "-result";
+        result["body"]["sessionId"] = session;
+        result["body"]["sessionGroup"] = 2;
+        return result;
+    };
+    standIn().push(resultOf(defaultSession));
+    const std::size_t endedByResult = 2;
+    ASSERT_EQ(awaitReplies(page, "msgType", "pull_result", endedByResult), endedByResult);
 
     // A thousand more at once: the page keeps at most its share open, the rest are
     // answered at once.
@@ -341,7 +357,7 @@ TEST_F(WorkbenchTest, APagesPullsAreBoundedInTimeAndInNumber)
     evaluate(page, QStringLiteral("var many = %1; for (var i = 0; i < 1000; ++i) { many.reqId = 1000 + i;"
                                   " bridgeCall('tcpRequest', many); } true;")
                        .arg(QString::fromStdString(JSONUtils::stringFromJSON(many))));
-    const int stillOpen = 3;
+    const int stillOpen = 1;
     const int refusedCount = 1000 - (vorq::NetworkProcess::kMaxOpenPullsPerView - stillOpen);
     EXPECT_EQ(awaitReplies(page, "errMsg", "too many open pulls", std::size_t(refusedCount), 20000),
               std::size_t(refusedCount));
@@ -349,11 +365,7 @@ TEST_F(WorkbenchTest, APagesPullsAreBoundedInTimeAndInNumber)
     EXPECT_EQ(receivedOf("pull").size(), sent + accepted);
 
     // One result of their session ends every open pull, so that none outlives the test.
-    Json::Value result(Json::objectValue);
-    result["type"] = "pull_result";
-    result["id"] = "ui-open-pull-result";
-    result["body"]["sessionId"] = "ui-open-pull";
-    result["body"]["sessionGroup"] = 2;
-    standIn().push(result);
-    EXPECT_EQ(awaitReplies(page, "msgType", "pull_result", accepted + stillOpen), accepted + stillOpen);
+    standIn().push(resultOf("ui-open-pull"));
+    const std::size_t results = endedByResult + accepted + stillOpen;
+    EXPECT_EQ(awaitReplies(page, "msgType", "pull_result", results), results);
 }

@@ -81,7 +81,8 @@ protected:
         listener = std::make_shared<RecordingListener>();
         client->addListener(listener);
         client->addListener(listener); // registering twice changes nothing
-        client->addConnectionStateListener([this](bool up) { states.add(up); });
+        // The state change of the client's close may come after the fixture has gone.
+        client->addConnectionStateListener(states.adder());
         config.appId = "vi.ridiru";
         config.deviceId = "device-1";
         config.appVersion = "1.2.3";

@@ -26,6 +26,7 @@
 #include "vorq_ui/reception/quickReply/QRPreviewDialog.h"
 #include "vorq_ui/reception/quickReply/QuickReplyPopup.h"
 #include "vorq_ui/reception/transfer/TransferReasonWidget.h"
+#include "vorq_ui/risk/WaiterTrainingExam.h"
 #include "vorq_ui/search/SearchPopupCallbacks.h"
 #include "vorq_ui/search/SearchPopupWidget.h"
 #include "vorq_ui/setting/AboutDialog.h"
@@ -35,6 +36,7 @@
 #include "vorq_ui/windows/MainLeftBar.h"
 #include "vorq_ui/windows/MainLeftbarMore.h"
 #include "vorq_ui/windows/MainWindow.h"
+#include "vorq_ui/windows/NewFeaturesDialog.h"
 #include "vorq_ui/windows/QuitConfirmDialog.h"
 #include "vorq_ui/windows/StatusConfirmDialog.h"
 #include "vorq_ui_base/AutoHideWidget.h"
@@ -390,7 +392,8 @@ TEST_F(RealWindowsMainWindowPrompts, WithoutACompositorTheirEdgesAreNeverBlack)
 // presence popup (a popup widget), the left bar's "more" menu, the search popup, a list
 // popup, the colour picker, a pointing bubble, the mention and emoji selectors, the quick
 // reply popup, the assistance menu, the emoji picker, the recent emojis, the customer's
-// mark, the transfer reason, the quick reply's preview and the about window, each shown.
+// mark, the transfer reason, the quick reply's preview, the about window and the new-feature
+// notes, each shown.
 struct Popup
 {
     const char* name;
@@ -536,6 +539,24 @@ const Popup kPopups[] = {
      [](QWidget* parent) -> QWidget* {
          AboutDialog::showDialog(parent);
          return AboutDialog::openDialog();
+     }},
+    {"new_features",
+     [](QWidget* parent) -> QWidget* {
+         QNewFeatureInfo notice;
+         notice.title = QStringLiteral("Notice 3");
+         notice.content = QStringLiteral("Your shop has news");
+         NewFeaturesDialog::showDialog(parent, parent->geometry().topLeft() + QPoint(80, 40), {notice});
+         // The notes wait while the exam question is open: the agent puts it off.
+         testsupport::pumpUntil(
+             [] {
+                 if (auto* exam = qobject_cast<WaiterTrainingExam*>(QApplication::activeModalWidget())) {
+                     if (auto* later = exam->findChild<QPushButton*>(QStringLiteral("cancleBtn")))
+                         QTest::mouseClick(later, Qt::LeftButton);
+                 }
+                 return NewFeaturesDialog::current() != nullptr;
+             },
+             testsupport::slowed(5000));
+         return NewFeaturesDialog::current();
      }},
 };
 

@@ -86,15 +86,17 @@ NewFeaturesDialog::NewFeaturesDialog(QWidget* parent, const QPoint& anchor)
     setFixedWidth(DpiTool::scaleDefault(kWidth));
     setFocusPolicy(Qt::NoFocus);
     setWindowFlags(windowFlags() | Qt::Tool);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Where clear pixels would come out black the panel fills the window, without a shadow.
+    const bool translucent = BorderUtils::takeTranslucency(this);
     auto* outer = new QVBoxLayout(this);
     outer->setSpacing(0);
-    const int shadow = DpiTool::scaleDefault(kShadow);
+    const int shadow = translucent ? DpiTool::scaleDefault(kShadow) : 0;
     outer->setContentsMargins(shadow, shadow, shadow, shadow);
     auto* panel = new BaseWidget(this);
     panel->setObjectName(QStringLiteral("DlgWidget"));
     outer->addWidget(panel);
-    BorderUtils::setDefaultShandow(panel, 40, 10);
+    if (translucent)
+        BorderUtils::setDefaultShandow(panel, 40, 10);
 
     auto* content = new QVBoxLayout(panel);
     content->setSpacing(DpiTool::scaleDefault(10));
