@@ -281,21 +281,28 @@ void reportProduct(ChatAreaRig& r, const QString& picture, int customer)
     r.area->productCard()->repaint();
 }
 
+// The rig with both customers' product pictures read once, or the case skipped with why.
+ProductPictures* productRig(benchmark::State& state, ChatAreaRig& r)
+{
+    if (!r.error.empty()) {
+        state.SkipWithError(r.error.c_str());
+        return nullptr;
+    }
+    ProductPictures* pictures = productPicturesRead(r);
+    if (!pictures)
+        state.SkipWithError("the product picture was not read");
+    return pictures;
+}
+
 // A product report at each switch between two customers whose pictures were read at the
 // first report: the card filled and painted, beside plain labels given the same pictures
 // decoded and the same texts. Goal: within 1.5 times the bare card.
 void BM_ChatAreaProductReport(benchmark::State& state)
 {
     ChatAreaRig& r = chatAreaRig();
-    if (!r.error.empty()) {
-        state.SkipWithError(r.error.c_str());
+    ProductPictures* pictures = productRig(state, r);
+    if (!pictures)
         return;
-    }
-    ProductPictures* pictures = productPicturesRead(r);
-    if (!pictures) {
-        state.SkipWithError("the product picture was not read");
-        return;
-    }
     // Argument 0: the same reports without pictures, the card's own cost.
     const bool pictured = state.range(0) != 0;
     int report = 0;
@@ -332,15 +339,9 @@ BENCHMARK(BM_ChatAreaBareProductCard)->Unit(benchmark::kMicrosecond);
 void BM_ChatAreaProductReportBesideBareCard(benchmark::State& state)
 {
     ChatAreaRig& r = chatAreaRig();
-    if (!r.error.empty()) {
-        state.SkipWithError(r.error.c_str());
+    ProductPictures* pictures = productRig(state, r);
+    if (!pictures)
         return;
-    }
-    ProductPictures* pictures = productPicturesRead(r);
-    if (!pictures) {
-        state.SkipWithError("the product picture was not read");
-        return;
-    }
     BareProductCard bare(r.area->productCard()->size(), r.area->productIcon()->size());
     if (!QTest::qWaitForWindowExposed(&bare.card)) {
         state.SkipWithError("the bare card was not shown");

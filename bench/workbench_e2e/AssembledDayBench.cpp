@@ -21,6 +21,7 @@
 // The workbench's run adds each step's p99 over the bare program's (goal: under 2, and
 // every p99 under 100 ms).
 #include "DeskData.h"
+#include "BenchLogin.h"
 #include "ProcessUsage.h"
 #include "WorkbenchRun.h"
 
@@ -602,9 +603,7 @@ void BM_AssembledDayWorkbench(benchmark::State& state)
             state.SkipWithError("the stand-in did not take the day");
             break;
         }
-        const auto loginMapped = [&] { return !e2e::mappedWindows(run.pid(), e2e::loginWindowTitle()).isEmpty(); };
-        const bool ready = run.start() && testsupport::pumpUntil(loginMapped, kTimeoutMs);
-        if (!ready || !run.typeLogin(QStringLiteral("Agent01"), QStringLiteral("bench")).isEmpty()) {
+        if (!e2e::typedBenchLogin(run, kTimeoutMs)) {
             state.SkipWithError("the login window took no login");
             break;
         }

@@ -3,6 +3,7 @@
 // web engine mapped; from the Enter of the login to the main window mapped (and, as a
 // counter, to its reception page loaded), beside the bare program's page load and the
 // core's own login; and its idle minute after the login (CPU, log, memory).
+#include "BenchLogin.h"
 #include "ProcessUsage.h"
 #include "WorkbenchRun.h"
 
@@ -124,9 +125,7 @@ void BM_WorkbenchLoginToMainWindow(benchmark::State& state)
             break;
         }
         e2e::WorkbenchRun run(standIn);
-        const auto loginMapped = [&] { return !e2e::mappedWindows(run.pid(), e2e::loginWindowTitle()).isEmpty(); };
-        const bool ready = run.start() && testsupport::pumpUntil(loginMapped, kTimeoutMs);
-        if (!ready || !run.typeLogin(QStringLiteral("Agent01"), QStringLiteral("bench")).isEmpty()) {
+        if (!e2e::typedBenchLogin(run, kTimeoutMs)) {
             state.SkipWithError("the login window took no login");
             break;
         }
@@ -200,9 +199,7 @@ void BM_WorkbenchIdleMinute(benchmark::State& state)
         }
         // At the program's own log level.
         e2e::WorkbenchRun run(standIn, QString(), std::string());
-        const auto loginMapped = [&] { return !e2e::mappedWindows(run.pid(), e2e::loginWindowTitle()).isEmpty(); };
-        const bool ready = run.start() && testsupport::pumpUntil(loginMapped, kTimeoutMs);
-        if (!ready || !run.typeLogin(QStringLiteral("Agent01"), QStringLiteral("bench")).isEmpty()) {
+        if (!e2e::typedBenchLogin(run, kTimeoutMs)) {
             state.SkipWithError("the login window took no login");
             break;
         }
