@@ -6,6 +6,7 @@
 // Run alone, as it starts the engine with the workbench:
 //   bin/vorq_ui_bench --benchmark_filter=ChatArea
 #include "UiHarness.h"
+#include "../common/Medians.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
@@ -142,13 +143,7 @@ ChatAreaRig& chatAreaRig()
     return r;
 }
 
-double medianOf(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using benchsupport::medianOf;
 
 // Each iteration: the chat pushed into the area's page (the reception frame's first page),
 // then the same messages into the bare view.
