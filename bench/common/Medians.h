@@ -3,11 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace benchsupport {
-
-// The middle of the values (the upper one of an even count); 0 for none. Cases that run
-// beside their baseline in turns report the medians of their rounds, which a busy
-// machine moves less than their means.
+// The median of timed rounds (the upper one of an even count); 0 for none.
 inline double medianOf(std::vector<double> values)
 {
     if (values.empty())
@@ -15,5 +11,3 @@ inline double medianOf(std::vector<double> values)
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
-
-} // namespace benchsupport

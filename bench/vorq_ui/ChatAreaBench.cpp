@@ -5,8 +5,8 @@
 // Beside it, a product report at a session switch against a bare card (see there).
 // Run alone, as it starts the engine with the workbench:
 //   bin/vorq_ui_bench --benchmark_filter=ChatArea
-#include "UiHarness.h"
 #include "../common/Medians.h"
+#include "UiHarness.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
@@ -142,8 +142,6 @@ ChatAreaRig& chatAreaRig()
     uiharness::evaluate(r.bare->page(), QString::fromLatin1(kChatWatch).arg(kChatMessages));
     return r;
 }
-
-using benchsupport::medianOf;
 
 // Each iteration: the chat pushed into the area's page (the reception frame's first page),
 // then the same messages into the bare view.

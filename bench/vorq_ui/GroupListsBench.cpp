@@ -254,8 +254,8 @@ void reportBesideBare(benchmark::State& state, const std::string& side, const st
                       const std::vector<double>& bareMs, int sidePaints, int barePaints)
 {
     const double rounds = std::max<std::size_t>(1, sideMs.size());
-    const double sideMedian = benchsupport::medianOf(sideMs);
-    const double bareMedian = benchsupport::medianOf(bareMs);
+    const double sideMedian = medianOf(sideMs);
+    const double bareMedian = medianOf(bareMs);
     state.counters[side + "_ms"] = sideMedian;
     state.counters["bare_ms"] = bareMedian;
     state.counters[side + "_over_bare"] = sideMedian / std::max(0.001, bareMedian);

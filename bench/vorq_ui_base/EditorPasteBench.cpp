@@ -149,7 +149,6 @@ void BM_KeyInto100KBParagraph_TextEditBesidePlain(benchmark::State& state)
         plainMs.push_back(typed(plain));
         editMs.push_back(typed(edit));
     }
-    using benchsupport::medianOf;
     state.counters["plain_ms"] = medianOf(plainMs);
     state.counters["edit_ms"] = medianOf(editMs);
     state.counters["edit_over_plain"] = medianOf(editMs) / std::max(0.001, medianOf(plainMs));
