@@ -196,6 +196,20 @@ QVector<QGroupMemberInfo*> memberAnswer(const QString& key, int limit, int* iden
     return *answer;
 }
 
+// The core's answer alone to a customer search of at most 100 rows, waited for.
+double customerAnswerMs(const QString& key)
+{
+    auto done = std::make_shared<bool>(false);
+    QElapsedTimer timer;
+    timer.start();
+    VORQCore::shareInstance()->userService()->searchCustomers(key, 100, [done](const QVector<QUserInfo*>& users) {
+        qDeleteAll(users);
+        *done = true;
+    });
+    benchsupport::waitOnEvents([done] { return *done; }, 10000);
+    return timer.nsecsElapsed() / 1e6;
+}
+
 // Counts the paint events a viewport receives: a window not yet exposed throws its
 // repaints away, and a side that paints nothing is timed doing nothing.
 class GroupViewPaints : public QObject
@@ -506,17 +520,7 @@ void BM_GroupInviteCustomerSearch(benchmark::State& state)
     for (auto _ : state) {
         const int at = turn++ % 3;
         const QString key = QString::fromLatin1(keys[at]);
-        {
-            auto done = std::make_shared<bool>(false);
-            QElapsedTimer alone;
-            alone.start();
-            VORQCore::shareInstance()->userService()->searchCustomers(key, 100, [done](const QVector<QUserInfo*>& users) {
-                qDeleteAll(users);
-                *done = true;
-            });
-            benchsupport::waitOnEvents([done] { return *done; }, 10000);
-            answerMs += alone.nsecsElapsed() / 1e6;
-        }
+        answerMs += customerAnswerMs(key);
         // The search box asks every 500 ms while the agent types.
         pump(500);
         vorq::TreeWidget* tree = dialog->candidateTree();
@@ -561,7 +565,8 @@ BENCHMARK(BM_GroupInviteBaseline)->UseManualTime()->Unit(benchmark::kMillisecond
 
 // The invite search and the filter of the same key in turns, one each per round, the
 // search box's pace (a search every 500 ms) kept between rounds: the medians of the
-// rounds and their ratio.
+// rounds and their ratio (counter core_answer_ms: the median of the core's answer alone,
+// asked in each round).
 void BM_GroupInviteSearchBesideBareList(benchmark::State& state)
 {
     std::string error;
@@ -588,11 +593,12 @@ void BM_GroupInviteSearchBesideBareList(benchmark::State& state)
     GroupViewPaints barePaints(list.view.viewport());
     const char* const keys[] = {"kw1", "kw42", "kw7"};
     const int rows[] = {100, 11, 100};
-    std::vector<double> searchMs, bareMs;
+    std::vector<double> searchMs, bareMs, coreMs;
     int turn = 0;
     for (auto _ : state) {
         const int at = turn++ % 3;
         const QString key = QString::fromLatin1(keys[at]);
+        coreMs.push_back(customerAnswerMs(key));
         pump(500);
         vorq::TreeWidget* tree = dialog->candidateTree();
         tree->removeAll();
@@ -608,6 +614,8 @@ void BM_GroupInviteSearchBesideBareList(benchmark::State& state)
         bareMs.push_back(list.filterMs(key));
     }
     reportBesideBare(state, "search", searchMs, bareMs, dialogPaints.paints, barePaints.paints);
+    // What of the search is the core's answer under the machine's load of the round.
+    state.counters["core_answer_ms"] = medianOf(coreMs);
     close();
 }
 BENCHMARK(BM_GroupInviteSearchBesideBareList)->Iterations(15)->Unit(benchmark::kMillisecond);
