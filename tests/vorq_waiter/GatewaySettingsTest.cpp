@@ -281,7 +281,7 @@ TEST_F(WaiterNetworkTest, SwitchesConfigurationAndTheRobotBindingAreReadFromThei
                             R"(1  {"titleRight":"https://img.standin/titleCfg"})",
                             R"(1 [{"settingCode":"autoReply","settings":{"on":1}}])",
                             R"(1 ok https://assistant.standin/v2)",
-                            R"(1 {"isDisplay":1,"pcHint":"bind your robot"})",
+                            R"(1 {"isDisplay":1,"pcHint":"请绑定你的机器人"})",
                         }));
     // The assistant's page is asked with the agent's identity alone.
     const Json::Value page = gatewayBodies("getAssistantVersionAbConfig").back();
