@@ -485,7 +485,7 @@ TEST_F(WaiterNetworkTest, DesignerStoreVenderNameAndPaymentTipAreTakenOnlyWhenWh
          envelope("data", json(R"({"code":1,"data":{"venderId":"20002","venderName":"Other"}})")), "-1 20001 "},
         {"a name with another code", "getMallInfo",
          envelope("data", json(R"({"code":0,"data":{"venderId":"20001","venderName":"Shop"}})")), "-1 20001 "},
-        {"a payment tip", "talloCheckPaymentHandle", Json::Value(), R"(1 {"result":1,"tips":"红包功能已开通"})"},
+        {"a payment tip", "talloCheckPaymentHandle", Json::Value(), R"(1 {"result":1,"tips":"\u7ea2\u5305\u529f\u80fd\u5df2\u5f00\u901a"})"},
         {"no payment handling", "talloCheckPaymentHandle", envelope("body", json(R"({"result":0,"tips":"t"})")),
          "1 "},
         {"handling without a tip", "talloCheckPaymentHandle", envelope("body", json(R"({"result":2})")), "1 "},
@@ -626,7 +626,7 @@ TEST_F(WaiterNetworkTest, ResourcesNewFeaturesAndFeedbackReasonsAreReadAndFeedba
     EXPECT_EQ(results->at(1), R"(queue 1 {"notice":"broadcast broadcast"})");
     network->queryFeedbackConfig("dislike", "10001", textInto(results));
     ASSERT_TRUE(results->waitFor(3));
-    EXPECT_EQ(results->at(2), R"(queue 1 [{"code":1,"msg":"没有帮助"},{"code":2,"msg":"回答错误"}])");
+    EXPECT_EQ(results->at(2), R"(queue 1 [{"code":1,"msg":"\u6ca1\u6709\u5e2e\u52a9"},{"code":2,"msg":"\u56de\u7b54\u9519\u8bef"}])");
     network->queryFeedbackConfig("like", "10001", textInto(results));
     ASSERT_TRUE(results->waitFor(4));
     EXPECT_EQ(results->at(3), "queue -1 ");

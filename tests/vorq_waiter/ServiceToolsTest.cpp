@@ -136,7 +136,7 @@ TEST_F(ToolsTest, TheFirstFeedbackQueryOfTheProcessRefreshesTheStoredReasons)
                 stored = p.storage->textValueWithKey("FEEDBACK_REASONS_dislike");
             });
         });
-        return stored.find("没有帮助") != std::string::npos;
+        return stored.find("\\u6ca1\\u6709\\u5e2e\\u52a9") != std::string::npos;
     }));
     facade.queryFeedbackConfig("dislike", reasons("second"));
     facade.queryFeedbackConfig("no such kind!", reasons("unknown"));

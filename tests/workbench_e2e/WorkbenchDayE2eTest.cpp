@@ -547,12 +547,12 @@ TEST_F(WorkbenchDayE2e, AToDoForTheCustomerIsCreatedInTheChatAndProcessed)
     const QRect main = cust1ChatOpened();
     ASSERT_FALSE(main.isEmpty());
     // The customer asks for a call back (the live message names the consultation's server session).
-    ASSERT_TRUE(e2e::customerWrites(standIn, "cust1", "cust1-call", "Please call me back this afternoon"));
+    ASSERT_TRUE(e2e::customerWrites(standIn, "cust1", "cust1-call", "今天下午请给我回个电话"));
     ASSERT_TRUE(step("customer's request shown", [&] {
         return pageScript(QStringLiteral("document.body.innerText"))
             .value(QStringLiteral("result"))
             .toString()
-            .contains(QLatin1String("Please call me back this afternoon"));
+            .contains(QStringLiteral("今天下午请给我回个电话"));
     }));
 
     // The chat head's to-do button: the dialog, its type picked from the stand-in's tree
@@ -788,7 +788,7 @@ TEST_F(WorkbenchDayE2e, ACustomerWhoWroteIsInTheTraysUnreadListAndItsRowOpensThe
 
     // cust3 writes while the agent reads elsewhere; the panel's click on the icon opens the
     // unread list where the pointer is, at the corner of the screen by the panel.
-    const QString written = QStringLiteral("Is anyone there? I can wait a little");
+    const QString written = QStringLiteral("有人在吗？我可以稍等一会儿");
     ASSERT_TRUE(e2e::customerWrites(standIn, "cust3", "cust3-tray", written.toStdString()));
     const QString cust3 = QString::fromStdString(agent::consultationID("cust3"));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();

@@ -236,10 +236,10 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
         return page.value(QStringLiteral("result")).toString().endsWith(QLatin1String(kReceptionPageUrl));
     }));
     // The customer writes; the page shows the message.
-    ASSERT_TRUE(e2e::customerWrites(standIn, "cust1", "cust1-news", "Any news about it?"));
+    ASSERT_TRUE(e2e::customerWrites(standIn, "cust1", "cust1-news", "有消息了吗？"));
     ASSERT_TRUE(step("customer message shown", [&] {
         const QJsonObject text = pageScript(QStringLiteral("document.body.innerText"));
-        return text.value(QStringLiteral("result")).toString().contains(QLatin1String("Any news about it?"));
+        return text.value(QStringLiteral("result")).toString().contains(QStringLiteral("有消息了吗？"));
     }));
     // Painted a moment after it is in the page: the customer's white bubble on the page.
     const QRect messages = e2e::rectOf(page);
