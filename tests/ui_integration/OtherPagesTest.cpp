@@ -6,6 +6,7 @@
 
 #include "common/Languages.h"
 #include "common/TestSupport.h"
+#include "devserver/DevServer.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_browser/ICefWebWidget.h"
 #include "vorq_browser/VORQBrowser.h"
@@ -200,6 +201,20 @@ TEST_F(OtherPagesTest, ThePackagesPagesShowTheirTextsInTheProgramsLanguage)
                                                                          .toMSecsSinceEpoch())));
         history->FirstPageMsgToRecept(past, Json::Value(Json::arrayValue), 0);
         EXPECT_TRUE(awaitTexts(".row.right .state", QString::fromUtf8(chinese ? "未读" : "Unread")));
+        // A server's page is asked for in the language too.
+        const std::string asked = chinese ? "zh" : "en";
+        web->LoadUrl(QStringLiteral("http://127.0.0.1:%1/day/data?asked=%2")
+                         .arg(uiharness::standIn().httpPort())
+                         .arg(QString::fromStdString(asked)),
+                     QStringLiteral("main_web_frame_webview"), false);
+        std::string languages;
+        EXPECT_TRUE(testsupport::pumpUntil([&] {
+            for (const devserver::HttpExchange& request : uiharness::standIn().httpRequests())
+                if (request.path == "/day/data" && request.query == "asked=" + asked)
+                    languages = request.headers.count("accept-language") ? request.headers.at("accept-language") : "-";
+            return !languages.empty();
+        }, 20000));
+        EXPECT_EQ(languages.substr(0, 5), chinese ? "zh-CN" : "en-US") << languages;
     };
     {
         testsupport::InChinese chinese;
