@@ -4,6 +4,7 @@
 // into chat.db and the open chat pages beside the raw SQLite insert rate of the same
 // rows, the memory of the workbench with 100,000 stored messages, and the start-up and
 // memory of the workbench over every module's store as a day left it.
+#include "../common/Medians.h"
 #include "agent/AgentChat.h"
 #include "agent/AgentKit.h"
 #include "devserver/DevServer.h"
@@ -691,15 +692,6 @@ double receiveRound(ChatDesk& desk, int& next, int count, benchmark::State* time
     return told ? spent / double(count) : -1;
 }
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t half = values.size() / 2;
-    return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
-}
-
 // Customer messages into chat.db and to the open pages, rounds of 10,000 over the open
 // consultations. Beside it, the raw SQLite insert rate of the same rows.
 void BM_CustomerMessagesToChatDbAndPages(benchmark::State& state)
@@ -784,7 +776,7 @@ void BM_CustomerMessagesInTurns(benchmark::State& state)
                 rounds.push_back(cost);
                 perMessage[side].push_back(cost);
             }
-            turn[side] = median(rounds);
+            turn[side] = medianOf(rounds);
             const std::string folder = desk.remote.data;
             const std::string chatDb = desk.chatDb();
             desk.stop();
@@ -792,15 +784,15 @@ void BM_CustomerMessagesInTurns(benchmark::State& state)
         }
         turnRatios.push_back(turn[0] > 0 ? turn[1] / turn[0] : 0);
     }
-    const double rawMedian = median(raw);
-    state.counters["us_per_message_10_open"] = median(perMessage[0]);
-    state.counters["us_per_message_1000_open"] = median(perMessage[1]);
-    state.counters["ratio_1000_to_10"] = median(turnRatios);
+    const double rawMedian = medianOf(raw);
+    state.counters["us_per_message_10_open"] = medianOf(perMessage[0]);
+    state.counters["us_per_message_1000_open"] = medianOf(perMessage[1]);
+    state.counters["ratio_1000_to_10"] = medianOf(turnRatios);
     state.counters["raw_insert_cpu_us_per_row"] = rawMedian;
-    state.counters["ratio_1000_to_raw"] = rawMedian > 0 ? median(perMessage[1]) / rawMedian : 0;
-    state.counters["ratio_10_to_raw"] = rawMedian > 0 ? median(perMessage[0]) / rawMedian : 0;
-    state.counters["batches_per_round_10_open"] = median(batches[0]);
-    state.counters["batches_per_round_1000_open"] = median(batches[1]);
+    state.counters["ratio_1000_to_raw"] = rawMedian > 0 ? medianOf(perMessage[1]) / rawMedian : 0;
+    state.counters["ratio_10_to_raw"] = rawMedian > 0 ? medianOf(perMessage[0]) / rawMedian : 0;
+    state.counters["batches_per_round_10_open"] = medianOf(batches[0]);
+    state.counters["batches_per_round_1000_open"] = medianOf(batches[1]);
 }
 BENCHMARK(BM_CustomerMessagesInTurns)->Iterations(3)->UseRealTime()->Unit(benchmark::kSecond);
 
