@@ -56,7 +56,7 @@ const QColor kPasted(0x2E, 0x8B, 0x57);
 const char kColleague[] = "colleague01";
 const char kGroup[] = "g7";
 // Their names as the chat page lists the agent's chats of the day (the colleague's is the
-// agent's note on them, as the contacts show it), and the list's white.
+// agent's note on them, as the contacts show it), and the white of a row not open.
 const char kColleagueName[] = "returns desk";
 const char kGroupName[] = "Spring sale";
 const QColor kChatList(Qt::white);
@@ -294,8 +294,8 @@ protected:
     }
 
     // The chat page's head (the open chat's name) and the names its list of chats shows,
-    // in order; the list's rectangle on the screen.
-    QString chatHead(QStringList& listed, QRect& list)
+    // in order.
+    QString chatHead(QStringList& listed)
     {
         const QJsonObject shown = chatPage(QStringLiteral(
             "JSON.stringify({peer: document.getElementById('peer').textContent, names: Array.from("
@@ -305,7 +305,6 @@ protected:
         listed.clear();
         for (const QJsonValue& name : read.value(QStringLiteral("names")).toArray())
             listed << name.toString();
-        list = elementOnScreen(chatPageRequest(), QStringLiteral("document.getElementById('chats')"));
         return read.value(QStringLiteral("peer")).toString();
     }
     // The list's row of the chat of that name, on the screen.
@@ -547,10 +546,11 @@ TEST_F(WorkbenchDayE2e, AColleagueOpensFromTheContactsAndTheGroupOfTheDayTakesAM
         << QJsonDocument(page).toJson(QJsonDocument::Compact).toStdString();
     // Beside it the agent's chats of the day, under their names; the head names the colleague.
     QStringList listed;
-    QRect chats;
+    QRect groupRow;
     ASSERT_TRUE(step("colleague named, the day's chats listed", [&] {
-        return chatHead(listed, chats) == QLatin1String(kColleagueName) && !chats.isEmpty() &&
-               listed.contains(QLatin1String(kColleagueName)) && listed.contains(QLatin1String(kGroupName));
+        groupRow = chatRow(QString::fromLatin1(kGroupName));
+        return chatHead(listed) == QLatin1String(kColleagueName) && listed.contains(QLatin1String(kColleagueName)) &&
+               !groupRow.isEmpty();
     })) << listed.join(QLatin1Char('|')).toStdString();
     const QString question = QStringLiteral("Can you take the returns after lunch?");
     ASSERT_TRUE(writeOnChatPage(editor, question));
@@ -558,7 +558,7 @@ TEST_F(WorkbenchDayE2e, AColleagueOpensFromTheContactsAndTheGroupOfTheDayTakesAM
     QRect bubble;
     ASSERT_TRUE(step("colleague's message shown", [&] { return ownBubbleShown(question, bubble); }));
     checkShot(QStringLiteral("8-colleague"), main,
-              {{bubble, kAgentBubble, 0.3}, {leftBar(), kLeftBar, 0.5}, {chats, kChatList, 0.5}});
+              {{bubble, kAgentBubble, 0.3}, {leftBar(), kLeftBar, 0.5}, {groupRow, kChatList, 0.3}});
 
     // The groups tab: the day's group double-clicked opens its chat; a message written in
     // the page's box goes to the group.
@@ -574,7 +574,7 @@ TEST_F(WorkbenchDayE2e, AColleagueOpensFromTheContactsAndTheGroupOfTheDayTakesAM
     ASSERT_TRUE(writeOnChatPage(editor, note));
     ASSERT_TRUE(step("group message sent", [&] { return sentTo(kGroup, true, note) == 1; }));
     ASSERT_TRUE(step("group message shown", [&] { return ownBubbleShown(note, bubble); }));
-    ASSERT_TRUE(step("group named", [&] { return chatHead(listed, chats) == QLatin1String(kGroupName); }));
+    ASSERT_TRUE(step("group named", [&] { return chatHead(listed) == QLatin1String(kGroupName); }));
     checkShot(QStringLiteral("9-group-chat"), main, {{bubble, kAgentBubble, 0.3}, {leftBar(), kLeftBar, 0.5}});
     EXPECT_EQ(1u, sentTo(kGroup, true, note)) << "sent more than once";
 
@@ -583,9 +583,11 @@ TEST_F(WorkbenchDayE2e, AColleagueOpensFromTheContactsAndTheGroupOfTheDayTakesAM
     ASSERT_FALSE(colleagueRow.isEmpty());
     e2e::click(colleagueRow.center());
     ASSERT_TRUE(step("colleague's chat again", [&] {
-        return chatHead(listed, chats) == QLatin1String(kColleagueName) && ownBubbleShown(question, bubble);
+        groupRow = chatRow(QString::fromLatin1(kGroupName));
+        return chatHead(listed) == QLatin1String(kColleagueName) && ownBubbleShown(question, bubble) &&
+               !groupRow.isEmpty();
     }));
-    checkShot(QStringLiteral("9-colleague-again"), main, {{bubble, kAgentBubble, 0.3}, {chats, kChatList, 0.5}});
+    checkShot(QStringLiteral("9-colleague-again"), main, {{bubble, kAgentBubble, 0.3}, {groupRow, kChatList, 0.3}});
     ASSERT_NO_FATAL_FAILURE(quit());
 }
 

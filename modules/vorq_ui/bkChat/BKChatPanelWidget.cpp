@@ -24,6 +24,7 @@
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_media/MediaFile.h"
 #include "vorq_media/MediaViewer.h"
+#include "vorq_ui/MessageUtil.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/InfoTipWidget.h"
 #include "vorq_ui_base/Toast.h"
@@ -245,7 +246,8 @@ void BKChatPanelWidget::sendConversations()
         row["app"] = group ? std::string() : chat.appID.toStdString();
         row["sessionId"] = chat.sessionID.toStdString();
         row["name"] = nameOf(chat).toStdString();
-        row["lastMsg"] = chat.lastMsg.toStdString();
+        const std::string last = chat.lastMsg.toStdString();
+        row["lastMsg"] = (MessageUtil::atMeTag(last) + MessageUtil::messageSummary(last)).toStdString();
         row["time"] = Json::UInt64(chat.lastTimestamp);
         row["unread"] = chat.unreadCount;
         rows.append(row);
