@@ -114,6 +114,14 @@ protected:
         return onPage(QStringLiteral("document.querySelector('.row[data-id=\"%1\"]') !== null").arg(QLatin1String(id)))
             .toBool();
     }
+    // The stand-in's history requests for the session.
+    static int pullsOf(const char* sessionId)
+    {
+        int count = 0;
+        for (const Json::Value& pull : uiharness::receivedOf("pull"))
+            count += pull["body"]["sessionId"].asString() == sessionId;
+        return count;
+    }
     bool clickChat(const char* key) const
     {
         return uiharness::clickElement(m_web, QStringLiteral(".chat-row[data-key=\"%1\"]").arg(QLatin1String(key)));
@@ -156,7 +164,8 @@ TEST_F(MainWindowWebChatTest, TheEntryListsTheAgentsChatsByNameAndARowOpensItsCh
     // messages gone.
     ASSERT_TRUE(clickChat(kGroupKey));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return panel->kind() == 2 && messageShown(kGroupTold); }, kPageMs))
-        << panel->sessionId();
+        << panel->sessionId() << " " << pullsOf("g7") << " "
+        << onPage(QStringLiteral("document.getElementById('list').innerText")).toString().toStdString();
     EXPECT_EQ(panel->sessionId(), "g7");
     EXPECT_EQ(head(), QLatin1String(kGroupName));
     EXPECT_EQ(current(), QLatin1String(kGroupKey));

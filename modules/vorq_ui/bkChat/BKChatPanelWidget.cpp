@@ -179,6 +179,10 @@ void BKChatPanelWidget::initConnectSignals()
             DialogResponse* page = VORQCefBusiness::Instance()->GetDialogResponse();
             page->SetHistoryPullMsgParam(&request);
             page->SendSearchMsgToHistory(messages);
+            // The newest page started the chat afresh; its first page follows, with what
+            // the server holds that this machine has not seen, and the chat is read.
+            if (request.keyword.empty() && request.endTime == 0)
+                m_chatService->loadFirstPage(asked, std::string(), 0, std::string());
         };
         if (!pull->keyword.empty())
             m_chatService->searchMessage(m_chatId, pull->keyword, kMaxSearchResults, answer);
@@ -219,10 +223,6 @@ void BKChatPanelWidget::openConversation(const std::string& gid, const std::stri
     m_openSession = session;
     m_chatId = m_chatService->switchSession(m_chatId, session, false, VORQCefBusiness::Instance()->GetDialogResponse(),
                                             nullptr);
-    // Its newest page, with what the server holds that this machine has not seen, as the
-    // chat is read.
-    if (!m_chatId.empty())
-        m_chatService->loadFirstPage(m_chatId, std::string(), 0, std::string());
     sendConversations();
 }
 
