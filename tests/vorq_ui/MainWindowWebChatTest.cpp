@@ -32,8 +32,8 @@ const int kPageMs = 60000;
 // them as the contacts show them, and the sale's group, each with what was said in it.
 const char kColleagueKey[] = "u:colleague01";
 const char kGroupKey[] = "g:g7";
-const char kColleagueName[] = "returns desk";
-const char kGroupName[] = "Spring sale";
+const char kColleagueName[] = "退货专员";
+const char kGroupName[] = "春季大促";
 const char kColleagueAsked[] = "colleague01-asked-1";
 const char kGroupTold[] = "g7-stock-1";
 
@@ -138,8 +138,8 @@ TEST_F(MainWindowWebChatTest, TheEntryListsTheAgentsChatsByNameAndARowOpensItsCh
     m_web = panel->webWidget();
 
     // Both chats of the day under their names, the colleague's (the later) first; none open.
-    const QString colleague = QStringLiteral("%1=%2").arg(QLatin1String(kColleagueKey), QLatin1String(kColleagueName));
-    const QString group = QStringLiteral("%1=%2").arg(QLatin1String(kGroupKey), QLatin1String(kGroupName));
+    const QString colleague = QStringLiteral("%1=%2").arg(QLatin1String(kColleagueKey), QString::fromUtf8(kColleagueName));
+    const QString group = QStringLiteral("%1=%2").arg(QLatin1String(kGroupKey), QString::fromUtf8(kGroupName));
     ASSERT_TRUE(testsupport::pumpUntil(
         [&] {
             const QString shown = listed();
@@ -157,7 +157,7 @@ TEST_F(MainWindowWebChatTest, TheEntryListsTheAgentsChatsByNameAndARowOpensItsCh
         << panel->sessionId() << " " << head().toStdString() << " " << current().toStdString() << " "
         << onPage(QStringLiteral("document.getElementById('list').innerText")).toString().toStdString();
     EXPECT_NE(panel->sessionId().find("colleague01"), std::string::npos) << panel->sessionId();
-    EXPECT_EQ(head(), QLatin1String(kColleagueName));
+    EXPECT_EQ(head(), QString::fromUtf8(kColleagueName));
     EXPECT_EQ(current(), QLatin1String(kColleagueKey));
 
     // The group's row: the group's chat, its name, what the group was told; the colleague's
@@ -167,7 +167,7 @@ TEST_F(MainWindowWebChatTest, TheEntryListsTheAgentsChatsByNameAndARowOpensItsCh
         << panel->sessionId() << " " << pullsOf("g7") << " "
         << onPage(QStringLiteral("document.getElementById('list').innerText")).toString().toStdString();
     EXPECT_EQ(panel->sessionId(), "g7");
-    EXPECT_EQ(head(), QLatin1String(kGroupName));
+    EXPECT_EQ(head(), QString::fromUtf8(kGroupName));
     EXPECT_EQ(current(), QLatin1String(kGroupKey));
     EXPECT_FALSE(messageShown(kColleagueAsked));
 }
