@@ -398,12 +398,11 @@ TEST_F(BKChatPanelTest, AHistoryAnswerForAConversationNoLongerOpenNeverReachesTh
     testsupport::pumpFor(300);
     // The second group's pages come (the one it opened with, the one the page asked); no
     // page of the first group's after the change.
-    const bool lateShown = uiharness::evaluate(page(), QStringLiteral("(window.__pushes || []).filter(p => p.type === "
-                                                                      "'pull_msg').slice(%1).some(p => p.ids.some(id => "
-                                                                      "id.startsWith('%2')))")
-                                                           .arg(pullsBefore)
-                                                           .arg(QString::fromStdString(first)))
-                               .toBool();
+    const QString late = QStringLiteral("(window.__pushes || []).filter(p => p.type === 'pull_msg').slice(%1)"
+                                        ".some(p => p.ids.some(id => id.startsWith('%2')))")
+                             .arg(pullsBefore)
+                             .arg(QString::fromStdString(first));
+    const bool lateShown = uiharness::evaluate(page(), late).toBool();
     EXPECT_FALSE(lateShown) << idsPushed("pull_msg");
     EXPECT_GT(pushesOf("pull_msg"), pullsBefore) << idsPushed("pull_msg");
     std::vector<std::string> shown;

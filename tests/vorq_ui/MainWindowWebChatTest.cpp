@@ -138,12 +138,14 @@ TEST_F(MainWindowWebChatTest, TheEntryListsTheAgentsChatsByNameAndARowOpensItsCh
     m_web = panel->webWidget();
 
     // Both chats of the day under their names, the colleague's (the later) first; none open.
-    const QString colleague = QStringLiteral("%1=%2").arg(QLatin1String(kColleagueKey), QString::fromUtf8(kColleagueName));
+    const QString colleague =
+        QStringLiteral("%1=%2").arg(QLatin1String(kColleagueKey), QString::fromUtf8(kColleagueName));
     const QString group = QStringLiteral("%1=%2").arg(QLatin1String(kGroupKey), QString::fromUtf8(kGroupName));
     ASSERT_TRUE(testsupport::pumpUntil(
         [&] {
             const QString shown = listed();
-            return shown.contains(colleague) && shown.contains(group) && shown.indexOf(colleague) < shown.indexOf(group);
+            return shown.contains(colleague) && shown.contains(group) &&
+                   shown.indexOf(colleague) < shown.indexOf(group);
         },
         kPageMs))
         << listed().toStdString();

@@ -308,7 +308,10 @@ protected:
         return read.value(QStringLiteral("peer")).toString();
     }
     // The chat's head over its messages, on the screen.
-    QRect chatHeadRect() { return elementOnScreen(chatPageRequest(), QStringLiteral("document.querySelector('.head')")); }
+    QRect chatHeadRect()
+    {
+        return elementOnScreen(chatPageRequest(), QStringLiteral("document.querySelector('.head')"));
+    }
     // The list's row of the chat of that name, on the screen.
     QRect chatRow(const QString& name)
     {

@@ -99,7 +99,8 @@
         const s = state.session;
         const chosen = Boolean(s.gid || s.pin);
         const listed = chosen ? listedAs(s) : null;
-        peer.textContent = chosen ? str((listed && listed.name) || s.gid || s.pin) : Texts.text('Choose a conversation');
+        peer.textContent = chosen ? str((listed && listed.name) || s.gid || s.pin)
+            : Texts.text('Choose a conversation');
         peer.classList.toggle('none', !chosen);
     }
 
