@@ -35,6 +35,7 @@ const char kGroupKey[] = "g:g7";
 const char kColleagueName[] = "退货专员";
 const char kGroupName[] = "春季大促";
 const char kColleagueAsked[] = "colleague01-asked-1";
+const char kColleagueAskedText[] = "早上好！下午两点你能帮我看一下退货台吗？";
 const char kGroupTold[] = "g7-stock-1";
 
 // The stand-in takes the whole day before the agent logs in, as `vorq_agent_demo --prepare`
@@ -161,6 +162,12 @@ TEST_F(MainWindowWebChatTest, TheEntryListsTheAgentsChatsByNameAndARowOpensItsCh
     EXPECT_NE(panel->sessionId().find("colleague01"), std::string::npos) << panel->sessionId();
     EXPECT_EQ(head(), QString::fromUtf8(kColleagueName));
     EXPECT_EQ(current(), QLatin1String(kColleagueKey));
+    // Its row tells the question, as the session lists summarise a message.
+    const QString preview = QStringLiteral("document.querySelector('.chat-row[data-key=\"%1\"] .chat-last').textContent")
+                                .arg(QLatin1String(kColleagueKey));
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] { return onPage(preview).toString() == QString::fromUtf8(kColleagueAskedText); }, kPageMs))
+        << onPage(preview).toString().toStdString();
 
     // The group's row: the group's chat, its name, what the group was told; the colleague's
     // messages gone.
