@@ -693,6 +693,106 @@ TEST_F(TextEditTest, EditsInsideALongParagraphColourItsLinksAsAFreshEditorWould)
     }
 }
 
+TEST_F(TextEditTest, AMessageWithLinksIsSentAsTheRunsOfTextItHolds)
+{
+    // Links are coloured where they are shown, never in what is sent, drafted or copied:
+    // the text around and inside them is one run up to the next picture, typed or inserted.
+    TextEdit edit(nullptr, false, kAllKinds);
+    edit.resize(400, 200);
+    edit.show();
+    edit.insertText("see www.example.com/a#E-s01 and https://shop.example.com/b?c=1");
+    QTest::keyClicks(&edit, " www.x.org ok");
+    const QString typed = "see www.example.com/a#E-s01 and https://shop.example.com/b?c=1 www.x.org ok";
+    const Json::Value items = parse(
+        R"([{"type":"text","content":"see www.example.com/a"},{"type":"emoji","content":"#E-s01"},)"
+        R"({"type":"text","content":" and https://shop.example.com/b?c=1 www.x.org ok"}])");
+    EXPECT_EQ(itemsOf(edit), items) << compact(itemsOf(edit));
+    EXPECT_EQ(edit.getContent().toStdString(), typed.toStdString());
+
+    TextEdit draft(nullptr, false, kAllKinds);
+    ASSERT_TRUE(draft.insertJson(items));
+    EXPECT_EQ(itemsOf(draft), items) << compact(itemsOf(draft));
+
+    edit.selectAll();
+    TextCopyHelper helper(&edit);
+    const std::unique_ptr<QMimeData> copied(helper.mimeDataFromHtml(edit.textCursor().selection().toHtml()));
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->text().toStdString(), typed.toStdString());
+    TextEdit pasted(nullptr, false, kAllKinds);
+    pasted.insertMimeData(copied.get());
+    EXPECT_EQ(itemsOf(pasted), items) << compact(itemsOf(pasted));
+
+    // A cut inside a link keeps its first characters.
+    EXPECT_TRUE(edit.truncateContent(typed.indexOf("shop") + 4));
+    EXPECT_EQ(edit.getContent().toStdString(), "see www.example.com/a#E-s01 and https://shop");
+
+    // The quick-reply popup reads a block of links as the one run it is.
+    TextEdit popup;
+    popup.resize(400, 200);
+    popup.show();
+    QTest::keyClicks(&popup, "hi www.example.com/x and ftp://f.example.org");
+    EXPECT_EQ(popup.qrAutoMatchingText().toStdString(), "hi www.example.com/x and ftp://f.example.org");
+    EXPECT_EQ(popup.cursorPreviousText().toStdString(), "hi www.example.com/x and ftp://f.example.org");
+}
+
+TEST_F(TextEditTest, UndoAndRedoOfTypedLinksStepAsInAPlainEditor)
+{
+    // Where each paragraph's links are coloured, as the two tests above read them.
+    auto linkRanges = [](QTextEdit& edit) {
+        QList<QList<QPair<int, int>>> blocks;
+        for (QTextBlock block = edit.document()->begin(); block.isValid(); block = block.next()) {
+            QList<QPair<int, int>> ranges;
+            for (const QTextLayout::FormatRange& range : block.layout()->formats())
+                ranges << qMakePair(range.start, range.length);
+            blocks << ranges;
+        }
+        return blocks;
+    };
+    auto fresh = [&](const QString& text) {
+        TextEdit edit;
+        edit.setPlainText(text);
+        return linkRanges(edit);
+    };
+    TextEdit edit;
+    QTextEdit plain;
+    for (QTextEdit* editor : {static_cast<QTextEdit*>(&edit), &plain}) {
+        editor->resize(400, 200);
+        editor->show();
+        // Typing a link, breaking it, mending it, a new paragraph and a link taken back.
+        QTest::keyClicks(editor, "go www.example.com now");
+        for (int i = 0; i < 8; ++i)
+            QTest::keyClick(editor, Qt::Key_Left);
+        QTest::keyClicks(editor, " x");
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        QTest::keyClick(editor, Qt::Key_End);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::keyClicks(editor, "see http://a.example.org/q");
+        for (int i = 0; i < 6; ++i)
+            QTest::keyClick(editor, Qt::Key_Backspace);
+    }
+    ASSERT_EQ(edit.toPlainText().toStdString(), plain.toPlainText().toStdString());
+    ASSERT_GT(plain.document()->availableUndoSteps(), 1);
+    EXPECT_EQ(edit.document()->availableUndoSteps(), plain.document()->availableUndoSteps());
+    EXPECT_EQ(linkRanges(edit), fresh(edit.toPlainText()));
+
+    // Each step back and forth gives the plain editor's text, its links coloured.
+    auto step = [&](const QKeySequence& keys) {
+        for (QTextEdit* editor : {static_cast<QTextEdit*>(&edit), &plain})
+            QTest::keySequence(editor, keys);
+        EXPECT_EQ(edit.toPlainText().toStdString(), plain.toPlainText().toStdString()) << keys.toString().toStdString();
+        EXPECT_EQ(linkRanges(edit), fresh(edit.toPlainText())) << edit.toPlainText().toStdString();
+    };
+    while (plain.document()->isUndoAvailable())
+        step(QKeySequence::Undo);
+    EXPECT_FALSE(edit.document()->isUndoAvailable());
+    EXPECT_TRUE(edit.toPlainText().isEmpty());
+    while (plain.document()->isRedoAvailable())
+        step(QKeySequence::Redo);
+    EXPECT_FALSE(edit.document()->isRedoAvailable());
+    EXPECT_EQ(edit.toPlainText().toStdString(), "go www.example.com now\nsee http://a.example");
+}
+
 TEST_F(TextEditTest, MouseOnLinksAndPicturesAndTheScreenshotGuard)
 {
     // A guard far longer than the clicks take, so that a loaded machine cannot outlast it.
