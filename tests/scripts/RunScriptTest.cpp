@@ -209,10 +209,10 @@ TEST_F(RunScript, RunsTheAgentAgainstTheStandInAndStopsTheStandInAfterwards)
         EXPECT_TRUE(contains(outcome.out, "> done")) << outcome.out;
         // After the sessions: the customer's message, the quick reply's text and picture
         // acknowledged, the notices and their unread count.
-        EXPECT_TRUE(contains(outcome.out, "> cust1: Where is my parcel?")) << outcome.out;
+        EXPECT_TRUE(contains(outcome.out, "> cust1: 我的包裹到哪里了？")) << outcome.out;
         EXPECT_TRUE(contains(outcome.out, "> acknowledged: text ")) << outcome.out;
         EXPECT_TRUE(contains(outcome.out, "> acknowledged: image ")) << outcome.out;
-        EXPECT_TRUE(contains(outcome.out, "> notice notice-1: Notice 1")) << outcome.out;
+        EXPECT_TRUE(contains(outcome.out, "> notice notice-1: 通知1")) << outcome.out;
         EXPECT_TRUE(contains(outcome.out, "> unread notices: 3")) << outcome.out;
         const pid_t standIn = pidOf(outcome.out, "stand-in");
         ASSERT_GT(standIn, 0) << outcome.out;

@@ -64,7 +64,7 @@ const char kAbuse[] = "辱骂";
 // The order cust1 sent (tools/agent, customersWrote) and the first answer of the stand-in's
 // urge form for it (devserver/handlers/WaiterGatewayHandlers.cpp).
 const char kLateOrder[] = "20261224-1041";
-const char kShipToday[] = "Ship it today";
+const char kShipToday[] = "今天发货";
 
 class WorkbenchDayE2e : public e2e::E2eFixture
 {
@@ -560,12 +560,12 @@ TEST_F(WorkbenchDayE2e, AToDoForTheCustomerIsCreatedInTheChatAndProcessed)
     const QRect main = cust1ChatOpened();
     ASSERT_FALSE(main.isEmpty());
     // The customer asks for a call back (the live message names the consultation's server session).
-    ASSERT_TRUE(e2e::customerWrites(standIn, "cust1", "cust1-call", "Please call me back this afternoon"));
+    ASSERT_TRUE(e2e::customerWrites(standIn, "cust1", "cust1-call", "今天下午请给我回个电话"));
     ASSERT_TRUE(step("customer's request shown", [&] {
         return pageScript(QStringLiteral("document.body.innerText"))
             .value(QStringLiteral("result"))
             .toString()
-            .contains(QLatin1String("Please call me back this afternoon"));
+            .contains(QStringLiteral("今天下午请给我回个电话"));
     }));
 
     // The chat head's to-do button: the dialog, its type picked from the stand-in's tree
@@ -592,7 +592,7 @@ TEST_F(WorkbenchDayE2e, AToDoForTheCustomerIsCreatedInTheChatAndProcessed)
     ASSERT_TRUE(clickInDialog("to-do saved", QStringLiteral("vorq::TodoEditDialog"), QStringLiteral("confirmBtn")));
     ASSERT_TRUE(step("to-do created", [&] { return testsupport::gatewayBodies(standIn, "waiterCreateTodo").size() == 1; }));
     const Json::Value created = testsupport::gatewayBodies(standIn, "waiterCreateTodo").front();
-    EXPECT_EQ("Type 1.1", created["todoTypeName"].asString());
+    EXPECT_EQ("催发货", created["todoTypeName"].asString());
     EXPECT_EQ("cust1", created["customerPin"].asString());
     ASSERT_TRUE(step("to-do dialog closed",
                      [&] { return windowOfClass(QStringLiteral("vorq::TodoEditDialog")).isEmpty(); }));
@@ -604,7 +604,7 @@ TEST_F(WorkbenchDayE2e, AToDoForTheCustomerIsCreatedInTheChatAndProcessed)
         const QJsonObject type = run->probe().widget(QStringLiteral("TaskTypeLbl"));
         task = e2e::rectOf(run->probe().widget(QStringLiteral("ReceptionChatTodoWidget")));
         return type.value(QStringLiteral("visible")).toBool() &&
-               type.value(QStringLiteral("text")).toString().contains(QLatin1String("Type 1.1")) && !task.isEmpty();
+               type.value(QStringLiteral("text")).toString().contains(QStringLiteral("催发货")) && !task.isEmpty();
     }));
     checkShot(QStringLiteral("11-todo-created"), main, {{leftBar(), kLeftBar, 0.5}});
     QJsonObject process;
@@ -626,7 +626,7 @@ TEST_F(WorkbenchDayE2e, AToDoForTheCustomerIsCreatedInTheChatAndProcessed)
     checkShot(QStringLiteral("12-todo-process"), main, {{result, Qt::white, 0.5}});
     ASSERT_TRUE(clickInDialog("to-do result sent", QStringLiteral("vorq::TodoSendDialog"), QStringLiteral("confirmBtn")));
     ASSERT_TRUE(step("to-do processed", [&] { return testsupport::gatewayBodies(standIn, "waiterProcessTodo").size() == 1; }));
-    EXPECT_EQ("template 1.1", testsupport::gatewayBodies(standIn, "waiterProcessTodo").front()["processResult"].asString());
+    EXPECT_EQ("已催促仓库今天发出", testsupport::gatewayBodies(standIn, "waiterProcessTodo").front()["processResult"].asString());
     ASSERT_TRUE(step("result dialog closed",
                      [&] { return windowOfClass(QStringLiteral("vorq::TodoSendDialog")).isEmpty(); }));
     // Processed, the task leaves the chat.
@@ -669,7 +669,7 @@ TEST_F(WorkbenchDayE2e, ACustomersMessageIsReportedFromItsMenuAndTheResultRead)
     // The message previewed as its words.
     ASSERT_TRUE(step("reported message previewed", [&] {
         return run->probe().widget(QStringLiteral("TipOffMsgContent")).value(QStringLiteral("text")).toString() ==
-               QLatin1String("Where is my parcel?");
+               QStringLiteral("我的包裹到哪里了？");
     }));
     // The stand-in's first report type, abuse, chosen.
     QJsonObject reason;
@@ -750,7 +750,7 @@ TEST_F(WorkbenchDayE2e, AnOrderTheCustomerSentIsUrgedFromItsCard)
     QJsonObject today;
     ASSERT_TRUE(step("urge form", [&] {
         today = run->probe().ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("widget")},
-                                             {QStringLiteral("text"), QString::fromLatin1(kShipToday)},
+                                             {QStringLiteral("text"), QString::fromUtf8(kShipToday)},
                                              {QStringLiteral("class"), QStringLiteral("QRadioButton")},
                                              {QStringLiteral("window"), QStringLiteral("vorq::UrgeOrderDialog")}});
         return today.value(QStringLiteral("visible")).toBool() && !e2e::rectOf(today).isEmpty();
@@ -759,7 +759,7 @@ TEST_F(WorkbenchDayE2e, AnOrderTheCustomerSentIsUrgedFromItsCard)
     ASSERT_TRUE(step("answer ticked", [&] {
         return run->probe()
             .ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("widget")},
-                             {QStringLiteral("text"), QString::fromLatin1(kShipToday)},
+                             {QStringLiteral("text"), QString::fromUtf8(kShipToday)},
                              {QStringLiteral("class"), QStringLiteral("QRadioButton")},
                              {QStringLiteral("window"), QStringLiteral("vorq::UrgeOrderDialog")}})
             .value(QStringLiteral("checked"))
@@ -801,7 +801,7 @@ TEST_F(WorkbenchDayE2e, ACustomerWhoWroteIsInTheTraysUnreadListAndItsRowOpensThe
 
     // cust3 writes while the agent reads elsewhere; the panel's click on the icon opens the
     // unread list where the pointer is, at the corner of the screen by the panel.
-    const QString written = QStringLiteral("Is anyone there? I can wait a little");
+    const QString written = QStringLiteral("有人在吗？我可以稍等一会儿");
     ASSERT_TRUE(e2e::customerWrites(standIn, "cust3", "cust3-tray", written.toStdString()));
     const QString cust3 = QString::fromStdString(agent::consultationID("cust3"));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();

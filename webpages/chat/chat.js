@@ -3,7 +3,7 @@
 // and searched through the dialog's pull requests, and the agent's input. The page has
 // no connection of its own: what it sends and what arrives goes through the desktop.
 (function () {
-    const {Bridge, MessageList} = window.Workbench;
+    const {Bridge, MessageList, Texts} = window.Workbench;
     const el = MessageList.el;
     const PAGE = 20;
     const state = {me: null, session: {gid: '', sessionId: '', pin: '', app: ''}, pulling: '', searching: '',
@@ -113,7 +113,7 @@
 
     function showFound(messages) {
         found.textContent = '';
-        found.appendChild(el('div', 'panel-title', messages.length ? messages.length + ' found' : 'Nothing found'));
+        found.appendChild(el('div', 'panel-title', messages.length ? Texts.text('%1 found', messages.length) : Texts.text('Nothing found')));
         for (const m of messages) {
             const hit = el('div', 'hit');
             hit.dataset.id = str(m.id);
