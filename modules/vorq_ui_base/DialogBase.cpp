@@ -43,7 +43,7 @@ void DialogFrame::mousePressEvent(QMouseEvent* event)
 
 void DialogFrame::mouseReleaseEvent(QMouseEvent* event)
 {
-    m_drag->release();
+    m_drag->release(this, event);
     QWidget::mouseReleaseEvent(event);
 }
 

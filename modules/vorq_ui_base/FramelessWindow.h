@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/inner/WindowDrag.h"
 #include "vorq_ui_base/platform/linux/FramelessWindowHelper.h"
 
 #include <QEvent>
@@ -13,7 +14,8 @@ namespace vorq {
 
 // A top-level window without the system frame over any widget class T: it is dragged by
 // its title bar widgets, whose double click maximises or restores it, and resized at its
-// edges through FramelessWindowHelper. Drags go to the window manager where it takes them.
+// edges through FramelessWindowHelper. Drags go to the window manager where it takes them
+// (inner::WindowDrag, as the dialogs').
 // A template cannot carry the meta-object macro: what it adds needs no signals of its own.
 template <class T> class FramelessWindow : public T
 {
@@ -118,35 +120,24 @@ protected:
 
     void mousePressEvent(QMouseEvent* event) override
     {
-        if (event->button() == Qt::LeftButton && underTitlebar(event->globalPos()) && !this->isMaximized()) {
-            m_dragging = true;
-            m_dragOffset = event->globalPos() - this->frameGeometry().topLeft();
-            m_systemMove = false;
-        }
+        if (event->button() == Qt::LeftButton && underTitlebar(event->globalPos()) && !this->isMaximized())
+            m_drag.press(this, event);
         T::mousePressEvent(event);
     }
     void mouseMoveEvent(QMouseEvent* event) override
     {
-        if (m_dragging && !m_systemMove && (event->buttons() & Qt::LeftButton)) {
-            // The window manager moves the window from the first move on where it can,
-            // else the window follows the pointer. Asked at a move, not the press, so
-            // that a double click still reaches the window.
-            m_systemMove = this->windowHandle() && this->windowHandle()->startSystemMove();
-            if (!m_systemMove)
-                this->move(event->globalPos() - m_dragOffset);
-        }
+        m_drag.move(this, event);
         T::mouseMoveEvent(event);
     }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        m_dragging = false;
-        m_systemMove = false;
+        m_drag.release(this, event);
         T::mouseReleaseEvent(event);
     }
     void mouseDoubleClickEvent(QMouseEvent* event) override
     {
         if (m_doubleClickMaximize && event->button() == Qt::LeftButton && underTitlebar(event->globalPos())) {
-            m_dragging = false;
+            m_drag.release(this, event);
             if (this->isMaximized())
                 this->showNormal();
             else
@@ -189,12 +180,10 @@ private:
 
     FramelessWindowHelper* m_helper;
     QVector<QWidget*> m_titlebar;
+    inner::WindowDrag m_drag;
     bool m_resizeable = false;
-    bool m_dragging = false;
-    bool m_systemMove = false;
     bool m_doubleClickMaximize = true;
     bool m_mouseTrackingDone = false;
-    QPoint m_dragOffset;
 };
 
 } // namespace vorq

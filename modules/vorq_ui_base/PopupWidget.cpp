@@ -187,7 +187,7 @@ void PopupWindow::mousePressEvent(QMouseEvent* event)
 
 void PopupWindow::mouseReleaseEvent(QMouseEvent* event)
 {
-    m_drag->release();
+    m_drag->release(this, event);
     BaseWidget::mouseReleaseEvent(event);
 }
 

@@ -188,7 +188,10 @@ void expectDeskStored(const QString& dataFolder)
     std::map<std::string, agent::StoredSession> byID;
     for (const auto& row : rows)
         byID[row.sessionID] = row;
-    EXPECT_EQ(5u, rows.size());
+    // The desk's five and the agent's two chats of the day, with a colleague and the sale's group.
+    EXPECT_EQ(7u, rows.size());
+    EXPECT_EQ(1u, byID.count("agent01:vi.ridiru:colleague01:vi.ridiru"));
+    EXPECT_EQ(1u, byID.count("g7"));
     EXPECT_EQ(1, byID["g1"].isShield);
     EXPECT_TRUE(contains(byID[agent::consultationID("cust1")].tagInfo, "late delivery"));
     EXPECT_EQ(2, byID[agent::consultationID("cust2")].consultingStatus);

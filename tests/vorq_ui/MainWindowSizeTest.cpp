@@ -1,5 +1,6 @@
 // The main window's stored size on a 1920 by 1080 screen with a window manager: what it
-// shows for each stored record and what it stores; the drag and maximise by its tab bar.
+// shows for each stored record and what it stores; the drag and maximise by its tab bar,
+// also with the drag's events late or the window manager late.
 #include "RealPointer.h"
 #include "WorkbenchTest.h"
 
@@ -10,9 +11,14 @@
 #include "vorq_ui/windows/MainWindow.h"
 #include "vorq_ui_base/UiUtils.h"
 
+#include <QProcess>
 #include <QTest>
 
+#include <csignal>
+#include <functional>
 #include <memory>
+
+#include <unistd.h>
 
 using namespace vorq;
 
@@ -50,6 +56,8 @@ protected:
     void SetUp() override
     {
         WorkbenchTest::SetUp();
+        // No exam comes up modal over the window, taking the clicks of the longer cases.
+        examPassed();
         window = std::make_unique<MainWindow>(false);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -131,31 +139,93 @@ TEST_F(RealWindowsMainWindowSize, AWindowMadeTooSmallGrowsToTheMinimum)
         << window->width() << "x" << window->height();
 }
 
+// The window manager this case's entry starts beside it, in the same shell; 0 when none.
+pid_t windowManager()
+{
+    QProcess pgrep;
+    pgrep.start(QStringLiteral("pgrep"),
+                {QStringLiteral("-x"), QStringLiteral("-P"), QString::number(getppid()), QStringLiteral("openbox")});
+    if (!pgrep.waitForFinished(5000))
+        return 0;
+    return static_cast<pid_t>(pgrep.readAllStandardOutput().trimmed().toInt());
+}
+
+// Holds the window manager still while it lives: what the program asks of it waits. Held
+// once the program has taken a press (the manager passes presses on to the window).
+class HeldWindowManager
+{
+public:
+    explicit HeldWindowManager(pid_t pid)
+        : m_pid(pid)
+    {
+        if (m_pid > 0)
+            kill(m_pid, SIGSTOP);
+    }
+    ~HeldWindowManager()
+    {
+        if (m_pid > 0)
+            kill(m_pid, SIGCONT);
+    }
+    HeldWindowManager(const HeldWindowManager&) = delete;
+    HeldWindowManager& operator=(const HeldWindowManager&) = delete;
+
+private:
+    pid_t m_pid;
+};
+
 TEST_F(RealWindowsMainWindowSize, TheTabBarDragsTheWindowAndItsDoubleClickMaximises)
 {
-    window->changeWindowSize(true, record(1400, 750));
-    ASSERT_TRUE(shows(centred(1400, 750)));
+    // As the events come, the window manager takes over at the first of the hand's four
+    // steps (30, 20) and moves the window with the rest; the hand ends one pixel further
+    // right. Handled only after the hand has let go, or with the manager late to take the
+    // pointer, the window follows the hand itself to where it let go; a manager moving it
+    // with no button down would swallow the next click, the double click's first.
+    struct Case
+    {
+        const char* what;
+        uitest::Program program;
+        bool managerHeld;
+        QPoint least;
+        QPoint most;
+    };
+    const Case cases[] = {
+        {"events handled as they come", uitest::Program::Listening, false, QPoint(60, 40), QPoint(121, 80)},
+        {"events handled after the hand let go", uitest::Program::Busy, false, QPoint(121, 80), QPoint(121, 80)},
+        {"the window manager late", uitest::Program::Listening, true, QPoint(121, 80), QPoint(121, 80)},
+    };
+    const pid_t manager = windowManager();
+    ASSERT_GT(manager, 0) << "the entry starts openbox beside the case";
     MultiAccountTabBar* bar = window->tabBar();
     ASSERT_NE(bar, nullptr);
-    // A free point of the bar, left of its window buttons.
-    const QPoint grip = bar->mapToGlobal(QPoint(bar->width() / 2, bar->height() / 2));
-    const QPoint start = window->pos();
-    uitest::drag(grip, grip + QPoint(120, 80));
-    // The window manager takes over at the first of the hand's four steps (30, 20) and
-    // moves the window with the rest; the hand ends one pixel further right.
-    const auto movedBy = [&] { return window->pos() - start; };
-    EXPECT_TRUE(testsupport::pumpUntil([&] {
-        return movedBy().x() >= 60 && movedBy().x() <= 121 && movedBy().y() >= 40 && movedBy().y() <= 80;
-    })) << movedBy().x() << "," << movedBy().y();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window->changeWindowSize(true, record(1400, 750));
+        ASSERT_TRUE(shows(centred(1400, 750)));
+        // A free point of the bar, left of its window buttons.
+        const QPoint grip = bar->mapToGlobal(QPoint(bar->width() / 2, bar->height() / 2));
+        const QPoint start = window->pos();
+        {
+            std::unique_ptr<HeldWindowManager> held;
+            std::function<void()> holdManager;
+            if (c.managerHeld)
+                holdManager = [&] { held = std::make_unique<HeldWindowManager>(manager); };
+            uitest::drag(grip, grip + QPoint(120, 80), c.program, holdManager);
+        }
+        const auto movedBy = [&] { return window->pos() - start; };
+        EXPECT_TRUE(testsupport::pumpUntil([&] {
+            return movedBy().x() >= c.least.x() && movedBy().x() <= c.most.x() && movedBy().y() >= c.least.y() &&
+                   movedBy().y() <= c.most.y();
+        }, testsupport::slowed(5000))) << movedBy().x() << "," << movedBy().y();
 
-    const QPoint moved = bar->mapToGlobal(QPoint(bar->width() / 2, bar->height() / 2));
-    uitest::runHand({QStringLiteral("mousemove"), QString::number(moved.x()), QString::number(moved.y()),
-                     QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
-    EXPECT_TRUE(testsupport::pumpUntil([&] { return window->isMaximized(); }));
-    const QPoint top = bar->mapToGlobal(QPoint(bar->width() / 2, bar->height() / 2));
-    uitest::runHand({QStringLiteral("mousemove"), QString::number(top.x()), QString::number(top.y()),
-                     QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
-    EXPECT_TRUE(testsupport::pumpUntil([&] { return !window->isMaximized(); }));
+        const QPoint moved = bar->mapToGlobal(QPoint(bar->width() / 2, bar->height() / 2));
+        uitest::runHand({QStringLiteral("mousemove"), QString::number(moved.x()), QString::number(moved.y()),
+                         QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return window->isMaximized(); }, testsupport::slowed(5000)));
+        const QPoint top = bar->mapToGlobal(QPoint(bar->width() / 2, bar->height() / 2));
+        uitest::runHand({QStringLiteral("mousemove"), QString::number(top.x()), QString::number(top.y()),
+                         QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return !window->isMaximized(); }, testsupport::slowed(5000)));
+    }
 }
 
 } // namespace mainwindowsizetest

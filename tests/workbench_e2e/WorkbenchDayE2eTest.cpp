@@ -55,6 +55,11 @@ const QColor kPasted(0x2E, 0x8B, 0x57);
 // and the contacts page's "Groups" tab.
 const char kColleague[] = "colleague01";
 const char kGroup[] = "g7";
+// Their names as the chat page lists the agent's chats of the day (the colleague's is the
+// agent's note on them, as the contacts show it), and the white of the chat's head.
+const char kColleagueName[] = "退货专员";
+const char kGroupName[] = "春季大促";
+const QColor kChatHead(Qt::white);
 const char kGroupsTab[] = "群组";
 // The to-do dialog's "24 Hour" deadline and the chat's to-do "Process".
 const char kOneDay[] = "24小时";
@@ -301,6 +306,34 @@ protected:
         return !bubble.isEmpty() && e2e::shareOf(e2e::grabScreen(), bubble, kAgentBubble) >= 0.3;
     }
 
+    // The chat page's head (the open chat's name) and the names its list of chats shows,
+    // in order.
+    QString chatHead(QStringList& listed)
+    {
+        const QJsonObject shown = chatPage(QStringLiteral(
+            "JSON.stringify({peer: document.getElementById('peer').textContent, names: Array.from("
+            "document.querySelectorAll('#chats .chat-row .chat-name')).map(n => n.textContent)})"));
+        const QJsonObject read =
+            QJsonDocument::fromJson(shown.value(QStringLiteral("result")).toString().toUtf8()).object();
+        listed.clear();
+        for (const QJsonValue& name : read.value(QStringLiteral("names")).toArray())
+            listed << name.toString();
+        return read.value(QStringLiteral("peer")).toString();
+    }
+    // The chat's head over its messages, on the screen.
+    QRect chatHeadRect()
+    {
+        return elementOnScreen(chatPageRequest(), QStringLiteral("document.querySelector('.head')"));
+    }
+    // The list's row of the chat of that name, on the screen.
+    QRect chatRow(const QString& name)
+    {
+        return elementOnScreen(chatPageRequest(),
+                               QStringLiteral("Array.from(document.querySelectorAll('#chats .chat-row')).find(r => "
+                                              "r.querySelector('.chat-name').textContent === '%1')")
+                                   .arg(name));
+    }
+
     // The agent's texts that reached the stand-in for the peer (a pin, or a group's id).
     std::size_t sentTo(const std::string& peer, bool group, const QString& text) const
     {
@@ -529,12 +562,21 @@ TEST_F(WorkbenchDayE2e, AColleagueOpensFromTheContactsAndTheGroupOfTheDayTakesAM
     QRect editor;
     ASSERT_TRUE(step("colleague's chat", [&] { return chatShown(page, editor); }))
         << QJsonDocument(page).toJson(QJsonDocument::Compact).toStdString();
+    // Beside it the agent's chats of the day, under their names; the head names the colleague.
+    QStringList listed;
+    QRect head;
+    ASSERT_TRUE(step("colleague named, the day's chats listed", [&] {
+        head = chatHeadRect();
+        return chatHead(listed) == QString::fromUtf8(kColleagueName) && !head.isEmpty() &&
+               listed.contains(QString::fromUtf8(kColleagueName)) && listed.contains(QString::fromUtf8(kGroupName));
+    })) << listed.join(QLatin1Char('|')).toStdString();
     const QString question = QStringLiteral("Can you take the returns after lunch?");
     ASSERT_TRUE(writeOnChatPage(editor, question));
     ASSERT_TRUE(step("colleague's message sent", [&] { return sentTo(kColleague, false, question) == 1; }));
     QRect bubble;
     ASSERT_TRUE(step("colleague's message shown", [&] { return ownBubbleShown(question, bubble); }));
-    checkShot(QStringLiteral("8-colleague"), main, {{bubble, kAgentBubble, 0.3}, {leftBar(), kLeftBar, 0.5}});
+    checkShot(QStringLiteral("8-colleague"), main,
+              {{bubble, kAgentBubble, 0.3}, {leftBar(), kLeftBar, 0.5}, {head, kChatHead, 0.5}});
 
     // The groups tab: the day's group double-clicked opens its chat; a message written in
     // the page's box goes to the group.
@@ -550,8 +592,20 @@ TEST_F(WorkbenchDayE2e, AColleagueOpensFromTheContactsAndTheGroupOfTheDayTakesAM
     ASSERT_TRUE(writeOnChatPage(editor, note));
     ASSERT_TRUE(step("group message sent", [&] { return sentTo(kGroup, true, note) == 1; }));
     ASSERT_TRUE(step("group message shown", [&] { return ownBubbleShown(note, bubble); }));
+    ASSERT_TRUE(step("group named", [&] { return chatHead(listed) == QString::fromUtf8(kGroupName); }));
     checkShot(QStringLiteral("9-group-chat"), main, {{bubble, kAgentBubble, 0.3}, {leftBar(), kLeftBar, 0.5}});
     EXPECT_EQ(1u, sentTo(kGroup, true, note)) << "sent more than once";
+
+    // The colleague's row in the list opens their chat again, with what was said in it.
+    const QRect colleagueRow = chatRow(QString::fromUtf8(kColleagueName));
+    ASSERT_FALSE(colleagueRow.isEmpty());
+    e2e::click(colleagueRow.center());
+    ASSERT_TRUE(step("colleague's chat again", [&] {
+        head = chatHeadRect();
+        return chatHead(listed) == QString::fromUtf8(kColleagueName) && ownBubbleShown(question, bubble) &&
+               !head.isEmpty();
+    }));
+    checkShot(QStringLiteral("9-colleague-again"), main, {{bubble, kAgentBubble, 0.3}, {head, kChatHead, 0.5}});
     ASSERT_NO_FATAL_FAILURE(quit());
 }
 

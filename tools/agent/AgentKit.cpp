@@ -589,6 +589,43 @@ Json::Value customersWrote(u64 now, const CoreConfig& config)
     return script;
 }
 
+namespace {
+
+// The agent's own chats of the morning, as the session server lists them, and what was
+// said in them: a colleague asked something, and the sale's group was told the stock came.
+void addColleagueChats(Json::Value& steps, u64 now)
+{
+    const u64 minute = 60000;
+    Json::Value sessions(Json::objectValue);
+    Json::Value colleague(Json::objectValue);
+    colleague["sessionId"] = "agent01:vi.ridiru:colleague01:vi.ridiru";
+    colleague["sessionType"] = 1;
+    colleague["uid"]["pin"] = "colleague01";
+    colleague["uid"]["app"] = "vi.ridiru";
+    colleague["timestamp"] = static_cast<Json::UInt64>(now - 20 * minute);
+    sessions["sessions"].append(colleague);
+    Json::Value group(Json::objectValue);
+    group["sessionId"] = "g7";
+    group["sessionType"] = 2;
+    group["gid"] = "g7";
+    group["uid"]["pin"] = "colleague01";
+    group["uid"]["app"] = "vi.ridiru";
+    group["timestamp"] = static_cast<Json::UInt64>(now - 30 * minute);
+    sessions["sessions"].append(group);
+    addStep(steps, "/session/script", sessions);
+
+    Json::Value asked = colleagueMessage("", "colleague01-asked-1", "text",
+                                         "早上好！下午两点你能帮我看一下退货台吗？", now - 20 * minute);
+    asked.removeMember("gid");
+    Json::Value said(Json::objectValue);
+    said["messages"].append(colleagueMessage("g7", "g7-stock-1", "text", "春季大促的货到了",
+                                             now - 30 * minute));
+    said["messages"].append(asked);
+    addStep(steps, "/chat/script", said);
+}
+
+} // namespace
+
 Json::Value dayScript(u64 now, const CoreConfig& config)
 {
     Json::Value steps(Json::arrayValue);
@@ -653,6 +690,7 @@ Json::Value dayScript(u64 now, const CoreConfig& config)
         "org": {"group": [{"groupid": 11, "groupname": "售后组",
                            "users": [{"pin": "colleague01", "nickname": "王芳"},
                                      {"pin": "colleague02", "nickname": "李强"}]}]}})"));
+    addColleagueChats(steps, now);
     // Where a consultation may go besides the organisation's agents: a partner shop's
     // skill groups.
     addStep(steps, "/waiter/script", parsed(R"({"transferGroups": {"code": 1, "msg": "ok",

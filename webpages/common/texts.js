@@ -68,6 +68,9 @@
         'Save as': '另存为',
         'Robot': '机器人',
         // The pages' own.
+        'Conversations': '会话列表',
+        'No conversations yet': '暂无会话',
+        'Choose a conversation': '请选择会话',
         '%1 chosen': '已选%1条',
         '%1 found': '找到%1条',
         'Nothing found': '没有找到',
