@@ -13,6 +13,7 @@
 #include <system_error>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 std::atomic<int> g_idleTimeoutMs{60000};
@@ -33,6 +34,18 @@ struct ConcurrentQueue::Private
         , name(poolName)
     {
     }
+    // Whoever could not join them gave them up.
+    ~Private()
+    {
+        for (auto& worker : workers) {
+            if (worker.second->joinable())
+                worker.second->detach();
+        }
+        for (auto& thread : ended) {
+            if (thread->joinable())
+                thread->detach();
+        }
+    }
 
     std::atomic<bool> quit{false}; // written under the lock, read also without it
     unsigned int liveThreads = 0;
@@ -46,10 +59,15 @@ struct ConcurrentQueue::Private
     std::condition_variable idle;    // a worker is done with the jobs it took (quit waits for it)
     std::deque<std::function<void()>> jobs;
     std::unordered_map<std::thread::id, std::shared_ptr<std::thread>> workers;
+    // Workers that have left their loop, joined by the next thread that may wait: one
+    // still ending as the process ends runs its thread-local cleanups (the logger's)
+    // over statics already gone.
+    std::vector<std::shared_ptr<std::thread>> ended;
 
     static void threadRunner(std::shared_ptr<Private> d);
     void startWorker(const std::shared_ptr<Private>& self);
-    void detachTimeoutThread();
+    void retireLocked();
+    std::vector<std::shared_ptr<std::thread>> takeEnded();
     std::deque<std::function<void()>> quitLocked();
     void runJob(std::function<void()>& job);
 };
@@ -68,16 +86,41 @@ void ConcurrentQueue::Private::startWorker(const std::shared_ptr<Private>& self)
     }
 }
 
-// Mutex held, on the worker that idled out.
-void ConcurrentQueue::Private::detachTimeoutThread()
+// Mutex held, on the worker that leaves its loop.
+void ConcurrentQueue::Private::retireLocked()
 {
     auto it = workers.find(std::this_thread::get_id());
     if (it == workers.end())
         return;
-    if (it->second->joinable())
-        it->second->detach();
+    ended.push_back(it->second);
     workers.erase(it);
 }
+
+// Mutex held. The ended workers for the caller to join outside the lock, but the
+// caller's own thread and those a destructor gave up.
+std::vector<std::shared_ptr<std::thread>> ConcurrentQueue::Private::takeEnded()
+{
+    std::vector<std::shared_ptr<std::thread>> taken;
+    if (t_neverWait)
+        return taken;
+    for (auto it = ended.begin(); it != ended.end();) {
+        if ((*it)->joinable() && (*it)->get_id() != std::this_thread::get_id()) {
+            taken.push_back(std::move(*it));
+            it = ended.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return taken;
+}
+
+namespace {
+void join(const std::vector<std::shared_ptr<std::thread>>& threads)
+{
+    for (const auto& thread : threads)
+        thread->join();
+}
+} // namespace
 
 // Mutex held. Sets the flag and hands back the queued jobs, to be destroyed unrun
 // outside the lock (their captures may release further queues or waiters).
@@ -158,15 +201,16 @@ void ConcurrentQueue::Private::threadRunner(std::shared_ptr<Private> d)
             continue;
         }
         if (!d->quit) {
-            d->detachTimeoutThread();
+            d->retireLocked();
             --d->liveThreads;
-            LOG_DEBUG("detach timeout thread " << d->name);
+            LOG_DEBUG("idle thread ends " << d->name);
             d->left.notify_all();
             return;
         }
     }
     // No log line here: after a quit the idle workers may be woken only as the process ends,
     // with the logger already torn down.
+    d->retireLocked();
     --d->liveThreads;
     d->left.notify_all();
 }
@@ -179,6 +223,7 @@ ConcurrentQueue::ConcurrentQueue(unsigned int maxThreads, const std::string& nam
 ConcurrentQueue::~ConcurrentQueue()
 {
     std::deque<std::function<void()>> dropped;
+    std::vector<std::shared_ptr<std::thread>> ended;
     {
         std::unique_lock<std::mutex> lock(d->mutex);
         dropped = d->quitLocked();
@@ -189,11 +234,13 @@ ConcurrentQueue::~ConcurrentQueue()
         const unsigned int self = t_workerOf == d.get() ? 1 : 0;
         if (!t_neverWait)
             d->left.wait_for(lock, std::chrono::milliseconds(200), [this, self] { return d->liveThreads <= self; });
+        ended = d->takeEnded();
         for (auto& worker : d->workers) {
             if (worker.second->joinable())
                 worker.second->detach();
         }
     }
+    join(ended);
 }
 
 std::shared_ptr<ConcurrentQueue> ConcurrentQueue::defaultQueue()
@@ -224,8 +271,15 @@ void ConcurrentQueue::quitQueue()
     std::unique_lock<std::mutex> lock(d->mutex);
     const unsigned int self = t_workerOf == d.get() ? 1 : 0;
     const int waitMs = g_quitWaitMs.load(std::memory_order_relaxed);
-    if (!d->idle.wait_for(lock, std::chrono::milliseconds(waitMs), [this, self] { return d->runningBatches <= self; }))
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    if (!d->idle.wait_until(lock, deadline, [this, self] { return d->runningBatches <= self; }))
         LOG_ERROR("ConcurrentQueue " << d->name << ": a job still runs " << waitMs << " ms after quit, not waited for");
+    // The idle workers leave too, and are joined: none is still ending once the owner,
+    // or the process, goes.
+    d->left.wait_until(lock, deadline, [this, self] { return d->liveThreads <= self; });
+    const std::vector<std::shared_ptr<std::thread>> ended = d->takeEnded();
+    lock.unlock();
+    join(ended);
 }
 
 void ConcurrentQueue::neverWaitOnThisThread()
@@ -260,6 +314,7 @@ void ConcurrentQueue::submit(std::function<void()> job)
         return;
     bool runInline = false;
     bool notify = false;
+    std::vector<std::shared_ptr<std::thread>> ended;
     {
         std::lock_guard<std::mutex> lock(d->mutex);
         if (d->quit)
@@ -273,7 +328,10 @@ void ConcurrentQueue::submit(std::function<void()> job)
             else if (d->liveThreads < d->maxThreads)
                 d->startWorker(d);
         }
+        // Workers that idled out are joined here, so that they never pile up.
+        ended = d->takeEnded();
     }
+    join(ended);
     if (notify)
         d->wake.notify_one();
     if (runInline) {

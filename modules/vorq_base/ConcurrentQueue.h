@@ -13,8 +13,8 @@ class VORQ_BASE_EXPORT ConcurrentQueue : public std::enable_shared_from_this<Con
 {
 public:
     explicit ConcurrentQueue(unsigned int maxThreads = 1, const std::string& name = std::string());
-    // Quits, gives the workers up to 200 ms to leave (none on the timer thread), then
-    // detaches them.
+    // Quits, gives the workers up to 200 ms to leave (none on the timer thread), joins
+    // those that left and detaches those still inside a job.
     ~ConcurrentQueue();
 
     ConcurrentQueue(const ConcurrentQueue&) = delete;
@@ -25,8 +25,8 @@ public:
 
     void dispatchAsync(std::function<void()> job);
     // Nothing more is accepted; queued jobs are dropped, and the call returns once the
-    // running ones have finished (a job quitting its own pool is not waited for), or
-    // after the quit wait with a log line naming the pool.
+    // running ones have finished and the workers have ended (a job quitting its own pool
+    // is not waited for), or after the quit wait with a log line naming the pool.
     void quitQueue();
     // Workers started and not yet ended.
     unsigned int threadsNum();

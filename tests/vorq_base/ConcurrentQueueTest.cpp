@@ -231,6 +231,59 @@ TEST_F(ConcurrentQueueTest, QuitDropsJobsTakenUpTogether)
     EXPECT_EQ(after, 0);
 }
 
+// A worker's thread-local cleanups (the logger's among them) have run by the time quit
+// returns and by the time the pool is gone: a worker still ending as the process ends
+// runs them over statics already torn down. Here they take a while, as on a busy machine.
+namespace {
+
+std::atomic<int> g_workersEnded{0};
+
+struct SlowThreadEnd
+{
+    ~SlowThreadEnd()
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ++g_workersEnded;
+    }
+};
+
+void endsSlowly()
+{
+    thread_local SlowThreadEnd end;
+    static_cast<void>(&end);
+}
+
+} // namespace
+
+TEST_F(ConcurrentQueueTest, QuitAndReleaseReturnOnceTheWorkersHaveEnded)
+{
+    auto quitted = std::make_shared<ConcurrentQueue>(2, "quitted");
+    Gate gate;
+    std::atomic<int> started{0};
+    for (int i = 0; i < 2; ++i) {
+        auto blocker = gate.blocker(started);
+        quitted->dispatchAsync([blocker] {
+            endsSlowly();
+            blocker();
+        });
+    }
+    ASSERT_TRUE(pumpUntil([&] { return started == 2; }));
+    gate.open();
+    ASSERT_TRUE(pumpUntil([&] { return quitted->threadsNum() == 2; }));
+    quitted->quitQueue();
+    EXPECT_EQ(g_workersEnded, 2);
+
+    auto released = std::make_shared<ConcurrentQueue>(1, "released");
+    std::atomic<bool> ran{false};
+    released->dispatchAsync([&ran] {
+        endsSlowly();
+        ran = true;
+    });
+    ASSERT_TRUE(pumpUntil([&] { return ran.load(); }));
+    released.reset();
+    EXPECT_EQ(g_workersEnded, 3);
+}
+
 // A job that does not end holds quit only for the quit wait, and is logged by its
 // pool's name.
 TEST_F(ConcurrentQueueTest, QuitWaitsForARunningJobOnlySoLong)

@@ -73,12 +73,12 @@ protected:
         return *stored;
     }
 
-    static int confirmations(int wireStatus)
+    static int confirmations(int wireStatus, const std::string& pin = "buyer7")
     {
         int count = 0;
         for (const Json::Value& packet : standIn().received()) {
             if (packet["type"].asString() == "confirm_roster" && packet["body"]["status"].asInt() == wireStatus
-                && packet["body"]["pin"].asString() == "buyer7" && packet["body"]["app"].asString() == "im.customer")
+                && packet["body"]["pin"].asString() == pin && packet["body"]["app"].asString() == "im.customer")
                 ++count;
         }
         return count;
@@ -95,27 +95,54 @@ protected:
 
 TEST_F(ContactsApplyTest, AgreeAndRefuseSendTheirAnswersAndAClickElsewhereSendsNothing)
 {
+    // A second customer waits too: an answered application keeps no buttons, so each
+    // answer goes to an application of its own.
+    Json::Value script(Json::objectValue);
+    script["applies"] = testsupport::parsed(
+        R"([{"id": 34, "applyType": 2, "app": "im.customer", "pin": "buyer6", "info": "me too", "status": 0}])");
+    script["applyVer"] = 6;
+    contactstest::post(standIn(), "/user/script", script);
+    // The core pulls the list at most once a while: a push asked for sooner waits its turn.
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&script] {
+            contactstest::pushUser(standIn(), "apply_roster", script["applies"][0]);
+            return testsupport::pumpUntil([] { return storedApplies() == 4; }, 1000);
+        },
+        testsupport::slowed(30000)))
+        << storedApplies();
     ApplyRosterWidget page;
     page.init();
     page.resize(DpiTool::scaleDefault(QSize(640, 400)));
     page.show();
     TreeWidget* tree = page.tree();
-    ASSERT_TRUE(testsupport::pumpUntil([tree] { return tree->nodeCount() == 3; }, 10000)) << shownApplies(tree);
-    EXPECT_EQ(shownApplies(tree), "33:2:2 32:1:1 31:2:1 ") << "newest first";
+    ASSERT_TRUE(testsupport::pumpUntil([tree] { return tree->nodeCount() == 4; }, 10000)) << shownApplies(tree);
+    EXPECT_EQ(shownApplies(tree), "34:2:1 33:2:2 32:1:1 31:2:1 ") << "newest first";
     tree->viewport()->repaint();
-    const QRect row = tree->visualRect(tree->model()->index(2, 0));
-    const int mid = row.center().y();
     // The buttons end 15 before x 500 of the row, each 60 wide and 15 apart.
-    const QPoint agree(row.left() + DpiTool::scaleDefault(380), mid);
-    const QPoint refuse(row.left() + DpiTool::scaleDefault(455), mid);
-    QTest::mouseClick(
-        tree->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(row.left() + DpiTool::scaleDefault(200), mid));
+    const auto agreeOn = [tree](int index) {
+        const QRect row = tree->visualRect(tree->model()->index(index, 0));
+        return QPoint(row.left() + DpiTool::scaleDefault(380), row.center().y());
+    };
+    const auto refuseOn = [tree](int index) {
+        const QRect row = tree->visualRect(tree->model()->index(index, 0));
+        return QPoint(row.left() + DpiTool::scaleDefault(455), row.center().y());
+    };
+    const QRect row = tree->visualRect(tree->model()->index(3, 0));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(row.left() + DpiTool::scaleDefault(200), row.center().y()));
     QTest::qWait(200);
     EXPECT_EQ(allConfirmations(), 0);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, refuse);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, refuseOn(3));
     EXPECT_TRUE(standIn().waitUntil([] { return confirmations(2) == 1; }, testsupport::slowed(10000)));
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, agree);
-    EXPECT_TRUE(standIn().waitUntil([] { return confirmations(1) == 1; }, testsupport::slowed(10000)));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, agreeOn(0));
+    EXPECT_TRUE(standIn().waitUntil([] { return confirmations(1, "buyer6") == 1; }, testsupport::slowed(10000)));
+    // Answered, neither row has buttons any more: a click where they were sends nothing.
+    ASSERT_TRUE(testsupport::pumpUntil([tree] { return shownApplies(tree) == "34:2:2 33:2:2 32:1:1 31:2:3 "; },
+                                       testsupport::slowed(10000)))
+        << shownApplies(tree);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, agreeOn(3));
+    QTest::qWait(200);
+    EXPECT_EQ(allConfirmations(), 2);
 }
 
 TEST_F(ContactsApplyTest, OnANarrowPageTheButtonsFollowTheRightEdge)

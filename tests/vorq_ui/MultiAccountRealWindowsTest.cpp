@@ -340,12 +340,21 @@ TEST_F(RealWindowsMultiAccount, AnotherAccountsCountAndPresenceShowOnItsTab)
     ASSERT_EQ(tab->pin(), QStringLiteral("agent02"));
     auto* bubble = tab->findChild<vorq::BubbleNumWidget*>();
 
+    // The switch back asked the window manager to activate this window; the agent goes to
+    // another window only once that has landed, or the late activation takes the keyboard
+    // back and the rise below finds this window active (Qt takes its own request for the
+    // answer: the server's focus tells).
+    const auto serverFocus = [] {
+        return run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed().toULongLong();
+    };
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return m_window->isActiveWindow() && serverFocus() == m_window->winId(); }, testsupport::slowed(10000)));
     // The agent works in another window: a rise draws attention to this one.
     QWidget elsewhere;
     elsewhere.setGeometry(1500, 800, 200, 120);
     elsewhere.show();
     elsewhere.activateWindow();
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return elsewhere.isActiveWindow(); }));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return elsewhere.isActiveWindow() && serverFocus() == elsewhere.winId(); }));
     for (int unread : {7, 150, 0}) {
         b->command("unread " + std::to_string(unread));
         vorq::BubbleNumWidget alone;

@@ -173,6 +173,43 @@ TEST_F(QRProcessorTest, ARefreshAnswersItsCodeBeforeStoringAndAFailureKeepsTheRo
     EXPECT_EQ(delegate.reports->size(), 1u) << "a failure is not reported";
 }
 
+// The server read the list before the agent's new group came, and its answer arrives
+// after the group was stored: that list would take the group away again.
+TEST_F(QRProcessorTest, AListReadBeforeAnEditStoredIsAskedForAgainAndNeverUndoesTheEdit)
+{
+    Json::Value answers(Json::objectValue);
+    answers["queryVenderQR"]["json"] = waitertest::envelope("body", Json::Value(Json::arrayValue));
+    answers["queryVenderQR"]["hold"] = "old list";
+    scriptGateway(answers);
+    auto codes = std::make_shared<Texts>();
+    onQueue([&] { processor->refreshQR(2, [codes](int code) { codes->add(std::to_string(code)); }); });
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return server->heldAnswers("old list") == 1; }));
+    scriptGateway();
+
+    auto added = std::make_shared<Texts>();
+    QRGroup returns;
+    returns.qrType = 2;
+    returns.groupName = "Returns";
+    onQueue([&] {
+        processor->editQRGroup(returns, true, [added](int code, const std::string&, const QRGroup& group) {
+            added->add(std::to_string(code) + " " + std::to_string(group.groupID));
+        });
+    });
+    ASSERT_TRUE(added->waitFor(1));
+    ASSERT_TRUE(delegate.reports->waitFor(1));
+    EXPECT_EQ(delegate.reports->at(0), "2: Returns[] reminder");
+
+    server->release("old list");
+    ASSERT_TRUE(codes->waitFor(1));
+    ASSERT_TRUE(delegate.reports->waitFor(2));
+    testsupport::pumpFor(100);
+    flushQueue();
+    EXPECT_EQ(codes->all(), std::vector<std::string>{"1"}) << "the caller hears the last answer, once";
+    EXPECT_EQ(gatewayBodies("queryVenderQR").size(), 2u) << "asked again";
+    EXPECT_EQ(storage->groupCount(2), 1) << "the new group stays";
+    EXPECT_EQ(delegate.reports->all().back(), "2: Returns[] reminder");
+}
+
 TEST_F(QRProcessorTest, EveryTypeIsRefreshedAfterALoginAndCardsOnlyForTheirMallTypes)
 {
     for (const int mallType : {0, 33}) {

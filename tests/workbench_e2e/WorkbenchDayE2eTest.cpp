@@ -256,11 +256,16 @@ protected:
         return true;
     }
 
-    // The chat page with its input box on the screen, painted.
+    // The chat page with its input box on the screen, painted, where the page's style puts
+    // it: a page still loading has its box at an unstyled one's place, where a click misses it.
     bool chatShown(QJsonObject& page, QRect& editor)
     {
         page = chatPage(QStringLiteral("document.body.innerText"));
-        editor = elementOnScreen(chatPageRequest(), QStringLiteral("document.getElementById('editor')"));
+        const bool loaded =
+            chatPage(QStringLiteral("document.readyState")).value(QStringLiteral("result")).toString() ==
+            QLatin1String("complete");
+        editor = loaded ? elementOnScreen(chatPageRequest(), QStringLiteral("document.getElementById('editor')"))
+                        : QRect();
         return page.value(QStringLiteral("visible")).toBool() && !editor.isEmpty() &&
                run->probe().widget(QStringLiteral("LeftbarChat")).value(QStringLiteral("checked")).toBool() &&
                e2e::shareOf(e2e::grabScreen(), editor, Qt::white) < 0.999;
@@ -270,6 +275,14 @@ protected:
     bool writeOnChatPage(const QRect& editor, const QString& text)
     {
         e2e::click(editor.center());
+        // Typed once the box has the keyboard, as an agent waits for the caret.
+        if (!step("chat page's box focused", [&] {
+                return chatPage(QStringLiteral("document.hasFocus() && "
+                                               "document.activeElement === document.getElementById('editor')"))
+                    .value(QStringLiteral("result"))
+                    .toBool();
+            }))
+            return false;
         e2e::typeText(text);
         if (!step("typed on the chat page", [&] {
                 return chatPage(QStringLiteral("document.getElementById('editor').value"))

@@ -108,10 +108,14 @@ void QRProcessor::queryQRTeams(int qrType, std::function<void(std::vector<QRGrou
 void QRProcessor::refreshQR(int qrType, std::function<void(int code)> callback)
 {
     std::weak_ptr<QRProcessor> weak = weak_from_this();
-    m_http->queryQR(qrType, [weak, qrType, callback](const QuickReplyResponse& response) {
+    const u64 edits = m_editsStored[qrType];
+    m_http->queryQR(qrType, [weak, qrType, callback, edits](const QuickReplyResponse& response) {
         auto self = weak.lock();
         if (!self)
             return;
+        // The server may have read the list before an edit stored since: it would undo it.
+        if (response.code == 1 && self->m_editsStored[qrType] != edits)
+            return self->refreshQR(qrType, callback);
         if (callback)
             callback(response.code);
         self->saveQuickReply(qrType, response);
@@ -128,6 +132,12 @@ void QRProcessor::saveQuickReply(int qrType, const QuickReplyResponse& response)
         LOG_WARN("quick replies of type " << qrType << " not stored");
         return;
     }
+    refreshQRList(qrType);
+}
+
+void QRProcessor::editStored(int qrType)
+{
+    ++m_editsStored[qrType];
     refreshQRList(qrType);
 }
 

@@ -113,6 +113,8 @@ protected:
     IWaiterDelegate* m_delegate; // not owned
 
 private:
+    // Counts an edit stored in waiter.db and reports the type.
+    void editStored(int qrType);
     void storeEditedPhrase(QRPhrase phrase);
     // Renumbers the group's phrases with the phrase before or after the target.
     void movePhraseInGroup(int qrType, u64 groupID, u64 phraseID, u64 targetPhraseID, CodeTextCallback callback);
@@ -153,6 +155,8 @@ private:
     std::shared_ptr<QRHttp> m_http;
     std::string m_imageFolder;
     std::map<int, ImageDownloads> m_downloads;
+    // Edits stored per type: a list asked for before the count moved is read again.
+    std::map<int, u64> m_editsStored;
     u64 m_imageReloadDelayMs = 1000;
 };
 

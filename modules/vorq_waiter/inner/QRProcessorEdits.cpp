@@ -59,7 +59,7 @@ void QRProcessor::editQRGroup(const QRGroup& group, bool isNew, GroupCallback ca
                 self->m_storage->updateQRGroupName(answered);
             else
                 self->m_storage->insertQRGroup(answered);
-            self->refreshQRList(answered.qrType);
+            self->editStored(answered.qrType);
         } else {
             LOG_ERROR("modify quick reply group failed, " << code);
         }
@@ -76,7 +76,7 @@ void QRProcessor::deleteQRGroup(const QRGroup& group, GroupCallback callback)
             return;
         if (code == 1) {
             self->m_storage->deleteQRGroup(answered.qrType, answered.groupID);
-            self->refreshQRList(answered.qrType);
+            self->editStored(answered.qrType);
         } else {
             LOG_ERROR("delete quick reply group failed, " << code);
         }
@@ -125,7 +125,7 @@ void QRProcessor::storeEditedPhrase(QRPhrase phrase)
             phrase.groupOrder = group->orderID;
         m_storage->insertQRPhrase(phrase);
     }
-    refreshQRList(phrase.qrType);
+    editStored(phrase.qrType);
 }
 
 void QRProcessor::deleteQRPhrase(const QRPhrase& phrase, PhraseCallback callback)
@@ -137,7 +137,7 @@ void QRProcessor::deleteQRPhrase(const QRPhrase& phrase, PhraseCallback callback
             return;
         if (code == 1) {
             self->m_storage->deleteQRPhrase(answered.qrType, answered.groupID, answered.phraseID);
-            self->refreshQRList(answered.qrType);
+            self->editStored(answered.qrType);
         } else {
             LOG_ERROR("delete quick reply phrase failed, " << code);
         }
@@ -161,7 +161,7 @@ void QRProcessor::sortQRGroup(int qrType, u64 groupID, u64 targetGroupID, CodeTe
                                 return;
                             if (response.code == 1) {
                                 self->m_storage->updateQRGroupOrder(response.groups);
-                                self->refreshQRList(qrType);
+                                self->editStored(qrType);
                             } else {
                                 LOG_ERROR("sort quick reply group failed, " << response.code);
                             }
@@ -202,7 +202,7 @@ void QRProcessor::movePhraseInGroup(int qrType, u64 groupID, u64 phraseID, u64 t
                                  return;
                              if (response.code == 1) {
                                  self->m_storage->updateQRPhrasesOrder(response.phrases);
-                                 self->refreshQRList(qrType);
+                                 self->editStored(qrType);
                              } else {
                                  LOG_ERROR("sort quick reply phrase failed, " << response.code);
                              }
@@ -250,7 +250,7 @@ void QRProcessor::movePersonalPhrase(u64 fromGroupID, u64 phraseID, u64 toGroupI
                 if (auto group = self->m_storage->groupWithID(1, answered.groupID))
                     placed.groupOrder = group->orderID;
                 if (self->m_storage->movePhrase(1, fromGroupID, phraseID, placed))
-                    self->refreshQRList(1);
+                    self->editStored(1);
             }
             respond(callback, code, std::string());
         });
@@ -275,7 +275,7 @@ void QRProcessor::moveTeamPhrase(u64 fromGroupID, u64 phraseID, u64 toGroupID, C
             if (auto group = self->m_storage->groupWithID(2, moved.groupID))
                 placed.groupOrder = group->orderID;
             self->m_storage->movePhrase(2, fromGroupID, phraseID, placed);
-            self->refreshQRList(2);
+            self->editStored(2);
         } else {
             LOG_ERROR("move quick reply phrase failed, " << response.code);
         }

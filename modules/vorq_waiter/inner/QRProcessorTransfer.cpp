@@ -83,10 +83,12 @@ void QRProcessor::imoprtPreprocess(int qrType, bool clearFirst, std::function<vo
         auto self = weak.lock();
         if (!self)
             return;
-        if (response.code == 1)
+        if (response.code == 1) {
             self->m_storage->deleteAllQR(2);
-        else
+            ++self->m_editsStored[2];
+        } else {
             LOG_ERROR("clear team quick replies failed, " << response.code);
+        }
         // The caller learns whether the old replies are gone before it imports.
         answer(response.code);
     });
@@ -171,8 +173,10 @@ void QRProcessor::saveImportedPhrases(const QRGroup& group, const std::vector<QR
         phrases.push_back(phrase);
         phrases.back().groupOrder = group.orderID;
     }
-    if (!phrases.empty())
-        m_storage->insertQRPhrases(phrases);
+    if (phrases.empty())
+        return;
+    m_storage->insertQRPhrases(phrases);
+    ++m_editsStored[group.qrType];
 }
 
 } // namespace waiter
