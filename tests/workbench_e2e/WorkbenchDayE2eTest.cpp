@@ -592,7 +592,11 @@ TEST_F(WorkbenchDayE2e, AColleagueOpensFromTheContactsAndTheGroupOfTheDayTakesAM
     ASSERT_TRUE(writeOnChatPage(editor, note));
     ASSERT_TRUE(step("group message sent", [&] { return sentTo(kGroup, true, note) == 1; }));
     ASSERT_TRUE(step("group message shown", [&] { return ownBubbleShown(note, bubble); }));
-    ASSERT_TRUE(step("group named", [&] { return chatHead(listed) == QString::fromUtf8(kGroupName); }));
+    // The list puts the chat with the newest message first: the group's row moves to the top.
+    ASSERT_TRUE(step("group named, its chat first", [&] {
+        return chatHead(listed) == QString::fromUtf8(kGroupName) && !listed.isEmpty() &&
+               listed.first() == QString::fromUtf8(kGroupName);
+    })) << listed.join(QLatin1Char('|')).toStdString();
     checkShot(QStringLiteral("9-group-chat"), main, {{bubble, kAgentBubble, 0.3}, {leftBar(), kLeftBar, 0.5}});
     EXPECT_EQ(1u, sentTo(kGroup, true, note)) << "sent more than once";
 
