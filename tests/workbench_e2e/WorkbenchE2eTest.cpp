@@ -265,18 +265,20 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
                     .value(QStringLiteral("result"))
                     .toString()
                     .contains(QLatin1String("Order 20261224-1041")));
-    // The plug-in column's customer assistant, the stand-in's page, shows cust1's card with
-    // its tags and orders, under its blue head (devserver/handlers/DayPageHandlers.cpp).
+    // The plug-in column's customer assistant, the stand-in's page on a host of the home
+    // domain, told by the workbench that cust1's chat is open, shows cust1's card with its
+    // tags and orders, under its blue head (devserver/handlers/DayPageHandlers.cpp).
     QJsonObject assistant;
     ASSERT_TRUE(step("customer assistant", [&] {
         assistant = run->probe().ask(QJsonObject{
             {QStringLiteral("op"), QStringLiteral("js")},
             {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
             {QStringLiteral("url"), QStringLiteral("/day/assistant")},
-            {QStringLiteral("script"), QStringLiteral("Array.from(document.querySelectorAll('.customer'))"
+            {QStringLiteral("script"), QStringLiteral("(document.body.dataset.told || '') + '|' + "
+                                                      "Array.from(document.querySelectorAll('.customer'))"
                                                       ".filter(c => !c.hidden).map(c => c.innerText).join('|')")}});
         const QString card = assistant.value(QStringLiteral("result")).toString();
-        return card.contains(QLatin1String("Lin Wei")) && card.contains(QLatin1String("late delivery")) &&
+        return card.startsWith(QLatin1String("cust1|")) && card.contains(QLatin1String("Lin Wei")) && card.contains(QLatin1String("late delivery")) &&
                card.contains(QLatin1String("20261224-1041")) && card.contains(QLatin1String("Awaiting payment")) &&
                assistant.value(QStringLiteral("visible")).toBool();
     })) << QJsonDocument(assistant).toJson(QJsonDocument::Compact).toStdString();
