@@ -4,6 +4,7 @@
 // into chat.db and the open chat pages beside the raw SQLite insert rate of the same
 // rows, the memory of the workbench with 100,000 stored messages, and the start-up and
 // memory of the workbench over every module's store as a day left it.
+#include "../common/Medians.h"
 #include "agent/AgentChat.h"
 #include "agent/AgentKit.h"
 #include "devserver/DevServer.h"
@@ -338,6 +339,7 @@ public:
     void appendNewMessages(const Json::Value& messages, int) override
     {
         appended += messages.size();
+        ++deliveries;
         if (m_total)
             *m_total += messages.size();
         see(messages);
@@ -352,6 +354,7 @@ public:
 
     int firsts = 0;
     std::size_t appended = 0;
+    int deliveries = 0; // calls of appendNewMessages
     // The message ids shown in a first page or appended, when kept.
     std::set<std::string> seen;
 
@@ -489,6 +492,14 @@ struct ChatDesk
         quit(agent);
     }
 
+    int deliveries() const
+    {
+        int n = 0;
+        for (const auto& page : pages)
+            n += page->deliveries;
+        return n;
+    }
+
     std::size_t appended() const
     {
         std::size_t n = 0;
@@ -532,20 +543,38 @@ i64 countRows(const std::string& dbPath)
     return rows;
 }
 
+struct RawInsert
+{
+    double rowsPerSecond = 0;
+    // The processor time of the inserting thread, which the machine's load does not stretch.
+    double cpuMicrosPerRow = 0;
+};
+
+// The processor time of this process (RUSAGE_SELF: every thread of the workbench; the
+// stand-in runs in a process of its own) or of the calling thread (RUSAGE_THREAD), in
+// microseconds: what the path costs whatever the load of the machine.
+double cpuMicros(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return (double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec)) * 1e6 + double(usage.ru_utime.tv_usec)
+        + double(usage.ru_stime.tv_usec);
+}
+
 // The rows of chat.db's message table inserted into a new file of the same schema, with
 // the database layer's settings (WAL, synchronous NORMAL), one prepared statement and one
 // transaction per round of messages: the rows per second SQLite alone manages.
-double rawInsertRate(const std::string& chatDb, const std::string& folder)
+RawInsert rawInsert(const std::string& chatDb, const std::string& folder)
 {
     sqlite3* source = nullptr;
     sqlite3* target = nullptr;
-    double rate = 0;
+    RawInsert measured;
     const std::string targetPath = folder + "/raw.db";
     if (sqlite3_open_v2(chatDb.c_str(), &source, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
         sqlite3_open(targetPath.c_str(), &target) != SQLITE_OK) {
         sqlite3_close(source);
         sqlite3_close(target);
-        return 0;
+        return measured;
     }
     sqlite3_exec(target, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
     // The table and its indexes, as chat.db has them.
@@ -592,6 +621,7 @@ double rawInsertRate(const std::string& chatDb, const std::string& folder)
     sqlite3_stmt* insert = nullptr;
     if (!rows.empty() && sqlite3_prepare_v2(target, sql.c_str(), -1, &insert, nullptr) == SQLITE_OK) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpuBefore = cpuMicros(RUSAGE_THREAD);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             if (i % kMessagesPerRound == 0)
                 sqlite3_exec(target, "BEGIN", nullptr, nullptr, nullptr);
@@ -612,23 +642,14 @@ double rawInsertRate(const std::string& chatDb, const std::string& folder)
                 sqlite3_exec(target, "COMMIT", nullptr, nullptr, nullptr);
         }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        rate = seconds > 0 ? double(rows.size()) / seconds : 0;
+        measured.cpuMicrosPerRow = (cpuMicros(RUSAGE_THREAD) - cpuBefore) / double(rows.size());
+        measured.rowsPerSecond = seconds > 0 ? double(rows.size()) / seconds : 0;
     }
     sqlite3_finalize(insert);
     sqlite3_close(source);
     sqlite3_close(target);
-    return rate;
-}
-
-// The processor time of this process (every thread of the workbench; the stand-in runs
-// in a process of its own), in microseconds: what the path costs whatever the load of
-// the machine.
-double processCpuMicros()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return (double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec)) * 1e6 + double(usage.ru_utime.tv_usec)
-        + double(usage.ru_stime.tv_usec);
+    QFile::remove(QString::fromStdString(targetPath));
+    return measured;
 }
 
 // The resident memory of this process, in MiB (/proc/self/status).
@@ -644,11 +665,35 @@ double residentMiB()
     return 0;
 }
 
-// Customer messages from the stand-in's socket into chat.db and to the open pages: each
-// round has the stand-in keep 10,000 text messages spread over the open consultations
+// One round of customer messages from the stand-in's socket into chat.db and to the open
+// pages: the stand-in keeps `count` text messages spread over the open consultations
 // (outside the measure: the upload and reading of the script are the stand-in's), then
-// push them, and ends when every page was told its messages (a page is told a message
-// only once it is stored). Beside it, the raw SQLite insert rate of the same rows.
+// pushes them; the round ends when every page was told its messages (a page is told a
+// message only once it is stored). The processor time of the workbench per message, in
+// microseconds; negative when the messages did not all reach the pages.
+double receiveRound(ChatDesk& desk, int& next, int count, benchmark::State* timed = nullptr)
+{
+    const int open = int(desk.pages.size());
+    std::vector<std::string> ids;
+    const bool kept = desk.remote.post("/chat/script", RemoteDesk::messagesScript(next, count, open, false, &ids));
+    const std::size_t target = desk.appendedTotal + ids.size();
+    Json::Value push(Json::objectValue);
+    push["last"] = count;
+    if (timed)
+        timed->ResumeTiming();
+    const double cpuBefore = cpuMicros(RUSAGE_SELF);
+    // Told to the pages, counted as they are told; checked by id once all came.
+    const bool told = kept && desk.remote.post("/chat/push", push) &&
+        pumpUntil([&] { return desk.appendedTotal >= target; }, 120000) && desk.allSeen(ids);
+    const double spent = cpuMicros(RUSAGE_SELF) - cpuBefore;
+    if (timed)
+        timed->PauseTiming();
+    next += count;
+    return told ? spent / double(count) : -1;
+}
+
+// Customer messages into chat.db and to the open pages, rounds of 10,000 over the open
+// consultations. Beside it, the raw SQLite insert rate of the same rows.
 void BM_CustomerMessagesToChatDbAndPages(benchmark::State& state)
 {
     const int open = int(state.range(0));
@@ -659,30 +704,21 @@ void BM_CustomerMessagesToChatDbAndPages(benchmark::State& state)
         return;
     }
     int next = 0;
-    double cpuMicros = 0;
+    double spentMicros = 0;
     for (auto _ : state) {
         // The path starts at the stand-in's socket.
         state.PauseTiming();
-        std::vector<std::string> ids;
-        const bool kept = desk.remote.post("/chat/script",
-                                           RemoteDesk::messagesScript(next, kMessagesPerRound, open, false, &ids));
-        const std::size_t target = desk.appendedTotal + ids.size();
-        Json::Value push(Json::objectValue);
-        push["last"] = kMessagesPerRound;
+        const double perMessage = receiveRound(desk, next, kMessagesPerRound, &state);
         state.ResumeTiming();
-        const double cpuBefore = processCpuMicros();
-        // Told to the pages, counted as they are told; checked by id once all came.
-        if (!kept || !desk.remote.post("/chat/push", push) ||
-            !pumpUntil([&] { return desk.appendedTotal >= target; }, 120000) || !desk.allSeen(ids)) {
+        if (perMessage < 0) {
             state.SkipWithError("the messages did not all reach the pages");
             break;
         }
-        cpuMicros += processCpuMicros() - cpuBefore;
-        next += kMessagesPerRound;
+        spentMicros += perMessage * kMessagesPerRound;
     }
     state.SetItemsProcessed(state.iterations() * kMessagesPerRound);
     if (next > 0)
-        state.counters["workbench_cpu_us_per_message"] = cpuMicros / double(next);
+        state.counters["workbench_cpu_us_per_message"] = spentMicros / double(next);
     const i64 stored = countRows(desk.chatDb());
     if (stored < next)
         state.SkipWithError("chat.db lacks messages");
@@ -690,7 +726,7 @@ void BM_CustomerMessagesToChatDbAndPages(benchmark::State& state)
     const std::string folder = desk.remote.data;
     const std::string chatDb = desk.chatDb();
     desk.stop();
-    state.counters["raw_sqlite_rows_per_s"] = rawInsertRate(chatDb, folder);
+    state.counters["raw_sqlite_rows_per_s"] = rawInsert(chatDb, folder).rowsPerSecond;
 }
 BENCHMARK(BM_CustomerMessagesToChatDbAndPages)
     ->Arg(10)
@@ -698,6 +734,67 @@ BENCHMARK(BM_CustomerMessagesToChatDbAndPages)
     ->Iterations(3)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+// The same path in turns, so that both sides meet the same load of the machine: a desk of
+// 10 open chats, then one of 1,000, each for rounds of 20,000 messages, for each
+// iteration. The medians of the rounds' processor time per message at each side, of the
+// turns' ratios between the two, and of the raw insert of the same rows (processor time of
+// its thread, as the workbench's side is counted). Goals: 1,000 open within 1.2x of 10,
+// and within 4x of the raw insert.
+const int kTurnMessagesPerRound = 20000;
+const int kTurnRoundsPerDesk = 3;
+
+void BM_CustomerMessagesInTurns(benchmark::State& state)
+{
+    const int sides[] = {10, 1000};
+    std::vector<double> perMessage[2];
+    std::vector<double> raw;
+    std::vector<double> turnRatios;
+    // The received batches that reached each chat in a round: per session, the work of a
+    // batch is done once whatever the number of its messages.
+    std::vector<double> batches[2];
+    for (auto _ : state) {
+        double turn[2] = {0, 0};
+        for (int side = 0; side < 2; ++side) {
+            ChatDesk desk;
+            if (!desk.start(sides[side], sides[side], true)) {
+                state.SkipWithError("the desk did not start");
+                desk.stop();
+                return;
+            }
+            int next = 0;
+            std::vector<double> rounds;
+            for (int round = 0; round < kTurnRoundsPerDesk; ++round) {
+                const int deliveriesBefore = desk.deliveries();
+                const double cost = receiveRound(desk, next, kTurnMessagesPerRound);
+                batches[side].push_back(double(desk.deliveries() - deliveriesBefore) / double(sides[side]));
+                if (cost < 0) {
+                    state.SkipWithError("the messages did not all reach the pages");
+                    desk.stop();
+                    return;
+                }
+                rounds.push_back(cost);
+                perMessage[side].push_back(cost);
+            }
+            turn[side] = medianOf(rounds);
+            const std::string folder = desk.remote.data;
+            const std::string chatDb = desk.chatDb();
+            desk.stop();
+            raw.push_back(rawInsert(chatDb, folder).cpuMicrosPerRow);
+        }
+        turnRatios.push_back(turn[0] > 0 ? turn[1] / turn[0] : 0);
+    }
+    const double rawMedian = medianOf(raw);
+    state.counters["us_per_message_10_open"] = medianOf(perMessage[0]);
+    state.counters["us_per_message_1000_open"] = medianOf(perMessage[1]);
+    state.counters["ratio_1000_to_10"] = medianOf(turnRatios);
+    state.counters["raw_insert_cpu_us_per_row"] = rawMedian;
+    state.counters["ratio_1000_to_raw"] = rawMedian > 0 ? medianOf(perMessage[1]) / rawMedian : 0;
+    state.counters["ratio_10_to_raw"] = rawMedian > 0 ? medianOf(perMessage[0]) / rawMedian : 0;
+    state.counters["batches_per_round_10_open"] = medianOf(batches[0]);
+    state.counters["batches_per_round_1000_open"] = medianOf(batches[1]);
+}
+BENCHMARK(BM_CustomerMessagesInTurns)->Iterations(3)->UseRealTime()->Unit(benchmark::kSecond);
 
 // Customer messages pushed in rounds of 10,000 over the consultations, each round
 // awaited in chat.db beside what it held (read back from the side now and then, not on

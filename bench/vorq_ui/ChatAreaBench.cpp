@@ -5,6 +5,7 @@
 // Beside it, a product report at a session switch against a bare card (see there).
 // Run alone, as it starts the engine with the workbench:
 //   bin/vorq_ui_bench --benchmark_filter=ChatArea
+#include "../common/Medians.h"
 #include "UiHarness.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
@@ -140,14 +141,6 @@ ChatAreaRig& chatAreaRig()
     }
     uiharness::evaluate(r.bare->page(), QString::fromLatin1(kChatWatch).arg(kChatMessages));
     return r;
-}
-
-double medianOf(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // Each iteration: the chat pushed into the area's page (the reception frame's first page),

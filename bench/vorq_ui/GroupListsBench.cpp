@@ -9,12 +9,16 @@
 // - the invite dialog's customers tab over 1,000 stored customers: a search every 500 ms
 //   until the list is painted, the core's answer included (counter core_answer_ms: that
 //   answer alone; filled_ms: until the rows are in the list, before the paint).
-// - the member page painted again with nothing changed, beside the list view's repaint.
+// - the member page painted again with nothing changed, beside the list view's repaint;
+// - the member page's answer and the invite search each in turns with its baseline, one
+//   of each per round (the medians of the rounds and their ratio, which a busy machine
+//   moves less than separate runs).
 // Goal: each within 2x of its baseline. Counter card_requests_per_rebuild: the user cards
 // the rows asked the server for per rebuild once their users are cached (goal 0); paints:
 // the paint events of each side's list per timed turn (a list not on screen paints none).
 // Run: build/bin/vorq_ui_bench --benchmark_filter=^BM_Group
 #include "../common/EventWait.h"
+#include "../common/Medians.h"
 #include "common/UiWorkbench.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_core/GroupService.h"
@@ -192,6 +196,20 @@ QVector<QGroupMemberInfo*> memberAnswer(const QString& key, int limit, int* iden
     return *answer;
 }
 
+// The core's answer alone to a customer search of at most 100 rows, waited for.
+double customerAnswerMs(const QString& key)
+{
+    auto done = std::make_shared<bool>(false);
+    QElapsedTimer timer;
+    timer.start();
+    VORQCore::shareInstance()->userService()->searchCustomers(key, 100, [done](const QVector<QUserInfo*>& users) {
+        qDeleteAll(users);
+        *done = true;
+    });
+    benchsupport::waitOnEvents([done] { return *done; }, 10000);
+    return timer.nsecsElapsed() / 1e6;
+}
+
 // Counts the paint events a viewport receives: a window not yet exposed throws its
 // repaints away, and a side that paints nothing is timed doing nothing.
 class GroupViewPaints : public QObject
@@ -244,6 +262,39 @@ struct FilteredList
     bool exposed = false;
 };
 
+// The medians of a side's rounds and of the bare list's, their ratio, and each list's
+// paint events per round.
+void reportBesideBare(benchmark::State& state, const std::string& side, const std::vector<double>& sideMs,
+                      const std::vector<double>& bareMs, int sidePaints, int barePaints)
+{
+    const double rounds = std::max<std::size_t>(1, sideMs.size());
+    const double sideMedian = medianOf(sideMs);
+    const double bareMedian = medianOf(bareMs);
+    state.counters[side + "_ms"] = sideMedian;
+    state.counters["bare_ms"] = bareMedian;
+    state.counters[side + "_over_bare"] = sideMedian / std::max(0.001, bareMedian);
+    state.counters[side + "_paints"] = sidePaints / rounds;
+    state.counters["bare_paints"] = barePaints / rounds;
+}
+
+// The member page of the bench group on screen, every member listed and painted.
+struct ShownMemberPage
+{
+    ShownMemberPage()
+    {
+        group.pin = kGroup;
+        group.groupType = 1;
+        page.resize(vorq::DpiTool::scaleDefault(QSize(350, 600)));
+        page.show();
+        page.setGroupInfo(group);
+        benchsupport::waitOnEvents([&] { return page.tree()->nodeCount() == kRows + 1; }, 10000);
+        page.tree()->viewport()->repaint();
+        pump(300);
+    }
+    QGroupInfo group;
+    vorq::GroupMemberWidget page;
+};
+
 void BM_GroupMemberPageAnswer(benchmark::State& state)
 {
     std::string error;
@@ -252,16 +303,8 @@ void BM_GroupMemberPageAnswer(benchmark::State& state)
         state.SkipWithError(error.c_str());
         return;
     }
-    QGroupInfo group;
-    group.pin = kGroup;
-    group.groupType = 1;
-    vorq::GroupMemberWidget page;
-    page.resize(vorq::DpiTool::scaleDefault(QSize(350, 600)));
-    page.show();
-    page.setGroupInfo(group);
-    benchsupport::waitOnEvents([&] { return page.tree()->nodeCount() == kRows + 1; }, 10000);
-    page.tree()->viewport()->repaint();
-    pump(300);
+    ShownMemberPage shown;
+    vorq::GroupMemberWidget& page = shown.page;
     const std::size_t before = workbench->server.receivedCount();
     GroupViewPaints painted(page.tree()->viewport());
     int answerPaints = 0;
@@ -275,7 +318,7 @@ void BM_GroupMemberPageAnswer(benchmark::State& state)
         const int paintsBefore = painted.paints;
         QElapsedTimer timer;
         timer.start();
-        page.setMembers(group, identity, answer);
+        page.setMembers(shown.group, identity, answer);
         filledMs += timer.nsecsElapsed() / 1e6;
         page.tree()->viewport()->repaint();
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
@@ -299,17 +342,9 @@ void BM_GroupMemberPageRepaint(benchmark::State& state)
         state.SkipWithError(error.c_str());
         return;
     }
-    QGroupInfo group;
-    group.pin = kGroup;
-    group.groupType = 1;
-    vorq::GroupMemberWidget page;
-    page.resize(vorq::DpiTool::scaleDefault(QSize(350, 600)));
-    page.show();
-    int identity = 0;
-    page.setMembers(group, 0, memberAnswer(QString(), 0, &identity));
-    page.tree()->viewport()->repaint();
+    ShownMemberPage shown;
     for (auto _ : state)
-        page.tree()->viewport()->repaint();
+        shown.page.tree()->viewport()->repaint();
 }
 BENCHMARK(BM_GroupMemberPageRepaint)->Unit(benchmark::kMillisecond);
 
@@ -338,6 +373,42 @@ void BM_GroupMemberBaseline(benchmark::State& state)
     state.counters["paints"] = double(painted.paints) / std::max<benchmark::IterationCount>(1, state.iterations());
 }
 BENCHMARK(BM_GroupMemberBaseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// The member page's answer and the bare filter of the same key in turns, one each per
+// round, so that a busy machine weighs on both alike: the medians of the rounds and
+// their ratio.
+void BM_GroupMemberPageBesideBareList(benchmark::State& state)
+{
+    std::string error;
+    if (!benchWorkbench(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    ShownMemberPage shown;
+    vorq::GroupMemberWidget& page = shown.page;
+    FilteredList list(memberPin, vorq::DpiTool::scaleDefault(QSize(350, 600)));
+    if (!list.exposed || !exposedOnEvents(&page)) {
+        state.SkipWithError("the lists were not shown");
+        return;
+    }
+    GroupViewPaints pagePaints(page.tree()->viewport());
+    GroupViewPaints barePaints(list.view.viewport());
+    std::vector<double> pageMs, bareMs;
+    int turn = 0;
+    for (auto _ : state) {
+        const QString key = QString::fromLatin1(kKeys[turn++ % 3]);
+        int identity = 0;
+        QVector<QGroupMemberInfo*> answer = memberAnswer(key, key.isEmpty() ? 0 : 100, &identity);
+        QElapsedTimer timer;
+        timer.start();
+        page.setMembers(shown.group, identity, answer);
+        page.tree()->viewport()->repaint();
+        pageMs.push_back(timer.nsecsElapsed() / 1e6);
+        bareMs.push_back(list.filterMs(key));
+    }
+    reportBesideBare(state, "page", pageMs, bareMs, pagePaints.paints, barePaints.paints);
+}
+BENCHMARK(BM_GroupMemberPageBesideBareList)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 void BM_GroupMentionKey(benchmark::State& state)
 {
@@ -449,17 +520,7 @@ void BM_GroupInviteCustomerSearch(benchmark::State& state)
     for (auto _ : state) {
         const int at = turn++ % 3;
         const QString key = QString::fromLatin1(keys[at]);
-        {
-            auto done = std::make_shared<bool>(false);
-            QElapsedTimer alone;
-            alone.start();
-            VORQCore::shareInstance()->userService()->searchCustomers(key, 100, [done](const QVector<QUserInfo*>& users) {
-                qDeleteAll(users);
-                *done = true;
-            });
-            benchsupport::waitOnEvents([done] { return *done; }, 10000);
-            answerMs += alone.nsecsElapsed() / 1e6;
-        }
+        answerMs += customerAnswerMs(key);
         // The search box asks every 500 ms while the agent types.
         pump(500);
         vorq::TreeWidget* tree = dialog->candidateTree();
@@ -501,5 +562,62 @@ void BM_GroupInviteBaseline(benchmark::State& state)
     state.counters["paints"] = double(painted.paints) / std::max<benchmark::IterationCount>(1, state.iterations());
 }
 BENCHMARK(BM_GroupInviteBaseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// The invite search and the filter of the same key in turns, one each per round, the
+// search box's pace (a search every 500 ms) kept between rounds: the medians of the
+// rounds and their ratio (counter core_answer_ms: the median of the core's answer alone,
+// asked in each round).
+void BM_GroupInviteSearchBesideBareList(benchmark::State& state)
+{
+    std::string error;
+    if (!benchWorkbench(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    vorq::InviteMembersDialog* dialog = vorq::InviteMembersDialog::openDialog(1, kGroup, nullptr);
+    dialog->slotNavBarSwitch(vorq::InviteMembersDialog::kCustomersTab);
+    benchsupport::waitOnEvents([&] { return dialog->candidateTree()->nodeCount() == kRows; }, 15000);
+    FilteredList list(customerName, vorq::DpiTool::scaleDefault(QSize(300, 400)));
+    auto close = [dialog] {
+        dialog->cancelAction();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    if (!list.exposed || !exposedOnEvents(dialog)) {
+        state.SkipWithError("the lists were not shown");
+        close();
+        return;
+    }
+    dialog->candidateTree()->viewport()->repaint();
+    pump(300);
+    GroupViewPaints dialogPaints(dialog->candidateTree()->viewport());
+    GroupViewPaints barePaints(list.view.viewport());
+    const char* const keys[] = {"kw1", "kw42", "kw7"};
+    const int rows[] = {100, 11, 100};
+    std::vector<double> searchMs, bareMs, coreMs;
+    int turn = 0;
+    for (auto _ : state) {
+        const int at = turn++ % 3;
+        const QString key = QString::fromLatin1(keys[at]);
+        coreMs.push_back(customerAnswerMs(key));
+        pump(500);
+        vorq::TreeWidget* tree = dialog->candidateTree();
+        tree->removeAll();
+        QElapsedTimer timer;
+        timer.start();
+        dialog->slotSearchTextChanged(key);
+        if (!benchsupport::waitOnEvents([&] { return tree->nodeCount() == rows[at]; }, 10000)) {
+            state.SkipWithError("the search did not answer");
+            break;
+        }
+        tree->viewport()->repaint();
+        searchMs.push_back(timer.nsecsElapsed() / 1e6);
+        bareMs.push_back(list.filterMs(key));
+    }
+    reportBesideBare(state, "search", searchMs, bareMs, dialogPaints.paints, barePaints.paints);
+    // What of the search is the core's answer under the machine's load of the round.
+    state.counters["core_answer_ms"] = medianOf(coreMs);
+    close();
+}
+BENCHMARK(BM_GroupInviteSearchBesideBareList)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 } // namespace

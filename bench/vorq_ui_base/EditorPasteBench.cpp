@@ -1,3 +1,4 @@
+#include "../common/Medians.h"
 #include "EditorBenchSupport.h"
 #include "vorq_ui_base/TextEdit.h"
 
@@ -148,13 +149,9 @@ void BM_KeyInto100KBParagraph_TextEditBesidePlain(benchmark::State& state)
         plainMs.push_back(typed(plain));
         editMs.push_back(typed(edit));
     }
-    auto median = [](std::vector<double> values) {
-        std::sort(values.begin(), values.end());
-        return values.empty() ? 0.0 : values[values.size() / 2];
-    };
-    state.counters["plain_ms"] = median(plainMs);
-    state.counters["edit_ms"] = median(editMs);
-    state.counters["edit_over_plain"] = median(editMs) / std::max(0.001, median(plainMs));
+    state.counters["plain_ms"] = medianOf(plainMs);
+    state.counters["edit_ms"] = medianOf(editMs);
+    state.counters["edit_over_plain"] = medianOf(editMs) / std::max(0.001, medianOf(plainMs));
 }
 
 } // namespace

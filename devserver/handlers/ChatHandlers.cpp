@@ -557,8 +557,8 @@ void installChatFunctions(DevServer& server, const std::shared_ptr<ChatState>& s
         verdict["negative"] = negative;
         if (negative) {
             verdict["reason"] = "impolite";
-            verdict["toast"]["title"] = "Mind your words";
-            verdict["toast"]["content"] = "This reply may upset the customer.";
+            verdict["toast"]["title"] = "请注意用语";
+            verdict["toast"]["content"] = "这条回复可能引起客户不满。";
         }
         return HttpAnswer::json(gatewayAnswer("body", verdict));
     });
@@ -601,7 +601,7 @@ void installChatFunctions(DevServer& server, const std::shared_ptr<ChatState>& s
     server.handleFunction("im_smart_llm", [](const Json::Value& body, const HttpExchange&) {
         Json::Value data(Json::objectValue);
         data["dataType"] = "tallo";
-        data["data"]["summary"] = "The customer asked about delivery.";
+        data["data"]["summary"] = "客户咨询了配送进度。";
         data["data"]["source"] = textOrNumberOf(memberOf(body, "body"), "source");
         return HttpAnswer::json(gatewayAnswer("data", data));
     });
@@ -617,7 +617,7 @@ void installChatFunctions(DevServer& server, const std::shared_ptr<ChatState>& s
         if (textOrNumberOf(body, "pin").empty() || textOrNumberOf(body, "requestId").empty())
             return HttpAnswer::json(gatewayRefusal("1", "no sender"));
         if (std::atof(textOrNumberOf(body, "amount").c_str()) > 100)
-            return HttpAnswer::json(gatewayRefusal("2", "The shop's red-packet account holds too little"));
+            return HttpAnswer::json(gatewayRefusal("2", "店铺红包账户余额不足"));
         return HttpAnswer::json(gatewayAnswer("body", state->nextRedPacketId()));
     });
     // The assistant service: message notices and summaries (form posts).
@@ -630,7 +630,7 @@ void installChatFunctions(DevServer& server, const std::shared_ptr<ChatState>& s
         Json::Value answer(Json::objectValue);
         answer["code"] = 0;
         auto source = request.form.find("source");
-        answer["data"]["summary"] = "The customer asked about delivery.";
+        answer["data"]["summary"] = "客户咨询了配送进度。";
         answer["data"]["source"] = source == request.form.end() ? std::string() : source->second;
         return HttpAnswer::json(answer);
     };

@@ -9,7 +9,8 @@ namespace {
 // The pages the servers show beside the workbench's own, as the stand-in's day has them:
 // the customer assistant of the plug-in column (each waiting customer's card with tags,
 // marks and orders), the data centre, the to-do board, the plug-in list and the
-// feedback form. Plain pages in one style, on this machine's address.
+// feedback form. Plain pages in one style, on this machine's address, in Chinese as the
+// servers of the merchant's marketplace send them.
 const char kStyle[] = R"(<style>
 body { margin: 0; background: #f5f6f7; color: #1d2129; font: 13px/1.5 "Noto Sans CJK SC", "Noto Sans", sans-serif; }
 header { background: #2f54eb; color: #fff; padding: 10px 16px; font-size: 14px; font-weight: 600; }
@@ -73,17 +74,17 @@ struct Customer
 
 // The day's waiting customers, as their cards name them (tools/agent, customersWrote).
 const Customer kCustomers[] = {
-    {"cust1", "Lin Wei", "Gold member", "customer since 2021", {"late delivery", "repeat buyer"}, {"VIP", nullptr},
-     {{"20261224-1041", "Running shoes, socks (2 items)", "\u00a5358.00", "shipped", "Shipped"},
-      {"20261227-2210", "Shoe laces", "\u00a545.00", "unpaid", "Awaiting payment"},
-      {"20261130-0612", "Water bottle", "\u00a589.00", "delivered", "Delivered"}}},
-    {"cust2", "Zhao Min", "Silver member", "customer since 2024", {"asks before buying", nullptr}, {nullptr, nullptr},
-     {{"20261226-1503", "Wireless earbuds Pro, black", "\u00a5199.00", "paid", "Paid, to be shipped"},
-      {"20261102-0930", "Phone case", "\u00a529.00", "refund", "Refund requested"},
+    {"cust1", "林伟", "金牌会员", "2021年起的老客户", {"物流延误", "回头客"}, {"VIP", nullptr},
+     {{"20261224-1041", "跑步鞋、袜子（2件）", "\u00a5358.00", "shipped", "已发货"},
+      {"20261227-2210", "鞋带", "\u00a545.00", "unpaid", "待付款"},
+      {"20261130-0612", "运动水壶", "\u00a589.00", "delivered", "已签收"}}},
+    {"cust2", "赵敏", "银牌会员", "2024年起的客户", {"购前咨询", nullptr}, {nullptr, nullptr},
+     {{"20261226-1503", "无线耳机Pro 黑色", "\u00a5199.00", "paid", "已付款，待发货"},
+      {"20261102-0930", "手机壳", "\u00a529.00", "refund", "退款中"},
       {nullptr, nullptr, nullptr, nullptr, nullptr}}},
-    {"cust3", "Chen Jie", "Member", "customer since 2025", {"size exchange", nullptr}, {"careful with sizes", nullptr},
-     {{"20261220-0877", "Winter jacket, size M", "\u00a5459.00", "delivered", "Delivered"},
-      {"20261215-4410", "Scarf", "\u00a559.00", "cancelled", "Cancelled"},
+    {"cust3", "陈杰", "普通会员", "2025年起的客户", {"换尺码", nullptr}, {"注意尺码", nullptr},
+     {{"20261220-0877", "冬季夹克 M码", "\u00a5459.00", "delivered", "已签收"},
+      {"20261215-4410", "围巾", "\u00a559.00", "cancelled", "已取消"},
       {nullptr, nullptr, nullptr, nullptr, nullptr}}},
 };
 
@@ -91,7 +92,7 @@ std::string customerCard(const Customer& customer)
 {
     std::string html = "<section class=\"customer\" id=\"" + std::string(customer.pin) + "\" data-pin=\"" +
                        customer.pin + "\"><div class=\"card\"><h2>" + customer.name + " <span class=\"muted\">" +
-                       customer.pin + "</span></h2><div class=\"muted\">" + customer.level + ", " + customer.since +
+                       customer.pin + "</span></h2><div class=\"muted\">" + customer.level + "，" + customer.since +
                        "</div><div>";
     for (const char* tag : customer.tags)
         if (tag)
@@ -99,7 +100,7 @@ std::string customerCard(const Customer& customer)
     for (const char* mark : customer.marks)
         if (mark)
             html += std::string("<span class=\"pill mark\">") + mark + "</span>";
-    html += "</div></div><div class=\"card\"><h2>Orders</h2><table><tr><th>Order</th><th>Total</th><th>State</th></tr>";
+    html += "</div></div><div class=\"card\"><h2>订单</h2><table><tr><th>订单</th><th>金额</th><th>状态</th></tr>";
     for (const Order& order : customer.orders) {
         if (!order.id)
             continue;
@@ -135,50 +136,50 @@ HttpAnswer assistantPage()
         nav += std::string("<a href=\"#") + customer.pin + "\">" + customer.pin + "</a>";
         cards += customerCard(customer);
     }
-    return page("Customer assistant", nav + "</nav>" + cards + kAssistantScript);
+    return page("客户助手", nav + "</nav>" + cards + kAssistantScript);
 }
 
 HttpAnswer dataPage()
 {
-    return page("Reception data",
+    return page("接待数据",
                 "<div class=\"figures\">"
-                "<div class=\"card\"><div class=\"muted\">Consultations today</div><div class=\"figure\">18</div></div>"
-                "<div class=\"card\"><div class=\"muted\">Average first answer</div><div class=\"figure\">42 s</div>"
+                "<div class=\"card\"><div class=\"muted\">今日咨询量</div><div class=\"figure\">18</div></div>"
+                "<div class=\"card\"><div class=\"muted\">平均首次响应</div><div class=\"figure\">42秒</div>"
                 "</div>"
-                "<div class=\"card\"><div class=\"muted\">Satisfaction</div><div class=\"figure\">96 %</div></div>"
-                "</div><div class=\"card\"><h2>Orders after a consultation</h2><table>"
-                "<tr><th>Hour</th><th>Consultations</th><th>Orders</th></tr>"
+                "<div class=\"card\"><div class=\"muted\">满意度</div><div class=\"figure\">96%</div></div>"
+                "</div><div class=\"card\"><h2>咨询后下单</h2><table>"
+                "<tr><th>时段</th><th>咨询量</th><th>下单量</th></tr>"
                 "<tr><td>09:00</td><td>6</td><td>2</td></tr><tr><td>10:00</td><td>7</td><td>3</td></tr>"
                 "<tr><td>11:00</td><td>5</td><td>1</td></tr></table></div>");
 }
 
 HttpAnswer todoPage()
 {
-    return page("To-do board",
-                "<div class=\"card\"><h2>Due today</h2><table><tr><th>Task</th><th>Customer</th><th>Due</th></tr>"
-                "<tr class=\"todo\"><td>Call back about the late parcel</td><td>cust1</td><td>11:00</td></tr>"
-                "<tr class=\"todo\"><td>Send the size chart</td><td>cust3</td><td>15:00</td></tr></table></div>"
-                "<div class=\"card\"><h2>Done</h2><div class=\"muted\">Nothing finished yet today.</div></div>");
+    return page("待办看板",
+                "<div class=\"card\"><h2>今日到期</h2><table><tr><th>任务</th><th>客户</th><th>截止</th></tr>"
+                "<tr class=\"todo\"><td>回电说明延误的包裹</td><td>cust1</td><td>11:00</td></tr>"
+                "<tr class=\"todo\"><td>发送尺码表</td><td>cust3</td><td>15:00</td></tr></table></div>"
+                "<div class=\"card\"><h2>已完成</h2><div class=\"muted\">今天还没有完成的待办。</div></div>");
 }
 
 HttpAnswer applicationsPage()
 {
-    return page("Applications",
-                "<div class=\"card\"><h2>Plug-ins</h2><table id=\"plugins\">"
-                "<tr><td>Order tools</td><td class=\"muted\">Look up, change and urge the customer's orders</td></tr>"
-                "<tr><td>Parcel tracking</td><td class=\"muted\">Where a parcel is, from the carrier</td></tr>"
-                "<tr><td>Size guide</td><td class=\"muted\">The shop's size charts to send</td></tr>"
+    return page("应用",
+                "<div class=\"card\"><h2>插件</h2><table id=\"plugins\">"
+                "<tr><td>订单工具</td><td class=\"muted\">查询、修改和催促客户的订单</td></tr>"
+                "<tr><td>物流跟踪</td><td class=\"muted\">从承运商查询包裹所在位置</td></tr>"
+                "<tr><td>尺码助手</td><td class=\"muted\">可发送的店铺尺码表</td></tr>"
                 "</table></div>");
 }
 
 HttpAnswer feedbackPage()
 {
-    return page("Feedback",
-                "<div class=\"card\"><h2>Tell us what to improve</h2>"
-                "<label for=\"kind\">About</label><select id=\"kind\"><option>The reception screen</option>"
-                "<option>Quick replies</option><option>Something else</option></select>"
-                "<label for=\"text\">What happened</label><textarea id=\"text\" rows=\"6\"></textarea>"
-                "<button type=\"button\">Send</button></div>");
+    return page("意见反馈",
+                "<div class=\"card\"><h2>告诉我们哪里需要改进</h2>"
+                "<label for=\"kind\">反馈类型</label><select id=\"kind\"><option>接待界面</option>"
+                "<option>快捷短语</option><option>其他</option></select>"
+                "<label for=\"text\">问题描述</label><textarea id=\"text\" rows=\"6\"></textarea>"
+                "<button type=\"button\">提交</button></div>");
 }
 
 // The photo a customer sends of the parcel that came: a closed cardboard box with its

@@ -137,7 +137,7 @@ private:
 
 // The badge configuration as the server gives it to an agent who earned one, its three
 // pictures on the stand-in's file service.
-const char kBadgeName[] = "Service star";
+const char kBadgeName[] = "服务之星";
 const char* const kBadgePictures[] = {"standin-badge.png", "standin-badge-frame.png", "standin-badge-animation.png"};
 
 Json::Value standInBadge(const std::string& files)
@@ -146,10 +146,10 @@ Json::Value standInBadge(const std::string& files)
     return object({{"badgeName", kBadgeName},
                    {"badge", url(kBadgePictures[0])},
                    {"avatarFrame", url(kBadgePictures[1])},
-                   {"animation", object({{"title", "A new badge"},
+                   {"animation", object({{"title", "获得新勋章"},
                                          {"animationUrl", url(kBadgePictures[2])},
-                                         {"body", "You earned the Service star"},
-                                         {"desc", "For quick and kind replies"}})}});
+                                         {"body", "你获得了服务之星勋章"},
+                                         {"desc", "表彰回复及时又贴心的客服"}})}});
 }
 
 // The settings scope of a request: its session, or the agent's own.
@@ -163,7 +163,7 @@ Json::Value receptionFigures()
 {
     return object({{"roleType", 1},
                    {"consultNum", 12},
-                   {"consultNumTip", "consultations today"},
+                   {"consultNumTip", "今日咨询量"},
                    {"response30Rate", 0.975},
                    {"orderWareNum", 3},
                    {"avgResponseTime", 42},
@@ -174,8 +174,8 @@ Json::Value receptionFigures()
                    {"evaluationRate", 0.5},
                    {"orderNum", 7},
                    {"phaseNoMore180sResponseRate", 0.1234567},
-                   {"notOrderTip", "consulted without an order"},
-                   {"notPayTip", "ordered without paying"}});
+                   {"notOrderTip", "咨询未下单"},
+                   {"notPayTip", "下单未付款"}});
 }
 
 // The order system's form for urging a late order: ship at once, or by a day the agent
@@ -183,11 +183,11 @@ Json::Value receptionFigures()
 Json::Value urgeForm(const std::string& order)
 {
     Json::Value options(Json::arrayValue);
-    options.append(object({{"code", 1}, {"text", "Ship it today"}, {"withCalendar", false}, {"daysLimit", 0}}));
-    options.append(object({{"code", 2}, {"text", "Ship it by the day chosen"}, {"withCalendar", true}, {"daysLimit", 3}}));
+    options.append(object({{"code", 1}, {"text", "今天发货"}, {"withCalendar", false}, {"daysLimit", 0}}));
+    options.append(object({{"code", 2}, {"text", "在所选日期前发货"}, {"withCalendar", true}, {"daysLimit", 3}}));
     return object({{"data", object({{"extra", object({{"orderId", order}, {"reminderCause", 1}})},
-                                    {"tplData", object({{"title", "Urge the order"},
-                                                        {"tipMsg", "The customer waits for order " + order},
+                                    {"tplData", object({{"title", "催促发货"},
+                                                        {"tipMsg", "客户正在等待订单" + order + "发货"},
                                                         {"options", options}})}})}});
 }
 
@@ -311,7 +311,7 @@ void installGatewayHandlers(DevServer& server)
             return HttpAnswer::json(object({{"code", "1"}, {"subCode", "1"}}));
         return HttpAnswer::json(object({{"code", "0"},
                                         {"subCode", "0"},
-                                        {"body", object({{"isDisplay", 1}, {"pcHint", "bind your robot"}})}}));
+                                        {"body", object({{"isDisplay", 1}, {"pcHint", "请绑定你的机器人"}})}}));
     });
 
     // The flow engine's scenes, beside the chat's.
@@ -406,7 +406,7 @@ void installGatewayHandlers(DevServer& server)
             return HttpAnswer::json(object({{"code", 3}, {"msg", "product refused"}}));
         return HttpAnswer::json(object({{"code", 0},
                                         {"result", object({{"pid", textOf(body, "pid")},
-                                                           {"name", "Stand-in product"},
+                                                           {"name", "示例商品"},
                                                            {"price3", "9.90"},
                                                            {"productType", 1}})}}));
     });
@@ -460,7 +460,7 @@ void installGatewayHandlers(DevServer& server)
     serve("talloCheckPaymentHandle", [common](GatewayState&, const Json::Value& body) {
         if (missing(body, {"venderId"}))
             return HttpAnswer::json(gatewayRefusal("1", "venderId missing"));
-        return common("body", object({{"result", 1}, {"tips", "red packets are open"}}));
+        return common("body", object({{"result", 1}, {"tips", "红包功能已开通"}}));
     });
 
     // Reception figures and the exam.
@@ -474,12 +474,12 @@ void installGatewayHandlers(DevServer& server)
             return HttpAnswer::json(object({{"code", 2}}));
         // The questions of a new agent's exam, each with what the course says about it.
         Json::Value hint(Json::arrayValue);
-        hint.append(object({{"title", "1. How soon does a waiting customer get the first answer?"},
-                            {"content", "Within 30 seconds: the red pill beside a row counts the wait."}}));
-        hint.append(object({{"title", "2. A customer asks for another shop's order. What do you do?"},
-                            {"content", "Transfer the consultation to the colleague or group that serves it."}}));
-        hint.append(object({{"title", "3. Which words may a reply never hold?"},
-                            {"content", "Contact details outside the marketplace and promises of payment off it."}}));
+        hint.append(object({{"title", "1. 客户进线后，多久内要给出首次回复？"},
+                            {"content", "30秒内：会话行旁的红色计时显示客户已等待的时间。"}}));
+        hint.append(object({{"title", "2. 客户咨询其他店铺的订单，应该怎么做？"},
+                            {"content", "把咨询转接给负责该订单的同事或技能组。"}}));
+        hint.append(object({{"title", "3. 回复中绝不能出现哪些内容？"},
+                            {"content", "平台以外的联系方式，以及在平台外付款的承诺。"}}));
         return HttpAnswer::json(object({{"code", 0}, {"body", object({{"isPass", false}, {"hint", hint}})}}));
     });
 
@@ -491,7 +491,7 @@ void installGatewayHandlers(DevServer& server)
         if (!platform.isInt())
             return common("body", object({{"data", object({{"notice", "broadcast " + platform.asString()}})}}));
         Json::Value notices(Json::arrayValue);
-        notices.append(object({{"id", 1}, {"mainTitle", "New inbox"}, {"subTitle", "Sorted by urgency"},
+        notices.append(object({{"id", 1}, {"mainTitle", "全新收件箱"}, {"subTitle", "按紧急程度排序"},
                                {"jumpUrl", "https://standin/nf/1"}, {"imageUrl", "https://standin/nf/1.png"},
                                {"showStartTime", Json::UInt64(1700000000000)},
                                {"showEndTime", Json::UInt64(4100000000000)}}));
@@ -501,8 +501,8 @@ void installGatewayHandlers(DevServer& server)
         if (missing(body, {"venderId", "pin"}))
             return HttpAnswer::json(gatewayRefusal("1", "venderId missing"));
         Json::Value reasons(Json::arrayValue);
-        reasons.append(object({{"code", 1}, {"msg", "not helpful"}}));
-        reasons.append(object({{"code", 2}, {"msg", "wrong"}}));
+        reasons.append(object({{"code", 1}, {"msg", "没有帮助"}}));
+        reasons.append(object({{"code", 2}, {"msg", "回答错误"}}));
         return common("data", object({{"dislike", reasons}}));
     });
     serve("submitMsgFeedback", [common](GatewayState&, const Json::Value& body) {

@@ -43,7 +43,7 @@ Json::Value defaultWaiterInfo()
 {
     Json::Value info(Json::objectValue);
     info["mallId"] = Json::Int64(1001);
-    info["mallName"] = "Stand-in mall";
+    info["mallName"] = "示例旗舰店";
     info["waiterAuth"] = 1;
     info["venderId"] = "10001";
     info["realType"] = 2;

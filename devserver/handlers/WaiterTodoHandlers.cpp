@@ -167,19 +167,25 @@ Json::UInt64 todoItemId(const Json::Value& body)
     return id.isUInt64() ? id.asUInt64() : 0;
 }
 
+// The shop's to-do types, two kinds of two each, with the answer each one's result starts from.
 Json::Value typeTree()
 {
+    const char* const kinds[] = {"物流问题", "售后问题"};
+    const char* const types[][2][2] = {
+        {{"催发货", "已催促仓库今天发出"}, {"查物流", "已查询物流包裹在途"}},
+        {{"退换货", "已同意退换货"}, {"退款", "已提交退款"}},
+    };
     Json::Value tree(Json::arrayValue);
     for (int i = 1; i <= 2; ++i) {
         Json::Value parent(Json::objectValue);
-        parent["name"] = "Type " + std::to_string(i);
+        parent["name"] = kinds[i - 1];
         parent["code"] = "T" + std::to_string(i);
         Json::Value children(Json::arrayValue);
         for (int j = 1; j <= 2; ++j) {
             Json::Value child(Json::objectValue);
-            child["name"] = "Type " + std::to_string(i) + "." + std::to_string(j);
+            child["name"] = types[i - 1][j - 1][0];
             child["code"] = "T" + std::to_string(i) + std::to_string(j);
-            child["processTemplate"] = "template " + std::to_string(i) + "." + std::to_string(j);
+            child["processTemplate"] = types[i - 1][j - 1][1];
             children.append(child);
         }
         parent["children"] = children;

@@ -139,6 +139,12 @@ HttpAnswer callService(const HttpExchange& request, std::atomic<int>& calls)
     return callAnswer(kCallRefused, "unknown action " + action);
 }
 
+// The shop's business tags by id, as its agents named them.
+std::string tagName(int id)
+{
+    return id == 1 ? "重点客户" : "售后跟进";
+}
+
 bool customerIdentified(const HttpExchange& request)
 {
     return isForm(request) && !formMissing(request, {"appId", "aid", "account", "customer"})
@@ -274,7 +280,7 @@ void installToolHandlers(DevServer& server, const GatewayRoutes& routes)
             Json::Value tag(Json::objectValue);
             tag["venderId"] = textOf(request, "venderId");
             tag["tagId"] = i;
-            tag["tagName"] = "tag " + std::to_string(i);
+            tag["tagName"] = tagName(i);
             tag["tagLevel"] = i;
             tag["editable"] = true;
             tags.append(tag);
@@ -290,7 +296,7 @@ void installToolHandlers(DevServer& server, const GatewayRoutes& routes)
             Json::Value tag(Json::objectValue);
             tag["sid"] = sid;
             tag["tagId"] = "1";
-            tag["tagName"] = "tag 1";
+            tag["tagName"] = tagName(1);
             tag["tagLevel"] = "1";
             tags.append(tag);
         }

@@ -6,11 +6,13 @@
 #include "vorq_cef_common/CefCommon.h"
 #include "vorq_base/FileUtils.h"
 #include "vorq_cef_core/CefCore.h"
+#include "vorq_ui_base/LanguageManager.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
+#include <QEvent>
 #include <QWebEngineDownloadItem>
 #include <QWebEngineProfile>
 
@@ -19,13 +21,21 @@
 
 namespace {
 
+// The program's language once it has one, the settings' languages before.
+QString pageLanguages()
+{
+    const QString program = vorq::LanguageManager::Instance()->acceptLanguages();
+    return program.isEmpty() ? CefCommon::Instance()->GetCefSetting().GetAccpetLanguage() : program;
+}
+
 void setUp(QWebEngineProfile* profile)
 {
     const CefSetting setting = CefCommon::Instance()->GetCefSetting();
     if (!setting.GetUserAgent().isEmpty())
         profile->setHttpUserAgent(setting.GetUserAgent());
-    if (!setting.GetAccpetLanguage().isEmpty())
-        profile->setHttpAcceptLanguage(setting.GetAccpetLanguage());
+    const QString languages = pageLanguages();
+    if (!languages.isEmpty())
+        profile->setHttpAcceptLanguage(languages);
     QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile, [](QWebEngineDownloadItem* download) {
         auto* page = qobject_cast<QCefWebPage*>(download->page());
         if (!page) {
@@ -70,7 +80,38 @@ QWebEngineProfile* makeAccountProfile(const std::string& key)
     return profile;
 }
 
+// Every translator the language manager swaps tells the application; the profiles made
+// so far take the language then, for the pages they load next.
+class LanguageFollower : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != qApp || event->type() != QEvent::LanguageChange)
+            return false;
+        const QString languages = pageLanguages();
+        if (languages.isEmpty())
+            return false;
+        QWebEngineProfile* fallback = QWebEngineProfile::defaultProfile();
+        if (CookieMirror::Of(fallback))
+            fallback->setHttpAcceptLanguage(languages);
+        for (const auto& known : accountProfiles().byKey)
+            known.second->setHttpAcceptLanguage(languages);
+        return false;
+    }
+};
+
 } // namespace
+
+void FollowProgramLanguage()
+{
+    static LanguageFollower* follower = nullptr;
+    if (follower)
+        return;
+    follower = new LanguageFollower(qApp);
+    qApp->installEventFilter(follower);
+}
 
 QWebEngineProfile* GetAccountRequestContext()
 {

@@ -87,6 +87,7 @@ int CefModulePlugin::Init(bool, int, char**, const QString&)
         QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
     VORQCefCookieManager::Instance();
     JavaScriptManager::Instance();
+    FollowProgramLanguage();
     // The engine itself ends with the application object, whose widgets are gone by then:
     // what lives on it ends before, when the program quits.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { CefCore::Instance()->ShutdownCef(); });

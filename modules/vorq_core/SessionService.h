@@ -68,7 +68,8 @@ public:
     // Told the current totals at once (every registration counts).
     void addUnreadCountListener(QUnreadCountObserver* observer);
     void removeUnreadCountListener(QUnreadCountObserver* observer);
-    // Kinds 1 consulting, 2 consulted, 3 consultations, 4 groups; one listener a kind,
+    // Kinds 1 consulting, 2 consulted, 3 consultations, 4 groups of customers, 5 the
+    // agent's own chats (one-to-one and the other groups, latest first); one listener a kind,
     // told the list at once and at every change. A registration replaces the kind's
     // listener; the answer is its token (0 for an empty callback, which registers
     // nothing). The removal acts only while the token's registration holds the kind: a

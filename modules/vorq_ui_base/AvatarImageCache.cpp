@@ -68,9 +68,11 @@ AvatarImageCache::PictureReader defaultPictureReader()
     };
 }
 
+// Made at each cell's first paint: appended, not formatted.
 QString pictureKey(const QString& path, const QSize& box, qreal density)
 {
-    return path + QStringLiteral("|%1x%2@%3").arg(box.width()).arg(box.height()).arg(density);
+    return path + QLatin1Char('|') + QString::number(box.width()) + QLatin1Char('x') + QString::number(box.height())
+           + QLatin1Char('@') + QString::number(qRound(density * 100));
 }
 
 struct PictureWaiter
@@ -132,6 +134,7 @@ struct AvatarImageCache::Private
     {
         ScaledPicture picture;
         qint64 bytes = 0;
+        std::list<QString>::iterator order; // its place in pictureOrder
     };
     QHash<QString, ScaledEntry> pictures;
     std::list<QString> pictureOrder; // least recently used first
@@ -145,11 +148,9 @@ struct AvatarImageCache::Private
     PictureReader pictureReader = defaultPictureReader();
     inner::FailedReads failedPictures;
 
-    void touchPicture(const QString& key)
-    {
-        pictureOrder.remove(key);
-        pictureOrder.push_back(key);
-    }
+    // Every cell of a page asks at its first paint, with thousands of pictures kept: a
+    // move to the end, not a search of the order.
+    void touchPicture(ScaledEntry& entry) { pictureOrder.splice(pictureOrder.end(), pictureOrder, entry.order); }
     void dropOldestPictures()
     {
         while (pictureBytes > kPictureBudgetBytes && pictureOrder.size() > 1) {
@@ -506,9 +507,9 @@ ScaledPicture AvatarImageCache::scaledPicture(const QString& path, const QSize& 
     const qreal dpr = density > 0 ? density : 1;
     const QSize box = (QSizeF(size) * dpr).toSize().boundedTo(QSize(kMaxPictureEdge, kMaxPictureEdge)).expandedTo(QSize(1, 1));
     const QString key = pictureKey(path, box, dpr);
-    const auto found = d->pictures.constFind(key);
-    if (found != d->pictures.constEnd()) {
-        d->touchPicture(key);
+    const auto found = d->pictures.find(key);
+    if (found != d->pictures.end()) {
+        d->touchPicture(*found);
         return found->picture;
     }
     if (d->failedPictures.skip(path))
@@ -562,10 +563,16 @@ void AvatarImageCache::takePicture(const QString& key, const QString& path, cons
         d->failedPictures.remember(path);
     } else {
         const qint64 bytes = qint64(picture.pixmap.width()) * picture.pixmap.height() * picture.pixmap.depth() / 8;
-        auto& entry = d->pictures[key];
-        d->pictureBytes += bytes - entry.bytes;
-        entry = {picture, bytes};
-        d->touchPicture(key);
+        auto found = d->pictures.find(key);
+        if (found == d->pictures.end()) {
+            found = d->pictures.insert(key, {});
+            found->order = d->pictureOrder.insert(d->pictureOrder.end(), key);
+        } else {
+            d->touchPicture(*found);
+        }
+        d->pictureBytes += bytes - found->bytes;
+        found->picture = picture;
+        found->bytes = bytes;
         d->dropOldestPictures();
     }
     // A waiter may ask again or go away while told: each is taken off before.
@@ -601,7 +608,7 @@ void AvatarImageCache::forgetPicture(const QString& path)
     for (auto it = d->pictures.begin(); it != d->pictures.end();) {
         if (it.key().startsWith(prefix)) {
             d->pictureBytes -= it->bytes;
-            d->pictureOrder.remove(it.key());
+            d->pictureOrder.erase(it->order);
             it = d->pictures.erase(it);
         } else {
             ++it;

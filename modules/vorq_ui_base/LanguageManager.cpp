@@ -92,6 +92,18 @@ int LanguageManager::changeLanguage(LANGUAGE language)
     return 0;
 }
 
+QString LanguageManager::acceptLanguages() const
+{
+    switch (m_language) {
+    case LANGUAGE_CHINESE:
+        return QStringLiteral("zh-CN,zh");
+    case LANGUAGE_ENGLISH:
+        return QStringLiteral("en-US,en");
+    default:
+        return QString();
+    }
+}
+
 void LanguageManager::applyQtTranslator()
 {
     const bool wanted = m_language == LANGUAGE_CHINESE;

@@ -2,6 +2,8 @@
 
 #include "vorq_ui_base_export.h"
 
+#include <QString>
+
 class QTranslator;
 
 namespace vorq {
@@ -27,6 +29,9 @@ public:
     // be translating. Always 0.
     int changeLanguage(LANGUAGE language);
     LANGUAGE language() const { return m_language; }
+    // The language as web pages are told it, an Accept-Language list ("zh-CN,zh"); empty
+    // before the first language.
+    QString acceptLanguages() const;
 
 private:
     LanguageManager();

@@ -43,7 +43,7 @@ const QString kCloseButton = QString::fromUtf8("^关闭$");
 const QString kExitChoice = QString::fromUtf8("^退出程序$");
 const QString kConfirmButton = QString::fromUtf8("^确定$");
 // The team's quick phrase of the day (tools/agent, dayScript).
-const char kTeamPhrase[] = "Here is how to find your order number:";
+const char kTeamPhrase[] = "您可以这样查看订单号：";
 const int kAnswerTimeoutMs = 60000;
 // The left bar's pages, the reception last, in both languages.
 const QStringList kChinesePages = QString::fromUtf8("聊天 联系人 应用 数据 待办 接待").split(QLatin1Char(' '));
@@ -291,7 +291,7 @@ TEST_F(Accessibility, AConsultationFromTheLoginToTheQuitThroughTheReader)
     // The team's quick replies: the tab, the phrase's row (its group opened when folded),
     // then send.
     ASSERT_TRUE(act("team tab", kMainTitle, QString(), kQuickReplyTab, QStringLiteral("Toggle")));
-    const QString phrase = QString::fromLatin1(kTeamPhrase);
+    const QString phrase = QString::fromUtf8(kTeamPhrase);
     const QString phraseName = QLatin1Char('^') + QRegularExpression::escape(phrase);
     ASSERT_TRUE(step("team phrase listed", [&] {
         if (!found(kMainTitle, QStringLiteral("table cell"), phraseName).isEmpty())

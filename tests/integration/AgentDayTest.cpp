@@ -267,7 +267,7 @@ TEST_F(AgentDayTest, TheAgentsDay)
             });
         return testsupport::pumpUntil([&] { return !groupLines->empty(); }, 300);
     }));
-    EXPECT_EQ(std::vector<std::string>{"g7 Spring sale"}, *groupLines);
+    EXPECT_EQ(std::vector<std::string>{"g7 春季大促"}, *groupLines);
     auto members = std::make_shared<std::vector<std::string>>();
     agent->core()->groupService()->queryGroupMember(
         1, "g7", [members](const QString&, int, const QMap<QString, bool>& pins) {
@@ -305,12 +305,12 @@ TEST_F(AgentDayTest, TheAgentsDay)
             });
         return testsupport::pumpUntil([&] { return !contacts->empty(); }, 300);
     }));
-    EXPECT_EQ(std::vector<std::string>{"Colleagues: colleague01"}, *contacts);
+    EXPECT_EQ(std::vector<std::string>{"同事: colleague01"}, *contacts);
     auto card = std::make_shared<QUserInfo>();
     agent->core()->userService()->queryUserBase("vi.ridiru", "colleague01", true,
                                                 [card](const QUserInfo& user) { *card = user; });
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !card->pin.isEmpty(); }));
-    EXPECT_EQ("Colleague One", card->nickname.toStdString());
+    EXPECT_EQ("王芳", card->nickname.toStdString());
     // The roster's presence was subscribed: the colleague shows as online.
     EXPECT_TRUE(testsupport::pumpUntil([&] {
         const std::shared_ptr<QUserInfo> cached = agent->core()->userService()->userCache("vi.ridiru", "colleague01");

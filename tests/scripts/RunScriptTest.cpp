@@ -188,7 +188,10 @@ void expectDeskStored(const QString& dataFolder)
     std::map<std::string, agent::StoredSession> byID;
     for (const auto& row : rows)
         byID[row.sessionID] = row;
-    EXPECT_EQ(5u, rows.size());
+    // The desk's five and the agent's two chats of the day, with a colleague and the sale's group.
+    EXPECT_EQ(7u, rows.size());
+    EXPECT_EQ(1u, byID.count("agent01:vi.ridiru:colleague01:vi.ridiru"));
+    EXPECT_EQ(1u, byID.count("g7"));
     EXPECT_EQ(1, byID["g1"].isShield);
     EXPECT_TRUE(contains(byID[agent::consultationID("cust1")].tagInfo, "late delivery"));
     EXPECT_EQ(2, byID[agent::consultationID("cust2")].consultingStatus);
@@ -209,10 +212,10 @@ TEST_F(RunScript, RunsTheAgentAgainstTheStandInAndStopsTheStandInAfterwards)
         EXPECT_TRUE(contains(outcome.out, "> done")) << outcome.out;
         // After the sessions: the customer's message, the quick reply's text and picture
         // acknowledged, the notices and their unread count.
-        EXPECT_TRUE(contains(outcome.out, "> cust1: Where is my parcel?")) << outcome.out;
+        EXPECT_TRUE(contains(outcome.out, "> cust1: 我的包裹到哪里了？")) << outcome.out;
         EXPECT_TRUE(contains(outcome.out, "> acknowledged: text ")) << outcome.out;
         EXPECT_TRUE(contains(outcome.out, "> acknowledged: image ")) << outcome.out;
-        EXPECT_TRUE(contains(outcome.out, "> notice notice-1: Notice 1")) << outcome.out;
+        EXPECT_TRUE(contains(outcome.out, "> notice notice-1: 通知1")) << outcome.out;
         EXPECT_TRUE(contains(outcome.out, "> unread notices: 3")) << outcome.out;
         const pid_t standIn = pidOf(outcome.out, "stand-in");
         ASSERT_GT(standIn, 0) << outcome.out;

@@ -258,8 +258,8 @@ TEST_F(RedPacketPageTest, TheSendPageSendsThePacketIntoTheChatAndTheDialogCloses
     QTest::keyClick(inputOf(web), Qt::Key_Backspace);
     QTest::keyClicks(inputOf(web), QStringLiteral("150"));
     ASSERT_TRUE(clickElement(web, QStringLiteral("#send")));
-    EXPECT_EQ(awaitText(web, "#error", QStringLiteral("The shop's red-packet account holds too little")),
-              QStringLiteral("The shop's red-packet account holds too little"));
+    EXPECT_EQ(awaitText(web, "#error", QStringLiteral("店铺红包账户余额不足")),
+              QStringLiteral("店铺红包账户余额不足"));
     EXPECT_FALSE(evaluate(pageOf(web), QStringLiteral("document.getElementById('send').disabled")).toBool());
     EXPECT_TRUE(dialog && dialog->isVisible());
     EXPECT_TRUE(redPacketsSentTo(pin).empty());

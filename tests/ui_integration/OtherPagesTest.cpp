@@ -4,7 +4,9 @@
 // page's request.
 #include "UiHarness.h"
 
+#include "common/Languages.h"
 #include "common/TestSupport.h"
+#include "devserver/DevServer.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_browser/ICefWebWidget.h"
 #include "vorq_browser/VORQBrowser.h"
@@ -145,4 +147,78 @@ TEST_F(OtherPagesTest, HistoryNoticeAndChatPagesShowTheirPushesAndSendTheirReque
     group.append(textMessage("g1", "colleague1", "Lunch at noon?", morning));
     dialog->PutDialogPullMsg(&dialogPulls->back(), group);
     EXPECT_TRUE(awaitTexts("#list .row .content", "Lunch at noon?"));
+}
+
+// The pages speak the program's language: loaded in the Chinese program, their own texts
+// (the HTML's and those their scripts make) are Chinese; in the English one, English. The
+// engine tells them the language, a switch at run time included.
+TEST_F(OtherPagesTest, ThePackagesPagesShowTheirTextsInTheProgramsLanguage)
+{
+    struct Shown
+    {
+        const char* view;
+        const char* package;
+        QString folder;
+        const char* file;
+        const char* script;
+        const char* chinese;
+        const char* english;
+    };
+    const QString reception = vorq::UiUtils::getReceptionHtmlDir();
+    const QString chat = vorq::UiUtils::getResourcesPath() + "/jsfile/chathtml";
+    const QString redPacket = vorq::UiUtils::getResourcesPath() + "/jsfile/redPacketHtml";
+    const Shown pages[] = {
+        {"reception_frame_webview", "receptionHtml", reception, "index.html",
+         "document.querySelector('[data-choose=\"3\"]').textContent + '|' + document.getElementById('typing').textContent",
+         "举报|客户正在输入…", "Report|The customer is typing…"},
+        {"history_frame_webview", "receptionHtml", reception, "history.html",
+         "document.querySelector('.filter[data-filter=\"0\"]').textContent + '|' + "
+         "document.getElementById('keyword').placeholder",
+         "全部|搜索该客户的消息", "All|Search this customer's messages"},
+        {"notice_frame_webview", "receptionHtml", reception, "notice.html", "document.title", "通知", "Notices"},
+        {"dialog_frame_webview", "chathtml", chat, "index.html",
+         "document.getElementById('send').textContent + '|' + document.getElementById('editor').placeholder",
+         "发送|输入消息", "Send|Write a message"},
+        {"redpacket_frame_browser", "redPacketHtml", redPacket, "send.html",
+         "document.querySelector('.title').textContent + '|' + document.getElementById('wishing').value",
+         "红包|恭喜发财，大吉大利", "Red packet|Best wishes"},
+    };
+    const auto showsAll = [&](bool chinese) {
+        for (const Shown& page : pages) {
+            SCOPED_TRACE(page.file);
+            ASSERT_TRUE(load(page.view, page.package, page.folder, QString::fromLatin1(page.file)));
+            EXPECT_EQ(evaluate(pageOf(web), QString::fromLatin1(page.script)).toString().toStdString(),
+                      chinese ? page.chinese : page.english);
+            EXPECT_EQ(evaluate(pageOf(web), QStringLiteral("document.documentElement.lang")).toString().toStdString(),
+                      chinese ? "zh-CN" : "en");
+        }
+        // A text the script makes: the state under the agent's own message.
+        ASSERT_TRUE(load("history_frame_webview", "receptionHtml", reception, QStringLiteral("history.html")));
+        vorq::HistoryResponse* history = vorq::VORQCefBusiness::Instance()->GetHistoryResponse();
+        history->HistoryChangeSession("sid-l", "cust-l", "im.customer", std::string());
+        Json::Value past(Json::arrayValue);
+        past.append(textMessage("l1", "agent01", "On its way", u64(QDateTime(QDate(2026, 3, 2), QTime(9, 30))
+                                                                         .toMSecsSinceEpoch())));
+        history->FirstPageMsgToRecept(past, Json::Value(Json::arrayValue), 0);
+        EXPECT_TRUE(awaitTexts(".row.right .state", QString::fromUtf8(chinese ? "未读" : "Unread")));
+        // A server's page is asked for in the language too.
+        const std::string asked = chinese ? "zh" : "en";
+        web->LoadUrl(QStringLiteral("http://127.0.0.1:%1/day/data?asked=%2")
+                         .arg(uiharness::standIn().httpPort())
+                         .arg(QString::fromStdString(asked)),
+                     QStringLiteral("main_web_frame_webview"), false);
+        std::string languages;
+        EXPECT_TRUE(testsupport::pumpUntil([&] {
+            for (const devserver::HttpExchange& request : uiharness::standIn().httpRequests())
+                if (request.path == "/day/data" && request.query == "asked=" + asked)
+                    languages = request.headers.count("accept-language") ? request.headers.at("accept-language") : "-";
+            return !languages.empty();
+        }, 20000));
+        EXPECT_EQ(languages.substr(0, 5), chinese ? "zh-CN" : "en-US") << languages;
+    };
+    {
+        testsupport::InChinese chinese;
+        showsAll(true);
+    }
+    showsAll(false);
 }

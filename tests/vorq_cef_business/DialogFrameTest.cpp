@@ -190,6 +190,40 @@ TEST(DialogFrameTest, TheSelectionWaitsForTheMountAndReplaysAfterAReload)
     EXPECT_EQ(fresh.pushes()[0]["body"]["gid"], "g4");
 }
 
+TEST(DialogFrameTest, TheChatListWaitsForTheMountComesBeforeTheSelectionAndAgainAfterAReload)
+{
+    vorq::registerFrameRecordTypes();
+    frametest::Pages pages;
+    frametest::RecordingWidget& page = pages.add("dialog_frame_webview");
+    vorq::DialogHtmlProcess handler;
+    vorq::DialogResponse response;
+    handler.setDialogResponse(&response);
+
+    response.SetSessionList(parse(R"([{"gid":"","pin":"c1","name":"Old"}])"));
+    response.SelectSession("", "s1", "c1", "a1", "", "");
+    response.SetSessionList(parse(R"([{"gid":"","pin":"c1","name":"Colleague"},{"gid":"g7","pin":"","name":"Team"}])"));
+    EXPECT_TRUE(page.scripts.isEmpty()) << "sent before the page mounted";
+    dialogCall("plug_did_mount", "{}");
+    ASSERT_EQ(page.pushes().size(), 2u);
+    EXPECT_EQ(page.pushes()[0], parse(R"({"body":{"sessions":[{"gid":"","pin":"c1","name":"Colleague"},
+        {"gid":"g7","pin":"","name":"Team"}]},"id":"","type":"session_list"})"));
+    EXPECT_EQ(page.pushes()[1]["type"], "check_session");
+
+    // A mounted page gets each list at once; what is no list is an empty one.
+    response.SetSessionList(parse("{}"));
+    ASSERT_EQ(page.pushes().size(), 3u);
+    EXPECT_EQ(page.pushes()[2], parse(R"({"body":{"sessions":[]},"id":"","type":"session_list"})"));
+
+    // A reload's mount gets the last list again, before the selection.
+    emit page.view.SigLoadStarted();
+    response.SetSessionList(parse(R"([{"gid":"g7","pin":"","name":"Team"}])"));
+    EXPECT_EQ(page.pushes().size(), 3u);
+    dialogCall("plug_did_mount", "{}");
+    ASSERT_EQ(page.pushes().size(), 5u);
+    EXPECT_EQ(page.pushes()[3]["body"]["sessions"][0]["gid"], "g7");
+    EXPECT_EQ(page.pushes()[4]["type"], "check_session");
+}
+
 TEST(DialogFrameTest, ResultsAnswerTheWaitingRequestsInTurnAndUnaskedOnesAreDropped)
 {
     frametest::Pages pages;

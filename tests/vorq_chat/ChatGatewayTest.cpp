@@ -72,7 +72,7 @@ TEST_F(ChatNetworkTest, NegativeServiceCheckSendsThePacketAsItWouldGo)
     ASSERT_TRUE(verdicts.waitFor(1));
     network->checkNegativeService(textMessage("n-2", "thank you"), customerSession(), false, record);
     ASSERT_TRUE(verdicts.waitFor(2));
-    EXPECT_EQ((std::vector<std::string>{"negative", "impolite", "Mind your words", "This reply may upset the customer."}),
+    EXPECT_EQ((std::vector<std::string>{"negative", "impolite", "请注意用语", "这条回复可能引起客户不满。"}),
               verdicts.at(0));
     EXPECT_EQ((std::vector<std::string>{"fine", "", "", ""}), verdicts.at(1));
     const std::vector<Json::Value> bodies = gatewayBodies("talloFlowEngineHttpExecute2");

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <map>
+#include <vector>
 
 using sessiontest::consultation;
 using sessiontest::FakeDelegate;
@@ -183,6 +185,56 @@ TEST_F(SessionModuleTest, SettingsDraftsAndSearchReachTheUsersStore)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return loaded.load() && searched.load(); }));
     EXPECT_EQ("half typed", draft);
     EXPECT_EQ(std::vector<std::string>{"ann_e"}, pins);
+}
+
+// A received batch updates its sessions' last messages in a run of calls, stored
+// together; a call between two of them keeps its place: a draft given before a session
+// is first stored finds no row, one given after does.
+TEST_F(SessionModuleTest, ARunOfLastMessagesIsStoredWithTheCallsBetweenInTheirOrder)
+{
+    openUser();
+    std::vector<SessionModel> run;
+    for (int i = 0; i < 50; ++i) {
+        SessionModel s = consultation("run" + std::to_string(i));
+        s.lastMsg = "first " + std::to_string(i);
+        s.lastTimestamp = kNow + u64(i);
+        module->updateLastMessage(s, false);
+        run.push_back(s);
+    }
+    SessionModel late = consultation("late");
+    late.lastMsg = "late";
+    module->updateDraft(4, late.sessionID, "before it was stored");
+    module->updateLastMessage(late, false);
+    module->updateDraft(4, run[0].sessionID, "after it was stored");
+    run[0].lastMsg = "second";
+    module->updateLastMessage(run[0], false);
+
+    std::atomic<int> answers{0};
+    std::vector<SessionModel> found;
+    std::string lateDraft = "unread";
+    std::string firstDraft;
+    module->searchSessions(4, "", 0, [&](std::vector<SessionModel> sessions) {
+        found = std::move(sessions);
+        ++answers;
+    });
+    module->loadDraft(4, late.sessionID, [&](std::string draft) {
+        lateDraft = draft;
+        ++answers;
+    });
+    module->loadDraft(4, run[0].sessionID, [&](std::string draft) {
+        firstDraft = draft;
+        ++answers;
+    });
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return answers.load() == 3; }));
+    std::map<std::string, std::string> lastMessages;
+    for (const SessionModel& s : found)
+        lastMessages[s.pin] = s.lastMsg;
+    ASSERT_EQ(lastMessages.size(), 51u);
+    EXPECT_EQ(lastMessages["run0"], "second");
+    EXPECT_EQ(lastMessages["run49"], "first 49");
+    EXPECT_EQ(lastMessages["late"], "late");
+    EXPECT_EQ(lateDraft, "");
+    EXPECT_EQ(firstDraft, "after it was stored");
 }
 
 TEST_F(SessionModuleTest, NothingRunsAfterQuit)

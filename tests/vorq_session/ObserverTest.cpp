@@ -189,4 +189,59 @@ TEST_F(SessionObserverTest, AfterSaleMarksShowOnTheConsultingList)
     h.run([&] { EXPECT_FALSE(h.storage->querySession(4, bySid.sessionID)->consultMask & 0x200); });
 }
 
+TEST_F(SessionObserverTest, TheChatListHoldsTheAgentsOwnChatsLatestFirstAndFollowsTheirChanges)
+{
+    auto chat = [](int type, const std::string& pin, int owner, u64 last) {
+        SessionModel s;
+        s.sessionType = type;
+        s.pin = pin;
+        s.appID = type == 1 ? "vi.ridiru" : "";
+        s.sessionID = type == 1 ? "agent01:vi.ridiru:" + pin + ":vi.ridiru" : pin;
+        s.ownerType = owner;
+        s.lastTimestamp = last;
+        return s;
+    };
+    const SessionModel colleague = chat(1, "colleague01", 0, kNow - 5000);
+    SessionModel team = chat(2, "g7", 1, kNow - 1000);
+    const SessionModel unknownGroup = chat(2, "g9", 0, kNow - 9000);
+    SessionModel removed = chat(1, "gone", 0, kNow);
+    removed.isRemoved = 1;
+    add(colleague);
+    add(team);
+    add(unknownGroup);
+    add(removed);
+    add(chat(2, "customers", 2, kNow)); // the reception's groups
+    add(listed("amy", 1, kNow - 1000)); // a consultation
+    const auto pins = [this] {
+        std::vector<std::string> order;
+        h.run([&] {
+            std::vector<SessionModel> list;
+            EXPECT_TRUE(h.observer->querySessionList(5, list));
+            for (const auto& s : list)
+                order.push_back(s.pin);
+        });
+        return order;
+    };
+    EXPECT_EQ((std::vector<std::string>{"g7", "colleague01", "g9"}), pins());
+
+    // A change of a chat reads the list again; a group found to be the customers' leaves it.
+    listen(5);
+    listen(4);
+    ASSERT_EQ(1, delivered(5));
+    const int chats = delivered(5);
+    h.run([&] { h.observer->markSessionChanged(colleague); });
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return delivered(5) == chats + 1; }, 10000));
+    // The registrations' own marks went with that tick.
+    testsupport::pumpFor(700);
+    const int groups = delivered(4);
+    team.ownerType = 2;
+    h.run([&] {
+        h.storage->updateOwnerType(team);
+        h.observer->markSessionChanged(team);
+    });
+    ASSERT_TRUE(
+        testsupport::pumpUntil([&] { return delivered(5) == chats + 2 && delivered(4) == groups + 1; }, 10000));
+    EXPECT_EQ((std::vector<std::string>{"colleague01", "g9"}), pins());
+}
+
 } // namespace

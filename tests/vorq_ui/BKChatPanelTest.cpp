@@ -181,7 +181,7 @@ TEST_F(BKChatPanelTest, ThePageIsTheDialogFrameAndItsConversationRequestsReachTh
             testsupport::pumpFor(100);
             return false;
         },
-        30000));
+        30000)) << rows().size() << " " << idsPushed("pull_msg");
     EXPECT_EQ(rows().front().id, ids.front());
 
     // A keyword: a search of at most 100, answered into the page's found list.
@@ -396,7 +396,15 @@ TEST_F(BKChatPanelTest, AHistoryAnswerForAConversationNoLongerOpenNeverReachesTh
     vorq::VORQCefBusiness::Instance()->GetDialogResponse()->SelectSession(second, "", "", "", "", "");
     ASSERT_EQ(awaitRow(other).id, other);
     testsupport::pumpFor(300);
-    EXPECT_EQ(pushesOf("pull_msg"), pullsBefore + 1) << idsPushed("pull_msg");
+    // The second group's pages come (the one it opened with, the one the page asked); no
+    // page of the first group's after the change.
+    const QString late = QStringLiteral("(window.__pushes || []).filter(p => p.type === 'pull_msg').slice(%1)"
+                                        ".some(p => p.ids.some(id => id.startsWith('%2')))")
+                             .arg(pullsBefore)
+                             .arg(QString::fromStdString(first));
+    const bool lateShown = uiharness::evaluate(page(), late).toBool();
+    EXPECT_FALSE(lateShown) << idsPushed("pull_msg");
+    EXPECT_GT(pushesOf("pull_msg"), pullsBefore) << idsPushed("pull_msg");
     std::vector<std::string> shown;
     for (const uiharness::ListRow& row : rows())
         shown.push_back(row.id);

@@ -446,7 +446,7 @@ TEST_F(VelmorEntryTest, TheNewFeaturesWindowOpensBesideTheColumnAndFollowsIt)
     };
     EXPECT_EQ(dialog->pos(), expectedAt());
     EXPECT_EQ(dialog->findChild<QWidget*>(QStringLiteral("titleLbl"))->property("text").toString(),
-              QStringLiteral("New inbox"));
+              QStringLiteral("全新收件箱"));
 
     const QPoint before = dialog->pos();
     m_window->move(260, 130);

@@ -31,8 +31,8 @@ namespace {
 
 // What a window shows that is no translation: the agent's name, the product's name, the
 // tips the stand-in's server sends, and each language under its own name in the language choice.
-const QStringList kNames = {QStringLiteral("Agent01"), QStringLiteral("Tallo"), QStringLiteral("consultations today"),
-                            QStringLiteral("red packets are open"), QStringLiteral("English"),
+const QStringList kNames = {QStringLiteral("Agent01"), QStringLiteral("Tallo"), QStringLiteral("今日咨询量"),
+                            QStringLiteral("红包功能已开通"), QStringLiteral("English"),
                             QStringLiteral("简体中文")};
 
 class MainWindowLanguageTest : public WorkbenchTest

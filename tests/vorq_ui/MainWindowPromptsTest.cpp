@@ -264,8 +264,8 @@ INSTANTIATE_TEST_SUITE_P(Table, MainWindowReplyPromptTest,
                                                        "This reply breaks the shop rules", "yinliuWindow_expose",
                                                        "type", "质检"},
                                            ReplyPrompt{"NegativeService", 0, "NEGATIVE, just wait",
-                                                       "This reply may upset the customer.", "negativeWindow_expose",
-                                                       "toastTitle", "Mind your words"}),
+                                                       "这条回复可能引起客户不满。", "negativeWindow_expose",
+                                                       "toastTitle", "请注意用语"}),
                          [](const ::testing::TestParamInfo<ReplyPrompt>& info) { return std::string(info.param.name); });
 
 } // namespace promptstest

@@ -717,12 +717,13 @@ TEST_F(MultiAccountTabBarBadgeTest, ShowingTheWindowRefreshesTheBadge)
     testsupport::pumpFor(500);
     EXPECT_FALSE(badge->isVisibleTo(title));
 
-    VORQCore::shareInstance()->saveBadgeWearFlag(QStringLiteral("Service star"), 1, false);
+    // The stand-in's badge (devserver/handlers/WaiterGatewayHandlers.cpp, kBadgeName).
+    VORQCore::shareInstance()->saveBadgeWearFlag(QStringLiteral("服务之星"), 1, false);
     testsupport::pumpFor(300);
     EXPECT_FALSE(badge->isVisibleTo(title)) << "nothing told this window yet";
     made.tell(1, {account(ownPin().toStdString())}, ownPin().toStdString());
     ASSERT_TRUE(testsupport::pumpUntil([&] { return badge->isVisibleTo(title); }, 15000));
-    EXPECT_EQ(badge->toolTip(), QStringLiteral("Service star"));
+    EXPECT_EQ(badge->toolTip(), QStringLiteral("服务之星"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, MultiAccountTabBarGoldensTest, ::testing::Values(96, 144));

@@ -148,13 +148,16 @@ TEST_P(ReceptionContainerGoldensTest, AConsultationOpenInChinese)
     expectScreen(QStringLiteral("reception_screen_consultation_zh"));
     const QStringList untranslated =
         testsupport::untranslatedTexts(screen, {QStringLiteral("golden"), QStringLiteral("Agent01"),
-                                                QStringLiteral("consultations today"), QStringLiteral("Stand-in mall")});
+                                                QStringLiteral("今日咨询量"), QStringLiteral("示例旗舰店")});
     EXPECT_TRUE(untranslated.isEmpty()) << untranslated.join(" | ").toStdString();
 
     // Switched to English at run time, the open screen follows.
     vorq::LanguageManager::Instance()->changeLanguage(vorq::LANGUAGE_ENGLISH);
     testsupport::pumpFor(100);
-    const QStringList chineseLeft = testsupport::chineseTexts(screen, {});
+    // The shop's name, its tag and the figures' tip are the server's texts, Chinese in
+    // either language.
+    const QStringList chineseLeft = testsupport::chineseTexts(
+        screen, {QStringLiteral("今日咨询量"), QStringLiteral("示例旗舰店"), QStringLiteral("重点客户")});
     EXPECT_TRUE(chineseLeft.isEmpty()) << chineseLeft.join(" | ").toStdString();
 }
 

@@ -289,6 +289,20 @@ TEST_F(ReceptionPluginPanelTest, ThePluginsOfTheLastRunReopenAfterFiveSeconds)
     }
 }
 
+TEST_F(ReceptionPluginPanelTest, TheAssistantsTabIsNamedForItUntilItsPageNamesIt)
+{
+    // With no chat open the column reopens the assistant alone, whose address here (the
+    // stand-in's default) is out of reach: its page never names the tab.
+    VORQCore::shareInstance()->settingService()->setPluginOpenInfo("");
+    build();
+    ASSERT_TRUE(panel->browser());
+    vorq::IBrowserWidget* browser = panel->browser();
+    ASSERT_TRUE(
+        testsupport::pumpUntil([&] { return browser->HasPluginTab(PluginPage, vorq::kAssistant); }, kAnswerMs));
+    testsupport::pumpFor(1500);
+    EXPECT_EQ(browser->GetAllTabTitles().GetString(), QStringLiteral("Customer assistant"));
+}
+
 TEST_F(ReceptionPluginPanelTest, TheAssistantAddressIsFetchedAtMostOnceInThirtySecondsAfterASuccess)
 {
     // The first fetch is refused, which starts no wait: the next request fetches again.

@@ -165,7 +165,7 @@ protected:
         clickButton(button);
     }
     static TodoSelector* selectorOf(QWidget* dialog) { return dialog->findChild<TodoSelector*>(); }
-    // The stand-in's tree has arrived: "Type 1" holds "Type 1.1" and "Type 1.2".
+    // The stand-in's tree has arrived: "物流问题" holds "催发货" and "查物流".
     static void chooseStandInType(TodoEditDialog* dialog)
     {
         TodoSelector* selector = selectorOf(dialog);
@@ -173,7 +173,7 @@ protected:
                                            kTodoWaitMs));
         testsupport::pumpFor(300);
         for (int attempt = 0; attempt < 20 && !selector->hasCurrentType(); ++attempt) {
-            chooseType(selector, {"Type 1", "Type 1.2"});
+            chooseType(selector, {"物流问题", "查物流"});
             if (!selector->hasCurrentType())
                 testsupport::pumpFor(200);
         }
@@ -277,7 +277,7 @@ TEST_F(TodoDialogsTest, TheDeadlineIsCountedAtConfirmAndCutToTheMinuteOnTheMerch
             const Json::Value body = creates->last();
             EXPECT_EQ(TextUtils::timestampToString(body["deadlineTime"].asUInt64(), "yyyy-MM-dd hh:mm:ss"), c.expected)
                 << c.name;
-            EXPECT_EQ(body["todoTypeName"].asString(), "Type 1.2") << c.name;
+            EXPECT_EQ(body["todoTypeName"].asString(), "查物流") << c.name;
             EXPECT_EQ(body["todoTypeCode"].asString(), "T12") << c.name;
             EXPECT_EQ(body["sid"].asString(), "sid-2") << c.name;
             EXPECT_EQ(body["customerPin"].asString(), kCustomerPin.toStdString()) << c.name;
@@ -346,7 +346,7 @@ TEST_F(TodoDialogsTest, AnExistingDeadlineShowsUnderOtherOnTheMerchantsClockBoun
     QTodoTask task;
     task.todoID = 91;
     task.venderId = session().venderID;
-    task.todoType = "Type 2.1";
+    task.todoType = "退换货";
     task.todoTypeCode = "T21";
     task.deadlineTime = merchantTime(2025, 1, 2, 7, 30, 0);
     task.assigneeApp = "bsc.waiter";
@@ -357,7 +357,7 @@ TEST_F(TodoDialogsTest, AnExistingDeadlineShowsUnderOtherOnTheMerchantsClockBoun
     EXPECT_TRUE(deadlineButton(dialog, "Other")->isChecked());
     EXPECT_TRUE(picker->isVisible());
     EXPECT_EQ(picker->findChild<Label*>()->text(), "2025-01-02 07:30");
-    EXPECT_EQ(selectorOf(dialog)->currentType().name, "Type 2.1");
+    EXPECT_EQ(selectorOf(dialog)->currentType().name, "退换货");
     // Switching away hides the picker, back shows it again.
     clickButton(deadlineButton(dialog, "24 Hour"));
     EXPECT_FALSE(picker->isVisible());
@@ -408,7 +408,7 @@ TEST_F(TodoDialogsTest, ASaveCreatesOrModifiesAndOnlyAModifySignalsTheChange)
         task.venderId = session().venderID;
         task.cApp = kCustomerApp;
         task.cPin = kCustomerPin;
-        task.todoType = "Type 1.1";
+        task.todoType = "催发货";
         task.todoTypeCode = "T11";
         task.assigneeApp = "bsc.waiter";
         task.assigneePin = "Agent02";
@@ -632,7 +632,7 @@ TEST_P(TodoGoldenTest, TheFilledEditorLooksAsItsGolden)
     const testsupport::GoldenResult result =
         testsupport::matchesGolden(kGoldens, name, GetParam(), "geekblue", []() -> QWidget* {
             QTodoTask task;
-            task.todoType = "Type 1.2";
+            task.todoType = "查物流";
             task.todoTypeCode = "T12";
             task.orderIds = "";
             task.assigneeApp = "bsc.waiter";

@@ -266,7 +266,7 @@ TEST_F(NewFeaturesTest, ItsOwnClosesMarkTheNoticesReadAndAReplacementDoesNot)
         },
         30000));
     ASSERT_EQ(notices.size(), 1);
-    EXPECT_EQ(notices.at(0).title, QStringLiteral("New inbox"));
+    EXPECT_EQ(notices.at(0).title, QStringLiteral("全新收件箱"));
 
     QPointer<NewFeaturesDialog> first = open(notices);
     QPointer<NewFeaturesDialog> second = open(notices);

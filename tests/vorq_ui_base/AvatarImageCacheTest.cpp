@@ -279,4 +279,91 @@ TEST_F(AvatarCacheTest, NullAndUnregistrableObservers)
     EXPECT_EQ(cache()->roundPixmap(silent.get()).size(), QSize(40, 40));
 }
 
+// The scaled pictures of the windows, read by a stand-in reader that counts the reads and
+// answers a plain picture filling the box.
+class ScaledPicturesTest : public UiTest
+{
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        ASSERT_TRUE(MainQueue::startQueue());
+        // The byte budget counts what the program's other tests left.
+        cache()->clearPictures();
+        auto reads = m_reads;
+        cache()->setPictureReader([reads](const QString& path, const QSize& box, QSize* own) {
+            {
+                std::lock_guard<std::mutex> lock(reads->mutex);
+                ++reads->counts[path];
+            }
+            QImage image(box, QImage::Format_RGB32);
+            image.fill(kRead);
+            *own = box;
+            return image;
+        });
+    }
+    void TearDown() override
+    {
+        testsupport::pumpUntil([] { return cache()->picturesBeingRead() == 0; });
+        cache()->setPictureReader(nullptr);
+        cache()->clearPictures();
+        UiTest::TearDown();
+    }
+    static std::shared_ptr<AvatarImageCache> cache() { return AvatarImageCache::shareCache(); }
+
+    // The picture as memory holds it now; one not held is read again.
+    static bool kept(const QString& path, int side = kSide, qreal density = 1)
+    {
+        return !cache()->scaledPicture(path, QSize(side, side), density, nullptr, nullptr).pixmap.isNull();
+    }
+    static bool keptOnceRead(const QString& path, int side = kSide, qreal density = 1)
+    {
+        kept(path, side, density);
+        return testsupport::pumpUntil([&] { return kept(path, side, density); });
+    }
+
+    // 16 MiB a picture: the budget of 128 MiB holds eight.
+    static const int kSide = 2048;
+    std::shared_ptr<AvatarReads> m_reads = std::make_shared<AvatarReads>();
+};
+
+TEST_F(ScaledPicturesTest, TheBudgetDropsTheLeastRecentlyAskedFirstAndAForgottenPictureLeavesTheOrder)
+{
+    for (int i = 0; i < 8; ++i)
+        ASSERT_TRUE(keptOnceRead(QString("p%1").arg(i))) << i;
+    // p0 asked again: p1 is the least recently asked when p8 comes in.
+    ASSERT_TRUE(kept("p0"));
+    ASSERT_TRUE(keptOnceRead("p8"));
+    for (int i : {0, 2, 3, 4, 5, 6, 7, 8})
+        EXPECT_TRUE(kept(QString("p%1").arg(i))) << i;
+    // A file written again goes with its place in the order: p1 read back fits without
+    // dropping another.
+    cache()->forgetPicture("p4");
+    EXPECT_TRUE(keptOnceRead("p1"));
+    for (int i : {0, 1, 2, 3, 5, 6, 7, 8})
+        EXPECT_TRUE(kept(QString("p%1").arg(i))) << i;
+    for (int i : {0, 2, 3, 5, 6, 7, 8})
+        EXPECT_EQ(m_reads->count(QString("p%1").arg(i)), 1) << i;
+    EXPECT_EQ(m_reads->count("p1"), 2);
+    EXPECT_EQ(m_reads->count("p4"), 1);
+}
+
+TEST_F(ScaledPicturesTest, EachSizeAndDensityIsReadOnceAndKeptApart)
+{
+    const struct
+    {
+        int side;
+        qreal density;
+    } asked[] = {{40, 1}, {40, 1.25}, {40, 1.5}, {40, 2}, {50, 1}, {80, 1}};
+    for (const auto& one : asked)
+        ASSERT_TRUE(keptOnceRead("cell", one.side, one.density)) << one.side << "@" << one.density;
+    for (const auto& one : asked) {
+        const QPixmap pixmap = cache()->scaledPicture("cell", QSize(one.side, one.side), one.density, nullptr,
+                                                      nullptr).pixmap;
+        EXPECT_EQ(pixmap.size(), QSize(one.side, one.side) * one.density) << one.side << "@" << one.density;
+        EXPECT_EQ(pixmap.devicePixelRatio(), one.density);
+    }
+    EXPECT_EQ(m_reads->count("cell"), int(std::size(asked)));
+}
+
 } // namespace

@@ -346,7 +346,7 @@ TEST_F(WaiterNetworkTest, ProductsAreAskedInTheirStoreAndBusinessUnit)
         auto results = std::make_shared<Texts>();
         network->queryProduct("p-1", c.buId, c.channelTag, c.venderId, productInto(results));
         ASSERT_TRUE(results->waitFor(1));
-        EXPECT_EQ(results->at(0), "queue 1 p-1 Stand-in product 9.90 ");
+        EXPECT_EQ(results->at(0), "queue 1 p-1 示例商品 9.90 ");
         const Json::Value asked = gatewayBodies("talloSoaRequest").back();
         EXPECT_EQ(asked["ptype"], "product.getProduct2");
         EXPECT_EQ(asked["_token_"], "aid-1");
@@ -485,7 +485,7 @@ TEST_F(WaiterNetworkTest, DesignerStoreVenderNameAndPaymentTipAreTakenOnlyWhenWh
          envelope("data", json(R"({"code":1,"data":{"venderId":"20002","venderName":"Other"}})")), "-1 20001 "},
         {"a name with another code", "getMallInfo",
          envelope("data", json(R"({"code":0,"data":{"venderId":"20001","venderName":"Shop"}})")), "-1 20001 "},
-        {"a payment tip", "talloCheckPaymentHandle", Json::Value(), R"(1 {"result":1,"tips":"red packets are open"})"},
+        {"a payment tip", "talloCheckPaymentHandle", Json::Value(), R"(1 {"result":1,"tips":"\u7ea2\u5305\u529f\u80fd\u5df2\u5f00\u901a"})"},
         {"no payment handling", "talloCheckPaymentHandle", envelope("body", json(R"({"result":0,"tips":"t"})")),
          "1 "},
         {"handling without a tip", "talloCheckPaymentHandle", envelope("body", json(R"({"result":2})")), "1 "},
@@ -538,9 +538,9 @@ TEST_F(WaiterNetworkTest, ReceptionFiguresAreWrittenAsCountsAmountsAndRates)
     network->queryWaiterReceptionData(figuresInto(results));
     ASSERT_TRUE(results->waitFor(1));
     EXPECT_EQ(results->at(0),
-              "1 1 avgResponseTime=42.00|| consultNoOrder=|consulted without an order| "
-              "consultNum=12|consultations today| evaluationRate=50%|| negativeEvaluationRate=1%|| "
-              "orderNoPay=|ordered without paying| orderNum=7|| orderOutAmount=1250.50|| orderWareNum=3|| "
+              "1 1 avgResponseTime=42.00|| consultNoOrder=|咨询未下单| "
+              "consultNum=12|今日咨询量| evaluationRate=50%|| negativeEvaluationRate=1%|| "
+              "orderNoPay=|下单未付款| orderNum=7|| orderOutAmount=1250.50|| orderWareNum=3|| "
               "phaseNoMore180sResponseRate=12.3457%|| positiveEvaluationRate=90%|| response30Rate=97.5%|| "
               "responseRate=100%||");
     EXPECT_EQ(gatewayBodies("getWaiterReceptionRealTimeData").back()["requireTip"], 1);
@@ -620,13 +620,13 @@ TEST_F(WaiterNetworkTest, ResourcesNewFeaturesAndFeedbackReasonsAreReadAndFeedba
         results->add(text);
     });
     ASSERT_TRUE(results->waitFor(1));
-    EXPECT_EQ(results->at(0), "1 1:New inbox");
+    EXPECT_EQ(results->at(0), "1 1:全新收件箱");
     network->queryResourcesConfigData("10001", "broadcast", textInto(results));
     ASSERT_TRUE(results->waitFor(2));
     EXPECT_EQ(results->at(1), R"(queue 1 {"notice":"broadcast broadcast"})");
     network->queryFeedbackConfig("dislike", "10001", textInto(results));
     ASSERT_TRUE(results->waitFor(3));
-    EXPECT_EQ(results->at(2), R"(queue 1 [{"code":1,"msg":"not helpful"},{"code":2,"msg":"wrong"}])");
+    EXPECT_EQ(results->at(2), R"(queue 1 [{"code":1,"msg":"\u6ca1\u6709\u5e2e\u52a9"},{"code":2,"msg":"\u56de\u7b54\u9519\u8bef"}])");
     network->queryFeedbackConfig("like", "10001", textInto(results));
     ASSERT_TRUE(results->waitFor(4));
     EXPECT_EQ(results->at(3), "queue -1 ");

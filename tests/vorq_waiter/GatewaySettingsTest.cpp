@@ -281,7 +281,7 @@ TEST_F(WaiterNetworkTest, SwitchesConfigurationAndTheRobotBindingAreReadFromThei
                             R"(1  {"titleRight":"https://img.standin/titleCfg"})",
                             R"(1 [{"settingCode":"autoReply","settings":{"on":1}}])",
                             R"(1 ok https://assistant.standin/v2)",
-                            R"(1 {"isDisplay":1,"pcHint":"bind your robot"})",
+                            R"(1 {"isDisplay":1,"pcHint":"\u8bf7\u7ed1\u5b9a\u4f60\u7684\u673a\u5668\u4eba"})",
                         }));
     // The assistant's page is asked with the agent's identity alone.
     const Json::Value page = gatewayBodies("getAssistantVersionAbConfig").back();

@@ -73,7 +73,7 @@ TEST_F(ModuleEndToEndTest, ALoginPullsEveryTopicAndTheProcessorAnswersTheChatMod
     ASSERT_TRUE(testsupport::pumpUntil([&] { return seen(*reports, "exam") && seen(*topics, "reception"); }, 15000));
     const std::vector<std::string> agent = waitertest::callsNamed(*reports, "waiterInfo");
     ASSERT_FALSE(agent.empty());
-    EXPECT_EQ(agent.back().rfind("waiterInfo 0 10001 Stand-in mall ", 0), 0u) << agent.back();
+    EXPECT_EQ(agent.back().rfind("waiterInfo 0 10001 示例旗舰店 ", 0), 0u) << agent.back();
     for (const char* function : {"orderStatusCount", "getWaiterReceptionRealTimeData", "queryWaiterExamInfo",
                                  "talloGetWaiterSettings", "getIntelligentSwitchList", "talloGetConfig4B",
                                  "getSlowReplySetting", "getBindRobotInfo4Mall", "talloCheckPaymentHandle"}) {
@@ -89,7 +89,7 @@ TEST_F(ModuleEndToEndTest, ALoginPullsEveryTopicAndTheProcessorAnswersTheChatMod
         products->add(product.pid + " " + product.name);
     });
     ASSERT_TRUE(products->waitFor(1));
-    EXPECT_EQ(products->at(0), "p1 Stand-in product");
+    EXPECT_EQ(products->at(0), "p1 示例商品");
     waiter::ConsultSession session;
     session.appID = "app.c";
     session.pin = "buyer1";

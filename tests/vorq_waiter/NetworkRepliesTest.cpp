@@ -198,7 +198,7 @@ TEST_F(WaiterNetworkTest, AgentInformationNeedsItsVenderAndAFailureIsReportedOnc
     };
     network->queryWaiterInfo(info);
     ASSERT_TRUE(infos->waitFor(1));
-    EXPECT_EQ(infos->at(0), "1 10001 Stand-in mall 44 1");
+    EXPECT_EQ(infos->at(0), "1 10001 示例旗舰店 44 1");
 
     LogCapture log;
     Json::Value state(Json::objectValue);

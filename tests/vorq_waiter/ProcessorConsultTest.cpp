@@ -231,7 +231,7 @@ TEST_F(ConsultTest, TheChatModulesSessionsMergeIntoTheStoredOne)
     EXPECT_EQ(merged->incomingCtn, "4");
     EXPECT_EQ(merged->incomingCtnTime, 0u);
     EXPECT_EQ(querySkuIdBy("s9"), "p9");
-    EXPECT_EQ(topics("venderName"), (std::vector<std::string>{"venderName 10001 Stand-in mall s9"}));
+    EXPECT_EQ(topics("venderName"), (std::vector<std::string>{"venderName 10001 示例旗舰店 s9"}));
 }
 
 TEST_F(ConsultTest, EntranceNamesComeFromTheServerOrTheBuiltInTable)
@@ -297,7 +297,7 @@ TEST_F(ConsultTest, ProductsAreFreshForAnHourWithANameAndAFailedFetchGivesAnEmpt
     };
     ask("p1");
     ASSERT_TRUE(answers->waitFor(1));
-    EXPECT_EQ(answers->at(0), R"(p1 Stand-in product [{"name":"recommend"}])");
+    EXPECT_EQ(answers->at(0), R"(p1 示例商品 [{"name":"recommend"}])");
     const struct
     {
         const char* when;
@@ -310,7 +310,7 @@ TEST_F(ConsultTest, ProductsAreFreshForAnHourWithANameAndAFailedFetchGivesAnEmpt
         const std::size_t before = answers->size();
         ask("p1");
         ASSERT_TRUE(answers->waitFor(before + 1));
-        EXPECT_EQ(answers->at(before), R"(p1 Stand-in product [{"name":"recommend"}])");
+        EXPECT_EQ(answers->at(before), R"(p1 示例商品 [{"name":"recommend"}])");
         EXPECT_EQ(gatewayBodies("talloSoaRequest").size(), step.fetches);
     }
 

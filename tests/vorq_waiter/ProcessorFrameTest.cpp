@@ -153,15 +153,15 @@ TEST_F(ProcessorTest, AgentAnswerIsCachedAndItsVendorRowKeepsItsAvatar)
     pullAgent();
     ASSERT_TRUE(statuses->waitFor(1));
     EXPECT_EQ(statuses->all(), std::vector<std::string>{"1 online"});
-    EXPECT_EQ(delegateCalls->at(0), "waiterInfo 0 10001 Stand-in mall 1");
+    EXPECT_EQ(delegateCalls->at(0), "waiterInfo 0 10001 示例旗舰店 1");
 
     waiter::WaiterInfo cached;
     ASSERT_TRUE(waiter::WaiterSerializer::waiterInfo(json(storedText("CURRENT_WAITER_INFO")), cached));
     EXPECT_EQ(cached.venderId, "10001");
-    EXPECT_EQ(cached.mallName, "Stand-in mall");
+    EXPECT_EQ(cached.mallName, "示例旗舰店");
     waiter::VenderModel row;
     onQueue([&] { row = *storage->vender("10001"); });
-    EXPECT_EQ(row.venderName, "Stand-in mall");
+    EXPECT_EQ(row.venderName, "示例旗舰店");
     EXPECT_EQ(row.avatar, "https://img.example/own.png");
 
     // A failed answer falls back to the cache: the vendor stays, the status is unknown.
@@ -172,7 +172,7 @@ TEST_F(ProcessorTest, AgentAnswerIsCachedAndItsVendorRowKeepsItsAvatar)
     ASSERT_TRUE(statuses->waitFor(2));
     EXPECT_EQ(statuses->at(1), "-1 ");
     ASSERT_TRUE(delegateCalls->waitFor(4));
-    EXPECT_EQ(waitertest::callsNamed(*delegateCalls, "waiterInfo").back(), "waiterInfo 0 10001 Stand-in mall -1");
+    EXPECT_EQ(waitertest::callsNamed(*delegateCalls, "waiterInfo").back(), "waiterInfo 0 10001 示例旗舰店 -1");
 }
 
 TEST_F(ProcessorTest, DesignerStoreIsTakenOnlyInTheAgentsOwnForm)

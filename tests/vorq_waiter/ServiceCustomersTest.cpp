@@ -231,7 +231,7 @@ TEST_F(CustomersTest, AMarkMadeHereSurvivesALaterListAnswerAndItsSubscribersGetI
     ASSERT_TRUE(order->waitFor(1));
     EXPECT_EQ(order->at(0), "marked 1");
 
-    // The list answer for s9 carries tag 1; the mark (tag 2, named from the loaded list) stays.
+    // The list answer for s9 carries tag 1; the mark (tag 2, "售后跟进", named from the loaded list) stays.
     auto told = std::make_shared<Inbox<std::string>>();
     module->saveListedCustomerTags("10001", {"s9"}, {{"s9", "1", "tag 1", "1"}});
     facade.addCustomerObserver(QStringLiteral("im.customer"), QStringLiteral("fay"), tagObserver("s9", told), false);
@@ -242,7 +242,7 @@ TEST_F(CustomersTest, AMarkMadeHereSurvivesALaterListAnswerAndItsSubscribersGetI
     std::vector<waiter::CustomerBizTagItem> cached;
     ASSERT_TRUE(module->cachedCustomerTags("10001", "s9", cached));
     ASSERT_EQ(cached.size(), 1u);
-    EXPECT_EQ(cached[0].tagName, "tag 2");
+    EXPECT_EQ(cached[0].tagName, "售后跟进");
     EXPECT_EQ(cached[0].tagLevel, "2");
 
     // Cancelling calls back before the observers hear the empty list.

@@ -233,7 +233,7 @@ QTodoTask customerTask()
     QTodoTask task;
     task.todoType = QStringLiteral("Refund");
     task.todoTypeCode = QStringLiteral("T11");
-    task.processTemplate = QStringLiteral("template 1.1");
+    task.processTemplate = QStringLiteral("已催促仓库今天发出");
     task.deadlineTime = 1893456000000ULL;
     task.orderIds = QStringLiteral("o-1,o-2");
     task.assigneePin = QStringLiteral("waiter");
@@ -268,7 +268,7 @@ TEST_F(TodoTest, ATaskTravelsFieldByFieldAndTheCountIsToldOnlyWhenItCrossesZero)
     const Json::Value created = gatewayBodies("waiterCreateTodo").back();
     const std::pair<const char*, const char*> fields[] = {
         {"venderId", "10001"},           {"todoTypeName", "Refund"},      {"todoTypeCode", "T11"},
-        {"processTemplate", "template 1.1"}, {"orderIds", "o-1,o-2"},      {"assigneeApp", "vi.ridiru"},
+        {"processTemplate", "已催促仓库今天发出"}, {"orderIds", "o-1,o-2"},      {"assigneeApp", "vi.ridiru"},
         {"assigneePin", "waiter"},       {"sessionVenderId", "10001"},    {"customerAppId", "vi.customer"},
         {"customerPin", "buyer-1"},      {"remark", "call back"},         {"sid", "sid-9"}};
     for (const auto& [key, value] : fields)
@@ -329,7 +329,7 @@ TEST_F(TodoTest, TypesOrdersAndTheDetailArriveConvertedOnTheMainThread)
     });
     ASSERT_TRUE(texts->waitFor(1));
     EXPECT_EQ(texts->at(0),
-              "types 1 Type 1[](T11/template 1.1,T12/template 1.2,) Type 2[](T21/template 2.1,T22/template 2.2,)");
+              "types 1 物流问题[](T11/已催促仓库今天发出,T12/已查询物流包裹在途,) 售后问题[](T21/已同意退换货,T22/已提交退款,)");
 
     const auto orders = [this](const std::string& label) {
         return [this, label](int code, const QVector<QOrderInfo*>& found) {

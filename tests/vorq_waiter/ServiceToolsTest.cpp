@@ -136,12 +136,12 @@ TEST_F(ToolsTest, TheFirstFeedbackQueryOfTheProcessRefreshesTheStoredReasons)
                 stored = p.storage->textValueWithKey("FEEDBACK_REASONS_dislike");
             });
         });
-        return stored.find("not helpful") != std::string::npos;
+        return stored.find("\\u6ca1\\u6709\\u5e2e\\u52a9") != std::string::npos;
     }));
     facade.queryFeedbackConfig("dislike", reasons("second"));
     facade.queryFeedbackConfig("no such kind!", reasons("unknown"));
     ASSERT_TRUE(texts->waitFor(3));
-    EXPECT_EQ(texts->at(1), "second 1 1:not helpful/ 2:wrong/");
+    EXPECT_EQ(texts->at(1), "second 1 1:没有帮助/ 2:回答错误/");
     EXPECT_EQ(texts->at(2), "unknown -1");
     EXPECT_TRUE(settleCalls("getMsgFeedbackConfig", 1));
 

@@ -217,8 +217,8 @@ TEST_F(TodoTaskHttpTest, TheTypeTreeIsFlatWithItsParentsFirstAndNamelessNodesLef
     auto results = std::make_shared<Texts>();
     todo->queryTodoTree("", 3, typesInto(results));
     ASSERT_TRUE(results->waitFor(1));
-    EXPECT_EQ(results->at(0), "1 (0,1 Type 1 T1 ) (1,1 Type 1.1 T11 template 1.1) (1,2 Type 1.2 T12 template 1.2)"
-                              " (0,2 Type 2 T2 ) (2,1 Type 2.1 T21 template 2.1) (2,2 Type 2.2 T22 template 2.2)");
+    EXPECT_EQ(results->at(0), "1 (0,1 物流问题 T1 ) (1,1 催发货 T11 已催促仓库今天发出) (1,2 查物流 T12 已查询物流包裹在途)"
+                              " (0,2 售后问题 T2 ) (2,1 退换货 T21 已同意退换货) (2,2 退款 T22 已提交退款)");
     const Json::Value asked = gatewayBodies("waiterGetTodoTypeTree").at(0);
     EXPECT_EQ(asked["venderId"], Json::Value("")) << "present even when empty";
     EXPECT_EQ(asked["scene"], Json::Value(3));

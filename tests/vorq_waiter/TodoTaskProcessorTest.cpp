@@ -271,7 +271,7 @@ TEST_F(TodoProcessorTest, TheTypeTreeAlwaysComesFromTheStore)
     };
     onQueue([&] { processor->queryTodoTypes(1, into); });
     ASSERT_TRUE(trees->waitFor(1));
-    EXPECT_EQ(trees->at(0), "1 Type 1(Type 1.1,Type 1.2,) Type 2(Type 2.1,Type 2.2,)");
+    EXPECT_EQ(trees->at(0), "1 物流问题(催发货,查物流,) 售后问题(退换货,退款,)");
     Json::Value answers(Json::objectValue);
     answers["waiterGetTodoTypeTree"] = waitertest::answerOf(waitertest::json(R"({"code":"1","msg":"down"})"));
     scriptGateway(answers);

@@ -14,11 +14,11 @@ namespace {
 
 // The first question of the stand-in's exam (devserver/handlers/WaiterGatewayHandlers.cpp) and
 // its titles' colour (modules/vorq_ui/risk/WaiterTrainingExam.cpp).
-const QString kFirstExamQuestion = QStringLiteral("1. How soon does a waiting customer get the first answer?");
+const QString kFirstExamQuestion = QStringLiteral("1. 客户进线后，多久内要给出首次回复？");
 const QColor kExamQuestionText(0x33, 0x33, 0x33);
 // The stand-in's new-feature notice (devserver/handlers/WaiterGatewayHandlers.cpp) and the
 // window that shows it.
-const QString kNoticeTitle = QStringLiteral("New inbox");
+const QString kNoticeTitle = QStringLiteral("全新收件箱");
 const QString kNoteClass = QStringLiteral("vorq::NewFeaturesDialog");
 const QString kQuitDialogClass = QStringLiteral("vorq::QuitConfirmDialog");
 

@@ -55,6 +55,11 @@ const QColor kPasted(0x2E, 0x8B, 0x57);
 // and the contacts page's "Groups" tab.
 const char kColleague[] = "colleague01";
 const char kGroup[] = "g7";
+// Their names as the chat page lists the agent's chats of the day (the colleague's is the
+// agent's note on them, as the contacts show it), and the white of the chat's head.
+const char kColleagueName[] = "退货专员";
+const char kGroupName[] = "春季大促";
+const QColor kChatHead(Qt::white);
 const char kGroupsTab[] = "群组";
 // The to-do dialog's "24 Hour" deadline and the chat's to-do "Process".
 const char kOneDay[] = "24小时";
@@ -64,7 +69,7 @@ const char kAbuse[] = "辱骂";
 // The order cust1 sent (tools/agent, customersWrote) and the first answer of the stand-in's
 // urge form for it (devserver/handlers/WaiterGatewayHandlers.cpp).
 const char kLateOrder[] = "20261224-1041";
-const char kShipToday[] = "Ship it today";
+const char kShipToday[] = "今天发货";
 
 class WorkbenchDayE2e : public e2e::E2eFixture
 {
@@ -286,6 +291,34 @@ protected:
                                .toBool();
         bubble = shown ? elementOnScreen(chatPageRequest(), last) : QRect();
         return !bubble.isEmpty() && e2e::shareOf(e2e::grabScreen(), bubble, kAgentBubble) >= 0.3;
+    }
+
+    // The chat page's head (the open chat's name) and the names its list of chats shows,
+    // in order.
+    QString chatHead(QStringList& listed)
+    {
+        const QJsonObject shown = chatPage(QStringLiteral(
+            "JSON.stringify({peer: document.getElementById('peer').textContent, names: Array.from("
+            "document.querySelectorAll('#chats .chat-row .chat-name')).map(n => n.textContent)})"));
+        const QJsonObject read =
+            QJsonDocument::fromJson(shown.value(QStringLiteral("result")).toString().toUtf8()).object();
+        listed.clear();
+        for (const QJsonValue& name : read.value(QStringLiteral("names")).toArray())
+            listed << name.toString();
+        return read.value(QStringLiteral("peer")).toString();
+    }
+    // The chat's head over its messages, on the screen.
+    QRect chatHeadRect()
+    {
+        return elementOnScreen(chatPageRequest(), QStringLiteral("document.querySelector('.head')"));
+    }
+    // The list's row of the chat of that name, on the screen.
+    QRect chatRow(const QString& name)
+    {
+        return elementOnScreen(chatPageRequest(),
+                               QStringLiteral("Array.from(document.querySelectorAll('#chats .chat-row')).find(r => "
+                                              "r.querySelector('.chat-name').textContent === '%1')")
+                                   .arg(name));
     }
 
     // The agent's texts that reached the stand-in for the peer (a pin, or a group's id).
@@ -516,12 +549,21 @@ TEST_F(WorkbenchDayE2e, AColleagueOpensFromTheContactsAndTheGroupOfTheDayTakesAM
     QRect editor;
     ASSERT_TRUE(step("colleague's chat", [&] { return chatShown(page, editor); }))
         << QJsonDocument(page).toJson(QJsonDocument::Compact).toStdString();
+    // Beside it the agent's chats of the day, under their names; the head names the colleague.
+    QStringList listed;
+    QRect head;
+    ASSERT_TRUE(step("colleague named, the day's chats listed", [&] {
+        head = chatHeadRect();
+        return chatHead(listed) == QString::fromUtf8(kColleagueName) && !head.isEmpty() &&
+               listed.contains(QString::fromUtf8(kColleagueName)) && listed.contains(QString::fromUtf8(kGroupName));
+    })) << listed.join(QLatin1Char('|')).toStdString();
     const QString question = QStringLiteral("Can you take the returns after lunch?");
     ASSERT_TRUE(writeOnChatPage(editor, question));
     ASSERT_TRUE(step("colleague's message sent", [&] { return sentTo(kColleague, false, question) == 1; }));
     QRect bubble;
     ASSERT_TRUE(step("colleague's message shown", [&] { return ownBubbleShown(question, bubble); }));
-    checkShot(QStringLiteral("8-colleague"), main, {{bubble, kAgentBubble, 0.3}, {leftBar(), kLeftBar, 0.5}});
+    checkShot(QStringLiteral("8-colleague"), main,
+              {{bubble, kAgentBubble, 0.3}, {leftBar(), kLeftBar, 0.5}, {head, kChatHead, 0.5}});
 
     // The groups tab: the day's group double-clicked opens its chat; a message written in
     // the page's box goes to the group.
@@ -537,8 +579,20 @@ TEST_F(WorkbenchDayE2e, AColleagueOpensFromTheContactsAndTheGroupOfTheDayTakesAM
     ASSERT_TRUE(writeOnChatPage(editor, note));
     ASSERT_TRUE(step("group message sent", [&] { return sentTo(kGroup, true, note) == 1; }));
     ASSERT_TRUE(step("group message shown", [&] { return ownBubbleShown(note, bubble); }));
+    ASSERT_TRUE(step("group named", [&] { return chatHead(listed) == QString::fromUtf8(kGroupName); }));
     checkShot(QStringLiteral("9-group-chat"), main, {{bubble, kAgentBubble, 0.3}, {leftBar(), kLeftBar, 0.5}});
     EXPECT_EQ(1u, sentTo(kGroup, true, note)) << "sent more than once";
+
+    // The colleague's row in the list opens their chat again, with what was said in it.
+    const QRect colleagueRow = chatRow(QString::fromUtf8(kColleagueName));
+    ASSERT_FALSE(colleagueRow.isEmpty());
+    e2e::click(colleagueRow.center());
+    ASSERT_TRUE(step("colleague's chat again", [&] {
+        head = chatHeadRect();
+        return chatHead(listed) == QString::fromUtf8(kColleagueName) && ownBubbleShown(question, bubble) &&
+               !head.isEmpty();
+    }));
+    checkShot(QStringLiteral("9-colleague-again"), main, {{bubble, kAgentBubble, 0.3}, {head, kChatHead, 0.5}});
     ASSERT_NO_FATAL_FAILURE(quit());
 }
 
@@ -547,12 +601,12 @@ TEST_F(WorkbenchDayE2e, AToDoForTheCustomerIsCreatedInTheChatAndProcessed)
     const QRect main = cust1ChatOpened();
     ASSERT_FALSE(main.isEmpty());
     // The customer asks for a call back (the live message names the consultation's server session).
-    ASSERT_TRUE(e2e::customerWrites(standIn, "cust1", "cust1-call", "Please call me back this afternoon"));
+    ASSERT_TRUE(e2e::customerWrites(standIn, "cust1", "cust1-call", "今天下午请给我回个电话"));
     ASSERT_TRUE(step("customer's request shown", [&] {
         return pageScript(QStringLiteral("document.body.innerText"))
             .value(QStringLiteral("result"))
             .toString()
-            .contains(QLatin1String("Please call me back this afternoon"));
+            .contains(QStringLiteral("今天下午请给我回个电话"));
     }));
 
     // The chat head's to-do button: the dialog, its type picked from the stand-in's tree
@@ -579,7 +633,7 @@ TEST_F(WorkbenchDayE2e, AToDoForTheCustomerIsCreatedInTheChatAndProcessed)
     ASSERT_TRUE(clickInDialog("to-do saved", QStringLiteral("vorq::TodoEditDialog"), QStringLiteral("confirmBtn")));
     ASSERT_TRUE(step("to-do created", [&] { return testsupport::gatewayBodies(standIn, "waiterCreateTodo").size() == 1; }));
     const Json::Value created = testsupport::gatewayBodies(standIn, "waiterCreateTodo").front();
-    EXPECT_EQ("Type 1.1", created["todoTypeName"].asString());
+    EXPECT_EQ("催发货", created["todoTypeName"].asString());
     EXPECT_EQ("cust1", created["customerPin"].asString());
     ASSERT_TRUE(step("to-do dialog closed",
                      [&] { return windowOfClass(QStringLiteral("vorq::TodoEditDialog")).isEmpty(); }));
@@ -591,7 +645,7 @@ TEST_F(WorkbenchDayE2e, AToDoForTheCustomerIsCreatedInTheChatAndProcessed)
         const QJsonObject type = run->probe().widget(QStringLiteral("TaskTypeLbl"));
         task = e2e::rectOf(run->probe().widget(QStringLiteral("ReceptionChatTodoWidget")));
         return type.value(QStringLiteral("visible")).toBool() &&
-               type.value(QStringLiteral("text")).toString().contains(QLatin1String("Type 1.1")) && !task.isEmpty();
+               type.value(QStringLiteral("text")).toString().contains(QStringLiteral("催发货")) && !task.isEmpty();
     }));
     checkShot(QStringLiteral("11-todo-created"), main, {{leftBar(), kLeftBar, 0.5}});
     QJsonObject process;
@@ -613,7 +667,7 @@ TEST_F(WorkbenchDayE2e, AToDoForTheCustomerIsCreatedInTheChatAndProcessed)
     checkShot(QStringLiteral("12-todo-process"), main, {{result, Qt::white, 0.5}});
     ASSERT_TRUE(clickInDialog("to-do result sent", QStringLiteral("vorq::TodoSendDialog"), QStringLiteral("confirmBtn")));
     ASSERT_TRUE(step("to-do processed", [&] { return testsupport::gatewayBodies(standIn, "waiterProcessTodo").size() == 1; }));
-    EXPECT_EQ("template 1.1", testsupport::gatewayBodies(standIn, "waiterProcessTodo").front()["processResult"].asString());
+    EXPECT_EQ("已催促仓库今天发出", testsupport::gatewayBodies(standIn, "waiterProcessTodo").front()["processResult"].asString());
     ASSERT_TRUE(step("result dialog closed",
                      [&] { return windowOfClass(QStringLiteral("vorq::TodoSendDialog")).isEmpty(); }));
     // Processed, the task leaves the chat.
@@ -656,7 +710,7 @@ TEST_F(WorkbenchDayE2e, ACustomersMessageIsReportedFromItsMenuAndTheResultRead)
     // The message previewed as its words.
     ASSERT_TRUE(step("reported message previewed", [&] {
         return run->probe().widget(QStringLiteral("TipOffMsgContent")).value(QStringLiteral("text")).toString() ==
-               QLatin1String("Where is my parcel?");
+               QStringLiteral("我的包裹到哪里了？");
     }));
     // The stand-in's first report type, abuse, chosen.
     QJsonObject reason;
@@ -737,7 +791,7 @@ TEST_F(WorkbenchDayE2e, AnOrderTheCustomerSentIsUrgedFromItsCard)
     QJsonObject today;
     ASSERT_TRUE(step("urge form", [&] {
         today = run->probe().ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("widget")},
-                                             {QStringLiteral("text"), QString::fromLatin1(kShipToday)},
+                                             {QStringLiteral("text"), QString::fromUtf8(kShipToday)},
                                              {QStringLiteral("class"), QStringLiteral("QRadioButton")},
                                              {QStringLiteral("window"), QStringLiteral("vorq::UrgeOrderDialog")}});
         return today.value(QStringLiteral("visible")).toBool() && !e2e::rectOf(today).isEmpty();
@@ -746,7 +800,7 @@ TEST_F(WorkbenchDayE2e, AnOrderTheCustomerSentIsUrgedFromItsCard)
     ASSERT_TRUE(step("answer ticked", [&] {
         return run->probe()
             .ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("widget")},
-                             {QStringLiteral("text"), QString::fromLatin1(kShipToday)},
+                             {QStringLiteral("text"), QString::fromUtf8(kShipToday)},
                              {QStringLiteral("class"), QStringLiteral("QRadioButton")},
                              {QStringLiteral("window"), QStringLiteral("vorq::UrgeOrderDialog")}})
             .value(QStringLiteral("checked"))
@@ -788,7 +842,7 @@ TEST_F(WorkbenchDayE2e, ACustomerWhoWroteIsInTheTraysUnreadListAndItsRowOpensThe
 
     // cust3 writes while the agent reads elsewhere; the panel's click on the icon opens the
     // unread list where the pointer is, at the corner of the screen by the panel.
-    const QString written = QStringLiteral("Is anyone there? I can wait a little");
+    const QString written = QStringLiteral("有人在吗？我可以稍等一会儿");
     ASSERT_TRUE(e2e::customerWrites(standIn, "cust3", "cust3-tray", written.toStdString()));
     const QString cust3 = QString::fromStdString(agent::consultationID("cust3"));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();

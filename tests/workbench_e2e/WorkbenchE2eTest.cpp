@@ -53,7 +53,7 @@ const QColor kTagOneText(0x37, 0x68, 0xFA);
 const QColor kTagTwoOutline(0xFD, 0xB1, 0xB3);
 const QColor kTagTwoText(0xF3, 0x3B, 0x50);
 // The stand-in's second business tag (devserver/handlers/WaiterToolHandlers.cpp,
-// listTagsForMark: "tag 2" of level 2).
+// listTagsForMark: "售后跟进" of level 2).
 const char kSecondTagKey[] = "2";
 // The "transfer" and "remarks transfer" texts of a hovered row of the transfer dialog
 // (modules/vorq_ui/reception/transfer/TransferCell.cpp, kButtonText).
@@ -64,7 +64,7 @@ const char kColleagueGroupKey[] = "11";
 // The tip a chat shows after a transfer (webpages/common/chat.css, .tip-text).
 const QColor kTransferTip(0xE9, 0xEC, 0xEF);
 // The team's quick phrase of the day (tools/agent, dayScript) and its group.
-const char kTeamPhrase[] = "Here is how to find your order number:";
+const char kTeamPhrase[] = "您可以这样查看订单号：";
 const char kTeamPhraseKey[] = "602";
 const char kTeamGroupKey[] = "501";
 // The head of the stand-in's day pages (devserver/handlers/DayPageHandlers.cpp, header).
@@ -236,10 +236,10 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
         return page.value(QStringLiteral("result")).toString().endsWith(QLatin1String(kReceptionPageUrl));
     }));
     // The customer writes; the page shows the message.
-    ASSERT_TRUE(e2e::customerWrites(standIn, "cust1", "cust1-news", "Any news about it?"));
+    ASSERT_TRUE(e2e::customerWrites(standIn, "cust1", "cust1-news", "有消息了吗？"));
     ASSERT_TRUE(step("customer message shown", [&] {
         const QJsonObject text = pageScript(QStringLiteral("document.body.innerText"));
-        return text.value(QStringLiteral("result")).toString().contains(QLatin1String("Any news about it?"));
+        return text.value(QStringLiteral("result")).toString().contains(QStringLiteral("有消息了吗？"));
     }));
     // Painted a moment after it is in the page: the customer's white bubble on the page.
     const QRect messages = e2e::rectOf(page);
@@ -264,7 +264,7 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
     EXPECT_TRUE(pageScript(QStringLiteral("document.body.innerText"))
                     .value(QStringLiteral("result"))
                     .toString()
-                    .contains(QLatin1String("Order 20261224-1041")));
+                    .contains(QStringLiteral("订单 20261224-1041")));
     // The plug-in column's customer assistant, the stand-in's page on a host of the home
     // domain, told by the workbench that cust1's chat is open, shows cust1's card with its
     // tags and orders, under its blue head (devserver/handlers/DayPageHandlers.cpp).
@@ -278,8 +278,9 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
                                                       "Array.from(document.querySelectorAll('.customer'))"
                                                       ".filter(c => !c.hidden).map(c => c.innerText).join('|')")}});
         const QString card = assistant.value(QStringLiteral("result")).toString();
-        return card.startsWith(QLatin1String("cust1|")) && card.contains(QLatin1String("Lin Wei")) && card.contains(QLatin1String("late delivery")) &&
-               card.contains(QLatin1String("20261224-1041")) && card.contains(QLatin1String("Awaiting payment")) &&
+        return card.startsWith(QLatin1String("cust1|")) && card.contains(QStringLiteral("林伟")) &&
+               card.contains(QStringLiteral("物流延误")) && card.contains(QLatin1String("20261224-1041")) &&
+               card.contains(QStringLiteral("待付款")) &&
                assistant.value(QStringLiteral("visible")).toBool();
     })) << QJsonDocument(assistant).toJson(QJsonDocument::Compact).toStdString();
     const QRect column = e2e::rectOf(assistant);
@@ -294,7 +295,7 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
     // Step 4: the team's phrase clicked in the quick-reply panel lands in the input box with
     // its picture; Enter sends it, the stand-in takes it and the page shows it as the agent's.
     ASSERT_TRUE(clickWhenShown("team tab", QString(), QString::fromUtf8("团队"), QStringLiteral("QPushButton")));
-    const QString phrase = QString::fromLatin1(kTeamPhrase);
+    const QString phrase = QString::fromUtf8(kTeamPhrase);
     QJsonObject phraseRow;
     ASSERT_TRUE(step("team phrase listed", [&] {
         phraseRow = run->probe().row(QString::fromLatin1(kTeamPhraseKey), QStringLiteral("QRTree"));
@@ -483,7 +484,7 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
         return reply;
     });
     ASSERT_TRUE(clickWhenShown("transfer button", QStringLiteral("RelayBtn")));
-    // The organisation's group ("After-sales", key 11 in the day) and its agents under it,
+    // The organisation's group ("售后组", key 11 in the day) and its agents under it,
     // colleague01 first; the agents' rows carry no key of their own, so the colleague is
     // the row after the group's.
     QJsonObject colleague;
@@ -561,9 +562,9 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
         const char* shot;
     };
     const Page pages[] = {
-        {"LeftbarData", "/day/data", "Consultations today", "8-data"},
-        {"LeftbarTodo", "/day/todo", "Call back about the late parcel", "9-todo"},
-        {"LeftbarApp", "/day/applications", "Parcel tracking", "10-applications"},
+        {"LeftbarData", "/day/data", "今日咨询量", "8-data"},
+        {"LeftbarTodo", "/day/todo", "回电说明延误的包裹", "9-todo"},
+        {"LeftbarApp", "/day/applications", "物流跟踪", "10-applications"},
     };
     for (const Page& shown : pages) {
         SCOPED_TRACE(shown.path);
@@ -597,7 +598,7 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
                                                 {QStringLiteral("script"), QStringLiteral("document.body.innerText")}});
         const QRect rect = e2e::rectOf(feedback);
         return feedback.value(QStringLiteral("visible")).toBool() &&
-               feedback.value(QStringLiteral("result")).toString().contains(QLatin1String("Tell us what to improve")) &&
+               feedback.value(QStringLiteral("result")).toString().contains(QStringLiteral("告诉我们哪里需要改进")) &&
                e2e::shareOf(e2e::grabScreen(), rect, kDayPageHead) >= 0.005;
     })) << QJsonDocument(feedback).toJson(QJsonDocument::Compact).toStdString();
     checkShot(QStringLiteral("11-feedback"), QRect(QPoint(0, 0), e2e::grabScreen().size()),

@@ -87,7 +87,7 @@ protected:
 
     bool pageShows(const char* text)
     {
-        return receptionPage().value(QStringLiteral("result")).toString().contains(QLatin1String(text));
+        return receptionPage().value(QStringLiteral("result")).toString().contains(QString::fromUtf8(text));
     }
 };
 
@@ -177,8 +177,8 @@ TEST_F(WorkbenchRestartE2e, ADroppedConnectionShowsTheOfflineBannerUntilTheProgr
                head.value(QStringLiteral("window")).toString() == QLatin1String("MainWindow");
     }));
     ASSERT_TRUE(step("first-page pull", [&] { return e2e::firstPageAsked(standIn, "cust1", histories); }));
-    ASSERT_TRUE(customerWrites(standIn, "cust1", "cust1-before", "Is my parcel on its way?"));
-    ASSERT_TRUE(step("message before the drop", [&] { return pageShows("Is my parcel on its way?"); }));
+    ASSERT_TRUE(customerWrites(standIn, "cust1", "cust1-before", "我的包裹发出了吗？"));
+    ASSERT_TRUE(step("message before the drop", [&] { return pageShows("我的包裹发出了吗？"); }));
 
     // The stand-in goes away: it drops the connection and refuses new ones for a while.
     const devserver::PacketHandler accept = standIn.handlerOf("connect");
@@ -216,8 +216,8 @@ TEST_F(WorkbenchRestartE2e, ADroppedConnectionShowsTheOfflineBannerUntilTheProgr
     for (const char* pin : {"cust1", "cust2", "cust3"})
         ASSERT_FALSE(rowShown(pin).isEmpty());
     const QRect messages = e2e::rectOf(receptionPage());
-    ASSERT_TRUE(customerWrites(standIn, "cust1", "cust1-after", "Thanks, and the invoice?"));
-    ASSERT_TRUE(step("message after the relogin", [&] { return pageShows("Thanks, and the invoice?"); }));
+    ASSERT_TRUE(customerWrites(standIn, "cust1", "cust1-after", "谢谢，发票怎么开？"));
+    ASSERT_TRUE(step("message after the relogin", [&] { return pageShows("谢谢，发票怎么开？"); }));
     // Its white bubble on the screen, the list scrolled to it.
     ASSERT_TRUE(step("message painted", [&] {
         const QRect bubble = elementOnScreen(receptionRequest(), QStringLiteral("document.querySelector("

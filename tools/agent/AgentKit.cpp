@@ -539,7 +539,8 @@ Json::Value parsed(const char* text)
 
 // What the waiting customers wrote before the agent came: a question, a picture, the
 // product they look at and the order they ask about, oldest first, each a minute apart
-// and the last one a little before the consultation's wait began.
+// and the last one a little before the consultation's wait began. Customers of a Chinese
+// shop, writing Chinese.
 Json::Value customersWrote(u64 now, const CoreConfig& config)
 {
     struct Wrote
@@ -551,16 +552,16 @@ Json::Value customersWrote(u64 now, const CoreConfig& config)
         const char* order;
     };
     const Wrote wrote[] = {
-        {"cust1", "text", "Hello, my parcel has not arrived yet #E-s12", nullptr, nullptr},
-        {"cust1", "order_card", "2 items, \u00a5358.00, shipped on 12-24", "Order 20261224-1041", "20261224-1041"},
+        {"cust1", "text", "你好，我的包裹还没有到 #E-s12", nullptr, nullptr},
+        {"cust1", "order_card", "共2件，\u00a5358.00，12-24已发货", "订单 20261224-1041", "20261224-1041"},
         {"cust1", "image", "", nullptr, nullptr},
-        {"cust1", "text", "Where is my parcel?", nullptr, nullptr},
-        {"cust2", "product_card", "\u00a5199.00, white, in stock", "Wireless earbuds Pro", nullptr},
-        {"cust2", "text", "Is this one still in stock in white?", nullptr, nullptr},
-        {"cust3", "text", "The jacket I got is too small #E-s05", nullptr, nullptr},
+        {"cust1", "text", "我的包裹到哪里了？", nullptr, nullptr},
+        {"cust2", "product_card", "\u00a5199.00，白色，有货", "无线耳机Pro", nullptr},
+        {"cust2", "text", "这款白色的还有货吗？", nullptr, nullptr},
+        {"cust3", "text", "收到的夹克太小了 #E-s05", nullptr, nullptr},
         {"cust3", "image", "", nullptr, nullptr},
-        {"cust3", "order_card", "1 item, \u00a5459.00, delivered on 12-26", "Order 20261220-0877", "20261220-0877"},
-        {"cust3", "text", "Can I change it for a bigger size?", nullptr, nullptr},
+        {"cust3", "order_card", "共1件，\u00a5459.00，12-26已签收", "订单 20261220-0877", "20261220-0877"},
+        {"cust3", "text", "可以换大一码吗？", nullptr, nullptr},
     };
     const u64 minute = 60000;
     const std::size_t count = sizeof(wrote) / sizeof(wrote[0]);
@@ -595,6 +596,43 @@ Json::Value customersWrote(u64 now, const CoreConfig& config)
     return script;
 }
 
+namespace {
+
+// The agent's own chats of the morning, as the session server lists them, and what was
+// said in them: a colleague asked something, and the sale's group was told the stock came.
+void addColleagueChats(Json::Value& steps, u64 now)
+{
+    const u64 minute = 60000;
+    Json::Value sessions(Json::objectValue);
+    Json::Value colleague(Json::objectValue);
+    colleague["sessionId"] = "agent01:vi.ridiru:colleague01:vi.ridiru";
+    colleague["sessionType"] = 1;
+    colleague["uid"]["pin"] = "colleague01";
+    colleague["uid"]["app"] = "vi.ridiru";
+    colleague["timestamp"] = static_cast<Json::UInt64>(now - 20 * minute);
+    sessions["sessions"].append(colleague);
+    Json::Value group(Json::objectValue);
+    group["sessionId"] = "g7";
+    group["sessionType"] = 2;
+    group["gid"] = "g7";
+    group["uid"]["pin"] = "colleague01";
+    group["uid"]["app"] = "vi.ridiru";
+    group["timestamp"] = static_cast<Json::UInt64>(now - 30 * minute);
+    sessions["sessions"].append(group);
+    addStep(steps, "/session/script", sessions);
+
+    Json::Value asked = colleagueMessage("", "colleague01-asked-1", "text",
+                                         "早上好！下午两点你能帮我看一下退货台吗？", now - 20 * minute);
+    asked.removeMember("gid");
+    Json::Value said(Json::objectValue);
+    said["messages"].append(colleagueMessage("g7", "g7-stock-1", "text", "春季大促的货到了",
+                                             now - 30 * minute));
+    said["messages"].append(asked);
+    addStep(steps, "/chat/script", said);
+}
+
+} // namespace
+
 Json::Value dayScript(u64 now, const CoreConfig& config)
 {
     Json::Value steps(Json::arrayValue);
@@ -605,16 +643,16 @@ Json::Value dayScript(u64 now, const CoreConfig& config)
     Json::Value groups(Json::arrayValue);
     Json::Value group(Json::objectValue);
     group["groupId"] = 501;
-    group["groupName"] = "Greetings";
+    group["groupName"] = "问候语";
     Json::Value greeting(Json::objectValue);
     greeting["id"] = 601;
     greeting["groupId"] = 501;
-    greeting["content"] = "Thank you for waiting!";
+    greeting["content"] = "感谢您的耐心等待！";
     greeting["quickCode"] = "ty";
     greeting["imagesURL"] = "";
     Json::Value picture = greeting;
     picture["id"] = 602;
-    picture["content"] = "Here is how to find your order number:";
+    picture["content"] = "您可以这样查看订单号：";
     picture["quickCode"] = "on";
     picture["imagesURL"] = config.fileServiceUrl + "/page/image.png";
     group["replyList"].append(greeting);
@@ -649,27 +687,28 @@ Json::Value dayScript(u64 now, const CoreConfig& config)
     addStep(steps, "/eid/script", eid);
 
     addStep(steps, "/group/script", parsed(R"({"clear": true,
-        "labels": [{"labelId": "1", "name": "Default", "seq": 1}],
-        "groups": [{"gid": "g7", "name": "Spring sale", "flag": 3, "labelId": "1"}],
+        "labels": [{"labelId": "1", "name": "默认分组", "seq": 1}],
+        "groups": [{"gid": "g7", "name": "春季大促", "flag": 3, "labelId": "1"}],
         "rosters": {"g7": {"ver": 1, "items": [
-            {"user": {"app": "vi.ridiru", "pin": "agent01"}, "alias": "Me", "identity": "owner"},
-            {"user": {"app": "vi.ridiru", "pin": "colleague01"}, "alias": "Colleague"}]}}})"));
+            {"user": {"app": "vi.ridiru", "pin": "agent01"}, "alias": "我", "identity": "owner"},
+            {"user": {"app": "vi.ridiru", "pin": "colleague01"}, "alias": "同事"}]}}})"));
     addStep(steps, "/user/script", parsed(R"({"clear": true,
-        "labels": [{"labelId": "11", "name": "Colleagues", "seq": 1, "attr": 0, "ver": 1}], "labelsVer": 1,
-        "rosters": {"11": [{"app": "vi.ridiru", "pin": "colleague01", "note": "returns desk"}]},
-        "cards": [{"app": "vi.ridiru", "pin": "colleague01", "nickname": "Colleague One"},
-                  {"app": "vi.ridiru", "pin": "colleague02", "nickname": "Colleague Two"}],
+        "labels": [{"labelId": "11", "name": "同事", "seq": 1, "attr": 0, "ver": 1}], "labelsVer": 1,
+        "rosters": {"11": [{"app": "vi.ridiru", "pin": "colleague01", "note": "退货专员"}]},
+        "cards": [{"app": "vi.ridiru", "pin": "colleague01", "nickname": "王芳"},
+                  {"app": "vi.ridiru", "pin": "colleague02", "nickname": "李强"}],
         "statuses": [{"uid": "colleague01", "app": "vi.ridiru", "inf": 1, "ct": 1},
                      {"uid": "colleague02", "app": "vi.ridiru", "inf": 1, "ct": 1}],
-        "org": {"group": [{"groupid": 11, "groupname": "After-sales",
-                           "users": [{"pin": "colleague01", "nickname": "Colleague One"},
-                                     {"pin": "colleague02", "nickname": "Colleague Two"}]}]}})"));
+        "org": {"group": [{"groupid": 11, "groupname": "售后组",
+                           "users": [{"pin": "colleague01", "nickname": "王芳"},
+                                     {"pin": "colleague02", "nickname": "李强"}]}]}})"));
+    addColleagueChats(steps, now);
     // Where a consultation may go besides the organisation's agents: a partner shop's
     // skill groups.
     addStep(steps, "/waiter/script", parsed(R"({"transferGroups": {"code": 1, "msg": "ok",
-        "mall": [{"appId": "vi.ridiru", "venderId": "20001", "venderName": "Parcel partner",
-                  "groupInfo": [{"appId": "vi.partner", "id": 301, "name": "Returns desk", "status": 1},
-                                {"appId": "vi.partner", "id": 302, "name": "Invoices", "status": 1}]}]}})"));
+        "mall": [{"appId": "vi.ridiru", "venderId": "20001", "venderName": "物流合作店",
+                  "groupInfo": [{"appId": "vi.partner", "id": 301, "name": "退货组", "status": 1},
+                                {"appId": "vi.partner", "id": 302, "name": "发票组", "status": 1}]}]}})"));
     // The plug-in list page, a page of the stand-in's.
     Json::Value listConfig = parsed(R"({"values": {"plugin_list_config": {"pluginListSwitch": true, "grayScale": 100,
         "whiteList": [], "blackList": []}}})");
@@ -692,8 +731,8 @@ Json::Value dayScript(u64 now, const CoreConfig& config)
         notice["from"]["app"] = "notice";
         notice["from"]["pin"] = "platform";
         Json::Value& body = notice["body"];
-        body["title"] = std::string("Notice ") + std::to_string(i + 1);
-        body["summary"] = body["content"] = "Your shop has news";
+        body["title"] = std::string("通知") + std::to_string(i + 1);
+        body["summary"] = body["content"] = "你的店铺有新消息";
         body["createdTime"] = body["time"] = static_cast<Json::UInt64>(now - u64(3 - i) * 1000);
         body["noticeId"] = Json::UInt64(70 + i);
         notices.append(notice);

@@ -197,7 +197,8 @@ std::string consultationID(const std::string& pin);
 // The stand-in's whole day, each step a POST of {"path", "body"} in order: the desk, its
 // customers' quick replies (a picture at <httpBase>/page/image.png), the device
 // identity under the core's key, the customer groups and contacts, the organisation's
-// agents and a partner's skill groups to transfer to, the plug-in list page, the web
+// agents and a partner's skill groups to transfer to, the agent's chats with a colleague
+// and the sale's group (what was said in them), the plug-in list page, the web
 // packages offered, the notices and an upgrade offer.
 Json::Value dayScript(u64 now, const CoreConfig& config);
 

@@ -341,7 +341,7 @@ int main(int argc, char** argv)
         agent.core()->chatService()->loadFirstPage(chatId, std::string(), 0, std::string());
         Json::Value script(Json::objectValue);
         script["push"] = true;
-        script["messages"].append(agent::customerMessage("cust1", "cust1-parcel", "text", "Where is my parcel?", 0));
+        script["messages"].append(agent::customerMessage("cust1", "cust1-parcel", "text", "我的包裹到哪里了？", 0));
         agent::postToStandIn(http, "/chat/script", script, [](bool ok, Json::Value) {
             if (!ok)
                 say("! the stand-in did not take the customer's message");

@@ -1,18 +1,22 @@
 'use strict';
-// The "Chat" page: the one-to-one or group session the desktop chose, its messages paged
+// The "Chat" page: the agent's conversations as the desktop lists them, the one-to-one or
+// group session chosen there or by the desktop under its peer's name, its messages paged
 // and searched through the dialog's pull requests, and the agent's input. The page has
 // no connection of its own: what it sends and what arrives goes through the desktop.
 (function () {
-    const {Bridge, MessageList} = window.Workbench;
+    const {Bridge, MessageList, Texts, Time} = window.Workbench;
     const el = MessageList.el;
     const PAGE = 20;
     const state = {me: null, session: {gid: '', sessionId: '', pin: '', app: ''}, pulling: '', searching: '',
-        opening: '', noMore: false, quote: null};
+        pullingOlder: false, opening: '', noMore: false, quote: null, chats: []};
     const container = document.getElementById('list');
     const found = document.getElementById('found');
     const editor = document.getElementById('editor');
     const quoteBar = document.getElementById('quote');
     const keyword = document.getElementById('keyword');
+    const chats = document.getElementById('chats');
+    const noChats = document.getElementById('no-chats');
+    const peer = document.getElementById('peer');
 
     const str = (value) => (value === undefined || value === null ? '' : String(value));
     const pinOf = (m) => str((m.from || {}).pin);
@@ -76,11 +80,60 @@
             const from = m.from || {};
             if (!pinOf(m))
                 return '';
-            const asked = Bridge.send('check_session', {gid: '', pin: pinOf(m), app: str(from.app)});
-            choose({gid: '', sessionId: '', pin: pinOf(m), app: str(from.app)});
-            return asked;
+            return open({gid: '', sessionId: '', pin: pinOf(m), app: str(from.app)});
         },
     });
+
+    // A group by its id, a one-to-one chat by its peer's account.
+    const keyOf = (s) => (str(s.gid) ? 'g:' + str(s.gid) : 'u:' + str(s.pin).toLowerCase());
+    const listedAs = (s) => state.chats.find((c) => keyOf(c) === keyOf(s));
+
+    // The desktop opens the conversation; the page shows it at once.
+    function open(session) {
+        const asked = Bridge.send('check_session', {gid: session.gid, pin: session.pin, app: session.app});
+        choose(session);
+        return asked;
+    }
+
+    function showPeer() {
+        const s = state.session;
+        const chosen = Boolean(s.gid || s.pin);
+        const listed = chosen ? listedAs(s) : null;
+        peer.textContent = chosen ? str((listed && listed.name) || s.gid || s.pin)
+            : Texts.text('Choose a conversation');
+        peer.classList.toggle('none', !chosen);
+    }
+
+    function chatRow(c) {
+        const row = el('div', 'chat-row');
+        row.dataset.key = keyOf(c);
+        row.classList.toggle('current', keyOf(c) === keyOf(state.session) && Boolean(state.session.gid ||
+            state.session.pin));
+        const top = el('div', 'chat-top');
+        top.appendChild(el('span', 'chat-name', str(c.name || c.gid || c.pin)));
+        if (Number(c.time) > 0)
+            top.appendChild(el('span', 'chat-time', Time.dayOf(c.time) === Time.dayOf(Date.now()) ?
+                Time.timeOf(c.time) : Time.dayOf(c.time)));
+        row.appendChild(top);
+        const bottom = el('div', 'chat-bottom');
+        const last = el('span', 'chat-last');
+        MessageList.appendText(last, c.lastMsg);
+        bottom.appendChild(last);
+        if (Number(c.unread) > 0)
+            bottom.appendChild(el('span', 'chat-unread', String(Math.min(Number(c.unread), 99))));
+        row.appendChild(bottom);
+        row.addEventListener('click', () => open({gid: str(c.gid), sessionId: str(c.sessionId), pin: str(c.pin),
+            app: str(c.app)}));
+        return row;
+    }
+
+    function showChats() {
+        for (const row of Array.from(chats.querySelectorAll('.chat-row')))
+            row.remove();
+        for (const c of state.chats)
+            chats.appendChild(chatRow(c));
+        noChats.hidden = state.chats.length > 0;
+    }
 
     function unquote() {
         state.quote = null;
@@ -98,11 +151,14 @@
         if (state.pulling || state.noMore)
             return;
         const oldest = list.oldest();
+        state.pullingOlder = Boolean(oldest);
         state.pulling = ask({endTime: oldest ? Math.ceil((Number(oldest.timestamp) || 0) / 1000) : 0});
     }
 
     function choose(session) {
         state.session = session;
+        showChats();
+        showPeer();
         state.noMore = false;
         state.pulling = '';
         unquote();
@@ -113,7 +169,7 @@
 
     function showFound(messages) {
         found.textContent = '';
-        found.appendChild(el('div', 'panel-title', messages.length ? messages.length + ' found' : 'Nothing found'));
+        found.appendChild(el('div', 'panel-title', messages.length ? Texts.text('%1 found', messages.length) : Texts.text('Nothing found')));
         for (const m of messages) {
             const hit = el('div', 'hit');
             hit.dataset.id = str(m.id);
@@ -142,6 +198,11 @@
     Bridge.on('get_login_user', (body) => {
         state.me = {pin: str(body.pin), app: str(body.app)};
     });
+    Bridge.on('session_list', (body) => {
+        state.chats = (Array.isArray(body.sessions) ? body.sessions : []).filter((c) => c && (c.gid || c.pin));
+        showChats();
+        showPeer();
+    });
     Bridge.on('check_session', (body) => choose({gid: str(body.gid), sessionId: str(body.sessionId),
         pin: str(body.pin), app: str(body.app)}));
     Bridge.on('pull_msg', (body, message) => {
@@ -151,12 +212,14 @@
             showFound(messages);
             return;
         }
-        if (message.id && message.id === state.pulling)
+        const asked = Boolean(message.id) && message.id === state.pulling;
+        if (asked)
             state.pulling = '';
         const before = list.size();
         list.takePage(messages);
-        // A page that brought nothing new: the conversation's beginning.
-        if (message.id && list.size() === before)
+        // An older page that brought nothing new: the conversation's beginning. (The newest
+        // page may come twice: as the chat opens, and as the page asked it.)
+        if (asked && state.pullingOlder && list.size() === before)
             state.noMore = true;
     });
     Bridge.on('add_msg', (body) => list.append(body.messages));

@@ -4,7 +4,8 @@
 // text: nothing of a message is ever parsed as HTML, and only http and https addresses
 // become links, opened by the desktop.
 (function () {
-    const {Bridge, Time} = window.Workbench;
+    const {Bridge, Time, Texts} = window.Workbench;
+    const T = Texts.text;
     const FIVE_MINUTES = 5 * 60 * 1000;
     const REVOKE_WINDOW = 2 * 60 * 1000;
     const PEER_READ = 0x20;
@@ -106,14 +107,14 @@
             const quote = el('div', 'quote');
             const who = quoted ? nameOf(quoted) : str(body.reply.nickname || (body.reply.uid || {}).pin);
             const text = quoted ? str((quoted.body || {}).content) : str(body.reply.content);
-            appendText(quote, (who ? who + ': ' : '') + (text || '[message]'));
+            appendText(quote, (who ? who + ': ' : '') + (text || T('[message]')));
             box.appendChild(quote);
         }
         if (m.b_redpacket_status !== undefined) {
             const data = Array.isArray(body.data) && body.data[0] ? body.data[0] : {};
             const card = el('div', 'card redpacket');
-            card.appendChild(el('div', 'card-title', str((data.redpacket || {}).title || data.title) || 'Red packet'));
-            card.appendChild(el('div', 'card-text', Number(m.b_redpacket_status) > 0 ? 'Opened' : 'Tap to open'));
+            card.appendChild(el('div', 'card-title', str((data.redpacket || {}).title || data.title) || T('Red packet')));
+            card.appendChild(el('div', 'card-text', Number(m.b_redpacket_status) > 0 ? T('Opened') : T('Tap to open')));
             card.setAttribute('data-action', 'redpacket');
             box.appendChild(card);
             return {box: box, kind: 'redpacket'};
@@ -144,11 +145,11 @@
         }
         case 'file': {
             const file = el('div', 'file');
-            file.appendChild(el('div', 'file-name', str(body.name) || 'File'));
+            file.appendChild(el('div', 'file-name', str(body.name) || T('File')));
             file.appendChild(el('div', 'file-size', sizeOf(body.size)));
             const actions = el('div', 'file-actions');
-            actions.appendChild(button('Download', 'download'));
-            actions.appendChild(button('Open', 'open'));
+            actions.appendChild(button(T('Download'), 'download'));
+            actions.appendChild(button(T('Open'), 'open'));
             file.appendChild(actions);
             box.appendChild(file);
             return {box: box, kind: 'file'};
@@ -157,7 +158,7 @@
         case 'template': {
             const data = body.data && typeof body.data === 'object' ? body.data : {};
             const card = el('div', 'card');
-            card.appendChild(el('div', 'card-title', str(data.title || data.name || body.content) || 'Card'));
+            card.appendChild(el('div', 'card-title', str(data.title || data.name || body.content) || T('Card')));
             const text = str(data.content || data.desc || data.subTitle);
             if (text)
                 card.appendChild(el('div', 'card-text', text));
@@ -172,7 +173,7 @@
             return {box: box, kind: 'card', card: card, orderId: order};
         }
         default:
-            box.appendChild(el('span', 'unsupported', '[A message this version cannot show]'));
+            box.appendChild(el('span', 'unsupported', T('[A message this version cannot show]')));
             return {box: box, kind: 'other'};
         }
     }
@@ -186,7 +187,7 @@
         return (Number(m.b_flag) & PEER_READ) ? 'read' : 'sent';
     }
 
-    const STATE_TEXTS = {sending: 'Sending\u2026', failed: 'Not sent', read: 'Read', sent: 'Unread'};
+    const STATE_TEXTS = {sending: T('Sending\u2026'), failed: T('Not sent'), read: T('Read'), sent: T('Unread')};
 
     // A list in the container. who: {isMine(m), isRobot(m), nameOf(m), and optionally
     // decorate(node, m) for each bubble's row as it is made}; own: the page's
@@ -200,7 +201,7 @@
         // A reader announces what comes into the list.
         container.setAttribute('role', 'log');
         if (!container.hasAttribute('aria-label'))
-            container.setAttribute('aria-label', 'Messages');
+            container.setAttribute('aria-label', T('Messages'));
         document.body.appendChild(menu);
 
         function row(m) {
@@ -211,10 +212,10 @@
                 tip.setAttribute('data-id', str(m.id));
                 tip.setAttribute('data-kind', 'revoked');
                 tip.setAttribute('data-side', 'tip');
-                const text = str(m.revokeTips) || (mine ? 'You revoked a message' : 'The customer revoked a message');
+                const text = str(m.revokeTips) || T(mine ? 'You revoked a message' : 'The customer revoked a message');
                 tip.appendChild(el('span', 'tip-text', text));
                 if (mine && Number(m.revokeTimestamp) === 1 && str((m.body || {}).content) && requests.reedit)
-                    tip.appendChild(button('Re-edit', 'reedit'));
+                    tip.appendChild(button(T('Re-edit'), 'reedit'));
                 return tip;
             }
             if (str((m.body || {}).type) === 'sys') {
@@ -235,7 +236,7 @@
             // One message a reader steps through, named after who wrote it; the avatar's
             // letter says nothing the name does not.
             node.setAttribute('role', 'article');
-            node.setAttribute('aria-label', name || (mine ? 'You' : 'Customer'));
+            node.setAttribute('aria-label', name || T(mine ? 'You' : 'Customer'));
             const avatar = el('div', 'avatar', (name || '?').slice(0, 1).toUpperCase());
             avatar.setAttribute('aria-hidden', 'true');
             const main = el('div', 'main');
@@ -249,7 +250,7 @@
             node.setAttribute('data-kind', made.kind);
             if (made.orderId && !mine && requests.urge) {
                 const actions = made.card.appendChild(el('div', 'card-actions'));
-                actions.appendChild(button('Urge', 'urge'));
+                actions.appendChild(button(T('Urge'), 'urge'));
             }
             const bubble = el('div', 'bubble');
             bubble.appendChild(made.box);
@@ -259,7 +260,7 @@
                 node.setAttribute('data-state', state);
                 const line = el('div', 'state ' + state, STATE_TEXTS[state]);
                 if (state === 'failed' && requests.resend)
-                    line.appendChild(button('Resend', 'resend'));
+                    line.appendChild(button(T('Resend'), 'resend'));
                 main.appendChild(line);
             }
             node.appendChild(avatar);
@@ -449,21 +450,21 @@
             const kind = str((m.body || {}).type);
             const mine = who.isMine(m);
             if (kind === 'text')
-                items.push(['copy', 'Copy'], ['quote', 'Quote']);
+                items.push(['copy', T('Copy')], ['quote', T('Quote')]);
             if (kind === 'image' && str(m.b_local_url))
-                items.push(['copyImage', 'Copy']);
+                items.push(['copyImage', T('Copy')]);
             if (!mine && kind === 'text')
-                items.push(['todo', 'Create to-do']);
+                items.push(['todo', T('Create to-do')]);
             if (!mine)
-                items.push(['report', 'Report']);
-            items.push(['choose', 'Choose more']);
+                items.push(['report', T('Report')]);
+            items.push(['choose', T('Choose more')]);
             const age = (window.Workbench.now ? window.Workbench.now() : Date.now()) - (Number(m.timestamp) || 0);
             if (mine && Number(m.b_status) === 1 && Number(m.revokeFlag) !== 1 && age < REVOKE_WINDOW)
-                items.push(['revoke', 'Revoke']);
+                items.push(['revoke', T('Revoke')]);
             if (mine && Number(m.b_status) === 3)
-                items.push(['resend', 'Resend']);
+                items.push(['resend', T('Resend')]);
             if (kind === 'file' || kind === 'image')
-                items.push(['save', 'Save as']);
+                items.push(['save', T('Save as')]);
             return items;
         }
 

@@ -2,7 +2,7 @@
 // A customer's past consultations: pages of the history by filter or keyword, older
 // pages pulled at the top; a found message opens in its context.
 (function () {
-    const {Bridge, MessageList} = window.Workbench;
+    const {Bridge, MessageList, Texts} = window.Workbench;
     const state = {waiter: null, customer: null, session: {pin: '', app: '', sessionId: ''}, filter: 0, keyword: '',
         pulling: false, noMore: false, searching: false};
     const container = document.getElementById('list');
@@ -15,7 +15,7 @@
     const who = {
         isMine: (m) => !isCustomer(m) && !who.isRobot(m),
         isRobot: (m) => Boolean(((m.body || {}).chatinfo || {}).robot_code) && !isCustomer(m),
-        nameOf: (m) => (who.isRobot(m) ? 'Robot' : isCustomer(m) ? String((state.customer && state.customer.name)
+        nameOf: (m) => (who.isRobot(m) ? Texts.text('Robot') : isCustomer(m) ? String((state.customer && state.customer.name)
             || (m.from || {}).pin || '') : String((state.waiter && state.waiter.name) || (m.from || {}).pin || '')),
     };
     // The history names its media types.

@@ -2,7 +2,7 @@
 // The notices, newest first: a click reads one; older ones are pulled at the bottom. A notice
 // comes as the notice store writes it: its kind in "pType", read when "isRead" is 1.
 (function () {
-    const {Bridge, MessageList, Time} = window.Workbench;
+    const {Bridge, MessageList, Time, Texts} = window.Workbench;
     const el = MessageList.el;
     const container = document.getElementById('list');
     const notices = new Map();
@@ -22,7 +22,7 @@
     function card(n) {
         const node = el('div', 'panel notice' + (Number(field(n, 'isRead')) === 1 ? ' read' : ''));
         node.dataset.id = field(n, 'id');
-        node.appendChild(el('div', 'panel-title', field(n, 'title') || 'Notice'));
+        node.appendChild(el('div', 'panel-title', field(n, 'title') || Texts.text('Notice')));
         MessageList.appendText(node.appendChild(el('div', 'card-text')), field(n, 'content'));
         const ts = Number(field(n, 'timestamp'));
         if (ts > 0)

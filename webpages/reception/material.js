@@ -4,14 +4,15 @@
 (function () {
     if (document.documentElement.dataset.mode !== 'materialSpace')
         return;
-    const {Bridge, MessageList} = window.Workbench;
+    const {Bridge, MessageList, Texts} = window.Workbench;
+    const T = Texts.text;
     const {el, webAddress} = MessageList;
     const PAGE_SIZE = 30;
     const MAX_ITEMS = 600;
     const category = new URLSearchParams(location.search).get('category') === 'video' ? 'video' : 'image';
     const words = category === 'video'
-        ? {one: 'video', many: 'videos', none: 'No videos in the material space yet'}
-        : {one: 'picture', many: 'pictures', none: 'No pictures in the material space yet'};
+        ? {one: 'video', many: 'videos', none: T('No videos in the material space yet')}
+        : {one: 'picture', many: 'pictures', none: T('No pictures in the material space yet')};
     // asking: the message id of the query on its way ('' for none); an answer of another
     // id is an older query's and is dropped.
     const state = {items: [], urls: new Set(), chosen: new Set(), page: 0, more: false, asking: '', askingPage: 0,
@@ -23,7 +24,7 @@
     const count = document.getElementById('materialCount');
     const send = document.getElementById('materialSend');
     root.hidden = false;
-    document.title = 'Material Space';
+    document.title = T('Material Space');
 
     function number(value) {
         const n = Number(value);
@@ -52,7 +53,7 @@
         // Under the picture, and alone once the picture failed (a video's play mark says
         // what it is).
         if (category !== 'video')
-            node.appendChild(el('span', 'placeholder', 'Picture'));
+            node.appendChild(el('span', 'placeholder', T('Picture')));
         if (item.cover) {
             const image = el('img');
             image.alt = item.name;
@@ -69,9 +70,13 @@
         return node;
     }
 
+    // "1 picture chosen", "3 videos sent".
+    function counted(n, done) {
+        return T('%1 ' + (n === 1 ? words.one : words.many) + ' ' + done, n);
+    }
     function showCount() {
         const n = state.chosen.size;
-        count.textContent = n ? n + ' ' + (n === 1 ? words.one : words.many) + ' chosen' : '';
+        count.textContent = n ? counted(n, 'chosen') : '';
         send.disabled = n === 0;
     }
     function showStatus(text, failed) {
@@ -89,7 +94,7 @@
         state.asking = msgID;
         state.askingPage = page;
         if (!state.items.length)
-            showStatus('Loading\u2026', false);
+            showStatus(T('Loading\u2026'), false);
     }
 
     Bridge.on('material_space_responce', (body) => {
@@ -102,7 +107,7 @@
         const reply = body.data && typeof body.data === 'object' ? body.data : {};
         const refused = reply.code !== undefined && String(reply.code) !== '0';
         if (Number(body.code) !== 1 || refused) {
-            showStatus('The material space could not be read', true);
+            showStatus(T('The material space could not be read'), true);
             return;
         }
         const space = reply.data && typeof reply.data === 'object' ? reply.data : reply;
@@ -164,7 +169,7 @@
             node.setAttribute('aria-pressed', 'false');
         }
         showCount();
-        showStatus(items.length + ' ' + (items.length === 1 ? words.one : words.many) + ' sent', false);
+        showStatus(counted(items.length, 'sent'), false);
     });
     const close = () => Bridge.send('material_space_close', {});
     document.getElementById('materialClose').addEventListener('click', close);

@@ -4,7 +4,8 @@
     // The package's material-space page is another page of this file.
     if (document.documentElement.dataset.mode === 'materialSpace')
         return;
-    const {Bridge, MessageList} = window.Workbench;
+    const {Bridge, MessageList, Texts} = window.Workbench;
+    const T = Texts.text;
     const el = MessageList.el;
     const state = {waiter: null, customer: null, session: {pin: '', app: '', gid: ''}, pulling: false, noMoreUntil: 0,
         clockOffset: 0};
@@ -29,7 +30,7 @@
         },
         nameOf(m) {
             if (who.isRobot(m))
-                return 'Robot';
+                return T('Robot');
             if (isCustomer(m))
                 return String((state.customer && state.customer.name) || pinOf(m));
             if (who.isMine(m))
@@ -72,7 +73,7 @@
     function markChosen() {
         for (const row of container.querySelectorAll('.row[data-id]'))
             row.classList.toggle('chosen', choosing.on && choosing.ids.has(row.dataset.id));
-        bar.querySelector('.count').textContent = choosing.ids.size + ' chosen';
+        bar.querySelector('.count').textContent = T('%1 chosen', choosing.ids.size);
     }
     // In choose mode a click on a bubble's row chooses it, and does nothing else.
     container.addEventListener('click', (event) => {
@@ -188,7 +189,7 @@
     Bridge.on('show_recommend_answer', (body) => {
         const answers = Array.isArray(body.answerObj) ? body.answerObj : [];
         const panel = el('div', 'panel recommend');
-        panel.appendChild(el('div', 'panel-title', 'Recommended answers'));
+        panel.appendChild(el('div', 'panel-title', T('Recommended answers')));
         for (const answer of answers) {
             const text = typeof answer === 'string' ? answer : String((answer || {}).content || '');
             const line = el('div', 'answer', text);
@@ -200,9 +201,9 @@
     });
     Bridge.on('show_overdue_after_sale_confirm', (body) => {
         const panel = el('div', 'panel aftersale');
-        panel.appendChild(el('div', 'panel-title', 'After-sale service'));
-        panel.appendChild(el('div', 'card-text', String(body.content || body.title || 'The warranty of this order has ended.')));
-        const close = el('button', 'action', 'Close');
+        panel.appendChild(el('div', 'panel-title', T('After-sale service')));
+        panel.appendChild(el('div', 'card-text', String(body.content || body.title || T('The warranty of this order has ended.'))));
+        const close = el('button', 'action', T('Close'));
         close.type = 'button';
         close.addEventListener('click', () => {
             panel.remove();

@@ -6,6 +6,7 @@
 (function () {
     const sending = document.body.classList.contains('send');
     const byId = (id) => document.getElementById(id);
+    const T = window.Workbench.Texts.text;
     const str = (value) => (value === undefined || value === null ? '' : String(value));
     const state = {customer: {}, packet: null, pendingId: '', sent: 0};
     const error = byId('error');
@@ -54,12 +55,12 @@
                 return;
             const amount = amountOf(byId('amount').value.trim());
             if (!amount) {
-                showError('Enter an amount from 0.01 to 200 yuan');
+                showError(T('Enter an amount from 0.01 to 200 yuan'));
                 return;
             }
             showError('');
             state.pendingId = request('sendHttpRequest', {amount: amount,
-                wishing: byId('wishing').value.trim() || 'Best wishes', remark: byId('remark').value.trim(),
+                wishing: byId('wishing').value.trim() || T('Best wishes'), remark: byId('remark').value.trim(),
                 customerPin: str(state.customer.customerPin), customerApp: str(state.customer.customerApp)});
             send.disabled = Boolean(state.pendingId);
         });
@@ -70,20 +71,20 @@
             return;
         state.pendingId = '';
         byId('send').disabled = false;
-        showError(str(data.msg) || 'The red packet could not be sent, please try again');
+        showError(str(data.msg) || T('The red packet could not be sent, please try again'));
     }
 
     // --- Viewing -------------------------------------------------------------------------
     function showState(value) {
         const taken = value === 1;
-        byId('state').textContent = taken ? 'Taken' : value === 0 ? 'Waiting to be opened' : 'Expired';
+        byId('state').textContent = T(taken ? 'Taken' : value === 0 ? 'Waiting to be opened' : 'Expired');
         const packet = state.packet || {};
         byId('grab').hidden = sending || value !== 0 || str(packet.direction) === 'send';
     }
     function showPacket(packet) {
         state.packet = packet;
-        byId('sender').textContent = str(packet.senderNickName) + "'s red packet";
-        byId('wishes').textContent = str(packet.title) || 'Best wishes';
+        byId('sender').textContent = T('%1\'s red packet', str(packet.senderNickName));
+        byId('wishes').textContent = str(packet.title) || T('Best wishes');
         byId('remark').textContent = str(packet.remark);
         byId('details').hidden = !str(packet.redPacketMsgSessionId);
         showState(Number(packet.state));
@@ -97,13 +98,13 @@
         byId('grab').addEventListener('click', () => packetRequest('grabRedPacket'));
         byId('details').addEventListener('click', () => packetRequest('getRedPacketInfoDetail'));
     }
-    const grabTexts = {0: 'You took the red packet', 2: 'The red packet was already taken',
-        3: 'The red packet has expired'};
+    const grabTexts = {0: T('You took the red packet'), 2: T('The red packet was already taken'),
+        3: T('The red packet has expired')};
     function grabbed(event) {
         const code = Number(event.resultCode);
         if (!(code in grabTexts)) {
-            showError(code === 1 ? 'The red packet could not be opened, please try again'
-                : 'The red packet could not be opened');
+            showError(T(code === 1 ? 'The red packet could not be opened, please try again'
+                : 'The red packet could not be opened'));
             return;
         }
         showError('');
@@ -113,14 +114,14 @@
     function detailed(event) {
         const result = event.resultData;
         if (Number(event.resultCode) !== 0 || !result || typeof result !== 'object') {
-            showError('The details of the red packet could not be read');
+            showError(T('The details of the red packet could not be read'));
             return;
         }
         showError('');
         const sent = Number(result.sendRedPackCount) || 0;
         const taken = Number(result.grabRedPackCount) || 0;
         const detail = byId('detail');
-        detail.textContent = sent + ' sent, ' + taken + ' taken' + (result.expired === true ? ', expired' : '');
+        detail.textContent = T(result.expired === true ? '%1 sent, %2 taken, expired' : '%1 sent, %2 taken', sent, taken);
         detail.hidden = false;
         showState(sent === taken && sent !== 0 ? 1 : result.expired === true ? -1 : 0);
     }
@@ -130,7 +131,7 @@
             state.customer = data;
             showLogo(sending ? data.customerLogo : '');
             if (sending)
-                byId('to').textContent = 'To ' + (str(data.customerNickName) || 'the customer');
+                byId('to').textContent = T('To %1', str(data.customerNickName) || T('the customer'));
         },
         setRedPacketInfo: showPacket,
         httpResponse: answered,

@@ -6,6 +6,7 @@
 #include "vorq_base/TextUtils.h"
 #include "vorq_browser/ICefWebWidget.h"
 #include "vorq_browser/WebViewDelegate.h"
+#include "vorq_browser/browser/ToolsClickProcess.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui_base/BrowserTabBar.h"
@@ -16,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -25,13 +27,35 @@ namespace {
 
 const char toolsUrl[] = "DefaultToolsWidget";
 
+// The name of a new tab until its page names it.
+QString newTabTitle(const QString& url, const QString& pluginId)
+{
+    // The tools panel loads no page, so no page title ever names its tab.
+    if (url == QLatin1String(toolsUrl))
+        return QCoreApplication::translate("vorq::BrowserWidget", "my tools");
+    // The side column's customer assistant opens with no chat chosen and its page may be
+    // slow or out of reach: the agent sees what the tab is for all the same.
+    if (pluginId == QLatin1String(ToolsClickProcess::AssistantPluginId))
+        return QCoreApplication::translate("vorq::BrowserWidget", "Customer assistant");
+    return TabData::GetNewTabName();
+}
+
+// The engine's title of a page without one of its own: its address, as
+// "host:port/path?query".
+bool isAddressTitle(const QString& title)
+{
+    if (title.isEmpty() || title.contains(QLatin1Char(' ')) ||
+        !(title.contains(QLatin1Char('/')) || title.contains(QLatin1Char(':'))))
+        return false;
+    const QUrl address = QUrl::fromUserInput(title);
+    return address.isValid() && !address.host().isEmpty();
+}
+
 TabDataPtr newTabRecord(TabData::TabType type, const QString& url, const QString& pluginId)
 {
     TabDataPtr data(new TabData);
     data->SetTabType(type);
-    // The tools panel loads no page, so no page title ever names its tab.
-    data->SetTitle(url == QLatin1String(toolsUrl) ? QCoreApplication::translate("vorq::BrowserWidget", "my tools")
-                                                  : TabData::GetNewTabName());
+    data->SetTitle(newTabTitle(url, pluginId));
     data->SetData(QString::fromStdString(TextUtils::UUID_String()));
     if (!url.isNull())
         data->SetUrl(url);
@@ -487,6 +511,10 @@ void BrowserWidget::SlotWebAddressChanged(TabDataPtr, const QUrl&) {}
 void BrowserWidget::SlotWebTitleChanged(TabDataPtr tabData, const QString& strTitle)
 {
     if (!tabData)
+        return;
+    // A tab opened under a name keeps it while its page has no title of its own.
+    if (newTabTitle(tabData->GetUrl(), tabData->GetPluginCode()) != TabData::GetNewTabName() &&
+        isAddressTitle(strTitle))
         return;
     m_tabBar->setTabText(m_tabBar->GetIndexByTabData(tabData), isToolsTab(tabData) ? tr("my tools") : strTitle);
 }

@@ -24,7 +24,7 @@ namespace vorq {
 
 namespace {
 
-const char assistantId[] = "101";
+const char* const assistantId = ToolsClickProcess::AssistantPluginId;
 const char pluginArea[] = "plugin_browser";
 const char toolsArea[] = "tools_browser";
 

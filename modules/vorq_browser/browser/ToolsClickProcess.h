@@ -25,6 +25,8 @@ class VORQ_BROWSER_EXPORT ToolsClickProcess : public BaseWidget, public IToolsRe
     Q_INTERFACES(vorq::IToolsRequest)
 public:
     static constexpr int EmptyTipMs = 5000;
+    // The customer assistant's plug-in id.
+    static constexpr const char* AssistantPluginId = "101";
 
     ToolsClickProcess(QWidget* parent, const QString& browserName);
     ~ToolsClickProcess() override;

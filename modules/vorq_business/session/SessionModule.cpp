@@ -197,6 +197,10 @@ void SessionModule::runOnQueue(std::function<void(SessionModulePrivate&)> task)
 {
     if (!d || !d->queue || !task || d->quitting.load())
         return;
+    {
+        std::lock_guard<std::mutex> lock(d->lastMessagesMutex);
+        d->lastMessagesRun.reset();
+    }
     d->queue->dispatchWhileAlive(weak_from_this(), [this, task = std::move(task)] { task(*d); });
 }
 
@@ -446,8 +450,27 @@ void SessionModule::didSendMessage(const SessionModel& session)
 
 void SessionModule::updateLastMessage(const SessionModel& session, bool keepWaiting)
 {
-    runOnQueue([session, keepWaiting](SessionModulePrivate& p) {
-        p.processor->updateLastMessage(session, keepWaiting);
+    if (!d || !d->queue || d->quitting.load())
+        return;
+    // A received batch updates every session it touched: one job and one commit for them.
+    std::lock_guard<std::mutex> lock(d->lastMessagesMutex);
+    if (d->lastMessagesRun) {
+        d->lastMessagesRun->push_back({session, keepWaiting});
+        return;
+    }
+    auto run = std::make_shared<std::vector<SessionProcessor::LastMessage>>();
+    run->push_back({session, keepWaiting});
+    d->lastMessagesRun = run;
+    d->queue->dispatchWhileAlive(weak_from_this(), [this, run] {
+        std::vector<SessionProcessor::LastMessage> updates;
+        {
+            // Taken: a later call starts a run of its own.
+            std::lock_guard<std::mutex> taken(d->lastMessagesMutex);
+            if (d->lastMessagesRun == run)
+                d->lastMessagesRun.reset();
+            updates.swap(*run);
+        }
+        d->processor->updateLastMessages(updates);
     });
 }
 

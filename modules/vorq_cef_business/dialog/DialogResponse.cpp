@@ -174,6 +174,21 @@ void DialogResponse::SelectSession(const std::string& gid, const std::string& se
         sendSelection();
 }
 
+void DialogResponse::SetSessionList(const Json::Value& sessions)
+{
+    m_sessions = sessions.isArray() ? sessions : Json::Value(Json::arrayValue);
+    watchPage();
+    if (m_loaded)
+        sendSessionList();
+}
+
+void DialogResponse::sendSessionList()
+{
+    Json::Value body(Json::objectValue);
+    body["sessions"] = m_sessions;
+    send("session_list", std::string(), std::move(body));
+}
+
 void DialogResponse::sendSelection()
 {
     const Selection& s = m_selection;
@@ -200,6 +215,9 @@ void DialogResponse::loadingCompleted()
     if (m_loaded)
         return;
     m_loaded = true;
+    // The list first: the page names the selected conversation from it.
+    if (m_sessions.isArray())
+        sendSessionList();
     if (!m_selection.gid.empty() || !m_selection.pin.empty())
         sendSelection();
 }

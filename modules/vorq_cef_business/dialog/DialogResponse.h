@@ -59,6 +59,9 @@ public:
     void SetUserStatus(const std::string& status, const std::string& type);
     void SetLeftSideSelect(const std::string& index);
     void MessageClickNotify(const std::string& sessionId, const std::string& messageId, const std::string& type);
+    // The agent's conversations, each {"gid", "pin", "app", "sessionId", "name", "lastMsg",
+    // "time", "unread"}: kept, and sent whenever the page has mounted (before a selection).
+    void SetSessionList(const Json::Value& sessions);
     void PasteContent();
 
     // A request whose results come next. Results answer the waiting requests in the
@@ -81,6 +84,7 @@ private:
 
     void send(const std::string& type, const std::string& id, Json::Value body);
     void sendSelection();
+    void sendSessionList();
     // Follows the registered dialog view's loads: a new document has not mounted.
     void watchPage();
     template <typename Request>
@@ -100,6 +104,7 @@ private:
     int m_requestTimeoutMs = DefaultRequestTimeoutMs;
     bool m_loaded = false;
     Selection m_selection;
+    Json::Value m_sessions;
     QPointer<ICefWebView> m_watched;
 };
 

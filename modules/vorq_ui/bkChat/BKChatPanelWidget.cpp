@@ -13,13 +13,18 @@
 #include "vorq_core/AttachmentTypes.h"
 #include "vorq_core/ChatService.h"
 #include "vorq_core/CoreObservers.h"
+#include "vorq_core/GroupService.h"
+#include "vorq_core/GroupTypes.h"
 #include "vorq_core/LoginService.h"
 #include "vorq_core/SessionService.h"
 #include "vorq_core/SessionTypes.h"
+#include "vorq_core/UserService.h"
+#include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_media/MediaFile.h"
 #include "vorq_media/MediaViewer.h"
+#include "vorq_ui/MessageUtil.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/InfoTipWidget.h"
 #include "vorq_ui_base/Toast.h"
@@ -31,6 +36,8 @@
 #include <QVBoxLayout>
 
 #include <json/value.h>
+
+#include <algorithm>
 
 namespace vorq {
 
@@ -47,6 +54,8 @@ const int kPresenceOnline = 1;
 const int kRefusalToastMs = 3000;
 // A search answers at most this many messages.
 const int kMaxSearchResults = 100;
+// The session list of the agent's own chats.
+const int kChatList = 5;
 
 // What the page's type asks of the stored messages: 1 every message, 2 files, any
 // other pictures and videos.
@@ -69,6 +78,10 @@ BKChatPanelWidget::~BKChatPanelWidget()
     VORQBrowser::Instance()->SetCefViewMap(QLatin1String(kDialogView), nullptr);
     if (m_chatService && !m_chatId.empty())
         m_chatService->removeChatListener(m_chatId);
+    if (m_chatsToken) {
+        if (const std::shared_ptr<SessionService> sessions = fromCore<&VORQCore::sessionService>())
+            sessions->removeSessionListListener(kChatList, m_chatsToken);
+    }
     if (m_loginObserver) {
         if (std::shared_ptr<VORQCore> core = VORQCore::shareInstance(); core && core->loginService())
             core->loginService()->removeLoginObserver(m_loginObserver);
@@ -166,6 +179,10 @@ void BKChatPanelWidget::initConnectSignals()
             DialogResponse* page = VORQCefBusiness::Instance()->GetDialogResponse();
             page->SetHistoryPullMsgParam(&request);
             page->SendSearchMsgToHistory(messages);
+            // The newest page started the chat afresh; its first page follows, with what
+            // the server holds that this machine has not seen, and the chat is read.
+            if (request.keyword.empty() && request.endTime == 0)
+                m_chatService->loadFirstPage(asked, std::string(), 0, std::string());
         };
         if (!pull->keyword.empty())
             m_chatService->searchMessage(m_chatId, pull->keyword, kMaxSearchResults, answer);
@@ -203,8 +220,63 @@ void BKChatPanelWidget::openConversation(const std::string& gid, const std::stri
     session.sessionID = core->sessionService()->makeSessionIDByInfo(session);
     m_kind = session.sessionType;
     m_sessionId = session.sessionID.toStdString();
+    m_openSession = session;
     m_chatId = m_chatService->switchSession(m_chatId, session, false, VORQCefBusiness::Instance()->GetDialogResponse(),
                                             nullptr);
+    sendConversations();
+}
+
+void BKChatPanelWidget::sendConversations()
+{
+    DialogResponse* page = VORQCefBusiness::Instance()->GetDialogResponse();
+    if (!page)
+        return;
+    std::vector<QSessionInfo> shown = m_chats;
+    const bool openListed = std::any_of(shown.begin(), shown.end(), [this](const QSessionInfo& chat) {
+        return chat.sessionID == m_openSession.sessionID;
+    });
+    if (!m_openSession.sessionID.isEmpty() && !openListed)
+        shown.insert(shown.begin(), m_openSession);
+    Json::Value rows(Json::arrayValue);
+    for (const QSessionInfo& chat : shown) {
+        const bool group = chat.sessionType == 2;
+        Json::Value row(Json::objectValue);
+        row["gid"] = group ? chat.pin.toStdString() : std::string();
+        row["pin"] = group ? std::string() : chat.pin.toStdString();
+        row["app"] = group ? std::string() : chat.appID.toStdString();
+        row["sessionId"] = chat.sessionID.toStdString();
+        row["name"] = nameOf(chat).toStdString();
+        const std::string last = chat.lastMsg.toStdString();
+        row["lastMsg"] = (MessageUtil::atMeTag(last) + MessageUtil::messageSummary(last)).toStdString();
+        row["time"] = Json::UInt64(chat.lastTimestamp);
+        row["unread"] = chat.unreadCount;
+        rows.append(row);
+    }
+    page->SetSessionList(rows);
+}
+
+QString BKChatPanelWidget::nameOf(const QSessionInfo& session)
+{
+    const auto known = m_names.find(session.sessionID);
+    if (known != m_names.end())
+        return known->second;
+    if (!m_namesAsked.insert(session.sessionID).second)
+        return QString();
+    const std::weak_ptr<WeakFlag> alive = m_alive;
+    auto named = [this, alive, id = session.sessionID](const QString& name) {
+        if (alive.expired() || name.isEmpty())
+            return;
+        m_names[id] = name;
+        sendConversations();
+    };
+    if (session.sessionType == 2) {
+        if (auto groups = fromCore<&VORQCore::groupService>())
+            groups->groupInfo(session.ownerType, session.pin.toStdString(),
+                              [named](int, const QGroupInfo& group) { named(group.nickname); });
+    } else if (auto users = fromCore<&VORQCore::userService>()) {
+        users->queryUserBase(session.appID, session.pin, [named](const QUserInfo& user) { named(user.showName); });
+    }
+    return QString();
 }
 
 void BKChatPanelWidget::revoke(const std::vector<std::string>& ids, const std::string& revoker)
@@ -237,10 +309,19 @@ void BKChatPanelWidget::revoke(const std::vector<std::string>& ids, const std::s
 void BKChatPanelWidget::addObservers()
 {
     std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    const std::weak_ptr<WeakFlag> alive = m_alive;
+    if (core && core->sessionService()) {
+        m_chatsToken = core->sessionService()->addSessionListListener(
+            kChatList, [this, alive](std::vector<QSessionInfo> chats, int, int) {
+                if (alive.expired())
+                    return;
+                m_chats = std::move(chats);
+                sendConversations();
+            });
+    }
     if (!core || !core->loginService())
         return;
     auto* observer = new QLoginObserver;
-    const std::weak_ptr<WeakFlag> alive = m_alive;
     observer->onLoginStateChanged = [this, alive](std::string pin, int state, int, std::string) {
         if (!alive.expired())
             loginStateChanged(pin, state);

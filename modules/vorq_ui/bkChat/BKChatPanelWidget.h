@@ -4,9 +4,14 @@
 #include "vorq_ui_base/DpiAdapterManager.h"
 #include "vorq_ui_export.h"
 
+#include "vorq_base/Types.h"
+#include "vorq_core/SessionTypes.h"
+
 #include <QVector>
 
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,10 +33,12 @@ class InfoTipWidget;
 
 // The "Chat" page: the agent's one-to-one and group conversations in the chat-dialog
 // page (one engine view registered as "dialog_frame_webview"), with a tip line over it
-// while the connection is lost. The panel holds the conversation the page or the desktop
-// chose, opened on the chat service with the dialog page's sender as its listener, and
-// carries what the page asks to it: sending, older pages and searches, messages by id,
-// revoking (a refusal told to the agent), saving a file and showing its pictures.
+// while the connection is lost. The panel gives the page the list of the agent's chats
+// with the names of their peers and groups, holds the conversation the page or the
+// desktop chose, opened on the chat service with the dialog page's sender as its
+// listener, and carries what the page asks to it: sending, older pages and searches,
+// messages by id, revoking (a refusal told to the agent), saving a file and showing its
+// pictures.
 class VORQ_UI_EXPORT BKChatPanelWidget : public BaseWidget, public IDpiAdapter
 {
     Q_OBJECT
@@ -66,6 +73,11 @@ private:
     void loginStateChanged(const std::string& pin, int state);
     void slotOpenOutSideUrl(const QString& url);
     void openConversation(const std::string& gid, const std::string& pin, const std::string& app);
+    // The stored chats, the open one first when it has none yet, to the page.
+    void sendConversations();
+    // The shown name of the chat's peer or group: asked once, the list sent again when
+    // it comes; empty until then.
+    QString nameOf(const QSessionInfo& session);
     void revoke(const std::vector<std::string>& ids, const std::string& revoker);
     void slotDialogOpenAttachFile(const QString& messageId, const QString& serverUrl, int type);
     // A revoke the server refused, told over the panel.
@@ -83,6 +95,12 @@ private:
     std::string m_chatId;
     int m_kind = 0;
     std::string m_sessionId;
+    QSessionInfo m_openSession;
+    std::vector<QSessionInfo> m_chats;
+    u64 m_chatsToken = 0;
+    // By session id.
+    std::map<QString, QString> m_names;
+    std::set<QString> m_namesAsked;
     QLoginObserver* m_loginObserver = nullptr;
 };
 

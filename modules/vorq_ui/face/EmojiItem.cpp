@@ -223,9 +223,10 @@ void EmojiItem::loadImage()
     }
 }
 
-void EmojiItem::paintEvent(QPaintEvent* event)
+void EmojiItem::paintEvent(QPaintEvent*)
 {
-    QLabel::paintEvent(event);
+    // All of the cell is drawn here: the label holds no text or pixmap and has no frame, and
+    // its own paint would open a second painter for each of a page's hundred cells.
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const int p = m_inset;

@@ -11,6 +11,10 @@
         <source>Reload</source>
         <translation>Reload</translation>
     </message>
+    <message>
+        <source>Customer assistant</source>
+        <translation>Customer assistant</translation>
+    </message>
 </context>
 <context>
     <name>vorq::GalleryPhotoWidget</name>

@@ -11,6 +11,10 @@
         <source>Reload</source>
         <translation>刷新</translation>
     </message>
+    <message>
+        <source>Customer assistant</source>
+        <translation>客户助手</translation>
+    </message>
 </context>
 <context>
     <name>vorq::GalleryPhotoWidget</name>

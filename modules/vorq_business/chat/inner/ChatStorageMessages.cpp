@@ -105,21 +105,23 @@ std::shared_ptr<ChatMessageModel> ChatStorage::lastVisibleMessage(u64 sessionNum
 {
     if (!isOpen() || sessionNumber == 0)
         return nullptr;
-    // Asked for every received batch of every session: the two newest times come
-    // straight from the index; only when they are one time are the messages of that time
-    // ordered by mid (an order over both columns would sort, with a temporary tree, every
-    // time).
-    std::vector<ChatMessageModel> newest;
-    newest.reserve(2); // one allocation of these large rows, not two and a move
-    db::queryRows(*this, newest, {}, "sessionNumber=? and isRemoved=? and timestamp>=? and (msgFlag&? != ?)", "",
-                  "order by timestamp desc", "limit 2", sessionNumber, kVisible, 0, 4, 4);
-    if (newest.empty())
-        return nullptr;
-    if (newest.size() == 1 || newest[1].timestamp != newest[0].timestamp)
-        return std::make_shared<ChatMessageModel>(std::move(newest[0]));
+    // Asked for every session of every received batch: the newest time comes straight
+    // from the index, a count says whether a later mid shares it, and only then are the
+    // messages of that time ordered by mid (an order over both columns would sort, with a
+    // temporary tree, every time). One row is read at a time: a list of two of these
+    // large rows is an allocation that has the heap sort all its freed chunks first.
+    const char* const visible = "sessionNumber=? and isRemoved=? and timestamp>=? and (msgFlag&? != ?)";
+    std::shared_ptr<ChatMessageModel> newest =
+        db::queryOrderedRow<ChatMessageModel>(*this, {}, visible, "order by timestamp desc", sessionNumber, kVisible,
+                                              0, 4, 4);
+    if (!newest ||
+        db::countRows<ChatMessageModel>(*this, "sessionNumber=? and isRemoved=? and timestamp=? and mid>? and "
+                                               "(msgFlag&? != ?)",
+                                        sessionNumber, kVisible, newest->timestamp, newest->mid, 4, 4) == 0)
+        return newest;
     return db::queryOrderedRow<ChatMessageModel>(*this, {},
                                                  "sessionNumber=? and isRemoved=? and timestamp=? and (msgFlag&? != ?)",
-                                                 "order by mid desc", sessionNumber, kVisible, newest[0].timestamp, 4, 4);
+                                                 "order by mid desc", sessionNumber, kVisible, newest->timestamp, 4, 4);
 }
 
 // --- Lists ---------------------------------------------------------------------------

@@ -12,6 +12,10 @@ const char kJoinOnlineKey[] = "JOIN_ONLINE_LIST_SYNC_MSG";
 
 // The session type of a customer consultation.
 const int kConsultation = 4;
+// The owner type of a group of customers; the agent's own groups have another.
+const int kCustomerGroupOwner = 2;
+// The session list of the agent's own chats (one-to-one and the groups not of customers).
+const int kChatList = 5;
 
 // Bits of a consultation's mask.
 const u64 kMaskNew = 0x1;

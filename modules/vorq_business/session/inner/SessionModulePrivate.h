@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ISessionNetworkListener.h"
+#include "SessionProcessor.h"
 #include "vorq_base/Types.h"
 
 #include <atomic>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class SerialQueue;
 class TCPClient;
@@ -17,7 +19,6 @@ namespace session {
 class ISessionDelegate;
 class SessionNetwork;
 class SessionObserver;
-class SessionProcessor;
 class SessionStorage;
 
 // The parts of the session module; receives the session pushes on its queue. Owned
@@ -58,6 +59,11 @@ public:
     ISessionDelegate* delegate;
     // Set by quit on the caller's thread: from then on nothing is posted or answered.
     std::atomic<bool> quitting{false};
+    // The last messages of updateLastMessage calls in a row, stored by the one job the
+    // first of them posted; any other call through the module ends the run, so that the
+    // calls of one thread keep their order.
+    std::mutex lastMessagesMutex;
+    std::shared_ptr<std::vector<SessionProcessor::LastMessage>> lastMessagesRun;
 
 private:
     // A store opened at last: the observer's start and, after a login, the catch-up.

@@ -269,7 +269,9 @@ bool SessionObserver::querySessionList(int kind, std::vector<SessionModel>& out)
     case 3:
         return m_storage->querySessionsByOwner(4, 0, out);
     case 4:
-        return m_storage->querySessionsByOwner(2, 2, out);
+        return m_storage->querySessionsByOwner(2, kCustomerGroupOwner, out);
+    case kChatList:
+        return m_storage->queryChatSessions(out);
     default:
         return false;
     }
@@ -313,7 +315,7 @@ void SessionObserver::refreshSessionList(int kind, UIListenerInfo& entry)
     std::vector<SessionModel> list;
     bool read = false;
     bool totalChanged = false;
-    if (kind >= 1 && kind <= 4) {
+    if (kind >= 1 && kind <= kChatList) {
         read = querySessionList(kind, list);
         i64 total = 0;
         if (unreadTotalOf(kind, list, total) && total != storedUnreadTotal(kind)) {
@@ -392,9 +394,12 @@ void SessionObserver::refreshAllSessionLists(bool deferred)
 
 void SessionObserver::markSessionChanged(const SessionModel& session)
 {
-    if (session.sessionType == 2) {
-        if (session.ownerType == 2)
-            markForTimer(4);
+    if (session.sessionType == 1) {
+        markForTimer(kChatList);
+    } else if (session.sessionType == 2) {
+        // A group's owner type is known late: it may move from one list to the other.
+        markForTimer(4);
+        markForTimer(kChatList);
     } else if (session.sessionType == 4) {
         if (session.consultFlag == 1)
             markForTimer(1);

@@ -390,6 +390,16 @@ void SessionProcessor::updateLastMessage(const SessionModel& R, bool keepWaiting
     LOG_INFO("session::SessionProcessor::updateLastMessage" << " leave");
 }
 
+void SessionProcessor::updateLastMessages(const std::vector<LastMessage>& updates)
+{
+    // Each row's own transaction nests as a savepoint: one commit for the run.
+    m_storage->runInTransaction([this, &updates] {
+        for (const LastMessage& update : updates)
+            updateLastMessage(update.session, update.keepWaiting);
+        return true;
+    });
+}
+
 void SessionProcessor::queryGroupOwnerType(const std::string& groupId)
 {
     if (!m_delegate)

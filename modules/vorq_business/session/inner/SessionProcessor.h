@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vorq_base/Types.h"
+#include "vorq_business/session/SessionModel.h"
 #include "vorq_core_export.h"
 
 #include <functional>
@@ -10,7 +11,6 @@
 #include <vector>
 
 class SerialQueue;
-struct SessionModel;
 struct SessionStatus;
 
 namespace session {
@@ -43,6 +43,13 @@ public:
     // The last message, read mark and unread count of a session (and, for a
     // consultation, its reply state).
     void updateLastMessage(const SessionModel& session, bool keepWaiting);
+    struct LastMessage
+    {
+        SessionModel session;
+        bool keepWaiting = false;
+    };
+    // updateLastMessage for each, in order, in one transaction.
+    void updateLastMessages(const std::vector<LastMessage>& updates);
     // The agent sent a message in the session.
     void didSendMessage(const SessionModel& session);
     // An answer of a particular kind: replyType and replyTime of the record.

@@ -239,6 +239,13 @@ bool SessionStorage::querySessionsByOwner(int sessionType, int ownerType, std::v
                          "order by orderByDate desc", std::string(), sessionType, ownerType, 0);
 }
 
+bool SessionStorage::queryChatSessions(std::vector<SessionModel>& list)
+{
+    return db::queryRows(*this, list, {}, "(sessionType=? or (sessionType=? and ownerType<>?)) and isRemoved=?",
+                         std::string(), "order by lastTimestamp desc, orderByDate desc", std::string(), 1, 2,
+                         kCustomerGroupOwner, 0);
+}
+
 bool SessionStorage::searchSessions(int sessionType, const std::string& keyword, int limit,
                                     std::vector<SessionModel>& list)
 {

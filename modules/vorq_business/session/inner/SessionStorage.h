@@ -69,6 +69,9 @@ public:
                               bool descending);
     // Not removed, newest orderByDate first.
     bool querySessionsByOwner(int sessionType, int ownerType, std::vector<SessionModel>& list);
+    // The agent's own chats: one-to-one sessions and the groups that are not customers',
+    // not removed, the latest message first.
+    bool queryChatSessions(std::vector<SessionModel>& list);
     // Pins containing the keyword literally, newest orderByDate first; limit <= 0 for all.
     bool searchSessions(int sessionType, const std::string& keyword, int limit, std::vector<SessionModel>& list);
     bool querySessions(std::vector<SessionModel>& list);

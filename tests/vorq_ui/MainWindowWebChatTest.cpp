@@ -1,0 +1,184 @@
+// The main window's "Chat" page as the agent uses it on the stand-in's day: the left bar's
+// entry opens the agent's chats listed under their names, and a row opens its chat under
+// the name, with what was said in it. Over the logged-in core and the browser engine.
+#include "WorkbenchTest.h"
+
+#include "UiHarness.h"
+#include "agent/AgentKit.h"
+#include "common/BrowserEngine.h"
+#include "common/StandIn.h"
+#include "common/TestSupport.h"
+#include "devserver/DevServer.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_base/TimeCorrector.h"
+#include "vorq_browser/ICefWebWidget.h"
+#include "vorq_core/SettingService.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_ui/bkChat/BKChatPanelWidget.h"
+#include "vorq_ui/windows/MainWindow.h"
+
+#include <QTest>
+#include <QWebEnginePage>
+
+#include <memory>
+#include <string>
+
+using namespace vorq;
+
+namespace mainwindowwebchattest {
+
+const int kPageMs = 60000;
+// The day's chats (tools/agent, dayScript): the colleague's, named by the agent's note on
+// them as the contacts show them, and the sale's group, each with what was said in it.
+const char kColleagueKey[] = "u:colleague01";
+const char kGroupKey[] = "g:g7";
+const char kColleagueName[] = "退货专员";
+const char kGroupName[] = "春季大促";
+const char kColleagueAsked[] = "colleague01-asked-1";
+const char kColleagueAskedText[] = "早上好！下午两点你能帮我看一下退货台吗？";
+const char kGroupTold[] = "g7-stock-1";
+
+// The stand-in takes the whole day before the agent logs in, as `vorq_agent_demo --prepare`
+// gives it.
+std::string giveTheDay(testsupport::UiWorkbench& made)
+{
+    for (const Json::Value& step : agent::dayScript(TimeCorrector::currentTimestamp(), made.agent->config())) {
+        devserver::HttpExchange exchange;
+        exchange.method = "POST";
+        exchange.body = JSONUtils::stringFromJSON(step["body"]);
+        if (made.server.answerAs(step["path"].asString(), exchange).status != 200)
+            return "the stand-in refused the day's " + step["path"].asString();
+    }
+    return std::string();
+}
+
+class MainWindowWebChatTest : public WorkbenchTest
+{
+protected:
+    void SetUp() override
+    {
+        const std::string& error = startWorkbench([](testsupport::UiWorkbench& made) {
+                                       const std::string engine = testsupport::startBrowserEngine(
+                                           made, QLatin1String(uiharness::homeDomain));
+                                       return engine.empty() ? giveTheDay(made) : engine;
+                                   }).error;
+        ASSERT_TRUE(error.empty()) << error;
+        examPassed();
+        window = std::make_unique<MainWindow>(false);
+        window->resize(1200, 800);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        testsupport::pumpFor(50);
+    }
+    static void TearDownTestSuite() { testsupport::stopBrowserEngine(); }
+
+    // The left bar's entry, clicked; the chat page once its page has loaded.
+    BKChatPanelWidget* openChatPage()
+    {
+        QWidget* entry = window->findChild<QWidget*>(QStringLiteral("LeftbarChat"));
+        if (!entry || !testsupport::pumpUntil([entry] { return entry->isVisible(); }, 20000))
+            return nullptr;
+        QTest::mouseClick(entry, Qt::LeftButton, Qt::NoModifier, entry->rect().center());
+        BKChatPanelWidget* panel = nullptr;
+        testsupport::pumpUntil(
+            [&] {
+                panel = window->findChild<BKChatPanelWidget*>();
+                return panel && panel->isVisible() && panel->webWidget() &&
+                       uiharness::evaluate(uiharness::pageOf(panel->webWidget()),
+                                           QStringLiteral("typeof window.Workbench"))
+                               .toString() == QLatin1String("object");
+            },
+            kPageMs);
+        return panel && panel->isVisible() ? panel : nullptr;
+    }
+    QVariant onPage(const QString& script) const { return uiharness::evaluate(uiharness::pageOf(m_web), script); }
+    // "key=name" of each listed chat, in order.
+    QString listed() const
+    {
+        return onPage(QStringLiteral("Array.from(document.querySelectorAll('#chats .chat-row')).map(r => "
+                                     "r.dataset.key + '=' + r.querySelector('.chat-name').textContent).join('|')"))
+            .toString();
+    }
+    QString head() const { return onPage(QStringLiteral("document.getElementById('peer').textContent")).toString(); }
+    QString current() const
+    {
+        return onPage(QStringLiteral("(document.querySelector('#chats .chat-row.current') || {dataset: {}})"
+                                     ".dataset.key || ''"))
+            .toString();
+    }
+    bool messageShown(const char* id) const
+    {
+        return onPage(QStringLiteral("document.querySelector('.row[data-id=\"%1\"]') !== null").arg(QLatin1String(id)))
+            .toBool();
+    }
+    // The stand-in's history requests for the session.
+    static int pullsOf(const char* sessionId)
+    {
+        int count = 0;
+        for (const Json::Value& pull : uiharness::receivedOf("pull"))
+            count += pull["body"]["sessionId"].asString() == sessionId;
+        return count;
+    }
+    bool clickChat(const char* key) const
+    {
+        return uiharness::clickElement(m_web, QStringLiteral(".chat-row[data-key=\"%1\"]").arg(QLatin1String(key)));
+    }
+
+    std::unique_ptr<MainWindow> window;
+    ICefWebWidget* m_web = nullptr;
+};
+
+TEST_F(MainWindowWebChatTest, TheEntryListsTheAgentsChatsByNameAndARowOpensItsChatUnderTheName)
+{
+    BKChatPanelWidget* panel = openChatPage();
+    ASSERT_NE(panel, nullptr) << "the chat page did not open";
+    m_web = panel->webWidget();
+
+    // Both chats of the day under their names, the colleague's (the later) first; none open.
+    const QString colleague =
+        QStringLiteral("%1=%2").arg(QLatin1String(kColleagueKey), QString::fromUtf8(kColleagueName));
+    const QString group = QStringLiteral("%1=%2").arg(QLatin1String(kGroupKey), QString::fromUtf8(kGroupName));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            const QString shown = listed();
+            return shown.contains(colleague) && shown.contains(group) &&
+                   shown.indexOf(colleague) < shown.indexOf(group);
+        },
+        kPageMs))
+        << listed().toStdString();
+    EXPECT_EQ(head(), QStringLiteral("Choose a conversation"));
+    EXPECT_TRUE(current().isEmpty());
+    EXPECT_TRUE(panel->chatId().empty());
+
+    // The colleague's row: their chat, named in the head, with the question they asked.
+    ASSERT_TRUE(clickChat(kColleagueKey));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return panel->kind() == 1 && messageShown(kColleagueAsked); }, kPageMs))
+        << panel->sessionId() << " " << head().toStdString() << " " << current().toStdString() << " "
+        << onPage(QStringLiteral("document.getElementById('list').innerText")).toString().toStdString();
+    EXPECT_NE(panel->sessionId().find("colleague01"), std::string::npos) << panel->sessionId();
+    EXPECT_EQ(head(), QString::fromUtf8(kColleagueName));
+    EXPECT_EQ(current(), QLatin1String(kColleagueKey));
+    // Its row tells the question, as the session lists summarise a message.
+    const QString preview = QStringLiteral("document.querySelector('.chat-row[data-key=\"%1\"] .chat-last').textContent")
+                                .arg(QLatin1String(kColleagueKey));
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] { return onPage(preview).toString() == QString::fromUtf8(kColleagueAskedText); }, kPageMs))
+        << onPage(preview).toString().toStdString();
+
+    // The group's row: the group's chat, its name, what the group was told; the colleague's
+    // messages gone.
+    ASSERT_TRUE(clickChat(kGroupKey));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return panel->kind() == 2 && messageShown(kGroupTold); }, kPageMs))
+        << panel->sessionId() << " " << pullsOf("g7") << " "
+        << onPage(QStringLiteral("document.getElementById('list').innerText")).toString().toStdString();
+    EXPECT_EQ(panel->sessionId(), "g7");
+    EXPECT_EQ(head(), QString::fromUtf8(kGroupName));
+    EXPECT_EQ(current(), QLatin1String(kGroupKey));
+    EXPECT_FALSE(messageShown(kColleagueAsked));
+}
+
+} // namespace mainwindowwebchattest
