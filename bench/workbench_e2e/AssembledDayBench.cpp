@@ -7,7 +7,9 @@
 // message). Counters, in ms, p50 and p99 (nearest rank: of 40 samples, the slowest) of:
 //   click       a click on a row of the waiting list to its chat shown (the rows clicked
 //               in turn, half a second apart or more: the chat of 10,000 messages and one
-//               of 20; click_long the former's alone)
+//               of 20; click_long the former's alone; click_first_open_ms the first of
+//               them, which opens the long chat for the first time: the workbench asks the
+//               server for its first page then, and the p99 of 40 is this one)
 //   key         a letter typed into the input box to its paint
 //   popup       "/" typed into the input box to the quick-reply popup painted
 //   delivery    one new message to one of the shown waiting rows, from the stand-in's push
@@ -294,6 +296,8 @@ struct Figures
 {
     std::map<std::string, std::vector<double>> samples;
     double rowsPainted = 0;
+    // The first timed click, the first opening of the long chat.
+    double firstOpenMs = 0;
     // From the click that opens the answered list to its rows listed.
     double answeredShownMs = 0;
     std::string error;
@@ -335,6 +339,8 @@ void clickRows(Program& program, Figures& figures)
             return;
         }
         figures.samples["click"].push_back(shown - pressed);
+        if (turn == 0)
+            figures.firstOpenMs = shown - pressed;
         if (chat == 0)
             figures.samples["click_long"].push_back(shown - pressed);
     }
@@ -524,6 +530,7 @@ void report(benchmark::State& state, const Figures& figures, bool bare)
             state.counters[name + "_p99_vs_bare"] = p99 / bareP99()[name];
     }
     state.counters["rows_painted_per_delivery"] = figures.rowsPainted;
+    state.counters["click_first_open_ms"] = figures.firstOpenMs;
     if (!bare)
         state.counters["answered_list_shown_ms"] = figures.answeredShownMs;
     if (!figures.label.empty())

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -205,6 +206,31 @@ public:
             if (!m.revoked && keep(m))
                 out.push_back(m.packet);
         }
+        return out;
+    }
+
+    // Up to count stored packets that pass the filter, by time: the newest of them when
+    // newest, else the oldest. Only the answered ones are copied: a chat may hold thousands.
+    std::vector<Json::Value> byTime(const std::function<bool(const StoredMessage&)>& keep, bool newest,
+                                    std::size_t count) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        // Each with its time, read once.
+        std::vector<std::pair<unsigned long long, const Json::Value*>> found;
+        for (const std::string& id : m_order) {
+            const StoredMessage& m = m_byId.at(id);
+            if (!m.revoked && keep(m))
+                found.emplace_back(m.packet["timestamp"].asUInt64(), &m.packet);
+        }
+        // Scripted history may be kept after newer messages: the log runs by time.
+        std::stable_sort(found.begin(), found.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        const std::size_t kept = std::min(count, found.size());
+        const auto first = newest ? found.end() - std::ptrdiff_t(kept) : found.begin();
+        std::vector<Json::Value> out;
+        out.reserve(kept);
+        for (auto it = first; it != first + std::ptrdiff_t(kept); ++it)
+            out.push_back(*it->second);
         return out;
     }
 
@@ -489,21 +515,13 @@ void installChatFunctions(DevServer& server, const std::shared_ptr<ChatState>& s
         const unsigned long long start = numberOf(body, "startTimeStamp");
         const bool older = numberOf(body, "reverse") != 0;
         const int num = std::max(1, static_cast<int>(numberOf(body, "num")));
-        std::vector<Json::Value> found = state->select([&](const StoredMessage& m) {
-            const unsigned long long t = m.packet["timestamp"].asUInt64();
-            const bool inRange = start == 0 || (older ? t < start : t > start);
-            return inRange && ChatState::between(m.packet, customer, app, self);
-        });
-        // Scripted history may be kept after newer messages: the log runs by time.
-        std::stable_sort(found.begin(), found.end(), [](const Json::Value& a, const Json::Value& b) {
-            return a["timestamp"].asUInt64() < b["timestamp"].asUInt64();
-        });
-        if (found.size() > static_cast<std::size_t>(num)) {
-            if (older)
-                found.erase(found.begin(), found.end() - num);
-            else
-                found.resize(num);
-        }
+        const std::vector<Json::Value> found = state->byTime(
+            [&](const StoredMessage& m) {
+                const unsigned long long t = m.packet["timestamp"].asUInt64();
+                const bool inRange = start == 0 || (older ? t < start : t > start);
+                return inRange && ChatState::between(m.packet, customer, app, self);
+            },
+            older, static_cast<std::size_t>(num));
         Json::Value answer(Json::objectValue);
         answer["code"] = 0;
         answer["data"] = listOf(found);

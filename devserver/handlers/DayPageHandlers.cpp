@@ -111,12 +111,19 @@ std::string customerCard(const Customer& customer)
     return html + "</table></div></section>";
 }
 
-// One customer at a time, chosen above the card; the first until the agent picks another.
+// One customer at a time, chosen above the card; the first until the agent picks another
+// or the workbench names the customer of the open chat (its body's data-told then).
 const char kAssistantScript[] = R"(<script>
 function show(pin) {
     document.querySelectorAll('.customer').forEach(function (c) { c.hidden = c.id !== pin; });
     document.querySelectorAll('nav a').forEach(function (a) { a.className = a.hash === '#' + pin ? 'current' : ''; });
 }
+function told(pin) {
+    document.body.dataset.told = pin;
+    show(pin);
+}
+function getUserBaseInfo(customerPin) { told(customerPin); }
+function getUserBaseInfoEx(info) { told(info.customerPin); }
 window.addEventListener('hashchange', function () { show(location.hash.slice(1)); });
 show(location.hash.slice(1) || new URLSearchParams(location.search).get('customer') || 'cust1');
 </script>)";

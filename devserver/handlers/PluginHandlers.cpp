@@ -16,7 +16,6 @@ namespace devserver {
 namespace {
 
 const char kPassportSignKey[] = "5d41402abc4b2a76b9719d911017c592";
-const char kLoopbackPrefix[] = "http://127.0.0.1:";
 
 std::string formOf(const HttpExchange& request, const char* key)
 {
@@ -30,9 +29,18 @@ std::string headerOf(const HttpExchange& request, const char* lowerName)
     return it == request.headers.end() ? std::string() : it->second;
 }
 
+// A page of this machine: plain http on 127.0.0.1 or on a name below "localhost", which
+// the browser engine takes for this machine.
 bool isLoopback(const std::string& url)
 {
-    return url.compare(0, sizeof(kLoopbackPrefix) - 1, kLoopbackPrefix) == 0;
+    const std::string scheme = "http://";
+    if (url.compare(0, scheme.size(), scheme) != 0)
+        return false;
+    const std::size_t end = url.find_first_of(":/?#", scheme.size());
+    const std::string host = lower(url.substr(scheme.size(), end == std::string::npos ? end : end - scheme.size()));
+    const std::string below = ".localhost";
+    return host == "127.0.0.1" || host == "localhost" ||
+           (host.size() > below.size() && host.compare(host.size() - below.size(), below.size(), below) == 0);
 }
 
 // Scripts name the stand-in's own files as "/files/..."; answers carry them whole.

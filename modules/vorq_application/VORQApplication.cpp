@@ -53,6 +53,27 @@ QString writableFolder(QStandardPaths::StandardLocation location)
                : QString();
 }
 
+QStringList listOf(const std::string& commaSeparated)
+{
+    QStringList items;
+    for (const QString& item : QString::fromStdString(commaSeparated).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (!item.trimmed().isEmpty())
+            items.append(item.trimmed());
+    return items;
+}
+
+// The deployment's web settings, by which the engine judges what a page may ask and hear:
+// without the home domain no page of it is trusted.
+void copyWebSettings(const CoreConfig& config, CefSetting& setting)
+{
+    setting.SetHomeDomain(QString::fromStdString(config.homeDomain).trimmed().toLower());
+    setting.SetHomeDomainPlainHttp(config.homeDomainPlainHttp);
+    setting.SetGatewayHosts(listOf(config.gatewayHosts));
+    setting.SetGatewayOrigin(QString::fromStdString(config.gatewayOrigin).trimmed());
+    setting.SetTargetCookieHost(QString::fromStdString(config.targetCookieHost).trimmed());
+    setting.SetLoginCookieNames(listOf(config.loginCookieNames));
+}
+
 } // namespace
 
 std::shared_ptr<VORQApplication> VORQApplication::instance()
@@ -195,6 +216,7 @@ bool VORQApplication::initBrowser(int argc, char** argv, const QString& resource
         setting.SetLogLevel(QString::fromStdString(m_coreConfig.cefLogSeverity));
     setting.SetScaleValue(vorq::DpiAdapterManager::Instance()->calculateCefScale());
     setting.SetLogPath(cefLogFile(m_cacheRoot));
+    copyWebSettings(m_coreConfig, setting);
 
     const QString cache = m_cacheRoot + QStringLiteral("/cef");
     if (!FileUtils::makeDirectory(cache)) {

@@ -231,6 +231,34 @@ TEST_F(ProgramStartTest, TheLibrariesComeUpInOrderUnderTheRememberedDataRoot)
     EXPECT_EQ(user.value(QStringLiteral("Cache/RootPath")).toString(), folder.path() + "/data");
 }
 
+TEST_F(ProgramStartTest, TheOverrideFilesWebSettingsReachTheBrowserEngine)
+{
+    // The engine judges by them which pages may call the bridge and hear its answers.
+    const struct
+    {
+        const char* webGroup;
+        const char* held;
+    } cases[] = {
+        {"", "home zorvan.com, plain http 0, gateway hosts , origin , cookie host , login cookies "},
+        {"[WebCfg]\nHomeDomain=Zorvan.Test\nHomeDomainPlainHttp=true\n"
+         "GatewayHosts=api.zorvan.test, api-test.zorvan.test\nGatewayOrigin=https://chat.zorvan.test\n"
+         "TargetCookieHost=www.zorvan.test\nLoginCookieNames=LOGINFIRST,LOGINSECOND\n",
+         "home zorvan.test, plain http 1, gateway hosts api.zorvan.test|api-test.zorvan.test, "
+         "origin https://chat.zorvan.test, cookie host www.zorvan.test, login cookies LOGINFIRST|LOGINSECOND"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.webGroup);
+        QFile file(QString::fromStdString(TesterConfig::filePath((folder.path() + "/app").toStdString())));
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(c.webGroup);
+        file.close();
+        QString output;
+        ASSERT_EQ(run(folder.path() + "/data", output), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("engine web settings: ") + QLatin1String(c.held) + '\n'))
+            << output.toStdString();
+    }
+}
+
 TEST_F(ProgramStartTest, TheStoredScaleReachesTheDpiManagerOnlyFromZeroToOneHundred)
 {
     const std::string log =

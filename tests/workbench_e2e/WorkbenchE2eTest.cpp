@@ -265,19 +265,22 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
                     .value(QStringLiteral("result"))
                     .toString()
                     .contains(QStringLiteral("订单 20261224-1041")));
-    // The plug-in column's customer assistant, the stand-in's page, shows cust1's card with
-    // its tags and orders, under its blue head (devserver/handlers/DayPageHandlers.cpp).
+    // The plug-in column's customer assistant, the stand-in's page on a host of the home
+    // domain, told by the workbench that cust1's chat is open, shows cust1's card with its
+    // tags and orders, under its blue head (devserver/handlers/DayPageHandlers.cpp).
     QJsonObject assistant;
     ASSERT_TRUE(step("customer assistant", [&] {
         assistant = run->probe().ask(QJsonObject{
             {QStringLiteral("op"), QStringLiteral("js")},
             {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
             {QStringLiteral("url"), QStringLiteral("/day/assistant")},
-            {QStringLiteral("script"), QStringLiteral("Array.from(document.querySelectorAll('.customer'))"
+            {QStringLiteral("script"), QStringLiteral("(document.body.dataset.told || '') + '|' + "
+                                                      "Array.from(document.querySelectorAll('.customer'))"
                                                       ".filter(c => !c.hidden).map(c => c.innerText).join('|')")}});
         const QString card = assistant.value(QStringLiteral("result")).toString();
-        return card.contains(QStringLiteral("林伟")) && card.contains(QStringLiteral("物流延误")) &&
-               card.contains(QLatin1String("20261224-1041")) && card.contains(QStringLiteral("待付款")) &&
+        return card.startsWith(QLatin1String("cust1|")) && card.contains(QStringLiteral("林伟")) &&
+               card.contains(QStringLiteral("物流延误")) && card.contains(QLatin1String("20261224-1041")) &&
+               card.contains(QStringLiteral("待付款")) &&
                assistant.value(QStringLiteral("visible")).toBool();
     })) << QJsonDocument(assistant).toJson(QJsonDocument::Compact).toStdString();
     const QRect column = e2e::rectOf(assistant);

@@ -17,6 +17,7 @@
 
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -28,6 +29,8 @@ namespace {
 
 // The list kinds of the session service.
 const int kListKinds[] = {1, 2, 3, 4};
+// Names below "localhost" are this machine's to the engine.
+const char kDayHomeDomain[] = "zorvan.localhost";
 
 std::string ids(const std::vector<SessionLine>& sessions, std::size_t shown)
 {
@@ -167,6 +170,10 @@ bool writeTesterFile(const std::string& applicationFolder, const StandInPorts& p
         << "PluginMessageFunctions=" << chat.pluginMessageFunctions << "\n"
         << "[PluginCfg]\n"
         << "WebPackageHosts=" << http << "\n";
+    // The day's home domain: a name the engine takes for this machine without asking a
+    // resolver, its pages the stand-in's, in plain http.
+    if (dayPages)
+        ini << "[WebCfg]\nHomeDomain=" << kDayHomeDomain << "\nHomeDomainPlainHttp=true\n";
     const std::string text = ini.str();
     QSaveFile file(QString::fromStdString(TesterConfig::filePath(applicationFolder)));
     return file.open(QIODevice::WriteOnly) && file.write(text.data(), qint64(text.size())) == qint64(text.size()) &&
@@ -662,7 +669,12 @@ Json::Value dayScript(u64 now, const CoreConfig& config)
     Json::Value assistant(Json::objectValue);
     assistant["code"] = "0";
     assistant["msg"] = "ok";
-    assistant["data"]["value"] = config.fileServiceUrl + "/day/assistant";
+    // On a host of the home domain, as the assistant's site is: the workbench tells only
+    // such a page whose customer the agent is with.
+    QUrl assistantPage(QString::fromStdString(config.fileServiceUrl + "/day/assistant"));
+    if (config.homeDomainPlainHttp)
+        assistantPage.setHost(QStringLiteral("ca.") + QString::fromStdString(config.homeDomain));
+    assistant["data"]["value"] = assistantPage.toString().toStdString();
     assistant["data"]["buriedStr"] = "ab-2";
     assistant["data"]["label"] = "B";
     replies["answers"]["getAssistantVersionAbConfig"]["json"] = assistant;

@@ -69,7 +69,8 @@ struct ChatSettings
 // over plain TCP, the log level, the login timings and the chat's settings.
 // With dayPages the left bar's and the feedback dialog's pages are the stand-in's day pages on
 // this machine's address, as the windowed program reaches them without the window tests'
-// proxy; without, the web dialogs' pages are on hosts that proxy serves.
+// proxy, and the home domain is one whose hosts are this machine (the day's customer
+// assistant is on one); without, the web dialogs' pages are on hosts that proxy serves.
 bool writeTesterFile(const std::string& applicationFolder, const StandInPorts& ports, const std::string& logLevel,
                      const CoreTimings& timings, const ChatSettings& chat = ChatSettings(), bool dayPages = false);
 

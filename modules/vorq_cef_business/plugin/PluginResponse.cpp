@@ -143,7 +143,8 @@ void PluginResponse::DispatchToPlugin(const QString& pluginId, const QString& sc
             own->ExecuteJavaScript(script);
         else
             LOG_WARN("SendResponseToPlugin dropped: the view of plug-in " << pluginId.toStdString()
-                                                                            << " left the home domain");
+                                                                            << " left the home domain: "
+                                                                            << LogMask::url(own->GetUrl()).toStdString());
         return;
     }
     m_notifyFlags.erase(pluginId);

@@ -10,7 +10,9 @@
 // when the workbench goes on, after two seconds (then it quits).
 // VORQ_LEAVE_LOGIN=escape|close leaves the login window by Escape or the window manager's
 // close and says "still running" when the process is still there 5 s later (then it quits).
+// At the login window it says the web settings the browser engine holds.
 #include "Application.h"
+#include "vorq_cef_common/CefCommon.h"
 #include "vorq_application/UpgradeObserver.h"
 #include "vorq_core/NoticeTypes.h"
 
@@ -112,6 +114,13 @@ void watchWindows()
                 if (handedOver)
                     continue;
                 window->repaint();
+                const CefSetting& web = CefCommon::Instance()->GetCefSettingRef();
+                std::printf("engine web settings: home %s, plain http %d, gateway hosts %s, origin %s, "
+                            "cookie host %s, login cookies %s\n",
+                            qPrintable(web.GetHomeDomain()), int(web.GetHomeDomainPlainHttp()),
+                            qPrintable(web.GetGatewayHosts().join(QLatin1Char('|'))),
+                            qPrintable(web.GetGatewayOrigin()), qPrintable(web.GetTargetCookieHost()),
+                            qPrintable(web.GetLoginCookieNames().join(QLatin1Char('|'))));
                 std::printf("login window shown\n");
                 std::fflush(stdout);
                 const QString leave = qEnvironmentVariable("VORQ_LEAVE_LOGIN");
