@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
@@ -712,8 +713,14 @@ TEST_F(MultiAccountTabBarBadgeTest, ShowingTheWindowRefreshesTheBadge)
             fetched += exchange.path == "/file/download" && exchange.query.find("standin-badge") != std::string::npos;
         return fetched;
     };
-    // The start-up pull gives the badge and its three pictures come; nobody wore it yet.
+    // The start-up pull gives the badge and its three pictures come; nobody wore it yet. Each
+    // picture stored refreshes the badge from the stored wear flag, so the flag is worn only
+    // once all three are on disk (their requests reaching the stand-in is not enough).
     ASSERT_TRUE(testsupport::pumpUntil([&] { return pictures() >= 3; }, 30000)) << pictures();
+    const QDir stored(QString::fromStdString(VORQCore::shareInstance()->loginUserPath()) +
+                      QStringLiteral("/waiter/badge"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return stored.entryList(QDir::Files).size() >= 3; }, 15000))
+        << stored.path().toStdString() << ": " << stored.entryList(QDir::Files).join(QLatin1Char(' ')).toStdString();
     testsupport::pumpFor(500);
     EXPECT_FALSE(badge->isVisibleTo(title));
 
