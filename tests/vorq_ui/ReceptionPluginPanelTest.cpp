@@ -8,6 +8,7 @@
 #include "Questions.h"
 #include "UiHarness.h"
 #include "common/BrowserEngine.h"
+#include "common/Languages.h"
 #include "common/TestSupport.h"
 #include "common/Toasts.h"
 #include "devserver/DevServer.h"
@@ -301,6 +302,16 @@ TEST_F(ReceptionPluginPanelTest, TheAssistantsTabIsNamedForItUntilItsPageNamesIt
         testsupport::pumpUntil([&] { return browser->HasPluginTab(PluginPage, vorq::kAssistant); }, kAnswerMs));
     testsupport::pumpFor(1500);
     EXPECT_EQ(browser->GetAllTabTitles().GetString(), QStringLiteral("Customer assistant"));
+    // The name is ours, not a page's: it follows a change of the language, both ways.
+    {
+        testsupport::InChinese chinese;
+        EXPECT_TRUE(testsupport::pumpUntil(
+            [&] { return browser->GetAllTabTitles().GetString() == QStringLiteral("客户助手"); }, 5000))
+            << browser->GetAllTabTitles().GetString().toStdString();
+    }
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] { return browser->GetAllTabTitles().GetString() == QStringLiteral("Customer assistant"); }, 5000))
+        << browser->GetAllTabTitles().GetString().toStdString();
 }
 
 TEST_F(ReceptionPluginPanelTest, TheAssistantAddressIsFetchedAtMostOnceInThirtySecondsAfterASuccess)

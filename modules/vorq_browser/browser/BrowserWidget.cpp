@@ -243,6 +243,14 @@ BrowserResult BrowserWidget::OpenUrl(const QString& url, bool select, int index,
     if (index == -1 && reuseIndex > 0)
         index = reuseIndex;
     m_tabManager.AddTab(data, type, handler, nullptr, select, index);
+    if (data->GetTitle() != TabData::GetNewTabName()) {
+        QSet<QString> shown;
+        for (int tab = 0; tab < m_tabBar->count(); ++tab)
+            if (const TabDataPtr each = m_tabBar->GetTabData(tab))
+                shown.insert(each->GetId());
+        m_tabsUnderOpeningName.intersect(shown);
+        m_tabsUnderOpeningName.insert(data->GetId());
+    }
     ShowRefreshFor(url);
     return BrowserResult::Success(data->GetId());
 }
@@ -516,6 +524,7 @@ void BrowserWidget::SlotWebTitleChanged(TabDataPtr tabData, const QString& strTi
     if (newTabTitle(tabData->GetUrl(), tabData->GetPluginCode()) != TabData::GetNewTabName() &&
         isAddressTitle(strTitle))
         return;
+    m_tabsUnderOpeningName.remove(tabData->GetId());
     m_tabBar->setTabText(m_tabBar->GetIndexByTabData(tabData), isToolsTab(tabData) ? tr("my tools") : strTitle);
 }
 
@@ -639,9 +648,13 @@ bool BrowserWidget::event(QEvent* event)
         if (m_refreshButton)
             m_refreshButton->setToolTip(tr("Reload"));
         // The tools tab's name is ours, not a page's: it follows the language.
-        for (int index = 0; index < m_tabBar->count(); ++index)
-            if (isToolsTab(m_tabBar->GetTabData(index)))
+        for (int index = 0; index < m_tabBar->count(); ++index) {
+            const TabDataPtr data = m_tabBar->GetTabData(index);
+            if (isToolsTab(data))
                 m_tabBar->setTabText(index, tr("my tools"));
+            else if (data && m_tabsUnderOpeningName.contains(data->GetId()))
+                m_tabBar->setTabText(index, newTabTitle(data->GetUrl(), data->GetPluginCode()));
+        }
     }
     if (event->type() == QEvent::Wheel) {
         auto* wheel = static_cast<QWheelEvent*>(event);

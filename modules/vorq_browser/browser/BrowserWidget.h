@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSet>
+
 #include "TabManager.h"
 #include "vorq_browser/IBrowserWidget.h"
 #include "vorq_browser_export.h"
@@ -132,6 +134,9 @@ private:
     QString m_homeUrl;
     QString m_homePluginId;
     TabManager m_tabManager;
+    // Ids of the tabs still under the name they were opened with (the assistant's), which
+    // follows the language until their page names them.
+    QSet<QString> m_tabsUnderOpeningName;
     QSharedPointer<WebViewDelegate> m_viewDelegate;
     BrowserType m_type;
     ToolsRequestInfoHandler* m_toolsHandler;
