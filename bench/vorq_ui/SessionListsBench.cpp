@@ -16,6 +16,7 @@
 // were asked for).
 // Run under a window system (offscreen windows are never exposed, so nothing is painted):
 // xvfb-run -a env QT_QPA_PLATFORM=xcb build/bin/vorq_ui_bench --benchmark_filter=^BM_SessionList
+#include "../common/BareSessionRow.h"
 #include "../common/EventWait.h"
 #include "common/UiWorkbench.h"
 #include "vorq_base/TimeCorrector.h"
@@ -149,24 +150,8 @@ public:
     }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        const QRect r = option.rect;
-        painter->fillRect(r, QColor("#FDFDFD"));
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setBrush(QColor("#D9D9D9"));
-        painter->setPen(Qt::NoPen);
-        painter->drawEllipse(QRect(r.left() + 12, r.top() + 12, 36, 36));
-        painter->setPen(QColor("#262626"));
-        painter->drawText(QRect(r.left() + 58, r.top() + 10, r.width() - 120, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                          index.data(Qt::DisplayRole).toString());
-        painter->setPen(QColor("#999999"));
-        painter->drawText(QRect(r.left() + 58, r.top() + 32, r.width() - 70, 16), Qt::AlignLeft | Qt::AlignTop,
-                          index.data(Qt::UserRole).toString());
-        painter->setBrush(QColor("#F33B50"));
-        painter->setPen(Qt::NoPen);
-        const QRect pill(r.right() - 12 - 44, r.top() + 11, 44, 16);
-        painter->drawRoundedRect(pill, 8, 8);
-        painter->setPen(Qt::white);
-        painter->drawText(pill, Qt::AlignCenter, QStringLiteral("3分钟"));
+        paintBareSessionRow(painter, option.rect, QColor("#FDFDFD"), index.data(Qt::DisplayRole).toString(),
+                            index.data(Qt::UserRole).toString(), QStringLiteral("3分钟"));
     }
 };
 

@@ -6,6 +6,7 @@
 // line "deliver <row>" on its standard input a new message to that row of the first list.
 //   vorq_bare_desk
 #include "DeskData.h"
+#include "../common/BareSessionRow.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -41,24 +42,10 @@ public:
     }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        const QRect r = option.rect;
-        painter->fillRect(r, option.state & QStyle::State_Selected ? QColor("#E6F0FF") : QColor("#FDFDFD"));
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setBrush(QColor("#D9D9D9"));
-        painter->setPen(Qt::NoPen);
-        painter->drawEllipse(QRect(r.left() + 12, r.top() + 12, 36, 36));
-        painter->setPen(QColor("#262626"));
-        painter->drawText(QRect(r.left() + 58, r.top() + 10, r.width() - 120, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                          index.data(Qt::DisplayRole).toString());
-        painter->setPen(QColor("#999999"));
-        painter->drawText(QRect(r.left() + 58, r.top() + 32, r.width() - 70, 16), Qt::AlignLeft | Qt::AlignTop,
-                          index.data(kSummaryRole).toString());
-        painter->setBrush(QColor("#F33B50"));
-        painter->setPen(Qt::NoPen);
-        const QRect pill(r.right() - 56, r.top() + 11, 44, 16);
-        painter->drawRoundedRect(pill, 8, 8);
-        painter->setPen(Qt::white);
-        painter->drawText(pill, Qt::AlignCenter, QStringLiteral("3 min"));
+        paintBareSessionRow(painter, option.rect,
+                            option.state & QStyle::State_Selected ? QColor("#E6F0FF") : QColor("#FDFDFD"),
+                            index.data(Qt::DisplayRole).toString(), index.data(kSummaryRole).toString(),
+                            QStringLiteral("3 min"));
     }
 };
 
