@@ -592,8 +592,9 @@ TEST_F(TreeWidgetTest, ASyncAnnouncesOnlyTheRowsThatDiffer)
         EXPECT_EQ(log->released.size(), c.from.size() - kept) << name;
         for (int row = 0; row < tree->nodeCount(); ++row) {
             TreeNode* node = tree->node(row);
-            if (c.from.count(node->nodeKey()) == 1)
+            if (c.from.count(node->nodeKey()) == 1) {
                 EXPECT_EQ(node, before.value(node->nodeKey())) << name << " row " << row;
+            }
         }
         const bool cKept = c.from.contains('c') && c.to.contains('c');
         ASSERT_EQ(changed.count(), cKept ? 1 : 0) << name;

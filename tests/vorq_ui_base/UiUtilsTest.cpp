@@ -52,7 +52,8 @@ TEST_F(UiUtilsTest, RingTonesTwoToFiveHaveTheirOwnFile)
 
 TEST_F(UiUtilsTest, MessageTimesShowTodayAsTheClockElseTheDate)
 {
-    const QDate today = QDate::currentDate();
+    const QDate today(2026, 6, 15);
+    TimeCorrector::setSystemTime(utc8(today, 12, 0));
     EXPECT_EQ(UiUtils::formatTimestamp(0), QString());
     EXPECT_EQ(UiUtils::formatTimestamp(utc8(today, 9, 5)), "09:05");
     // 16:30 UTC is 00:30 of the next day at UTC+8.
@@ -63,6 +64,7 @@ TEST_F(UiUtilsTest, MessageTimesShowTodayAsTheClockElseTheDate)
     const QDate lastYear = today.addYears(-1);
     EXPECT_EQ(UiUtils::formatTimestamp(utc8(lastYear, 9, 5)), lastYear.toString("MM-dd"));
     EXPECT_EQ(UiUtils::formatTimestamp(~0ULL), QString());
+    TimeCorrector::setSystemTime(0);
 }
 
 // "Today" is the merchant's day, turning at midnight on the merchant's clock: not at the
