@@ -827,7 +827,7 @@ TEST_F(TextEditTest, EditsInsideALongParagraphColourItsLinksAsAFreshEditorWould)
     auto expectPagesAsFresh = [&](const std::string& after) {
         QSignalSpy changes(&edit, &TextEdit::sigContentsChange);
         QScrollBar* bar = edit.verticalScrollBar();
-        ASSERT_GT(bar->maximum(), 5 * bar->pageStep());
+        ASSERT_GT(bar->maximum(), bar->pageStep());
         for (int top = 0;; top += bar->pageStep()) {
             bar->setValue(top);
             const QStringList wrong = wronglyDrawnWords(edit);
@@ -864,6 +864,9 @@ TEST_F(TextEditTest, EditsInsideALongParagraphColourItsLinksAsAFreshEditorWould)
         cursor.insertText(step.typed);
         expectPagesAsFresh(std::to_string(step.at) + " " + step.typed.toStdString());
     }
+    // A wider and taller editor shows more of the paragraph at once.
+    edit.resize(600, 500);
+    expectPagesAsFresh("resized");
 }
 
 TEST_F(TextEditTest, AMessageWithLinksIsSentAsTheRunsOfTextItHolds)
