@@ -647,7 +647,8 @@ QRect shownRect(QTextEdit& edit, int from, int to)
     const QPointF origin = edit.document()->documentLayout()->blockBoundingRect(block).topLeft()
                            - QPointF(edit.horizontalScrollBar()->value(), edit.verticalScrollBar()->value());
     // A pixel in from either side: the glyphs next to it are not its own.
-    const QRectF text(QPointF(line.cursorToX(from) + 1, line.y()), QPointF(line.cursorToX(to) - 1, line.y() + line.height()));
+    const QRectF text(QPointF(line.cursorToX(from) + 1, line.y()),
+                      QPointF(line.cursorToX(to) - 1, line.y() + line.height()));
     return text.translated(origin).toRect();
 }
 
@@ -796,7 +797,8 @@ TEST_F(TextEditTest, LinksAreColouredAndKeepTheComposingTextsFormat)
     edit.moveCursor(QTextCursor::Start);
     QTextCharFormat underline;
     underline.setFontUnderline(true);
-    QInputMethodEvent composing("zh", {{QInputMethodEvent::TextFormat, 0, 2, QVariant::fromValue<QTextFormat>(underline)}});
+    QInputMethodEvent composing("zh",
+                                {{QInputMethodEvent::TextFormat, 0, 2, QVariant::fromValue<QTextFormat>(underline)}});
     QApplication::sendEvent(&edit, &composing);
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(" www.example.net");
@@ -809,7 +811,8 @@ TEST_F(TextEditTest, LinksAreColouredAndKeepTheComposingTextsFormat)
     QInputMethodEvent commit;
     commit.setCommitString("zhong");
     QApplication::sendEvent(&edit, &commit);
-    ASSERT_EQ(edit.toPlainText().toStdString(), "zhongsee www.example .com and ftp://files.example.org/x www.example.net");
+    ASSERT_EQ(edit.toPlainText().toStdString(),
+              "zhongsee www.example .com and ftp://files.example.org/x www.example.net");
     expectShown({{0, 8, false}, {26, 29, false}, {30, 55, true}, {56, 71, true}}, "committed");
 }
 
