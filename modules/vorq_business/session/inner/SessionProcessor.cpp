@@ -394,7 +394,7 @@ void SessionProcessor::updateLastMessage(const SessionModel& R, bool keepWaiting
 
 void SessionProcessor::updateLastMessages(const LastMessages& updates)
 {
-    // Each row's own transaction nests as a savepoint: one commit for the run.
+    // One commit for the run.
     m_storage->runInTransaction([this, &updates] {
         for (const LastMessage& update : updates)
             updateLastMessage(update.session, update.keepWaiting);
