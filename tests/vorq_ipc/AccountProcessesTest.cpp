@@ -2,6 +2,7 @@
 #include "common/TestSupport.h"
 #include "vorq_ui/tray/linux/ReminderMessenger.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <map>
@@ -110,6 +111,30 @@ TEST_F(AccountProcessesTest, TheEndOfTheShownProcessHandsTheWindowBackUnasked)
     ASSERT_TRUE(waitEvent(1, shown + 1));
     EXPECT_EQ(pins(), std::vector<std::string> {kPin});
     EXPECT_EQ(storedSelection(*block).pin, kPin);
+}
+
+// A workbench of this account that ended without leaving (killed, or the machine went down)
+// left its entry. This process takes the entry over with its own socket and process: the
+// next account to join counts it, reaches it and hands it the window.
+TEST_F(AccountProcessesTest, AnEntryLeftByAnEndedProcessOfThisAccountIsTakenOverByThisOne)
+{
+    MAAccountInfo left;
+    left.setAccount("vi.ridiru", kPin, "/gone/vorq-ma/socket", kTitle, 0, 0);
+    left.pid = goneProcessId();
+    storeAccounts(*block, {left});
+    ASSERT_TRUE(join());
+    EXPECT_EQ(ownEntry().pid, QCoreApplication::applicationPid());
+
+    ChildAccount child("c1", "c1-workbench");
+    ASSERT_TRUE(child.waitLine("joined 1"));
+    EXPECT_EQ(pins(), (std::vector<std::string> {kPin, "c1"}));
+    ASSERT_TRUE(manager->switchToAccount(storedEntry("c1")));
+    ASSERT_TRUE(child.waitLine("event 1 c1 2"));
+    ASSERT_TRUE(waitEvent(2));
+    child.command("switch-index 0");
+    ASSERT_TRUE(child.waitLine("switched 1"));
+    EXPECT_TRUE(waitEvent(1));
+    EXPECT_TRUE(manager->isSelectedAccount());
 }
 
 TEST_F(AccountProcessesTest, AllAccountsPresenceReachesTheOthersAndLeavesThisOneToItsWindow)

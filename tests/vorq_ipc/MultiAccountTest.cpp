@@ -129,7 +129,9 @@ TEST_F(MultiAccountTest, JoiningKeepsAStoredEntryAndAddsANewOneAfterTheList)
     EXPECT_EQ(list.front().idx, 0);
     const MAAccountInfo own = list.back();
     EXPECT_EQ(own.idx, 1);
-    EXPECT_EQ(own.className, "stored-class");
+    // This process's socket and id, not what the stored entry named.
+    EXPECT_NE(own.className.find("/vorq-ma/"), std::string::npos);
+    EXPECT_EQ(own.pid, QCoreApplication::applicationPid());
     EXPECT_EQ(own.loginState, 2);
     EXPECT_EQ(own.aid, "aid-1");
     EXPECT_EQ(own.title, kTitle);

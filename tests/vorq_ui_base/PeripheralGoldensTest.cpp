@@ -14,6 +14,7 @@
 #include "vorq_ui_base/ZavedPicker.h"
 
 #include "common/Goldens.h"
+#include "vorq_base/TextUtils.h"
 
 #include <QEnterEvent>
 #include <QFrame>
@@ -194,7 +195,9 @@ TEST_P(PeripheralGoldensTest, TheOpenDatePickerLooksAsItsGolden)
     std::unique_ptr<DateTimeSelector> selector;
     const auto open = [&]() -> QWidget* {
         selector = std::make_unique<DateTimeSelector>();
-        selector->setDateTime(QDateTime(QDate(2026, 3, 5), QTime(14, 7)));
+        // On the merchant's clock, which the picker shows: a time of the machine's zone is
+        // another day in some zones.
+        selector->setDateTime(TextUtils::merchantDateTime(QDate(2026, 3, 5), QTime(14, 7)));
         selector->resize(s(200), s(32));
         controls::sendMouse(selector.get(), QEvent::MouseButtonRelease, QPoint(4, 4), Qt::LeftButton, Qt::NoButton);
         auto* picker = selector->findChild<QWidget*>("DateTimePicker");

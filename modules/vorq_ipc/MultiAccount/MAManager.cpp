@@ -244,6 +244,10 @@ bool MAManagerPrivate::addCurrentAccount(MASelectedAccount& selected)
         account.idx = position++;
         if (!isCurrent(account))
             continue;
+        // An entry of a process of this account that ended without leaving names that
+        // process and its socket: the others would prune it and post into nothing.
+        account.className = current.className;
+        account.pid = current.pid;
         account.title = current.title;
         account.unread = current.unread;
         account.unreadMark = current.unreadMark;
