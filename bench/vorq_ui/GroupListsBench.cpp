@@ -233,6 +233,19 @@ bool exposedOnEvents(QWidget* window)
         [window] { return window->windowHandle() && window->windowHandle()->isExposed(); }, 5000);
 }
 
+// Counts the resets of a list's model: the dialog shows each answer in one, over the rows
+// it showed before, as the agent sees it (a list emptied first would paint twice, and its
+// scroll bar would come and go).
+class ModelResets : public QObject
+{
+public:
+    explicit ModelResets(QAbstractItemModel* model)
+    {
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { ++resets; });
+    }
+    int resets = 0;
+};
+
 // The baseline: a list view over a filter of the same rows, on screen before it is timed.
 struct FilteredList
 {
@@ -510,6 +523,7 @@ void BM_GroupInviteCustomerSearch(benchmark::State& state)
     pump(300);
     const std::size_t before = workbench->server.receivedCount();
     GroupViewPaints painted(dialog->candidateTree()->viewport());
+    ModelResets answered(dialog->candidateTree()->model());
     const char* const keys[] = {"kw1", "kw42", "kw7"};
     const int rows[] = {100, 11, 100};
     double answerMs = 0;
@@ -524,12 +538,13 @@ void BM_GroupInviteCustomerSearch(benchmark::State& state)
         // The search box asks every 500 ms while the agent types.
         pump(500);
         vorq::TreeWidget* tree = dialog->candidateTree();
-        tree->removeAll();
         const int paintsBefore = painted.paints;
+        const int resetsBefore = answered.resets;
         QElapsedTimer timer;
         timer.start();
         dialog->slotSearchTextChanged(key);
-        benchsupport::waitOnEvents([&] { return tree->nodeCount() == rows[at]; }, 10000);
+        benchsupport::waitOnEvents(
+            [&] { return answered.resets > resetsBefore && tree->nodeCount() == rows[at]; }, 10000);
         filledMs += timer.nsecsElapsed() / 1e6;
         tree->viewport()->repaint();
         answerPaints += painted.paints - paintsBefore;
@@ -591,6 +606,7 @@ void BM_GroupInviteSearchBesideBareList(benchmark::State& state)
     pump(300);
     GroupViewPaints dialogPaints(dialog->candidateTree()->viewport());
     GroupViewPaints barePaints(list.view.viewport());
+    ModelResets answered(dialog->candidateTree()->model());
     const char* const keys[] = {"kw1", "kw42", "kw7"};
     const int rows[] = {100, 11, 100};
     std::vector<double> searchMs, bareMs, coreMs;
@@ -601,11 +617,12 @@ void BM_GroupInviteSearchBesideBareList(benchmark::State& state)
         coreMs.push_back(customerAnswerMs(key));
         pump(500);
         vorq::TreeWidget* tree = dialog->candidateTree();
-        tree->removeAll();
+        const int resetsBefore = answered.resets;
         QElapsedTimer timer;
         timer.start();
         dialog->slotSearchTextChanged(key);
-        if (!benchsupport::waitOnEvents([&] { return tree->nodeCount() == rows[at]; }, 10000)) {
+        if (!benchsupport::waitOnEvents(
+                [&] { return answered.resets > resetsBefore && tree->nodeCount() == rows[at]; }, 10000)) {
             state.SkipWithError("the search did not answer");
             break;
         }

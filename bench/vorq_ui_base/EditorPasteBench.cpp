@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QInputMethodEvent>
 #include <QMimeData>
 #include <QTextEdit>
 
@@ -122,9 +123,9 @@ void BM_KeyInto100KBParagraph_TextEdit(benchmark::State& state)
     typeInTheMiddle(state, edit);
 }
 
-// One key into each in turns, so that a busy machine weighs on both alike: the medians
+// One step into each in turns, so that a busy machine weighs on both alike: the medians
 // of the rounds and their ratio. Goal: within 2 times the plain editor.
-void BM_KeyInto100KBParagraph_TextEditBesidePlain(benchmark::State& state)
+void stepInto100KBParagraphBesidePlain(benchmark::State& state, void (*step)(QTextEdit&))
 {
     QTextEdit plain;
     plain.setPlainText(linkParagraph());
@@ -138,20 +139,44 @@ void BM_KeyInto100KBParagraph_TextEditBesidePlain(benchmark::State& state)
         editor->setTextCursor(cursor);
     }
     QApplication::processEvents();
-    auto typed = [](QTextEdit& editor) {
+    auto timed = [step](QTextEdit& editor) {
         QElapsedTimer timer;
         timer.start();
-        typeAKeyAndTakeItBackOnce(editor);
+        step(editor);
         return timer.nsecsElapsed() / 1e6;
     };
     std::vector<double> plainMs, editMs;
     for (auto _ : state) {
-        plainMs.push_back(typed(plain));
-        editMs.push_back(typed(edit));
+        plainMs.push_back(timed(plain));
+        editMs.push_back(timed(edit));
     }
     state.counters["plain_ms"] = medianOf(plainMs);
     state.counters["edit_ms"] = medianOf(editMs);
     state.counters["edit_over_plain"] = medianOf(editMs) / std::max(0.001, medianOf(plainMs));
+}
+
+void BM_KeyInto100KBParagraph_TextEditBesidePlain(benchmark::State& state)
+{
+    stepInto100KBParagraphBesidePlain(state, typeAKeyAndTakeItBackOnce);
+}
+
+// A character composed by an input method (its composing text shown, then committed) and
+// taken back, and the editor painted.
+void composeACharacterAndTakeItBackOnce(QTextEdit& edit)
+{
+    QInputMethodEvent composing("ni", {});
+    QApplication::sendEvent(&edit, &composing);
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("\u4f60"));
+    QApplication::sendEvent(&edit, &commit);
+    QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(&edit, &back);
+    edit.viewport()->repaint();
+}
+
+void BM_ComposeInto100KBParagraph_TextEditBesidePlain(benchmark::State& state)
+{
+    stepInto100KBParagraphBesidePlain(state, composeACharacterAndTakeItBackOnce);
 }
 
 } // namespace
@@ -172,3 +197,4 @@ BENCHMARK(BM_KeyInto100KBParagraph_PlainQTextEdit)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_KeyInto100KBParagraph_TextEditCodesAsText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeyInto100KBParagraph_TextEdit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeyInto100KBParagraph_TextEditBesidePlain)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeInto100KBParagraph_TextEditBesidePlain)->Iterations(15)->Unit(benchmark::kMillisecond);

@@ -229,7 +229,7 @@ void installGatewayHandlers(DevServer& server)
         serve(id, [answer](GatewayState&, const Json::Value& body) { return answer(body); });
     };
     installTodoHandlers(serveBody);
-    installQuickReplyHandlers(serveBody);
+    installQuickReplyHandlers(server, serveBody);
 
     // Settings and switches.
     serve("talloSetWaiterSettings", [](GatewayState& s, const Json::Value& body) {

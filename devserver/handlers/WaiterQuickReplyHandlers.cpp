@@ -514,11 +514,57 @@ HttpAnswer personalMethod(const std::string& method, const Json::Value& request,
 
 } // namespace
 
-void installQuickReplyHandlers(const ServeFunction& serve)
+// A pin's personal groups as the day lays them out.
+bool layPersonal(const Json::Value& groupList, Groups& groups, Id& lastId)
+{
+    if (!groupList.isArray())
+        return false;
+    Groups laid;
+    for (const Json::Value& source : groupList) {
+        if (textOf(source, "groupName").empty() || !memberOf(source, "replies").isArray())
+            return false;
+        // An id the day gives is kept, so that its steps can name the row.
+        const auto idFor = [&lastId](const Json::Value& json, const char* key) {
+            const Id given = idOf(json, key);
+            lastId = std::max(lastId, given);
+            return given != 0 ? given : ++lastId;
+        };
+        Group group;
+        group.id = idFor(source, "groupId");
+        group.name = textOf(source, "groupName");
+        for (const Json::Value& replySource : source["replies"]) {
+            Reply reply = personalReply(replySource);
+            if (reply.content.empty())
+                return false;
+            reply.id = idFor(replySource, "id");
+            group.replies.push_back(std::move(reply));
+        }
+        laid.push_back(std::move(group));
+    }
+    groups = std::move(laid);
+    return true;
+}
+
+void installQuickReplyHandlers(DevServer& server, const ServeFunction& serve)
 {
     auto store = std::make_shared<QuickReplyStore>();
     installTeam(serve, store);
     installCards(serve);
+    server.route("POST", "/waiter/quickreplies", [store](const HttpExchange& request) {
+        Json::Value script;
+        if (!parse(request.body, script) || !memberOf(script, "personal").isObject())
+            return HttpAnswer::text("a \"personal\" object expected", 400);
+        const Json::Value& personal = script["personal"];
+        for (const std::string& pin : personal.getMemberNames()) {
+            const bool laid = store->withPersonal(
+                pin, [&](Groups& groups, Id& lastId) { return layPersonal(personal[pin], groups, lastId); });
+            if (!laid)
+                return HttpAnswer::text("each group needs a groupName and replies with a content", 400);
+        }
+        Json::Value answer(Json::objectValue);
+        answer["code"] = 0;
+        return HttpAnswer::json(answer);
+    });
     serve("shortcut_web_api", [store](const Json::Value& request) {
         const std::string pin = textOf(request, "pin");
         if (pin.empty() || textOf(request, "appid").empty() || textOf(request, "aid").empty()

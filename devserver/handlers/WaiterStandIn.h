@@ -28,8 +28,11 @@ using ServeFunction = std::function<void(const std::string& functionId, GatewayA
 // The customers' to-do tasks, kept per vender id, and their orders.
 void installTodoHandlers(const ServeFunction& serve);
 // Quick replies: the team's per vender id, the agent's personal ones per pin, and
-// the vender's quick cards.
-void installQuickReplyHandlers(const ServeFunction& serve);
+// the vender's quick cards. A day lays out an agent's personal ones through
+// POST /waiter/quickreplies: {"personal": {"<pin>": [{"groupId": n, "groupName": "...",
+// "replies": [{"id": n, "content": "...", "remark": "..."}]}]}}, which replaces that pin's
+// groups; ids left out are numbered by the stand-in.
+void installQuickReplyHandlers(DevServer& server, const ServeFunction& serve);
 
 // How the waiter tools' answers join the gateway's: functions and flow-engine scenes
 // served as above, by id; scripted looks up an answer scripted for a route of the

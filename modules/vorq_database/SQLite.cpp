@@ -24,6 +24,18 @@ public:
     std::shared_ptr<std::atomic<u64>> heldFailures = std::make_shared<std::atomic<u64>>(0);
     std::shared_ptr<const DatabaseErrorCallback> callback = countingCallback(DatabaseErrorCallback());
     u64 savepointSerial = 0;
+    SQLite::RowChangeListener rowListener;
+
+    void hookRows(sqlite3* handle)
+    {
+        if (handle)
+            sqlite3_update_hook(handle, rowListener ? &SQLitePrivate::rowChanged : nullptr, this);
+    }
+
+    static void rowChanged(void* self, int, const char*, const char* table, sqlite3_int64 rowid)
+    {
+        static_cast<SQLitePrivate*>(self)->rowListener(table, rowid);
+    }
 
     // Every statement reports here: the count of held failures, then the owner's callback.
     std::shared_ptr<const DatabaseErrorCallback> countingCallback(DatabaseErrorCallback owner) const
@@ -117,6 +129,12 @@ void SQLite::addErrorCallback(const DatabaseErrorCallback& callback)
     d->callback = std::move(replacement);
 }
 
+void SQLite::setRowChangeListener(RowChangeListener listener)
+{
+    d->rowListener = std::move(listener);
+    d->hookRows(handle());
+}
+
 std::shared_ptr<Statement> SQLite::createStatement() const
 {
     return std::make_shared<Statement>(*this);
@@ -140,6 +158,7 @@ void SQLite::attach(sqlite3* handle)
 {
     detach();
     auto cache = std::make_shared<StatementCache>();
+    d->hookRows(handle);
     std::lock_guard<std::mutex> lock(d->handleMutex);
     d->db = handle;
     d->cache = std::move(cache);

@@ -3,6 +3,7 @@
 #include "Statement.h"
 #include "vorq_database_export.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,12 @@ public:
 
     // Replaces the one callback; statements made before keep the one they got.
     void addErrorCallback(const DatabaseErrorCallback& callback);
+    // Told of each row this connection inserts, updates or deletes in a table with
+    // rowids, on the statement's thread, before its transaction ends: not of rows a
+    // DELETE without WHERE or a REPLACE removes, nor of other connections' writes.
+    // Kept across closes and reopens; set while no statement runs.
+    using RowChangeListener = std::function<void(const char* table, i64 rowid)>;
+    void setRowChangeListener(RowChangeListener listener);
     std::shared_ptr<Statement> createStatement() const;
 
 protected:

@@ -106,7 +106,7 @@ QString contentOf(const QTextFragment& fragment)
 
 TextEdit::TextEdit(QWidget* parent, bool nativeFilter, int imageTypes)
     : QTextEdit(parent)
-    , m_highlighter(new EditorHighlighter(document()))
+    , m_highlighter(new EditorHighlighter(this))
     , m_nativeFilter(nativeFilter)
     , m_imageTypes(imageTypes)
 {

@@ -108,24 +108,26 @@ protected:
         return part;
     }
 
-    // The team's quick replies once the picture of phrase 602 is in the cache.
-    std::pair<QString, QString> pictureReply()
+    // The content and cached picture of the first phrase of a reply type that is wanted,
+    // asked for again until one comes.
+    std::pair<QString, QString> replyOf(int qrType, std::function<bool(const QQuickReplyPhrase&)> wanted)
     {
         auto found = std::make_shared<std::pair<QString, QString>>();
         testsupport::pumpUntil(
             [&] {
-                waiterService()->queryQR(2, [found](const QVector<QTeamInfo*>& groups,
-                                                   const QMap<QString, QVector<QQuickReplyPhrase*>>& phrases, bool) {
+                waiterService()->queryQR(qrType, [found, wanted](const QVector<QTeamInfo*>& groups,
+                                                                 const QMap<QString, QVector<QQuickReplyPhrase*>>& phrases,
+                                                                 bool) {
                     for (const auto& list : phrases) {
                         for (const QQuickReplyPhrase* phrase : list) {
-                            if (phrase->phraseID == 602 && !phrase->localName.isEmpty())
+                            if (found->first.isEmpty() && wanted(*phrase))
                                 *found = {phrase->content, phrase->localName};
                         }
                         qDeleteAll(list);
                     }
                     qDeleteAll(groups);
                 });
-                return testsupport::pumpUntil([&] { return !found->second.isEmpty(); }, 300);
+                return testsupport::pumpUntil([&] { return !found->first.isEmpty(); }, 300);
             },
             15000);
         return *found;
@@ -181,8 +183,12 @@ TEST_F(AgentDayTest, TheAgentsDay)
     EXPECT_EQ(1u, keptByServer(answer[0])["kept"].asUInt64());
     EXPECT_EQ(1u, sentCount(answer[0]));
 
-    const auto reply = pictureReply();
+    // The team's phrase 602 once its picture is in the cache.
+    const auto reply = replyOf(2, [](const QQuickReplyPhrase& p) { return p.phraseID == 602 && !p.localName.isEmpty(); });
     ASSERT_FALSE(reply.second.isEmpty()) << "the quick reply's picture never reached the cache";
+    // The agent's own phrases of the day, beside the team's.
+    const QString greeting = QStringLiteral("亲，您好，请问有什么可以帮您？");
+    EXPECT_EQ(replyOf(1, [&](const QQuickReplyPhrase& p) { return p.content == greeting; }).first, greeting);
     Json::Value quick(Json::arrayValue);
     quick.append(part("text", "content", reply.first.toStdString()));
     quick.append(part("image", "path", reply.second.toStdString()));

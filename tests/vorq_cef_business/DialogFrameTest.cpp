@@ -35,6 +35,19 @@ void dialogCall(const char* type, const char* body, const QString& viewId = kDia
         0, QString(), view);
 }
 
+// The dialog view's page, its request handler and the answers sent to it.
+class DialogPageTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { vorq::registerFrameRecordTypes(); }
+    DialogPageTest() { handler.setDialogResponse(&response); }
+
+    frametest::Pages pages;
+    frametest::RecordingWidget& page = pages.add("dialog_frame_webview");
+    vorq::DialogHtmlProcess handler;
+    vorq::DialogResponse response;
+};
+
 } // namespace
 
 TEST(DialogFrameTest, RequestsBecomeTheirSignalsWithTheirDefaults)
@@ -128,13 +141,8 @@ TEST(DialogFrameTest, WriteLogTakesExactLevelsOneCappedLineAndOnlyTheDialogView)
     EXPECT_EQ(text.find(std::string(4097, 'z')), std::string::npos);
 }
 
-TEST(DialogFrameTest, TheThreeHostChannelFailuresEachAnswerOnce)
+TEST_F(DialogPageTest, TheThreeHostChannelFailuresEachAnswerOnce)
 {
-    frametest::Pages pages;
-    frametest::RecordingWidget& page = pages.add("dialog_frame_webview");
-    vorq::DialogHtmlProcess handler;
-    vorq::DialogResponse response;
-    handler.setDialogResponse(&response);
     // The channel is not running here: unsupported, whatever the parameters.
     dialogCall("check_app_installed", R"({"params":"x"})", kDialog, "C-1");
     dialogCall("get_me_auth_code", "{}", kDialog, "C-2");
@@ -151,14 +159,8 @@ TEST(DialogFrameTest, TheThreeHostChannelFailuresEachAnswerOnce)
     EXPECT_EQ(page.pushes()[4]["body"], parse(R"({"authCode":"CODE","success":true})"));
 }
 
-TEST(DialogFrameTest, TheSelectionWaitsForTheMountAndReplaysAfterAReload)
+TEST_F(DialogPageTest, TheSelectionWaitsForTheMountAndReplaysAfterAReload)
 {
-    vorq::registerFrameRecordTypes();
-    frametest::Pages pages;
-    frametest::RecordingWidget& page = pages.add("dialog_frame_webview");
-    vorq::DialogHtmlProcess handler;
-    vorq::DialogResponse response;
-    handler.setDialogResponse(&response);
     QSignalSpy changed(&response, &vorq::DialogResponse::SigDialogChangeSession);
 
     response.SelectSession("", "s1", "p1", "a1", "", "");
@@ -190,14 +192,8 @@ TEST(DialogFrameTest, TheSelectionWaitsForTheMountAndReplaysAfterAReload)
     EXPECT_EQ(fresh.pushes()[0]["body"]["gid"], "g4");
 }
 
-TEST(DialogFrameTest, TheChatListWaitsForTheMountComesBeforeTheSelectionAndAgainAfterAReload)
+TEST_F(DialogPageTest, TheChatListWaitsForTheMountComesBeforeTheSelectionAndAgainAfterAReload)
 {
-    vorq::registerFrameRecordTypes();
-    frametest::Pages pages;
-    frametest::RecordingWidget& page = pages.add("dialog_frame_webview");
-    vorq::DialogHtmlProcess handler;
-    vorq::DialogResponse response;
-    handler.setDialogResponse(&response);
 
     response.SetSessionList(parse(R"([{"gid":"","pin":"c1","name":"Old"}])"));
     response.SelectSession("", "s1", "c1", "a1", "", "");

@@ -312,6 +312,42 @@ TEST_F(DatabaseTest, TransactionsNestAndRollBackWhenNotCommitted)
     EXPECT_FALSE(disabled.commit());
 }
 
+// The listener hears each row this connection writes, rolled back ones too, across a
+// reopen; not another connection's writes.
+TEST_F(DatabaseTest, TheRowListenerHearsTheRowsThisConnectionWrites)
+{
+    Database db;
+    std::vector<std::string> heard;
+    db.setRowChangeListener(
+        [&heard](const char* table, i64 rowid) { heard.push_back(std::string(table) + ":" + std::to_string(rowid)); });
+    ASSERT_TRUE(openItems(db, "rows.db"));
+    ASSERT_TRUE(db::insertRows(db, std::vector<Item>{item(1, 1, "a"), item(2, 2, "b"), item(3, 3, "c")}, true));
+    ASSERT_TRUE(db::executeUpdateSQL(db, "UPDATE Item SET note='x' WHERE kind=?;", 2));
+    ASSERT_TRUE(db::executeUpdateSQL(db, "DELETE FROM Item WHERE kind=?;", 3));
+    EXPECT_FALSE(db.executeInTransaction([](Database& d) {
+        db::insertRow(d, item(4, 4, "dropped"));
+        return false;
+    }));
+    // The dropped row took the free rowid 3 again.
+    EXPECT_EQ((std::vector<std::string>{"Item:1", "Item:2", "Item:3", "Item:2", "Item:3", "Item:3"}), heard);
+
+    heard.clear();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(path("rows.db").c_str(), &other));
+    EXPECT_EQ(SQLITE_OK, sqlite3_exec(other, "UPDATE Item SET note='y';", nullptr, nullptr, nullptr));
+    sqlite3_close(other);
+    EXPECT_TRUE(heard.empty()) << "another connection's writes";
+
+    ASSERT_TRUE(db.close());
+    ASSERT_EQ(DatabaseOpened, db.open(path("rows.db"), "key", 1, false));
+    ASSERT_TRUE(db::executeUpdateSQL(db, "UPDATE Item SET note='z' WHERE kind=?;", 1));
+    EXPECT_EQ(std::vector<std::string>{"Item:1"}, heard) << "kept across a reopen";
+
+    db.setRowChangeListener(nullptr);
+    ASSERT_TRUE(db::executeUpdateSQL(db, "UPDATE Item SET note='w';"));
+    EXPECT_EQ(1u, heard.size());
+}
+
 TEST_F(DatabaseTest, FailingStatementsReachTheErrorCallbackWithSQLiteCode)
 {
     Database db;

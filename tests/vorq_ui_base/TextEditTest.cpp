@@ -7,6 +7,7 @@
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/LogCapture.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
@@ -25,6 +27,8 @@
 #include <json/json.h>
 
 #include <sys/stat.h>
+
+#include <algorithm>
 
 using namespace vorq;
 
@@ -614,61 +618,233 @@ TEST_F(TextEditTest, AnEditorDeletedWhileItsMenuIsOpenTakesTheMenuWithIt)
     EXPECT_FALSE(menuOutlivedEditor);
 }
 
+namespace {
+
+// A pixel of the link colour, or of its edge blended with the paper.
+bool linkBlue(QRgb pixel)
+{
+    return qBlue(pixel) - qRed(pixel) > 60;
+}
+
+// A pixel of plain text: dark and grey.
+bool plainInk(QRgb pixel)
+{
+    return std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) < 160 && qBlue(pixel) - qRed(pixel) < 30;
+}
+
+QImage shownOf(QTextEdit& edit)
+{
+    return edit.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Where the viewport shows the laid-out text [from, to) of the first paragraph, composing
+// text included; a part of one line.
+QRect shownRect(QTextEdit& edit, int from, int to)
+{
+    const QTextBlock block = edit.document()->firstBlock();
+    const QTextLine line = block.layout()->lineForTextPosition(from);
+    EXPECT_EQ(line.lineNumber(), block.layout()->lineForTextPosition(to - 1).lineNumber()) << from << " " << to;
+    const QPointF origin = edit.document()->documentLayout()->blockBoundingRect(block).topLeft()
+                           - QPointF(edit.horizontalScrollBar()->value(), edit.verticalScrollBar()->value());
+    // A pixel in from either side: the glyphs next to it are not its own.
+    const QRectF text(QPointF(line.cursorToX(from) + 1, line.y()),
+                      QPointF(line.cursorToX(to) - 1, line.y() + line.height()));
+    return text.translated(origin).toRect();
+}
+
+struct Ink
+{
+    int blue = 0;
+    int plain = 0;
+    // Rows drawn in plain ink across nearly the whole width: an underline.
+    int underlines = 0;
+};
+
+Ink inkOf(const QImage& shown, const QRect& rect)
+{
+    Ink ink;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        int rowInk = 0;
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QRgb pixel = shown.pixel(x, y);
+            ink.blue += linkBlue(pixel) ? 1 : 0;
+            rowInk += plainInk(pixel) ? 1 : 0;
+        }
+        ink.plain += rowInk;
+        ink.underlines += rowInk * 10 >= rect.width() * 9 ? 1 : 0;
+    }
+    return ink;
+}
+
+// The viewport's link-blue pixels, white on black.
+QImage linkMask(QTextEdit& edit)
+{
+    const QImage shown = shownOf(edit);
+    QImage mask(shown.size(), QImage::Format_Grayscale8);
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x)
+            mask.setPixel(x, y, linkBlue(shown.pixel(x, y)) ? 0xFFFFFFFF : 0xFF000000);
+    }
+    return mask;
+}
+
+int whiteCount(const QImage& mask)
+{
+    int count = 0;
+    for (int y = 0; y < mask.height(); ++y) {
+        for (int x = 0; x < mask.width(); ++x)
+            count += qGray(mask.pixel(x, y)) > 0 ? 1 : 0;
+    }
+    return count;
+}
+
+// Every word of the first paragraph on the lines wholly in view is drawn in the link colour
+// when it is a link (a host under www. or http:// with a path), in plain ink otherwise; the
+// words drawn wrong.
+QStringList wronglyDrawnWords(QTextEdit& edit)
+{
+    static const QRegularExpression link(R"(^(www\.|http://)[a-z0-9.]+\.(com|org)/\w*$)");
+    const QImage shown = shownOf(edit);
+    const QTextBlock block = edit.document()->firstBlock();
+    const QTextLayout* layout = block.layout();
+    const QString text = block.text();
+    QStringList wrong;
+    int words = 0;
+    const qreal top =
+        edit.document()->documentLayout()->blockBoundingRect(block).top() - edit.verticalScrollBar()->value();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        if (top + line.y() < 0 || top + line.y() + line.height() > edit.viewport()->height())
+            continue;
+        const int end = line.textStart() + line.textLength();
+        for (int at = line.textStart(); at < end;) {
+            int wordEnd = at;
+            while (wordEnd < end && !text.at(wordEnd).isSpace())
+                ++wordEnd;
+            if (wordEnd > at) {
+                // A link may be broken across lines: it is told by its whole word.
+                int wordStart = at;
+                while (wordStart > 0 && !text.at(wordStart - 1).isSpace())
+                    --wordStart;
+                int wholeEnd = wordEnd;
+                while (wholeEnd < text.size() && !text.at(wholeEnd).isSpace())
+                    ++wholeEnd;
+                const QString word = text.mid(wordStart, wholeEnd - wordStart);
+                const Ink ink = inkOf(shown, shownRect(edit, at, wordEnd));
+                const bool inLinkColour = ink.blue > 0 && ink.plain == 0;
+                const bool inPlainInk = ink.blue == 0 && ink.plain > 0;
+                if (link.match(word).hasMatch() ? !inLinkColour : !inPlainInk)
+                    wrong << word;
+                ++words;
+            }
+            at = wordEnd + 1;
+        }
+    }
+    EXPECT_GT(words, 10);
+    return wrong;
+}
+
+// What a fresh editor of the same size shows of the same text, scrolled as edit is.
+QImage freshLinkMask(QTextEdit& edit)
+{
+    TextEdit fresh;
+    fresh.resize(edit.size());
+    fresh.setPlainText(edit.toPlainText());
+    fresh.show();
+    fresh.verticalScrollBar()->setValue(edit.verticalScrollBar()->value());
+    EXPECT_EQ(fresh.verticalScrollBar()->value(), edit.verticalScrollBar()->value());
+    return linkMask(fresh);
+}
+
+} // namespace
+
 TEST_F(TextEditTest, LinksAreColouredAndKeepTheComposingTextsFormat)
 {
-    auto linkRanges = [](TextEdit& edit) {
-        QList<QPair<int, int>> ranges;
-        for (const QTextLayout::FormatRange& range : edit.document()->firstBlock().layout()->formats()) {
-            if (range.format.foreground().color() == QColor("#3768FA"))
-                ranges << qMakePair(range.start, range.length);
-        }
-        return ranges;
-    };
     TextEdit edit;
+    edit.resize(700, 100);
+    edit.show();
+    // Parts of the shown text, placed in the laid-out text (composing text included): each
+    // drawn wholly in the link colour or in plain ink, never both.
+    struct Part
+    {
+        int from;
+        int to;
+        bool link;
+    };
+    auto expectShown = [&](const std::vector<Part>& parts, const char* when) {
+        const QImage shown = shownOf(edit);
+        for (const Part& part : parts) {
+            const Ink ink = inkOf(shown, shownRect(edit, part.from, part.to));
+            if (part.link) {
+                EXPECT_GT(ink.blue, 10) << when << ": " << part.from;
+                EXPECT_EQ(ink.plain, 0) << when << ": " << part.from;
+            } else {
+                EXPECT_EQ(ink.blue, 0) << when << ": " << part.from;
+                EXPECT_GT(ink.plain, 10) << when << ": " << part.from;
+            }
+        }
+    };
     edit.insertText("see www.example.com and ftp://files.example.org/x");
-    using Ranges = QList<QPair<int, int>>;
-    EXPECT_EQ(linkRanges(edit), Ranges({{4, 15}, {24, 25}}));
+    expectShown({{0, 3, false}, {4, 19, true}, {20, 23, false}, {24, 49, true}}, "typed");
     // Breaking a link takes its colour away.
     QTextCursor cursor(edit.document());
     cursor.setPosition(15);
     cursor.insertText(" ");
-    EXPECT_EQ(linkRanges(edit), Ranges({{25, 25}}));
+    expectShown({{4, 15, false}, {16, 20, false}, {21, 24, false}, {25, 50, true}}, "broken");
 
-    // While an input method composes at the start, its underline stays and the links
-    // are placed after the composing text.
-    QTextLayout* layout = edit.document()->firstBlock().layout();
+    // While an input method composes at the start, its underline stays and the links are
+    // drawn after the composing text, a link typed meanwhile too.
+    edit.moveCursor(QTextCursor::Start);
     QTextCharFormat underline;
     underline.setFontUnderline(true);
-    layout->setPreeditArea(0, "zh");
-    layout->setFormats({{0, 2, underline}});
+    QInputMethodEvent composing("zh",
+                                {{QInputMethodEvent::TextFormat, 0, 2, QVariant::fromValue<QTextFormat>(underline)}});
+    QApplication::sendEvent(&edit, &composing);
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(" www.example.net");
-    EXPECT_EQ(linkRanges(edit), Ranges({{27, 25}, {53, 15}}));
-    const QVector<QTextLayout::FormatRange> formats = layout->formats();
-    ASSERT_FALSE(formats.isEmpty());
-    EXPECT_TRUE(formats.first().format.fontUnderline());
-    EXPECT_EQ(formats.first().start, 0);
+    expectShown({{2, 5, false}, {6, 17, false}, {23, 26, false}, {27, 52, true}, {53, 68, true}}, "composing");
+    const QImage shown = shownOf(edit);
+    EXPECT_GT(inkOf(shown, shownRect(edit, 0, 2)).underlines, 0);
+    EXPECT_EQ(inkOf(shown, shownRect(edit, 2, 5)).underlines, 0);
+
+    // The composed text, longer than what was composing, puts the links after it.
+    QInputMethodEvent commit;
+    commit.setCommitString("zhong");
+    QApplication::sendEvent(&edit, &commit);
+    ASSERT_EQ(edit.toPlainText().toStdString(),
+              "zhongsee www.example .com and ftp://files.example.org/x www.example.net");
+    expectShown({{0, 8, false}, {26, 29, false}, {30, 55, true}, {56, 71, true}}, "committed");
 }
 
 TEST_F(TextEditTest, EditsInsideALongParagraphColourItsLinksAsAFreshEditorWould)
 {
-    auto linkRanges = [](TextEdit& edit) {
-        QList<QPair<int, int>> ranges;
-        for (const QTextLayout::FormatRange& range : edit.document()->firstBlock().layout()->formats())
-            ranges << qMakePair(range.start, range.length);
-        return ranges;
-    };
-    auto fresh = [&](const QString& text) {
-        TextEdit edit;
-        edit.setPlainText(text);
-        return linkRanges(edit);
-    };
     QString words;
     for (int i = 0; i < 200; ++i)
         words += QString("see www.shop%1.example.com/p and ").arg(i);
     TextEdit edit;
+    edit.resize(400, 200);
+    edit.show();
     edit.insertText(words);
-    ASSERT_EQ(linkRanges(edit).size(), 200);
+    // Each page of the paragraph, scrolled to, shows its links as a fresh editor shows them
+    // there; scrolling changes nothing of the content.
+    auto expectPagesAsFresh = [&](const std::string& after) {
+        QSignalSpy changes(&edit, &TextEdit::sigContentsChange);
+        QScrollBar* bar = edit.verticalScrollBar();
+        ASSERT_GT(bar->maximum(), bar->pageStep());
+        for (int top = 0;; top += bar->pageStep()) {
+            bar->setValue(top);
+            const QStringList wrong = wronglyDrawnWords(edit);
+            EXPECT_TRUE(wrong.isEmpty()) << after << " at " << bar->value() << ": " << wrong.join(", ").toStdString();
+            const QImage shown = linkMask(edit);
+            const QImage fresh = freshLinkMask(edit);
+            EXPECT_TRUE(shown == fresh) << after << " at " << bar->value() << ": " << whiteCount(shown)
+                                        << " link pixels against " << whiteCount(fresh);
+            if (top >= bar->maximum())
+                break;
+        }
+        EXPECT_EQ(changes.count(), 0) << after;
+    };
+    expectPagesAsFresh("inserted");
     // Each edit: breaking a link, mending it, typing one before it, taking text away
     // across two links, and a new link typed at the end.
     const int middle = words.indexOf("www.shop100") + 8;
@@ -689,8 +865,11 @@ TEST_F(TextEditTest, EditsInsideALongParagraphColourItsLinksAsAFreshEditorWould)
             cursor.setPosition(step.at + step.removed, QTextCursor::KeepAnchor);
         }
         cursor.insertText(step.typed);
-        EXPECT_EQ(linkRanges(edit), fresh(edit.toPlainText())) << step.at << " " << step.typed.toStdString();
+        expectPagesAsFresh(std::to_string(step.at) + " " + step.typed.toStdString());
     }
+    // A wider and taller editor shows more of the paragraph at once.
+    edit.resize(600, 500);
+    expectPagesAsFresh("resized");
 }
 
 TEST_F(TextEditTest, AMessageWithLinksIsSentAsTheRunsOfTextItHolds)
@@ -737,22 +916,6 @@ TEST_F(TextEditTest, AMessageWithLinksIsSentAsTheRunsOfTextItHolds)
 
 TEST_F(TextEditTest, UndoAndRedoOfTypedLinksStepAsInAPlainEditor)
 {
-    // Where each paragraph's links are coloured, as the two tests above read them.
-    auto linkRanges = [](QTextEdit& edit) {
-        QList<QList<QPair<int, int>>> blocks;
-        for (QTextBlock block = edit.document()->begin(); block.isValid(); block = block.next()) {
-            QList<QPair<int, int>> ranges;
-            for (const QTextLayout::FormatRange& range : block.layout()->formats())
-                ranges << qMakePair(range.start, range.length);
-            blocks << ranges;
-        }
-        return blocks;
-    };
-    auto fresh = [&](const QString& text) {
-        TextEdit edit;
-        edit.setPlainText(text);
-        return linkRanges(edit);
-    };
     TextEdit edit;
     QTextEdit plain;
     for (QTextEdit* editor : {static_cast<QTextEdit*>(&edit), &plain}) {
@@ -774,14 +937,16 @@ TEST_F(TextEditTest, UndoAndRedoOfTypedLinksStepAsInAPlainEditor)
     ASSERT_EQ(edit.toPlainText().toStdString(), plain.toPlainText().toStdString());
     ASSERT_GT(plain.document()->availableUndoSteps(), 1);
     EXPECT_EQ(edit.document()->availableUndoSteps(), plain.document()->availableUndoSteps());
-    EXPECT_EQ(linkRanges(edit), fresh(edit.toPlainText()));
+    // The links shown are those a fresh editor shows.
+    EXPECT_GT(whiteCount(linkMask(edit)), 0);
+    EXPECT_TRUE(linkMask(edit) == freshLinkMask(edit));
 
     // Each step back and forth gives the plain editor's text, its links coloured.
     auto step = [&](const QKeySequence& keys) {
         for (QTextEdit* editor : {static_cast<QTextEdit*>(&edit), &plain})
             QTest::keySequence(editor, keys);
         EXPECT_EQ(edit.toPlainText().toStdString(), plain.toPlainText().toStdString()) << keys.toString().toStdString();
-        EXPECT_EQ(linkRanges(edit), fresh(edit.toPlainText())) << edit.toPlainText().toStdString();
+        EXPECT_TRUE(linkMask(edit) == freshLinkMask(edit)) << edit.toPlainText().toStdString();
     };
     while (plain.document()->isUndoAvailable())
         step(QKeySequence::Undo);

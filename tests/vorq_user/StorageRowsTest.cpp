@@ -157,6 +157,120 @@ TEST_F(ContactsStoreTest, SearchKeysMatchLiterally)
     EXPECT_EQ(std::vector<std::string>{"odd"}, pinsOf(found));
 }
 
+// The users held in memory answer every search as the stored statement does, across
+// the writes of this connection (rolled back ones included) and another's.
+TEST_F(ContactsStoreTest, TheSearchInMemoryAnswersAsTheStoredStatement)
+{
+    auto user = [](const std::string& pin, const std::string& app, u64 time) {
+        UserModel made = userOf(pin, app, time);
+        made.avatar = "https://a/" + pin + ".png";
+        return made;
+    };
+    std::vector<UserModel> users;
+    for (int i = 0; i < 12; ++i)
+        users.push_back(user("buyer" + std::to_string(i), "im.customer", 100 + u64(i % 4))); // ties
+    users[1].nickname = "Harbour";
+    users[2].nickname_qp = "zhangsan";
+    users[2].nickname = "张三";
+    users[3].namecard = "李四老板";
+    users[3].namecard_qp = "lisilaoban";
+    users[3].teamID = "7";
+    users[4].userName = "HARBOUR-pin";
+    users[5].shopName = "Harbour Books";
+    users[6].nickname = "Éclair";
+    users[7].nickname = "50%_off\\";
+    users.push_back(user("waiter", "im.customer", 300));
+    users.push_back(user("seller", "shop.CUSTOMER", 100));
+    users.push_back(user("colleague", "vi.ridiru", 500));
+    ASSERT_TRUE(storage.saveUserModels(users));
+
+    const char* const apps[] = {"customer", "im.customer", "vi.ridiru", ""};
+    const char* const keys[] = {"",  "harbour", "HARBOUR", "Harbour Books", "张", "三", "李四", "zhang", "lisi",
+                                "books", "buyer1", "colleague", "é", "É", "%", "_", "\\", "%_", "nobody"};
+    const int limits[] = {0, 1, 3, 100, -1};
+    const char* const excluded[] = {"", "waiter", "buyer1"};
+    auto texts = [](const std::vector<UserModel>& found) {
+        std::vector<std::string> rows;
+        for (const UserModel& u : found)
+            rows.push_back(u.appPin + "|" + u.app + "|" + u.pin + "|" + u.nickname + "|" + u.avatar + "|" +
+                           u.namecard + "|" + u.teamID);
+        return rows;
+    };
+    // Every search of the table; the count of rows found, so that no step is empty.
+    auto expectSameAnswers = [&](const std::string& step) {
+        SCOPED_TRACE(step);
+        std::size_t rows = 0;
+        for (const char* app : apps) {
+            for (const char* key : keys) {
+                for (int limit : limits) {
+                    for (const char* exclude : excluded) {
+                        SCOPED_TRACE(std::string(app) + " '" + key + "' " + std::to_string(limit) + " " + exclude);
+                        std::vector<UserModel> inMemory;
+                        std::vector<UserModel> stored;
+                        EXPECT_TRUE(storage.searchUsers(app, key, limit, exclude, inMemory));
+                        EXPECT_TRUE(storage.searchStoredUsers(app, key, limit, exclude, stored));
+                        EXPECT_EQ(texts(stored), texts(inMemory));
+                        rows += inMemory.size();
+                    }
+                }
+            }
+        }
+        return rows;
+    };
+    auto pinsFor = [&](const std::string& key) {
+        std::vector<UserModel> found;
+        EXPECT_TRUE(storage.searchUsers("customer", key, 0, "", found));
+        return pinsOf(found);
+    };
+
+    EXPECT_GT(expectSameAnswers("stored"), 0u);
+    EXPECT_EQ((std::vector<std::string>{"buyer1", "buyer5", "buyer4"}), pinsFor("harbour")) << "ties in stored order";
+    EXPECT_EQ(std::vector<std::string>{"buyer2"}, pinsFor("张"));
+    EXPECT_EQ(std::vector<std::string>{"buyer6"}, pinsFor("É"));
+    EXPECT_TRUE(pinsFor("é").empty()) << "only ASCII letters match without case";
+
+    // Adds, edits and removals of this connection.
+    UserModel added = user("harbourmaster", "im.customer", 103);
+    added.nickname = "Harbour master";
+    ASSERT_TRUE(storage.saveUserModels({added, user("late", "im.customer", 1)}));
+    UserModel renamed = users[1];
+    renamed.nickname = "Quay";
+    renamed.lastTimestamp = 400;
+    ASSERT_TRUE(storage.updateUserBase(renamed));
+    UserModel labelled = users[5];
+    labelled.teamID = "7";
+    labelled.namecard = "港口";
+    ASSERT_TRUE(storage.updateUserTeams({labelled}));
+    UserModel newer = users[0];
+    newer.lastTimestamp = 450;
+    ASSERT_TRUE(storage.updateLastTimestamps({newer}));
+    ASSERT_TRUE(storage.deleteUsers(102)); // buyers 4, 8 and 9, "late" and the seller
+    EXPECT_GT(expectSameAnswers("written"), 0u);
+    EXPECT_EQ((std::vector<std::string>{"harbourmaster", "buyer5"}), pinsFor("harbour"));
+    EXPECT_EQ(std::vector<std::string>{"buyer1"}, pinsFor("quay"));
+    EXPECT_EQ(std::vector<std::string>{"buyer5"}, pinsFor("港"));
+    ASSERT_TRUE(storage.clearTeamUsers("7"));
+    EXPECT_TRUE(pinsFor("港").empty());
+    EXPECT_GT(expectSameAnswers("label cleared"), 0u);
+
+    // A transaction rolled back leaves what was stored.
+    UserModel undone = users[3];
+    undone.nickname = "Undone";
+    EXPECT_FALSE(storage.transact([&] { return storage.updateUserBase(undone) && false; }));
+    EXPECT_TRUE(pinsFor("undone").empty());
+    EXPECT_GT(expectSameAnswers("rolled back"), 0u);
+
+    // Another connection's writes, NULL columns among them.
+    usertest::runSql(path, "UPDATE UserModel SET userName = NULL, shopName = NULL WHERE pin = 'buyer5';"
+                           "UPDATE UserModel SET lastTimestamp = NULL WHERE pin IN ('buyer3', 'buyer10');"
+                           "UPDATE UserModel SET nickname = 'Ferry' WHERE pin = 'buyer7';"
+                           "INSERT INTO UserModel (appPin, app, pin, nickname) VALUES"
+                           " ('nulls:im.customer', 'im.customer', 'nulls', NULL),"
+                           " ('nothing:im.customer', 'im.customer', NULL, NULL);");
+    EXPECT_EQ(std::vector<std::string>{"buyer7"}, pinsFor("ferry"));
+    EXPECT_GT(expectSameAnswers("another connection"), 0u);
+}
+
 TEST_F(ContactsStoreTest, UserReadsTakeTheirColumns)
 {
     UserModel full = userOf("buyer1", "im.customer", 7, "3");

@@ -67,6 +67,9 @@ const QColor kTransferTip(0xE9, 0xEC, 0xEF);
 const char kTeamPhrase[] = "您可以这样查看订单号：";
 const char kTeamPhraseKey[] = "602";
 const char kTeamGroupKey[] = "501";
+// The agent's own phrase of the day, in the personal tab.
+const char kPersonalPhraseKey[] = "801";
+const char kPersonalGroupKey[] = "701";
 // The head of the stand-in's day pages (devserver/handlers/DayPageHandlers.cpp, header).
 const QColor kDayPageHead(0x2F, 0x54, 0xEB);
 // The main window's size at 100 %; the program scales it by the screen's width.
@@ -143,6 +146,20 @@ protected:
         QJsonObject request = pageRequest();
         request[QStringLiteral("script")] = script;
         return run->probe().ask(request);
+    }
+
+    // The quick-reply panel's row shown; its group, when folded, opened as the agent opens it.
+    bool rowShown(const char* rowKey, const char* groupKey)
+    {
+        const auto row = [this](const char* key) {
+            return run->probe().row(QString::fromLatin1(key), QStringLiteral("QRTree"));
+        };
+        if (row(rowKey).value(QStringLiteral("visible")).toBool())
+            return true;
+        const QJsonObject group = row(groupKey);
+        if (group.value(QStringLiteral("visible")).toBool())
+            e2e::click(e2e::rectOf(group).center());
+        return false;
     }
 
     // Step 7: the quit, the dialog's screenshot taken; nothing logged out before it.
@@ -292,22 +309,16 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
                {messages, kCustomerBubble, 0.01},
                {column, kDayPageHead, 0.02}});
 
-    // Step 4: the team's phrase clicked in the quick-reply panel lands in the input box with
-    // its picture; Enter sends it, the stand-in takes it and the page shows it as the agent's.
+    // Step 4: the agent's own phrases are in the quick-reply panel's personal tab; the team's
+    // phrase clicked lands in the input box with its picture; Enter sends it, the stand-in
+    // takes it and the page shows it as the agent's.
+    ASSERT_TRUE(clickWhenShown("personal tab", QString(), QString::fromUtf8("个人"), QStringLiteral("QPushButton")));
+    ASSERT_TRUE(step("personal phrase listed", [&] { return rowShown(kPersonalPhraseKey, kPersonalGroupKey); }));
+    checkShot(QStringLiteral("4-personal-phrases"), main, {{messages, kReceptionPage, 0.4}});
     ASSERT_TRUE(clickWhenShown("team tab", QString(), QString::fromUtf8("团队"), QStringLiteral("QPushButton")));
     const QString phrase = QString::fromUtf8(kTeamPhrase);
-    QJsonObject phraseRow;
-    ASSERT_TRUE(step("team phrase listed", [&] {
-        phraseRow = run->probe().row(QString::fromLatin1(kTeamPhraseKey), QStringLiteral("QRTree"));
-        if (phraseRow.value(QStringLiteral("visible")).toBool())
-            return true;
-        // Its group folded: opened as the agent opens it.
-        const QJsonObject group = run->probe().row(QString::fromLatin1(kTeamGroupKey), QStringLiteral("QRTree"));
-        if (group.value(QStringLiteral("visible")).toBool())
-            e2e::click(e2e::rectOf(group).center());
-        return false;
-    }));
-    e2e::click(e2e::rectOf(phraseRow).center());
+    ASSERT_TRUE(step("team phrase listed", [&] { return rowShown(kTeamPhraseKey, kTeamGroupKey); }));
+    e2e::click(e2e::rectOf(run->probe().row(QString::fromLatin1(kTeamPhraseKey), QStringLiteral("QRTree"))).center());
     // The pointer off the row, so that the picture's preview closes.
     e2e::xdotool({QStringLiteral("mousemove"), QString::number(main.center().x()), QString::number(main.bottom() - 5)});
     QJsonObject input;

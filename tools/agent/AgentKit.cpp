@@ -679,6 +679,10 @@ Json::Value dayScript(u64 now, const CoreConfig& config)
     assistant["data"]["label"] = "B";
     replies["answers"]["getAssistantVersionAbConfig"]["json"] = assistant;
     addStep(steps, "/waiter/gateway", replies);
+    // The agent's own phrases, beside the team's.
+    addStep(steps, "/waiter/quickreplies", parsed(R"({"personal": {"agent01": [{"groupId": 701,
+        "groupName": "常用语", "replies": [{"id": 801, "content": "亲，您好，请问有什么可以帮您？", "remark": "nh"},
+                                             {"id": 802, "content": "好的，我这就为您查询，请稍等。", "remark": "cx"}]}]}})"));
 
     Json::Value eid(Json::objectValue);
     eid["key"] = config.eidKey;

@@ -190,7 +190,7 @@ int prepare(QCoreApplication& app, const std::string& appFolder, const agent::St
         if (ok)
             say("> the stand-in has its day: cust1, cust2 and cust3 waiting, each having written (a text, a "
                 "picture, a product or an order card), their cards with tags and orders in the side column, the "
-                "team's quick replies (one with a picture), colleagues and a partner's skill groups to transfer to, "
+                "team's quick replies (one with a picture) and the agent's own, colleagues and a partner's skill groups to transfer to, "
                 "a chat and a group chat, the exam, notices, and the data, to-do, applications and feedback pages");
         QCoreApplication::exit(ok ? 0 : 1);
     });

@@ -1,7 +1,9 @@
 #include "EditorHighlighter.h"
 
+#include <QEvent>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -24,16 +26,47 @@ bool linkRangeOverlaps(const QTextLayout::FormatRange& range, int start, int end
     return range.start < end && start < range.start + range.length;
 }
 
+// The text laid out with its links reaches at least this far past the view on either side,
+// so that scrolling lays a long paragraph out again only once in several pages.
+const int kLaidOutMargin = 2048;
+
+// A paragraph's links, placed in its text.
+struct BlockLinks : QTextBlockUserData
+{
+    QVector<QTextLayout::FormatRange> links;
+};
+
+BlockLinks* linksOf(const QTextBlock& block)
+{
+    return dynamic_cast<BlockLinks*>(block.userData());
+}
+
 } // namespace
 
-EditorHighlighter::EditorHighlighter(QTextDocument* document)
-    : QObject(document)
-    , m_document(document)
+EditorHighlighter::EditorHighlighter(QTextEdit* edit)
+    : QObject(edit)
+    , m_edit(edit)
+    , m_document(edit->document())
+    , m_laidOutFrom(m_document)
+    , m_laidOutTo(m_document)
 {
     QTextCharFormat link;
     link.setForeground(QBrush(QColor("#3768FA")));
     m_rules.append({linkPattern(), link});
-    connect(document, &QTextDocument::contentsChange, this, &EditorHighlighter::contentsChange);
+    // Text typed at the start of the laid-out text falls inside it, as does text typed at
+    // its end.
+    m_laidOutFrom.setKeepPositionOnInsert(true);
+    connect(m_document, &QTextDocument::contentsChange, this, &EditorHighlighter::contentsChange);
+    // Each paint first checks that the links in view are laid out, so that scrolling,
+    // resizing and edits all colour what they bring into it.
+    edit->viewport()->installEventFilter(this);
+}
+
+bool EditorHighlighter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Paint && watched == m_edit->viewport())
+        layOutLinksInView();
+    return false;
 }
 
 const QRegularExpression& EditorHighlighter::linkPattern()
@@ -65,11 +98,12 @@ void EditorHighlighter::contentsChange(int from, int charsRemoved, int charsAdde
 void EditorHighlighter::highlightChange(QTextBlock block, int at, int charsRemoved, int charsAdded)
 {
     QTextLayout* layout = block.layout();
+    const BlockLinks* kept = linksOf(block);
     const QString text = block.text();
     // The paragraph's length at its last colouring tells whether the change stayed inside
     // it (no paragraph joined or split): only then do its other links still stand.
     const bool inside = block.userState() == text.size() - charsAdded + charsRemoved;
-    if (!layout || !inside || !layout->preeditAreaText().isEmpty()) {
+    if (!layout || !kept || !inside || !layout->preeditAreaText().isEmpty()) {
         highlightBlock(block);
         return;
     }
@@ -99,7 +133,7 @@ void EditorHighlighter::highlightChange(QTextBlock block, int at, int charsRemov
     // or that lie in the words searched again give way to what was found there.
     const int shift = charsAdded - charsRemoved;
     QVector<QTextLayout::FormatRange> ranges;
-    for (QTextLayout::FormatRange range : layout->formats()) {
+    for (QTextLayout::FormatRange range : kept->links) {
         if (range.start >= at + charsRemoved)
             range.start += shift;
         else if (range.start + range.length > at)
@@ -115,35 +149,16 @@ void EditorHighlighter::highlightChange(QTextBlock block, int at, int charsRemov
 
 void EditorHighlighter::highlightBlock(QTextBlock block)
 {
-    QTextLayout* layout = block.layout();
-    if (!layout)
+    if (!block.layout())
         return;
-    // Formats inside the composing text are the input method's; the links are placed in
-    // the layout's text, where the composing text stands inside the paragraph's.
-    const int preeditStart = layout->preeditAreaPosition();
-    const int preeditLength = layout->preeditAreaText().length();
     QVector<QTextLayout::FormatRange> ranges;
-    if (preeditLength > 0) {
-        for (const QTextLayout::FormatRange& range : layout->formats()) {
-            if (range.start >= preeditStart && range.start + range.length <= preeditStart + preeditLength)
-                ranges.append(range);
-        }
-    }
     const QString text = block.text();
     for (const Rule& rule : qAsConst(m_rules)) {
         QRegularExpressionMatchIterator matches = rule.pattern.globalMatch(text);
         while (matches.hasNext()) {
             const QRegularExpressionMatch match = matches.next();
-            QTextLayout::FormatRange range{match.capturedStart(), match.capturedLength(), rule.format};
-            if (range.length == 0)
-                continue;
-            if (preeditLength > 0) {
-                if (range.start >= preeditStart)
-                    range.start += preeditLength;
-                else if (range.start + range.length >= preeditStart)
-                    range.length += preeditLength;
-            }
-            ranges.append(range);
+            if (match.capturedLength() > 0)
+                ranges.append({match.capturedStart(), match.capturedLength(), rule.format});
         }
     }
     applyRanges(block, ranges);
@@ -152,14 +167,78 @@ void EditorHighlighter::highlightBlock(QTextBlock block)
 void EditorHighlighter::applyRanges(QTextBlock block, const QVector<QTextLayout::FormatRange>& ranges)
 {
     block.setUserState(block.text().size());
-    QTextLayout* layout = block.layout();
+    BlockLinks* kept = linksOf(block);
+    if (!kept) {
+        kept = new BlockLinks;
+        block.setUserData(kept);
+    }
+    kept->links = ranges;
     // The paragraph keeps its laid-out text until it changes: the cursor and the paint would
     // otherwise itemize and shape a long paragraph anew at every key.
-    layout->setCacheEnabled(true);
-    if (ranges == layout->formats())
+    block.layout()->setCacheEnabled(true);
+    layOutLinks(block);
+}
+
+void EditorHighlighter::layOutLinks(QTextBlock block)
+{
+    QTextLayout* layout = block.layout();
+    const BlockLinks* kept = linksOf(block);
+    if (!layout || !kept)
         return;
-    layout->setFormats(ranges);
+    // Formats inside the composing text are the input method's; the links are placed in
+    // the layout's text, where the composing text stands inside the paragraph's.
+    const int preeditStart = layout->preeditAreaPosition();
+    const int preeditLength = layout->preeditAreaText().length();
+    QVector<QTextLayout::FormatRange> formats;
+    if (preeditLength > 0) {
+        for (const QTextLayout::FormatRange& range : layout->formats()) {
+            if (range.start >= preeditStart && range.start + range.length <= preeditStart + preeditLength)
+                formats.append(range);
+        }
+    }
+    const int from = m_laidOutFrom.position() - block.position();
+    const int to = m_laidOutTo.position() - block.position();
+    for (QTextLayout::FormatRange range : kept->links) {
+        if (range.start >= to)
+            break;
+        if (range.start + range.length <= from)
+            continue;
+        if (preeditLength > 0) {
+            if (range.start >= preeditStart)
+                range.start += preeditLength;
+            else if (range.start + range.length >= preeditStart)
+                range.length += preeditLength;
+        }
+        formats.append(range);
+    }
+    if (formats == layout->formats())
+        return;
+    layout->setFormats(formats);
     m_document->markContentsDirty(block.position(), block.length());
+}
+
+void EditorHighlighter::layOutLinksInView()
+{
+    const QRect view = m_edit->viewport()->rect();
+    const int first = m_edit->cursorForPosition(view.topLeft()).position();
+    const int last = m_edit->cursorForPosition(view.bottomRight()).position();
+    const int margin = std::max(kLaidOutMargin, last - first);
+    const int oldFrom = m_laidOutFrom.position();
+    const int oldTo = m_laidOutTo.position();
+    // Text typed or pasted inside it widens it: past twice its size it is cut down again.
+    if (oldFrom <= first && last <= oldTo && oldTo - oldFrom <= 2 * (last - first + 2 * margin))
+        return;
+    m_laidOutFrom.setPosition(std::max(0, first - margin));
+    m_laidOutTo.setPosition(std::min(m_document->characterCount() - 1, last + margin));
+    // The paragraphs that leave the laid-out text drop their links, those that come into it
+    // take theirs.
+    auto layOutBetween = [this](int from, int to) {
+        for (QTextBlock block = m_document->findBlock(from); block.isValid() && block.position() <= to;
+             block = block.next())
+            layOutLinks(block);
+    };
+    layOutBetween(oldFrom, oldTo);
+    layOutBetween(m_laidOutFrom.position(), m_laidOutTo.position());
 }
 
 } // namespace vorq

@@ -1,6 +1,7 @@
 #include "UserStorage.h"
 
 #include "MergeByAppPin.h"
+#include "SearchedUsers.h"
 
 #include "vorq_business/user/UserModel.h"
 #include "vorq_database/inner/TableRows.h"
@@ -27,9 +28,42 @@ const std::string kSearchUsers =
     " or namecard like ?" + kEscape + " or namecard_qp like ?" + kEscape + " or userName like ?" + kEscape +
     " or shopName like ?" + kEscape + ") order by lastTimestamp desc ";
 
+// The columns the users in memory hold, and which of them are NULL.
+const std::string kSearchedUserColumns =
+    "select rowid,appPin,app,pin,nickname,avatar,namecard,teamID,nickname_qp,namecard_qp,userName,shopName,"
+    "lastTimestamp,(app is null)+2*(pin is null)+4*(nickname is null)+8*(nickname_qp is null)"
+    "+16*(namecard is null)+32*(namecard_qp is null)+64*(userName is null)+128*(shopName is null)"
+    "+256*(lastTimestamp is null) from UserModel";
+
 std::string limitText(int limit)
 {
     return limit > 0 ? " limit " + std::to_string(limit) : std::string();
+}
+
+// The rows of a kSearchedUserColumns query; false when it failed.
+bool readSearchedUsers(const std::shared_ptr<ResultSet>& rs, std::vector<user::SearchedUser>& users)
+{
+    if (!rs)
+        return false;
+    while (rs->moveToNext()) {
+        user::SearchedUser user;
+        user.rowid = rs->optInt64(0);
+        user.appPin = rs->optString(1);
+        user.app = rs->optString(2);
+        user.pin = rs->optString(3);
+        user.nickname = rs->optString(4);
+        user.avatar = rs->optString(5);
+        user.namecard = rs->optString(6);
+        user.teamID = rs->optString(7);
+        user.nicknameQp = rs->optString(8);
+        user.namecardQp = rs->optString(9);
+        user.userName = rs->optString(10);
+        user.shopName = rs->optString(11);
+        user.lastTimestamp = rs->optInt64(12);
+        user.nulls = rs->optUInt32(13);
+        users.push_back(std::move(user));
+    }
+    return !rs->hasError();
 }
 
 } // namespace
@@ -80,6 +114,44 @@ bool UserStorage::usersOfApp(const std::string& app, int limit, std::vector<User
 
 bool UserStorage::searchUsers(const std::string& app, const std::string& key, int limit,
                               const std::string& excludePin, std::vector<UserModel>& users)
+{
+    if (!syncSearchedUsers())
+        return searchStoredUsers(app, key, limit, excludePin, users);
+    m_searched->search(app, key, limit, excludePin, users);
+    return true;
+}
+
+bool UserStorage::syncSearchedUsers()
+{
+    auto version = db::querySQL(*this, "PRAGMA data_version;");
+    if (!version || !version->moveToNext())
+        return false;
+    const i64 seen = version->optInt64(0);
+    if (m_searched->isLoaded() && seen == m_searchedVersion) {
+        const std::vector<i64> touched = m_searched->takeChanged();
+        std::vector<SearchedUser> found;
+        for (i64 rowid : touched) {
+            if (!readSearchedUsers(db::querySQL(*this, kSearchedUserColumns + " where rowid=?;", rowid), found)) {
+                m_searched->forget();
+                return false;
+            }
+        }
+        if (!touched.empty())
+            m_searched->refresh(touched, std::move(found));
+        return true;
+    }
+    std::vector<SearchedUser> users;
+    if (!readSearchedUsers(db::querySQL(*this, kSearchedUserColumns + ";"), users)) {
+        m_searched->forget();
+        return false;
+    }
+    m_searched->load(std::move(users));
+    m_searchedVersion = seen;
+    return true;
+}
+
+bool UserStorage::searchStoredUsers(const std::string& app, const std::string& key, int limit,
+                                    const std::string& excludePin, std::vector<UserModel>& users)
 {
     const std::string contains = db::containsPattern(key);
     auto rs = db::querySQL(*this, kSearchUsers + limitText(limit), db::endsWithPattern(app), contains, contains,

@@ -19,6 +19,8 @@ struct UserStatus;
 
 namespace user {
 
+class SearchedUsers;
+
 // contacts.db of one user: cards and contacts, labels, presence, the organisation
 // tree, friend applications, application information and key-value entries. Used on
 // the "contacts" queue only; takes no lock and writes no log line of its own.
@@ -69,9 +71,15 @@ public:
     // Users whose app ends with the text, teamID descending; limit <= 0 for all.
     bool usersOfApp(const std::string& app, int limit, std::vector<UserModel>& users);
     // The users of an app (ending with the text) whose pin, names or customer data
-    // contain the key, newest first, without excludePin.
+    // contain the key, newest first, without excludePin. Answered from the users held in
+    // memory (read whole at the first search and again after another connection wrote
+    // the file; the rows this one wrote are read again first); when that read fails,
+    // by searchStoredUsers.
     bool searchUsers(const std::string& app, const std::string& key, int limit, const std::string& excludePin,
                      std::vector<UserModel>& users);
+    // The same answer from the stored statement.
+    bool searchStoredUsers(const std::string& app, const std::string& key, int limit,
+                           const std::string& excludePin, std::vector<UserModel>& users);
     // Every contact, by pin.
     bool teamedUsers(std::vector<UserModel>& users);
     // Users with a name or a label by appPin; null when closed or the read fails.
@@ -185,6 +193,12 @@ private:
     template <class M> bool saveByAppPin(const std::vector<M>& rows);
     // The members of orgTree and searchOrgTree.
     bool orgMembers(int statusMode, const std::string& excludePin, std::vector<OrgModel>& orgs);
+    // The users in memory brought in step with the table; false when a read failed.
+    bool syncSearchedUsers();
+    // Forgotten at each open and close: a new file, or none.
+    std::unique_ptr<SearchedUsers> m_searched;
+    // PRAGMA data_version when the users in memory were last in step.
+    i64 m_searchedVersion = 0;
 };
 
 } // namespace user

@@ -1,11 +1,15 @@
 // Opening contacts.db and its tables.
 #include "UserStorage.h"
 
+#include "SearchedUsers.h"
+
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_business/user/UserModel.h"
 #include "vorq_database/inner/TableRows.h"
+
+#include <cstring>
 
 namespace user {
 
@@ -73,9 +77,19 @@ void runIndexes(SQLite& db, const std::string& table, const IndexStatement* stat
 
 } // namespace
 
-UserStorage::UserStorage() = default;
+UserStorage::UserStorage()
+    : m_searched(std::make_unique<SearchedUsers>())
+{
+    setRowChangeListener([this](const char* table, i64 rowid) {
+        if (std::strcmp(table, "UserModel") == 0)
+            m_searched->rowChanged(rowid);
+    });
+}
 
-UserStorage::~UserStorage() = default;
+UserStorage::~UserStorage()
+{
+    setRowChangeListener(nullptr);
+}
 
 // --- Opening -------------------------------------------------------------------------------
 
@@ -93,11 +107,13 @@ bool UserStorage::openDatabaseWithPath(const std::string& userFolder, const std:
     }
     if (isOpen() && this->folder() == folder)
         return true;
+    m_searched->forget();
     return openInFolder(folder, kFileName, TextUtils::hashString(pin), kSchemaVersion, false, kSchemaVersion);
 }
 
 bool UserStorage::openDatabase(const std::string& folder, const std::string& key)
 {
+    m_searched->forget();
     return openFile(folder, kFileName, key, kSchemaVersion, false, kSchemaVersion);
 }
 
@@ -108,6 +124,7 @@ bool UserStorage::isOpen() const
 
 bool UserStorage::close()
 {
+    m_searched->forget();
     return closeDatabase();
 }
 
