@@ -5,6 +5,7 @@
 #include "vorq_business/chat/ReceiveCache.h"
 #include "vorq_business/chat/inner/ChatRoaming.h"
 #include "vorq_business/chat/inner/ChatStorage.h"
+#include "vorq_business/chat/inner/LastMessageOption.h"
 #include "vorq_core/chat/ChatContext.h"
 #include "vorq_core/chat/ChatNetwork.h"
 #include "vorq_core/chat/LocalSessionModel.h"
@@ -13,6 +14,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <map>
+#include <mutex>
 #include <set>
 
 using logictest::ChatLogicTest;
@@ -408,4 +412,213 @@ TEST_F(ChatLogicReceive, TargetBeforeTheFirstPageIsReachedByPagingThenScrolledTo
     u64 timer = 1;
     onHub([&] { timer = context(chatId)->displayTimerId; });
     EXPECT_EQ(0u, timer);
+}
+
+namespace {
+
+// The last message each session's refresh reported, by session.
+class LastMessageDelegate : public logictest::LogicDelegate
+{
+public:
+    void updateLastMessage(const chat::LocalSessionModel& session, const chat::ChatMessageModel& message,
+                           const chat::LastMessageOption& option) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_last[session.sessionID].push_back(message.msgID + " unread " + std::to_string(option.unreadCount) +
+                                            " reply " + std::to_string(option.needReply) + " mention " +
+                                            std::to_string(option.hasMention) + " readMid " +
+                                            std::to_string(session.readMid));
+    }
+    std::map<std::string, std::vector<std::string>> last() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_last;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::map<std::string, std::vector<std::string>> m_last;
+};
+
+// What a scenario of received batches left: the stored rows, the sessions' counts and
+// read marks, the reported last messages, the pages' appends and the receipts sent.
+struct ReceiveOutcome
+{
+    std::vector<std::string> rows;
+    std::vector<std::string> sessions;
+    std::map<std::string, std::vector<std::string>> lastMessages;
+    std::map<std::string, std::vector<std::string>> appended;
+    std::multiset<std::string> receipts;
+};
+
+std::vector<std::string> tableRows(const std::string& file, const char* sql)
+{
+    std::vector<std::string> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return rows;
+    }
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            std::string row;
+            for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+                const unsigned char* text = sqlite3_column_text(statement, c);
+                row += (c ? "|" : "") + std::string(text ? reinterpret_cast<const char*>(text) : "");
+            }
+            rows.push_back(row);
+        }
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return rows;
+}
+
+chat::ChatMessageModel incoming(const std::string& pin, int k, u64 mid, u64 timestamp)
+{
+    chat::ChatMessageModel message;
+    message.msgID = pin + "-" + std::to_string(k);
+    message.mid = mid;
+    message.timestamp = timestamp;
+    message.direction = chat::DirectionIn;
+    message.contentType = chat::ContentText;
+    message.content = "question " + std::to_string(k);
+    message.senderAppID = "im.customer";
+    message.senderPin = pin;
+    message.sid = "sid-" + pin;
+    return message;
+}
+
+} // namespace
+
+// A batch over many sessions leaves what the same sessions' parts received one batch at
+// a time leave: the same rows, unread counts and read marks, the same last messages
+// reported, the same appends to each open page and the same receipts.
+TEST_F(ChatLogicReceive, ABatchOverManySessionsLeavesWhatOneSessionAtATimeLeaves)
+{
+    const int customers = 12;
+    const u64 base = 1700000000000ull;
+    // Customer i's part: three questions; every third customer's agent answered after the
+    // second (what came before it is read); every fourth revokes its first question.
+    auto caches = [&] {
+        std::vector<std::shared_ptr<chat::ReceiveCache>> list;
+        for (int i = 0; i < customers; ++i) {
+            const std::string pin = "cust" + std::to_string(i);
+            auto cache = std::make_shared<chat::ReceiveCache>();
+            cache->session = std::make_shared<chat::LocalSessionModel>();
+            cache->session->sessionType = 4;
+            cache->session->venderID = "v1";
+            cache->session->ownerType = 1;
+            cache->session->ownerAppID = "im.customer";
+            cache->session->ownerPin = pin;
+            cache->session->sessionID = "v1|4|im.customer|" + pin;
+            const u64 mid = 10000 + u64(i) * 100;
+            for (int k = 0; k < 3; ++k)
+                cache->messages.push_back(incoming(pin, k, mid + u64(k) * 2, base + u64(i) * 1000 + u64(k) * 10));
+            if (i % 3 == 0) {
+                chat::ChatMessageModel answer = incoming(pin, 9, mid + 3, base + u64(i) * 1000 + 15);
+                answer.direction = chat::DirectionOut;
+                answer.senderAppID = "vi.ridiru";
+                answer.senderPin = "waiter";
+                cache->messages.insert(cache->messages.begin() + 2, answer);
+            }
+            if (i % 4 == 0) {
+                chat::ChatMessageModel revoke = incoming(pin, 20, mid + 50, base + u64(i) * 1000 + 50);
+                revoke.contentType = chat::ContentSystem;
+                revoke.extraVal1 = 1;
+                revoke.extraStr0 = pin + "-0";
+                revoke.revokePin = pin;
+                cache->revokes.push_back(revoke);
+            }
+            list.push_back(cache);
+        }
+        return list;
+    };
+    auto run = [&](bool oneBatch) {
+        ReceiveOutcome outcome;
+        QTemporaryDir dir;
+        LastMessageDelegate lastMessages;
+        logictest::PageListener pages;
+        const std::size_t receiptsBefore = sent("msg_receive_ack").size();
+        auto logic = std::make_shared<chat::ChatLogicPrivate>(4, network, nullptr, serializer, &lastMessages,
+                                                             chat::ChatLogicSettings());
+        const std::string path = dir.path().toStdString();
+        std::map<std::string, std::string> pinOfChat;
+        logic->queue()->sync([&] {
+            logic->changeCurrentUser("vi.ridiru", "waiter", 0, path, nullptr);
+            // Every other customer's chat is open.
+            for (int i = 0; i < customers; i += 2) {
+                auto* chat = new chat::ChatContext();
+                chat->owner = &pages;
+                chat->chatId = "chat-" + std::to_string(i);
+                chat->venderID = "v1";
+                chat->sessionType = 4;
+                chat->ownerType = 1;
+                chat->ownerAppID = "im.customer";
+                chat->ownerPin = "cust" + std::to_string(i);
+                pinOfChat[chat->chatId] = chat->ownerPin;
+                logic->addChatContext(chat);
+            }
+        });
+        const std::vector<std::shared_ptr<chat::ReceiveCache>> list = caches();
+        // Each message and revoke is receipted once.
+        std::size_t receipted = 0;
+        for (const auto& cache : list)
+            receipted += cache->messages.size() + cache->revokes.size();
+        if (oneBatch) {
+            logic->queue()->sync([&] { logic->receiveMessages(list); });
+        } else {
+            for (const auto& cache : list)
+                logic->queue()->sync([&] { logic->receiveMessages({cache}); });
+        }
+        logic->queue()->sync([] {});
+        EXPECT_TRUE(testsupport::pumpUntil(
+            [&] {
+                outcome.receipts.clear();
+                const std::vector<Json::Value> packets = sent("msg_receive_ack");
+                for (std::size_t p = receiptsBefore; p < packets.size(); ++p)
+                    for (const Json::Value& entry : packets[p]["body"])
+                        outcome.receipts.insert(entry["id"].asString());
+                return outcome.receipts.size() >= receipted;
+            },
+            15000));
+        testsupport::pumpFor(100);
+        const std::string file = path + "/chat/chat_4/database/chat.db";
+        outcome.rows = tableRows(file, "select msgID, mid, isRead, status, isRemoved, extraVal1, msgFlag "
+                                       "from ChatMessageModel order by msgID");
+        outcome.sessions = tableRows(file, "select sessionID, unreadCount, readMid, peerReadMid, sid "
+                                           "from LocalSessionModel order by sessionID");
+        outcome.lastMessages = lastMessages.last();
+        for (const PageEvent& event : pages.of("append"))
+            for (const std::string& id : idsOf(event.messages))
+                outcome.appended[pinOfChat[event.chatId]].push_back(id);
+        logic->queue()->sync([] {});
+        logic.reset();
+        testsupport::pumpFor(20);
+        return outcome;
+    };
+
+    const ReceiveOutcome alone = run(false);
+    const ReceiveOutcome together = run(true);
+    // Open chats read what came; a closed one counts it, an answer reads what came before it.
+    const std::vector<std::pair<std::string, std::string>> reported = {
+        {"cust0", "cust0-2 unread 0 reply 0 mention 0 readMid 10004"},
+        {"cust1", "cust1-2 unread 3 reply 1 mention 0 readMid 0"},
+        {"cust3", "cust3-2 unread 1 reply 1 mention 0 readMid 10303"},
+    };
+    for (const auto& expected : reported) {
+        const std::vector<std::string>& last = together.lastMessages.at("v1|4|im.customer|" + expected.first);
+        EXPECT_EQ(last.back(), expected.second) << expected.first;
+    }
+    // The first question of every fourth customer is revoked.
+    EXPECT_NE(std::find(together.rows.begin(), together.rows.end(), "cust4-0|10400|1|2|0|1|0"), together.rows.end());
+    ASSERT_EQ(alone.sessions.size(), std::size_t(customers));
+    EXPECT_EQ(alone.lastMessages.size(), std::size_t(customers));
+    EXPECT_EQ(alone.appended.size(), std::size_t(customers / 2));
+    EXPECT_EQ(together.rows, alone.rows);
+    EXPECT_EQ(together.sessions, alone.sessions);
+    EXPECT_EQ(together.lastMessages, alone.lastMessages);
+    EXPECT_EQ(together.appended, alone.appended);
+    EXPECT_EQ(together.receipts, alone.receipts);
 }

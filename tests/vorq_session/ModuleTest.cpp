@@ -5,6 +5,7 @@
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_business/session/SessionModel.h"
 #include "vorq_business/session/SessionModule.h"
+#include "vorq_business/session/inner/SessionKeys.h"
 #include "vorq_business/session/inner/SessionStorage.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 #include <atomic>
 #include <map>
+#include <tuple>
 #include <vector>
 
 using sessiontest::consultation;
@@ -235,6 +237,75 @@ TEST_F(SessionModuleTest, ARunOfLastMessagesIsStoredWithTheCallsBetweenInTheirOr
     EXPECT_EQ(lastMessages["late"], "late");
     EXPECT_EQ(lateDraft, "");
     EXPECT_EQ(firstDraft, "after it was stored");
+}
+
+// Each consultation of a run keeps what the same call awaited alone stores: its last
+// message and its reply state both, whatever the kind of the update.
+TEST_F(SessionModuleTest, EachConsultationOfARunStoresWhatACallAloneStores)
+{
+    openUser();
+    const int count = 30;
+    // The second update of consultation i: a plain message, an answer, or a special answer.
+    auto update = [](const std::string& pin, int i) {
+        SessionModel s = consultation(pin);
+        s.lastMsg = "second " + std::to_string(i);
+        s.lastTimestamp = kNow + 1000 + u64(i);
+        s.lastMid = 900 + u64(i);
+        s.lastReadMid = 800 + u64(i);
+        s.unreadCount = i % 5;
+        s.msgInfo = "{\"n\":" + std::to_string(i) + "}";
+        if (i % 3 == 1) {
+            s.replyType = 2;
+            s.replyTime = kNow + 500 + u64(i);
+        } else if (i % 3 == 2) {
+            s.replyType = 7;
+            s.replyTime = kNow + 600 + u64(i);
+            s.consultMask = session::kMaskReplied;
+        }
+        return s;
+    };
+    auto stored = [&](const std::string& pin) {
+        std::atomic<bool> answered{false};
+        SessionModel row;
+        module->querySessionModel(4, consultation(pin).sessionID, [&](SessionModel s) {
+            row = std::move(s);
+            answered = true;
+        });
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return answered.load(); }));
+        return row;
+    };
+    for (int i = 0; i < count; ++i) {
+        for (const std::string pin : {"alone" + std::to_string(i), "run" + std::to_string(i)}) {
+            SessionModel first = consultation(pin);
+            first.lastMsg = "first";
+            first.lastTimestamp = kNow;
+            module->updateLastMessage(first, false);
+        }
+    }
+    std::vector<SessionModel> alone;
+    for (int i = 0; i < count; ++i) {
+        module->updateLastMessage(update("alone" + std::to_string(i), i), i % 2 == 0);
+        alone.push_back(stored("alone" + std::to_string(i)));
+    }
+    for (int i = 0; i < count; ++i)
+        module->updateLastMessage(update("run" + std::to_string(i), i), i % 2 == 0);
+    for (int i = 0; i < count; ++i) {
+        const SessionModel ran = stored("run" + std::to_string(i));
+        const SessionModel& one = alone[std::size_t(i)];
+        const SessionModel given = update("run" + std::to_string(i), i);
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ran.lastMsg, given.lastMsg);
+        EXPECT_EQ(ran.lastTimestamp, given.lastTimestamp);
+        EXPECT_EQ(ran.msgInfo, given.msgInfo);
+        EXPECT_EQ(ran.replyType, given.replyType);
+        EXPECT_EQ(ran.replyTime, given.replyTime);
+        EXPECT_EQ(std::make_tuple(ran.lastMsg, ran.lastTimestamp, ran.lastReadMid, ran.unreadCount, ran.msgInfo,
+                                  ran.orderByDate, ran.replyType, ran.replyTime, ran.noReplyTime, ran.consultMask,
+                                  ran.sid, ran.consultFlag, ran.consultingStatus),
+                  std::make_tuple(one.lastMsg, one.lastTimestamp, one.lastReadMid, one.unreadCount, one.msgInfo,
+                                  one.orderByDate, one.replyType, one.replyTime, one.noReplyTime, one.consultMask,
+                                  one.sid, one.consultFlag, one.consultingStatus));
+    }
 }
 
 TEST_F(SessionModuleTest, NothingRunsAfterQuit)

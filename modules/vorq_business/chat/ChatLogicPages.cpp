@@ -72,9 +72,10 @@ void ChatLogicPrivate::convertInto(ChatContext* chat, const LocalSessionModel& s
 }
 
 bool ChatLogicPrivate::convertMessages(ChatContext* chat, u64 sessionNumber, const Messages& messages,
-                                       Json::Value& out)
+                                       Json::Value& out, const LocalSessionModel* known)
 {
-    Session session = m_storage->sessionWithNumber(sessionNumber);
+    Session read = known ? nullptr : m_storage->sessionWithNumber(sessionNumber);
+    const LocalSessionModel* session = known ? known : read.get();
     if (!session)
         return false;
     std::map<u64, const ChatMessageModel*> byMid;
@@ -106,6 +107,12 @@ void ChatLogicPrivate::markOldest(ChatContext& chat, const Messages& page) const
 
 void ChatLogicPrivate::appendMessages(ChatContext* chat, const Messages& messages, int kind)
 {
+    appendMessages(chat, messages, kind, nullptr);
+}
+
+void ChatLogicPrivate::appendMessages(ChatContext* chat, const Messages& messages, int kind,
+                                      const LocalSessionModel* session)
+{
     if (!chat || !chat->owner || messages.empty() || (chat->isHistoryView && chat->rangeBegin != 0))
         return;
     if (chat->shownMsgIds.empty())
@@ -116,17 +123,18 @@ void ChatLogicPrivate::appendMessages(ChatContext* chat, const Messages& message
         if (!message.msgID.empty())
             chat->shownMsgIds.push_back(message.msgID);
     Json::Value array(Json::arrayValue);
-    if (!convertMessages(chat, chat->sessionNumber, messages, array))
+    if (!convertMessages(chat, chat->sessionNumber, messages, array, session))
         return;
     std::vector<SenderInfo> senders;
     collectSenders(messages, senders);
     chat->owner->appendNewMessages(senders, std::move(array), kind, chat->chatId);
 }
 
-void ChatLogicPrivate::appendMessagesToSession(const Messages& messages, int kind, u64 sessionNumber)
+void ChatLogicPrivate::appendMessagesToSession(const Messages& messages, int kind, u64 sessionNumber,
+                                               const LocalSessionModel* session)
 {
     for (ChatContext* chat : chatContextsWithSessionNumber(sessionNumber))
-        appendMessages(chat, messages, kind);
+        appendMessages(chat, messages, kind, session);
 }
 
 void ChatLogicPrivate::appendMessageToChats(const ChatMessageModel& message, int kind)

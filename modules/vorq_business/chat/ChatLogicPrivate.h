@@ -151,9 +151,12 @@ public:
     // --- Pages ----------------------------------------------------------------------
 
     // Appends the page objects of a session's messages to out; false without the session.
-    bool convertMessages(ChatContext* chat, u64 sessionNumber, const Messages& messages, Json::Value& out);
+    // session: the stored session as the caller just read it, else it is read here.
+    bool convertMessages(ChatContext* chat, u64 sessionNumber, const Messages& messages, Json::Value& out,
+                         const LocalSessionModel* session = nullptr);
     void appendMessageToChats(const ChatMessageModel& message, int kind);
-    void appendMessagesToSession(const Messages& messages, int kind, u64 sessionNumber);
+    void appendMessagesToSession(const Messages& messages, int kind, u64 sessionNumber,
+                                 const LocalSessionModel* session = nullptr);
     void loadFirstPage(const Session& session, ChatContext* chat);
     void showPullDownMessages(ChatContext* chat);
     void collectSenders(const Messages& messages, std::vector<SenderInfo>& out) const;
@@ -196,6 +199,7 @@ public:
     void revokedMessages(u64 sessionNumber, const Messages& messages) override;
     void querySessionStatus(const LocalSessionModel& session, const ChatMessageModel& message) override;
     void appendMessages(ChatContext* chat, const Messages& messages, int kind) override;
+    void appendMessages(ChatContext* chat, const Messages& messages, int kind, const LocalSessionModel* session);
     void refreshQuotingMessages(u64 sessionNumber, const Messages& messages) override;
     void insertLocalTextMessage(const LocalSessionModel& session, const std::string& text) override;
     void insertTipMessage(const LocalSessionModel& session, const std::string& text, const std::string& extra,

@@ -84,14 +84,21 @@ void ChatLogicPrivate::receiveMessages(const std::vector<std::shared_ptr<Receive
             // what follows from it; the rows it reads and corrects in one transaction too.
             Transaction refresh(*self->m_storage, self->m_storage->isOpen());
             for (const Received& r : batch->received) {
+                // Read once for the pages and the session's refresh; a revoke between
+                // them refreshes the row itself, so the refresh reads it again then.
+                Session current;
                 if (r.chat && !r.stored.empty()) {
-                    self->appendMessagesToSession(r.stored, 1, r.session->sessionNumber);
+                    current = self->m_storage->sessionWithNumber(r.session->sessionNumber);
+                    self->appendMessagesToSession(r.stored, 1, r.session->sessionNumber, current.get());
                     if (self->m_aiRecommendProcessor)
                         self->m_aiRecommendProcessor->receiveAiRobotMessages(r.chat, r.stored);
                 }
+                if (!r.cache->revokes.empty())
+                    current.reset();
                 self->m_chatProcessor->receivedRevokeMessages(r.cache->revokes, *r.session, false);
                 if (!r.stored.empty() || !r.cache->revokes.empty())
-                    self->m_chatProcessor->refreshRecentSession(r.session->sessionNumber, std::string(), true);
+                    self->m_chatProcessor->refreshRecentSession(r.session->sessionNumber, std::string(), true,
+                                                                current);
                 self->m_chatProcessor->updateMessagesOfSession(r.cache->magicianUpdates, *r.session);
             }
             if (refresh.isActive())

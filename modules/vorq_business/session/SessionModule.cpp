@@ -458,11 +458,11 @@ void SessionModule::updateLastMessage(const SessionModel& session, bool keepWait
         d->lastMessagesRun->push_back({session, keepWaiting});
         return;
     }
-    auto run = std::make_shared<std::vector<SessionProcessor::LastMessage>>();
+    auto run = std::make_shared<SessionProcessor::LastMessages>();
     run->push_back({session, keepWaiting});
     d->lastMessagesRun = run;
     d->queue->dispatchWhileAlive(weak_from_this(), [this, run] {
-        std::vector<SessionProcessor::LastMessage> updates;
+        SessionProcessor::LastMessages updates;
         {
             // Taken: a later call starts a run of its own.
             std::lock_guard<std::mutex> taken(d->lastMessagesMutex);

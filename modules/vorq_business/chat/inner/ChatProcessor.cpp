@@ -420,11 +420,12 @@ void ChatProcessor::acknowledge(bool read, const LocalSessionModel& session, con
         m_network->msgReceiveAck(session, messages);
 }
 
-void ChatProcessor::refreshRecentSession(u64 sessionNumber, const std::string& msgID, bool notify)
+void ChatProcessor::refreshRecentSession(u64 sessionNumber, const std::string& msgID, bool notify, Session session)
 {
     if (!m_storage || sessionNumber == 0)
         return;
-    Session session = m_storage->sessionWithNumber(sessionNumber);
+    if (!session)
+        session = m_storage->sessionWithNumber(sessionNumber);
     if (!session)
         return;
     std::shared_ptr<ChatMessageModel> last = m_storage->lastVisibleMessage(sessionNumber);

@@ -86,7 +86,9 @@ public:
                                 ChatMessageModel* stored);
     void markMentionOfMe(ChatMessageModel& message, const LocalSessionModel& session);
     bool isAwaitingReply(const ChatMessageModel& lastMessage, const LocalSessionModel& session, int& unreadCount);
-    void refreshRecentSession(u64 sessionNumber, const std::string& msgID, bool notify);
+    // session: the stored session as the caller just read it (changed here as stored),
+    // else it is read here.
+    void refreshRecentSession(u64 sessionNumber, const std::string& msgID, bool notify, Session session = nullptr);
     void updateMessagesOfSession(const Messages& messages, const LocalSessionModel& session);
     bool mergeExtraStr3(const ChatMessageModel& message);
     bool updateMessageExtraStr3(const std::string& msgID, const std::string& text);

@@ -63,7 +63,7 @@ public:
     // first of them posted; any other call through the module ends the run, so that the
     // calls of one thread keep their order.
     std::mutex lastMessagesMutex;
-    std::shared_ptr<std::vector<SessionProcessor::LastMessage>> lastMessagesRun;
+    std::shared_ptr<SessionProcessor::LastMessages> lastMessagesRun;
 
 private:
     // A store opened at last: the observer's start and, after a login, the catch-up.

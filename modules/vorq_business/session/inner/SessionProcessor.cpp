@@ -377,10 +377,12 @@ void SessionProcessor::updateLastMessage(const SessionModel& R, bool keepWaiting
             S.consultMask &= ~(kMaskReplied | kMaskUnopened);
         }
     }
-    // The message and the reply state of one row are written together.
-    m_storage->runInTransaction([this, &S] {
-        return m_storage->updateLastMessage(S) && (S.sessionType != 4 || m_storage->updateConsultInfo(S));
-    });
+    // The message and the reply state of one row are written together, by one statement:
+    // no savepoint of its own at every row of a received batch's run.
+    if (S.sessionType == 4)
+        m_storage->updateLastMessageAndConsultInfo(S);
+    else
+        m_storage->updateLastMessage(S);
     if (S.sessionType == 4 && m_delegate)
         m_delegate->sessionChanged(S);
     if (m_observer)
@@ -390,9 +392,9 @@ void SessionProcessor::updateLastMessage(const SessionModel& R, bool keepWaiting
     LOG_INFO("session::SessionProcessor::updateLastMessage" << " leave");
 }
 
-void SessionProcessor::updateLastMessages(const std::vector<LastMessage>& updates)
+void SessionProcessor::updateLastMessages(const LastMessages& updates)
 {
-    // Each row's own transaction nests as a savepoint: one commit for the run.
+    // One commit for the run.
     m_storage->runInTransaction([this, &updates] {
         for (const LastMessage& update : updates)
             updateLastMessage(update.session, update.keepWaiting);

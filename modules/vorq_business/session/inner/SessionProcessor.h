@@ -4,6 +4,7 @@
 #include "vorq_business/session/SessionModel.h"
 #include "vorq_core_export.h"
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -48,8 +49,10 @@ public:
         SessionModel session;
         bool keepWaiting = false;
     };
-    // updateLastMessage for each, in order, in one transaction.
-    void updateLastMessages(const std::vector<LastMessage>& updates);
+    // updateLastMessage for each, in order, in one transaction. A deque: a run of a
+    // thousand grows without moving its rows to a larger block at each doubling.
+    using LastMessages = std::deque<LastMessage>;
+    void updateLastMessages(const LastMessages& updates);
     // The agent sent a message in the session.
     void didSendMessage(const SessionModel& session);
     // An answer of a particular kind: replyType and replyTime of the record.

@@ -383,6 +383,13 @@ bool SessionStorage::updateLastMessage(const SessionModel& session)
                        {"lastReadMid", "lastMsg", "lastTimestamp", "unreadCount", "extInfo", "msgInfo", "orderByDate"});
 }
 
+bool SessionStorage::updateLastMessageAndConsultInfo(const SessionModel& session)
+{
+    return updateByKey(session, {"lastReadMid", "lastMsg", "lastTimestamp", "unreadCount", "extInfo", "msgInfo",
+                                 "orderByDate", "sid", "incomingTime", "replyType", "noReplyTime", "replyTime",
+                                 "consultFlag", "consultMask", "consultingStatus"});
+}
+
 bool SessionStorage::updateLastTimestamp(const SessionModel& session)
 {
     return updateByKey(session, {"lastTimestamp", "orderByDate"});

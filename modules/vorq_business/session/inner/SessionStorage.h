@@ -100,6 +100,7 @@ public:
     bool updateConsultingStatus(const SessionModel& session);
     bool updateDraft(const SessionModel& session);            // draftContent, draftDate
     bool updateLastMessage(const SessionModel& session);      // last message, read mark, unread, orderByDate
+    bool updateLastMessageAndConsultInfo(const SessionModel& session); // the two, in one statement
     bool updateLastTimestamp(const SessionModel& session);    // lastTimestamp, orderByDate
     bool updateTopTimestamp(const SessionModel& session);
     bool updateUnreadCount(int unreadCount, int sessionType, const std::string& sessionID);
