@@ -8,8 +8,11 @@
 //   click       a click on a row of the waiting list to its chat shown (the rows clicked
 //               in turn, half a second apart or more: the chat of 10,000 messages and one
 //               of 20; click_long the former's alone; click_first_open_ms the first of
-//               them, which opens the long chat for the first time: the workbench asks the
-//               server for its first page then, and the p99 of 40 is this one)
+//               them, which opens the long chat for the first time: both programs ask the
+//               stand-in over HTTP for its first page then, the bare program through a
+//               route that answers with the workbench's history function, and the p99 of
+//               40 is this one). Both show the page's 20 messages under their senders'
+//               names, below the day and time of the first.
 //   key         a letter typed into the input box to its paint
 //   popup       "/" typed into the input box to the quick-reply popup painted
 //   delivery    one new message to one of the shown waiting rows, from the stand-in's push
@@ -34,6 +37,8 @@
 #include "devserver/DevServer.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/TimeCorrector.h"
+#include "vorq_network/HttpGateway.h"
+#include "vorq_network/NetworkConfig.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,6 +65,12 @@ const int kSamples = 40;
 const int kClickPauseMs = 400;
 // How long a step may take before it counts as not answered.
 const int kStepTimeoutMs = 3000;
+// After a click, how long the program is left alone before it is asked whether the chat
+// showed, and then how often: each ask is work in the program (for the workbench a script
+// run in its page) that would compete with the step timed. The time shown is taken in the
+// program either way.
+const int kFirstAskMs = 60;
+const int kAskEveryMs = 20;
 
 double epochMs()
 {
@@ -151,6 +162,28 @@ bool fillChat(devserver::DevServer& standIn, int session, int count)
     exchange.method = "POST";
     exchange.body = JSONUtils::stringFromJSON(script);
     return standIn.answerAs("/chat/script", exchange).status == 200;
+}
+
+// The newest page of the customer's chat with the agent, as the stand-in's gateway answers
+// the workbench's history request: the JSON array of its messages.
+QByteArray historyPage(const devserver::DevServer& standIn, const QString& pin)
+{
+    Json::Value body(Json::objectValue);
+    body["customer"] = pin.toStdString();
+    body["cAppId"] = "im.customer";
+    body["uid"]["pin"] = "agent01";
+    body["startTimeStamp"] = 0;
+    body["num"] = desk::kFirstPage;
+    body["reverse"] = 1;
+    devserver::HttpExchange exchange;
+    exchange.method = "POST";
+    exchange.form = {{"functionId", "queryLastLogs"}, {"body", JSONUtils::stringFromJSON(body)}};
+    const std::string signature = HttpGateway::sha256Sign(exchange.form, NetworkConfig::defaultGatewaySecret());
+    exchange.form["signature"] = signature.substr(signature.rfind('=') + 1);
+    Json::Value answer;
+    if (!JSONUtils::parseJSON(standIn.answerAs("/gateway", exchange).body, answer))
+        return "[]";
+    return QByteArray::fromStdString(JSONUtils::stringFromJSON(answer["data"]));
 }
 
 struct Timeline
@@ -329,9 +362,10 @@ void clickRows(Program& program, Figures& figures)
         e2e::click(onScreen[chat].center());
         QElapsedTimer clock;
         clock.start();
+        testsupport::pumpFor(kFirstAskMs);
         double shown = 0;
         while (!(shown = program.chatShownAt(timeline, before)) && clock.elapsed() < kStepTimeoutMs)
-            testsupport::pumpFor(5);
+            testsupport::pumpFor(kAskEveryMs);
         gather(*program.probe, timeline);
         const double pressed = inputAfter(timeline, QEvent::MouseButtonPress, before);
         if (!shown || !pressed) {
@@ -540,6 +574,19 @@ void report(benchmark::State& state, const Figures& figures, bool bare)
 void BM_AssembledDayBare(benchmark::State& state)
 {
     for (auto _ : state) {
+        // The server of the first pages of the two chats clicked.
+        devserver::DevServer standIn;
+        if (!standIn.start() || !fillChat(standIn, 0, desk::kLongChat) || !fillChat(standIn, 1, desk::kShortChat)) {
+            state.SkipWithError("the stand-in did not take the chats");
+            break;
+        }
+        standIn.route("GET", "/bare/history", [&standIn](const devserver::HttpExchange& request) {
+            const auto pin = request.form.find("pin");
+            devserver::HttpAnswer answer;
+            answer.body = historyPage(standIn, QString::fromStdString(pin == request.form.end() ? "" : pin->second))
+                              .toStdString();
+            return answer;
+        });
         QTemporaryDir folder;
         const QString socket = folder.path() + QStringLiteral("/probe");
         QProcess bare;
@@ -549,7 +596,21 @@ void BM_AssembledDayBare(benchmark::State& state)
         environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("vorqprobe:") + socket);
         bare.setProcessEnvironment(environment);
         bare.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        bare.start(QStringLiteral(VORQ_BARE_DESK), QStringList());
+        // A first page asked of the server and not come yet; when the last one came: the
+        // chat shows it in a paint after (it paints empty while it waits).
+        bool pageAwaited = false;
+        double pageCameAt = 0;
+        QObject::connect(&bare, &QProcess::readyReadStandardOutput, [&bare, &pageAwaited, &pageCameAt] {
+            while (bare.canReadLine()) {
+                const QList<QByteArray> words = bare.readLine().trimmed().split(' ');
+                pageAwaited = pageAwaited || words.value(0) == "asked";
+                if (words.size() == 3 && words[0] == "page") {
+                    pageAwaited = false;
+                    pageCameAt = words[2].toDouble();
+                }
+            }
+        });
+        bare.start(QStringLiteral(VORQ_BARE_DESK), {QString::fromStdString(standIn.httpBase())});
         e2e::Probe probe(socket);
         const auto mapped = [&] { return !e2e::mappedWindows(bare.processId(), QStringLiteral("^bare desk$")).isEmpty(); };
         if (!bare.waitForStarted(10000) || !probe.connect(kTimeoutMs) || !testsupport::pumpUntil(mapped, kTimeoutMs)) {
@@ -569,11 +630,13 @@ void BM_AssembledDayBare(benchmark::State& state)
         program.popupWatch = QStringLiteral("barePopup");
         program.popupRequest = QJsonObject{{QStringLiteral("op"), QStringLiteral("widget")},
                                            {QStringLiteral("name"), QStringLiteral("barePopup")}};
-        // The chat's paint after the click.
+        // The chat's paint after the click, or after its first page came.
         program.armChat = [](int) {};
-        program.chatShownAt = [&probe](Timeline& gathered, double after) {
+        program.chatShownAt = [&probe, &bare, &pageAwaited, &pageCameAt](Timeline& gathered, double after) {
             gather(probe, gathered);
-            return firstPaint(gathered, QStringLiteral("bareChat"), after);
+            // What it printed before those paints.
+            bare.waitForReadyRead(0);
+            return pageAwaited ? 0 : firstPaint(gathered, QStringLiteral("bareChat"), std::max(after, pageCameAt));
         };
         program.deliver = [&bare](int session, int) {
             bare.write("deliver " + QByteArray::number(session) + '\n');

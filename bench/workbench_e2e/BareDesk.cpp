@@ -1,16 +1,30 @@
 // The baseline of the assembled program's steps: a bare Qt program over the same day
 // (bench/workbench_e2e/DeskData.h). Two lists of the consultations (the waiting and the
-// answered ones), the chat of the clicked row (its last page of messages), an input box
-// whose "/" opens a popup of the matching phrases (up to ten of the 20,000; searched 50 ms
-// after the last key, as the workbench's input box waits for more keys), and on each
-// line "deliver <row>" on its standard input a new message to that row of the first list.
-//   vorq_bare_desk
+// answered ones), the chat of the clicked row, an input box whose "/" opens a popup of
+// the matching phrases (up to ten of the 20,000; searched 50 ms after the last key, as the
+// workbench's input box waits for more keys), and on each line "deliver <row>" on its
+// standard input a new message to that row of the first list.
+// The chat shows what the workbench's chat page shows of its first page: the day and the
+// time of its first message, and each message under its sender's name. A chat not shown
+// before has no messages here yet: its first page is asked of the server (GET
+// <server>/bare/history?pin=<customer>, answered with the page as the server's JSON array)
+// as the workbench asks the server for the first page of a chat it holds no messages of;
+// "asked <row>" and "page <row> <ms since the epoch>" on the standard output say when it
+// was asked and when it came.
+//   vorq_bare_desk <server's address>
 #include "DeskData.h"
 #include "../common/BareSessionRow.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QListView>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSocketNotifier>
@@ -19,12 +33,17 @@
 #include <QStyledItemDelegate>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimeZone>
 #include <QTimer>
+#include <QUrlQuery>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <map>
 #include <vector>
 
 namespace {
@@ -55,11 +74,20 @@ struct Phrase
     QString text;
 };
 
+struct Message
+{
+    QString sender;
+    QString text;
+    qint64 timestamp = 0;
+};
+
 class Desk : public QWidget
 {
 public:
-    Desk()
+    explicit Desk(const QString& server)
+        : m_server(server)
     {
+        m_network.setProxy(QNetworkProxy::NoProxy);
         setWindowTitle(QStringLiteral("bare desk"));
         setObjectName(QStringLiteral("bareDesk"));
         auto* lists = new QVBoxLayout;
@@ -114,18 +142,71 @@ public:
     }
 
 private:
-    // The last page of the row's chat, the newest at the bottom.
+    // The first page of the row's chat, the newest at the bottom; asked of the server
+    // the first time.
     void openChat(int row)
     {
-        const int count = row == 0 ? desk::kLongChat : desk::kShortChat;
+        m_shownRow = row;
+        const auto kept = m_pages.find(row);
+        if (kept == m_pages.end()) {
+            m_chat.clear();
+            QUrl address(m_server + QStringLiteral("/bare/history"));
+            address.setQuery(QUrlQuery{{QStringLiteral("pin"), desk::pinOf(row)}});
+            std::printf("asked %d\n", row);
+            std::fflush(stdout);
+            QNetworkReply* reply = m_network.get(QNetworkRequest(address));
+            connect(reply, &QNetworkReply::finished, this, [this, reply, row] {
+                reply->deleteLater();
+                takePage(row, reply->readAll());
+            });
+            return;
+        }
+        showPage(kept->second);
+    }
+
+    // The day and time of the first message, then each message under its sender's name.
+    void showPage(const std::vector<Message>& page)
+    {
         m_chat.clear();
+        if (page.empty())
+            return;
         QTextCursor cursor(m_chat.document());
-        for (int message = std::max(0, count - desk::kFirstPage); message < count; ++message) {
-            if (message > std::max(0, count - desk::kFirstPage))
-                cursor.insertBlock();
-            cursor.insertText(desk::pinOf(row) + QStringLiteral(": ") + desk::messageText(row, message));
+        QTextBlockFormat centred;
+        centred.setAlignment(Qt::AlignHCenter);
+        QTextCharFormat quiet;
+        quiet.setForeground(QColor("#86909C"));
+        quiet.setFontPointSize(9);
+        const QDateTime first = QDateTime::fromMSecsSinceEpoch(page.front().timestamp, m_zone);
+        cursor.setBlockFormat(centred);
+        cursor.insertText(first.toString(QStringLiteral("yyyy-MM-dd")), quiet);
+        cursor.insertBlock(centred);
+        cursor.insertText(first.toString(QStringLiteral("HH:mm")), quiet);
+        for (const Message& message : page) {
+            cursor.insertBlock(QTextBlockFormat());
+            cursor.insertText(message.sender, quiet);
+            cursor.insertBlock();
+            cursor.insertText(message.text, QTextCharFormat());
         }
         m_chat.verticalScrollBar()->setValue(m_chat.verticalScrollBar()->maximum());
+    }
+
+    // The server's page, the newest first or last: kept oldest first.
+    void takePage(int row, const QByteArray& json)
+    {
+        std::vector<Message> page;
+        for (const QJsonValue& value : QJsonDocument::fromJson(json).array()) {
+            const QJsonObject packet = value.toObject();
+            page.push_back({packet.value(QStringLiteral("from")).toObject().value(QStringLiteral("pin")).toString(),
+                            packet.value(QStringLiteral("body")).toObject().value(QStringLiteral("content")).toString(),
+                            qint64(packet.value(QStringLiteral("timestamp")).toDouble())});
+        }
+        std::sort(page.begin(), page.end(),
+                  [](const Message& a, const Message& b) { return a.timestamp < b.timestamp; });
+        std::printf("page %d %lld\n", row, QDateTime::currentMSecsSinceEpoch());
+        std::fflush(stdout);
+        m_pages[row] = page;
+        if (row == m_shownRow)
+            showPage(m_pages[row]);
     }
 
     // After a "/": up to ten phrases whose code or text holds what follows it.
@@ -185,6 +266,12 @@ private:
     QSocketNotifier* m_stdin = nullptr;
     QByteArray m_pending;
     int m_delivered = 0;
+    const QString m_server;
+    QNetworkAccessManager m_network;
+    // The merchant's clock, as the workbench shows times.
+    const QTimeZone m_zone{QByteArrayLiteral("Asia/Shanghai")};
+    std::map<int, std::vector<Message>> m_pages;
+    int m_shownRow = -1;
 };
 
 } // namespace
@@ -192,7 +279,7 @@ private:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    Desk desk;
+    Desk desk(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString());
     desk.resize(1280, 860);
     desk.show();
     return app.exec();

@@ -147,7 +147,12 @@ void LeftbarButton::slotToggled(bool checked)
 void LeftbarButton::checkStateSet()
 {
     PushButton::checkStateSet();
-    m_imageState = isChecked() ? 2 : 0;
+    // Qt tells a button its state again when it is set to the one it has, as the page
+    // shown is at every session switch; a change of the check is painted by Qt itself.
+    const int state = isChecked() ? 2 : 0;
+    if (state == m_imageState)
+        return;
+    m_imageState = state;
     update();
 }
 

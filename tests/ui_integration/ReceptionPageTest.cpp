@@ -329,6 +329,43 @@ TEST_F(ReceptionPageTest, AMessageShowsTheSameHourInTheChatAsInTheSessionList)
     TimeCorrector::setSystemTime(0);
 }
 
+// The list is drawn anew at every change and names the day of every message: a minute
+// of messages is formatted once, however often it is drawn, and still reads its own day
+// and time.
+TEST_F(ReceptionPageTest, AMinuteOfMessagesIsFormattedOnceAcrossTheListsRedraws)
+{
+    const std::string pin = openConsultation("minute");
+    evaluate(page(), R"((() => {
+        if (!window.__formatted) {
+            window.__formatted = {count: 0};
+            const real = Intl.DateTimeFormat.prototype.formatToParts;
+            Intl.DateTimeFormat.prototype.formatToParts = function (...args) {
+                window.__formatted.count++;
+                return real.apply(this, args);
+            };
+        }
+        window.__formatted.count = 0;
+        return true; })())");
+    // A minute of this test's own, shown nowhere else; the batches each redraw the list.
+    const u64 minute = u64(TextUtils::merchantDateTime(QDate(2026, 3, 5), QTime(14, 10)).toMSecsSinceEpoch());
+    for (int batch = 0; batch < 3; ++batch) {
+        std::vector<Json::Value> messages;
+        for (int m = 0; m < 10; ++m) {
+            const int second = batch * 10 + m;
+            messages.push_back(agent::customerMessage(pin, pin + "-" + std::to_string(second), "text",
+                                                      "second " + std::to_string(second), minute + u64(second) * 1000));
+        }
+        pushFromCustomer(messages);
+        awaitRow(pin + "-" + std::to_string(batch * 10 + 9), [](const Row&) { return true; });
+    }
+    EXPECT_EQ(evaluate(page(), "Array.from(document.querySelectorAll('#list .day, #list .time'))"
+                               ".map(n => n.textContent).join(' ')")
+                  .toString(),
+              "2026-03-05 14:10");
+    EXPECT_EQ(rows().size(), 30u);
+    EXPECT_LE(evaluate(page(), "window.__formatted.count").toInt(), 1);
+}
+
 TEST_F(ReceptionPageTest, ASentTextGoesFromSendingToSentThenReadAndARefusedOneIsResentOnce)
 {
     const std::string pin = openConsultation("send");

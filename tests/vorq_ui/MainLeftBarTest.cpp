@@ -602,4 +602,38 @@ TEST_F(MainLeftBarTest, TheMoreMenuIsAsHighAsItsSections)
     }
 }
 
+// Every session switch names the page it shows to the column again: the button of the
+// page shown stays as it is, and no button repaints; a switch to another page moves the
+// check and paints.
+TEST_F(MainLeftBarTest, ASwitchToThePageShownRepaintsNoButton)
+{
+    showBar();
+    QWidget* column = m_bar->centerWidget();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return buttonOf(column, "LeftbarChat") != nullptr; }, 20000));
+    m_bar->changePanelWidget(QStringLiteral("Reception"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    testsupport::pumpFor(200);
+    struct PaintCount : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    for (LeftbarButton* button : column->findChildren<LeftbarButton*>())
+        button->installEventFilter(&counter);
+    for (int again = 0; again < 3; ++again) {
+        m_bar->changePanelWidget(QStringLiteral("Reception"));
+        testsupport::pumpFor(100);
+    }
+    EXPECT_EQ(counter.paints, 0);
+    EXPECT_TRUE(buttonOf(column, "LeftbarReception")->isChecked());
+    m_bar->changePanelWidget(QStringLiteral("Chat"));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return counter.paints > 0; }, 5000));
+    EXPECT_TRUE(buttonOf(column, "LeftbarChat")->isChecked());
+    EXPECT_FALSE(buttonOf(column, "LeftbarReception")->isChecked());
+}
+
 } // namespace mainleftbartest

@@ -20,17 +20,36 @@
         return out;
     }
 
+    // A list's lines name the day and the minute of each of its messages, and a list is
+    // drawn anew at every change: each minute is formatted once. The zone's offsets are
+    // whole hours since 1901, so every instant of a minute shows the same minute.
+    const minutes = new Map();
+    function minuteFields(ms) {
+        const at = Number(ms) || 0;
+        if (at < 0)
+            return fields(at);
+        const minute = Math.floor(at / 60000);
+        let found = minutes.get(minute);
+        if (!found) {
+            if (minutes.size >= 4096)
+                minutes.clear();
+            found = fields(minute * 60000);
+            minutes.set(minute, found);
+        }
+        return found;
+    }
+
     window.Workbench = window.Workbench || {};
     window.Workbench.Time = {
         zone: ZONE,
         // "2026-03-02"
         dayOf(ms) {
-            const f = fields(ms);
+            const f = minuteFields(ms);
             return f.year + '-' + f.month + '-' + f.day;
         },
         // "09:30"
         timeOf(ms) {
-            const f = fields(ms);
+            const f = minuteFields(ms);
             return f.hour + ':' + f.minute;
         },
         // "2026-03-02 09:30:05"
