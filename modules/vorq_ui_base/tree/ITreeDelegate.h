@@ -31,6 +31,9 @@ public:
 
     virtual int cellHeight() = 0;
     virtual QSize cellSizeHint(TreeNode* node, const QRect& rect) = 0;
+    // Whether cellSizeHint's height follows the node's type alone: a list of childless rows
+    // of one type then sizes one row for all of them instead of asking each.
+    virtual bool heightFollowsType() const { return false; }
     virtual Cell createCell(TreeNode* node) = 0;
     virtual Qt::ItemFlags nodeFlags(TreeNode* node) = 0;
     virtual void releaseNodeData(int nodeType, void* data) = 0;

@@ -111,6 +111,10 @@ TreeWidget::TreeWidget(ITreeDelegate* delegate, QWidget* parent)
     qRegisterMetaType<TreeNode*>();
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, m_itemDelegate, &TreeItemDelegate::dropNodes);
     applyViewSettings();
+    // Every change of the rows is one of these (a change below the top level is a reset).
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TreeWidget::checkUniformRows);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &TreeWidget::checkUniformRows);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &TreeWidget::checkUniformRows);
     setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_Hover);
 }
@@ -142,6 +146,20 @@ void TreeWidget::applyViewSettings()
     setModel(m_model);
     setItemDelegate(m_itemDelegate);
     setExpandsOnDoubleClick(false);
+}
+
+void TreeWidget::checkUniformRows()
+{
+    if (!m_treeDelegate || !m_treeDelegate->heightFollowsType())
+        return;
+    const TreeNode* root = m_model->rootNode();
+    bool uniform = true;
+    for (int row = 0; uniform && row < root->childCount(); ++row) {
+        const TreeNode* node = root->child(row);
+        uniform = node->childCount() == 0 && node->nodeType() == root->child(0)->nodeType();
+    }
+    // Read at the next layout, which every change of the rows asks for.
+    setUniformRowHeights(uniform);
 }
 
 void TreeWidget::appendNode(TreeNode* node)
@@ -206,6 +224,12 @@ void TreeWidget::syncNodes(const QStringList& keys, const NodeSync& sync)
             m_model->topRowsChanged(changedFrom, end - 1);
         changedFrom = -1;
     };
+    // Each row the list gains is an insertion of its own: a list grown by more than the
+    // steps would end in the reset anyway, after announcing them.
+    if (keys.size() - root->childCount() > kMaxSyncSteps) {
+        resyncFrom(0, keys, sync);
+        return;
+    }
     int steps = 0;
     // The keys the list holds, made at the first row it no longer holds.
     QSet<QString> listed;

@@ -101,6 +101,9 @@ private:
     // The row's cell, drawn aside first when the row has not been painted yet.
     std::shared_ptr<ITreeCell> paintedCell(const QModelIndex& row) const;
     void applyViewSettings();
+    // Rows of one height where the delegate's heights follow the type and the list holds
+    // childless rows of one type.
+    void checkUniformRows();
     void rebuild(const QVector<TreeNode*>& nodes);
     // The rows from row on, in one reset, reusing the nodes of kept keys.
     void resyncFrom(int row, const QStringList& keys, const NodeSync& sync);
