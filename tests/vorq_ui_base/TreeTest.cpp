@@ -11,6 +11,7 @@
 #include <QHoverEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSet>
@@ -206,6 +207,87 @@ public:
 
 private:
     bool m_followsType;
+};
+
+// A delegate whose leaves' cells fill their rows whole (RecordingCell does).
+class FillingDelegate : public RecordingDelegate
+{
+public:
+    using RecordingDelegate::RecordingDelegate;
+    bool cellFillsRow(TreeNode* node) const override { return node->nodeType() == kLeaf; }
+};
+
+// Sums the areas of the rectangles filled on it: a widget's background and
+// QPainter::fillRect come to it as rectangles.
+class FilledArea : public QPaintDevice
+{
+public:
+    explicit FilledArea(const QSize& size)
+        : m_size(size)
+    {
+    }
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    qint64 area() const { return m_engine.area; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmWidthMM:
+            return m_size.width() * 254 / 960;
+        case PdmHeightMM:
+            return m_size.height() * 254 / 960;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return QPaintDevice::metric(metric);
+        }
+    }
+
+private:
+    struct Engine : QPaintEngine
+    {
+        Engine()
+            : QPaintEngine(AllFeatures)
+        {
+        }
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawRects(const QRect* rects, int count) override
+        {
+            for (int i = 0; i < count; ++i)
+                area += qint64(rects[i].width()) * rects[i].height();
+        }
+        void drawRects(const QRectF* rects, int count) override
+        {
+            for (int i = 0; i < count; ++i)
+                area += qint64(rects[i].width() * rects[i].height());
+        }
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawTextItem(const QPointF&, const QTextItem&) override {}
+        Type type() const override { return User; }
+        qint64 area = 0;
+    };
+    mutable Engine m_engine;
+    QSize m_size;
 };
 
 TreeNode* group(const QString& id, const QVector<TreeNode*>& children = {})
@@ -795,6 +877,57 @@ TEST_F(TreeWidgetTest, RowsOfOneTypeAreSizedOnceAndMixedRowsEach)
     paintRows(reference);
     EXPECT_LE(followsType->sized, 2);
     expectSameLayout("back to one type");
+}
+
+// Rows their cells fill whole leave the view's background to what lies beside them, and
+// the view looks as one that paints its background beneath them first.
+TEST_F(TreeWidgetTest, RowsTheirCellsFillAreNotPaintedOverTwice)
+{
+    TreeWidget tree(new FillingDelegate(log, 32));
+    TreeWidget reference(new RecordingDelegate(log, 32));
+    for (TreeWidget* view : {&tree, &reference}) {
+        view->resize(240, 200);
+        view->show();
+    }
+    struct Case
+    {
+        const char* name;
+        std::function<QVector<TreeNode*>()> rows;
+        int scrolledTo;
+        // Of the rows from the top of the view; 0 where the background goes beneath them.
+        int filledRowsHeight;
+    };
+    const Case cases[] = {
+        {"three rows", [] { return leaves(3); }, 0, 3 * 32},
+        {"forty rows, scrolled", [] { return leaves(40); }, 10, 30 * 32},
+        {"a group among them", [] { return leaves(3) << group("g", {leaf("inside")}); }, 0, 0},
+        {"no rows", [] { return QVector<TreeNode*>(); }, 0, 0},
+    };
+    for (const Case& c : cases) {
+        for (TreeWidget* view : {&tree, &reference}) {
+            view->replaceNodes(c.rows(), false);
+            view->expandAllNode(true);
+            view->scrollToPos(true, c.scrolledTo);
+            paintRows(*view);
+        }
+        const QSize size = tree.viewport()->size();
+        ASSERT_EQ(size, reference.viewport()->size()) << c.name;
+        EXPECT_EQ(tree.viewport()->grab().toImage(), reference.viewport()->grab().toImage()) << c.name;
+        // A hovered row painted alone.
+        const QPoint at = tree.visualRect(tree.model()->index(1, 0)).center();
+        hover(tree, at);
+        hover(reference, at);
+        EXPECT_EQ(tree.viewport()->grab().toImage(), reference.viewport()->grab().toImage()) << c.name << " hovered";
+
+        FilledArea filled(size);
+        FilledArea referenceFilled(size);
+        tree.viewport()->render(&filled);
+        reference.viewport()->render(&referenceFilled);
+        // What the rows in sight hide of the view is filled once less.
+        const int hidden = std::min(c.filledRowsHeight, size.height());
+        EXPECT_GE(referenceFilled.area(), qint64(size.width()) * size.height()) << c.name;
+        EXPECT_EQ(referenceFilled.area() - filled.area(), qint64(size.width()) * hidden) << c.name;
+    }
 }
 
 TEST_F(TreeWidgetTest, ClicksAndKeysReachTheDelegate)
