@@ -387,6 +387,19 @@ void BM_GroupMemberBaseline(benchmark::State& state)
 }
 BENCHMARK(BM_GroupMemberBaseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
+// The bare list's step of a key done as the page's is: filtered, laid out and painted.
+// The list view lays out rows it gained on a zero timer, which fires after a timed
+// repaint, in the wait for the next answer; the page's tree lays them out in its paint.
+double bareMemberStepMs(FilteredList& list, const QString& key)
+{
+    QElapsedTimer timer;
+    timer.start();
+    list.proxy.setFilterFixedString(key);
+    list.view.doItemsLayout();
+    list.view.viewport()->repaint();
+    return timer.nsecsElapsed() / 1e6;
+}
+
 // The rounds of one key on each side.
 struct KeyRounds
 {
@@ -448,7 +461,7 @@ void BM_GroupMemberPageBesideBareList(benchmark::State& state)
         page.setMembers(shown.group, identity, answer);
         page.tree()->viewport()->repaint();
         rounds[k].pageMs.push_back(timer.nsecsElapsed() / 1e6);
-        rounds[k].bareMs.push_back(list.filterMs(key));
+        rounds[k].bareMs.push_back(bareMemberStepMs(list, key));
     }
     reportMemberKeys(state, rounds, pagePaints.paints, barePaints.paints);
 }
