@@ -83,6 +83,8 @@ void ChatLogicPrivate::receiveMessages(const std::vector<std::shared_ptr<Receive
             // Then, in the order the pages expect (a revoke after the message it revokes),
             // what follows from it; the rows it reads and corrects in one transaction too.
             Transaction refresh(*self->m_storage, self->m_storage->isOpen());
+            if (self->m_delegate)
+                self->m_delegate->holdLastMessages(true);
             for (const Received& r : batch->received) {
                 // Read once for the pages and the session's refresh; a revoke between
                 // them refreshes the row itself, so the refresh reads it again then.
@@ -101,6 +103,8 @@ void ChatLogicPrivate::receiveMessages(const std::vector<std::shared_ptr<Receive
                                                                 current);
                 self->m_chatProcessor->updateMessagesOfSession(r.cache->magicianUpdates, *r.session);
             }
+            if (self->m_delegate)
+                self->m_delegate->holdLastMessages(false);
             if (refresh.isActive())
                 refresh.commit();
             LOG_INFO("receivedChatMessages " << batch->total);

@@ -30,6 +30,8 @@ public:
                               const std::string& venderID) = 0;
     virtual void updateLastMessage(const LocalSessionModel& session, const ChatMessageModel& message,
                                    const LastMessageOption& option) = 0;
+    // Around a received batch's refresh: its last messages are stored as one run.
+    virtual void holdLastMessages(bool) {}
     virtual void noLastMessage(const std::string& sessionId, int sessionType) = 0;
     virtual void querySessionStatus(const LocalSessionModel& session, const ChatMessageModel& message) = 0;
     virtual void showRiskPrompt(const std::string& text2, const std::string& message, const std::string& text3,

@@ -316,6 +316,12 @@ void ChatServicePrivate::updateLastMessage(const chat::LocalSessionModel& sessio
         notifyNewMessage(session, kind);
 }
 
+void ChatServicePrivate::holdLastMessages(bool held)
+{
+    if (std::shared_ptr<session::SessionModule> module = sessionModuleOf(m_context))
+        module->holdLastMessages(held);
+}
+
 // A session without messages keeps its list entry.
 void ChatServicePrivate::noLastMessage(const std::string&, int) {}
 

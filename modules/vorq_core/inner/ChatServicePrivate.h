@@ -132,6 +132,7 @@ public:
                       const std::string& channelTag, const std::string& venderID) override;
     void updateLastMessage(const chat::LocalSessionModel& session, const chat::ChatMessageModel& message,
                            const chat::LastMessageOption& option) override;
+    void holdLastMessages(bool held) override;
     void noLastMessage(const std::string& sessionId, int sessionType) override;
     void querySessionStatus(const chat::LocalSessionModel& session, const chat::ChatMessageModel& message) override;
     void showRiskPrompt(const std::string& text2, const std::string& message, const std::string& text3,
