@@ -316,10 +316,11 @@ void ChatServicePrivate::updateLastMessage(const chat::LocalSessionModel& sessio
         notifyNewMessage(session, kind);
 }
 
-void ChatServicePrivate::holdLastMessages(bool held)
+void ChatServicePrivate::receivingBatch(bool begins)
 {
     if (std::shared_ptr<session::SessionModule> module = sessionModuleOf(m_context))
-        module->holdLastMessages(held);
+        module->holdLastMessages(begins);
+    holdDeliveries(begins);
 }
 
 // A session without messages keeps its list entry.
