@@ -385,18 +385,29 @@ TEST_F(SessionModuleTest, AHeldRunOfLastMessagesIsOneCommitStoredBeforeTheCallsA
     module->holdLastMessages(true);
     for (int i = 0; i < count; ++i)
         update(i);
-    std::atomic<bool> drafted{false};
-    std::atomic<std::size_t> changesAtDraft{0};
-    module->loadDraft(4, consultation(pin(0)).sessionID, [&](std::string) {
-        changesAtDraft = delegate.count("sessionChanged");
-        drafted = true;
+    // Answered on the module's queue, where it runs between the two runs.
+    struct Between
+    {
+        std::atomic<bool> answered{false};
+        std::size_t changes = 0;
+        std::map<std::string, std::string> lastMessages;
+    };
+    auto between = std::make_shared<Between>();
+    FakeDelegate* reports = &delegate;
+    module->searchSessions(4, "", 0, [between, reports](std::vector<SessionModel> sessions) {
+        between->changes = reports->count("sessionChanged");
+        for (const SessionModel& s : sessions)
+            between->lastMessages[s.pin] = s.lastMsg;
+        between->answered = true;
     });
     for (int i = count; i < 2 * count; ++i)
         update(i);
     module->holdLastMessages(false);
 
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return drafted.load(); }));
-    EXPECT_EQ(changesAtDraft.load(), changesBefore + count);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return between->answered.load(); }));
+    EXPECT_EQ(between->changes, changesBefore + count);
+    for (int i = 0; i < 2 * count; ++i)
+        EXPECT_EQ(between->lastMessages[pin(i)], i < count ? "held " + std::to_string(i) : "first") << i;
     for (int i = 0; i < 2 * count; ++i)
         EXPECT_EQ(stored(i).lastMsg, "held " + std::to_string(i)) << i;
     EXPECT_EQ(delegate.count("sessionChanged"), changesBefore + 2 * count);
