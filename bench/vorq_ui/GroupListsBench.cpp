@@ -372,21 +372,6 @@ void BM_GroupMemberRepaintBaseline(benchmark::State& state)
 }
 BENCHMARK(BM_GroupMemberRepaintBaseline)->Unit(benchmark::kMillisecond);
 
-void BM_GroupMemberBaseline(benchmark::State& state)
-{
-    FilteredList list(memberPin, vorq::DpiTool::scaleDefault(QSize(350, 600)));
-    if (!list.exposed) {
-        state.SkipWithError("the list was not shown");
-        return;
-    }
-    GroupViewPaints painted(list.view.viewport());
-    int turn = 0;
-    for (auto _ : state)
-        state.SetIterationTime(list.filterMs(QString::fromLatin1(kKeys[turn++ % 3])) / 1e3);
-    state.counters["paints"] = double(painted.paints) / std::max<benchmark::IterationCount>(1, state.iterations());
-}
-BENCHMARK(BM_GroupMemberBaseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
-
 // The bare list's step of a key done as the page's is: filtered, laid out and painted.
 // The list view lays out rows it gained on a zero timer, which fires after a timed
 // repaint, in the wait for the next answer; the page's tree lays them out in its paint.
@@ -399,6 +384,21 @@ double bareMemberStepMs(FilteredList& list, const QString& key)
     list.view.viewport()->repaint();
     return timer.nsecsElapsed() / 1e6;
 }
+
+void BM_GroupMemberBaseline(benchmark::State& state)
+{
+    FilteredList list(memberPin, vorq::DpiTool::scaleDefault(QSize(350, 600)));
+    if (!list.exposed) {
+        state.SkipWithError("the list was not shown");
+        return;
+    }
+    GroupViewPaints painted(list.view.viewport());
+    int turn = 0;
+    for (auto _ : state)
+        state.SetIterationTime(bareMemberStepMs(list, QString::fromLatin1(kKeys[turn++ % 3])) / 1e3);
+    state.counters["paints"] = double(painted.paints) / std::max<benchmark::IterationCount>(1, state.iterations());
+}
+BENCHMARK(BM_GroupMemberBaseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // The rounds of one key on each side.
 struct KeyRounds
