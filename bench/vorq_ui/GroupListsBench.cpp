@@ -372,6 +372,19 @@ void BM_GroupMemberRepaintBaseline(benchmark::State& state)
 }
 BENCHMARK(BM_GroupMemberRepaintBaseline)->Unit(benchmark::kMillisecond);
 
+// The bare list's step of a key done as the page's is: filtered, laid out and painted.
+// The list view lays out rows it gained on a zero timer, which fires after a timed
+// repaint, in the wait for the next answer; the page's tree lays them out in its paint.
+double bareMemberStepMs(FilteredList& list, const QString& key)
+{
+    QElapsedTimer timer;
+    timer.start();
+    list.proxy.setFilterFixedString(key);
+    list.view.doItemsLayout();
+    list.view.viewport()->repaint();
+    return timer.nsecsElapsed() / 1e6;
+}
+
 void BM_GroupMemberBaseline(benchmark::State& state)
 {
     FilteredList list(memberPin, vorq::DpiTool::scaleDefault(QSize(350, 600)));
@@ -382,14 +395,44 @@ void BM_GroupMemberBaseline(benchmark::State& state)
     GroupViewPaints painted(list.view.viewport());
     int turn = 0;
     for (auto _ : state)
-        state.SetIterationTime(list.filterMs(QString::fromLatin1(kKeys[turn++ % 3])) / 1e3);
+        state.SetIterationTime(bareMemberStepMs(list, QString::fromLatin1(kKeys[turn++ % 3])) / 1e3);
     state.counters["paints"] = double(painted.paints) / std::max<benchmark::IterationCount>(1, state.iterations());
 }
 BENCHMARK(BM_GroupMemberBaseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
+// The rounds of one key on each side.
+struct KeyRounds
+{
+    std::vector<double> pageMs;
+    std::vector<double> bareMs;
+};
+
+// Each key's medians and their ratio as counters of its own (the empty key as "all"):
+// the keys list different counts of rows, so the page's rounds of a key are weighed only
+// against the bare list's of the same key. The headline ratio is the worst key's.
+void reportMemberKeys(benchmark::State& state, const KeyRounds (&rounds)[3], int pagePaints, int barePaints)
+{
+    double worst = 0;
+    std::size_t turns = 0;
+    for (int k = 0; k < 3; ++k) {
+        const std::string name = *kKeys[k] ? kKeys[k] : "all";
+        const double pageMedian = medianOf(rounds[k].pageMs);
+        const double bareMedian = medianOf(rounds[k].bareMs);
+        const double ratio = pageMedian / std::max(0.001, bareMedian);
+        state.counters["page_ms_" + name] = pageMedian;
+        state.counters["bare_ms_" + name] = bareMedian;
+        state.counters["page_over_bare_" + name] = ratio;
+        worst = std::max(worst, ratio);
+        turns += rounds[k].pageMs.size();
+    }
+    state.counters["page_over_bare"] = worst;
+    state.counters["page_paints"] = double(pagePaints) / std::max<std::size_t>(1, turns);
+    state.counters["bare_paints"] = double(barePaints) / std::max<std::size_t>(1, turns);
+}
+
 // The member page's answer and the bare filter of the same key in turns, one each per
-// round, so that a busy machine weighs on both alike: the medians of the rounds and
-// their ratio.
+// round, so that a busy machine weighs on both alike: per key, the medians of the rounds
+// and their ratio.
 void BM_GroupMemberPageBesideBareList(benchmark::State& state)
 {
     std::string error;
@@ -406,22 +449,23 @@ void BM_GroupMemberPageBesideBareList(benchmark::State& state)
     }
     GroupViewPaints pagePaints(page.tree()->viewport());
     GroupViewPaints barePaints(list.view.viewport());
-    std::vector<double> pageMs, bareMs;
+    KeyRounds rounds[3];
     int turn = 0;
     for (auto _ : state) {
-        const QString key = QString::fromLatin1(kKeys[turn++ % 3]);
+        const int k = turn++ % 3;
+        const QString key = QString::fromLatin1(kKeys[k]);
         int identity = 0;
         QVector<QGroupMemberInfo*> answer = memberAnswer(key, key.isEmpty() ? 0 : 100, &identity);
         QElapsedTimer timer;
         timer.start();
         page.setMembers(shown.group, identity, answer);
         page.tree()->viewport()->repaint();
-        pageMs.push_back(timer.nsecsElapsed() / 1e6);
-        bareMs.push_back(list.filterMs(key));
+        rounds[k].pageMs.push_back(timer.nsecsElapsed() / 1e6);
+        rounds[k].bareMs.push_back(bareMemberStepMs(list, key));
     }
-    reportBesideBare(state, "page", pageMs, bareMs, pagePaints.paints, barePaints.paints);
+    reportMemberKeys(state, rounds, pagePaints.paints, barePaints.paints);
 }
-BENCHMARK(BM_GroupMemberPageBesideBareList)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GroupMemberPageBesideBareList)->Iterations(60)->Unit(benchmark::kMillisecond);
 
 void BM_GroupMentionKey(benchmark::State& state)
 {
