@@ -260,12 +260,15 @@ struct FilteredList
         view.show();
         exposed = QTest::qWaitForWindowExposed(&view);
     }
-    // Filters for the key and paints.
+    // Filters for the key, lays the rows out and paints, as the workbench's tree does in
+    // its step. The list view lays out rows it gained on a zero timer, which would fire
+    // after a timed repaint, in the wait for the next answer.
     double filterMs(const QString& key)
     {
         QElapsedTimer timer;
         timer.start();
         proxy.setFilterFixedString(key);
+        view.doItemsLayout();
         view.viewport()->repaint();
         return timer.nsecsElapsed() / 1e6;
     }
@@ -372,19 +375,6 @@ void BM_GroupMemberRepaintBaseline(benchmark::State& state)
 }
 BENCHMARK(BM_GroupMemberRepaintBaseline)->Unit(benchmark::kMillisecond);
 
-// The bare list's step of a key done as the page's is: filtered, laid out and painted.
-// The list view lays out rows it gained on a zero timer, which fires after a timed
-// repaint, in the wait for the next answer; the page's tree lays them out in its paint.
-double bareMemberStepMs(FilteredList& list, const QString& key)
-{
-    QElapsedTimer timer;
-    timer.start();
-    list.proxy.setFilterFixedString(key);
-    list.view.doItemsLayout();
-    list.view.viewport()->repaint();
-    return timer.nsecsElapsed() / 1e6;
-}
-
 void BM_GroupMemberBaseline(benchmark::State& state)
 {
     FilteredList list(memberPin, vorq::DpiTool::scaleDefault(QSize(350, 600)));
@@ -395,7 +385,7 @@ void BM_GroupMemberBaseline(benchmark::State& state)
     GroupViewPaints painted(list.view.viewport());
     int turn = 0;
     for (auto _ : state)
-        state.SetIterationTime(bareMemberStepMs(list, QString::fromLatin1(kKeys[turn++ % 3])) / 1e3);
+        state.SetIterationTime(list.filterMs(QString::fromLatin1(kKeys[turn++ % 3])) / 1e3);
     state.counters["paints"] = double(painted.paints) / std::max<benchmark::IterationCount>(1, state.iterations());
 }
 BENCHMARK(BM_GroupMemberBaseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
@@ -461,7 +451,7 @@ void BM_GroupMemberPageBesideBareList(benchmark::State& state)
         page.setMembers(shown.group, identity, answer);
         page.tree()->viewport()->repaint();
         rounds[k].pageMs.push_back(timer.nsecsElapsed() / 1e6);
-        rounds[k].bareMs.push_back(bareMemberStepMs(list, key));
+        rounds[k].bareMs.push_back(list.filterMs(key));
     }
     reportMemberKeys(state, rounds, pagePaints.paints, barePaints.paints);
 }
