@@ -436,11 +436,13 @@ TEST_F(ReceptionPageTest, ASwitchOfChatsLeavesTheLastRowsPaintedAndRestylesNothi
                                                               "-3 " + after + "-4 "; },
                                        20000))
         << ids();
-    EXPECT_EQ(evaluate(page(), "JSON.stringify(window.__switch.atFirstPage)").toString(),
+    EXPECT_EQ(evaluate(page(), "JSON.stringify(window.__switch.atFirstPage)").toString().toStdString(),
               R"({"removed":0,"restyled":0,"rows":5})");
     // The chat is the new one: the last one's rows are gone, its font kept.
     EXPECT_EQ(rows().size(), 5u);
-    EXPECT_EQ(evaluate(page(), "document.documentElement.style.getPropertyValue('--chat-font-size')").toString(),
+    EXPECT_EQ(evaluate(page(), "document.documentElement.style.getPropertyValue('--chat-font-size')")
+                  .toString()
+                  .toStdString(),
               "15px");
 
     // A clean with no page after it leaves an empty list.
