@@ -37,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace uiharness;
@@ -364,6 +365,164 @@ TEST_F(ReceptionPageTest, AMinuteOfMessagesIsFormattedOnceAcrossTheListsRedraws)
               "2026-03-05 14:10");
     EXPECT_EQ(rows().size(), 30u);
     EXPECT_LE(evaluate(page(), "window.__formatted.count").toInt(), 1);
+}
+
+// A switch of chats as the desktop pushes it (clean, change, the agent's font again, the
+// customer, clean, the first page): until the first page comes, the last chat's rows stay
+// painted and nothing of the page is restyled, so the frame after the page is the new chat,
+// not an empty list; a list emptied with no page after it empties all the same.
+TEST_F(ReceptionPageTest, ASwitchOfChatsLeavesTheLastRowsPaintedAndRestylesNothingUntilTheNextPage)
+{
+    vorq::ReceptResponse* response = vorq::VORQCefBusiness::Instance()->GetReceptResponse();
+    const auto pageOf = [](const std::string& pin) {
+        Json::Value messages(Json::arrayValue);
+        for (int i = 0; i < 5; ++i)
+            messages.append(agent::customerMessage(pin, pin + "-" + std::to_string(i), "text",
+                                                   "Question " + std::to_string(i), kMorning + u64(i) * 60000));
+        return messages;
+    };
+    const auto ids = [] {
+        std::string shown;
+        for (const Row& row : rows())
+            shown += row.id + " ";
+        return shown;
+    };
+    const std::string before = openConsultation("before");
+    response->FirstPageMsgToRecept(pageOf(before), Json::Value(Json::arrayValue), 0);
+    awaitRow(before + "-4", [](const Row&) { return true; });
+    const auto pushFont = [response] { response->ReceptFrameUpdateFontParam(15, true, "#111111", "#222222", "#333333"); };
+    pushFont();
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [] {
+            return evaluate(page(), "document.documentElement.style.getPropertyValue('--chat-font-size')")
+                       .toString() == "15px";
+        },
+        20000));
+    // What the page had undone and restyled when the first page came.
+    evaluate(page(), R"((() => {
+        const seen = window.__switch = {removed: 0, restyled: 0, atFirstPage: null};
+        const observer = new MutationObserver((records) => {
+            for (const record of records) {
+                if (record.type === 'childList')
+                    seen.removed += record.removedNodes.length;
+                else
+                    seen.restyled++;
+            }
+        });
+        observer.observe(document.getElementById('list'), {childList: true});
+        observer.observe(document.documentElement, {attributes: true});
+        observer.observe(document.getElementById('typing'), {attributes: true});
+        const real = window.onMasterMessage;
+        window.onMasterMessage = (e) => {
+            const m = typeof e === 'string' ? JSON.parse(e) : e;
+            if (m.type === 'first_page_msg' && !seen.atFirstPage) {
+                for (const record of observer.takeRecords())
+                    record.type === 'childList' ? seen.removed += record.removedNodes.length : seen.restyled++;
+                seen.atFirstPage = {removed: seen.removed, restyled: seen.restyled,
+                    rows: document.querySelectorAll('#list .row').length};
+                window.onMasterMessage = real;
+            }
+            return real(e);
+        };
+        return true; })())");
+    const std::string after = "rcpt-switch-after-" + std::to_string(QDateTime::currentMSecsSinceEpoch());
+    response->ReceptFrameCleanMsg();
+    response->ReceptChangeSession(after, "im.customer", std::string());
+    pushFont();
+    response->ReceptFrameUpdateUser("customer", after, "im.customer", "Bo Li", after, "", "Bo Li");
+    response->ReceptFrameCleanMsg();
+    response->FirstPageMsgToRecept(pageOf(after), Json::Value(Json::arrayValue), 0);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return ids() == after + "-0 " + after + "-1 " + after + "-2 " + after +
+                                                              "-3 " + after + "-4 "; },
+                                       20000))
+        << ids();
+    EXPECT_EQ(evaluate(page(), "JSON.stringify(window.__switch.atFirstPage)").toString().toStdString(),
+              R"({"removed":0,"restyled":0,"rows":5})");
+    // The chat is the new one: the last one's rows are gone, its font kept.
+    EXPECT_EQ(rows().size(), 5u);
+    EXPECT_EQ(evaluate(page(), "document.documentElement.style.getPropertyValue('--chat-font-size')")
+                  .toString()
+                  .toStdString(),
+              "15px");
+
+    // A clean with no page after it leaves an empty list.
+    response->ReceptFrameCleanMsg();
+    EXPECT_TRUE(testsupport::pumpUntil([] { return rows().empty(); }, 20000)) << ids();
+    response->ReceptFrameUpdateFontParam(0, false, "", "", "");
+}
+
+// A first page longer than the view: the frame after it shows the newest rows at the
+// bottom with only the rows in view laid out, and the older ones come above them after,
+// without moving a row in view, with the day and time lines of the whole list drawn at
+// once, and without asking for older messages.
+TEST_F(ReceptionPageTest, AFirstPageShowsItsNewestRowsFirstAndTheOlderComeAboveWithoutMovingThem)
+{
+    const std::string pin = openConsultation("newest");
+    const int count = 30;
+    // Six minutes apart: a time line above every row.
+    Json::Value messages(Json::arrayValue);
+    for (int i = 0; i < count; ++i)
+        messages.append(agent::customerMessage(pin, pin + "-" + std::to_string(i), "text",
+                                               "Question " + std::to_string(i) + ": where is the parcel I ordered?",
+                                               kMorning + u64(i) * 360000));
+    // The rows in view, each as its id and its top in the list's view; the list's rows and
+    // whether it stands at its bottom.
+    evaluate(page(), QStringLiteral(R"((() => {
+        const list = document.getElementById('list');
+        window.__view = () => {
+            const box = list.getBoundingClientRect();
+            const shown = Array.from(list.querySelectorAll('.row')).filter((r) => {
+                const at = r.getBoundingClientRect();
+                return at.bottom > box.top && at.top < box.bottom;
+            }).map((r) => r.dataset.id + '@' + Math.round(r.getBoundingClientRect().top - box.top));
+            return {rows: list.querySelectorAll('.row').length, atBottom: list.scrollTop > 0 &&
+                list.scrollTop === list.scrollHeight - list.clientHeight, shown: shown.join(' ')};
+        };
+        window.__firstFrame = null;
+        const observer = new MutationObserver(() => {
+            if (!list.querySelector('.row[data-id="%1"]'))
+                return;
+            observer.disconnect();
+            requestAnimationFrame(() => { window.__firstFrame = window.__view(); });
+        });
+        observer.observe(list, {childList: true});
+        return true; })())")
+                         .arg(QString::fromStdString(pin + "-" + std::to_string(count - 1))));
+    auto pulls = std::make_shared<int>(0);
+    QObject::connect(vorq::VORQCefBusiness::Instance(), &vorq::VORQCefBusiness::SigReceptPullDownRefresh,
+                     chat.get(), [pulls](vorq::FrameRecordPtr) { ++*pulls; });
+    vorq::VORQCefBusiness::Instance()->GetReceptResponse()->FirstPageMsgToRecept(messages, Json::Value(Json::arrayValue), 0);
+    ASSERT_TRUE(testsupport::pumpUntil([] { return evaluate(page(), "window.__firstFrame !== null").toBool(); }, 20000));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return rows().size() == std::size_t(count); }, 20000));
+    testsupport::pumpFor(300);
+    const auto view = [] { return evaluate(page(), "JSON.stringify(window.__view())").toString().toStdString(); };
+    const std::string first = evaluate(page(), "JSON.stringify(window.__firstFrame)").toString().toStdString();
+    const std::string whole = view();
+    Json::Value atFirst;
+    Json::Value atRest;
+    ASSERT_TRUE(JSONUtils::parseJSON(first, atFirst)) << first;
+    ASSERT_TRUE(JSONUtils::parseJSON(whole, atRest)) << whole;
+    EXPECT_LT(atFirst["rows"].asInt(), count / 2) << "the rows out of view were laid out before the first frame";
+    EXPECT_GE(atFirst["rows"].asInt(), 3);
+    EXPECT_EQ(atFirst["shown"].asString(), atRest["shown"].asString());
+    EXPECT_TRUE(atFirst["atBottom"].asBool()) << first;
+    EXPECT_TRUE(atRest["atBottom"].asBool()) << whole;
+    EXPECT_EQ(atRest["rows"].asInt(), count);
+    // As the whole list drawn at once (a removal of nothing draws it anew, the view kept).
+    const QString lines = "Array.from(document.querySelectorAll('#list .day, #list .time')).map(n => n.textContent).join(' ')";
+    const std::string linesInSteps = evaluate(page(), lines).toString().toStdString();
+    EXPECT_EQ(std::count(linesInSteps.begin(), linesInSteps.end(), ':'), count) << linesInSteps;
+    const QImage inSteps = s_web->GetWidget()->grab().toImage();
+    const int deletions = pushes("del_msg");
+    vorq::VORQCefBusiness::Instance()->GetReceptResponse()->DeleteMsgInRecept({});
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return pushes("del_msg") > deletions; }, 20000));
+    testsupport::pumpFor(300);
+    EXPECT_EQ(evaluate(page(), lines).toString().toStdString(), linesInSteps);
+    EXPECT_EQ(view(), whole);
+    const QImage atOnce = s_web->GetWidget()->grab().toImage();
+    ASSERT_TRUE(saveImage(inSteps, "reception_first_page"));
+    EXPECT_TRUE(inSteps == atOnce) << "the list drawn in steps looks otherwise than drawn at once";
+    EXPECT_EQ(*pulls, 0) << "the first page asked for older messages";
 }
 
 TEST_F(ReceptionPageTest, ASentTextGoesFromSendingToSentThenReadAndARefusedOneIsResentOnce)

@@ -9,6 +9,13 @@
     const FIVE_MINUTES = 5 * 60 * 1000;
     const REVOKE_WINDOW = 2 * 60 * 1000;
     const PEER_READ = 0x20;
+    // A new page's first rows, in pixels: a row's height before one was laid out, how far
+    // they fill past the view; when the rows above them come at the latest.
+    const ROW_HEIGHT_GUESS = 48;
+    const OVER_THE_VIEW = 48;
+    const FILL_ABOVE_LATEST_MS = 100;
+    // How long the rows of an emptied list stay painted while the next page is awaited.
+    const EMPTIED_SHOWN_MS = 100;
     const TOKENS = /(https?:\/\/[^\s<>"']+|www\.[^\s<>"']+)|#E-([abjns][0-9][0-9])/g;
 
     // Data attributes are set as attributes: a node's dataset map, once touched, stays
@@ -278,22 +285,106 @@
             return ts - before > FIVE_MINUTES ? [el('div', 'time', Time.timeOf(ts))] : [];
         }
 
-        // The whole list anew; the scroll position stays (a caller moves it on purpose).
-        function render() {
-            const keep = container.scrollTop;
+        // The rows of order[from, to) with their day and time lines, as they stand in the
+        // whole list.
+        function rowsOf(from, to) {
             const fragment = document.createDocumentFragment();
-            let previous = null;
-            for (const id of order) {
-                const entry = byId.get(id);
+            let previous = from > 0 ? byId.get(order[from - 1]).m : null;
+            for (let i = from; i < to; ++i) {
+                const entry = byId.get(order[i]);
                 for (const line of separators(entry.m, previous))
                     fragment.appendChild(line);
                 entry.node = row(entry.m);
                 fragment.appendChild(entry.node);
                 previous = entry.m;
             }
+            return fragment;
+        }
+
+        // The rows above the view of a page just shown, not made yet: order[0, above.count).
+        const above = {count: 0, frame: 0, timer: 0, latest: 0};
+        function dropAbove() {
+            cancelAnimationFrame(above.frame);
+            clearTimeout(above.timer);
+            clearTimeout(above.latest);
+            above.count = 0;
+        }
+        // They come above the rows in view, which stay where they are.
+        function fillAbove() {
+            const count = above.count;
+            dropAbove();
+            if (!count)
+                return;
+            const fromBottom = container.scrollHeight - container.scrollTop;
+            container.insertBefore(rowsOf(0, count), container.firstChild);
+            container.scrollTop = container.scrollHeight - fromBottom;
+        }
+
+        // The rows of a list emptied, left painted until its next rows replace them or a
+        // moment has passed: a switch to another chat paints no empty list between the two.
+        const emptied = {nodes: [], timer: 0};
+        function leaveShown() {
+            clearTimeout(emptied.timer);
+            emptied.nodes = Array.from(container.childNodes);
+            if (emptied.nodes.length)
+                emptied.timer = setTimeout(dropShown, EMPTIED_SHOWN_MS);
+        }
+        function dropShown() {
+            clearTimeout(emptied.timer);
+            for (const node of emptied.nodes)
+                node.remove();
+            emptied.nodes = [];
+        }
+
+        // The whole list anew; the scroll position stays (a caller moves it on purpose).
+        function render() {
+            dropShown();
+            dropAbove();
+            const keep = container.scrollTop;
+            const fragment = rowsOf(0, order.length);
             container.textContent = '';
             container.appendChild(fragment);
             container.scrollTop = keep;
+        }
+
+        // The list anew, scrolled to its newest message. Only the rows in view are laid out
+        // before the chat is painted: made from the newest up until they fill the view and
+        // a little over (so the view does not stand at the top, where scrolling asks for
+        // older messages); the rest come above them once that frame is out.
+        let rowHeight = ROW_HEIGHT_GUESS;
+        function renderNewest() {
+            dropShown();
+            dropAbove();
+            container.textContent = '';
+            // A list not laid out (hidden) has no view to fill: all of it at once.
+            const wanted = container.clientHeight ? container.clientHeight + OVER_THE_VIEW : Infinity;
+            let from = order.length;
+            let span = 0;
+            while (from > 0 && span < wanted) {
+                const to = from;
+                from = Math.max(0, from - Math.ceil((wanted - span) / rowHeight));
+                container.insertBefore(rowsOf(from, to), container.firstChild);
+                const last = container.lastElementChild;
+                span = last.offsetTop + last.offsetHeight - container.firstElementChild.offsetTop;
+                if (span > 0)
+                    rowHeight = Math.max(ROW_HEIGHT_GUESS / 2, span / (order.length - from));
+            }
+            container.scrollTop = container.scrollHeight;
+            if (!from)
+                return;
+            above.count = from;
+            above.frame = requestAnimationFrame(() => {
+                above.timer = setTimeout(fillAbove, 0);
+            });
+            // A page not painted (hidden) has no frames.
+            above.latest = setTimeout(fillAbove, FILL_ABOVE_LATEST_MS);
+        }
+
+        // The shown row of the message, made first if it was not yet.
+        function nodeOf(id) {
+            fillAbove();
+            const entry = byId.get(str(id));
+            return entry && entry.node && entry.node.isConnected ? entry.node : null;
         }
 
         function take(messages) {
@@ -325,10 +416,10 @@
                 order = [];
                 order = take(messages);
                 sortOrder();
-                render();
-                container.scrollTop = container.scrollHeight;
+                renderNewest();
             },
             append(messages) {
+                dropShown();
                 const follow = atBottom();
                 order = order.concat(take(messages));
                 sortOrder();
@@ -338,6 +429,7 @@
             },
             // Older messages above; what was in view stays where it was.
             prepend(messages) {
+                dropShown();
                 const fromBottom = container.scrollHeight - container.scrollTop;
                 order = take(messages).concat(order);
                 sortOrder();
@@ -375,7 +467,10 @@
                 render();
             },
             clear() {
-                list.reset([]);
+                dropAbove();
+                byId.clear();
+                order = [];
+                leaveShown();
             },
             oldest() {
                 return order.length ? byId.get(order[0]).m : null;
@@ -384,6 +479,7 @@
                 const entry = byId.get(str(id));
                 return entry ? entry.m : null;
             },
+            node: nodeOf,
             size() {
                 return order.length;
             },
@@ -531,7 +627,16 @@
     function applyFont(font) {
         const f = font && typeof font === 'object' ? font : {};
         const root = document.documentElement.style;
-        const set = (name, value) => (value ? root.setProperty(name, value) : root.removeProperty(name));
+        // A property is touched only when it changes: the same font pushed again (as at
+        // every switch of chats) restyles nothing.
+        const set = (name, value) => {
+            if (root.getPropertyValue(name) === value)
+                return;
+            if (value)
+                root.setProperty(name, value);
+            else
+                root.removeProperty(name);
+        };
         const size = Number(f.fontSize);
         set('--chat-font-size', size >= 8 && size <= 72 ? Math.round(size) + 'px' : '');
         set('--chat-font-weight', f.fontBold === true ? 'bold' : '');

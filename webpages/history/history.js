@@ -91,7 +91,7 @@
             state.noMore = true;
     });
     Bridge.on('goto_message', (body) => {
-        const node = container.querySelector('.row[data-id="' + CSS.escape(String(body.msgID || '')) + '"]');
+        const node = list.node(body.msgID);
         if (node)
             node.scrollIntoView({block: 'center'});
     });

@@ -143,7 +143,9 @@
     const typing = document.getElementById('typing');
     function stopTyping() {
         clearTimeout(state.typingTimer);
-        typing.hidden = true;
+        // Set only when shown: a switch of chats touches nothing it need not.
+        if (!typing.hidden)
+            typing.hidden = true;
     }
     Bridge.on('show_key_typing', () => {
         typing.hidden = false;
@@ -176,7 +178,7 @@
         list.prepend(messages);
     });
     Bridge.on('goto_message', (body) => {
-        const node = container.querySelector('.row[data-id="' + CSS.escape(String(body.msgID || '')) + '"]');
+        const node = list.node(body.msgID);
         if (node)
             node.scrollIntoView({block: 'center'});
     });
