@@ -349,7 +349,32 @@ TEST_F(GroupMemberPageTest, ASearchAndAScrollLayOutNoNameAgain)
     edit->clear();
     ASSERT_TRUE(testsupport::pumpUntil([&] { return page->title() == "Members(151)"; }, 5000)) << page->title().toStdString();
     scrollThrough();
-    EXPECT_EQ(TreeText::layouts(), laidOut);
+    // The title's line of the new count is the only one laid out, and a count shown before
+    // lays out nothing.
+    EXPECT_EQ(TreeText::layouts(), laidOut + 1);
+    QTest::keyClicks(edit, "n01");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return page->title() == "Members(10)"; }, 5000)) << page->title().toStdString();
+    page->repaint();
+    EXPECT_EQ(TreeText::layouts(), laidOut + 1);
+}
+
+// The title is drawn from its kept line as a label of its text draws it, pixel for pixel.
+TEST_F(GroupMemberPageTest, TheTitleLooksAsALabelOfItsText)
+{
+    loadMembers("administrator");
+    auto page = shownPage(groupOf(kMemberGroup), 4);
+    auto* title = page->findChild<QLabel*>(QStringLiteral("membersTitle"));
+    ASSERT_NE(title, nullptr);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return title->width() >= title->sizeHint().width(); }));
+    QLabel label(title->text(), title->parentWidget());
+    label.setObjectName(title->objectName());
+    label.setFont(title->font());
+    label.setGeometry(title->geometry().translated(0, title->height() * 2));
+    label.show();
+    const QImage drawn = title->grab().toImage();
+    const QImage expected = label.grab().toImage();
+    ASSERT_EQ(drawn.size(), expected.size());
+    EXPECT_EQ(drawn, expected) << title->text().toStdString();
 }
 
 // A search answer brings the rows to the members it lists in place: the rows of members

@@ -11,6 +11,7 @@
 #include <QHoverEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSet>
@@ -182,6 +183,111 @@ public:
 
 private:
     std::shared_ptr<Log> m_cellLog;
+};
+
+const int kTall = 2;
+
+// Rows of kTall are 48 high, the others 32; counts the rows it is asked to size.
+class TypedHeightsDelegate : public RecordingDelegate
+{
+public:
+    TypedHeightsDelegate(std::shared_ptr<Log> log, bool followsType)
+        : RecordingDelegate(std::move(log), 32)
+        , m_followsType(followsType)
+    {
+    }
+    QSize cellSizeHint(TreeNode* node, const QRect& rect) override
+    {
+        ++sized;
+        return QSize(rect.width(), node && node->nodeType() == kTall ? 48 : 32);
+    }
+    bool heightFollowsType() const override { return m_followsType; }
+
+    int sized = 0;
+
+private:
+    bool m_followsType;
+};
+
+// A delegate whose leaves' cells fill their rows whole (RecordingCell does).
+class FillingDelegate : public RecordingDelegate
+{
+public:
+    using RecordingDelegate::RecordingDelegate;
+    bool cellFillsRow(TreeNode* node) const override { return node->nodeType() == kLeaf; }
+};
+
+// Sums the areas of the rectangles filled on it: a widget's background and
+// QPainter::fillRect come to it as rectangles.
+class FilledArea : public QPaintDevice
+{
+public:
+    explicit FilledArea(const QSize& size)
+        : m_size(size)
+    {
+    }
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    qint64 area() const { return m_engine.area; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmWidthMM:
+            return m_size.width() * 254 / 960;
+        case PdmHeightMM:
+            return m_size.height() * 254 / 960;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return QPaintDevice::metric(metric);
+        }
+    }
+
+private:
+    struct Engine : QPaintEngine
+    {
+        Engine()
+            : QPaintEngine(AllFeatures)
+        {
+        }
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawRects(const QRect* rects, int count) override
+        {
+            for (int i = 0; i < count; ++i)
+                area += qint64(rects[i].width()) * rects[i].height();
+        }
+        void drawRects(const QRectF* rects, int count) override
+        {
+            for (int i = 0; i < count; ++i)
+                area += qint64(rects[i].width() * rects[i].height());
+        }
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawTextItem(const QPointF&, const QTextItem&) override {}
+        Type type() const override { return User; }
+        qint64 area = 0;
+    };
+    mutable Engine m_engine;
+    QSize m_size;
 };
 
 TreeNode* group(const QString& id, const QVector<TreeNode*>& children = {})
@@ -656,6 +762,172 @@ TEST_F(TreeWidgetTest, ASyncOfAListChangedInManyPlacesIsOneResetThatKeepsTheNode
         EXPECT_EQ(tree->node(row)->nodeKey(), reversed.at(row));
     EXPECT_EQ(tree->node(0), last);
     EXPECT_EQ(refreshed, 60);
+}
+
+// A search widening a slice to the whole list: one reset, without the insertions a sync
+// announces before it gives up.
+TEST_F(TreeWidgetTest, AListGrownByManyRowsIsOneResetThatKeepsTheNodes)
+{
+    auto tree = makeTree();
+    QVector<TreeNode*> slice;
+    for (int i = 420; i < 430; ++i)
+        slice << leaf(QString("n%1").arg(i));
+    tree->replaceNodes(slice, false);
+    const QVector<TreeNode*> kept = slice;
+    QStringList all;
+    for (int i = 0; i < 1001; ++i)
+        all << QString("n%1").arg(i);
+    TreeWidget::NodeSync sync;
+    int refreshed = 0;
+    sync.make = [&](int at) { return leaf(all.at(at)); };
+    sync.refresh = [&](TreeNode*, int) {
+        ++refreshed;
+        return false;
+    };
+    QAbstractItemModel* model = tree->model();
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy moved(model, &QAbstractItemModel::rowsMoved);
+    QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+    tree->syncNodes(all, sync);
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(inserted.count() + moved.count() + removed.count(), 0);
+    ASSERT_EQ(tree->nodeCount(), 1001);
+    for (int row = 0; row < 1001; ++row)
+        ASSERT_EQ(tree->node(row)->nodeKey(), all.at(row));
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(tree->node(420 + i), kept.at(i)) << "row " << 420 + i;
+    EXPECT_EQ(refreshed, 10);
+}
+
+// Heights that follow the row's type: a list of childless rows of one type sizes one row
+// for all, any other list each row, and either lays out as a tree asking every row does.
+TEST_F(TreeWidgetTest, RowsOfOneTypeAreSizedOnceAndMixedRowsEach)
+{
+    auto* followsType = new TypedHeightsDelegate(log, true);
+    auto* asksEach = new TypedHeightsDelegate(log, false);
+    TreeWidget tree(followsType);
+    TreeWidget reference(asksEach);
+    for (TreeWidget* view : {&tree, &reference}) {
+        view->resize(240, 400);
+        view->show();
+    }
+    auto show = [&](const std::function<QVector<TreeNode*>()>& make) {
+        tree.replaceNodes(make(), false);
+        reference.replaceNodes(make(), false);
+        followsType->sized = asksEach->sized = 0;
+        paintRows(tree);
+        paintRows(reference);
+    };
+    auto expectSameLayout = [&](const char* name) {
+        EXPECT_EQ(tree.verticalScrollBar()->maximum(), reference.verticalScrollBar()->maximum()) << name;
+        for (bool atEnd : {false, true}) {
+            for (TreeWidget* view : {&tree, &reference}) {
+                atEnd ? view->scrollToBottom() : view->scrollToTop();
+                paintRows(*view);
+            }
+            for (int row = 0; row < tree.nodeCount(); ++row) {
+                const QRect rect = tree.visualRect(tree.model()->index(row, 0));
+                ASSERT_EQ(rect, reference.visualRect(reference.model()->index(row, 0)))
+                    << name << " row " << row << (atEnd ? " at the end" : "");
+            }
+        }
+    };
+
+    show([] { return leaves(1000); });
+    EXPECT_LE(followsType->sized, 2);
+    EXPECT_GE(asksEach->sized, 400 / 32);
+    expectSameLayout("one type");
+
+    const auto withTall = [] {
+        QVector<TreeNode*> nodes = leaves(1000);
+        delete nodes[3];
+        nodes[3] = new TreeNode(kTall, "tall", nullptr);
+        return nodes;
+    };
+    show(withTall);
+    EXPECT_GE(followsType->sized, 400 / 48);
+    EXPECT_EQ(tree.visualRect(tree.model()->index(3, 0)).height(), 48);
+    expectSameLayout("a taller row");
+
+    const auto withGroup = [] {
+        QVector<TreeNode*> nodes = leaves(100);
+        nodes.prepend(group("g", {new TreeNode(kTall, "inside", nullptr)}));
+        return nodes;
+    };
+    show(withGroup);
+    tree.expandAllNode(true);
+    reference.expandAllNode(true);
+    paintRows(tree);
+    paintRows(reference);
+    EXPECT_EQ(tree.visualRect(tree.model()->index(0, 0, tree.model()->index(0, 0))).height(), 48);
+    expectSameLayout("an open group");
+
+    // A sync back to one type: its rows are sized as one again.
+    TreeWidget::NodeSync sync;
+    sync.make = [](int at) { return leaf(QString("n%1").arg(at)); };
+    sync.refresh = [](TreeNode*, int) { return false; };
+    QStringList keys;
+    for (int i = 0; i < 100; ++i)
+        keys << QString("n%1").arg(i);
+    tree.syncNodes(keys, sync);
+    reference.syncNodes(keys, sync);
+    followsType->sized = 0;
+    paintRows(tree);
+    paintRows(reference);
+    EXPECT_LE(followsType->sized, 2);
+    expectSameLayout("back to one type");
+}
+
+// Rows their cells fill whole leave the view's background to what lies beside them, and
+// the view looks as one that paints its background beneath them first.
+TEST_F(TreeWidgetTest, RowsTheirCellsFillAreNotPaintedOverTwice)
+{
+    TreeWidget tree(new FillingDelegate(log, 32));
+    TreeWidget reference(new RecordingDelegate(log, 32));
+    for (TreeWidget* view : {&tree, &reference}) {
+        view->resize(240, 200);
+        view->show();
+    }
+    struct Case
+    {
+        const char* name;
+        std::function<QVector<TreeNode*>()> rows;
+        int scrolledTo;
+        // Of the rows from the top of the view; 0 where the background goes beneath them.
+        int filledRowsHeight;
+    };
+    const Case cases[] = {
+        {"three rows", [] { return leaves(3); }, 0, 3 * 32},
+        {"forty rows, scrolled", [] { return leaves(40); }, 10, 30 * 32},
+        {"a group among them", [] { return leaves(3) << group("g", {leaf("inside")}); }, 0, 0},
+        {"no rows", [] { return QVector<TreeNode*>(); }, 0, 0},
+    };
+    for (const Case& c : cases) {
+        for (TreeWidget* view : {&tree, &reference}) {
+            view->replaceNodes(c.rows(), false);
+            view->expandAllNode(true);
+            view->scrollToPos(true, c.scrolledTo);
+            paintRows(*view);
+        }
+        const QSize size = tree.viewport()->size();
+        ASSERT_EQ(size, reference.viewport()->size()) << c.name;
+        EXPECT_EQ(tree.viewport()->grab().toImage(), reference.viewport()->grab().toImage()) << c.name;
+        // A hovered row painted alone.
+        const QPoint at = tree.visualRect(tree.model()->index(1, 0)).center();
+        hover(tree, at);
+        hover(reference, at);
+        EXPECT_EQ(tree.viewport()->grab().toImage(), reference.viewport()->grab().toImage()) << c.name << " hovered";
+
+        FilledArea filled(size);
+        FilledArea referenceFilled(size);
+        tree.viewport()->render(&filled);
+        reference.viewport()->render(&referenceFilled);
+        // What the rows in sight hide of the view is filled once less.
+        const int hidden = std::min(c.filledRowsHeight, size.height());
+        EXPECT_GE(referenceFilled.area(), qint64(size.width()) * size.height()) << c.name;
+        EXPECT_EQ(referenceFilled.area() - filled.area(), qint64(size.width()) * hidden) << c.name;
+    }
 }
 
 TEST_F(TreeWidgetTest, ClicksAndKeysReachTheDelegate)

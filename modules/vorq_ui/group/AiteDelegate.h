@@ -16,6 +16,7 @@ public:
 
     int cellHeight() override;
     QSize cellSizeHint(TreeNode* node, const QRect& rect) override;
+    bool heightFollowsType() const override { return true; }
     Cell createCell(TreeNode* node) override;
     Qt::ItemFlags nodeFlags(TreeNode* node) override;
     void releaseNodeData(int nodeType, void* data) override;

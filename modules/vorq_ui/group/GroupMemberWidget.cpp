@@ -10,10 +10,12 @@
 #include "vorq_ui_base/SearchFrame.h"
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/tree/TreeNode.h"
+#include "vorq_ui_base/tree/TreeText.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -41,6 +43,23 @@ bool takeAnswer(QGroupMemberInfo& shown, const QGroupMemberInfo& answer)
     return changed;
 }
 
+// The title's count changes with every answer: its line is drawn from the kept laid-out
+// text, where a label shapes its text anew at every paint.
+class CountTitle : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        drawFrame(&painter);
+        painter.setPen(palette().color(foregroundRole()));
+        TreeText::draw(&painter, contentsRect(), text(), font(), int(alignment()));
+    }
+};
+
 } // namespace
 
 GroupMemberWidget::GroupMemberWidget(QWidget* parent)
@@ -62,7 +81,7 @@ GroupMemberWidget::GroupMemberWidget(QWidget* parent)
     connect(back, &QToolButton::clicked, this, &GroupMemberWidget::sigGoBack);
     header->addWidget(back);
     header->addStretch();
-    m_title = new QLabel(tr("Members"), this);
+    m_title = new CountTitle(tr("Members"), this);
     m_title->setObjectName(QStringLiteral("membersTitle"));
     m_title->setFont(UiUtils::getDefaultFont(14, 50));
     m_title->setFixedHeight(DpiTool::scaleDefault(24));

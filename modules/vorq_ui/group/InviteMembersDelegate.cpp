@@ -62,6 +62,12 @@ QSize InviteMembersDelegate::cellSizeHint(TreeNode* node, const QRect& rect)
     return QSize(rect.width(), DpiTool::scaleDefault(node ? 60 : 50));
 }
 
+bool InviteMembersDelegate::cellFillsRow(TreeNode* node) const
+{
+    // A person's row begins with its background.
+    return node && node->nodeType() == kUserNode && node->userData;
+}
+
 ITreeDelegate::Cell InviteMembersDelegate::createCell(TreeNode*)
 {
     return std::make_shared<InviteMemberCell>();

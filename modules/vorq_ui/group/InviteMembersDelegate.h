@@ -36,6 +36,8 @@ public:
 
     int cellHeight() override;
     QSize cellSizeHint(TreeNode* node, const QRect& rect) override;
+    bool heightFollowsType() const override { return true; }
+    bool cellFillsRow(TreeNode* node) const override;
     Cell createCell(TreeNode* node) override;
     Qt::ItemFlags nodeFlags(TreeNode* node) override;
     void releaseNodeData(int nodeType, void* data) override;

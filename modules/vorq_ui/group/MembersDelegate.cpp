@@ -55,6 +55,12 @@ QSize MembersDelegate::cellSizeHint(TreeNode* node, const QRect& rect)
     return QSize(rect.width(), DpiTool::scaleDefault(node->nodeType() == kHeaderNode ? 32 : 40));
 }
 
+bool MembersDelegate::cellFillsRow(TreeNode* node) const
+{
+    // A member's row begins with its background.
+    return GroupRows::memberOf(node) != nullptr;
+}
+
 ITreeDelegate::Cell MembersDelegate::createCell(TreeNode*)
 {
     return std::make_shared<MemberCell>();

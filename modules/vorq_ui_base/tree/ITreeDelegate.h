@@ -31,6 +31,12 @@ public:
 
     virtual int cellHeight() = 0;
     virtual QSize cellSizeHint(TreeNode* node, const QRect& rect) = 0;
+    // Whether cellSizeHint's height follows the node's type alone: a list of childless rows
+    // of one type then sizes one row for all of them instead of asking each.
+    virtual bool heightFollowsType() const { return false; }
+    // Whether the node's cell paints every pixel of its row: where all rows are such, the
+    // view paints its own background only where no row lies.
+    virtual bool cellFillsRow(TreeNode*) const { return false; }
     virtual Cell createCell(TreeNode* node) = 0;
     virtual Qt::ItemFlags nodeFlags(TreeNode* node) = 0;
     virtual void releaseNodeData(int nodeType, void* data) = 0;

@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMultiHash>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -111,6 +112,10 @@ TreeWidget::TreeWidget(ITreeDelegate* delegate, QWidget* parent)
     qRegisterMetaType<TreeNode*>();
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, m_itemDelegate, &TreeItemDelegate::dropNodes);
     applyViewSettings();
+    // Every change of the rows is one of these (a change below the top level is a reset).
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TreeWidget::checkRows);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &TreeWidget::checkRows);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &TreeWidget::checkRows);
     setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_Hover);
 }
@@ -142,6 +147,27 @@ void TreeWidget::applyViewSettings()
     setModel(m_model);
     setItemDelegate(m_itemDelegate);
     setExpandsOnDoubleClick(false);
+}
+
+void TreeWidget::checkRows()
+{
+    if (!m_treeDelegate)
+        return;
+    const TreeNode* root = m_model->rootNode();
+    bool leaves = true;
+    bool oneType = true;
+    bool filled = root->childCount() > 0;
+    for (int row = 0; leaves && (oneType || filled) && row < root->childCount(); ++row) {
+        TreeNode* node = root->child(row);
+        leaves = node->childCount() == 0;
+        oneType = oneType && node->nodeType() == root->child(0)->nodeType();
+        filled = filled && m_treeDelegate->cellFillsRow(node);
+    }
+    // Read at the next layout, which every change of the rows asks for.
+    if (m_treeDelegate->heightFollowsType())
+        setUniformRowHeights(leaves && oneType);
+    m_rowsHideBackground = leaves && filled;
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, m_rowsHideBackground);
 }
 
 void TreeWidget::appendNode(TreeNode* node)
@@ -206,6 +232,12 @@ void TreeWidget::syncNodes(const QStringList& keys, const NodeSync& sync)
             m_model->topRowsChanged(changedFrom, end - 1);
         changedFrom = -1;
     };
+    // Each row the list gains is an insertion of its own: a list grown by more than the
+    // steps would end in the reset anyway, after announcing them.
+    if (keys.size() - root->childCount() > kMaxSyncSteps) {
+        resyncFrom(0, keys, sync);
+        return;
+    }
     int steps = 0;
     // The keys the list holds, made at the first row it no longer holds.
     QSet<QString> listed;
@@ -550,7 +582,13 @@ bool TreeWidget::viewportEvent(QEvent* event)
     if (event->type() == QEvent::Paint) {
         m_itemDelegate->beginPaint(QCursor::pos());
         const bool painted = QTreeView::viewportEvent(event);
-        m_itemDelegate->endPaint();
+        const QRegion rows = m_itemDelegate->endPaint();
+        if (m_rowsHideBackground) {
+            QPainter painter(viewport());
+            const QBrush background = viewport()->palette().brush(viewport()->backgroundRole());
+            for (const QRect& rect : static_cast<QPaintEvent*>(event)->region() - rows)
+                painter.fillRect(rect, background);
+        }
         return painted;
     }
     const bool result = QTreeView::viewportEvent(event);

@@ -101,6 +101,9 @@ private:
     // The row's cell, drawn aside first when the row has not been painted yet.
     std::shared_ptr<ITreeCell> paintedCell(const QModelIndex& row) const;
     void applyViewSettings();
+    // Rows of one height where the delegate's heights follow the type and the list holds
+    // childless rows of one type; the background left to rows whose cells fill them.
+    void checkRows();
     void rebuild(const QVector<TreeNode*>& nodes);
     // The rows from row on, in one reset, reusing the nodes of kept keys.
     void resyncFrom(int row, const QStringList& keys, const NodeSync& sync);
@@ -119,6 +122,9 @@ private:
     // Escape went down on the list itself: its release alone, after a menu or popup took
     // the press and closed, removes nothing.
     bool m_escapePressed = false;
+    // Every row is childless and filled by its cell: the viewport fills only what lies
+    // beside the rows a paint draws, not the whole area beneath them first.
+    bool m_rowsHideBackground = false;
 };
 
 } // namespace vorq

@@ -13,6 +13,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <utility>
 
 namespace vorq {
 
@@ -31,6 +32,7 @@ struct TreeItemDelegatePrivate
     int cacheLimit = kMinimumCells;
     bool painting = false;
     QPoint paintCursor;
+    QRegion paintedRows;
 
     int find(const TreeNode* node) const
     {
@@ -76,7 +78,7 @@ struct TreeItemDelegatePrivate
 
 TreeItemDelegate::TreeItemDelegate(TreeWidget* view, ITreeDelegate* delegate, QObject* parent)
     : QStyledItemDelegate(parent)
-    , d(new TreeItemDelegatePrivate{delegate, {}, view, 0, kMinimumCells, false, QPoint()})
+    , d(new TreeItemDelegatePrivate{delegate, {}, view, 0, kMinimumCells, false, QPoint(), QRegion()})
 {
 }
 
@@ -103,6 +105,8 @@ void TreeItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     cellOption.rect = option.rect;
     cellOption.layoutMode = d->delegate ? d->delegate->layoutMode() : 0;
     const QPoint cursor = d->painting ? d->paintCursor : QCursor::pos();
+    if (d->painting)
+        d->paintedRows += option.rect;
     cellOption.cursorPos = option.widget ? option.widget->mapFromGlobal(cursor) : cursor;
     d->cellForNode(node)->drawCell(index, node, painter, cellOption);
 }
@@ -145,9 +149,10 @@ void TreeItemDelegate::beginPaint(const QPoint& globalCursor)
     d->paintCursor = globalCursor;
 }
 
-void TreeItemDelegate::endPaint()
+QRegion TreeItemDelegate::endPaint()
 {
     d->painting = false;
+    return std::exchange(d->paintedRows, QRegion());
 }
 
 void TreeItemDelegate::dropNodes()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRegion>
 #include <QStyledItemDelegate>
 
 #include <memory>
@@ -38,7 +39,8 @@ public:
     // The pointer for every row of one paint: reading it is a round trip to the window
     // system, once per paint rather than once per row.
     void beginPaint(const QPoint& globalCursor);
-    void endPaint();
+    // The rows drawn since beginPaint.
+    QRegion endPaint();
     // Forgets the tree delegate before its owner deletes it.
     void dropTreeDelegate();
 
