@@ -1,11 +1,15 @@
 // Pushes from the stand-in through NetworkService to subscribers on the main thread,
-// and the splitting of message texts into text and emoji items.
+// the splitting of message texts into text and emoji items, and the customer search's
+// answer of 100 stored users made into the interface's records and freed.
 #include "common/StandIn.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
 #include "vorq_core/NetworkService.h"
 #include "vorq_core/inner/ModelConverters.h"
 #include "vorq_core/inner/NetworkServicePrivate.h"
+#include "vorq_core/inner/UserConverters.h"
+#include "vorq_business/user/UserModel.h"
+#include "vorq_core/UserTypes.h"
 #include "vorq_network/TCPClient.h"
 
 #include <benchmark/benchmark.h>
@@ -157,5 +161,26 @@ void BM_ParseTextWithStdRegex(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ParseTextWithStdRegex);
+
+// The columns the customer search fills (no avatar file, no remark name, no label), the
+// others left empty as the search leaves them.
+void BM_SearchedUsersToInfos(benchmark::State& state)
+{
+    std::vector<UserModel> users(100);
+    for (std::size_t i = 0; i < users.size(); ++i) {
+        users[i].pin = "buyer" + std::to_string(1000 + i);
+        users[i].app = "im.customer";
+        users[i].appPin = users[i].pin + ":" + users[i].app;
+        users[i].nickname = "Customer kw" + std::to_string(i);
+    }
+    for (auto _ : state) {
+        QVector<QUserInfo*> infos;
+        userModelsToUserInfos(users, infos);
+        benchmark::DoNotOptimize(infos.data());
+        qDeleteAll(infos);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * users.size()));
+}
+BENCHMARK(BM_SearchedUsersToInfos);
 
 } // namespace

@@ -12,7 +12,8 @@
 // - the member page painted again with nothing changed, beside the list view's repaint;
 // - the member page's answer and the invite search each in turns with its baseline, one
 //   of each per round (the medians of the rounds and their ratio, which a busy machine
-//   moves less than separate runs).
+//   moves less than separate runs); the invite search over keys of unrelated answers, and
+//   over a key typed on and taken back (the answer narrowed, then widened again).
 // Goal: each within 2x of its baseline. Counter card_requests_per_rebuild: the user cards
 // the rows asked the server for per rebuild once their users are cached (goal 0); paints:
 // the paint events of each side's list per timed turn (a list not on screen paints none).
@@ -233,18 +234,17 @@ bool exposedOnEvents(QWidget* window)
         [window] { return window->windowHandle() && window->windowHandle()->isExposed(); }, 5000);
 }
 
-// Counts the resets of a list's model: the dialog shows each answer in one, over the rows
-// it showed before, as the agent sees it (a list emptied first would paint twice, and its
-// scroll bar would come and go).
-class ModelResets : public QObject
+// Whether the dialog's list shows the answer to the key, over the rows it showed before,
+// as the agent sees it (a list emptied first would paint twice, and its scroll bar would
+// come and go): the answer's row count, its first row a customer whose name holds the key.
+// No other key's answer of the bench has such a first row.
+bool showsAnswer(vorq::TreeWidget* tree, const QString& key, int rows)
 {
-public:
-    explicit ModelResets(QAbstractItemModel* model)
-    {
-        connect(model, &QAbstractItemModel::modelReset, this, [this] { ++resets; });
-    }
-    int resets = 0;
-};
+    if (tree->nodeCount() != rows || rows == 0)
+        return false;
+    const auto* user = static_cast<const QUserInfo*>(tree->node(0)->userData);
+    return user && user->nickname.contains(key);
+}
 
 // The baseline: a list view over a filter of the same rows, on screen before it is timed.
 struct FilteredList
@@ -372,6 +372,19 @@ void BM_GroupMemberRepaintBaseline(benchmark::State& state)
 }
 BENCHMARK(BM_GroupMemberRepaintBaseline)->Unit(benchmark::kMillisecond);
 
+// The bare list's step of a key done as the page's is: filtered, laid out and painted.
+// The list view lays out rows it gained on a zero timer, which fires after a timed
+// repaint, in the wait for the next answer; the page's tree lays them out in its paint.
+double bareMemberStepMs(FilteredList& list, const QString& key)
+{
+    QElapsedTimer timer;
+    timer.start();
+    list.proxy.setFilterFixedString(key);
+    list.view.doItemsLayout();
+    list.view.viewport()->repaint();
+    return timer.nsecsElapsed() / 1e6;
+}
+
 void BM_GroupMemberBaseline(benchmark::State& state)
 {
     FilteredList list(memberPin, vorq::DpiTool::scaleDefault(QSize(350, 600)));
@@ -382,14 +395,44 @@ void BM_GroupMemberBaseline(benchmark::State& state)
     GroupViewPaints painted(list.view.viewport());
     int turn = 0;
     for (auto _ : state)
-        state.SetIterationTime(list.filterMs(QString::fromLatin1(kKeys[turn++ % 3])) / 1e3);
+        state.SetIterationTime(bareMemberStepMs(list, QString::fromLatin1(kKeys[turn++ % 3])) / 1e3);
     state.counters["paints"] = double(painted.paints) / std::max<benchmark::IterationCount>(1, state.iterations());
 }
 BENCHMARK(BM_GroupMemberBaseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
+// The rounds of one key on each side.
+struct KeyRounds
+{
+    std::vector<double> pageMs;
+    std::vector<double> bareMs;
+};
+
+// Each key's medians and their ratio as counters of its own (the empty key as "all"):
+// the keys list different counts of rows, so the page's rounds of a key are weighed only
+// against the bare list's of the same key. The headline ratio is the worst key's.
+void reportMemberKeys(benchmark::State& state, const KeyRounds (&rounds)[3], int pagePaints, int barePaints)
+{
+    double worst = 0;
+    std::size_t turns = 0;
+    for (int k = 0; k < 3; ++k) {
+        const std::string name = *kKeys[k] ? kKeys[k] : "all";
+        const double pageMedian = medianOf(rounds[k].pageMs);
+        const double bareMedian = medianOf(rounds[k].bareMs);
+        const double ratio = pageMedian / std::max(0.001, bareMedian);
+        state.counters["page_ms_" + name] = pageMedian;
+        state.counters["bare_ms_" + name] = bareMedian;
+        state.counters["page_over_bare_" + name] = ratio;
+        worst = std::max(worst, ratio);
+        turns += rounds[k].pageMs.size();
+    }
+    state.counters["page_over_bare"] = worst;
+    state.counters["page_paints"] = double(pagePaints) / std::max<std::size_t>(1, turns);
+    state.counters["bare_paints"] = double(barePaints) / std::max<std::size_t>(1, turns);
+}
+
 // The member page's answer and the bare filter of the same key in turns, one each per
-// round, so that a busy machine weighs on both alike: the medians of the rounds and
-// their ratio.
+// round, so that a busy machine weighs on both alike: per key, the medians of the rounds
+// and their ratio.
 void BM_GroupMemberPageBesideBareList(benchmark::State& state)
 {
     std::string error;
@@ -406,22 +449,23 @@ void BM_GroupMemberPageBesideBareList(benchmark::State& state)
     }
     GroupViewPaints pagePaints(page.tree()->viewport());
     GroupViewPaints barePaints(list.view.viewport());
-    std::vector<double> pageMs, bareMs;
+    KeyRounds rounds[3];
     int turn = 0;
     for (auto _ : state) {
-        const QString key = QString::fromLatin1(kKeys[turn++ % 3]);
+        const int k = turn++ % 3;
+        const QString key = QString::fromLatin1(kKeys[k]);
         int identity = 0;
         QVector<QGroupMemberInfo*> answer = memberAnswer(key, key.isEmpty() ? 0 : 100, &identity);
         QElapsedTimer timer;
         timer.start();
         page.setMembers(shown.group, identity, answer);
         page.tree()->viewport()->repaint();
-        pageMs.push_back(timer.nsecsElapsed() / 1e6);
-        bareMs.push_back(list.filterMs(key));
+        rounds[k].pageMs.push_back(timer.nsecsElapsed() / 1e6);
+        rounds[k].bareMs.push_back(bareMemberStepMs(list, key));
     }
-    reportBesideBare(state, "page", pageMs, bareMs, pagePaints.paints, barePaints.paints);
+    reportMemberKeys(state, rounds, pagePaints.paints, barePaints.paints);
 }
-BENCHMARK(BM_GroupMemberPageBesideBareList)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GroupMemberPageBesideBareList)->Iterations(60)->Unit(benchmark::kMillisecond);
 
 void BM_GroupMentionKey(benchmark::State& state)
 {
@@ -523,7 +567,6 @@ void BM_GroupInviteCustomerSearch(benchmark::State& state)
     pump(300);
     const std::size_t before = workbench->server.receivedCount();
     GroupViewPaints painted(dialog->candidateTree()->viewport());
-    ModelResets answered(dialog->candidateTree()->model());
     const char* const keys[] = {"kw1", "kw42", "kw7"};
     const int rows[] = {100, 11, 100};
     double answerMs = 0;
@@ -539,12 +582,11 @@ void BM_GroupInviteCustomerSearch(benchmark::State& state)
         pump(500);
         vorq::TreeWidget* tree = dialog->candidateTree();
         const int paintsBefore = painted.paints;
-        const int resetsBefore = answered.resets;
         QElapsedTimer timer;
         timer.start();
         dialog->slotSearchTextChanged(key);
         benchsupport::waitOnEvents(
-            [&] { return answered.resets > resetsBefore && tree->nodeCount() == rows[at]; }, 10000);
+            [&] { return showsAnswer(tree, key, rows[at]); }, 10000);
         filledMs += timer.nsecsElapsed() / 1e6;
         tree->viewport()->repaint();
         answerPaints += painted.paints - paintsBefore;
@@ -578,11 +620,18 @@ void BM_GroupInviteBaseline(benchmark::State& state)
 }
 BENCHMARK(BM_GroupInviteBaseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
+// A customer search key and the rows it answers.
+struct InviteKey
+{
+    const char* key;
+    int rows;
+};
+
 // The invite search and the filter of the same key in turns, one each per round, the
-// search box's pace (a search every 500 ms) kept between rounds: the medians of the
-// rounds and their ratio (counter core_answer_ms: the median of the core's answer alone,
-// asked in each round).
-void BM_GroupInviteSearchBesideBareList(benchmark::State& state)
+// search box's pace (a search every 500 ms) kept between rounds, the keys taken in turn:
+// the medians of the rounds and their ratio (counter core_answer_ms: the median of the
+// core's answer alone, asked in each round).
+void inviteSearchBesideBareList(benchmark::State& state, const std::vector<InviteKey>& keys)
 {
     std::string error;
     if (!benchWorkbench(error)) {
@@ -606,23 +655,19 @@ void BM_GroupInviteSearchBesideBareList(benchmark::State& state)
     pump(300);
     GroupViewPaints dialogPaints(dialog->candidateTree()->viewport());
     GroupViewPaints barePaints(list.view.viewport());
-    ModelResets answered(dialog->candidateTree()->model());
-    const char* const keys[] = {"kw1", "kw42", "kw7"};
-    const int rows[] = {100, 11, 100};
     std::vector<double> searchMs, bareMs, coreMs;
     int turn = 0;
     for (auto _ : state) {
-        const int at = turn++ % 3;
-        const QString key = QString::fromLatin1(keys[at]);
+        const InviteKey& typed = keys[std::size_t(turn++) % keys.size()];
+        const QString key = QString::fromLatin1(typed.key);
         coreMs.push_back(customerAnswerMs(key));
         pump(500);
         vorq::TreeWidget* tree = dialog->candidateTree();
-        const int resetsBefore = answered.resets;
         QElapsedTimer timer;
         timer.start();
         dialog->slotSearchTextChanged(key);
         if (!benchsupport::waitOnEvents(
-                [&] { return answered.resets > resetsBefore && tree->nodeCount() == rows[at]; }, 10000)) {
+                [&] { return showsAnswer(tree, key, typed.rows); }, 10000)) {
             state.SkipWithError("the search did not answer");
             break;
         }
@@ -635,6 +680,19 @@ void BM_GroupInviteSearchBesideBareList(benchmark::State& state)
     state.counters["core_answer_ms"] = medianOf(coreMs);
     close();
 }
+
+// Keys of unrelated answers: each answer's rows are new.
+void BM_GroupInviteSearchBesideBareList(benchmark::State& state)
+{
+    inviteSearchBesideBareList(state, {{"kw1", 100}, {"kw42", 11}, {"kw7", 100}});
+}
 BENCHMARK(BM_GroupInviteSearchBesideBareList)->Iterations(15)->Unit(benchmark::kMillisecond);
+
+// A key typed on narrows the answer, and one taken back widens it again.
+void BM_GroupInviteNarrowingBesideBareList(benchmark::State& state)
+{
+    inviteSearchBesideBareList(state, {{"kw1", 100}, {"kw12", 11}});
+}
+BENCHMARK(BM_GroupInviteNarrowingBesideBareList)->Iterations(16)->Unit(benchmark::kMillisecond);
 
 } // namespace

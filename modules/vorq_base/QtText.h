@@ -10,7 +10,9 @@ namespace qttext {
 
 inline QString qs(const std::string& utf8)
 {
-    return QString::fromStdString(utf8);
+    // An empty text takes Qt's shared empty string, not null, rather than an allocation
+    // of its own: records hold many empty fields.
+    return utf8.empty() ? QString::fromLatin1("", 0) : QString::fromStdString(utf8);
 }
 
 // The text before the first NUL: for texts that end there in the modules' records.

@@ -8,6 +8,9 @@
 #include "vorq_core/ChatService.h"
 #include "vorq_core/SessionTypes.h"
 
+#include <algorithm>
+#include <map>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -166,6 +169,124 @@ TEST_F(ChatFlowTest, ABurstOfAThousandIsStoredShownAckedAndPagedBackThroughTheSe
     EXPECT_EQ(1060u, storedMessagesOf("cust1").size());
     // The history came in pages from the server as the chat scrolled into it.
     EXPECT_GE(server->gatewayCalls("queryLastLogs"), 3);
+}
+
+// A page that also writes what it is told into a sequence shared with the observers.
+class SequencedPage : public agent::ChatPage
+{
+public:
+    SequencedPage(std::shared_ptr<std::vector<std::string>> sequence, std::string pin)
+        : m_sequence(std::move(sequence))
+        , m_pin(std::move(pin))
+    {
+    }
+    void appendNewMessages(const Json::Value& messages, int flag) override
+    {
+        for (const Json::Value& message : messages)
+            m_sequence->push_back("append:" + m_pin + ":" + message["id"].asString());
+        agent::ChatPage::appendNewMessages(messages, flag);
+    }
+
+private:
+    std::shared_ptr<std::vector<std::string>> m_sequence;
+    std::string m_pin;
+};
+
+// A push over many sessions, half of them open, as the main thread hears of it. Each
+// received batch is told as it is now, whatever the batches the push came in: first that
+// its sessions have new messages, in the batch's order; then, in that order, each open
+// page's messages in the order sent, its session read right after them.
+TEST_F(ChatFlowTest, ABatchOverManySessionsReachesThePagesAndObserversInItsOrder)
+{
+    auto sequence = std::make_shared<std::vector<std::string>>();
+    auto* observer = new QNewMessageObserver;
+    auto pinOf = [](const QSessionInfo& info) { return info.pin.toStdString(); };
+    observer->receivedNewMessage = [sequence, pinOf](const QSessionInfo& info, const std::string&) {
+        sequence->push_back("new:" + pinOf(info));
+    };
+    observer->readSession = [sequence, pinOf](const QSessionInfo& info) { sequence->push_back("read:" + pinOf(info)); };
+    observer->replySession = [sequence, pinOf](const QSessionInfo& info) {
+        sequence->push_back("reply:" + pinOf(info));
+    };
+    ASSERT_TRUE(chat()->addNewMessageObserver(observer));
+
+    const int sessions = 12;
+    const int perSession = 3;
+    auto pin = [](int i) { return "order" + std::to_string(i); };
+    std::vector<std::unique_ptr<SequencedPage>> pages;
+    for (int i = 0; i < sessions; i += 2) {
+        pages.push_back(std::make_unique<SequencedPage>(sequence, pin(i)));
+        ASSERT_FALSE(openChat(agent::consultationInfo(pin(i)), *pages.back()).empty()) << pin(i);
+    }
+    sequence->clear();
+    std::vector<Json::Value> messages;
+    std::map<std::string, std::vector<std::string>> sent;
+    for (int m = 0; m < perSession; ++m) {
+        for (int i = 0; i < sessions; ++i) {
+            const std::string id = pin(i) + "-" + std::to_string(m);
+            messages.push_back(agent::customerMessage(pin(i), id, "text", "question " + id, 0));
+            sent[pin(i)].push_back(id);
+        }
+    }
+    pushFromCustomers(messages);
+
+    std::map<std::string, std::vector<std::string>> appended;
+    std::set<std::string> heard;
+    auto startsWith = [](const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; };
+    auto record = [&] {
+        appended.clear();
+        heard.clear();
+        for (const std::string& entry : *sequence) {
+            if (startsWith(entry, "new:"))
+                heard.insert(entry.substr(4));
+            if (startsWith(entry, "append:")) {
+                const std::size_t colon = entry.find(':', 7);
+                appended[entry.substr(7, colon - 7)].push_back(entry.substr(colon + 1));
+            }
+        }
+    };
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            record();
+            if (int(heard.size()) < sessions)
+                return false;
+            for (int i = 0; i < sessions; i += 2)
+                if (appended[pin(i)].size() < std::size_t(perSession))
+                    return false;
+            return startsWith(sequence->back(), "read:");
+        },
+        30000))
+        << ::testing::PrintToString(*sequence);
+    chat()->removeNewMessageObserver(observer);
+    for (int i = 0; i < sessions; ++i)
+        EXPECT_EQ(i % 2 == 0 ? sent[pin(i)] : std::vector<std::string>(), appended[pin(i)]) << pin(i);
+
+    // Read back as batches: a run of "new", then the open pages of the run, each with its
+    // messages and its read.
+    const std::vector<std::string>& told = *sequence;
+    std::size_t k = 0;
+    int batches = 0;
+    while (k < told.size() && batches < sessions * perSession) {
+        ++batches;
+        std::vector<std::string> batch;
+        while (k < told.size() && startsWith(told[k], "new:"))
+            batch.push_back(told[k++].substr(4));
+        EXPECT_FALSE(batch.empty()) << "a batch begins with its new messages, at " << k;
+        std::size_t place = 0;
+        while (k < told.size() && !startsWith(told[k], "new:")) {
+            ASSERT_TRUE(startsWith(told[k], "append:")) << told[k] << " at " << k;
+            const std::string page = told[k].substr(7, told[k].find(':', 7) - 7);
+            while (k < told.size() && startsWith(told[k], "append:" + page + ":"))
+                ++k;
+            ASSERT_LT(k, told.size());
+            EXPECT_EQ("read:" + page, told[k]) << "at " << k;
+            ++k;
+            const auto in = std::find(batch.begin() + long(place), batch.end(), page);
+            EXPECT_NE(batch.end(), in) << page << " out of its batch's order";
+            place = std::size_t(in - batch.begin()) + 1;
+        }
+    }
+    EXPECT_EQ(told.size(), k);
 }
 
 } // namespace

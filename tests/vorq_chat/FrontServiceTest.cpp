@@ -215,6 +215,43 @@ TEST_F(FrontServiceTest, NotificationsReachTheirPageOnTheMainThreadInOrder)
     EXPECT_EQ(std::vector<std::string>{"append:other"}, other.calls);
 }
 
+// What a received batch tells the main thread arrives as one job once the batch ends,
+// in the order told; what other threads tell meanwhile is not held.
+TEST_F(FrontServiceTest, ABatchsDeliveriesWaitForItsEndAndKeepTheirOrder)
+{
+    RecordingPage page;
+    service->addChatListener(4, "c1", &page);
+    ASSERT_TRUE(service->addNewMessageObserver(newMessageObserver(page.calls, std::make_shared<int>(0))));
+    chat::ChatMessageModel message;
+    message.sid = "s1";
+    std::atomic<int> step{0};
+    std::thread batch([&] {
+        service->receivingBatch(true);
+        service->querySessionStatus(customer(1), message);
+        service->receivingBatch(true);
+        service->appendNewMessages({}, pageOf("m1"), 0, "c1");
+        service->receivingBatch(false);
+        service->notifyNewMessage(customer(0), 2);
+        service->appendNewMessages({}, pageOf("m2"), 0, "c1");
+        step = 1;
+        while (step.load() != 2)
+            std::this_thread::yield();
+        service->receivingBatch(false);
+        service->appendNewMessages({}, pageOf("after"), 0, "c1");
+    });
+    EXPECT_TRUE(testsupport::pumpUntil([&step] { return step.load() == 1; }));
+    offMain([&] { service->appendNewMessages({}, pageOf("other"), 0, "c1"); });
+    drainMain();
+    const std::vector<std::string> whileHeld = page.calls;
+    step = 2;
+    batch.join();
+    drainMain();
+    EXPECT_EQ(std::vector<std::string>{"append:other"}, whileHeld);
+    EXPECT_EQ((std::vector<std::string>{"append:other", "new:cust1:s1", "append:m1", "read:cust1", "reply:cust1",
+                                        "append:m2", "append:after"}),
+              page.calls);
+}
+
 TEST_F(FrontServiceTest, NewMessageObserversAreKeptOnceAndOwned)
 {
     std::vector<std::string> calls;

@@ -10,10 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <chrono>
+#include <cstring>
 #include <map>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -58,6 +63,39 @@ void fill(const std::string& root, const Ages& ages, int otherOwnersOld = 0)
         ASSERT_TRUE(storage.insertSessions(rows));
     }
     storage.closeDatabase();
+}
+
+quint32 bigEndian32(const char* at)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(at);
+    return (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | quint32(b[3]);
+}
+
+// The commits in the write-ahead log of the one database under root: the frames that end
+// a transaction, of the log's current generation (its salts). -1 when there is none.
+int walCommits(const QString& root)
+{
+    QDirIterator files(root, {QStringLiteral("*-wal")}, QDir::Files, QDirIterator::Subdirectories);
+    if (!files.hasNext())
+        return -1;
+    QFile wal(files.next());
+    if (!wal.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray log = wal.readAll();
+    const int header = 32;
+    const int frameHeader = 24;
+    if (log.size() < header)
+        return 0;
+    const qint64 frameSize = frameHeader + qint64(bigEndian32(log.constData() + 8));
+    int commits = 0;
+    for (qint64 at = header; at + frameSize <= log.size(); at += frameSize) {
+        const char* frame = log.constData() + at;
+        if (std::memcmp(frame + 8, log.constData() + 16, 8) != 0)
+            break;
+        if (bigEndian32(frame + 4) != 0)
+            ++commits;
+    }
+    return commits;
 }
 
 class SessionModuleTest : public ::testing::Test
@@ -306,6 +344,75 @@ TEST_F(SessionModuleTest, EachConsultationOfARunStoresWhatACallAloneStores)
                                   one.orderByDate, one.replyType, one.replyTime, one.noReplyTime, one.consultMask,
                                   one.sid, one.consultFlag, one.consultingStatus));
     }
+}
+
+// A received batch's refresh holds the run: its last messages, however far apart they
+// come, are stored by one commit, and a call made while it holds finds them stored.
+TEST_F(SessionModuleTest, AHeldRunOfLastMessagesIsOneCommitStoredBeforeTheCallsAfterIt)
+{
+    openUser();
+    const int count = 12;
+    auto pin = [](int i) { return "held" + std::to_string(i); };
+    auto stored = [&](int i) {
+        std::atomic<bool> answered{false};
+        SessionModel row;
+        module->querySessionModel(4, consultation(pin(i)).sessionID, [&](SessionModel s) {
+            row = std::move(s);
+            answered = true;
+        });
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return answered.load(); }));
+        return row;
+    };
+    for (int i = 0; i < 2 * count; ++i) {
+        SessionModel first = consultation(pin(i));
+        first.lastMsg = "first";
+        first.lastTimestamp = kNow;
+        module->updateLastMessage(first, false);
+    }
+    stored(2 * count - 1);
+    const int commitsBefore = walCommits(dir.path());
+    ASSERT_GT(commitsBefore, 0);
+    const std::size_t changesBefore = delegate.count("sessionChanged");
+
+    auto update = [&](int i) {
+        SessionModel s = consultation(pin(i));
+        s.lastMsg = "held " + std::to_string(i);
+        s.lastTimestamp = kNow + 1000 + u64(i);
+        module->updateLastMessage(s, false);
+        // Spaced as a batch's refresh spaces them: unheld, each would be a run of its own.
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    };
+    module->holdLastMessages(true);
+    for (int i = 0; i < count; ++i)
+        update(i);
+    // Answered on the module's queue, where it runs between the two runs.
+    struct Between
+    {
+        std::atomic<bool> answered{false};
+        std::size_t changes = 0;
+        std::map<std::string, std::string> lastMessages;
+    };
+    auto between = std::make_shared<Between>();
+    FakeDelegate* reports = &delegate;
+    module->searchSessions(4, "", 0, [between, reports](std::vector<SessionModel> sessions) {
+        between->changes = reports->count("sessionChanged");
+        for (const SessionModel& s : sessions)
+            between->lastMessages[s.pin] = s.lastMsg;
+        between->answered = true;
+    });
+    for (int i = count; i < 2 * count; ++i)
+        update(i);
+    module->holdLastMessages(false);
+
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return between->answered.load(); }));
+    EXPECT_EQ(between->changes, changesBefore + count);
+    for (int i = 0; i < 2 * count; ++i)
+        EXPECT_EQ(between->lastMessages[pin(i)], i < count ? "held " + std::to_string(i) : "first") << i;
+    for (int i = 0; i < 2 * count; ++i)
+        EXPECT_EQ(stored(i).lastMsg, "held " + std::to_string(i)) << i;
+    EXPECT_EQ(delegate.count("sessionChanged"), changesBefore + 2 * count);
+    // One commit before the call between, one for the rest at the release.
+    EXPECT_EQ(walCommits(dir.path()), commitsBefore + 2);
 }
 
 TEST_F(SessionModuleTest, NothingRunsAfterQuit)

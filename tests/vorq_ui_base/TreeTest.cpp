@@ -653,10 +653,12 @@ TEST_F(TreeWidgetTest, ASyncAnnouncesOnlyTheRowsThatDiffer)
         QString to;
         int steps; // rows inserted, moved and removed
     };
+    // A run of new keys is one insertion, as a run of keys gone is one removal.
     const Case cases[] = {{"abcde", "abcde", 0}, {"abcde", "dabce", 1}, {"abcde", "bcdea", 1},
                           {"abcde", "abde", 1},  {"abcde", "xabcde", 1}, {"abcde", "abcdex", 1},
                           {"abcde", "abxde", 2}, {"abcde", "ab", 1},     {"abc", "", 1},
-                          {"", "abc", 3},        {"abcde", "edcba", 4},  {"aab", "ab", 1}};
+                          {"", "abc", 1},        {"abcde", "edcba", 4},  {"aab", "ab", 1},
+                          {"ae", "abcde", 1},    {"c", "abcde", 2},      {"abc", "xaybz", 4}};
     for (const Case& c : cases) {
         std::deque<NodeRecord> records;
         auto tree = makeTree();
@@ -764,9 +766,9 @@ TEST_F(TreeWidgetTest, ASyncOfAListChangedInManyPlacesIsOneResetThatKeepsTheNode
     EXPECT_EQ(refreshed, 60);
 }
 
-// A search widening a slice to the whole list: one reset, without the insertions a sync
-// announces before it gives up.
-TEST_F(TreeWidgetTest, AListGrownByManyRowsIsOneResetThatKeepsTheNodes)
+// A search widening a slice to the whole list: the rows before the slice and after it go
+// in one insertion each, without a reset.
+TEST_F(TreeWidgetTest, AListGrownByManyRowsIsOneInsertionARunThatKeepsTheNodes)
 {
     auto tree = makeTree();
     QVector<TreeNode*> slice;
@@ -790,8 +792,13 @@ TEST_F(TreeWidgetTest, AListGrownByManyRowsIsOneResetThatKeepsTheNodes)
     QSignalSpy moved(model, &QAbstractItemModel::rowsMoved);
     QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
     tree->syncNodes(all, sync);
-    EXPECT_EQ(resets.count(), 1);
-    EXPECT_EQ(inserted.count() + moved.count() + removed.count(), 0);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(moved.count() + removed.count(), 0);
+    ASSERT_EQ(inserted.count(), 2);
+    EXPECT_EQ(inserted.at(0).at(1).toInt(), 0);
+    EXPECT_EQ(inserted.at(0).at(2).toInt(), 419);
+    EXPECT_EQ(inserted.at(1).at(1).toInt(), 430);
+    EXPECT_EQ(inserted.at(1).at(2).toInt(), 1000);
     ASSERT_EQ(tree->nodeCount(), 1001);
     for (int row = 0; row < 1001; ++row)
         ASSERT_EQ(tree->node(row)->nodeKey(), all.at(row));

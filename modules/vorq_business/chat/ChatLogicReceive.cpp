@@ -11,6 +11,7 @@
 #include "vorq_core/chat/ChatMessageModel.h"
 #include "vorq_core/chat/ChatNetwork.h"
 #include "vorq_core/chat/ChatRoamingRequest.h"
+#include "vorq_core/chat/IChatDelegate.h"
 #include "vorq_core/chat/LocalSessionModel.h"
 
 #include "vorq_base/Logger.h"
@@ -19,6 +20,32 @@
 #include "vorq_database/Transaction.h"
 
 namespace chat {
+
+namespace {
+
+// What a received batch tells the session store and the main thread waits until it ends.
+class BatchHold
+{
+public:
+    explicit BatchHold(IChatDelegate* delegate)
+        : m_delegate(delegate)
+    {
+        if (m_delegate)
+            m_delegate->receivingBatch(true);
+    }
+    ~BatchHold()
+    {
+        if (m_delegate)
+            m_delegate->receivingBatch(false);
+    }
+    BatchHold(const BatchHold&) = delete;
+    BatchHold& operator=(const BatchHold&) = delete;
+
+private:
+    IChatDelegate* m_delegate;
+};
+
+} // namespace
 
 void ChatLogicPrivate::receiveMessages(const std::vector<std::shared_ptr<ReceiveCache>>& caches)
 {
@@ -42,6 +69,8 @@ void ChatLogicPrivate::receiveMessages(const std::vector<std::shared_ptr<Receive
     for (const std::shared_ptr<ReceiveCache>& cache : caches)
         batch->total += cache ? cache->messages.size() : 0;
     std::weak_ptr<ChatLogicPrivate> weak = weak_from_this();
+    // Held here and in each step: a step that waits for the file runs later, alone.
+    BatchHold hold(m_delegate);
     // The batch of every session is stored in one transaction, one commit whatever the
     // number of sessions it spans, and while another process holds chat.db it waits,
     // in order, to be written once the file is free: the pages and the server hear of
@@ -51,6 +80,7 @@ void ChatLogicPrivate::receiveMessages(const std::vector<std::shared_ptr<Receive
             auto self = weak.lock();
             if (!self)
                 return false;
+            BatchHold hold(self->m_delegate);
             batch->received.clear();
             self->m_chatProcessor->holdAcknowledgements();
             for (const std::shared_ptr<ReceiveCache>& cache : batch->caches) {
@@ -79,6 +109,7 @@ void ChatLogicPrivate::receiveMessages(const std::vector<std::shared_ptr<Receive
                                                << " acknowledgement(s) not sent");
                 return;
             }
+            BatchHold hold(self->m_delegate);
             self->m_chatProcessor->sendAcknowledgements(std::move(batch->acknowledgements));
             // Then, in the order the pages expect (a revoke after the message it revokes),
             // what follows from it; the rows it reads and corrects in one transaction too.

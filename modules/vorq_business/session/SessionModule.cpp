@@ -199,6 +199,8 @@ void SessionModule::runOnQueue(std::function<void(SessionModulePrivate&)> task)
         return;
     {
         std::lock_guard<std::mutex> lock(d->lastMessagesMutex);
+        // A held run goes first: the calls of one thread keep their order.
+        postLastMessages();
         d->lastMessagesRun.reset();
     }
     d->queue->dispatchWhileAlive(weak_from_this(), [this, task = std::move(task)] { task(*d); });
@@ -458,9 +460,35 @@ void SessionModule::updateLastMessage(const SessionModel& session, bool keepWait
         d->lastMessagesRun->push_back({session, keepWaiting});
         return;
     }
-    auto run = std::make_shared<SessionProcessor::LastMessages>();
-    run->push_back({session, keepWaiting});
-    d->lastMessagesRun = run;
+    d->lastMessagesRun = std::make_shared<SessionProcessor::LastMessages>();
+    d->lastMessagesRun->push_back({session, keepWaiting});
+    d->lastMessagesRunPosted = false;
+    if (d->lastMessagesHolds == 0)
+        postLastMessages();
+}
+
+void SessionModule::holdLastMessages(bool held)
+{
+    if (!d)
+        return;
+    std::lock_guard<std::mutex> lock(d->lastMessagesMutex);
+    if (held) {
+        ++d->lastMessagesHolds;
+        return;
+    }
+    if (d->lastMessagesHolds == 0)
+        return;
+    if (--d->lastMessagesHolds == 0 && !d->quitting.load())
+        postLastMessages();
+}
+
+// Under lastMessagesMutex.
+void SessionModule::postLastMessages()
+{
+    std::shared_ptr<SessionProcessor::LastMessages> run = d->lastMessagesRun;
+    if (!run || d->lastMessagesRunPosted || !d->queue)
+        return;
+    d->lastMessagesRunPosted = true;
     d->queue->dispatchWhileAlive(weak_from_this(), [this, run] {
         SessionProcessor::LastMessages updates;
         {

@@ -93,6 +93,9 @@ public:
     // The server took the agent's message: the customer counts as answered now.
     void didSendMessage(const SessionModel& session);
     void updateLastMessage(const SessionModel& session, bool keepWaiting);
+    // While held, the last messages of updateLastMessage calls wait to be stored by one
+    // job, posted at the last release or at the next other call; holds nest.
+    void holdLastMessages(bool held);
 
     // On the queue: 1 damaged, 0 sound.
     void checkDatabase(std::function<void(int)> callback);
@@ -108,6 +111,7 @@ public:
 
 private:
     void runOnQueue(std::function<void(SessionModulePrivate&)> task);
+    void postLastMessages();
 
     std::shared_ptr<SessionModulePrivate> d;
 };

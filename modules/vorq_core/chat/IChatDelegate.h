@@ -30,6 +30,10 @@ public:
                               const std::string& venderID) = 0;
     virtual void updateLastMessage(const LocalSessionModel& session, const ChatMessageModel& message,
                                    const LastMessageOption& option) = 0;
+    // Around the handling of a received batch, on the queue that handles it: the session
+    // store takes the batch's last messages as one run, and the main thread what the batch
+    // tells it as one job, in the order told. Holds nest.
+    virtual void receivingBatch(bool) {}
     virtual void noLastMessage(const std::string& sessionId, int sessionType) = 0;
     virtual void querySessionStatus(const LocalSessionModel& session, const ChatMessageModel& message) = 0;
     virtual void showRiskPrompt(const std::string& text2, const std::string& message, const std::string& text3,

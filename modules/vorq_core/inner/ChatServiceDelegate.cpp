@@ -316,6 +316,13 @@ void ChatServicePrivate::updateLastMessage(const chat::LocalSessionModel& sessio
         notifyNewMessage(session, kind);
 }
 
+void ChatServicePrivate::receivingBatch(bool begins)
+{
+    if (std::shared_ptr<session::SessionModule> module = sessionModuleOf(m_context))
+        module->holdLastMessages(begins);
+    holdDeliveries(begins);
+}
+
 // A session without messages keeps its list entry.
 void ChatServicePrivate::noLastMessage(const std::string&, int) {}
 

@@ -249,12 +249,54 @@ Json::Value ChatServicePrivate::newSenders(const std::string& chatId,
     return entries;
 }
 
+namespace {
+
+// The deliveries of the received batch this thread handles, held until it ends.
+struct HeldDeliveries
+{
+    const ChatServicePrivate* service = nullptr;
+    int depth = 0;
+    std::vector<std::function<void(ChatServicePrivate&)>> deliveries;
+};
+thread_local HeldDeliveries t_held;
+
+} // namespace
+
 void ChatServicePrivate::postToMain(std::function<void(ChatServicePrivate&)> delivery)
 {
+    if (t_held.depth > 0 && t_held.service == this) {
+        t_held.deliveries.push_back(std::move(delivery));
+        return;
+    }
     std::weak_ptr<ChatServicePrivate> weak = weak_from_this();
     MainQueue::asyncDispatch([weak, delivery = std::move(delivery)] {
         if (auto self = weak.lock())
             delivery(*self);
+    });
+}
+
+void ChatServicePrivate::holdDeliveries(bool begins)
+{
+    if (t_held.depth > 0 && t_held.service != this)
+        return;
+    if (begins) {
+        t_held.service = this;
+        ++t_held.depth;
+        return;
+    }
+    if (t_held.depth == 0 || --t_held.depth > 0)
+        return;
+    t_held.service = nullptr;
+    std::vector<std::function<void(ChatServicePrivate&)>> deliveries;
+    deliveries.swap(t_held.deliveries);
+    if (deliveries.empty())
+        return;
+    // One job for the batch: a post per session and kind cost more than what it carries.
+    std::weak_ptr<ChatServicePrivate> weak = weak_from_this();
+    MainQueue::asyncDispatch([weak, deliveries = std::move(deliveries)] {
+        if (auto self = weak.lock())
+            for (const auto& delivery : deliveries)
+                delivery(*self);
     });
 }
 

@@ -132,6 +132,7 @@ public:
                       const std::string& channelTag, const std::string& venderID) override;
     void updateLastMessage(const chat::LocalSessionModel& session, const chat::ChatMessageModel& message,
                            const chat::LastMessageOption& option) override;
+    void receivingBatch(bool begins) override;
     void noLastMessage(const std::string& sessionId, int sessionType) override;
     void querySessionStatus(const chat::LocalSessionModel& session, const chat::ChatMessageModel& message) override;
     void showRiskPrompt(const std::string& text2, const std::string& message, const std::string& text3,
@@ -165,8 +166,10 @@ private:
     Json::Value newSenders(const std::string& chatId, const std::vector<chat::SenderInfo>& senders) const;
     // Runs the delivery on the main thread with the chat's page while this object lives.
     void deliver(const std::string& chatId, std::function<void(IChatUIListener&)> delivery);
-    // Runs the delivery on the main thread while this object lives.
+    // Runs the delivery on the main thread while this object lives; during a received
+    // batch, with the batch's others, once it ends.
     void postToMain(std::function<void(ChatServicePrivate&)> delivery);
+    void holdDeliveries(bool begins);
     void notifyReceivedNewMessage(const QSessionInfo& info, const std::string& text);
     void itemsChanged(const std::vector<chat::AttachmentDownloadModel>& rows);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vorq_base/QtText.h"
 #include "vorq_base/Types.h"
 #include "vorq_core_export.h"
 
@@ -66,22 +67,22 @@ bool userModelToUserInfo(const UserRecord& record, UserInfo& info, const AvatarE
 {
     if (record.pin.empty())
         return false;
-    const auto text = [](const std::string& s) { return QString::fromStdString(s); };
+    using vorq::qttext::qs;
     info.userType = userTypeOfApp(record.app);
-    info.appPin = text(record.appPin);
-    info.app = text(record.app);
-    info.pin = text(record.pin);
+    info.appPin = qs(record.appPin);
+    info.app = qs(record.app);
+    info.pin = qs(record.pin);
     info.rawPin = info.pin;
-    info.talloId = text(record.talloId);
-    info.talloAccount = text(record.talloAccount);
+    info.talloId = qs(record.talloId);
+    info.talloAccount = qs(record.talloAccount);
     if (avatarExists(record.avatar))
-        info.avatar = text(record.avatar);
-    info.nickname = text(record.nickname);
-    info.namecard = text(record.namecard);
-    info.teamID = text(record.teamID);
+        info.avatar = qs(record.avatar);
+    info.nickname = qs(record.nickname);
+    info.namecard = qs(record.namecard);
+    info.teamID = qs(record.teamID);
     info.encourage = static_cast<i64>(record.encourage);
-    info.userName = text(record.userName);
-    info.shopName = text(record.shopName);
+    info.userName = qs(record.userName);
+    info.shopName = qs(record.shopName);
     if (!info.namecard.isEmpty())
         info.showName = info.namecard;
     else if (info.userType != 4 || record.app == "orrin.customer")

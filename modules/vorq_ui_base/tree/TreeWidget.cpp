@@ -232,15 +232,11 @@ void TreeWidget::syncNodes(const QStringList& keys, const NodeSync& sync)
             m_model->topRowsChanged(changedFrom, end - 1);
         changedFrom = -1;
     };
-    // Each row the list gains is an insertion of its own: a list grown by more than the
-    // steps would end in the reset anyway, after announcing them.
-    if (keys.size() - root->childCount() > kMaxSyncSteps) {
-        resyncFrom(0, keys, sync);
-        return;
-    }
     int steps = 0;
     // The keys the list holds, made at the first row it no longer holds.
     QSet<QString> listed;
+    // The keys the rows hold, made at the first key no row holds.
+    QSet<QString> held;
     for (int at = 0; at < keys.size();) {
         if (at < root->childCount() && rowKey(at) == keys.at(at)) {
             if (sync.refresh(root->child(at), at)) {
@@ -259,8 +255,20 @@ void TreeWidget::syncNodes(const QStringList& keys, const NodeSync& sync)
         }
         const int found = findRow(keys.at(at), at + 1);
         if (found < 0) {
-            m_model->insertTopRow(at, sync.make(at));
-            ++at;
+            // With the keys after it that no row holds, in one step.
+            if (held.isEmpty()) {
+                for (int row = at; row < root->childCount(); ++row)
+                    held.insert(rowKey(row));
+            }
+            int end = at + 1;
+            while (end < keys.size() && !held.contains(keys.at(end)))
+                ++end;
+            QVector<TreeNode*> made;
+            made.reserve(end - at);
+            for (int row = at; row < end; ++row)
+                made.append(sync.make(row));
+            m_model->insertTopRows(at, made);
+            at = end;
             continue;
         }
         const int wanted = keys.indexOf(rowKey(at), at + 1);

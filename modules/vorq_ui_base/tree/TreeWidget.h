@@ -49,8 +49,8 @@ public:
     // Brings the top-level rows to these keys in this order in place: a kept key keeps its
     // node and cell, and only the rows added, moved, removed or changed are announced,
     // so a change to one row paints that row; a run of rows the list no longer holds goes
-    // in one removal. A list that differs in many places is
-    // shown in one reset.
+    // in one removal, a run of keys no row holds in one insertion. A list that differs in
+    // many places is shown in one reset.
     void syncNodes(const QStringList& keys, const NodeSync& sync);
     void removeAll();
     void removeNode(QStringList path);

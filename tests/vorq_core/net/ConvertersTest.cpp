@@ -176,6 +176,34 @@ TEST_F(Masking, UserModelToUserInfo)
     EXPECT_EQ(colleague.showName, "agent"); // empty nickname, then the pin
 }
 
+// A record's empty texts come out empty and not null, as from Qt's own conversion, and
+// share Qt's one empty string: the records of a list allocate nothing for them.
+TEST(Converters, EmptyTextsOfAUserRecordAreSharedAndNotNull)
+{
+    User user;
+    user.appPin = "buyer1:im.customer";
+    user.app = "im.customer";
+    user.pin = "buyer1";
+    user.nickname = "Nick";
+    QUserInfo info;
+    ASSERT_TRUE(userModelToUserInfo(user, info, [](const std::string&) { return true; }));
+    const struct {
+        const char* name;
+        const QString& text;
+    } empties[] = {{"talloId", info.talloId},   {"talloAccount", info.talloAccount}, {"avatar", info.avatar},
+                   {"namecard", info.namecard}, {"teamID", info.teamID},             {"userName", info.userName},
+                   {"shopName", info.shopName}};
+    for (const auto& empty : empties) {
+        SCOPED_TRACE(empty.name);
+        EXPECT_TRUE(empty.text.isEmpty());
+        EXPECT_FALSE(empty.text.isNull());
+        EXPECT_FALSE(empty.text.isDetached()) << "an empty text has a buffer of its own";
+    }
+    EXPECT_EQ(info.nickname, "Nick");
+    EXPECT_EQ(info.appPin, "buyer1:im.customer");
+    EXPECT_EQ(vorq::qttext::qs("\xe5\xbc\xa0\xe4\xb8\x89"), QStringLiteral("\u5f20\u4e09"));
+}
+
 TEST(Converters, MessageSummaryTexts)
 {
     LocalSession single;

@@ -64,6 +64,9 @@ public:
     // calls of one thread keep their order.
     std::mutex lastMessagesMutex;
     std::shared_ptr<SessionProcessor::LastMessages> lastMessagesRun;
+    // The holds of a chat batch's refresh; the run waits unposted while there are any.
+    int lastMessagesHolds = 0;
+    bool lastMessagesRunPosted = false;
 
 private:
     // A store opened at last: the observer's start and, after a login, the catch-up.

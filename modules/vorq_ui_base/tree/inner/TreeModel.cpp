@@ -120,11 +120,16 @@ QModelIndex TreeModel::indexFromNode(TreeNode* node) const
     return createIndex(node->row(), 0, node);
 }
 
-void TreeModel::insertTopRow(int row, TreeNode* node)
+void TreeModel::insertTopRows(int row, const QVector<TreeNode*>& nodes)
 {
-    beginInsertRows(QModelIndex(), row, row);
-    m_root->m_children.insert(row, node);
-    m_root->link(node, true);
+    if (nodes.isEmpty())
+        return;
+    beginInsertRows(QModelIndex(), row, row + nodes.size() - 1);
+    m_root->m_children.insert(row, nodes.size(), nullptr);
+    for (int at = 0; at < nodes.size(); ++at) {
+        m_root->m_children[row + at] = nodes.at(at);
+        m_root->link(nodes.at(at), true);
+    }
     endInsertRows();
 }
 

@@ -42,7 +42,7 @@ public:
     void endReset() { endResetModel(); }
 
     // Top-level row changes announced as such, so that the view keeps every other row.
-    void insertTopRow(int row, TreeNode* node);
+    void insertTopRows(int row, const QVector<TreeNode*>& nodes);
     // The row ends at index to.
     void moveTopRow(int from, int to);
     // Deletes the rows' nodes.
