@@ -51,6 +51,14 @@ namespace {
 // A row's key (the customer, as the probe finds rows) and its last message.
 const int kSummaryRole = Qt::UserRole + 1;
 
+// What the workbench shows on the benchmark's screen (1920x1080): each list's rows area
+// (the waiting, the answered) and the input box's text area. A wheel step repaints the
+// rows in sight and a key the whole text area, so the bare program draws as much as the
+// workbench does; the chat keeps its size.
+const QSize kListArea[2] = {QSize(332, 733), QSize(332, 599)};
+const QSize kInputArea(495, 274);
+const QSize kChatSize(952, 712);
+
 // An avatar, the name, the last message and a pill, as a session row shows them.
 class RowDelegate : public QStyledItemDelegate
 {
@@ -90,7 +98,7 @@ public:
         m_network.setProxy(QNetworkProxy::NoProxy);
         setWindowTitle(QStringLiteral("bare desk"));
         setObjectName(QStringLiteral("bareDesk"));
-        auto* lists = new QVBoxLayout;
+        auto* lists = new QHBoxLayout;
         for (int list = 0; list < 2; ++list) {
             auto* model = new QStandardItemModel(this);
             const int first = list == 0 ? 0 : desk::kWaiting;
@@ -107,8 +115,11 @@ public:
             view->setItemDelegate(&m_delegate);
             view->setUniformItemSizes(true);
             view->setModel(model);
-            view->setFixedWidth(300);
-            lists->addWidget(view);
+            view->setFrameShape(QFrame::NoFrame);
+            view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            view->setFixedSize(kListArea[list].width() + view->verticalScrollBar()->sizeHint().width(),
+                               kListArea[list].height());
+            lists->addWidget(view, 0, Qt::AlignTop);
             m_models[list] = model;
             m_views[list] = view;
         }
@@ -116,15 +127,17 @@ public:
 
         m_chat.setObjectName(QStringLiteral("bareChat"));
         m_chat.setReadOnly(true);
+        m_chat.setFixedSize(kChatSize);
         m_input.setObjectName(QStringLiteral("bareInput"));
-        m_input.setFixedHeight(120);
+        m_input.setFrameShape(QFrame::NoFrame);
+        m_input.setFixedSize(kInputArea);
         m_searchDelay.setSingleShot(true);
         m_searchDelay.setInterval(50);
         connect(&m_searchDelay, &QTimer::timeout, this, &Desk::typed);
         connect(&m_input, &QTextEdit::textChanged, &m_searchDelay, qOverload<>(&QTimer::start));
         auto* chat = new QVBoxLayout;
-        chat->addWidget(&m_chat, 1);
-        chat->addWidget(&m_input);
+        chat->addWidget(&m_chat);
+        chat->addWidget(&m_input, 0, Qt::AlignLeft);
         auto* layout = new QHBoxLayout(this);
         layout->addLayout(lists);
         layout->addLayout(chat, 1);
@@ -280,7 +293,6 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     Desk desk(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString());
-    desk.resize(1280, 860);
     desk.show();
     return app.exec();
 }

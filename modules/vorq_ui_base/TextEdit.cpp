@@ -597,6 +597,14 @@ bool TextEdit::event(QEvent* event)
     const bool handled = QTextEdit::event(event);
     if (event->type() == QEvent::FocusIn)
         activateWindow();
+    // A style sheet's background leaves the viewport transparent, so that each typed key
+    // repaints every widget beneath the line. Over an opaque colour the viewport fills the
+    // line itself, and the key repaints nothing else.
+    if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange) {
+        const QBrush base = palette().brush(QPalette::Base);
+        if (base.style() == Qt::SolidPattern && base.isOpaque())
+            viewport()->setAutoFillBackground(true);
+    }
     return handled;
 }
 

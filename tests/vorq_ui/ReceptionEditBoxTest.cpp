@@ -2,6 +2,7 @@
 // sending, drops, quotes, the assist popups, drafts and typing notices.
 #include "ReceptionEditBoxTest.h"
 
+#include "PaintedRegion.h"
 #include "QuickReplyTestKit.h"
 
 #include "common/RecordingWebWidget.h"
@@ -616,6 +617,45 @@ TEST_F(ReceptionEditBoxTest, TypingIsToldOncePerWindowAndNeverForTheBoxsOwnChang
     testsupport::pumpFor(5200);
     type(box, QStringLiteral("x"));
     EXPECT_TRUE(testsupport::pumpUntil([&] { return typingNotices(b.info.sessionID) == 1; }));
+}
+
+// A typed key repaints inside the edit: the box and the edit's frame beneath its text
+// stay as they are, and the text shows on the edit's white.
+TEST_F(ReceptionEditBoxTest, ATypedKeyRepaintsTheEditAloneOverItsWhite)
+{
+    ReceptionEditBoxWidget* box = makeBox(open("paint1"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    TextEdit* edit = box->textEdit();
+    type(box, QStringLiteral("first words"));
+    testsupport::pumpFor(300);
+    struct PaintCount : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } beneath;
+    for (QWidget* widget = edit; widget; widget = widget->parentWidget())
+        widget->installEventFilter(&beneath);
+    PaintedRegion inside(edit->viewport());
+    for (const QString& key : {QStringLiteral("w"), QStringLiteral("x")}) {
+        type(box, key);
+        testsupport::pumpFor(50);
+    }
+    EXPECT_EQ(beneath.paints, 0);
+    EXPECT_FALSE(inside.region.isEmpty());
+    // As the window shows it.
+    const QImage shown =
+        box->grab(QRect(edit->viewport()->mapTo(box, QPoint(0, 0)), edit->viewport()->size())).toImage();
+    const QRect text = edit->cursorRect();
+    EXPECT_EQ(shown.pixelColor(shown.width() - 2, shown.height() - 2), QColor(QStringLiteral("#FFFFFF")));
+    int inked = 0;
+    for (int x = 0; x < text.left(); ++x)
+        inked += shown.pixelColor(x, text.center().y()) != QColor(QStringLiteral("#FFFFFF"));
+    EXPECT_GT(inked, 0);
+    EXPECT_EQ(plainText(box), QStringLiteral("first wordswx"));
 }
 
 // Only http and https links of the text edit open; the invite-order page takes only a
