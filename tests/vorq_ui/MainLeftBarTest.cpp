@@ -3,6 +3,8 @@
 // session switch a web page asks for, and the button column's fitting and more menu.
 #include "WorkbenchTest.h"
 
+#include "PaintedRegion.h"
+
 #include "agent/AgentChat.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
@@ -613,17 +615,9 @@ TEST_F(MainLeftBarTest, ASwitchToThePageShownRepaintsNoButton)
     m_bar->changePanelWidget(QStringLiteral("Reception"));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
     testsupport::pumpFor(200);
-    struct PaintCount : QObject
-    {
-        int paints = 0;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            paints += event->type() == QEvent::Paint;
-            return false;
-        }
-    } counter;
+    PaintCount counter;
     for (LeftbarButton* button : column->findChildren<LeftbarButton*>())
-        button->installEventFilter(&counter);
+        counter.watch(button);
     for (int again = 0; again < 3; ++again) {
         m_bar->changePanelWidget(QStringLiteral("Reception"));
         testsupport::pumpFor(100);

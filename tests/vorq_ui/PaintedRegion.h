@@ -21,3 +21,18 @@ protected:
         return false;
     }
 };
+
+// The paint events of every widget it watches, counted together.
+class PaintCount : public QObject
+{
+public:
+    void watch(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};

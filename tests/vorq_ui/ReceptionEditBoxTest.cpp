@@ -628,17 +628,9 @@ TEST_F(ReceptionEditBoxTest, ATypedKeyRepaintsTheEditAloneOverItsWhite)
     TextEdit* edit = box->textEdit();
     type(box, QStringLiteral("first words"));
     testsupport::pumpFor(300);
-    struct PaintCount : QObject
-    {
-        int paints = 0;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            paints += event->type() == QEvent::Paint;
-            return false;
-        }
-    } beneath;
+    PaintCount beneath;
     for (QWidget* widget = edit; widget; widget = widget->parentWidget())
-        widget->installEventFilter(&beneath);
+        beneath.watch(widget);
     PaintedRegion inside(edit->viewport());
     for (const QString& key : {QStringLiteral("w"), QStringLiteral("x")}) {
         type(box, key);
