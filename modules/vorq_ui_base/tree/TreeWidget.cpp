@@ -154,9 +154,11 @@ void TreeWidget::checkRows()
     if (!m_treeDelegate)
         return;
     const TreeNode* root = m_model->rootNode();
+    const bool sizedByType = m_treeDelegate->heightFollowsType();
     bool leaves = true;
-    bool oneType = true;
+    bool oneType = sizedByType;
     bool filled = root->childCount() > 0;
+    // Every change of the rows walks them: a list that can gain from neither stops at once.
     for (int row = 0; leaves && (oneType || filled) && row < root->childCount(); ++row) {
         TreeNode* node = root->child(row);
         leaves = node->childCount() == 0;
@@ -164,7 +166,7 @@ void TreeWidget::checkRows()
         filled = filled && m_treeDelegate->cellFillsRow(node);
     }
     // Read at the next layout, which every change of the rows asks for.
-    if (m_treeDelegate->heightFollowsType())
+    if (sizedByType)
         setUniformRowHeights(leaves && oneType);
     m_rowsHideBackground = leaves && filled;
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent, m_rowsHideBackground);
