@@ -115,13 +115,14 @@ u64 SessionService::addSessionListListener(int listKind, ListCallback callback)
     d->listTokens[listKind] = token;
     std::weak_ptr<SessionServicePrivate> weak = d;
     auto wrapper = [weak, callback, listKind, token](std::vector<SessionModel> rows, int layout, int autoReply) {
-        auto infos = toSessionInfos(rows);
-        MainQueue::asyncDispatch([weak, callback, infos, listKind, token, layout, autoReply] {
+        // The list is handed over, not copied: a list of a thousand sessions every refresh.
+        MainQueue::asyncDispatch([weak, callback, infos = toSessionInfos(rows), listKind, token, layout,
+                                  autoReply]() mutable {
             // A list still on its way when its listener was replaced or removed goes nowhere.
             auto self = weak.lock();
             if (!self || self->listToken(listKind) != token)
                 return;
-            callback(infos, layout, autoReply);
+            callback(std::move(infos), layout, autoReply);
         });
     };
     d->module()->addSessionListListener(listKind, std::move(wrapper));

@@ -252,6 +252,65 @@ TEST_F(FrontServiceTest, ABatchsDeliveriesWaitForItsEndAndKeepTheirOrder)
               page.calls);
 }
 
+// A batch told to two chats, one of them closed before it arrives: the open one hears
+// all of its part in order, and so does a batch after it.
+TEST_F(FrontServiceTest, ABatchReachesTheChatsStillOpenInOrder)
+{
+    RecordingPage first;
+    RecordingPage closed;
+    service->addChatListener(4, "c1", &first);
+    service->addChatListener(4, "c2", &closed);
+    offMain([&] {
+        service->receivingBatch(true);
+        service->appendNewMessages({}, pageOf("gone"), 1, "c2");
+        service->appendNewMessages({}, pageOf("m1"), 1, "c1");
+        service->appendNewMessages({}, pageOf("m2"), 1, "c1");
+        service->receivingBatch(false);
+    });
+    service->removeChatListener("c2");
+    offMain([&] {
+        service->receivingBatch(true);
+        service->appendNewMessages({}, pageOf("m3"), 1, "c1");
+        service->receivingBatch(false);
+    });
+    drainMain();
+    EXPECT_EQ((std::vector<std::string>{"append:m1", "append:m2", "append:m3"}), first.calls);
+    EXPECT_TRUE(closed.calls.empty());
+}
+
+// What the main thread hands back to a chat logic is dropped on its queue's thread; a
+// chat logic that quit drops it at once.
+TEST_F(FrontServiceTest, AChatLogicDropsWhatItIsHandedOnItsQueue)
+{
+    struct Drop
+    {
+        std::atomic<bool> done{false};
+        std::atomic<bool> onMain{false};
+        std::atomic<bool> onCaller{false};
+    };
+    const auto handOver = [](chat::ChatLogic& logic, const std::shared_ptr<Drop>& drop) {
+        const std::thread::id caller = std::this_thread::get_id();
+        logic.releaseOnQueue(std::shared_ptr<const int>(new int(0), [drop, caller](const int* value) {
+            drop->onMain = MainQueue::isMainThread();
+            drop->onCaller = std::this_thread::get_id() == caller;
+            delete value;
+            drop->done = true;
+        }));
+    };
+    std::shared_ptr<chat::ChatLogic> logic = service->chatLogic(4);
+    ASSERT_TRUE(logic);
+    auto queued = std::make_shared<Drop>();
+    handOver(*logic, queued);
+    EXPECT_TRUE(testsupport::pumpUntil([queued] { return queued->done.load(); }));
+    EXPECT_FALSE(queued->onMain.load());
+    EXPECT_FALSE(queued->onCaller.load());
+
+    logic->quit();
+    auto late = std::make_shared<Drop>();
+    handOver(*logic, late);
+    EXPECT_TRUE(late->done.load());
+}
+
 TEST_F(FrontServiceTest, NewMessageObserversAreKeptOnceAndOwned)
 {
     std::vector<std::string> calls;

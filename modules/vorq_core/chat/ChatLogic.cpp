@@ -65,6 +65,14 @@ void ChatLogic::runOnQueue(std::function<void()> task)
     });
 }
 
+void ChatLogic::releaseOnQueue(std::shared_ptr<const void> held)
+{
+    // Without the queue, or once this object is gone, the last reference goes where
+    // the task is dropped.
+    if (held)
+        runOnQueue([held = std::move(held)] {});
+}
+
 std::vector<std::string> ChatLogic::openSessionIDs() const
 {
     std::vector<std::string> ids;

@@ -251,12 +251,15 @@ Json::Value ChatServicePrivate::newSenders(const std::string& chatId,
 
 namespace {
 
+using Deliveries = std::vector<std::function<void(ChatServicePrivate&)>>;
+
 // The deliveries of the received batch this thread handles, held until it ends.
 struct HeldDeliveries
 {
     const ChatServicePrivate* service = nullptr;
     int depth = 0;
-    std::vector<std::function<void(ChatServicePrivate&)>> deliveries;
+    Deliveries deliveries;
+    std::string chatId; // the first chat it tells: its chat logic's queue made the batch
 };
 thread_local HeldDeliveries t_held;
 
@@ -287,21 +290,31 @@ void ChatServicePrivate::holdDeliveries(bool begins)
     if (t_held.depth == 0 || --t_held.depth > 0)
         return;
     t_held.service = nullptr;
-    std::vector<std::function<void(ChatServicePrivate&)>> deliveries;
-    deliveries.swap(t_held.deliveries);
-    if (deliveries.empty())
+    auto deliveries = std::make_shared<Deliveries>();
+    deliveries->swap(t_held.deliveries);
+    std::string chatId;
+    chatId.swap(t_held.chatId);
+    if (deliveries->empty())
         return;
     // One job for the batch: a post per session and kind cost more than what it carries.
+    // The batch's messages go back to the queue that made them to be freed: they are
+    // plain copies, and its thread frees them far cheaper than the main thread.
     std::weak_ptr<ChatServicePrivate> weak = weak_from_this();
-    MainQueue::asyncDispatch([weak, deliveries = std::move(deliveries)] {
-        if (auto self = weak.lock())
-            for (const auto& delivery : deliveries)
-                delivery(*self);
+    MainQueue::asyncDispatch([weak, deliveries = std::move(deliveries), chatId = std::move(chatId)]() mutable {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        for (const auto& delivery : *deliveries)
+            delivery(*self);
+        if (std::shared_ptr<chat::ChatLogic> maker = self->chatLogicWithChatID(chatId))
+            maker->releaseOnQueue(std::move(deliveries));
     });
 }
 
 void ChatServicePrivate::deliver(const std::string& chatId, std::function<void(IChatUIListener&)> delivery)
 {
+    if (t_held.depth > 0 && t_held.service == this && t_held.chatId.empty())
+        t_held.chatId = chatId;
     postToMain([chatId, delivery = std::move(delivery)](ChatServicePrivate& self) {
         // A chat closed meanwhile has no listener any more.
         if (IChatUIListener* listener = self.chatUIListener(chatId))
