@@ -288,8 +288,9 @@ protected:
         const QRect bounds(widget->mapTo(widget->window(), region.boundingRect().topLeft()),
                            region.boundingRect().size());
         m_painting = true;
-        // QObject::event is public; the widget's own runs.
-        watched->event(event);
+        // Sent again, not handed to event(): the widget's own event filters come after the
+        // application's, and an item view or a text edit paints its viewport in one.
+        QCoreApplication::sendEvent(watched, event);
         m_painting = false;
         m_paints.append(QJsonObject{{QStringLiteral("t"), epochMs()},
                                     {QStringLiteral("watch"), match},
