@@ -16,9 +16,12 @@
 //   key         a letter typed into the input box to its paint
 //   popup       "/" typed into the input box to the quick-reply popup painted
 //   delivery    one new message to one of the shown waiting rows, from the stand-in's push
-//               (the bare program's standard input) to the paint that covers the row;
-//               rows_painted_per_delivery is the list's painted height in that time over
-//               a row's height (goal 1)
+//               (the bare program's standard input) to the paint that covers the row (each
+//               row had one untimed message first: for the workbench the first message of
+//               a consultation on a new sid, which brings the row to the top);
+//               rows_painted_per_delivery is the list's painted height from the push to
+//               300 ms after that paint, less what the list paints on its own in a span as
+//               long without a delivery, over a row's height (goal 1)
 //   scroll_N    a wheel step on list N (0 waiting, 1 answered: the consulted page's recent
 //               contacts) to the list's paint, after an untimed step down and back up
 //               (scroll_N_first_ms the first of them)
@@ -252,14 +255,16 @@ double inputAfter(const Timeline& timeline, int type, double after)
     return 0;
 }
 
+// Whether the paint's bounds hold the rectangle: a paint that only crosses it (the
+// waiting list's wait pills, a narrow column over every row) does not show it.
 bool covers(const QJsonObject& paint, const QRect& rect)
 {
     const QRect painted(paint.value(QStringLiteral("wx")).toInt(), paint.value(QStringLiteral("wy")).toInt(),
                         paint.value(QStringLiteral("w")).toInt(), paint.value(QStringLiteral("h")).toInt());
-    return rect.isEmpty() ? true : painted.intersects(rect);
+    return rect.isEmpty() ? true : painted.contains(rect);
 }
 
-// The time of the first paint of the watch after the time (over the rectangle of the
+// The time of the first paint of the watch after the time (covering the rectangle of the
 // window when given, at least minHeight high); 0 when none.
 double firstPaint(const Timeline& timeline, const QString& watch, double after, const QRect& rect = QRect(),
                   int minHeight = 0)
@@ -436,6 +441,19 @@ void openPopup(Program& program, Figures& figures)
     }
 }
 
+// The height of the watch's paints in the timeline after from, up to to.
+int paintedHeight(const Timeline& timeline, const QString& watch, double from, double to)
+{
+    int height = 0;
+    for (const QJsonValue& value : timeline.paints) {
+        const QJsonObject paint = value.toObject();
+        const double t = paint.value(QStringLiteral("t")).toDouble();
+        if (paint.value(QStringLiteral("watch")).toString() == watch && t > from && t <= to)
+            height += paint.value(QStringLiteral("height")).toInt();
+    }
+    return height;
+}
+
 void deliverMessages(Program& program, Figures& figures)
 {
     // Rows below the two clicked ones, in turn.
@@ -452,10 +470,20 @@ void deliverMessages(Program& program, Figures& figures)
         figures.error = "no waiting row to deliver to";
         return;
     }
+    // The timed messages are further messages of a consultation under way: one each first.
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        program.deliver(shown[i], kSamples + int(i));
+    testsupport::pumpFor(3000);
+    // Before each delivery the list is left alone this long. A span of it as long as the
+    // delivery's, starting whole seconds before the push (a once-a-second redraw falls
+    // into both alike), is what the list paints on its own meanwhile.
+    const int kQuietMs = 2000;
     double painted = 0;
     double rowHeight = 0;
     for (int turn = 0; turn < kSamples; ++turn) {
         const int session = shown[std::size_t(turn) % shown.size()];
+        Timeline timeline = takeTimeline(*program.probe);
+        testsupport::pumpFor(kQuietMs);
         QRect inWindow;
         QRect onScreen;
         if (!rowOf(program, session, program.waitingView, inWindow, onScreen)) {
@@ -463,7 +491,6 @@ void deliverMessages(Program& program, Figures& figures)
             return;
         }
         rowHeight = inWindow.height();
-        Timeline timeline = takeTimeline(*program.probe);
         const double before = epochMs();
         program.deliver(session, turn);
         const double shown = paintAfter(*program.probe, timeline, program.lists[0], before, inWindow);
@@ -474,14 +501,13 @@ void deliverMessages(Program& program, Figures& figures)
         figures.samples["delivery"].push_back(shown - before);
         // What else the delivery painted, until the list is still.
         testsupport::pumpFor(300);
-        const Timeline after = takeTimeline(*program.probe);
-        for (const QJsonValue& value : timeline.paints)
-            if (value.toObject().value(QStringLiteral("watch")).toString() == program.lists[0] &&
-                value.toObject().value(QStringLiteral("t")).toDouble() > before)
-                painted += value.toObject().value(QStringLiteral("height")).toInt();
-        for (const QJsonValue& value : after.paints)
-            if (value.toObject().value(QStringLiteral("watch")).toString() == program.lists[0])
-                painted += value.toObject().value(QStringLiteral("height")).toInt();
+        gather(*program.probe, timeline);
+        const double span = epochMs() - before;
+        // A span longer than the quiet time is weighed against all of it.
+        const double quietSpan = std::min(span, double(kQuietMs));
+        painted += paintedHeight(timeline, program.lists[0], before, before + span);
+        painted -= paintedHeight(timeline, program.lists[0], before - kQuietMs, before - kQuietMs + quietSpan) * span /
+                   quietSpan;
     }
     figures.rowsPainted = rowHeight > 0 ? painted / rowHeight / kSamples : 0;
 }

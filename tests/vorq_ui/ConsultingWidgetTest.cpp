@@ -1,6 +1,7 @@
 // The page of current sessions over the core logged in on the stand-in: consultations
 // arrive as the stand-in's pushes, and the page shows what the session service delivers.
 #include "ConsultingPageTest.h"
+#include "PaintedRegion.h"
 #include "Questions.h"
 #include "WorkbenchTest.h"
 
@@ -273,9 +274,15 @@ TEST_F(ConsultingWidgetTest, AMessageToOneSessionChangesOnlyItsRowAndReadsOnlyIt
 }
 
 // A new message to one session paints its row alone: the other rows, waiting past the
-// redraw's ten minutes, are never painted again.
-TEST_F(ConsultingWidgetTest, AMessageToOneSessionPaintsOnlyItsRow)
+// redraw's ten minutes, are never painted again, nor the open session's row (a delivery
+// of the list selects it again), the titles or the tool bar.
+class AMessageToOneSession : public ConsultingWidgetTest, public ::testing::WithParamInterface<bool>
 {
+};
+
+TEST_P(AMessageToOneSession, PaintsOnlyItsRow)
+{
+    const bool anotherOpen = GetParam();
     const u64 now = TimeCorrector::currentTimestamp();
     std::vector<Json::Value> packets;
     for (int i = 0; i < 5; ++i)
@@ -284,7 +291,6 @@ TEST_F(ConsultingWidgetTest, AMessageToOneSessionPaintsOnlyItsRow)
     TreeWidget* tree = page->onlineTree();
     ASSERT_TRUE(waitRows(tree, 5));
     tree->viewport()->repaint();
-    testsupport::pumpFor(1500);
     auto rowOf = [&](const QString& pin) {
         for (int row = 0; row < tree->nodeCount(); ++row) {
             auto* session = static_cast<QSessionInfo*>(tree->node(row)->userData);
@@ -293,23 +299,45 @@ TEST_F(ConsultingWidgetTest, AMessageToOneSessionPaintsOnlyItsRow)
         }
         return -1;
     };
+    if (anotherOpen) {
+        auto service = fromCore<&VORQCore::sessionService>();
+        const int open = rowOf(QStringLiteral("painted4"));
+        ASSERT_GE(open, 0);
+        const QString key = tree->node(open)->nodeKey();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          tree->visualRect(tree->model()->index(open, 0)).center());
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return service->receptionSessionID() == key; }));
+        ASSERT_TRUE(tree->selectionModel()->isSelected(tree->model()->index(open, 0)));
+    }
+    testsupport::pumpFor(1500);
     const int row = rowOf(QStringLiteral("painted2"));
     ASSERT_GE(row, 0);
     const QRect rect = tree->visualRect(tree->model()->index(row, 0));
 
     PaintedRegions painted(tree->viewport());
+    PaintCount others;
+    others.watch(page.get());
+    for (QWidget* widget : page->findChildren<QWidget*>())
+        if (widget != tree->viewport())
+            others.watch(widget);
     Json::Value again = customerMessage("painted2", now - 800 * 1000);
     again["body"]["content"] = "is it on its way";
     standIn().push(again);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !painted.regions.isEmpty(); }, 10000)) << "the row was painted";
-    testsupport::pumpFor(300);
+    testsupport::pumpFor(1200);
     EXPECT_EQ(rowOf(QStringLiteral("painted2")), row) << "the row stays where it is";
     for (const QRegion& region : painted.regions) {
         const QRect box = region.boundingRect();
         EXPECT_TRUE(rect.contains(box)) << "painted " << box.x() << "," << box.y() << " " << box.width() << "x"
                                         << box.height();
     }
+    EXPECT_EQ(others.paints, 0) << "only the list's rows are painted";
 }
+
+INSTANTIATE_TEST_SUITE_P(ConsultingWidgetTest, AMessageToOneSession, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "BesideTheOpenSession" : "WithNoSessionOpen");
+                         });
 
 // The rows' names, times and summaries are laid out once: painted again (a hover, the pill
 // redraw, a scroll back) they are drawn from the kept lines.

@@ -983,6 +983,33 @@ TEST_F(TreeWidgetTest, ClicksAndKeysReachTheDelegate)
     EXPECT_EQ(log->take(), QStringList({"escape alice", "current alice"}));
 }
 
+// Setting the row that is already the one current and selected changes nothing (a list
+// delivered again sets the open row each time, and a change would paint it); any other
+// state ends with that row alone selected and current.
+TEST_F(TreeWidgetTest, SettingTheCurrentRowAgainChangesNothing)
+{
+    auto tree = makeTree();
+    tree->replaceNodes(leaves(3), false);
+    tree->show();
+    paintRows(*tree);
+    QItemSelectionModel* selection = tree->selectionModel();
+    const QModelIndex first = tree->model()->index(0, 0);
+    const QModelIndex second = tree->model()->index(1, 0);
+    tree->setCurrentNode(QStringList{"n1"});
+    QSignalSpy changed(selection, &QItemSelectionModel::selectionChanged);
+    tree->setCurrentNode(QStringList{"n1"});
+    EXPECT_EQ(changed.count(), 0);
+
+    // Another row selected beside it, or the row selected without being current.
+    selection->select(first, QItemSelectionModel::Select);
+    tree->setCurrentNode(QStringList{"n1"});
+    EXPECT_EQ(selection->selectedIndexes(), QModelIndexList{second});
+    selection->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    tree->setCurrentNode(QStringList{"n1"});
+    EXPECT_EQ(selection->currentIndex(), second);
+    EXPECT_EQ(selection->selectedIndexes(), QModelIndexList{second});
+}
+
 TEST_F(TreeWidgetTest, TheMouseRestingOverAnAreaIsToldOnce)
 {
     auto tree = makeTree(32, QSize(240, 200));

@@ -401,8 +401,14 @@ void TreeWidget::setCurrentNode(TreeNode* node)
     const QModelIndex index = m_model->indexFromNode(node);
     if (!index.isValid())
         return;
-    selectionModel()->clear();
-    selectionModel()->setCurrentIndex(index, QItemSelectionModel::Select);
+    // Already the one current and selected row: clearing and selecting it again would
+    // paint it at every delivery of the list.
+    QItemSelectionModel* selection = selectionModel();
+    const QItemSelection selected = selection->selection();
+    if (selection->currentIndex() == index && selected.size() == 1 && selected.first() == QItemSelectionRange(index))
+        return;
+    selection->clear();
+    selection->setCurrentIndex(index, QItemSelectionModel::Select);
 }
 
 void TreeWidget::setCurrentNode(QStringList path)
