@@ -95,7 +95,7 @@ struct ViewCase
     std::function<int(QAbstractScrollArea*)> paints;
 };
 
-TEST_F(ProbeTimeline, aTimedPaintOfAScrollAreaDrawsTheView)
+TEST_F(ProbeTimeline, ATimedPaintOfAScrollAreaDrawsTheView)
 {
     QStringListModel model(QStringList{QStringLiteral("first"), QStringLiteral("second")});
     const ViewCase cases[] = {
