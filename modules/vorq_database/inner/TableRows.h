@@ -562,6 +562,33 @@ template <class... V> std::shared_ptr<ResultSet> querySQL(SQLite& db, const std:
     return detail::prepareWithValues(statement, sql, values...) ? statement.executeQuery() : nullptr;
 }
 
+// The rows of a SELECT of the caller's, appended by the result's column names, values
+// bound in order (e.g. a join the condition of queryRows cannot say).
+template <class M, class... V>
+bool queryRowsSQL(SQLite& db, std::vector<M>& out, const std::string& sql, const V&... values)
+{
+    Table_T<M>* table = detail::tableOf<M>(db);
+    if (!table)
+        return false;
+    Statement statement(db);
+    if (!detail::prepareWithValues(statement, sql, values...))
+        return false;
+    auto rs = statement.executeQuery();
+    if (!rs)
+        return false;
+    const size_t before = out.size();
+    const detail::RowReader<M> reader(*rs, *table);
+    while (rs->moveToNext()) {
+        out.emplace_back();
+        reader.read(*rs, out.back());
+    }
+    if (rs->hasError()) {
+        out.erase(out.begin() + std::ptrdiff_t(before), out.end());
+        return false;
+    }
+    return true;
+}
+
 // A statement of the caller's that returns no rows, values bound in order.
 template <class... V> bool executeUpdateSQL(SQLite& db, const std::string& sql, const V&... values)
 {
