@@ -77,6 +77,18 @@ bool SQLite::isOpen() const
     return handle() != nullptr;
 }
 
+bool SQLite::inTransaction() const
+{
+    sqlite3* db = handle();
+    return db && !sqlite3_get_autocommit(db);
+}
+
+i64 SQLite::lastInsertRowid() const
+{
+    sqlite3* db = handle();
+    return db ? sqlite3_last_insert_rowid(db) : 0;
+}
+
 bool SQLite::execSQL(const std::string& sql)
 {
     return exec(sql, true) == SQLITE_OK;

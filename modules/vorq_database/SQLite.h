@@ -26,6 +26,10 @@ public:
 
     sqlite3* handle() const;
     bool isOpen() const;
+    // True while a transaction of this connection is open (false when closed).
+    bool inTransaction() const;
+    // The rowid of the last row this connection inserted.
+    i64 lastInsertRowid() const;
 
     // Runs SQL without values (several statements allowed).
     bool execSQL(const std::string& sql);

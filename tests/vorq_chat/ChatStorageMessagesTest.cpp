@@ -2,6 +2,8 @@
 
 #include "ChatStorageTestSupport.h"
 
+#include "vorq_database/Transaction.h"
+
 #include <map>
 
 using chattest::exec;
@@ -187,6 +189,20 @@ TEST_F(ChatStorageTest, AListInsertKeepsAllOrNone)
     EXPECT_FALSE(storage.insertMessages({message(1, "bad", 2)}));
     ASSERT_TRUE(storage.insertMessages({message(1, "a", 1), message(1, "b", 2), message(1, "c", 3)}));
     EXPECT_EQ(storage.messageCountSince(0), 3);
+
+    // So does each session's list inside a received batch's transaction, the others kept.
+    {
+        Transaction batch(storage);
+        ASSERT_TRUE(batch.isActive());
+        ASSERT_TRUE(storage.insertMessages({message(2, "d", 4), message(2, "e", 5)}));
+        EXPECT_FALSE(storage.insertMessages({message(3, "f", 6), message(3, "g", 7), message(3, "bad", 8)}));
+        ASSERT_TRUE(storage.insertMessages({message(4, "h", 9), message(4, "i", 10)}));
+        ASSERT_TRUE(batch.commit());
+    }
+    EXPECT_EQ(storage.messageCountSince(0), 7);
+    EXPECT_FALSE(storage.messageWithMsgID("f"));
+    EXPECT_FALSE(storage.messageWithMsgID("g"));
+    EXPECT_TRUE(storage.messageWithMsgID("i"));
 
     // The revoke update runs the same way.
     exec(storage.handle(), "CREATE TRIGGER refuseUpdate BEFORE UPDATE ON ChatMessageModel WHEN OLD.msgID = 'b' "

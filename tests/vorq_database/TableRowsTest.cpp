@@ -3,6 +3,7 @@
 #include "common/TestSupport.h"
 #include "vorq_base/Logger.h"
 #include "vorq_database/ResultSet.h"
+#include "vorq_database/Transaction.h"
 #include "vorq_database/inner/TableRows.h"
 
 #include <QTemporaryDir>
@@ -126,6 +127,23 @@ TEST_F(TableRowsTest, FailingRowInsideATransactionKeepsNone)
     EXPECT_TRUE(db::updateRows(db, std::vector<Item>{item(5, 0, "f"), item(1, 0, "b")}, {"name"}, {"kind"}, true));
     EXPECT_TRUE(db::deleteRows(db, std::vector<Item>{item(1, 0, ""), item(5, 0, "")}, {"kind"}, true));
     EXPECT_EQ(db::countRows<Item>(db, ""), 0);
+}
+
+TEST_F(TableRowsTest, FailingRowOfAListInsideAnOpenTransactionKeepsNoneOfTheList)
+{
+    ASSERT_TRUE(db::executeUpdateSQL(db, "CREATE UNIQUE INDEX IF NOT EXISTS IDX_Item_name ON Item (name);"));
+    Transaction outer(db);
+    ASSERT_TRUE(outer.isActive());
+    ASSERT_TRUE(db::insertRow(db, item(1, 1, "a")));
+    // Its third row collides with the row before the list: the two before it go again.
+    EXPECT_FALSE(db::insertRows(db, std::vector<Item>{item(2, 2, "b"), item(3, 3, "c"), item(4, 4, "a")}, true));
+    ASSERT_TRUE(db::insertRows(db, std::vector<Item>{item(5, 5, "e"), item(6, 6, "f")}, true));
+    ASSERT_TRUE(outer.commit());
+    std::vector<std::string> names;
+    for (const Item& stored : all())
+        names.push_back(stored.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "e", "f"}))
+        << "the transaction's other rows stay, the failed list's rows do not";
 }
 
 TEST_F(TableRowsTest, UpdatesBindSetColumnsThenWhereColumnsInDeclarationOrder)

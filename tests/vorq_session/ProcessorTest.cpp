@@ -178,6 +178,30 @@ TEST_F(SessionProcessorTest, ANewSessionTwiceInOneBatchIsStoredOnceWithBothItems
     EXPECT_EQ(1u, h.delegate.reports("updateCustomerStatus")[0].sessions.size());
 }
 
+// The stored sessions of a batch are read together: each item still goes on from its
+// own session's row, a session met earlier in the batch from that item's result.
+TEST_F(SessionProcessorTest, EachItemOfABatchOfStoredSessionsGoesOnFromItsOwnRow)
+{
+    const u64 t = kNow - 30000;
+    consult({item("alice", {message(1, t)}), item("bob", {message(1, t + 100)})});
+    consult({item("bob", {message(1, t + 50)}), item("dave", {message(1, t + 200)}),
+             item("alice", {message(2, t + 1000)}), item("bob", {message(1, t + 2000)}),
+             item("alice", {message(1, t + 3000)})});
+    const SessionModel alice = stored("alice");
+    EXPECT_EQ(t + 1000, alice.replyTime);
+    EXPECT_EQ(t + 3000, alice.customerSendTime);
+    EXPECT_EQ(t + 3000, alice.noReplyTime);
+    EXPECT_EQ(t, alice.incomingTime);
+    const SessionModel bob = stored("bob");
+    EXPECT_EQ(t + 2000, bob.customerSendTime) << "the stale message before it changed nothing";
+    EXPECT_EQ(t + 100, bob.noReplyTime) << "still waiting since its first message";
+    EXPECT_EQ(t + 100, bob.incomingTime);
+    const SessionModel dave = stored("dave");
+    EXPECT_EQ(1, dave.consultFlag);
+    EXPECT_EQ(t + 200, dave.customerSendTime);
+    EXPECT_EQ(0x1u, dave.consultMask);
+}
+
 // A batch is written whole or not at all: a new session that cannot be stored takes
 // the batch's other changes back with it, and so does a failing update.
 TEST_F(SessionProcessorTest, AConsultationBatchThatCannotBeWrittenIsRolledBack)

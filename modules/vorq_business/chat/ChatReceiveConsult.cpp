@@ -14,6 +14,8 @@
 
 #include <json/value.h>
 
+#include <utility>
+
 namespace chat {
 namespace {
 
@@ -181,7 +183,7 @@ void ChatReceiveQueue::receivedChatTransferIn(const Packet& packet)
                 d->network->queryTALLOSummary(session, true, "waiter-to-waiter", record->clientType, info);
         }
     }
-    appendMessage(session, message);
+    appendMessage(session, std::move(message));
 }
 
 void ChatReceiveQueue::notifyCustomerMessage(const Session& session, const ChatMessageModel& message,

@@ -14,6 +14,8 @@
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_network/TCPPacket.h"
 
+#include <utility>
+
 namespace chat {
 namespace {
 
@@ -166,7 +168,7 @@ void ChatReceiveQueue::receivedAgentRecommend(const Packet& packet)
     message.direction = DirectionIn;
     message.isRead = 1;
     message.timestamp = TimeCorrector::currentTimestamp();
-    appendMessage(session, message);
+    appendMessage(session, std::move(message));
 }
 
 void ChatReceiveQueue::receivedKeyTyping(const Packet& packet)

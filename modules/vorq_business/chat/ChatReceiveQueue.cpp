@@ -16,6 +16,7 @@
 #include "vorq_network/TCPPacket.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace chat {
 
@@ -156,12 +157,12 @@ bool ChatReceiveQueue::makeSessionID(LocalSessionModel& session) const
     return !session.sessionID.empty();
 }
 
-void ChatReceiveQueue::appendMessage(const Session& session, const ChatMessageModel& message)
+void ChatReceiveQueue::appendMessage(const Session& session, ChatMessageModel message)
 {
     ReceiveCache* cache = d->cacheOfSession(session);
     if (!cache)
         return;
-    cache->messages.push_back(message);
+    cache->messages.push_back(std::move(message));
     startReceiveTimer();
 }
 
@@ -210,7 +211,7 @@ void ChatReceiveQueue::receivedChatMessage(const Packet& packet, bool leaveMessa
         LOG_ERROR("received message, session id is empty " << session->ownerPin);
         return;
     }
-    appendMessage(session, message);
+    appendMessage(session, std::move(message));
 }
 
 void ChatReceiveQueue::receivedMessageReadAck(const Packet& packet)
@@ -264,7 +265,7 @@ void ChatReceiveQueue::receivedInviteEvaluate(const Packet& packet)
         return;
     ChatMessageModel message;
     if (d->serializer->deserializeInviteEvaluateMessage(packet, message))
-        appendMessage(session, message);
+        appendMessage(session, std::move(message));
 }
 
 void ChatReceiveQueue::receivedLocalMessage(const Session& session, ChatMessageModel& message)

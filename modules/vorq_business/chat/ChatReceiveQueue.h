@@ -86,7 +86,8 @@ private:
     Session sessionFromPacket(const Packet& packet) const;
     // The session's id from the delegate; false when none can be made.
     bool makeSessionID(LocalSessionModel& session) const;
-    void appendMessage(const Session& session, const ChatMessageModel& message);
+    // Taken by value: a caller done with its message moves it in.
+    void appendMessage(const Session& session, ChatMessageModel message);
     void appendRevoke(const Session& session, const ChatMessageModel& message);
     void appendMagicianUpdate(const Session& session, const ChatMessageModel& message);
 

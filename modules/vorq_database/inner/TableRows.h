@@ -233,6 +233,38 @@ bool runForRows(SQLite& db, const std::vector<M>& rows, bool transaction, Statem
     return !scope.isActive() || scope.commit();
 }
 
+// Inside a transaction already, where a savepoint per list would first copy every page
+// its rows touch into the savepoint's journal (at each of a batch's many small lists):
+// the rows before a failing one are deleted again by their rowids instead.
+template <class M>
+bool insertTakingBack(SQLite& db, const std::vector<M>& rows, Statement& statement, const Table_T<M>& table)
+{
+    std::vector<i64> inserted;
+    inserted.reserve(rows.size());
+    for (const M& row : rows) {
+        bindAllColumns(statement, row, table);
+        if (statement.executeUpdate()) {
+            inserted.push_back(db.lastInsertRowid());
+            continue;
+        }
+        // A failure SQLite ended the whole transaction for has taken them back already.
+        if (inserted.empty() || !db.inTransaction())
+            return false;
+        Statement takeBack(db);
+        if (!takeBack.prepare(table.deleteSQL(std::string("rowid=?"))))
+            return false;
+        for (i64 rowid : inserted) {
+            takeBack.bind(1, rowid);
+            if (!takeBack.executeUpdate()) {
+                LOG_ERROR("sql table " << table.name() << " keeps rows of a failed list insert");
+                return false;
+            }
+        }
+        return false;
+    }
+    return true;
+}
+
 } // namespace detail
 
 // --- Binding and reading one row -------------------------------------------------
@@ -331,6 +363,8 @@ template <class M> bool insertRows(SQLite& db, const std::vector<M>& rows, bool 
     Statement statement(db);
     if (!statement.prepare(table->insertSQL()) || !statement.checkParameterCount(int(table->columns().size())))
         return false;
+    if (transaction && rows.size() >= 2 && db.inTransaction())
+        return detail::insertTakingBack(db, rows, statement, *table);
     return detail::runForRows(db, rows, transaction, statement, *table, nullptr);
 }
 
@@ -526,6 +560,33 @@ template <class... V> std::shared_ptr<ResultSet> querySQL(SQLite& db, const std:
         return nullptr;
     Statement statement(db);
     return detail::prepareWithValues(statement, sql, values...) ? statement.executeQuery() : nullptr;
+}
+
+// The rows of a SELECT of the caller's, appended by the result's column names, values
+// bound in order (e.g. a join the condition of queryRows cannot say).
+template <class M, class... V>
+bool queryRowsSQL(SQLite& db, std::vector<M>& out, const std::string& sql, const V&... values)
+{
+    Table_T<M>* table = detail::tableOf<M>(db);
+    if (!table)
+        return false;
+    Statement statement(db);
+    if (!detail::prepareWithValues(statement, sql, values...))
+        return false;
+    auto rs = statement.executeQuery();
+    if (!rs)
+        return false;
+    const size_t before = out.size();
+    const detail::RowReader<M> reader(*rs, *table);
+    while (rs->moveToNext()) {
+        out.emplace_back();
+        reader.read(*rs, out.back());
+    }
+    if (rs->hasError()) {
+        out.erase(out.begin() + std::ptrdiff_t(before), out.end());
+        return false;
+    }
+    return true;
 }
 
 // A statement of the caller's that returns no rows, values bound in order.

@@ -84,9 +84,13 @@ bool ChatStorage::messagesWithMsgIDs(const std::vector<std::string>& msgIDs,
         return false;
     if (msgIDs.empty())
         return true;
+    // Asked for each session of every received batch: the list drives a walk of the
+    // msgID index, where "msgID in (...)" would build a temporary table of it each time.
     std::vector<ChatMessageModel> rows;
-    if (!db::queryRows(*this, rows, {}, std::string("msgID in ") + db::kListedTexts, "", "", "",
-                       db::listedTexts(msgIDs)))
+    if (!db::queryRowsSQL(*this, rows,
+                          "SELECT m.* FROM json_each(?) CROSS JOIN ChatMessageModel AS m "
+                          "ON m.msgID = json_each.value",
+                          db::listedTexts(msgIDs)))
         return false;
     // Like messageWithMsgID, the first row of a msgID stored twice.
     for (ChatMessageModel& row : rows)

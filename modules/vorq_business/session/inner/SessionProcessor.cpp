@@ -113,11 +113,30 @@ void SessionProcessor::receivedConsultMessages(const std::vector<std::shared_ptr
     // The batch's new sessions and its changes are written together, or not at all.
     bool written = true;
     const bool stored = m_storage->runInTransaction([&] {
+        // The batch's stored sessions read by one statement per session type, not one
+        // per item; only a session not stored yet is looked for again, to be made.
+        std::map<int, std::vector<std::string>> idsByType;
+        for (const auto& item : items)
+            if (item && !item->sessionID.empty())
+                idsByType[item->sessionType].push_back(item->sessionID);
+        std::map<int, std::map<std::string, SessionModel>> known;
+        for (const auto& ids : idsByType)
+            m_storage->querySessionsWithIDs(ids.first, ids.second, known[ids.first]);
+        const auto knownSession = [&known](const ConsultSession& item) -> const SessionModel* {
+            auto type = known.find(item.sessionType);
+            if (type == known.end())
+                return nullptr;
+            auto row = type->second.find(item.sessionID);
+            return row == type->second.end() ? nullptr : &row->second;
+        };
         for (const auto& item : items) {
             SessionModel M;
             auto earlier = item ? pending.find(item->sessionID) : pending.end();
+            const SessionModel* storedRow = item && earlier == pending.end() ? knownSession(*item) : nullptr;
             if (earlier != pending.end()) {
                 M = updates[earlier->second];
+            } else if (storedRow) {
+                M = *storedRow;
             } else if (!consultSession(item, M)) {
                 if (item && !item->sessionID.empty())
                     written = false;

@@ -5,6 +5,7 @@
 #include "vorq_base/TextUtils.h"
 #include "vorq_business/session/SessionModel.h"
 #include "vorq_database/inner/TableRows.h"
+#include "vorq_database/inner/TextList.h"
 
 namespace session {
 
@@ -200,6 +201,23 @@ std::shared_ptr<SessionModel> SessionStorage::querySessionBySid(int sessionType,
         return nullptr;
     return db::queryOrderedRow<SessionModel>(*this, {}, "sessionType=? and sid=?", "order by incomingTime desc",
                                              sessionType, sid);
+}
+
+bool SessionStorage::querySessionsWithIDs(int sessionType, const std::vector<std::string>& sessionIDs,
+                                          std::map<std::string, SessionModel>& out)
+{
+    if (sessionIDs.empty())
+        return true;
+    // The list drives the walk of the type and id index.
+    std::vector<SessionModel> rows;
+    if (!db::queryRowsSQL(*this, rows,
+                          "SELECT s.* FROM json_each(?) CROSS JOIN SessionModel AS s "
+                          "ON s.sessionType = ? AND s.sessionID = json_each.value",
+                          db::listedTexts(sessionIDs), sessionType))
+        return false;
+    for (SessionModel& row : rows)
+        out.emplace(row.sessionID, std::move(row));
+    return true;
 }
 
 u64 SessionStorage::latestIncomingTime()

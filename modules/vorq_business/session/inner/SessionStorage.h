@@ -5,6 +5,7 @@
 #include "vorq_core_export.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,10 @@ public:
     // The oldest noReplyTime of the waiting (replyType 1) sessions that came in at or after since.
     std::shared_ptr<SessionModel> longestWaitingSession(int sessionType, int consultFlag, u64 since);
     std::shared_ptr<SessionModel> querySessionBySid(int sessionType, const std::string& sid);
+    // The stored sessions of the type among the ids, by id (of an id stored twice the
+    // row querySession answers): one statement for a received batch.
+    bool querySessionsWithIDs(int sessionType, const std::vector<std::string>& sessionIDs,
+                              std::map<std::string, SessionModel>& out);
     u64 latestIncomingTime();
     bool sessionExists(int sessionType, const std::string& sessionID);
     bool statusExists(int sessionType, const std::string& sessionID);
