@@ -182,8 +182,30 @@ template <class... V> bool prepareWithValues(Statement& statement, const std::st
     return true;
 }
 
-// Appends at most maxRows rows (0: every row); on a failing step the rows appended
-// by this call are taken back.
+// Appends at most maxRows rows of the prepared statement (0: every row), read by the
+// result's column names unless it selects every column in order; on a failing step the
+// rows appended by this call are taken back.
+template <class M>
+bool readInto(Statement& statement, const Table_T<M>& table, std::vector<M>& out, size_t maxRows, bool inOrder)
+{
+    auto rs = statement.executeQuery();
+    if (!rs)
+        return false;
+    const size_t before = out.size();
+    if (!table.columns().empty()) {
+        const RowReader<M> reader = inOrder ? RowReader<M>(table) : RowReader<M>(*rs, table);
+        while ((maxRows == 0 || out.size() - before < maxRows) && rs->moveToNext()) {
+            out.emplace_back();
+            reader.read(*rs, out.back());
+        }
+    }
+    if (rs->hasError()) {
+        out.erase(out.begin() + std::ptrdiff_t(before), out.end());
+        return false;
+    }
+    return true;
+}
+
 template <class M, class... V>
 bool queryInto(SQLite& db, std::vector<M>& out, size_t maxRows, const std::vector<std::string>& columns,
                const std::string& condition, const std::string& thirdClause, const std::string& orderClause,
@@ -196,22 +218,7 @@ bool queryInto(SQLite& db, std::vector<M>& out, size_t maxRows, const std::vecto
     if (!prepareWithValues(statement, table->selectSQL(columns, condition, thirdClause, orderClause, limitClause),
                            values...))
         return false;
-    auto rs = statement.executeQuery();
-    if (!rs)
-        return false;
-    const size_t before = out.size();
-    if (!table->columns().empty()) {
-        const RowReader<M> reader = columns.empty() ? RowReader<M>(*table) : RowReader<M>(*rs, *table);
-        while ((maxRows == 0 || out.size() - before < maxRows) && rs->moveToNext()) {
-            out.emplace_back();
-            reader.read(*rs, out.back());
-        }
-    }
-    if (rs->hasError()) {
-        out.erase(out.begin() + std::ptrdiff_t(before), out.end());
-        return false;
-    }
-    return true;
+    return readInto(statement, *table, out, maxRows, columns.empty());
 }
 
 template <class M>
@@ -571,22 +578,8 @@ bool queryRowsSQL(SQLite& db, std::vector<M>& out, const std::string& sql, const
     if (!table)
         return false;
     Statement statement(db);
-    if (!detail::prepareWithValues(statement, sql, values...))
-        return false;
-    auto rs = statement.executeQuery();
-    if (!rs)
-        return false;
-    const size_t before = out.size();
-    const detail::RowReader<M> reader(*rs, *table);
-    while (rs->moveToNext()) {
-        out.emplace_back();
-        reader.read(*rs, out.back());
-    }
-    if (rs->hasError()) {
-        out.erase(out.begin() + std::ptrdiff_t(before), out.end());
-        return false;
-    }
-    return true;
+    return detail::prepareWithValues(statement, sql, values...) &&
+        detail::readInto(statement, *table, out, 0, false);
 }
 
 // A statement of the caller's that returns no rows, values bound in order.
