@@ -32,6 +32,25 @@ public:
         return frame;
     }
 
+    // A frame written in place: the caller appends the payload after the 4 bytes held
+    // here, then seal writes its length into them; false (frame unchanged) when the
+    // payload is over the cap.
+    static std::string open(std::size_t payloadCapacity)
+    {
+        std::string frame(4, '\0');
+        frame.reserve(4 + payloadCapacity);
+        return frame;
+    }
+    static bool seal(std::string& frame, std::size_t maxPayload = kMaxPayload)
+    {
+        if (frame.size() < 4 || frame.size() - 4 > maxPayload || frame.size() - 4 > UINT32_MAX)
+            return false;
+        const std::uint32_t n = static_cast<std::uint32_t>(frame.size() - 4);
+        for (int i = 0; i < 4; ++i)
+            frame[static_cast<std::size_t>(i)] = static_cast<char>((n >> (8 * i)) & 0xff);
+        return true;
+    }
+
     // Decoder side: feed received bytes, then take frames out one by one.
     void feed(const char* data, std::size_t size)
     {

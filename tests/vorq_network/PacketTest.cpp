@@ -150,6 +150,70 @@ TEST(TCPPacket, WireTextIsTheCompactWritingOfThePacketValue)
         packet.body.append(Json::Value(Json::objectValue))["id"] = "m-" + std::to_string(i);
     packet.setFailure(FailureBody{7, "refused", "t", "3", "4", "5"});
     EXPECT_EQ(expected(packet), packet.packet2JSON());
+
+    // Every header member set, escapes in each, and a failure with only its code and text.
+    TCPPacket full;
+    full.type = "chat_message\n";
+    full.id = "id\"1";
+    full.ver = "4.4";
+    full.aid = "a\\id";
+    full.from.app = "vi.ridiru";
+    full.from.clientType = "pc";
+    full.from.pin = "wai\tter";
+    full.from.tag = "customerGroupMsg";
+    full.from.ext["b"] = 2;
+    full.from.ext["a"] = "\x01";
+    full.to.app = "im.customer";
+    full.to.pin = "客户";
+    full.gid = "g";
+    full.mid = 1;
+    full.timestamp = 1700000000123ull;
+    full.revokeFlag = 2147483647;
+    full.offline = -1;
+    full.extra = "{\"x\":1}";
+    full.putBodyValue("text", "hello");
+    full.setFailure(FailureBody{-1000, "", "", "", "", ""});
+    EXPECT_EQ(expected(full), full.packet2JSON());
+    // Sources with one member each: the commas between members stay right.
+    for (const char* only : {"app", "clientType", "pin", "tag", "ext"}) {
+        TCPPacket one;
+        one.type = "t";
+        one.id = "i";
+        const std::string key = only;
+        one.to.app = key == "app" ? "x" : "";
+        one.to.clientType = key == "clientType" ? "x" : "";
+        one.to.pin = key == "pin" ? "x" : "";
+        one.to.tag = key == "tag" ? "x" : "";
+        if (key == "ext")
+            one.to.ext = Json::Value(Json::arrayValue);
+        EXPECT_EQ(expected(one), one.packet2JSON()) << only;
+    }
+}
+
+// A packet's frame is its wire text behind the length, written in one buffer.
+TEST(TCPPacket, FrameIsTheLengthThenTheWireText)
+{
+    TCPPacket packet;
+    packet.type = "msg_receive_ack";
+    packet.id = "1";
+    packet.body = Json::Value(Json::arrayValue);
+    for (int i = 0; i < 10; ++i)
+        packet.body.append(Json::Value(Json::objectValue))["mid"] = i;
+    EXPECT_EQ(packet.packet2Frame(), FrameCodec::encode(packet.packet2JSON()));
+
+    packet.body = std::string(3000, 'x'); // past the room written at once
+    EXPECT_EQ(packet.packet2Frame(), FrameCodec::encode(packet.packet2JSON()));
+
+    packet.body = std::string(FrameCodec::kMaxPayload, 'x');
+    EXPECT_TRUE(packet.packet2Frame().empty());
+
+    std::string frame = FrameCodec::open(0);
+    frame += "abc";
+    ASSERT_TRUE(FrameCodec::seal(frame, 3));
+    EXPECT_EQ(frame, std::string("\x03\x00\x00\x00", 4) + "abc");
+    frame += "d";
+    EXPECT_FALSE(FrameCodec::seal(frame, 3));
+    EXPECT_EQ(frame, std::string("\x03\x00\x00\x00", 4) + "abcd");
 }
 
 TEST(TCPPacket, ReadsFailuresAndRejectsNonObjects)

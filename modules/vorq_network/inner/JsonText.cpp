@@ -3,8 +3,6 @@
 #include <json/reader.h>
 #include <json/writer.h>
 
-#include <algorithm>
-#include <cstring>
 #include <exception>
 #include <memory>
 
@@ -52,30 +50,15 @@ void appendMember(std::string& out, bool& first, const char* key, const char* ke
     appendJson(out, value);
 }
 
-// Keys in the order of JsonCpp's member map: bytes first, then length.
-bool keyBefore(const char* a, std::size_t aSize, const char* b, std::size_t bSize)
-{
-    const int order = std::memcmp(a, b, std::min(aSize, bSize));
-    return order < 0 || (order == 0 && aSize < bSize);
-}
-
-void appendObject(std::string& out, const Json::Value& object, const std::string* extraKey,
-                  const Json::Value* extra)
+void appendObject(std::string& out, const Json::Value& object)
 {
     out += '{';
     bool first = true;
-    bool extraDone = extraKey == nullptr;
     for (auto it = object.begin(); it != object.end(); ++it) {
         const char* keyEnd = nullptr;
         const char* key = it.memberName(&keyEnd);
-        if (!extraDone && !keyBefore(key, std::size_t(keyEnd - key), extraKey->data(), extraKey->size())) {
-            appendMember(out, first, extraKey->data(), extraKey->data() + extraKey->size(), *extra);
-            extraDone = true;
-        }
         appendMember(out, first, key, keyEnd, *it);
     }
-    if (!extraDone)
-        appendMember(out, first, extraKey->data(), extraKey->data() + extraKey->size(), *extra);
     out += '}';
 }
 
@@ -116,7 +99,7 @@ void appendJson(std::string& out, const Json::Value& value)
         break;
     }
     case Json::objectValue:
-        appendObject(out, value, nullptr, nullptr);
+        appendObject(out, value);
         break;
     }
 }
@@ -143,11 +126,14 @@ std::string compactJson(const Json::Value& value)
     return out;
 }
 
-std::string compactJsonWith(const Json::Value& object, const std::string& key, const Json::Value& member)
+void appendCompactJson(std::string& out, const Json::Value& value)
 {
-    std::string out;
-    appendObject(out, object.isObject() ? object : Json::Value(Json::objectValue), &key, &member);
-    return out;
+    appendJson(out, value);
+}
+
+void appendJsonString(std::string& out, const std::string& text)
+{
+    appendQuoted(out, text.data(), text.data() + text.size());
 }
 
 bool parseJson(const char* data, std::size_t size, Json::Value& out)

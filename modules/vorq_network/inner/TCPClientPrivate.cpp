@@ -27,7 +27,7 @@ void deliverPacket(const TCPClientPrivate::PacketHandler& handler, std::shared_p
 {
     if (!handler)
         return;
-    Delivery::post([handler, packet] { handler(packet); });
+    Delivery::post([handler, packet = std::move(packet)] { handler(packet); });
 }
 
 void deliverFailure(const TCPClientPrivate::PacketHandler& handler, const std::string& type,
@@ -335,7 +335,7 @@ void TCPClientPrivate::onTransportUp()
     packet.body["clientVersion"] = config.appVersion;
     packet.body["clientType"] = config.clientType;
     m_connectId = packet.id;
-    const std::string frame = FrameCodec::encode(packet.packet2JSON());
+    const std::string frame = packet.packet2Frame();
     if (m_socket->write(frame.data(), static_cast<qint64>(frame.size())) != static_cast<qint64>(frame.size()))
         failConnect("could not send the connect frame");
 }
@@ -417,7 +417,7 @@ bool TCPClientPrivate::dispatch(std::shared_ptr<TCPPacket> packet)
         m_pending.erase(range.first);
         armDeadlines();
         vorqnet::ServerClock::didServerTime(packet->timestamp);
-        deliverPacket(handler, packet);
+        deliverPacket(handler, std::move(packet));
         return true;
     }
     std::vector<PacketHandler> handlers;
@@ -433,7 +433,7 @@ bool TCPClientPrivate::dispatch(std::shared_ptr<TCPPacket> packet)
         NET_LOG_DEBUG("tcp packet without observer: " << packet->type);
         return false;
     }
-    Delivery::post([handlers, packet] {
+    Delivery::post([handlers = std::move(handlers), packet = std::move(packet)] {
         for (const auto& h : handlers)
             h(packet);
     });
