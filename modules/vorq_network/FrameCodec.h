@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -54,6 +55,14 @@ public:
     // Decoder side: feed received bytes, then take frames out one by one.
     void feed(const char* data, std::size_t size)
     {
+        std::copy(data, data + size, prepare(size));
+        commit(size);
+    }
+
+    // Or read them in place: room for up to size bytes at the end of the buffer, then
+    // commit with the number that came (at most size), before the next frame is taken.
+    char* prepare(std::size_t size)
+    {
         if (m_offset == m_buffer.size()) {
             m_buffer.clear();
             m_offset = 0;
@@ -63,7 +72,14 @@ public:
             m_buffer.erase(0, m_offset);
             m_offset = 0;
         }
-        m_buffer.append(data, size);
+        m_filled = m_buffer.size();
+        m_buffer.resize(m_filled + size);
+        return &m_buffer[m_filled];
+    }
+    void commit(std::size_t size)
+    {
+        m_buffer.resize(m_filled + std::min(size, m_buffer.size() - m_filled));
+        m_filled = m_buffer.size();
     }
 
     // TooLarge (a length over the cap, read from the header alone) stays the answer
@@ -99,6 +115,7 @@ public:
     void clear()
     {
         m_buffer.clear();
+        m_filled = 0;
         m_offset = 0;
     }
     std::size_t buffered() const { return m_buffer.size() - m_offset; }
@@ -107,5 +124,6 @@ public:
 private:
     std::string m_buffer;
     std::size_t m_offset = 0;
+    std::size_t m_filled = 0; // the end of the received bytes while prepared room waits
     std::size_t m_maxPayload;
 };

@@ -41,6 +41,23 @@ TEST(FrameCodec, FramesSplitAnywhereComeOutWhole)
     EXPECT_EQ(frames[1].size(), 70000u);
     EXPECT_EQ(frames[2], "{\"type\":\"a\"}");
     EXPECT_EQ(decoder.buffered(), 0u);
+
+    // Read in place, as a socket fills it: more room asked for than comes, several frames
+    // in one read, frames split over reads.
+    for (const std::size_t chunk : {std::size_t(1), std::size_t(3), std::size_t(17), std::size_t(4096), stream.size()}) {
+        FrameCodec inPlace;
+        std::vector<std::string> read;
+        for (std::size_t i = 0; i < stream.size(); i += chunk) {
+            const std::size_t n = std::min(chunk, stream.size() - i);
+            char* into = inPlace.prepare(n + 100);
+            std::copy(stream.data() + i, stream.data() + i + n, into);
+            inPlace.commit(n);
+            while (inPlace.next(payload) == FrameCodec::Result::Frame)
+                read.push_back(payload);
+        }
+        EXPECT_EQ(read, (std::vector<std::string>{frames[0], frames[1], frames[2]})) << chunk;
+        EXPECT_EQ(inPlace.buffered(), 0u) << chunk;
+    }
 }
 
 TEST(FrameCodec, RejectsLengthsOverSixteenMebibytesFromTheHeaderAlone)

@@ -344,8 +344,13 @@ void TCPClientPrivate::onReadyRead()
 {
     if (!m_socket)
         return;
-    const QByteArray data = m_socket->readAll();
-    m_decoder.feed(data.constData(), static_cast<std::size_t>(data.size()));
+    // Read into the decoder's buffer in place: no block of the socket's own per read.
+    const qint64 available = m_socket->bytesAvailable();
+    if (available <= 0)
+        return;
+    char* into = m_decoder.prepare(static_cast<std::size_t>(available));
+    const qint64 read = m_socket->read(into, available);
+    m_decoder.commit(read > 0 ? static_cast<std::size_t>(read) : 0);
     const u64 generation = m_generation;
     bool answered = false;
     {
