@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -32,8 +33,35 @@ public:
         return frame;
     }
 
+    // A frame written in place: the caller appends the payload after the 4 bytes held
+    // here, then seal writes its length into them; false (frame unchanged) when the
+    // payload is over the cap.
+    static std::string open(std::size_t payloadCapacity)
+    {
+        std::string frame(4, '\0');
+        frame.reserve(4 + payloadCapacity);
+        return frame;
+    }
+    static bool seal(std::string& frame, std::size_t maxPayload = kMaxPayload)
+    {
+        if (frame.size() < 4 || frame.size() - 4 > maxPayload || frame.size() - 4 > UINT32_MAX)
+            return false;
+        const std::uint32_t n = static_cast<std::uint32_t>(frame.size() - 4);
+        for (int i = 0; i < 4; ++i)
+            frame[static_cast<std::size_t>(i)] = static_cast<char>((n >> (8 * i)) & 0xff);
+        return true;
+    }
+
     // Decoder side: feed received bytes, then take frames out one by one.
     void feed(const char* data, std::size_t size)
+    {
+        std::copy(data, data + size, prepare(size));
+        commit(size);
+    }
+
+    // Or read them in place: room for up to size bytes at the end of the buffer, then
+    // commit with the number that came (at most size), before the next frame is taken.
+    char* prepare(std::size_t size)
     {
         if (m_offset == m_buffer.size()) {
             m_buffer.clear();
@@ -44,7 +72,14 @@ public:
             m_buffer.erase(0, m_offset);
             m_offset = 0;
         }
-        m_buffer.append(data, size);
+        m_filled = m_buffer.size();
+        m_buffer.resize(m_filled + size);
+        return &m_buffer[m_filled];
+    }
+    void commit(std::size_t size)
+    {
+        m_buffer.resize(m_filled + std::min(size, m_buffer.size() - m_filled));
+        m_filled = m_buffer.size();
     }
 
     // TooLarge (a length over the cap, read from the header alone) stays the answer
@@ -80,6 +115,7 @@ public:
     void clear()
     {
         m_buffer.clear();
+        m_filled = 0;
         m_offset = 0;
     }
     std::size_t buffered() const { return m_buffer.size() - m_offset; }
@@ -88,5 +124,6 @@ public:
 private:
     std::string m_buffer;
     std::size_t m_offset = 0;
+    std::size_t m_filled = 0; // the end of the received bytes while prepared room waits
     std::size_t m_maxPayload;
 };

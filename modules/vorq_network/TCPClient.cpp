@@ -198,7 +198,7 @@ void sendPacket(const std::shared_ptr<TCPClientPrivate>& p, std::shared_ptr<TCPP
     if (packet->id.empty())
         packet->id = vorqnet::newUuid();
     // Serialised on the caller's thread: later changes to the packet do not race.
-    std::string frame = FrameCodec::encode(packet->packet2JSON());
+    std::string frame = packet->packet2Frame();
     const std::string type = packet->type;
     const std::string id = packet->id;
     if (frame.empty()) {

@@ -1,10 +1,14 @@
 #include "vorq_network/TCPPacket.h"
 
+#include "vorq_network/FrameCodec.h"
 #include "vorq_network/inner/JsonText.h"
 
 #include <string_view>
 
 namespace {
+
+// Room for most packets written at once: an ack of ten entries, a text message.
+const std::size_t kFrameCapacity = 2048;
 
 std::string textOf(const Json::Value& v)
 {
@@ -265,11 +269,104 @@ Json::Value TCPPacket::packet2Value() const
 
 std::string TCPPacket::packet2JSON() const
 {
-    // The body is written in place: a copy of it into the packet's value costs about
-    // as much as writing it.
-    static const std::string bodyKey = "body";
-    static const Json::Value emptyBody(Json::objectValue);
-    return vorqnet::compactJsonWith(headerValue(*this), bodyKey, body.isNull() ? emptyBody : body);
+    std::string out;
+    appendJSON(out);
+    return out;
+}
+
+std::string TCPPacket::packet2Frame() const
+{
+    std::string frame = FrameCodec::open(kFrameCapacity);
+    appendJSON(frame);
+    if (!FrameCodec::seal(frame))
+        return std::string();
+    return frame;
+}
+
+namespace {
+
+// The members of one object, written in the order of JsonCpp's member map (the callers
+// name them so); the keys need no escapes.
+class MemberWriter
+{
+public:
+    explicit MemberWriter(std::string& out) : m_out(out) { m_out += '{'; }
+    ~MemberWriter() { m_out += '}'; }
+    MemberWriter(const MemberWriter&) = delete;
+    MemberWriter& operator=(const MemberWriter&) = delete;
+
+    std::string& key(const char* name)
+    {
+        if (!m_first)
+            m_out += ',';
+        m_first = false;
+        m_out += '"';
+        m_out += name;
+        m_out += "\":";
+        return m_out;
+    }
+    void text(const char* name, const std::string& value) { vorqnet::appendJsonString(key(name), value); }
+    void textIfAny(const char* name, const std::string& value)
+    {
+        if (!value.empty())
+            text(name, value);
+    }
+    template <class N> void number(const char* name, N value) { key(name) += std::to_string(value); }
+
+private:
+    std::string& m_out;
+    bool m_first = true;
+};
+
+void appendSource(std::string& out, const TCPPacketSource& source)
+{
+    MemberWriter json(out);
+    json.textIfAny("app", source.app);
+    json.textIfAny("clientType", source.clientType);
+    if (!source.ext.isNull())
+        vorqnet::appendCompactJson(json.key("ext"), source.ext);
+    json.textIfAny("pin", source.pin);
+    json.textIfAny("tag", source.tag);
+}
+
+} // namespace
+
+void TCPPacket::appendJSON(std::string& out) const
+{
+    // Written straight from the members: packets go out by the thousand, and a JSON
+    // value of the header first would cost a heap block per member.
+    MemberWriter json(out);
+    json.textIfAny("aid", aid);
+    if (body.isNull())
+        json.key("body") += "{}";
+    else
+        vorqnet::appendCompactJson(json.key("body"), body);
+    json.textIfAny("extra", extra);
+    if (m_failure) {
+        MemberWriter failure(json.key("failure"));
+        failure.number("code", m_failureBody.code);
+        failure.text("msg", m_failureBody.msg);
+        failure.textIfAny("text3", m_failureBody.text3);
+        failure.textIfAny("text4", m_failureBody.text4);
+        failure.textIfAny("text5", m_failureBody.text5);
+        failure.textIfAny("type", m_failureBody.type);
+    }
+    if (!from.empty())
+        appendSource(json.key("from"), from);
+    json.textIfAny("gid", gid);
+    json.text("id", id);
+    if (mid != 0)
+        json.number("mid", mid);
+    if (offline != 0)
+        json.number("offline", offline);
+    if (revokeFlag != 0)
+        json.number("revokeFlag", revokeFlag);
+    if (timestamp != 0)
+        json.number("timestamp", timestamp);
+    if (!to.empty())
+        appendSource(json.key("to"), to);
+    json.text("type", type);
+    json.textIfAny("ver", ver);
 }
 
 bool TCPPacket::json2Packet(const Json::Value& json)

@@ -63,6 +63,10 @@ public:
     // "from", "to", "gid", "mid", "timestamp", "revokeFlag", "offline", "extra", "body"
     // and, for a failure, "failure".
     std::string packet2JSON() const;
+    // The same, appended to the text.
+    void appendJSON(std::string& out) const;
+    // The JSON as one frame of the connection; empty when over the frame cap.
+    std::string packet2Frame() const;
     Json::Value packet2Value() const;
     // False (packet unchanged) unless the value is an object / the text parses to one.
     bool json2Packet(const Json::Value& json);

@@ -41,6 +41,23 @@ TEST(FrameCodec, FramesSplitAnywhereComeOutWhole)
     EXPECT_EQ(frames[1].size(), 70000u);
     EXPECT_EQ(frames[2], "{\"type\":\"a\"}");
     EXPECT_EQ(decoder.buffered(), 0u);
+
+    // Read in place, as a socket fills it: more room asked for than comes, several frames
+    // in one read, frames split over reads.
+    for (const std::size_t chunk : {std::size_t(1), std::size_t(3), std::size_t(17), std::size_t(4096), stream.size()}) {
+        FrameCodec inPlace;
+        std::vector<std::string> read;
+        for (std::size_t i = 0; i < stream.size(); i += chunk) {
+            const std::size_t n = std::min(chunk, stream.size() - i);
+            char* into = inPlace.prepare(n + 100);
+            std::copy(stream.data() + i, stream.data() + i + n, into);
+            inPlace.commit(n);
+            while (inPlace.next(payload) == FrameCodec::Result::Frame)
+                read.push_back(payload);
+        }
+        EXPECT_EQ(read, (std::vector<std::string>{frames[0], frames[1], frames[2]})) << chunk;
+        EXPECT_EQ(inPlace.buffered(), 0u) << chunk;
+    }
 }
 
 TEST(FrameCodec, RejectsLengthsOverSixteenMebibytesFromTheHeaderAlone)
@@ -150,6 +167,70 @@ TEST(TCPPacket, WireTextIsTheCompactWritingOfThePacketValue)
         packet.body.append(Json::Value(Json::objectValue))["id"] = "m-" + std::to_string(i);
     packet.setFailure(FailureBody{7, "refused", "t", "3", "4", "5"});
     EXPECT_EQ(expected(packet), packet.packet2JSON());
+
+    // Every header member set, escapes in each, and a failure with only its code and text.
+    TCPPacket full;
+    full.type = "chat_message\n";
+    full.id = "id\"1";
+    full.ver = "4.4";
+    full.aid = "a\\id";
+    full.from.app = "vi.ridiru";
+    full.from.clientType = "pc";
+    full.from.pin = "wai\tter";
+    full.from.tag = "customerGroupMsg";
+    full.from.ext["b"] = 2;
+    full.from.ext["a"] = "\x01";
+    full.to.app = "im.customer";
+    full.to.pin = "客户";
+    full.gid = "g";
+    full.mid = 1;
+    full.timestamp = 1700000000123ull;
+    full.revokeFlag = 2147483647;
+    full.offline = -1;
+    full.extra = "{\"x\":1}";
+    full.putBodyValue("text", "hello");
+    full.setFailure(FailureBody{-1000, "", "", "", "", ""});
+    EXPECT_EQ(expected(full), full.packet2JSON());
+    // Sources with one member each: the commas between members stay right.
+    for (const char* only : {"app", "clientType", "pin", "tag", "ext"}) {
+        TCPPacket one;
+        one.type = "t";
+        one.id = "i";
+        const std::string key = only;
+        one.to.app = key == "app" ? "x" : "";
+        one.to.clientType = key == "clientType" ? "x" : "";
+        one.to.pin = key == "pin" ? "x" : "";
+        one.to.tag = key == "tag" ? "x" : "";
+        if (key == "ext")
+            one.to.ext = Json::Value(Json::arrayValue);
+        EXPECT_EQ(expected(one), one.packet2JSON()) << only;
+    }
+}
+
+// A packet's frame is its wire text behind the length, written in one buffer.
+TEST(TCPPacket, FrameIsTheLengthThenTheWireText)
+{
+    TCPPacket packet;
+    packet.type = "msg_receive_ack";
+    packet.id = "1";
+    packet.body = Json::Value(Json::arrayValue);
+    for (int i = 0; i < 10; ++i)
+        packet.body.append(Json::Value(Json::objectValue))["mid"] = i;
+    EXPECT_EQ(packet.packet2Frame(), FrameCodec::encode(packet.packet2JSON()));
+
+    packet.body = std::string(3000, 'x'); // past the room written at once
+    EXPECT_EQ(packet.packet2Frame(), FrameCodec::encode(packet.packet2JSON()));
+
+    packet.body = std::string(FrameCodec::kMaxPayload, 'x');
+    EXPECT_TRUE(packet.packet2Frame().empty());
+
+    std::string frame = FrameCodec::open(0);
+    frame += "abc";
+    ASSERT_TRUE(FrameCodec::seal(frame, 3));
+    EXPECT_EQ(frame, std::string("\x03\x00\x00\x00", 4) + "abc");
+    frame += "d";
+    EXPECT_FALSE(FrameCodec::seal(frame, 3));
+    EXPECT_EQ(frame, std::string("\x03\x00\x00\x00", 4) + "abcd");
 }
 
 TEST(TCPPacket, ReadsFailuresAndRejectsNonObjects)
@@ -173,6 +254,81 @@ TEST(TCPPacket, ReadsFailuresAndRejectsNonObjects)
     auto timeout = TCPPacket::makeFailure("x", "1", FailureBody::kTimeout, "request timeout");
     EXPECT_TRUE(timeout->failureBody().isClientFailure());
     EXPECT_EQ(timeout->serverFailuerMsg(), ""); // client texts are not the server's
+}
+
+// A frame's text is read as JsonCpp's reader (comments allowed, no extra text, stack
+// limit 200) reads it: the same values of the same types, the same texts refused.
+TEST(TCPPacket, ReadsEveryTextAsTheReferenceReaderDoes)
+{
+    Json::CharReaderBuilder builder;
+    builder["collectComments"] = false;
+    builder["failIfExtra"] = true;
+    builder["stackLimit"] = 200;
+    std::unique_ptr<Json::CharReader> reference(builder.newCharReader());
+    auto nested = [](int depth) { return std::string(depth, '[') + "1" + std::string(depth, ']'); };
+    const std::string bodies[] = {
+        R"({"a":1,"b":[1,2,{"c":null}],"d":true,"e":false,"f":"", "g" : [ ] ,"h":{ }})",
+        R"("q\"\\\/\b\f\n\r\t end")",
+        R"("\u00e9\u4E2D\ud83d\ude00 \u0000x\u007f")",
+        R"("\udc00 lone low")",
+        R"("\ud800 lone high")",
+        R"("\ud800\u0041 high then no low")",
+        R"("\u12G4")",
+        R"("\x")",
+        std::string("\"raw \x01\x1f\xff bytes\""),
+        std::string("\"nul ") + std::string(1, '\0') + "inside\"",
+        R"([0,-0,7,-7,123456789012345678,-123456789012345678,1234567890123456789])",
+        R"([9223372036854775807,9223372036854775808,-9223372036854775808,18446744073709551615])",
+        R"([18446744073709551616,1.5,-0.25,1e3,2E-2,1.0])",
+        R"([007])", R"([-])", R"([-a])", R"([1a])", R"([.5])", R"([+1])",
+        " \t\r\n{ \"a\" :\n[ 1 ,\t2 ] }\r\n",
+        R"(/*lead*/{"a":/*in*/1}//tail)",
+        R"([1,])", R"({"a":1,})", R"([,1])",
+        R"({"a":1,"a":{"b":2},"b":[1],"b":"x"})",
+        R"({"":1,"k\"ey":2,"\u00e9":3,"k\u0000":4})",
+        R"({"a" 1})", R"({"a":})", R"({a:1})", R"({'a':1})", R"([1 2])", R"({"a":1 "b":2})",
+        "tru", "nul", "falsey", "NaN", "\"unterminated", "[1", "{\"a\":1", "{\"a\"",
+        nested(99), nested(150), nested(250),
+        "\xEF\xBB\xBF{}",
+    };
+    for (const std::string& body : bodies) {
+        for (const std::string& text : {"{\"type\":\"t\",\"id\":\"i\",\"body\":" + body + "}", body}) {
+            Json::Value expected;
+            std::string errors;
+            bool referenceRead = false;
+            try {
+                referenceRead = reference->parse(text.data(), text.data() + text.size(), &expected, &errors)
+                    && expected.isObject();
+            } catch (const std::exception&) {
+                // past the stack limit
+            }
+            TCPPacket packet;
+            const bool read = packet.json2Packet(text);
+            ASSERT_EQ(read, referenceRead) << text;
+            if (!read)
+                continue;
+            EXPECT_EQ(packet.body, expected["body"]) << text;
+            EXPECT_EQ(packet.type, expected["type"].asString()) << text;
+        }
+    }
+
+    // Header texts with escapes and numbers in each form the members accept.
+    TCPPacket packet;
+    ASSERT_TRUE(packet.json2Packet(std::string(
+        R"({"type":"chat\u005fmessage","id":"a\"b","aid":"\u5ba2","mid":"12","timestamp":1700000000123,)"
+        R"("revokeFlag":true,"offline":"-3","from":{"pin":"p\\q","ext":{"x":[1]}},"gid":"")"
+        R"(,"extra":7,"body":null})")));
+    EXPECT_EQ(packet.type, "chat_message");
+    EXPECT_EQ(packet.id, "a\"b");
+    EXPECT_EQ(packet.aid, "\xE5\xAE\xA2");
+    EXPECT_EQ(packet.mid, 12u);
+    EXPECT_EQ(packet.timestamp, 1700000000123ull);
+    EXPECT_EQ(packet.revokeFlag, 1);
+    EXPECT_EQ(packet.offline, -3);
+    EXPECT_EQ(packet.from.pin, "p\\q");
+    EXPECT_EQ(packet.from.ext["x"][0].asInt(), 1);
+    EXPECT_EQ(packet.extra, "7");
+    EXPECT_TRUE(packet.body.isNull());
 }
 
 TEST(TCPPacketSource, JsonHoldsOnlyTheMembersThatAreSet)

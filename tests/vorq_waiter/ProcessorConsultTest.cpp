@@ -404,3 +404,33 @@ TEST_F(ConsultTest, TheIncomingCountIsAskedEveryTenMinutesAndReportedWhenItChang
     EXPECT_TRUE(settle());
     EXPECT_EQ(counts(), 4u);
 }
+
+// One batch, stored in one transaction: each session sees the rows of those before it.
+TEST_F(ConsultTest, ABatchMergesItsSessionsInTheirOrder)
+{
+    waiter::ConsultSession first = consultOf("buyer7", "s1", 5000);
+    first.pid = "p1";
+    first.orderID = "o1";
+    waiter::ConsultSession renewed = consultOf("buyer7", "s2", 6000);
+    renewed.pid = "p2";
+    waiter::ConsultSession older = consultOf("buyer7", "s0", 4000);
+    older.pid = "p0";
+    waiter::ConsultSession sameSid = consultOf("buyer7", "s2", 6000);
+    sameSid.orderID = "o2";
+    waiter::ConsultSession nobody = consultOf("", "s5", 7000);
+    nobody.pid = "p5";
+    receive({first, renewed, older, sameSid, nobody, consultOf("buyer8", "s8", 1000)});
+
+    const auto merged = stored("buyer7");
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(merged->sid, "s2");
+    EXPECT_EQ(merged->pid, "p2");
+    EXPECT_EQ(merged->orderID, "o2"); // the renewed session cleared o1, the last one gave o2
+    EXPECT_EQ(merged->incomingTime, 6000u);
+    ASSERT_TRUE(stored("buyer8"));
+    EXPECT_EQ(stored("buyer8")->sid, "s8");
+    EXPECT_EQ(querySkuIdBy("s1"), "p1");
+    EXPECT_EQ(querySkuIdBy("s2"), "p2");
+    EXPECT_EQ(querySkuIdBy("s0"), ""); // older than the row stored before it
+    EXPECT_EQ(querySkuIdBy("s5"), ""); // no customer
+}

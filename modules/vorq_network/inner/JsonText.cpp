@@ -3,7 +3,6 @@
 #include <json/reader.h>
 #include <json/writer.h>
 
-#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -52,30 +51,15 @@ void appendMember(std::string& out, bool& first, const char* key, const char* ke
     appendJson(out, value);
 }
 
-// Keys in the order of JsonCpp's member map: bytes first, then length.
-bool keyBefore(const char* a, std::size_t aSize, const char* b, std::size_t bSize)
-{
-    const int order = std::memcmp(a, b, std::min(aSize, bSize));
-    return order < 0 || (order == 0 && aSize < bSize);
-}
-
-void appendObject(std::string& out, const Json::Value& object, const std::string* extraKey,
-                  const Json::Value* extra)
+void appendObject(std::string& out, const Json::Value& object)
 {
     out += '{';
     bool first = true;
-    bool extraDone = extraKey == nullptr;
     for (auto it = object.begin(); it != object.end(); ++it) {
         const char* keyEnd = nullptr;
         const char* key = it.memberName(&keyEnd);
-        if (!extraDone && !keyBefore(key, std::size_t(keyEnd - key), extraKey->data(), extraKey->size())) {
-            appendMember(out, first, extraKey->data(), extraKey->data() + extraKey->size(), *extra);
-            extraDone = true;
-        }
         appendMember(out, first, key, keyEnd, *it);
     }
-    if (!extraDone)
-        appendMember(out, first, extraKey->data(), extraKey->data() + extraKey->size(), *extra);
     out += '}';
 }
 
@@ -116,10 +100,264 @@ void appendJson(std::string& out, const Json::Value& value)
         break;
     }
     case Json::objectValue:
-        appendObject(out, value, nullptr, nullptr);
+        appendObject(out, value);
         break;
     }
 }
+
+// A parse of the common shape of the wire's JSON straight into values: no tokens, no
+// per-string temporaries, keys read where they lie. It answers false for anything it
+// does not take exactly as the reader below would (comments, a trailing comma, lone
+// surrogate escapes, reals, long or zero-led integers, deep nesting, a syntax error)
+// and the reader then decides: the two never disagree on a text both take.
+class DirectParser
+{
+public:
+    DirectParser(const char* data, std::size_t size) : m_at(data), m_end(data + size) {}
+
+    bool parse(Json::Value& out)
+    {
+        skipSpaces();
+        if (!value(out, 0))
+            return false;
+        skipSpaces();
+        return m_at == m_end;
+    }
+
+private:
+    // Well below the reader's stack limit, so a text deeper than this is the reader's.
+    static constexpr int kMaxDepth = 100;
+    // Decimal digits that fit every integer type the reader could choose.
+    static constexpr int kMaxDigits = 18;
+
+    void skipSpaces()
+    {
+        while (m_at != m_end && (*m_at == ' ' || *m_at == '\t' || *m_at == '\n' || *m_at == '\r'))
+            ++m_at;
+    }
+
+    bool literal(const char* word, std::size_t size)
+    {
+        if (std::size_t(m_end - m_at) < size || std::memcmp(m_at, word, size) != 0)
+            return false;
+        m_at += size;
+        return true;
+    }
+
+    bool value(Json::Value& out, int depth)
+    {
+        if (m_at == m_end)
+            return false;
+        switch (*m_at) {
+        case '{':
+            return depth < kMaxDepth && object(out, depth + 1);
+        case '[':
+            return depth < kMaxDepth && array(out, depth + 1);
+        case '"': {
+            const char* begin = nullptr;
+            const char* end = nullptr;
+            if (!string(begin, end))
+                return false;
+            out = Json::Value(begin, end);
+            return true;
+        }
+        case 't':
+            out = true;
+            return literal("true", 4);
+        case 'f':
+            out = false;
+            return literal("false", 5);
+        case 'n':
+            out = Json::Value();
+            return literal("null", 4);
+        default:
+            return number(out);
+        }
+    }
+
+    bool object(Json::Value& out, int depth)
+    {
+        out = Json::Value(Json::objectValue);
+        ++m_at;
+        skipSpaces();
+        if (m_at != m_end && *m_at == '}') {
+            ++m_at;
+            return true;
+        }
+        for (;;) {
+            const char* begin = nullptr;
+            const char* end = nullptr;
+            if (m_at == m_end || *m_at != '"' || !string(begin, end))
+                return false;
+            // The decoded key lives in the scratch text, which the member's value reuses.
+            Json::Value* member = out.demand(begin, end);
+            skipSpaces();
+            if (m_at == m_end || *m_at != ':')
+                return false;
+            ++m_at;
+            skipSpaces();
+            if (!member || !value(*member, depth))
+                return false;
+            skipSpaces();
+            if (m_at == m_end)
+                return false;
+            if (*m_at++ == '}')
+                return true;
+            if (m_at[-1] != ',')
+                return false;
+            skipSpaces();
+        }
+    }
+
+    bool array(Json::Value& out, int depth)
+    {
+        out = Json::Value(Json::arrayValue);
+        ++m_at;
+        skipSpaces();
+        if (m_at != m_end && *m_at == ']') {
+            ++m_at;
+            return true;
+        }
+        for (;;) {
+            if (!value(out.append(Json::Value()), depth))
+                return false;
+            skipSpaces();
+            if (m_at == m_end)
+                return false;
+            if (*m_at++ == ']')
+                return true;
+            if (m_at[-1] != ',')
+                return false;
+            skipSpaces();
+        }
+    }
+
+    // The text between the quotes: in place when it has no escapes, else decoded into
+    // the scratch text (valid until the next string).
+    bool string(const char*& begin, const char*& end)
+    {
+        const char* start = ++m_at;
+        while (m_at != m_end && *m_at != '"' && *m_at != '\\')
+            ++m_at;
+        if (m_at == m_end)
+            return false;
+        if (*m_at == '"') {
+            begin = start;
+            end = m_at++;
+            return true;
+        }
+        m_scratch.assign(start, m_at);
+        while (m_at != m_end) {
+            const char c = *m_at++;
+            if (c == '"') {
+                begin = m_scratch.data();
+                end = begin + m_scratch.size();
+                return true;
+            }
+            if (c != '\\') {
+                m_scratch += c;
+                continue;
+            }
+            if (m_at == m_end)
+                return false;
+            switch (*m_at++) {
+            case '"': m_scratch += '"'; break;
+            case '/': m_scratch += '/'; break;
+            case '\\': m_scratch += '\\'; break;
+            case 'b': m_scratch += '\b'; break;
+            case 'f': m_scratch += '\f'; break;
+            case 'n': m_scratch += '\n'; break;
+            case 'r': m_scratch += '\r'; break;
+            case 't': m_scratch += '\t'; break;
+            case 'u':
+                if (!unicode())
+                    return false;
+                break;
+            default:
+                return false;
+            }
+        }
+        return false;
+    }
+
+    bool hex4(unsigned& code)
+    {
+        if (m_end - m_at < 4)
+            return false;
+        code = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char c = *m_at++;
+            code <<= 4;
+            if (c >= '0' && c <= '9')
+                code += unsigned(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                code += unsigned(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                code += unsigned(c - 'A' + 10);
+            else
+                return false;
+        }
+        return true;
+    }
+
+    // After backslash-u: a code point outside the surrogates, or a high and a low one paired.
+    bool unicode()
+    {
+        unsigned code = 0;
+        if (!hex4(code) || (code >= 0xDC00 && code <= 0xDFFF))
+            return false;
+        if (code >= 0xD800 && code <= 0xDBFF) {
+            unsigned low = 0;
+            if (m_end - m_at < 2 || m_at[0] != '\\' || m_at[1] != 'u')
+                return false;
+            m_at += 2;
+            if (!hex4(low) || low < 0xDC00 || low > 0xDFFF)
+                return false;
+            code = 0x10000 + ((code & 0x3FF) << 10) + (low & 0x3FF);
+        }
+        if (code < 0x80) {
+            m_scratch += char(code);
+        } else if (code < 0x800) {
+            m_scratch += char(0xC0 | (code >> 6));
+            m_scratch += char(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            m_scratch += char(0xE0 | (code >> 12));
+            m_scratch += char(0x80 | ((code >> 6) & 0x3F));
+            m_scratch += char(0x80 | (code & 0x3F));
+        } else {
+            m_scratch += char(0xF0 | (code >> 18));
+            m_scratch += char(0x80 | ((code >> 12) & 0x3F));
+            m_scratch += char(0x80 | ((code >> 6) & 0x3F));
+            m_scratch += char(0x80 | (code & 0x3F));
+        }
+        return true;
+    }
+
+    // An integer as the reader makes it: a signed value unless only unsigned holds it,
+    // which takes more digits than are read here.
+    bool number(Json::Value& out)
+    {
+        const bool negative = *m_at == '-';
+        if (negative)
+            ++m_at;
+        const char* digits = m_at;
+        long long magnitude = 0;
+        while (m_at != m_end && *m_at >= '0' && *m_at <= '9')
+            magnitude = magnitude * 10 + (*m_at++ - '0');
+        const std::ptrdiff_t count = m_at - digits;
+        if (count == 0 || count > kMaxDigits || (count > 1 && *digits == '0'))
+            return false;
+        if (m_at != m_end && *m_at != ',' && *m_at != '}' && *m_at != ']' && *m_at != ' ' && *m_at != '\t'
+            && *m_at != '\n' && *m_at != '\r')
+            return false; // a real, or something the reader judges
+        out = Json::Value(static_cast<Json::Int64>(negative ? -magnitude : magnitude));
+        return true;
+    }
+
+    const char* m_at;
+    const char* m_end;
+    std::string m_scratch;
+};
 
 Json::CharReader& reader()
 {
@@ -143,17 +381,27 @@ std::string compactJson(const Json::Value& value)
     return out;
 }
 
-std::string compactJsonWith(const Json::Value& object, const std::string& key, const Json::Value& member)
+void appendCompactJson(std::string& out, const Json::Value& value)
 {
-    std::string out;
-    appendObject(out, object.isObject() ? object : Json::Value(Json::objectValue), &key, &member);
-    return out;
+    appendJson(out, value);
+}
+
+void appendJsonString(std::string& out, const std::string& text)
+{
+    appendQuoted(out, text.data(), text.data() + text.size());
 }
 
 bool parseJson(const char* data, std::size_t size, Json::Value& out)
 {
     if (size == 0)
         return false;
+    {
+        Json::Value direct;
+        if (DirectParser(data, size).parse(direct)) {
+            out.swap(direct);
+            return true;
+        }
+    }
     Json::Value parsed;
     std::string errors;
     try {

@@ -9,9 +9,10 @@ namespace vorqnet {
 // Compact UTF-8 JSON without a final line feed, as JsonCpp's stream writer without
 // indentation writes it (members in key order, the same escapes and numbers).
 std::string compactJson(const Json::Value& value);
-// An object with one more member, written where its key falls, without copying the
-// member into the object first.
-std::string compactJsonWith(const Json::Value& object, const std::string& key, const Json::Value& member);
+// The same, appended to a text being written.
+void appendCompactJson(std::string& out, const Json::Value& value);
+// A JSON string of the bytes, quoted and escaped as compactJson writes it.
+void appendJsonString(std::string& out, const std::string& text);
 // Strict parse of a whole text; false for anything else.
 bool parseJson(const std::string& text, Json::Value& out);
 bool parseJson(const char* data, std::size_t size, Json::Value& out);

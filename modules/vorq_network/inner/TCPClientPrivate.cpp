@@ -27,7 +27,7 @@ void deliverPacket(const TCPClientPrivate::PacketHandler& handler, std::shared_p
 {
     if (!handler)
         return;
-    Delivery::post([handler, packet] { handler(packet); });
+    Delivery::post([handler, packet = std::move(packet)] { handler(packet); });
 }
 
 void deliverFailure(const TCPClientPrivate::PacketHandler& handler, const std::string& type,
@@ -335,7 +335,7 @@ void TCPClientPrivate::onTransportUp()
     packet.body["clientVersion"] = config.appVersion;
     packet.body["clientType"] = config.clientType;
     m_connectId = packet.id;
-    const std::string frame = FrameCodec::encode(packet.packet2JSON());
+    const std::string frame = packet.packet2Frame();
     if (m_socket->write(frame.data(), static_cast<qint64>(frame.size())) != static_cast<qint64>(frame.size()))
         failConnect("could not send the connect frame");
 }
@@ -344,8 +344,13 @@ void TCPClientPrivate::onReadyRead()
 {
     if (!m_socket)
         return;
-    const QByteArray data = m_socket->readAll();
-    m_decoder.feed(data.constData(), static_cast<std::size_t>(data.size()));
+    // Read into the decoder's buffer in place: no block of the socket's own per read.
+    const qint64 available = m_socket->bytesAvailable();
+    if (available <= 0)
+        return;
+    char* into = m_decoder.prepare(static_cast<std::size_t>(available));
+    const qint64 read = m_socket->read(into, available);
+    m_decoder.commit(read > 0 ? static_cast<std::size_t>(read) : 0);
     const u64 generation = m_generation;
     bool answered = false;
     {
@@ -417,7 +422,7 @@ bool TCPClientPrivate::dispatch(std::shared_ptr<TCPPacket> packet)
         m_pending.erase(range.first);
         armDeadlines();
         vorqnet::ServerClock::didServerTime(packet->timestamp);
-        deliverPacket(handler, packet);
+        deliverPacket(handler, std::move(packet));
         return true;
     }
     std::vector<PacketHandler> handlers;
@@ -433,7 +438,7 @@ bool TCPClientPrivate::dispatch(std::shared_ptr<TCPPacket> packet)
         NET_LOG_DEBUG("tcp packet without observer: " << packet->type);
         return false;
     }
-    Delivery::post([handlers, packet] {
+    Delivery::post([handlers = std::move(handlers), packet = std::move(packet)] {
         for (const auto& h : handlers)
             h(packet);
     });

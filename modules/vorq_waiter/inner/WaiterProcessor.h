@@ -290,6 +290,15 @@ protected:
     // The current consult session and its reports; each report is of the current
     // session only.
     void syncCurrentConsultSession(const ConsultSession& session);
+    // What storing one session of a received batch did: current unless skipped or older
+    // than the stored row; inserted, or the merged row when it was updated.
+    struct StoredConsult
+    {
+        bool current = false;
+        bool inserted = false;
+        std::shared_ptr<ConsultSession> updated;
+    };
+    StoredConsult storeConsultSession(const ConsultSession& session);
     bool isCurrentCustomer(const ConsultSession& session) const;
     void saveEntrance(ConsultEntrance entrance);
     void resolveEntrance(const std::string& entry);

@@ -238,73 +238,93 @@ void WaiterProcessor::refreshIncomingCtn(bool refresh)
 
 void WaiterProcessor::consultEntrances(std::vector<ConsultSession>& sessions)
 {
-    for (const ConsultSession& session : sessions) {
-        if (session.appID.empty() || session.pin.empty()) {
-            LOG_WARN("consult session without a customer skipped");
+    // The rows first, in one commit for the batch; then what each session reports, in order.
+    std::vector<StoredConsult> stored(sessions.size());
+    m_storage->inOneTransaction([&] {
+        for (std::size_t i = 0; i < sessions.size(); ++i)
+            stored[i] = storeConsultSession(sessions[i]);
+    });
+    for (std::size_t i = 0; i < sessions.size(); ++i) {
+        if (!stored[i].current)
             continue;
-        }
-        const std::shared_ptr<ConsultSession> stored =
-            m_storage->consultSession(session.venderId, session.appID, session.pin);
-        if (!stored) {
-            if (!m_storage->insertSession(session))
-                LOG_WARN("insert consult session failed");
+        const ConsultSession& session = sessions[i];
+        if (stored[i].inserted)
             syncCurrentConsultSession(session);
-        } else if (session.incomingTime < stored->incomingTime) {
-            continue; // older than what is stored
-        } else {
-            ConsultSession& merged = *stored;
-            bool taken = false;
-            if (!session.sid.empty() && session.sid != merged.sid) {
-                // A new consultation of the customer: its values, empty ones too.
-                merged.sid = session.sid;
-                merged.osid = session.osid;
-                merged.incomingTime = session.incomingTime;
-                merged.entry = session.entry;
-                merged.pid = session.pid;
-                merged.inspectSkuId = session.inspectSkuId;
-                merged.productParams = session.productParams;
-                merged.orderID = session.orderID;
-                merged.params = session.params;
-                merged.pluginSummary = session.pluginSummary;
-                merged.qtInfo = session.qtInfo;
-                if (!session.BKivParams.empty())
-                    merged.BKivParams = session.BKivParams;
-                merged.incomingCtnTime = 0;
-                taken = true;
-            } else {
-                const auto take = [&taken](std::string& into, const std::string& value) {
-                    if (!value.empty() && value != into) {
-                        into = value;
-                        taken = true;
-                    }
-                };
-                take(merged.entry, session.entry);
-                if (!session.pid.empty() && session.pid != merged.pid) {
-                    merged.pid = session.pid;
-                    merged.inspectSkuId = session.inspectSkuId;
-                    taken = true;
-                }
-                take(merged.orderID, session.orderID);
-                // Taken whenever given, even unchanged.
-                for (const auto& field : {std::make_pair(&merged.BKivParams, &session.BKivParams),
-                                          std::make_pair(&merged.params, &session.params),
-                                          std::make_pair(&merged.qtInfo, &session.qtInfo)}) {
-                    if (!field.second->empty()) {
-                        *field.first = *field.second;
-                        taken = true;
-                    }
-                }
-            }
-            if (taken) {
-                if (!m_storage->updateSession(merged))
-                    LOG_WARN("update consult session failed");
-                syncCurrentConsultSession(merged);
-            }
-        }
+        else if (stored[i].updated)
+            syncCurrentConsultSession(*stored[i].updated);
         rememberSessionSku(session.sid, session.pid);
         resolveEntrance(session.entry);
         queryProductOfSession(session.pid, session.productParams, session.venderId);
     }
+}
+
+WaiterProcessor::StoredConsult WaiterProcessor::storeConsultSession(const ConsultSession& session)
+{
+    StoredConsult result;
+    if (session.appID.empty() || session.pin.empty()) {
+        LOG_WARN("consult session without a customer skipped");
+        return result;
+    }
+    const std::shared_ptr<ConsultSession> stored = m_storage->consultSession(session.venderId, session.appID, session.pin);
+    if (!stored) {
+        if (!m_storage->insertSession(session))
+            LOG_WARN("insert consult session failed");
+        result.current = true;
+        result.inserted = true;
+        return result;
+    }
+    if (session.incomingTime < stored->incomingTime)
+        return result; // older than what is stored
+    result.current = true;
+    ConsultSession& merged = *stored;
+    bool taken = false;
+    if (!session.sid.empty() && session.sid != merged.sid) {
+        // A new consultation of the customer: its values, empty ones too.
+        merged.sid = session.sid;
+        merged.osid = session.osid;
+        merged.incomingTime = session.incomingTime;
+        merged.entry = session.entry;
+        merged.pid = session.pid;
+        merged.inspectSkuId = session.inspectSkuId;
+        merged.productParams = session.productParams;
+        merged.orderID = session.orderID;
+        merged.params = session.params;
+        merged.pluginSummary = session.pluginSummary;
+        merged.qtInfo = session.qtInfo;
+        if (!session.BKivParams.empty())
+            merged.BKivParams = session.BKivParams;
+        merged.incomingCtnTime = 0;
+        taken = true;
+    } else {
+        const auto take = [&taken](std::string& into, const std::string& value) {
+            if (!value.empty() && value != into) {
+                into = value;
+                taken = true;
+            }
+        };
+        take(merged.entry, session.entry);
+        if (!session.pid.empty() && session.pid != merged.pid) {
+            merged.pid = session.pid;
+            merged.inspectSkuId = session.inspectSkuId;
+            taken = true;
+        }
+        take(merged.orderID, session.orderID);
+        // Taken whenever given, even unchanged.
+        for (const auto& field : {std::make_pair(&merged.BKivParams, &session.BKivParams),
+                                  std::make_pair(&merged.params, &session.params),
+                                  std::make_pair(&merged.qtInfo, &session.qtInfo)}) {
+            if (!field.second->empty()) {
+                *field.first = *field.second;
+                taken = true;
+            }
+        }
+    }
+    if (taken) {
+        if (!m_storage->updateSession(merged))
+            LOG_WARN("update consult session failed");
+        result.updated = stored;
+    }
+    return result;
 }
 
 void WaiterProcessor::resolveEntrance(const std::string& entry)

@@ -94,6 +94,9 @@ public:
     bool insertSession(const ConsultSession& session);
     bool updateSession(const ConsultSession& session);
     bool updateSessionIncomingCtn(const ConsultSession& session);
+    // The steps in one transaction while the file is open, so that a batch commits
+    // once; as they come otherwise.
+    void inOneTransaction(const std::function<void()>& steps);
 
     // Transfer targets in orderID order: the shops, and the groups by their vendor id
     // (none without one), read in one statement.

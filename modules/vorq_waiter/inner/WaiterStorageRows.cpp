@@ -219,6 +219,18 @@ bool WaiterStorage::updateSessionIncomingCtn(const ConsultSession& session)
         && db::updateRow(*this, session, {"incomingCtn", "incomingCtnTime"}, kSessionKey);
 }
 
+void WaiterStorage::inOneTransaction(const std::function<void()>& steps)
+{
+    bool ran = false;
+    executeInTransaction([&](Database&) {
+        ran = true;
+        steps();
+        return true;
+    });
+    if (!ran)
+        steps();
+}
+
 bool WaiterStorage::deleteSessions(u64 beforeTime)
 {
     return beforeTime != 0
