@@ -341,16 +341,19 @@ private:
         if (negative)
             ++m_at;
         const char* digits = m_at;
-        long long magnitude = 0;
+        // Unsigned, so that a run of digits longer than any integer wraps, not overflows,
+        // before its count sends it to the reader.
+        unsigned long long magnitude = 0;
         while (m_at != m_end && *m_at >= '0' && *m_at <= '9')
-            magnitude = magnitude * 10 + (*m_at++ - '0');
+            magnitude = magnitude * 10 + unsigned(*m_at++ - '0');
         const std::ptrdiff_t count = m_at - digits;
         if (count == 0 || count > kMaxDigits || (count > 1 && *digits == '0'))
             return false;
         if (m_at != m_end && *m_at != ',' && *m_at != '}' && *m_at != ']' && *m_at != ' ' && *m_at != '\t'
             && *m_at != '\n' && *m_at != '\r')
             return false; // a real, or something the reader judges
-        out = Json::Value(static_cast<Json::Int64>(negative ? -magnitude : magnitude));
+        const auto signedMagnitude = static_cast<Json::Int64>(magnitude);
+        out = Json::Value(negative ? -signedMagnitude : signedMagnitude);
         return true;
     }
 
