@@ -5,6 +5,9 @@
 //   row a new node), until the visible rows are painted;
 // - scroll: the view moved to the middle of the list and painted;
 // - repaint: one repaint of the viewport, as the one-second redraw of the waiting times;
+// - pill tick: the one-second redraw of the waiting times over rows all waiting under a
+//   minute (every shown pill's text moves on), the program's clock set a second on, until
+//   painted, beside the bare list's update of its shown rows' pills. Goal: within 2x.
 // - one message: a new message to one shown session of 10,000, the page's list brought to
 //   the delivered list in place until the row is painted, beside the bare model's setData
 //   of that row. Goal: within 2x, and only that row painted (rows_painted_per_delivery 1).
@@ -283,6 +286,50 @@ void BM_SessionListOneMessage(benchmark::State& state)
 }
 BENCHMARK(BM_SessionListOneMessage)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
+// Every session waiting under a minute, so each second changes every pill's text.
+std::vector<QSessionInfo> waitingUnderAMinute(int count, u64 now)
+{
+    std::vector<QSessionInfo> list = consultations(count);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        list[i].noReplyTime = now - u64(i % 30) * 1000;
+    return list;
+}
+
+// Sets the program's clock a second on per turn and sends the updates that asks for.
+struct TickClock
+{
+    u64 start = TimeCorrector::currentTimestamp();
+    int turn = 0;
+    ~TickClock() { TimeCorrector::setSystemTime(0); }
+    void next() { TimeCorrector::setSystemTime(start + u64(++turn) * 1000); }
+};
+
+void BM_SessionListPillTick(benchmark::State& state)
+{
+    Bench bench;
+    if (!makePage(state, bench))
+        return;
+    vorq::TreeWidget* tree = bench.page->onlineTree();
+    showSessions(tree, waitingUnderAMinute(int(state.range(0)), TimeCorrector::currentTimestamp()));
+    tree->viewport()->repaint();
+    pumpEvents(1500);
+    // From the clock the pills were last drawn at, by the page's own redraw.
+    TickClock clock;
+    const int rowHeight = tree->sizeHintForRow(0);
+    PaintedRows painted(tree->viewport(), rowHeight);
+    for (auto _ : state) {
+        clock.next();
+        QElapsedTimer timer;
+        timer.start();
+        tree->refreshStaleAreas();
+        QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    }
+    state.counters["visible_rows"] = tree->viewport()->height() / std::max(1, rowHeight);
+    state.counters["paints_per_tick"] = double(painted.paints) / std::max(1, clock.turn);
+}
+BENCHMARK(BM_SessionListPillTick)->Arg(2000)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(40);
+
 // The baseline: a bare list of the same rows.
 struct BareList
 {
@@ -385,5 +432,29 @@ void BM_SessionListBaselineOneMessage(benchmark::State& state)
     state.counters["paints_per_delivery"] = double(painted.paints) / std::max(1, turn);
 }
 BENCHMARK(BM_SessionListBaselineOneMessage)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+
+void BM_SessionListBaselinePillTick(benchmark::State& state)
+{
+    BareList bare;
+    bare.fill(consultations(int(state.range(0))));
+    pumpEvents(300);
+    bare.view.viewport()->repaint();
+    QWidget* viewport = bare.view.viewport();
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        for (QModelIndex row = bare.view.indexAt(QPoint(0, 0)); row.isValid();
+             row = bare.model.index(row.row() + 1, 0)) {
+            const QRect rect = bare.view.visualRect(row);
+            if (rect.top() >= viewport->height())
+                break;
+            // Where paintBareSessionRow draws the pill.
+            viewport->update(QRect(rect.right() - 56, rect.top() + 11, 44, 16));
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    }
+}
+BENCHMARK(BM_SessionListBaselinePillTick)->Arg(2000)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(40);
 
 } // namespace

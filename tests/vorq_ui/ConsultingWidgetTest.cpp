@@ -22,6 +22,7 @@
 #include "vorq_ui_base/tree/TreeWidget.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QMenu>
 #include <QPaintEvent>
 #include <QSignalSpy>
@@ -490,6 +491,39 @@ protected:
         TimeCorrector::setSystemTime(0);
     }
 };
+
+// The redraw draws a pill alone on its row's background: the window then shows what a
+// whole paint of the rows shows, a pill grown wider too.
+TEST_F(ConsultingOnAMovedClockTest, ThePillsRedrawnAloneLookAsTheWholeRows)
+{
+    const u64 now = TimeCorrector::currentTimestamp();
+    // "59秒" next turns into "01:00", a wider pill; "20秒" into "21秒"; one waits for minutes.
+    standIn().pushAll({customerMessage("widening", now - 59 * 1000), customerMessage("seconds", now - 20 * 1000),
+                       customerMessage("minutes", now - 250 * 1000)});
+    TreeWidget* tree = page->onlineTree();
+    ASSERT_TRUE(waitRows(tree, 3));
+    // A tenth of a second into a second of the waits, so that the window is read within it.
+    const auto setNow = [](u64 at) {
+        TimeCorrector::setSystemTime(TimeCorrector::systemTime() + at - TimeCorrector::currentTimestamp());
+    };
+    setNow(now + 100);
+    tree->viewport()->repaint();
+    setNow(now + 1100);
+    PaintedRegion painted(tree->viewport());
+    tree->refreshStaleAreas();
+    QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    ASSERT_FALSE(painted.region.isEmpty());
+
+    const auto* shown = static_cast<const QImage*>(tree->window()->backingStore()->paintDevice());
+    const qreal ratio = shown->devicePixelRatio();
+    const QRect area(tree->viewport()->mapTo(tree->window(), QPoint()), tree->viewport()->size());
+    const QImage onScreen =
+        shown->copy(QRect(area.topLeft() * ratio, area.size() * ratio)).convertToFormat(QImage::Format_RGB32);
+    const QImage whole = tree->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(onScreen.size(), whole.size());
+    EXPECT_EQ(onScreen, whole) << "painted " << painted.region.boundingRect().width() << "x"
+                               << painted.region.boundingRect().height();
+}
 
 TEST_F(ConsultingOnAMovedClockTest, ConsultationsStillArriveAfterTheClockIsSetBackOrForward)
 {

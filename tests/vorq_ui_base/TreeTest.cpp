@@ -17,6 +17,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <deque>
@@ -46,6 +47,9 @@ struct Log
 {
     QStringList calls;
     QStringList released;
+    // The rows drawn hovered, and the mouse the last row drawn was told.
+    QStringList hovered;
+    QPoint cursor;
     int liveCells = 0;
     int resets = 0;
 
@@ -94,6 +98,9 @@ public:
     int drawNode(TreeNode* node, QPainter* painter, const TreeCellOption& option) override
     {
         m_log->calls << "draw " + m_name;
+        if (option.hovered)
+            m_log->hovered << m_name;
+        m_log->cursor = option.cursorPos;
         const bool group = node->nodeType() == TreeNode::kGroupType;
         QColor background = option.hovered ? QColor("#E6F4FF") : QColor(Qt::white);
         if (option.selected)
@@ -1032,6 +1039,47 @@ TEST_F(TreeWidgetTest, TheMouseRestingOverAnAreaIsToldOnce)
     const QStringList told = log->takeTold();
     EXPECT_FALSE(told.isEmpty());
     EXPECT_EQ(told.filter("leave"), told);
+}
+
+// A paint takes the mouse from the viewport's hover events, never from the pointer: a
+// scroll under a resting mouse hovers the row that came under it.
+TEST_F(TreeWidgetTest, TheHoveredRowFollowsTheMouseAndAScrollWithoutAskingThePointer)
+{
+    auto tree = makeTree(32, QSize(240, 100));
+    tree->replaceNodes(leaves(10), false);
+    tree->show();
+    paintRows(*tree);
+    const QPoint over(60, 32 + 16);
+    hover(*tree, over);
+    log->hovered.clear();
+    paintRows(*tree);
+    EXPECT_EQ(log->hovered, QStringList({"n1"}));
+    EXPECT_EQ(log->cursor, over) << "in the viewport's coordinates";
+    // The pointer read elsewhere: a paint does not ask it.
+    QCursor::setPos(tree->viewport()->mapToGlobal(QPoint(60, 80)));
+    paintRows(*tree);
+    EXPECT_EQ(log->cursor, over);
+
+    // One wheel step down under the resting mouse.
+    QCursor::setPos(tree->viewport()->mapToGlobal(over));
+    const int before = tree->verticalScrollBar()->value();
+    QWheelEvent wheel(QPointF(over), QPointF(tree->viewport()->mapToGlobal(over)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(tree->viewport(), &wheel);
+    ASSERT_GT(tree->verticalScrollBar()->value(), before);
+    const QString under = tree->model()->data(tree->indexAt(over), Qt::UserRole).toString();
+    ASSERT_NE(under, "n1");
+    log->hovered.clear();
+    paintRows(*tree);
+    EXPECT_EQ(log->hovered, QStringList({under}));
+    EXPECT_EQ(log->cursor, over);
+
+    QEvent leave(QEvent::HoverLeave);
+    QApplication::sendEvent(tree->viewport(), &leave);
+    log->hovered.clear();
+    paintRows(*tree);
+    EXPECT_TRUE(log->hovered.isEmpty());
+    EXPECT_FALSE(tree->viewport()->rect().contains(log->cursor)) << "beside every row";
 }
 
 TEST_F(TreeWidgetTest, NavigationMovesOverTheTopLevelRows)

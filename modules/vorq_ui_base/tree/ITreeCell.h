@@ -20,7 +20,10 @@ struct TreeCellOption
     bool hovered = false;
     bool expanded = false;
     QRect rect;
-    // The mouse in the view's coordinates.
+    // The part of rect this paint draws; all of it when drawn aside.
+    QRect exposed;
+    // The mouse in the viewport's coordinates, where rect lies; beside every row while
+    // the mouse is not over the viewport.
     QPoint cursorPos;
     int layoutMode = 0;
 };

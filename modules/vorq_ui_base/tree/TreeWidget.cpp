@@ -12,7 +12,6 @@
 #include "vorq_base/Logger.h"
 #include "vorq_base/TimeCorrector.h"
 
-#include <QCursor>
 #include <QHelpEvent>
 #include <QHoverEvent>
 #include <QImage>
@@ -596,7 +595,7 @@ void TreeWidget::activate(const QModelIndex& row)
 bool TreeWidget::viewportEvent(QEvent* event)
 {
     if (event->type() == QEvent::Paint) {
-        m_itemDelegate->beginPaint(QCursor::pos());
+        m_itemDelegate->beginPaint(static_cast<QPaintEvent*>(event)->region());
         const bool painted = QTreeView::viewportEvent(event);
         const QRegion rows = m_itemDelegate->endPaint();
         if (m_rowsHideBackground) {
@@ -607,8 +606,14 @@ bool TreeWidget::viewportEvent(QEvent* event)
         }
         return painted;
     }
-    const bool result = QTreeView::viewportEvent(event);
     const QEvent::Type type = event->type();
+    // Kept from the hover events so that a paint asks the window system nothing; a scroll
+    // under a resting mouse keeps the point and Qt moves its hovered row.
+    if (type == QEvent::HoverEnter || type == QEvent::HoverMove)
+        m_hoverPos = static_cast<QHoverEvent*>(event)->pos();
+    else if (type == QEvent::HoverLeave)
+        m_hoverPos.reset();
+    const bool result = QTreeView::viewportEvent(event);
     if (type == QEvent::MouseButtonPress) {
         if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
             stopHoverTimer();
@@ -701,8 +706,9 @@ void TreeWidget::stopHoverTimer()
 
 void TreeWidget::hoverRested()
 {
-    // The view's rows are placed in the viewport.
-    const QPoint pos = viewport()->mapFromGlobal(QCursor::pos());
+    if (!m_hoverPos)
+        return;
+    const QPoint pos = *m_hoverPos;
     const QModelIndex row = indexAt(pos);
     const TreeItemDelegate::Cell cell = m_itemDelegate->cellForIndex(row);
     if (!cell)

@@ -3,12 +3,14 @@
 #include "vorq_ui_base/DpiAdapterManager.h"
 #include "vorq_ui_base_export.h"
 
+#include <QPoint>
 #include <QStringList>
 #include <QTreeView>
 #include <QVector>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QTimer;
 
@@ -83,6 +85,9 @@ public:
     // to the delegate.
     void activate(const QModelIndex& row);
 
+    // The mouse over the viewport as its last hover event placed it; none while it is elsewhere.
+    const std::optional<QPoint>& hoverPos() const { return m_hoverPos; }
+
     int scrollPos(bool vertical) const;
     void scrollToPos(bool vertical, int pos);
 
@@ -119,6 +124,7 @@ private:
     TreeModel* m_model;
     TreeItemDelegate* m_itemDelegate;
     QTimer* m_hoverTimer = nullptr;
+    std::optional<QPoint> m_hoverPos;
     // Escape went down on the list itself: its release alone, after a menu or popup took
     // the press and closed, removes nothing.
     bool m_escapePressed = false;

@@ -9,7 +9,6 @@
 
 #include "vorq_base/Logger.h"
 
-#include <QCursor>
 #include <QList>
 
 #include <algorithm>
@@ -20,6 +19,8 @@ namespace vorq {
 namespace {
 
 const int kMinimumCells = 10;
+// The cursor a row is told while the mouse is not over the viewport: beside every row.
+const QPoint kNoCursor(-(1 << 20), -(1 << 20));
 
 } // namespace
 
@@ -31,7 +32,7 @@ struct TreeItemDelegatePrivate
     int viewHeight = 0;
     int cacheLimit = kMinimumCells;
     bool painting = false;
-    QPoint paintCursor;
+    QRegion exposed;
     QRegion paintedRows;
 
     int find(const TreeNode* node) const
@@ -78,7 +79,7 @@ struct TreeItemDelegatePrivate
 
 TreeItemDelegate::TreeItemDelegate(TreeWidget* view, ITreeDelegate* delegate, QObject* parent)
     : QStyledItemDelegate(parent)
-    , d(new TreeItemDelegatePrivate{delegate, {}, view, 0, kMinimumCells, false, QPoint(), QRegion()})
+    , d(new TreeItemDelegatePrivate{delegate, {}, view, 0, kMinimumCells, false, QRegion(), QRegion()})
 {
 }
 
@@ -104,10 +105,12 @@ void TreeItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     cellOption.expanded = option.state & QStyle::State_Open;
     cellOption.rect = option.rect;
     cellOption.layoutMode = d->delegate ? d->delegate->layoutMode() : 0;
-    const QPoint cursor = d->painting ? d->paintCursor : QCursor::pos();
-    if (d->painting)
+    cellOption.exposed = option.rect;
+    if (d->painting) {
         d->paintedRows += option.rect;
-    cellOption.cursorPos = option.widget ? option.widget->mapFromGlobal(cursor) : cursor;
+        cellOption.exposed = (d->exposed & option.rect).boundingRect();
+    }
+    cellOption.cursorPos = d->view->hoverPos().value_or(kNoCursor);
     d->cellForNode(node)->drawCell(index, node, painter, cellOption);
 }
 
@@ -143,15 +146,16 @@ void TreeItemDelegate::clearCells()
     qDeleteAll(cells);
 }
 
-void TreeItemDelegate::beginPaint(const QPoint& globalCursor)
+void TreeItemDelegate::beginPaint(const QRegion& exposed)
 {
     d->painting = true;
-    d->paintCursor = globalCursor;
+    d->exposed = exposed;
 }
 
 QRegion TreeItemDelegate::endPaint()
 {
     d->painting = false;
+    d->exposed = QRegion();
     return std::exchange(d->paintedRows, QRegion());
 }
 

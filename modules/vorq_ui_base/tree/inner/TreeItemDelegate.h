@@ -36,9 +36,8 @@ public:
     // the new nodes of their keys; the others are destroyed.
     void dropNodes();
     void resizeCache(const QSize& size);
-    // The pointer for every row of one paint: reading it is a round trip to the window
-    // system, once per paint rather than once per row.
-    void beginPaint(const QPoint& globalCursor);
+    // The area a paint of the viewport draws, told to every row it draws.
+    void beginPaint(const QRegion& exposed);
     // The rows drawn since beginPaint.
     QRegion endPaint();
     // Forgets the tree delegate before its owner deletes it.

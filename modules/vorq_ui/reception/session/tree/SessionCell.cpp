@@ -185,6 +185,7 @@ const SessionBaseCell::LastMessageSummary& SessionBaseCell::summaryOf(const QStr
 
 void SessionBaseCell::setNode(TreeNode* node)
 {
+    m_drawnWhole = false;
     const QString binding = bindingOf(node);
     // The same customer again (a new delivery of the list): the registrations stay.
     if (m_info && !binding.isEmpty() && binding == m_binding) {
@@ -204,6 +205,7 @@ void SessionBaseCell::setNode(TreeNode* node)
 
 void SessionBaseCell::resetNode()
 {
+    m_drawnWhole = false;
     RowAvatar::drop(m_avatarObserver);
     removeObservers();
     m_info.reset();
@@ -571,36 +573,75 @@ int SessionCell::rightAreaWidth(const QSessionInfo& session) const
     return scaledLength(right);
 }
 
+namespace {
+
+// A pill with the pixel around it its smoothed edge reaches.
+QRect withEdge(const QRect& pill)
+{
+    return pill.adjusted(-1, -1, 1, 1);
+}
+
+} // namespace
+
+QColor SessionCell::rowBackground(const QSessionInfo& session, const TreeCellOption& option) const
+{
+    if (option.hovered)
+        return kRowHover;
+    if (option.selected)
+        return kRowSelected;
+    if (m_listKind == 1) {
+        if (maskBit(session.consultMask, 0) && session.noReplyTime != 0)
+            return QColor("#FEDADA");
+        if (session.unreadCount >= 1)
+            return QColor("#FEE8C5");
+        if (session.replyType == 7 && maskBit(session.consultMask, 5))
+            return QColor("#FEF5EB");
+    } else if (m_listKind == 2 && session.unreadCount >= 1)
+        return QColor("#fff2cc");
+    return kRowPlain;
+}
+
+bool SessionCell::drawPillAlone(CustomPainter& painter, const TreeCellOption& option, const QSessionInfo& session)
+{
+    // The name and marks of line 1 end before the widest pill; a hovered row's delete
+    // button reaches into it.
+    if (!m_drawnWhole || option.hovered || m_listKind != 1 || session.noReplyTime == 0 ||
+        session.appID == kPlainTimeApp)
+        return false;
+    const Metrics m = metrics(option.layoutMode);
+    const int h = scaledLength(option.layoutMode == 1 ? 14 : 16);
+    const int right = option.rect.width() - scaledLength(12);
+    const int widest = scaledLength(44);
+    const QRect place(right - widest, scaledLength(m.line1Top) + (scaledLength(m.line1Height) - h) / 2, widest, h);
+    if (!absolute(option, withEdge(place)).contains(option.exposed))
+        return false;
+    painter.drawBackground(option.exposed, rowBackground(session, option));
+    m_waitRect = QRect();
+    m_waitText.clear();
+    drawNoReplyTime(painter, option, session);
+    return true;
+}
+
 void SessionCell::drawRow(TreeNode* node, CustomPainter& painter, const TreeCellOption& option)
 {
     const QSessionInfo* found = sessionOfRow(node);
+    if (m_info && found && drawPillAlone(painter, option, *found))
+        return;
     m_riskWarnRect = m_aiReplyRect = m_repeatRect = m_riskSessionRect = m_transformRect = m_addBizTagRect =
         m_deleteRect = m_markRect = m_waitRect = QRect();
     m_waitText.clear();
     m_bizTagRects.clear();
+    m_drawnWhole = false;
     if (!m_info || !found)
         return;
+    m_drawnWhole = true;
     const QSessionInfo& session = *found;
     const Metrics m = metrics(option.layoutMode);
     const bool compact = option.layoutMode == 1;
     const int width = option.rect.width();
     m_cursor = option.cursorPos;
 
-    QColor background = kRowPlain;
-    if (option.hovered)
-        background = kRowHover;
-    else if (option.selected)
-        background = kRowSelected;
-    else if (m_listKind == 1) {
-        if (maskBit(session.consultMask, 0) && session.noReplyTime != 0)
-            background = QColor("#FEDADA");
-        else if (session.unreadCount >= 1)
-            background = QColor("#FEE8C5");
-        else if (session.replyType == 7 && maskBit(session.consultMask, 5))
-            background = QColor("#FEF5EB");
-    } else if (m_listKind == 2 && session.unreadCount >= 1)
-        background = QColor("#fff2cc");
-    painter.drawBackground(option.rect, background);
+    painter.drawBackground(option.rect, rowBackground(session, option));
 
     drawAvatar(painter, option);
     const int avatarSize = scaledLength(m.avatarSize);
@@ -672,6 +713,8 @@ void SessionCell::drawNoReplyTime(CustomPainter& painter, const TreeCellOption& 
     QRect rect(option.rect.width() - scaledLength(12) - w, scaledLength(m.line1Top) + (scaledLength(m.line1Height) - h) / 2, w, h);
     m_waitText = badge.text;
     m_waitRect = rect;
+    // Smooth whether the row's other parts were drawn before it or not.
+    painter.painter()->setRenderHint(QPainter::Antialiasing);
     painter.drawText(badge.text, rect, badge.textColour, 11, false, badge.fill, compact ? 7 : 8);
 }
 
@@ -690,7 +733,7 @@ QRect SessionCell::staleArea(const QRect& row)
     // Pills of another width keep their right edge.
     QRect pill = m_waitRect;
     pill.setLeft(std::min(pill.left(), pill.right() + 1 - scaledLength(badge.width)));
-    return pill.translated(row.topLeft());
+    return withEdge(pill).translated(row.topLeft());
 }
 
 void SessionCell::drawBizTags(CustomPainter& painter, const TreeCellOption& option, const QSessionInfo& session, int& x)

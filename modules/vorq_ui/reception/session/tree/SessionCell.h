@@ -4,6 +4,7 @@
 #include "vorq_ui_base/tree/ITreeCell.h"
 #include "vorq_ui_export.h"
 
+#include <QColor>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -149,6 +150,8 @@ protected:
     QUserObserver* m_userObserver = nullptr;
     QCustomerObserver* m_customerObserver = nullptr;
     QPoint m_cursor;
+    // The row was drawn whole since the cell was bound: its areas are this row's.
+    bool m_drawnWhole = false;
     QRect m_markRect;
     QRect m_nameRect;
     QRect m_userNameRect;
@@ -189,6 +192,10 @@ protected:
 
 private:
     int rightAreaWidth(const QSessionInfo& session) const;
+    QColor rowBackground(const QSessionInfo& session, const TreeCellOption& option) const;
+    // A paint that exposes only the wait pill's place (the one-second redraw) draws the
+    // pill on the row's background and lays out nothing else; whether it did.
+    bool drawPillAlone(CustomPainter& painter, const TreeCellOption& option, const QSessionInfo& session);
     void drawNoReplyTime(CustomPainter& painter, const TreeCellOption& option, const QSessionInfo& session);
     void drawBizTags(CustomPainter& painter, const TreeCellOption& option, const QSessionInfo& session, int& x);
     void drawLine2(CustomPainter& painter, const TreeCellOption& option, const QSessionInfo& session);
