@@ -24,10 +24,13 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <gtest/gtest-spi.h>
 #include <sqlite3.h>
 
 #include <atomic>
-#include <cstdio>
+#include <functional>
+#include <iostream>
+#include <unistd.h>
 
 namespace e2e {
 namespace {
@@ -185,6 +188,25 @@ const StoreCase kStoreCases[] = {
     {"MergedRemindersReadOnly", "All Users/message.db", StoreFault::ReadOnly, readMergedReminders, true},
 };
 
+// Runs the body and writes its failures to the error output: 1 when there were any.
+int failuresWritten(const std::function<void()>& body)
+{
+    ::testing::TestPartResultArray results;
+    {
+        ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &results);
+        body();
+    }
+    int failed = 0;
+    for (int i = 0; i < results.size(); ++i) {
+        if (results.GetTestPartResult(i).failed()) {
+            ++failed;
+            std::cerr << results.GetTestPartResult(i) << std::endl;
+        }
+    }
+    return failed == 0 ? 0 : 1;
+}
+
 void PrintTo(const StoreCase& c, std::ostream* out)
 {
     *out << c.name;
@@ -198,13 +220,28 @@ public:
 
 protected:
     bool startsInSetUp() const override { return false; }
+
+    // As root every file is writable: the body runs as an unprivileged user, who reads
+    // the process's log too. It runs in a freshly started copy of this program: a
+    // forked one lacks the threads earlier cases started (the network layer's among
+    // them) and its login would never be answered. Such a copy prints no results:
+    // its failures go to its error output, which the check shows.
+    void runUnprivileged(const std::function<void()>& body)
+    {
+        const QString log = QString::fromStdString(logFile());
+        QFile::setPermissions(log, QFile::permissions(log) | QFile::ReadOther);
+        const QString logFolder = QFileInfo(log).absolutePath();
+        QFile::setPermissions(logFolder, QFile::permissions(logFolder) | QFile::ExeOther);
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(::_exit(coretest::runUnprivileged(root.path(), [&body] { return failuresWritten(body); })),
+                    ::testing::ExitedWithCode(0), "");
+    }
 };
 
 TEST_F(StorageFaultTest, AReadOnlyUserFolderKeepsItsSessionsAndTheWorkbenchRuns)
 {
-    LogMark mark;
-    // As root every file is writable: the agent runs as an unprivileged user.
-    const int failed = coretest::runUnprivileged(root.path(), [this] {
+    runUnprivileged([this] {
+        LogMark mark;
         startDesk();
         loginAndSync();
         const auto before = stored();
@@ -238,14 +275,10 @@ TEST_F(StorageFaultTest, AReadOnlyUserFolderKeepsItsSessionsAndTheWorkbenchRuns)
         testsupport::pumpFor(200);
         agent.reset();
         server.reset();
-        std::fflush(stdout);
-        return ::testing::Test::HasFailure() ? 1 : 0;
+        const std::string log = mark.since();
+        EXPECT_NE(std::string::npos, log.find("database is read-only: ")) << log.size();
+        EXPECT_NE(std::string::npos, log.find("open database failure."));
     });
-    EXPECT_EQ(0, failed);
-    // The child wrote to the process's log file.
-    const std::string log = mark.since();
-    EXPECT_NE(std::string::npos, log.find("database is read-only: ")) << log.size();
-    EXPECT_NE(std::string::npos, log.find("open database failure."));
 }
 
 // A notice the stand-in pushes and holds until it is acknowledged.
@@ -383,18 +416,7 @@ TEST_P(StoreFaultTest, TheStoreKeepsWhatItHeldAndTheWorkbenchRuns)
         run();
         return;
     }
-    // As root every file is writable: the agent runs as an unprivileged user, who
-    // reads the process's log too.
-    const QString log = QString::fromStdString(logFile());
-    QFile::setPermissions(log, QFile::permissions(log) | QFile::ReadOther);
-    const QString logFolder = QFileInfo(log).absolutePath();
-    QFile::setPermissions(logFolder, QFile::permissions(logFolder) | QFile::ExeOther);
-    const int failed = coretest::runUnprivileged(root.path(), [this] {
-        run();
-        std::fflush(stdout);
-        return ::testing::Test::HasFailure() ? 1 : 0;
-    });
-    EXPECT_EQ(0, failed);
+    runUnprivileged([this] { run(); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreFaultTest, ::testing::ValuesIn(kStoreCases),
