@@ -658,7 +658,9 @@ TEST_F(ChatLogicReceive, EachKindOfReceivedMessageReachesThePageAsItsScriptReads
     const u64 at = 1700000000000ull;
     const ShownCase cases[] = {
         {"text with chatinfo", [&] { return customerText(1, at + 10); },
-         R"({"b_flag":2,"b_status":1,"body":{"chatinfo":{"sid":"s1"},"content":"question 1","type":"text"},"from":{"app":"im.customer","clientType":"android","pin":"cust1"},"id":"in-1","mid":5001,"timestamp":1700000000010,"to":{"app":"vi.ridiru","pin":"waiter"},"type":"chat_message"})"},
+         R"({"b_flag":2,"b_status":1,"body":{"chatinfo":{"sid":"s1"},"content":"question 1","type":"text"},)"
+         R"("from":{"app":"im.customer","clientType":"android","pin":"cust1"},"id":"in-1","mid":5001,)"
+         R"("timestamp":1700000000010,"to":{"app":"vi.ridiru","pin":"waiter"},"type":"chat_message"})"},
         {"picture",
          [&] {
              Json::Value packet = customerText(2, at + 20);
@@ -666,7 +668,10 @@ TEST_F(ChatLogicReceive, EachKindOfReceivedMessageReachesThePageAsItsScriptReads
                                             "height":48,"size":2048,"chatinfo":{"venderId":"v1","sid":"s1"}})");
              return packet;
          },
-         R"({"b_flag":2,"b_status":1,"body":{"height":48,"size":2048,"type":"image","url":"https://img.example/p/2.png","width":64},"from":{"app":"im.customer","clientType":"android","pin":"cust1"},"id":"in-2","mid":5002,"timestamp":1700000000020,"to":{"app":"vi.ridiru","pin":"waiter"},"type":"chat_message"})"},
+         R"({"b_flag":2,"b_status":1,"body":{"height":48,"size":2048,"type":"image",)"
+         R"("url":"https://img.example/p/2.png","width":64},"from":{"app":"im.customer",)"
+         R"("clientType":"android","pin":"cust1"},"id":"in-2","mid":5002,"timestamp":1700000000020,)"
+         R"("to":{"app":"vi.ridiru","pin":"waiter"},"type":"chat_message"})"},
         {"file",
          [&] {
              Json::Value packet = customerText(3, at + 30);
@@ -674,14 +679,24 @@ TEST_F(ChatLogicReceive, EachKindOfReceivedMessageReachesThePageAsItsScriptReads
                                             "fileType":"pdf","size":4096,"chatinfo":{"venderId":"v1","sid":"s1"}})");
              return packet;
          },
-         R"({"b_flag":2,"b_status":1,"body":{"fileType":"pdf","name":"bill.pdf","size":4096,"type":"file","url":"https://files.example/f/3.pdf"},"from":{"app":"im.customer","clientType":"android","pin":"cust1"},"id":"in-3","mid":5003,"timestamp":1700000000030,"to":{"app":"vi.ridiru","pin":"waiter"},"type":"chat_message"})"},
+         R"({"b_flag":2,"b_status":1,"body":{"fileType":"pdf","name":"bill.pdf","size":4096,"type":"file",)"
+         R"("url":"https://files.example/f/3.pdf"},"from":{"app":"im.customer","clientType":"android",)"
+         R"("pin":"cust1"},"id":"in-3","mid":5003,"timestamp":1700000000030,"to":{"app":"vi.ridiru",)"
+         R"("pin":"waiter"},"type":"chat_message"})"},
         {"quoting the text",
          [&] {
              return withBody(customerText(4, at + 40),
                              parsedJSON(R"({"reply":{"root":5001,"mid":5001,"msgId":"in-1","timestamp":1700000000010,
                                            "content":"question 1"}})"));
          },
-         R"({"b_flag":2,"b_status":1,"body":{"chatinfo":{"sid":"s1"},"content":"question 4","reply":{"content":"question 1","mid":5001,"msgId":"in-1","root":5001,"timestamp":1700000000010},"type":"text"},"from":{"app":"im.customer","clientType":"android","pin":"cust1"},"id":"in-4","mid":5004,"quote_msg":{"b_flag":2,"b_status":1,"body":{"content":"question 1","type":"text"},"from":{"app":"im.customer","clientType":"android","pin":"cust1"},"id":"in-1","mid":5001,"timestamp":1700000000010,"to":{"app":"vi.ridiru","pin":"waiter"},"type":"chat_message"},"timestamp":1700000000040,"to":{"app":"vi.ridiru","pin":"waiter"},"type":"chat_message"})"},
+         R"({"b_flag":2,"b_status":1,"body":{"chatinfo":{"sid":"s1"},"content":"question 4",)"
+         R"("reply":{"content":"question 1","mid":5001,"msgId":"in-1","root":5001,)"
+         R"("timestamp":1700000000010},"type":"text"},"from":{"app":"im.customer","clientType":"android",)"
+         R"("pin":"cust1"},"id":"in-4","mid":5004,"quote_msg":{"b_flag":2,"b_status":1,)"
+         R"("body":{"content":"question 1","type":"text"},"from":{"app":"im.customer",)"
+         R"("clientType":"android","pin":"cust1"},"id":"in-1","mid":5001,"timestamp":1700000000010,)"
+         R"("to":{"app":"vi.ridiru","pin":"waiter"},"type":"chat_message"},"timestamp":1700000000040,)"
+         R"("to":{"app":"vi.ridiru","pin":"waiter"},"type":"chat_message"})"},
         {"answer of an assistant with its chatinfo",
          [&] {
              Json::Value packet = customerText(5, at + 50);
@@ -691,7 +706,11 @@ TEST_F(ChatLogicReceive, EachKindOfReceivedMessageReachesThePageAsItsScriptReads
                  "msg_operation":[{"op":"like"},{"op":"fix"}],"msgSourceFlag":1,"msgSourceAiCode":"ai-7"})");
              return packet;
          },
-         R"({"b_flag":4112,"b_status":1,"body":{"chatinfo":{"msgSourceAiCode":"ai-7","msgSourceFlag":1,"msg_operation":[{"op":"like"},{"op":"fix"}],"robot_code":"bot-2","sid":"s1"},"content":"question 5","type":"text"},"from":{"app":"vi.ridiru","clientType":"pc","pin":"waiter"},"id":"in-5","mid":5005,"timestamp":1700000000050,"to":{"app":"im.customer","pin":"cust1"},"type":"chat_message"})"},
+         R"({"b_flag":4112,"b_status":1,"body":{"chatinfo":{"msgSourceAiCode":"ai-7","msgSourceFlag":1,)"
+         R"("msg_operation":[{"op":"like"},{"op":"fix"}],"robot_code":"bot-2","sid":"s1"},)"
+         R"("content":"question 5","type":"text"},"from":{"app":"vi.ridiru","clientType":"pc",)"
+         R"("pin":"waiter"},"id":"in-5","mid":5005,"timestamp":1700000000050,"to":{"app":"im.customer",)"
+         R"("pin":"cust1"},"type":"chat_message"})"},
         {"customer text whose chatinfo names a robot",
          [&] {
              Json::Value packet = customerText(6, at + 60);
@@ -699,7 +718,10 @@ TEST_F(ChatLogicReceive, EachKindOfReceivedMessageReachesThePageAsItsScriptReads
                  parsedJSON(R"({"sid":"s1","venderId":"v1","robot_code":"bot-9","msgSourceFlag":"2"})");
              return packet;
          },
-         R"({"b_flag":2,"b_status":1,"body":{"chatinfo":{"msgSourceFlag":2,"robot_code":"bot-9","sid":"s1"},"content":"question 6","type":"text"},"from":{"app":"im.customer","clientType":"android","pin":"cust1"},"id":"in-6","mid":5006,"timestamp":1700000000060,"to":{"app":"vi.ridiru","pin":"waiter"},"type":"chat_message"})"},
+         R"({"b_flag":2,"b_status":1,"body":{"chatinfo":{"msgSourceFlag":2,"robot_code":"bot-9",)"
+         R"("sid":"s1"},"content":"question 6","type":"text"},"from":{"app":"im.customer",)"
+         R"("clientType":"android","pin":"cust1"},"id":"in-6","mid":5006,"timestamp":1700000000060,)"
+         R"("to":{"app":"vi.ridiru","pin":"waiter"},"type":"chat_message"})"},
     };
 
     makeHub(4);
