@@ -220,6 +220,23 @@ TEST_F(DialogPageTest, TheChatListWaitsForTheMountComesBeforeTheSelectionAndAgai
     EXPECT_EQ(page.pushes()[4]["type"], "check_session");
 }
 
+// What the open chat receives goes to the page as it came, member for member.
+TEST_F(DialogPageTest, AppendedMessagesReachThePageWithEveryMember)
+{
+    const Json::Value messages = parse(R"([{"b_flag":2,"body":{"chatinfo":{"sid":"s1"},"content":"hi","type":"text"},
+        "id":"in-1","mid":5001},{"b_status":3,"body":{"type":"image","url":"https://img.example/2.png"},"id":"in-2"}])");
+    response.appendNewMessages(messages, 1);
+    response.appendNewMessages(messages, 0);
+    ASSERT_EQ(page.pushes().size(), 2u);
+    for (const Json::Value& push : page.pushes()) {
+        Json::Value expected(Json::objectValue);
+        expected["body"]["messages"] = messages;
+        expected["id"] = "";
+        expected["type"] = "add_msg";
+        EXPECT_EQ(push, expected);
+    }
+}
+
 TEST(DialogFrameTest, ResultsAnswerTheWaitingRequestsInTurnAndUnaskedOnesAreDropped)
 {
     frametest::Pages pages;

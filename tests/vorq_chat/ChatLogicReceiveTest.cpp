@@ -10,11 +10,13 @@
 #include "vorq_core/chat/ChatNetwork.h"
 #include "vorq_core/chat/LocalSessionModel.h"
 
+#include "vorq_base/JSONUtils.h"
 #include "vorq_base/SerialQueue.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -621,4 +623,124 @@ TEST_F(ChatLogicReceive, ABatchOverManySessionsLeavesWhatOneSessionAtATimeLeaves
     EXPECT_EQ(together.lastMessages, alone.lastMessages);
     EXPECT_EQ(together.appended, alone.appended);
     EXPECT_EQ(together.receipts, alone.receipts);
+}
+
+namespace {
+
+// A pushed packet and the text of the object the page is handed for it.
+struct ShownCase
+{
+    const char* name;
+    std::function<Json::Value()> packet;
+    const char* shown;
+};
+
+Json::Value withBody(Json::Value packet, const Json::Value& fields)
+{
+    for (const std::string& key : fields.getMemberNames())
+        packet["body"][key] = fields[key];
+    return packet;
+}
+
+Json::Value parsedJSON(const char* text)
+{
+    Json::Value value;
+    EXPECT_TRUE(JSONUtils::parseJSON(text, value)) << text;
+    return value;
+}
+
+} // namespace
+
+// What a page is handed for each kind of received message, member for member: its
+// script reads these names and types.
+TEST_F(ChatLogicReceive, EachKindOfReceivedMessageReachesThePageAsItsScriptReadsIt)
+{
+    const u64 at = 1700000000000ull;
+    const ShownCase cases[] = {
+        {"text with chatinfo", [&] { return customerText(1, at + 10); },
+         R"({"b_flag":2,"b_status":1,"body":{"chatinfo":{"sid":"s1"},"content":"question 1","type":"text"},)"
+         R"("from":{"app":"im.customer","clientType":"android","pin":"cust1"},"id":"in-1","mid":5001,)"
+         R"("timestamp":1700000000010,"to":{"app":"vi.ridiru","pin":"waiter"},"type":"chat_message"})"},
+        {"picture",
+         [&] {
+             Json::Value packet = customerText(2, at + 20);
+             packet["body"] = parsedJSON(R"({"type":"image","url":"https://img.example/p/2.png","width":64,
+                                            "height":48,"size":2048,"chatinfo":{"venderId":"v1","sid":"s1"}})");
+             return packet;
+         },
+         R"({"b_flag":2,"b_status":1,"body":{"height":48,"size":2048,"type":"image",)"
+         R"("url":"https://img.example/p/2.png","width":64},"from":{"app":"im.customer",)"
+         R"("clientType":"android","pin":"cust1"},"id":"in-2","mid":5002,"timestamp":1700000000020,)"
+         R"("to":{"app":"vi.ridiru","pin":"waiter"},"type":"chat_message"})"},
+        {"file",
+         [&] {
+             Json::Value packet = customerText(3, at + 30);
+             packet["body"] = parsedJSON(R"({"type":"file","url":"https://files.example/f/3.pdf","name":"bill.pdf",
+                                            "fileType":"pdf","size":4096,"chatinfo":{"venderId":"v1","sid":"s1"}})");
+             return packet;
+         },
+         R"({"b_flag":2,"b_status":1,"body":{"fileType":"pdf","name":"bill.pdf","size":4096,"type":"file",)"
+         R"("url":"https://files.example/f/3.pdf"},"from":{"app":"im.customer","clientType":"android",)"
+         R"("pin":"cust1"},"id":"in-3","mid":5003,"timestamp":1700000000030,"to":{"app":"vi.ridiru",)"
+         R"("pin":"waiter"},"type":"chat_message"})"},
+        {"quoting the text",
+         [&] {
+             return withBody(customerText(4, at + 40),
+                             parsedJSON(R"({"reply":{"root":5001,"mid":5001,"msgId":"in-1","timestamp":1700000000010,
+                                           "content":"question 1"}})"));
+         },
+         R"({"b_flag":2,"b_status":1,"body":{"chatinfo":{"sid":"s1"},"content":"question 4",)"
+         R"("reply":{"content":"question 1","mid":5001,"msgId":"in-1","root":5001,)"
+         R"("timestamp":1700000000010},"type":"text"},"from":{"app":"im.customer","clientType":"android",)"
+         R"("pin":"cust1"},"id":"in-4","mid":5004,"quote_msg":{"b_flag":2,"b_status":1,)"
+         R"("body":{"content":"question 1","type":"text"},"from":{"app":"im.customer",)"
+         R"("clientType":"android","pin":"cust1"},"id":"in-1","mid":5001,"timestamp":1700000000010,)"
+         R"("to":{"app":"vi.ridiru","pin":"waiter"},"type":"chat_message"},"timestamp":1700000000040,)"
+         R"("to":{"app":"vi.ridiru","pin":"waiter"},"type":"chat_message"})"},
+        {"answer of an assistant with its chatinfo",
+         [&] {
+             Json::Value packet = customerText(5, at + 50);
+             packet["from"] = parsedJSON(R"({"app":"vi.ridiru","pin":"waiter","clientType":"pc"})");
+             packet["to"] = parsedJSON(R"({"app":"im.customer","pin":"cust1"})");
+             packet["body"]["chatinfo"] = parsedJSON(R"({"sid":"s1","venderId":"v1","robot_code":"bot-2",
+                 "msg_operation":[{"op":"like"},{"op":"fix"}],"msgSourceFlag":1,"msgSourceAiCode":"ai-7"})");
+             return packet;
+         },
+         R"({"b_flag":4112,"b_status":1,"body":{"chatinfo":{"msgSourceAiCode":"ai-7","msgSourceFlag":1,)"
+         R"("msg_operation":[{"op":"like"},{"op":"fix"}],"robot_code":"bot-2","sid":"s1"},)"
+         R"("content":"question 5","type":"text"},"from":{"app":"vi.ridiru","clientType":"pc",)"
+         R"("pin":"waiter"},"id":"in-5","mid":5005,"timestamp":1700000000050,"to":{"app":"im.customer",)"
+         R"("pin":"cust1"},"type":"chat_message"})"},
+        {"customer text whose chatinfo names a robot",
+         [&] {
+             Json::Value packet = customerText(6, at + 60);
+             packet["body"]["chatinfo"] =
+                 parsedJSON(R"({"sid":"s1","venderId":"v1","robot_code":"bot-9","msgSourceFlag":"2"})");
+             return packet;
+         },
+         R"({"b_flag":2,"b_status":1,"body":{"chatinfo":{"msgSourceFlag":2,"robot_code":"bot-9",)"
+         R"("sid":"s1"},"content":"question 6","type":"text"},"from":{"app":"im.customer",)"
+         R"("clientType":"android","pin":"cust1"},"id":"in-6","mid":5006,"timestamp":1700000000060,)"
+         R"("to":{"app":"vi.ridiru","pin":"waiter"},"type":"chat_message"})"},
+    };
+
+    makeHub(4);
+    startReceiving();
+    const std::string chatId = openChat("im.customer", "cust1");
+    loadFirstPage(chatId);
+    ASSERT_EQ(0u, page.waitFor("first").messages.size());
+    for (const ShownCase& c : cases) {
+        const Json::Value packet = c.packet();
+        server->push(packet);
+        // One at a time: the quote is read from what was stored before.
+        std::string text;
+        ASSERT_TRUE(testsupport::pumpUntil([&] {
+            for (const PageEvent& e : page.of("append"))
+                for (const Json::Value& shown : e.messages)
+                    if (shown["id"] == packet["id"])
+                        text = JSONUtils::stringFromJSON(shown);
+            return !text.empty();
+        }, 15000)) << c.name;
+        EXPECT_EQ(c.shown, text) << c.name;
+    }
 }

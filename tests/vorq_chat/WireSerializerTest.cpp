@@ -625,3 +625,134 @@ TEST_F(WireSerializer, CurrentUserIsOneSnapshot)
         reader.join();
     EXPECT_EQ(torn.load(), 0);
 }
+
+namespace {
+
+// Every member of a chatinfo, "name=value" joined by ";".
+std::string membersOf(const chat::ChatInfo& info)
+{
+    std::string out;
+    auto text = [&](const char* name, const std::string& value) { out += std::string(name) + "=" + value + ";"; };
+    auto number = [&](const char* name, long long value) { text(name, std::to_string(value)); };
+    text("venderId", info.venderId);
+    text("oGroupId", info.oGroupId);
+    text("imUid", info.imUid);
+    text("sid", info.sid);
+    text("oSid", info.oSid);
+    text("entry", info.entry);
+    text("oPid", info.oPid);
+    text("pid", info.pid);
+    text("oOrderId", info.oOrderId);
+    text("orderId", info.orderId);
+    text("inspectskuid", info.inspectskuid);
+    text("searchKeyword", info.searchKeyword);
+    text("class3", info.class3);
+    number("label", info.label);
+    number("sessionCode", info.sessionCode);
+    text("source", info.source);
+    text("clientType", info.clientType);
+    text("chatRecordUrl", info.chatRecordUrl);
+    number("firstMsg", info.firstMsg);
+    text("smartSummary", info.smartSummary);
+    text("id", info.id);
+    text("orrinPin", info.orrinPin);
+    number("riskCode", info.riskCode);
+    text("preWaiterPin", info.preWaiterPin);
+    number("answerFrom", info.answerFrom);
+    text("robot_code", info.robot_code);
+    text("msgSourceAiCode", info.msgSourceAiCode);
+    number("msgSourceFlag", info.msgSourceFlag);
+    number("msgSourceFlagStyle", info.msgSourceFlagStyle);
+    number("pureBotMonitorFlag", info.pureBotMonitorFlag);
+    number("repeatConsult", info.repeatConsult);
+    number("shuntFromZorvan", info.shuntFromZorvan);
+    text("isCallWaiter", info.isCallWaiter);
+    text("BKIVmpin", info.BKIVmpin);
+    text("BKIVvid", info.BKIVvid);
+    text("BKIVcustomer", info.BKIVcustomer);
+    text("BKIVstoreId", info.BKIVstoreId);
+    text("qtInfo", info.qtInfo);
+    return out;
+}
+
+} // namespace
+
+// Each key a packet's chatinfo carries lands in its member, read as the packet's text
+// has it; a key that is missing or of no usable type leaves the member as it was.
+TEST(ChatInfoParse, EveryKeyLandsInItsMemberAndTheRestStayAsTheyWere)
+{
+    struct Row
+    {
+        const char* name;
+        const char* object;
+        const char* members;
+    };
+    const Row rows[] = {
+        {"every key",
+         R"({"venderId":"v1","oGroupId":"g1","imUid":"u1","sid":"s1","oSid":"os1","entry":"e1","oPid":"op1",
+             "pid":"p1","oOrderId":"oo1","orderId":"o1","ypskuid":"p1","inspectskuid":"sku1","searchKeyword":"kw",
+             "class3":"c3","label":7,"sessionCode":"12","source":"app","clientType":"android",
+             "chatRecordUrl":"https://r.example/1","firstMsg":true,"smartSummary":"sum","id":"i1","orrinPin":"bot",
+             "riskCode":3,"answerFrom":2,"robot_code":"r1","msgSourceAiCode":"ai","msgSourceFlag":1,
+             "msgSourceFlagStyle":"1","pureBotMonitorFlag":1,"repeatConsult":4,"shuntFromZorvan":"true",
+             "isCallWaiter":"false","BKIVmpin":"bm","BKIVvid":"bv","BKIVcustomer":"bc","BKIVstoreId":"bs",
+             "extParam":{"qtInfo":"qt"},"unknown":"x"})",
+         "venderId=v1;oGroupId=g1;imUid=u1;sid=s1;oSid=os1;entry=e1;oPid=op1;pid=p1;oOrderId=oo1;"
+         "orderId=o1;inspectskuid=sku1;searchKeyword=kw;class3=c3;label=7;sessionCode=12;source=app;"
+         "clientType=android;chatRecordUrl=https://r.example/1;firstMsg=1;smartSummary=sum;id=i1;"
+         "orrinPin=bot;riskCode=3;preWaiterPin=;answerFrom=2;robot_code=r1;msgSourceAiCode=ai;"
+         "msgSourceFlag=1;msgSourceFlagStyle=1;pureBotMonitorFlag=1;repeatConsult=4;shuntFromZorvan=1;"
+         "isCallWaiter=false;BKIVmpin=bm;BKIVvid=bv;BKIVcustomer=bc;BKIVstoreId=bs;qtInfo=qt;"},
+        {"numbers and flags as other types",
+         R"({"venderId":12,"sid":true,"label":"x9","sessionCode":2.5,"riskCode":null,"firstMsg":"TRUE",
+             "shuntFromZorvan":0,"msgSourceFlag":"3","answerFrom":4294967296,"isCallWaiter":1.5})",
+         "venderId=12;oGroupId=;imUid=;sid=true;oSid=;entry=;oPid=;pid=before;oOrderId=;orderId=;"
+         "inspectskuid=before;searchKeyword=;class3=;label=-1;sessionCode=0;source=;clientType=;"
+         "chatRecordUrl=;firstMsg=1;smartSummary=;id=;orrinPin=;riskCode=0;preWaiterPin=;answerFrom=0;"
+         "robot_code=before;msgSourceAiCode=;msgSourceFlag=3;msgSourceFlagStyle=0;pureBotMonitorFlag=0;"
+         "repeatConsult=0;shuntFromZorvan=0;isCallWaiter=1.5;BKIVmpin=;BKIVvid=;BKIVcustomer=;"
+         "BKIVstoreId=;qtInfo=before;"},
+        {"values of no usable type",
+         R"({"venderId":null,"sid":{"a":1},"pid":["p"],"label":{},"firstMsg":[],"extParam":"qt","robot_code":[]})",
+         "venderId=before;oGroupId=;imUid=;sid=before;oSid=;entry=;oPid=;pid=before;oOrderId=;orderId=;"
+         "inspectskuid=before;searchKeyword=;class3=;label=-1;sessionCode=0;source=;clientType=;"
+         "chatRecordUrl=;firstMsg=0;smartSummary=;id=;orrinPin=;riskCode=0;preWaiterPin=;answerFrom=0;"
+         "robot_code=before;msgSourceAiCode=;msgSourceFlag=0;msgSourceFlagStyle=0;pureBotMonitorFlag=0;"
+         "repeatConsult=0;shuntFromZorvan=0;isCallWaiter=;BKIVmpin=;BKIVvid=;BKIVcustomer=;BKIVstoreId=;"
+         "qtInfo=before;"},
+        {"a sku of another product", R"({"pid":"p1","ypskuid":"p2","inspectskuid":"sku1"})",
+         "venderId=before;oGroupId=;imUid=;sid=before;oSid=;entry=;oPid=;pid=p1;oOrderId=;orderId=;"
+         "inspectskuid=before;searchKeyword=;class3=;label=-1;sessionCode=0;source=;clientType=;"
+         "chatRecordUrl=;firstMsg=1;smartSummary=;id=;orrinPin=;riskCode=0;preWaiterPin=;answerFrom=0;"
+         "robot_code=before;msgSourceAiCode=;msgSourceFlag=0;msgSourceFlagStyle=0;pureBotMonitorFlag=0;"
+         "repeatConsult=0;shuntFromZorvan=0;isCallWaiter=;BKIVmpin=;BKIVvid=;BKIVcustomer=;BKIVstoreId=;"
+         "qtInfo=before;"},
+        {"a sku without a product", R"({"pid":"","ypskuid":"","inspectskuid":"sku1"})",
+         "venderId=before;oGroupId=;imUid=;sid=before;oSid=;entry=;oPid=;pid=;oOrderId=;orderId=;"
+         "inspectskuid=before;searchKeyword=;class3=;label=-1;sessionCode=0;source=;clientType=;"
+         "chatRecordUrl=;firstMsg=1;smartSummary=;id=;orrinPin=;riskCode=0;preWaiterPin=;answerFrom=0;"
+         "robot_code=before;msgSourceAiCode=;msgSourceFlag=0;msgSourceFlagStyle=0;pureBotMonitorFlag=0;"
+         "repeatConsult=0;shuntFromZorvan=0;isCallWaiter=;BKIVmpin=;BKIVvid=;BKIVcustomer=;BKIVstoreId=;"
+         "qtInfo=before;"},
+    };
+    for (const Row& row : rows) {
+        chat::ChatInfo info;
+        info.venderId = "before";
+        info.sid = "before";
+        info.pid = "before";
+        info.inspectskuid = "before";
+        info.label = -1;
+        info.firstMsg = true;
+        info.qtInfo = "before";
+        info.robot_code = "before";
+        Json::Value object;
+        ASSERT_TRUE(JSONUtils::parseJSON(row.object, object)) << row.name;
+        EXPECT_TRUE(info.parse(object)) << row.name;
+        EXPECT_EQ(row.members, membersOf(info)) << row.name;
+    }
+    chat::ChatInfo untouched;
+    untouched.sid = "kept";
+    EXPECT_FALSE(untouched.parse(Json::Value(Json::arrayValue)));
+    EXPECT_FALSE(untouched.parse(Json::Value("text")));
+    EXPECT_EQ("kept", untouched.sid);
+}

@@ -21,6 +21,21 @@ namespace {
 
 const char* const kRedPacket = "red_packet";
 const u64 kProductRefreshMs = 7200000;
+const std::string kErrorCorrection = "ChatErrorCorrection";
+
+// Whether a chatinfo text may hold a key the page reads besides "sid". Most received
+// messages carry only their sid and vender, and parsing that text again per message
+// and page costs more than the rest of their chatinfo: a text that names no such key
+// and escapes nothing (a key cannot hide behind an escape) adds nothing to the page.
+bool mayNamePageKeys(const std::string& chatInfo)
+{
+    if (chatInfo.find('\\') != std::string::npos)
+        return true;
+    for (const char* key : {"robot_code", "msg_operation", "msgSourceFlag", "msgSourceAiCode"})
+        if (chatInfo.find(key) != std::string::npos)
+            return true;
+    return false;
+}
 
 // The message's "body", made an object when it is missing.
 Json::Value& bodyOf(Json::Value& out)
@@ -173,11 +188,11 @@ void ModelConverter::convertAgentRecommend(const std::shared_ptr<AiRecommendMode
 
 void ModelConverter::convertChatInfo(IChatDelegate* delegate, const ChatMessageModel& message, Json::Value& out) const
 {
-    if (message.chatInfo.empty() || !delegate || delegate->checkRollback("ChatErrorCorrection"))
+    if (message.chatInfo.empty() || !delegate || delegate->checkRollback(kErrorCorrection))
         return;
     Json::Value info(Json::objectValue);
     Json::Value chatInfo;
-    if (JSONUtils::parseJSON(message.chatInfo, chatInfo) && chatInfo.isObject()) {
+    if (mayNamePageKeys(message.chatInfo) && JSONUtils::parseJSON(message.chatInfo, chatInfo) && chatInfo.isObject()) {
         JSONUtils::put("robot_code", JSONUtils::optString("robot_code", chatInfo), info);
         const Json::Value& operations = JSONUtils::optObject("msg_operation", chatInfo);
         if (operations.isArray() && !operations.empty())

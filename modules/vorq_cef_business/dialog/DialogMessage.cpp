@@ -19,10 +19,11 @@ bool CDialogMsg::Serialize(const std::string& text)
     return true;
 }
 
-Json::Value CDialogMsg::ToJson() const
+Json::Value CDialogMsg::TakeJson()
 {
     Json::Value object(Json::objectValue);
-    object["body"] = m_body;
+    object["body"] = std::move(m_body);
+    m_body = Json::Value();
     object["id"] = m_id;
     object["type"] = m_type;
     return object;

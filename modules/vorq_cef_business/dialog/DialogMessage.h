@@ -15,7 +15,8 @@ class VORQ_CEF_BUSINESS_EXPORT CDialogMsg
 public:
     // False unless the text is an object whose "body" is an object.
     bool Serialize(const std::string& text);
-    Json::Value ToJson() const;
+    // The envelope, the body moved out rather than copied: a push carries whole pages.
+    Json::Value TakeJson();
 
     const std::string& GetType() const { return m_type; }
     const std::string& GetId() const { return m_id; }

@@ -39,7 +39,7 @@ void DialogResponse::send(const std::string& type, const std::string& id, Json::
     msg.SetId(id);
     msg.SetBody(std::move(body));
     watchPage();
-    frames::pushToFrame("SendToDialogFrameMsg", kDialogFrame, msg.ToJson());
+    frames::pushToFrame("SendToDialogFrameMsg", kDialogFrame, msg.TakeJson());
 }
 
 void DialogResponse::watchPage()

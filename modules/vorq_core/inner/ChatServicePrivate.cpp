@@ -327,8 +327,8 @@ void ChatServicePrivate::firstPageMessages(const std::vector<chat::SenderInfo>& 
 {
     if (!JSONUtils::isJSONArray(messages))
         return;
-    const Json::Value entries = newSenders(chatId, senders);
-    deliver(chatId, [messages, extra, flag, entries](IChatUIListener& page) {
+    Json::Value entries = newSenders(chatId, senders);
+    deliver(chatId, [messages, extra, flag, entries = std::move(entries)](IChatUIListener& page) {
         page.firstPageMessages(messages, extra, flag);
         if (JSONUtils::isJSONArray(entries))
             page.sendersAvatarPath(entries);
@@ -348,8 +348,8 @@ void ChatServicePrivate::pullDownMessages(const std::vector<chat::SenderInfo>& s
 {
     if (!JSONUtils::isJSONArray(messages))
         return;
-    const Json::Value entries = newSenders(chatId, senders);
-    deliver(chatId, [messages, flag, entries](IChatUIListener& page) {
+    Json::Value entries = newSenders(chatId, senders);
+    deliver(chatId, [messages, flag, entries = std::move(entries)](IChatUIListener& page) {
         page.pullDownMessages(messages, flag);
         if (JSONUtils::isJSONArray(entries))
             page.sendersAvatarPath(entries);
@@ -361,8 +361,8 @@ void ChatServicePrivate::appendNewMessages(const std::vector<chat::SenderInfo>& 
 {
     if (!JSONUtils::isJSONArray(messages))
         return;
-    const Json::Value entries = newSenders(chatId, senders);
-    deliver(chatId, [messages = std::move(messages), flag, entries](IChatUIListener& page) {
+    Json::Value entries = newSenders(chatId, senders);
+    deliver(chatId, [messages = std::move(messages), flag, entries = std::move(entries)](IChatUIListener& page) {
         page.appendNewMessages(messages, flag);
         if (JSONUtils::isJSONArray(entries))
             page.sendersAvatarPath(entries);
@@ -409,10 +409,10 @@ void ChatServicePrivate::showMessagesByMsgId(const Json::Value& messages, const 
 
 void ChatServicePrivate::sendersAvatarPath(const std::string& chatId, const std::vector<chat::SenderInfo>& senders)
 {
-    const Json::Value entries = newSenders(chatId, senders);
+    Json::Value entries = newSenders(chatId, senders);
     if (!JSONUtils::isJSONArray(entries) || entries.empty())
         return;
-    deliver(chatId, [entries](IChatUIListener& page) { page.sendersAvatarPath(entries); });
+    deliver(chatId, [entries = std::move(entries)](IChatUIListener& page) { page.sendersAvatarPath(entries); });
 }
 
 // --- New-message observers --------------------------------------------------------------
