@@ -79,6 +79,18 @@ public:
         }
     }
 
+    // About the length appendAssignments adds, so that a text's buffer is not much
+    // larger than the text.
+    size_t assignmentsSize(const std::vector<std::string>& names, bool everyWhenEmpty) const
+    {
+        if (everyWhenEmpty && names.empty())
+            return selectList.size() + 2 * columns.size();
+        size_t size = 0;
+        for (const std::string& name : names)
+            size += name.size() + 8;
+        return size;
+    }
+
     // False when any name is not a column: a key list narrowed to the names it has
     // right would select more rows than the caller meant.
     bool allColumns(const std::vector<std::string>& names) const
@@ -208,7 +220,8 @@ std::string Table::selectCountSQL(const std::string& condition) const
 std::string Table::updateSQL(const std::vector<std::string>& setColumns,
                              const std::vector<std::string>& whereColumns) const
 {
-    std::string text = d->statementText("UPDATE ", d->selectList.size() * 2);
+    std::string text = d->statementText(
+        "UPDATE ", d->assignmentsSize(setColumns, true) + d->assignmentsSize(whereColumns, false));
     text += d->quotedName;
     text += " SET ";
     d->appendAssignments(text, setColumns, true, ",");
@@ -226,7 +239,7 @@ std::string Table::updateSQL(const std::vector<std::string>& setColumns,
 
 std::string Table::updateSQL(const std::vector<std::string>& setColumns, const std::string& condition) const
 {
-    std::string text = d->statementText("UPDATE ", d->selectList.size() * 2 + condition.size());
+    std::string text = d->statementText("UPDATE ", d->assignmentsSize(setColumns, true) + condition.size());
     text += d->quotedName;
     text += " SET ";
     d->appendAssignments(text, setColumns, true, ",");
@@ -247,7 +260,7 @@ std::string Table::deleteSQL(const std::string& condition) const
 std::string Table::deleteSQL(const std::vector<std::string>& whereColumns) const
 {
     // The key form never deletes every row: a key name that is no column selects none.
-    std::string text = d->statementText("DELETE FROM ", d->selectList.size());
+    std::string text = d->statementText("DELETE FROM ", d->assignmentsSize(whereColumns, false));
     text += d->quotedName;
     text += " WHERE ";
     if (!whereColumns.empty() && d->allColumns(whereColumns))
