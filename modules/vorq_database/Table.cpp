@@ -27,6 +27,8 @@ public:
     std::string name;
     std::string quotedName;
     std::vector<Column> columns;
+    // Each column's quoted name, for the texts built per call.
+    std::vector<std::string> quotedNames;
     std::unordered_map<std::string, size_t> indexByName;
     std::string createSQL;
     std::string insertSQL;
@@ -38,14 +40,16 @@ public:
         std::string defs;
         std::string names;
         std::string marks;
+        quotedNames.clear();
         for (const Column& c : columns) {
             if (!names.empty()) {
                 defs += ", ";
                 names += ",";
                 marks += ",";
             }
-            defs += Table::quoteIdentifier(c.name) + " " + Column::sqlType(c.type);
-            names += Table::quoteIdentifier(c.name);
+            quotedNames.push_back(Table::quoteIdentifier(c.name));
+            defs += quotedNames.back() + " " + Column::sqlType(c.type);
+            names += quotedNames.back();
             marks += "?";
         }
         createSQL = "CREATE TABLE IF NOT EXISTS " + quotedName + " (" + defs + ");";
@@ -58,48 +62,71 @@ public:
         return std::find(names.begin(), names.end(), name) != names.end();
     }
 
-    std::string setList(const std::vector<std::string>& setColumns) const
+    // "name=?" for each listed column (every column for an empty list) in declaration
+    // order, joined by the separator.
+    void appendAssignments(std::string& text, const std::vector<std::string>& names, bool everyWhenEmpty,
+                           const char* separator) const
     {
-        std::string text;
-        for (const Column& c : columns) {
-            if (!setColumns.empty() && !listed(setColumns, c.name))
+        bool first = true;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            if (!(everyWhenEmpty && names.empty()) && !listed(names, columns[i].name))
                 continue;
-            if (!text.empty())
-                text += ",";
-            text += Table::quoteIdentifier(c.name) + "=?";
+            if (!first)
+                text += separator;
+            first = false;
+            text += quotedNames[i];
+            text += "=?";
         }
-        return text;
     }
 
-    // Empty when any name is not a column: a key list narrowed to the names it has
-    // right would select more rows than the caller meant.
-    std::string whereList(const std::vector<std::string>& whereColumns) const
+    // About the length appendAssignments adds, so that a text's buffer is not much
+    // larger than the text.
+    size_t assignmentsSize(const std::vector<std::string>& names, bool everyWhenEmpty) const
     {
-        for (const std::string& name : whereColumns) {
+        if (everyWhenEmpty && names.empty())
+            return selectList.size() + 2 * columns.size();
+        size_t size = 0;
+        for (const std::string& name : names)
+            size += name.size() + 8;
+        return size;
+    }
+
+    // False when any name is not a column: a key list narrowed to the names it has
+    // right would select more rows than the caller meant.
+    bool allColumns(const std::vector<std::string>& names) const
+    {
+        for (const std::string& name : names) {
             if (!indexByName.count(name))
-                return std::string();
+                return false;
         }
+        return true;
+    }
+
+    // These texts are built for each call of the row operations: in one buffer.
+    std::string statementText(const char* verb, size_t reserve) const
+    {
         std::string text;
-        for (const Column& c : columns) {
-            if (!listed(whereColumns, c.name))
-                continue;
-            if (!text.empty())
-                text += " AND ";
-            text += Table::quoteIdentifier(c.name) + "=?";
-        }
+        text.reserve(reserve + quotedName.size() + 64);
+        text += verb;
         return text;
     }
 };
 
 namespace {
-std::string whereClause(const std::string& condition)
+void appendWhere(std::string& text, const std::string& condition)
 {
-    return condition.empty() ? std::string() : " WHERE " + condition;
+    if (condition.empty())
+        return;
+    text += " WHERE ";
+    text += condition;
 }
 
-std::string clause(const std::string& text)
+void appendClause(std::string& text, const std::string& clause)
 {
-    return text.empty() ? std::string() : " " + text;
+    if (clause.empty())
+        return;
+    text += ' ';
+    text += clause;
 }
 } // namespace
 
@@ -159,50 +186,89 @@ std::string Table::selectSQL(const std::vector<std::string>& columns, const std:
                              const std::string& thirdClause, const std::string& orderClause,
                              const std::string& limitClause) const
 {
-    std::string list;
+    std::string text = d->statementText("SELECT ", d->selectList.size() + condition.size() + thirdClause.size() +
+                                                       orderClause.size() + limitClause.size());
     if (columns.empty()) {
-        list = d->selectList;
+        text += d->selectList;
     } else {
-        for (const std::string& name : columns) {
-            if (!list.empty())
-                list += ",";
-            list += findColumn(name) ? quoteIdentifier(name) : name;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            if (i > 0)
+                text += ',';
+            const auto it = d->indexByName.find(columns[i]);
+            text += it == d->indexByName.end() ? columns[i] : d->quotedNames[it->second];
         }
     }
-    return "SELECT " + list + " FROM " + d->quotedName + whereClause(condition) + clause(thirdClause) +
-           clause(orderClause) + clause(limitClause) + ";";
+    text += " FROM ";
+    text += d->quotedName;
+    appendWhere(text, condition);
+    appendClause(text, thirdClause);
+    appendClause(text, orderClause);
+    appendClause(text, limitClause);
+    text += ';';
+    return text;
 }
 
 std::string Table::selectCountSQL(const std::string& condition) const
 {
-    return "SELECT count(*) FROM " + d->quotedName + whereClause(condition) + ";";
+    std::string text = d->statementText("SELECT count(*) FROM ", condition.size());
+    text += d->quotedName;
+    appendWhere(text, condition);
+    text += ';';
+    return text;
 }
 
 std::string Table::updateSQL(const std::vector<std::string>& setColumns,
                              const std::vector<std::string>& whereColumns) const
 {
+    std::string text = d->statementText(
+        "UPDATE ", d->assignmentsSize(setColumns, true) + d->assignmentsSize(whereColumns, false));
+    text += d->quotedName;
+    text += " SET ";
+    d->appendAssignments(text, setColumns, true, ",");
     // Key names that are not all columns select no row rather than more rows.
-    std::string where = d->whereList(whereColumns);
-    if (where.empty() && !whereColumns.empty())
-        where = "0";
-    return "UPDATE " + d->quotedName + " SET " + d->setList(setColumns) + whereClause(where) + ";";
+    if (!whereColumns.empty()) {
+        text += " WHERE ";
+        if (d->allColumns(whereColumns))
+            d->appendAssignments(text, whereColumns, false, " AND ");
+        else
+            text += '0';
+    }
+    text += ';';
+    return text;
 }
 
 std::string Table::updateSQL(const std::vector<std::string>& setColumns, const std::string& condition) const
 {
-    return "UPDATE " + d->quotedName + " SET " + d->setList(setColumns) + whereClause(condition) + ";";
+    std::string text = d->statementText("UPDATE ", d->assignmentsSize(setColumns, true) + condition.size());
+    text += d->quotedName;
+    text += " SET ";
+    d->appendAssignments(text, setColumns, true, ",");
+    appendWhere(text, condition);
+    text += ';';
+    return text;
 }
 
 std::string Table::deleteSQL(const std::string& condition) const
 {
-    return "DELETE FROM " + d->quotedName + whereClause(condition) + ";";
+    std::string text = d->statementText("DELETE FROM ", condition.size());
+    text += d->quotedName;
+    appendWhere(text, condition);
+    text += ';';
+    return text;
 }
 
 std::string Table::deleteSQL(const std::vector<std::string>& whereColumns) const
 {
     // The key form never deletes every row: a key name that is no column selects none.
-    const std::string where = d->whereList(whereColumns);
-    return "DELETE FROM " + d->quotedName + " WHERE " + (where.empty() ? std::string("0") : where) + ";";
+    std::string text = d->statementText("DELETE FROM ", d->assignmentsSize(whereColumns, false));
+    text += d->quotedName;
+    text += " WHERE ";
+    if (!whereColumns.empty() && d->allColumns(whereColumns))
+        d->appendAssignments(text, whereColumns, false, " AND ");
+    else
+        text += '0';
+    text += ';';
+    return text;
 }
 
 std::string Table::sql_addfield(const Column& column) const

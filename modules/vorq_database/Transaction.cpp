@@ -1,9 +1,21 @@
 #include "Transaction.h"
 
 #include "SQLite.h"
+#include "Statement.h"
 #include "vorq_base/Logger.h"
 
 #include <sqlite3.h>
+
+namespace {
+// The outermost begin and commit run at every write, so they come prepared from the
+// connection's cache: a parse allocates the parser, a block large enough that the heap
+// first coalesces every small block this thread freed since.
+bool runPrepared(SQLite& connection, const char* sql)
+{
+    Statement statement(connection);
+    return statement.executeUpdate(sql);
+}
+} // namespace
 
 Transaction::Transaction(SQLite& connection, bool enabled)
     : m_connection(connection)
@@ -11,7 +23,7 @@ Transaction::Transaction(SQLite& connection, bool enabled)
     if (!enabled || !connection.isOpen())
         return;
     if (sqlite3_get_autocommit(connection.handle())) {
-        m_active = connection.exec("BEGIN IMMEDIATE;", true) == SQLITE_OK;
+        m_active = runPrepared(connection, "BEGIN IMMEDIATE;");
     } else {
         m_savepoint = connection.nextSavepointName();
         m_active = connection.exec("SAVEPOINT " + m_savepoint + ";", true) == SQLITE_OK;
@@ -28,8 +40,9 @@ bool Transaction::commit()
 {
     if (!m_active)
         return false;
-    const bool ok =
-        m_connection.exec(m_savepoint.empty() ? "COMMIT;" : "RELEASE " + m_savepoint + ";", true) == SQLITE_OK;
+    // Savepoint names differ each time: they would only crowd the cache.
+    const bool ok = m_savepoint.empty() ? runPrepared(m_connection, "COMMIT;")
+                                        : m_connection.exec("RELEASE " + m_savepoint + ";", true) == SQLITE_OK;
     if (!ok) {
         rollback();
         return false;

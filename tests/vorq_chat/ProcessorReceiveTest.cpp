@@ -187,6 +187,27 @@ TEST_F(ChatProcessorTest, ANoticeOfKindFourStaysUnreadAndMakesTheSessionWait)
     EXPECT_EQ("notice", last.message.msgID);
     EXPECT_TRUE(last.option.needReply);
     EXPECT_EQ(1, last.option.unreadCount);
+
+    // Beside messages read at once (below its mid), only those are read and acknowledged
+    // as read.
+    auto mixed = storeSession(4, 7);
+    chat::ChatContext& open = openChat(*mixed, "chat-mixed");
+    ChatMessageModel waiting = notice;
+    waiting.msgID = "waiting";
+    waiting.mid = 40;
+    ChatMessageModel first = incoming("first", 30, now() - 900);
+    ChatMessageModel second = incoming("second", 32, now() - 800);
+    for (ChatMessageModel* m : {&first, &waiting, &second})
+        m->sessionNumber = 7;
+    EXPECT_EQ(3u, receive({first, waiting, second}, *mixed, &open).size());
+    EXPECT_EQ(1, stored("first")->isRead);
+    EXPECT_EQ(0, stored("waiting")->isRead);
+    EXPECT_EQ(1, stored("second")->isRead);
+    EXPECT_EQ(1, storedSession(7)->unreadCount);
+    EXPECT_EQ(32u, storedSession(7)->readMid);
+    ASSERT_TRUE(server->waitUntil([&] { return acknowledged("msg_read_ack").size() >= 2; }));
+    testsupport::pumpFor(100);
+    EXPECT_EQ((std::vector<std::string>{"first", "second"}), acknowledged("msg_read_ack"));
 }
 
 // With nothing unread, a consultation waits for the agent when the customer spoke last

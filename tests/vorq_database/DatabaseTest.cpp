@@ -312,6 +312,78 @@ TEST_F(DatabaseTest, TransactionsNestAndRollBackWhenNotCommitted)
     EXPECT_FALSE(disabled.commit());
 }
 
+// Begin and commit come prepared from the connection's cache: they still run after
+// another connection changed the schema, after a begin that found the file busy, and
+// on the handle of a reopen, never on the closed one.
+TEST_F(DatabaseTest, TransactionsBeginAndCommitAcrossSchemaChangesBusyFilesAndReopens)
+{
+    const std::string file = path("kept.db");
+    Database db;
+    ASSERT_TRUE(openItems(db, "kept.db"));
+    db.setBusyTimeout(0);
+    {
+        Transaction first(db);
+        ASSERT_TRUE(first.isActive());
+        ASSERT_TRUE(db::insertRow(db, item(1, 1, "a")));
+        ASSERT_TRUE(first.commit());
+    }
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "ALTER TABLE Item ADD COLUMN late TEXT; CREATE TABLE other (a INTEGER);", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    {
+        Transaction afterSchema(db);
+        ASSERT_TRUE(afterSchema.isActive());
+        ASSERT_TRUE(db::insertRows(db, std::vector<Item>{item(2, 2, "b"), item(3, 3, "c")}, true));
+        ASSERT_TRUE(afterSchema.commit());
+    }
+    EXPECT_EQ(countItems(db), 3);
+
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO other VALUES (1);", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    errors.clear();
+    {
+        Transaction busy(db);
+        EXPECT_FALSE(busy.isActive());
+        EXPECT_FALSE(db.inTransaction());
+    }
+    EXPECT_EQ(errors, std::vector<int>{SQLITE_BUSY});
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        Transaction free(db);
+        ASSERT_TRUE(free.isActive());
+        ASSERT_TRUE(db::insertRow(db, item(4, 4, "d")));
+        // The other connection reads while this one commits: WAL lets both on.
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN; SELECT count(*) FROM Item;", nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_TRUE(free.commit());
+        ASSERT_EQ(sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    sqlite3_close(other);
+    EXPECT_EQ(countItems(db), 4);
+
+    {
+        Transaction open(db);
+        ASSERT_TRUE(open.isActive());
+        ASSERT_TRUE(db::insertRow(db, item(5, 5, "e")));
+        db.close();
+        EXPECT_FALSE(open.commit()) << "the connection closed under it";
+    }
+    Transaction closed(db);
+    EXPECT_FALSE(closed.isActive());
+    ASSERT_TRUE(openItems(db, "kept.db"));
+    EXPECT_EQ(countItems(db), 4) << "the write of the closed connection is not kept";
+    {
+        Transaction reopened(db);
+        ASSERT_TRUE(reopened.isActive());
+        ASSERT_TRUE(db::insertRow(db, item(6, 6, "f")));
+        ASSERT_TRUE(reopened.commit());
+    }
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(countItems(db), 5);
+}
+
 // The listener hears each row this connection writes, rolled back ones too, across a
 // reopen; not another connection's writes.
 TEST_F(DatabaseTest, TheRowListenerHearsTheRowsThisConnectionWrites)

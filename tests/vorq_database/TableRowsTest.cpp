@@ -5,6 +5,7 @@
 #include "vorq_database/ResultSet.h"
 #include "vorq_database/Transaction.h"
 #include "vorq_database/inner/TableRows.h"
+#include "vorq_database/inner/TextList.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -209,6 +210,70 @@ TEST_F(TableRowsTest, AKeyListWithAnUnknownColumnIsRefusedAndTouchesNoRow)
     ASSERT_EQ(rows.size(), 3u);
     for (const Item& row : rows)
         EXPECT_EQ(row.note, "") << row.name;
+}
+
+// The texts the row operations run, word for word: stored files and the statement
+// cache (one entry per text) rely on them staying the same.
+TEST_F(TableRowsTest, StatementTextsOfTheTable)
+{
+    Table_T<Item>* table = db.tableFactory().tableByType<Item>();
+    ASSERT_TRUE(table);
+    using Names = std::vector<std::string>;
+    const struct
+    {
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        {table->insertSQL(), "INSERT INTO \"Item\" (\"kind\",\"stamp\",\"name\",\"note\") VALUES (?,?,?,?);"},
+        {table->selectSQL({}, "", "", "", ""), "SELECT \"kind\",\"stamp\",\"name\",\"note\" FROM \"Item\";"},
+        {table->selectSQL({"name", "count(*)"}, "kind=?", "group by name", "order by name", "limit 2"),
+         "SELECT \"name\",count(*) FROM \"Item\" WHERE kind=? group by name order by name limit 2;"},
+        {table->selectSQL({}, "", "", "", "limit 1"), "SELECT \"kind\",\"stamp\",\"name\",\"note\" FROM \"Item\" limit 1;"},
+        {table->selectCountSQL(""), "SELECT count(*) FROM \"Item\";"},
+        {table->selectCountSQL("kind=?"), "SELECT count(*) FROM \"Item\" WHERE kind=?;"},
+        {table->updateSQL(Names{}, Names{}), "UPDATE \"Item\" SET \"kind\"=?,\"stamp\"=?,\"name\"=?,\"note\"=?;"},
+        {table->updateSQL(Names{"note", "kind", "nosuch"}, Names{"name", "stamp"}),
+         "UPDATE \"Item\" SET \"kind\"=?,\"note\"=? WHERE \"stamp\"=? AND \"name\"=?;"},
+        {table->updateSQL(Names{"note"}, Names{"kind", "Name"}), "UPDATE \"Item\" SET \"note\"=? WHERE 0;"},
+        {table->updateSQL(Names{"note"}, std::string("kind>?")), "UPDATE \"Item\" SET \"note\"=? WHERE kind>?;"},
+        {table->updateSQL(Names{"note"}, std::string()), "UPDATE \"Item\" SET \"note\"=?;"},
+        {table->deleteSQL(std::string()), "DELETE FROM \"Item\";"},
+        {table->deleteSQL(std::string("rowid=?")), "DELETE FROM \"Item\" WHERE rowid=?;"},
+        {table->deleteSQL(Names{"name", "kind"}), "DELETE FROM \"Item\" WHERE \"kind\"=? AND \"name\"=?;"},
+        {table->deleteSQL(Names{"kind", "nosuch"}), "DELETE FROM \"Item\" WHERE 0;"},
+        {table->deleteSQL(Names{}), "DELETE FROM \"Item\" WHERE 0;"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.text, c.expected);
+}
+
+// Many texts bound as one value come back from json_each exactly as they were, those
+// with quotes, backslashes, control characters and other scripts included.
+TEST_F(TableRowsTest, ListedTextsMatchEveryTextAsWritten)
+{
+    const std::vector<std::string> texts{"plain", "with \"quotes\"", "back\\slash\\", "tab\tline\nend\r",
+                                         "\x01\x1f\x7f", "消息-ü", "", "a,b]"};
+    auto rs = db::querySQL(db, "SELECT value FROM json_each(?) ORDER BY key;", db::listedTexts(texts));
+    ASSERT_TRUE(rs);
+    std::vector<std::string> read;
+    while (rs->moveToNext())
+        read.push_back(rs->optString(0));
+    EXPECT_FALSE(rs->hasError());
+    EXPECT_EQ(read, texts);
+    EXPECT_EQ(db::listedTexts({}), "[]");
+
+    std::vector<Item> rows;
+    for (size_t i = 0; i < texts.size(); ++i)
+        rows.push_back(item(int(i), i, texts[i]));
+    ASSERT_TRUE(db::insertRows(db, rows, true));
+    std::vector<Item> found;
+    ASSERT_TRUE(db::queryRows(db, found, {}, std::string("name in ") + db::kListedTexts, "", "order by kind", "",
+                              db::listedTexts({texts[1], texts[2], texts[4], texts[5], "missing"})));
+    ASSERT_EQ(found.size(), 4u);
+    EXPECT_EQ(found[0].name, texts[1]);
+    EXPECT_EQ(found[1].name, texts[2]);
+    EXPECT_EQ(found[2].name, texts[4]);
+    EXPECT_EQ(found[3].name, texts[5]);
 }
 
 TEST_F(TableRowsTest, PlaceholderCountMismatchRunsNothingAndReports)

@@ -192,12 +192,13 @@ bool readInto(Statement& statement, const Table_T<M>& table, std::vector<M>& out
     if (!rs)
         return false;
     const size_t before = out.size();
-    if (!table.columns().empty()) {
+    // The reader is worked out at the first row: many lookups find none.
+    if (!table.columns().empty() && rs->moveToNext()) {
         const RowReader<M> reader = inOrder ? RowReader<M>(table) : RowReader<M>(*rs, table);
-        while ((maxRows == 0 || out.size() - before < maxRows) && rs->moveToNext()) {
+        do {
             out.emplace_back();
             reader.read(*rs, out.back());
-        }
+        } while ((maxRows == 0 || out.size() - before < maxRows) && rs->moveToNext());
     }
     if (rs->hasError()) {
         out.erase(out.begin() + std::ptrdiff_t(before), out.end());

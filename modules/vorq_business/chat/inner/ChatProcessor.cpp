@@ -21,7 +21,9 @@
 #include <json/value.h>
 
 #include <algorithm>
+#include <iterator>
 #include <set>
+#include <string_view>
 
 namespace chat {
 namespace {
@@ -271,7 +273,8 @@ ChatProcessor::Messages ChatProcessor::receivedChatMessages(Messages& messages, 
     int unread = session.unreadCount;
     u64 latestReply = session.replyTime;
     bool newSid = false;
-    std::set<std::string> seen;
+    // The batch's own texts: the list is not resized while they are looked up.
+    std::set<std::string_view> seen;
     Messages revokes;
     // Which of them are stored already, in one statement for the batch.
     std::vector<std::string> msgIDs;
@@ -340,14 +343,13 @@ ChatProcessor::Messages ChatProcessor::receivedChatMessages(Messages& messages, 
     bool rowStored = false;
     if (!history && chat && !chat->isHistoryView && autoReadCurrentSession(chat)) {
         // What arrived read is acknowledged; a notice that waits for the agent stays unread.
-        Messages read;
-        int waiting = 0;
-        for (const ChatMessageModel& message : fresh) {
-            if (message.isRead)
-                read.push_back(message);
-            else
-                ++waiting;
-        }
+        const auto isRead = [](const ChatMessageModel& message) { return message.isRead != 0; };
+        const int waiting = int(fresh.size()) - int(std::count_if(fresh.begin(), fresh.end(), isRead));
+        // Mostly all of them: then the batch itself, not a copy of its rows.
+        Messages someRead;
+        if (waiting > 0)
+            std::copy_if(fresh.begin(), fresh.end(), std::back_inserter(someRead), isRead);
+        const Messages& read = waiting > 0 ? someRead : fresh;
         session.unreadCount = waiting;
         // The receiver refreshes the session's last message once the batch is shown.
         const u64 readBefore = session.readMid;
