@@ -379,9 +379,8 @@ void TCPClientPrivate::onReadyRead()
 
 bool TCPClientPrivate::onFrame(const char* data, std::size_t size, bool& answered)
 {
-    Json::Value json;
     auto packet = std::make_shared<TCPPacket>();
-    if (!vorqnet::parseJson(data, size, json) || !packet->json2Packet(std::move(json))) {
+    if (!packet->json2Packet(data, size)) {
         if (m_phase == Open)
             drop("malformed frame");
         else
