@@ -297,6 +297,7 @@ TEST(TCPPacket, ReadsEveryTextAsTheReferenceReaderDoes)
         R"(/*lead*/{"a":/*in*/1}//tail)",
         R"([1,])", R"({"a":1,})", R"([,1])",
         R"({"a":1,"a":{"b":2},"b":[1],"b":"x"})",
+        R"({"type":1,"type":"x","content":{"sid":[1],"pin":2},"mid":2,"mi":3,"midd":4,"Mid":5,"venderIdx":6})",
         R"({"":1,"k\"ey":2,"\u00e9":3,"k\u0000":4})",
         R"({"a" 1})", R"({"a":})", R"({a:1})", R"({'a':1})", R"([1 2])", R"({"a":1 "b":2})",
         "tru", "nul", "falsey", "NaN", "\"unterminated", "[1", "{\"a\":1", "{\"a\"",

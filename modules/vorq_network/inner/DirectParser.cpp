@@ -1,6 +1,8 @@
 #include "vorq_network/inner/DirectParser.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace vorqnet {
 namespace {
@@ -9,6 +11,24 @@ namespace {
 constexpr int kMaxDepth = 100;
 // Decimal digits that fit every integer type the reader could choose.
 constexpr int kMaxDigits = 18;
+
+// Keys of the bodies that come by the thousand (chat messages and their chat info, acks),
+// in byte order. A value keeps these as the literals below instead of a copy of its own:
+// one heap block less per member, and the same key to every reader.
+constexpr const char* kSharedKeys[] = {
+    "app",     "chatinfo", "clientType", "code",    "content",   "contentToB", "data",  "entry",
+    "expire",  "id",       "mid",        "msg",     "msgId",     "mt",         "param", "pid",
+    "pin",     "sid",      "source",     "type",    "venderId",
+};
+
+// The shared literal of a key, or null.
+const char* sharedKey(const char* begin, const char* end)
+{
+    const std::string_view key(begin, static_cast<std::size_t>(end - begin));
+    const auto found = std::lower_bound(std::begin(kSharedKeys), std::end(kSharedKeys), key,
+                                        [](const char* a, std::string_view b) { return std::string_view(a) < b; });
+    return found != std::end(kSharedKeys) && key == *found ? *found : nullptr;
+}
 
 } // namespace
 
@@ -81,7 +101,8 @@ bool DirectParser::object(Json::Value& out, int depth)
         if (m_at == m_end || *m_at != '"' || !string(begin, end))
             return false;
         // The decoded key lives in the scratch text, which the member's value reuses.
-        Json::Value* member = out.demand(begin, end);
+        const char* shared = sharedKey(begin, end);
+        Json::Value* member = shared ? &out[Json::StaticString(shared)] : out.demand(begin, end);
         skipSpaces();
         if (m_at == m_end || *m_at != ':')
             return false;
