@@ -424,22 +424,20 @@ bool TCPClientPrivate::dispatch(std::shared_ptr<TCPPacket> packet)
         deliverPacket(handler, std::move(packet));
         return true;
     }
-    std::vector<PacketHandler> handlers;
+    std::shared_ptr<const Observers> observers;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         auto it = m_observers.find(packet->type);
-        if (it != m_observers.end()) {
-            for (const Observer& o : it->second)
-                handlers.push_back(o.handler);
-        }
+        if (it != m_observers.end())
+            observers = it->second;
     }
-    if (handlers.empty()) {
+    if (!observers) {
         NET_LOG_DEBUG("tcp packet without observer: " << packet->type);
         return false;
     }
-    Delivery::post([handlers = std::move(handlers), packet = std::move(packet)] {
-        for (const auto& h : handlers)
-            h(packet);
+    Delivery::post([observers = std::move(observers), packet = std::move(packet)] {
+        for (const Observer& o : *observers)
+            o.handler(packet);
     });
     return false;
 }
