@@ -45,7 +45,12 @@ class ReceivedPackets
 public:
     static std::shared_ptr<TCPPacket> make() { return std::shared_ptr<TCPPacket>(new TCPPacket, &release); }
 
-    static void freeReleased() { instance().free(); }
+    // On the network thread.
+    static void freeReleased()
+    {
+        ReceivedPackets& self = instance();
+        self.free(self.m_freeing);
+    }
 
 private:
     static constexpr std::size_t kMaxWaiting = 256;
@@ -65,8 +70,9 @@ private:
             self.m_posted = self.m_posted || post;
         }
         // A stopped layer frees them here.
+        std::vector<TCPPacket*> here;
         if (post && !vorqnet::NetworkThread::post(&freeReleased))
-            self.free();
+            self.free(here);
     }
 
     // Never destroyed: a packet may be released while the process exits.
@@ -76,9 +82,9 @@ private:
         return *self;
     }
 
-    void free()
+    // Swapped with an emptied list, so that both keep their room.
+    void free(std::vector<TCPPacket*>& released)
     {
-        std::vector<TCPPacket*> released;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             released.swap(m_released);
@@ -86,11 +92,13 @@ private:
         }
         for (TCPPacket* packet : released)
             delete packet;
+        released.clear();
     }
 
     std::mutex m_mutex;
     std::vector<TCPPacket*> m_released;
     bool m_posted = false;
+    std::vector<TCPPacket*> m_freeing; // the network thread's
 };
 
 } // namespace
