@@ -242,37 +242,45 @@ void TCPClient::observe(const std::string& type, PacketHandler handler, const vo
 {
     if (type.empty() || !handler)
         return;
-    PacketHandler replaced; // destroyed after the lock is released
+    std::shared_ptr<const TCPClientPrivate::Observers> previous; // destroyed after the lock is released
     std::lock_guard<std::mutex> lock(d->m_mutex);
-    auto& list = d->m_observers[type];
-    for (auto& o : list) {
-        if (o.owner == owner) {
-            replaced = std::move(o.handler);
-            o.handler = std::move(handler);
-            return;
+    auto& slot = d->m_observers[type];
+    auto list = std::make_shared<TCPClientPrivate::Observers>();
+    bool replaced = false;
+    if (slot) {
+        list->reserve(slot->size() + 1);
+        for (const TCPClientPrivate::Observer& o : *slot) {
+            if (o.owner == owner && !replaced) {
+                list->push_back(TCPClientPrivate::Observer{owner, std::move(handler)});
+                replaced = true;
+            } else {
+                list->push_back(o);
+            }
         }
     }
-    list.push_back(TCPClientPrivate::Observer{owner, std::move(handler)});
+    if (!replaced)
+        list->push_back(TCPClientPrivate::Observer{owner, std::move(handler)});
+    previous = std::move(slot);
+    slot = std::move(list);
 }
 
 void TCPClient::unobserve(const std::string& type, const void* owner)
 {
-    std::vector<PacketHandler> removed; // destroyed after the lock is released
+    std::shared_ptr<const TCPClientPrivate::Observers> previous; // destroyed after the lock is released
     std::lock_guard<std::mutex> lock(d->m_mutex);
     auto it = d->m_observers.find(type);
     if (it == d->m_observers.end())
         return;
-    auto& list = it->second;
-    for (auto o = list.begin(); o != list.end();) {
-        if (o->owner == owner) {
-            removed.push_back(std::move(o->handler));
-            o = list.erase(o);
-        } else {
-            ++o;
-        }
+    auto list = std::make_shared<TCPClientPrivate::Observers>();
+    for (const TCPClientPrivate::Observer& o : *it->second) {
+        if (o.owner != owner)
+            list->push_back(o);
     }
-    if (list.empty())
+    previous = std::move(it->second);
+    if (list->empty())
         d->m_observers.erase(it);
+    else
+        it->second = std::move(list);
 }
 
 void TCPClient::testProxy(int type, const std::string& host, int port, const std::string& user,

@@ -1,6 +1,7 @@
 #include "vorq_network/TCPPacket.h"
 
 #include "vorq_network/FrameCodec.h"
+#include "vorq_network/inner/DirectParser.h"
 #include "vorq_network/inner/JsonText.h"
 
 #include <string_view>
@@ -19,22 +20,36 @@ std::string textOf(const Json::Value& v)
     return std::string();
 }
 
+u64 u64OfText(const std::string& s)
+{
+    if (s.empty() || s.size() > 20 || s.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    try {
+        return std::stoull(s);
+    } catch (...) {
+        return 0;
+    }
+}
+
 // A number or a decimal text; 0 for anything else.
 u64 u64Of(const Json::Value& v)
 {
     if (v.isUInt64())
         return v.asUInt64();
-    if (v.isString()) {
-        const std::string s = v.asString();
-        if (s.empty() || s.size() > 20 || s.find_first_not_of("0123456789") != std::string::npos)
-            return 0;
-        try {
-            return std::stoull(s);
-        } catch (...) {
-            return 0;
-        }
-    }
+    if (v.isString())
+        return u64OfText(v.asString());
     return 0;
+}
+
+int intOfText(const std::string& s)
+{
+    if (s.empty() || s.size() >= 10 || s.find_first_not_of("-0123456789") != std::string::npos)
+        return 0;
+    try {
+        return std::stoi(s);
+    } catch (...) {
+        return 0;
+    }
 }
 
 int intOf(const Json::Value& v)
@@ -43,16 +58,8 @@ int intOf(const Json::Value& v)
         return v.asInt();
     if (v.isBool())
         return v.asBool() ? 1 : 0;
-    if (v.isString()) {
-        const std::string s = v.asString();
-        if (!s.empty() && s.size() < 10 && s.find_first_not_of("-0123456789") == std::string::npos) {
-            try {
-                return std::stoi(s);
-            } catch (...) {
-                return 0;
-            }
-        }
-    }
+    if (v.isString())
+        return intOfText(v.asString());
     return 0;
 }
 
@@ -61,6 +68,20 @@ std::string_view keyOf(const Json::Value::const_iterator& it)
     const char* end = nullptr;
     const char* begin = it.memberName(&end);
     return std::string_view(begin, static_cast<std::size_t>(end - begin));
+}
+
+void readFailure(TCPPacket& p, const Json::Value& v)
+{
+    if (!v.isObject())
+        return;
+    FailureBody f;
+    f.code = intOf(v["code"]);
+    f.msg = textOf(v["msg"]);
+    f.type = textOf(v["type"]);
+    f.text3 = textOf(v["text3"]);
+    f.text4 = textOf(v["text4"]);
+    f.text5 = textOf(v["text5"]);
+    p.setFailure(f);
 }
 
 // One pass over the members: packets arrive by the thousand.
@@ -96,20 +117,173 @@ void readPacket(TCPPacket& p, const Json::Value& json, Json::Value* movableBody)
             p.extra = textOf(v);
         else if (key == "body" && !movableBody)
             p.body = v;
-        else if (key == "failure" && v.isObject()) {
-            FailureBody f;
-            f.code = intOf(v["code"]);
-            f.msg = textOf(v["msg"]);
-            f.type = textOf(v["type"]);
-            f.text3 = textOf(v["text3"]);
-            f.text4 = textOf(v["text4"]);
-            f.text5 = textOf(v["text5"]);
-            p.setFailure(f);
-        }
+        else if (key == "failure")
+            readFailure(p, v);
     }
     if (movableBody)
         p.body.swap(*movableBody);
 }
+
+// Straight from a frame's text into the packet, its header without a JSON value in
+// between: the members a packet keeps as the value's reading above keeps them. False
+// (and the text is then read through a value) for anything but the common shape: a
+// member twice, a value the direct parse does not take.
+class PacketText
+{
+public:
+    PacketText(const char* data, std::size_t size) : m_in(data, size) {}
+
+    bool read(TCPPacket& p)
+    {
+        if (!m_in.openObject(1))
+            return false;
+        unsigned seen = 0;
+        bool first = true;
+        std::string_view key;
+        for (;;) {
+            const vorqnet::DirectParser::Member next = m_in.member(first, key);
+            if (next == vorqnet::DirectParser::Member::End)
+                return m_in.finish();
+            if (next == vorqnet::DirectParser::Member::Refused)
+                return false;
+            const unsigned bit = memberBit(key);
+            if (bit & seen)
+                return false;
+            seen |= bit;
+            bool read = false;
+            if (key == "type")
+                read = text(p.type, 1);
+            else if (key == "id")
+                read = text(p.id, 1);
+            else if (key == "ver")
+                read = text(p.ver, 1);
+            else if (key == "aid")
+                read = text(p.aid, 1);
+            else if (key == "from")
+                read = source(p.from);
+            else if (key == "to")
+                read = source(p.to);
+            else if (key == "gid")
+                read = text(p.gid, 1);
+            else if (key == "mid")
+                read = number(p.mid, u64OfText, u64Of);
+            else if (key == "timestamp")
+                read = number(p.timestamp, u64OfText, u64Of);
+            else if (key == "revokeFlag")
+                read = number(p.revokeFlag, intOfText, intOf);
+            else if (key == "offline")
+                read = number(p.offline, intOfText, intOf);
+            else if (key == "extra")
+                read = text(p.extra, 1);
+            else if (key == "body")
+                read = m_in.value(p.body, 1);
+            else if (key == "failure")
+                read = failure(p);
+            else
+                read = m_in.value(m_other, 1);
+            if (!read)
+                return false;
+        }
+    }
+
+private:
+    static unsigned memberBit(std::string_view key)
+    {
+        static const char* const names[] = {"type",       "id",      "ver",   "aid",  "from", "to",      "gid",
+                                            "mid",        "timestamp", "revokeFlag", "offline", "extra", "body",
+                                            "failure"};
+        for (unsigned i = 0; i < sizeof(names) / sizeof(names[0]); ++i) {
+            if (key == names[i])
+                return 1u << i;
+        }
+        return 0; // a member the packet does not keep, read and dropped
+    }
+
+    // A text member as textOf reads its value.
+    bool text(std::string& out, int depth)
+    {
+        bool isText = false;
+        if (!m_in.text(out, isText))
+            return false;
+        if (isText)
+            return true;
+        if (!m_in.value(m_other, depth))
+            return false;
+        out = textOf(m_other);
+        return true;
+    }
+
+    template <class N>
+    bool number(N& out, N (*ofText)(const std::string&), N (*ofValue)(const Json::Value&))
+    {
+        bool isText = false;
+        if (!m_in.text(m_text, isText))
+            return false;
+        if (isText) {
+            out = ofText(m_text);
+            return true;
+        }
+        if (!m_in.value(m_other, 1))
+            return false;
+        out = ofValue(m_other);
+        return true;
+    }
+
+    bool source(TCPPacketSource& out)
+    {
+        if (!m_in.atObject()) {
+            // Not an object: the source stays empty, as json2Source leaves it.
+            return m_in.value(m_other, 1);
+        }
+        if (!m_in.openObject(2))
+            return false;
+        unsigned seen = 0;
+        bool first = true;
+        std::string_view key;
+        for (;;) {
+            const vorqnet::DirectParser::Member next = m_in.member(first, key);
+            if (next == vorqnet::DirectParser::Member::End)
+                return true;
+            if (next == vorqnet::DirectParser::Member::Refused)
+                return false;
+            std::string* member = nullptr;
+            unsigned bit = 0;
+            if (key == "app") {
+                member = &out.app;
+                bit = 1;
+            } else if (key == "pin") {
+                member = &out.pin;
+                bit = 2;
+            } else if (key == "clientType") {
+                member = &out.clientType;
+                bit = 4;
+            } else if (key == "tag") {
+                member = &out.tag;
+                bit = 8;
+            } else if (key == "ext") {
+                bit = 16;
+            }
+            if (bit & seen)
+                return false;
+            seen |= bit;
+            const bool read = member ? text(*member, 2) : m_in.value(bit ? out.ext : m_other, 2);
+            if (!read)
+                return false;
+        }
+    }
+
+    bool failure(TCPPacket& p)
+    {
+        if (!m_in.value(m_other, 1))
+            return false;
+        readFailure(p, m_other);
+        return true;
+    }
+
+    vorqnet::DirectParser m_in;
+    std::string m_text;
+    Json::Value m_other; // a member's value read whole and dropped once used
+};
 
 } // namespace
 
@@ -390,10 +564,18 @@ bool TCPPacket::json2Packet(Json::Value&& json)
 
 bool TCPPacket::json2Packet(const std::string& text)
 {
+    return json2Packet(text.data(), text.size());
+}
+
+bool TCPPacket::json2Packet(const char* data, std::size_t size)
+{
+    TCPPacket read;
+    if (PacketText(data, size).read(read)) {
+        *this = std::move(read);
+        return true;
+    }
     Json::Value json;
-    if (!vorqnet::parseJson(text, json))
-        return false;
-    return json2Packet(std::move(json));
+    return vorqnet::parseJson(data, size, json) && json2Packet(std::move(json));
 }
 
 void TCPPacket::setFailure(const FailureBody& failure)

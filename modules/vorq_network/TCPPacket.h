@@ -73,6 +73,7 @@ public:
     // The same, taking the body over instead of copying it.
     bool json2Packet(Json::Value&& json);
     bool json2Packet(const std::string& text);
+    bool json2Packet(const char* data, std::size_t size);
 
     bool isFailure() const { return m_failure; }
     FailureBody failureBody() const { return m_failureBody; }

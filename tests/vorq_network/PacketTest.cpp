@@ -20,6 +20,23 @@ Json::Value parsed(const std::string& text)
     return v;
 }
 
+// The text as JsonCpp's reader reads a frame (comments allowed, no extra text, stack
+// limit 200); false for a text it refuses or one that is no object.
+bool referenceRead(const std::string& text, Json::Value& value)
+{
+    Json::CharReaderBuilder builder;
+    builder["collectComments"] = false;
+    builder["failIfExtra"] = true;
+    builder["stackLimit"] = 200;
+    std::unique_ptr<Json::CharReader> reference(builder.newCharReader());
+    std::string errors;
+    try {
+        return reference->parse(text.data(), text.data() + text.size(), &value, &errors) && value.isObject();
+    } catch (const std::exception&) {
+        return false; // past the stack limit
+    }
+}
+
 } // namespace
 
 TEST(FrameCodec, FramesSplitAnywhereComeOutWhole)
@@ -260,11 +277,6 @@ TEST(TCPPacket, ReadsFailuresAndRejectsNonObjects)
 // limit 200) reads it: the same values of the same types, the same texts refused.
 TEST(TCPPacket, ReadsEveryTextAsTheReferenceReaderDoes)
 {
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    builder["failIfExtra"] = true;
-    builder["stackLimit"] = 200;
-    std::unique_ptr<Json::CharReader> reference(builder.newCharReader());
     auto nested = [](int depth) { return std::string(depth, '[') + "1" + std::string(depth, ']'); };
     const std::string bodies[] = {
         R"({"a":1,"b":[1,2,{"c":null}],"d":true,"e":false,"f":"", "g" : [ ] ,"h":{ }})",
@@ -285,6 +297,7 @@ TEST(TCPPacket, ReadsEveryTextAsTheReferenceReaderDoes)
         R"(/*lead*/{"a":/*in*/1}//tail)",
         R"([1,])", R"({"a":1,})", R"([,1])",
         R"({"a":1,"a":{"b":2},"b":[1],"b":"x"})",
+        R"({"type":1,"type":"x","content":{"sid":[1],"pin":2},"mid":2,"mi":3,"midd":4,"Mid":5,"venderIdx":6})",
         R"({"":1,"k\"ey":2,"\u00e9":3,"k\u0000":4})",
         R"({"a" 1})", R"({"a":})", R"({a:1})", R"({'a':1})", R"([1 2])", R"({"a":1 "b":2})",
         "tru", "nul", "falsey", "NaN", "\"unterminated", "[1", "{\"a\":1", "{\"a\"",
@@ -294,17 +307,10 @@ TEST(TCPPacket, ReadsEveryTextAsTheReferenceReaderDoes)
     for (const std::string& body : bodies) {
         for (const std::string& text : {"{\"type\":\"t\",\"id\":\"i\",\"body\":" + body + "}", body}) {
             Json::Value expected;
-            std::string errors;
-            bool referenceRead = false;
-            try {
-                referenceRead = reference->parse(text.data(), text.data() + text.size(), &expected, &errors)
-                    && expected.isObject();
-            } catch (const std::exception&) {
-                // past the stack limit
-            }
+            const bool referenceTook = referenceRead(text, expected);
             TCPPacket packet;
             const bool read = packet.json2Packet(text);
-            ASSERT_EQ(read, referenceRead) << text;
+            ASSERT_EQ(read, referenceTook) << text;
             if (!read)
                 continue;
             EXPECT_EQ(packet.body, expected["body"]) << text;
@@ -329,6 +335,99 @@ TEST(TCPPacket, ReadsEveryTextAsTheReferenceReaderDoes)
     EXPECT_EQ(packet.from.ext["x"][0].asInt(), 1);
     EXPECT_EQ(packet.extra, "7");
     EXPECT_TRUE(packet.body.isNull());
+}
+
+// A frame's header is read from its text without a value in between: every packet comes
+// out as the reference reader's value read into a packet, the same texts refused.
+TEST(TCPPacket, ReadsEveryHeaderAsItsReferenceValueReads)
+{
+    const std::string push = R"({"body":{"chatinfo":{"sid":"sid-c1","venderId":"v1"},"content":"question 7",)"
+                             R"("type":"text"},"from":{"app":"im.customer","clientType":"android","pin":"c1"},)"
+                             R"("id":"m-7","mid":1007,"timestamp":1700000000123,"to":{"app":"vi.ridiru",)"
+                             R"("pin":"agent01"},"type":"chat_message"})";
+    const std::string headers[] = {
+        push,
+        "{}",
+        R"({"type":"t"})",
+        // escapes in every kind of header text
+        R"({"type":"chat\u005fmessage","id":"a\"b\\c\/d\n","aid":"\u5ba2\ud83d\ude00","gid":"\u0000g"})",
+        R"({"from":{"app":"a\tb","pin":"p\\q","clientType":"\u00e9","tag":"t\"","ext":{"x":[1,"\n"]}}})",
+        // wrong types where texts are kept: numbers become their digits, the rest nothing
+        R"({"type":5,"id":-3,"ver":true,"aid":null,"gid":[1],"extra":{"x":1}})",
+        R"({"id":123456789012345678,"extra":1234567890123456789,"type":18446744073709551615})",
+        R"({"id":1.5,"type":1e3})",
+        R"({"from":{"app":1,"pin":null,"clientType":false,"tag":["t"],"ext":"e"},"to":{"pin":-7}})",
+        // sources that are no objects, or empty ones
+        R"({"from":"x","to":[1,2]})", R"({"from":null,"to":{}})", R"({"from":7,"to":true})",
+        // numbers as numbers, as decimal texts, and out of their range
+        R"({"mid":"12","timestamp":"1700000000123","revokeFlag":"1","offline":"-3"})",
+        R"({"mid":-1,"timestamp":0,"revokeFlag":true,"offline":false})",
+        R"({"mid":18446744073709551615,"timestamp":9223372036854775808})",
+        R"({"mid":18446744073709551616,"timestamp":1.5,"revokeFlag":2147483648,"offline":-2147483649})",
+        R"({"mid":"18446744073709551616","timestamp":"012","revokeFlag":"1234567890","offline":"123456789"})",
+        R"({"mid":"x","timestamp":"","revokeFlag":"1e3","offline":" 1"})",
+        R"({"mid":{"a":1},"timestamp":[1],"revokeFlag":null,"offline":"--1"})",
+        R"({"revokeFlag":2147483647,"offline":-2147483648})",
+        // failures
+        R"({"type":"r","id":"9","failure":{"code":110,"msg":"kicked","type":"auth","text3":"3"}})",
+        R"({"failure":{"code":"7","msg":3,"text4":[1],"text5":"\u00e9"}})",
+        R"({"failure":"x"})", R"({"failure":{}})", R"({"failure":null})",
+        // members twice: the last one counts
+        R"({"type":"a","id":"1","type":"b"})",
+        R"({"from":{"pin":"a"},"from":"x"})",
+        R"({"from":{"pin":"a","pin":"b","app":"c"}})",
+        R"({"body":{"a":1},"body":2})",
+        R"({"failure":{"code":1},"failure":"x"})",
+        R"({"mid":1,"mid":"2"})",
+        R"({"x":1,"x":[2],"type":"t"})",
+        // members nobody keeps, whatever they hold
+        R"({"zz":{"a":[1,{"b":"c"}],"d":null},"type":"t","yy":-0,"xx":"\ud83d\ude00","from":{"q":[{}]}})",
+        // spaces, comments and the texts refused
+        " \t\r\n{ \"type\" :\n\"t\" , \"from\" : { \"pin\" : \"p\" } }\r\n",
+        R"(/*c*/{"type":/*c*/"t"}//c)",
+        R"({"type":"t",})", R"({"type" "t"})", R"({"type":"t" "id":"i"})", R"({"from":{"pin":"a",}})",
+        R"({"from":{"pin"}})", R"({"from":{"pin":"a"})", R"({"type":"t"}x)", R"({"type":"t"}{})", R"({"type":"t)",
+        R"({"type":"\ud800"})", R"({"type":"\x"})", R"({type:"t"})", R"({"mid":01})", R"({"mid":-})",
+        "{\"type\":\"t\",\"from\":{\"ext\":" + std::string(150, '[') + std::string(150, ']') + "}}",
+        "{\"type\":\"t\",\"from\":{\"ext\":" + std::string(250, '[') + std::string(250, ']') + "}}",
+        "\xEF\xBB\xBF{\"type\":\"t\"}",
+        std::string("{\"type\":\"t\\u0000\",\"id\":\"") + '\0' + "\"}",
+        "[1]", "\"x\"", "1", "null", "", " ",
+    };
+    for (const std::string& text : headers) {
+        Json::Value value;
+        const bool referenceTook = referenceRead(text, value);
+        TCPPacket packet;
+        packet.type = "before";
+        const bool read = packet.json2Packet(text);
+        ASSERT_EQ(read, referenceTook) << text;
+        if (!read) {
+            EXPECT_EQ(packet.type, "before") << text;
+            continue;
+        }
+        TCPPacket expected;
+        ASSERT_TRUE(expected.json2Packet(value));
+        EXPECT_EQ(packet.packet2JSON(), expected.packet2JSON()) << text;
+        EXPECT_EQ(packet.body, expected.body) << text;
+        EXPECT_EQ(packet.from.ext, expected.from.ext) << text;
+        EXPECT_EQ(packet.to.ext, expected.to.ext) << text;
+        EXPECT_EQ(packet.isFailure(), expected.isFailure()) << text;
+    }
+
+    // The push as the network thread reads it, member by member.
+    TCPPacket packet;
+    ASSERT_TRUE(packet.json2Packet(push.data(), push.size()));
+    EXPECT_EQ(packet.type, "chat_message");
+    EXPECT_EQ(packet.id, "m-7");
+    EXPECT_EQ(packet.mid, 1007u);
+    EXPECT_EQ(packet.timestamp, 1700000000123ull);
+    EXPECT_EQ(packet.from.app, "im.customer");
+    EXPECT_EQ(packet.from.clientType, "android");
+    EXPECT_EQ(packet.from.pin, "c1");
+    EXPECT_TRUE(packet.from.ext.isNull());
+    EXPECT_EQ(packet.to.pin, "agent01");
+    EXPECT_EQ(packet.body["chatinfo"]["sid"].asString(), "sid-c1");
+    EXPECT_EQ(packet.body["content"].asString(), "question 7");
 }
 
 TEST(TCPPacketSource, JsonHoldsOnlyTheMembersThatAreSet)

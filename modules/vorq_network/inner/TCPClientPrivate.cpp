@@ -36,6 +36,71 @@ void deliverFailure(const TCPClientPrivate::PacketHandler& handler, const std::s
     deliverPacket(handler, TCPPacket::makeFailure(type, id, code, msg));
 }
 
+// Received packets are freed on the network thread, which made them: the many small
+// blocks of their JSON go back to the heap of the thread that allocates the next ones,
+// not by the thousand into it from other threads under its lock. The thread frees them
+// as it reads the next frames, or in a task once many wait.
+class ReceivedPackets
+{
+public:
+    static std::shared_ptr<TCPPacket> make() { return std::shared_ptr<TCPPacket>(new TCPPacket, &release); }
+
+    // On the network thread.
+    static void freeReleased()
+    {
+        ReceivedPackets& self = instance();
+        self.free(self.m_freeing);
+    }
+
+private:
+    static constexpr std::size_t kMaxWaiting = 256;
+
+    static void release(TCPPacket* packet)
+    {
+        if (vorqnet::NetworkThread::isCurrent()) {
+            delete packet;
+            return;
+        }
+        ReceivedPackets& self = instance();
+        bool post = false;
+        {
+            std::lock_guard<std::mutex> lock(self.m_mutex);
+            self.m_released.push_back(packet);
+            post = self.m_released.size() >= kMaxWaiting && !self.m_posted;
+            self.m_posted = self.m_posted || post;
+        }
+        // A stopped layer frees them here.
+        std::vector<TCPPacket*> here;
+        if (post && !vorqnet::NetworkThread::post(&freeReleased))
+            self.free(here);
+    }
+
+    // Never destroyed: a packet may be released while the process exits.
+    static ReceivedPackets& instance()
+    {
+        static ReceivedPackets* self = new ReceivedPackets;
+        return *self;
+    }
+
+    // Swapped with an emptied list, so that both keep their room.
+    void free(std::vector<TCPPacket*>& released)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            released.swap(m_released);
+            m_posted = false;
+        }
+        for (TCPPacket* packet : released)
+            delete packet;
+        released.clear();
+    }
+
+    std::mutex m_mutex;
+    std::vector<TCPPacket*> m_released;
+    bool m_posted = false;
+    std::vector<TCPPacket*> m_freeing; // the network thread's
+};
+
 } // namespace
 
 TCPClientPrivate::TCPClientPrivate(std::shared_ptr<INetworkBuryingPoint> buryingPoint)
@@ -348,6 +413,7 @@ void TCPClientPrivate::onReadyRead()
     const qint64 available = m_socket->bytesAvailable();
     if (available <= 0)
         return;
+    ReceivedPackets::freeReleased();
     char* into = m_decoder.prepare(static_cast<std::size_t>(available));
     const qint64 read = m_socket->read(into, available);
     m_decoder.commit(read > 0 ? static_cast<std::size_t>(read) : 0);
@@ -379,9 +445,8 @@ void TCPClientPrivate::onReadyRead()
 
 bool TCPClientPrivate::onFrame(const char* data, std::size_t size, bool& answered)
 {
-    Json::Value json;
-    auto packet = std::make_shared<TCPPacket>();
-    if (!vorqnet::parseJson(data, size, json) || !packet->json2Packet(std::move(json))) {
+    std::shared_ptr<TCPPacket> packet = ReceivedPackets::make();
+    if (!packet->json2Packet(data, size)) {
         if (m_phase == Open)
             drop("malformed frame");
         else
@@ -425,22 +490,20 @@ bool TCPClientPrivate::dispatch(std::shared_ptr<TCPPacket> packet)
         deliverPacket(handler, std::move(packet));
         return true;
     }
-    std::vector<PacketHandler> handlers;
+    std::shared_ptr<const Observers> observers;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         auto it = m_observers.find(packet->type);
-        if (it != m_observers.end()) {
-            for (const Observer& o : it->second)
-                handlers.push_back(o.handler);
-        }
+        if (it != m_observers.end())
+            observers = it->second;
     }
-    if (handlers.empty()) {
+    if (!observers) {
         NET_LOG_DEBUG("tcp packet without observer: " << packet->type);
         return false;
     }
-    Delivery::post([handlers = std::move(handlers), packet = std::move(packet)] {
-        for (const auto& h : handlers)
-            h(packet);
+    Delivery::post([observers = std::move(observers), packet = std::move(packet)] {
+        for (const Observer& o : *observers)
+            o.handler(packet);
     });
     return false;
 }

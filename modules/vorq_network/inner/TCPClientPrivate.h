@@ -37,7 +37,10 @@ public:
     std::string m_extPin;
     bool m_connected = false;
     bool m_authenticated = false;
-    std::map<std::string, std::vector<Observer>> m_observers;
+    // A type's list is replaced, never changed in place: a packet's delivery holds the
+    // list it was dispatched to, without a copy of its handlers.
+    using Observers = std::vector<Observer>;
+    std::map<std::string, std::shared_ptr<const Observers>> m_observers;
     std::vector<std::weak_ptr<ITCPClientListener>> m_listeners;
     std::map<int, std::function<void(bool)>> m_stateListeners;
     int m_nextStateListener = 1;
