@@ -430,8 +430,9 @@ void ChatProcessor::refreshRecentSession(u64 sessionNumber, const std::string& m
     if (!session)
         return;
     // The newest message of the batch, when the database holds none other from its time
-    // on: it is then, shown, the session's last visible message and the newest one the
-    // reply state asks for, and neither needs reading back.
+    // on (removed ones count too, which the index tells alone): it is then, shown, the
+    // session's last visible message and the newest one the reply state asks for, and
+    // neither needs reading back.
     const ChatMessageModel* newest = nullptr;
     if (stored) {
         for (const ChatMessageModel& message : *stored)

@@ -132,8 +132,7 @@ int ChatStorage::countMessagesSince(u64 sessionNumber, u64 timestamp)
 {
     if (!isOpen() || sessionNumber == 0)
         return 0;
-    return db::countRows<ChatMessageModel>(*this, "sessionNumber=? and timestamp>=? and isRemoved=?", sessionNumber,
-                                           timestamp, kVisible);
+    return db::countRows<ChatMessageModel>(*this, "sessionNumber=? and timestamp>=?", sessionNumber, timestamp);
 }
 
 // --- Lists ---------------------------------------------------------------------------
