@@ -17,6 +17,8 @@
 #include "vorq_business/session/ISessionDelegate.h"
 #include "vorq_business/session/SessionModel.h"
 
+#include <algorithm>
+
 namespace session {
 
 namespace {
@@ -461,6 +463,7 @@ void SessionModule::updateLastMessage(SessionModel session, bool keepWaiting)
         return;
     }
     d->lastMessagesRun = std::make_shared<SessionProcessor::LastMessages>();
+    d->lastMessagesRun->reserve(std::max<std::size_t>(d->lastMessagesRunLength, 1));
     d->lastMessagesRun->push_back({std::move(session), keepWaiting});
     d->lastMessagesRunPosted = false;
     if (d->lastMessagesHolds == 0)
@@ -497,6 +500,7 @@ void SessionModule::postLastMessages()
             if (d->lastMessagesRun == run)
                 d->lastMessagesRun.reset();
             updates.swap(*run);
+            d->lastMessagesRunLength = updates.size();
         }
         d->processor->updateLastMessages(updates);
     });
