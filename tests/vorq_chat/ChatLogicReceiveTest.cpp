@@ -1,5 +1,6 @@
 // Pushed messages into the open chat and its pages, read marks, roaming by mid.
 #include "ChatLogicTestSupport.h"
+#include "common/SetClock.h"
 
 #include "vorq_business/chat/ChatReceiveQueue.h"
 #include "vorq_business/chat/ReceiveCache.h"
@@ -742,5 +743,130 @@ TEST_F(ChatLogicReceive, EachKindOfReceivedMessageReachesThePageAsItsScriptReads
             return !text.empty();
         }, 15000)) << c.name;
         EXPECT_EQ(c.shown, text) << c.name;
+    }
+}
+
+// The last message and reply state a received batch reports for its session are what
+// the stored messages give when read back, whatever the batch holds: its newest message
+// hidden, revoked in the batch (shown as the revoke), older than one stored before,
+// sharing its time with another, or the agent's message that is no answer; with the
+// chat open (what came is read, the reply state alone tells) and closed.
+TEST_F(ChatLogicReceive, ABatchReportsTheLastMessageTheStoredMessagesGive)
+{
+    const u64 base = 1700000000000ull;
+    testsupport::SetClock clock(base + 3600000);
+    const std::string pin = "cust1";
+    const std::string sessionID = "v1|4|im.customer|" + pin;
+    auto customer = [&](int k, u64 mid, u64 at) { return incoming(pin, k, mid, base + at); };
+    auto agent = [&](int k, u64 mid, u64 at) {
+        chat::ChatMessageModel answer = incoming(pin, k, mid, base + at);
+        answer.direction = chat::DirectionOut;
+        answer.senderAppID = "vi.ridiru";
+        answer.senderPin = "waiter";
+        return answer;
+    };
+    auto hidden = [&](int k, u64 mid, u64 at) {
+        chat::ChatMessageModel message = customer(k, mid, at);
+        message.msgFlag |= chat::MsgFlag::Mt60;
+        return message;
+    };
+    auto noAnswer = [&](int k, u64 mid, u64 at) {
+        chat::ChatMessageModel message = agent(k, mid, at);
+        message.msgFlag |= chat::MsgFlag::Mt3;
+        return message;
+    };
+    auto revokeOf = [&](int k, u64 mid, u64 at) {
+        chat::ChatMessageModel revoke = incoming(pin, 100 + k, mid, base + at);
+        revoke.contentType = chat::ContentSystem;
+        revoke.extraVal1 = 1;
+        revoke.extraStr0 = pin + "-" + std::to_string(k);
+        revoke.revokePin = pin;
+        return revoke;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<chat::ChatMessageModel> before; // a batch stored first
+        std::vector<chat::ChatMessageModel> batch;
+        std::vector<chat::ChatMessageModel> revokes;
+        std::string last;    // msgID reported for the batch
+        bool awaitedWhenOpen; // its reply state with the chat open
+    };
+    const std::vector<Case> cases = {
+        {"newest customer message", {agent(1, 101, 10)}, {customer(2, 102, 20), customer(3, 103, 30)}, {},
+         pin + "-3", true},
+        {"newest is the agent's answer", {customer(1, 101, 10)}, {customer(2, 102, 20), agent(3, 103, 30)}, {},
+         pin + "-3", false},
+        {"newest is the agent's message that is no answer", {agent(1, 101, 10)},
+         {customer(2, 102, 20), noAnswer(3, 103, 30)}, {}, pin + "-3", true},
+        {"newest hidden", {}, {customer(1, 101, 10), agent(2, 102, 20), hidden(3, 103, 30)}, {}, pin + "-2", false},
+        {"newest revoked in the batch", {customer(1, 101, 10)}, {agent(2, 102, 20), customer(3, 103, 30)},
+         {revokeOf(3, 104, 40)}, pin + "-3", false},
+        {"older than an answer stored before", {agent(1, 201, 50)}, {customer(2, 102, 20)}, {}, pin + "-1", false},
+        {"same time as a stored one of a later mid", {agent(1, 201, 20)}, {customer(2, 102, 20)}, {}, pin + "-1",
+         false},
+        {"two of the batch at one time", {}, {customer(1, 101, 10), agent(3, 103, 20), customer(2, 102, 20)}, {},
+         pin + "-3", false},
+    };
+    logictest::PageListener pages;
+    for (const bool open : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (open ? ", open" : ", closed"));
+            QTemporaryDir dir;
+            LastMessageDelegate lastMessages;
+            auto logic = std::make_shared<chat::ChatLogicPrivate>(4, network, nullptr, serializer, &lastMessages,
+                                                                 chat::ChatLogicSettings());
+            logic->queue()->sync([&] {
+                logic->changeCurrentUser("vi.ridiru", "waiter", 0, dir.path().toStdString(), nullptr);
+                if (!open)
+                    return;
+                auto* chat = new chat::ChatContext();
+                chat->owner = &pages;
+                chat->chatId = "chat-last";
+                chat->venderID = "v1";
+                chat->sessionType = 4;
+                chat->ownerType = 1;
+                chat->ownerAppID = "im.customer";
+                chat->ownerPin = pin;
+                logic->addChatContext(chat);
+            });
+            auto cacheOf = [&](const std::vector<chat::ChatMessageModel>& messages,
+                               const std::vector<chat::ChatMessageModel>& revokes) {
+                auto cache = std::make_shared<chat::ReceiveCache>();
+                cache->session = std::make_shared<chat::LocalSessionModel>();
+                cache->session->sessionType = 4;
+                cache->session->venderID = "v1";
+                cache->session->ownerType = 1;
+                cache->session->ownerAppID = "im.customer";
+                cache->session->ownerPin = pin;
+                cache->session->sessionID = sessionID;
+                cache->messages = messages;
+                cache->revokes = revokes;
+                return cache;
+            };
+            if (!c.before.empty())
+                logic->queue()->sync([&] { logic->receiveMessages({cacheOf(c.before, {})}); });
+            logic->queue()->sync([&] { logic->receiveMessages({cacheOf(c.batch, c.revokes)}); });
+            logic->queue()->sync([] {});
+            std::vector<std::string> reported = lastMessages.last()[sessionID];
+            ASSERT_FALSE(reported.empty());
+            const std::string fromBatch = reported.back();
+            EXPECT_EQ(fromBatch.substr(0, fromBatch.find(' ')), c.last);
+            if (open)
+                EXPECT_NE(fromBatch.find(std::string(" unread 0 reply ") + (c.awaitedWhenOpen ? "1" : "0")),
+                          std::string::npos)
+                    << fromBatch;
+            // The same refresh with nothing in hand reads the stored messages.
+            logic->queue()->sync([&] {
+                std::shared_ptr<chat::LocalSessionModel> session = logic->storage()->sessionWithID(sessionID);
+                ASSERT_TRUE(session);
+                logic->chatProcessor()->refreshRecentSession(session->sessionNumber, std::string(), true);
+            });
+            reported = lastMessages.last()[sessionID];
+            EXPECT_EQ(reported.back(), fromBatch);
+            logic->queue()->sync([] {});
+            logic.reset();
+            testsupport::pumpFor(20);
+        }
     }
 }

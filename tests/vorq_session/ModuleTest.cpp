@@ -415,6 +415,85 @@ TEST_F(SessionModuleTest, AHeldRunOfLastMessagesIsOneCommitStoredBeforeTheCallsA
     EXPECT_EQ(walCommits(dir.path()), commitsBefore + 2);
 }
 
+// A run that touches a session twice, among others, goes on from the row the first
+// update left, as two calls one after the other do; a session the run stores first too.
+TEST_F(SessionModuleTest, ARunTouchingASessionTwiceLeavesWhatTwoCallsLeave)
+{
+    openUser();
+    auto stored = [&](const std::string& pin) {
+        std::atomic<bool> answered{false};
+        SessionModel row;
+        module->querySessionModel(4, consultation(pin).sessionID, [&](SessionModel s) {
+            row = std::move(s);
+            answered = true;
+        });
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return answered.load(); }));
+        return row;
+    };
+    // The updates of one side, prefixed: an answer then a later plain message with a
+    // lower read mark to the stored session, two to a session not stored yet, one to
+    // another session between them.
+    auto updates = [](const std::string& side) {
+        std::vector<SessionModel> list;
+        SessionModel answered = consultation(side + "twice");
+        answered.lastMsg = "one";
+        answered.lastTimestamp = kNow + 10;
+        answered.lastReadMid = 50;
+        answered.replyType = 2;
+        answered.replyTime = kNow + 10;
+        list.push_back(answered);
+        SessionModel other = consultation(side + "other");
+        other.lastMsg = "other";
+        other.lastTimestamp = kNow + 15;
+        list.push_back(other);
+        SessionModel later = consultation(side + "twice");
+        later.lastMsg = "two";
+        later.lastTimestamp = kNow + 20;
+        later.lastReadMid = 40;
+        list.push_back(later);
+        for (const char* text : {"new one", "new two"}) {
+            SessionModel fresh = consultation(side + "fresh");
+            fresh.lastMsg = text;
+            fresh.lastTimestamp = kNow + (list.size() == 3 ? 30 : 40);
+            fresh.lastReadMid = list.size() == 3 ? 30 : 20;
+            list.push_back(fresh);
+        }
+        return list;
+    };
+    for (const std::string side : {"run-", "calls-"}) {
+        for (const char* pin : {"twice", "other"}) {
+            SessionModel first = consultation(side + pin);
+            first.lastMsg = "first";
+            first.lastTimestamp = kNow;
+            first.lastReadMid = 5;
+            first.noReplyTime = kNow;
+            module->updateLastMessage(first, false);
+        }
+        stored(side + "other");
+    }
+    module->holdLastMessages(true);
+    for (const SessionModel& update : updates("run-"))
+        module->updateLastMessage(update, false);
+    module->holdLastMessages(false);
+    for (const SessionModel& update : updates("calls-")) {
+        module->updateLastMessage(update, false);
+        stored(update.pin);
+    }
+    const auto kept = [&](const std::string& pin) {
+        const SessionModel row = stored(pin);
+        return std::make_tuple(row.lastMsg, row.lastTimestamp, row.lastReadMid, row.unreadCount, row.orderByDate,
+                               row.replyType, row.replyTime, row.noReplyTime, row.consultMask);
+    };
+    for (const char* pin : {"twice", "other", "fresh"}) {
+        SCOPED_TRACE(pin);
+        EXPECT_EQ(kept(std::string("run-") + pin), kept(std::string("calls-") + pin));
+    }
+    EXPECT_EQ(kept("run-twice"), std::make_tuple(std::string("two"), kNow + 20, u64(50), 0, kNow + 20, 2, kNow + 10,
+                                                 u64(0), u64(0)));
+    EXPECT_EQ(std::get<0>(kept("run-fresh")), "new two");
+    EXPECT_EQ(std::get<2>(kept("run-fresh")), u64(30));
+}
+
 TEST_F(SessionModuleTest, NothingRunsAfterQuit)
 {
     openUser();

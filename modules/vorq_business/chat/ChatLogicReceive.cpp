@@ -127,9 +127,12 @@ void ChatLogicPrivate::receiveMessages(const std::vector<std::shared_ptr<Receive
                 if (!r.cache->revokes.empty())
                     current.reset();
                 self->m_chatProcessor->receivedRevokeMessages(r.cache->revokes, *r.session, false);
+                // Without revokes the rows of the batch are as stored: its newest is looked
+                // up among them.
                 if (!r.stored.empty() || !r.cache->revokes.empty())
                     self->m_chatProcessor->refreshRecentSession(r.session->sessionNumber, std::string(), true,
-                                                                current);
+                                                                current,
+                                                                r.cache->revokes.empty() ? &r.stored : nullptr);
                 self->m_chatProcessor->updateMessagesOfSession(r.cache->magicianUpdates, *r.session);
             }
             if (refresh.isActive())

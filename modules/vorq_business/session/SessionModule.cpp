@@ -17,6 +17,8 @@
 #include "vorq_business/session/ISessionDelegate.h"
 #include "vorq_business/session/SessionModel.h"
 
+#include <algorithm>
+
 namespace session {
 
 namespace {
@@ -450,18 +452,19 @@ void SessionModule::didSendMessage(const SessionModel& session)
     runOnQueue([session](SessionModulePrivate& p) { p.processor->didSendMessage(session); });
 }
 
-void SessionModule::updateLastMessage(const SessionModel& session, bool keepWaiting)
+void SessionModule::updateLastMessage(SessionModel session, bool keepWaiting)
 {
     if (!d || !d->queue || d->quitting.load())
         return;
     // A received batch updates every session it touched: one job and one commit for them.
     std::lock_guard<std::mutex> lock(d->lastMessagesMutex);
     if (d->lastMessagesRun) {
-        d->lastMessagesRun->push_back({session, keepWaiting});
+        d->lastMessagesRun->push_back({std::move(session), keepWaiting});
         return;
     }
     d->lastMessagesRun = std::make_shared<SessionProcessor::LastMessages>();
-    d->lastMessagesRun->push_back({session, keepWaiting});
+    d->lastMessagesRun->reserve(std::max<std::size_t>(d->lastMessagesRunLength, 1));
+    d->lastMessagesRun->push_back({std::move(session), keepWaiting});
     d->lastMessagesRunPosted = false;
     if (d->lastMessagesHolds == 0)
         postLastMessages();
@@ -497,6 +500,7 @@ void SessionModule::postLastMessages()
             if (d->lastMessagesRun == run)
                 d->lastMessagesRun.reset();
             updates.swap(*run);
+            d->lastMessagesRunLength = updates.size();
         }
         d->processor->updateLastMessages(updates);
     });

@@ -92,7 +92,7 @@ public:
     void updateReplyType(const SessionModel& session);
     // The server took the agent's message: the customer counts as answered now.
     void didSendMessage(const SessionModel& session);
-    void updateLastMessage(const SessionModel& session, bool keepWaiting);
+    void updateLastMessage(SessionModel session, bool keepWaiting);
     // While held, the last messages of updateLastMessage calls wait to be stored by one
     // job, posted at the last release or at the next other call; holds nest.
     void holdLastMessages(bool held);

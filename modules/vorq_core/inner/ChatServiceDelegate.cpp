@@ -310,7 +310,7 @@ void ChatServicePrivate::updateLastMessage(const chat::LocalSessionModel& sessio
             info["msgSourceFlag"] = option.recommendFlag;
             model.msgInfo = JSONUtils::stringFromJSON(info);
         }
-        module->updateLastMessage(model, option.needReply);
+        module->updateLastMessage(std::move(model), option.needReply);
     }
     if (session.unreadCount == 0)
         notifyNewMessage(session, kind);

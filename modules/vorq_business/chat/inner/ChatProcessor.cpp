@@ -422,7 +422,8 @@ void ChatProcessor::acknowledge(bool read, const LocalSessionModel& session, con
         m_network->msgReceiveAck(session, messages);
 }
 
-void ChatProcessor::refreshRecentSession(u64 sessionNumber, const std::string& msgID, bool notify, Session session)
+void ChatProcessor::refreshRecentSession(u64 sessionNumber, const std::string& msgID, bool notify, Session session,
+                                         const Messages* stored)
 {
     if (!m_storage || sessionNumber == 0)
         return;
@@ -430,7 +431,28 @@ void ChatProcessor::refreshRecentSession(u64 sessionNumber, const std::string& m
         session = m_storage->sessionWithNumber(sessionNumber);
     if (!session)
         return;
-    std::shared_ptr<ChatMessageModel> last = m_storage->lastVisibleMessage(sessionNumber);
+    // The newest message of the batch, when the database holds none other from its time
+    // on (removed ones count too, which the index tells alone): it is then, shown, the
+    // session's last visible message and the newest one the reply state asks for, and
+    // neither needs reading back.
+    const ChatMessageModel* newest = nullptr;
+    if (stored) {
+        for (const ChatMessageModel& message : *stored)
+            if (message.isRemoved == 0
+                && (!newest || message.timestamp > newest->timestamp
+                    || (message.timestamp == newest->timestamp && message.mid > newest->mid)))
+                newest = &message;
+    }
+    if (newest
+        && ((newest->msgFlag & MsgFlag::Mt60) || static_cast<i64>(newest->timestamp) < 0
+            || m_storage->countMessagesSince(sessionNumber, newest->timestamp) != 1))
+        newest = nullptr;
+    std::shared_ptr<ChatMessageModel> read;
+    const ChatMessageModel* last = newest;
+    if (!newest) {
+        read = m_storage->lastVisibleMessage(sessionNumber);
+        last = read.get();
+    }
     if (!last) {
         if (notify && m_callback)
             m_callback->clearLastMessage(session->sessionID, session->sessionType);
@@ -452,7 +474,7 @@ void ChatProcessor::refreshRecentSession(u64 sessionNumber, const std::string& m
             lowestMid = message.mid;
     }
     if (m_chatKind == 4)
-        option.needReply = count != 0 || isAwaitingReply(*last, *session, count);
+        option.needReply = count != 0 || isAwaitingReply(*last, *session, count, newest);
     // The count stops at 200: older unread messages are given up.
     const u64 readMid = session->readMid;
     if (unread.size() >= static_cast<size_t>(kUnreadLimit) && lowestMid > session->readMid + 1)
@@ -480,12 +502,35 @@ void ChatProcessor::refreshRecentSession(u64 sessionNumber, const std::string& m
 }
 
 bool ChatProcessor::isAwaitingReply(const ChatMessageModel& lastMessage, const LocalSessionModel& session,
-                                    int& unreadCount)
+                                    int& unreadCount, const ChatMessageModel* newest)
 {
     if (m_chatKind != 4 || isReplyMessage(lastMessage) || !m_storage)
         return false;
     const u64 now = TimeCorrector::currentTimestamp();
     const u64 since = now > kDayMs ? now - kDayMs : 0;
+    // A reply ends the wait, a customer's message or a waiting notice starts it; any
+    // other leaves it to the messages before.
+    enum Decision { Answered, Waits, Undecided };
+    const auto decide = [&unreadCount](const ChatMessageModel& message) {
+        if (isReplyMessage(message))
+            return Answered;
+        const bool system = isSystem(message);
+        if (message.direction == DirectionIn && (!system || message.extraVal1 == 4)) {
+            if (system && !message.isRead && unreadCount == 0)
+                unreadCount = 1;
+            return Waits;
+        }
+        return Undecided;
+    };
+    // The newest message in hand decides as read back would; a notice's read state may
+    // have changed since it was stored.
+    if (newest && !isSystem(*newest)) {
+        if (newest->timestamp <= since)
+            return false;
+        const Decision decision = decide(*newest);
+        if (decision != Undecided)
+            return decision == Waits;
+    }
     // Asked after every received batch of a session: the newest message nearly always
     // decides, so it is read alone first, and the others only when it does not.
     Messages recent;
@@ -493,14 +538,9 @@ bool ChatProcessor::isAwaitingReply(const ChatMessageModel& lastMessage, const L
         recent.clear();
         m_storage->messagesSinceForRead(session.sessionNumber, since, scan, recent);
         for (const ChatMessageModel& message : recent) {
-            if (isReplyMessage(message))
-                return false;
-            const bool system = isSystem(message);
-            if (message.direction == DirectionIn && (!system || message.extraVal1 == 4)) {
-                if (system && !message.isRead && unreadCount == 0)
-                    unreadCount = 1;
-                return true;
-            }
+            const Decision decision = decide(message);
+            if (decision != Undecided)
+                return decision == Waits;
         }
         if (recent.size() < std::size_t(scan))
             return false;

@@ -85,10 +85,13 @@ public:
     bool prepareReceivedMessage(ChatMessageModel& message, LocalSessionModel& session, const ChatContext* chat,
                                 ChatMessageModel* stored);
     void markMentionOfMe(ChatMessageModel& message, const LocalSessionModel& session);
-    bool isAwaitingReply(const ChatMessageModel& lastMessage, const LocalSessionModel& session, int& unreadCount);
+    // newest: the session's newest message stored, when the caller has it.
+    bool isAwaitingReply(const ChatMessageModel& lastMessage, const LocalSessionModel& session, int& unreadCount,
+                         const ChatMessageModel* newest = nullptr);
     // session: the stored session as the caller just read it (changed here as stored),
-    // else it is read here.
-    void refreshRecentSession(u64 sessionNumber, const std::string& msgID, bool notify, Session session = nullptr);
+    // else it is read here. stored: the messages of a batch just stored, unchanged since.
+    void refreshRecentSession(u64 sessionNumber, const std::string& msgID, bool notify, Session session = nullptr,
+                              const Messages* stored = nullptr);
     void updateMessagesOfSession(const Messages& messages, const LocalSessionModel& session);
     bool mergeExtraStr3(const ChatMessageModel& message);
     bool updateMessageExtraStr3(const std::string& msgID, const std::string& text);

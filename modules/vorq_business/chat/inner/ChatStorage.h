@@ -69,6 +69,9 @@ public:
     std::shared_ptr<ChatMessageModel> messageWithMid(u64 sessionNumber, u64 mid);
     // The newest visible message without msgFlag bit 0x4.
     std::shared_ptr<ChatMessageModel> lastVisibleMessage(u64 sessionNumber);
+    // The number of the session's messages at or after the time, removed ones too: read
+    // from the index alone.
+    int countMessagesSince(u64 sessionNumber, u64 timestamp);
 
     // Visible messages newest first, at or before the time (0: the newest); count
     // below 1 gives 15.

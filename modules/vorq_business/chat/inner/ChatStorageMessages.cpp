@@ -128,6 +128,13 @@ std::shared_ptr<ChatMessageModel> ChatStorage::lastVisibleMessage(u64 sessionNum
                                                  "order by mid desc", sessionNumber, kVisible, newest->timestamp, 4, 4);
 }
 
+int ChatStorage::countMessagesSince(u64 sessionNumber, u64 timestamp)
+{
+    if (!isOpen() || sessionNumber == 0)
+        return 0;
+    return db::countRows<ChatMessageModel>(*this, "sessionNumber=? and timestamp>=?", sessionNumber, timestamp);
+}
+
 // --- Lists ---------------------------------------------------------------------------
 
 bool ChatStorage::messagesBefore(u64 sessionNumber, u64 timestamp, int count, std::vector<ChatMessageModel>& out)

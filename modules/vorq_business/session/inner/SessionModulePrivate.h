@@ -64,6 +64,8 @@ public:
     // calls of one thread keep their order.
     std::mutex lastMessagesMutex;
     std::shared_ptr<SessionProcessor::LastMessages> lastMessagesRun;
+    // The length of the run taken last, which the next one reserves.
+    std::size_t lastMessagesRunLength = 0;
     // The holds of a chat batch's refresh; the run waits unposted while there are any.
     int lastMessagesHolds = 0;
     bool lastMessagesRunPosted = false;

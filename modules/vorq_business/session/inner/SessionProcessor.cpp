@@ -341,17 +341,21 @@ void SessionProcessor::updateLastMessage(const SessionModel& R, bool keepWaiting
         LOG_ERROR("invalid session, " << R.sessionID << ", " << R.pin);
         return;
     }
-    auto stored = m_storage->querySession(R.sessionType, R.sessionID);
+    applyLastMessage(R, keepWaiting, m_storage->querySession(R.sessionType, R.sessionID).get());
+    LOG_INFO("session::SessionProcessor::updateLastMessage" << " leave");
+}
+
+bool SessionProcessor::applyLastMessage(const SessionModel& R, bool keepWaiting, SessionModel* stored)
+{
     if (!stored) {
-        m_storage->insertSession(R);
+        const bool inserted = m_storage->insertSession(R);
         if (R.sessionType == 2 && R.ownerType == 0)
             queryGroupOwnerType(R.pin);
         if (m_observer)
             m_observer->markSessionChanged(R);
         if (m_delegate)
             m_delegate->sessionChanged(R);
-        LOG_INFO("session::SessionProcessor::updateLastMessage" << " leave");
-        return;
+        return inserted;
     }
     SessionModel& S = *stored;
     const u64 oldTime = S.lastTimestamp;
@@ -408,15 +412,39 @@ void SessionProcessor::updateLastMessage(const SessionModel& R, bool keepWaiting
         m_observer->markSessionChanged(S);
     if (S.sessionType == 2 && S.ownerType != R.ownerType)
         queryGroupOwnerType(R.pin);
-    LOG_INFO("session::SessionProcessor::updateLastMessage" << " leave");
+    return false;
 }
 
 void SessionProcessor::updateLastMessages(const LastMessages& updates)
 {
     // One commit for the run.
     m_storage->runInTransaction([this, &updates] {
+        // Its rows read by one statement per session type, not one per update; an update
+        // of a session the run touched already goes on from the row the one before left.
+        std::map<int, std::vector<std::string>> idsByType;
         for (const LastMessage& update : updates)
-            updateLastMessage(update.session, update.keepWaiting);
+            if (!update.session.sessionID.empty() && !update.session.pin.empty())
+                idsByType[update.session.sessionType].push_back(update.session.sessionID);
+        std::map<int, std::map<std::string, SessionModel>> rows;
+        for (const auto& ids : idsByType) {
+            if (!m_storage->querySessionsWithIDs(ids.first, ids.second, rows[ids.first])) {
+                LOG_ERROR("sessions of a run of " << updates.size() << " last message(s) not read");
+                for (const LastMessage& update : updates)
+                    updateLastMessage(update.session, update.keepWaiting);
+                return true;
+            }
+        }
+        for (const LastMessage& update : updates) {
+            const SessionModel& R = update.session;
+            if (R.sessionID.empty() || R.pin.empty()) {
+                LOG_ERROR("invalid session, " << R.sessionID << ", " << R.pin);
+                continue;
+            }
+            std::map<std::string, SessionModel>& known = rows[R.sessionType];
+            auto row = known.find(R.sessionID);
+            if (applyLastMessage(R, update.keepWaiting, row == known.end() ? nullptr : &row->second))
+                known.emplace(R.sessionID, R);
+        }
         return true;
     });
 }

@@ -4,7 +4,6 @@
 #include "vorq_business/session/SessionModel.h"
 #include "vorq_core_export.h"
 
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -49,9 +48,10 @@ public:
         SessionModel session;
         bool keepWaiting = false;
     };
-    // updateLastMessage for each, in order, in one transaction. A deque: a run of a
-    // thousand grows without moving its rows to a larger block at each doubling.
-    using LastMessages = std::deque<LastMessage>;
+    // updateLastMessage for each, in order, in one transaction. One block, reserved at
+    // the size of the run before: a deque of these large rows takes a node of the heap
+    // for each, on the caller's thread, and frees them all on the queue's.
+    using LastMessages = std::vector<LastMessage>;
     void updateLastMessages(const LastMessages& updates);
     // The agent sent a message in the session.
     void didSendMessage(const SessionModel& session);
@@ -115,6 +115,9 @@ private:
     };
     bool storeSessionList(std::vector<SessionModel> sessions, bool more, u64& next);
     bool storeSessionLog(const std::vector<SessionModel>& sessions, bool paged, SessionLogOutcome& outcome);
+    // The last message of R written over its stored row, which it changes; without the
+    // row R is stored as a new one. True when it stored R.
+    bool applyLastMessage(const SessionModel& R, bool keepWaiting, SessionModel* stored);
 
     struct SlowReplySession
     {
