@@ -197,12 +197,29 @@ TEST_F(WireSerializer, AcknowledgementEntriesAreTheWireTextOfTheirValues)
         }
     }
 
-    ChatMessageModel unnumbered;
-    unnumbered.msgID = "m";
-    std::string text = "[";
-    EXPECT_FALSE(serializer.msgReadAckBody(session(4), unnumbered, text));
-    EXPECT_FALSE(serializer.msgReceiveAckBody(session(4), unnumbered, text));
-    EXPECT_EQ("[", text);
+    ChatMessageModel message;
+    message.msgID = "m1";
+    message.senderAppID = "im.customer";
+    message.senderPin = "c1";
+    message.sid = "s1";
+    std::string text;
+    EXPECT_FALSE(serializer.msgReadAckBody(session(4), message, text)); // no mid
+    EXPECT_FALSE(serializer.msgReceiveAckBody(session(4), message, text));
+    EXPECT_EQ("", text);
+
+    message.mid = 5000000000ull;
+    message.msgFlag = 0x800;
+    ASSERT_TRUE(serializer.msgReadAckBody(session(4), message, text));
+    EXPECT_EQ(R"({"app":"im.customer","id":"m1","mid":5000000000,"sender":"c1","sessionId":"sid-4","sid":"s1"})", text);
+    text.clear();
+    ASSERT_TRUE(serializer.msgReceiveAckBody(session(4), message, text));
+    EXPECT_EQ(R"({"app":"im.customer","id":"m1","mid":5000000000,"offline":1,"sender":"peer","sid":"s1"})", text);
+    text.clear();
+    ASSERT_TRUE(serializer.msgReceiveAckBody(session(2), message, text));
+    EXPECT_EQ(R"({"app":"im.customer","gid":"g1","id":"m1","mid":5000000000,"offline":1,"sender":"c1"})", text);
+    text.clear();
+    ASSERT_TRUE(serializer.msgReadAckBody(session(1), message, text));
+    EXPECT_EQ(R"({"app":"im.customer","id":"m1","mid":5000000000,"sender":"c1","sessionId":"sid-1"})", text);
 }
 
 TEST_F(WireSerializer, PullRevokeAndRedPacket)
