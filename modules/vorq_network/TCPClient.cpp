@@ -222,6 +222,38 @@ void TCPClient::sendRequest(std::shared_ptr<TCPPacket> packet)
     sendPacket(d, std::move(packet), 0, nullptr, true);
 }
 
+void TCPClient::sendRequests(std::vector<std::shared_ptr<TCPPacket>> packets)
+{
+    // The frames go out in one write; the types name them in the logs.
+    std::string frames;
+    std::string types;
+    for (const std::shared_ptr<TCPPacket>& packet : packets) {
+        if (!packet)
+            continue;
+        if (packet->id.empty())
+            packet->id = vorqnet::newUuid();
+        std::string frame = packet->packet2Frame();
+        if (frame.empty()) {
+            NET_LOG_ERROR("tcp packet too large: " << packet->type);
+            continue;
+        }
+        if (frames.empty())
+            frames = std::move(frame);
+        else
+            frames += frame;
+        if (types.empty())
+            types = packet->type;
+        else if (types.find(packet->type) == std::string::npos)
+            types += "," + packet->type;
+    }
+    if (frames.empty())
+        return;
+    std::shared_ptr<TCPClientPrivate> p = d;
+    NetworkThread::post([p, types = std::move(types), frames = std::move(frames)]() mutable {
+        p->send(types, std::string(), frames, static_cast<int>(kDefaultTimeoutMs), nullptr, true);
+    });
+}
+
 void TCPClient::sendRequest(std::shared_ptr<TCPPacket> packet, int seconds, PacketHandler handler)
 {
     sendPacket(d, std::move(packet), seconds * 1000LL, std::move(handler), true);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class INetworkBuryingPoint;
 class ITCPClientListener;
@@ -67,6 +68,8 @@ public:
                                           const std::string& version = "4.4");
     // Sends without waiting for an answer.
     void sendRequest(std::shared_ptr<TCPPacket> packet);
+    // The same for the packets, in order, in one hand-over to the network thread.
+    void sendRequests(std::vector<std::shared_ptr<TCPPacket>> packets);
     // The handler runs once: with the reply, or a failure packet (-1000 not sent, or
     // the connection it went out on ended first; -1001 not authenticated; -1002 no
     // reply by the deadline). Only a reply on the connection the request went out on

@@ -1,6 +1,7 @@
 #include "vorq_network/TCPPacket.h"
 
 #include "vorq_network/FrameCodec.h"
+#include "vorq_network/JsonObjectWriter.h"
 #include "vorq_network/inner/DirectParser.h"
 #include "vorq_network/inner/JsonText.h"
 
@@ -8,7 +9,7 @@
 
 namespace {
 
-// Room for most packets written at once: an ack of ten entries, a text message.
+// Room for most packets written at once (a text message), besides a body written by the sender.
 const std::size_t kFrameCapacity = 2048;
 
 std::string textOf(const Json::Value& v)
@@ -437,7 +438,9 @@ Json::Value headerValue(const TCPPacket& packet)
 Json::Value TCPPacket::packet2Value() const
 {
     Json::Value json = headerValue(*this);
-    json["body"] = body.isNull() ? Json::Value(Json::objectValue) : body;
+    Json::Value& written = json["body"];
+    if (bodyText.empty() || !vorqnet::parseJson(bodyText, written))
+        written = body.isNull() ? Json::Value(Json::objectValue) : body;
     return json;
 }
 
@@ -450,7 +453,7 @@ std::string TCPPacket::packet2JSON() const
 
 std::string TCPPacket::packet2Frame() const
 {
-    std::string frame = FrameCodec::open(kFrameCapacity);
+    std::string frame = FrameCodec::open(kFrameCapacity + bodyText.size());
     appendJSON(frame);
     if (!FrameCodec::seal(frame))
         return std::string();
@@ -459,42 +462,9 @@ std::string TCPPacket::packet2Frame() const
 
 namespace {
 
-// The members of one object, written in the order of JsonCpp's member map (the callers
-// name them so); the keys need no escapes.
-class MemberWriter
-{
-public:
-    explicit MemberWriter(std::string& out) : m_out(out) { m_out += '{'; }
-    ~MemberWriter() { m_out += '}'; }
-    MemberWriter(const MemberWriter&) = delete;
-    MemberWriter& operator=(const MemberWriter&) = delete;
-
-    std::string& key(const char* name)
-    {
-        if (!m_first)
-            m_out += ',';
-        m_first = false;
-        m_out += '"';
-        m_out += name;
-        m_out += "\":";
-        return m_out;
-    }
-    void text(const char* name, const std::string& value) { vorqnet::appendJsonString(key(name), value); }
-    void textIfAny(const char* name, const std::string& value)
-    {
-        if (!value.empty())
-            text(name, value);
-    }
-    template <class N> void number(const char* name, N value) { key(name) += std::to_string(value); }
-
-private:
-    std::string& m_out;
-    bool m_first = true;
-};
-
 void appendSource(std::string& out, const TCPPacketSource& source)
 {
-    MemberWriter json(out);
+    JsonObjectWriter json(out);
     json.textIfAny("app", source.app);
     json.textIfAny("clientType", source.clientType);
     if (!source.ext.isNull())
@@ -509,15 +479,17 @@ void TCPPacket::appendJSON(std::string& out) const
 {
     // Written straight from the members: packets go out by the thousand, and a JSON
     // value of the header first would cost a heap block per member.
-    MemberWriter json(out);
+    JsonObjectWriter json(out);
     json.textIfAny("aid", aid);
-    if (body.isNull())
+    if (!bodyText.empty())
+        json.key("body") += bodyText;
+    else if (body.isNull())
         json.key("body") += "{}";
     else
         vorqnet::appendCompactJson(json.key("body"), body);
     json.textIfAny("extra", extra);
     if (m_failure) {
-        MemberWriter failure(json.key("failure"));
+        JsonObjectWriter failure(json.key("failure"));
         failure.number("code", m_failureBody.code);
         failure.text("msg", m_failureBody.msg);
         failure.textIfAny("text3", m_failureBody.text3);

@@ -45,6 +45,8 @@ public:
     std::string extra;
     // Null when new, so callers may also fill it as an array; sent as {} when null.
     Json::Value body;
+    // The body as compact JSON, when the sender wrote it itself: sent in place of body.
+    std::string bodyText;
 
     // Body members; a null body becomes an object. An array body is left alone (false).
     bool putBodyValue(const std::string& key, const std::string& value);

@@ -11,6 +11,7 @@
 #include "vorq_network/TCPPacket.h"
 
 #include <algorithm>
+#include <set>
 
 using chattest::ChatNetworkTest;
 using chattest::Inbox;
@@ -301,6 +302,161 @@ TEST_F(ChatNetworkTest, AcknowledgementsGoInPacketsOfAtMostTen)
     ASSERT_EQ(2u, receipts.size());
     EXPECT_EQ(10u, receipts[0]["body"].size()); // both directions count
     EXPECT_EQ(1u, receipts[1]["body"].size());  // 12 given, one without a mid
+}
+
+namespace {
+
+// The customer's messages "<prefix>-1".."<prefix>-<count>" of the session, numbered from mid.
+std::vector<chat::ChatMessageModel> customerMessages(const chat::LocalSessionModel& session, const std::string& prefix,
+                                                     int count, u64 mid)
+{
+    std::vector<chat::ChatMessageModel> messages;
+    for (int i = 1; i <= count; ++i) {
+        chat::ChatMessageModel m;
+        m.sessionNumber = session.sessionNumber;
+        m.contentType = chat::ContentText;
+        m.msgID = prefix + "-" + std::to_string(i);
+        m.content = "x";
+        m.direction = chat::DirectionIn;
+        m.senderAppID = session.ownerAppID;
+        m.senderPin = session.sessionType == 2 ? "member" : session.ownerPin;
+        m.sid = "sid-" + prefix;
+        m.mid = mid + u64(i);
+        messages.push_back(m);
+    }
+    return messages;
+}
+
+// The wire text of an entry of those messages.
+std::string ackEntryText(bool read, const chat::LocalSessionModel& session, const chat::ChatMessageModel& m)
+{
+    const std::string mid = std::to_string(m.mid);
+    if (session.sessionType == 2)
+        return R"({"app":"im.customer","gid":")" + session.ownerPin + R"(","id":")" + m.msgID + R"(","mid":)" + mid
+            + R"(,"sender":"member")" + (read ? R"(,"sessionId":")" + session.sessionID + "\"" : "") + "}";
+    return R"({"app":"im.customer","id":")" + m.msgID + R"(","mid":)" + mid + R"(,"sender":"cust1")"
+        + (read ? R"(,"sessionId":")" + session.sessionID + "\"" : "") + R"(,"sid":")" + m.sid + R"("})";
+}
+
+chat::LocalSessionModel groupSession()
+{
+    chat::LocalSessionModel group;
+    group.sessionType = 2;
+    group.sessionID = "group:g7";
+    group.sessionNumber = 9;
+    group.ownerAppID = "im.customer";
+    group.ownerPin = "g7";
+    return group;
+}
+
+// The packets the stand-in took of both acknowledgement types, in order, once it took count.
+std::vector<Json::Value> receivedAcks(devserver::DevServer& server, std::size_t count)
+{
+    std::vector<Json::Value> acks;
+    server.waitUntil([&] {
+        acks.clear();
+        for (const Json::Value& packet : server.received()) {
+            const std::string type = packet["type"].asString();
+            if (type == "msg_receive_ack" || type == "msg_read_ack")
+                acks.push_back(packet);
+        }
+        return acks.size() >= count;
+    });
+    return acks;
+}
+
+} // namespace
+
+TEST_F(ChatNetworkTest, AcknowledgementPacketsCarryTheEntriesTenAPacketInOrder)
+{
+    struct Case
+    {
+        bool held; // gathered over two sessions and sent on the queue
+        bool read;
+        int customerMessages;
+        int groupMessages;
+        std::vector<std::size_t> packetSizes;
+    };
+    const Case cases[] = {
+        {false, false, 1, 0, {1}},
+        {false, true, 1, 0, {1}},
+        {false, false, 10, 0, {10}},
+        {false, true, 10, 0, {10}},
+        {false, false, 11, 0, {10, 1}},
+        {false, true, 11, 0, {10, 1}},
+        {true, false, 7, 4, {10, 1}},
+        {true, true, 3, 7, {10}},
+        {true, false, 10, 1, {10, 1}},
+    };
+    const chat::LocalSessionModel customer = customerSession();
+    const chat::LocalSessionModel group = groupSession();
+    std::size_t seen = 0;
+    std::set<std::string> ids;
+    u64 mid = 1000;
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.held ? "held " : "") + (c.read ? "read marks " : "receipts ")
+            + std::to_string(c.customerMessages) + "+" + std::to_string(c.groupMessages);
+        const auto fromCustomer = customerMessages(customer, "c" + std::to_string(mid), c.customerMessages, mid);
+        const auto fromGroup = customerMessages(group, "g" + std::to_string(mid), c.groupMessages, mid + 100);
+        mid += 1000;
+        std::vector<std::string> entries;
+        for (const auto& m : fromCustomer)
+            entries.push_back(ackEntryText(c.read, customer, m));
+        for (const auto& m : fromGroup)
+            entries.push_back(ackEntryText(c.read, group, m));
+        if (c.held) {
+            chat::AckEntries gathered;
+            network->appendAckEntries(customer, fromCustomer, c.read, gathered);
+            network->appendAckEntries(group, fromGroup, c.read, gathered);
+            EXPECT_EQ(entries.size(), gathered.size()) << name;
+            if (c.read)
+                network->sendAckEntriesLater(chat::AckEntries(), std::move(gathered));
+            else
+                network->sendAckEntriesLater(std::move(gathered), chat::AckEntries());
+        } else if (c.read) {
+            network->msgReadAck(customer, fromCustomer);
+        } else {
+            network->msgReceiveAck(customer, fromCustomer);
+        }
+        const std::vector<Json::Value> acks = receivedAcks(*server, seen + c.packetSizes.size());
+        ASSERT_EQ(seen + c.packetSizes.size(), acks.size()) << name;
+        std::size_t entry = 0;
+        for (std::size_t i = 0; i < c.packetSizes.size(); ++i) {
+            const Json::Value& packet = acks[seen + i];
+            EXPECT_EQ(c.read ? "msg_read_ack" : "msg_receive_ack", packet["type"].asString()) << name;
+            EXPECT_EQ("4.4", packet["ver"].asString()) << name;
+            EXPECT_EQ(R"({"app":"vi.ridiru","clientType":"pc","pin":"waiter"})",
+                      JSONUtils::stringFromJSON(packet["from"])) << name;
+            EXPECT_FALSE(packet["aid"].asString().empty()) << name;
+            const std::string id = packet["id"].asString();
+            EXPECT_TRUE(ids.insert(id).second) << name << ": " << id;
+            std::string body = "[";
+            for (std::size_t n = 0; n < c.packetSizes[i] && entry < entries.size(); ++n, ++entry)
+                body += (n ? "," : "") + entries[entry];
+            body += "]";
+            EXPECT_EQ(body, JSONUtils::stringFromJSON(packet["body"])) << name << ", packet " << i;
+        }
+        EXPECT_EQ(entries.size(), entry) << name;
+        seen = acks.size();
+    }
+    testsupport::pumpFor(200);
+    EXPECT_EQ(seen, receivedAcks(*server, 0).size());
+
+    // Receipts go before read marks, each in order.
+    chat::AckEntries receipts;
+    chat::AckEntries readMarks;
+    const auto last = customerMessages(customer, "last", 12, 9000);
+    network->appendAckEntries(customer, last, true, readMarks);
+    network->appendAckEntries(customer, last, false, receipts);
+    network->sendAckEntriesLater(std::move(receipts), std::move(readMarks));
+    const std::vector<Json::Value> acks = receivedAcks(*server, seen + 4);
+    ASSERT_EQ(seen + 4, acks.size());
+    std::vector<std::string> order;
+    for (std::size_t i = seen; i < acks.size(); ++i)
+        order.push_back(acks[i]["type"].asString() + ":" + std::to_string(acks[i]["body"].size()));
+    EXPECT_EQ((std::vector<std::string>{"msg_receive_ack:10", "msg_receive_ack:2", "msg_read_ack:10",
+                                        "msg_read_ack:2"}),
+              order);
 }
 
 TEST_F(ChatNetworkTest, PullBringsOlderMessagesOfASession)

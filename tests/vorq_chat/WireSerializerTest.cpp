@@ -122,34 +122,104 @@ TEST_F(WireSerializer, ChatMessageBodies)
     EXPECT_EQ(JSONUtils::stringFromJSON(b), R"({"keep":1})");
 }
 
-TEST_F(WireSerializer, AcknowledgementItems)
+// An acknowledgement entry as a JSON value, member by member: the reference its written
+// text must equal byte for byte on the wire.
+Json::Value ackEntryValue(bool read, const LocalSessionModel& session, const ChatMessageModel& message)
 {
+    Json::Value item;
+    const bool group = session.sessionType == 2;
+    if (group)
+        JSONUtils::put("gid", session.ownerPin, item);
+    else if (session.sessionType == 4)
+        JSONUtils::put("sid", message.sid, item);
+    if (read) {
+        JSONUtils::put("sessionId", session.sessionID, item);
+        JSONUtils::put("app", message.senderAppID, item);
+        JSONUtils::put("sender", message.senderPin, item);
+    } else {
+        JSONUtils::put("app", group ? message.senderAppID : session.ownerAppID, item);
+        JSONUtils::put("sender", group ? message.senderPin : session.ownerPin, item);
+        if (message.msgFlag & chat::MsgFlag::Offline)
+            JSONUtils::put("offline", 1, item);
+    }
+    JSONUtils::put("id", message.msgID, item);
+    JSONUtils::put("mid", message.mid, item);
+    return item;
+}
+
+TEST_F(WireSerializer, AcknowledgementEntriesAreTheWireTextOfTheirValues)
+{
+    struct Case
+    {
+        const char* name;
+        int sessionType;
+        std::string msgID;
+        std::string senderPin;
+        std::string sid;
+        u64 mid;
+        bool offline;
+    };
+    const Case cases[] = {
+        {"customer", 4, "m1", "c1", "s1", 5000000000ull, false},
+        {"customer offline", 4, "m1", "c1", "s1", 7, true},
+        {"customer without sid", 4, "m1", "c1", "", 7, false},
+        {"group", 2, "m2", "c2", "s1", 8, true},
+        {"pair", 1, "m3", "colleague", "s1", 9, false},
+        {"quotes and backslashes", 4, "a\"b\\c\"", "p\\", "s\"", 10, false},
+        {"control bytes", 4, std::string("t\tn\nr\rb\bf\f\x01\x1f", 14) + std::string(1, '\0'), "c", "s", 11, false},
+        {"slash, delete and UTF-8", 4, "a/b\x7f\xc3\xa9\xe4\xb8\xad", "\xf0\x9f\x98\x80", "s", 12, false},
+        {"no id nor sender", 4, "", "", "", 13, false},
+        {"largest mid", 2, "m", "c", "s", UINT64_MAX, false},
+    };
+    for (const Case& c : cases) {
+        for (const bool read : {false, true}) {
+            LocalSessionModel s = session(c.sessionType);
+            ChatMessageModel message;
+            message.msgID = c.msgID;
+            message.senderAppID = "im.customer";
+            message.senderPin = c.senderPin;
+            message.sid = c.sid;
+            message.mid = c.mid;
+            message.msgFlag = c.offline ? chat::MsgFlag::Offline : 0;
+            std::string text = "[";
+            ASSERT_TRUE(read ? serializer.msgReadAckBody(s, message, text)
+                             : serializer.msgReceiveAckBody(s, message, text))
+                << c.name;
+            text += ']';
+            TCPPacket written;
+            written.type = "msg_receive_ack";
+            written.id = "p";
+            written.bodyText = text;
+            TCPPacket reference = written;
+            reference.bodyText.clear();
+            reference.body.append(ackEntryValue(read, s, message));
+            EXPECT_EQ(reference.packet2JSON(), written.packet2JSON()) << c.name << (read ? " read" : " receipt");
+        }
+    }
+
     ChatMessageModel message;
     message.msgID = "m1";
     message.senderAppID = "im.customer";
     message.senderPin = "c1";
     message.sid = "s1";
-    Json::Value item;
-    EXPECT_FALSE(serializer.msgReadAckBody(session(4), message, item));
-    EXPECT_FALSE(serializer.msgReceiveAckBody(session(4), message, item));
+    std::string text;
+    EXPECT_FALSE(serializer.msgReadAckBody(session(4), message, text)); // no mid
+    EXPECT_FALSE(serializer.msgReceiveAckBody(session(4), message, text));
+    EXPECT_EQ("", text);
 
     message.mid = 5000000000ull;
     message.msgFlag = 0x800;
-    ASSERT_TRUE(serializer.msgReadAckBody(session(4), message, item));
-    EXPECT_EQ(JSONUtils::stringFromJSON(item),
-              R"({"app":"im.customer","id":"m1","mid":5000000000,"sender":"c1","sessionId":"sid-4","sid":"s1"})");
-    item = Json::Value();
-    ASSERT_TRUE(serializer.msgReceiveAckBody(session(4), message, item));
-    EXPECT_EQ(JSONUtils::stringFromJSON(item),
-              R"({"app":"im.customer","id":"m1","mid":5000000000,"offline":1,"sender":"peer","sid":"s1"})");
-    item = Json::Value();
-    ASSERT_TRUE(serializer.msgReceiveAckBody(session(2), message, item));
-    EXPECT_EQ(item["gid"].asString(), "g1");
-    EXPECT_EQ(item["sender"].asString(), "c1");
-    item = Json::Value();
-    ASSERT_TRUE(serializer.msgReadAckBody(session(1), message, item));
-    EXPECT_FALSE(item.isMember("gid"));
-    EXPECT_FALSE(item.isMember("sid"));
+    ASSERT_TRUE(serializer.msgReadAckBody(session(4), message, text));
+    EXPECT_EQ(R"({"app":"im.customer","id":"m1","mid":5000000000,"sender":"c1","sessionId":"sid-4","sid":"s1"})", text);
+    text.clear();
+    ASSERT_TRUE(serializer.msgReceiveAckBody(session(4), message, text));
+    EXPECT_EQ(R"({"app":"im.customer","id":"m1","mid":5000000000,"offline":1,"sender":"peer","sid":"s1"})", text);
+    text.clear();
+    ASSERT_TRUE(serializer.msgReceiveAckBody(session(2), message, text));
+    EXPECT_EQ(R"({"app":"im.customer","gid":"g1","id":"m1","mid":5000000000,"offline":1,"sender":"c1"})", text);
+    text.clear();
+    ASSERT_TRUE(serializer.msgReadAckBody(session(1), message, text));
+    EXPECT_EQ(R"({"app":"im.customer","id":"m1","mid":5000000000,"sender":"c1","sessionId":"sid-1"})", text);
 }
 
 TEST_F(WireSerializer, PullRevokeAndRedPacket)

@@ -184,6 +184,11 @@ TEST(TCPPacket, WireTextIsTheCompactWritingOfThePacketValue)
         packet.body.append(Json::Value(Json::objectValue))["id"] = "m-" + std::to_string(i);
     packet.setFailure(FailureBody{7, "refused", "t", "3", "4", "5"});
     EXPECT_EQ(expected(packet), packet.packet2JSON());
+    // A body the sender wrote itself goes out in place of the body value.
+    packet.bodyText = R"([{"id":"m\"0","mid":1},{"id":"m-1"}])";
+    EXPECT_EQ(expected(packet), packet.packet2JSON());
+    EXPECT_NE(packet.packet2JSON().find(packet.bodyText), std::string::npos);
+    packet.bodyText.clear();
 
     // Every header member set, escapes in each, and a failure with only its code and text.
     TCPPacket full;
@@ -237,6 +242,9 @@ TEST(TCPPacket, FrameIsTheLengthThenTheWireText)
 
     packet.body = std::string(3000, 'x'); // past the room written at once
     EXPECT_EQ(packet.packet2Frame(), FrameCodec::encode(packet.packet2JSON()));
+    packet.bodyText = "[\"" + std::string(5000, 'y') + "\"]";
+    EXPECT_EQ(packet.packet2Frame(), FrameCodec::encode(packet.packet2JSON()));
+    packet.bodyText.clear();
 
     packet.body = std::string(FrameCodec::kMaxPayload, 'x');
     EXPECT_TRUE(packet.packet2Frame().empty());

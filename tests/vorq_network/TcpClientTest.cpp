@@ -2,6 +2,7 @@
 
 #include "devserver/DevServer.h"
 #include "devserver/WireProbe.h"
+#include "vorq_base/JSONUtils.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_network/FrameCodec.h"
 #include "vorq_network/INetworkBuryingPoint.h"
@@ -18,6 +19,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <regex>
+#include <set>
 #include <thread>
 
 using devserver::DevServer;
@@ -178,6 +181,57 @@ TEST_F(TcpClientTest, IdentityFillsPacketsAndGatewayParameters)
     EXPECT_EQ(client->deviceID(), "device-1");
     ASSERT_TRUE(states.waitFor(1));
     EXPECT_TRUE(states.at(0));
+}
+
+TEST_F(TcpClientTest, PacketIdsAreRandomUuidsDistinctAcrossThreads)
+{
+    ASSERT_TRUE(connectAndAuth());
+    const std::regex uuid("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+    std::vector<std::vector<std::string>> made(4);
+    std::vector<std::thread> threads;
+    for (auto& ids : made)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 2000; ++i)
+                ids.push_back(client->makePacket("x")->id);
+        });
+    for (auto& t : threads)
+        t.join();
+    std::set<std::string> distinct;
+    for (const auto& ids : made)
+        for (const std::string& id : ids) {
+            EXPECT_TRUE(std::regex_match(id, uuid)) << id;
+            distinct.insert(id);
+        }
+    EXPECT_EQ(8000u, distinct.size());
+}
+
+TEST_F(TcpClientTest, PacketsSentTogetherGoOutInOrder)
+{
+    client->sendRequests({request("echo", "early")}); // not connected: dropped
+    ASSERT_TRUE(connectAndAuth());
+    client->sendRequests({});
+    auto unnamed = std::make_shared<TCPPacket>();
+    unnamed->type = "echo";
+    unnamed->bodyText = R"([{"n":2}])";
+    client->sendRequest(request("echo", "first"));
+    client->sendRequests({request("echo", "second"), nullptr, unnamed, request("ping", "fourth")});
+    client->sendRequest(request("echo", "fifth"));
+    std::vector<Json::Value> sent;
+    server->waitUntil([&] {
+        sent.clear();
+        for (const Json::Value& packet : server->received())
+            if (packet["type"] == "echo" || packet["type"] == "ping")
+                sent.push_back(packet);
+        return sent.size() >= 5;
+    });
+    std::vector<std::string> ids;
+    for (const Json::Value& packet : sent)
+        ids.push_back(packet["id"].asString());
+    EXPECT_FALSE(unnamed->id.empty()); // a packet without id gets one
+    EXPECT_EQ((std::vector<std::string>{"first", "second", unnamed->id, "fourth", "fifth"}), ids);
+    ASSERT_EQ(5u, sent.size());
+    EXPECT_EQ(R"([{"n":2}])", JSONUtils::stringFromJSON(sent[2]["body"]));
+    EXPECT_EQ("ping", sent[3]["type"].asString());
 }
 
 TEST_F(TcpClientTest, AuthenticationTakesEffectWithinTheCall)

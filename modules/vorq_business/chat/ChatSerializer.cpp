@@ -11,6 +11,7 @@
 #include "vorq_base/Logger.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_base/TimeCorrector.h"
+#include "vorq_network/JsonObjectWriter.h"
 #include "vorq_network/TCPPacket.h"
 
 #include <json/value.h>
@@ -122,41 +123,40 @@ bool ChatSerializer::chatMessageBody(const ChatMessageModel& message, bool full,
 }
 
 bool ChatSerializer::msgReadAckBody(const LocalSessionModel& session, const ChatMessageModel& message,
-                                    Json::Value& item) const
+                                    std::string& out) const
 {
     if (message.mid == 0)
         return false;
+    JsonObjectWriter item(out);
+    item.textIfAny("app", message.senderAppID);
     if (session.sessionType == 2)
-        JSONUtils::put("gid", session.ownerPin, item);
-    else if (session.sessionType == 4)
-        JSONUtils::put("sid", message.sid, item);
-    JSONUtils::put("sessionId", session.sessionID, item);
-    JSONUtils::put("app", message.senderAppID, item);
-    JSONUtils::put("sender", message.senderPin, item);
-    JSONUtils::put("id", message.msgID, item);
-    JSONUtils::put("mid", message.mid, item);
+        item.textIfAny("gid", session.ownerPin);
+    item.textIfAny("id", message.msgID);
+    item.number("mid", message.mid);
+    item.textIfAny("sender", message.senderPin);
+    item.textIfAny("sessionId", session.sessionID);
+    if (session.sessionType == 4)
+        item.textIfAny("sid", message.sid);
     return true;
 }
 
 bool ChatSerializer::msgReceiveAckBody(const LocalSessionModel& session, const ChatMessageModel& message,
-                                       Json::Value& item) const
+                                       std::string& out) const
 {
     if (message.mid == 0)
         return false;
-    if (session.sessionType == 2) {
-        JSONUtils::put("gid", session.ownerPin, item);
-        JSONUtils::put("app", message.senderAppID, item);
-        JSONUtils::put("sender", message.senderPin, item);
-    } else {
-        if (session.sessionType == 4)
-            JSONUtils::put("sid", message.sid, item);
-        JSONUtils::put("app", session.ownerAppID, item);
-        JSONUtils::put("sender", session.ownerPin, item);
-    }
-    JSONUtils::put("id", message.msgID, item);
-    JSONUtils::put("mid", message.mid, item);
+    const bool group = session.sessionType == 2;
+    JsonObjectWriter item(out);
+    item.textIfAny("app", group ? message.senderAppID : session.ownerAppID);
+    if (group)
+        item.textIfAny("gid", session.ownerPin);
+    item.textIfAny("id", message.msgID);
+    item.number("mid", message.mid);
     if (message.msgFlag & MsgFlag::Offline)
-        JSONUtils::put("offline", 1, item);
+        item.number("offline", 1);
+    item.textIfAny("sender", group ? message.senderPin : session.ownerPin);
+    if (session.sessionType == 4)
+        item.textIfAny("sid", message.sid);
     return true;
 }
 

@@ -60,9 +60,11 @@ public:
 
     // Outgoing bodies
     bool chatMessageBody(const ChatMessageModel& message, bool full, Json::Value& body) const;
-    bool msgReadAckBody(const LocalSessionModel& session, const ChatMessageModel& message, Json::Value& item) const;
+    // An acknowledgement entry's JSON, appended to the text; false (nothing written)
+    // for a message without a mid.
+    bool msgReadAckBody(const LocalSessionModel& session, const ChatMessageModel& message, std::string& out) const;
     bool msgReceiveAckBody(const LocalSessionModel& session, const ChatMessageModel& message,
-                           Json::Value& item) const;
+                           std::string& out) const;
     bool pullBody(const ChatRoamingRequest& request, const Packet& packet) const;
     bool revokeMessageBody(const std::string& deviceCode, const LocalSessionModel& session,
                            const ChatMessageModel& message, const Packet& packet) const;

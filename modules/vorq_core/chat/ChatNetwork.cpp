@@ -36,6 +36,8 @@ namespace {
 const char* const kVersion = "4.4";
 const int kTimeoutSeconds = 15;
 const std::size_t kAckBatch = 10;
+// Room for the body of a full acknowledgement packet written at once.
+const std::size_t kAckBodyCapacity = 2048;
 const char* const kFormContentType = "application/x-www-form-urlencoded;charset=utf-8";
 
 // What is logged of an answer: never its body.
@@ -484,67 +486,90 @@ void ChatNetwork::sendTransfer(std::shared_ptr<TCPPacket> packet, const std::str
 
 void ChatNetwork::msgReadAck(const LocalSessionModel& session, const std::vector<ChatMessageModel>& messages)
 {
-    std::vector<Json::Value> entries;
+    AckEntries entries;
     appendAckEntries(session, messages, true, entries);
     sendAckEntries(true, std::move(entries));
 }
 
 void ChatNetwork::msgReceiveAck(const LocalSessionModel& session, const std::vector<ChatMessageModel>& messages)
 {
-    std::vector<Json::Value> entries;
+    AckEntries entries;
     appendAckEntries(session, messages, false, entries);
     sendAckEntries(false, std::move(entries));
 }
 
 void ChatNetwork::appendAckEntries(const LocalSessionModel& session, const std::vector<ChatMessageModel>& messages,
-                                   bool read, std::vector<Json::Value>& entries) const
+                                   bool read, AckEntries& entries) const
 {
     if (!serializer)
         return;
     for (const ChatMessageModel& message : messages) {
         if (read && message.direction != DirectionIn)
             continue;
-        Json::Value entry;
-        const bool built = read ? serializer->msgReadAckBody(session, message, entry)
-                                : serializer->msgReceiveAckBody(session, message, entry);
+        const bool first = entries.m_count % kAckBatch == 0;
+        if (first) {
+            entries.m_bodies.emplace_back();
+            entries.m_bodies.back().reserve(kAckBodyCapacity);
+        }
+        std::string& body = entries.m_bodies.back();
+        const std::size_t before = body.size();
+        body += first ? '[' : ',';
+        const bool built = read ? serializer->msgReadAckBody(session, message, body)
+                                : serializer->msgReceiveAckBody(session, message, body);
         if (built)
-            entries.push_back(std::move(entry));
+            ++entries.m_count;
+        else if (first)
+            entries.m_bodies.pop_back();
+        else
+            body.resize(before);
     }
 }
 
-void ChatNetwork::sendAckEntries(bool read, std::vector<Json::Value> entries)
+void ChatNetwork::ackPackets(bool read, AckEntries& entries, std::vector<std::shared_ptr<TCPPacket>>& packets) const
+{
+    const char* const type = read ? "msg_read_ack" : "msg_receive_ack";
+    // Without a packet (not logged in) nothing more is tried.
+    for (std::size_t i = 0; i < entries.m_bodies.size(); ++i) {
+        std::shared_ptr<TCPPacket> packet = tcpClient->makePacket(type, kVersion);
+        if (!packet) {
+            LOG_WARN(type << " not sent, " << (entries.m_count - i * kAckBatch) << " entries left");
+            return;
+        }
+        packet->bodyText = std::move(entries.m_bodies[i]);
+        packet->bodyText += ']';
+        packets.push_back(std::move(packet));
+    }
+}
+
+void ChatNetwork::sendAckEntries(bool read, AckEntries entries)
 {
     if (entries.empty() || !tcpClient)
         return;
-    const char* const type = read ? "msg_read_ack" : "msg_receive_ack";
-    // A packet carries at most 10 entries, in order; without a packet (not logged in)
-    // nothing more is tried, so no later packet grows past 10.
-    for (std::size_t first = 0; first < entries.size(); first += kAckBatch) {
-        std::shared_ptr<TCPPacket> packet = tcpClient->makePacket(type, kVersion);
-        if (!packet) {
-            LOG_WARN(type << " not sent, " << (entries.size() - first) << " entries left");
-            return;
-        }
-        packet->body = Json::Value(Json::arrayValue);
-        for (std::size_t i = first; i < entries.size() && i < first + kAckBatch; ++i)
-            packet->body.append(std::move(entries[i]));
-        tcpClient->sendRequest(packet);
-    }
+    std::vector<std::shared_ptr<TCPPacket>> packets;
+    ackPackets(read, entries, packets);
+    tcpClient->sendRequests(std::move(packets));
 }
 
-void ChatNetwork::sendAckEntriesLater(std::vector<Json::Value> receipts, std::vector<Json::Value> readMarks)
+void ChatNetwork::sendAckEntriesLater(AckEntries receipts, AckEntries readMarks)
 {
     if (receipts.empty() && readMarks.empty())
         return;
+    auto send = [this](AckEntries& receipts, AckEntries& readMarks) {
+        if (!tcpClient)
+            return;
+        std::vector<std::shared_ptr<TCPPacket>> packets;
+        packets.reserve(receipts.m_bodies.size() + readMarks.m_bodies.size());
+        ackPackets(false, receipts, packets);
+        ackPackets(true, readMarks, packets);
+        tcpClient->sendRequests(std::move(packets));
+    };
     if (!queue) {
-        sendAckEntries(false, std::move(receipts));
-        sendAckEntries(true, std::move(readMarks));
+        send(receipts, readMarks);
         return;
     }
     // runOnQueue runs the task only while this network lives.
-    runOnQueue([this, receipts = std::move(receipts), readMarks = std::move(readMarks)]() mutable {
-        sendAckEntries(false, std::move(receipts));
-        sendAckEntries(true, std::move(readMarks));
+    runOnQueue([send, receipts = std::move(receipts), readMarks = std::move(readMarks)]() mutable {
+        send(receipts, readMarks);
     });
 }
 

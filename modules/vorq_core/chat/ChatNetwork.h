@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vorq_core/chat/AckEntries.h"
+
 #include "vorq_base/Types.h"
 #include "vorq_core_export.h"
 
@@ -124,11 +126,11 @@ public:
     // names its own session, so a packet of 10 may carry entries of several. read: a
     // read mark (of the peer's messages only), else a receipt.
     void appendAckEntries(const LocalSessionModel& session, const std::vector<ChatMessageModel>& messages, bool read,
-                          std::vector<Json::Value>& entries) const;
-    void sendAckEntries(bool read, std::vector<Json::Value> entries);
+                          AckEntries& entries) const;
+    void sendAckEntries(bool read, AckEntries entries);
     // Receipts, then read marks, made into packets and sent on the "chat module" queue
     // (at once without one): the queue that gathered them goes on with its batch.
-    void sendAckEntriesLater(std::vector<Json::Value> receipts, std::vector<Json::Value> readMarks);
+    void sendAckEntriesLater(AckEntries receipts, AckEntries readMarks);
 
     // Gateway and assistant requests.
     void aiRecommendOperate(const LocalSessionModel& session, Json::Value& params, CodeCallback callback);
@@ -194,6 +196,8 @@ private:
     // Adds the transfer's order details and o2o mark, sends it and awaits the answer.
     void sendTransfer(std::shared_ptr<TCPPacket> packet, const std::string& pid, const std::string& orderId,
                       bool o2o, CodeTextCallback callback);
+    // The entries' packets, appended; none more once a packet cannot be made (not logged in).
+    void ackPackets(bool read, AckEntries& entries, std::vector<std::shared_ptr<TCPPacket>>& packets) const;
     std::weak_ptr<ChatNetwork> weakSelf() { return weak_from_this(); }
 
     std::shared_ptr<SerialQueue> queue;

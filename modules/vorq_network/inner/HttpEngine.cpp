@@ -11,16 +11,19 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QSslConfiguration>
 #include <QSslCertificate>
 #include <QTimer>
 #include <QUrl>
-#include <QUuid>
 
 #include <atomic>
+#include <cstdint>
+#include <iterator>
 #include <map>
 #include <mutex>
+#include <random>
 #include <set>
 
 namespace vorqnet {
@@ -524,7 +527,33 @@ void Engine::cancel(const std::string& id)
 
 std::string newUuid()
 {
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+    // A random (version 4) uuid in QUuid's text form, from a generator of the thread
+    // seeded once by the system's: QUuid asks the system anew for each, and packets
+    // want them by the thousand.
+    thread_local std::mt19937_64 random = [] {
+        std::uint32_t seed[8];
+        QRandomGenerator::system()->fillRange(seed);
+        std::seed_seq sequence(std::begin(seed), std::end(seed));
+        return std::mt19937_64(sequence);
+    }();
+    unsigned char bytes[16];
+    for (int half = 0; half < 2; ++half) {
+        const std::uint64_t word = random();
+        for (int i = 0; i < 8; ++i)
+            bytes[half * 8 + i] = static_cast<unsigned char>(word >> (8 * i));
+    }
+    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0f) | 0x40); // version 4
+    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3f) | 0x80); // variant DCE
+    static const char hex[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(36);
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            text += '-';
+        text += hex[bytes[i] >> 4];
+        text += hex[bytes[i] & 0xf];
+    }
+    return text;
 }
 
 std::string HttpEngine::submit(HttpJob job)

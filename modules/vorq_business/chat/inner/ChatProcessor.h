@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vorq_core/chat/AckEntries.h"
+
 #include "vorq_base/Types.h"
 #include "vorq_core_export.h"
 
@@ -70,8 +72,8 @@ public:
     // The acknowledgements of a received batch, held back while it is written.
     struct HeldAcknowledgements
     {
-        std::vector<Json::Value> receipts;
-        std::vector<Json::Value> readMarks;
+        AckEntries receipts;
+        AckEntries readMarks;
     };
     // While a received batch is written in one transaction, its acknowledgements to the
     // server gather instead of going out: takeAcknowledgements ends the gathering and
