@@ -31,9 +31,10 @@
 // every p99 under 100 ms). Of each scroll step, the program's main thread's use is traced
 // (the probe's records): scroll_N_cpu_p50_ms and scroll_N_queued_p50_ms its CPU time and
 // its wait for a CPU from the wheel to the paint, the median of the samples; of the
-// slowest sample, scroll_N_slowest_cpu_ms, _queued_ms and _paint_ms (its last paint's
-// own span), and on the standard error the three slowest samples of each list with what
-// else was painted in them and each span of 0.5 ms or more between two events.
+// slowest sample, scroll_N_slowest_cpu_ms, _queued_ms, _paint_ms (its last paint's own
+// span) and _x_queued_ms (the X server's wait for a CPU meanwhile), and on the standard
+// error the three slowest samples of each list with what else was painted in them and
+// each span of 0.5 ms or more between two events.
 #include "DeskData.h"
 #include "BenchLogin.h"
 #include "ProcessUsage.h"
@@ -375,6 +376,10 @@ struct StepTrace
     std::string others;
     // The spans of 0.5 ms or more between two events the thread handled.
     std::string gaps;
+    // The X server's main thread from before the wheel to after the paint came in (a
+    // longer span than the step's): its CPU time and its wait for a CPU.
+    double xRanMs = 0;
+    double xQueuedMs = 0;
 };
 
 StepTrace traceStep(const Timeline& timeline, const QJsonObject& input, const QJsonObject& paint)
@@ -614,8 +619,12 @@ void scrollList(Program& program, int list, int session, const QString& view, Fi
                   QString::number(onScreen.center().y())});
     testsupport::pumpFor(200);
     // One step down, the wheel's time to its paint; 0 when it did not paint.
+    const long long xServer = e2e::xServerPid();
     const auto wheelStep = [&](bool down, StepTrace* trace) {
         Timeline timeline = takeTimeline(*program.probe);
+        double xRan = 0;
+        double xQueued = 0;
+        const bool xRead = e2e::scheduledMs(xServer, xRan, xQueued);
         const double before = epochMs();
         e2e::xdotool({QStringLiteral("click"), down ? QStringLiteral("5") : QStringLiteral("4")});
         const int minHeight = 3 * inWindow.height();
@@ -623,9 +632,16 @@ void scrollList(Program& program, int list, int session, const QString& view, Fi
         const QJsonObject wheel = inputRecordAfter(timeline, QEvent::Wheel, before);
         if (!painted || wheel.isEmpty())
             return 0.0;
-        if (trace)
+        if (trace) {
             *trace = traceStep(timeline, wheel,
                                firstPaintRecord(timeline, program.lists[list], before, QRect(), minHeight));
+            double xRanAfter = 0;
+            double xQueuedAfter = 0;
+            if (xRead && e2e::scheduledMs(xServer, xRanAfter, xQueuedAfter)) {
+                trace->xRanMs = xRanAfter - xRan;
+                trace->xQueuedMs = xQueuedAfter - xQueued;
+            }
+        }
         return painted - wheel.value(QStringLiteral("t")).toDouble();
     };
     // The workbench's first scroll of the list waits 4-7 ms more for the X server, which
@@ -715,13 +731,15 @@ void reportTraces(benchmark::State& state, const std::string& name, std::vector<
     state.counters[name + "_slowest_cpu_ms"] = slowest.cpuMs;
     state.counters[name + "_slowest_queued_ms"] = slowest.queuedMs;
     state.counters[name + "_slowest_paint_ms"] = slowest.paintMs;
+    state.counters[name + "_slowest_x_queued_ms"] = slowest.xQueuedMs;
     for (std::size_t i = 0; i < std::min<std::size_t>(3, traces.size()); ++i) {
         const StepTrace& trace = traces[i];
         std::fprintf(stderr,
                      "%s %s slow %zu: %.2f ms, cpu %.2f, queued %.2f, blocked %d, preempted %d; its paint %.2f ms, "
-                     "cpu %.2f, %d px high; %d paints before:%s; gaps:%s\n",
+                     "cpu %.2f, %d px high; the X server ran %.2f, queued %.2f; %d paints before:%s; gaps:%s\n",
                      bare ? "bare" : "workbench", name.c_str(), i + 1, trace.wallMs, trace.cpuMs, trace.queuedMs,
-                     trace.blocked, trace.preempted, trace.paintMs, trace.paintCpuMs, trace.paintHeight, trace.otherPaints,
+                     trace.blocked, trace.preempted, trace.paintMs, trace.paintCpuMs, trace.paintHeight, trace.xRanMs,
+                     trace.xQueuedMs, trace.otherPaints,
                      trace.others.c_str(), trace.gaps.c_str());
     }
 }
