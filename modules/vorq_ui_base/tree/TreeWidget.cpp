@@ -567,15 +567,21 @@ void TreeWidget::doItemsLayout()
     rows->setAttribute(Qt::WA_UpdatesDisabled, true);
     QTreeView::doItemsLayout();
     rows->setAttribute(Qt::WA_UpdatesDisabled, held);
-    // From the first row's top to the next row's, its children among them.
+    // From the first row's top to the next row's, the rows' children among them; the last
+    // row open, to the bottom.
     const QRect top = visualRect(m_model->index(first, 0));
+    const QModelIndex lastRow = m_model->index(last, 0);
     const QModelIndex below = m_model->index(last + 1, 0);
-    const QRect next = below.isValid() ? visualRect(below) : QRect(0, rows->height(), 1, 1);
-    if (!top.isValid() || !next.isValid()) {
+    int bottom = rows->height();
+    if (below.isValid())
+        bottom = visualRect(below).top();
+    else if (!isExpanded(lastRow))
+        bottom = visualRect(lastRow).bottom() + 1;
+    if (!top.isValid() || (below.isValid() && !visualRect(below).isValid())) {
         rows->update();
         return;
     }
-    rows->update(QRect(0, top.top(), rows->width(), next.top() - top.top()));
+    rows->update(QRect(0, top.top(), rows->width(), bottom - top.top()));
 }
 
 void TreeWidget::keyPressEvent(QKeyEvent* event)
