@@ -28,7 +28,13 @@
 // and the PSS after the steps (the reception page, its side column and plug-in page open);
 // answered_list_shown_ms from the click on the recent contacts to their rows listed.
 // The workbench's run adds each step's p99 over the bare program's (goal: under 2, and
-// every p99 under 100 ms).
+// every p99 under 100 ms). Of each scroll step, the program's main thread's use is traced
+// (the probe's records): scroll_N_cpu_p50_ms and scroll_N_queued_p50_ms its CPU time and
+// its wait for a CPU from the wheel to the paint, the median of the samples; of the
+// slowest sample, scroll_N_slowest_cpu_ms, _queued_ms, _paint_ms (its last paint's own
+// span) and _x_queued_ms (the X server's wait for a CPU meanwhile), and on the standard
+// error the three slowest samples of each list with what else was painted in them and
+// each span of 0.5 ms or more between two events.
 #include "DeskData.h"
 #include "BenchLogin.h"
 #include "ProcessUsage.h"
@@ -54,6 +60,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -194,6 +201,7 @@ struct Timeline
 {
     QJsonArray inputs;
     QJsonArray paints;
+    QJsonArray gaps;
 };
 
 // One program driven through its probe: what differs between the two.
@@ -230,7 +238,8 @@ struct Program
 Timeline takeTimeline(e2e::Probe& probe)
 {
     const QJsonObject answer = probe.ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("timeline")}});
-    return {answer.value(QStringLiteral("inputs")).toArray(), answer.value(QStringLiteral("paints")).toArray()};
+    return {answer.value(QStringLiteral("inputs")).toArray(), answer.value(QStringLiteral("paints")).toArray(),
+            answer.value(QStringLiteral("gaps")).toArray()};
 }
 
 // Adds what the probe timed since its last ask.
@@ -241,18 +250,26 @@ void gather(e2e::Probe& probe, Timeline& gathered)
         gathered.inputs.append(value);
     for (const QJsonValue& value : more.paints)
         gathered.paints.append(value);
+    for (const QJsonValue& value : more.gaps)
+        gathered.gaps.append(value);
 }
 
 
-// The time of the first input event of the type in the timeline after the time; 0 when none.
-double inputAfter(const Timeline& timeline, int type, double after)
+// The first input event of the type in the timeline after the time; empty when none.
+QJsonObject inputRecordAfter(const Timeline& timeline, int type, double after)
 {
     for (const QJsonValue& value : timeline.inputs) {
         const QJsonObject input = value.toObject();
         if (input.value(QStringLiteral("type")).toInt() == type && input.value(QStringLiteral("t")).toDouble() >= after)
-            return input.value(QStringLiteral("t")).toDouble();
+            return input;
     }
-    return 0;
+    return QJsonObject();
+}
+
+// Its time; 0 when none.
+double inputAfter(const Timeline& timeline, int type, double after)
+{
+    return inputRecordAfter(timeline, type, after).value(QStringLiteral("t")).toDouble();
 }
 
 // Whether the paint's bounds hold the rectangle: a paint that only crosses it (the
@@ -264,19 +281,26 @@ bool covers(const QJsonObject& paint, const QRect& rect)
     return rect.isEmpty() ? true : painted.contains(rect);
 }
 
-// The time of the first paint of the watch after the time (covering the rectangle of the
-// window when given, at least minHeight high); 0 when none.
-double firstPaint(const Timeline& timeline, const QString& watch, double after, const QRect& rect = QRect(),
-                  int minHeight = 0)
+// The first paint of the watch after the time (covering the rectangle of the window when
+// given, at least minHeight high); empty when none.
+QJsonObject firstPaintRecord(const Timeline& timeline, const QString& watch, double after, const QRect& rect = QRect(),
+                             int minHeight = 0)
 {
     for (const QJsonValue& value : timeline.paints) {
         const QJsonObject paint = value.toObject();
         if (paint.value(QStringLiteral("watch")).toString() == watch &&
             paint.value(QStringLiteral("t")).toDouble() > after && covers(paint, rect) &&
             paint.value(QStringLiteral("height")).toInt() >= minHeight)
-            return paint.value(QStringLiteral("t")).toDouble();
+            return paint;
     }
-    return 0;
+    return QJsonObject();
+}
+
+// Its time (its end); 0 when none.
+double firstPaint(const Timeline& timeline, const QString& watch, double after, const QRect& rect = QRect(),
+                  int minHeight = 0)
+{
+    return firstPaintRecord(timeline, watch, after, rect, minHeight).value(QStringLiteral("t")).toDouble();
 }
 
 // Gathers the timeline until the first paint of the watch after the time comes; its
@@ -331,9 +355,80 @@ std::vector<int> shownSessions(Program& program, const QString& window, const QS
     return sessions;
 }
 
+// What the program's main thread did in a timed step, from the probe's records of the
+// input and of the paint that ended the step: whether a slow step ran long, waited for a
+// CPU or waited on something else, and what else it painted meanwhile.
+struct StepTrace
+{
+    double wallMs = 0;
+    double cpuMs = 0;
+    // Ready to run, on a CPU's queue.
+    double queuedMs = 0;
+    // Switches away from the thread: it waited (on the X server, a lock), it was preempted.
+    int blocked = 0;
+    int preempted = 0;
+    // The step's last paint alone, and the height it painted.
+    double paintMs = 0;
+    int paintHeight = 0;
+    double paintCpuMs = 0;
+    // The watched paints before it in the step (a wait pill's redraw, another widget's).
+    int otherPaints = 0;
+    std::string others;
+    // The spans of 0.5 ms or more between two events the thread handled.
+    std::string gaps;
+    // The X server's main thread from before the wheel to after the paint came in (a
+    // longer span than the step's): its CPU time and its wait for a CPU.
+    double xRanMs = 0;
+    double xQueuedMs = 0;
+};
+
+StepTrace traceStep(const Timeline& timeline, const QJsonObject& input, const QJsonObject& paint)
+{
+    const auto value = [](const QJsonObject& record, const char* name) {
+        return record.value(QLatin1String(name)).toDouble();
+    };
+    const double from = value(input, "t");
+    const double to = value(paint, "t");
+    StepTrace trace;
+    trace.wallMs = to - from;
+    trace.cpuMs = value(paint, "cpuEnd") - value(input, "cpu");
+    trace.queuedMs = value(paint, "queuedEnd") - value(input, "queued");
+    trace.blocked = int(value(paint, "blockedEnd") - value(input, "blocked"));
+    trace.preempted = int(value(paint, "preemptedEnd") - value(input, "preempted"));
+    trace.paintMs = to - value(paint, "start");
+    trace.paintCpuMs = value(paint, "cpuEnd") - value(paint, "cpu");
+    trace.paintHeight = paint.value(QStringLiteral("height")).toInt();
+    char text[200];
+    for (const QJsonValue& item : timeline.paints) {
+        const QJsonObject other = item.toObject();
+        const double t = value(other, "t");
+        if (t <= from || t >= to)
+            continue;
+        ++trace.otherPaints;
+        std::snprintf(text, sizeof(text), " [%s %dx%d at +%.2f, %.2f ms]",
+                      other.value(QStringLiteral("watch")).toString().toStdString().c_str(),
+                      other.value(QStringLiteral("w")).toInt(), other.value(QStringLiteral("h")).toInt(), t - from,
+                      t - value(other, "start"));
+        trace.others += text;
+    }
+    for (const QJsonValue& item : timeline.gaps) {
+        const QJsonObject gap = item.toObject();
+        const double t = value(gap, "t");
+        if (t <= from || t > to)
+            continue;
+        std::snprintf(text, sizeof(text), " [to +%.2f: %.2f ms, cpu %.2f, after %s, before %s]", t - from,
+                      value(gap, "wall"), value(gap, "cpu"), gap.value(QStringLiteral("after")).toString().toStdString().c_str(),
+                      gap.value(QStringLiteral("before")).toString().toStdString().c_str());
+        trace.gaps += text;
+    }
+    return trace;
+}
+
 struct Figures
 {
     std::map<std::string, std::vector<double>> samples;
+    // Of the scroll steps, one for each sample.
+    std::map<std::string, std::vector<StepTrace>> traces;
     double rowsPainted = 0;
     // The first timed click, the first opening of the long chat.
     double firstOpenMs = 0;
@@ -524,22 +619,38 @@ void scrollList(Program& program, int list, int session, const QString& view, Fi
                   QString::number(onScreen.center().y())});
     testsupport::pumpFor(200);
     // One step down, the wheel's time to its paint; 0 when it did not paint.
-    const auto wheelStep = [&](bool down) {
+    const long long xServer = e2e::xServerPid();
+    const auto wheelStep = [&](bool down, StepTrace* trace) {
         Timeline timeline = takeTimeline(*program.probe);
+        double xRan = 0;
+        double xQueued = 0;
+        const bool xRead = e2e::scheduledMs(xServer, xRan, xQueued);
         const double before = epochMs();
         e2e::xdotool({QStringLiteral("click"), down ? QStringLiteral("5") : QStringLiteral("4")});
-        const double painted = paintAfter(*program.probe, timeline, program.lists[list], before, QRect(),
-                                          3 * inWindow.height());
-        const double wheeled = inputAfter(timeline, QEvent::Wheel, before);
-        return painted && wheeled ? painted - wheeled : 0;
+        const int minHeight = 3 * inWindow.height();
+        const double painted = paintAfter(*program.probe, timeline, program.lists[list], before, QRect(), minHeight);
+        const QJsonObject wheel = inputRecordAfter(timeline, QEvent::Wheel, before);
+        if (!painted || wheel.isEmpty())
+            return 0.0;
+        if (trace) {
+            *trace = traceStep(timeline, wheel,
+                               firstPaintRecord(timeline, program.lists[list], before, QRect(), minHeight));
+            double xRanAfter = 0;
+            double xQueuedAfter = 0;
+            if (xRead && e2e::scheduledMs(xServer, xRanAfter, xQueuedAfter)) {
+                trace->xRanMs = xRanAfter - xRan;
+                trace->xQueuedMs = xQueuedAfter - xQueued;
+            }
+        }
+        return painted - wheel.value(QStringLiteral("t")).toDouble();
     };
     // The workbench's first scroll of the list waits 4-7 ms more for the X server, which
     // faults in the pages of the window's pixmap that the scroll copies for the first
     // time; the bare program's first step shows no such wait. A step down and back up,
     // untimed, so that both programs are timed from there.
-    const double first = wheelStep(true);
+    const double first = wheelStep(true, nullptr);
     testsupport::pumpFor(30);
-    if (!first || !wheelStep(false)) {
+    if (!first || !wheelStep(false, nullptr)) {
         figures.error = "a wheel step did not scroll list " + std::to_string(list);
         return;
     }
@@ -548,12 +659,14 @@ void scrollList(Program& program, int list, int session, const QString& view, Fi
     const std::string name = "scroll_" + std::to_string(list);
     for (int turn = 0; turn < kSamples; ++turn) {
         // Down half the time, then back up.
-        const double step = wheelStep((turn % 20) < 10);
+        StepTrace trace;
+        const double step = wheelStep((turn % 20) < 10, &trace);
         if (!step) {
             figures.error = "a wheel step did not scroll list " + std::to_string(list);
             return;
         }
         figures.samples[name].push_back(step);
+        figures.traces[name].push_back(trace);
         testsupport::pumpFor(30);
     }
 }
@@ -598,8 +711,43 @@ void runSteps(Program& program, Figures& figures)
     scrollList(program, 1, answered.front(), program.answeredView, figures);
 }
 
+// The traces of a step's slowest samples on the standard error; their main thread's use
+// among the counters, beside its median over all samples.
+void reportTraces(benchmark::State& state, const std::string& name, std::vector<StepTrace> traces, bool bare)
+{
+    if (traces.empty())
+        return;
+    std::vector<double> cpu;
+    std::vector<double> queued;
+    for (const StepTrace& trace : traces) {
+        cpu.push_back(trace.cpuMs);
+        queued.push_back(trace.queuedMs);
+    }
+    state.counters[name + "_cpu_p50_ms"] = percentile(cpu, 0.5);
+    state.counters[name + "_queued_p50_ms"] = percentile(queued, 0.5);
+    std::sort(traces.begin(), traces.end(),
+              [](const StepTrace& a, const StepTrace& b) { return a.wallMs > b.wallMs; });
+    const StepTrace& slowest = traces.front();
+    state.counters[name + "_slowest_cpu_ms"] = slowest.cpuMs;
+    state.counters[name + "_slowest_queued_ms"] = slowest.queuedMs;
+    state.counters[name + "_slowest_paint_ms"] = slowest.paintMs;
+    state.counters[name + "_slowest_x_queued_ms"] = slowest.xQueuedMs;
+    for (std::size_t i = 0; i < std::min<std::size_t>(3, traces.size()); ++i) {
+        const StepTrace& trace = traces[i];
+        std::fprintf(stderr,
+                     "%s %s slow %zu: %.2f ms, cpu %.2f, queued %.2f, blocked %d, preempted %d; its paint %.2f ms, "
+                     "cpu %.2f, %d px high; the X server ran %.2f, queued %.2f; %d paints before:%s; gaps:%s\n",
+                     bare ? "bare" : "workbench", name.c_str(), i + 1, trace.wallMs, trace.cpuMs, trace.queuedMs,
+                     trace.blocked, trace.preempted, trace.paintMs, trace.paintCpuMs, trace.paintHeight, trace.xRanMs,
+                     trace.xQueuedMs, trace.otherPaints,
+                     trace.others.c_str(), trace.gaps.c_str());
+    }
+}
+
 void report(benchmark::State& state, const Figures& figures, bool bare)
 {
+    for (const auto& [name, traces] : figures.traces)
+        reportTraces(state, name, traces, bare);
     for (const auto& [name, values] : figures.samples) {
         const double p99 = percentile(values, 0.99);
         state.counters[name + "_p50_ms"] = percentile(values, 0.5);

@@ -2,9 +2,12 @@
 
 // What a process of the run costs, read from /proc.
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QList>
 #include <QString>
+
+#include <cstdlib>
 
 namespace e2e {
 
@@ -30,6 +33,40 @@ inline long long pssKb(long long pid)
         if (line.startsWith("Pss:"))
             return line.mid(4).trimmed().split(' ').value(0).toLongLong();
     return 0;
+}
+
+// The X server of this process's display (Xvfb, started by xvfb-run); 0 when none is found.
+inline long long xServerPid()
+{
+    const QByteArray display = qgetenv("DISPLAY");
+    if (display.isEmpty())
+        return 0;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const long long pid = entry.toLongLong(&number);
+        QFile command(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (!number || !command.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> words = command.readAll().split('\0');
+        if (words.value(0).endsWith("Xvfb") && words.contains(display))
+            return pid;
+    }
+    return 0;
+}
+
+// The CPU time a process's main thread ran and waited for a CPU on its queue so far
+// (/proc/<pid>/schedstat), in ms; false when it cannot be read.
+inline bool scheduledMs(long long pid, double& ran, double& queued)
+{
+    QFile stat(QStringLiteral("/proc/%1/schedstat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> fields = stat.readAll().trimmed().split(' ');
+    if (fields.size() < 2)
+        return false;
+    ran = fields.at(0).toDouble() / 1e6;
+    queued = fields.at(1).toDouble() / 1e6;
+    return true;
 }
 
 } // namespace e2e

@@ -340,6 +340,52 @@ INSTANTIATE_TEST_SUITE_P(ConsultingWidgetTest, AMessageToOneSession, ::testing::
                              return std::string(info.param ? "BesideTheOpenSession" : "WithNoSessionOpen");
                          });
 
+// A consultation's first message brings its session from the 20th place to the top: the
+// rows it passed, each a place further down, are painted again with it, the rows below
+// its old place never.
+TEST_F(ConsultingWidgetTest, ARowMovedToTheTopPaintsOnlyTheRowsItPassed)
+{
+    const int rows = 30;
+    const int moved = 19;
+    // Tall enough for every row; past the redraw's ten minutes, so that nothing else paints.
+    page->resize(DpiTool::scaleDefault(300), DpiTool::scaleDefault(2100));
+    const u64 now = TimeCorrector::currentTimestamp();
+    std::vector<Json::Value> packets;
+    for (int i = 0; i < rows; ++i)
+        packets.push_back(customerMessage("moved" + std::to_string(i), now - u64(900 + i) * 1000));
+    standIn().pushAll(packets);
+    TreeWidget* tree = page->onlineTree();
+    ASSERT_TRUE(waitRows(tree, rows));
+    testsupport::pumpFor(1500);
+    tree->viewport()->repaint();
+    const QRect last = tree->visualRect(tree->model()->index(rows - 1, 0));
+    ASSERT_TRUE(tree->viewport()->rect().contains(last)) << "every row is in sight";
+    auto* session = static_cast<QSessionInfo*>(tree->node(moved)->userData);
+    ASSERT_NE(session, nullptr);
+    const QString pin = session->pin;
+    const QString key = tree->node(moved)->nodeKey();
+    const QRect passed = tree->visualRect(tree->model()->index(0, 0))
+                             .united(tree->visualRect(tree->model()->index(moved, 0)));
+    QSignalSpy resets(tree->model(), &QAbstractItemModel::modelReset);
+
+    PaintedRegions painted(tree->viewport());
+    Json::Value first = customerMessage(pin.toStdString(), now - 800 * 1000);
+    first["body"]["chatinfo"]["sid"] = "sid-" + pin.toStdString() + "-again";
+    standIn().push(first);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return tree->node(0)->nodeKey() == key; }, 10000))
+        << "the session came to the top";
+    testsupport::pumpFor(1200);
+    EXPECT_EQ(resets.count(), 0) << "the list is not rebuilt";
+    ASSERT_FALSE(painted.regions.isEmpty());
+    QRegion all;
+    for (const QRegion& region : painted.regions)
+        all += region;
+    const QRect box = all.boundingRect();
+    EXPECT_TRUE(passed.contains(box)) << "painted " << box.x() << "," << box.y() << " " << box.width() << "x"
+                                      << box.height() << ", rows 1-20 are " << passed.height() << " high";
+    EXPECT_TRUE((QRegion(passed) - all).isEmpty()) << "every row it passed is painted";
+}
+
 // The rows' names, times and summaries are laid out once: painted again (a hover, the pill
 // redraw, a scroll back) they are drawn from the kept lines.
 TEST_F(ConsultingWidgetTest, TheRowsTextsAreLaidOutOnceAndDrawnAgainFromTheKeptLines)

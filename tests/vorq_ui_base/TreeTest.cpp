@@ -6,12 +6,14 @@
 #include "vorq_ui_base/tree/TreeText.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
+#include <QBackingStore>
 #include <QCursor>
 #include <QFontMetrics>
 #include <QHoverEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSet>
@@ -717,6 +719,97 @@ TEST_F(TreeWidgetTest, ASyncAnnouncesOnlyTheRowsThatDiffer)
             EXPECT_EQ(changed.at(0).at(0).value<QModelIndex>().row(), c.to.indexOf('c')) << name;
             EXPECT_EQ(changed.at(0).at(1).value<QModelIndex>().row(), c.to.indexOf('c')) << name;
         }
+    }
+}
+
+// The rows' place in the view painted by a sync, as the window's backing store shows them
+// against a whole paint of the view.
+class PaintedRows : public QObject
+{
+public:
+    explicit PaintedRows(QWidget* viewport)
+        : m_viewport(viewport)
+    {
+        viewport->installEventFilter(this);
+    }
+    QRegion region;
+    bool showsWhatAWholePaintDraws() const
+    {
+        const auto* shown = static_cast<const QImage*>(m_viewport->window()->backingStore()->paintDevice());
+        const qreal ratio = shown->devicePixelRatio();
+        const QRect area(m_viewport->mapTo(m_viewport->window(), QPoint()), m_viewport->size());
+        const QImage onScreen =
+            shown->copy(QRect(area.topLeft() * ratio, area.size() * ratio)).convertToFormat(QImage::Format_RGB32);
+        return onScreen == m_viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+
+private:
+    QWidget* m_viewport;
+};
+
+// Rows that only move paint the rows between their old and new places, the rows there
+// moved a place each; a move beside another change of the rows paints them all.
+TEST_F(TreeWidgetTest, AMovePaintsOnlyTheRowsBetweenItsPlaces)
+{
+    struct Case
+    {
+        const char* name;
+        QString from;
+        QString to;
+        // The rows painted, first to last; none for every row in sight.
+        int first;
+        int last;
+    };
+    const Case cases[] = {
+        {"the sixth row to the top", "abcdefgh", "fabcdegh", 0, 5},
+        {"the first row down to the fourth place", "abcdefgh", "bcdaefgh", 0, 3},
+        {"two moves apart", "abcdefgh", "abdcefhg", 2, 7},
+        {"the last row up one place", "abcdefgh", "abcdefhg", 6, 7},
+        {"a move and a row added", "abcdefgh", "fabcdeghx", -1, -1},
+        {"a move and a row removed", "abcdefgh", "fabcdeg", -1, -1},
+    };
+    for (const Case& c : cases) {
+        std::deque<NodeRecord> records;
+        auto tree = makeTree(32, QSize(240, 300));
+        TreeWidget::NodeSync sync;
+        sync.make = [&](int at) {
+            records.push_back({QString(c.to.at(at))});
+            return new TreeNode(kLeaf, QString(c.to.at(at)), &records.back(), nullptr);
+        };
+        sync.refresh = [](TreeNode*, int) { return false; };
+        QVector<TreeNode*> first;
+        for (const QChar key : c.from) {
+            records.push_back({QString(key)});
+            first << new TreeNode(kLeaf, QString(key), &records.back(), nullptr);
+        }
+        tree->replaceNodes(first, false);
+        tree->show();
+        paintRows(*tree);
+        // The view's own layout and paint after the show.
+        QTest::qWait(30);
+        PaintedRows painted(tree->viewport());
+
+        tree->syncNodes(letterKeys(c.to), sync);
+        // Laid out at once or after a zero timer, then painted.
+        QTest::qWait(30);
+        ASSERT_EQ(topKeys(*tree), c.to) << c.name;
+        const QRect all = tree->viewport()->rect();
+        const QRect rows = c.first < 0 ? all
+                                       : tree->visualRect(tree->model()->index(c.first, 0))
+                                             .united(tree->visualRect(tree->model()->index(c.last, 0)))
+                                             .intersected(all);
+        const QRect box = painted.region.boundingRect();
+        EXPECT_TRUE((QRegion(rows) - painted.region).isEmpty()) << c.name << ": every row between is painted";
+        EXPECT_TRUE(rows.contains(box)) << c.name << ": painted " << box.y() << "-" << box.bottom();
+        EXPECT_TRUE(painted.showsWhatAWholePaintDraws()) << c.name;
     }
 }
 

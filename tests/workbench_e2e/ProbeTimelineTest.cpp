@@ -14,7 +14,9 @@
 #include <QStringListModel>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTimer>
 
+#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -44,6 +46,35 @@ protected:
     {
         ++paints;
         QTextEdit::paintEvent(event);
+    }
+};
+
+// Its paint keeps the thread busy for a while.
+class SlowList : public QListView
+{
+public:
+    static constexpr double kBusyMs = 3;
+    // Until the thread ran that long: waits for a CPU come on top.
+    static void busy()
+    {
+        const double start = threadCpuMs();
+        while (threadCpuMs() - start < kBusyMs) {
+        }
+    }
+    static double threadCpuMs()
+    {
+        timespec used{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+        return double(used.tv_sec) * 1e3 + double(used.tv_nsec) / 1e6;
+    }
+    bool painted = false;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        painted = true;
+        busy();
+        QListView::paintEvent(event);
     }
 };
 
@@ -139,6 +170,47 @@ TEST_F(ProbeTimeline, ATimedPaintOfAScrollAreaDrawsTheView)
         EXPECT_GT(one.paints(view.get()), before) << "the probe timed a paint the view did not draw";
         EXPECT_GT(timed.first().toObject().value(QStringLiteral("height")).toInt(), 0);
     }
+}
+
+// A paint that runs long is timed with the main thread's use in it, and the span of an
+// event the thread spent long in is a gap, with its CPU time.
+TEST_F(ProbeTimeline, ALongPaintAndALongEventCarryTheThreadsUse)
+{
+    SlowList list;
+    list.setModel(new QStringListModel(QStringList{QStringLiteral("row")}, &list));
+    list.setObjectName(QStringLiteral("watched_slow"));
+    list.resize(200, 120);
+    list.show();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return list.painted; }));
+    ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("watch")},
+                    {QStringLiteral("names"), QJsonArray{QStringLiteral("watched_slow")}},
+                    {QStringLiteral("classes"), QJsonArray()}});
+    paintsOf(QStringLiteral("watched_slow"));
+    list.viewport()->update();
+    QJsonObject paint;
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        const QJsonArray paints = paintsOf(QStringLiteral("watched_slow"));
+        if (!paints.isEmpty())
+            paint = paints.first().toObject();
+        return !paint.isEmpty();
+    }));
+    const auto value = [&paint](const char* name) { return paint.value(QLatin1String(name)).toDouble(); };
+    EXPECT_GE(value("t") - value("start"), SlowList::kBusyMs);
+    EXPECT_GE(value("cpuEnd") - value("cpu"), SlowList::kBusyMs) << "the paint's own CPU time";
+    EXPECT_GE(value("queuedEnd"), value("queued"));
+    EXPECT_GE(value("blockedEnd"), value("blocked"));
+
+    // An event that keeps the thread busy as long, without a paint.
+    QTimer::singleShot(0, [] { SlowList::busy(); });
+    QJsonArray gaps;
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        for (const QJsonValue& gap :
+             ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("timeline")}}).value(QStringLiteral("gaps")).toArray())
+            if (gap.toObject().value(QStringLiteral("cpu")).toDouble() >= SlowList::kBusyMs)
+                gaps.append(gap);
+        return !gaps.isEmpty();
+    }));
+    EXPECT_GE(gaps.first().toObject().value(QStringLiteral("wall")).toDouble(), SlowList::kBusyMs);
 }
 
 } // namespace

@@ -115,6 +115,20 @@ TreeWidget::TreeWidget(ITreeDelegate* delegate, QWidget* parent)
     connect(m_model, &QAbstractItemModel::modelReset, this, &TreeWidget::checkRows);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &TreeWidget::checkRows);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &TreeWidget::checkRows);
+    // Before the view's own handling of the move, which may lay the rows out at once.
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeMoved, this,
+            [this](const QModelIndex& parent, int first, int last, const QModelIndex&, int destination) {
+                if (parent.isValid())
+                    noteOtherChange();
+                else
+                    noteMove(first, last, destination);
+            });
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TreeWidget::noteOtherChange);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &TreeWidget::noteOtherChange);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &TreeWidget::noteOtherChange);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, &TreeWidget::noteOtherChange);
+    connect(this, &QTreeView::expanded, this, &TreeWidget::noteOtherChange);
+    connect(this, &QTreeView::collapsed, this, &TreeWidget::noteOtherChange);
     setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_Hover);
 }
@@ -518,6 +532,56 @@ void TreeWidget::scrollToPos(bool vertical, int pos)
     QScrollBar* bar = vertical ? verticalScrollBar() : horizontalScrollBar();
     if (bar)
         bar->setValue(qBound(bar->minimum(), pos, bar->maximum()));
+}
+
+void TreeWidget::noteMove(int first, int last, int destination)
+{
+    if (m_otherChangeWaits)
+        return;
+    // Qt names the place before which the rows go, counted before the move.
+    const int low = std::min(first, destination);
+    const int high = std::max(last, destination - 1);
+    m_movedRows = m_movedRows ? std::make_pair(std::min(m_movedRows->first, low), std::max(m_movedRows->second, high))
+                              : std::make_pair(low, high);
+}
+
+void TreeWidget::noteOtherChange()
+{
+    m_otherChangeWaits = true;
+    m_movedRows.reset();
+}
+
+void TreeWidget::doItemsLayout()
+{
+    m_otherChangeWaits = false;
+    if (!m_movedRows) {
+        QTreeView::doItemsLayout();
+        return;
+    }
+    const auto [first, last] = *m_movedRows;
+    m_movedRows.reset();
+    // The rows outside the span keep their places and looks: the view's paint of them all
+    // is held back, the span painted instead.
+    QWidget* rows = viewport();
+    const bool held = rows->testAttribute(Qt::WA_UpdatesDisabled);
+    rows->setAttribute(Qt::WA_UpdatesDisabled, true);
+    QTreeView::doItemsLayout();
+    rows->setAttribute(Qt::WA_UpdatesDisabled, held);
+    // From the first row's top to the next row's, the rows' children among them; the last
+    // row open, to the bottom.
+    const QRect top = visualRect(m_model->index(first, 0));
+    const QModelIndex lastRow = m_model->index(last, 0);
+    const QModelIndex below = m_model->index(last + 1, 0);
+    int bottom = rows->height();
+    if (below.isValid())
+        bottom = visualRect(below).top();
+    else if (!isExpanded(lastRow))
+        bottom = visualRect(lastRow).bottom() + 1;
+    if (!top.isValid() || (below.isValid() && !visualRect(below).isValid())) {
+        rows->update();
+        return;
+    }
+    rows->update(QRect(0, top.top(), rows->width(), bottom - top.top()));
 }
 
 void TreeWidget::keyPressEvent(QKeyEvent* event)

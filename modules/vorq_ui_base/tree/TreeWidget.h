@@ -91,6 +91,10 @@ public:
     int scrollPos(bool vertical) const;
     void scrollToPos(bool vertical, int pos);
 
+    // After a move of top-level rows alone, paints only the rows between the old and the
+    // new places: Qt's view lays out every row again and paints the whole viewport.
+    void doItemsLayout() override;
+
 signals:
     // A left click opened or closed this group.
     void sigExpandedNode(vorq::TreeNode* node);
@@ -119,12 +123,19 @@ private:
     void startHoverTimer();
     void stopHoverTimer();
     void hoverRested();
+    void noteMove(int first, int last, int destination);
+    // A change of the rows other than a move waits for the layout: it paints them all.
+    void noteOtherChange();
 
     ITreeDelegate* m_treeDelegate;
     TreeModel* m_model;
     TreeItemDelegate* m_itemDelegate;
     QTimer* m_hoverTimer = nullptr;
     std::optional<QPoint> m_hoverPos;
+    // The top-level rows whose places the moves since the last layout changed, first to
+    // last; none when another change of the rows waits for it too.
+    std::optional<std::pair<int, int>> m_movedRows;
+    bool m_otherChangeWaits = false;
     // Escape went down on the list itself: its release alone, after a menu or popup took
     // the press and closed, removes nothing.
     bool m_escapePressed = false;

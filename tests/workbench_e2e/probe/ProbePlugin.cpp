@@ -34,11 +34,24 @@
 //                                              one) and the input events the windows get
 //   {"op": "timeline"}                         what was timed since the last ask:
 //                                              "inputs" [{"t", "type"}], "paints" [{"t",
-//                                              "watch", "height", "wx", "wy", "w", "h"}] (t
-//                                              in ms since the epoch, a paint's when it
-//                                              ended; height the sum of the painted
-//                                              rectangles', the rest their bounds in the
-//                                              top-level window)
+//                                              "watch", "height", "wx", "wy", "w", "h",
+//                                              "start"}] (t in ms since the epoch, a
+//                                              paint's when it ended, start when it began;
+//                                              height the sum of the painted rectangles',
+//                                              the rest their bounds in the top-level
+//                                              window), "gaps" [{"t", "wall", "cpu",
+//                                              "after", "before"}]: each span of 0.5 ms or
+//                                              more between two events the main thread
+//                                              handled, ending at t ("after" and "before"
+//                                              the two events' types and receivers'
+//                                              classes). Inputs and paints (at their start
+//                                              and end) carry the main thread's use then:
+//                                              "cpu" the CPU time it ran, "queued" the
+//                                              time it waited for a CPU, "blocked" and
+//                                              "preempted" its voluntary and involuntary
+//                                              switches (each a count since the thread
+//                                              began; a paint's end values are "cpuEnd",
+//                                              "queuedEnd" and so on)
 // Rectangles are in screen coordinates and in the top-level window's.
 #include <QAbstractItemView>
 #include <QApplication>
@@ -57,6 +70,11 @@
 #include <QWebEngineView>
 #include <QWidget>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <ctime>
 
 namespace {
@@ -67,6 +85,38 @@ double epochMs()
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+double threadCpuMs()
+{
+    timespec used{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    return double(used.tv_sec) * 1e3 + double(used.tv_nsec) / 1e6;
+}
+
+// What the calling thread used up to now, into the record, each name with the suffix:
+// whether a slow step ran long, waited for a CPU or waited on something (the X server
+// among them).
+void stampThreadUse(QJsonObject& record, const QString& suffix)
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    record[QStringLiteral("cpu") + suffix] = threadCpuMs();
+    // The second of the thread's figures: nanoseconds spent ready to run, on a CPU's queue.
+    // Opened at each read: a program may close what it did not open.
+    double queued = 0;
+    const int schedstat = open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
+    char text[96] = {};
+    unsigned long long ran = 0;
+    unsigned long long waited = 0;
+    if (schedstat >= 0 && read(schedstat, text, sizeof(text) - 1) > 0 &&
+        std::sscanf(text, "%llu %llu", &ran, &waited) == 2)
+        queued = double(waited) / 1e6;
+    if (schedstat >= 0)
+        close(schedstat);
+    record[QStringLiteral("queued") + suffix] = queued;
+    record[QStringLiteral("blocked") + suffix] = double(usage.ru_nvcsw);
+    record[QStringLiteral("preempted") + suffix] = double(usage.ru_nivcsw);
 }
 
 // The rectangle on the screen as Qt knows it, and inside its top-level window, whose X
@@ -258,9 +308,12 @@ public:
 
     QJsonObject take()
     {
-        const QJsonObject answer{{QStringLiteral("inputs"), m_inputs}, {QStringLiteral("paints"), m_paints}};
+        const QJsonObject answer{{QStringLiteral("inputs"), m_inputs},
+                                 {QStringLiteral("paints"), m_paints},
+                                 {QStringLiteral("gaps"), m_gaps}};
         m_inputs = QJsonArray();
         m_paints = QJsonArray();
+        m_gaps = QJsonArray();
         return answer;
     }
 
@@ -268,10 +321,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
+        noteGap(watched, type);
         if ((type == QEvent::MouseButtonPress || type == QEvent::KeyPress || type == QEvent::Wheel) &&
             watched->isWindowType()) {
             // A window is the first to get an input event from the window system.
-            m_inputs.append(QJsonObject{{QStringLiteral("t"), epochMs()}, {QStringLiteral("type"), int(type)}});
+            QJsonObject input{{QStringLiteral("t"), epochMs()}, {QStringLiteral("type"), int(type)}};
+            stampThreadUse(input, QString());
+            m_inputs.append(input);
             return false;
         }
         if (type != QEvent::Paint || m_painting || !watched->isWidgetType())
@@ -287,18 +343,24 @@ protected:
             height += rect.height();
         const QRect bounds(widget->mapTo(widget->window(), region.boundingRect().topLeft()),
                            region.boundingRect().size());
+        QJsonObject paint{{QStringLiteral("start"), epochMs()}};
+        stampThreadUse(paint, QString());
         m_painting = true;
         // Sent again, not handed to event(): the widget's own event filters come after the
         // application's, and an item view or a text edit paints its viewport in one.
         QCoreApplication::sendEvent(watched, event);
         m_painting = false;
-        m_paints.append(QJsonObject{{QStringLiteral("t"), epochMs()},
-                                    {QStringLiteral("watch"), match},
-                                    {QStringLiteral("height"), height},
-                                    {QStringLiteral("wx"), bounds.x()},
-                                    {QStringLiteral("wy"), bounds.y()},
-                                    {QStringLiteral("w"), bounds.width()},
-                                    {QStringLiteral("h"), bounds.height()}});
+        paint[QStringLiteral("t")] = epochMs();
+        stampThreadUse(paint, QStringLiteral("End"));
+        paint[QStringLiteral("watch")] = match;
+        paint[QStringLiteral("height")] = height;
+        paint[QStringLiteral("wx")] = bounds.x();
+        paint[QStringLiteral("wy")] = bounds.y();
+        paint[QStringLiteral("w")] = bounds.width();
+        paint[QStringLiteral("h")] = bounds.height();
+        m_paints.append(paint);
+        // The paint's own span is no gap: the next is counted from its end.
+        noteEvent(monotonicMs(), QEvent::Paint, widget->metaObject()->className());
         return true;
     }
 
@@ -317,12 +379,54 @@ private:
         return QString();
     }
 
+    static QString eventOf(QEvent::Type type, const char* receiver)
+    {
+        return QString::number(int(type)) + QLatin1Char(':') + QLatin1String(receiver);
+    }
+
+    // What the main thread did between the last event and this one, when it took long:
+    // the event before ran that long, or the thread waited (idle, or on something).
+    static double monotonicMs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    }
+
+    void noteGap(QObject* watched, QEvent::Type type)
+    {
+        const double at = monotonicMs();
+        const char* receiver = watched->metaObject()->className();
+        if (m_lastEventAt > 0 && at - m_lastEventAt >= 0.5)
+            m_gaps.append(QJsonObject{{QStringLiteral("t"), epochMs()},
+                                      {QStringLiteral("wall"), at - m_lastEventAt},
+                                      {QStringLiteral("cpu"), threadCpuMs() - m_lastEventCpu},
+                                      {QStringLiteral("after"), eventOf(m_lastType, m_lastReceiver)},
+                                      {QStringLiteral("before"), eventOf(type, receiver)}});
+        noteEvent(at, type, receiver);
+    }
+
+    void noteEvent(double at, QEvent::Type type, const char* receiver)
+    {
+        m_lastEventAt = at;
+        m_lastEventCpu = threadCpuMs();
+        m_lastType = type;
+        m_lastReceiver = receiver;
+    }
+
     QStringList m_names;
     QStringList m_classes;
     bool m_installed = false;
     bool m_painting = false;
     QJsonArray m_inputs;
     QJsonArray m_paints;
+    QJsonArray m_gaps;
+    // The last event the filter saw: when (monotonic ms, 0 for none), the thread's CPU
+    // time then, its type and receiver's class.
+    double m_lastEventAt = 0;
+    double m_lastEventCpu = 0;
+    QEvent::Type m_lastType = QEvent::None;
+    const char* m_lastReceiver = "";
 };
 
 QStringList textsOf(const QJsonValue& value)
