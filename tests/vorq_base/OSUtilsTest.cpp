@@ -211,7 +211,11 @@ protected:
                                     "while [ ! -e '%2' ]; do sleep 0.02; done\n"
                                     "{ for a in \"$@\"; do printf '%s\\n' \"$a\"; done\n"
                                     "  printf 'mark=%s\\n' \"$VORQ_DETACHED_MARK\"\n"
-                                    "  grep -E '^(SigBlk|SigIgn):' /proc/$$/status; } > '%3.tmp'\n"
+                                    // Read by the shell itself: while it starts a
+                                    // command it blocks every signal.
+                                    "  while IFS= read -r line; do\n"
+                                    "    case $line in Sig[BI]*) printf '%s\\n' \"$line\";; esac\n"
+                                    "  done < /proc/$$/status; } > '%3.tmp'\n"
                                     "mv '%3.tmp' '%3'\n")
                          .arg(path("pid"), path("go"), path("out"))
                          .toUtf8());
