@@ -3,10 +3,10 @@
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/MainQueue.h"
+#include "vorq_base/OSUtils.h"
 #include "vorq_base/SerialQueue.h"
 
 #include <QFile>
-#include <QProcess>
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -89,8 +89,9 @@ InstallerPackage::Result InstallerPackage::start(const QString& path)
         QFile::remove(path + QStringLiteral(".sig"));
     if (!result.ok())
         return result;
-    if (!QProcess::startDetached(path, QStringList()))
-        return failed(NotStarted, QStringLiteral("the package could not be started"));
+    std::string error;
+    if (!OSUtils::startDetached(path, QStringList(), &error))
+        return failed(NotStarted, QStringLiteral("the package could not be started: ") + QString::fromStdString(error));
     return result;
 }
 

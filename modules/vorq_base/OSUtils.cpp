@@ -8,19 +8,27 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QNetworkInterface>
-#include <QProcess>
+#include <QStandardPaths>
 #include <QStorageInfo>
+#include <QStringList>
 #include <QSysInfo>
 #include <QTemporaryFile>
 
 #include <json/value.h>
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -60,6 +68,36 @@ QString writeParametersFile(const QByteArray& content)
         return QString();
     }
     return file.fileName();
+}
+
+// The children of startDetached run between a fork and an exec of a threaded process:
+// another thread may have held a lock of the allocator (or of a sanitizer's runtime)
+// when it forked, and the child's copy stays held for good. They only call
+// async-signal-safe functions, on what the parent made before the fork.
+
+// Tells the parent why the start failed, then ends the child.
+[[noreturn]] void failStart(int report, int reason)
+{
+    ssize_t written;
+    do
+        written = ::write(report, &reason, sizeof reason);
+    while (written < 0 && errno == EINTR);
+    ::_exit(127);
+}
+
+// The program's process: signals as a new program expects them (an ignored or blocked
+// signal would stay so across the exec), then the program.
+[[noreturn]] void execDetached(char* const* argv, int report)
+{
+    struct sigaction byDefault = {};
+    byDefault.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal)
+        ::sigaction(signal, &byDefault, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::execve(argv[0], argv, environ);
+    failStart(report, errno);
 }
 
 } // namespace
@@ -181,6 +219,66 @@ int OSUtils::killCurrentProcess()
     std::_Exit(0);
 }
 
+bool OSUtils::startDetached(const QString& program, const QStringList& arguments, std::string* error)
+{
+    auto failed = [error](const std::string& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    const QString path = program.contains(QLatin1Char('/')) ? program : QStandardPaths::findExecutable(program);
+    if (path.isEmpty())
+        return failed("no program " + program.toStdString() + " on PATH");
+    std::vector<QByteArray> encoded{QFile::encodeName(path)};
+    encoded.reserve(std::size_t(arguments.size()) + 1);
+    for (const QString& argument : arguments)
+        encoded.push_back(QFile::encodeName(argument));
+    std::vector<char*> argv;
+    argv.reserve(encoded.size() + 1);
+    for (QByteArray& argument : encoded)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    // The exec closes the pipe: the parent reads nothing when the program runs, the
+    // reason when a child failed.
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return failed(std::string("no pipe to the child: ") + std::strerror(errno));
+    const pid_t session = ::fork();
+    if (session == 0) {
+        ::close(report[0]);
+        ::setsid();
+        const pid_t started = ::fork();
+        if (started == 0)
+            execDetached(argv.data(), report[1]);
+        if (started < 0)
+            failStart(report[1], errno);
+        ::_exit(0);
+    }
+    const int forkError = errno;
+    ::close(report[1]);
+    if (session < 0) {
+        ::close(report[0]);
+        return failed(std::string("cannot fork: ") + std::strerror(forkError));
+    }
+    int status = 0;
+    pid_t waited;
+    do
+        waited = ::waitpid(session, &status, 0);
+    while (waited < 0 && errno == EINTR);
+    int reason = 0;
+    ssize_t got;
+    do
+        got = ::read(report[0], &reason, sizeof reason);
+    while (got < 0 && errno == EINTR);
+    ::close(report[0]);
+    if (got == ssize_t(sizeof reason))
+        return failed(path.toStdString() + ": " + std::strerror(reason));
+    if (got != 0 || (waited == session && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)))
+        return failed(path.toStdString() + ": its starting process ended unexpectedly");
+    return true;
+}
+
 void OSUtils::runReporter(const std::string& kind, Json::Value& parameters, const std::string& path)
 {
     const QByteArray encoded = QByteArray::fromStdString(JSONUtils::stringFromJSON(parameters)).toBase64();
@@ -190,9 +288,10 @@ void OSUtils::runReporter(const std::string& kind, Json::Value& parameters, cons
         return;
     }
     const QStringList arguments{fromUtf8UpToNul(kind), parametersFile, fromUtf8UpToNul(path)};
-    if (!QProcess::startDetached(reporterPath(), arguments)) {
+    std::string error;
+    if (!startDetached(reporterPath(), arguments, &error)) {
         QFile::remove(parametersFile);
-        LOG_WARN("reporter could not be started: " << reporterPath().toStdString());
+        LOG_WARN("reporter could not be started: " << error);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 class QString;
+class QStringList;
 
 // Questions about the machine and the running program, a few system actions, and
 // the start of the reporter program. Calls that exist only on Windows (DNS flush,
@@ -58,6 +59,12 @@ public:
     static void sleep(u64 milliseconds);
     // Ends the own process at once with exit code 0.
     static int killCurrentProcess();
+    // Starts the program (a path, or a name looked up on PATH) with the arguments, in a
+    // session of its own and with init, not this process, for its parent: it outlives the
+    // caller and is never its zombie. It has this process's environment and working
+    // folder and every signal at its default. Answers once the program runs; false, with
+    // the reason in error when given, when it cannot be found or started.
+    static bool startDetached(const QString& program, const QStringList& arguments, std::string* error = nullptr);
     static void runReporter(const std::string& kind, Json::Value& parameters, const std::string& path);
     // The resource-update program is not started from here.
     static void runResUpdate(const std::string& type, const std::string& version, const std::string& newVersion,

@@ -14,7 +14,12 @@
 namespace e2e {
 namespace {
 
-using AgentFlowTest = AgentTest;
+class AgentFlowTest : public AgentTest
+{
+protected:
+    // Taken before SetUp starts the agent.
+    LogMark sinceStart;
+};
 
 std::vector<std::string> idsOf(const std::vector<agent::SessionLine>& list)
 {
@@ -118,7 +123,7 @@ TEST_F(AgentFlowTest, LogsInSyncsAndFollowsThePushes)
     // The heartbeat runs at the file's interval; the log file tells the story without
     // the password.
     EXPECT_TRUE(waitReceived("client_heartbeat", 2, 10000));
-    const std::string log = testsupport::readFile(logFile());
+    const std::string log = sinceStart.since();
     EXPECT_NE(std::string::npos, log.find("tester config applied"));
     EXPECT_NE(std::string::npos, log.find("tcp connected to 127.0.0.1:" + std::to_string(server->imPort())));
     EXPECT_EQ(std::string::npos, log.find("secret-1"));

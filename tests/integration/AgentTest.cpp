@@ -10,14 +10,22 @@
 #include <log4cplus/loglevel.h>
 
 #include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
+
+#include <vector>
 
 namespace e2e {
 
 namespace {
 
-std::string logText()
+// The identity of a log file, kept by the renames of the roll-over, and its size.
+struct stat statOf(const std::string& path)
 {
-    return testsupport::readFile(logFile());
+    struct stat info = {};
+    ::stat(path.c_str(), &info);
+    return info;
 }
 
 } // namespace
@@ -29,12 +37,34 @@ std::string logFile()
     return ready ? folder.path("log.log") : std::string();
 }
 
-LogMark::LogMark() : m_offset(logText().size()) {}
+LogMark::LogMark()
+{
+    const struct stat log = statOf(logFile());
+    m_inode = log.st_ino;
+    m_offset = std::size_t(log.st_size);
+}
 
 std::string LogMark::since() const
 {
-    const std::string text = logText();
-    return text.size() > m_offset ? text.substr(m_offset) : std::string();
+    // At its size limit the logger renames log.log to log.log.1 (and each log.log.n one
+    // up) and starts a new one: a whole run of this program rolls over every minute or
+    // so. The marked file is the one of the mark's inode, read from the mark on, then
+    // every newer one.
+    std::vector<std::string> newestFirst{logFile()};
+    while (QFile::exists(QString::fromStdString(logFile() + "." + std::to_string(newestFirst.size()))))
+        newestFirst.push_back(logFile() + "." + std::to_string(newestFirst.size()));
+    std::string text;
+    bool marked = false;
+    for (auto file = newestFirst.rbegin(); file != newestFirst.rend(); ++file) {
+        if (marked) {
+            text += testsupport::readFile(*file);
+        } else if (statOf(*file).st_ino == m_inode) {
+            const std::string content = testsupport::readFile(*file);
+            text = content.size() > m_offset ? content.substr(m_offset) : std::string();
+            marked = true;
+        }
+    }
+    return text;
 }
 
 bool LogMark::waitFor(const std::string& needle, int timeoutMs) const

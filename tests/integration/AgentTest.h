@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sys/types.h>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ public:
     bool waitFor(const std::string& needle, int timeoutMs = 15000) const;
 
 private:
+    ino_t m_inode = 0;
     std::size_t m_offset = 0;
 };
 

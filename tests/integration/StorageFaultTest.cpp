@@ -4,6 +4,7 @@
 
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/Logger.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_core/EmojiService.h"
 #include "vorq_core/EmojiPluginTypes.h"
@@ -237,6 +238,25 @@ protected:
                     ::testing::ExitedWithCode(0), "");
     }
 };
+
+// The waits for a fault's line read on when the logger rolls its file over at its size
+// limit, as it does every minute or so in a whole run of this program.
+TEST(LogMarkTest, TheLinesAfterTheMarkAreReadAcrossARollOver)
+{
+    ASSERT_FALSE(logFile().empty());
+    // At WARN: an earlier case's override file may have raised the level.
+    LogMark mark;
+    LOG_WARN("before the roll-over");
+    const std::string filler(1000, 'x');
+    for (int line = 0; line < 6000; ++line)
+        LOG_WARN(filler);
+    LOG_WARN("after the roll-over");
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(logFile() + ".1")));
+    const std::string since = mark.since();
+    EXPECT_NE(std::string::npos, since.find("before the roll-over"));
+    EXPECT_NE(std::string::npos, since.find("after the roll-over"));
+    EXPECT_GT(since.size(), 6000u * 1000u);
+}
 
 TEST_F(StorageFaultTest, AReadOnlyUserFolderKeepsItsSessionsAndTheWorkbenchRuns)
 {

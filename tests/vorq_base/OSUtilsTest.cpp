@@ -16,10 +16,14 @@
 #include <json/json.h>
 
 #include <chrono>
+#include <csignal>
 #include <map>
 #include <memory>
 #include <regex>
 #include <sstream>
+
+#include <pthread.h>
+#include <unistd.h>
 
 namespace {
 
@@ -188,4 +192,122 @@ TEST_F(Launch, MissingProgramLeavesNoParametersFile)
 TEST(OSUtils, DefaultReporterIsTheSiblingProgram)
 {
     EXPECT_EQ(OSUtils::reporterPath(), QCoreApplication::applicationDirPath() + QStringLiteral("/vorq_reporter"));
+}
+
+namespace {
+
+// A program started detached: it writes down how it was started once the test lets it
+// go on, so that it is seen running after the start answered.
+class DetachedStart : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        QFile script(program());
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\n"
+                                    "echo $$ > '%1.tmp' && mv '%1.tmp' '%1'\n"
+                                    "while [ ! -e '%2' ]; do sleep 0.02; done\n"
+                                    "{ for a in \"$@\"; do printf '%s\\n' \"$a\"; done\n"
+                                    "  printf 'mark=%s\\n' \"$VORQ_DETACHED_MARK\"\n"
+                                    // Read by the shell itself: while it starts a
+                                    // command it blocks every signal.
+                                    "  while IFS= read -r line; do\n"
+                                    "    case $line in Sig[BI]*) printf '%s\\n' \"$line\";; esac\n"
+                                    "  done < /proc/$$/status; } > '%3.tmp'\n"
+                                    "mv '%3.tmp' '%3'\n")
+                         .arg(path("pid"), path("go"), path("out"))
+                         .toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    QString path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+    QString program() const { return path("detached"); }
+    std::string read(const char* name) const
+    {
+        const std::string file = path(name).toStdString();
+        if (!testsupport::pumpUntil([&file] { return QFile::exists(QString::fromStdString(file)); }, 30000))
+            return "no " + file;
+        return testsupport::readFile(file);
+    }
+    static std::string statField(pid_t pid, int field)
+    {
+        // The fields after the program's name, which is in parentheses.
+        const std::string stat = testsupport::readFile("/proc/" + std::to_string(pid) + "/stat");
+        std::istringstream rest(stat.substr(stat.rfind(')') + 2));
+        std::string value;
+        for (int n = 3; n <= field && rest >> value; ++n) {
+        }
+        return value;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST_F(DetachedStart, TheProgramRunsOnInItsOwnSessionWithItsArgumentsAndDefaultSignals)
+{
+    qputenv("VORQ_DETACHED_MARK", "inherited");
+    // What a caller ignores or blocks is not the program's business.
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction before = {};
+    ::sigaction(SIGUSR1, &ignore, &before);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGUSR2);
+    ::pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
+    std::string error;
+    const QStringList arguments{QStringLiteral("plain"), QStringLiteral("two words"), QString(),
+                                QStringLiteral("grüße $HOME *")};
+    const bool started = OSUtils::startDetached(program(), arguments, &error);
+    ::pthread_sigmask(SIG_UNBLOCK, &blocked, nullptr);
+    ::sigaction(SIGUSR1, &before, nullptr);
+    qunsetenv("VORQ_DETACHED_MARK");
+    ASSERT_TRUE(started) << error;
+
+    // Still running after the start answered, a child of no process of the test's, in
+    // a session of its own.
+    const pid_t pid = std::stoi(read("pid"));
+    EXPECT_EQ(0, ::kill(pid, 0));
+    EXPECT_NE(std::to_string(::getpid()), statField(pid, 4));
+    EXPECT_NE(::getsid(0), ::getsid(pid));
+    EXPECT_FALSE(QFile::exists(path("out")));
+    QFile go(path("go"));
+    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+    go.close();
+    EXPECT_EQ("plain\ntwo words\n\ngrüße $HOME *\nmark=inherited\n"
+              "SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n",
+              read("out"));
+}
+
+TEST(OSUtils, ADetachedStartThatCannotRunSaysWhy)
+{
+    QTemporaryDir dir;
+    const QString plain = dir.filePath(QStringLiteral("not-executable"));
+    QFile file(plain);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n");
+    file.close();
+    const QString path = QString::fromLocal8Bit(qgetenv("PATH"));
+    qputenv("PATH", dir.path().toLocal8Bit());
+    struct Case
+    {
+        QString program;
+        const char* reason;
+    } cases[] = {
+        {dir.filePath(QStringLiteral("missing")), "missing: No such file or directory"},
+        {plain, "not-executable: Permission denied"},
+        {QStringLiteral("missing-on-path"), "no program missing-on-path on PATH"},
+        {dir.path(), "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(OSUtils::startDetached(c.program, {QStringLiteral("x")}, &error)) << c.reason;
+        EXPECT_NE(std::string::npos, error.find(c.reason)) << error;
+    }
+    qputenv("PATH", path.toLocal8Bit());
 }

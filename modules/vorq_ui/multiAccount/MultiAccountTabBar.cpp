@@ -15,6 +15,7 @@
 #include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/MainQueue.h"
+#include "vorq_base/OSUtils.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_core/BuryingPointService.h"
 #include "vorq_core/LoginService.h"
@@ -42,7 +43,6 @@
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QProcess>
 #include <QResizeEvent>
 #include <QShortcut>
 #include <QTimer>
@@ -701,7 +701,7 @@ void MultiAccountTabBar::slotAddAccountClicked()
         ParvuChannelManager::sharedInstance()->loginNewAccount();
         return;
     }
-    if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), QStringList()))
+    if (!OSUtils::startDetached(QCoreApplication::applicationFilePath(), QStringList()))
         LOG_WARN("start application failed.");
 }
 

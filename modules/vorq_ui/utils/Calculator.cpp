@@ -1,10 +1,10 @@
 #include "Calculator.h"
 
 #include "vorq_base/Logger.h"
+#include "vorq_base/OSUtils.h"
 #include "vorq_core/CoreConfig.h"
 #include "vorq_core/VORQCore.h"
 
-#include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -28,9 +28,10 @@ QString calculatorProgram()
 bool startCalculator()
 {
     const QString program = calculatorProgram();
-    if (!program.isEmpty() && QProcess::startDetached(program, QStringList()))
+    std::string error = "none found";
+    if (!program.isEmpty() && OSUtils::startDetached(program, QStringList(), &error))
         return true;
-    LOG_WARN("no calculator started, " << (program.isEmpty() ? "none found" : "start failed"));
+    LOG_WARN("no calculator started, " << error);
     return false;
 }
 
