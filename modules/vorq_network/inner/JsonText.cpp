@@ -1,5 +1,7 @@
 #include "vorq_network/inner/JsonText.h"
 
+#include "vorq_base/JSONUtils.h"
+
 #include <json/reader.h>
 #include <json/writer.h>
 
@@ -190,7 +192,7 @@ private:
             if (m_at == m_end || *m_at != '"' || !string(begin, end))
                 return false;
             // The decoded key lives in the scratch text, which the member's value reuses.
-            Json::Value* member = out.demand(begin, end);
+            Json::Value* member = JSONUtils::member(begin, static_cast<std::size_t>(end - begin), out);
             skipSpaces();
             if (m_at == m_end || *m_at != ':')
                 return false;
