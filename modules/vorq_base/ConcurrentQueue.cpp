@@ -3,6 +3,7 @@
 #include "Logger.h"
 
 #include <cxxabi.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <chrono>
@@ -152,6 +153,10 @@ void ConcurrentQueue::Private::threadRunner(std::shared_ptr<Private> d)
         yieldEvery = 2;
     LOG_DEBUG("start thread " << d->name << ", " << yieldEvery);
     t_workerOf = d.get();
+    // Named after its pool, so that a profile or top tells the module queues apart;
+    // the system keeps 15 bytes of a name.
+    if (!d->name.empty())
+        pthread_setname_np(pthread_self(), d->name.substr(0, 15).c_str());
     unsigned int runs = 0;
     // Jobs taken from the list; reused, so that taking them allocates nothing.
     std::deque<std::function<void()>> batch;

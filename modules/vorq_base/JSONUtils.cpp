@@ -5,7 +5,12 @@
 #include <json/reader.h>
 #include <json/writer.h>
 
+#include <cstring>
 #include <memory>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -39,6 +44,45 @@ bool writableObject(const std::string& key, const Json::Value& target)
 bool writableArray(const Json::Value& target)
 {
     return target.isNull() || target.isArray();
+}
+
+// A member name kept for the process's life, so that an object can hold it without a
+// copy of its own: JsonCpp copies a name twice for each member it adds under a name
+// it does not own. Long names, names with a NUL and names past the table's room get
+// null (the caller copies them as before), so that ids used as names, or names read
+// from outside, cannot grow it without bound.
+const char* lastingName(const char* name, std::size_t length)
+{
+    const std::size_t kMaxLength = 64;
+    const std::size_t kMaxNames = 4096;
+    if (length > kMaxLength || std::memchr(name, '\0', length))
+        return nullptr;
+    const std::string_view key(name, length);
+    // Each thread looks its names up without the lock or a copy: the views point into
+    // the table, or into the thread's own list of names left out.
+    thread_local std::unordered_map<std::string_view, const char*> known;
+    thread_local std::unordered_set<std::string> leftOut;
+    const auto found = known.find(key);
+    if (found != known.end())
+        return found->second;
+    if (known.size() >= 2 * kMaxNames)
+        return nullptr;
+    static std::mutex mutex;
+    static auto* const names = new std::unordered_set<std::string>; // never freed: objects point into it
+    const char* lasting = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto it = names->find(std::string(key));
+        if (it == names->end() && names->size() < kMaxNames)
+            it = names->insert(std::string(key)).first;
+        if (it != names->end())
+            lasting = it->c_str();
+    }
+    if (lasting)
+        known.emplace(std::string_view(lasting, length), lasting);
+    else
+        known.emplace(std::string_view(*leftOut.insert(std::string(key)).first), nullptr);
+    return lasting;
 }
 
 } // namespace
@@ -218,11 +262,20 @@ bool JSONUtils::optBool(unsigned int index, const Json::Value& array)
     return e && e->isBool() ? e->asBool() : false;
 }
 
+Json::Value* JSONUtils::member(const char* name, std::size_t length, Json::Value& target)
+{
+    if (!target.isNull() && !target.isObject())
+        return nullptr;
+    if (const char* lasting = lastingName(name, length))
+        return &target[Json::StaticString(lasting)];
+    return target.demand(name, name + length);
+}
+
 bool JSONUtils::put(const std::string& key, const std::string& value, Json::Value& target)
 {
     if (value.empty() || !writableObject(key, target))
         return false;
-    target[key] = value;
+    *member(key.data(), key.size(), target) = value;
     return true;
 }
 
@@ -230,7 +283,7 @@ bool JSONUtils::put(const std::string& key, const char* value, Json::Value& targ
 {
     if (!value || !writableObject(key, target))
         return false;
-    target[key] = value;
+    *member(key.data(), key.size(), target) = value;
     return true;
 }
 
@@ -238,7 +291,7 @@ bool JSONUtils::put(const std::string& key, int value, Json::Value& target)
 {
     if (!writableObject(key, target))
         return false;
-    target[key] = value;
+    *member(key.data(), key.size(), target) = value;
     return true;
 }
 
@@ -246,7 +299,7 @@ bool JSONUtils::put(const std::string& key, unsigned int value, Json::Value& tar
 {
     if (!writableObject(key, target))
         return false;
-    target[key] = value;
+    *member(key.data(), key.size(), target) = value;
     return true;
 }
 
@@ -254,7 +307,7 @@ bool JSONUtils::put(const std::string& key, i64 value, Json::Value& target)
 {
     if (!writableObject(key, target))
         return false;
-    target[key] = static_cast<Json::Int64>(value);
+    *member(key.data(), key.size(), target) = static_cast<Json::Int64>(value);
     return true;
 }
 
@@ -262,7 +315,7 @@ bool JSONUtils::put(const std::string& key, u64 value, Json::Value& target)
 {
     if (!writableObject(key, target))
         return false;
-    target[key] = static_cast<Json::UInt64>(value);
+    *member(key.data(), key.size(), target) = static_cast<Json::UInt64>(value);
     return true;
 }
 
@@ -270,7 +323,7 @@ bool JSONUtils::put(const std::string& key, const Json::Value& value, Json::Valu
 {
     if (value.isNull() || !writableObject(key, target))
         return false;
-    target[key] = value;
+    *member(key.data(), key.size(), target) = value;
     return true;
 }
 
@@ -278,7 +331,7 @@ bool JSONUtils::put(const std::string& key, Json::Value&& value, Json::Value& ta
 {
     if (value.isNull() || !writableObject(key, target))
         return false;
-    target[key] = std::move(value);
+    *member(key.data(), key.size(), target) = std::move(value);
     return true;
 }
 
@@ -289,7 +342,7 @@ bool JSONUtils::put(const std::string& key, const std::vector<std::string>& valu
     Json::Value array(Json::arrayValue);
     for (const std::string& s : value)
         array.append(s);
-    target[key] = std::move(array);
+    *member(key.data(), key.size(), target) = std::move(array);
     return true;
 }
 
@@ -300,7 +353,7 @@ bool JSONUtils::put(const std::string& key, const std::vector<u64>& value, Json:
     Json::Value array(Json::arrayValue);
     for (u64 v : value)
         array.append(static_cast<Json::UInt64>(v));
-    target[key] = std::move(array);
+    *member(key.data(), key.size(), target) = std::move(array);
     return true;
 }
 

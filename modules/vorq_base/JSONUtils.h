@@ -44,6 +44,10 @@ public:
     static bool optBool(unsigned int index, const Json::Value& array);
 
     // Writers
+    // The member of that name of an object (a null target becomes one), added as null
+    // when missing; null when the target is neither. Common names are held once for the
+    // process, not copied per member.
+    static Json::Value* member(const char* name, std::size_t length, Json::Value& target);
     static bool put(const std::string& key, const std::string& value, Json::Value& target);
     static bool put(const std::string& key, const char* value, Json::Value& target);
     static bool put(const std::string& key, int value, Json::Value& target);

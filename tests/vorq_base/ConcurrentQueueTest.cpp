@@ -469,3 +469,32 @@ TEST_F(ConcurrentQueueTest, DefaultQueueIsOneTwoWorkerPool)
     gate.open();
     ASSERT_TRUE(pumpUntil([&] { return started == 3; }));
 }
+
+// A worker carries its pool's name (the first 15 bytes, all the system keeps); a pool
+// without one leaves its workers the name they were started with.
+TEST_F(ConcurrentQueueTest, WorkersAreNamedAfterTheirPool)
+{
+    char starter[16] = {};
+    ASSERT_EQ(pthread_getname_np(pthread_self(), starter, sizeof starter), 0);
+    const struct
+    {
+        std::string pool;
+        std::string thread;
+    } cases[] = {
+        {"chat logic", "chat logic"},
+        {"cloud storage queue", "cloud storage q"},
+        {"", starter},
+    };
+    for (const auto& c : cases) {
+        auto name = std::make_shared<std::promise<std::string>>();
+        auto pool = std::make_shared<ConcurrentQueue>(1, c.pool);
+        pool->dispatchAsync([name] {
+            char buffer[16] = {};
+            pthread_getname_np(pthread_self(), buffer, sizeof buffer);
+            name->set_value(buffer);
+        });
+        auto named = name->get_future();
+        ASSERT_EQ(named.wait_for(std::chrono::seconds(10)), std::future_status::ready) << c.pool;
+        EXPECT_EQ(named.get(), c.thread) << c.pool;
+    }
+}

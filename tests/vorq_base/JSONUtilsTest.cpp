@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+
 namespace {
 Json::Value parsed(const std::string& text)
 {
@@ -169,4 +172,50 @@ TEST(JSONUtils, Writers)
     Json::Value obj(Json::objectValue);
     EXPECT_FALSE(JSONUtils::append(std::vector<std::string>{"a"}, obj));
     EXPECT_TRUE(obj.empty());
+}
+
+// Member names outlive the text they came from and the thread that wrote them, long
+// names, names with a NUL and more names than are kept are written whole, and copies
+// and rewrites of a member read the same.
+TEST(JSONUtils, WrittenNamesLastAndStayWhole)
+{
+    Json::Value written;
+    std::thread writer([&written] {
+        std::string name = "msgId";
+        JSONUtils::put(name, std::string("m1"), written);
+        name = "sender";
+        JSONUtils::put(name, static_cast<u64>(7), written);
+        name.assign(70, 'n');
+        JSONUtils::put(name, 1, written);
+        name.assign("a\0b", 3);
+        JSONUtils::put(name, std::string("nul"), written);
+    });
+    writer.join();
+    const Json::Value copied = written;
+    EXPECT_EQ(JSONUtils::optString("msgId", copied), "m1");
+    EXPECT_EQ(JSONUtils::optUInt64("sender", copied), 7u);
+    EXPECT_EQ(JSONUtils::optInt(std::string(70, 'n'), copied), 1);
+    EXPECT_EQ(JSONUtils::optString(std::string("a\0b", 3), copied), "nul");
+    EXPECT_FALSE(JSONUtils::hasKey("a", copied));
+    EXPECT_EQ(copied.size(), 4u);
+
+    JSONUtils::put("msgId", std::string("m2"), written);
+    EXPECT_EQ(written.size(), 4u);
+    EXPECT_EQ(JSONUtils::optString("msgId", written), "m2");
+    EXPECT_EQ(JSONUtils::optString("msgId", copied), "m1");
+
+    Json::Value many(Json::objectValue);
+    for (int i = 0; i < 5000; ++i)
+        JSONUtils::put("name" + std::to_string(i), i, many);
+    ASSERT_EQ(many.size(), 5000u);
+    for (int i = 0; i < 5000; i += 499)
+        EXPECT_EQ(JSONUtils::optInt("name" + std::to_string(i), many, -1), i) << i;
+    const std::string start = "{\"name0\":0,\"name1\":1,\"name10\":10,";
+    EXPECT_EQ(JSONUtils::member("name0", 5, many)->asInt(), 0);
+    Json::Value number(5);
+    EXPECT_EQ(JSONUtils::member("k", 1, number), nullptr);
+    Json::Value none;
+    *JSONUtils::member("made", 4, none) = true;
+    EXPECT_EQ(JSONUtils::stringFromJSON(none), "{\"made\":true}");
+    EXPECT_EQ(JSONUtils::stringFromJSON(many).substr(0, start.size()), start);
 }

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include <pthread.h>
 #include <unistd.h>
 
 using testsupport::pumpUntil;
@@ -41,6 +42,20 @@ TEST_F(TimerQueueTest, IdsCountUpByOne)
     queue->stopTimer(third);
     EXPECT_EQ(second, first + 1);
     EXPECT_EQ(third, first + 2);
+}
+
+// The ticks come from the process's one timer thread, which a profile shows by name.
+TEST_F(TimerQueueTest, TicksComeFromTheNamedTimerThread)
+{
+    auto name = std::make_shared<std::promise<std::string>>();
+    ASSERT_NE(startQueueTimer(1, [name](u64) {
+        char buffer[16] = {};
+        pthread_getname_np(pthread_self(), buffer, sizeof buffer);
+        name->set_value(buffer);
+    }, false), 0u);
+    auto named = name->get_future();
+    ASSERT_EQ(named.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(named.get(), "timer queue");
 }
 
 TEST_F(TimerQueueTest, OneShotFiresOnceRepeatUntilStopped)

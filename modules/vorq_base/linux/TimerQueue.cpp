@@ -8,6 +8,7 @@
 #include <system_error>
 #include <thread>
 
+#include <pthread.h>
 #include <unistd.h>
 
 namespace {
@@ -160,6 +161,7 @@ void CTimerQueuePrivate::run()
     // A pool released here by a tick that held its last reference must not wait for
     // its workers: every other timer would wait with it.
     ConcurrentQueue::neverWaitOnThisThread();
+    pthread_setname_np(pthread_self(), "timer queue");
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_stopping) {
         if (m_heap.empty()) {

@@ -1,8 +1,8 @@
 #include "vorq_network/inner/DirectParser.h"
 
-#include <algorithm>
+#include "vorq_base/JSONUtils.h"
+
 #include <cstring>
-#include <iterator>
 
 namespace vorqnet {
 namespace {
@@ -11,24 +11,6 @@ namespace {
 constexpr int kMaxDepth = 100;
 // Decimal digits that fit every integer type the reader could choose.
 constexpr int kMaxDigits = 18;
-
-// Keys of the bodies that come by the thousand (chat messages and their chat info, acks),
-// in byte order. A value keeps these as the literals below instead of a copy of its own:
-// one heap block less per member, and the same key to every reader.
-constexpr const char* kSharedKeys[] = {
-    "app",     "chatinfo", "clientType", "code",    "content",   "contentToB", "data",  "entry",
-    "expire",  "id",       "mid",        "msg",     "msgId",     "mt",         "param", "pid",
-    "pin",     "sid",      "source",     "type",    "venderId",
-};
-
-// The shared literal of a key, or null.
-const char* sharedKey(const char* begin, const char* end)
-{
-    const std::string_view key(begin, static_cast<std::size_t>(end - begin));
-    const auto found = std::lower_bound(std::begin(kSharedKeys), std::end(kSharedKeys), key,
-                                        [](const char* a, std::string_view b) { return std::string_view(a) < b; });
-    return found != std::end(kSharedKeys) && key == *found ? *found : nullptr;
-}
 
 } // namespace
 
@@ -100,9 +82,9 @@ bool DirectParser::object(Json::Value& out, int depth)
         const char* end = nullptr;
         if (m_at == m_end || *m_at != '"' || !string(begin, end))
             return false;
-        // The decoded key lives in the scratch text, which the member's value reuses.
-        const char* shared = sharedKey(begin, end);
-        Json::Value* member = shared ? &out[Json::StaticString(shared)] : out.demand(begin, end);
+        // The decoded key lives in the scratch text, which the member's value reuses: the
+        // member takes the process's lasting copy of its name, or a copy of its own.
+        Json::Value* member = JSONUtils::member(begin, static_cast<std::size_t>(end - begin), out);
         skipSpaces();
         if (m_at == m_end || *m_at != ':')
             return false;
