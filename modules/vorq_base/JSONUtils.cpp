@@ -41,6 +41,11 @@ bool writableObject(const std::string& key, const Json::Value& target)
     return !key.empty() && (target.isNull() || target.isObject());
 }
 
+bool writableObject(const Json::StaticString& key, const Json::Value& target)
+{
+    return key.c_str()[0] != '\0' && (target.isNull() || target.isObject());
+}
+
 bool writableArray(const Json::Value& target)
 {
     return target.isNull() || target.isArray();
@@ -354,6 +359,54 @@ bool JSONUtils::put(const std::string& key, const std::vector<u64>& value, Json:
     for (u64 v : value)
         array.append(static_cast<Json::UInt64>(v));
     *member(key.data(), key.size(), target) = std::move(array);
+    return true;
+}
+
+bool JSONUtils::put(const Json::StaticString& key, const std::string& value, Json::Value& target)
+{
+    if (value.empty() || !writableObject(key, target))
+        return false;
+    target[key] = value;
+    return true;
+}
+
+bool JSONUtils::put(const Json::StaticString& key, const Json::StaticString& value, Json::Value& target)
+{
+    if (!writableObject(key, target))
+        return false;
+    target[key] = value;
+    return true;
+}
+
+bool JSONUtils::put(const Json::StaticString& key, int value, Json::Value& target)
+{
+    if (!writableObject(key, target))
+        return false;
+    target[key] = value;
+    return true;
+}
+
+bool JSONUtils::put(const Json::StaticString& key, u64 value, Json::Value& target)
+{
+    if (!writableObject(key, target))
+        return false;
+    target[key] = static_cast<Json::UInt64>(value);
+    return true;
+}
+
+bool JSONUtils::put(const Json::StaticString& key, const Json::Value& value, Json::Value& target)
+{
+    if (value.isNull() || !writableObject(key, target))
+        return false;
+    target[key] = value;
+    return true;
+}
+
+bool JSONUtils::put(const Json::StaticString& key, Json::Value&& value, Json::Value& target)
+{
+    if (value.isNull() || !writableObject(key, target))
+        return false;
+    target[key] = std::move(value);
     return true;
 }
 

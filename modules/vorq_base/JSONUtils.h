@@ -58,6 +58,14 @@ public:
     static bool put(const std::string& key, Json::Value&& value, Json::Value& target);
     static bool put(const std::string& key, const std::vector<std::string>& value, Json::Value& target);
     static bool put(const std::string& key, const std::vector<u64>& value, Json::Value& target);
+    // The same with a key that is never copied: a literal's, for members written per
+    // message. A Json::StaticString value is not copied either.
+    static bool put(const Json::StaticString& key, const std::string& value, Json::Value& target);
+    static bool put(const Json::StaticString& key, const Json::StaticString& value, Json::Value& target);
+    static bool put(const Json::StaticString& key, int value, Json::Value& target);
+    static bool put(const Json::StaticString& key, u64 value, Json::Value& target);
+    static bool put(const Json::StaticString& key, const Json::Value& value, Json::Value& target);
+    static bool put(const Json::StaticString& key, Json::Value&& value, Json::Value& target);
     static bool append(const std::vector<std::string>& values, Json::Value& target);
     static bool append(const std::vector<u64>& values, Json::Value& target);
 };

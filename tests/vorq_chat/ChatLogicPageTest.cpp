@@ -13,6 +13,8 @@
 
 #include <QFile>
 
+#include <functional>
+
 using logictest::ChatLogicTest;
 using logictest::PageEvent;
 
@@ -23,6 +25,39 @@ Json::Value parsed(const std::string& text)
     Json::Value value;
     JSONUtils::parseJSON(text, value);
     return value;
+}
+
+// The value with each node's type, members in the order the page reads them: a member
+// that changes type (int to unsigned, number to text) shows.
+std::string typed(const Json::Value& value)
+{
+    switch (value.type()) {
+    case Json::nullValue:
+        return "null";
+    case Json::intValue:
+        return "i" + std::to_string(value.asInt64());
+    case Json::uintValue:
+        return "u" + std::to_string(value.asUInt64());
+    case Json::realValue:
+        return "r" + std::to_string(value.asDouble());
+    case Json::booleanValue:
+        return value.asBool() ? "true" : "false";
+    case Json::stringValue:
+        return "'" + value.asString() + "'";
+    case Json::arrayValue: {
+        std::string out = "[";
+        for (const Json::Value& item : value)
+            out += typed(item) + ",";
+        return out + "]";
+    }
+    case Json::objectValue: {
+        std::string out = "{";
+        for (auto it = value.begin(); it != value.end(); ++it)
+            out += it.name() + ":" + typed(*it) + ",";
+        return out + "}";
+    }
+    }
+    return std::string();
 }
 
 void touch(const std::string& path)
@@ -374,4 +409,118 @@ TEST_F(ChatLogicPage, QueriesAnswerTheirCallbackAlsoWhenNothingIsFound)
     EXPECT_TRUE(pages.at(0).isArray());
     EXPECT_EQ(0u, pages.at(0).size());
     EXPECT_EQ(1u, pages.at(1).size());
+}
+
+TEST_F(ChatLogicPage, ReceivedMessagesReachThePageWithEveryMemberAndType)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(chat::ChatMessageModel&)> fill;
+        const char* page;
+    };
+    const std::vector<Case> cases = {
+        {"text", [](chat::ChatMessageModel& m) {
+             m.content = "hi";
+             m.sid = "s1";
+             m.chatInfo = R"({"sid":"s1","venderId":"7"})";
+         },
+         "{b_flag:u0,b_status:i1,body:{chatinfo:{sid:'s1',},content:'hi',type:'text',},from:{app:'im.customer',clientType:'android',pin:'cust1',},id:'in-0',mid:u200,timestamp:u1700000000200,to:{app:'vi.ridiru',pin:'waiter',},type:'chat_message',}"},
+        {"text with page keys", [](chat::ChatMessageModel& m) {
+             m.content = "hi";
+             m.sid = "s2";
+             m.expireTime = 30;
+             m.extraStr0 = R"([{"pin":"a"}])";
+             m.msgFlag = chat::MsgFlag::Offline;
+             m.chatInfo = R"({"robot_code":"r","msg_operation":[1],"msgSourceFlag":2,"msgSourceAiCode":"c"})";
+             m.riskData = R"({"isRisk":0})";
+         },
+         "{b_flag:u2048,b_risk:{isRisk:i0,},b_status:i1,body:{atUsers:[{pin:'a',},],chatinfo:{msgSourceAiCode:'c',msgSourceFlag:i2,msg_operation:[i1,],robot_code:'r',sid:'s2',},content:'hi',expire:i30,type:'text',},from:{app:'im.customer',clientType:'android',pin:'cust1',},id:'in-1',mid:u201,timestamp:u1700000000201,to:{app:'vi.ridiru',pin:'waiter',},type:'chat_message',}"},
+        {"image", [](chat::ChatMessageModel& m) {
+             m.extraStr0 = "http://img/a.png";
+             m.extraStr1 = R"({"id":"st"})";
+             m.extraVal2 = 10;
+             m.extraVal3 = 20;
+             m.fileSize = 300;
+         },
+         "{b_flag:u0,b_status:i1,body:{height:i20,size:u300,sticker:{id:'st',},type:'image',url:'http://img/a.png',width:i10,},from:{app:'im.customer',clientType:'android',pin:'cust1',},id:'in-2',mid:u202,timestamp:u1700000000202,to:{app:'vi.ridiru',pin:'waiter',},type:'chat_message',}"},
+        {"voice", [](chat::ChatMessageModel& m) {
+             m.content = "said";
+             m.extraStr0 = "http://v/a.amr";
+             m.extraStr2 = "amr";
+             m.extraVal1 = 4;
+         },
+         "{b_flag:u0,b_status:i1,body:{duration:i4,format:'amr',text:'said',type:'voice',url:'http://v/a.amr',},from:{app:'im.customer',clientType:'android',pin:'cust1',},id:'in-3',mid:u203,timestamp:u1700000000203,to:{app:'vi.ridiru',pin:'waiter',},type:'chat_message',}"},
+        {"file", [](chat::ChatMessageModel& m) {
+             m.content = "q3";
+             m.extraStr0 = "http://f/q3.pdf";
+             m.extraStr1 = "pdf";
+             m.extraStr2 = "report";
+             m.fileSize = 1000;
+         },
+         "{b_flag:u0,b_status:i1,body:{desc:'report',fileType:'pdf',name:'q3',size:u1000,type:'file',url:'http://f/q3.pdf',},from:{app:'im.customer',clientType:'android',pin:'cust1',},id:'in-4',mid:u204,timestamp:u1700000000204,to:{app:'vi.ridiru',pin:'waiter',},type:'chat_message',}"},
+        {"video", [](chat::ChatMessageModel& m) {
+             m.content = "clip";
+             m.extraStr0 = "http://v/c.mp4";
+             m.extraStr1 = "http://v/c.jpg";
+             m.extraStr3 = "md5";
+             m.extraVal1 = 5;
+             m.extraVal2 = 6;
+             m.extraVal3 = 7;
+             m.fileSize = 2000;
+         },
+         "{b_flag:u0,b_status:i1,body:{duration:i5,fileType:'mp4',md5:'md5',name:'clip',size:u2000,thumbHeight:i7,thumbWidth:i6,thumbnail:'http://v/c.jpg',type:'video',url:'http://v/c.mp4',},from:{app:'im.customer',clientType:'android',pin:'cust1',},id:'in-5',mid:u205,timestamp:u1700000000205,to:{app:'vi.ridiru',pin:'waiter',},type:'chat_message',}"},
+        {"template", [](chat::ChatMessageModel& m) {
+             m.nativeID = "card";
+             m.extraStr1 = R"({"template":{"nativeId":"card"},"data":{"a":1}})";
+             m.extraStr3 = R"({"c":1})";
+         },
+         "{b_flag:u0,b_status:i1,body:{data:{a:i1,},template:{nativeId:'card',},type:'template2',},change:{c:i1,},from:{app:'im.customer',clientType:'android',pin:'cust1',},id:'in-6',mid:u206,timestamp:u1700000000206,to:{app:'vi.ridiru',pin:'waiter',},type:'chat_message',}"},
+        {"system revoked", [](chat::ChatMessageModel& m) {
+             m.content = "gone";
+             m.extraVal1 = 1;
+             m.revokePin = "cust1";
+             m.extraStr4 = "withdrawn";
+         },
+         "{b_flag:u0,b_status:i1,body:{content:'gone',flag:i1,originType:i0,type:'sys',},from:{app:'im.customer',clientType:'android',pin:'cust1',},id:'in-7',mid:u207,revokeFlag:i1,revokePin:'cust1',revokeTips:'withdrawn',timestamp:u1700000000207,to:{app:'vi.ridiru',pin:'waiter',},type:'chat_message',}"},
+    };
+    const int types[] = {chat::ContentText,  chat::ContentText,  chat::ContentImage,    chat::ContentVoice,
+                         chat::ContentFile,  chat::ContentVideo, chat::ContentTemplate, chat::ContentSystem};
+    std::vector<chat::ChatMessageModel> messages;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        chat::ChatMessageModel m = message(std::string("in-") + std::to_string(i), types[i], 200 + i);
+        m.direction = chat::DirectionIn;
+        m.senderAppID = "im.customer";
+        m.senderPin = "cust1";
+        m.senderClientType = "android";
+        cases[i].fill(m);
+        messages.push_back(m);
+    }
+    const Json::Value out = convert(messages);
+    ASSERT_EQ(cases.size(), out.size());
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(cases[i].page, typed(out[Json::ArrayIndex(i)])) << cases[i].name;
+}
+
+TEST_F(ChatLogicPage, ChatInfoFollowsTheRollbackAskedOncePerBatch)
+{
+    std::vector<chat::ChatMessageModel> messages;
+    for (int i = 0; i < 3; ++i) {
+        chat::ChatMessageModel m = message("r-" + std::to_string(i), chat::ContentText, 300 + i);
+        m.content = "hi";
+        m.sid = "s" + std::to_string(i);
+        m.chatInfo = R"({"sid":"s"})";
+        messages.push_back(m);
+    }
+    for (const bool rollback : {false, true}) {
+        logicDelegate.rollback = rollback;
+        logicDelegate.rollbackChecks = 0;
+        for (chat::ChatMessageModel& m : messages)
+            m.msgID += "+";
+        const Json::Value out = convert(messages);
+        ASSERT_EQ(messages.size(), out.size());
+        for (const Json::Value& item : out)
+            EXPECT_EQ(!rollback, item["body"].isMember("chatinfo")) << rollback;
+        EXPECT_EQ(1, logicDelegate.rollbackChecks.load()) << rollback;
+    }
 }

@@ -57,6 +57,12 @@ void LogicDelegate::sendMessageAck(const std::string& msgID, int failed, int sta
     calls.add("ack:" + msgID + ":" + std::to_string(failed) + ":" + std::to_string(status));
 }
 
+bool LogicDelegate::checkRollback(const std::string&)
+{
+    ++rollbackChecks;
+    return rollback;
+}
+
 bool LogicDelegate::has(const std::string& call) const
 {
     const std::vector<std::string> all = calls.all();

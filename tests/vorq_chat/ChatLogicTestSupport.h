@@ -8,6 +8,7 @@
 
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,11 +43,15 @@ public:
     void queryProduct(int sessionType, const std::string& msgID, const std::string& pid, const std::string& buId,
                       const std::string& channelTag, const std::string& venderID) override;
     void sendMessageAck(const std::string& msgID, int failed, int status, const std::string& text) override;
+    bool checkRollback(const std::string& key) override;
 
     // "prompt:<msgID>:<reason>", "reply:<sessionID>:<tag>", "chat:<text>", "db:<state>",
     // "product:<msgID>:<pid>", "ack:<msgID>:<failed>:<status>"
     Inbox<std::string> calls;
     bool has(const std::string& call) const;
+    // What checkRollback answers, and how often it was asked.
+    std::atomic<bool> rollback{false};
+    std::atomic<int> rollbackChecks{0};
 };
 
 // One push to an open chat page.

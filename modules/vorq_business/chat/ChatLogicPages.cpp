@@ -41,7 +41,7 @@ const int kScrollPageMax = 200;
 // --- Conversion ---------------------------------------------------------------------
 
 void ChatLogicPrivate::convertInto(ChatContext* chat, const LocalSessionModel& session, const ChatMessageModel& message,
-                                   const std::map<u64, const ChatMessageModel*>& byMid,
+                                   bool withChatInfo, const std::map<u64, const ChatMessageModel*>& byMid,
                                    const std::map<std::string, AiRecommendModel>& recommends, Json::Value& out,
                                    Json::Value& missingQuotes)
 {
@@ -51,7 +51,8 @@ void ChatLogicPrivate::convertInto(ChatContext* chat, const LocalSessionModel& s
     std::shared_ptr<AiRecommendModel> recommend =
         m_aiRecommendProcessor ? m_aiRecommendProcessor->markAiRecommendShown(session, message, recommends) : nullptr;
     Json::Value item;
-    if (!m_modelConverter->convertMessage(m_delegate, session, message, translate, recommend, progress, item)) {
+    if (!m_modelConverter->convertMessage(m_delegate, withChatInfo, session, message, translate, recommend,
+                                          progress, item)) {
         LOG_ERROR("convert message failed " << message.msgID);
         return;
     }
@@ -85,9 +86,14 @@ bool ChatLogicPrivate::convertMessages(ChatContext* chat, u64 sessionNumber, con
     const AiRecommendProcessor::Recommends recommends = m_aiRecommendProcessor
         ? m_aiRecommendProcessor->recommendsOfMessages(*session, messages)
         : AiRecommendProcessor::Recommends();
+    // The rollback switch takes a lock and a scan: asked once for the batch, and only
+    // when one of its messages has chat info to show.
+    const bool withChatInfo =
+        std::any_of(messages.begin(), messages.end(), [](const ChatMessageModel& m) { return !m.chatInfo.empty(); })
+        && ModelConverter::showsChatInfo(m_delegate);
     Json::Value missing(Json::arrayValue);
     for (const ChatMessageModel& message : messages)
-        convertInto(chat, *session, message, byMid, recommends, out, missing);
+        convertInto(chat, *session, message, withChatInfo, byMid, recommends, out, missing);
     if (m_roaming)
         m_roaming->queryMissingMessages(*session, missing);
     return true;

@@ -222,9 +222,10 @@ private:
     void negativeCheckTimedOut(const std::shared_ptr<NegativeCheck>& check);
     // The per-message steps of convertMessages, appended to out; byMid: the page's own
     // messages; the missing quotes are collected for one server query.
-    // recommends: the stored recommendations of the page's messages, by msgID.
+    // recommends: the stored recommendations of the page's messages, by msgID;
+    // withChatInfo: ModelConverter::showsChatInfo's answer for the batch.
     void convertInto(ChatContext* chat, const LocalSessionModel& session, const ChatMessageModel& message,
-                     const std::map<u64, const ChatMessageModel*>& byMid,
+                     bool withChatInfo, const std::map<u64, const ChatMessageModel*>& byMid,
                      const std::map<std::string, AiRecommendModel>& recommends, Json::Value& out,
                      Json::Value& missingQuotes);
     void markOldest(ChatContext& chat, const Messages& page) const;

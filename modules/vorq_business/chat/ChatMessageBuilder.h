@@ -55,7 +55,8 @@ public:
     static u64 replyReference(const std::string& reply, Json::Value& target);
 
     // Content by type
-    static std::string contentTypeName(int contentType);
+    // A literal, "" for an unknown type.
+    static const char* contentTypeName(int contentType);
     static int contentTypeFromName(const std::string& name);
 
     // Readers need the model's msgID: cache names are made from it.

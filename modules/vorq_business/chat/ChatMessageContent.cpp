@@ -1,6 +1,7 @@
 // The body of each content type, both ways.
 #include "vorq_business/chat/ChatMessageBuilder.h"
 
+#include "vorq_business/chat/inner/MessageKeys.h"
 #include "vorq_core/chat/ChatMessageModel.h"
 
 #include "vorq_base/FileUtils.h"
@@ -33,7 +34,7 @@ bool mayBeLink(const std::string& text)
 
 } // namespace
 
-std::string ChatMessageBuilder::contentTypeName(int contentType)
+const char* ChatMessageBuilder::contentTypeName(int contentType)
 {
     switch (contentType) {
     case ContentText:
@@ -51,7 +52,7 @@ std::string ChatMessageBuilder::contentTypeName(int contentType)
     case ContentSystem:
         return "sys";
     default:
-        return std::string();
+        return "";
     }
 }
 
@@ -100,10 +101,10 @@ bool ChatMessageBuilder::writeTextBody(const ChatMessageModel& model, bool, Json
 {
     if (model.content.empty())
         return false;
-    JSONUtils::put("content", model.content, body);
-    const Json::Value atUsers = parsed(model.extraStr0);
+    JSONUtils::put(keys::kContent, model.content, body);
+    Json::Value atUsers = parsed(model.extraStr0);
     if (atUsers.isArray())
-        JSONUtils::put("atUsers", atUsers, body);
+        JSONUtils::put(keys::kAtUsers, std::move(atUsers), body);
     return true;
 }
 
@@ -125,11 +126,11 @@ bool ChatMessageBuilder::writeImageBody(const ChatMessageModel& model, bool chec
 {
     if (check && model.extraStr0.empty())
         return false;
-    JSONUtils::put("url", model.extraStr0, body);
-    JSONUtils::put("sticker", parsed(model.extraStr1), body);
-    JSONUtils::put("width", model.extraVal2, body);
-    JSONUtils::put("height", model.extraVal3, body);
-    JSONUtils::put("size", model.fileSize, body);
+    JSONUtils::put(keys::kUrl, model.extraStr0, body);
+    JSONUtils::put(keys::kSticker, parsed(model.extraStr1), body);
+    JSONUtils::put(keys::kWidth, model.extraVal2, body);
+    JSONUtils::put(keys::kHeight, model.extraVal3, body);
+    JSONUtils::put(keys::kSize, model.fileSize, body);
     return true;
 }
 
@@ -150,10 +151,10 @@ bool ChatMessageBuilder::writeVoiceBody(const ChatMessageModel& model, bool chec
 {
     if (check && model.extraStr0.empty())
         return false;
-    JSONUtils::put("text", model.content, body);
-    JSONUtils::put("url", model.extraStr0, body);
-    JSONUtils::put("format", model.extraStr2, body);
-    JSONUtils::put("duration", model.extraVal1, body);
+    JSONUtils::put(keys::kText, model.content, body);
+    JSONUtils::put(keys::kUrl, model.extraStr0, body);
+    JSONUtils::put(keys::kFormat, model.extraStr2, body);
+    JSONUtils::put(keys::kDuration, model.extraVal1, body);
     return true;
 }
 
@@ -172,11 +173,11 @@ bool ChatMessageBuilder::writeFileBody(const ChatMessageModel& model, bool check
 {
     if (check && model.extraStr0.empty())
         return false;
-    JSONUtils::put("url", model.extraStr0, body);
-    JSONUtils::put("size", model.fileSize, body);
-    JSONUtils::put("name", model.content, body);
-    JSONUtils::put("fileType", model.extraStr1, body);
-    JSONUtils::put("desc", model.extraStr2, body);
+    JSONUtils::put(keys::kUrl, model.extraStr0, body);
+    JSONUtils::put(keys::kSize, model.fileSize, body);
+    JSONUtils::put(keys::kName, model.content, body);
+    JSONUtils::put(keys::kFileType, model.extraStr1, body);
+    JSONUtils::put(keys::kDesc, model.extraStr2, body);
     return true;
 }
 
@@ -197,15 +198,15 @@ bool ChatMessageBuilder::writeVideoBody(const ChatMessageModel& model, bool chec
 {
     if (check && model.extraStr0.empty())
         return false;
-    JSONUtils::put("url", model.extraStr0, body);
-    JSONUtils::put("thumbnail", model.extraStr1, body);
-    JSONUtils::put("duration", model.extraVal1, body);
-    JSONUtils::put("thumbWidth", model.extraVal2, body);
-    JSONUtils::put("thumbHeight", model.extraVal3, body);
-    JSONUtils::put("size", model.fileSize, body);
-    JSONUtils::put("md5", model.extraStr3, body);
-    JSONUtils::put("fileType", "mp4", body);
-    JSONUtils::put("name", model.content, body);
+    JSONUtils::put(keys::kUrl, model.extraStr0, body);
+    JSONUtils::put(keys::kThumbnail, model.extraStr1, body);
+    JSONUtils::put(keys::kDuration, model.extraVal1, body);
+    JSONUtils::put(keys::kThumbWidth, model.extraVal2, body);
+    JSONUtils::put(keys::kThumbHeight, model.extraVal3, body);
+    JSONUtils::put(keys::kSize, model.fileSize, body);
+    JSONUtils::put(keys::kMd5, model.extraStr3, body);
+    JSONUtils::put(keys::kFileType, Json::StaticString("mp4"), body);
+    JSONUtils::put(keys::kName, model.content, body);
     return true;
 }
 
@@ -244,7 +245,7 @@ bool ChatMessageBuilder::writeTemplateBody(const ChatMessageModel& model, Json::
     if (!JSONUtils::parseJSON(model.extraStr1, value))
         return false;
     if (value.isObject())
-        body = value;
+        body = std::move(value);
     return true;
 }
 
@@ -274,9 +275,9 @@ bool ChatMessageBuilder::readSystemBody(const Json::Value& body, ChatMessageMode
 
 bool ChatMessageBuilder::writeSystemBody(const ChatMessageModel& model, Json::Value& body)
 {
-    JSONUtils::put("content", model.content, body);
-    JSONUtils::put("flag", model.extraVal1, body);
-    JSONUtils::put("originType", model.extraVal2, body);
+    JSONUtils::put(keys::kContent, model.content, body);
+    JSONUtils::put(keys::kFlag, model.extraVal1, body);
+    JSONUtils::put(keys::kOriginType, model.extraVal2, body);
     return true;
 }
 

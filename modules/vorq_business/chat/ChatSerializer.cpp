@@ -2,6 +2,7 @@
 #include "vorq_business/chat/ChatSerializer.h"
 
 #include "vorq_business/chat/ChatMessageBuilder.h"
+#include "vorq_business/chat/inner/MessageKeys.h"
 #include "vorq_business/chat/inner/SerializerUser.h"
 #include "vorq_core/chat/ChatMessageModel.h"
 #include "vorq_core/chat/ChatRoamingRequest.h"
@@ -21,13 +22,17 @@ namespace {
 
 const u64 kRevokeEditWindow = 120000; // ms after a revoke in which its text may be edited again
 
-Json::Value sourceJSON(const std::string& app, const std::string& pin, const std::string& clientType = std::string())
+// A packet side as TCPPacketSource writes it, built in place: the page's header of every message.
+void putSource(const Json::StaticString& key, const std::string& app, const std::string& pin,
+               const std::string& clientType, Json::Value& json)
 {
-    TCPPacketSource source;
-    source.app = app;
-    source.pin = pin;
-    source.clientType = clientType;
-    return source.source2JSON();
+    if (!json.isNull() && !json.isObject())
+        return;
+    Json::Value& source = json[key];
+    source = Json::Value(Json::objectValue);
+    JSONUtils::put(keys::kApp, app, source);
+    JSONUtils::put(keys::kPin, pin, source);
+    JSONUtils::put(keys::kClientType, clientType, source);
 }
 
 } // namespace
@@ -106,9 +111,9 @@ bool ChatSerializer::chatMessageBody(const ChatMessageModel& message, bool full,
     }
     if (!written)
         return false;
-    JSONUtils::put("type", ChatMessageBuilder::contentTypeName(message.contentType), body);
+    JSONUtils::put(keys::kType, Json::StaticString(ChatMessageBuilder::contentTypeName(message.contentType)), body);
     if (message.expireTime > 0)
-        JSONUtils::put("expire", message.expireTime, body);
+        JSONUtils::put(keys::kExpire, message.expireTime, body);
     if (full && !message.chatInfo.empty()) {
         Json::Value info;
         if (JSONUtils::parseJSON(message.chatInfo, info))
@@ -253,19 +258,19 @@ bool ChatSerializer::packetSource(const Packet& packet, LocalSessionModel& sessi
 bool ChatSerializer::messagePacketHeader(const LocalSessionModel& session, const ChatMessageModel& message,
                                          Json::Value& json) const
 {
-    JSONUtils::put("from", sourceJSON(message.senderAppID, message.senderPin, message.senderClientType), json);
+    putSource(keys::kFrom, message.senderAppID, message.senderPin, message.senderClientType, json);
     if (session.sessionType == 2) {
-        JSONUtils::put("gid", session.ownerPin, json);
+        JSONUtils::put(keys::kGid, session.ownerPin, json);
     } else if (message.direction == DirectionOut) {
-        JSONUtils::put("to", sourceJSON(session.ownerAppID, session.ownerPin), json);
+        putSource(keys::kTo, session.ownerAppID, session.ownerPin, std::string(), json);
     } else {
         const std::shared_ptr<const User> me = user();
-        JSONUtils::put("to", sourceJSON(me->appID, me->pin), json);
+        putSource(keys::kTo, me->appID, me->pin, std::string(), json);
     }
-    JSONUtils::put("type", "chat_message", json);
-    JSONUtils::put("timestamp", message.timestamp, json);
-    JSONUtils::put("id", message.msgID, json);
-    JSONUtils::put("mid", message.mid, json);
+    JSONUtils::put(keys::kType, Json::StaticString("chat_message"), json);
+    JSONUtils::put(keys::kTimestamp, message.timestamp, json);
+    JSONUtils::put(keys::kId, message.msgID, json);
+    JSONUtils::put(keys::kMid, message.mid, json);
     if (message.contentType == ContentSystem && message.extraVal1 == 1) {
         JSONUtils::put("revokeFlag", 1, json);
         JSONUtils::put("revokePin", message.revokePin, json);
@@ -281,17 +286,17 @@ bool ChatSerializer::localRecommendPacket(const LocalSessionModel& session, cons
                                           Json::Value& json) const
 {
     const std::shared_ptr<const User> me = user();
-    JSONUtils::put("from", sourceJSON(me->appID, me->pin), json);
-    JSONUtils::put("to", sourceJSON(session.ownerAppID, session.ownerPin), json);
-    JSONUtils::put("type", "chat_message", json);
-    JSONUtils::put("timestamp", message.timestamp, json);
-    JSONUtils::put("id", message.msgID, json);
-    JSONUtils::put("mid", message.mid, json);
+    putSource(keys::kFrom, me->appID, me->pin, std::string(), json);
+    putSource(keys::kTo, session.ownerAppID, session.ownerPin, std::string(), json);
+    JSONUtils::put(keys::kType, Json::StaticString("chat_message"), json);
+    JSONUtils::put(keys::kTimestamp, message.timestamp, json);
+    JSONUtils::put(keys::kId, message.msgID, json);
+    JSONUtils::put(keys::kMid, message.mid, json);
     Json::Value body;
     if (!JSONUtils::parseJSON(message.extraStr1, body) || !body.isObject())
         return false;
-    body["type"] = "local_recommend_event";
-    JSONUtils::put("body", body, json);
+    body[keys::kType] = Json::StaticString("local_recommend_event");
+    JSONUtils::put(keys::kBody, std::move(body), json);
     return true;
 }
 

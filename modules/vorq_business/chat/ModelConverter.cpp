@@ -4,6 +4,7 @@
 #include "vorq_business/chat/ChatSerializer.h"
 #include "vorq_business/chat/inner/AiRecommendModel.h"
 #include "vorq_business/chat/inner/CacheDirectory.h"
+#include "vorq_business/chat/inner/MessageKeys.h"
 #include "vorq_core/chat/ChatMessageModel.h"
 #include "vorq_core/chat/IChatDelegate.h"
 #include "vorq_core/chat/LocalSessionModel.h"
@@ -22,6 +23,8 @@ namespace {
 const char* const kRedPacket = "red_packet";
 const u64 kProductRefreshMs = 7200000;
 const std::string kErrorCorrection = "ChatErrorCorrection";
+const Json::StaticString kPageFlag("b_flag");
+const Json::StaticString kPageStatus("b_status");
 
 // Whether a chatinfo text may hold a key the page reads besides "sid". Most received
 // messages carry only their sid and vender, and parsing that text again per message
@@ -40,7 +43,7 @@ bool mayNamePageKeys(const std::string& chatInfo)
 // The message's "body", made an object when it is missing.
 Json::Value& bodyOf(Json::Value& out)
 {
-    Json::Value& body = out["body"];
+    Json::Value& body = out[keys::kBody];
     if (!body.isObject())
         body = Json::Value(Json::objectValue);
     return body;
@@ -69,7 +72,12 @@ ModelConverter::ModelConverter(std::shared_ptr<ChatSerializer> serializer, std::
 
 ModelConverter::~ModelConverter() = default;
 
-bool ModelConverter::convertMessage(IChatDelegate* delegate, const LocalSessionModel& session,
+bool ModelConverter::showsChatInfo(IChatDelegate* delegate)
+{
+    return delegate && !delegate->checkRollback(kErrorCorrection);
+}
+
+bool ModelConverter::convertMessage(IChatDelegate* delegate, bool withChatInfo, const LocalSessionModel& session,
                                     const ChatMessageModel& message, const std::shared_ptr<TranslateModel>& translate,
                                     const std::shared_ptr<AiRecommendModel>& recommend, int progress,
                                     Json::Value& out) const
@@ -90,9 +98,9 @@ bool ModelConverter::convertMessage(IChatDelegate* delegate, const LocalSessionM
         flag |= MsgFlag::PeerRead;
     if (!m_serializer->leaveMessageFlag())
         flag &= ~MsgFlag::LeaveMessage;
-    JSONUtils::put("b_flag", flag, out);
+    JSONUtils::put(kPageFlag, flag, out);
     const int status = message.status == StatusSending ? 2 : message.status == StatusFailed ? 3 : 1;
-    JSONUtils::put("b_status", status, out);
+    JSONUtils::put(kPageStatus, status, out);
     if (progress >= 0)
         JSONUtils::put("b_progress", progress, out);
 
@@ -153,7 +161,8 @@ bool ModelConverter::convertMessage(IChatDelegate* delegate, const LocalSessionM
     default:
         break;
     }
-    convertChatInfo(delegate, message, out);
+    if (withChatInfo)
+        convertChatInfo(message, out);
     return true;
 }
 
@@ -162,10 +171,11 @@ bool ModelConverter::messagePacketJSON(const LocalSessionModel& session, const C
 {
     if (!m_serializer->messagePacketHeader(session, message, out))
         return false;
-    Json::Value body;
+    Json::Value& body = out[keys::kBody];
     if (!m_serializer->chatMessageBody(message, false, body))
         return false;
-    out["body"] = body.isNull() ? Json::Value(Json::objectValue) : std::move(body);
+    if (body.isNull())
+        body = Json::Value(Json::objectValue);
     return true;
 }
 
@@ -186,9 +196,9 @@ void ModelConverter::convertAgentRecommend(const std::shared_ptr<AiRecommendMode
     JSONUtils::put("b_agent_recommend", std::move(card), out);
 }
 
-void ModelConverter::convertChatInfo(IChatDelegate* delegate, const ChatMessageModel& message, Json::Value& out) const
+void ModelConverter::convertChatInfo(const ChatMessageModel& message, Json::Value& out) const
 {
-    if (message.chatInfo.empty() || !delegate || delegate->checkRollback(kErrorCorrection))
+    if (message.chatInfo.empty())
         return;
     Json::Value info(Json::objectValue);
     Json::Value chatInfo;
@@ -202,9 +212,9 @@ void ModelConverter::convertChatInfo(IChatDelegate* delegate, const ChatMessageM
             JSONUtils::put("msgSourceFlag", sourceFlag, info);
         JSONUtils::put("msgSourceAiCode", JSONUtils::optString("msgSourceAiCode", chatInfo), info);
     }
-    JSONUtils::put("sid", message.sid, info);
+    JSONUtils::put(keys::kSid, message.sid, info);
     if (!info.empty())
-        JSONUtils::put("chatinfo", std::move(info), bodyOf(out));
+        JSONUtils::put(keys::kChatInfo, std::move(info), bodyOf(out));
 }
 
 void ModelConverter::convertProductInfo(IChatDelegate* delegate, const LocalSessionModel& session,
@@ -298,7 +308,7 @@ void ModelConverter::convertQuoteMessage(const LocalSessionModel& session, u64 q
 {
     if (quoted) {
         Json::Value converted;
-        if (convertMessage(nullptr, session, *quoted, nullptr, nullptr, -1, converted))
+        if (convertMessage(nullptr, false, session, *quoted, nullptr, nullptr, -1, converted))
             JSONUtils::put("quote_msg", std::move(converted), out);
         return;
     }

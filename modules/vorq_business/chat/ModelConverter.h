@@ -32,9 +32,13 @@ public:
     ModelConverter(const ModelConverter&) = delete;
     ModelConverter& operator=(const ModelConverter&) = delete;
 
-    // delegate: the one to ask during this call (null for quoted copies). progress: the
-    // running download's percentage, -1 for none. False when no object could be built.
-    bool convertMessage(IChatDelegate* delegate, const LocalSessionModel& session, const ChatMessageModel& message,
+    // Whether pages show chat info now: asks the delegate, so once per batch.
+    static bool showsChatInfo(IChatDelegate* delegate);
+    // delegate: the one to ask during this call (null for quoted copies); withChatInfo:
+    // showsChatInfo's answer for the batch. progress: the running download's percentage,
+    // -1 for none. False when no object could be built.
+    bool convertMessage(IChatDelegate* delegate, bool withChatInfo, const LocalSessionModel& session,
+                        const ChatMessageModel& message,
                         const std::shared_ptr<TranslateModel>& translate,
                         const std::shared_ptr<AiRecommendModel>& recommend, int progress, Json::Value& out) const;
     // "quote_msg": the quoted message converted, or {"mid"} when it is not stored.
@@ -46,7 +50,7 @@ public:
 private:
     bool messagePacketJSON(const LocalSessionModel& session, const ChatMessageModel& message, Json::Value& out) const;
     void convertAgentRecommend(const std::shared_ptr<AiRecommendModel>& recommend, Json::Value& out) const;
-    void convertChatInfo(IChatDelegate* delegate, const ChatMessageModel& message, Json::Value& out) const;
+    void convertChatInfo(const ChatMessageModel& message, Json::Value& out) const;
     void convertProductInfo(IChatDelegate* delegate, const LocalSessionModel& session,
                             const ChatMessageModel& message, Json::Value& out) const;
     void convertImageMessage(const ChatMessageModel& message, Json::Value& out) const;
