@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <sys/stat.h>
 
 // Every test program gets an application object on the main thread, so that
 // queued signals, timers and widgets behave as in the workbench.
@@ -23,6 +24,24 @@ int main(int argc, char** argv)
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
     if (platform == "offscreen" && qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
         qputenv("QT_QUICK_BACKEND", "software");
+    // One temporary folder for the program, removed when it ends, holds every other: the
+    // copies a death test starts end by _exit and never remove their own. A program
+    // started inside another's (a test's copy, a second workbench) keeps its parent's.
+    // As root, tests give themselves to an unprivileged user, who makes folders here too.
+    std::unique_ptr<QTemporaryDir> temporary;
+    const QByteArray inheritedTemporary = qgetenv("VORQ_TEST_TMPDIR");
+    if (inheritedTemporary.isEmpty() || !QDir::tempPath().startsWith(QFile::decodeName(inheritedTemporary))) {
+        temporary = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vt-XXXXXX"));
+        if (temporary->isValid() && ::chmod(QFile::encodeName(temporary->path()).constData(), 01777) == 0) {
+            qputenv("TMPDIR", QFile::encodeName(temporary->path()));
+            qputenv("VORQ_TEST_TMPDIR", QFile::encodeName(temporary->path()));
+        } else {
+            std::fprintf(stderr, "test main: no temporary folder: %s\n", qPrintable(temporary->errorString()));
+        }
+    }
+    // Which folder a test's unprivileged copy works in (tests/vorq_core/CoreTestSupport.cpp).
+    if (qgetenv("VORQ_TEST_UNPRIVILEGED_FOLDER").isEmpty())
+        qputenv("VORQ_TEST_UNPRIVILEGED_FOLDER", "-");
     // A runtime folder of the program's own (0700), inherited by the engine and the side
     // programs it starts: the sockets and locks kept there never meet those of a workbench
     // the developer runs, nor those of a test beside. A test program started by another

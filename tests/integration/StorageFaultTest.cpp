@@ -226,15 +226,17 @@ protected:
     // the process's log too. It runs in a freshly started copy of this program: a
     // forked one lacks the threads earlier cases started (the network layer's among
     // them) and its login would never be answered. Such a copy prints no results:
-    // its failures go to its error output, which the check shows.
+    // its failures go to its error output, which the check shows. It ends by _exit:
+    // its folders are made inside one this process removes.
     void runUnprivileged(const std::function<void()>& body)
     {
         const QString log = QString::fromStdString(logFile());
         QFile::setPermissions(log, QFile::permissions(log) | QFile::ReadOther);
         const QString logFolder = QFileInfo(log).absolutePath();
         QFile::setPermissions(logFolder, QFile::permissions(logFolder) | QFile::ExeOther);
+        const coretest::ChildTempFolders childFolders;
         GTEST_FLAG_SET(death_test_style, "threadsafe");
-        EXPECT_EXIT(::_exit(coretest::runUnprivileged(root.path(), [&body] { return failuresWritten(body); })),
+        EXPECT_EXIT(::_exit(coretest::becomeUnprivileged(root.path()) ? failuresWritten(body) : 100),
                     ::testing::ExitedWithCode(0), "");
     }
 };

@@ -312,9 +312,9 @@ TEST(EmojiStorageFile, AnUnwritableFileGetsOwnerWriteOnlyAndKeepsItsRows)
         ASSERT_TRUE(first.insertGroup(group(7, "kept")));
     }
     ASSERT_EQ(::chmod(file.c_str(), 0400), 0);
-    const int result = coretest::runUnprivileged(cache, [&cache] {
+    const int result = coretest::runUnprivileged(cache, [](const std::string& given) {
         EmojiStorage storage;
-        if (!storage.openDatabaseWithPath(cache, "waiter"))
+        if (!storage.openDatabaseWithPath(given, "waiter"))
             return 1;
         return storage.groupExists(7) ? 0 : 2;
     });
