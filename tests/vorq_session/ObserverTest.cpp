@@ -95,6 +95,32 @@ TEST_F(SessionObserverTest, ChangesWithinHalfASecondCostOneReadOfEachMarkedList)
     EXPECT_EQ(2, delivered(4));
 }
 
+// The customers' activity of a second is reported at once: each session once, in the
+// order they first came, with what it reported last; the next second starts afresh.
+TEST_F(SessionObserverTest, CustomerActivityIsReportedOncePerSessionInTheOrderItCame)
+{
+    const auto report = [this](const std::vector<std::pair<std::string, u64>>& activity) {
+        h.run([&] {
+            for (const auto& entry : activity)
+                h.observer->updateCustomerActive(consultation(entry.first), entry.second > 3000 ? 2 : 1, entry.second);
+        });
+    };
+    const auto reported = [this](std::size_t n) {
+        std::vector<std::string> texts;
+        for (const SessionModel& s : h.delegate.reports("updateCustomerStatus").at(n).sessions)
+            texts.push_back(s.pin + " " + std::to_string(s.customerSendTime) + " " +
+                            std::to_string(s.consultingStatus));
+        return texts;
+    };
+    report({{"kim", 1000}, {"lee", 2000}, {"kim", 3500}, {"max", 2500}, {"lee", 2100}});
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return h.delegate.count("updateCustomerStatus") == 1; }, 10000));
+    EXPECT_EQ((std::vector<std::string>{"kim 3500 2", "lee 2100 1", "max 2500 1"}), reported(0));
+
+    report({{"max", 2600}, {"kim", 4000}});
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return h.delegate.count("updateCustomerStatus") == 2; }, 10000));
+    EXPECT_EQ((std::vector<std::string>{"max 2600 1", "kim 4000 2"}), reported(1));
+}
+
 TEST_F(SessionObserverTest, LongestWaitingSortPutsWaitingCustomersFirst)
 {
     auto session = [this](const std::string& pin, int replyType, u64 noReply, u64 replied) {

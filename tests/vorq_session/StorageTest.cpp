@@ -75,16 +75,70 @@ TEST_F(SessionStorageTest, AnOlderFileGainsTheNewColumnsAndKeepsItsRows)
     EXPECT_TRUE(row->msgInfo.empty());
     EXPECT_TRUE(row->tagInfo.empty());
 
+    const SessionModel stored = *row;
     row->tagInfo = "[{\"type\":1,\"name\":\"late\"}]";
     row->msgInfo = "{\"msgSourceFlag\":2}";
     ASSERT_TRUE(reopened.updateTagInfo(*row));
-    ASSERT_TRUE(reopened.updateLastMessage(*row));
+    ASSERT_TRUE(reopened.updateLastMessageChanges(stored, *row));
     reopened.closeDatabase();
     ASSERT_TRUE(reopened.openDatabaseWithPath(olderRoot, "waiter", nullptr));
     auto again = reopened.querySession(4, "old:im.customer:v1");
     ASSERT_TRUE(again);
     EXPECT_EQ(row->tagInfo, again->tagInfo);
     EXPECT_EQ(row->msgInfo, again->msgInfo);
+}
+
+// A row is rewritten only where the caller changed it: the list order of a row whose
+// order did not change, written meanwhile by another statement, keeps its value, and a
+// row that did not change at all is not written.
+TEST_F(SessionStorageTest, OnlyTheChangedPartsOfARowAreWritten)
+{
+    SessionModel chat = consultation("chat");
+    chat.sessionType = 1;
+    for (const SessionModel& row : {consultation("a"), consultation("b"), chat})
+        ASSERT_TRUE(storage.insertSession(row));
+    const auto stored = [this](const SessionModel& row) { return *storage.querySession(row.sessionType, row.sessionID); };
+    const SessionModel a = stored(consultation("a"));
+    const SessionModel b = stored(consultation("b"));
+    const SessionModel c = stored(chat);
+    for (SessionModel row : {a, b, c}) {
+        row.consultFlag = 2;
+        row.incomingTime = 77;
+        row.orderByDate = 88;
+        ASSERT_TRUE(storage.updateConsultState(row));
+    }
+    ASSERT_TRUE(storage.updateUnreadCount(7, b.sessionType, b.sessionID));
+
+    SessionModel lastA = a;
+    lastA.lastMsg = "new";
+    lastA.noReplyTime = 900;
+    SessionModel lastC = c;
+    lastC.lastTimestamp = 50;
+    lastC.noReplyTime = 900; // not a consultation: its reply state is not the last message's
+    ASSERT_TRUE(storage.updateLastMessageChanges(a, lastA));
+    ASSERT_TRUE(storage.updateLastMessageChanges(c, lastC));
+    ASSERT_TRUE(storage.updateLastMessageChanges(b, b));
+    EXPECT_EQ("new", stored(a).lastMsg);
+    EXPECT_EQ(900u, stored(a).noReplyTime);
+    EXPECT_EQ(50u, stored(c).lastTimestamp);
+    EXPECT_EQ(0u, stored(c).noReplyTime);
+    EXPECT_EQ(7, stored(b).unreadCount);
+    for (const SessionModel& row : {a, b, c}) {
+        EXPECT_EQ(2, stored(row).consultFlag) << row.sessionID;
+        EXPECT_EQ(77u, stored(row).incomingTime) << row.sessionID;
+        EXPECT_EQ(88u, stored(row).orderByDate) << row.sessionID;
+    }
+
+    SessionModel consultB = b;
+    consultB.customerSendTime = 1234;
+    consultB.unreadCount = 0; // not a column of the consult info
+    EXPECT_FALSE(storage.updateConsultInfoChanges({a}, {lastA, consultB}));
+    ASSERT_TRUE(storage.updateConsultInfoChanges({stored(a), b}, {stored(a), consultB}));
+    EXPECT_EQ(1234u, stored(b).customerSendTime);
+    EXPECT_EQ(7, stored(b).unreadCount);
+    EXPECT_EQ(2, stored(b).consultFlag);
+    EXPECT_EQ(77u, stored(b).incomingTime);
+    EXPECT_EQ("new", stored(a).lastMsg);
 }
 
 TEST_F(SessionStorageTest, OnlyADamagedFileIsMovedAsideAndBuiltAgain)

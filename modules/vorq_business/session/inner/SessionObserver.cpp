@@ -606,11 +606,11 @@ void SessionObserver::updateCustomerActive(SessionModel session, int status, u64
     }
     session.consultingStatus = status;
     session.customerSendTime = time;
-    auto queued = std::find_if(m_customerActiveSessions.begin(), m_customerActiveSessions.end(),
-                               [&session](const SessionModel& s) { return s.sessionID == session.sessionID; });
-    if (queued != m_customerActiveSessions.end()) {
-        queued->consultingStatus = status;
-        queued->customerSendTime = time;
+    const auto place = m_customerActivePlaces.emplace(session.sessionID, m_customerActiveSessions.size());
+    if (!place.second) {
+        SessionModel& queued = m_customerActiveSessions[place.first->second];
+        queued.consultingStatus = status;
+        queued.customerSendTime = time;
     } else {
         m_customerActiveSessions.push_back(std::move(session));
     }
@@ -629,6 +629,7 @@ void SessionObserver::customerActiveTimerFun(u64 timerId)
     m_customerActiveTimerId = 0;
     std::vector<SessionModel> sessions;
     sessions.swap(m_customerActiveSessions);
+    m_customerActivePlaces.clear();
     if (m_delegate)
         m_delegate->updateCustomerStatus(sessions);
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class SerialQueue;
@@ -122,6 +123,9 @@ private:
     i64 m_unreadTotal2 = 0;
     i64 m_unreadTotal4 = 0;
     std::vector<SessionModel> m_customerActiveSessions;
+    // sessionID -> its place in m_customerActiveSessions: with many consultations open a
+    // search of the list at every batch of each would grow with their number.
+    std::unordered_map<std::string, std::size_t> m_customerActivePlaces;
     u64 m_customerActiveTimerId = 0;
     std::map<std::string, std::string> m_afterSaleMarks;
 };

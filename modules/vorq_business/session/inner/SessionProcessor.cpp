@@ -109,6 +109,7 @@ void SessionProcessor::receivedConsultMessages(const std::vector<std::shared_ptr
     const i64 join = m_storage->int64ValueWithKey(kJoinOnlineKey, 0);
     const u64 windowStart = m_observer ? m_observer->lastIncomingTime() : 0;
     std::vector<SessionModel> updates;
+    std::vector<SessionModel> storedRows; // each update's row as stored, at the same place
     std::map<std::string, size_t> pending; // sessionID -> entry of updates
     // The batch's new sessions and its changes are written together, or not at all.
     bool written = true;
@@ -142,6 +143,8 @@ void SessionProcessor::receivedConsultMessages(const std::vector<std::shared_ptr
                     written = false;
                 continue;
             }
+            if (earlier == pending.end())
+                storedRows.push_back(M);
             u64 active = 0;
             for (const auto& message : item->messages) {
                 if (!message)
@@ -216,7 +219,7 @@ void SessionProcessor::receivedConsultMessages(const std::vector<std::shared_ptr
             }
         }
         if (written && !updates.empty())
-            written = m_storage->updateConsultInfos(updates);
+            written = m_storage->updateConsultInfoChanges(storedRows, updates);
         return written;
     });
     if (!stored) {
@@ -358,6 +361,7 @@ bool SessionProcessor::applyLastMessage(const SessionModel& R, bool keepWaiting,
         return inserted;
     }
     SessionModel& S = *stored;
+    const SessionModel before = S;
     const u64 oldTime = S.lastTimestamp;
     S.lastTimestamp = R.lastTimestamp;
     S.lastMsg = R.lastMsg;
@@ -402,10 +406,7 @@ bool SessionProcessor::applyLastMessage(const SessionModel& R, bool keepWaiting,
     }
     // The message and the reply state of one row are written together, by one statement:
     // no savepoint of its own at every row of a received batch's run.
-    if (S.sessionType == 4)
-        m_storage->updateLastMessageAndConsultInfo(S);
-    else
-        m_storage->updateLastMessage(S);
+    m_storage->updateLastMessageChanges(before, S);
     if (S.sessionType == 4 && m_delegate)
         m_delegate->sessionChanged(S);
     if (m_observer)

@@ -24,6 +24,75 @@ const char* const kSessionIndexes[] = {
     "CREATE INDEX IF NOT EXISTS IDX_Session_consult ON SessionModel (sessionType,consultFlag,incomingTime);",
     "CREATE INDEX IF NOT EXISTS IDX_Session_owner ON SessionModel (sessionType,ownerType,orderByDate);",
 };
+// A column of a row, its group and whether two rows hold the same in it. A group is
+// rewritten whole when one of its columns changed: an indexed column is a group of its
+// own, so that its index is rewritten only when it changed, and the statements stay few
+// (each column set is a prepared statement of its own in the connection's cache).
+struct Field
+{
+    const char* column;
+    unsigned group;
+    bool (*same)(const SessionModel&, const SessionModel&);
+};
+
+template <class T, T SessionModel::*member> bool sameIn(const SessionModel& a, const SessionModel& b)
+{
+    return a.*member == b.*member;
+}
+
+enum : unsigned { kPlainGroup = 1, kOrderGroup = 2, kReplyGroup = 4, kConsultOrderGroup = 8 };
+
+const Field kLastMessageFields[] = {
+    {"lastReadMid", kPlainGroup, &sameIn<u64, &SessionModel::lastReadMid>},
+    {"lastMsg", kPlainGroup, &sameIn<std::string, &SessionModel::lastMsg>},
+    {"lastTimestamp", kPlainGroup, &sameIn<u64, &SessionModel::lastTimestamp>},
+    {"unreadCount", kPlainGroup, &sameIn<int, &SessionModel::unreadCount>},
+    {"extInfo", kPlainGroup, &sameIn<std::string, &SessionModel::extInfo>},
+    {"msgInfo", kPlainGroup, &sameIn<std::string, &SessionModel::msgInfo>},
+    {"orderByDate", kOrderGroup, &sameIn<u64, &SessionModel::orderByDate>},
+};
+// The reply and consult state of a consultation, as its last message leaves it.
+const Field kReplyStateFields[] = {
+    {"sid", kReplyGroup, &sameIn<std::string, &SessionModel::sid>},
+    {"incomingTime", kConsultOrderGroup, &sameIn<u64, &SessionModel::incomingTime>},
+    {"replyType", kReplyGroup, &sameIn<int, &SessionModel::replyType>},
+    {"noReplyTime", kReplyGroup, &sameIn<u64, &SessionModel::noReplyTime>},
+    {"replyTime", kReplyGroup, &sameIn<u64, &SessionModel::replyTime>},
+    {"consultFlag", kConsultOrderGroup, &sameIn<int, &SessionModel::consultFlag>},
+    {"consultMask", kReplyGroup, &sameIn<u64, &SessionModel::consultMask>},
+    {"consultingStatus", kReplyGroup, &sameIn<int, &SessionModel::consultingStatus>},
+};
+// The columns of updateConsultInfos.
+const Field kConsultInfoFields[] = {
+    {"sid", kPlainGroup, &sameIn<std::string, &SessionModel::sid>},
+    {"incomingTime", kConsultOrderGroup, &sameIn<u64, &SessionModel::incomingTime>},
+    {"replyType", kPlainGroup, &sameIn<int, &SessionModel::replyType>},
+    {"noReplyTime", kPlainGroup, &sameIn<u64, &SessionModel::noReplyTime>},
+    {"replyTime", kPlainGroup, &sameIn<u64, &SessionModel::replyTime>},
+    {"consultFlag", kConsultOrderGroup, &sameIn<int, &SessionModel::consultFlag>},
+    {"consultMask", kPlainGroup, &sameIn<u64, &SessionModel::consultMask>},
+    {"customerSendTime", kPlainGroup, &sameIn<u64, &SessionModel::customerSendTime>},
+    {"extInfo", kPlainGroup, &sameIn<std::string, &SessionModel::extInfo>},
+    {"consultingStatus", kPlainGroup, &sameIn<int, &SessionModel::consultingStatus>},
+};
+
+// The groups of fields where the rows differ.
+template <std::size_t N> unsigned changedGroups(const Field (&fields)[N], const SessionModel& a, const SessionModel& b)
+{
+    unsigned groups = 0;
+    for (const Field& field : fields)
+        if (!(groups & field.group) && !field.same(a, b))
+            groups |= field.group;
+    return groups;
+}
+
+template <std::size_t N> void appendColumns(const Field (&fields)[N], unsigned groups, std::vector<std::string>& columns)
+{
+    for (const Field& field : fields)
+        if (groups & field.group)
+            columns.emplace_back(field.column);
+}
+
 const char* const kStatusIndexes[] = {
     "CREATE INDEX IF NOT EXISTS IDX_SessionStatus_type_id ON SessionStatus (sessionType,sessionID);",
     "CREATE INDEX IF NOT EXISTS IDX_SessionStatus_type ON SessionStatus (sessionType);",
@@ -395,17 +464,13 @@ bool SessionStorage::updateDraft(const SessionModel& session)
     return !session.sessionID.empty() && updateByKey(session, {"draftContent", "draftDate"});
 }
 
-bool SessionStorage::updateLastMessage(const SessionModel& session)
+bool SessionStorage::updateLastMessageChanges(const SessionModel& before, const SessionModel& after)
 {
-    return updateByKey(session,
-                       {"lastReadMid", "lastMsg", "lastTimestamp", "unreadCount", "extInfo", "msgInfo", "orderByDate"});
-}
-
-bool SessionStorage::updateLastMessageAndConsultInfo(const SessionModel& session)
-{
-    return updateByKey(session, {"lastReadMid", "lastMsg", "lastTimestamp", "unreadCount", "extInfo", "msgInfo",
-                                 "orderByDate", "sid", "incomingTime", "replyType", "noReplyTime", "replyTime",
-                                 "consultFlag", "consultMask", "consultingStatus"});
+    std::vector<std::string> columns;
+    appendColumns(kLastMessageFields, changedGroups(kLastMessageFields, before, after), columns);
+    if (after.sessionType == kConsultation)
+        appendColumns(kReplyStateFields, changedGroups(kReplyStateFields, before, after), columns);
+    return columns.empty() || updateByKey(after, columns);
 }
 
 bool SessionStorage::updateLastTimestamp(const SessionModel& session)
@@ -450,6 +515,21 @@ bool SessionStorage::updateConsultInfos(const std::vector<SessionModel>& session
                            {"sid", "incomingTime", "replyType", "noReplyTime", "replyTime", "consultFlag",
                             "consultMask", "customerSendTime", "extInfo", "consultingStatus"},
                            true);
+}
+
+bool SessionStorage::updateConsultInfoChanges(const std::vector<SessionModel>& before,
+                                              const std::vector<SessionModel>& after)
+{
+    if (before.size() != after.size())
+        return false;
+    std::vector<std::string> columns;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        columns.clear();
+        appendColumns(kConsultInfoFields, changedGroups(kConsultInfoFields, before[i], after[i]), columns);
+        if (!columns.empty() && !updateByKey(after[i], columns))
+            return false;
+    }
+    return true;
 }
 
 bool SessionStorage::updateTagInfos(const std::vector<SessionModel>& sessions)

@@ -104,8 +104,11 @@ public:
     bool updateConsultState(const SessionModel& session);     // the same with orderByDate, without consultingStatus
     bool updateConsultingStatus(const SessionModel& session);
     bool updateDraft(const SessionModel& session);            // draftContent, draftDate
-    bool updateLastMessage(const SessionModel& session);      // last message, read mark, unread, orderByDate
-    bool updateLastMessageAndConsultInfo(const SessionModel& session); // the two, in one statement
+    // Of the last message, read mark, unread count and orderByDate (for a consultation
+    // also of its reply and consult state), the columns where after differs from the
+    // stored row before (with the others of their group), by one statement; nothing
+    // written when none differs.
+    bool updateLastMessageChanges(const SessionModel& before, const SessionModel& after);
     bool updateLastTimestamp(const SessionModel& session);    // lastTimestamp, orderByDate
     bool updateTopTimestamp(const SessionModel& session);
     bool updateUnreadCount(int unreadCount, int sessionType, const std::string& sessionID);
@@ -115,6 +118,10 @@ public:
 
     // --- Updates by key of a list (one transaction each) ----------------------------------
     bool updateConsultInfos(const std::vector<SessionModel>& sessions);
+    // As updateConsultInfos, each row's columns that differ from its stored row before
+    // (at the same place), with the others of their group; a row without a difference
+    // is not written. In the caller's transaction.
+    bool updateConsultInfoChanges(const std::vector<SessionModel>& before, const std::vector<SessionModel>& after);
     bool updateTagInfos(const std::vector<SessionModel>& sessions);
     bool updateTopAndShield(const std::vector<SessionModel>& sessions);
     bool updateSessionStatuses(const std::vector<SessionStatus>& statuses);
