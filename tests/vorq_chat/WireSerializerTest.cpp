@@ -166,7 +166,7 @@ TEST_F(WireSerializer, AcknowledgementEntriesAreTheWireTextOfTheirValues)
         {"group", 2, "m2", "c2", "s1", 8, true},
         {"pair", 1, "m3", "colleague", "s1", 9, false},
         {"quotes and backslashes", 4, "a\"b\\c\"", "p\\", "s\"", 10, false},
-        {"control bytes", 4, std::string("t\tn\nr\rb\bf\f\x01\x1f", 14) + std::string(1, '\0'), "c", "s", 11, false},
+        {"control bytes", 4, std::string("t\tn\nr\rb\bf\f\x01\x1f") + std::string(1, '\0'), "c", "s", 11, false},
         {"slash, delete and UTF-8", 4, "a/b\x7f\xc3\xa9\xe4\xb8\xad", "\xf0\x9f\x98\x80", "s", 12, false},
         {"no id nor sender", 4, "", "", "", 13, false},
         {"largest mid", 2, "m", "c", "s", UINT64_MAX, false},

@@ -107,7 +107,9 @@ TEST_F(SessionObserverTest, CustomerActivityIsReportedOncePerSessionInTheOrderIt
     };
     const auto reported = [this](std::size_t n) {
         std::vector<std::string> texts;
-        for (const SessionModel& s : h.delegate.reports("updateCustomerStatus").at(n).sessions)
+        // The reports are handed back by value: keep the one read while its sessions are walked.
+        const auto reports = h.delegate.reports("updateCustomerStatus");
+        for (const SessionModel& s : reports.at(n).sessions)
             texts.push_back(s.pin + " " + std::to_string(s.customerSendTime) + " " +
                             std::to_string(s.consultingStatus));
         return texts;
