@@ -118,6 +118,30 @@ protected:
         module->didChangeUser("waiter.app", "waiter", 0, dir.path().toStdString(), nullptr);
     }
 
+    // The stored row of a customer's session. The answer lands in state the callback
+    // shares, so a late answer after a failed wait writes nowhere it must not.
+    SessionModel storedRow(const std::string& pin)
+    {
+        struct Answer
+        {
+            std::mutex m;
+            bool answered = false;
+            SessionModel row;
+        };
+        auto answer = std::make_shared<Answer>();
+        module->querySessionModel(4, consultation(pin).sessionID, [answer](SessionModel s) {
+            std::lock_guard<std::mutex> lock(answer->m);
+            answer->row = std::move(s);
+            answer->answered = true;
+        });
+        EXPECT_TRUE(testsupport::pumpUntil([&] {
+            std::lock_guard<std::mutex> lock(answer->m);
+            return answer->answered;
+        }));
+        std::lock_guard<std::mutex> lock(answer->m);
+        return answer->row;
+    }
+
     std::pair<unsigned int, int> cacheSize()
     {
         std::mutex m;
@@ -302,16 +326,7 @@ TEST_F(SessionModuleTest, EachConsultationOfARunStoresWhatACallAloneStores)
         }
         return s;
     };
-    auto stored = [&](const std::string& pin) {
-        std::atomic<bool> answered{false};
-        SessionModel row;
-        module->querySessionModel(4, consultation(pin).sessionID, [&](SessionModel s) {
-            row = std::move(s);
-            answered = true;
-        });
-        EXPECT_TRUE(testsupport::pumpUntil([&] { return answered.load(); }));
-        return row;
-    };
+    auto stored = [&](const std::string& pin) { return storedRow(pin); };
     for (int i = 0; i < count; ++i) {
         for (const std::string pin : {"alone" + std::to_string(i), "run" + std::to_string(i)}) {
             SessionModel first = consultation(pin);
@@ -353,16 +368,7 @@ TEST_F(SessionModuleTest, AHeldRunOfLastMessagesIsOneCommitStoredBeforeTheCallsA
     openUser();
     const int count = 12;
     auto pin = [](int i) { return "held" + std::to_string(i); };
-    auto stored = [&](int i) {
-        std::atomic<bool> answered{false};
-        SessionModel row;
-        module->querySessionModel(4, consultation(pin(i)).sessionID, [&](SessionModel s) {
-            row = std::move(s);
-            answered = true;
-        });
-        EXPECT_TRUE(testsupport::pumpUntil([&] { return answered.load(); }));
-        return row;
-    };
+    auto stored = [&](int i) { return storedRow(pin(i)); };
     for (int i = 0; i < 2 * count; ++i) {
         SessionModel first = consultation(pin(i));
         first.lastMsg = "first";
@@ -420,16 +426,7 @@ TEST_F(SessionModuleTest, AHeldRunOfLastMessagesIsOneCommitStoredBeforeTheCallsA
 TEST_F(SessionModuleTest, ARunTouchingASessionTwiceLeavesWhatTwoCallsLeave)
 {
     openUser();
-    auto stored = [&](const std::string& pin) {
-        std::atomic<bool> answered{false};
-        SessionModel row;
-        module->querySessionModel(4, consultation(pin).sessionID, [&](SessionModel s) {
-            row = std::move(s);
-            answered = true;
-        });
-        EXPECT_TRUE(testsupport::pumpUntil([&] { return answered.load(); }));
-        return row;
-    };
+    auto stored = [&](const std::string& pin) { return storedRow(pin); };
     // The updates of one side, prefixed: an answer then a later plain message with a
     // lower read mark to the stored session, two to a session not stored yet, one to
     // another session between them.
