@@ -5,6 +5,7 @@
 #include <json/reader.h>
 #include <json/writer.h>
 
+#include <charconv>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -90,6 +91,187 @@ const char* lastingName(const char* name, std::size_t length)
     return lasting;
 }
 
+// The compact writer. Its text is the library's FastWriter's byte for byte (stored rows
+// and peers compare it), written without that writer's copy of every member name and its
+// string per value.
+void appendUnicodeEscape(std::string& out, unsigned int unit)
+{
+    static const char kHex[] = "0123456789abcdef";
+    const char escape[6] = {'\\', 'u', kHex[(unit >> 12) & 0xF], kHex[(unit >> 8) & 0xF],
+                            kHex[(unit >> 4) & 0xF], kHex[unit & 0xF]};
+    out.append(escape, sizeof(escape));
+}
+
+// The code point of the UTF-8 sequence at s, leaving s on its last byte; U+FFFD for a
+// sequence cut short, overlong or a surrogate. As in the library, the lead byte alone
+// says the length and the bytes after it are taken without checking their top bits.
+unsigned int codePointAt(const char*& s, const char* end)
+{
+    const unsigned int kReplacement = 0xFFFD;
+    const auto byte = [&s](int i) { return static_cast<unsigned int>(static_cast<unsigned char>(s[i])); };
+    const unsigned int lead = byte(0);
+    if (lead < 0x80)
+        return lead;
+    if (lead < 0xE0) {
+        if (end - s < 2)
+            return kReplacement;
+        const unsigned int point = ((lead & 0x1F) << 6) | (byte(1) & 0x3F);
+        s += 1;
+        return point < 0x80 ? kReplacement : point;
+    }
+    if (lead < 0xF0) {
+        if (end - s < 3)
+            return kReplacement;
+        const unsigned int point = ((lead & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
+        s += 2;
+        if (point >= 0xD800 && point <= 0xDFFF)
+            return kReplacement;
+        return point < 0x800 ? kReplacement : point;
+    }
+    if (lead < 0xF8) {
+        if (end - s < 4)
+            return kReplacement;
+        const unsigned int point = ((lead & 0x07) << 18) | ((byte(1) & 0x3F) << 12) |
+                                   ((byte(2) & 0x3F) << 6) | (byte(3) & 0x3F);
+        s += 3;
+        return point < 0x10000 ? kReplacement : point;
+    }
+    return kReplacement;
+}
+
+// The bytes written as they are: printable ASCII and DEL, but the quote and the backslash.
+struct PlainBytes
+{
+    bool plain[256] = {};
+    constexpr PlainBytes()
+    {
+        for (int byte = 0x20; byte < 0x80; ++byte)
+            plain[byte] = byte != '"' && byte != '\\';
+    }
+};
+constexpr PlainBytes kPlainBytes;
+
+// Quoted, with runs of plain bytes appended whole; everything else as a short escape or
+// \u escapes of UTF-16 units.
+void appendQuoted(std::string& out, const char* begin, const char* end)
+{
+    out += '"';
+    const char* run = begin;
+    for (const char* c = begin; c != end; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        if (kPlainBytes.plain[byte])
+            continue;
+        out.append(run, static_cast<std::size_t>(c - run));
+        switch (byte) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default: {
+            const unsigned int point = codePointAt(c, end);
+            if (point < 0x10000) {
+                appendUnicodeEscape(out, point);
+            } else { // a surrogate pair of 20 bits: a point past U+10FFFF loses its top one
+                appendUnicodeEscape(out, 0xD800 + (((point - 0x10000) >> 10) & 0x3FF));
+                appendUnicodeEscape(out, 0xDC00 + ((point - 0x10000) & 0x3FF));
+            }
+        }
+        }
+        run = c + 1;
+    }
+    out.append(run, static_cast<std::size_t>(end - run));
+    out += '"';
+}
+
+template <typename Integer>
+void appendInteger(std::string& out, Integer value)
+{
+    char digits[24];
+    const std::to_chars_result written = std::to_chars(digits, digits + sizeof(digits), value);
+    out.append(digits, written.ptr);
+}
+
+void appendValue(std::string& out, const Json::Value& value)
+{
+    switch (value.type()) {
+    case Json::nullValue:
+        out += "null";
+        break;
+    case Json::intValue:
+        appendInteger(out, value.asLargestInt());
+        break;
+    case Json::uintValue:
+        appendInteger(out, value.asLargestUInt());
+        break;
+    case Json::realValue:
+        // Rare enough to take the library's own text (precision, -0, NaN and infinities).
+        out += Json::valueToString(value.asDouble());
+        break;
+    case Json::stringValue: {
+        const char* begin = nullptr;
+        const char* end = nullptr;
+        if (value.getString(&begin, &end))
+            appendQuoted(out, begin, end);
+        break;
+    }
+    case Json::booleanValue:
+        out += value.asBool() ? "true" : "false";
+        break;
+    case Json::arrayValue: {
+        // An array may have holes (an element set past its end): they read as null.
+        out += '[';
+        Json::ArrayIndex next = 0;
+        const Json::Value::const_iterator end = value.end();
+        for (auto it = value.begin(); it != end; ++it) {
+            const Json::ArrayIndex index = it.index();
+            for (; next < index; ++next)
+                out += next > 0 ? ",null" : "null";
+            if (index > 0)
+                out += ',';
+            appendValue(out, *it);
+            next = index + 1;
+        }
+        out += ']';
+        break;
+    }
+    case Json::objectValue: {
+        // The object's own order is its names' byte order, the one getMemberNames lists.
+        out += '{';
+        bool first = true;
+        const Json::Value::const_iterator end = value.end();
+        for (auto it = value.begin(); it != end; ++it) {
+            if (!first)
+                out += ',';
+            first = false;
+            const char* nameEnd = nullptr;
+            const char* name = it.memberName(&nameEnd);
+            appendQuoted(out, name, nameEnd);
+            out += ':';
+            appendValue(out, *it);
+        }
+        out += '}';
+        break;
+    }
+    }
+}
+
 } // namespace
 
 bool JSONUtils::parseJSON(const std::string& text, Json::Value& out)
@@ -115,16 +297,29 @@ bool JSONUtils::parseJSON(const char* data, int length, Json::Value& out)
 
 std::string JSONUtils::stringFromJSON(const Json::Value& value)
 {
-    if (!value.isObject() && !value.isArray())
+    // Written into the thread's buffer, which keeps its room, and copied out at its
+    // size: one heap block per text however it grew. A buffer grown past the texts of
+    // every day is given back. Through appendJSON's reference: handed the buffer itself,
+    // the compiler looked its thread's address up again for every byte.
+    const std::size_t kKeptRoom = 64 * 1024;
+    thread_local std::string buffer;
+    buffer.clear();
+    if (!appendJSON(buffer, value))
         return std::string();
-    // The compact writer's exact output (key order, escapes, no line feed) is what
-    // peers and stored rows expect.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    Json::FastWriter writer;
-    writer.omitEndingLineFeed();
-    return writer.write(value);
-#pragma GCC diagnostic pop
+    std::string text(buffer);
+    if (buffer.capacity() > kKeptRoom) {
+        buffer.clear();
+        buffer.shrink_to_fit();
+    }
+    return text;
+}
+
+bool JSONUtils::appendJSON(std::string& out, const Json::Value& value)
+{
+    if (!value.isObject() && !value.isArray())
+        return false;
+    appendValue(out, value);
+    return true;
 }
 
 std::string JSONUtils::jsonEncode(const std::map<std::string, std::string>& values)

@@ -17,7 +17,10 @@ public:
     static bool parseJSON(const std::string& text, Json::Value& out);
     static bool parseJSON(const char* data, int length, Json::Value& out);
     // Compact text of an object or array (no blanks, no final line feed); "" otherwise.
+    // Byte for byte the library's FastWriter text: members in name order, its escapes.
     static std::string stringFromJSON(const Json::Value& value);
+    // The same text appended to out; false, out left alone, for neither.
+    static bool appendJSON(std::string& out, const Json::Value& value);
     static std::string jsonEncode(const std::map<std::string, std::string>& values);
 
     static bool isJSONObject(const Json::Value& value);

@@ -1,9 +1,20 @@
 #include "vorq_base/JSONUtils.h"
 
+#include <json/writer.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 Json::Value parsed(const std::string& text)
@@ -12,6 +23,127 @@ Json::Value parsed(const std::string& text)
     EXPECT_TRUE(JSONUtils::parseJSON(text, v)) << text;
     return v;
 }
+
+// The text stored rows and peers were written with.
+std::string libraryText(const Json::Value& value)
+{
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    Json::FastWriter writer;
+    writer.omitEndingLineFeed();
+    return writer.write(value);
+#pragma GCC diagnostic pop
+}
+
+// Awkward strings, as values and as member names: every control byte, quotes and
+// backslashes, DEL, embedded NUL, UTF-8 of each length, and the invalid sequences the
+// library's writer reads in its own way (cut short, overlong, surrogates, past U+10FFFF,
+// bare continuation bytes, a lead byte taking the next ASCII byte as its tail).
+std::vector<std::string> awkwardStrings()
+{
+    std::string controls;
+    for (char c = 1; c < 0x20; ++c)
+        controls += c;
+    return {"", "plain", "with space", "\"\\/", controls, std::string("a\0b", 3), std::string(1, '\0'),
+            "\x7f", "caf\xc3\xa9", "\xe4\xb8\xad\xe6\x96\x87", "\xe4\xb8\xad/\"\n",
+            "\xf0\x9f\x98\x80", "\xf4\x8f\xbf\xbf", "\xef\xbf\xbf", "\xff", "\x80", "\x80" "a",
+            "\xc3", "\xc3" "a", "\xe4\xb8", "\xf0\x9f\x98", "\xc0\x80", "\xe0\x80\x80",
+            "\xf0\x80\x80\x80", "\xed\xa0\x80", "\xed\xbf\xbf" "x", "\xf4\x90\x80\x80",
+            "\xf7\xbf\xbf\xbf", "\xf8\x88\x80\x80\x80", "\xfe\xff", "tail\xe4"};
+}
+
+std::vector<Json::Value> awkwardScalars()
+{
+    std::vector<Json::Value> values = {
+        Json::Value(), Json::Value(true), Json::Value(false), Json::Value(0), Json::Value(-1),
+        Json::Value(INT_MIN), Json::Value(INT_MAX), Json::Value(UINT_MAX),
+        Json::Value(Json::Int64(std::numeric_limits<std::int64_t>::min())),
+        Json::Value(Json::Int64(std::numeric_limits<std::int64_t>::max())),
+        Json::Value(Json::UInt64(std::numeric_limits<std::uint64_t>::max())),
+        Json::Value(Json::UInt64(1) << 63), Json::Value(Json::stringValue),
+    };
+    for (double d : {0.0, -0.0, 1.0, -3.0, 0.1, 1.0 / 3.0, 2.5e-8, 1e15, 1e16, 1e17, 1e21, 9007199254740993.0,
+                     -1e-300, 5e-324, DBL_MAX, -DBL_MAX, DBL_MIN, 18446744073709551616.0,
+                     std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                     -std::numeric_limits<double>::infinity()})
+        values.emplace_back(d);
+    for (const std::string& s : awkwardStrings())
+        values.emplace_back(s);
+    return values;
+}
+
+// A value of up to `depth` levels, its strings and names drawn from bytes that need
+// escapes as often as from ones that do not.
+class ValueMaker
+{
+public:
+    explicit ValueMaker(unsigned int seed) : m_random(seed) {}
+
+    Json::Value make(int depth)
+    {
+        switch (pick(depth > 0 ? 10 : 8)) {
+        case 0: return Json::Value();
+        case 1: return Json::Value(pick(2) == 1);
+        case 2: return Json::Value(Json::Int64(m_random()));
+        case 3: return Json::Value(Json::UInt64(m_random()));
+        case 4: return Json::Value(int(pick(2000)) - 1000);
+        case 5: return Json::Value(realNumber());
+        case 6:
+        case 7: return Json::Value(text());
+        case 8: {
+            Json::Value array(Json::arrayValue);
+            for (unsigned int n = pick(6); n > 0; --n)
+                array.append(make(depth - 1));
+            if (pick(8) == 0)
+                array[array.size() + pick(3)] = make(depth - 1); // holes read as null
+            return array;
+        }
+        default: {
+            Json::Value object(Json::objectValue);
+            for (unsigned int n = pick(6); n > 0; --n) {
+                const std::string name = text();
+                object[name] = make(depth - 1);
+            }
+            return object;
+        }
+        }
+    }
+
+private:
+    unsigned int pick(unsigned int count) { return std::uniform_int_distribution<unsigned int>(0, count - 1)(m_random); }
+
+    double realNumber()
+    {
+        switch (pick(4)) {
+        case 0: return double(int(pick(200000)) - 100000); // integers held as doubles
+        case 1: return std::uniform_real_distribution<double>(-1e6, 1e6)(m_random);
+        case 2: return std::ldexp(std::uniform_real_distribution<double>(-1, 1)(m_random), int(pick(2000)) - 1000);
+        default: {
+            const std::uint64_t bits = m_random();
+            double d;
+            std::memcpy(&d, &bits, sizeof(d)); // any pattern: NaNs, infinities, subnormals
+            return d;
+        }
+        }
+    }
+
+    std::string text()
+    {
+        static const char kTricky[] = {'"', '\\', '/', '\0', '\n', '\x01', '\x1f', '\x7f', '\x80', '\xbf', '\xc0',
+                                       '\xc3', '\xdf', '\xe0', '\xed', '\xef', '\xf0', '\xf4', '\xf7', '\xf8', '\xff'};
+        std::string s;
+        for (unsigned int n = pick(12); n > 0; --n) {
+            switch (pick(3)) {
+            case 0: s += char('a' + pick(26)); break;
+            case 1: s += kTricky[pick(sizeof(kTricky))]; break;
+            default: s += char(pick(256)); break;
+            }
+        }
+        return s;
+    }
+
+    std::mt19937_64 m_random;
+};
 } // namespace
 
 TEST(JSONUtils, ParseAcceptsAndRejects)
@@ -59,6 +191,121 @@ TEST(JSONUtils, CompactWriter)
     EXPECT_EQ(JSONUtils::stringFromJSON(zh), "{\"k\":\"\\u4e2d/\\\"\\n\"}");
     EXPECT_EQ(JSONUtils::jsonEncode({}), "");
     EXPECT_EQ(JSONUtils::jsonEncode({{"z", "1"}, {"a", "2"}}), "{\"a\":\"2\",\"z\":\"1\"}");
+
+    std::string call = "f(";
+    EXPECT_TRUE(JSONUtils::appendJSON(call, v));
+    EXPECT_TRUE(JSONUtils::appendJSON(call, Json::Value(Json::arrayValue)));
+    for (const Json::Value& scalar : {Json::Value(5), Json::Value("s"), Json::Value()})
+        EXPECT_FALSE(JSONUtils::appendJSON(call, scalar));
+    EXPECT_EQ(call, "f({\"a\":\"x\",\"b\":1}[]");
+}
+
+// Every scalar, alone in an array, as a member, and every awkward string as a member
+// name, nested in each other: the library writer's text byte for byte.
+TEST(JSONUtils, CompactWriterWritesTheLibraryText)
+{
+    Json::Value all(Json::arrayValue);
+    Json::Value named(Json::objectValue);
+    for (const Json::Value& scalar : awkwardScalars()) {
+        Json::Value alone(Json::arrayValue);
+        alone.append(scalar);
+        EXPECT_EQ(JSONUtils::stringFromJSON(alone), libraryText(alone));
+        Json::Value member(Json::objectValue);
+        member["v"] = scalar;
+        EXPECT_EQ(JSONUtils::stringFromJSON(member), libraryText(member));
+        all.append(scalar);
+    }
+    for (const std::string& name : awkwardStrings()) {
+        Json::Value object(Json::objectValue);
+        object[name] = name;
+        EXPECT_EQ(JSONUtils::stringFromJSON(object), libraryText(object));
+        named[name] = all;
+    }
+    Json::Value holes(Json::arrayValue);
+    holes[3] = 1;
+    holes[5][2]["x"] = Json::Value(Json::arrayValue);
+    Json::Value fixedNames(Json::objectValue);
+    fixedNames[Json::StaticString("fixed")] = Json::Value(Json::objectValue);
+    fixedNames["copied"] = Json::StaticString("unowned value");
+    Json::Value nested(Json::objectValue);
+    nested["all"] = all;
+    nested["named"] = named;
+    nested["holes"] = holes;
+    nested["fixed"] = fixedNames;
+    nested["deep"][0][0]["a"][0]["b"] = "end";
+    for (const Json::Value* v : {&all, &named, &holes, &fixedNames, &nested})
+        EXPECT_EQ(JSONUtils::stringFromJSON(*v), libraryText(*v)) << libraryText(*v);
+    EXPECT_EQ(JSONUtils::stringFromJSON(holes), "[null,null,null,1,null,[null,null,{\"x\":[]}]]");
+}
+
+// The writer walks an object in its own order; that order is the one getMemberNames
+// lists, the names' bytes compared unsigned and a prefix first.
+TEST(JSONUtils, ObjectOrderIsTheMemberNamesOrder)
+{
+    const std::vector<std::string> names = {"b", "a", "ab", "A", "", std::string("a\0", 2), std::string("\0", 1),
+                                            "\xff", "\x7f", "\xe4\xb8\xad", "10", "9", "a\xc3", "Z", "_"};
+    Json::Value object(Json::objectValue);
+    for (const std::string& name : names)
+        object[name] = Json::Value(Json::UInt64(name.size()));
+    const Json::Value::Members listed = object.getMemberNames();
+    std::vector<std::string> walked;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const char* end = nullptr;
+        const char* begin = it.memberName(&end);
+        walked.emplace_back(begin, end);
+    }
+    EXPECT_EQ(walked, listed);
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(listed, sorted);
+    EXPECT_EQ(JSONUtils::stringFromJSON(object), libraryText(object));
+}
+
+TEST(JSONUtils, CompactWriterMatchesTheLibraryOnGeneratedValues)
+{
+    for (unsigned int seed = 1; seed <= 4; ++seed) {
+        ValueMaker maker(seed);
+        for (int i = 0; i < 1500; ++i) {
+            Json::Value value = maker.make(4);
+            if (!value.isObject() && !value.isArray()) {
+                Json::Value wrapped(Json::arrayValue);
+                wrapped.append(std::move(value));
+                value = std::move(wrapped);
+            }
+            const std::string expected = libraryText(value);
+            ASSERT_EQ(JSONUtils::stringFromJSON(value), expected) << "seed " << seed << " value " << i;
+        }
+    }
+}
+
+// The writer keeps one buffer per thread: texts written one after another, a long one
+// among them, and texts written on other threads at once stay whole and separate.
+TEST(JSONUtils, CompactWriterTextsStaySeparate)
+{
+    Json::Value small(Json::objectValue);
+    small["k"] = "v";
+    Json::Value large(Json::arrayValue);
+    for (int i = 0; i < 20000; ++i)
+        large.append(std::string(8, char('a' + i % 26)));
+    const std::string smallText = libraryText(small);
+    const std::string largeText = libraryText(large);
+    ASSERT_GT(largeText.size(), 64u * 1024u);
+    EXPECT_EQ(JSONUtils::stringFromJSON(small), smallText);
+    EXPECT_EQ(JSONUtils::stringFromJSON(large), largeText);
+    EXPECT_EQ(JSONUtils::stringFromJSON(small), smallText);
+    std::vector<std::thread> writers;
+    std::vector<int> mismatches(4, 0);
+    for (int t = 0; t < 4; ++t) {
+        writers.emplace_back([&, t] {
+            for (int i = 0; i < 60; ++i) {
+                if (JSONUtils::stringFromJSON(i % 2 == t % 2 ? small : large) != (i % 2 == t % 2 ? smallText : largeText))
+                    ++mismatches[t];
+            }
+        });
+    }
+    for (std::thread& writer : writers)
+        writer.join();
+    EXPECT_EQ(mismatches, std::vector<int>(4, 0));
 }
 
 TEST(JSONUtils, KeyReaders)
