@@ -502,21 +502,33 @@ TEST_F(ChatLogicReceive, ABatchOverManySessionsLeavesWhatOneSessionAtATimeLeaves
 {
     const int customers = 12;
     const u64 base = 1700000000000ull;
+    const auto sessionCache = [](const std::string& pin) {
+        auto cache = std::make_shared<chat::ReceiveCache>();
+        cache->session = std::make_shared<chat::LocalSessionModel>();
+        cache->session->sessionType = 4;
+        cache->session->venderID = "v1";
+        cache->session->ownerType = 1;
+        cache->session->ownerAppID = "im.customer";
+        cache->session->ownerPin = pin;
+        cache->session->sessionID = "v1|4|im.customer|" + pin;
+        return cache;
+    };
     // Customer i's part: three questions; every third customer's agent answered after the
     // second (what came before it is read); every fourth revokes its first question.
-    auto caches = [&] {
+    // A second round meets the stored sessions, two questions each, and two customers
+    // (one chat closed, one open) twice in the batch.
+    auto caches = [&](int round) {
         std::vector<std::shared_ptr<chat::ReceiveCache>> list;
         for (int i = 0; i < customers; ++i) {
             const std::string pin = "cust" + std::to_string(i);
-            auto cache = std::make_shared<chat::ReceiveCache>();
-            cache->session = std::make_shared<chat::LocalSessionModel>();
-            cache->session->sessionType = 4;
-            cache->session->venderID = "v1";
-            cache->session->ownerType = 1;
-            cache->session->ownerAppID = "im.customer";
-            cache->session->ownerPin = pin;
-            cache->session->sessionID = "v1|4|im.customer|" + pin;
+            auto cache = sessionCache(pin);
             const u64 mid = 10000 + u64(i) * 100;
+            if (round == 1) {
+                for (int k = 30; k < 32; ++k)
+                    cache->messages.push_back(incoming(pin, k, mid + u64(k) * 2, base + u64(i) * 1000 + u64(k) * 10));
+                list.push_back(cache);
+                continue;
+            }
             for (int k = 0; k < 3; ++k)
                 cache->messages.push_back(incoming(pin, k, mid + u64(k) * 2, base + u64(i) * 1000 + u64(k) * 10));
             if (i % 3 == 0) {
@@ -536,9 +548,17 @@ TEST_F(ChatLogicReceive, ABatchOverManySessionsLeavesWhatOneSessionAtATimeLeaves
             }
             list.push_back(cache);
         }
+        if (round == 1) {
+            for (int i : {1, 2}) {
+                const std::string pin = "cust" + std::to_string(i);
+                auto again = sessionCache(pin);
+                again->messages.push_back(incoming(pin, 40, 10000 + u64(i) * 100 + 80, base + u64(i) * 1000 + 400));
+                list.push_back(again);
+            }
+        }
         return list;
     };
-    auto run = [&](bool oneBatch) {
+    auto run = [&](bool oneBatch, int rounds) {
         ReceiveOutcome outcome;
         QTemporaryDir dir;
         LastMessageDelegate lastMessages;
@@ -564,16 +584,18 @@ TEST_F(ChatLogicReceive, ABatchOverManySessionsLeavesWhatOneSessionAtATimeLeaves
                 logic->addChatContext(chat);
             }
         });
-        const std::vector<std::shared_ptr<chat::ReceiveCache>> list = caches();
         // Each message and revoke is receipted once.
         std::size_t receipted = 0;
-        for (const auto& cache : list)
-            receipted += cache->messages.size() + cache->revokes.size();
-        if (oneBatch) {
-            logic->queue()->sync([&] { logic->receiveMessages(list); });
-        } else {
+        for (int round = 0; round < rounds; ++round) {
+            const std::vector<std::shared_ptr<chat::ReceiveCache>> list = caches(round);
             for (const auto& cache : list)
-                logic->queue()->sync([&] { logic->receiveMessages({cache}); });
+                receipted += cache->messages.size() + cache->revokes.size();
+            if (oneBatch) {
+                logic->queue()->sync([&] { logic->receiveMessages(list); });
+            } else {
+                for (const auto& cache : list)
+                    logic->queue()->sync([&] { logic->receiveMessages({cache}); });
+            }
         }
         logic->queue()->sync([] {});
         EXPECT_TRUE(testsupport::pumpUntil(
@@ -602,8 +624,8 @@ TEST_F(ChatLogicReceive, ABatchOverManySessionsLeavesWhatOneSessionAtATimeLeaves
         return outcome;
     };
 
-    const ReceiveOutcome alone = run(false);
-    const ReceiveOutcome together = run(true);
+    const ReceiveOutcome alone = run(false, 1);
+    const ReceiveOutcome together = run(true, 1);
     // Open chats read what came; a closed one counts it, an answer reads what came before it.
     const std::vector<std::pair<std::string, std::string>> reported = {
         {"cust0", "cust0-2 unread 0 reply 0 mention 0 readMid 10004"},
@@ -624,6 +646,26 @@ TEST_F(ChatLogicReceive, ABatchOverManySessionsLeavesWhatOneSessionAtATimeLeaves
     EXPECT_EQ(together.lastMessages, alone.lastMessages);
     EXPECT_EQ(together.appended, alone.appended);
     EXPECT_EQ(together.receipts, alone.receipts);
+
+    const ReceiveOutcome aloneAgain = run(false, 2);
+    const ReceiveOutcome togetherAgain = run(true, 2);
+    ASSERT_EQ(aloneAgain.rows.size(), alone.rows.size() + std::size_t(customers) * 2 + 2);
+    EXPECT_EQ(aloneAgain.appended.at("cust2").back(), "cust2-40");
+    EXPECT_EQ(togetherAgain.rows, aloneAgain.rows);
+    EXPECT_EQ(togetherAgain.sessions, aloneAgain.sessions);
+    // A session twice in the batch is refreshed after both its parts are stored: each
+    // refresh reports its newest message then.
+    const auto finalOf = [](const std::map<std::string, std::vector<std::string>>& reports) {
+        std::map<std::string, std::string> last;
+        for (const auto& entry : reports)
+            last[entry.first] = entry.second.back();
+        return last;
+    };
+    EXPECT_EQ(finalOf(togetherAgain.lastMessages), finalOf(aloneAgain.lastMessages));
+    const std::string once = "v1|4|im.customer|cust5";
+    EXPECT_EQ(togetherAgain.lastMessages.at(once), aloneAgain.lastMessages.at(once));
+    EXPECT_EQ(togetherAgain.appended, aloneAgain.appended);
+    EXPECT_EQ(togetherAgain.receipts, aloneAgain.receipts);
 }
 
 namespace {

@@ -495,6 +495,10 @@ TEST_F(ChatStorageTest, HotStatementsUseIndexes)
         {"sessionWithID", [&] { storage.sessionWithID("s"); }, nullptr},
         {"sessionWithNumber", [&] { storage.sessionWithNumber(1); }, nullptr},
         {"sessionsWithNumber", [&] { storage.sessionsWithNumber(1, sessions); }, nullptr},
+        {"sessionsWithIDs", [&] { std::map<std::string, std::shared_ptr<chat::LocalSessionModel>> found;
+                                  storage.sessionsWithIDs({"s", "t"}, found); }, "IDX_Session_sessionID"},
+        {"sessionsWithNumbers", [&] { std::map<u64, std::shared_ptr<chat::LocalSessionModel>> found;
+                                      storage.sessionsWithNumbers({1, 2}, found); }, "IDX_Session_sessionNumber"},
         {"updateSessionUnread", [&] { storage.updateSessionUnread(chattest::session("s", 1)); }, nullptr},
     };
     for (const auto& o : operations) {

@@ -94,6 +94,24 @@ TEST_F(ChatStorageTest, LocalSessionLookups)
     EXPECT_FALSE(storage.sessionsWithNumber(0, twins));
     EXPECT_EQ(twins.size(), 3u);
 
+    // The batch lookups answer, for each key, what the single lookup answers.
+    std::map<std::string, std::shared_ptr<chat::LocalSessionModel>> byID;
+    ASSERT_TRUE(storage.sessionsWithIDs({"s3", "missing", "s5-twin", "s3", "it's \"quoted\""}, byID));
+    ASSERT_EQ(byID.size(), 2u);
+    EXPECT_EQ(byID.at("s3")->maxMid, 0xFFFFFFFFFFFFFFFFull);
+    EXPECT_EQ(byID.at("s3")->sid, "sid");
+    EXPECT_EQ(byID.at("s3")->trusteeshipTime, 12u);
+    EXPECT_EQ(byID.at("s5-twin")->sessionNumber, 5u);
+    std::map<u64, std::shared_ptr<chat::LocalSessionModel>> byNumber;
+    ASSERT_TRUE(storage.sessionsWithNumbers({7, 5, 4, 3}, byNumber));
+    ASSERT_EQ(byNumber.size(), 3u);
+    EXPECT_EQ(byNumber.at(5)->sessionID, storage.sessionWithNumber(5)->sessionID) << "the twin the single lookup finds";
+    EXPECT_EQ(byNumber.at(3)->ownerPin, "pin");
+    EXPECT_EQ(byNumber.at(7)->sessionID, "s7");
+    EXPECT_TRUE(storage.sessionsWithIDs({}, byID));
+    EXPECT_TRUE(storage.sessionsWithNumbers({}, byNumber));
+    EXPECT_EQ(byNumber.size(), 3u) << "appended, not cleared";
+
     ASSERT_TRUE(storage.deleteLocalSession("s5-twin"));
     EXPECT_TRUE(storage.deleteLocalSession(""));
     EXPECT_EQ(storage.sessionWithNumber(5)->sessionID, "s5");

@@ -133,8 +133,11 @@ public:
 
     // --- Incoming -------------------------------------------------------------------
 
-    void receiveMessages(const std::vector<std::shared_ptr<ReceiveCache>>& caches);
-    Session receiveChatSession(const Session& incoming);
+    void receiveMessages(std::vector<std::shared_ptr<ReceiveCache>> caches);
+    // The stored rows of the batch's sessions, by sessionID, in one statement.
+    std::map<std::string, Session> storedSessionsOf(const std::vector<std::shared_ptr<ReceiveCache>>& caches);
+    // stored: the session's row when the caller read it already with others.
+    Session receiveChatSession(const Session& incoming, Session stored = nullptr);
     void receiveRiskMessages(const Messages& models);
     void receiveReadAcks(const std::map<std::string, ReadAckEntry>& acks);
     void receiveNoticeAssistant(const RecommendModel& recommend);

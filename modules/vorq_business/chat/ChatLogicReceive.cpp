@@ -45,9 +45,28 @@ private:
     IChatDelegate* m_delegate;
 };
 
+// The row read with the batch's others, taken once: a session met again in the batch
+// is read afresh, as its first turn changed it.
+template <class Key>
+ChatLogicPrivate::Session takeSession(std::map<Key, ChatLogicPrivate::Session>& rows, const Key& key)
+{
+    auto it = rows.find(key);
+    if (it == rows.end())
+        return nullptr;
+    ChatLogicPrivate::Session row = std::move(it->second);
+    rows.erase(it);
+    return row;
+}
+
+ChatLogicPrivate::Session takeSession(std::map<std::string, ChatLogicPrivate::Session>& rows,
+                                      const ChatLogicPrivate::Session& incoming)
+{
+    return incoming ? takeSession(rows, incoming->sessionID) : nullptr;
+}
+
 } // namespace
 
-void ChatLogicPrivate::receiveMessages(const std::vector<std::shared_ptr<ReceiveCache>>& caches)
+void ChatLogicPrivate::receiveMessages(std::vector<std::shared_ptr<ReceiveCache>> caches)
 {
     LOG_INFO("receivedChatMessages");
     struct Received
@@ -65,8 +84,8 @@ void ChatLogicPrivate::receiveMessages(const std::vector<std::shared_ptr<Receive
         std::size_t total = 0;
     };
     auto batch = std::make_shared<Batch>();
-    batch->caches = caches;
-    for (const std::shared_ptr<ReceiveCache>& cache : caches)
+    batch->caches = std::move(caches);
+    for (const std::shared_ptr<ReceiveCache>& cache : batch->caches)
         batch->total += cache ? cache->messages.size() : 0;
     std::weak_ptr<ChatLogicPrivate> weak = weak_from_this();
     // Held here and in each step: a step that waits for the file runs later, alone.
@@ -82,11 +101,13 @@ void ChatLogicPrivate::receiveMessages(const std::vector<std::shared_ptr<Receive
                 return false;
             BatchHold hold(self->m_delegate);
             batch->received.clear();
+            batch->received.reserve(batch->caches.size());
             self->m_chatProcessor->holdAcknowledgements();
+            std::map<std::string, Session> rows = self->storedSessionsOf(batch->caches);
             for (const std::shared_ptr<ReceiveCache>& cache : batch->caches) {
                 if (!cache)
                     continue;
-                Session session = self->receiveChatSession(cache->session);
+                Session session = self->receiveChatSession(cache->session, takeSession(rows, cache->session));
                 if (!session)
                     continue;
                 ChatContext* chat = self->firstChatOfSession(session->sessionNumber);
@@ -114,12 +135,22 @@ void ChatLogicPrivate::receiveMessages(const std::vector<std::shared_ptr<Receive
             // Then, in the order the pages expect (a revoke after the message it revokes),
             // what follows from it; the rows it reads and corrects in one transaction too.
             Transaction refresh(*self->m_storage, self->m_storage->isOpen());
+            // The rows of the sessions the pages are told of, read together: a session's
+            // refresh writes no other session's row.
+            std::vector<u64> shown;
+            for (const Received& r : batch->received)
+                if (r.chat && !r.stored.empty())
+                    shown.push_back(r.session->sessionNumber);
+            std::map<u64, Session> rows;
+            self->m_storage->sessionsWithNumbers(shown, rows);
             for (const Received& r : batch->received) {
                 // Read once for the pages and the session's refresh; a revoke between
                 // them refreshes the row itself, so the refresh reads it again then.
                 Session current;
                 if (r.chat && !r.stored.empty()) {
-                    current = self->m_storage->sessionWithNumber(r.session->sessionNumber);
+                    current = takeSession(rows, r.session->sessionNumber);
+                    if (!current)
+                        current = self->m_storage->sessionWithNumber(r.session->sessionNumber);
                     self->appendMessagesToSession(r.stored, 1, r.session->sessionNumber, current.get());
                     if (self->m_aiRecommendProcessor)
                         self->m_aiRecommendProcessor->receiveAiRobotMessages(r.chat, r.stored);
@@ -141,13 +172,27 @@ void ChatLogicPrivate::receiveMessages(const std::vector<std::shared_ptr<Receive
         });
 }
 
-ChatLogicPrivate::Session ChatLogicPrivate::receiveChatSession(const Session& incoming)
+std::map<std::string, ChatLogicPrivate::Session> ChatLogicPrivate::storedSessionsOf(
+    const std::vector<std::shared_ptr<ReceiveCache>>& caches)
+{
+    std::vector<std::string> ids;
+    ids.reserve(caches.size());
+    for (const std::shared_ptr<ReceiveCache>& cache : caches)
+        if (cache && cache->session && !cache->session->sessionID.empty())
+            ids.push_back(cache->session->sessionID);
+    std::map<std::string, Session> rows;
+    m_storage->sessionsWithIDs(ids, rows);
+    return rows;
+}
+
+ChatLogicPrivate::Session ChatLogicPrivate::receiveChatSession(const Session& incoming, Session stored)
 {
     if (!incoming || incoming->sessionID.empty()) {
         LOG_ERROR("invalid session");
         return nullptr;
     }
-    Session stored = m_storage->sessionWithID(incoming->sessionID);
+    if (!stored)
+        stored = m_storage->sessionWithID(incoming->sessionID);
     if (!stored)
         stored = m_chatProcessor->makeLocalSession(incoming->venderID, incoming->sessionType, incoming->sessionID,
                                                    incoming->ownerType, incoming->ownerAppID, incoming->ownerPin);

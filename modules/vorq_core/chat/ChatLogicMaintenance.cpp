@@ -38,7 +38,7 @@ const u64 kSlowCleanMs = 1000;
 
 void ChatLogic::receiveMessages(const std::vector<std::shared_ptr<ReceiveCache>>& caches)
 {
-    runOnQueue([this, caches] { d->receiveMessages(caches); });
+    runOnQueue([this, caches]() mutable { d->receiveMessages(std::move(caches)); });
 }
 
 void ChatLogic::receiveRiskMessages(const std::vector<ChatMessageModel>& messages)

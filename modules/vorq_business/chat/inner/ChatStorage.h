@@ -154,6 +154,12 @@ public:
 
     std::shared_ptr<LocalSessionModel> sessionWithID(const std::string& sessionID);
     std::shared_ptr<LocalSessionModel> sessionWithNumber(u64 sessionNumber);
+    // The same for many in one statement: the stored ones, by id or number, each the
+    // row the single lookup answers.
+    bool sessionsWithIDs(const std::vector<std::string>& sessionIDs,
+                         std::map<std::string, std::shared_ptr<LocalSessionModel>>& out);
+    bool sessionsWithNumbers(const std::vector<u64>& sessionNumbers,
+                             std::map<u64, std::shared_ptr<LocalSessionModel>>& out);
     bool sessionsWithNumber(u64 sessionNumber, std::vector<LocalSessionModel>& out);
     u64 maxSessionNumber();
     // Refused for an empty sessionID or session number 0.

@@ -4,6 +4,7 @@
 
 #include "vorq_core/chat/LocalSessionModel.h"
 #include "vorq_database/inner/TableRows.h"
+#include "vorq_database/inner/TextList.h"
 
 namespace chat {
 
@@ -19,7 +20,53 @@ bool updateBySessionID(ChatStorage& db, const LocalSessionModel& session, const 
     return db::updateRow(db, session, columns, keys);
 }
 
+// Asked for every received batch: the list drives a walk of the column's index, as the
+// single lookups would, so each key finds the row they find first.
+template <class Key>
+bool sessionsBy(ChatStorage& db, const char* column, const std::string& listed,
+                std::map<Key, std::shared_ptr<LocalSessionModel>>& out, Key LocalSessionModel::*key)
+{
+    std::vector<LocalSessionModel> rows;
+    if (!db::queryRowsSQL(db, rows,
+                          std::string("SELECT s.* FROM json_each(?) CROSS JOIN LocalSessionModel AS s ON s.") + column
+                              + " = json_each.value",
+                          listed))
+        return false;
+    for (LocalSessionModel& row : rows) {
+        Key value = row.*key;
+        out.emplace(std::move(value), std::make_shared<LocalSessionModel>(std::move(row)));
+    }
+    return true;
+}
+
 } // namespace
+
+bool ChatStorage::sessionsWithIDs(const std::vector<std::string>& sessionIDs,
+                                  std::map<std::string, std::shared_ptr<LocalSessionModel>>& out)
+{
+    if (!isOpen())
+        return false;
+    if (sessionIDs.empty())
+        return true;
+    return sessionsBy(*this, "sessionID", db::listedTexts(sessionIDs), out, &LocalSessionModel::sessionID);
+}
+
+bool ChatStorage::sessionsWithNumbers(const std::vector<u64>& sessionNumbers,
+                                      std::map<u64, std::shared_ptr<LocalSessionModel>>& out)
+{
+    if (!isOpen())
+        return false;
+    if (sessionNumbers.empty())
+        return true;
+    std::string listed = "[";
+    for (u64 number : sessionNumbers) {
+        if (listed.size() > 1)
+            listed += ',';
+        listed += std::to_string(number);
+    }
+    listed += ']';
+    return sessionsBy(*this, "sessionNumber", listed, out, &LocalSessionModel::sessionNumber);
+}
 
 std::shared_ptr<LocalSessionModel> ChatStorage::sessionWithID(const std::string& sessionID)
 {
