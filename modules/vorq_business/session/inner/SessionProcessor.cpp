@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <set>
 
 namespace session {
 
@@ -219,14 +220,14 @@ void SessionProcessor::receivedConsultMessages(const std::vector<std::shared_ptr
             }
         }
         if (written && !updates.empty())
-            written = m_storage->updateConsultInfoChanges(storedRows, updates);
+            written = m_storage->updateConsultInfoChanges(storedRows, std::move(updates));
         return written;
     });
     if (!stored) {
         LOG_ERROR("consultation batch of " << items.size() << " session(s) not stored, rolled back");
         return;
     }
-    if (!updates.empty() && m_observer)
+    if (!storedRows.empty() && m_observer)
         m_observer->refreshAllSessionLists(true);
     LOG_DEBUG("receivedConsultMessages Leave");
 }
@@ -344,7 +345,11 @@ void SessionProcessor::updateLastMessage(const SessionModel& R, bool keepWaiting
         LOG_ERROR("invalid session, " << R.sessionID << ", " << R.pin);
         return;
     }
-    applyLastMessage(R, keepWaiting, m_storage->querySession(R.sessionType, R.sessionID).get());
+    std::shared_ptr<SessionModel> stored = m_storage->querySession(R.sessionType, R.sessionID);
+    const SessionModel before = stored ? *stored : SessionModel();
+    applyLastMessage(R, keepWaiting, stored.get());
+    if (stored)
+        m_storage->updateLastMessageChanges(before, *stored);
     LOG_INFO("session::SessionProcessor::updateLastMessage" << " leave");
 }
 
@@ -361,7 +366,6 @@ bool SessionProcessor::applyLastMessage(const SessionModel& R, bool keepWaiting,
         return inserted;
     }
     SessionModel& S = *stored;
-    const SessionModel before = S;
     const u64 oldTime = S.lastTimestamp;
     S.lastTimestamp = R.lastTimestamp;
     S.lastMsg = R.lastMsg;
@@ -404,9 +408,6 @@ bool SessionProcessor::applyLastMessage(const SessionModel& R, bool keepWaiting,
             S.consultMask &= ~(kMaskReplied | kMaskUnopened);
         }
     }
-    // The message and the reply state of one row are written together, by one statement:
-    // no savepoint of its own at every row of a received batch's run.
-    m_storage->updateLastMessageChanges(before, S);
     if (S.sessionType == 4 && m_delegate)
         m_delegate->sessionChanged(S);
     if (m_observer)
@@ -435,6 +436,12 @@ void SessionProcessor::updateLastMessages(const LastMessages& updates)
                 return true;
             }
         }
+        // Each stored row the run changes, as it was before its first update: the rows are
+        // written once, as the run leaves them, the rows of the same changed columns by one
+        // statement.
+        std::vector<SessionModel> before;
+        std::vector<SessionModel*> changed;
+        std::set<const SessionModel*> seen;
         for (const LastMessage& update : updates) {
             const SessionModel& R = update.session;
             if (R.sessionID.empty() || R.pin.empty()) {
@@ -443,9 +450,20 @@ void SessionProcessor::updateLastMessages(const LastMessages& updates)
             }
             std::map<std::string, SessionModel>& known = rows[R.sessionType];
             auto row = known.find(R.sessionID);
-            if (applyLastMessage(R, update.keepWaiting, row == known.end() ? nullptr : &row->second))
+            SessionModel* S = row == known.end() ? nullptr : &row->second;
+            if (S && seen.insert(S).second) {
+                before.push_back(*S);
+                changed.push_back(S);
+            }
+            if (applyLastMessage(R, update.keepWaiting, S))
                 known.emplace(R.sessionID, R);
         }
+        std::vector<SessionModel> after;
+        after.reserve(changed.size());
+        for (SessionModel* S : changed)
+            after.push_back(std::move(*S));
+        if (!m_storage->updateLastMessageChanges(before, std::move(after)))
+            LOG_ERROR("rows of a run of " << updates.size() << " last message(s) not all written");
         return true;
     });
 }

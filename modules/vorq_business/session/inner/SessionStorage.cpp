@@ -93,6 +93,22 @@ template <std::size_t N> void appendColumns(const Field (&fields)[N], unsigned g
             columns.emplace_back(field.column);
 }
 
+// The groups of the last message's fields, and for a consultation of its reply state's
+// (their groups are apart), where the rows differ.
+unsigned lastMessageGroups(const SessionModel& before, const SessionModel& after)
+{
+    unsigned groups = changedGroups(kLastMessageFields, before, after);
+    if (after.sessionType == kConsultation)
+        groups |= changedGroups(kReplyStateFields, before, after);
+    return groups;
+}
+
+void appendLastMessageColumns(unsigned groups, std::vector<std::string>& columns)
+{
+    appendColumns(kLastMessageFields, groups, columns);
+    appendColumns(kReplyStateFields, groups, columns);
+}
+
 const char* const kStatusIndexes[] = {
     "CREATE INDEX IF NOT EXISTS IDX_SessionStatus_type_id ON SessionStatus (sessionType,sessionID);",
     "CREATE INDEX IF NOT EXISTS IDX_SessionStatus_type ON SessionStatus (sessionType);",
@@ -467,10 +483,18 @@ bool SessionStorage::updateDraft(const SessionModel& session)
 bool SessionStorage::updateLastMessageChanges(const SessionModel& before, const SessionModel& after)
 {
     std::vector<std::string> columns;
-    appendColumns(kLastMessageFields, changedGroups(kLastMessageFields, before, after), columns);
-    if (after.sessionType == kConsultation)
-        appendColumns(kReplyStateFields, changedGroups(kReplyStateFields, before, after), columns);
+    appendLastMessageColumns(lastMessageGroups(before, after), columns);
     return columns.empty() || updateByKey(after, columns);
+}
+
+bool SessionStorage::updateLastMessageChanges(const std::vector<SessionModel>& before, std::vector<SessionModel> after)
+{
+    if (before.size() != after.size())
+        return false;
+    std::vector<unsigned> groups(after.size());
+    for (std::size_t i = 0; i < after.size(); ++i)
+        groups[i] = lastMessageGroups(before[i], after[i]);
+    return updateInGroups(std::move(after), groups, &appendLastMessageColumns);
 }
 
 bool SessionStorage::updateLastTimestamp(const SessionModel& session)
@@ -518,15 +542,31 @@ bool SessionStorage::updateConsultInfos(const std::vector<SessionModel>& session
 }
 
 bool SessionStorage::updateConsultInfoChanges(const std::vector<SessionModel>& before,
-                                              const std::vector<SessionModel>& after)
+                                              std::vector<SessionModel> after)
 {
     if (before.size() != after.size())
         return false;
+    std::vector<unsigned> groups(after.size());
+    for (std::size_t i = 0; i < after.size(); ++i)
+        groups[i] = changedGroups(kConsultInfoFields, before[i], after[i]);
+    return updateInGroups(std::move(after), groups, [](unsigned changed, std::vector<std::string>& columns) {
+        appendColumns(kConsultInfoFields, changed, columns);
+    });
+}
+
+bool SessionStorage::updateInGroups(std::vector<SessionModel> rows, const std::vector<unsigned>& groups,
+                                    void (*columnsOf)(unsigned, std::vector<std::string>&))
+{
+    // Distinct rows, so the order of their statements leaves the same file.
+    std::map<unsigned, std::vector<SessionModel>> byGroups;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (groups[i] != 0)
+            byGroups[groups[i]].push_back(std::move(rows[i]));
     std::vector<std::string> columns;
-    for (std::size_t i = 0; i < after.size(); ++i) {
+    for (const auto& changed : byGroups) {
         columns.clear();
-        appendColumns(kConsultInfoFields, changedGroups(kConsultInfoFields, before[i], after[i]), columns);
-        if (!columns.empty() && !updateByKey(after[i], columns))
+        columnsOf(changed.first, columns);
+        if (!updateListByKey(changed.second, columns, false))
             return false;
     }
     return true;

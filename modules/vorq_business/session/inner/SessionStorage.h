@@ -109,6 +109,9 @@ public:
     // stored row before (with the others of their group), by one statement; nothing
     // written when none differs.
     bool updateLastMessageChanges(const SessionModel& before, const SessionModel& after);
+    // The same for each row of a list and its stored row before (at the same place),
+    // the rows that changed the same columns by one statement. In the caller's transaction.
+    bool updateLastMessageChanges(const std::vector<SessionModel>& before, std::vector<SessionModel> after);
     bool updateLastTimestamp(const SessionModel& session);    // lastTimestamp, orderByDate
     bool updateTopTimestamp(const SessionModel& session);
     bool updateUnreadCount(int unreadCount, int sessionType, const std::string& sessionID);
@@ -120,8 +123,9 @@ public:
     bool updateConsultInfos(const std::vector<SessionModel>& sessions);
     // As updateConsultInfos, each row's columns that differ from its stored row before
     // (at the same place), with the others of their group; a row without a difference
-    // is not written. In the caller's transaction.
-    bool updateConsultInfoChanges(const std::vector<SessionModel>& before, const std::vector<SessionModel>& after);
+    // is not written; the rows that changed the same columns by one statement. In the
+    // caller's transaction.
+    bool updateConsultInfoChanges(const std::vector<SessionModel>& before, std::vector<SessionModel> after);
     bool updateTagInfos(const std::vector<SessionModel>& sessions);
     bool updateTopAndShield(const std::vector<SessionModel>& sessions);
     bool updateSessionStatuses(const std::vector<SessionStatus>& statuses);
@@ -150,6 +154,10 @@ private:
     bool updateByKey(const SessionModel& session, const std::vector<std::string>& columns);
     bool updateListByKey(const std::vector<SessionModel>& sessions, const std::vector<std::string>& columns,
                          bool transaction);
+    // Distinct rows, each with the groups of columns it changed (0: none): the rows of
+    // the same groups by one statement, of the columns columnsOf names for them.
+    bool updateInGroups(std::vector<SessionModel> rows, const std::vector<unsigned>& groups,
+                        void (*columnsOf)(unsigned, std::vector<std::string>&));
     void declareTables();
 };
 
