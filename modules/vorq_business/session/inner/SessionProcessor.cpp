@@ -124,7 +124,7 @@ void SessionProcessor::receivedConsultMessages(const std::vector<std::shared_ptr
         std::map<int, std::map<std::string, SessionModel>> known;
         for (const auto& ids : idsByType)
             m_storage->querySessionsWithIDs(ids.first, ids.second, known[ids.first]);
-        const auto knownSession = [&known](const ConsultSession& item) -> const SessionModel* {
+        const auto knownSession = [&known](const ConsultSession& item) -> SessionModel* {
             auto type = known.find(item.sessionType);
             if (type == known.end())
                 return nullptr;
@@ -134,18 +134,20 @@ void SessionProcessor::receivedConsultMessages(const std::vector<std::shared_ptr
         for (const auto& item : items) {
             SessionModel M;
             auto earlier = item ? pending.find(item->sessionID) : pending.end();
-            const SessionModel* storedRow = item && earlier == pending.end() ? knownSession(*item) : nullptr;
+            SessionModel* storedRow = item && earlier == pending.end() ? knownSession(*item) : nullptr;
             if (earlier != pending.end()) {
                 M = updates[earlier->second];
             } else if (storedRow) {
-                M = *storedRow;
+                // Met once: the session's later items go on from its update.
+                storedRows.push_back(*storedRow);
+                M = std::move(*storedRow);
             } else if (!consultSession(item, M)) {
                 if (item && !item->sessionID.empty())
                     written = false;
                 continue;
-            }
-            if (earlier == pending.end())
+            } else {
                 storedRows.push_back(M);
+            }
             u64 active = 0;
             for (const auto& message : item->messages) {
                 if (!message)
