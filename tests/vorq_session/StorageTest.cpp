@@ -200,6 +200,27 @@ TEST_F(SessionStorageTest, ARunOfRowsWritesEachRowOnlyWhereItChanged)
     EXPECT_EQ(5, stored(rows[0]).unreadCount);
     EXPECT_EQ(1, stored(rows[1]).consultFlag);
     EXPECT_EQ(0u, stored(rows[1]).customerSendTime);
+
+    // Every row of the run changing the same columns, as a received batch's do.
+    const std::vector<SessionModel> same = {before[0], before[1]};
+    for (SessionModel row : same) {
+        row.incomingTime = 66;
+        row.orderByDate = 55;
+        ASSERT_TRUE(storage.updateConsultState(row));
+    }
+    after = same;
+    for (SessionModel& row : after) {
+        row.customerSendTime = 4321;
+        row.lastMsg = "same";
+    }
+    ASSERT_TRUE(storage.updateConsultInfoChanges(same, after));
+    ASSERT_TRUE(storage.updateLastMessageChanges(same, after));
+    for (const SessionModel& row : same) {
+        EXPECT_EQ(4321u, stored(row).customerSendTime) << row.sessionID;
+        EXPECT_EQ("same", stored(row).lastMsg) << row.sessionID;
+        EXPECT_EQ(66u, stored(row).incomingTime) << row.sessionID;
+        EXPECT_EQ(55u, stored(row).orderByDate) << row.sessionID;
+    }
 }
 
 TEST_F(SessionStorageTest, OnlyADamagedFileIsMovedAsideAndBuiltAgain)

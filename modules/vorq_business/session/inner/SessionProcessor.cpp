@@ -15,7 +15,8 @@
 
 #include <algorithm>
 #include <ctime>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace session {
 
@@ -111,6 +112,8 @@ void SessionProcessor::receivedConsultMessages(const std::vector<std::shared_ptr
     const u64 windowStart = m_observer ? m_observer->lastIncomingTime() : 0;
     std::vector<SessionModel> updates;
     std::vector<SessionModel> storedRows; // each update's row as stored, at the same place
+    updates.reserve(items.size());
+    storedRows.reserve(items.size());
     std::map<std::string, size_t> pending; // sessionID -> entry of updates
     // The batch's new sessions and its changes are written together, or not at all.
     bool written = true;
@@ -121,7 +124,7 @@ void SessionProcessor::receivedConsultMessages(const std::vector<std::shared_ptr
         for (const auto& item : items)
             if (item && !item->sessionID.empty())
                 idsByType[item->sessionType].push_back(item->sessionID);
-        std::map<int, std::map<std::string, SessionModel>> known;
+        std::map<int, std::unordered_map<std::string, SessionModel>> known;
         for (const auto& ids : idsByType)
             m_storage->querySessionsWithIDs(ids.first, ids.second, known[ids.first]);
         const auto knownSession = [&known](const ConsultSession& item) -> SessionModel* {
@@ -429,7 +432,7 @@ void SessionProcessor::updateLastMessages(const LastMessages& updates)
         for (const LastMessage& update : updates)
             if (!update.session.sessionID.empty() && !update.session.pin.empty())
                 idsByType[update.session.sessionType].push_back(update.session.sessionID);
-        std::map<int, std::map<std::string, SessionModel>> rows;
+        std::map<int, std::unordered_map<std::string, SessionModel>> rows;
         for (const auto& ids : idsByType) {
             if (!m_storage->querySessionsWithIDs(ids.first, ids.second, rows[ids.first])) {
                 LOG_ERROR("sessions of a run of " << updates.size() << " last message(s) not read");
@@ -443,14 +446,17 @@ void SessionProcessor::updateLastMessages(const LastMessages& updates)
         // statement.
         std::vector<SessionModel> before;
         std::vector<SessionModel*> changed;
-        std::set<const SessionModel*> seen;
+        std::unordered_set<const SessionModel*> seen;
+        before.reserve(updates.size());
+        changed.reserve(updates.size());
+        seen.reserve(updates.size());
         for (const LastMessage& update : updates) {
             const SessionModel& R = update.session;
             if (R.sessionID.empty() || R.pin.empty()) {
                 LOG_ERROR("invalid session, " << R.sessionID << ", " << R.pin);
                 continue;
             }
-            std::map<std::string, SessionModel>& known = rows[R.sessionType];
+            std::unordered_map<std::string, SessionModel>& known = rows[R.sessionType];
             auto row = known.find(R.sessionID);
             SessionModel* S = row == known.end() ? nullptr : &row->second;
             if (S && seen.insert(S).second) {

@@ -7,6 +7,8 @@
 #include "vorq_database/inner/TableRows.h"
 #include "vorq_database/inner/TextList.h"
 
+#include <algorithm>
+
 namespace session {
 
 namespace {
@@ -289,17 +291,19 @@ std::shared_ptr<SessionModel> SessionStorage::querySessionBySid(int sessionType,
 }
 
 bool SessionStorage::querySessionsWithIDs(int sessionType, const std::vector<std::string>& sessionIDs,
-                                          std::map<std::string, SessionModel>& out)
+                                          std::unordered_map<std::string, SessionModel>& out)
 {
     if (sessionIDs.empty())
         return true;
     // The list drives the walk of the type and id index.
     std::vector<SessionModel> rows;
+    rows.reserve(sessionIDs.size());
     if (!db::queryRowsSQL(*this, rows,
                           "SELECT s.* FROM json_each(?) CROSS JOIN SessionModel AS s "
                           "ON s.sessionType = ? AND s.sessionID = json_each.value",
                           db::listedTexts(sessionIDs), sessionType))
         return false;
+    out.reserve(out.size() + rows.size());
     for (SessionModel& row : rows)
         out.emplace(row.sessionID, std::move(row));
     return true;
@@ -557,12 +561,17 @@ bool SessionStorage::updateConsultInfoChanges(const std::vector<SessionModel>& b
 bool SessionStorage::updateInGroups(std::vector<SessionModel> rows, const std::vector<unsigned>& groups,
                                     void (*columnsOf)(unsigned, std::vector<std::string>&))
 {
+    std::vector<std::string> columns;
+    // A received batch's rows mostly change the same columns.
+    if (!rows.empty() && std::all_of(groups.begin(), groups.end(), [&](unsigned g) { return g == groups[0]; })) {
+        columnsOf(groups[0], columns);
+        return columns.empty() || updateListByKey(rows, columns, false);
+    }
     // Distinct rows, so the order of their statements leaves the same file.
     std::map<unsigned, std::vector<SessionModel>> byGroups;
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (groups[i] != 0)
             byGroups[groups[i]].push_back(std::move(rows[i]));
-    std::vector<std::string> columns;
     for (const auto& changed : byGroups) {
         columns.clear();
         columnsOf(changed.first, columns);

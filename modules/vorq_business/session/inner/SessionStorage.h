@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct SessionModel;
@@ -63,7 +64,7 @@ public:
     // The stored sessions of the type among the ids, by id (of an id stored twice the
     // row querySession answers): one statement for a received batch.
     bool querySessionsWithIDs(int sessionType, const std::vector<std::string>& sessionIDs,
-                              std::map<std::string, SessionModel>& out);
+                              std::unordered_map<std::string, SessionModel>& out);
     u64 latestIncomingTime();
     bool sessionExists(int sessionType, const std::string& sessionID);
     bool statusExists(int sessionType, const std::string& sessionID);
