@@ -498,7 +498,7 @@ bool SessionStorage::updateLastMessageChanges(const std::vector<SessionModel>& b
     std::vector<unsigned> groups(after.size());
     for (std::size_t i = 0; i < after.size(); ++i)
         groups[i] = lastMessageGroups(before[i], after[i]);
-    return updateInGroups(std::move(after), groups, &appendLastMessageColumns);
+    return updateInGroups(std::move(after), groups, &appendLastMessageColumns, false);
 }
 
 bool SessionStorage::updateLastTimestamp(const SessionModel& session)
@@ -555,30 +555,43 @@ bool SessionStorage::updateConsultInfoChanges(const std::vector<SessionModel>& b
         groups[i] = changedGroups(kConsultInfoFields, before[i], after[i]);
     return updateInGroups(std::move(after), groups, [](unsigned changed, std::vector<std::string>& columns) {
         appendColumns(kConsultInfoFields, changed, columns);
-    });
+    }, true);
 }
 
 bool SessionStorage::updateInGroups(std::vector<SessionModel> rows, const std::vector<unsigned>& groups,
-                                    void (*columnsOf)(unsigned, std::vector<std::string>&))
+                                    void (*columnsOf)(unsigned, std::vector<std::string>&), bool wholeOrNothing)
 {
     std::vector<std::string> columns;
+    const auto write = [&](const std::vector<SessionModel>& list) {
+        if (columns.empty() || updateListByKey(list, columns, false))
+            return true;
+        if (wholeOrNothing)
+            return false;
+        // A row that cannot be written leaves the others of its statement to be written alone.
+        bool all = true;
+        for (const SessionModel& row : list)
+            all = updateByKey(row, columns) && all;
+        return all;
+    };
     // A received batch's rows mostly change the same columns.
     if (!rows.empty() && std::all_of(groups.begin(), groups.end(), [&](unsigned g) { return g == groups[0]; })) {
         columnsOf(groups[0], columns);
-        return columns.empty() || updateListByKey(rows, columns, false);
+        return write(rows);
     }
     // Distinct rows, so the order of their statements leaves the same file.
     std::map<unsigned, std::vector<SessionModel>> byGroups;
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (groups[i] != 0)
             byGroups[groups[i]].push_back(std::move(rows[i]));
+    bool all = true;
     for (const auto& changed : byGroups) {
         columns.clear();
         columnsOf(changed.first, columns);
-        if (!updateListByKey(changed.second, columns, false))
+        all = write(changed.second) && all;
+        if (!all && wholeOrNothing)
             return false;
     }
-    return true;
+    return all;
 }
 
 bool SessionStorage::updateTagInfos(const std::vector<SessionModel>& sessions)

@@ -111,7 +111,8 @@ public:
     // written when none differs.
     bool updateLastMessageChanges(const SessionModel& before, const SessionModel& after);
     // The same for each row of a list and its stored row before (at the same place),
-    // the rows that changed the same columns by one statement. In the caller's transaction.
+    // the rows that changed the same columns by one statement; a row that cannot be
+    // written leaves the others written. In the caller's transaction.
     bool updateLastMessageChanges(const std::vector<SessionModel>& before, std::vector<SessionModel> after);
     bool updateLastTimestamp(const SessionModel& session);    // lastTimestamp, orderByDate
     bool updateTopTimestamp(const SessionModel& session);
@@ -156,9 +157,10 @@ private:
     bool updateListByKey(const std::vector<SessionModel>& sessions, const std::vector<std::string>& columns,
                          bool transaction);
     // Distinct rows, each with the groups of columns it changed (0: none): the rows of
-    // the same groups by one statement, of the columns columnsOf names for them.
+    // the same groups by one statement, of the columns columnsOf names for them. Whole
+    // or nothing stops at a row that cannot be written; else every other row is written.
     bool updateInGroups(std::vector<SessionModel> rows, const std::vector<unsigned>& groups,
-                        void (*columnsOf)(unsigned, std::vector<std::string>&));
+                        void (*columnsOf)(unsigned, std::vector<std::string>&), bool wholeOrNothing);
     void declareTables();
 };
 
