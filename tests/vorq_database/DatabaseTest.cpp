@@ -1,6 +1,7 @@
 #include "DatabaseTestSupport.h"
 
 #include "common/TestSupport.h"
+#include "common/Unprivileged.h"
 #include "vorq_base/SerialQueue.h"
 #include "vorq_database/Database.h"
 #include "vorq_database/ResultSet.h"
@@ -15,8 +16,6 @@
 #include <mutex>
 #include <thread>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace dbtest;
 
@@ -47,25 +46,6 @@ unsigned modeOf(const std::string& path)
 int countItems(Database& db)
 {
     return db::countRows<Item>(db, "");
-}
-
-// Opens the file as an unprivileged user: root may write any file.
-int openStateUnprivileged(const std::string& path)
-{
-    if (::geteuid() != 0) {
-        Database db;
-        return db.open(path, "", 1, false);
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(100);
-        Database db;
-        ::_exit(db.open(path, "", 1, false));
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 } // namespace
@@ -151,9 +131,14 @@ TEST_F(DatabaseTest, ReadOnlyFileIsNotWritableAndKept)
         ASSERT_TRUE(openItems(db, "readonly.db"));
         ASSERT_TRUE(db::insertRow(db, item(1, 2, "kept")));
     }
-    ASSERT_EQ(::chmod(path("").c_str(), 0755), 0);
     ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
-    EXPECT_EQ(openStateUnprivileged(file), DatabaseNotWritable);
+    // Root may write any file.
+    EXPECT_EQ(testsupport::runUnprivileged(path(""),
+                                           [](const std::string& folder) {
+                                               Database db;
+                                               return int(db.open(folder + "readonly.db", "", 1, false));
+                                           }),
+              DatabaseNotWritable);
     EXPECT_TRUE(exists(file));
     EXPECT_FALSE(exists(file + ".damaged"));
 
