@@ -357,6 +357,8 @@ bool Database::openStore(const std::string& path, const StoreFile& file)
             continue;
         }
         if (state == DatabaseOpened) {
+            if (file.pageCacheKiB > 0)
+                execSQL("PRAGMA cache_size=-" + std::to_string(file.pageCacheKiB) + ";");
             if (!build(file.schemaVersion, file.createTables)) {
                 LOG_ERROR("build db failed. " << path);
                 close();

@@ -70,6 +70,35 @@ TEST_F(DatabaseTest, NewFileIsPrivateInWalMode)
     EXPECT_FALSE(db.isOpen());
 }
 
+// The page cache a store asks for holds at every open of its file, its own and a
+// reopen's; a store that asks for none keeps SQLite's.
+TEST_F(DatabaseTest, AStoreOpensWithThePageCacheItAsksFor)
+{
+    const auto cacheSize = [](Database& db) {
+        auto rs = db::querySQL(db, "PRAGMA cache_size;");
+        return rs && rs->moveToNext() ? rs->optInt32(0) : 0;
+    };
+    StoreFile sized("sized.db", "key", 1, [] { return true; });
+    sized.pageCacheKiB = 4096;
+    Database db;
+    for (int open = 0; open < 2; ++open) {
+        ASSERT_TRUE(db.openStore(path("sized.db"), sized));
+        EXPECT_EQ(cacheSize(db), -4096) << "open " << open;
+        ASSERT_TRUE(db.close());
+    }
+
+    sqlite3* plain = nullptr;
+    ASSERT_EQ(sqlite3_open(path("plain.db").c_str(), &plain), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(plain, "PRAGMA cache_size;", -1, &statement, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    const int sqliteDefault = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    sqlite3_close(plain);
+    ASSERT_TRUE(db.openStore(path("own.db"), StoreFile("own.db", "key", 1, [] { return true; })));
+    EXPECT_EQ(cacheSize(db), sqliteDefault);
+}
+
 TEST_F(DatabaseTest, NotADatabaseIsDamagedAndMovedAside)
 {
     const std::string file = path("garbage.db");
