@@ -62,6 +62,15 @@ bool makeFolders(const std::string& folder)
     }
 }
 
+// SQLite counts every allocation of every connection under one lock of the process
+// unless told otherwise before its first use: the stores' threads would take turns at
+// it on each row they write. Nothing here reads those counts.
+void configureSQLiteOnce()
+{
+    static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)configured;
+}
+
 // A new database file is made 0600; SQLite gives its companions the same mode.
 bool createFile(const std::string& path)
 {
@@ -152,6 +161,7 @@ DatabaseState Database::open(const std::string& path, const std::string&, int, b
         return DatabaseNotWritable;
     }
 
+    configureSQLiteOnce();
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
@@ -347,6 +357,8 @@ bool Database::openStore(const std::string& path, const StoreFile& file)
             continue;
         }
         if (state == DatabaseOpened) {
+            if (file.pageCacheKiB > 0)
+                execSQL("PRAGMA cache_size=-" + std::to_string(file.pageCacheKiB) + ";");
             if (!build(file.schemaVersion, file.createTables)) {
                 LOG_ERROR("build db failed. " << path);
                 close();

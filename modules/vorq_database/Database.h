@@ -43,6 +43,10 @@ struct StoreFile
     std::function<bool()> createTables;
     // Without it a file that opens and builds is taken as it is.
     bool checkIntegrity = true;
+    // The most the connection's page cache holds, in KiB; 0 keeps SQLite's 2 MiB. A
+    // store whose writes dirty more pages in one transaction would write some of them
+    // out and read them back before its commit.
+    int pageCacheKiB = 0;
 };
 
 // A write of a store, run inside one transaction; false rolls it back.

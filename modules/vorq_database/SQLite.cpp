@@ -66,6 +66,22 @@ SQLite::~SQLite()
     detach();
 }
 
+SQLite::HeldLock::HeldLock(const SQLite& connection)
+    : m_db(connection.handle()), m_mutex(m_db ? sqlite3_db_mutex(m_db) : nullptr)
+{
+    sqlite3_mutex_enter(m_mutex);
+}
+
+SQLite::HeldLock::~HeldLock()
+{
+    sqlite3_mutex_leave(m_mutex);
+}
+
+i64 SQLite::HeldLock::lastInsertRowid() const
+{
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
 sqlite3* SQLite::handle() const
 {
     std::lock_guard<std::mutex> lock(d->handleMutex);

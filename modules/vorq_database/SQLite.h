@@ -8,6 +8,7 @@
 #include <string>
 
 struct sqlite3;
+struct sqlite3_mutex;
 class SQLitePrivate;
 class StatementCache;
 class TableFactory;
@@ -23,6 +24,26 @@ public:
 
     SQLite(const SQLite&) = delete;
     SQLite& operator=(const SQLite&) = delete;
+
+    // The connection's own lock, held while it lives, over a run of many calls into
+    // SQLite (the rows of a list): each call then takes it again as its holder, where it
+    // would otherwise lock it afresh. Nothing run meanwhile may wait for another thread
+    // that uses the connection. Holds nothing on a closed connection.
+    class VORQ_DATABASE_EXPORT HeldLock
+    {
+    public:
+        explicit HeldLock(const SQLite& connection);
+        ~HeldLock();
+        HeldLock(const HeldLock&) = delete;
+        HeldLock& operator=(const HeldLock&) = delete;
+
+        // lastInsertRowid of the held connection.
+        i64 lastInsertRowid() const;
+
+    private:
+        sqlite3* m_db;
+        sqlite3_mutex* m_mutex;
+    };
 
     sqlite3* handle() const;
     bool isOpen() const;

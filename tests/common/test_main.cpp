@@ -39,7 +39,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "test main: no temporary folder: %s\n", qPrintable(temporary->errorString()));
         }
     }
-    // Which folder a test's unprivileged copy works in (tests/vorq_core/CoreTestSupport.cpp).
+    // Which folder a test's unprivileged copy works in (common/Unprivileged.cpp).
     if (qgetenv("VORQ_TEST_UNPRIVILEGED_FOLDER").isEmpty())
         qputenv("VORQ_TEST_UNPRIVILEGED_FOLDER", "-");
     // A runtime folder of the program's own (0700), inherited by the engine and the side

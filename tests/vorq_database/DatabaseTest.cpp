@@ -1,6 +1,7 @@
 #include "DatabaseTestSupport.h"
 
 #include "common/TestSupport.h"
+#include "common/Unprivileged.h"
 #include "vorq_base/SerialQueue.h"
 #include "vorq_database/Database.h"
 #include "vorq_database/ResultSet.h"
@@ -15,8 +16,6 @@
 #include <mutex>
 #include <thread>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace dbtest;
 
@@ -49,25 +48,6 @@ int countItems(Database& db)
     return db::countRows<Item>(db, "");
 }
 
-// Opens the file as an unprivileged user: root may write any file.
-int openStateUnprivileged(const std::string& path)
-{
-    if (::geteuid() != 0) {
-        Database db;
-        return db.open(path, "", 1, false);
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(100);
-        Database db;
-        ::_exit(db.open(path, "", 1, false));
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 } // namespace
 
 TEST_F(DatabaseTest, NewFileIsPrivateInWalMode)
@@ -88,6 +68,35 @@ TEST_F(DatabaseTest, NewFileIsPrivateInWalMode)
     EXPECT_TRUE(db.checkDatabaseIntegrity());
     EXPECT_TRUE(db.close());
     EXPECT_FALSE(db.isOpen());
+}
+
+// The page cache a store asks for holds at every open of its file, its own and a
+// reopen's; a store that asks for none keeps SQLite's.
+TEST_F(DatabaseTest, AStoreOpensWithThePageCacheItAsksFor)
+{
+    const auto cacheSize = [](Database& db) {
+        auto rs = db::querySQL(db, "PRAGMA cache_size;");
+        return rs && rs->moveToNext() ? rs->optInt32(0) : 0;
+    };
+    StoreFile sized("sized.db", "key", 1, [] { return true; });
+    sized.pageCacheKiB = 4096;
+    Database db;
+    for (int open = 0; open < 2; ++open) {
+        ASSERT_TRUE(db.openStore(path("sized.db"), sized));
+        EXPECT_EQ(cacheSize(db), -4096) << "open " << open;
+        ASSERT_TRUE(db.close());
+    }
+
+    sqlite3* plain = nullptr;
+    ASSERT_EQ(sqlite3_open(path("plain.db").c_str(), &plain), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(plain, "PRAGMA cache_size;", -1, &statement, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    const int sqliteDefault = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    sqlite3_close(plain);
+    ASSERT_TRUE(db.openStore(path("own.db"), StoreFile("own.db", "key", 1, [] { return true; })));
+    EXPECT_EQ(cacheSize(db), sqliteDefault);
 }
 
 TEST_F(DatabaseTest, NotADatabaseIsDamagedAndMovedAside)
@@ -151,9 +160,14 @@ TEST_F(DatabaseTest, ReadOnlyFileIsNotWritableAndKept)
         ASSERT_TRUE(openItems(db, "readonly.db"));
         ASSERT_TRUE(db::insertRow(db, item(1, 2, "kept")));
     }
-    ASSERT_EQ(::chmod(path("").c_str(), 0755), 0);
     ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
-    EXPECT_EQ(openStateUnprivileged(file), DatabaseNotWritable);
+    // Root may write any file.
+    EXPECT_EQ(testsupport::runUnprivileged(path(""),
+                                           [](const std::string& folder) {
+                                               Database db;
+                                               return int(db.open(folder + "readonly.db", "", 1, false));
+                                           }),
+              DatabaseNotWritable);
     EXPECT_TRUE(exists(file));
     EXPECT_FALSE(exists(file + ".damaged"));
 

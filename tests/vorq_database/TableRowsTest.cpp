@@ -11,6 +11,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 using namespace dbtest;
 
 namespace outer {
@@ -32,6 +36,25 @@ struct Keyword
     u64 order = 0;
     int untouched = 11;
 };
+
+// A column of each kind a list's rows may repeat or change from one row to the next.
+struct Reading
+{
+    int kind = 0;
+    double value = 0;
+    std::string label;
+    u64 stamp = 0;
+};
+
+Reading reading(int kind, double value, const std::string& label, u64 stamp)
+{
+    Reading row;
+    row.kind = kind;
+    row.value = value;
+    row.label = label;
+    row.stamp = stamp;
+    return row;
+}
 
 class TableRowsTest : public ::testing::Test, public DatabaseFixture
 {
@@ -424,4 +447,62 @@ TEST_F(TableRowsTest, QuotedIdentifiersAndMemberlessColumns)
     EXPECT_EQ(ghost->optInt32(0), 0) << "a memberless column binds its zero";
     EXPECT_TRUE(db::deleteRows(db, std::vector<Keyword>{row}, {"key"}, false));
     EXPECT_EQ(db::countRows<Keyword>(db, ""), 0);
+}
+
+// Rows of a list bind only what differs from the row before; each row must still be
+// stored with its own values, whichever way the list is written.
+TEST_F(TableRowsTest, EveryRowOfAListKeepsItsOwnValuesWhereItRepeatsTheRowBefore)
+{
+    db.tableFactory()
+        .addTable<Reading>()
+        .addColumn("kind", &Reading::kind)
+        .addColumn("value", &Reading::value)
+        .addColumn("label", &Reading::label)
+        .addColumn("stamp", &Reading::stamp);
+    ASSERT_TRUE(db::createTable<Reading>(db));
+    // One column changes at a time, a row repeats the one before, texts go to empty
+    // and back.
+    const std::vector<Reading> rows{reading(1, 0.5, "", 0),  reading(1, 0.5, "a", 0), reading(2, 0.5, "a", 7),
+                                    reading(2, 0.5, "a", 7), reading(2, 2.5, "", 7),  reading(0, 2.5, "b", 0),
+                                    reading(0, 2.5, "b", 1)};
+    const struct
+    {
+        const char* way;
+        std::function<bool()> write;
+    } ways[] = {
+        {"in a transaction of its own", [&] { return db::insertRows(db, rows, true); }},
+        {"without a transaction", [&] { return db::insertRows(db, rows, false); }},
+        {"inside an open transaction",
+         [&] {
+             Transaction outer(db);
+             return db::insertRows(db, rows, true) && outer.commit();
+         }},
+        {"as updates by key",
+         [&] {
+             // A seed row per list row, found by its index in the stamp column.
+             std::vector<Reading> seeds;
+             for (u64 stamp = 0; stamp < rows.size(); ++stamp)
+                 seeds.push_back(reading(-1, -1, "seed", stamp));
+             std::vector<Reading> keyed = rows;
+             for (size_t i = 0; i < keyed.size(); ++i)
+                 keyed[i].stamp = i;
+             return db::insertRows(db, seeds, true) &&
+                 db::updateRows(db, keyed, {"kind", "value", "label"}, {"stamp"}, true);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        ASSERT_TRUE(db::deleteAllRows<Reading>(db));
+        ASSERT_TRUE(way.write());
+        std::vector<Reading> stored;
+        ASSERT_TRUE(db::queryRows(db, stored, {}, "", "", "order by rowid", ""));
+        ASSERT_EQ(stored.size(), rows.size());
+        const bool updated = std::string(way.way) == "as updates by key";
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(stored[i].kind, rows[i].kind) << "row " << i;
+            EXPECT_EQ(stored[i].value, rows[i].value) << "row " << i;
+            EXPECT_EQ(stored[i].label, rows[i].label) << "row " << i;
+            EXPECT_EQ(stored[i].stamp, updated ? u64(i) : rows[i].stamp) << "row " << i;
+        }
+    }
 }

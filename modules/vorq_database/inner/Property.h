@@ -5,6 +5,7 @@
 #include "vorq_database/Statement.h"
 #include "vorq_database/inner/Any.h"
 
+#include <cstring>
 #include <type_traits>
 #include <typeinfo>
 
@@ -145,6 +146,8 @@ public:
     // place: the row must outlive the statement's run.
     virtual void bindValue(Statement& statement, int index, const M& row, ColumnType code, bool copyText) const = 0;
     virtual void readValue(const ResultSet& rs, int index, M& row, ColumnType code) const = 0;
+    // True when both rows would bind the same value (the same bits for a real).
+    virtual bool sameValue(const M& a, const M& b) const = 0;
 
 protected:
     ~Property() = default;
@@ -175,6 +178,15 @@ public:
     {
         if (m_member)
             detail::readAs<V>(rs, index, row.*m_member, code);
+    }
+    bool sameValue(const M& a, const M& b) const override
+    {
+        if (!m_member)
+            return true;
+        if constexpr (std::is_floating_point<V>::value)
+            return std::memcmp(&(a.*m_member), &(b.*m_member), sizeof(V)) == 0;
+        else
+            return a.*m_member == b.*m_member;
     }
 
 private:

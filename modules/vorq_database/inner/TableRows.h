@@ -97,21 +97,38 @@ void bindAt(Statement& statement, int index, const M& row, const Table_T<M>& tab
         bindZero(statement, index, code);
 }
 
+// With the previous row of a list, a column that would bind the value that row bound
+// keeps its binding: SQLite keeps values across runs, and the row before is alive for
+// a text bound in place. Most columns of a list's rows hold the same empty or zero
+// values, so most are bound once per list.
 template <class M>
-void bindPlan(Statement& statement, const M& row, const Table_T<M>& table, const std::vector<size_t>& plan,
-              bool copyText = false)
+void bindAtUnlessSame(Statement& statement, int index, const M& row, const M* previous, const Table_T<M>& table,
+                      size_t column, bool copyText)
 {
-    int index = 1;
-    for (size_t column : plan)
-        bindAt(statement, index++, row, table, column, copyText);
+    if (previous) {
+        const Property<M>* property = table.propertyAt(column);
+        if (!property || property->sameValue(*previous, row))
+            return;
+    }
+    bindAt(statement, index, row, table, column, copyText);
 }
 
 template <class M>
-void bindAllColumns(Statement& statement, const M& row, const Table_T<M>& table, bool copyText = false)
+void bindPlan(Statement& statement, const M& row, const Table_T<M>& table, const std::vector<size_t>& plan,
+              bool copyText = false, const M* previous = nullptr)
+{
+    int index = 1;
+    for (size_t column : plan)
+        bindAtUnlessSame(statement, index++, row, previous, table, column, copyText);
+}
+
+template <class M>
+void bindAllColumns(Statement& statement, const M& row, const Table_T<M>& table, bool copyText = false,
+                    const M* previous = nullptr)
 {
     const size_t count = table.columns().size();
     for (size_t column = 0; column < count; ++column)
-        bindAt(statement, int(column + 1), row, table, column, copyText);
+        bindAtUnlessSame(statement, int(column + 1), row, previous, table, column, copyText);
 }
 
 template <class... V> void bindValues(Statement& statement, int first, const V&... values)
@@ -230,13 +247,18 @@ bool runForRows(SQLite& db, const std::vector<M>& rows, bool transaction, Statem
     Transaction scope(db, wanted);
     if (wanted && !scope.isActive())
         return false;
-    for (const M& row : rows) {
-        if (plan)
-            bindPlan(statement, row, table, *plan);
-        else
-            bindAllColumns(statement, row, table);
-        if (!statement.executeUpdate())
-            return false;
+    {
+        const SQLite::HeldLock held(db);
+        const M* previous = nullptr;
+        for (const M& row : rows) {
+            if (plan)
+                bindPlan(statement, row, table, *plan, false, previous);
+            else
+                bindAllColumns(statement, row, table, false, previous);
+            if (!statement.executeUpdate())
+                return false;
+            previous = &row;
+        }
     }
     return !scope.isActive() || scope.commit();
 }
@@ -249,12 +271,18 @@ bool insertTakingBack(SQLite& db, const std::vector<M>& rows, Statement& stateme
 {
     std::vector<i64> inserted;
     inserted.reserve(rows.size());
-    for (const M& row : rows) {
-        bindAllColumns(statement, row, table);
-        if (statement.executeUpdate()) {
-            inserted.push_back(db.lastInsertRowid());
-            continue;
+    {
+        const SQLite::HeldLock held(db);
+        const M* previous = nullptr;
+        for (const M& row : rows) {
+            bindAllColumns(statement, row, table, false, previous);
+            if (!statement.executeUpdate())
+                break;
+            inserted.push_back(held.lastInsertRowid());
+            previous = &row;
         }
+    }
+    if (inserted.size() < rows.size()) {
         // A failure SQLite ended the whole transaction for has taken them back already.
         if (inserted.empty() || !db.inTransaction())
             return false;

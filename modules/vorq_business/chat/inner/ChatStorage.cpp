@@ -21,6 +21,11 @@ namespace {
 
 const int kSchemaVersion = 5;
 const char kFileName[] = "chat.db";
+// A large received batch (20,000 messages) dirties some 2,000 pages (8 MiB) of the
+// message table and its indexes in one transaction, more as the file grows: with room
+// for twice that they stay in the cache to its commit, rather than being written out
+// and read back in between.
+const int kPageCacheKiB = 16 * 1024;
 
 // One table: created, given the columns older files lack, and its indexes. The added
 // columns and the indexes are best effort: a file that has them answers true anyway.
@@ -72,6 +77,7 @@ StoreFile ChatStorage::storeFile(const std::string& key, bool checkIntegrity)
 {
     StoreFile file(kFileName, key, kSchemaVersion, [this] { return createTables(); });
     file.checkIntegrity = checkIntegrity;
+    file.pageCacheKiB = kPageCacheKiB;
     return file;
 }
 
