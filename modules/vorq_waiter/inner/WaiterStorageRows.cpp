@@ -4,6 +4,9 @@
 
 #include "vorq_database/inner/TableRows.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace waiter {
 
 namespace {
@@ -14,6 +17,27 @@ const std::vector<std::string> kSessionKey = {"appID", "pin", "venderId"};
 const char kStarredAny[] = "starredFlag>?";
 // Every bit of the flag set.
 const char kStarredAll[] = "(starredFlag & ?) = ?";
+
+// Customers of one app read to a statement: one text, prepared once, whatever the
+// batch; a short chunk repeats its last pin.
+constexpr std::size_t kSessionChunk = 32;
+
+std::string sessionChunkSQL()
+{
+    std::string sql = "select * from ConsultSession where appID=? and pin in (?";
+    for (std::size_t i = 1; i < kSessionChunk; ++i)
+        sql += ",?";
+    // By rowid, so that the first row of a customer is the one a lookup by key finds.
+    return sql + ") order by rowid";
+}
+
+template <std::size_t... I>
+bool readSessionChunk(SQLite& db, const std::string& appID, const std::vector<const std::string*>& pins,
+                      std::vector<ConsultSession>& out, std::index_sequence<I...>)
+{
+    static const std::string sql = sessionChunkSQL();
+    return db::queryRowsSQL(db, out, sql, appID, *pins[I]...);
+}
 
 } // namespace
 
@@ -201,6 +225,34 @@ std::shared_ptr<ConsultSession> WaiterStorage::consultSession(const std::string&
     if (appID.empty() || pin.empty())
         return nullptr;
     return db::queryRow<ConsultSession>(*this, {}, "appID=? and pin=? and venderId=?", appID, pin, venderId);
+}
+
+WaiterStorage::ConsultRows WaiterStorage::consultSessions(const std::vector<ConsultSession>& customers)
+{
+    ConsultRows rows;
+    std::map<std::string, std::vector<const std::string*>> pinsByApp;
+    for (const ConsultSession& customer : customers) {
+        if (!customer.appID.empty() && !customer.pin.empty())
+            pinsByApp[customer.appID].push_back(&customer.pin);
+    }
+    std::vector<ConsultSession> read;
+    for (const auto& app : pinsByApp) {
+        const std::vector<const std::string*>& pins = app.second;
+        for (std::size_t first = 0; first < pins.size(); first += kSessionChunk) {
+            const std::size_t end = std::min(first + kSessionChunk, pins.size());
+            std::vector<const std::string*> chunk(pins.begin() + std::ptrdiff_t(first),
+                                                  pins.begin() + std::ptrdiff_t(end));
+            chunk.resize(kSessionChunk, chunk.back());
+            read.clear();
+            readSessionChunk(*this, app.first, chunk, read, std::make_index_sequence<kSessionChunk>());
+            for (ConsultSession& row : read) {
+                auto slot = rows.try_emplace(ConsultKey(row.venderId, row.appID, row.pin));
+                if (slot.second)
+                    slot.first->second = std::make_shared<ConsultSession>(std::move(row));
+            }
+        }
+    }
+    return rows;
 }
 
 bool WaiterStorage::insertSession(const ConsultSession& session)
