@@ -27,8 +27,9 @@ std::string sessionChunkSQL()
     std::string sql = "select * from ConsultSession where appID=? and pin in (?";
     for (std::size_t i = 1; i < kSessionChunk; ++i)
         sql += ",?";
-    // By rowid, so that the first row of a customer is the one a lookup by key finds.
-    return sql + ") order by rowid";
+    // Through the customer index, as a lookup by key reads: a customer's first row is
+    // the one that lookup finds, and nothing is sorted.
+    return sql + ")";
 }
 
 template <std::size_t... I>
