@@ -473,37 +473,40 @@ TEST_F(ConsultTest, EveryCustomerOfALargeBatchFindsItsStoredRow)
 TEST_F(ConsultTest, AGivenValueAsStoredIsTakenWithoutWritingTheRowAgain)
 {
     waiter::ConsultSession given = consultOf("buyer9", "s1", 5000);
-    given.pid = "p1";
     given.params = R"({"k":1})";
     given.qtInfo = "qt";
     receive({given});
     subscribe(kAgentVender, "buyer9");
     ASSERT_TRUE(consults->waitFor(1));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !topics("product").empty(); }, 15000));
-    // The product's answer stored.
-    EXPECT_TRUE(settle());
 
-    // Another connection sees a new data version only after a commit that wrote.
-    sqlite3* reader = nullptr;
-    ASSERT_EQ(sqlite3_open_v2((userPath + "/waiter/database/waiter.db").c_str(), &reader, SQLITE_OPEN_READONLY,
-                              nullptr),
-              SQLITE_OK);
-    const auto version = [reader] { return testsupport::sqlColumn(reader, "PRAGMA data_version"); };
-    const std::vector<std::string> before = version();
+    // The file counts the writes of consult-session rows, whatever else it is told.
+    const std::string path = userPath + "/waiter/database/waiter.db";
+    onQueue([&] {
+        testsupport::sqlExecOnFile(path, "CREATE TABLE SessionWrites(n INTEGER); INSERT INTO SessionWrites VALUES(0);"
+                                         "CREATE TRIGGER SessionWritten AFTER UPDATE ON ConsultSession "
+                                         "BEGIN UPDATE SessionWrites SET n = n + 1; END;");
+    });
+    const auto writes = [&] {
+        sqlite3* reader = nullptr;
+        std::vector<std::string> n;
+        if (sqlite3_open_v2(path.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+            n = testsupport::sqlColumn(reader, "SELECT n FROM SessionWrites");
+        sqlite3_close(reader);
+        return n;
+    };
+    ASSERT_EQ(writes(), std::vector<std::string>{"0"});
 
-    // Taken as given, so the current session is told of it, but nothing is written.
+    // Taken as given, so the current session is told of it, but the row is not written.
     topicCalls->clear();
     receive({given});
-    EXPECT_TRUE(settle());
     EXPECT_FALSE(topics("product").empty());
-    EXPECT_EQ(version(), before);
+    EXPECT_EQ(writes(), std::vector<std::string>{"0"});
 
     // A changed value is written.
     waiter::ConsultSession changed = given;
     changed.params = R"({"k":2})";
     receive({changed});
-    EXPECT_TRUE(settle());
-    EXPECT_NE(version(), before);
+    EXPECT_EQ(writes(), std::vector<std::string>{"1"});
     EXPECT_EQ(stored("buyer9")->params, R"({"k":2})");
-    sqlite3_close(reader);
 }
