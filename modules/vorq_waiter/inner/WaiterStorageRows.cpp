@@ -4,9 +4,6 @@
 
 #include "vorq_database/inner/TableRows.h"
 
-#include <algorithm>
-#include <utility>
-
 namespace waiter {
 
 namespace {
@@ -18,27 +15,8 @@ const char kStarredAny[] = "starredFlag>?";
 // Every bit of the flag set.
 const char kStarredAll[] = "(starredFlag & ?) = ?";
 
-// Customers of one app read to a statement: one text, prepared once, whatever the
-// batch; a short chunk repeats its last pin.
+// Customers of one app read to a statement.
 constexpr std::size_t kSessionChunk = 32;
-
-std::string sessionChunkSQL()
-{
-    std::string sql = "select * from ConsultSession where appID=? and pin in (?";
-    for (std::size_t i = 1; i < kSessionChunk; ++i)
-        sql += ",?";
-    // Through the customer index, as a lookup by key reads: a customer's first row is
-    // the one that lookup finds, and nothing is sorted.
-    return sql + ")";
-}
-
-template <std::size_t... I>
-bool readSessionChunk(SQLite& db, const std::string& appID, const std::vector<const std::string*>& pins,
-                      std::vector<ConsultSession>& out, std::index_sequence<I...>)
-{
-    static const std::string sql = sessionChunkSQL();
-    return db::queryRowsSQL(db, out, sql, appID, *pins[I]...);
-}
 
 } // namespace
 
@@ -230,28 +208,22 @@ std::shared_ptr<ConsultSession> WaiterStorage::consultSession(const std::string&
 
 WaiterStorage::ConsultRows WaiterStorage::consultSessions(const std::vector<ConsultSession>& customers)
 {
-    ConsultRows rows;
-    std::map<std::string, std::vector<const std::string*>> pinsByApp;
+    std::map<std::string, std::vector<std::string>> pinsByApp;
     for (const ConsultSession& customer : customers) {
         if (!customer.appID.empty() && !customer.pin.empty())
-            pinsByApp[customer.appID].push_back(&customer.pin);
+            pinsByApp[customer.appID].push_back(customer.pin);
     }
     std::vector<ConsultSession> read;
-    for (const auto& app : pinsByApp) {
-        const std::vector<const std::string*>& pins = app.second;
-        for (std::size_t first = 0; first < pins.size(); first += kSessionChunk) {
-            const std::size_t end = std::min(first + kSessionChunk, pins.size());
-            std::vector<const std::string*> chunk(pins.begin() + std::ptrdiff_t(first),
-                                                  pins.begin() + std::ptrdiff_t(end));
-            chunk.resize(kSessionChunk, chunk.back());
-            read.clear();
-            readSessionChunk(*this, app.first, chunk, read, std::make_index_sequence<kSessionChunk>());
-            for (ConsultSession& row : read) {
-                auto slot = rows.try_emplace(ConsultKey(row.venderId, row.appID, row.pin));
-                if (slot.second)
-                    slot.first->second = std::make_shared<ConsultSession>(std::move(row));
-            }
-        }
+    // Through the customer index, as a lookup by key reads: a customer's first row is
+    // the one that lookup finds.
+    for (const auto& app : pinsByApp)
+        db::queryRowsForKeys<kSessionChunk>(*this, read, "select * from ConsultSession where appID=? and pin in (",
+                                            app.second, app.first);
+    ConsultRows rows;
+    for (ConsultSession& row : read) {
+        auto slot = rows.try_emplace(ConsultKey(row.venderId, row.appID, row.pin));
+        if (slot.second)
+            slot.first->second = std::make_shared<ConsultSession>(std::move(row));
     }
     return rows;
 }

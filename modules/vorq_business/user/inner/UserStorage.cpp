@@ -6,9 +6,6 @@
 #include "vorq_business/user/UserModel.h"
 #include "vorq_database/inner/TableRows.h"
 
-#include <algorithm>
-#include <utility>
-
 namespace user {
 
 namespace {
@@ -38,22 +35,8 @@ const std::string kSearchedUserColumns =
     "+16*(namecard is null)+32*(namecard_qp is null)+64*(userName is null)+128*(shopName is null)"
     "+256*(lastTimestamp is null) from UserModel";
 
-// Presences read to a statement: one text, prepared once, whatever the batch; a short
-// chunk repeats its last appPin.
+// Presences read to a statement.
 constexpr std::size_t kStatusChunk = 32;
-
-template <std::size_t... I>
-bool readStatusChunk(SQLite& db, const std::vector<const std::string*>& appPins, std::vector<UserStatus>& out,
-                     std::index_sequence<I...>)
-{
-    static const std::string sql = [] {
-        std::string text = "select * from UserStatus where appPin in (?";
-        for (std::size_t i = 1; i < kStatusChunk; ++i)
-            text += ",?";
-        return text + ")";
-    }();
-    return db::queryRowsSQL(db, out, sql, *appPins[I]...);
-}
 
 std::string limitText(int limit)
 {
@@ -347,22 +330,16 @@ bool UserStorage::hasConsultingStatus(int consultingStatus)
 
 bool UserStorage::userStatusesOf(const std::vector<std::string>& appPins, std::map<std::string, UserStatus>& statuses)
 {
-    std::vector<const std::string*> keys;
+    std::vector<std::string> keys;
     for (const std::string& appPin : appPins) {
         if (!appPin.empty())
-            keys.push_back(&appPin);
+            keys.push_back(appPin);
     }
     std::vector<UserStatus> read;
-    for (std::size_t first = 0; first < keys.size(); first += kStatusChunk) {
-        const std::size_t end = std::min(first + kStatusChunk, keys.size());
-        std::vector<const std::string*> chunk(keys.begin() + std::ptrdiff_t(first), keys.begin() + std::ptrdiff_t(end));
-        chunk.resize(kStatusChunk, chunk.back());
-        read.clear();
-        if (!readStatusChunk(*this, chunk, read, std::make_index_sequence<kStatusChunk>()))
-            return false;
-        for (UserStatus& status : read)
-            statuses.emplace(status.appPin, std::move(status));
-    }
+    if (!db::queryRowsForKeys<kStatusChunk>(*this, read, "select * from UserStatus where appPin in (", keys))
+        return false;
+    for (UserStatus& status : read)
+        statuses.emplace(status.appPin, std::move(status));
     return true;
 }
 
