@@ -355,7 +355,7 @@ void UserProcessor::statusesReady(const std::vector<UserStatus>& statuses)
                 }
             }
             return (updates.empty() || storage.updateUserStatuses(updates)) &&
-                   (inserts.empty() || storage.saveUserStatuses(inserts));
+                   (inserts.empty() || storage.insertUserStatuses(inserts));
         },
         [weak, changed](bool stored) {
             auto self = weak.lock();

@@ -348,6 +348,15 @@ bool UserStorage::saveUserStatus(const UserStatus& status)
     return !status.appPin.empty() && db::insertRow(*this, status);
 }
 
+bool UserStorage::insertUserStatuses(const std::vector<UserStatus>& statuses)
+{
+    for (const UserStatus& status : statuses) {
+        if (status.appPin.empty())
+            return false;
+    }
+    return !statuses.empty() && db::insertRows(*this, statuses, true);
+}
+
 bool UserStorage::saveUserStatuses(const std::vector<UserStatus>& statuses)
 {
     return saveByAppPin(statuses);

@@ -116,6 +116,8 @@ public:
     // false when a read failed.
     bool userStatusesOf(const std::vector<std::string>& appPins, std::map<std::string, UserStatus>& statuses);
     bool saveUserStatus(const UserStatus& status);
+    // Rows not stored yet, in one transaction: a stored appPin fails the list.
+    bool insertUserStatuses(const std::vector<UserStatus>& statuses);
     bool saveUserStatuses(const std::vector<UserStatus>& statuses);
     // consultingStatus and activeTime.
     bool updateConsultingStatus(const UserStatus& status);
