@@ -118,10 +118,9 @@ void WaiterModule::consultEntrances(const std::vector<ConsultSession>& sessions)
 {
     if (sessions.empty())
         return;
-    runWith(&WaiterModulePrivate::waiterProcessor, [sessions](WaiterProcessor& processor) {
-        std::vector<ConsultSession> filled = sessions;
-        processor.consultEntrances(filled);
-    });
+    // The posted copy is the one the processor fills.
+    runWith(&WaiterModulePrivate::waiterProcessor,
+            [filled = sessions](WaiterProcessor& processor) mutable { processor.consultEntrances(filled); });
 }
 
 int WaiterModule::waiterRealType() const

@@ -268,6 +268,40 @@ TEST_F(UserProcessorTest, AConsultationIdleForTenMinutesEndsAndTheTickStops)
     EXPECT_EQ(1, storedStatus("unseen:im.customer")->consultingStatus);
 }
 
+TEST_F(UserProcessorTest, ABatchOfConsultationsKeepsTheNewestActivityOfEachCustomer)
+{
+    const u64 now = TimeCorrector::currentTimestamp();
+    // More customers than are read to a statement, every other one stored already,
+    // half of those with a newer activity than the batch brings.
+    std::vector<UserStatus> batch;
+    onQueue([&] {
+        for (int i = 0; i < 80; i += 2) {
+            UserStatus known = consultation("c" + std::to_string(i), i % 4 == 0 ? now + 5000 : now - 5000);
+            known.appPin = known.pin + ":im.customer";
+            known.consultingStatus = 2;
+            known.status = 3;
+            ASSERT_TRUE(storage->saveUserStatus(known));
+        }
+    });
+    for (int i = 0; i < 80; ++i)
+        batch.push_back(consultation("c" + std::to_string(i), now));
+    // A customer twice: the later, newer activity wins over the one inserted before it.
+    batch.push_back(consultation("c1", now + 100));
+    batch.back().consultingStatus = 2;
+    onQueue([&] { processor->updateCustomerStatus(batch); });
+    settle();
+    for (int i = 0; i < 80; ++i) {
+        const std::string appPin = "c" + std::to_string(i) + ":im.customer";
+        auto row = storedStatus(appPin);
+        ASSERT_TRUE(row) << appPin;
+        const bool newerStored = i % 4 == 0;
+        EXPECT_EQ(row->activeTime, newerStored ? now + 5000 : i == 1 ? now + 100 : now) << appPin;
+        EXPECT_EQ(row->consultingStatus, newerStored || i == 1 ? 2 : 1) << appPin;
+        // Only the consultation's columns are written over a stored row.
+        EXPECT_EQ(row->status, i % 2 == 0 ? 3 : kStatusUnknown) << appPin;
+    }
+}
+
 TEST_F(UserProcessorTest, ACardIsServedFromTheStoreForAnHour)
 {
     const u64 now = TimeCorrector::currentTimestamp();

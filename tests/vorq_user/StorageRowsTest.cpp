@@ -465,6 +465,16 @@ TEST(ContactsStoreBatchTest, ABatchFailingAtItsSecondRecordWritesNothing)
          [&](Store& s) { return s.saveUserStatuses(statuses(1)); }},
         {"updateUserStatuses", "UserStatus", "appPin", "b:vi.ridiru", [&](Store& s) { s.saveUserStatuses(statuses(1)); },
          [&](Store& s) { return s.updateUserStatuses(statuses(3)); }},
+        {"insertUserStatuses", "UserStatus", "appPin", "b:vi.ridiru", nullptr,
+         [&](Store& s) { return s.insertUserStatuses(statuses(1)); }},
+        {"updateConsultingStatuses", "UserStatus", "appPin", "b:vi.ridiru",
+         [&](Store& s) { s.saveUserStatuses(statuses(1)); },
+         [&](Store& s) {
+             std::vector<UserStatus> consulting = statuses(1);
+             for (UserStatus& status : consulting)
+                 status.activeTime = 900;
+             return s.updateConsultingStatuses(consulting);
+         }},
         {"saveContactsTeams", "ContactsTeam", "teamID", "2", nullptr,
          [&](Store& s) { return s.saveContactsTeams(teams("new")); }},
         {"updateContactsTeams", "ContactsTeam", "teamID", "2", [&](Store& s) { s.saveContactsTeams(teams("old")); },

@@ -5,11 +5,14 @@
 #include "vorq_base/Types.h"
 
 #include "common/Pictures.h"
+#include "common/SqlRows.h"
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_waiter/inner/CappedTextMap.h"
 #include "vorq_waiter/inner/ConsultEntranceNames.h"
 #include "vorq_waiter/inner/WaiterStorage.h"
+
+#include <sqlite3.h>
 
 using waitertest::Texts;
 using waitertest::json;
@@ -433,4 +436,77 @@ TEST_F(ConsultTest, ABatchMergesItsSessionsInTheirOrder)
     EXPECT_EQ(querySkuIdBy("s2"), "p2");
     EXPECT_EQ(querySkuIdBy("s0"), ""); // older than the row stored before it
     EXPECT_EQ(querySkuIdBy("s5"), ""); // no customer
+}
+
+TEST_F(ConsultTest, EveryCustomerOfALargeBatchFindsItsStoredRow)
+{
+    // More customers of one app than are read to a statement, another app, and a
+    // customer of the first app at another vendor.
+    std::vector<waiter::ConsultSession> first;
+    for (int i = 0; i < 70; ++i)
+        first.push_back(consultOf("c" + std::to_string(i), "a", 1000));
+    for (int i = 0; i < 3; ++i) {
+        first.push_back(consultOf("d" + std::to_string(i), "a", 1000));
+        first.back().appID = "app.d";
+    }
+    first.push_back(consultOf("c0", "a", 1000));
+    first.back().venderId = "20002";
+    receive(first);
+
+    // A new consultation of each: a row missed would be inserted again beside the
+    // stored one, which a lookup still finds.
+    std::vector<waiter::ConsultSession> next = first;
+    for (waiter::ConsultSession& session : next) {
+        session.sid = "b-" + session.venderId;
+        session.incomingTime = 2000;
+    }
+    next.push_back(consultOf("c70", "b-new", 2000));
+    receive(next);
+    for (const waiter::ConsultSession& session : next) {
+        std::shared_ptr<waiter::ConsultSession> row;
+        onQueue([&] { row = storage->consultSession(session.venderId, session.appID, session.pin); });
+        ASSERT_TRUE(row) << session.appID << " " << session.pin;
+        EXPECT_EQ(row->sid, session.sid) << session.appID << " " << session.pin << " " << session.venderId;
+    }
+}
+
+TEST_F(ConsultTest, AGivenValueAsStoredIsTakenWithoutWritingTheRowAgain)
+{
+    waiter::ConsultSession given = consultOf("buyer9", "s1", 5000);
+    given.params = R"({"k":1})";
+    given.qtInfo = "qt";
+    receive({given});
+    subscribe(kAgentVender, "buyer9");
+    ASSERT_TRUE(consults->waitFor(1));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !topics("product").empty(); }, 15000));
+
+    // The file counts the writes of consult-session rows, whatever else it is told.
+    const std::string path = userPath + "/waiter/database/waiter.db";
+    onQueue([&] {
+        testsupport::sqlExecOnFile(path, "CREATE TABLE SessionWrites(n INTEGER); INSERT INTO SessionWrites VALUES(0);"
+                                         "CREATE TRIGGER SessionWritten AFTER UPDATE ON ConsultSession "
+                                         "BEGIN UPDATE SessionWrites SET n = n + 1; END;");
+    });
+    const auto writes = [&] {
+        sqlite3* reader = nullptr;
+        std::vector<std::string> n;
+        if (sqlite3_open_v2(path.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+            n = testsupport::sqlColumn(reader, "SELECT n FROM SessionWrites");
+        sqlite3_close(reader);
+        return n;
+    };
+    ASSERT_EQ(writes(), std::vector<std::string>{"0"});
+
+    // Taken as given, so the current session is told of it, but the row is not written.
+    topicCalls->clear();
+    receive({given});
+    EXPECT_FALSE(topics("product").empty());
+    EXPECT_EQ(writes(), std::vector<std::string>{"0"});
+
+    // A changed value is written.
+    waiter::ConsultSession changed = given;
+    changed.params = R"({"k":2})";
+    receive({changed});
+    EXPECT_EQ(writes(), std::vector<std::string>{"1"});
+    EXPECT_EQ(stored("buyer9")->params, R"({"k":2})");
 }

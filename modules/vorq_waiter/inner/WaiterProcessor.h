@@ -298,7 +298,8 @@ protected:
         bool inserted = false;
         std::shared_ptr<ConsultSession> updated;
     };
-    StoredConsult storeConsultSession(const ConsultSession& session);
+    // stored: the customer's stored row (null for none), replaced by the one written.
+    StoredConsult storeConsultSession(const ConsultSession& session, std::shared_ptr<ConsultSession>& stored);
     bool isCurrentCustomer(const ConsultSession& session) const;
     void saveEntrance(ConsultEntrance entrance);
     void resolveEntrance(const std::string& entry);

@@ -238,11 +238,15 @@ void WaiterProcessor::refreshIncomingCtn(bool refresh)
 
 void WaiterProcessor::consultEntrances(std::vector<ConsultSession>& sessions)
 {
-    // The rows first, in one commit for the batch; then what each session reports, in order.
+    // The rows first, read together and written in one commit for the batch; then what
+    // each session reports, in order.
     std::vector<StoredConsult> stored(sessions.size());
     m_storage->inOneTransaction([&] {
-        for (std::size_t i = 0; i < sessions.size(); ++i)
-            stored[i] = storeConsultSession(sessions[i]);
+        WaiterStorage::ConsultRows rows = m_storage->consultSessions(sessions);
+        for (std::size_t i = 0; i < sessions.size(); ++i) {
+            const ConsultSession& session = sessions[i];
+            stored[i] = storeConsultSession(session, rows[{session.venderId, session.appID, session.pin}]);
+        }
     });
     for (std::size_t i = 0; i < sessions.size(); ++i) {
         if (!stored[i].current)
@@ -258,16 +262,18 @@ void WaiterProcessor::consultEntrances(std::vector<ConsultSession>& sessions)
     }
 }
 
-WaiterProcessor::StoredConsult WaiterProcessor::storeConsultSession(const ConsultSession& session)
+WaiterProcessor::StoredConsult WaiterProcessor::storeConsultSession(const ConsultSession& session,
+                                                                    std::shared_ptr<ConsultSession>& stored)
 {
     StoredConsult result;
     if (session.appID.empty() || session.pin.empty()) {
         LOG_WARN("consult session without a customer skipped");
         return result;
     }
-    const std::shared_ptr<ConsultSession> stored = m_storage->consultSession(session.venderId, session.appID, session.pin);
     if (!stored) {
-        if (!m_storage->insertSession(session))
+        if (m_storage->insertSession(session))
+            stored = std::make_shared<ConsultSession>(session);
+        else
             LOG_WARN("insert consult session failed");
         result.current = true;
         result.inserted = true;
@@ -276,54 +282,62 @@ WaiterProcessor::StoredConsult WaiterProcessor::storeConsultSession(const Consul
     if (session.incomingTime < stored->incomingTime)
         return result; // older than what is stored
     result.current = true;
-    ConsultSession& merged = *stored;
-    bool taken = false;
-    if (!session.sid.empty() && session.sid != merged.sid) {
+    const ConsultSession& known = *stored;
+    const auto differs = [](const std::string& given, const std::string& kept) {
+        return !given.empty() && given != kept;
+    };
+    const bool newConsultation = !session.sid.empty() && session.sid != known.sid;
+    // A non-empty BKivParams, params or qtInfo is taken even when unchanged.
+    const bool given = !session.BKivParams.empty() || !session.params.empty() || !session.qtInfo.empty();
+    const bool merging = differs(session.entry, known.entry) || differs(session.pid, known.pid)
+        || differs(session.orderID, known.orderID);
+    if (!newConsultation && !merging && !given)
+        return result;
+    // A copy: an earlier result of the batch keeps the row it was given.
+    auto merged = std::make_shared<ConsultSession>(known);
+    bool changed = newConsultation || merging;
+    if (newConsultation) {
         // A new consultation of the customer: its values, empty ones too.
-        merged.sid = session.sid;
-        merged.osid = session.osid;
-        merged.incomingTime = session.incomingTime;
-        merged.entry = session.entry;
-        merged.pid = session.pid;
-        merged.inspectSkuId = session.inspectSkuId;
-        merged.productParams = session.productParams;
-        merged.orderID = session.orderID;
-        merged.params = session.params;
-        merged.pluginSummary = session.pluginSummary;
-        merged.qtInfo = session.qtInfo;
+        merged->sid = session.sid;
+        merged->osid = session.osid;
+        merged->incomingTime = session.incomingTime;
+        merged->entry = session.entry;
+        merged->pid = session.pid;
+        merged->inspectSkuId = session.inspectSkuId;
+        merged->productParams = session.productParams;
+        merged->orderID = session.orderID;
+        merged->params = session.params;
+        merged->pluginSummary = session.pluginSummary;
+        merged->qtInfo = session.qtInfo;
         if (!session.BKivParams.empty())
-            merged.BKivParams = session.BKivParams;
-        merged.incomingCtnTime = 0;
-        taken = true;
+            merged->BKivParams = session.BKivParams;
+        merged->incomingCtnTime = 0;
     } else {
-        const auto take = [&taken](std::string& into, const std::string& value) {
-            if (!value.empty() && value != into) {
-                into = value;
-                taken = true;
-            }
-        };
-        take(merged.entry, session.entry);
-        if (!session.pid.empty() && session.pid != merged.pid) {
-            merged.pid = session.pid;
-            merged.inspectSkuId = session.inspectSkuId;
-            taken = true;
+        if (differs(session.entry, known.entry))
+            merged->entry = session.entry;
+        if (differs(session.pid, known.pid)) {
+            merged->pid = session.pid;
+            merged->inspectSkuId = session.inspectSkuId;
         }
-        take(merged.orderID, session.orderID);
-        // Taken whenever given, even unchanged.
-        for (const auto& field : {std::make_pair(&merged.BKivParams, &session.BKivParams),
-                                  std::make_pair(&merged.params, &session.params),
-                                  std::make_pair(&merged.qtInfo, &session.qtInfo)}) {
-            if (!field.second->empty()) {
+        if (differs(session.orderID, known.orderID))
+            merged->orderID = session.orderID;
+        for (const auto& field : {std::make_pair(&merged->BKivParams, &session.BKivParams),
+                                  std::make_pair(&merged->params, &session.params),
+                                  std::make_pair(&merged->qtInfo, &session.qtInfo)}) {
+            if (differs(*field.second, *field.first)) {
                 *field.first = *field.second;
-                taken = true;
+                changed = true;
             }
         }
     }
-    if (taken) {
-        if (!m_storage->updateSession(merged))
+    // An unchanged row is reported as taken, not written again.
+    if (changed) {
+        if (m_storage->updateSession(*merged))
+            stored = merged;
+        else
             LOG_WARN("update consult session failed");
-        result.updated = stored;
     }
+    result.updated = merged;
     return result;
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace waiter {
@@ -91,6 +92,11 @@ public:
     // Consult sessions by customer and vendor (an empty vendor matches empty ones).
     std::shared_ptr<ConsultSession> consultSession(const std::string& venderId, const std::string& appID,
                                                    const std::string& pin);
+    // The stored sessions of a batch's customers, each the row consultSession reads,
+    // by (venderId, appID, pin); read a few dozen customers to a statement.
+    using ConsultKey = std::tuple<std::string, std::string, std::string>;
+    using ConsultRows = std::map<ConsultKey, std::shared_ptr<ConsultSession>>;
+    ConsultRows consultSessions(const std::vector<ConsultSession>& customers);
     bool insertSession(const ConsultSession& session);
     bool updateSession(const ConsultSession& session);
     bool updateSessionIncomingCtn(const ConsultSession& session);

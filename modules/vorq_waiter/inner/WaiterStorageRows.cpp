@@ -15,6 +15,9 @@ const char kStarredAny[] = "starredFlag>?";
 // Every bit of the flag set.
 const char kStarredAll[] = "(starredFlag & ?) = ?";
 
+// Customers of one app read to a statement.
+constexpr std::size_t kSessionChunk = 32;
+
 } // namespace
 
 // --- Customers ---------------------------------------------------------------------------------
@@ -201,6 +204,28 @@ std::shared_ptr<ConsultSession> WaiterStorage::consultSession(const std::string&
     if (appID.empty() || pin.empty())
         return nullptr;
     return db::queryRow<ConsultSession>(*this, {}, "appID=? and pin=? and venderId=?", appID, pin, venderId);
+}
+
+WaiterStorage::ConsultRows WaiterStorage::consultSessions(const std::vector<ConsultSession>& customers)
+{
+    std::map<std::string, std::vector<std::string>> pinsByApp;
+    for (const ConsultSession& customer : customers) {
+        if (!customer.appID.empty() && !customer.pin.empty())
+            pinsByApp[customer.appID].push_back(customer.pin);
+    }
+    std::vector<ConsultSession> read;
+    // Through the customer index, as a lookup by key reads: a customer's first row is
+    // the one that lookup finds.
+    for (const auto& app : pinsByApp)
+        db::queryRowsForKeys<kSessionChunk>(*this, read, "select * from ConsultSession where appID=? and pin in (",
+                                            app.second, app.first);
+    ConsultRows rows;
+    for (ConsultSession& row : read) {
+        auto slot = rows.try_emplace(ConsultKey(row.venderId, row.appID, row.pin));
+        if (slot.second)
+            slot.first->second = std::make_shared<ConsultSession>(std::move(row));
+    }
+    return rows;
 }
 
 bool WaiterStorage::insertSession(const ConsultSession& session)

@@ -55,6 +55,8 @@ public:
         m_items.clear();
     }
 
+    bool empty() const { return m_items.empty(); }
+
     // Visits the entries from the oldest: fresh ones leave, the others are copied
     // into the batch (and stay) until it holds max.
     template <class Fresh> std::vector<PendingUser> batch(size_t max, const Fresh& fresh)
@@ -227,6 +229,9 @@ void UserBatchProcessor::scanStore(const std::function<void()>& scan)
 
 std::vector<UserModel> UserBatchProcessor::nextCardBatch()
 {
+    // Nobody waiting needs no look at the store.
+    if (d->pendingPulls.empty())
+        return {};
     const u64 now = TimeCorrector::currentTimestamp();
     std::vector<PendingUser> stale;
     scanStore([&] {
@@ -244,6 +249,9 @@ std::vector<UserModel> UserBatchProcessor::nextCardBatch()
 
 std::vector<UserStatus> UserBatchProcessor::nextStatusBatch()
 {
+    // A customer, never subscribed, leaves nobody waiting: no look at the store.
+    if (d->pendingStatuses.empty())
+        return {};
     const u64 now = TimeCorrector::currentTimestamp();
     std::vector<PendingUser> stale;
     scanStore([&] {

@@ -355,7 +355,7 @@ void UserProcessor::statusesReady(const std::vector<UserStatus>& statuses)
                 }
             }
             return (updates.empty() || storage.updateUserStatuses(updates)) &&
-                   (inserts.empty() || storage.saveUserStatuses(inserts));
+                   (inserts.empty() || storage.insertUserStatuses(inserts));
         },
         [weak, changed](bool stored) {
             auto self = weak.lock();
@@ -383,23 +383,40 @@ void UserProcessor::updateCustomerStatus(const std::vector<UserStatus>& statuses
                 return false;
             UserStorage& storage = *self->d->storage;
             written->clear();
-            for (UserStatus status : statuses) {
+            std::vector<UserStatus> given = statuses;
+            std::vector<std::string> appPins;
+            appPins.reserve(given.size());
+            for (UserStatus& status : given) {
                 if (status.appPin.empty())
                     status.appPin = contactKey(status.pin, status.app);
-                if (auto stored = storage.userStatus(status.appPin)) {
+                appPins.push_back(status.appPin);
+            }
+            // The batch's rows read together and each written once, as the batch leaves it.
+            std::map<std::string, UserStatus> stored;
+            if (!storage.userStatusesOf(appPins, stored))
+                return false;
+            std::map<std::string, bool> touched; // by appPin: true when the row is new
+            for (const UserStatus& status : given) {
+                auto known = stored.find(status.appPin);
+                if (known != stored.end()) {
                     // An older activity never overwrites a newer one.
-                    if (stored->activeTime >= status.activeTime)
+                    if (known->second.activeTime >= status.activeTime)
                         continue;
-                    stored->activeTime = status.activeTime;
-                    stored->consultingStatus = status.consultingStatus;
-                    if (!storage.updateConsultingStatus(*stored))
-                        return false;
-                } else if (!storage.saveUserStatus(status)) {
-                    return false;
+                    known->second.activeTime = status.activeTime;
+                    known->second.consultingStatus = status.consultingStatus;
+                    touched.emplace(status.appPin, false);
+                } else {
+                    stored.emplace(status.appPin, status);
+                    touched.emplace(status.appPin, true);
                 }
                 written->push_back(status);
             }
-            return true;
+            std::vector<UserStatus> inserts;
+            std::vector<UserStatus> updates;
+            for (const auto& row : touched)
+                (row.second ? inserts : updates).push_back(stored[row.first]);
+            return (updates.empty() || storage.updateConsultingStatuses(updates)) &&
+                   (inserts.empty() || storage.saveUserStatuses(inserts));
         },
         [weak, written](bool stored) {
             auto self = weak.lock();

@@ -35,6 +35,9 @@ const std::string kSearchedUserColumns =
     "+16*(namecard is null)+32*(namecard_qp is null)+64*(userName is null)+128*(shopName is null)"
     "+256*(lastTimestamp is null) from UserModel";
 
+// Presences read to a statement.
+constexpr std::size_t kStatusChunk = 32;
+
 std::string limitText(int limit)
 {
     return limit > 0 ? " limit " + std::to_string(limit) : std::string();
@@ -325,9 +328,33 @@ bool UserStorage::hasConsultingStatus(int consultingStatus)
            db::queryOrderedRow<UserStatus>(*this, {}, "consultingStatus=?", std::string(), consultingStatus);
 }
 
+bool UserStorage::userStatusesOf(const std::vector<std::string>& appPins, std::map<std::string, UserStatus>& statuses)
+{
+    std::vector<std::string> keys;
+    for (const std::string& appPin : appPins) {
+        if (!appPin.empty())
+            keys.push_back(appPin);
+    }
+    std::vector<UserStatus> read;
+    if (!db::queryRowsForKeys<kStatusChunk>(*this, read, "select * from UserStatus where appPin in (", keys))
+        return false;
+    for (UserStatus& status : read)
+        statuses.emplace(status.appPin, std::move(status));
+    return true;
+}
+
 bool UserStorage::saveUserStatus(const UserStatus& status)
 {
     return !status.appPin.empty() && db::insertRow(*this, status);
+}
+
+bool UserStorage::insertUserStatuses(const std::vector<UserStatus>& statuses)
+{
+    for (const UserStatus& status : statuses) {
+        if (status.appPin.empty())
+            return false;
+    }
+    return !statuses.empty() && db::insertRows(*this, statuses, true);
 }
 
 bool UserStorage::saveUserStatuses(const std::vector<UserStatus>& statuses)
@@ -338,6 +365,12 @@ bool UserStorage::saveUserStatuses(const std::vector<UserStatus>& statuses)
 bool UserStorage::updateConsultingStatus(const UserStatus& status)
 {
     return !status.appPin.empty() && db::updateRow(*this, status, {"consultingStatus", "activeTime"}, kAppPinKey);
+}
+
+bool UserStorage::updateConsultingStatuses(const std::vector<UserStatus>& statuses)
+{
+    return !statuses.empty() &&
+           db::updateRows(*this, statuses, {"consultingStatus", "activeTime"}, kAppPinKey, true);
 }
 
 bool UserStorage::updateUserStatuses(const std::vector<UserStatus>& statuses)

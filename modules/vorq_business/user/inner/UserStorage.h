@@ -112,10 +112,16 @@ public:
     // consultingStatus 0 answers false.
     bool userStatuses(int consultingStatus, std::vector<UserStatus>& statuses);
     bool hasConsultingStatus(int consultingStatus);
+    // The stored presences of the appPins, by appPin, read a few dozen to a statement;
+    // false when a read failed.
+    bool userStatusesOf(const std::vector<std::string>& appPins, std::map<std::string, UserStatus>& statuses);
     bool saveUserStatus(const UserStatus& status);
+    // Rows not stored yet, in one transaction: a stored appPin fails the list.
+    bool insertUserStatuses(const std::vector<UserStatus>& statuses);
     bool saveUserStatuses(const std::vector<UserStatus>& statuses);
     // consultingStatus and activeTime.
     bool updateConsultingStatus(const UserStatus& status);
+    bool updateConsultingStatuses(const std::vector<UserStatus>& statuses);
     // status, terminal and lastTimestamp.
     bool updateUserStatuses(const std::vector<UserStatus>& statuses);
     // Rows not consulting, or active before the time.
