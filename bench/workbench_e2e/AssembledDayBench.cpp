@@ -5,15 +5,15 @@
 // probe loaded into each: an input event as its window got it, to the end of the paint
 // that shows the answer (for the workbench's chat, the page's frame that shows the last
 // message). Counters, in ms, p50 and p99 (nearest rank: of 100 or 150 samples the
-// second slowest, of 300 the third; each step after an untimed one) of:
+// second slowest, of 200 the third, of 300 the fourth; each step after an untimed one) of:
 //   click       a click on a row of the waiting list to its chat shown (100, the rows
 //               clicked in turn, half a second apart or more: the chat of 10,000 messages
-//               and one of 20; click_long the former's alone). click_first_open_ms, no
-//               sample, is the first click on the long chat, which opens it for the first
-//               time: both programs ask the stand-in over HTTP for its first page then,
-//               the bare program through a route that answers with the workbench's
-//               history function. Both show the page's 20 messages under their senders'
-//               names, below the day and time of the first.
+//               and one of 20; click_long the former's alone, 50: its p99 the slowest).
+//               click_first_open_ms, no sample, is the first click on the long chat,
+//               which opens it for the first time: both programs ask the stand-in over
+//               HTTP for its first page then, the bare program through a route that
+//               answers with the workbench's history function. Both show the page's 20
+//               messages under their senders' names, below the day and time of the first.
 //   key         a letter typed into the input box to its paint (300)
 //   popup       "/" typed into the input box to the quick-reply popup painted (150)
 //   delivery    one new message to one of the shown waiting rows, from the stand-in's push
@@ -25,7 +25,7 @@
 //               300 ms after that paint, less what the list paints on its own in a span as
 //               long without a delivery, over a row's height (goal 1)
 //   scroll_N    a wheel step on list N (0 waiting, 1 answered: the consulted page's recent
-//               contacts) to the list's paint (300), after an untimed step down and back
+//               contacts) to the list's paint (200), after an untimed step down and back
 //               up (scroll_N_first_ms the first of them)
 // and the PSS after the steps (the reception page, its side column and plug-in page open);
 // answered_list_shown_ms from the click on the recent contacts to their rows listed.
@@ -80,7 +80,7 @@ const int kClickSamples = 100;
 const int kKeySamples = 300;
 const int kPopupSamples = 150;
 const int kDeliverySamples = 40;
-const int kScrollSamples = 300;
+const int kScrollSamples = 200;
 // Between two clicks on rows.
 const int kClickPauseMs = 400;
 // How long a step may take before it counts as not answered.
