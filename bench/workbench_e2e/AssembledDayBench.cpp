@@ -14,7 +14,8 @@
 //               HTTP for its first page then, the bare program through a route that
 //               answers with the workbench's history function. Both show the page's 20
 //               messages under their senders' names, below the day and time of the first.
-//   key         a letter typed into the input box to its paint (300)
+//   key         a letter typed into the input box to its paint (300, after four untimed;
+//               key_first_ms the first of them, its trace on the standard error)
 //   popup       "/" typed into the input box to the quick-reply popup painted (150)
 //   delivery    one new message to one of the shown waiting rows, from the stand-in's push
 //               (the bare program's standard input) to the paint that covers the row (40,
@@ -468,6 +469,8 @@ struct Figures
     double answeredShownMs = 0;
     // The untimed first wheel step on each list.
     double firstScrollMs[2] = {0, 0};
+    // The first key typed into the input box, before the samples.
+    StepTrace firstKey;
     // How long each step's samples took, to keep the run's length in sight.
     std::string durations;
     std::string error;
@@ -552,9 +555,17 @@ void typeKeys(Program& program, Figures& figures)
     e2e::click(e2e::rectOf(input).center());
     testsupport::pumpFor(300);
     const QStringList letters = {QStringLiteral("a"), QStringLiteral("s"), QStringLiteral("d"), QStringLiteral("f")};
-    // A warm-up, untimed: the letters' first paints.
+    // A warm-up, no samples: the letters' first paints. The first key typed into the box
+    // is a figure of its own.
+    clearInput();
     for (const QString& letter : letters) {
-        e2e::pressKey(letter);
+        StepTrace trace;
+        if (!timeKey(program, letter, program.input, trace)) {
+            figures.error = "a typed key was not painted";
+            return;
+        }
+        if (letter == letters.front())
+            figures.firstKey = trace;
         testsupport::pumpFor(30);
     }
     for (int turn = 0; turn < kKeySamples; ++turn) {
@@ -775,6 +786,16 @@ void runSteps(Program& program, Figures& figures)
     took("scroll_1");
 }
 
+void printTrace(bool bare, const std::string& what, const StepTrace& trace)
+{
+    std::fprintf(stderr,
+                 "%s %s: %.2f ms, cpu %.2f, queued %.2f, blocked %d, preempted %d; its paint %.2f ms, "
+                 "cpu %.2f, %d px high; the X server ran %.2f, queued %.2f; %d paints before:%s; gaps:%s\n",
+                 bare ? "bare" : "workbench", what.c_str(), trace.wallMs, trace.cpuMs, trace.queuedMs, trace.blocked,
+                 trace.preempted, trace.paintMs, trace.paintCpuMs, trace.paintHeight, trace.xRanMs, trace.xQueuedMs,
+                 trace.otherPaints, trace.others.c_str(), trace.gaps.c_str());
+}
+
 // The traces of a step's slowest samples, down to its p99's, on the standard error; the
 // slowest one's main thread's use among the counters, beside its median over all samples.
 void reportTraces(benchmark::State& state, const std::string& name, std::vector<StepTrace> traces, bool bare)
@@ -798,16 +819,8 @@ void reportTraces(benchmark::State& state, const std::string& name, std::vector<
     state.counters[name + "_slowest_x_queued_ms"] = slowest.xQueuedMs;
     // Nearest rank: of n samples the p99 is the (n - ceil(0.99 n) + 1)th slowest.
     const std::size_t printed = traces.size() - std::size_t(std::ceil(0.99 * double(traces.size()))) + 1;
-    for (std::size_t i = 0; i < std::min(printed, traces.size()); ++i) {
-        const StepTrace& trace = traces[i];
-        std::fprintf(stderr,
-                     "%s %s slow %zu: %.2f ms, cpu %.2f, queued %.2f, blocked %d, preempted %d; its paint %.2f ms, "
-                     "cpu %.2f, %d px high; the X server ran %.2f, queued %.2f; %d paints before:%s; gaps:%s\n",
-                     bare ? "bare" : "workbench", name.c_str(), i + 1, trace.wallMs, trace.cpuMs, trace.queuedMs,
-                     trace.blocked, trace.preempted, trace.paintMs, trace.paintCpuMs, trace.paintHeight, trace.xRanMs,
-                     trace.xQueuedMs, trace.otherPaints,
-                     trace.others.c_str(), trace.gaps.c_str());
-    }
+    for (std::size_t i = 0; i < std::min(printed, traces.size()); ++i)
+        printTrace(bare, name + " slow " + std::to_string(i + 1), traces[i]);
 }
 
 void report(benchmark::State& state, const Figures& figures, bool bare)
@@ -826,6 +839,8 @@ void report(benchmark::State& state, const Figures& figures, bool bare)
     }
     state.counters["rows_painted_per_delivery"] = figures.rowsPainted;
     state.counters["click_first_open_ms"] = figures.firstOpenMs;
+    state.counters["key_first_ms"] = figures.firstKey.wallMs;
+    printTrace(bare, "key first", figures.firstKey);
     state.counters["scroll_0_first_ms"] = figures.firstScrollMs[0];
     state.counters["scroll_1_first_ms"] = figures.firstScrollMs[1];
     if (!bare)
