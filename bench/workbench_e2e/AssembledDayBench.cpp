@@ -4,37 +4,40 @@
 // Both programs are driven the same way, through the X server (xdotool) and timed by the
 // probe loaded into each: an input event as its window got it, to the end of the paint
 // that shows the answer (for the workbench's chat, the page's frame that shows the last
-// message). Counters, in ms, p50 and p99 (nearest rank: of 40 samples, the slowest) of:
-//   click       a click on a row of the waiting list to its chat shown (the rows clicked
-//               in turn, half a second apart or more: the chat of 10,000 messages and one
-//               of 20; click_long the former's alone; click_first_open_ms the first of
-//               them, which opens the long chat for the first time: both programs ask the
-//               stand-in over HTTP for its first page then, the bare program through a
-//               route that answers with the workbench's history function, and the p99 of
-//               40 is this one). Both show the page's 20 messages under their senders'
-//               names, below the day and time of the first.
-//   key         a letter typed into the input box to its paint
-//   popup       "/" typed into the input box to the quick-reply popup painted
+// message). Counters, in ms, p50 and p99 (nearest rank: of 100 or 150 samples the
+// second slowest, of 200 the third, of 300 the fourth; each step after an untimed one) of:
+//   click       a click on a row of the waiting list to its chat shown (100, the rows
+//               clicked in turn, half a second apart or more: the chat of 10,000 messages
+//               and one of 20; click_long the former's alone, 50: its p99 the slowest).
+//               click_first_open_ms, no sample, is the first click on the long chat,
+//               which opens it for the first time: both programs ask the stand-in over
+//               HTTP for its first page then, the bare program through a route that
+//               answers with the workbench's history function. Both show the page's 20
+//               messages under their senders' names, below the day and time of the first.
+//   key         a letter typed into the input box to its paint (300, after four untimed;
+//               key_first_ms the first of them, its trace on the standard error)
+//   popup       "/" typed into the input box to the quick-reply popup painted (150)
 //   delivery    one new message to one of the shown waiting rows, from the stand-in's push
-//               (the bare program's standard input) to the paint that covers the row (each
-//               row had one untimed message first: for the workbench the first message of
-//               a consultation on a new sid, which brings the row to the top);
+//               (the bare program's standard input) to the paint that covers the row (40,
+//               each after a quiet span of 2 s: its p99 is the slowest; each row had one
+//               untimed message first: for the workbench the first message of a
+//               consultation on a new sid, which brings the row to the top);
 //               rows_painted_per_delivery is the list's painted height from the push to
 //               300 ms after that paint, less what the list paints on its own in a span as
 //               long without a delivery, over a row's height (goal 1)
 //   scroll_N    a wheel step on list N (0 waiting, 1 answered: the consulted page's recent
-//               contacts) to the list's paint, after an untimed step down and back up
-//               (scroll_N_first_ms the first of them)
+//               contacts) to the list's paint (200), after an untimed step down and back
+//               up (scroll_N_first_ms the first of them)
 // and the PSS after the steps (the reception page, its side column and plug-in page open);
 // answered_list_shown_ms from the click on the recent contacts to their rows listed.
 // The workbench's run adds each step's p99 over the bare program's (goal: under 2, and
-// every p99 under 100 ms). Of each scroll step, the program's main thread's use is traced
-// (the probe's records): scroll_N_cpu_p50_ms and scroll_N_queued_p50_ms its CPU time and
-// its wait for a CPU from the wheel to the paint, the median of the samples; of the
-// slowest sample, scroll_N_slowest_cpu_ms, _queued_ms, _paint_ms (its last paint's own
-// span) and _x_queued_ms (the X server's wait for a CPU meanwhile), and on the standard
-// error the three slowest samples of each list with what else was painted in them and
-// each span of 0.5 ms or more between two events.
+// every p99 under 100 ms). Of each key, popup and scroll step, the program's main
+// thread's use is traced (the probe's records): NAME_cpu_p50_ms and NAME_queued_p50_ms
+// its CPU time and its wait for a CPU from the input to the paint, the median of the
+// samples; of the slowest sample, NAME_slowest_cpu_ms, _queued_ms, _paint_ms (its last
+// paint's own span) and _x_queued_ms (the X server's wait for a CPU meanwhile), and on
+// the standard error the slowest samples of each step down to its p99's, with what else
+// was painted in them and each span of 0.5 ms or more between two events.
 #include "DeskData.h"
 #include "BenchLogin.h"
 #include "ProcessUsage.h"
@@ -71,7 +74,14 @@
 namespace assembled {
 
 const int kTimeoutMs = 60000;
-const int kSamples = 40;
+// The samples of each step: enough that a p99 (nearest rank) is a percentile, not the
+// slowest sample, within about ten minutes for both programs. A delivery, which waits
+// seconds for the list's quiet span first, keeps fewer.
+const int kClickSamples = 100;
+const int kKeySamples = 300;
+const int kPopupSamples = 150;
+const int kDeliverySamples = 40;
+const int kScrollSamples = 200;
 // Between two clicks on rows.
 const int kClickPauseMs = 400;
 // How long a step may take before it counts as not answered.
@@ -233,6 +243,8 @@ struct Program
     std::function<void(int session, int turn)> deliver;
     // Opens the answered list (the workbench's other page); false when it could not.
     std::function<bool()> showAnswered;
+    // The X server's pid, whose use a traced step holds (0: none found).
+    long long xServer = 0;
 };
 
 Timeline takeTimeline(e2e::Probe& probe)
@@ -376,13 +388,29 @@ struct StepTrace
     std::string others;
     // The spans of 0.5 ms or more between two events the thread handled.
     std::string gaps;
-    // The X server's main thread from before the wheel to after the paint came in (a
+    // The X server's main thread from before the input to after the paint came in (a
     // longer span than the step's): its CPU time and its wait for a CPU.
     double xRanMs = 0;
     double xQueuedMs = 0;
 };
 
-StepTrace traceStep(const Timeline& timeline, const QJsonObject& input, const QJsonObject& paint)
+// The X server's main thread's use so far; read false when it could not be.
+struct XServerUse
+{
+    bool read = false;
+    double ranMs = 0;
+    double queuedMs = 0;
+};
+
+XServerUse xServerUse(long long pid)
+{
+    XServerUse use;
+    use.read = e2e::scheduledMs(pid, use.ranMs, use.queuedMs);
+    return use;
+}
+
+StepTrace traceStep(const Timeline& timeline, const QJsonObject& input, const QJsonObject& paint,
+                    const XServerUse& xBefore, const XServerUse& xAfter)
 {
     const auto value = [](const QJsonObject& record, const char* name) {
         return record.value(QLatin1String(name)).toDouble();
@@ -421,21 +449,30 @@ StepTrace traceStep(const Timeline& timeline, const QJsonObject& input, const QJ
                       gap.value(QStringLiteral("before")).toString().toStdString().c_str());
         trace.gaps += text;
     }
+    if (xBefore.read && xAfter.read) {
+        trace.xRanMs = xAfter.ranMs - xBefore.ranMs;
+        trace.xQueuedMs = xAfter.queuedMs - xBefore.queuedMs;
+    }
     return trace;
 }
 
 struct Figures
 {
     std::map<std::string, std::vector<double>> samples;
-    // Of the scroll steps, one for each sample.
+    // Of the steps ended by a watched paint (a key, the popup, a wheel step), one for
+    // each sample.
     std::map<std::string, std::vector<StepTrace>> traces;
     double rowsPainted = 0;
-    // The first timed click, the first opening of the long chat.
+    // The first opening of the long chat, timed but no sample of the clicks.
     double firstOpenMs = 0;
     // From the click that opens the answered list to its rows listed.
     double answeredShownMs = 0;
     // The untimed first wheel step on each list.
     double firstScrollMs[2] = {0, 0};
+    // The first key typed into the input box, before the samples.
+    StepTrace firstKey;
+    // How long each step's samples took, to keep the run's length in sight.
+    std::string durations;
     std::string error;
     std::string label;
 };
@@ -452,9 +489,11 @@ void clickRows(Program& program, Figures& figures)
             return;
         }
     // The first opening loads the chat's parts: a warm-up on the short chat, untimed.
+    // The first opening of the long chat (turn 0) asks the server for its first page: a
+    // figure of its own, kept out of the samples.
     e2e::click(onScreen[1].center());
     testsupport::pumpFor(3000);
-    for (int turn = 0; turn < kSamples; ++turn) {
+    for (int turn = 0; turn <= kClickSamples; ++turn) {
         const int chat = turn % 2;
         // Apart as a reading agent's clicks are: the workbench waits for the last of a
         // quick run of switches (300 ms apart or less) before it switches.
@@ -475,12 +514,39 @@ void clickRows(Program& program, Figures& figures)
             figures.error = "a click on a row did not show its chat";
             return;
         }
-        figures.samples["click"].push_back(shown - pressed);
-        if (turn == 0)
+        if (turn == 0) {
             figures.firstOpenMs = shown - pressed;
+            continue;
+        }
+        figures.samples["click"].push_back(shown - pressed);
         if (chat == 0)
             figures.samples["click_long"].push_back(shown - pressed);
     }
+}
+
+// Presses the key and waits for the watch's first paint after it; false when none came.
+// Traced: the key's input record to that paint.
+bool timeKey(Program& program, const QString& key, const QString& watch, StepTrace& trace)
+{
+    Timeline timeline = takeTimeline(*program.probe);
+    const XServerUse xBefore = xServerUse(program.xServer);
+    const double before = epochMs();
+    e2e::pressKey(key);
+    if (!paintAfter(*program.probe, timeline, watch, before))
+        return false;
+    const QJsonObject press = inputRecordAfter(timeline, QEvent::KeyPress, before);
+    if (press.isEmpty())
+        return false;
+    trace = traceStep(timeline, press, firstPaintRecord(timeline, watch, before), xBefore,
+                      xServerUse(program.xServer));
+    return true;
+}
+
+void clearInput()
+{
+    e2e::pressKey(QStringLiteral("ctrl+a"));
+    e2e::pressKey(QStringLiteral("BackSpace"));
+    testsupport::pumpFor(200);
 }
 
 void typeKeys(Program& program, Figures& figures)
@@ -489,45 +555,50 @@ void typeKeys(Program& program, Figures& figures)
     e2e::click(e2e::rectOf(input).center());
     testsupport::pumpFor(300);
     const QStringList letters = {QStringLiteral("a"), QStringLiteral("s"), QStringLiteral("d"), QStringLiteral("f")};
-    for (int turn = 0; turn < kSamples; ++turn) {
-        if (turn % 10 == 0) {
-            e2e::pressKey(QStringLiteral("ctrl+a"));
-            e2e::pressKey(QStringLiteral("BackSpace"));
-            testsupport::pumpFor(200);
-        }
-        Timeline timeline = takeTimeline(*program.probe);
-        const double before = epochMs();
-        e2e::pressKey(letters[turn % letters.size()]);
-        const double painted = paintAfter(*program.probe, timeline, program.input, before);
-        const double pressed = inputAfter(timeline, QEvent::KeyPress, before);
-        if (!painted || !pressed) {
+    // A warm-up, no samples: the letters' first paints. The first key typed into the box
+    // is a figure of its own.
+    clearInput();
+    for (const QString& letter : letters) {
+        StepTrace trace;
+        if (!timeKey(program, letter, program.input, trace)) {
             figures.error = "a typed key was not painted";
             return;
         }
-        figures.samples["key"].push_back(painted - pressed);
+        if (letter == letters.front())
+            figures.firstKey = trace;
+        testsupport::pumpFor(30);
+    }
+    for (int turn = 0; turn < kKeySamples; ++turn) {
+        if (turn % 10 == 0)
+            clearInput();
+        StepTrace trace;
+        if (!timeKey(program, letters[turn % letters.size()], program.input, trace)) {
+            figures.error = "a typed key was not painted";
+            return;
+        }
+        figures.samples["key"].push_back(trace.wallMs);
+        figures.traces["key"].push_back(trace);
         testsupport::pumpFor(30);
     }
 }
 
 void openPopup(Program& program, Figures& figures)
 {
-    e2e::pressKey(QStringLiteral("ctrl+a"));
-    e2e::pressKey(QStringLiteral("BackSpace"));
-    testsupport::pumpFor(200);
+    clearInput();
     const auto popupShown = [&] {
         return program.probe->ask(program.popupRequest).value(QStringLiteral("visible")).toBool();
     };
-    for (int turn = 0; turn < kSamples; ++turn) {
-        Timeline timeline = takeTimeline(*program.probe);
-        const double before = epochMs();
-        e2e::pressKey(QStringLiteral("slash"));
-        const double painted = paintAfter(*program.probe, timeline, program.popupWatch, before);
-        const double pressed = inputAfter(timeline, QEvent::KeyPress, before);
-        if (!painted || !pressed) {
+    // The first turn a warm-up, untimed: the popup's first search and paint.
+    for (int turn = -1; turn < kPopupSamples; ++turn) {
+        StepTrace trace;
+        if (!timeKey(program, QStringLiteral("slash"), program.popupWatch, trace)) {
             figures.error = "the quick-reply popup did not show";
             return;
         }
-        figures.samples["popup"].push_back(painted - pressed);
+        if (turn >= 0) {
+            figures.samples["popup"].push_back(trace.wallMs);
+            figures.traces["popup"].push_back(trace);
+        }
         e2e::pressKey(QStringLiteral("BackSpace"));
         if (!testsupport::pumpUntil([&] { return !popupShown(); }, kStepTimeoutMs)) {
             figures.error = "the quick-reply popup did not close";
@@ -567,7 +638,7 @@ void deliverMessages(Program& program, Figures& figures)
     }
     // The timed messages are further messages of a consultation under way: one each first.
     for (std::size_t i = 0; i < shown.size(); ++i)
-        program.deliver(shown[i], kSamples + int(i));
+        program.deliver(shown[i], kDeliverySamples + int(i));
     testsupport::pumpFor(3000);
     // Before each delivery the list is left alone this long. A span of it as long as the
     // delivery's, starting whole seconds before the push (a once-a-second redraw falls
@@ -575,7 +646,7 @@ void deliverMessages(Program& program, Figures& figures)
     const int kQuietMs = 2000;
     double painted = 0;
     double rowHeight = 0;
-    for (int turn = 0; turn < kSamples; ++turn) {
+    for (int turn = 0; turn < kDeliverySamples; ++turn) {
         const int session = shown[std::size_t(turn) % shown.size()];
         Timeline timeline = takeTimeline(*program.probe);
         testsupport::pumpFor(kQuietMs);
@@ -604,7 +675,7 @@ void deliverMessages(Program& program, Figures& figures)
         painted -= paintedHeight(timeline, program.lists[0], before - kQuietMs, before - kQuietMs + quietSpan) * span /
                    quietSpan;
     }
-    figures.rowsPainted = rowHeight > 0 ? painted / rowHeight / kSamples : 0;
+    figures.rowsPainted = rowHeight > 0 ? painted / rowHeight / kDeliverySamples : 0;
 }
 
 void scrollList(Program& program, int list, int session, const QString& view, Figures& figures)
@@ -619,12 +690,9 @@ void scrollList(Program& program, int list, int session, const QString& view, Fi
                   QString::number(onScreen.center().y())});
     testsupport::pumpFor(200);
     // One step down, the wheel's time to its paint; 0 when it did not paint.
-    const long long xServer = e2e::xServerPid();
     const auto wheelStep = [&](bool down, StepTrace* trace) {
         Timeline timeline = takeTimeline(*program.probe);
-        double xRan = 0;
-        double xQueued = 0;
-        const bool xRead = e2e::scheduledMs(xServer, xRan, xQueued);
+        const XServerUse xBefore = xServerUse(program.xServer);
         const double before = epochMs();
         e2e::xdotool({QStringLiteral("click"), down ? QStringLiteral("5") : QStringLiteral("4")});
         const int minHeight = 3 * inWindow.height();
@@ -632,16 +700,10 @@ void scrollList(Program& program, int list, int session, const QString& view, Fi
         const QJsonObject wheel = inputRecordAfter(timeline, QEvent::Wheel, before);
         if (!painted || wheel.isEmpty())
             return 0.0;
-        if (trace) {
+        if (trace)
             *trace = traceStep(timeline, wheel,
-                               firstPaintRecord(timeline, program.lists[list], before, QRect(), minHeight));
-            double xRanAfter = 0;
-            double xQueuedAfter = 0;
-            if (xRead && e2e::scheduledMs(xServer, xRanAfter, xQueuedAfter)) {
-                trace->xRanMs = xRanAfter - xRan;
-                trace->xQueuedMs = xQueuedAfter - xQueued;
-            }
-        }
+                               firstPaintRecord(timeline, program.lists[list], before, QRect(), minHeight), xBefore,
+                               xServerUse(program.xServer));
         return painted - wheel.value(QStringLiteral("t")).toDouble();
     };
     // The workbench's first scroll of the list waits 4-7 ms more for the X server, which
@@ -657,7 +719,7 @@ void scrollList(Program& program, int list, int session, const QString& view, Fi
     figures.firstScrollMs[list] = first;
     testsupport::pumpFor(30);
     const std::string name = "scroll_" + std::to_string(list);
-    for (int turn = 0; turn < kSamples; ++turn) {
+    for (int turn = 0; turn < kScrollSamples; ++turn) {
         // Down half the time, then back up.
         StepTrace trace;
         const double step = wheelStep((turn % 20) < 10, &trace);
@@ -682,15 +744,26 @@ void runSteps(Program& program, Figures& figures)
         figures.error = "the probe does not time";
         return;
     }
-    const std::function<void(Program&, Figures&)> steps[] = {clickRows, typeKeys, openPopup, deliverMessages};
-    for (const auto& step : steps) {
+    program.xServer = e2e::xServerPid();
+    QElapsedTimer stepClock;
+    const auto took = [&figures, &stepClock](const char* step) {
+        char text[64];
+        std::snprintf(text, sizeof(text), " %s %.1f s", step, double(stepClock.restart()) / 1000);
+        figures.durations += text;
+    };
+    stepClock.start();
+    const std::pair<const char*, std::function<void(Program&, Figures&)>> steps[] = {
+        {"click", clickRows}, {"key", typeKeys}, {"popup", openPopup}, {"delivery", deliverMessages}};
+    for (const auto& [name, step] : steps) {
         step(program, figures);
         if (!figures.error.empty())
             return;
+        took(name);
     }
     scrollList(program, 0, program.longChat, program.waitingView, figures);
     if (!figures.error.empty())
         return;
+    took("scroll_0");
     // A list that never shows is reported, not fatal: the other steps' figures stand.
     QElapsedTimer clock;
     clock.start();
@@ -708,11 +781,23 @@ void runSteps(Program& program, Figures& figures)
         return;
     }
     figures.answeredShownMs = double(clock.elapsed());
+    stepClock.restart();
     scrollList(program, 1, answered.front(), program.answeredView, figures);
+    took("scroll_1");
 }
 
-// The traces of a step's slowest samples on the standard error; their main thread's use
-// among the counters, beside its median over all samples.
+void printTrace(bool bare, const std::string& what, const StepTrace& trace)
+{
+    std::fprintf(stderr,
+                 "%s %s: %.2f ms, cpu %.2f, queued %.2f, blocked %d, preempted %d; its paint %.2f ms, "
+                 "cpu %.2f, %d px high; the X server ran %.2f, queued %.2f; %d paints before:%s; gaps:%s\n",
+                 bare ? "bare" : "workbench", what.c_str(), trace.wallMs, trace.cpuMs, trace.queuedMs, trace.blocked,
+                 trace.preempted, trace.paintMs, trace.paintCpuMs, trace.paintHeight, trace.xRanMs, trace.xQueuedMs,
+                 trace.otherPaints, trace.others.c_str(), trace.gaps.c_str());
+}
+
+// The traces of a step's slowest samples, down to its p99's, on the standard error; the
+// slowest one's main thread's use among the counters, beside its median over all samples.
 void reportTraces(benchmark::State& state, const std::string& name, std::vector<StepTrace> traces, bool bare)
 {
     if (traces.empty())
@@ -732,20 +817,15 @@ void reportTraces(benchmark::State& state, const std::string& name, std::vector<
     state.counters[name + "_slowest_queued_ms"] = slowest.queuedMs;
     state.counters[name + "_slowest_paint_ms"] = slowest.paintMs;
     state.counters[name + "_slowest_x_queued_ms"] = slowest.xQueuedMs;
-    for (std::size_t i = 0; i < std::min<std::size_t>(3, traces.size()); ++i) {
-        const StepTrace& trace = traces[i];
-        std::fprintf(stderr,
-                     "%s %s slow %zu: %.2f ms, cpu %.2f, queued %.2f, blocked %d, preempted %d; its paint %.2f ms, "
-                     "cpu %.2f, %d px high; the X server ran %.2f, queued %.2f; %d paints before:%s; gaps:%s\n",
-                     bare ? "bare" : "workbench", name.c_str(), i + 1, trace.wallMs, trace.cpuMs, trace.queuedMs,
-                     trace.blocked, trace.preempted, trace.paintMs, trace.paintCpuMs, trace.paintHeight, trace.xRanMs,
-                     trace.xQueuedMs, trace.otherPaints,
-                     trace.others.c_str(), trace.gaps.c_str());
-    }
+    // Nearest rank: of n samples the p99 is the (n - ceil(0.99 n) + 1)th slowest.
+    const std::size_t printed = traces.size() - std::size_t(std::ceil(0.99 * double(traces.size()))) + 1;
+    for (std::size_t i = 0; i < std::min(printed, traces.size()); ++i)
+        printTrace(bare, name + " slow " + std::to_string(i + 1), traces[i]);
 }
 
 void report(benchmark::State& state, const Figures& figures, bool bare)
 {
+    std::fprintf(stderr, "%s steps took:%s\n", bare ? "bare" : "workbench", figures.durations.c_str());
     for (const auto& [name, traces] : figures.traces)
         reportTraces(state, name, traces, bare);
     for (const auto& [name, values] : figures.samples) {
@@ -759,6 +839,8 @@ void report(benchmark::State& state, const Figures& figures, bool bare)
     }
     state.counters["rows_painted_per_delivery"] = figures.rowsPainted;
     state.counters["click_first_open_ms"] = figures.firstOpenMs;
+    state.counters["key_first_ms"] = figures.firstKey.wallMs;
+    printTrace(bare, "key first", figures.firstKey);
     state.counters["scroll_0_first_ms"] = figures.firstScrollMs[0];
     state.counters["scroll_1_first_ms"] = figures.firstScrollMs[1];
     if (!bare)
