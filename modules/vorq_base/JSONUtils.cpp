@@ -139,27 +139,29 @@ unsigned int codePointAt(const char*& s, const char* end)
     return kReplacement;
 }
 
-// The bytes written as they are: printable ASCII and DEL, but the quote and the backslash.
+// The bytes written as they are: printable ASCII and DEL, but the quote and the backslash;
+// in the wire's form also every byte past ASCII.
 struct PlainBytes
 {
     bool plain[256] = {};
-    constexpr PlainBytes()
+    constexpr explicit PlainBytes(int last)
     {
-        for (int byte = 0x20; byte < 0x80; ++byte)
+        for (int byte = 0x20; byte <= last; ++byte)
             plain[byte] = byte != '"' && byte != '\\';
     }
 };
-constexpr PlainBytes kPlainBytes;
+constexpr PlainBytes kPlainBytes(0x7F);
+constexpr PlainBytes kPlainUTF8Bytes(0xFF);
 
 // Quoted, with runs of plain bytes appended whole; everything else as a short escape or
 // \u escapes of UTF-16 units.
-void appendQuoted(std::string& out, const char* begin, const char* end)
+void appendQuoted(std::string& out, const char* begin, const char* end, const PlainBytes& plainBytes)
 {
     out += '"';
     const char* run = begin;
     for (const char* c = begin; c != end; ++c) {
         const auto byte = static_cast<unsigned char>(*c);
-        if (kPlainBytes.plain[byte])
+        if (plainBytes.plain[byte])
             continue;
         out.append(run, static_cast<std::size_t>(c - run));
         switch (byte) {
@@ -208,7 +210,7 @@ void appendInteger(std::string& out, Integer value)
     out.append(digits, written.ptr);
 }
 
-void appendValue(std::string& out, const Json::Value& value)
+void appendValue(std::string& out, const Json::Value& value, const PlainBytes& plainBytes)
 {
     switch (value.type()) {
     case Json::nullValue:
@@ -228,7 +230,7 @@ void appendValue(std::string& out, const Json::Value& value)
         const char* begin = nullptr;
         const char* end = nullptr;
         if (value.getString(&begin, &end))
-            appendQuoted(out, begin, end);
+            appendQuoted(out, begin, end, plainBytes);
         break;
     }
     case Json::booleanValue:
@@ -245,7 +247,7 @@ void appendValue(std::string& out, const Json::Value& value)
                 out += next > 0 ? ",null" : "null";
             if (index > 0)
                 out += ',';
-            appendValue(out, *it);
+            appendValue(out, *it, plainBytes);
             next = index + 1;
         }
         out += ']';
@@ -262,9 +264,9 @@ void appendValue(std::string& out, const Json::Value& value)
             first = false;
             const char* nameEnd = nullptr;
             const char* name = it.memberName(&nameEnd);
-            appendQuoted(out, name, nameEnd);
+            appendQuoted(out, name, nameEnd, plainBytes);
             out += ':';
-            appendValue(out, *it);
+            appendValue(out, *it, plainBytes);
         }
         out += '}';
         break;
@@ -318,8 +320,18 @@ bool JSONUtils::appendJSON(std::string& out, const Json::Value& value)
 {
     if (!value.isObject() && !value.isArray())
         return false;
-    appendValue(out, value);
+    appendValue(out, value, kPlainBytes);
     return true;
+}
+
+void JSONUtils::appendUTF8JSON(std::string& out, const Json::Value& value)
+{
+    appendValue(out, value, kPlainUTF8Bytes);
+}
+
+void JSONUtils::appendUTF8JSONString(std::string& out, const char* begin, const char* end)
+{
+    appendQuoted(out, begin, end, kPlainUTF8Bytes);
 }
 
 std::string JSONUtils::jsonEncode(const std::map<std::string, std::string>& values)

@@ -21,6 +21,9 @@ public:
     static std::string stringFromJSON(const Json::Value& value);
     // The same text appended to out; false, out left alone, for neither.
     static bool appendJSON(std::string& out, const Json::Value& value);
+    // The wire's form of any value: the same text but bytes past ASCII written as they are.
+    static void appendUTF8JSON(std::string& out, const Json::Value& value);
+    static void appendUTF8JSONString(std::string& out, const char* begin, const char* end);
     static std::string jsonEncode(const std::map<std::string, std::string>& values);
 
     static bool isJSONObject(const Json::Value& value);

@@ -35,6 +35,22 @@ std::string libraryText(const Json::Value& value)
 #pragma GCC diagnostic pop
 }
 
+// The wire's text: the library's stream writer, no indentation, bytes past ASCII as they are.
+std::string libraryUTF8Text(const Json::Value& value)
+{
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    builder["emitUTF8"] = true;
+    return Json::writeString(builder, value);
+}
+
+std::string utf8Text(const Json::Value& value)
+{
+    std::string text;
+    JSONUtils::appendUTF8JSON(text, value);
+    return text;
+}
+
 // Awkward strings, as values and as member names: every control byte, quotes and
 // backslashes, DEL, embedded NUL, UTF-8 of each length, and the invalid sequences the
 // library's writer reads in its own way (cut short, overlong, surrogates, past U+10FFFF,
@@ -233,8 +249,16 @@ TEST(JSONUtils, CompactWriterWritesTheLibraryText)
     nested["holes"] = holes;
     nested["fixed"] = fixedNames;
     nested["deep"][0][0]["a"][0]["b"] = "end";
-    for (const Json::Value* v : {&all, &named, &holes, &fixedNames, &nested})
+    for (const Json::Value* v : {&all, &named, &holes, &fixedNames, &nested}) {
         EXPECT_EQ(JSONUtils::stringFromJSON(*v), libraryText(*v)) << libraryText(*v);
+        EXPECT_EQ(utf8Text(*v), libraryUTF8Text(*v)) << libraryUTF8Text(*v);
+    }
+    for (const std::string& text : awkwardStrings()) {
+        EXPECT_EQ(utf8Text(Json::Value(text)), libraryUTF8Text(Json::Value(text)));
+        std::string quoted;
+        JSONUtils::appendUTF8JSONString(quoted, text.data(), text.data() + text.size());
+        EXPECT_EQ(quoted, libraryUTF8Text(Json::Value(text)));
+    }
     EXPECT_EQ(JSONUtils::stringFromJSON(holes), "[null,null,null,1,null,[null,null,{\"x\":[]}]]");
 }
 
@@ -274,6 +298,7 @@ TEST(JSONUtils, CompactWriterMatchesTheLibraryOnGeneratedValues)
             }
             const std::string expected = libraryText(value);
             ASSERT_EQ(JSONUtils::stringFromJSON(value), expected) << "seed " << seed << " value " << i;
+            ASSERT_EQ(utf8Text(value), libraryUTF8Text(value)) << "seed " << seed << " value " << i;
         }
     }
 }
