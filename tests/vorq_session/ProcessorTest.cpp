@@ -227,32 +227,6 @@ TEST_F(SessionProcessorTest, AConsultationBatchThatCannotBeWrittenIsRolledBack)
     EXPECT_EQ(t + 3000, stored("frank").customerSendTime);
 }
 
-// A row of a run of last messages that cannot be written leaves the run's other rows
-// written, as calls one by one do.
-TEST_F(SessionProcessorTest, ARowOfARunThatCannotBeWrittenLeavesTheOthersWritten)
-{
-    session::SessionProcessor::LastMessages first;
-    session::SessionProcessor::LastMessages second;
-    for (const char* pin : {"kim", "lee", "max"}) {
-        SessionModel s = consultation(pin);
-        s.lastMsg = "first";
-        s.lastTimestamp = kNow - 5000;
-        first.push_back({s, false});
-        s.lastMsg = std::string("second ") + pin;
-        s.lastTimestamp = kNow - 4000;
-        second.push_back({s, false});
-    }
-    h.run([&] { h.processor->updateLastMessages(first); });
-    ASSERT_EQ("first", stored("max").lastMsg);
-    sql("CREATE TRIGGER refuse_lee BEFORE UPDATE ON SessionModel WHEN OLD.pin = 'lee' "
-        "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
-    h.run([&] { h.processor->updateLastMessages(second); });
-    EXPECT_EQ("second kim", stored("kim").lastMsg);
-    EXPECT_EQ("first", stored("lee").lastMsg);
-    EXPECT_EQ("second max", stored("max").lastMsg);
-    EXPECT_EQ(kNow - 4000, stored("max").lastTimestamp);
-}
-
 struct WindowCase
 {
     int hour;

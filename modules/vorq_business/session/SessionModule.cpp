@@ -462,8 +462,7 @@ void SessionModule::updateLastMessage(SessionModel session, bool keepWaiting)
         d->lastMessagesRun->push_back({std::move(session), keepWaiting});
         return;
     }
-    d->lastMessagesRun = d->lastMessagesSpare ? std::move(d->lastMessagesSpare)
-                                              : std::make_shared<SessionProcessor::LastMessages>();
+    d->lastMessagesRun = std::make_shared<SessionProcessor::LastMessages>();
     d->lastMessagesRun->reserve(std::max<std::size_t>(d->lastMessagesRunLength, 1));
     d->lastMessagesRun->push_back({std::move(session), keepWaiting});
     d->lastMessagesRunPosted = false;
@@ -494,18 +493,16 @@ void SessionModule::postLastMessages()
         return;
     d->lastMessagesRunPosted = true;
     d->queue->dispatchWhileAlive(weak_from_this(), [this, run] {
+        SessionProcessor::LastMessages updates;
         {
-            // Taken: a later call starts a run of its own, and this one is the job's alone.
+            // Taken: a later call starts a run of its own.
             std::lock_guard<std::mutex> taken(d->lastMessagesMutex);
             if (d->lastMessagesRun == run)
                 d->lastMessagesRun.reset();
-            d->lastMessagesRunLength = run->size();
+            updates.swap(*run);
+            d->lastMessagesRunLength = updates.size();
         }
-        d->processor->updateLastMessages(*run);
-        run->clear();
-        std::lock_guard<std::mutex> kept(d->lastMessagesMutex);
-        if (!d->lastMessagesSpare)
-            d->lastMessagesSpare = run;
+        d->processor->updateLastMessages(updates);
     });
 }
 

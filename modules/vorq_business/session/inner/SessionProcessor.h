@@ -115,8 +115,8 @@ private:
     };
     bool storeSessionList(std::vector<SessionModel> sessions, bool more, u64& next);
     bool storeSessionLog(const std::vector<SessionModel>& sessions, bool paged, SessionLogOutcome& outcome);
-    // The last message of R merged into its stored row, which the caller writes; without
-    // the row R is stored as a new one. True when it stored R.
+    // The last message of R written over its stored row, which it changes; without the
+    // row R is stored as a new one. True when it stored R.
     bool applyLastMessage(const SessionModel& R, bool keepWaiting, SessionModel* stored);
 
     struct SlowReplySession
