@@ -462,7 +462,8 @@ void SessionModule::updateLastMessage(SessionModel session, bool keepWaiting)
         d->lastMessagesRun->push_back({std::move(session), keepWaiting});
         return;
     }
-    d->lastMessagesRun = std::make_shared<SessionProcessor::LastMessages>();
+    d->lastMessagesRun = d->lastMessagesSpare ? std::move(d->lastMessagesSpare)
+                                              : std::make_shared<SessionProcessor::LastMessages>();
     d->lastMessagesRun->reserve(std::max<std::size_t>(d->lastMessagesRunLength, 1));
     d->lastMessagesRun->push_back({std::move(session), keepWaiting});
     d->lastMessagesRunPosted = false;
@@ -493,16 +494,18 @@ void SessionModule::postLastMessages()
         return;
     d->lastMessagesRunPosted = true;
     d->queue->dispatchWhileAlive(weak_from_this(), [this, run] {
-        SessionProcessor::LastMessages updates;
         {
-            // Taken: a later call starts a run of its own.
+            // Taken: a later call starts a run of its own, and this one is the job's alone.
             std::lock_guard<std::mutex> taken(d->lastMessagesMutex);
             if (d->lastMessagesRun == run)
                 d->lastMessagesRun.reset();
-            updates.swap(*run);
-            d->lastMessagesRunLength = updates.size();
+            d->lastMessagesRunLength = run->size();
         }
-        d->processor->updateLastMessages(updates);
+        d->processor->updateLastMessages(*run);
+        run->clear();
+        std::lock_guard<std::mutex> kept(d->lastMessagesMutex);
+        if (!d->lastMessagesSpare)
+            d->lastMessagesSpare = run;
     });
 }
 

@@ -64,6 +64,10 @@ public:
     // calls of one thread keep their order.
     std::mutex lastMessagesMutex;
     std::shared_ptr<SessionProcessor::LastMessages> lastMessagesRun;
+    // A stored run's block, emptied, which the next run fills: a block of a row per
+    // session freed at every batch, on another thread than took it, sets the allocator
+    // sorting all of that thread's small freed chunks.
+    std::shared_ptr<SessionProcessor::LastMessages> lastMessagesSpare;
     // The length of the run taken last, which the next one reserves.
     std::size_t lastMessagesRunLength = 0;
     // The holds of a chat batch's refresh; the run waits unposted while there are any.
