@@ -271,11 +271,13 @@ TEST_F(TableRowsTest, StatementTextsOfTheTable)
 }
 
 // Many texts bound as one value come back from json_each exactly as they were, those
-// with quotes, backslashes, control characters and other scripts included.
+// with quotes, backslashes, control characters, other scripts and bytes that are no
+// UTF-8 included.
 TEST_F(TableRowsTest, ListedTextsMatchEveryTextAsWritten)
 {
     const std::vector<std::string> texts{"plain", "with \"quotes\"", "back\\slash\\", "tab\tline\nend\r",
-                                         "\x01\x1f\x7f", "消息-ü", "", "a,b]"};
+                                         "\x01\x1f\x7f", "消息-ü", "", "a,b]", "\b\f\x1b", "\xc3(\xff\xfe",
+                                         "\\u0041", "\xf0\x9f\x98\x80"};
     auto rs = db::querySQL(db, "SELECT value FROM json_each(?) ORDER BY key;", db::listedTexts(texts));
     ASSERT_TRUE(rs);
     std::vector<std::string> read;

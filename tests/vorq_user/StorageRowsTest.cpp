@@ -1,8 +1,13 @@
 // The rows of contacts.db: searches, joins, batches and the rules of each write.
 #include "StorageTestSupport.h"
 
+#include "common/SqlRows.h"
+
+#include <QFileInfo>
+
 #include <algorithm>
 #include <functional>
+#include <map>
 
 using usertest::ContactsStoreTest;
 using usertest::failWritesOf;
@@ -539,6 +544,85 @@ TEST_F(ContactsStoreTest, PresenceRows)
     ASSERT_TRUE(storage.saveUserStatus(statusOf("stale", 1, 1, 10)));
     ASSERT_TRUE(storage.deleteExpiredStatus(100));
     EXPECT_EQ((std::vector<std::string>{"recent", "serving"}), rowsOf(path, "SELECT pin FROM UserStatus ORDER BY pin"));
+}
+
+// Many presences at once are read as each lookup of its own reads them: through the same
+// index, whatever the keys hold, given twice or many more than fill a page of the file.
+TEST(ContactsStorePlanTest, PresencesOfManyCustomersAreReadAsEachLookupReadsThem)
+{
+    // The store keeps its connection to itself: it is caught as it opens.
+    static std::vector<sqlite3*> opened;
+    const auto record = [](sqlite3* db, char**, const sqlite3_api_routines*) {
+        opened.push_back(db);
+        return SQLITE_OK;
+    };
+    using Entry = int (*)(sqlite3*, char**, const sqlite3_api_routines*);
+    const auto entry = reinterpret_cast<void (*)()>(static_cast<Entry>(record));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    user::UserStorage storage;
+    opened.clear();
+    ASSERT_EQ(sqlite3_auto_extension(entry), SQLITE_OK);
+    const bool open = storage.openDatabaseWithPath(dir.path().toStdString(), "waiter");
+    sqlite3_cancel_auto_extension(entry);
+    ASSERT_TRUE(open);
+    const std::string path = usertest::contactsPath(dir.path().toStdString());
+    sqlite3* connection = nullptr;
+    for (sqlite3* db : opened) {
+        const char* file = sqlite3_db_filename(db, "main");
+        if (file && QFileInfo(QString::fromUtf8(file)) == QFileInfo(QString::fromStdString(path)))
+            connection = db;
+    }
+    ASSERT_TRUE(connection);
+
+    const std::vector<std::string> awkward{"q\"uote'",   "back\\slash\\", "ctl\x01\x08\x0c\x1f\x7f", "tab\tline\nend\r",
+                                           "消息-ü",     "\xc3(\xff\xfe", "a,b]\"",                  "\\u0041"};
+    std::vector<UserStatus> stored;
+    for (int i = 0; i < 80; ++i)
+        stored.push_back(statusOf("c" + std::to_string(i), i % 5, i % 3, u64(100 + i)));
+    for (const std::string& pin : awkward)
+        stored.push_back(statusOf(pin, 2, 1, 7));
+    ASSERT_TRUE(storage.saveUserStatuses(stored));
+
+    std::vector<std::string> asked;
+    for (const UserStatus& status : stored)
+        asked.push_back(status.appPin);
+    // Twice, unknown, empty, and the key a backslash escape would spell.
+    asked.insert(asked.end(), {stored[3].appPin, std::string("missing:") + kOrgMemberApp, "", std::string("A:") + kOrgMemberApp});
+    std::map<std::string, UserStatus> read;
+    ASSERT_TRUE(storage.userStatusesOf(asked, read));
+    ASSERT_EQ(read.size(), stored.size());
+    for (const UserStatus& status : stored) {
+        auto single = storage.userStatus(status.appPin);
+        ASSERT_TRUE(single) << status.appPin;
+        auto found = read.find(status.appPin);
+        ASSERT_NE(found, read.end()) << status.appPin;
+        EXPECT_EQ(found->second.pin, single->pin);
+        EXPECT_EQ(found->second.status, single->status) << status.appPin;
+        EXPECT_EQ(found->second.consultingStatus, single->consultingStatus) << status.appPin;
+        EXPECT_EQ(found->second.activeTime, single->activeTime) << status.appPin;
+    }
+
+    std::map<std::string, UserStatus> none;
+    EXPECT_TRUE(storage.userStatusesOf({}, none));
+    EXPECT_TRUE(storage.userStatusesOf({"", std::string("missing:") + kOrgMemberApp}, none));
+    EXPECT_TRUE(none.empty());
+
+    const auto plansOf = [connection](const std::function<void()>& work) {
+        std::vector<std::string> plans;
+        for (const std::string& sql : testsupport::sqlStatementsOf(connection, work)) {
+            for (const auto& row : testsupport::sqlRows(connection, "EXPLAIN QUERY PLAN " + sql))
+                plans.push_back(row[3]);
+        }
+        return plans;
+    };
+    const std::vector<std::string> single = plansOf([&] { storage.userStatus(stored[0].appPin); });
+    ASSERT_EQ(single.size(), 1u);
+    EXPECT_EQ(single[0].rfind("SEARCH UserStatus USING INDEX ", 0), 0u) << single[0];
+    const std::vector<std::string> batch = plansOf([&] { storage.userStatusesOf({stored[0].appPin, stored[1].appPin}, none); });
+    ASSERT_EQ(batch.size(), 2u);
+    EXPECT_EQ(batch[0].rfind("SCAN json_each VIRTUAL TABLE", 0), 0u) << batch[0];
+    EXPECT_EQ(batch[1], "SEARCH s" + single[0].substr(std::string("SEARCH UserStatus").size()));
 }
 
 // --- Labels ----------------------------------------------------------------------------------------

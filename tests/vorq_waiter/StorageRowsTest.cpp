@@ -3,6 +3,8 @@
 // clean-up by time.
 #include "FileStorage.h"
 
+#include "common/SqlRows.h"
+
 #include "vorq_waiter/WaiterModels.h"
 
 #include <QTemporaryDir>
@@ -206,6 +208,67 @@ TEST_F(WaiterRowsTest, RowsAreFoundByAllTheirKeyColumns)
     ASSERT_TRUE(storage.updateEntrance(entrance));
     EXPECT_EQ(storage.consultEntrance("e1")->entryName, "Shop front");
     EXPECT_FALSE(storage.consultEntrance(""));
+}
+
+// The consult sessions of a batch are read as each lookup of its own reads them: through
+// the customer index, the first row of a customer stored twice, whatever the pins hold.
+TEST_F(WaiterRowsTest, ABatchOfCustomersFindsTheRowsEachLookupFinds)
+{
+    const auto session = [](const std::string& appID, const std::string& pin, const std::string& venderId,
+                            const std::string& sid) {
+        ConsultSession row;
+        row.appID = appID;
+        row.pin = pin;
+        row.venderId = venderId;
+        row.sid = sid;
+        return row;
+    };
+    std::vector<ConsultSession> stored;
+    for (int i = 0; i < 70; ++i)
+        stored.push_back(session("im.customer", "c" + std::to_string(i), "v1", "s" + std::to_string(i)));
+    for (const char* pin : {"q\"uote'", "back\\slash\\", "ctl\x01\x08\x0c\x1f\x7f", "tab\tline\nend\r",
+                                   "消息-ü", "\xc3(\xff\xfe", "a,b]\"", "\\u0041"})
+        stored.push_back(session("im.customer", pin, "v1", "awkward"));
+    stored.push_back(session("im.customer", "c0", "v2", "other vendor"));
+    stored.push_back(session("app.d", "c0", "v1", "other app"));
+    for (const ConsultSession& row : stored)
+        ASSERT_TRUE(storage.insertSession(row));
+    // Stored twice: the lookup finds the first.
+    ASSERT_TRUE(storage.insertSession(session("im.customer", "c1", "v1", "second")));
+
+    std::vector<ConsultSession> asked = stored;
+    asked.push_back(stored[5]);
+    asked.push_back(session("im.customer", "missing", "v1", ""));
+    asked.push_back(session("im.customer", "A", "v1", ""));
+    asked.push_back(session("", "c2", "v1", ""));
+    asked.push_back(session("im.customer", "", "v1", ""));
+    const WaiterStorage::ConsultRows rows = storage.consultSessions(asked);
+    ASSERT_EQ(rows.size(), stored.size());
+    for (const ConsultSession& row : stored) {
+        const auto single = storage.consultSession(row.venderId, row.appID, row.pin);
+        ASSERT_TRUE(single) << row.pin;
+        const auto found = rows.find(WaiterStorage::ConsultKey(row.venderId, row.appID, row.pin));
+        ASSERT_NE(found, rows.end()) << row.appID << " " << row.pin << " " << row.venderId;
+        EXPECT_EQ(found->second->sid, single->sid) << row.pin;
+        EXPECT_EQ(found->second->sid, row.sid) << row.pin;
+    }
+    EXPECT_TRUE(storage.consultSessions({}).empty());
+
+    const auto plansOf = [this](const std::function<void()>& work) {
+        std::vector<std::string> plans;
+        for (const std::string& sql : testsupport::sqlStatementsOf(storage.handle(), work)) {
+            for (const auto& row : testsupport::sqlRows(storage.handle(), "EXPLAIN QUERY PLAN " + sql))
+                plans.push_back(row[3]);
+        }
+        return plans;
+    };
+    const std::vector<std::string> single = plansOf([&] { storage.consultSession("v1", "im.customer", "c0"); });
+    ASSERT_EQ(single.size(), 1u);
+    EXPECT_EQ(single[0].rfind("SEARCH ConsultSession USING INDEX IDX_Session_customer ", 0), 0u) << single[0];
+    const std::vector<std::string> batch = plansOf([&] { storage.consultSessions({stored[0], stored[1]}); });
+    ASSERT_EQ(batch.size(), 2u);
+    EXPECT_EQ(batch[0].rfind("SCAN json_each VIRTUAL TABLE", 0), 0u) << batch[0];
+    EXPECT_EQ(batch[1], "SEARCH s USING INDEX IDX_Session_customer (appID=? AND pin=?)");
 }
 
 TEST_F(WaiterRowsTest, TransferGroupsAreReplacedWholeAndSearchedLiterally)

@@ -611,37 +611,6 @@ bool queryRowsSQL(SQLite& db, std::vector<M>& out, const std::string& sql, const
         detail::readInto(statement, *table, out, 0, false);
 }
 
-// The rows of a SELECT of the caller's whose text ends in "in (", for many keys: N keys
-// to a run of one prepared text whatever their number (a short run repeats its last
-// key), the lead values bound before them. Appended as queryRowsSQL does; a key given
-// twice may bring its rows twice.
-template <std::size_t N, class M, class... V>
-bool queryRowsForKeys(SQLite& db, std::vector<M>& out, const std::string& head, const std::vector<std::string>& keys,
-                      const V&... lead)
-{
-    static_assert(N > 0, "a run holds a key");
-    Table_T<M>* table = detail::tableOf<M>(db);
-    if (!table)
-        return false;
-    if (keys.empty())
-        return true;
-    std::string sql = head;
-    for (std::size_t i = 0; i < N; ++i)
-        sql += i ? ",?" : "?";
-    sql += ')';
-    Statement statement(db);
-    if (!statement.prepare(sql) || !statement.checkParameterCount(int(sizeof...(V) + N)))
-        return false;
-    for (std::size_t first = 0; first < keys.size(); first += N) {
-        detail::bindValues(statement, 1, lead...);
-        for (std::size_t i = 0; i < N; ++i)
-            statement.bindTextRef(int(sizeof...(V) + 1 + i), keys[std::min(first + i, keys.size() - 1)]);
-        if (!detail::readInto(statement, *table, out, 0, false))
-            return false;
-    }
-    return true;
-}
-
 // A statement of the caller's that returns no rows, values bound in order.
 template <class... V> bool executeUpdateSQL(SQLite& db, const std::string& sql, const V&... values)
 {

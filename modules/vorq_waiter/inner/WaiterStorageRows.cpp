@@ -3,6 +3,7 @@
 #include "WaiterStorage.h"
 
 #include "vorq_database/inner/TableRows.h"
+#include "vorq_database/inner/TextList.h"
 
 namespace waiter {
 
@@ -14,9 +15,6 @@ const std::vector<std::string> kSessionKey = {"appID", "pin", "venderId"};
 const char kStarredAny[] = "starredFlag>?";
 // Every bit of the flag set.
 const char kStarredAll[] = "(starredFlag & ?) = ?";
-
-// Customers of one app read to a statement.
-constexpr std::size_t kSessionChunk = 32;
 
 } // namespace
 
@@ -217,8 +215,10 @@ WaiterStorage::ConsultRows WaiterStorage::consultSessions(const std::vector<Cons
     // Through the customer index, as a lookup by key reads: a customer's first row is
     // the one that lookup finds.
     for (const auto& app : pinsByApp)
-        db::queryRowsForKeys<kSessionChunk>(*this, read, "select * from ConsultSession where appID=? and pin in (",
-                                            app.second, app.first);
+        db::queryRowsSQL(*this, read,
+                         "SELECT s.* FROM json_each(?) CROSS JOIN ConsultSession AS s "
+                         "ON s.appID = ? AND s.pin = json_each.value",
+                         db::listedTexts(app.second), app.first);
     ConsultRows rows;
     for (ConsultSession& row : read) {
         auto slot = rows.try_emplace(ConsultKey(row.venderId, row.appID, row.pin));

@@ -5,6 +5,7 @@
 
 #include "vorq_business/user/UserModel.h"
 #include "vorq_database/inner/TableRows.h"
+#include "vorq_database/inner/TextList.h"
 
 namespace user {
 
@@ -34,9 +35,6 @@ const std::string kSearchedUserColumns =
     "lastTimestamp,(app is null)+2*(pin is null)+4*(nickname is null)+8*(nickname_qp is null)"
     "+16*(namecard is null)+32*(namecard_qp is null)+64*(userName is null)+128*(shopName is null)"
     "+256*(lastTimestamp is null) from UserModel";
-
-// Presences read to a statement.
-constexpr std::size_t kStatusChunk = 32;
 
 std::string limitText(int limit)
 {
@@ -335,8 +333,11 @@ bool UserStorage::userStatusesOf(const std::vector<std::string>& appPins, std::m
         if (!appPin.empty())
             keys.push_back(appPin);
     }
+    // The list drives the walk of the appPin index, as the single lookups would.
     std::vector<UserStatus> read;
-    if (!db::queryRowsForKeys<kStatusChunk>(*this, read, "select * from UserStatus where appPin in (", keys))
+    if (!db::queryRowsSQL(*this, read,
+                          "SELECT s.* FROM json_each(?) CROSS JOIN UserStatus AS s ON s.appPin = json_each.value",
+                          db::listedTexts(keys)))
         return false;
     for (UserStatus& status : read)
         statuses.emplace(status.appPin, std::move(status));
