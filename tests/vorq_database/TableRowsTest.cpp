@@ -299,6 +299,16 @@ TEST_F(TableRowsTest, ListedTextsMatchEveryTextAsWritten)
     EXPECT_EQ(found[1].name, texts[2]);
     EXPECT_EQ(found[2].name, texts[4]);
     EXPECT_EQ(found[3].name, texts[5]);
+
+    // A text holding a NUL finds nothing, not the row of its part before the NUL.
+    ASSERT_TRUE(db::insertRows(db, std::vector<Item>{item(90, 90, "victim"), item(91, 91, std::string("victim\0x", 8))},
+                               true));
+    found.clear();
+    ASSERT_TRUE(db::queryRows(db, found, {}, std::string("name in ") + db::kListedTexts, "", "order by kind", "",
+                              db::listedTexts({std::string("victim\0x", 8), texts[0]})));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].name, texts[0]);
+    EXPECT_EQ(db::listedTexts({std::string("\0", 1)}), "[]");
 }
 
 TEST_F(TableRowsTest, PlaceholderCountMismatchRunsNothingAndReports)

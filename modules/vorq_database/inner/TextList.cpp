@@ -17,6 +17,10 @@ std::string listedTexts(const std::vector<std::string>& texts)
     list.reserve(size);
     list += '[';
     for (const std::string& text : texts) {
+        // SQLite's JSON reader ends a string at an escaped NUL, so such a text would match
+        // the row of its part before the NUL: it is left out and matches nothing.
+        if (text.find('\0') != std::string::npos)
+            continue;
         if (list.size() > 1)
             list += ',';
         JSONUtils::appendUTF8JSONString(list, text.data(), text.data() + text.size());

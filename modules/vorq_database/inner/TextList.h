@@ -9,7 +9,8 @@ namespace db {
 
 // Many texts bound as one value: a condition "pin in " + kListedTexts with the bound
 // value listedTexts(pins) matches every listed pin, however many there are (no limit
-// of bound values per statement applies, and the statement text stays the same).
+// of bound values per statement applies, and the statement text stays the same); a text
+// holding a NUL matches nothing.
 extern VORQ_DATABASE_EXPORT const char kListedTexts[];
 VORQ_DATABASE_EXPORT std::string listedTexts(const std::vector<std::string>& texts);
 
