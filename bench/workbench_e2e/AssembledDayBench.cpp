@@ -31,13 +31,16 @@
 // and the PSS after the steps (the reception page, its side column and plug-in page open);
 // answered_list_shown_ms from the click on the recent contacts to their rows listed.
 // The workbench's run adds each step's p99 over the bare program's (goal: under 2, and
-// every p99 under 100 ms). Of each key, popup and scroll step, the program's main
+// every p99 under 100 ms). Of each click, key, popup and scroll step, the program's main
 // thread's use is traced (the probe's records): NAME_cpu_p50_ms and NAME_queued_p50_ms
-// its CPU time and its wait for a CPU from the input to the paint, the median of the
-// samples; of the slowest sample, NAME_slowest_cpu_ms, _queued_ms, _paint_ms (its last
-// paint's own span) and _x_queued_ms (the X server's wait for a CPU meanwhile), and on
-// the standard error the slowest samples of each step down to its p99's, with what else
-// was painted in them and each span of 0.5 ms or more between two events.
+// its CPU time and its wait for a CPU from the input to the paint (for a click of the
+// workbench, whose chat shows in its page's frame, to the main thread's last input or
+// paint before that frame; "its paint" then the span from there to the frame), the
+// median of the samples; of the slowest sample, NAME_slowest_cpu_ms, _queued_ms,
+// _paint_ms (its last paint's own span) and _x_queued_ms (the X server's wait for a CPU
+// meanwhile), and on the standard error the slowest samples of each step down to its
+// p99's, with what else was painted in them and each span of 0.5 ms or more between two
+// events.
 #include "DeskData.h"
 #include "BenchLogin.h"
 #include "ProcessUsage.h"
@@ -477,6 +480,40 @@ struct Figures
     std::string label;
 };
 
+// The end of a step that no watched paint ends (the workbench's chat shows in its page's
+// frame): the paint at that time when there is one, else a record at that time carrying
+// the main thread's use as of the last input or paint before it; its span from that
+// record is what came after the main thread's last timed event.
+QJsonObject endRecordAt(const Timeline& timeline, double at)
+{
+    QJsonObject last;
+    double lastAt = 0;
+    bool paint = false;
+    const auto consider = [&](const QJsonArray& records, bool arePaints) {
+        for (const QJsonValue& value : records) {
+            const QJsonObject record = value.toObject();
+            const double t = record.value(QStringLiteral("t")).toDouble();
+            if (t <= at && t >= lastAt) {
+                last = record;
+                lastAt = t;
+                paint = arePaints;
+            }
+        }
+    };
+    consider(timeline.inputs, false);
+    consider(timeline.paints, true);
+    if (paint && lastAt == at)
+        return last;
+    QJsonObject end{{QStringLiteral("t"), at}, {QStringLiteral("start"), lastAt}};
+    for (const char* name : {"cpu", "queued", "blocked", "preempted"}) {
+        const QString key = QLatin1String(name);
+        const double use = last.value(paint ? key + QStringLiteral("End") : key).toDouble();
+        end[key] = use;
+        end[key + QStringLiteral("End")] = use;
+    }
+    return end;
+}
+
 void clickRows(Program& program, Figures& figures)
 {
     // The rows of the two chats clicked in turn.
@@ -500,6 +537,7 @@ void clickRows(Program& program, Figures& figures)
         testsupport::pumpFor(kClickPauseMs);
         program.armChat(sessions[chat]);
         Timeline timeline = takeTimeline(*program.probe);
+        const XServerUse xBefore = xServerUse(program.xServer);
         const double before = epochMs();
         e2e::click(onScreen[chat].center());
         QElapsedTimer clock;
@@ -508,8 +546,10 @@ void clickRows(Program& program, Figures& figures)
         double shown = 0;
         while (!(shown = program.chatShownAt(timeline, before)) && clock.elapsed() < kStepTimeoutMs)
             testsupport::pumpFor(kAskEveryMs);
+        const XServerUse xAfter = xServerUse(program.xServer);
         gather(*program.probe, timeline);
-        const double pressed = inputAfter(timeline, QEvent::MouseButtonPress, before);
+        const QJsonObject press = inputRecordAfter(timeline, QEvent::MouseButtonPress, before);
+        const double pressed = press.value(QStringLiteral("t")).toDouble();
         if (!shown || !pressed) {
             figures.error = "a click on a row did not show its chat";
             return;
@@ -519,6 +559,7 @@ void clickRows(Program& program, Figures& figures)
             continue;
         }
         figures.samples["click"].push_back(shown - pressed);
+        figures.traces["click"].push_back(traceStep(timeline, press, endRecordAt(timeline, shown), xBefore, xAfter));
         if (chat == 0)
             figures.samples["click_long"].push_back(shown - pressed);
     }
