@@ -30,8 +30,6 @@
 #include <json/value.h>
 
 #include <algorithm>
-#include <map>
-#include <string>
 
 using vorq::qttext::qs;
 
@@ -45,59 +43,6 @@ const u64 kMaskAiStyle = 0x10;
 const u64 kMaskRisk = 0x8;
 const u64 kMaskAiSource = 0x80;
 const u64 kMaskIncomingLine = 0x100;
-
-// A message's summary for the session list, with what it was made of.
-struct MadeSummary
-{
-    int sessionType = 0;
-    int contentType = 0;
-    int status = 0;
-    int direction = 0;
-    int extraVal1 = 0;
-    bool atMe = false;
-    std::string content;
-    std::string nativeID;
-    std::string extraStr4;
-    std::string text;
-
-    MadeSummary(const chat::LocalSessionModel& session, const chat::ChatMessageModel& message, bool mention)
-        : sessionType(session.sessionType)
-        , contentType(message.contentType)
-        , status(message.status)
-        , direction(message.direction)
-        , extraVal1(message.extraVal1)
-        , atMe(mention)
-        , content(message.content)
-        , nativeID(message.nativeID)
-        , extraStr4(message.extraStr4)
-        , text(messageSummaryText(session, message, mention))
-    {
-    }
-
-    bool madeOf(const chat::LocalSessionModel& session, const chat::ChatMessageModel& message, bool mention) const
-    {
-        return sessionType == session.sessionType && contentType == message.contentType && status == message.status
-            && direction == message.direction && extraVal1 == message.extraVal1
-            && (atMe == mention || sessionType != kGroup) && content == message.content
-            && nativeID == message.nativeID && extraStr4 == message.extraStr4;
-    }
-};
-
-// The summaries of a received batch's newest messages, by sessionID: made once for the
-// observers and taken again for the session list's entry of the same message, which
-// follows once the batch is stored. Kept while the thread holds the batch.
-thread_local std::map<std::string, MadeSummary> t_summaries;
-
-std::string takeSummary(const chat::LocalSessionModel& session, const chat::ChatMessageModel& message, bool mention)
-{
-    auto it = t_summaries.find(session.sessionID);
-    if (it == t_summaries.end())
-        return messageSummaryText(session, message, mention);
-    MadeSummary made = std::move(it->second);
-    t_summaries.erase(it);
-    return made.madeOf(session, message, mention) ? std::move(made.text)
-                                                  : messageSummaryText(session, message, mention);
-}
 
 // The identity of the chat-side session as the session list keeps it.
 SessionModel sessionIdentity(const chat::LocalSessionModel& session)
@@ -348,7 +293,7 @@ void ChatServicePrivate::updateLastMessage(const chat::LocalSessionModel& sessio
         model.unreadCount = session.unreadCount;
         model.lastMid = message.mid;
         model.lastTimestamp = message.timestamp;
-        model.lastMsg = takeSummary(session, message, option.hasMention);
+        model.lastMsg = messageSummaryText(session, message, option.hasMention);
         if (kind != 0) {
             model.replyType = kind;
             model.replyTime = message.timestamp;
@@ -376,8 +321,6 @@ void ChatServicePrivate::receivingBatch(bool begins)
     if (std::shared_ptr<session::SessionModule> module = sessionModuleOf(m_context))
         module->holdLastMessages(begins);
     holdDeliveries(begins);
-    if (!begins && !holdsDeliveries())
-        t_summaries.clear();
 }
 
 // A session without messages keeps its list entry.
@@ -387,13 +330,7 @@ void ChatServicePrivate::querySessionStatus(const chat::LocalSessionModel& sessi
                                             const chat::ChatMessageModel& message)
 {
     QSessionInfo info;
-    if (holdsDeliveries()) {
-        MadeSummary made(session, message, false);
-        sessionModelToSessionInfo(session, message, made.text, info);
-        t_summaries.insert_or_assign(session.sessionID, std::move(made));
-    } else {
-        sessionModelToSessionInfo(session, message, info);
-    }
+    sessionModelToSessionInfo(session, message, info);
     std::shared_ptr<session::SessionModule> module = sessionModuleOf(m_context);
     if (session.sessionType != kGroup || !module) {
         notifyReceivedNewMessage(info, message.sid);

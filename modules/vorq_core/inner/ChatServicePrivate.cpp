@@ -311,11 +311,6 @@ void ChatServicePrivate::holdDeliveries(bool begins)
     });
 }
 
-bool ChatServicePrivate::holdsDeliveries() const
-{
-    return t_held.depth > 0 && t_held.service == this;
-}
-
 void ChatServicePrivate::deliver(const std::string& chatId, std::function<void(IChatUIListener&)> delivery)
 {
     if (t_held.depth > 0 && t_held.service == this && t_held.chatId.empty())

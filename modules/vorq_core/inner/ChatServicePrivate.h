@@ -170,8 +170,6 @@ private:
     // batch, with the batch's others, once it ends.
     void postToMain(std::function<void(ChatServicePrivate&)> delivery);
     void holdDeliveries(bool begins);
-    // Whether this thread holds a received batch's deliveries for this object.
-    bool holdsDeliveries() const;
     void notifyReceivedNewMessage(const QSessionInfo& info, const std::string& text);
     void itemsChanged(const std::vector<chat::AttachmentDownloadModel>& rows);
 

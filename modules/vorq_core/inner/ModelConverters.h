@@ -99,11 +99,9 @@ bool userModelToUserInfo(const UserRecord& record, UserInfo& info)
     return userModelToUserInfo(record, info, avatarFileExists);
 }
 
-// Fills a QSessionInfo from a local chat session, its last message and that message's
-// summary (messageSummaryText without mention).
+// Fills a QSessionInfo from a local chat session and its last message.
 template <class LocalSession, class Message, class SessionInfo>
-void sessionModelToSessionInfo(const LocalSession& session, const Message& last, const std::string& lastSummary,
-                               SessionInfo& info)
+void sessionModelToSessionInfo(const LocalSession& session, const Message& last, SessionInfo& info)
 {
     const auto text = [](const std::string& s) { return QString::fromStdString(s); };
     info.sessionType = session.sessionType;
@@ -115,11 +113,5 @@ void sessionModelToSessionInfo(const LocalSession& session, const Message& last,
     info.pin = text(session.ownerPin);
     info.unreadCount = session.unreadCount;
     info.lastTimestamp = static_cast<u64>(last.timestamp);
-    info.lastMsg = text(lastSummary);
-}
-
-template <class LocalSession, class Message, class SessionInfo>
-void sessionModelToSessionInfo(const LocalSession& session, const Message& last, SessionInfo& info)
-{
-    sessionModelToSessionInfo(session, last, messageSummaryText(session, last, false), info);
+    info.lastMsg = text(messageSummaryText(session, last, false));
 }
