@@ -39,7 +39,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -561,6 +563,23 @@ double cpuMicros(int who)
         + double(usage.ru_stime.tv_usec);
 }
 
+// Processor time of each of this process's threads by name, in microseconds (the
+// scheduler's own count, /proc/self/task/<tid>/schedstat): where a round's time went.
+std::map<std::string, double> threadMicros()
+{
+    std::map<std::string, double> spent;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+        QFile stat(tasks.filePath(tid + QStringLiteral("/schedstat")));
+        if (!comm.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
+            continue;
+        const std::string name = comm.readAll().trimmed().toStdString();
+        spent[name] += stat.readAll().split(' ').value(0).toDouble() / 1000.0;
+    }
+    return spent;
+}
+
 // The rows of chat.db's message table inserted into a new file of the same schema, with
 // the database layer's settings (WAL, synchronous NORMAL), one prepared statement and one
 // transaction per round of messages: the rows per second SQLite alone manages.
@@ -671,7 +690,8 @@ double residentMiB()
 // pushes them; the round ends when every page was told its messages (a page is told a
 // message only once it is stored). The processor time of the workbench per message, in
 // microseconds; negative when the messages did not all reach the pages.
-double receiveRound(ChatDesk& desk, int& next, int count, benchmark::State* timed = nullptr)
+double receiveRound(ChatDesk& desk, int& next, int count, benchmark::State* timed = nullptr,
+                    std::map<std::string, double>* byThread = nullptr)
 {
     const int open = int(desk.pages.size());
     std::vector<std::string> ids;
@@ -681,11 +701,18 @@ double receiveRound(ChatDesk& desk, int& next, int count, benchmark::State* time
     push["last"] = count;
     if (timed)
         timed->ResumeTiming();
+    const std::map<std::string, double> threadsBefore = byThread ? threadMicros() : std::map<std::string, double>();
     const double cpuBefore = cpuMicros(RUSAGE_SELF);
     // Told to the pages, counted as they are told; checked by id once all came.
     const bool told = kept && desk.remote.post("/chat/push", push) &&
         pumpUntil([&] { return desk.appendedTotal >= target; }, 120000) && desk.allSeen(ids);
     const double spent = cpuMicros(RUSAGE_SELF) - cpuBefore;
+    if (byThread) {
+        for (const auto& [name, micros] : threadMicros()) {
+            const auto before = threadsBefore.find(name);
+            (*byThread)[name] += (micros - (before == threadsBefore.end() ? 0 : before->second)) / double(count);
+        }
+    }
     if (timed)
         timed->PauseTiming();
     next += count;
@@ -753,6 +780,9 @@ void BM_CustomerMessagesInTurns(benchmark::State& state)
     // The received batches that reached each chat in a round: per session, the work of a
     // batch is done once whatever the number of its messages.
     std::vector<double> batches[2];
+    // Each side's processor time per message by thread, summed over its rounds.
+    std::map<std::string, double> threads[2];
+    int roundsOf[2] = {0, 0};
     for (auto _ : state) {
         double turn[2] = {0, 0};
         for (int side = 0; side < 2; ++side) {
@@ -766,7 +796,8 @@ void BM_CustomerMessagesInTurns(benchmark::State& state)
             std::vector<double> rounds;
             for (int round = 0; round < kTurnRoundsPerDesk; ++round) {
                 const int deliveriesBefore = desk.deliveries();
-                const double cost = receiveRound(desk, next, kTurnMessagesPerRound);
+                const double cost = receiveRound(desk, next, kTurnMessagesPerRound, nullptr, &threads[side]);
+                ++roundsOf[side];
                 batches[side].push_back(double(desk.deliveries() - deliveriesBefore) / double(sides[side]));
                 if (cost < 0) {
                     state.SkipWithError("the messages did not all reach the pages");
@@ -783,6 +814,13 @@ void BM_CustomerMessagesInTurns(benchmark::State& state)
             raw.push_back(rawInsert(chatDb, folder).cpuMicrosPerRow);
         }
         turnRatios.push_back(turn[0] > 0 ? turn[1] / turn[0] : 0);
+    }
+    for (int side = 0; side < 2; ++side) {
+        std::fprintf(stderr, "%d open, us a message by thread (mean of %d rounds):", sides[side], roundsOf[side]);
+        for (const auto& [name, micros] : threads[side])
+            if (micros / roundsOf[side] >= 0.05)
+                std::fprintf(stderr, " %s=%.2f", name.c_str(), micros / roundsOf[side]);
+        std::fprintf(stderr, "\n");
     }
     const double rawMedian = medianOf(raw);
     state.counters["us_per_message_10_open"] = medianOf(perMessage[0]);
