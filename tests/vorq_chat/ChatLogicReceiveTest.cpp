@@ -788,6 +788,126 @@ TEST_F(ChatLogicReceive, EachKindOfReceivedMessageReachesThePageAsItsScriptReads
     }
 }
 
+// The objects a page is handed for a received batch of every content kind, byte for byte
+// as the page's text is written from them: a member renamed, retyped or reordered shows.
+TEST_F(ChatLogicReceive, ABatchOfEveryKindReachesThePageByteForByte)
+{
+    const u64 at = 1700000000000ull;
+    const auto text = [&](int n) { return customerText(n, at + u64(n) * 10); };
+    const auto withNewBody = [&](int n, const char* body) {
+        Json::Value packet = text(n);
+        packet["body"] = parsedJSON(body);
+        return packet;
+    };
+    const ShownCase cases[] = {
+        {"text whose chatinfo names no sid",
+         [&] {
+             Json::Value packet = text(11);
+             packet["body"]["chatinfo"].removeMember("sid");
+             return packet;
+         },
+         R"({"b_flag":2,"b_status":1,"body":{"content":"question 11","type":"text"},)"
+         R"("from":{"app":"im.customer","clientType":"android","pin":"cust1"},"id":"in-11",)"
+         R"("mid":5011,"timestamp":1700000000110,"to":{"app":"vi.ridiru","pin":"waiter"},)"
+         R"("type":"chat_message"})"},
+        {"text with chatinfo", [&] { return text(12); },
+         R"({"b_flag":2,"b_status":1,"body":{"chatinfo":{"sid":"s1"},"content":"question 12",)"
+         R"("type":"text"},"from":{"app":"im.customer","clientType":"android","pin":"cust1"},)"
+         R"("id":"in-12","mid":5012,"timestamp":1700000000120,"to":{"app":"vi.ridiru",)"
+         R"("pin":"waiter"},"type":"chat_message"})"},
+        {"picture",
+         [&] {
+             return withNewBody(13, R"({"type":"image","url":"https://img.example/p/13.jpg","width":640,
+                                        "height":480,"size":20480,"sticker":{"id":"st-1"},
+                                        "chatinfo":{"venderId":"v1","sid":"s1"}})");
+         },
+         R"({"b_flag":2,"b_status":1,"body":{"height":480,"size":20480,"type":"image",)"
+         R"("url":"https://img.example/p/13.jpg","width":640},"from":{"app":"im.customer",)"
+         R"("clientType":"android","pin":"cust1"},"id":"in-13","mid":5013,"timestamp":1700000000130,)"
+         R"("to":{"app":"vi.ridiru","pin":"waiter"},"type":"chat_message"})"},
+        {"file",
+         [&] {
+             return withNewBody(14, R"({"type":"file","url":"https://files.example/f/14.xlsx","name":"stock.xlsx",
+                                        "fileType":"xlsx","size":9000,"desc":"counts",
+                                        "chatinfo":{"venderId":"v1","sid":"s1"}})");
+         },
+         R"({"b_flag":2,"b_status":1,"body":{"desc":"counts","fileType":"xlsx","name":"stock.xlsx",)"
+         R"("size":9000,"type":"file","url":"https://files.example/f/14.xlsx"},"from":{"app":"im.customer",)"
+         R"("clientType":"android","pin":"cust1"},"id":"in-14","mid":5014,"timestamp":1700000000140,)"
+         R"("to":{"app":"vi.ridiru","pin":"waiter"},"type":"chat_message"})"},
+        {"video",
+         [&] {
+             return withNewBody(15, R"({"type":"video","url":"https://media.example/v/15.mp4",
+                                        "thumbnail":"https://media.example/v/15.jpg","duration":12,"thumbWidth":320,
+                                        "thumbHeight":180,"size":123456,"md5":"0f0f",
+                                        "chatinfo":{"venderId":"v1","sid":"s1"}})");
+         },
+         R"({"b_flag":2,"b_status":1,"body":{"duration":12,"fileType":"mp4","md5":"0f0f",)"
+         R"("size":123456,"thumbHeight":180,"thumbWidth":320,"thumbnail":"https://media.example/v/15.jpg",)"
+         R"("type":"video","url":"https://media.example/v/15.mp4"},"from":{"app":"im.customer",)"
+         R"("clientType":"android","pin":"cust1"},"id":"in-15","mid":5015,"timestamp":1700000000150,)"
+         R"("to":{"app":"vi.ridiru","pin":"waiter"},"type":"chat_message"})"},
+        {"reply to the text of the batch",
+         [&] {
+             return withBody(text(16), parsedJSON(R"({"reply":{"root":5012,"mid":5012,"msgId":"in-12",
+                                                      "timestamp":1700000000120,"content":"question 12"}})"));
+         },
+         R"({"b_flag":2,"b_status":1,"body":{"chatinfo":{"sid":"s1"},"content":"question 16",)"
+         R"("reply":{"content":"question 12","mid":5012,"msgId":"in-12","root":5012,)"
+         R"("timestamp":1700000000120},"type":"text"},"from":{"app":"im.customer","clientType":"android",)"
+         R"("pin":"cust1"},"id":"in-16","mid":5016,"quote_msg":{"b_flag":2,"b_status":1,)"
+         R"("body":{"content":"question 12","type":"text"},"from":{"app":"im.customer",)"
+         R"("clientType":"android","pin":"cust1"},"id":"in-12","mid":5012,"timestamp":1700000000120,)"
+         R"("to":{"app":"vi.ridiru","pin":"waiter"},"type":"chat_message"},"timestamp":1700000000160,)"
+         R"("to":{"app":"vi.ridiru","pin":"waiter"},"type":"chat_message"})"},
+        {"system message",
+         [&] {
+             return withNewBody(17, R"({"type":"sys","content":"The customer left the chat","flag":3,
+                                        "data":{"reason":"left"},"chatinfo":{"venderId":"v1","sid":"s1"}})");
+         },
+         R"({"b_flag":0,"b_status":1,"body":{"content":"The customer left the chat",)"
+         R"("data":{"reason":"left"},"flag":3,"originType":0,"type":"sys"},"from":{"app":"im.customer",)"
+         R"("clientType":"android","pin":"cust1"},"id":"in-17","mid":5017,"timestamp":1700000000170,)"
+         R"("to":{"app":"vi.ridiru","pin":"waiter"},"type":"chat_message"})"},
+    };
+
+    // With the chat info switched off the text goes without it.
+    const ShownCase hidden = {"text with its chatinfo switched off", [&] { return text(18); },
+                              R"({"b_flag":2,"b_status":1,"body":{"content":"question 18",)"
+                              R"("type":"text"},"from":{"app":"im.customer","clientType":"android",)"
+                              R"("pin":"cust1"},"id":"in-18","mid":5018,"timestamp":1700000000180,)"
+                              R"("to":{"app":"vi.ridiru","pin":"waiter"},"type":"chat_message"})"};
+
+    makeHub(4);
+    startReceiving();
+    const std::string chatId = openChat("im.customer", "cust1");
+    loadFirstPage(chatId);
+    ASSERT_EQ(0u, page.waitFor("first").messages.size());
+    const auto shownFor = [&](const std::vector<const ShownCase*>& batch) {
+        std::vector<std::string> ids;
+        for (const ShownCase* c : batch) {
+            const Json::Value packet = c->packet();
+            ids.push_back(packet["id"].asString());
+            server->push(packet);
+        }
+        std::map<std::string, std::string> shown;
+        EXPECT_TRUE(testsupport::pumpUntil([&] {
+            for (const PageEvent& e : page.of("append"))
+                for (const Json::Value& object : e.messages)
+                    shown[object["id"].asString()] = JSONUtils::stringFromJSON(object);
+            return std::all_of(ids.begin(), ids.end(), [&](const std::string& id) { return shown.count(id) > 0; });
+        }, 15000));
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            EXPECT_EQ(batch[i]->shown, shown[ids[i]]) << batch[i]->name;
+    };
+    std::vector<const ShownCase*> batch;
+    for (const ShownCase& c : cases)
+        batch.push_back(&c);
+    shownFor(batch);
+    logicDelegate.rollback = true;
+    shownFor({&hidden});
+}
+
 // The last message and reply state a received batch reports for its session are what
 // the stored messages give when read back, whatever the batch holds: its newest message
 // hidden, revoked in the batch (shown as the revoke), older than one stored before,
