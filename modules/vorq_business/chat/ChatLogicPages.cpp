@@ -20,6 +20,7 @@
 #include "vorq_core/chat/TranslateModel.h"
 #include "vorq_core/inner/SenderAvatarCache.h"
 
+#include "vorq_base/JSONUtils.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/SerialQueue.h"
 #include "vorq_base/TextUtils.h"
@@ -50,20 +51,24 @@ void ChatLogicPrivate::convertInto(ChatContext* chat, const LocalSessionModel& s
         m_translateProcessor ? m_translateProcessor->checkTranslate(session, message) : nullptr;
     std::shared_ptr<AiRecommendModel> recommend =
         m_aiRecommendProcessor ? m_aiRecommendProcessor->markAiRecommendShown(session, message, recommends) : nullptr;
+    // The reply is parsed once: its reference here, then the page's copy of it.
+    Json::Value reply;
+    Json::Value reference;
+    const u64 quoteMid = !message.replyInfo.empty() && JSONUtils::parseJSON(message.replyInfo, reply)
+        ? ChatMessageBuilder::parsedReplyReference(reply, reference)
+        : 0;
     Json::Value item;
     if (!m_modelConverter->convertMessage(m_delegate, withChatInfo, session, message, translate, recommend,
-                                          progress, item)) {
+                                          progress, item, &reply)) {
         LOG_ERROR("convert message failed " << message.msgID);
         return;
     }
-    Json::Value reference;
-    const u64 quoteMid = ChatMessageBuilder::replyReference(message.replyInfo, reference);
     if (quoteMid != 0 && chat) {
         // A quoted message on the same page is taken from it, not read again.
         auto onPage = byMid.find(quoteMid);
-        std::shared_ptr<ChatMessageModel> quoted = onPage != byMid.end()
-            ? std::make_shared<ChatMessageModel>(*onPage->second)
-            : m_storage->messageWithMid(session.sessionNumber, quoteMid);
+        std::shared_ptr<ChatMessageModel> stored =
+            onPage == byMid.end() ? m_storage->messageWithMid(session.sessionNumber, quoteMid) : nullptr;
+        const ChatMessageModel* quoted = onPage != byMid.end() ? onPage->second : stored.get();
         if (!quoted)
             missingQuotes.append(reference);
         m_modelConverter->convertQuoteMessage(session, quoteMid, quoted, item);
@@ -79,10 +84,15 @@ bool ChatLogicPrivate::convertMessages(ChatContext* chat, u64 sessionNumber, con
     const LocalSessionModel* session = known ? known : read.get();
     if (!session)
         return false;
+    // Only a reply looks a quoted message up: most batches quote nothing.
     std::map<u64, const ChatMessageModel*> byMid;
-    for (const ChatMessageModel& message : messages)
-        if (message.mid != 0 && message.sessionNumber == sessionNumber)
-            byMid.emplace(message.mid, &message);
+    if (chat && std::any_of(messages.begin(), messages.end(), [](const ChatMessageModel& m) {
+            return !m.replyInfo.empty();
+        })) {
+        for (const ChatMessageModel& message : messages)
+            if (message.mid != 0 && message.sessionNumber == sessionNumber)
+                byMid.emplace(message.mid, &message);
+    }
     const AiRecommendProcessor::Recommends recommends = m_aiRecommendProcessor
         ? m_aiRecommendProcessor->recommendsOfMessages(*session, messages)
         : AiRecommendProcessor::Recommends();
@@ -360,8 +370,15 @@ void ChatLogicPrivate::collectSenders(const Messages& messages, std::vector<Send
     if (m_sessionType != 2 && m_sessionType != 4)
         return;
     std::set<std::string> seen;
+    const ChatMessageModel* previous = nullptr;
     for (const ChatMessageModel& message : messages) {
         if (message.senderPin.empty())
+            continue;
+        // A batch's messages mostly come from the sender of the one before.
+        const bool repeats = previous && previous->senderPin == message.senderPin
+            && previous->senderAppID == message.senderAppID;
+        previous = &message;
+        if (repeats)
             continue;
         const std::string key = TextUtils::mergeString(message.senderAppID, message.senderPin, ":");
         if (!seen.insert(key).second)

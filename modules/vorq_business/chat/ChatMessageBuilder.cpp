@@ -251,10 +251,15 @@ u64 ChatMessageBuilder::replyReference(const std::string& reply, Json::Value& ta
     Json::Value object;
     if (reply.empty() || !JSONUtils::parseJSON(reply, object))
         return 0;
-    const u64 mid = JSONUtils::optUInt64("mid", object);
+    return parsedReplyReference(object, target);
+}
+
+u64 ChatMessageBuilder::parsedReplyReference(const Json::Value& reply, Json::Value& target)
+{
+    const u64 mid = JSONUtils::optUInt64("mid", reply);
     JSONUtils::put("mid", mid, target);
-    JSONUtils::put("msgId", JSONUtils::optString("msgId", object), target);
-    JSONUtils::put("startTimeStamp", JSONUtils::optUInt64("timestamp", object), target);
+    JSONUtils::put("msgId", JSONUtils::optString("msgId", reply), target);
+    JSONUtils::put("startTimeStamp", JSONUtils::optUInt64("timestamp", reply), target);
     return mid;
 }
 

@@ -53,6 +53,8 @@ public:
     static u64 replyJson(const Message& quoted, std::string& text);
     // Writes "mid", "msgId" and "startTimeStamp" of a reply text; the quoted mid or 0.
     static u64 replyReference(const std::string& reply, Json::Value& target);
+    // The same of a reply already parsed.
+    static u64 parsedReplyReference(const Json::Value& reply, Json::Value& target);
 
     // Content by type
     // A literal, "" for an unknown type.

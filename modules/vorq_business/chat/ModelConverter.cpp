@@ -23,8 +23,16 @@ namespace {
 const char* const kRedPacket = "red_packet";
 const u64 kProductRefreshMs = 7200000;
 const std::string kErrorCorrection = "ChatErrorCorrection";
+// The page's own members, static as the packet's are (MessageKeys.h).
 const Json::StaticString kPageFlag("b_flag");
 const Json::StaticString kPageStatus("b_status");
+const Json::StaticString kPageProgress("b_progress");
+const Json::StaticString kPageRedPacketStatus("b_redpacket_status");
+const Json::StaticString kPageRisk("b_risk");
+const Json::StaticString kPageTranslate("b_translate");
+const Json::StaticString kPageProductInfo("b_product_info");
+const Json::StaticString kPageAgentRecommend("b_agent_recommend");
+const Json::StaticString kPageLocalUrl("b_local_url");
 
 // Whether a chatinfo text may hold a key the page reads besides "sid". Most received
 // messages carry only their sid and vender, and parsing that text again per message
@@ -58,8 +66,8 @@ void putLocalPath(const std::string& path, Json::Value& out)
 {
     if (path.empty())
         return;
-    JSONUtils::put("b_local_url", path, out);
-    JSONUtils::put("localPath", path, bodyOf(out));
+    JSONUtils::put(kPageLocalUrl, path, out);
+    JSONUtils::put(keys::kLocalPath, path, bodyOf(out));
 }
 
 } // namespace
@@ -80,7 +88,7 @@ bool ModelConverter::showsChatInfo(IChatDelegate* delegate)
 bool ModelConverter::convertMessage(IChatDelegate* delegate, bool withChatInfo, const LocalSessionModel& session,
                                     const ChatMessageModel& message, const std::shared_ptr<TranslateModel>& translate,
                                     const std::shared_ptr<AiRecommendModel>& recommend, int progress,
-                                    Json::Value& out) const
+                                    Json::Value& out, Json::Value* reply) const
 {
     if (!m_serializer || !m_folders)
         return false;
@@ -89,9 +97,11 @@ bool ModelConverter::convertMessage(IChatDelegate* delegate, bool withChatInfo, 
     if (!messagePacketJSON(session, message, out))
         return false;
     // The page shows a reply with what it quotes.
-    Json::Value reply;
-    if (parsed(message.replyInfo, reply) && reply.isObject())
-        JSONUtils::put("reply", std::move(reply), bodyOf(out));
+    Json::Value parsedHere;
+    if (!reply && parsed(message.replyInfo, parsedHere))
+        reply = &parsedHere;
+    if (reply && reply->isObject())
+        JSONUtils::put(keys::kReply, std::move(*reply), bodyOf(out));
 
     u64 flag = message.msgFlag;
     if ((flag & MsgFlag::Acknowledged) && message.mid <= session.peerReadMid)
@@ -102,33 +112,32 @@ bool ModelConverter::convertMessage(IChatDelegate* delegate, bool withChatInfo, 
     const int status = message.status == StatusSending ? 2 : message.status == StatusFailed ? 3 : 1;
     JSONUtils::put(kPageStatus, status, out);
     if (progress >= 0)
-        JSONUtils::put("b_progress", progress, out);
+        JSONUtils::put(kPageProgress, progress, out);
 
     if (message.nativeID == kRedPacket) {
-        JSONUtils::put("b_redpacket_status", message.extraVal2, out);
-        Json::Value body = out["body"];
-        Json::Value data = JSONUtils::optObject("data", body);
-        if (data.isArray()) {
+        JSONUtils::put(kPageRedPacketStatus, message.extraVal2, out);
+        // The card shows the packet's state as stored, not as the template had it.
+        Json::Value& body = out[keys::kBody];
+        if (body.isObject() && body.isMember(keys::kData) && body[keys::kData].isArray()) {
+            Json::Value& data = body[keys::kData];
             if (data.empty())
                 data.append(Json::Value(Json::objectValue));
             if (data[0].isObject())
                 data[0]["state"] = message.extraVal2;
         }
-        JSONUtils::put("data", std::move(data), body);
-        JSONUtils::put("body", std::move(body), out);
     } else if (!message.nativeID.empty()) {
         Json::Value change;
         if (parsed(message.extraStr3, change))
-            JSONUtils::put("change", std::move(change), out);
+            JSONUtils::put(keys::kChange, std::move(change), out);
     }
 
     if (session.sessionType == 4) {
         Json::Value risk;
         if (parsed(message.riskData, risk))
-            JSONUtils::put("b_risk", std::move(risk), out);
+            JSONUtils::put(kPageRisk, std::move(risk), out);
         Json::Value recommendMsg;
         if (parsed(message.recommendMsg, recommendMsg))
-            JSONUtils::put("agent_recommend_msg", std::move(recommendMsg), bodyOf(out));
+            JSONUtils::put(keys::kAgentRecommendMsg, std::move(recommendMsg), bodyOf(out));
         convertAgentRecommend(recommend, out);
     }
 
@@ -140,7 +149,7 @@ bool ModelConverter::convertMessage(IChatDelegate* delegate, bool withChatInfo, 
             JSONUtils::put("state", translate->state, translation);
             JSONUtils::put("content", translate->content, translation);
             JSONUtils::put("translateSysName", translate->translateSysName, translation);
-            JSONUtils::put("b_translate", std::move(translation), out);
+            JSONUtils::put(kPageTranslate, std::move(translation), out);
         }
         break;
     case ContentImage:
@@ -193,7 +202,7 @@ void ModelConverter::convertAgentRecommend(const std::shared_ptr<AiRecommendMode
     Json::Value extra;
     if (parsed(recommend->extra, extra))
         JSONUtils::put("extra", std::move(extra), card);
-    JSONUtils::put("b_agent_recommend", std::move(card), out);
+    JSONUtils::put(kPageAgentRecommend, std::move(card), out);
 }
 
 void ModelConverter::convertChatInfo(const ChatMessageModel& message, Json::Value& out) const
@@ -203,14 +212,15 @@ void ModelConverter::convertChatInfo(const ChatMessageModel& message, Json::Valu
     Json::Value info(Json::objectValue);
     Json::Value chatInfo;
     if (mayNamePageKeys(message.chatInfo) && JSONUtils::parseJSON(message.chatInfo, chatInfo) && chatInfo.isObject()) {
-        JSONUtils::put("robot_code", JSONUtils::optString("robot_code", chatInfo), info);
-        const Json::Value& operations = JSONUtils::optObject("msg_operation", chatInfo);
-        if (operations.isArray() && !operations.empty())
-            JSONUtils::put("msg_operation", operations, info);
+        JSONUtils::put(keys::kRobotCode, JSONUtils::optString("robot_code", chatInfo), info);
         const int sourceFlag = JSONUtils::optInt("msgSourceFlag", chatInfo, 0);
         if (sourceFlag > 0)
-            JSONUtils::put("msgSourceFlag", sourceFlag, info);
-        JSONUtils::put("msgSourceAiCode", JSONUtils::optString("msgSourceAiCode", chatInfo), info);
+            JSONUtils::put(keys::kMsgSourceFlag, sourceFlag, info);
+        JSONUtils::put(keys::kMsgSourceAiCode, JSONUtils::optString("msgSourceAiCode", chatInfo), info);
+        // The parsed chat info is dropped here: its operations are moved, not copied.
+        Json::Value* operations = chatInfo.isMember(keys::kMsgOperation) ? &chatInfo[keys::kMsgOperation] : nullptr;
+        if (operations && operations->isArray() && !operations->empty())
+            JSONUtils::put(keys::kMsgOperation, std::move(*operations), info);
     }
     JSONUtils::put(keys::kSid, message.sid, info);
     if (!info.empty())
@@ -224,13 +234,13 @@ void ModelConverter::convertProductInfo(IChatDelegate* delegate, const LocalSess
     if (message.extraVal1 != 1 || !parsed(message.localData, product))
         return;
     const std::string pid = JSONUtils::optString("pid", product);
-    if (!pid.empty() && !JSONUtils::optString("name", product).empty())
-        JSONUtils::put("b_product_info", product, out);
     const u64 updated = JSONUtils::optUInt64("updateTimestamp", product);
     // Unsigned on purpose: a card stamped in the future is fetched again as well.
     if (delegate && TimeCorrector::currentTimestamp() - updated > kProductRefreshMs)
         delegate->queryProduct(session.sessionType, message.msgID, pid, JSONUtils::optString("buId", product),
                                JSONUtils::optString("channelTag", product), session.venderID);
+    if (!pid.empty() && !JSONUtils::optString("name", product).empty())
+        JSONUtils::put(kPageProductInfo, std::move(product), out);
 }
 
 std::string ModelConverter::thumbnailPath(const ChatMessageModel& message) const
@@ -282,39 +292,39 @@ void ModelConverter::convertSystemMessage(const ChatMessageModel& message, Json:
     if (parsed(message.extraStr1, data)) {
         if (message.extraVal1 == 6 && message.expireTime == 0 && data.isObject())
             data["countDown"] = 0;
-        JSONUtils::put("data", data, body);
+        JSONUtils::put(keys::kData, std::move(data), body);
     }
     Json::Value risk;
     if (!message.extraStr0.empty() && parsed(message.riskData, risk)) {
-        JSONUtils::put("subType", message.extraStr0, body);
-        JSONUtils::put("msgReload", risk, body);
+        JSONUtils::put(keys::kSubType, message.extraStr0, body);
         const std::string url = JSONUtils::optString("url", risk);
         if (JSONUtils::optInt("isRisk", risk, 0) != 0 && !url.empty()) {
-            JSONUtils::put("isRisk", 1, body);
-            JSONUtils::put("url", url, body);
+            JSONUtils::put(keys::kIsRisk, 1, body);
+            JSONUtils::put(keys::kUrl, url, body);
         }
+        JSONUtils::put(keys::kMsgReload, std::move(risk), body);
     }
     if (!message.extraStr5.empty()) {
-        JSONUtils::put("isRisk", 1, body);
-        JSONUtils::put("url", message.extraStr5, body);
+        JSONUtils::put(keys::kIsRisk, 1, body);
+        JSONUtils::put(keys::kUrl, message.extraStr5, body);
     }
     Json::Value localData;
     if (message.extraVal1 == 8 && parsed(message.localData, localData))
-        JSONUtils::put("localData", std::move(localData), body);
+        JSONUtils::put(keys::kLocalData, std::move(localData), body);
 }
 
-void ModelConverter::convertQuoteMessage(const LocalSessionModel& session, u64 quoteMid,
-                                         const std::shared_ptr<ChatMessageModel>& quoted, Json::Value& out) const
+void ModelConverter::convertQuoteMessage(const LocalSessionModel& session, u64 quoteMid, const ChatMessageModel* quoted,
+                                         Json::Value& out) const
 {
     if (quoted) {
         Json::Value converted;
         if (convertMessage(nullptr, false, session, *quoted, nullptr, nullptr, -1, converted))
-            JSONUtils::put("quote_msg", std::move(converted), out);
+            JSONUtils::put(keys::kQuoteMsg, std::move(converted), out);
         return;
     }
     Json::Value reference(Json::objectValue);
-    JSONUtils::put("mid", quoteMid, reference);
-    JSONUtils::put("quote_msg", std::move(reference), out);
+    JSONUtils::put(keys::kMid, quoteMid, reference);
+    JSONUtils::put(keys::kQuoteMsg, std::move(reference), out);
 }
 
 void ModelConverter::fillAttachmentPaths(std::vector<ChatMessageModel>& messages) const

@@ -36,14 +36,17 @@ public:
     static bool showsChatInfo(IChatDelegate* delegate);
     // delegate: the one to ask during this call (null for quoted copies); withChatInfo:
     // showsChatInfo's answer for the batch. progress: the running download's percentage,
-    // -1 for none. False when no object could be built.
+    // -1 for none. reply: the message's replyInfo as the caller parsed it (taken; null
+    // when it is no JSON), or null to have it parsed here. False when no object could
+    // be built.
     bool convertMessage(IChatDelegate* delegate, bool withChatInfo, const LocalSessionModel& session,
                         const ChatMessageModel& message,
                         const std::shared_ptr<TranslateModel>& translate,
-                        const std::shared_ptr<AiRecommendModel>& recommend, int progress, Json::Value& out) const;
-    // "quote_msg": the quoted message converted, or {"mid"} when it is not stored.
-    void convertQuoteMessage(const LocalSessionModel& session, u64 quoteMid,
-                             const std::shared_ptr<ChatMessageModel>& quoted, Json::Value& out) const;
+                        const std::shared_ptr<AiRecommendModel>& recommend, int progress, Json::Value& out,
+                        Json::Value* reply = nullptr) const;
+    // "quote_msg": the quoted message converted, or {"mid"} when it is not stored (null).
+    void convertQuoteMessage(const LocalSessionModel& session, u64 quoteMid, const ChatMessageModel* quoted,
+                             Json::Value& out) const;
     // localName of each message becomes its cache path.
     void fillAttachmentPaths(std::vector<ChatMessageModel>& messages) const;
 
