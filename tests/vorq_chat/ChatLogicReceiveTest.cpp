@@ -815,6 +815,16 @@ TEST_F(ChatLogicReceive, ABatchOfEveryKindReachesThePageByteForByte)
          R"("type":"text"},"from":{"app":"im.customer","clientType":"android","pin":"cust1"},)"
          R"("id":"in-12","mid":5012,"timestamp":1700000000120,"to":{"app":"vi.ridiru",)"
          R"("pin":"waiter"},"type":"chat_message"})"},
+        {"text of the customer on another device",
+         [&] {
+             Json::Value packet = text(19);
+             packet["from"]["clientType"] = "ios";
+             return packet;
+         },
+         R"({"b_flag":2,"b_status":1,"body":{"chatinfo":{"sid":"s1"},"content":"question 19",)"
+         R"("type":"text"},"from":{"app":"im.customer","clientType":"ios","pin":"cust1"},)"
+         R"("id":"in-19","mid":5019,"timestamp":1700000000190,"to":{"app":"vi.ridiru",)"
+         R"("pin":"waiter"},"type":"chat_message"})"},
         {"picture",
          [&] {
              return withNewBody(13, R"({"type":"image","url":"https://img.example/p/13.jpg","width":640,

@@ -22,17 +22,36 @@ namespace {
 
 const u64 kRevokeEditWindow = 120000; // ms after a revoke in which its text may be edited again
 
-// A packet side as TCPPacketSource writes it, built in place: the page's header of every message.
+// The last packet side made on this thread, with what it was made of.
+struct MadeSource
+{
+    std::string app;
+    std::string pin;
+    std::string clientType;
+    Json::Value source;
+};
+
+// A packet side as TCPPacketSource writes it: the page's header of every message. A
+// batch's messages mostly share their sides, and copying the side made last costs less
+// than looking each member's place up again, so the last one of each key is kept.
 void putSource(const Json::StaticString& key, const std::string& app, const std::string& pin,
                const std::string& clientType, Json::Value& json)
 {
     if (!json.isNull() && !json.isObject())
         return;
-    Json::Value& source = json[key];
-    source = Json::Value(Json::objectValue);
-    JSONUtils::put(keys::kApp, app, source);
-    JSONUtils::put(keys::kPin, pin, source);
-    JSONUtils::put(keys::kClientType, clientType, source);
+    thread_local MadeSource t_from;
+    thread_local MadeSource t_to;
+    MadeSource& made = &key == &keys::kFrom ? t_from : t_to;
+    if (made.source.isNull() || made.pin != pin || made.app != app || made.clientType != clientType) {
+        made.app = app;
+        made.pin = pin;
+        made.clientType = clientType;
+        made.source = Json::Value(Json::objectValue);
+        JSONUtils::put(keys::kApp, app, made.source);
+        JSONUtils::put(keys::kPin, pin, made.source);
+        JSONUtils::put(keys::kClientType, clientType, made.source);
+    }
+    json[key] = made.source;
 }
 
 } // namespace
