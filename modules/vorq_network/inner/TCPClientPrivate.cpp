@@ -473,7 +473,7 @@ void TCPClientPrivate::onReadyRead()
 bool TCPClientPrivate::onFrame(const char* data, std::size_t size, bool& answered)
 {
     std::shared_ptr<TCPPacket> packet = ReceivedPackets::make();
-    if (!packet->json2Packet(data, size)) {
+    if (!packet->json2NewPacket(data, size)) {
         if (m_phase == Open)
             drop("malformed frame");
         else
