@@ -148,19 +148,21 @@ void deliveryLoop()
     pthread_setname_np(pthread_self(), "vorq_net_cb");
     DeliveryState& s = delivery();
     Tasks batch;
-    // After a sleep longer than the spin, the next wait sleeps at once: in a burst of
-    // packets the next batch comes later than a spin would last, and spinning would only
-    // burn the wait. Replies that come back to back bring the spin back.
+    // A wait spins only after work came within a spin's time: after a longer wait the
+    // next sleeps at once, as in a burst of packets the next batch comes later than a
+    // spin would last, and spinning would only burn the wait. Work that comes back to
+    // back again brings the spin back.
     bool spin = true;
     for (;;) {
-        if (spin)
-            spinFor(s.queued, kSpin);
+        const bool spun = spin;
+        if (spun)
+            spin = spinFor(s.queued, kSpin);
         {
             std::unique_lock<std::mutex> lock(s.mutex);
             if (!s.stopped && s.queue.empty()) {
-                const auto asleep = Clock::now();
+                const auto asleep = spun ? Clock::time_point() : Clock::now();
                 s.wake.wait(lock, [&] { return s.stopped || !s.queue.empty(); });
-                spin = Clock::now() - asleep < kSpin;
+                spin = !spun && Clock::now() - asleep < kSpin;
             } else {
                 spin = true;
             }
