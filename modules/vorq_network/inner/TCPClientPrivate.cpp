@@ -28,7 +28,7 @@ void deliverPacket(const TCPClientPrivate::PacketHandler& handler, std::shared_p
 {
     if (!handler)
         return;
-    Delivery::post([handler, packet = std::move(packet)] { handler(packet); });
+    Delivery::post([handler, packet = std::move(packet)]() mutable { handler(std::move(packet)); });
 }
 
 void deliverFailure(const TCPClientPrivate::PacketHandler& handler, const std::string& type,
@@ -528,9 +528,13 @@ bool TCPClientPrivate::dispatch(std::shared_ptr<TCPPacket> packet)
         NET_LOG_DEBUG("tcp packet without observer: " << packet->type);
         return false;
     }
-    Delivery::post([observers = std::move(observers), packet = std::move(packet)] {
-        for (const Observer& o : *observers)
-            o.handler(packet);
+    // The last observer is handed the task's own reference: one count less raised and
+    // dropped on a line the threads share.
+    Delivery::post([observers = std::move(observers), packet = std::move(packet)]() mutable {
+        for (std::size_t i = 0; i + 1 < observers->size(); ++i)
+            (*observers)[i].handler(packet);
+        if (!observers->empty())
+            observers->back().handler(std::move(packet));
     });
     return false;
 }
