@@ -176,7 +176,11 @@ public:
     }
 
 private:
-    enum class Header { Type, Id, Ver, Aid, From, To, Gid, Mid, Timestamp, RevokeFlag, Offline, Extra, Body, Failure, Other };
+    enum class Header
+    {
+        Type, Id, Ver, Aid, From, To, Gid, Mid, Timestamp, RevokeFlag, Offline, Extra, Body, Failure,
+        Other
+    };
 
     // One comparison a member, picked by the name's length.
     static Header headerOf(std::string_view key)

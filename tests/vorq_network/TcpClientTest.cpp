@@ -476,7 +476,8 @@ TEST_F(TcpClientTest, FramesReachTheirObserversWholeHoweverTheReadsCutThem)
         return R"({"type":"t","id":"deep","body":)" + std::string(depth, '[') + "1" + std::string(depth, ']') + "}";
     };
     const auto deepText = [](int depth) {
-        return R"(packet:{"body":)" + std::string(depth, '[') + "1" + std::string(depth, ']') + R"(,"id":"deep","type":"t"})";
+        return R"(packet:{"body":)" + std::string(depth, '[') + "1" + std::string(depth, ']')
+            + R"(,"id":"deep","type":"t"})";
     };
     const std::string push = R"({"body":{"chatinfo":{"sid":"sid-c1","venderId":"v1"},"content":"question 7",)"
                              R"("type":"text"},"from":{"app":"im.customer","clientType":"android","pin":"c1"},)"
@@ -499,7 +500,8 @@ TEST_F(TcpClientTest, FramesReachTheirObserversWholeHoweverTheReadsCutThem)
     const std::string atCapText = R"(packet:{"body":{"pad":")" + pad + R"("},"id":"big","type":"t"})";
     std::string overCap = frame(R"({"type":"t","id":"over"})").substr(4);
     const std::uint32_t n = FrameCodec::kMaxPayload + 1;
-    overCap = std::string{char(n & 0xff), char((n >> 8) & 0xff), char((n >> 16) & 0xff), char((n >> 24) & 0xff)} + overCap;
+    overCap = std::string{char(n & 0xff), char((n >> 8) & 0xff), char((n >> 16) & 0xff), char((n >> 24) & 0xff)}
+        + overCap;
 
     struct Case
     {
@@ -515,11 +517,13 @@ TEST_F(TcpClientTest, FramesReachTheirObserversWholeHoweverTheReadsCutThem)
          {aText, pushText, bText}},
         {"a frame byte by byte", bytes, {pushText}},
         {"escapes",
-         {frame(R"({"type":"t","id":"e\"\\\/","body":{"k\n":"\b\f\n\r\t \u00e9\u4E2D\ud83d\ude00 \u0000\u001f\u007f"}})")},
+         {frame(R"({"type":"t","id":"e\"\\\/",)"
+                R"("body":{"k\n":"\b\f\n\r\t \u00e9\u4E2D\ud83d\ude00 \u0000\u001f\u007f"}})")},
          {R"(packet:{"body":{"k\n":"\b\f\n\r\t \u00e9\u4e2d\ud83d\ude00 \u0000\u001f)" "\x7f"
           R"("},"id":"e\"\\/","type":"t"})"}},
         {"invalid UTF-8",
-         {frame("{\"type\":\"t\",\"id\":\"u\xff\",\"body\":{\"\xc3(\":\"\xe4\xb8 \xc0\xaf \xed\xa0\x80 \xf8\x88\x80\x80\x80\"}}")},
+         {frame("{\"type\":\"t\",\"id\":\"u\xff\","
+                "\"body\":{\"\xc3(\":\"\xe4\xb8 \xc0\xaf \xed\xa0\x80 \xf8\x88\x80\x80\x80\"}}")},
          {R"(packet:{"body":{"\u00e8":"\u4e20\ufffd \ufffd \ufffd\u0200\ufffd"},"id":"u\ufffd","type":"t"})"}},
         {"header members in every form",
          {frame(R"({"type":"t","id":7,"mid":"12","timestamp":1700000000123,"revokeFlag":true,"offline":"-3",)"
