@@ -147,57 +147,69 @@ public:
                 return m_in.finish();
             if (next == vorqnet::DirectParser::Member::Refused)
                 return false;
-            const unsigned bit = memberBit(key);
+            const Header member = headerOf(key);
+            const unsigned bit = member == Header::Other ? 0 : 1u << unsigned(member);
             if (bit & seen)
                 return false;
             seen |= bit;
             bool read = false;
-            if (key == "type")
-                read = text(p.type, 1);
-            else if (key == "id")
-                read = text(p.id, 1);
-            else if (key == "ver")
-                read = text(p.ver, 1);
-            else if (key == "aid")
-                read = text(p.aid, 1);
-            else if (key == "from")
-                read = source(p.from);
-            else if (key == "to")
-                read = source(p.to);
-            else if (key == "gid")
-                read = text(p.gid, 1);
-            else if (key == "mid")
-                read = number(p.mid, u64OfText, u64Of);
-            else if (key == "timestamp")
-                read = number(p.timestamp, u64OfText, u64Of);
-            else if (key == "revokeFlag")
-                read = number(p.revokeFlag, intOfText, intOf);
-            else if (key == "offline")
-                read = number(p.offline, intOfText, intOf);
-            else if (key == "extra")
-                read = text(p.extra, 1);
-            else if (key == "body")
-                read = m_in.value(p.body, 1);
-            else if (key == "failure")
-                read = failure(p);
-            else
-                read = m_in.value(m_other, 1);
+            switch (member) {
+            case Header::Type: read = text(p.type, 1); break;
+            case Header::Id: read = text(p.id, 1); break;
+            case Header::Ver: read = text(p.ver, 1); break;
+            case Header::Aid: read = text(p.aid, 1); break;
+            case Header::From: read = source(p.from); break;
+            case Header::To: read = source(p.to); break;
+            case Header::Gid: read = text(p.gid, 1); break;
+            case Header::Mid: read = number(p.mid, u64OfText, u64Of); break;
+            case Header::Timestamp: read = number(p.timestamp, u64OfText, u64Of); break;
+            case Header::RevokeFlag: read = number(p.revokeFlag, intOfText, intOf); break;
+            case Header::Offline: read = number(p.offline, intOfText, intOf); break;
+            case Header::Extra: read = text(p.extra, 1); break;
+            case Header::Body: read = m_in.value(p.body, 1); break;
+            case Header::Failure: read = failure(p); break;
+            case Header::Other: read = m_in.value(m_other, 1); break;
+            }
             if (!read)
                 return false;
         }
     }
 
 private:
-    static unsigned memberBit(std::string_view key)
+    enum class Header
     {
-        static const char* const names[] = {"type",       "id",      "ver",   "aid",  "from", "to",      "gid",
-                                            "mid",        "timestamp", "revokeFlag", "offline", "extra", "body",
-                                            "failure"};
-        for (unsigned i = 0; i < sizeof(names) / sizeof(names[0]); ++i) {
-            if (key == names[i])
-                return 1u << i;
+        Type, Id, Ver, Aid, From, To, Gid, Mid, Timestamp, RevokeFlag, Offline, Extra, Body, Failure,
+        Other
+    };
+
+    // One comparison a member, picked by the name's length.
+    static Header headerOf(std::string_view key)
+    {
+        switch (key.size()) {
+        case 2:
+            return key == "id" ? Header::Id : key == "to" ? Header::To : Header::Other;
+        case 3:
+            return key == "ver" ? Header::Ver
+                : key == "aid"  ? Header::Aid
+                : key == "gid"  ? Header::Gid
+                : key == "mid"  ? Header::Mid
+                                : Header::Other;
+        case 4:
+            return key == "type" ? Header::Type
+                : key == "from"  ? Header::From
+                : key == "body"  ? Header::Body
+                                 : Header::Other;
+        case 5:
+            return key == "extra" ? Header::Extra : Header::Other;
+        case 7:
+            return key == "offline" ? Header::Offline : key == "failure" ? Header::Failure : Header::Other;
+        case 9:
+            return key == "timestamp" ? Header::Timestamp : Header::Other;
+        case 10:
+            return key == "revokeFlag" ? Header::RevokeFlag : Header::Other;
+        default:
+            return Header::Other; // a member the packet does not keep, read and dropped
         }
-        return 0; // a member the packet does not keep, read and dropped
     }
 
     // A text member as textOf reads its value.
@@ -542,10 +554,17 @@ bool TCPPacket::json2Packet(const std::string& text)
 bool TCPPacket::json2Packet(const char* data, std::size_t size)
 {
     TCPPacket read;
-    if (PacketText(data, size).read(read)) {
-        *this = std::move(read);
+    if (!read.json2NewPacket(data, size))
+        return false;
+    *this = std::move(read);
+    return true;
+}
+
+bool TCPPacket::json2NewPacket(const char* data, std::size_t size)
+{
+    if (PacketText(data, size).read(*this))
         return true;
-    }
+    // Read again through a value, which replaces what the direct read left.
     Json::Value json;
     return vorqnet::parseJson(data, size, json) && json2Packet(std::move(json));
 }

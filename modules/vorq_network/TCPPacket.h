@@ -76,6 +76,9 @@ public:
     bool json2Packet(Json::Value&& json);
     bool json2Packet(const std::string& text);
     bool json2Packet(const char* data, std::size_t size);
+    // The same into a packet just made, without a copy made first: on false the packet
+    // holds whatever part of the text was read.
+    bool json2NewPacket(const char* data, std::size_t size);
 
     bool isFailure() const { return m_failure; }
     FailureBody failureBody() const { return m_failureBody; }

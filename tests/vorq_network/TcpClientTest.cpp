@@ -466,6 +466,109 @@ TEST_F(TcpClientTest, OversizedOrMalformedFramesCloseTheConnection)
     }
 }
 
+// Each frame, however the socket's reads cut the stream, is handed to its observers as the
+// packet it is written back to, in order, and a frame the connection cannot take ends it
+// after the packets before it. Written back as JSONUtils writes the packet's value.
+TEST_F(TcpClientTest, FramesReachTheirObserversWholeHoweverTheReadsCutThem)
+{
+    const auto frame = [](const std::string& payload) { return FrameCodec::encode(payload); };
+    const auto deep = [](int depth) {
+        return R"({"type":"t","id":"deep","body":)" + std::string(depth, '[') + "1" + std::string(depth, ']') + "}";
+    };
+    const auto deepText = [](int depth) {
+        return R"(packet:{"body":)" + std::string(depth, '[') + "1" + std::string(depth, ']')
+            + R"(,"id":"deep","type":"t"})";
+    };
+    const std::string push = R"({"body":{"chatinfo":{"sid":"sid-c1","venderId":"v1"},"content":"question 7",)"
+                             R"("type":"text"},"from":{"app":"im.customer","clientType":"android","pin":"c1"},)"
+                             R"("id":"m-7","mid":1007,"timestamp":1700000000123,"to":{"app":"vi.ridiru",)"
+                             R"("pin":"agent01"},"type":"t"})";
+    const std::string pushText = "packet:" + push;
+    const std::string a = frame(R"({"type":"t","id":"a","body":{"n":1}})");
+    const std::string b = frame(R"({"type":"t","id":"b","body":{"n":2}})");
+    const std::string c = frame(push);
+    const std::string aText = R"(packet:{"body":{"n":1},"id":"a","type":"t"})";
+    const std::string bText = R"(packet:{"body":{"n":2},"id":"b","type":"t"})";
+    std::vector<std::string> bytes;
+    for (char ch : c)
+        bytes.push_back(std::string(1, ch));
+    // A payload of exactly the cap, and a header of one byte more.
+    const std::string bigHead = R"({"type":"t","id":"big","body":{"pad":")";
+    const std::string bigTail = R"("}})";
+    const std::string pad(FrameCodec::kMaxPayload - bigHead.size() - bigTail.size(), 'x');
+    const std::string atCap = frame(bigHead + pad + bigTail);
+    const std::string atCapText = R"(packet:{"body":{"pad":")" + pad + R"("},"id":"big","type":"t"})";
+    std::string overCap = frame(R"({"type":"t","id":"over"})").substr(4);
+    const std::uint32_t n = FrameCodec::kMaxPayload + 1;
+    overCap = std::string{char(n & 0xff), char((n >> 8) & 0xff), char((n >> 16) & 0xff), char((n >> 24) & 0xff)}
+        + overCap;
+
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> reads; // sent apart, so that most arrive in reads of their own
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {"several frames in one read", {a + b + c}, {aText, bText, pushText}},
+        {"a length cut in two", {c.substr(0, 2), c.substr(2)}, {pushText}},
+        {"a payload cut, its rest with the next frame's start",
+         {a.substr(0, 9), a.substr(9) + c.substr(0, 7), c.substr(7) + b},
+         {aText, pushText, bText}},
+        {"a frame byte by byte", bytes, {pushText}},
+        {"escapes",
+         {frame(R"({"type":"t","id":"e\"\\\/",)"
+                R"("body":{"k\n":"\b\f\n\r\t \u00e9\u4E2D\ud83d\ude00 \u0000\u001f\u007f"}})")},
+         {R"(packet:{"body":{"k\n":"\b\f\n\r\t \u00e9\u4e2d\ud83d\ude00 \u0000\u001f)" "\x7f"
+          R"("},"id":"e\"\\/","type":"t"})"}},
+        {"invalid UTF-8",
+         {frame("{\"type\":\"t\",\"id\":\"u\xff\","
+                "\"body\":{\"\xc3(\":\"\xe4\xb8 \xc0\xaf \xed\xa0\x80 \xf8\x88\x80\x80\x80\"}}")},
+         {R"(packet:{"body":{"\u00e8":"\u4e20\ufffd \ufffd \ufffd\u0200\ufffd"},"id":"u\ufffd","type":"t"})"}},
+        {"header members in every form",
+         {frame(R"({"type":"t","id":7,"mid":"12","timestamp":1700000000123,"revokeFlag":true,"offline":"-3",)"
+                R"("from":{"pin":"p","ext":{"x":[1]}},"to":"x","extra":{"y":1},"zz":[1],"gid":"g","ver":"4.4"})"),
+          frame(R"({"type":"t","id":"dup","id":"twice","body":{"a":1,"a":2},"failure":{"code":"7","msg":3}})"),
+          frame(R"(/*c*/{"type":"t","id":"reals","body":[1.5,-0.25,1e3,18446744073709551615]}//c)")},
+         {R"(packet:{"body":{},"from":{"ext":{"x":[1]},"pin":"p"},"gid":"g","id":"7","mid":12,"offline":-3,)"
+          R"("revokeFlag":1,"timestamp":1700000000123,"type":"t","ver":"4.4"})",
+          R"(packet:{"body":{"a":2},"failure":{"code":7,"msg":"3"},"id":"twice","type":"t"})",
+          R"(packet:{"body":[1.5,-0.25,1000.0,18446744073709551615],"id":"reals","type":"t"})"}},
+        {"a type nobody observes", {frame(R"({"type":"u","id":"x"})") + a}, {aText}},
+        {"nesting the direct parse takes", {frame(deep(99))}, {deepText(99)}},
+        {"nesting only the reader takes", {frame(deep(150))}, {deepText(150)}},
+        {"nesting past the reader's limit", {a + frame(deep(5000)) + b}, {aText, "failure:malformed frame"}},
+        {"a frame that is no object", {a + frame("[1]")}, {aText, "failure:malformed frame"}},
+        {"an empty frame", {frame("")}, {"failure:malformed frame"}},
+        {"text after the object", {frame(R"({"type":"t"}x)")}, {"failure:malformed frame"}},
+        {"a frame of the cap", {atCap.substr(0, 100000), atCap.substr(100000)}, {atCapText}},
+        {"a frame over the cap", {a + overCap}, {aText, "failure:frame too large"}},
+    };
+    int owner = 0;
+    client->observe("t", [events = listener->events.adder()](PacketPtr p) {
+        events("packet:" + JSONUtils::stringFromJSON(p->packet2Value()));
+    }, &owner);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        if (!client->isConnected()) {
+            ASSERT_TRUE(connect());
+        }
+        listener->events.clear();
+        for (const std::string& read : test.reads) {
+            server->sendRaw(read);
+            testsupport::pumpFor(test.reads.size() > 10 ? 2 : 30);
+        }
+        ASSERT_TRUE(listener->events.waitFor(test.events.size()));
+        testsupport::pumpFor(50);
+        const std::vector<std::string> events = listener->events.all();
+        ASSERT_EQ(events.size(), test.events.size());
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            // Compared without printing: one is sixteen mebibytes long.
+            EXPECT_TRUE(events[i] == test.events[i]) << i << ": " << events[i].substr(0, 300);
+        }
+    }
+}
+
 TEST_F(TcpClientTest, RequestsFailOnTheClientSideWithoutConnectionOrAuthentication)
 {
     Inbox<PacketPtr> replies;

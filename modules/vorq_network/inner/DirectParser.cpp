@@ -12,6 +12,13 @@ constexpr int kMaxDepth = 100;
 // Decimal digits that fit every integer type the reader could choose.
 constexpr int kMaxDigits = 18;
 
+// The value into a fresh one's place: its payload alone, without the comments and offsets
+// a move also swaps, which a parsed value never has.
+void put(Json::Value& out, Json::Value&& value)
+{
+    out.swapPayload(value);
+}
+
 } // namespace
 
 bool DirectParser::parse(Json::Value& out)
@@ -51,17 +58,17 @@ bool DirectParser::value(Json::Value& out, int depth)
         const char* end = nullptr;
         if (!string(begin, end))
             return false;
-        out = Json::Value(begin, end);
+        put(out, Json::Value(begin, end));
         return true;
     }
     case 't':
-        out = true;
+        put(out, Json::Value(true));
         return literal("true", 4);
     case 'f':
-        out = false;
+        put(out, Json::Value(false));
         return literal("false", 5);
     case 'n':
-        out = Json::Value();
+        put(out, Json::Value());
         return literal("null", 4);
     default:
         return number(out);
@@ -70,7 +77,7 @@ bool DirectParser::value(Json::Value& out, int depth)
 
 bool DirectParser::object(Json::Value& out, int depth)
 {
-    out = Json::Value(Json::objectValue);
+    put(out, Json::Value(Json::objectValue));
     ++m_at;
     skipSpaces();
     if (m_at != m_end && *m_at == '}') {
@@ -105,7 +112,7 @@ bool DirectParser::object(Json::Value& out, int depth)
 
 bool DirectParser::array(Json::Value& out, int depth)
 {
-    out = Json::Value(Json::arrayValue);
+    put(out, Json::Value(Json::arrayValue));
     ++m_at;
     skipSpaces();
     if (m_at != m_end && *m_at == ']') {
@@ -247,7 +254,7 @@ bool DirectParser::number(Json::Value& out)
         && *m_at != '\n' && *m_at != '\r')
         return false; // a real, or something the reader judges
     const auto signedMagnitude = static_cast<Json::Int64>(magnitude);
-    out = Json::Value(negative ? -signedMagnitude : signedMagnitude);
+    put(out, Json::Value(negative ? -signedMagnitude : signedMagnitude));
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <deque>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <vector>
 #include <mutex>
@@ -21,6 +22,11 @@
 namespace vorqnet {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// A short spin before sleeping saves a wake-up when work comes back to back.
+constexpr std::chrono::microseconds kSpin(50);
+
 inline void spinPause()
 {
 #if defined(__x86_64__) || defined(__i386__)
@@ -28,6 +34,23 @@ inline void spinPause()
 #else
     std::this_thread::yield();
 #endif
+}
+
+// Spins up to the time for a count to leave 0; true when it did. The clock is read
+// between runs of pauses, not on every look at the count.
+bool spinFor(const std::atomic<std::size_t>& queued, std::chrono::microseconds time)
+{
+    constexpr int kLooksPerClockRead = 16;
+    const auto until = Clock::now() + time;
+    for (;;) {
+        for (int i = 0; i < kLooksPerClockRead; ++i) {
+            if (queued.load(std::memory_order_acquire) != 0)
+                return true;
+            spinPause();
+        }
+        if (Clock::now() >= until)
+            return false;
+    }
 }
 
 void runGuarded(const std::function<void()>& task, const char* where)
@@ -59,11 +82,15 @@ NetState& net()
     return *s;
 }
 
+// The queue, a batch being gathered and the batch being run are vectors handed round by
+// swaps: each keeps its room, and a gathered batch becomes the queue without a move.
+using Tasks = std::vector<std::function<void()>>;
+
 struct DeliveryState
 {
     std::mutex mutex;
     std::condition_variable wake;
-    std::deque<std::function<void()>> queue;
+    Tasks queue;
     std::atomic<std::size_t> queued{0};
     // Also read between the tasks of a batch, without the lock.
     std::atomic<bool> stopped{false};
@@ -72,7 +99,8 @@ struct DeliveryState
     std::thread thread;
 };
 
-thread_local std::vector<std::function<void()>>* t_batch = nullptr;
+thread_local bool t_batching = false;
+thread_local Tasks t_batch;
 
 DeliveryState& delivery()
 {
@@ -119,15 +147,25 @@ void deliveryLoop()
 {
     pthread_setname_np(pthread_self(), "vorq_net_cb");
     DeliveryState& s = delivery();
+    Tasks batch;
+    // A wait spins only after work came within a spin's time: after a longer wait the
+    // next sleeps at once, as in a burst of packets the next batch comes later than a
+    // spin would last, and spinning would only burn the wait. Work that comes back to
+    // back again brings the spin back.
+    bool spin = true;
     for (;;) {
-        // A short spin before sleeping saves a wake-up when replies come back to back.
-        const auto spinUntil = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
-        while (s.queued.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < spinUntil)
-            spinPause();
-        std::deque<std::function<void()>> batch;
+        const bool spun = spin;
+        if (spun)
+            spin = spinFor(s.queued, kSpin);
         {
             std::unique_lock<std::mutex> lock(s.mutex);
-            s.wake.wait(lock, [&] { return s.stopped || !s.queue.empty(); });
+            if (!s.stopped && s.queue.empty()) {
+                const auto asleep = spun ? Clock::time_point() : Clock::now();
+                s.wake.wait(lock, [&] { return s.stopped || !s.queue.empty(); });
+                spin = !spun && Clock::now() - asleep < kSpin;
+            } else {
+                spin = true;
+            }
             if (s.stopped) {
                 s.left = true;
                 s.gone.notify_all();
@@ -142,6 +180,7 @@ void deliveryLoop()
                 runGuarded(task, "delivery");
             task = nullptr; // captures die here, outside any lock
         }
+        batch.clear();
     }
 }
 
@@ -172,7 +211,7 @@ void shutdownLayer()
             NET_LOG_ERROR("network thread did not stop");
     }
     DeliveryState& ds = delivery();
-    std::deque<std::function<void()>> dropped;
+    Tasks dropped;
     bool left = false;
     {
         std::unique_lock<std::mutex> lock(ds.mutex);
@@ -239,13 +278,9 @@ bool NetworkThread::post(std::function<void()> task)
 void NetworkThread::awaitPosts(int micros)
 {
     NetState& s = net();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(micros);
+    if (!spinFor(s.queued, std::chrono::microseconds(micros)))
+        return;
     std::deque<std::function<void()>> batch;
-    while (s.queued.load(std::memory_order_acquire) == 0) {
-        if (std::chrono::steady_clock::now() >= until)
-            return;
-        spinPause();
-    }
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         if (s.stopped)
@@ -270,8 +305,8 @@ bool NetworkThread::isCurrent()
 
 void Delivery::post(std::function<void()> task)
 {
-    if (t_batch) {
-        t_batch->push_back(std::move(task));
+    if (t_batching) {
+        t_batch.push_back(std::move(task));
         return;
     }
     startLayer();
@@ -286,31 +321,39 @@ void Delivery::post(std::function<void()> task)
     s.wake.notify_one();
 }
 
-Delivery::Batch::Batch() : m_outer(t_batch == nullptr)
+Delivery::Batch::Batch() : m_outer(!t_batching)
 {
-    if (m_outer)
-        t_batch = new std::vector<std::function<void()>>;
+    t_batching = true;
 }
 
 Delivery::Batch::~Batch()
 {
     if (!m_outer)
         return;
-    std::unique_ptr<std::vector<std::function<void()>>> tasks(t_batch);
-    t_batch = nullptr;
-    if (tasks->empty())
+    t_batching = false;
+    if (t_batch.empty())
         return;
     startLayer();
     DeliveryState& s = delivery();
+    bool stopped;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
-        if (s.stopped)
-            return;
-        for (auto& t : *tasks)
-            s.queue.push_back(std::move(t));
-        s.queued.fetch_add(tasks->size(), std::memory_order_release);
+        stopped = s.stopped;
+        if (!stopped) {
+            const std::size_t count = t_batch.size();
+            if (s.queue.empty()) {
+                s.queue.swap(t_batch);
+            } else {
+                s.queue.insert(s.queue.end(), std::make_move_iterator(t_batch.begin()),
+                               std::make_move_iterator(t_batch.end()));
+            }
+            s.queued.fetch_add(count, std::memory_order_release);
+        }
     }
-    s.wake.notify_one();
+    // What was moved out, or the tasks of a stopped layer, dies outside the lock.
+    t_batch.clear();
+    if (!stopped)
+        s.wake.notify_one();
 }
 
 } // namespace vorqnet

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 
 using vorqnet::Delivery;
 
@@ -27,7 +28,7 @@ void deliverPacket(const TCPClientPrivate::PacketHandler& handler, std::shared_p
 {
     if (!handler)
         return;
-    Delivery::post([handler, packet = std::move(packet)] { handler(packet); });
+    Delivery::post([handler, packet = std::move(packet)]() mutable { handler(std::move(packet)); });
 }
 
 void deliverFailure(const TCPClientPrivate::PacketHandler& handler, const std::string& type,
@@ -38,22 +39,31 @@ void deliverFailure(const TCPClientPrivate::PacketHandler& handler, const std::s
 
 // Received packets are freed on the network thread, which made them: the many small
 // blocks of their JSON go back to the heap of the thread that allocates the next ones,
-// not by the thousand into it from other threads under its lock. The thread frees them
-// as it reads the next frames, or in a task once many wait.
+// not by the thousand into it from other threads under its lock. Two released packets
+// are freed as each new one is made, so that its blocks are taken straight back from the
+// thread's cache of freed blocks; all of them in a task once many wait.
 class ReceivedPackets
 {
 public:
-    static std::shared_ptr<TCPPacket> make() { return std::shared_ptr<TCPPacket>(new TCPPacket, &release); }
+    // On the network thread.
+    static std::shared_ptr<TCPPacket> make()
+    {
+        instance().freeSome();
+        return std::shared_ptr<TCPPacket>(new TCPPacket, &release);
+    }
 
     // On the network thread.
     static void freeReleased()
     {
         ReceivedPackets& self = instance();
+        self.take(self.m_freeing);
         self.free(self.m_freeing);
     }
 
 private:
     static constexpr std::size_t kMaxWaiting = 256;
+    // Two for each one made, so that a backlog shrinks while packets come.
+    static constexpr int kFreedPerMade = 1;
 
     static void release(TCPPacket* packet)
     {
@@ -66,13 +76,16 @@ private:
         {
             std::lock_guard<std::mutex> lock(self.m_mutex);
             self.m_released.push_back(packet);
+            self.m_waiting.store(self.m_released.size(), std::memory_order_relaxed);
             post = self.m_released.size() >= kMaxWaiting && !self.m_posted;
             self.m_posted = self.m_posted || post;
         }
         // A stopped layer frees them here.
-        std::vector<TCPPacket*> here;
-        if (post && !vorqnet::NetworkThread::post(&freeReleased))
+        if (post && !vorqnet::NetworkThread::post(&freeReleased)) {
+            std::vector<TCPPacket*> here;
+            self.take(here);
             self.free(here);
+        }
     }
 
     // Never destroyed: a packet may be released while the process exits.
@@ -82,21 +95,36 @@ private:
         return *self;
     }
 
-    // Swapped with an emptied list, so that both keep their room.
-    void free(std::vector<TCPPacket*>& released)
+    void freeSome()
     {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            released.swap(m_released);
-            m_posted = false;
+        if (m_freeing.empty() && m_waiting.load(std::memory_order_relaxed) > 0)
+            take(m_freeing);
+        for (int i = 0; i < kFreedPerMade && !m_freeing.empty(); ++i) {
+            delete m_freeing.back();
+            m_freeing.pop_back();
         }
-        for (TCPPacket* packet : released)
+    }
+
+    // Appended to the list, which keeps its room, as the released list keeps its own.
+    void take(std::vector<TCPPacket*>& into)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        into.insert(into.end(), m_released.begin(), m_released.end());
+        m_released.clear();
+        m_waiting.store(0, std::memory_order_relaxed);
+        m_posted = false;
+    }
+
+    static void free(std::vector<TCPPacket*>& packets)
+    {
+        for (TCPPacket* packet : packets)
             delete packet;
-        released.clear();
+        packets.clear();
     }
 
     std::mutex m_mutex;
     std::vector<TCPPacket*> m_released;
+    std::atomic<std::size_t> m_waiting{0}; // m_released's size, read without the lock
     bool m_posted = false;
     std::vector<TCPPacket*> m_freeing; // the network thread's
 };
@@ -413,7 +441,6 @@ void TCPClientPrivate::onReadyRead()
     const qint64 available = m_socket->bytesAvailable();
     if (available <= 0)
         return;
-    ReceivedPackets::freeReleased();
     char* into = m_decoder.prepare(static_cast<std::size_t>(available));
     const qint64 read = m_socket->read(into, available);
     m_decoder.commit(read > 0 ? static_cast<std::size_t>(read) : 0);
@@ -446,7 +473,7 @@ void TCPClientPrivate::onReadyRead()
 bool TCPClientPrivate::onFrame(const char* data, std::size_t size, bool& answered)
 {
     std::shared_ptr<TCPPacket> packet = ReceivedPackets::make();
-    if (!packet->json2Packet(data, size)) {
+    if (!packet->json2NewPacket(data, size)) {
         if (m_phase == Open)
             drop("malformed frame");
         else
@@ -501,9 +528,13 @@ bool TCPClientPrivate::dispatch(std::shared_ptr<TCPPacket> packet)
         NET_LOG_DEBUG("tcp packet without observer: " << packet->type);
         return false;
     }
-    Delivery::post([observers = std::move(observers), packet = std::move(packet)] {
-        for (const Observer& o : *observers)
-            o.handler(packet);
+    // The last observer is handed the task's own reference: one count less raised and
+    // dropped on a line the threads share.
+    Delivery::post([observers = std::move(observers), packet = std::move(packet)]() mutable {
+        for (std::size_t i = 0; i + 1 < observers->size(); ++i)
+            (*observers)[i].handler(packet);
+        if (!observers->empty())
+            observers->back().handler(std::move(packet));
     });
     return false;
 }
