@@ -135,6 +135,46 @@ TEST_F(WireReceiveQueue, OneBatchPerWindowBySessionInArrivalOrder)
     EXPECT_EQ(receiver.flushCount(), 1u);
 }
 
+// Each batch holds its own parts and records: nothing of a handed-over batch is added
+// to, whichever sessions come again.
+TEST_F(WireReceiveQueue, EachBatchStartsItsSessionsAfresh)
+{
+    make(20);
+    onQueue([](chat::ChatReceiveQueue& q) {
+        q.receivedChatMessage(customerText("a1", "c1"), false);
+        q.receivedChatMessage(customerText("b1", "c2"), false);
+        q.receivedChatMessage(customerText("a2", "c1"), false);
+    });
+    const Flush first = waitFlush(1);
+    onQueue([](chat::ChatReceiveQueue& q) { q.receivedChatMessage(customerText("a3", "c1"), false); });
+    const Flush second = waitFlush(2);
+    onQueue([](chat::ChatReceiveQueue& q) {
+        q.receivedChatMessage(customerText("b2", "c2"), false);
+        q.receivedChatMessage(customerText("a4", "c1"), false);
+    });
+    const Flush third = waitFlush(3);
+
+    const auto ids = [](const Flush& flush) {
+        std::vector<std::string> out;
+        for (const chat::ReceiveCache& cache : flush.caches.at(4))
+            for (const ChatMessageModel& message : cache.messages)
+                out.push_back(cache.session->ownerPin + ":" + message.msgID);
+        return out;
+    };
+    EXPECT_EQ(ids(first), (std::vector<std::string>{"c1:a1", "c1:a2", "c2:b1"}));
+    EXPECT_EQ(ids(second), (std::vector<std::string>{"c1:a3"}));
+    EXPECT_EQ(ids(third), (std::vector<std::string>{"c2:b2", "c1:a4"}));
+
+    std::vector<std::string> records;
+    for (const auto& parameter : delegate.consultations()) {
+        std::string ids = parameter->ownerPin + ":";
+        for (const auto& message : parameter->messages)
+            ids += message->msgID + ",";
+        records.push_back(ids);
+    }
+    EXPECT_EQ(records, (std::vector<std::string>{"c1:a1,a2,", "c2:b1,", "c1:a3,", "c2:b2,", "c1:a4,"}));
+}
+
 TEST_F(WireReceiveQueue, OverdueTimerFlushesAtOnceWithTheNewItem)
 {
     make(600000, true);
