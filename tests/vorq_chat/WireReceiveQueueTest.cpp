@@ -135,6 +135,46 @@ TEST_F(WireReceiveQueue, OneBatchPerWindowBySessionInArrivalOrder)
     EXPECT_EQ(receiver.flushCount(), 1u);
 }
 
+// Each batch holds its own parts and records: nothing of a handed-over batch is added
+// to, whichever sessions come again.
+TEST_F(WireReceiveQueue, EachBatchStartsItsSessionsAfresh)
+{
+    make(20);
+    onQueue([](chat::ChatReceiveQueue& q) {
+        q.receivedChatMessage(customerText("a1", "c1"), false);
+        q.receivedChatMessage(customerText("b1", "c2"), false);
+        q.receivedChatMessage(customerText("a2", "c1"), false);
+    });
+    const Flush first = waitFlush(1);
+    onQueue([](chat::ChatReceiveQueue& q) { q.receivedChatMessage(customerText("a3", "c1"), false); });
+    const Flush second = waitFlush(2);
+    onQueue([](chat::ChatReceiveQueue& q) {
+        q.receivedChatMessage(customerText("b2", "c2"), false);
+        q.receivedChatMessage(customerText("a4", "c1"), false);
+    });
+    const Flush third = waitFlush(3);
+
+    const auto ids = [](const Flush& flush) {
+        std::vector<std::string> out;
+        for (const chat::ReceiveCache& cache : flush.caches.at(4))
+            for (const ChatMessageModel& message : cache.messages)
+                out.push_back(cache.session->ownerPin + ":" + message.msgID);
+        return out;
+    };
+    EXPECT_EQ(ids(first), (std::vector<std::string>{"c1:a1", "c1:a2", "c2:b1"}));
+    EXPECT_EQ(ids(second), (std::vector<std::string>{"c1:a3"}));
+    EXPECT_EQ(ids(third), (std::vector<std::string>{"c2:b2", "c1:a4"}));
+
+    std::vector<std::string> records;
+    for (const auto& parameter : delegate.consultations()) {
+        std::string ids = parameter->ownerPin + ":";
+        for (const auto& message : parameter->messages)
+            ids += message->msgID + ",";
+        records.push_back(ids);
+    }
+    EXPECT_EQ(records, (std::vector<std::string>{"c1:a1,a2,", "c2:b1,", "c1:a3,", "c2:b2,", "c1:a4,"}));
+}
+
 TEST_F(WireReceiveQueue, OverdueTimerFlushesAtOnceWithTheNewItem)
 {
     make(600000, true);
@@ -395,4 +435,121 @@ TEST_F(WireReceiveQueue, TransfersAndEnterpriseMessages)
     EXPECT_EQ(parameters[0]->messages.at(0)->messageKind, 1);
     ASSERT_EQ(observed.size(), 1u);
     EXPECT_EQ(parse(observed[0])["msgKind"].asString(), "transfer");
+}
+
+namespace {
+
+// Every field of a batched model and of its session, as the listener is handed them.
+Json::Value everyField(const ChatMessageModel& m)
+{
+    Json::Value j(Json::objectValue);
+    j["sessionNumber"] = Json::UInt64(m.sessionNumber);
+    j["senderAppID"] = m.senderAppID;
+    j["senderPin"] = m.senderPin;
+    j["senderClientType"] = m.senderClientType;
+    j["contentType"] = m.contentType;
+    j["msgID"] = m.msgID;
+    j["mid"] = Json::UInt64(m.mid);
+    j["content"] = m.content;
+    j["nativeID"] = m.nativeID;
+    j["direction"] = m.direction;
+    j["status"] = m.status;
+    j["isRead"] = m.isRead;
+    j["msgFlag"] = Json::UInt64(m.msgFlag);
+    j["timestamp"] = Json::UInt64(m.timestamp);
+    j["revokeTimestamp"] = Json::UInt64(m.revokeTimestamp);
+    j["revokePin"] = m.revokePin;
+    j["expireTime"] = m.expireTime;
+    j["fileSize"] = Json::UInt64(m.fileSize);
+    j["sid"] = m.sid;
+    j["chatInfo"] = m.chatInfo;
+    j["riskData"] = m.riskData;
+    j["recommendMsg"] = m.recommendMsg;
+    j["extraStr0"] = m.extraStr0;
+    j["extraStr1"] = m.extraStr1;
+    j["extraStr2"] = m.extraStr2;
+    j["extraStr3"] = m.extraStr3;
+    j["extraStr4"] = m.extraStr4;
+    j["extraStr5"] = m.extraStr5;
+    j["extraVal1"] = m.extraVal1;
+    j["extraVal2"] = m.extraVal2;
+    j["extraVal3"] = m.extraVal3;
+    j["extraVal4"] = m.extraVal4;
+    j["extraVal5"] = m.extraVal5;
+    j["localName"] = m.localName;
+    j["localData"] = m.localData;
+    j["replyRoot"] = Json::UInt64(m.replyRoot);
+    j["replyInfo"] = m.replyInfo;
+    j["isRemoved"] = m.isRemoved;
+    j["botMonitorFlag"] = m.botMonitorFlag;
+    return j;
+}
+
+Json::Value everyField(const chat::LocalSessionModel& s)
+{
+    Json::Value j(Json::objectValue);
+    j["sessionType"] = s.sessionType;
+    j["sessionID"] = s.sessionID;
+    j["sessionNumber"] = Json::UInt64(s.sessionNumber);
+    j["venderID"] = s.venderID;
+    j["ownerType"] = s.ownerType;
+    j["ownerAppID"] = s.ownerAppID;
+    j["ownerPin"] = s.ownerPin;
+    j["wxImUid"] = s.wxImUid;
+    j["maxMid"] = Json::UInt64(s.maxMid);
+    j["readMid"] = Json::UInt64(s.readMid);
+    j["peerReadMid"] = Json::UInt64(s.peerReadMid);
+    j["unreadCount"] = s.unreadCount;
+    j["sid"] = s.sid;
+    j["sidTime"] = Json::UInt64(s.sidTime);
+    j["trusteeshipState"] = s.trusteeshipState;
+    j["trusteeshipTime"] = Json::UInt64(s.trusteeshipTime);
+    j["replyTime"] = Json::UInt64(s.replyTime);
+    return j;
+}
+
+} // namespace
+
+TEST_F(WireReceiveQueue, BatchedModelsHoldEveryFieldOfTheirPackets)
+{
+    const Json::Value cases = wiretest::fixture("wire_received_models.json")["cases"];
+    ASSERT_TRUE(cases.isArray());
+    ASSERT_FALSE(cases.empty());
+    make(20);
+    onQueue([&](chat::ChatReceiveQueue& q) {
+        for (const Json::Value& row : cases)
+            q.receivedChatMessage(packetOf(row["packet"]), row.get("leave", false).asBool());
+    });
+    const Flush flush = waitFlush();
+    std::map<std::string, Json::Value> made; // by msgID: the model and its session
+    for (const auto& kind : flush.caches) {
+        for (const chat::ReceiveCache& cache : kind.second) {
+            for (const ChatMessageModel& message : cache.messages) {
+                Json::Value& entry = made[message.msgID];
+                EXPECT_TRUE(entry.isNull()) << message.msgID << " batched twice";
+                // Through text, so that numbers compare as the fixture's parsed ones.
+                entry["model"] = parse(JSONUtils::stringFromJSON(everyField(message)));
+                entry["session"] = parse(JSONUtils::stringFromJSON(everyField(*cache.session)));
+            }
+        }
+    }
+    std::size_t expected = 0;
+    for (const Json::Value& row : cases) {
+        const std::string name = row["case"].asString();
+        const auto found = made.find(row["packet"]["id"].asString());
+        if (row.get("dropped", false).asBool()) {
+            EXPECT_TRUE(found == made.end()) << name;
+            continue;
+        }
+        ++expected;
+        ASSERT_TRUE(found != made.end()) << name;
+        for (const char* part : {"model", "session"}) {
+            const Json::Value& want = row[part];
+            const Json::Value& got = found->second[part];
+            EXPECT_EQ(want.getMemberNames(), got.getMemberNames()) << name << ": " << part;
+            for (const std::string& field : got.getMemberNames())
+                EXPECT_EQ(got[field], want[field]) << name << ": " << part << "." << field;
+        }
+    }
+    EXPECT_EQ(made.size(), expected);
 }

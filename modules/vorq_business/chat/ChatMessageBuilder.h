@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace Json {
 class Value;
@@ -59,7 +60,7 @@ public:
     // Content by type
     // A literal, "" for an unknown type.
     static const char* contentTypeName(int contentType);
-    static int contentTypeFromName(const std::string& name);
+    static int contentTypeFromName(std::string_view name);
 
     // Readers need the model's msgID: cache names are made from it.
     static bool readTextBody(const Json::Value& body, ChatMessageModel& model);

@@ -56,7 +56,7 @@ const char* ChatMessageBuilder::contentTypeName(int contentType)
     }
 }
 
-int ChatMessageBuilder::contentTypeFromName(const std::string& name)
+int ChatMessageBuilder::contentTypeFromName(std::string_view name)
 {
     if (name == "text")
         return ContentText;
@@ -80,8 +80,11 @@ bool ChatMessageBuilder::readTextBody(const Json::Value& body, ChatMessageModel&
     model.content = JSONUtils::optString("contentToB", body);
     if (model.content.empty())
         model.content = JSONUtils::optString("content", body);
-    if (JSONUtils::hasKey("chatinfo", body))
-        model.chatInfo = JSONUtils::stringFromJSON(JSONUtils::optObject("chatinfo", body));
+    // One lookup, with no key text made per message.
+    constexpr std::string_view kChatInfo = "chatinfo";
+    if (const Json::Value* chatInfo =
+            body.isObject() ? body.find(kChatInfo.data(), kChatInfo.data() + kChatInfo.size()) : nullptr)
+        model.chatInfo = JSONUtils::stringFromJSON(*chatInfo);
     const Json::Value& atUsers = JSONUtils::optObject("atUsers", body);
     if (atUsers.isArray())
         model.extraStr0 = JSONUtils::stringFromJSON(atUsers);

@@ -41,7 +41,7 @@ std::shared_ptr<ConsultationParameter> ChatReceiveQueue::consultationParameter(c
 {
     if (!session || session->sessionID.empty())
         return nullptr;
-    std::shared_ptr<ConsultationParameter>& indexed = d->parameterIndex[session->sessionID];
+    std::shared_ptr<ConsultationParameter>& indexed = d->indexOf(*session).parameter;
     if (indexed)
         return indexed;
     auto parameter = std::make_shared<ConsultationParameter>();

@@ -16,26 +16,54 @@
 #include "vorq_network/TCPPacket.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace chat {
+
+ChatReceiveQueue::Private::IndexedCache& ChatReceiveQueue::Private::indexOf(const LocalSessionModel& session)
+{
+    std::map<std::string, IndexedCache>& sessions = cacheIndex[session.sessionType];
+    auto found = sessions.find(session.sessionID);
+    if (found == sessions.end())
+        found = sessions.emplace(session.sessionID, IndexedCache()).first;
+    return found->second;
+}
 
 ReceiveCache* ChatReceiveQueue::Private::cacheOfSession(const Session& session)
 {
     if (!session || session->sessionID.empty())
         return nullptr;
-    ReceiveCache*& indexed = cacheIndex[{session->sessionType, session->sessionID}];
-    if (!indexed) {
+    IndexedCache& indexed = indexOf(*session);
+    if (!indexed.cache) {
         auto cache = std::make_shared<ReceiveCache>();
         cache->session = session;
+        cache->messages.reserve(indexed.lastMessages);
         receiveCaches[session->sessionType].push_back(cache);
-        indexed = cache.get();
-        return indexed;
+        indexed.cache = cache.get();
+        return indexed.cache;
     }
-    LocalSessionModel& cached = *indexed->session;
+    LocalSessionModel& cached = *indexed.cache->session;
     cached.readMid = std::max(cached.readMid, session->readMid);
     cached.peerReadMid = std::max(cached.peerReadMid, session->peerReadMid);
-    return indexed;
+    return indexed.cache;
+}
+
+void ChatReceiveQueue::Private::closeCacheIndex()
+{
+    for (auto& kind : cacheIndex) {
+        std::map<std::string, IndexedCache>& sessions = kind.second;
+        for (auto it = sessions.begin(); it != sessions.end();) {
+            if (!it->second.cache) {
+                // Records not yet handed over keep their entry.
+                it = it->second.parameter ? std::next(it) : sessions.erase(it);
+                continue;
+            }
+            it->second.lastMessages = it->second.cache->messages.size();
+            it->second.cache = nullptr;
+            ++it;
+        }
+    }
 }
 
 ChatReceiveQueue::ChatReceiveQueue(std::shared_ptr<SerialQueue> queue, std::shared_ptr<ChatNetwork> network,
@@ -108,20 +136,22 @@ void ChatReceiveQueue::flush()
     if (d->delegate && !d->consultParameters.empty()) {
         const auto parameters = std::move(d->consultParameters);
         d->consultParameters.clear();
-        d->parameterIndex.clear();
+        for (auto& kind : d->cacheIndex)
+            for (auto& session : kind.second)
+                session.second.parameter = nullptr;
         d->delegate->receivedConsultMessages(parameters);
     }
     IChatReceiveListener* listener = d->receiveListener;
     if (!listener)
         return;
     // Taken out first: whatever the listener pushes meanwhile belongs to the next batch.
+    d->closeCacheIndex();
     const auto caches = std::move(d->receiveCaches);
     const auto risks = std::move(d->riskMessages);
     const auto acks = std::move(d->readAcks);
     const auto translations = std::move(d->translateResults);
     const auto recommends = std::move(d->aiRecommends);
     d->receiveCaches.clear();
-    d->cacheIndex.clear();
     d->riskMessages.clear();
     d->readAcks.clear();
     d->translateResults.clear();

@@ -13,6 +13,8 @@
 
 #include <json/value.h>
 
+#include <string_view>
+
 namespace chat {
 namespace {
 
@@ -30,6 +32,23 @@ int directionFor(int sessionType, const TCPPacket& packet, const ChatSerializer:
         return from.pin == me.pin && (from.app == "vi.ridiru" || from.app == "im.customer") ? DirectionOut
                                                                                               : DirectionIn;
     return from.app == me.appID && from.pin == me.pin ? DirectionOut : DirectionIn;
+}
+
+// The member of a literal's name, or null: no key text is made for it per message.
+template <std::size_t N>
+const Json::Value* memberNamed(const Json::Value& object, const char (&name)[N])
+{
+    return object.isObject() ? object.find(name, name + N - 1) : nullptr;
+}
+
+// A type name is only compared: read in place, "" unless a string.
+std::string_view typeName(const Json::Value* type)
+{
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    if (!type || !type->isString() || !type->getString(&begin, &end))
+        return std::string_view();
+    return std::string_view(begin, std::size_t(end - begin));
 }
 
 } // namespace
@@ -67,7 +86,7 @@ bool ChatSerializer::deserializeChatBody(const Packet& packet, ChatMessageModel&
     const Json::Value& body = packet->body;
     message.msgFlag = 0;
     message.expireTime = JSONUtils::optInt("expire", body);
-    message.contentType = ChatMessageBuilder::contentTypeFromName(JSONUtils::optString("type", body));
+    message.contentType = ChatMessageBuilder::contentTypeFromName(typeName(memberNamed(body, "type")));
     switch (message.contentType) {
     case ContentText:
         ChatMessageBuilder::readTextBody(body, message);
@@ -119,10 +138,10 @@ bool ChatSerializer::deserializeChatInfo(const Packet& packet, ChatInfo& info) c
     if (!packet)
         return false;
     const Json::Value& body = packet->body;
-    if (JSONUtils::hasKey("chatinfo", body))
-        return info.parse(JSONUtils::optObject("chatinfo", body));
-    if (JSONUtils::hasKey("param", body))
-        return info.parse(JSONUtils::optObject("param", body));
+    if (const Json::Value* chatInfo = memberNamed(body, "chatinfo"))
+        return info.parse(*chatInfo);
+    if (const Json::Value* param = memberNamed(body, "param"))
+        return info.parse(*param);
     return false;
 }
 
@@ -231,9 +250,9 @@ bool ChatSerializer::deserializeChatMessage(int sessionType, const Packet& packe
         }
     }
 
-    const Json::Value& recommend = JSONUtils::optObject("agent_recommend_msg", body);
-    if (recommend.isObject())
-        message.recommendMsg = JSONUtils::stringFromJSON(recommend);
+    const Json::Value* recommend = memberNamed(body, "agent_recommend_msg");
+    if (recommend && recommend->isObject())
+        message.recommendMsg = JSONUtils::stringFromJSON(*recommend);
     return true;
 }
 

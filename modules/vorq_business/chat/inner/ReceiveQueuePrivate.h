@@ -30,9 +30,18 @@ struct ChatReceiveQueue::Private
     std::vector<std::shared_ptr<ConsultationParameter>> consultParameters;
     std::vector<TranslateModel> translateResults;
     std::map<std::string, std::vector<AiRecommendModel>> aiRecommends;
-    // Lookups into the batch by (kind, sessionID) and sessionID; emptied with it.
-    std::map<std::pair<int, std::string>, ReceiveCache*> cacheIndex;
-    std::map<std::string, std::shared_ptr<ConsultationParameter>> parameterIndex;
+    // A session's part of the batch and its consultation records, found with one
+    // lookup; and how many messages its part of the last batch held: what its next
+    // part reserves, rather than growing message by message.
+    struct IndexedCache
+    {
+        ReceiveCache* cache = nullptr; // null between batches
+        std::shared_ptr<ConsultationParameter> parameter; // null once handed over
+        std::size_t lastMessages = 0;
+    };
+    // By kind, then sessionID: a lookup makes no key. Sessions missing from a batch
+    // leave the index when it is handed over.
+    std::map<int, std::map<std::string, IndexedCache>> cacheIndex;
 
     int robotAssistanceStatus = 0; // 2: customer messages also go to the AI assistant
     bool useVelMorSummary = false;
@@ -40,8 +49,12 @@ struct ChatReceiveQueue::Private
     Observer redPacketObserver;
     Observer afterSaleOutOfWarrantyObserver;
 
+    // The session's entry, made on its first item.
+    IndexedCache& indexOf(const LocalSessionModel& session);
     // The batch part of the session, made on its first item.
     ReceiveCache* cacheOfSession(const Session& session);
+    // Notes each session's batch size and forgets the sessions the batch had none of.
+    void closeCacheIndex();
 };
 
 } // namespace chat
