@@ -668,6 +668,64 @@ TEST_F(ChatLogicReceive, ABatchOverManySessionsLeavesWhatOneSessionAtATimeLeaves
     EXPECT_EQ(togetherAgain.receipts, aloneAgain.receipts);
 }
 
+// A session's part of a batch is shown and kept as what of it is new: a message stored
+// before or met twice in the part is neither stored again nor shown, wherever it stands.
+TEST_F(ChatLogicReceive, APartShowsAndStoresOnlyItsNewMessages)
+{
+    makeHub(4);
+    const std::string chatId = openChat("im.customer", "cust1");
+    const u64 base = 1700000000000ull;
+    const auto part = [&](const std::vector<int>& ks) {
+        auto cache = std::make_shared<chat::ReceiveCache>();
+        cache->session = std::make_shared<chat::LocalSessionModel>();
+        cache->session->sessionType = 4;
+        cache->session->venderID = "v1";
+        cache->session->ownerType = 1;
+        cache->session->ownerAppID = "im.customer";
+        cache->session->ownerPin = "cust1";
+        cache->session->sessionID = "v1|4|im.customer|cust1";
+        for (int k : ks) {
+            cache->messages.push_back(incoming("cust1", k, 100 + u64(k), base + u64(k) * 10));
+            cache->messages.back().content = "copy " + std::to_string(cache->messages.size());
+        }
+        return cache;
+    };
+    struct Round
+    {
+        std::vector<int> received;
+        std::vector<std::string> shown;
+    };
+    const Round rounds[] = {
+        {{1, 2}, {"cust1-1", "cust1-2"}},
+        {{3, 1, 4, 3}, {"cust1-3", "cust1-4"}},
+        {{2, 5}, {"cust1-5"}},
+        {{1, 2}, {}},
+        {{6, 7}, {"cust1-6", "cust1-7"}},
+    };
+    std::size_t appends = 0;
+    for (const Round& round : rounds) {
+        SCOPED_TRACE(testing::PrintToString(round.received));
+        onHub([&] { hub->receiveMessages({part(round.received)}); });
+        onHub([] {});
+        std::vector<std::string> shown;
+        const std::vector<PageEvent> events = page.of("append");
+        for (std::size_t e = appends; e < events.size(); ++e)
+            for (const std::string& id : idsOf(events[e].messages))
+                shown.push_back(id);
+        appends = events.size();
+        EXPECT_EQ(round.shown, shown);
+    }
+    // Each kept as it first came: the first of its part.
+    const std::vector<std::pair<const char*, const char*>> kept = {
+        {"cust1-1", "copy 1"}, {"cust1-2", "copy 2"}, {"cust1-3", "copy 1"}, {"cust1-4", "copy 3"},
+        {"cust1-5", "copy 2"}, {"cust1-6", "copy 1"}, {"cust1-7", "copy 2"}};
+    for (const auto& [msgID, content] : kept) {
+        std::shared_ptr<chat::ChatMessageModel> row = stored(msgID);
+        ASSERT_TRUE(row) << msgID;
+        EXPECT_EQ(content, row->content) << msgID;
+    }
+}
+
 namespace {
 
 // A pushed packet and the text of the object the page is handed for it.

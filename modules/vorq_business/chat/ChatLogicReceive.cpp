@@ -73,8 +73,12 @@ void ChatLogicPrivate::receiveMessages(std::vector<std::shared_ptr<ReceiveCache>
     {
         Session session;
         ChatContext* chat;
-        Messages stored;
         std::shared_ptr<ReceiveCache> cache;
+        // The stored messages: the cache's own when every one of them was new, as nearly
+        // always, else copies of those that were.
+        Messages copied;
+        bool whole;
+        const Messages& stored() const { return whole ? cache->messages : copied; }
     };
     struct Batch
     {
@@ -111,10 +115,13 @@ void ChatLogicPrivate::receiveMessages(std::vector<std::shared_ptr<ReceiveCache>
                 if (!session)
                     continue;
                 ChatContext* chat = self->firstChatOfSession(session->sessionNumber);
-                Messages stored = self->m_chatProcessor->receivedChatMessages(cache->messages, false, *session, chat);
+                Messages copied;
+                const Messages& stored =
+                    self->m_chatProcessor->storeReceivedMessages(cache->messages, false, *session, chat, copied);
                 if (self->m_aiRecommendProcessor)
                     self->m_aiRecommendProcessor->expireOnCustomerMessages(*session, chat, stored);
-                batch->received.push_back(Received{session, chat, std::move(stored), cache});
+                const bool whole = &stored == &cache->messages;
+                batch->received.push_back(Received{session, chat, cache, std::move(copied), whole});
             }
             batch->acknowledgements = self->m_chatProcessor->takeAcknowledgements();
             return true;
@@ -139,31 +146,32 @@ void ChatLogicPrivate::receiveMessages(std::vector<std::shared_ptr<ReceiveCache>
             // refresh writes no other session's row.
             std::vector<u64> shown;
             for (const Received& r : batch->received)
-                if (r.chat && !r.stored.empty())
+                if (r.chat && !r.stored().empty())
                     shown.push_back(r.session->sessionNumber);
             std::map<u64, Session> rows;
             self->m_storage->sessionsWithNumbers(shown, rows);
             for (const Received& r : batch->received) {
+                const Messages& stored = r.stored();
                 // Read once for the pages and the session's refresh; a revoke between
                 // them refreshes the row itself, so the refresh reads it again then.
                 Session current;
-                if (r.chat && !r.stored.empty()) {
+                if (r.chat && !stored.empty()) {
                     current = takeSession(rows, r.session->sessionNumber);
                     if (!current)
                         current = self->m_storage->sessionWithNumber(r.session->sessionNumber);
-                    self->appendMessagesToSession(r.stored, 1, r.session->sessionNumber, current.get());
+                    self->appendMessagesToSession(stored, 1, r.session->sessionNumber, current.get());
                     if (self->m_aiRecommendProcessor)
-                        self->m_aiRecommendProcessor->receiveAiRobotMessages(r.chat, r.stored);
+                        self->m_aiRecommendProcessor->receiveAiRobotMessages(r.chat, stored);
                 }
                 if (!r.cache->revokes.empty())
                     current.reset();
                 self->m_chatProcessor->receivedRevokeMessages(r.cache->revokes, *r.session, false);
                 // Without revokes the rows of the batch are as stored: its newest is looked
                 // up among them.
-                if (!r.stored.empty() || !r.cache->revokes.empty())
+                if (!stored.empty() || !r.cache->revokes.empty())
                     self->m_chatProcessor->refreshRecentSession(r.session->sessionNumber, std::string(), true,
                                                                 current,
-                                                                r.cache->revokes.empty() ? &r.stored : nullptr);
+                                                                r.cache->revokes.empty() ? &stored : nullptr);
                 self->m_chatProcessor->updateMessagesOfSession(r.cache->magicianUpdates, *r.session);
             }
             if (refresh.isActive())
