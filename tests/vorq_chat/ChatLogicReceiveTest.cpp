@@ -4,6 +4,7 @@
 
 #include "vorq_business/chat/ChatReceiveQueue.h"
 #include "vorq_business/chat/ReceiveCache.h"
+#include "vorq_business/chat/inner/AiRecommendModel.h"
 #include "vorq_business/chat/inner/ChatRoaming.h"
 #include "vorq_business/chat/inner/ChatStorage.h"
 #include "vorq_business/chat/inner/LastMessageOption.h"
@@ -724,6 +725,68 @@ TEST_F(ChatLogicReceive, APartShowsAndStoresOnlyItsNewMessages)
         ASSERT_TRUE(row) << msgID;
         EXPECT_EQ(content, row->content) << msgID;
     }
+}
+
+// In a batch over sessions with and without recommendations, each session's
+// recommendations are expired by its customer's message, shown with the message they
+// answer and marked shown, as when it comes alone.
+TEST_F(ChatLogicReceive, ABatchShowsAndExpiresTheRecommendationsOfItsSessions)
+{
+    makeHub(4);
+    const u64 base = 1700000000000ull;
+    testsupport::SetClock clock(base + 60000);
+    const std::vector<std::string> pins = {"cust1", "cust2", "cust3"};
+    std::map<std::string, std::string> pinOfChat;
+    for (const std::string& pin : pins)
+        pinOfChat[openChat("im.customer", pin)] = pin;
+    const auto sessionID = [](const std::string& pin) { return "v1|4|im.customer|" + pin; };
+    const auto recommendation = [&](const std::string& pin, const std::string& agentID, const std::string& msgID,
+                                    u64 timestamp) {
+        chat::AiRecommendModel row;
+        row.sessionID = sessionID(pin);
+        row.sid = "sid-" + pin;
+        row.agentID = agentID;
+        row.msgID = msgID;
+        row.data = "{}";
+        row.countdown = 30;
+        row.timestamp = timestamp;
+        return row;
+    };
+    // cust1: one older than its question, one answering it; cust2 none; cust3 one
+    // answering it.
+    onHub([&] {
+        ASSERT_TRUE(hub->storage()->insertAiRecommends(
+            {recommendation("cust1", "old-1", "", base - 100), recommendation("cust1", "rec-1", "cust1-1", base + 100),
+             recommendation("cust3", "rec-3", "cust3-1", base + 200)}));
+    });
+    std::vector<std::shared_ptr<chat::ReceiveCache>> list;
+    for (const std::string& pin : pins) {
+        auto cache = std::make_shared<chat::ReceiveCache>();
+        cache->session = std::make_shared<chat::LocalSessionModel>();
+        cache->session->sessionType = 4;
+        cache->session->venderID = "v1";
+        cache->session->ownerType = 1;
+        cache->session->ownerAppID = "im.customer";
+        cache->session->ownerPin = pin;
+        cache->session->sessionID = sessionID(pin);
+        cache->messages.push_back(incoming(pin, 1, 100, base));
+        list.push_back(cache);
+    }
+    onHub([&] { hub->receiveMessages(list); });
+    onHub([] {});
+    std::map<std::string, std::string> shownWith;
+    for (const PageEvent& event : page.of("append"))
+        for (const Json::Value& message : event.messages)
+            shownWith[pinOfChat[event.chatId]] = message["b_agent_recommend"]["agentID"].asString();
+    EXPECT_EQ((std::map<std::string, std::string>{{"cust1", "rec-1"}, {"cust2", ""}, {"cust3", "rec-3"}}), shownWith);
+    onHub([&] {
+        EXPECT_EQ(1, hub->storage()->aiRecommendWithAgentID("old-1")->isExpired);
+        for (const char* agentID : {"rec-1", "rec-3"}) {
+            std::shared_ptr<chat::AiRecommendModel> shown = hub->storage()->aiRecommendWithAgentID(agentID);
+            EXPECT_EQ(0, shown->isExpired) << agentID;
+            EXPECT_GE(shown->displayTime, base) << agentID;
+        }
+    });
 }
 
 namespace {

@@ -45,6 +45,33 @@ private:
     IChatDelegate* m_delegate;
 };
 
+// Which of a batch's sessions have recommendations, asked once for a step of the batch.
+class RecommendSessionsHold
+{
+public:
+    RecommendSessionsHold(ChatStorage& storage, const std::vector<std::string>& sessionIDs)
+        : m_storage(storage)
+    {
+        m_storage.holdAiRecommendSessions(sessionIDs);
+    }
+    ~RecommendSessionsHold() { m_storage.releaseAiRecommendSessions(); }
+    RecommendSessionsHold(const RecommendSessionsHold&) = delete;
+    RecommendSessionsHold& operator=(const RecommendSessionsHold&) = delete;
+
+private:
+    ChatStorage& m_storage;
+};
+
+std::vector<std::string> sessionIDsOf(const std::vector<std::shared_ptr<ReceiveCache>>& caches)
+{
+    std::vector<std::string> ids;
+    ids.reserve(caches.size());
+    for (const std::shared_ptr<ReceiveCache>& cache : caches)
+        if (cache && cache->session && !cache->session->sessionID.empty())
+            ids.push_back(cache->session->sessionID);
+    return ids;
+}
+
 // The row read with the batch's others, taken once: a session met again in the batch
 // is read afresh, as its first turn changed it.
 template <class Key>
@@ -107,7 +134,9 @@ void ChatLogicPrivate::receiveMessages(std::vector<std::shared_ptr<ReceiveCache>
             batch->received.clear();
             batch->received.reserve(batch->caches.size());
             self->m_chatProcessor->holdAcknowledgements();
-            std::map<std::string, Session> rows = self->storedSessionsOf(batch->caches);
+            const std::vector<std::string> ids = sessionIDsOf(batch->caches);
+            std::map<std::string, Session> rows = self->storedSessionsOf(ids);
+            const RecommendSessionsHold recommends(*self->m_storage, ids);
             for (const std::shared_ptr<ReceiveCache>& cache : batch->caches) {
                 if (!cache)
                     continue;
@@ -142,6 +171,8 @@ void ChatLogicPrivate::receiveMessages(std::vector<std::shared_ptr<ReceiveCache>
             // Then, in the order the pages expect (a revoke after the message it revokes),
             // what follows from it; the rows it reads and corrects in one transaction too.
             Transaction refresh(*self->m_storage, self->m_storage->isOpen());
+            // Asked again: recommendations may have come between the two steps.
+            const RecommendSessionsHold recommends(*self->m_storage, sessionIDsOf(batch->caches));
             // The rows of the sessions the pages are told of, read together: a session's
             // refresh writes no other session's row.
             std::vector<u64> shown;
@@ -181,15 +212,10 @@ void ChatLogicPrivate::receiveMessages(std::vector<std::shared_ptr<ReceiveCache>
 }
 
 std::map<std::string, ChatLogicPrivate::Session> ChatLogicPrivate::storedSessionsOf(
-    const std::vector<std::shared_ptr<ReceiveCache>>& caches)
+    const std::vector<std::string>& sessionIDs)
 {
-    std::vector<std::string> ids;
-    ids.reserve(caches.size());
-    for (const std::shared_ptr<ReceiveCache>& cache : caches)
-        if (cache && cache->session && !cache->session->sessionID.empty())
-            ids.push_back(cache->session->sessionID);
     std::map<std::string, Session> rows;
-    m_storage->sessionsWithIDs(ids, rows);
+    m_storage->sessionsWithIDs(sessionIDs, rows);
     return rows;
 }
 
