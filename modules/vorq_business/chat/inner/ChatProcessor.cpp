@@ -283,8 +283,6 @@ const ChatProcessor::Messages& ChatProcessor::storeReceivedMessages(Messages& me
     int unread = session.unreadCount;
     u64 latestReply = session.replyTime;
     bool newSid = false;
-    // The batch's own texts: the list is not resized while they are looked up.
-    std::set<std::string_view> seen;
     Messages revokes;
     // Which of them are stored already, in one statement for the batch.
     std::vector<std::string> msgIDs;
@@ -292,6 +290,12 @@ const ChatProcessor::Messages& ChatProcessor::storeReceivedMessages(Messages& me
     for (const ChatMessageModel& message : messages)
         if (!message.msgID.empty())
             msgIDs.push_back(message.msgID);
+    // A message met twice in a batch is rare: only then is each looked up as it comes.
+    std::vector<std::string_view> sortedIDs(msgIDs.begin(), msgIDs.end());
+    std::sort(sortedIDs.begin(), sortedIDs.end());
+    const bool repeats = std::adjacent_find(sortedIDs.begin(), sortedIDs.end()) != sortedIDs.end();
+    // The batch's own texts: the list is not resized while they are looked up.
+    std::set<std::string_view> seen;
     std::map<std::string, ChatMessageModel> known;
     m_storage->messagesWithMsgIDs(msgIDs, known);
     // Until a message of the batch is not new, the batch itself is what gets stored; from
@@ -308,7 +312,7 @@ const ChatProcessor::Messages& ChatProcessor::storeReceivedMessages(Messages& me
     for (std::size_t index = 0; index < messages.size(); ++index) {
         ChatMessageModel& message = messages[index];
         message.sessionNumber = session.sessionNumber;
-        if (!message.msgID.empty() && !seen.insert(message.msgID).second) {
+        if (repeats && !message.msgID.empty() && !seen.insert(message.msgID).second) {
             startCopying(index);
             continue;
         }
