@@ -4,6 +4,7 @@
 
 #include "vorq_business/chat/ChatReceiveQueue.h"
 #include "vorq_business/chat/ReceiveCache.h"
+#include "vorq_business/chat/inner/AiRecommendModel.h"
 #include "vorq_business/chat/inner/ChatRoaming.h"
 #include "vorq_business/chat/inner/ChatStorage.h"
 #include "vorq_business/chat/inner/LastMessageOption.h"
@@ -666,6 +667,126 @@ TEST_F(ChatLogicReceive, ABatchOverManySessionsLeavesWhatOneSessionAtATimeLeaves
     EXPECT_EQ(togetherAgain.lastMessages.at(once), aloneAgain.lastMessages.at(once));
     EXPECT_EQ(togetherAgain.appended, aloneAgain.appended);
     EXPECT_EQ(togetherAgain.receipts, aloneAgain.receipts);
+}
+
+// A session's part of a batch is shown and kept as what of it is new: a message stored
+// before or met twice in the part is neither stored again nor shown, wherever it stands.
+TEST_F(ChatLogicReceive, APartShowsAndStoresOnlyItsNewMessages)
+{
+    makeHub(4);
+    const std::string chatId = openChat("im.customer", "cust1");
+    const u64 base = 1700000000000ull;
+    const auto part = [&](const std::vector<int>& ks) {
+        auto cache = std::make_shared<chat::ReceiveCache>();
+        cache->session = std::make_shared<chat::LocalSessionModel>();
+        cache->session->sessionType = 4;
+        cache->session->venderID = "v1";
+        cache->session->ownerType = 1;
+        cache->session->ownerAppID = "im.customer";
+        cache->session->ownerPin = "cust1";
+        cache->session->sessionID = "v1|4|im.customer|cust1";
+        for (int k : ks) {
+            cache->messages.push_back(incoming("cust1", k, 100 + u64(k), base + u64(k) * 10));
+            cache->messages.back().content = "copy " + std::to_string(cache->messages.size());
+        }
+        return cache;
+    };
+    struct Round
+    {
+        std::vector<int> received;
+        std::vector<std::string> shown;
+    };
+    const Round rounds[] = {
+        {{1, 2}, {"cust1-1", "cust1-2"}},
+        {{3, 1, 4, 3}, {"cust1-3", "cust1-4"}},
+        {{2, 5}, {"cust1-5"}},
+        {{1, 2}, {}},
+        {{6, 7}, {"cust1-6", "cust1-7"}},
+    };
+    std::size_t appends = 0;
+    for (const Round& round : rounds) {
+        SCOPED_TRACE(testing::PrintToString(round.received));
+        onHub([&] { hub->receiveMessages({part(round.received)}); });
+        onHub([] {});
+        std::vector<std::string> shown;
+        const std::vector<PageEvent> events = page.of("append");
+        for (std::size_t e = appends; e < events.size(); ++e)
+            for (const std::string& id : idsOf(events[e].messages))
+                shown.push_back(id);
+        appends = events.size();
+        EXPECT_EQ(round.shown, shown);
+    }
+    // Each kept as it first came: the first of its part.
+    const std::vector<std::pair<const char*, const char*>> kept = {
+        {"cust1-1", "copy 1"}, {"cust1-2", "copy 2"}, {"cust1-3", "copy 1"}, {"cust1-4", "copy 3"},
+        {"cust1-5", "copy 2"}, {"cust1-6", "copy 1"}, {"cust1-7", "copy 2"}};
+    for (const auto& [msgID, content] : kept) {
+        std::shared_ptr<chat::ChatMessageModel> row = stored(msgID);
+        ASSERT_TRUE(row) << msgID;
+        EXPECT_EQ(content, row->content) << msgID;
+    }
+}
+
+// In a batch over sessions with and without recommendations, each session's
+// recommendations are expired by its customer's message, shown with the message they
+// answer and marked shown, as when it comes alone.
+TEST_F(ChatLogicReceive, ABatchShowsAndExpiresTheRecommendationsOfItsSessions)
+{
+    makeHub(4);
+    const u64 base = 1700000000000ull;
+    testsupport::SetClock clock(base + 60000);
+    const std::vector<std::string> pins = {"cust1", "cust2", "cust3"};
+    std::map<std::string, std::string> pinOfChat;
+    for (const std::string& pin : pins)
+        pinOfChat[openChat("im.customer", pin)] = pin;
+    const auto sessionID = [](const std::string& pin) { return "v1|4|im.customer|" + pin; };
+    const auto recommendation = [&](const std::string& pin, const std::string& agentID, const std::string& msgID,
+                                    u64 timestamp) {
+        chat::AiRecommendModel row;
+        row.sessionID = sessionID(pin);
+        row.sid = "sid-" + pin;
+        row.agentID = agentID;
+        row.msgID = msgID;
+        row.data = "{}";
+        row.countdown = 30;
+        row.timestamp = timestamp;
+        return row;
+    };
+    // cust1: one older than its question, one answering it; cust2 none; cust3 one
+    // answering it.
+    onHub([&] {
+        ASSERT_TRUE(hub->storage()->insertAiRecommends(
+            {recommendation("cust1", "old-1", "", base - 100), recommendation("cust1", "rec-1", "cust1-1", base + 100),
+             recommendation("cust3", "rec-3", "cust3-1", base + 200)}));
+    });
+    std::vector<std::shared_ptr<chat::ReceiveCache>> list;
+    for (const std::string& pin : pins) {
+        auto cache = std::make_shared<chat::ReceiveCache>();
+        cache->session = std::make_shared<chat::LocalSessionModel>();
+        cache->session->sessionType = 4;
+        cache->session->venderID = "v1";
+        cache->session->ownerType = 1;
+        cache->session->ownerAppID = "im.customer";
+        cache->session->ownerPin = pin;
+        cache->session->sessionID = sessionID(pin);
+        cache->messages.push_back(incoming(pin, 1, 100, base));
+        list.push_back(cache);
+    }
+    onHub([&] { hub->receiveMessages(list); });
+    onHub([] {});
+    std::map<std::string, std::string> shownWith;
+    for (const PageEvent& event : page.of("append"))
+        for (const Json::Value& message : event.messages)
+            shownWith[pinOfChat[event.chatId]] = message["b_agent_recommend"]["agentID"].asString();
+    EXPECT_EQ((std::map<std::string, std::string>{{"cust1", "rec-1"}, {"cust2", ""}, {"cust3", "rec-3"}}), shownWith);
+    onHub([&] {
+        EXPECT_EQ(1, hub->storage()->aiRecommendWithAgentID("old-1")->isExpired);
+        for (const char* agentID : {"rec-1", "rec-3"}) {
+            std::shared_ptr<chat::AiRecommendModel> shown = hub->storage()->aiRecommendWithAgentID(agentID);
+            EXPECT_EQ(0, shown->isExpired) << agentID;
+            EXPECT_GE(shown->displayTime, base) << agentID;
+        }
+    });
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "vorq_business/chat/inner/ImageFileModel.h"
 #include "vorq_business/chat/inner/RecommendModel.h"
 #include "vorq_core/chat/TranslateModel.h"
+#include "vorq_database/inner/TableRows.h"
 
 #include <map>
 
@@ -225,6 +226,46 @@ TEST_F(ChatStorageTest, AiRecommendations)
     ASSERT_TRUE(storage.deleteAiRecommendsBefore(700));
     EXPECT_EQ(storage.lastAiRecommendWithSid("s", "sid"), nullptr);
     EXPECT_TRUE(storage.lastAiRecommend("s"));
+}
+
+// Held for a batch, the sessions without recommendations answer none unasked, the
+// others as the file does; one stored meanwhile is found, and released all is asked again.
+TEST_F(ChatStorageTest, HeldRecommendSessionsAnswerTheOthersUnasked)
+{
+    chat::AiRecommendModel held = aiRecommend("agent1", 100);
+    chat::AiRecommendModel later = aiRecommend("agent2", 200);
+    later.sessionID = "t";
+    ASSERT_TRUE(storage.insertAiRecommends({held}));
+    const auto found = [&](const std::string& sessionID) {
+        std::map<std::string, chat::AiRecommendModel> answering;
+        EXPECT_TRUE(storage.aiRecommendsWithMsgIDs(sessionID, {"msg-agent1", "msg-agent2", "msg-agent3"}, answering));
+        std::vector<chat::AiRecommendModel> latest;
+        EXPECT_TRUE(storage.latestAiRecommendsAfter(sessionID, "sid", 0, latest));
+        std::shared_ptr<chat::AiRecommendModel> last = storage.lastAiRecommendWithSid(sessionID, "sid");
+        std::string text = std::to_string(answering.size()) + " " + std::to_string(latest.size()) + " "
+            + (last ? last->agentID : "-");
+        return text;
+    };
+
+    ASSERT_TRUE(storage.holdAiRecommendSessions({"s", "t"}));
+    EXPECT_EQ("1 1 agent1", found("s"));
+    EXPECT_EQ("0 0 -", found("t"));
+    chat::AiRecommendModel expiry = aiRecommend("", 1000);
+    expiry.sessionID = "t";
+    expiry.isExpired = 1;
+    EXPECT_TRUE(storage.expireAiRecommendsBefore(expiry));
+    ASSERT_TRUE(storage.insertAiRecommends({later}));
+    EXPECT_EQ("1 1 agent2", found("t"));
+    ASSERT_TRUE(storage.expireAiRecommendsBefore(expiry));
+    EXPECT_EQ(1, storage.aiRecommendWithAgentID("agent2")->isExpired);
+    // Not of the batch: not asked for while held.
+    ASSERT_TRUE(db::executeUpdateSQL(storage, "INSERT INTO AiRecommendModel (sessionID, sid, agentID, msgID, "
+                                              "timestamp) VALUES ('u', 'sid', 'agent3', 'msg-agent3', 300)"));
+    EXPECT_EQ("0 0 -", found("u"));
+
+    storage.releaseAiRecommendSessions();
+    EXPECT_EQ("1 1 agent3", found("u"));
+    EXPECT_EQ("1 1 agent1", found("s"));
 }
 
 TEST_F(ChatStorageTest, Recommends)

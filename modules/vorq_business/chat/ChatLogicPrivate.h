@@ -135,7 +135,7 @@ public:
 
     void receiveMessages(std::vector<std::shared_ptr<ReceiveCache>> caches);
     // The stored rows of the batch's sessions, by sessionID, in one statement.
-    std::map<std::string, Session> storedSessionsOf(const std::vector<std::shared_ptr<ReceiveCache>>& caches);
+    std::map<std::string, Session> storedSessionsOf(const std::vector<std::string>& sessionIDs);
     // stored: the session's row when the caller read it already with others.
     Session receiveChatSession(const Session& incoming, Session stored = nullptr);
     void receiveRiskMessages(const Messages& models);

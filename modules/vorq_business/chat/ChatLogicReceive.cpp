@@ -45,6 +45,33 @@ private:
     IChatDelegate* m_delegate;
 };
 
+// Which of a batch's sessions have recommendations, asked once for a step of the batch.
+class RecommendSessionsHold
+{
+public:
+    RecommendSessionsHold(ChatStorage& storage, const std::vector<std::string>& sessionIDs)
+        : m_storage(storage)
+    {
+        m_storage.holdAiRecommendSessions(sessionIDs);
+    }
+    ~RecommendSessionsHold() { m_storage.releaseAiRecommendSessions(); }
+    RecommendSessionsHold(const RecommendSessionsHold&) = delete;
+    RecommendSessionsHold& operator=(const RecommendSessionsHold&) = delete;
+
+private:
+    ChatStorage& m_storage;
+};
+
+std::vector<std::string> sessionIDsOf(const std::vector<std::shared_ptr<ReceiveCache>>& caches)
+{
+    std::vector<std::string> ids;
+    ids.reserve(caches.size());
+    for (const std::shared_ptr<ReceiveCache>& cache : caches)
+        if (cache && cache->session && !cache->session->sessionID.empty())
+            ids.push_back(cache->session->sessionID);
+    return ids;
+}
+
 // The row read with the batch's others, taken once: a session met again in the batch
 // is read afresh, as its first turn changed it.
 template <class Key>
@@ -73,8 +100,12 @@ void ChatLogicPrivate::receiveMessages(std::vector<std::shared_ptr<ReceiveCache>
     {
         Session session;
         ChatContext* chat;
-        Messages stored;
         std::shared_ptr<ReceiveCache> cache;
+        // The stored messages: the cache's own when every one of them was new, as nearly
+        // always, else copies of those that were.
+        Messages copied;
+        bool whole;
+        const Messages& stored() const { return whole ? cache->messages : copied; }
     };
     struct Batch
     {
@@ -103,7 +134,9 @@ void ChatLogicPrivate::receiveMessages(std::vector<std::shared_ptr<ReceiveCache>
             batch->received.clear();
             batch->received.reserve(batch->caches.size());
             self->m_chatProcessor->holdAcknowledgements();
-            std::map<std::string, Session> rows = self->storedSessionsOf(batch->caches);
+            const std::vector<std::string> ids = sessionIDsOf(batch->caches);
+            std::map<std::string, Session> rows = self->storedSessionsOf(ids);
+            const RecommendSessionsHold recommends(*self->m_storage, ids);
             for (const std::shared_ptr<ReceiveCache>& cache : batch->caches) {
                 if (!cache)
                     continue;
@@ -111,10 +144,13 @@ void ChatLogicPrivate::receiveMessages(std::vector<std::shared_ptr<ReceiveCache>
                 if (!session)
                     continue;
                 ChatContext* chat = self->firstChatOfSession(session->sessionNumber);
-                Messages stored = self->m_chatProcessor->receivedChatMessages(cache->messages, false, *session, chat);
+                Messages copied;
+                const Messages& stored =
+                    self->m_chatProcessor->storeReceivedMessages(cache->messages, false, *session, chat, copied);
                 if (self->m_aiRecommendProcessor)
                     self->m_aiRecommendProcessor->expireOnCustomerMessages(*session, chat, stored);
-                batch->received.push_back(Received{session, chat, std::move(stored), cache});
+                const bool whole = &stored == &cache->messages;
+                batch->received.push_back(Received{session, chat, cache, std::move(copied), whole});
             }
             batch->acknowledgements = self->m_chatProcessor->takeAcknowledgements();
             return true;
@@ -135,35 +171,38 @@ void ChatLogicPrivate::receiveMessages(std::vector<std::shared_ptr<ReceiveCache>
             // Then, in the order the pages expect (a revoke after the message it revokes),
             // what follows from it; the rows it reads and corrects in one transaction too.
             Transaction refresh(*self->m_storage, self->m_storage->isOpen());
+            // Asked again: recommendations may have come between the two steps.
+            const RecommendSessionsHold recommends(*self->m_storage, sessionIDsOf(batch->caches));
             // The rows of the sessions the pages are told of, read together: a session's
             // refresh writes no other session's row.
             std::vector<u64> shown;
             for (const Received& r : batch->received)
-                if (r.chat && !r.stored.empty())
+                if (r.chat && !r.stored().empty())
                     shown.push_back(r.session->sessionNumber);
             std::map<u64, Session> rows;
             self->m_storage->sessionsWithNumbers(shown, rows);
             for (const Received& r : batch->received) {
+                const Messages& stored = r.stored();
                 // Read once for the pages and the session's refresh; a revoke between
                 // them refreshes the row itself, so the refresh reads it again then.
                 Session current;
-                if (r.chat && !r.stored.empty()) {
+                if (r.chat && !stored.empty()) {
                     current = takeSession(rows, r.session->sessionNumber);
                     if (!current)
                         current = self->m_storage->sessionWithNumber(r.session->sessionNumber);
-                    self->appendMessagesToSession(r.stored, 1, r.session->sessionNumber, current.get());
+                    self->appendMessagesToSession(stored, 1, r.session->sessionNumber, current.get());
                     if (self->m_aiRecommendProcessor)
-                        self->m_aiRecommendProcessor->receiveAiRobotMessages(r.chat, r.stored);
+                        self->m_aiRecommendProcessor->receiveAiRobotMessages(r.chat, stored);
                 }
                 if (!r.cache->revokes.empty())
                     current.reset();
                 self->m_chatProcessor->receivedRevokeMessages(r.cache->revokes, *r.session, false);
                 // Without revokes the rows of the batch are as stored: its newest is looked
                 // up among them.
-                if (!r.stored.empty() || !r.cache->revokes.empty())
+                if (!stored.empty() || !r.cache->revokes.empty())
                     self->m_chatProcessor->refreshRecentSession(r.session->sessionNumber, std::string(), true,
                                                                 current,
-                                                                r.cache->revokes.empty() ? &r.stored : nullptr);
+                                                                r.cache->revokes.empty() ? &stored : nullptr);
                 self->m_chatProcessor->updateMessagesOfSession(r.cache->magicianUpdates, *r.session);
             }
             if (refresh.isActive())
@@ -173,15 +212,10 @@ void ChatLogicPrivate::receiveMessages(std::vector<std::shared_ptr<ReceiveCache>
 }
 
 std::map<std::string, ChatLogicPrivate::Session> ChatLogicPrivate::storedSessionsOf(
-    const std::vector<std::shared_ptr<ReceiveCache>>& caches)
+    const std::vector<std::string>& sessionIDs)
 {
-    std::vector<std::string> ids;
-    ids.reserve(caches.size());
-    for (const std::shared_ptr<ReceiveCache>& cache : caches)
-        if (cache && cache->session && !cache->session->sessionID.empty())
-            ids.push_back(cache->session->sessionID);
     std::map<std::string, Session> rows;
-    m_storage->sessionsWithIDs(ids, rows);
+    m_storage->sessionsWithIDs(sessionIDs, rows);
     return rows;
 }
 

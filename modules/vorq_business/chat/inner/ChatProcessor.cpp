@@ -262,19 +262,27 @@ bool ChatProcessor::prepareReceivedMessage(ChatMessageModel& message, LocalSessi
 ChatProcessor::Messages ChatProcessor::receivedChatMessages(Messages& messages, bool history,
                                                             LocalSessionModel& session, ChatContext* chat)
 {
-    LOG_INFO("chat::ChatProcessor::receivedChatMessages" << " enter");
     Messages fresh;
+    const Messages& stored = storeReceivedMessages(messages, history, session, chat, fresh);
+    if (&stored == &fresh)
+        return fresh;
+    return stored;
+}
+
+const ChatProcessor::Messages& ChatProcessor::storeReceivedMessages(Messages& messages, bool history,
+                                                                    LocalSessionModel& session, ChatContext* chat,
+                                                                    Messages& fresh)
+{
+    LOG_INFO("chat::ChatProcessor::receivedChatMessages" << " enter");
+    fresh.clear();
     if (messages.empty() || !m_storage)
         return fresh;
 
     const u64 start = TimeCorrector::tickCount();
-    fresh.reserve(messages.size());
     LocalSessionModel snapshot = session;
     int unread = session.unreadCount;
     u64 latestReply = session.replyTime;
     bool newSid = false;
-    // The batch's own texts: the list is not resized while they are looked up.
-    std::set<std::string_view> seen;
     Messages revokes;
     // Which of them are stored already, in one statement for the batch.
     std::vector<std::string> msgIDs;
@@ -282,12 +290,32 @@ ChatProcessor::Messages ChatProcessor::receivedChatMessages(Messages& messages, 
     for (const ChatMessageModel& message : messages)
         if (!message.msgID.empty())
             msgIDs.push_back(message.msgID);
-    std::map<std::string, ChatMessageModel> stored;
-    m_storage->messagesWithMsgIDs(msgIDs, stored);
-    for (ChatMessageModel& message : messages) {
+    // A message met twice in a batch is rare: only then is each looked up as it comes.
+    std::vector<std::string_view> sortedIDs(msgIDs.begin(), msgIDs.end());
+    std::sort(sortedIDs.begin(), sortedIDs.end());
+    const bool repeats = std::adjacent_find(sortedIDs.begin(), sortedIDs.end()) != sortedIDs.end();
+    // The batch's own texts: the list is not resized while they are looked up.
+    std::set<std::string_view> seen;
+    std::map<std::string, ChatMessageModel> known;
+    m_storage->messagesWithMsgIDs(msgIDs, known);
+    // Until a message of the batch is not new, the batch itself is what gets stored; from
+    // the first that is not, the new ones are copied. Each is changed only in its own turn,
+    // so the copies made then are what copies made in its turn would be.
+    bool copying = false;
+    const auto startCopying = [&](std::size_t index) {
+        if (copying)
+            return;
+        copying = true;
+        fresh.reserve(messages.size());
+        fresh.assign(messages.begin(), messages.begin() + std::ptrdiff_t(index));
+    };
+    for (std::size_t index = 0; index < messages.size(); ++index) {
+        ChatMessageModel& message = messages[index];
         message.sessionNumber = session.sessionNumber;
-        if (!message.msgID.empty() && !seen.insert(message.msgID).second)
+        if (repeats && !message.msgID.empty() && !seen.insert(message.msgID).second) {
+            startCopying(index);
             continue;
+        }
         if (session.sessionType == 4 && !message.sid.empty() && message.timestamp > snapshot.sidTime
             && message.sid != snapshot.sid) {
             snapshot.sid = message.sid;
@@ -295,9 +323,10 @@ ChatProcessor::Messages ChatProcessor::receivedChatMessages(Messages& messages, 
             snapshot.trusteeshipTime = 0;
             newSid = true;
         }
-        auto known = message.msgID.empty() ? stored.end() : stored.find(message.msgID);
-        if (prepareReceivedMessage(message, session, chat, known == stored.end() ? nullptr : &known->second)) {
-            fresh.push_back(message);
+        auto row = message.msgID.empty() ? known.end() : known.find(message.msgID);
+        if (prepareReceivedMessage(message, session, chat, row == known.end() ? nullptr : &row->second)) {
+            if (copying)
+                fresh.push_back(message);
             if (!message.isRead)
                 ++unread;
             if (!history && m_delegate && session.sessionType == 4 && message.direction == DirectionIn
@@ -306,26 +335,30 @@ ChatProcessor::Messages ChatProcessor::receivedChatMessages(Messages& messages, 
                                                message.senderClientType, "1", chat != nullptr);
             if (isReplyMessage(message))
                 latestReply = std::max(latestReply, message.timestamp);
-        } else if (isSystem(message) && message.extraVal1 == 1) {
-            revokes.push_back(message);
+        } else {
+            startCopying(index);
+            if (isSystem(message) && message.extraVal1 == 1)
+                revokes.push_back(message);
         }
     }
+    const Messages& stored = copying ? fresh : messages;
     if (!revokes.empty())
         receivedRevokeMessages(revokes, session, history);
     if (newSid)
         m_storage->updateSessionSid(snapshot);
 
-    if (fresh.empty()) {
+    if (stored.empty()) {
         if (!history)
             acknowledge(false, session, messages);
         return fresh;
     }
-    if (!m_storage->insertMessages(fresh)) {
+    if (!m_storage->insertMessages(stored)) {
         // Nothing of it is shown or acknowledged: it was not stored.
         LOG_WARN("insert message failed");
         if (m_delegate)
             m_delegate->databasePerformance(2);
-        return Messages();
+        fresh.clear();
+        return fresh;
     }
     if (!history) {
         acknowledge(false, session, messages);
@@ -344,12 +377,12 @@ ChatProcessor::Messages ChatProcessor::receivedChatMessages(Messages& messages, 
     if (!history && chat && !chat->isHistoryView && autoReadCurrentSession(chat)) {
         // What arrived read is acknowledged; a notice that waits for the agent stays unread.
         const auto isRead = [](const ChatMessageModel& message) { return message.isRead != 0; };
-        const int waiting = int(fresh.size()) - int(std::count_if(fresh.begin(), fresh.end(), isRead));
+        const int waiting = int(stored.size()) - int(std::count_if(stored.begin(), stored.end(), isRead));
         // Mostly all of them: then the batch itself, not a copy of its rows.
         Messages someRead;
         if (waiting > 0)
-            std::copy_if(fresh.begin(), fresh.end(), std::back_inserter(someRead), isRead);
-        const Messages& read = waiting > 0 ? someRead : fresh;
+            std::copy_if(stored.begin(), stored.end(), std::back_inserter(someRead), isRead);
+        const Messages& read = waiting > 0 ? someRead : stored;
         session.unreadCount = waiting;
         // The receiver refreshes the session's last message once the batch is shown.
         const u64 readBefore = session.readMid;
@@ -363,19 +396,19 @@ ChatProcessor::Messages ChatProcessor::receivedChatMessages(Messages& messages, 
     if (m_callback) {
         if (chat && session.peerReadMid > snapshot.peerReadMid)
             m_callback->refreshPeerReadMessages(session, snapshot.peerReadMid);
-        m_callback->refreshQuotingMessages(session.sessionNumber, fresh);
+        m_callback->refreshQuotingMessages(session.sessionNumber, stored);
     }
     updateReplyMessage(session.sessionNumber, latestReply);
 
     const u64 elapsed = TimeCorrector::tickCount() - start;
     if (elapsed > kSlowWriteMs)
-        LOG_WARN("inserting message takes time " << elapsed << ", message count " << fresh.size());
+        LOG_WARN("inserting message takes time " << elapsed << ", message count " << stored.size());
     reportWriteTime(elapsed);
 
     if (!history && m_callback && (session.sessionType == 4 || (session.sessionType == 2 && session.ownerType == 2))) {
         const bool reminded = m_callback->logicState() == 1;
         const ChatMessageModel* newest = nullptr;
-        for (const ChatMessageModel& message : fresh) {
+        for (const ChatMessageModel& message : stored) {
             if (message.direction != DirectionIn || (newest && message.timestamp < newest->timestamp))
                 continue;
             const bool system = isSystem(message);
@@ -386,7 +419,7 @@ ChatProcessor::Messages ChatProcessor::receivedChatMessages(Messages& messages, 
         if (newest)
             m_callback->querySessionStatus(session, *newest);
     }
-    return fresh;
+    return stored;
 }
 
 void ChatProcessor::holdAcknowledgements()

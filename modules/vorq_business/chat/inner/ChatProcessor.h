@@ -69,6 +69,10 @@ public:
     // history: fetched server history (no acknowledgement, no analytics, no auto-read).
     // Answers the messages that were new and are now stored.
     Messages receivedChatMessages(Messages& messages, bool history, LocalSessionModel& session, ChatContext* chat);
+    // The same, without copying the batch: the answer is `messages` itself when every one
+    // of them was new, as nearly always, else `fresh`, which holds copies of the new ones.
+    const Messages& storeReceivedMessages(Messages& messages, bool history, LocalSessionModel& session,
+                                          ChatContext* chat, Messages& fresh);
     // The acknowledgements of a received batch, held back while it is written.
     struct HeldAcknowledgements
     {

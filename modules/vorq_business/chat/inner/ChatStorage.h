@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,11 @@ public:
 
     // --- AI recommendations ---------------------------------------------------------
 
+    // While a received batch is written or shown: which of its sessions the store holds
+    // recommendations of is asked once, and the per-session lookups and expiries below
+    // answer the others without asking; a recommendation stored meanwhile counts too.
+    bool holdAiRecommendSessions(const std::vector<std::string>& sessionIDs);
+    void releaseAiRecommendSessions();
     // The session's recommendations answering the msgIDs, by msgID, in one statement.
     bool aiRecommendsWithMsgIDs(const std::string& sessionID, const std::vector<std::string>& msgIDs,
                                 std::map<std::string, AiRecommendModel>& out);
@@ -255,7 +261,11 @@ private:
     void declareTables();
     StoreFile storeFile(const std::string& key, bool checkIntegrity);
 
+    bool holdsNoAiRecommendOf(const std::string& sessionID) const;
+
     bool m_tablesDeclared = false;
+    bool m_aiRecommendSessionsHeld = false;
+    std::set<std::string> m_aiRecommendSessions;
 };
 
 } // namespace chat

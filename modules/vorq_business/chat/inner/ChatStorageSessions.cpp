@@ -21,12 +21,14 @@ bool updateBySessionID(ChatStorage& db, const LocalSessionModel& session, const 
 }
 
 // Asked for every received batch: the list drives a walk of the column's index, as the
-// single lookups would, so each key finds the row they find first.
+// single lookups would, so each key finds the row they find first. Room for a row a key
+// is made at once: grown row by row, a batch over 1,000 sessions moved them ten times.
 template <class Key>
-bool sessionsBy(ChatStorage& db, const char* column, const std::string& listed,
+bool sessionsBy(ChatStorage& db, const char* column, const std::string& listed, std::size_t keys,
                 std::map<Key, std::shared_ptr<LocalSessionModel>>& out, Key LocalSessionModel::*key)
 {
     std::vector<LocalSessionModel> rows;
+    rows.reserve(keys);
     if (!db::queryRowsSQL(db, rows,
                           std::string("SELECT s.* FROM json_each(?) CROSS JOIN LocalSessionModel AS s ON s.") + column
                               + " = json_each.value",
@@ -48,7 +50,8 @@ bool ChatStorage::sessionsWithIDs(const std::vector<std::string>& sessionIDs,
         return false;
     if (sessionIDs.empty())
         return true;
-    return sessionsBy(*this, "sessionID", db::listedTexts(sessionIDs), out, &LocalSessionModel::sessionID);
+    return sessionsBy(*this, "sessionID", db::listedTexts(sessionIDs), sessionIDs.size(), out,
+                      &LocalSessionModel::sessionID);
 }
 
 bool ChatStorage::sessionsWithNumbers(const std::vector<u64>& sessionNumbers,
@@ -65,7 +68,7 @@ bool ChatStorage::sessionsWithNumbers(const std::vector<u64>& sessionNumbers,
         listed += std::to_string(number);
     }
     listed += ']';
-    return sessionsBy(*this, "sessionNumber", listed, out, &LocalSessionModel::sessionNumber);
+    return sessionsBy(*this, "sessionNumber", listed, sessionNumbers.size(), out, &LocalSessionModel::sessionNumber);
 }
 
 std::shared_ptr<LocalSessionModel> ChatStorage::sessionWithID(const std::string& sessionID)

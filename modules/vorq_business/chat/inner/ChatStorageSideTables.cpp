@@ -46,12 +46,46 @@ const Columns& downloadStateColumns()
 
 // --- AI recommendations --------------------------------------------------------------
 
+bool ChatStorage::holdAiRecommendSessions(const std::vector<std::string>& sessionIDs)
+{
+    releaseAiRecommendSessions();
+    if (!isOpen())
+        return false;
+    // Most sessions of a batch have none: their lookups, a statement or two each per
+    // batch, were the most of what the recommendations cost it.
+    auto rs = db::querySQL(*this,
+                           "SELECT DISTINCT json_each.value FROM json_each(?) WHERE EXISTS "
+                           "(SELECT 1 FROM AiRecommendModel AS r WHERE r.sessionID = json_each.value)",
+                           db::listedTexts(sessionIDs));
+    if (!rs)
+        return false;
+    std::set<std::string> held;
+    while (rs->moveToNext())
+        held.insert(rs->optString(0));
+    if (rs->hasError())
+        return false;
+    m_aiRecommendSessions = std::move(held);
+    m_aiRecommendSessionsHeld = true;
+    return true;
+}
+
+void ChatStorage::releaseAiRecommendSessions()
+{
+    m_aiRecommendSessionsHeld = false;
+    m_aiRecommendSessions.clear();
+}
+
+bool ChatStorage::holdsNoAiRecommendOf(const std::string& sessionID) const
+{
+    return m_aiRecommendSessionsHeld && m_aiRecommendSessions.count(sessionID) == 0;
+}
+
 bool ChatStorage::aiRecommendsWithMsgIDs(const std::string& sessionID, const std::vector<std::string>& msgIDs,
                                          std::map<std::string, AiRecommendModel>& out)
 {
     if (!isOpen())
         return false;
-    if (sessionID.empty() || msgIDs.empty())
+    if (sessionID.empty() || msgIDs.empty() || holdsNoAiRecommendOf(sessionID))
         return true;
     std::vector<AiRecommendModel> rows;
     if (!db::queryRows(*this, rows, {}, std::string("sessionID=? and msgID in ") + db::kListedTexts, "", "", "",
@@ -83,6 +117,8 @@ bool ChatStorage::latestAiRecommendsAfter(const std::string& sessionID, const st
 {
     if (!isOpen() || sessionID.empty() || sid.empty())
         return false;
+    if (holdsNoAiRecommendOf(sessionID))
+        return true;
     return db::queryRows(*this, out, {}, "sessionID=? and sid=? and timestamp>?", "", kNewestFirst, "LIMIT 5",
                          sessionID, sid, timestamp);
 }
@@ -90,7 +126,7 @@ bool ChatStorage::latestAiRecommendsAfter(const std::string& sessionID, const st
 std::shared_ptr<AiRecommendModel> ChatStorage::lastAiRecommendWithSid(const std::string& sessionID,
                                                                       const std::string& sid)
 {
-    if (!isOpen() || sessionID.empty() || sid.empty())
+    if (!isOpen() || sessionID.empty() || sid.empty() || holdsNoAiRecommendOf(sessionID))
         return nullptr;
     return db::queryOrderedRow<AiRecommendModel>(*this, {}, "sessionID=? and sid=?", kNewestFirst, sessionID, sid);
 }
@@ -106,6 +142,9 @@ bool ChatStorage::insertAiRecommends(const std::vector<AiRecommendModel>& recomm
 {
     if (!isOpen() || recommends.empty())
         return false;
+    if (m_aiRecommendSessionsHeld)
+        for (const AiRecommendModel& recommend : recommends)
+            m_aiRecommendSessions.insert(recommend.sessionID);
     return db::insertRows(*this, recommends, true);
 }
 
@@ -139,6 +178,8 @@ bool ChatStorage::expireAiRecommendsBefore(const AiRecommendModel& recommend)
     static const Columns columns{"isExpired"};
     if (!isOpen() || recommend.sessionID.empty())
         return false;
+    if (holdsNoAiRecommendOf(recommend.sessionID))
+        return true;
     return db::updateRow(*this, recommend, columns, "sessionID=? and timestamp<=?", recommend.sessionID,
                          recommend.timestamp);
 }
