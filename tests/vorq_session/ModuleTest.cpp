@@ -328,7 +328,7 @@ TEST_F(SessionModuleTest, EachConsultationOfARunStoresWhatACallAloneStores)
     };
     auto stored = [&](const std::string& pin) { return storedRow(pin); };
     for (int i = 0; i < count; ++i) {
-        for (const std::string pin : {"alone" + std::to_string(i), "run" + std::to_string(i)}) {
+        for (const std::string& pin : {"alone" + std::to_string(i), "run" + std::to_string(i)}) {
             SessionModel first = consultation(pin);
             first.lastMsg = "first";
             first.lastTimestamp = kNow;

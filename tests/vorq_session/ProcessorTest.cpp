@@ -227,6 +227,70 @@ TEST_F(SessionProcessorTest, AConsultationBatchThatCannotBeWrittenIsRolledBack)
     EXPECT_EQ(t + 3000, stored("frank").customerSendTime);
 }
 
+// A row of a run of last messages that cannot be written leaves the run's other rows
+// written, as calls one by one do.
+TEST_F(SessionProcessorTest, ARowOfARunThatCannotBeWrittenLeavesTheOthersWritten)
+{
+    session::SessionProcessor::LastMessages first;
+    session::SessionProcessor::LastMessages second;
+    for (const char* pin : {"kim", "lee", "max"}) {
+        SessionModel s = consultation(pin);
+        s.lastMsg = "first";
+        s.lastTimestamp = kNow - 5000;
+        first.push_back({s, false});
+        s.lastMsg = std::string("second ") + pin;
+        s.lastTimestamp = kNow - 4000;
+        second.push_back({s, false});
+    }
+    h.run([&] { h.processor->updateLastMessages(first); });
+    ASSERT_EQ("first", stored("max").lastMsg);
+    sql("CREATE TRIGGER refuse_lee BEFORE UPDATE ON SessionModel WHEN OLD.pin = 'lee' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    h.run([&] { h.processor->updateLastMessages(second); });
+    EXPECT_EQ("second kim", stored("kim").lastMsg);
+    EXPECT_EQ("first", stored("lee").lastMsg);
+    EXPECT_EQ("second max", stored("max").lastMsg);
+    EXPECT_EQ(kNow - 4000, stored("max").lastTimestamp);
+}
+
+// With no list shown, the unread totals are read from the rows as each change is marked:
+// a run marks its sessions once its rows are written, or the totals miss its counts.
+TEST_F(SessionProcessorTest, UnreadTotalsFollowTheLastMessagesWritten)
+{
+    const auto listed = [](const std::string& pin, int flag) {
+        SessionModel s = consultation(pin);
+        s.consultFlag = flag;
+        s.incomingTime = kNow - 1000;
+        return s;
+    };
+    h.run([&] {
+        for (const SessionModel& s : {listed("cat", 1), listed("dan", 1), listed("eve", 2)})
+            h.storage->insertSession(s);
+    });
+    const auto update = [&](const SessionModel& s, int unread, u64 at) {
+        SessionModel R = s;
+        R.lastMsg = "hi " + std::to_string(unread);
+        R.lastTimestamp = at;
+        R.unreadCount = unread;
+        return session::SessionProcessor::LastMessage{R, false};
+    };
+    const auto totals = [&] {
+        const auto reports = h.delegate.reports("unreadCountChanged");
+        return reports.empty() ? std::vector<int>{0, 0, 0} : reports.back().values;
+    };
+    // A run touching a session twice, then a session new to the store.
+    h.run([&] {
+        h.processor->updateLastMessages({update(listed("cat", 1), 1, kNow - 900), update(listed("dan", 1), 3, kNow - 900),
+                                         update(listed("cat", 1), 2, kNow - 800), update(listed("eve", 2), 4, kNow - 800),
+                                         update(listed("fay", 1), 5, kNow - 700)});
+    });
+    EXPECT_EQ((std::vector<int>{10, 4, 0}), totals());
+    h.run([&] { h.processor->updateLastMessage(update(listed("dan", 1), 0, kNow - 600).session, false); });
+    EXPECT_EQ((std::vector<int>{7, 4, 0}), totals());
+    h.run([&] { h.processor->updateLastMessages({update(listed("eve", 2), 1, kNow - 500)}); });
+    EXPECT_EQ((std::vector<int>{7, 1, 0}), totals());
+}
+
 struct WindowCase
 {
     int hour;

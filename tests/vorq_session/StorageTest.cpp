@@ -141,6 +141,88 @@ TEST_F(SessionStorageTest, OnlyTheChangedPartsOfARowAreWritten)
     EXPECT_EQ("new", stored(a).lastMsg);
 }
 
+// A run's rows written together, those of the same changed columns by one statement,
+// each still only where it changed: other rows' changes are not written over it.
+TEST_F(SessionStorageTest, ARunOfRowsWritesEachRowOnlyWhereItChanged)
+{
+    SessionModel chat = consultation("chat");
+    chat.sessionType = 1;
+    const std::vector<SessionModel> rows = {consultation("a"), consultation("b"), consultation("d"), chat};
+    for (const SessionModel& row : rows)
+        ASSERT_TRUE(storage.insertSession(row));
+    const auto stored = [this](const SessionModel& row) { return *storage.querySession(row.sessionType, row.sessionID); };
+    std::vector<SessionModel> before;
+    for (const SessionModel& row : rows)
+        before.push_back(stored(row));
+    // Written meanwhile by other statements: the run must keep them.
+    for (SessionModel row : before) {
+        row.consultFlag = 2;
+        row.incomingTime = 77;
+        row.orderByDate = 88;
+        ASSERT_TRUE(storage.updateConsultState(row));
+    }
+    ASSERT_TRUE(storage.updateUnreadCount(7, before[1].sessionType, before[1].sessionID));
+
+    std::vector<SessionModel> after = before;
+    after[0].lastMsg = "new a";
+    after[0].replyType = 2;
+    after[2].lastMsg = "new d";
+    after[2].orderByDate = 99;
+    after[3].lastTimestamp = 50;
+    after[3].noReplyTime = 900; // not a consultation: its reply state is not the last message's
+    EXPECT_FALSE(storage.updateLastMessageChanges(before, {after[0]}));
+    ASSERT_TRUE(storage.updateLastMessageChanges(before, after));
+    EXPECT_EQ("new a", stored(rows[0]).lastMsg);
+    EXPECT_EQ(2, stored(rows[0]).replyType);
+    EXPECT_EQ(88u, stored(rows[0]).orderByDate);
+    EXPECT_EQ(7, stored(rows[1]).unreadCount);
+    EXPECT_EQ("new d", stored(rows[2]).lastMsg);
+    EXPECT_EQ(99u, stored(rows[2]).orderByDate);
+    EXPECT_EQ(0, stored(rows[2]).replyType);
+    EXPECT_EQ(50u, stored(rows[3]).lastTimestamp);
+    EXPECT_EQ(0u, stored(rows[3]).noReplyTime);
+    for (const SessionModel& row : rows) {
+        EXPECT_EQ(2, stored(row).consultFlag) << row.sessionID;
+        EXPECT_EQ(77u, stored(row).incomingTime) << row.sessionID;
+    }
+
+    // The consult info likewise: a's customer time and b's flag, each alone.
+    before.clear();
+    for (const SessionModel& row : rows)
+        before.push_back(stored(row));
+    after = before;
+    after[0].customerSendTime = 1234;
+    after[1].consultFlag = 1;
+    ASSERT_TRUE(storage.updateUnreadCount(5, before[0].sessionType, before[0].sessionID));
+    ASSERT_TRUE(storage.updateConsultInfoChanges(before, after));
+    EXPECT_EQ(1234u, stored(rows[0]).customerSendTime);
+    EXPECT_EQ(2, stored(rows[0]).consultFlag);
+    EXPECT_EQ(5, stored(rows[0]).unreadCount);
+    EXPECT_EQ(1, stored(rows[1]).consultFlag);
+    EXPECT_EQ(0u, stored(rows[1]).customerSendTime);
+
+    // Every row of the run changing the same columns, as a received batch's do.
+    const std::vector<SessionModel> same = {before[0], before[1]};
+    for (SessionModel row : same) {
+        row.incomingTime = 66;
+        row.orderByDate = 55;
+        ASSERT_TRUE(storage.updateConsultState(row));
+    }
+    after = same;
+    for (SessionModel& row : after) {
+        row.customerSendTime = 4321;
+        row.lastMsg = "same";
+    }
+    ASSERT_TRUE(storage.updateConsultInfoChanges(same, after));
+    ASSERT_TRUE(storage.updateLastMessageChanges(same, after));
+    for (const SessionModel& row : same) {
+        EXPECT_EQ(4321u, stored(row).customerSendTime) << row.sessionID;
+        EXPECT_EQ("same", stored(row).lastMsg) << row.sessionID;
+        EXPECT_EQ(66u, stored(row).incomingTime) << row.sessionID;
+        EXPECT_EQ(55u, stored(row).orderByDate) << row.sessionID;
+    }
+}
+
 TEST_F(SessionStorageTest, OnlyADamagedFileIsMovedAsideAndBuiltAgain)
 {
     ASSERT_TRUE(storage.insertSession(consultation("kept")));

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <atomic>
 
 using namespace waitertest;
@@ -1059,9 +1060,13 @@ TEST_F(SettingsTest, ReadersGiveTheDefaultsAndChecksAnswerOnTheMainThread)
         answers->add("velmor " + std::to_string(code) + " " + std::to_string(open) + onWhichThread());
     });
     ASSERT_TRUE(answers->waitFor(3));
-    EXPECT_EQ(answers->at(0), "ai 00"); // nothing stored
-    EXPECT_EQ(answers->at(1), "open 0 1 H1"); // a scene answers 0 on success
-    EXPECT_EQ(answers->at(2), "velmor 0 1");
+    // Three requests apart: their answers may come in any order.
+    std::vector<std::string> answered = {answers->at(0), answers->at(1), answers->at(2)};
+    std::sort(answered.begin(), answered.end());
+    EXPECT_EQ(answered, (std::vector<std::string>{
+                            "ai 00",       // nothing stored
+                            "open 0 1 H1", // a scene answers 0 on success
+                            "velmor 0 1"}));
 
     facade.reportSlowReply("s-1", "10001", "kim");
     ASSERT_TRUE(settleCalls("slowReplyNotify", 1));

@@ -211,7 +211,10 @@ WaiterStorage::ConsultRows WaiterStorage::consultSessions(const std::vector<Cons
         if (!customer.appID.empty() && !customer.pin.empty())
             pinsByApp[customer.appID].push_back(customer.pin);
     }
+    // Reserved at a row per customer: a batch holds one per open chat, and these large
+    // rows were moved at every regrowth.
     std::vector<ConsultSession> read;
+    read.reserve(customers.size());
     // Through the customer index, as a lookup by key reads: a customer's first row is
     // the one that lookup finds.
     for (const auto& app : pinsByApp)

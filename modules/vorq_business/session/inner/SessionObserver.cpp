@@ -392,21 +392,39 @@ void SessionObserver::refreshAllSessionLists(bool deferred)
     }
 }
 
+unsigned SessionObserver::listKindsOf(const SessionModel& session)
+{
+    if (session.sessionType == 1)
+        return 1u << kChatList;
+    // A group's owner type is known late: it may move from one list to the other.
+    if (session.sessionType == 2)
+        return 1u << 4 | 1u << kChatList;
+    if (session.sessionType != 4)
+        return 0;
+    unsigned kinds = 1u << 3;
+    if (session.consultFlag == 1 || session.consultFlag == 2)
+        kinds |= 1u << session.consultFlag;
+    return kinds;
+}
+
+void SessionObserver::markListKinds(unsigned kinds)
+{
+    for (int kind = 1; kind <= kChatList; ++kind)
+        if (kinds & 1u << kind)
+            markForTimer(kind);
+}
+
 void SessionObserver::markSessionChanged(const SessionModel& session)
 {
-    if (session.sessionType == 1) {
-        markForTimer(kChatList);
-    } else if (session.sessionType == 2) {
-        // A group's owner type is known late: it may move from one list to the other.
-        markForTimer(4);
-        markForTimer(kChatList);
-    } else if (session.sessionType == 4) {
-        if (session.consultFlag == 1)
-            markForTimer(1);
-        else if (session.consultFlag == 2)
-            markForTimer(2);
-        markForTimer(3);
-    }
+    markListKinds(listKindsOf(session));
+}
+
+void SessionObserver::markSessionsChanged(const std::vector<const SessionModel*>& sessions)
+{
+    unsigned kinds = 0;
+    for (const SessionModel* session : sessions)
+        kinds |= listKindsOf(*session);
+    markListKinds(kinds);
 }
 
 void SessionObserver::startRefreshTimer()

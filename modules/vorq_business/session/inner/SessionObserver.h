@@ -66,8 +66,11 @@ public:
     // Marks of consultations out of after-sale warranty, shown on the consulting list.
     void setAfterSaleMark(const std::string& sid, const std::string& pin, bool add);
 
-    // The lists the session belongs to are re-read at the next refresh tick.
+    // The lists the session belongs to are re-read at the next refresh tick; a list
+    // without a listener has its unread total read again at once.
     void markSessionChanged(const SessionModel& session);
+    // The same for each of the rows, after they are written: each list once.
+    void markSessionsChanged(const std::vector<const SessionModel*>& sessions);
     void refreshSessionListByKind(int kind, bool deferred);
     void refreshAllSessionLists(bool deferred);
     // One list in its order; false for another kind or a failed read.
@@ -83,6 +86,9 @@ public:
 private:
     void refreshSessionList(int kind, UIListenerInfo& entry);
     void markForTimer(int kind);
+    // The list kinds a session belongs to, as bits (1 << kind).
+    static unsigned listKindsOf(const SessionModel& session);
+    void markListKinds(unsigned kinds);
     void markForNow(int kind);
     void startRefreshTimer();
     void refreshTimerFun(u64 timerId, u64 start);

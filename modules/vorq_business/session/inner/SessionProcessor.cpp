@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <ctime>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace session {
 
@@ -110,6 +112,8 @@ void SessionProcessor::receivedConsultMessages(const std::vector<std::shared_ptr
     const u64 windowStart = m_observer ? m_observer->lastIncomingTime() : 0;
     std::vector<SessionModel> updates;
     std::vector<SessionModel> storedRows; // each update's row as stored, at the same place
+    updates.reserve(items.size());
+    storedRows.reserve(items.size());
     std::map<std::string, size_t> pending; // sessionID -> entry of updates
     // The batch's new sessions and its changes are written together, or not at all.
     bool written = true;
@@ -120,10 +124,10 @@ void SessionProcessor::receivedConsultMessages(const std::vector<std::shared_ptr
         for (const auto& item : items)
             if (item && !item->sessionID.empty())
                 idsByType[item->sessionType].push_back(item->sessionID);
-        std::map<int, std::map<std::string, SessionModel>> known;
+        std::map<int, std::unordered_map<std::string, SessionModel>> known;
         for (const auto& ids : idsByType)
             m_storage->querySessionsWithIDs(ids.first, ids.second, known[ids.first]);
-        const auto knownSession = [&known](const ConsultSession& item) -> const SessionModel* {
+        const auto knownSession = [&known](const ConsultSession& item) -> SessionModel* {
             auto type = known.find(item.sessionType);
             if (type == known.end())
                 return nullptr;
@@ -133,18 +137,20 @@ void SessionProcessor::receivedConsultMessages(const std::vector<std::shared_ptr
         for (const auto& item : items) {
             SessionModel M;
             auto earlier = item ? pending.find(item->sessionID) : pending.end();
-            const SessionModel* storedRow = item && earlier == pending.end() ? knownSession(*item) : nullptr;
+            SessionModel* storedRow = item && earlier == pending.end() ? knownSession(*item) : nullptr;
             if (earlier != pending.end()) {
                 M = updates[earlier->second];
             } else if (storedRow) {
-                M = *storedRow;
+                // Met once: the session's later items go on from its update.
+                storedRows.push_back(*storedRow);
+                M = std::move(*storedRow);
             } else if (!consultSession(item, M)) {
                 if (item && !item->sessionID.empty())
                     written = false;
                 continue;
-            }
-            if (earlier == pending.end())
+            } else {
                 storedRows.push_back(M);
+            }
             u64 active = 0;
             for (const auto& message : item->messages) {
                 if (!message)
@@ -219,14 +225,14 @@ void SessionProcessor::receivedConsultMessages(const std::vector<std::shared_ptr
             }
         }
         if (written && !updates.empty())
-            written = m_storage->updateConsultInfoChanges(storedRows, updates);
+            written = m_storage->updateConsultInfoChanges(storedRows, std::move(updates));
         return written;
     });
     if (!stored) {
         LOG_ERROR("consultation batch of " << items.size() << " session(s) not stored, rolled back");
         return;
     }
-    if (!updates.empty() && m_observer)
+    if (!storedRows.empty() && m_observer)
         m_observer->refreshAllSessionLists(true);
     LOG_DEBUG("receivedConsultMessages Leave");
 }
@@ -344,7 +350,13 @@ void SessionProcessor::updateLastMessage(const SessionModel& R, bool keepWaiting
         LOG_ERROR("invalid session, " << R.sessionID << ", " << R.pin);
         return;
     }
-    applyLastMessage(R, keepWaiting, m_storage->querySession(R.sessionType, R.sessionID).get());
+    std::shared_ptr<SessionModel> stored = m_storage->querySession(R.sessionType, R.sessionID);
+    const SessionModel before = stored ? *stored : SessionModel();
+    applyLastMessage(R, keepWaiting, stored.get());
+    if (stored)
+        m_storage->updateLastMessageChanges(before, *stored);
+    if (m_observer)
+        m_observer->markSessionChanged(stored ? *stored : R);
     LOG_INFO("session::SessionProcessor::updateLastMessage" << " leave");
 }
 
@@ -354,14 +366,11 @@ bool SessionProcessor::applyLastMessage(const SessionModel& R, bool keepWaiting,
         const bool inserted = m_storage->insertSession(R);
         if (R.sessionType == 2 && R.ownerType == 0)
             queryGroupOwnerType(R.pin);
-        if (m_observer)
-            m_observer->markSessionChanged(R);
         if (m_delegate)
             m_delegate->sessionChanged(R);
         return inserted;
     }
     SessionModel& S = *stored;
-    const SessionModel before = S;
     const u64 oldTime = S.lastTimestamp;
     S.lastTimestamp = R.lastTimestamp;
     S.lastMsg = R.lastMsg;
@@ -404,13 +413,8 @@ bool SessionProcessor::applyLastMessage(const SessionModel& R, bool keepWaiting,
             S.consultMask &= ~(kMaskReplied | kMaskUnopened);
         }
     }
-    // The message and the reply state of one row are written together, by one statement:
-    // no savepoint of its own at every row of a received batch's run.
-    m_storage->updateLastMessageChanges(before, S);
     if (S.sessionType == 4 && m_delegate)
         m_delegate->sessionChanged(S);
-    if (m_observer)
-        m_observer->markSessionChanged(S);
     if (S.sessionType == 2 && S.ownerType != R.ownerType)
         queryGroupOwnerType(R.pin);
     return false;
@@ -426,7 +430,7 @@ void SessionProcessor::updateLastMessages(const LastMessages& updates)
         for (const LastMessage& update : updates)
             if (!update.session.sessionID.empty() && !update.session.pin.empty())
                 idsByType[update.session.sessionType].push_back(update.session.sessionID);
-        std::map<int, std::map<std::string, SessionModel>> rows;
+        std::map<int, std::unordered_map<std::string, SessionModel>> rows;
         for (const auto& ids : idsByType) {
             if (!m_storage->querySessionsWithIDs(ids.first, ids.second, rows[ids.first])) {
                 LOG_ERROR("sessions of a run of " << updates.size() << " last message(s) not read");
@@ -435,16 +439,46 @@ void SessionProcessor::updateLastMessages(const LastMessages& updates)
                 return true;
             }
         }
+        // Each stored row the run changes, as it was before its first update: the rows are
+        // written once, as the run leaves them, the rows of the same changed columns by one
+        // statement.
+        std::vector<SessionModel> before;
+        std::vector<SessionModel*> changed;
+        std::unordered_set<const SessionModel*> seen;
+        // The sessions the run stored anew; with the changed ones, marked once all are written.
+        std::vector<const SessionModel*> marked;
+        before.reserve(updates.size());
+        changed.reserve(updates.size());
+        seen.reserve(updates.size());
         for (const LastMessage& update : updates) {
             const SessionModel& R = update.session;
             if (R.sessionID.empty() || R.pin.empty()) {
                 LOG_ERROR("invalid session, " << R.sessionID << ", " << R.pin);
                 continue;
             }
-            std::map<std::string, SessionModel>& known = rows[R.sessionType];
+            std::unordered_map<std::string, SessionModel>& known = rows[R.sessionType];
             auto row = known.find(R.sessionID);
-            if (applyLastMessage(R, update.keepWaiting, row == known.end() ? nullptr : &row->second))
+            SessionModel* S = row == known.end() ? nullptr : &row->second;
+            if (S && seen.insert(S).second) {
+                before.push_back(*S);
+                changed.push_back(S);
+            }
+            if (!S)
+                marked.push_back(&R);
+            if (applyLastMessage(R, update.keepWaiting, S))
                 known.emplace(R.sessionID, R);
+        }
+        std::vector<SessionModel> after;
+        after.reserve(changed.size());
+        for (SessionModel* S : changed)
+            after.push_back(std::move(*S));
+        if (!m_storage->updateLastMessageChanges(before, std::move(after)))
+            LOG_ERROR("rows of a run of " << updates.size() << " last message(s) not all written");
+        if (m_observer) {
+            // A row's lists are its type's and consult flag's, which the run does not change.
+            for (const SessionModel& row : before)
+                marked.push_back(&row);
+            m_observer->markSessionsChanged(marked);
         }
         return true;
     });

@@ -115,8 +115,9 @@ private:
     };
     bool storeSessionList(std::vector<SessionModel> sessions, bool more, u64& next);
     bool storeSessionLog(const std::vector<SessionModel>& sessions, bool paged, SessionLogOutcome& outcome);
-    // The last message of R written over its stored row, which it changes; without the
-    // row R is stored as a new one. True when it stored R.
+    // The last message of R merged into its stored row, which the caller writes and then
+    // marks changed: the lists without a listener read their unread totals from the rows
+    // at the mark. Without the row R is stored as a new one. True when it stored R.
     bool applyLastMessage(const SessionModel& R, bool keepWaiting, SessionModel* stored);
 
     struct SlowReplySession

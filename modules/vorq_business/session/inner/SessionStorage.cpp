@@ -7,6 +7,8 @@
 #include "vorq_database/inner/TableRows.h"
 #include "vorq_database/inner/TextList.h"
 
+#include <algorithm>
+
 namespace session {
 
 namespace {
@@ -91,6 +93,22 @@ template <std::size_t N> void appendColumns(const Field (&fields)[N], unsigned g
     for (const Field& field : fields)
         if (groups & field.group)
             columns.emplace_back(field.column);
+}
+
+// The groups of the last message's fields, and for a consultation of its reply state's
+// (their groups are apart), where the rows differ.
+unsigned lastMessageGroups(const SessionModel& before, const SessionModel& after)
+{
+    unsigned groups = changedGroups(kLastMessageFields, before, after);
+    if (after.sessionType == kConsultation)
+        groups |= changedGroups(kReplyStateFields, before, after);
+    return groups;
+}
+
+void appendLastMessageColumns(unsigned groups, std::vector<std::string>& columns)
+{
+    appendColumns(kLastMessageFields, groups, columns);
+    appendColumns(kReplyStateFields, groups, columns);
 }
 
 const char* const kStatusIndexes[] = {
@@ -273,17 +291,19 @@ std::shared_ptr<SessionModel> SessionStorage::querySessionBySid(int sessionType,
 }
 
 bool SessionStorage::querySessionsWithIDs(int sessionType, const std::vector<std::string>& sessionIDs,
-                                          std::map<std::string, SessionModel>& out)
+                                          std::unordered_map<std::string, SessionModel>& out)
 {
     if (sessionIDs.empty())
         return true;
     // The list drives the walk of the type and id index.
     std::vector<SessionModel> rows;
+    rows.reserve(sessionIDs.size());
     if (!db::queryRowsSQL(*this, rows,
                           "SELECT s.* FROM json_each(?) CROSS JOIN SessionModel AS s "
                           "ON s.sessionType = ? AND s.sessionID = json_each.value",
                           db::listedTexts(sessionIDs), sessionType))
         return false;
+    out.reserve(out.size() + rows.size());
     for (SessionModel& row : rows)
         out.emplace(row.sessionID, std::move(row));
     return true;
@@ -467,10 +487,18 @@ bool SessionStorage::updateDraft(const SessionModel& session)
 bool SessionStorage::updateLastMessageChanges(const SessionModel& before, const SessionModel& after)
 {
     std::vector<std::string> columns;
-    appendColumns(kLastMessageFields, changedGroups(kLastMessageFields, before, after), columns);
-    if (after.sessionType == kConsultation)
-        appendColumns(kReplyStateFields, changedGroups(kReplyStateFields, before, after), columns);
+    appendLastMessageColumns(lastMessageGroups(before, after), columns);
     return columns.empty() || updateByKey(after, columns);
+}
+
+bool SessionStorage::updateLastMessageChanges(const std::vector<SessionModel>& before, std::vector<SessionModel> after)
+{
+    if (before.size() != after.size())
+        return false;
+    std::vector<unsigned> groups(after.size());
+    for (std::size_t i = 0; i < after.size(); ++i)
+        groups[i] = lastMessageGroups(before[i], after[i]);
+    return updateInGroups(std::move(after), groups, &appendLastMessageColumns, false);
 }
 
 bool SessionStorage::updateLastTimestamp(const SessionModel& session)
@@ -518,18 +546,52 @@ bool SessionStorage::updateConsultInfos(const std::vector<SessionModel>& session
 }
 
 bool SessionStorage::updateConsultInfoChanges(const std::vector<SessionModel>& before,
-                                              const std::vector<SessionModel>& after)
+                                              std::vector<SessionModel> after)
 {
     if (before.size() != after.size())
         return false;
+    std::vector<unsigned> groups(after.size());
+    for (std::size_t i = 0; i < after.size(); ++i)
+        groups[i] = changedGroups(kConsultInfoFields, before[i], after[i]);
+    return updateInGroups(std::move(after), groups, [](unsigned changed, std::vector<std::string>& columns) {
+        appendColumns(kConsultInfoFields, changed, columns);
+    }, true);
+}
+
+bool SessionStorage::updateInGroups(std::vector<SessionModel> rows, const std::vector<unsigned>& groups,
+                                    void (*columnsOf)(unsigned, std::vector<std::string>&), bool wholeOrNothing)
+{
     std::vector<std::string> columns;
-    for (std::size_t i = 0; i < after.size(); ++i) {
+    const auto write = [&](const std::vector<SessionModel>& list) {
+        if (columns.empty() || updateListByKey(list, columns, false))
+            return true;
+        if (wholeOrNothing)
+            return false;
+        // A row that cannot be written leaves the others of its statement to be written alone.
+        bool all = true;
+        for (const SessionModel& row : list)
+            all = updateByKey(row, columns) && all;
+        return all;
+    };
+    // A received batch's rows mostly change the same columns.
+    if (!rows.empty() && std::all_of(groups.begin(), groups.end(), [&](unsigned g) { return g == groups[0]; })) {
+        columnsOf(groups[0], columns);
+        return write(rows);
+    }
+    // Distinct rows, so the order of their statements leaves the same file.
+    std::map<unsigned, std::vector<SessionModel>> byGroups;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (groups[i] != 0)
+            byGroups[groups[i]].push_back(std::move(rows[i]));
+    bool all = true;
+    for (const auto& changed : byGroups) {
         columns.clear();
-        appendColumns(kConsultInfoFields, changedGroups(kConsultInfoFields, before[i], after[i]), columns);
-        if (!columns.empty() && !updateByKey(after[i], columns))
+        columnsOf(changed.first, columns);
+        all = write(changed.second) && all;
+        if (!all && wholeOrNothing)
             return false;
     }
-    return true;
+    return all;
 }
 
 bool SessionStorage::updateTagInfos(const std::vector<SessionModel>& sessions)

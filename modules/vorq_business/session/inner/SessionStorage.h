@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct SessionModel;
@@ -63,7 +64,7 @@ public:
     // The stored sessions of the type among the ids, by id (of an id stored twice the
     // row querySession answers): one statement for a received batch.
     bool querySessionsWithIDs(int sessionType, const std::vector<std::string>& sessionIDs,
-                              std::map<std::string, SessionModel>& out);
+                              std::unordered_map<std::string, SessionModel>& out);
     u64 latestIncomingTime();
     bool sessionExists(int sessionType, const std::string& sessionID);
     bool statusExists(int sessionType, const std::string& sessionID);
@@ -109,6 +110,10 @@ public:
     // stored row before (with the others of their group), by one statement; nothing
     // written when none differs.
     bool updateLastMessageChanges(const SessionModel& before, const SessionModel& after);
+    // The same for each row of a list and its stored row before (at the same place),
+    // the rows that changed the same columns by one statement; a row that cannot be
+    // written leaves the others written. In the caller's transaction.
+    bool updateLastMessageChanges(const std::vector<SessionModel>& before, std::vector<SessionModel> after);
     bool updateLastTimestamp(const SessionModel& session);    // lastTimestamp, orderByDate
     bool updateTopTimestamp(const SessionModel& session);
     bool updateUnreadCount(int unreadCount, int sessionType, const std::string& sessionID);
@@ -120,8 +125,9 @@ public:
     bool updateConsultInfos(const std::vector<SessionModel>& sessions);
     // As updateConsultInfos, each row's columns that differ from its stored row before
     // (at the same place), with the others of their group; a row without a difference
-    // is not written. In the caller's transaction.
-    bool updateConsultInfoChanges(const std::vector<SessionModel>& before, const std::vector<SessionModel>& after);
+    // is not written; the rows that changed the same columns by one statement. In the
+    // caller's transaction.
+    bool updateConsultInfoChanges(const std::vector<SessionModel>& before, std::vector<SessionModel> after);
     bool updateTagInfos(const std::vector<SessionModel>& sessions);
     bool updateTopAndShield(const std::vector<SessionModel>& sessions);
     bool updateSessionStatuses(const std::vector<SessionStatus>& statuses);
@@ -150,6 +156,11 @@ private:
     bool updateByKey(const SessionModel& session, const std::vector<std::string>& columns);
     bool updateListByKey(const std::vector<SessionModel>& sessions, const std::vector<std::string>& columns,
                          bool transaction);
+    // Distinct rows, each with the groups of columns it changed (0: none): the rows of
+    // the same groups by one statement, of the columns columnsOf names for them. Whole
+    // or nothing stops at a row that cannot be written; else every other row is written.
+    bool updateInGroups(std::vector<SessionModel> rows, const std::vector<unsigned>& groups,
+                        void (*columnsOf)(unsigned, std::vector<std::string>&), bool wholeOrNothing);
     void declareTables();
 };
 

@@ -265,13 +265,22 @@ void UserProcessor::saveCards(const std::vector<UserModel>& users)
                 return false;
             UserStorage& storage = *self->d->storage;
             changed->clear();
+            // The answer's stored cards read together: a first answer holds a card per chat.
+            std::vector<std::string> appPins;
+            appPins.reserve(cards.size());
+            for (const UserModel& card : cards)
+                appPins.push_back(card.appPin);
+            std::map<std::string, UserModel> storedCards;
+            if (!storage.fullUserModelsOf(appPins, storedCards))
+                return false;
             std::vector<UserModel> inserts;
             std::vector<UserModel> updates;
             for (UserModel card : cards) {
                 card.lastTimestamp = now;
-                if (auto stored = storage.fullUserModel(card.appPin)) {
-                    keepRosterData(card, *stored);
-                    if (card.nickname != stored->nickname || card.avatar != stored->avatar)
+                auto stored = storedCards.find(card.appPin);
+                if (stored != storedCards.end()) {
+                    keepRosterData(card, stored->second);
+                    if (card.nickname != stored->second.nickname || card.avatar != stored->second.avatar)
                         changed->push_back(card);
                     updates.push_back(std::move(card));
                 } else {

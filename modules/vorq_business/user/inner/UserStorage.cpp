@@ -85,6 +85,24 @@ std::shared_ptr<UserModel> UserStorage::fullUserModel(const std::string& appPin)
     return db::queryRow<UserModel>(*this, {}, "appPin=?", appPin);
 }
 
+bool UserStorage::fullUserModelsOf(const std::vector<std::string>& appPins, std::map<std::string, UserModel>& users)
+{
+    std::vector<std::string> keys;
+    keys.reserve(appPins.size());
+    for (const std::string& appPin : appPins) {
+        if (!appPin.empty())
+            keys.push_back(appPin);
+    }
+    std::vector<UserModel> read;
+    if (!db::queryRowsSQL(*this, read,
+                          "SELECT u.* FROM json_each(?) CROSS JOIN UserModel AS u ON u.appPin = json_each.value",
+                          db::listedTexts(keys)))
+        return false;
+    for (UserModel& user : read)
+        users.emplace(user.appPin, std::move(user));
+    return true;
+}
+
 u64 UserStorage::namedCardTime(const std::string& appPin)
 {
     if (appPin.empty())
@@ -216,14 +234,35 @@ template <class M> bool UserStorage::saveByAppPin(const std::vector<M>& rows)
             return false;
     }
     std::vector<M> merged = mergedByAppPin(rows);
-    return executeInTransaction([&merged](Database& db) {
+    return executeInTransaction([this, &merged](Database& db) {
+        // A batch of first-seen customers: one lookup for all, not a count per row.
+        std::unordered_set<std::string> stored;
+        if (!storedAppPins(merged, stored))
+            return false;
         std::vector<M> inserts;
         std::vector<M> updates;
         for (M& row : merged)
-            (db::countRows<M>(db, "appPin=?", row.appPin) > 0 ? updates : inserts).push_back(std::move(row));
+            (stored.count(row.appPin) ? updates : inserts).push_back(std::move(row));
         return (updates.empty() || db::updateRows(db, updates, {}, kAppPinKey, false)) &&
                (inserts.empty() || db::insertRows(db, inserts, false));
     });
+}
+
+template <class M> bool UserStorage::storedAppPins(const std::vector<M>& rows, std::unordered_set<std::string>& stored)
+{
+    std::vector<std::string> keys;
+    keys.reserve(rows.size());
+    for (const M& row : rows)
+        keys.push_back(row.appPin);
+    // The list drives the walk of the appPin index.
+    auto rs = db::querySQL(*this, "SELECT t.appPin FROM json_each(?) CROSS JOIN " + db::detail::tableNameOf<M>() +
+                                      " AS t ON t.appPin = json_each.value",
+                           db::listedTexts(keys));
+    if (!rs)
+        return false;
+    while (rs->moveToNext())
+        stored.insert(rs->optString(0));
+    return !rs->hasError();
 }
 
 bool UserStorage::saveUserModel(const UserModel& user)

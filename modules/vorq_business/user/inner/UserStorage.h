@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 struct AppInfoModel;
@@ -64,6 +65,9 @@ public:
     // The card's 17 columns of display and bookkeeping.
     std::shared_ptr<UserModel> userModel(const std::string& appPin);
     std::shared_ptr<UserModel> fullUserModel(const std::string& appPin);
+    // The stored cards (every column) of the appPins, by appPin, by one statement; false
+    // when the read failed.
+    bool fullUserModelsOf(const std::vector<std::string>& appPins, std::map<std::string, UserModel>& users);
     // When the card was stored; 0 when there is none or it has no nickname.
     u64 namedCardTime(const std::string& appPin);
     bool hasUserModel(const std::string& appPin);
@@ -197,6 +201,8 @@ private:
     // Stored-once tables of older files: duplicates merged, then the unique index.
     void makeAppPinUnique(const std::string& indexName, const char* const* mergeStatements, size_t count);
     template <class M> bool saveByAppPin(const std::vector<M>& rows);
+    // Which of the appPins have a row of M, by one statement; false when the read failed.
+    template <class M> bool storedAppPins(const std::vector<M>& rows, std::unordered_set<std::string>& stored);
     // The members of orgTree and searchOrgTree.
     bool orgMembers(int statusMode, const std::string& excludePin, std::vector<OrgModel>& orgs);
     // The users in memory brought in step with the table; false when a read failed.
