@@ -39,8 +39,8 @@ void deliverFailure(const TCPClientPrivate::PacketHandler& handler, const std::s
 
 // Received packets are freed on the network thread, which made them: the many small
 // blocks of their JSON go back to the heap of the thread that allocates the next ones,
-// not by the thousand into it from other threads under its lock. Two released packets
-// are freed as each new one is made, so that its blocks are taken straight back from the
+// not by the thousand into it from other threads under its lock. A released packet is
+// freed as each new one is made, so that its blocks are taken straight back from the
 // thread's cache of freed blocks; all of them in a task once many wait.
 class ReceivedPackets
 {
@@ -62,7 +62,7 @@ public:
 
 private:
     static constexpr std::size_t kMaxWaiting = 256;
-    // Two for each one made, so that a backlog shrinks while packets come.
+    // One for each one made: as many go as come; a backlog waits for the task.
     static constexpr int kFreedPerMade = 1;
 
     static void release(TCPPacket* packet)
