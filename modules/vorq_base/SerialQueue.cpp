@@ -51,6 +51,9 @@ void SerialQueue::dispatch(std::function<void()> job)
 {
     if (m_pool)
         m_pool->dispatchAsync(std::move(job));
+    // Counted after the job is queued, so that a count still one past a caller's own
+    // dispatch never hides a job queued behind it.
+    ++m_dispatched;
 }
 
 void SerialQueue::sync(std::function<void()> job)

@@ -4,6 +4,7 @@
 #include "WhileAlive.h"
 #include "vorq_base_export.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +25,10 @@ public:
     SerialQueue& operator=(const SerialQueue&) = delete;
 
     void dispatch(std::function<void()> job);
+    // Jobs handed in so far, each counted once its dispatch has queued (or run) it. A
+    // caller that read the count right before its own dispatch and finds it one past
+    // that knows no job was queued behind its own.
+    u64 dispatchedJobs() const { return m_dispatched.load(); }
     // Runs the job only if its owner still lives when the job's turn comes: for a part
     // that may be released while its jobs wait.
     template <typename Owner>
@@ -55,4 +60,5 @@ public:
 private:
     std::shared_ptr<ConcurrentQueue> m_pool;
     std::string m_name;
+    std::atomic<u64> m_dispatched{0};
 };

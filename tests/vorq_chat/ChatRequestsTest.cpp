@@ -7,11 +7,15 @@
 #include "vorq_core/chat/TranslateModel.h"
 
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/SerialQueue.h"
 #include "vorq_network/TCPClient.h"
 #include "vorq_network/TCPPacket.h"
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <set>
+#include <utility>
 
 using chattest::ChatNetworkTest;
 using chattest::Inbox;
@@ -30,6 +34,67 @@ Json::Value push(const std::string& type, const std::string& id, const Json::Val
     packet["body"] = body;
     return packet;
 }
+
+// A packet only the test observes: once it is seen, every packet sent before it has
+// been handed to the network.
+Json::Value mark(const std::string& id)
+{
+    Json::Value packet(Json::objectValue);
+    packet["type"] = "test_mark";
+    packet["id"] = id;
+    return packet;
+}
+
+// Pushes of every type in turn, one of them dropped for its body; each with what the
+// listener records of it (empty when dropped).
+std::vector<std::pair<Json::Value, std::string>> mixedPushes(const std::string& prefix, int count)
+{
+    Json::Value object(Json::objectValue);
+    object["k"] = 1;
+    std::vector<std::pair<Json::Value, std::string>> pushes;
+    for (int i = 0; i < count; ++i) {
+        const std::string id = prefix + "." + std::to_string(i);
+        switch (i % 8) {
+        case 0: pushes.emplace_back(push("chat_message", id, object), "chat:" + id); break;
+        case 1: pushes.emplace_back(push("chat_leave_msg", id, object), "leave:" + id); break;
+        case 2: pushes.emplace_back(push("revoke_message", id, object), "revoke:" + id); break;
+        case 3: pushes.emplace_back(push("msg_read_ack", id, Json::Value(Json::arrayValue)), "read:" + id); break;
+        case 4: pushes.emplace_back(push("chat_transfer_in", id, object), "transfer:" + id); break;
+        case 5: pushes.emplace_back(push("chat_invite_evaluate", id, object), "invite:" + id); break;
+        case 6: pushes.emplace_back(push("revoke_message", id, Json::Value("not an object")), ""); break;
+        default: {
+            Json::Value event(Json::objectValue);
+            event["type"] = id;
+            pushes.emplace_back(push("event_message", id, event), "event:" + id);
+        }
+        }
+    }
+    return pushes;
+}
+
+// Holds the queue's worker until opened (at most 15 s), so that what is handed to the
+// queue piles up behind it.
+class QueueGate
+{
+public:
+    explicit QueueGate(SerialQueue& queue)
+    {
+        queue.dispatch([opened = m_opened] { opened.wait_for(std::chrono::seconds(15)); });
+    }
+    ~QueueGate() { open(); }
+    void open()
+    {
+        if (m_open)
+            return;
+        m_open = true;
+        m_gate.set_value();
+    }
+
+private:
+    std::promise<void> m_gate;
+    std::shared_future<void> m_opened = m_gate.get_future().share();
+    bool m_open = false;
+};
 
 chat::ChatMessageModel redPacketMessage(const std::string& templateText)
 {
@@ -529,6 +594,86 @@ TEST_F(ChatNetworkTest, PushesAfterTheNetworkIsGoneAreDropped)
     network.reset();
     server->push(push("chat_message", "late", Json::Value(Json::objectValue)));
     testsupport::pumpFor(300);
+    EXPECT_EQ(0u, listener.pushes.size());
+}
+
+// Every push reaches the listener once and in order, with each reply's callback and each
+// job handed to the queue at its place between them: first with the queue held, so
+// that they pile up behind it, then running free.
+TEST_F(ChatNetworkTest, PushesKeepTheirPlaceAmongRepliesAndJobs)
+{
+    const int kPushesEachSide = 40;
+    network->registerBroadcast();
+    Inbox<std::string> marks;
+    client->observe("test_mark", [add = marks.adder()](std::shared_ptr<TCPPacket> p) { add(p->id); }, &marks);
+    // Each message is answered amid pushes, and a mark follows.
+    const devserver::PacketHandler accept = server->handlerOf("chat_message");
+    ASSERT_TRUE(accept);
+    server->handle("chat_message", [accept](const Json::Value& request) {
+        const std::string id = JSONUtils::optString("id", request);
+        devserver::Reply reply = accept(request);
+        std::vector<Json::Value> packets;
+        for (auto& p : mixedPushes(id + ".before", kPushesEachSide))
+            packets.push_back(p.first);
+        packets.insert(packets.end(), reply.packets.begin(), reply.packets.end());
+        for (auto& p : mixedPushes(id + ".after", kPushesEachSide))
+            packets.push_back(p.first);
+        packets.push_back(mark(id));
+        reply.packets = std::move(packets);
+        return reply;
+    });
+
+    std::vector<std::string> want;
+    auto expect = [&want](const std::string& prefix) {
+        for (auto& p : mixedPushes(prefix, kPushesEachSide))
+            if (!p.second.empty())
+                want.push_back(p.second);
+    };
+    auto record = listener.pushes.adder();
+    QueueGate gate(*queue);
+    for (int round = 0; round < 8; ++round) {
+        if (round == 4)
+            gate.open();
+        const std::string id = "m-" + std::to_string(round);
+        network->sendChatMessage(customerSession(), textMessage(id, "hello"), false, [record, id](Result r) {
+            record("ack:" + id + ":" + std::to_string(r ? r->code : 0));
+        });
+        ASSERT_TRUE(marks.waitFor(static_cast<std::size_t>(round) + 1));
+        // A job of the network's own, or one handed to the queue by another part.
+        const std::string job = (round % 2 ? "run:" : "job:") + id;
+        if (round % 2)
+            network->runOnQueue([record, job] { record(job); });
+        else
+            queue->dispatch([record, job] { record(job); });
+        expect(id + ".before");
+        want.push_back("ack:" + id + ":1");
+        expect(id + ".after");
+        want.push_back(job);
+    }
+    ASSERT_TRUE(listener.pushes.waitFor(want.size()));
+    queue->sync([] {});
+    EXPECT_EQ(want, listener.pushes.all());
+}
+
+// Pushes still queued when the network goes are dropped undelivered, and so are later ones.
+TEST_F(ChatNetworkTest, PushesQueuedWhenTheNetworkGoesAreDropped)
+{
+    network->registerBroadcast();
+    Inbox<std::string> marks;
+    client->observe("test_mark", [add = marks.adder()](std::shared_ptr<TCPPacket> p) { add(p->id); }, &marks);
+    {
+        QueueGate gate(*queue);
+        std::vector<Json::Value> packets;
+        for (auto& p : mixedPushes("queued", 200))
+            packets.push_back(p.first);
+        packets.push_back(mark("queued"));
+        server->pushAll(packets);
+        ASSERT_TRUE(marks.waitFor(1));
+        network.reset();
+    }
+    server->pushAll({push("chat_message", "late", Json::Value(Json::objectValue)), mark("late")});
+    ASSERT_TRUE(marks.waitFor(2));
+    queue->sync([] {});
     EXPECT_EQ(0u, listener.pushes.size());
 }
 

@@ -216,6 +216,76 @@ void ChatNetwork::runOnQueue(std::function<void()> task)
     });
 }
 
+struct ChatNetwork::PushBatch
+{
+    struct Push
+    {
+        PushDeliverer deliver;
+        Reply packet;
+    };
+    std::vector<Push> pushes;
+};
+
+namespace {
+
+// A push whose body cannot be read is dropped, and said so.
+bool objectBody(const std::shared_ptr<TCPPacket>& packet)
+{
+    if (!packet)
+        return false;
+    if (packet->body.isObject())
+        return true;
+    LOG_WARN("chat push " << packet->type << " " << packet->id << " dropped, its body is not an object");
+    return false;
+}
+
+// The pushes the network observes; a queued push keeps its type's deliverer.
+struct PushType
+{
+    const char* type;
+    void (*deliver)(IChatNetworkListener* listener, const std::shared_ptr<TCPPacket>& packet);
+};
+
+const PushType kPushTypes[] = {
+    {"chat_message",
+     [](IChatNetworkListener* l, const std::shared_ptr<TCPPacket>& p) {
+         if (l)
+             l->receivedChatMessage(p, false);
+     }},
+    {"chat_leave_msg",
+     [](IChatNetworkListener* l, const std::shared_ptr<TCPPacket>& p) {
+         if (l)
+             l->receivedChatMessage(p, true);
+     }},
+    {"revoke_message",
+     [](IChatNetworkListener* l, const std::shared_ptr<TCPPacket>& p) {
+         if (l && objectBody(p))
+             l->receiveRevokeMessage(p);
+     }},
+    {"msg_read_ack",
+     [](IChatNetworkListener* l, const std::shared_ptr<TCPPacket>& p) {
+         if (l && p)
+             l->receivedMessageReadAck(p);
+     }},
+    {"chat_transfer_in",
+     [](IChatNetworkListener* l, const std::shared_ptr<TCPPacket>& p) {
+         if (l && objectBody(p))
+             l->receivedChatTransferIn(p);
+     }},
+    {"chat_invite_evaluate",
+     [](IChatNetworkListener* l, const std::shared_ptr<TCPPacket>& p) {
+         if (l && objectBody(p))
+             l->receivedInviteEvaluate(p);
+     }},
+    {"event_message",
+     [](IChatNetworkListener* l, const std::shared_ptr<TCPPacket>& p) {
+         if (l && objectBody(p))
+             l->receivedEventMessage(p);
+     }},
+};
+
+} // namespace
+
 void ChatNetwork::registerBroadcast()
 {
     LOG_INFO("chat::ChatNetwork::registerBroadcast" << " enter");
@@ -223,53 +293,52 @@ void ChatNetwork::registerBroadcast()
         return;
     std::weak_ptr<ChatNetwork> weak = weakSelf();
     // Each push is checked on the queue, where the listener is read.
-    auto observe = [this, weak](const char* type, std::function<void(ChatNetwork*, const Reply&)> deliver) {
-        tcpClient->observe(type, [weak, deliver](Reply packet) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            ChatNetwork* network = self.get();
-            self->runOnQueue([network, deliver, packet] { deliver(network, packet); });
+    for (const PushType& push : kPushTypes) {
+        tcpClient->observe(push.type, [weak, deliver = push.deliver](Reply packet) {
+            if (auto self = weak.lock())
+                self->queuePush(deliver, std::move(packet));
         }, this);
-    };
-    // A push whose body cannot be read is dropped, and said so.
-    auto objectBody = [](const Reply& packet) {
-        if (!packet)
-            return false;
-        if (packet->body.isObject())
-            return true;
-        LOG_WARN("chat push " << packet->type << " " << packet->id << " dropped, its body is not an object");
-        return false;
-    };
-    observe("chat_message", [](ChatNetwork* n, const Reply& p) {
-        if (n->listener)
-            n->listener->receivedChatMessage(p, false);
-    });
-    observe("chat_leave_msg", [](ChatNetwork* n, const Reply& p) {
-        if (n->listener)
-            n->listener->receivedChatMessage(p, true);
-    });
-    observe("revoke_message", [objectBody](ChatNetwork* n, const Reply& p) {
-        if (n->listener && objectBody(p))
-            n->listener->receiveRevokeMessage(p);
-    });
-    observe("msg_read_ack", [](ChatNetwork* n, const Reply& p) {
-        if (n->listener && p)
-            n->listener->receivedMessageReadAck(p);
-    });
-    observe("chat_transfer_in", [objectBody](ChatNetwork* n, const Reply& p) {
-        if (n->listener && objectBody(p))
-            n->listener->receivedChatTransferIn(p);
-    });
-    observe("chat_invite_evaluate", [objectBody](ChatNetwork* n, const Reply& p) {
-        if (n->listener && objectBody(p))
-            n->listener->receivedInviteEvaluate(p);
-    });
-    observe("event_message", [objectBody](ChatNetwork* n, const Reply& p) {
-        if (n->listener && objectBody(p))
-            n->listener->receivedEventMessage(p);
-    });
+    }
     LOG_INFO("chat::ChatNetwork::registerBroadcast" << " leave");
+}
+
+void ChatNetwork::queuePush(PushDeliverer deliver, Reply packet)
+{
+    if (!queue)
+        return;
+    std::lock_guard<std::mutex> lock(pushMutex);
+    // Any job handed to the queue since the open batch's task (a reply's callback, a
+    // send, a timer's tick) closes it: a push observed after that job runs after it.
+    if (!openPushes || queue->dispatchedJobs() != openPushesMark) {
+        auto batch = std::make_shared<PushBatch>();
+        openPushes = batch;
+        const u64 before = queue->dispatchedJobs();
+        std::weak_ptr<ChatNetwork> weak = weakSelf();
+        // Handed in under the lock, so that no push is appended ahead of the mark; the
+        // callback thread is never the queue's, so the task does not run here at once.
+        queue->dispatch([weak, batch = std::move(batch)] {
+            if (auto self = weak.lock())
+                self->deliverPushes(*batch);
+        });
+        openPushesMark = before + 1;
+    }
+    openPushes->pushes.push_back({deliver, std::move(packet)});
+}
+
+void ChatNetwork::deliverPushes(PushBatch& batch)
+{
+    std::vector<PushBatch::Push> pushes;
+    {
+        std::lock_guard<std::mutex> lock(pushMutex);
+        if (openPushes.get() == &batch)
+            openPushes.reset();
+        pushes.swap(batch.pushes);
+    }
+    for (PushBatch::Push& push : pushes) {
+        // Each packet is let go once delivered, as its own task did.
+        const Reply packet = std::move(push.packet);
+        push.deliver(listener, packet);
+    }
 }
 
 // ---- TCP requests ----

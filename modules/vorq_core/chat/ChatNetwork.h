@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -200,12 +201,27 @@ private:
     void ackPackets(bool read, AckEntries& entries, std::vector<std::shared_ptr<TCPPacket>>& packets) const;
     std::weak_ptr<ChatNetwork> weakSelf() { return weak_from_this(); }
 
+    // How an observed push of one type reaches the listener (null until it is set).
+    using PushDeliverer = void (*)(IChatNetworkListener* listener, const Reply& packet);
+    struct PushBatch;
+    // On the callback thread: appends the push to the open batch, or opens one behind
+    // whatever the queue was handed since (one queue task per batch).
+    void queuePush(PushDeliverer deliver, Reply packet);
+    // On the queue: closes the batch and delivers its pushes in arrival order.
+    void deliverPushes(PushBatch& batch);
+
     std::shared_ptr<SerialQueue> queue;
     std::shared_ptr<TCPClient> tcpClient;
     IChatDelegate* delegate = nullptr;
     IChatNetworkListener* listener = nullptr;
     std::shared_ptr<ChatSerializer> serializer;
     const ChatNetworkSettings settings;
+
+    std::mutex pushMutex;
+    // Guarded by pushMutex: the batch still taking pushes, and the queue's count of jobs
+    // right after its task was handed in.
+    std::shared_ptr<PushBatch> openPushes;
+    u64 openPushesMark = 0;
 };
 
 } // namespace chat
