@@ -677,6 +677,27 @@ TEST_F(ChatNetworkTest, PushesQueuedWhenTheNetworkGoesAreDropped)
     EXPECT_EQ(0u, listener.pushes.size());
 }
 
+// Once the queue has quit, a push is let go at once: none piles up in a batch whose task
+// never runs.
+TEST_F(ChatNetworkTest, PushesAfterTheQueueQuitAreNotKept)
+{
+    network->registerBroadcast();
+    Inbox<std::string> marks;
+    client->observe("test_mark", [add = marks.adder()](std::shared_ptr<TCPPacket> p) { add(p->id); }, &marks);
+    Inbox<std::weak_ptr<TCPPacket>> seen;
+    client->observe("chat_message", [add = seen.adder()](std::shared_ptr<TCPPacket> p) { add(p); }, &seen);
+    queue->quitQueue();
+    std::vector<Json::Value> pushes;
+    for (int i = 0; i < 100; ++i)
+        pushes.push_back(push("chat_message", "after-quit." + std::to_string(i), Json::Value(Json::objectValue)));
+    pushes.push_back(mark("after-quit"));
+    server->pushAll(pushes);
+    ASSERT_TRUE(marks.waitFor(1));
+    const std::vector<std::weak_ptr<TCPPacket>> packets = seen.all();
+    EXPECT_EQ(100, std::count_if(packets.begin(), packets.end(), [](const auto& p) { return p.expired(); }));
+    EXPECT_EQ(0u, listener.pushes.size());
+}
+
 TEST_F(ChatNetworkTest, TypingNoticeAndUnreadRequest)
 {
     auto session = std::make_shared<chat::LocalSessionModel>(customerSession());

@@ -224,6 +224,7 @@ struct ChatNetwork::PushBatch
         Reply packet;
     };
     std::vector<Push> pushes;
+    bool taken = false; // by its task, which then delivers what it holds
 };
 
 namespace {
@@ -309,20 +310,21 @@ void ChatNetwork::queuePush(PushDeliverer deliver, Reply packet)
     std::lock_guard<std::mutex> lock(pushMutex);
     // Any job handed to the queue since the open batch's task (a reply's callback, a
     // send, a timer's tick) closes it: a push observed after that job runs after it.
-    if (!openPushes || queue->dispatchedJobs() != openPushesMark) {
-        auto batch = std::make_shared<PushBatch>();
+    std::shared_ptr<PushBatch> batch = openPushes.lock();
+    if (!batch || batch->taken || queue->dispatchedJobs() != openPushesMark) {
+        batch = std::make_shared<PushBatch>();
         openPushes = batch;
         const u64 before = queue->dispatchedJobs();
         std::weak_ptr<ChatNetwork> weak = weakSelf();
         // Handed in under the lock, so that no push is appended ahead of the mark; the
         // callback thread is never the queue's, so the task does not run here at once.
-        queue->dispatch([weak, batch = std::move(batch)] {
+        queue->dispatch([weak, batch] {
             if (auto self = weak.lock())
                 self->deliverPushes(*batch);
         });
         openPushesMark = before + 1;
     }
-    openPushes->pushes.push_back({deliver, std::move(packet)});
+    batch->pushes.push_back({deliver, std::move(packet)});
 }
 
 void ChatNetwork::deliverPushes(PushBatch& batch)
@@ -330,8 +332,7 @@ void ChatNetwork::deliverPushes(PushBatch& batch)
     std::vector<PushBatch::Push> pushes;
     {
         std::lock_guard<std::mutex> lock(pushMutex);
-        if (openPushes.get() == &batch)
-            openPushes.reset();
+        batch.taken = true;
         pushes.swap(batch.pushes);
     }
     for (PushBatch::Push& push : pushes) {

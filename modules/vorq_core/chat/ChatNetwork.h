@@ -219,8 +219,9 @@ private:
 
     std::mutex pushMutex;
     // Guarded by pushMutex: the batch still taking pushes, and the queue's count of jobs
-    // right after its task was handed in.
-    std::shared_ptr<PushBatch> openPushes;
+    // right after its task was handed in. Only the task owns the batch: one the queue
+    // drops unrun (after quit) goes with it, and takes no more pushes.
+    std::weak_ptr<PushBatch> openPushes;
     u64 openPushesMark = 0;
 };
 
