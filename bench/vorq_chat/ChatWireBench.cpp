@@ -182,7 +182,7 @@ BENCHMARK(BM_DeserializeChatMessage);
 // after another.
 struct PageObjects
 {
-    explicit PageObjects(int customers)
+    PageObjects(int customers, bool chinese)
     {
         serializer->changeUser("vi.ridiru", "waiter");
         for (int customer = 0; customer < customers; ++customer) {
@@ -200,7 +200,8 @@ struct PageObjects
             message.senderClientType = "comet";
             message.msgID = "push-" + std::to_string(customer);
             message.mid = 1000 + static_cast<u64>(customer);
-            message.content = "您好，我的订单昨天就该发货了，现在到哪里了？请帮我查一下物流";
+            message.content = chinese ? "您好，我的订单昨天就该发货了，现在到哪里了？请帮我查一下物流"
+                                      : "Hello, has my order left the warehouse yet? It was due yesterday.";
             message.direction = chat::DirectionIn;
             message.status = chat::StatusSent;
             message.msgFlag = chat::MsgFlag::ConsultPeer;
@@ -228,10 +229,11 @@ struct PageObjects
     std::string text;
 };
 
-// args: customers taking turns. The object built, written and freed.
+// args: customers taking turns, whether the texts are Chinese (else English). The object
+// built, written and freed.
 void BM_PageObjectByValue(benchmark::State& state)
 {
-    PageObjects page(static_cast<int>(state.range(0)));
+    PageObjects page(static_cast<int>(state.range(0)), state.range(1) != 0);
     std::size_t next = 0;
     for (auto _ : state) {
         const std::size_t i = next++ % page.messages.size();
@@ -246,12 +248,12 @@ void BM_PageObjectByValue(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_PageObjectByValue)->Arg(1)->Arg(1000);
+BENCHMARK(BM_PageObjectByValue)->ArgNames({"customers", "chinese"})->Args({1, 1})->Args({1000, 1})->Args({1000, 0});
 
-// args: customers taking turns. The same text written without a value.
+// args: as above. The same text written without a value.
 void BM_PageObjectAsText(benchmark::State& state)
 {
-    PageObjects page(static_cast<int>(state.range(0)));
+    PageObjects page(static_cast<int>(state.range(0)), state.range(1) != 0);
     std::size_t next = 0;
     for (auto _ : state) {
         const std::size_t i = next++ % page.messages.size();
@@ -264,6 +266,6 @@ void BM_PageObjectAsText(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_PageObjectAsText)->Arg(1)->Arg(1000);
+BENCHMARK(BM_PageObjectAsText)->ArgNames({"customers", "chinese"})->Args({1, 1})->Args({1000, 1})->Args({1000, 0});
 
 } // namespace

@@ -84,25 +84,21 @@ public:
 
     void open()
     {
-        put('{');
+        makeRoom(1);
+        *m_next++ = '{';
         m_first = true;
     }
     void close()
     {
-        put('}');
+        makeRoom(1);
+        *m_next++ = '}';
         m_first = false;
     }
+    // The name of a member whose value follows.
     template <std::size_t N> void key(const char (&name)[N])
     {
         makeRoom(N + 3);
-        if (!m_first)
-            *m_next++ = ',';
-        m_first = false;
-        *m_next++ = '"';
-        std::memcpy(m_next, name, N - 1);
-        m_next += N - 1;
-        *m_next++ = '"';
-        *m_next++ = ':';
+        writeKey(name);
     }
     template <std::size_t N> void text(const char (&name)[N], const std::string& value)
     {
@@ -115,16 +111,16 @@ public:
     // A member whose value is JSON text already.
     template <std::size_t N, std::size_t M> void literal(const char (&name)[N], const char (&json)[M])
     {
-        key(name);
-        makeRoom(M - 1);
+        makeRoom(N + 3 + M - 1);
+        writeKey(name);
         std::memcpy(m_next, json, M - 1);
         m_next += M - 1;
     }
     template <std::size_t N, typename Integer> void number(const char (&name)[N], Integer value)
     {
         const std::size_t kDigits = 20; // of the largest u64, more than any int's with its sign
-        key(name);
-        makeRoom(kDigits);
+        makeRoom(N + 3 + kDigits);
+        writeKey(name);
         m_next = std::to_chars(m_next, m_next + kDigits, value).ptr;
     }
     // A packet side as TCPPacketSource writes it, {} when it names nothing.
@@ -140,10 +136,16 @@ public:
     }
 
 private:
-    void put(char c)
+    template <std::size_t N> void writeKey(const char (&name)[N])
     {
-        makeRoom(1);
-        *m_next++ = c;
+        if (!m_first)
+            *m_next++ = ',';
+        m_first = false;
+        *m_next++ = '"';
+        std::memcpy(m_next, name, N - 1);
+        m_next += N - 1;
+        *m_next++ = '"';
+        *m_next++ = ':';
     }
     void makeRoom(std::size_t size)
     {
