@@ -372,6 +372,17 @@ TEST(WirePageTextString, QuotedAsTheLibraryQuotes)
                 texts.push_back(text + escaped + "b");
                 texts.push_back(std::string(static_cast<std::size_t>(plain), 'p') + text);
             }
+    // Escapes of 2, 6 and 12 bytes mixed, so that the room left meets every size at the end.
+    for (int shortOnes = 0; shortOnes < 6; ++shortOnes)
+        for (int chinese = 0; chinese < 44; ++chinese)
+            for (int emoji = 0; emoji < 3; ++emoji) {
+                std::string text(static_cast<std::size_t>(shortOnes), '\n');
+                for (int i = 0; i < chinese; ++i)
+                    text += "中";
+                for (int i = 0; i < emoji; ++i)
+                    text += "\xf0\x9f\x98\x80";
+                texts.push_back(text);
+            }
     for (const std::string& value : texts) {
         Json::Value object(Json::objectValue);
         object["k"] = value;
