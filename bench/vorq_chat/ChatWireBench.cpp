@@ -1,17 +1,21 @@
 // Received chat messages: pushes from the stand-in through the chat network and the
-// receive queue to the chat module's listener, the time from a push to its batch, and
-// the parse of one packet.
+// receive queue to the chat module's listener, the time from a push to its batch, the
+// parse of one packet and the page object of one message.
 #include "common/ChatStubs.h"
 #include "common/StandIn.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
 #include "vorq_business/chat/ChatReceiveQueue.h"
 #include "vorq_business/chat/ChatSerializer.h"
+#include "vorq_business/chat/ModelConverter.h"
 #include "vorq_business/chat/ReceiveCache.h"
+#include "vorq_business/chat/inner/CacheDirectory.h"
+#include "vorq_base/JSONUtils.h"
 #include "vorq_base/SerialQueue.h"
 #include "vorq_core/chat/ChatInfo.h"
 #include "vorq_core/chat/ChatMessageModel.h"
 #include "vorq_core/chat/ChatNetwork.h"
+#include "vorq_core/chat/LocalSessionModel.h"
 #include "vorq_network/TCPClient.h"
 #include "vorq_network/TCPPacket.h"
 
@@ -173,5 +177,95 @@ void BM_DeserializeChatMessage(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_DeserializeChatMessage);
+
+// Received customer texts as the chat logic converts them for the page, one customer
+// after another.
+struct PageObjects
+{
+    PageObjects(int customers, bool chinese)
+    {
+        serializer->changeUser("vi.ridiru", "waiter");
+        for (int customer = 0; customer < customers; ++customer) {
+            const std::string pin = "customer" + std::to_string(customer);
+            chat::LocalSessionModel session;
+            session.sessionType = 4;
+            session.sessionID = "v1|4|im.customer|" + pin;
+            session.venderID = "v1";
+            session.ownerAppID = "im.customer";
+            session.ownerPin = pin;
+            chat::ChatMessageModel message;
+            message.contentType = chat::ContentText;
+            message.senderAppID = "im.customer";
+            message.senderPin = pin;
+            message.senderClientType = "comet";
+            message.msgID = "push-" + std::to_string(customer);
+            message.mid = 1000 + static_cast<u64>(customer);
+            message.content = chinese ? "您好，我的订单昨天就该发货了，现在到哪里了？请帮我查一下物流"
+                                      : "Hello, has my order left the warehouse yet? It was due yesterday.";
+            message.direction = chat::DirectionIn;
+            message.status = chat::StatusSent;
+            message.msgFlag = chat::MsgFlag::ConsultPeer;
+            message.timestamp = 1700000000000ull + static_cast<u64>(customer);
+            message.sid = "sid-" + std::to_string(customer);
+            message.chatInfo = R"({"pid":"100012","sid":")" + message.sid + R"(","venderId":"v1"})";
+            sessions.push_back(session);
+            messages.push_back(message);
+        }
+    }
+
+    // The page's array text, emptied now and then as each batch starts a new one.
+    void endObject()
+    {
+        const std::size_t kBatchText = 64 * 1024;
+        text += ',';
+        if (text.size() > kBatchText)
+            text.clear();
+    }
+
+    std::shared_ptr<chat::ChatSerializer> serializer = std::make_shared<chat::ChatSerializer>(nullptr);
+    chat::ModelConverter converter{serializer, std::make_shared<chat::CacheDirectory>(4)};
+    std::vector<chat::LocalSessionModel> sessions;
+    std::vector<chat::ChatMessageModel> messages;
+    std::string text;
+};
+
+// args: customers taking turns, whether the texts are Chinese (else English). The object
+// built, written and freed.
+void BM_PageObjectByValue(benchmark::State& state)
+{
+    PageObjects page(static_cast<int>(state.range(0)), state.range(1) != 0);
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const std::size_t i = next++ % page.messages.size();
+        Json::Value object;
+        if (!page.converter.convertMessage(nullptr, true, page.sessions[i], page.messages[i], nullptr, nullptr, -1,
+                                           object)) {
+            state.SkipWithError("not converted");
+            break;
+        }
+        JSONUtils::appendJSON(page.text, object);
+        page.endObject();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PageObjectByValue)->ArgNames({"customers", "chinese"})->Args({1, 1})->Args({1000, 1})->Args({1000, 0});
+
+// args: as above. The same text written without a value.
+void BM_PageObjectAsText(benchmark::State& state)
+{
+    PageObjects page(static_cast<int>(state.range(0)), state.range(1) != 0);
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const std::size_t i = next++ % page.messages.size();
+        if (!page.converter.appendPlainMessageText(true, page.sessions[i], page.messages[i], nullptr, nullptr,
+                                                   -1, page.text)) {
+            state.SkipWithError("not written");
+            break;
+        }
+        page.endObject();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PageObjectAsText)->ArgNames({"customers", "chinese"})->Args({1, 1})->Args({1000, 1})->Args({1000, 0});
 
 } // namespace

@@ -93,13 +93,17 @@ const char* lastingName(const char* name, std::size_t length)
 
 // The compact writer. Its text is the library's FastWriter's byte for byte (stored rows
 // and peers compare it), written without that writer's copy of every member name and its
-// string per value.
-void appendUnicodeEscape(std::string& out, unsigned int unit)
+// string per value. An escape is written at to, answering its end.
+inline char* writeUnicodeEscape(char* to, unsigned int unit)
 {
     static const char kHex[] = "0123456789abcdef";
-    const char escape[6] = {'\\', 'u', kHex[(unit >> 12) & 0xF], kHex[(unit >> 8) & 0xF],
-                            kHex[(unit >> 4) & 0xF], kHex[unit & 0xF]};
-    out.append(escape, sizeof(escape));
+    to[0] = '\\';
+    to[1] = 'u';
+    to[2] = kHex[(unit >> 12) & 0xF];
+    to[3] = kHex[(unit >> 8) & 0xF];
+    to[4] = kHex[(unit >> 4) & 0xF];
+    to[5] = kHex[unit & 0xF];
+    return to + 6;
 }
 
 // The code point of the UTF-8 sequence at s, leaving s on its last byte; U+FFFD for a
@@ -154,52 +158,85 @@ constexpr PlainBytes kPlainBytes(0x7F);
 constexpr PlainBytes kPlainUTF8Bytes(0xFF);
 
 // Quoted, with runs of plain bytes appended whole; everything else as a short escape or
-// \u escapes of UTF-16 units.
+// \u escapes of UTF-16 units, gathered on the stack and appended together: a text in
+// Chinese is nearly all escapes, and an append for each cost more than the escape.
 void appendQuoted(std::string& out, const char* begin, const char* end, const PlainBytes& plainBytes)
 {
+    const std::size_t kLongestEscape = 12; // a surrogate pair
+    char escapes[256];
+    char* next = escapes;
+    const auto flush = [&out, &escapes, &next] {
+        if (next == escapes)
+            return;
+        out.append(escapes, static_cast<std::size_t>(next - escapes));
+        next = escapes;
+    };
+    const auto shortEscape = [&next](char letter) {
+        next[0] = '\\';
+        next[1] = letter;
+        next += 2;
+    };
     out += '"';
+    // Most names and ids have nothing to escape: one append, and no loop below to set up.
+    const char* first = begin;
+    while (first != end && plainBytes.plain[static_cast<unsigned char>(*first)])
+        ++first;
+    if (first == end) {
+        out.append(begin, static_cast<std::size_t>(end - begin));
+        out += '"';
+        return;
+    }
     const char* run = begin;
-    for (const char* c = begin; c != end; ++c) {
+    for (const char* c = first; c != end; ++c) {
         const auto byte = static_cast<unsigned char>(*c);
         if (plainBytes.plain[byte])
             continue;
-        out.append(run, static_cast<std::size_t>(c - run));
+        if (c != run) {
+            flush();
+            out.append(run, static_cast<std::size_t>(c - run));
+        } else if (static_cast<std::size_t>(escapes + sizeof(escapes) - next) <= kLongestEscape) {
+            flush(); // the room left always holds the closing quote
+        }
         switch (byte) {
         case '"':
-            out += "\\\"";
+            shortEscape('"');
             break;
         case '\\':
-            out += "\\\\";
+            shortEscape('\\');
             break;
         case '\b':
-            out += "\\b";
+            shortEscape('b');
             break;
         case '\f':
-            out += "\\f";
+            shortEscape('f');
             break;
         case '\n':
-            out += "\\n";
+            shortEscape('n');
             break;
         case '\r':
-            out += "\\r";
+            shortEscape('r');
             break;
         case '\t':
-            out += "\\t";
+            shortEscape('t');
             break;
         default: {
             const unsigned int point = codePointAt(c, end);
             if (point < 0x10000) {
-                appendUnicodeEscape(out, point);
+                next = writeUnicodeEscape(next, point);
             } else { // a surrogate pair of 20 bits: a point past U+10FFFF loses its top one
-                appendUnicodeEscape(out, 0xD800 + (((point - 0x10000) >> 10) & 0x3FF));
-                appendUnicodeEscape(out, 0xDC00 + ((point - 0x10000) & 0x3FF));
+                next = writeUnicodeEscape(next, 0xD800 + (((point - 0x10000) >> 10) & 0x3FF));
+                next = writeUnicodeEscape(next, 0xDC00 + ((point - 0x10000) & 0x3FF));
             }
         }
         }
         run = c + 1;
     }
-    out.append(run, static_cast<std::size_t>(end - run));
-    out += '"';
+    if (run != end) {
+        flush();
+        out.append(run, static_cast<std::size_t>(end - run));
+    }
+    *next++ = '"';
+    flush();
 }
 
 template <typename Integer>
@@ -332,6 +369,11 @@ void JSONUtils::appendUTF8JSON(std::string& out, const Json::Value& value)
 void JSONUtils::appendUTF8JSONString(std::string& out, const char* begin, const char* end)
 {
     appendQuoted(out, begin, end, kPlainUTF8Bytes);
+}
+
+void JSONUtils::appendJSONString(std::string& out, const char* begin, const char* end)
+{
+    appendQuoted(out, begin, end, kPlainBytes);
 }
 
 std::string JSONUtils::jsonEncode(const std::map<std::string, std::string>& values)

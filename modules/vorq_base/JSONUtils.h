@@ -24,6 +24,8 @@ public:
     // The wire's form of any value: the same text but bytes past ASCII written as they are.
     static void appendUTF8JSON(std::string& out, const Json::Value& value);
     static void appendUTF8JSONString(std::string& out, const char* begin, const char* end);
+    // A string in appendJSON's form: bytes past ASCII as \u escapes.
+    static void appendJSONString(std::string& out, const char* begin, const char* end);
     static std::string jsonEncode(const std::map<std::string, std::string>& values);
 
     static bool isJSONObject(const Json::Value& value);

@@ -121,9 +121,10 @@ public:
     static const char* const kImDomainSuffix;
 
     struct User;
+    // The snapshot a call reads throughout: one lock, no copy of its texts.
+    std::shared_ptr<const User> user() const;
 
 private:
-    std::shared_ptr<const User> user() const;
     bool summaryMessage(ChatMessageModel& message, const Json::Value& data, int kind) const;
 
     IChatDelegate* const m_delegate;

@@ -5,6 +5,7 @@
 #include "vorq_business/chat/inner/AiRecommendModel.h"
 #include "vorq_business/chat/inner/CacheDirectory.h"
 #include "vorq_business/chat/inner/MessageKeys.h"
+#include "vorq_business/chat/inner/SerializerUser.h"
 #include "vorq_core/chat/ChatMessageModel.h"
 #include "vorq_core/chat/IChatDelegate.h"
 #include "vorq_core/chat/LocalSessionModel.h"
@@ -15,6 +16,9 @@
 #include "vorq_base/TimeCorrector.h"
 
 #include <json/value.h>
+
+#include <charconv>
+#include <cstring>
 
 namespace chat {
 
@@ -47,6 +51,118 @@ bool mayNamePageKeys(const std::string& chatInfo)
             return true;
     return false;
 }
+
+// The page's "b_flag": the stored flags, read by the peer when acknowledged up to its read
+// mark, and without the leave-message bit while that is not shown.
+u64 pageFlag(const LocalSessionModel& session, const ChatMessageModel& message, bool leaveMessageShown)
+{
+    u64 flag = message.msgFlag;
+    if ((flag & MsgFlag::Acknowledged) && message.mid <= session.peerReadMid)
+        flag |= MsgFlag::PeerRead;
+    if (!leaveMessageShown)
+        flag &= ~MsgFlag::LeaveMessage;
+    return flag;
+}
+
+// The page's "b_status": 2 sending, 3 failed, 1 otherwise.
+int pageStatus(const ChatMessageModel& message)
+{
+    return message.status == StatusSending ? 2 : message.status == StatusFailed ? 3 : 1;
+}
+
+// The page's text of one message written member by member, as appendJSON writes it:
+// the caller names the members in byte order, names need no escapes, and empty texts are
+// left out, as JSONUtils::put leaves them. Names, punctuation and numbers gather on the
+// stack between the strings, so that a message costs a few appends, not one for each.
+class PageTextWriter
+{
+public:
+    explicit PageTextWriter(std::string& out) : m_out(out) {}
+    ~PageTextWriter() { flush(); }
+    PageTextWriter(const PageTextWriter&) = delete;
+    PageTextWriter& operator=(const PageTextWriter&) = delete;
+
+    void open()
+    {
+        makeRoom(1);
+        *m_next++ = '{';
+        m_first = true;
+    }
+    void close()
+    {
+        makeRoom(1);
+        *m_next++ = '}';
+        m_first = false;
+    }
+    // The name of a member whose value follows.
+    template <std::size_t N> void key(const char (&name)[N])
+    {
+        makeRoom(N + 3);
+        writeKey(name);
+    }
+    template <std::size_t N> void text(const char (&name)[N], const std::string& value)
+    {
+        if (value.empty())
+            return;
+        key(name);
+        flush();
+        JSONUtils::appendJSONString(m_out, value.data(), value.data() + value.size());
+    }
+    // A member whose value is JSON text already.
+    template <std::size_t N, std::size_t M> void literal(const char (&name)[N], const char (&json)[M])
+    {
+        makeRoom(N + 3 + M - 1);
+        writeKey(name);
+        std::memcpy(m_next, json, M - 1);
+        m_next += M - 1;
+    }
+    template <std::size_t N, typename Integer> void number(const char (&name)[N], Integer value)
+    {
+        const std::size_t kDigits = 20; // of the largest u64, more than any int's with its sign
+        makeRoom(N + 3 + kDigits);
+        writeKey(name);
+        m_next = std::to_chars(m_next, m_next + kDigits, value).ptr;
+    }
+    // A packet side as TCPPacketSource writes it, {} when it names nothing.
+    template <std::size_t N>
+    void side(const char (&name)[N], const std::string& app, const std::string& clientType, const std::string& pin)
+    {
+        key(name);
+        open();
+        text("app", app);
+        text("clientType", clientType);
+        text("pin", pin);
+        close();
+    }
+
+private:
+    template <std::size_t N> void writeKey(const char (&name)[N])
+    {
+        if (!m_first)
+            *m_next++ = ',';
+        m_first = false;
+        *m_next++ = '"';
+        std::memcpy(m_next, name, N - 1);
+        m_next += N - 1;
+        *m_next++ = '"';
+        *m_next++ = ':';
+    }
+    void makeRoom(std::size_t size)
+    {
+        if (static_cast<std::size_t>(m_pending + sizeof(m_pending) - m_next) < size)
+            flush();
+    }
+    void flush()
+    {
+        m_out.append(m_pending, static_cast<std::size_t>(m_next - m_pending));
+        m_next = m_pending;
+    }
+
+    std::string& m_out;
+    char m_pending[128];
+    char* m_next = m_pending;
+    bool m_first = true;
+};
 
 // The message's "body", made an object when it is missing.
 Json::Value& bodyOf(Json::Value& out)
@@ -103,14 +219,8 @@ bool ModelConverter::convertMessage(IChatDelegate* delegate, bool withChatInfo, 
     if (reply && reply->isObject())
         JSONUtils::put(keys::kReply, std::move(*reply), bodyOf(out));
 
-    u64 flag = message.msgFlag;
-    if ((flag & MsgFlag::Acknowledged) && message.mid <= session.peerReadMid)
-        flag |= MsgFlag::PeerRead;
-    if (!m_serializer->leaveMessageFlag())
-        flag &= ~MsgFlag::LeaveMessage;
-    JSONUtils::put(kPageFlag, flag, out);
-    const int status = message.status == StatusSending ? 2 : message.status == StatusFailed ? 3 : 1;
-    JSONUtils::put(kPageStatus, status, out);
+    JSONUtils::put(kPageFlag, pageFlag(session, message, m_serializer->leaveMessageFlag()), out);
+    JSONUtils::put(kPageStatus, pageStatus(message), out);
     if (progress >= 0)
         JSONUtils::put(kPageProgress, progress, out);
 
@@ -172,6 +282,61 @@ bool ModelConverter::convertMessage(IChatDelegate* delegate, bool withChatInfo, 
     }
     if (withChatInfo)
         convertChatInfo(message, out);
+    return true;
+}
+
+bool ModelConverter::appendPlainMessageText(bool withChatInfo, const LocalSessionModel& session,
+                                            const ChatMessageModel& message,
+                                            const std::shared_ptr<TranslateModel>& translate,
+                                            const std::shared_ptr<AiRecommendModel>& recommend, int progress,
+                                            std::string& out) const
+{
+    // Whatever convertMessage would add beyond the members written below sends the
+    // message down the value path; so does what it refuses (empty content).
+    if (!m_serializer || !m_folders || message.contentType != ContentText || message.content.empty())
+        return false;
+    if (!message.replyInfo.empty() || !message.nativeID.empty() || !message.extraStr0.empty()
+        || message.extraVal1 == 1 || (translate && translate->state > 0) || progress >= 0 || recommend)
+        return false;
+    if (session.sessionType == 4 && (!message.riskData.empty() || !message.recommendMsg.empty()))
+        return false;
+    const bool chatInfoShown = withChatInfo && !message.chatInfo.empty();
+    if (chatInfoShown && mayNamePageKeys(message.chatInfo))
+        return false;
+
+    PageTextWriter page(out);
+    page.open();
+    page.number("b_flag", pageFlag(session, message, m_serializer->leaveMessageFlag()));
+    page.number("b_status", pageStatus(message));
+    page.key("body");
+    page.open();
+    if (chatInfoShown && !message.sid.empty()) {
+        page.key("chatinfo");
+        page.open();
+        page.text("sid", message.sid);
+        page.close();
+    }
+    page.text("content", message.content);
+    if (message.expireTime > 0)
+        page.number("expire", message.expireTime);
+    page.literal("type", "\"text\"");
+    page.close();
+    page.side("from", message.senderAppID, message.senderClientType, message.senderPin);
+    if (session.sessionType == 2)
+        page.text("gid", session.ownerPin);
+    page.text("id", message.msgID);
+    page.number("mid", message.mid);
+    page.number("timestamp", message.timestamp);
+    if (session.sessionType != 2) {
+        if (message.direction == DirectionOut) {
+            page.side("to", session.ownerAppID, std::string(), session.ownerPin);
+        } else {
+            const std::shared_ptr<const ChatSerializer::User> me = m_serializer->user();
+            page.side("to", me->appID, std::string(), me->pin);
+        }
+    }
+    page.literal("type", "\"chat_message\"");
+    page.close();
     return true;
 }
 

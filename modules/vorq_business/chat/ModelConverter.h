@@ -44,6 +44,13 @@ public:
                         const std::shared_ptr<TranslateModel>& translate,
                         const std::shared_ptr<AiRecommendModel>& recommend, int progress, Json::Value& out,
                         Json::Value* reply = nullptr) const;
+    // The page object of a plain text message appended to out, byte for byte the text
+    // JSONUtils::appendJSON writes of convertMessage's object; false, out left as it was,
+    // for any other message, which then takes the value path.
+    bool appendPlainMessageText(bool withChatInfo, const LocalSessionModel& session, const ChatMessageModel& message,
+                                const std::shared_ptr<TranslateModel>& translate,
+                                const std::shared_ptr<AiRecommendModel>& recommend, int progress,
+                                std::string& out) const;
     // "quote_msg": the quoted message converted, or {"mid"} when it is not stored (null).
     void convertQuoteMessage(const LocalSessionModel& session, u64 quoteMid, const ChatMessageModel* quoted,
                              Json::Value& out) const;
