@@ -338,13 +338,16 @@ public:
     }
     void scrollToMessage(const std::string&, unsigned long long, const std::string&) override {}
     void pullDownMessages(const Json::Value&, bool) override {}
-    void appendNewMessages(const Json::Value& messages, int) override
+    void appendNewMessages(const chat::PageMessages& messages, int) override
     {
-        appended += messages.size();
+        appended += messages.count;
         ++deliveries;
         if (m_total)
-            *m_total += messages.size();
-        see(messages);
+            *m_total += messages.count;
+        // Read once all came, outside what is measured: the page's own work is to hand
+        // the text on.
+        if (m_keepIds)
+            m_appendedTexts.push_back(messages.json);
     }
     void statusChangeWithMessages(const Json::Value&) override {}
     void revokedMessage(const Json::Value&) override {}
@@ -358,7 +361,16 @@ public:
     std::size_t appended = 0;
     int deliveries = 0; // calls of appendNewMessages
     // The message ids shown in a first page or appended, when kept.
-    std::set<std::string> seen;
+    const std::set<std::string>& seen()
+    {
+        for (const std::string& text : m_appendedTexts) {
+            Json::Value messages;
+            JSONUtils::parseJSON(text, messages);
+            see(messages);
+        }
+        m_appendedTexts.clear();
+        return m_seen;
+    }
 
 private:
     void see(const Json::Value& messages)
@@ -366,9 +378,11 @@ private:
         if (!m_keepIds || !messages.isArray())
             return;
         for (const Json::Value& message : messages)
-            seen.insert(message["id"].asString());
+            m_seen.insert(message["id"].asString());
     }
     bool m_keepIds;
+    std::set<std::string> m_seen;
+    std::vector<std::string> m_appendedTexts;
     std::size_t* m_total;
 };
 
@@ -514,7 +528,7 @@ struct ChatDesk
     {
         for (const std::string& id : ids) {
             const auto& page = pages[std::size_t(std::stoi(id.substr(2))) % pages.size()];
-            if (!page->seen.count(id))
+            if (!page->seen().count(id))
                 return false;
         }
         return true;
@@ -703,9 +717,10 @@ double receiveRound(ChatDesk& desk, int& next, int count, benchmark::State* time
         timed->ResumeTiming();
     const std::map<std::string, double> threadsBefore = byThread ? threadMicros() : std::map<std::string, double>();
     const double cpuBefore = cpuMicros(RUSAGE_SELF);
-    // Told to the pages, counted as they are told; checked by id once all came.
-    const bool told = kept && desk.remote.post("/chat/push", push) &&
-        pumpUntil([&] { return desk.appendedTotal >= target; }, 120000) && desk.allSeen(ids);
+    // Told to the pages, counted as they are told; checked by id once all came and the
+    // time is taken.
+    const bool came = kept && desk.remote.post("/chat/push", push) &&
+        pumpUntil([&] { return desk.appendedTotal >= target; }, 120000);
     const double spent = cpuMicros(RUSAGE_SELF) - cpuBefore;
     if (byThread) {
         for (const auto& [name, micros] : threadMicros()) {
@@ -715,6 +730,7 @@ double receiveRound(ChatDesk& desk, int& next, int count, benchmark::State* time
     }
     if (timed)
         timed->PauseTiming();
+    const bool told = came && desk.allSeen(ids);
     next += count;
     return told ? spent / double(count) : -1;
 }

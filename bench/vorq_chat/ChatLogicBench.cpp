@@ -54,10 +54,11 @@ public:
                            const std::string&) override {}
     void scrollToMessage(const std::string&, unsigned long long, const std::string&, const std::string&) override {}
     void pullDownMessages(const std::vector<chat::SenderInfo>&, const Json::Value&, bool, const std::string&) override {}
-    void appendNewMessages(const std::vector<chat::SenderInfo>&, Json::Value messages, int, const std::string&) override
+    void appendNewMessages(const std::vector<chat::SenderInfo>&, chat::PageMessages messages, int,
+                           const std::string&) override
     {
         lastAppend.store(Clock::now().time_since_epoch().count());
-        appended += static_cast<long long>(messages.size());
+        appended += static_cast<long long>(messages.count);
     }
     void statusChangeWithMessages(const Json::Value&, const std::string&) override {}
     void revokedMessage(const Json::Value&, const std::string&) override {}

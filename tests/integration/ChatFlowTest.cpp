@@ -4,6 +4,7 @@
 #include "ChatTest.h"
 
 #include "common/TestSupport.h"
+#include "vorq_base/JSONUtils.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_core/ChatService.h"
 #include "vorq_core/SessionTypes.h"
@@ -180,9 +181,11 @@ public:
         , m_pin(std::move(pin))
     {
     }
-    void appendNewMessages(const Json::Value& messages, int flag) override
+    void appendNewMessages(const chat::PageMessages& messages, int flag) override
     {
-        for (const Json::Value& message : messages)
+        Json::Value array;
+        JSONUtils::parseJSON(messages.json, array);
+        for (const Json::Value& message : array)
             m_sequence->push_back("append:" + m_pin + ":" + message["id"].asString());
         agent::ChatPage::appendNewMessages(messages, flag);
     }

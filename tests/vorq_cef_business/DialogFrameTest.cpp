@@ -225,8 +225,9 @@ TEST_F(DialogPageTest, AppendedMessagesReachThePageWithEveryMember)
 {
     const Json::Value messages = parse(R"([{"b_flag":2,"body":{"chatinfo":{"sid":"s1"},"content":"hi","type":"text"},
         "id":"in-1","mid":5001},{"b_status":3,"body":{"type":"image","url":"https://img.example/2.png"},"id":"in-2"}])");
-    response.appendNewMessages(messages, 1);
-    response.appendNewMessages(messages, 0);
+    const chat::PageMessages text{JSONUtils::stringFromJSON(messages), messages.size()};
+    response.appendNewMessages(text, 1);
+    response.appendNewMessages(text, 0);
     ASSERT_EQ(page.pushes().size(), 2u);
     for (const Json::Value& push : page.pushes()) {
         Json::Value expected(Json::objectValue);

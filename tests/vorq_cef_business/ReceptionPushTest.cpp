@@ -9,7 +9,9 @@
 #include "vorq_core/ChatService.h"
 #include "vorq_core/VORQCore.h"
 
+#include "vorq_base/JSONUtils.h"
 #include "vorq_base/LogCapture.h"
+#include "vorq_cef_business/dialog/DialogResponse.h"
 #include "vorq_cef_business/reception/HistoryResponse.h"
 #include "vorq_cef_business/reception/NoticeResponse.h"
 #include "vorq_cef_business/reception/ReceptResponse.h"
@@ -56,7 +58,8 @@ TEST(ReceptionPushTest, EachPushHasItsTypeTargetAndBody)
 {
     const Json::Value messages = parse(R"([{"id":"m1"}])");
     const std::vector<PushCase> cases = {
-        {"add", [&](vorq::ReceptResponse& r) { r.AddMsgToRecept(messages, 2); }, kReception, "add_msg",
+        {"add", [&](vorq::ReceptResponse& r) { r.AddMsgToRecept({JSONUtils::stringFromJSON(messages), 1}, 2); },
+         kReception, "add_msg",
          R"({"flag":2,"messages":[{"id":"m1"}],"sessionType":4})"},
         {"goto", [](vorq::ReceptResponse& r) { r.GoToMsgToRecept("m9", 1700000000123ull, "key"); }, kReception,
          "goto_message", R"({"msgID":"m9","searchKey":"key","timeStamp":1700000000123})"},
@@ -116,6 +119,71 @@ TEST(ReceptionPushTest, EachPushHasItsTypeTargetAndBody)
         EXPECT_EQ(pushes[0]["body"], parse(item.body)) << item.name;
         if (&reception != &page) {
             EXPECT_TRUE(reception.scripts.isEmpty()) << item.name;
+        }
+    }
+}
+
+// New messages come as their array's text: each page's push is byte for byte the one the
+// array itself would make, whatever the messages hold, and is logged as that push.
+TEST(ReceptionPushTest, NewMessagesPushTheScriptTheirArrayWould)
+{
+    const std::string arrays[] = {
+        "[]",
+        R"([{"b_flag":2,"body":{"content":"\u4f60\u597d \"messages\":null","type":"text"},"id":"m1"}])",
+        R"([{"id":"m1","messages":null},{"body":{"messages":[null,{}]},"id":"m2"}])",
+    };
+    struct Page
+    {
+        const char* frame;
+        std::function<void(const chat::PageMessages&)> append;
+        std::function<Json::Value(const Json::Value& messages, const std::string& id)> envelope;
+    };
+    for (const std::string& array : arrays) {
+        Json::Value messages;
+        ASSERT_TRUE(JSONUtils::parseJSON(array, messages)) << array;
+        ASSERT_EQ(array, JSONUtils::stringFromJSON(messages)) << "the case is written as the converter writes";
+        vorq::ReceptResponse reception;
+        reception.ReceptFrameUpdateSessionType(4);
+        vorq::HistoryResponse history;
+        history.HistoryFrameUpdateSessionType(2);
+        vorq::DialogResponse dialog;
+        const auto receptionLike = [&messages](const char* frame, int flag, int sessionType) {
+            return [&messages, frame, flag, sessionType](const Json::Value&, const std::string& id) {
+                Json::Value push(Json::objectValue);
+                push["body"]["flag"] = flag;
+                push["body"]["messages"] = messages;
+                push["body"]["sessionType"] = sessionType;
+                push["id"] = id;
+                push["page"] = frame;
+                push["type"] = "add_msg";
+                return push;
+            };
+        };
+        const Page pages[] = {
+            {kReception, [&](const chat::PageMessages& m) { reception.appendNewMessages(m, 0); },
+             receptionLike(kReception, 0, 4)},
+            {"history_frame_webview", [&](const chat::PageMessages& m) { history.appendNewMessages(m, 3); },
+             receptionLike("history_frame_webview", 3, 2)},
+            {"dialog_frame_webview", [&](const chat::PageMessages& m) { dialog.appendNewMessages(m, 1); },
+             [&messages](const Json::Value&, const std::string&) {
+                 Json::Value push(Json::objectValue);
+                 push["body"]["messages"] = messages;
+                 push["id"] = "";
+                 push["type"] = "add_msg";
+                 return push;
+             }},
+        };
+        for (const Page& page : pages) {
+            frametest::Pages views;
+            frametest::RecordingWidget& view = views.add(page.frame);
+            LogCapture log(log4cplus::INFO_LOG_LEVEL);
+            page.append({array, messages.size()});
+            ASSERT_EQ(view.scripts.size(), 1) << page.frame << " " << array;
+            const std::vector<Json::Value> pushes = view.pushes();
+            ASSERT_EQ(pushes.size(), 1u);
+            const std::string expected = JSONUtils::stringFromJSON(page.envelope(messages, pushes[0]["id"].asString()));
+            EXPECT_EQ("onMasterMessage(" + expected + ");", view.scripts.front().toStdString()) << page.frame;
+            EXPECT_NE(log.text().find(": ------ > " + expected), std::string::npos) << page.frame << log.text();
         }
     }
 }

@@ -813,6 +813,35 @@ Json::Value parsedJSON(const char* text)
     return value;
 }
 
+// The texts of the objects of an array's text, as they stand in it.
+std::vector<std::string> objectTexts(const std::string& array)
+{
+    std::vector<std::string> objects;
+    int depth = 0;
+    bool quoted = false;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < array.size(); ++i) {
+        const char c = array[i];
+        if (quoted) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                quoted = false;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == '{') {
+            if (depth++ == 1)
+                start = i;
+        } else if (c == '[') {
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            if (--depth == 1 && c == '}')
+                objects.push_back(array.substr(start, i + 1 - start));
+        }
+    }
+    return objects;
+}
+
 } // namespace
 
 // What a page is handed for each kind of received message, member for member: its
@@ -909,8 +938,8 @@ TEST_F(ChatLogicReceive, EachKindOfReceivedMessageReachesThePageAsItsScriptReads
     }
 }
 
-// The objects a page is handed for a received batch of every content kind, byte for byte
-// as the page's text is written from them: a member renamed, retyped or reordered shows.
+// The text a page is handed for a received batch of every content kind, byte for byte: a
+// member renamed, retyped or reordered shows.
 TEST_F(ChatLogicReceive, ABatchOfEveryKindReachesThePageByteForByte)
 {
     const u64 at = 1700000000000ull;
@@ -1023,9 +1052,12 @@ TEST_F(ChatLogicReceive, ABatchOfEveryKindReachesThePageByteForByte)
         }
         std::map<std::string, std::string> shown;
         EXPECT_TRUE(testsupport::pumpUntil([&] {
-            for (const PageEvent& e : page.of("append"))
-                for (const Json::Value& object : e.messages)
-                    shown[object["id"].asString()] = JSONUtils::stringFromJSON(object);
+            for (const PageEvent& e : page.of("append")) {
+                const std::vector<std::string> texts = objectTexts(e.text);
+                EXPECT_EQ(e.messages.size(), texts.size()) << e.text;
+                for (Json::ArrayIndex i = 0; i < e.messages.size() && i < texts.size(); ++i)
+                    shown[e.messages[i]["id"].asString()] = texts[i];
+            }
             return std::all_of(ids.begin(), ids.end(), [&](const std::string& id) { return shown.count(id) > 0; });
         }, 15000));
         for (std::size_t i = 0; i < ids.size(); ++i)

@@ -111,11 +111,14 @@ void PageListener::pullDownMessages(const std::vector<chat::SenderInfo>& senders
     events.add(e);
 }
 
-void PageListener::appendNewMessages(const std::vector<chat::SenderInfo>& senders, Json::Value messages, int flag,
-                                     const std::string& chatId)
+void PageListener::appendNewMessages(const std::vector<chat::SenderInfo>& senders, chat::PageMessages messages,
+                                     int flag, const std::string& chatId)
 {
     PageEvent e = event("append", chatId);
-    e.messages = messages;
+    if (!JSONUtils::parseJSON(messages.json, e.messages) || !e.messages.isArray()
+        || e.messages.size() != messages.count)
+        ADD_FAILURE() << "an append of " << messages.count << " messages reads otherwise: " << messages.json;
+    e.text = std::move(messages.json);
     e.kind = flag;
     e.senders = senders.size();
     events.add(e);

@@ -59,6 +59,7 @@ struct PageEvent
 {
     std::string slot; // "first", "scroll", "pull", "append", "status", "revoked", "byId", "avatars"
     Json::Value messages;
+    std::string text; // an append's array as the page got it, messages being its parse
     Json::Value extra;
     bool flag = false;
     int kind = 0;
@@ -77,7 +78,7 @@ public:
                          const std::string& chatId) override;
     void pullDownMessages(const std::vector<chat::SenderInfo>& senders, const Json::Value& messages, bool flag,
                           const std::string& chatId) override;
-    void appendNewMessages(const std::vector<chat::SenderInfo>& senders, Json::Value messages, int flag,
+    void appendNewMessages(const std::vector<chat::SenderInfo>& senders, chat::PageMessages messages, int flag,
                            const std::string& chatId) override;
     void statusChangeWithMessages(const Json::Value& messages, const std::string& chatId) override;
     void revokedMessage(const Json::Value& messages, const std::string& chatId) override;

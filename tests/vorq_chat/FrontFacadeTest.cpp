@@ -44,8 +44,10 @@ public:
     void firstPageMessages(const Json::Value& messages, const Json::Value&, bool) override { add(messages); }
     void scrollToMessage(const std::string&, unsigned long long, const std::string&) override {}
     void pullDownMessages(const Json::Value& messages, bool) override { add(messages); }
-    void appendNewMessages(const Json::Value& messages, int) override
+    void appendNewMessages(const chat::PageMessages& text, int) override
     {
+        Json::Value messages;
+        JSONUtils::parseJSON(text.json, messages);
         add(messages);
         for (const Json::Value& m : messages)
             appended.push_back(m["id"].asString());

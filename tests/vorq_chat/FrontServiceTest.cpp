@@ -18,6 +18,7 @@
 #include "vorq_core/inner/SenderAvatarCache.h"
 
 #include "vorq_base/FileUtils.h"
+#include "vorq_base/JSONUtils.h"
 #include "vorq_base/MainQueue.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,12 @@ public:
         calls.push_back("scroll:" + msgId);
     }
     void pullDownMessages(const Json::Value& messages, bool) override { add("pull", messages); }
-    void appendNewMessages(const Json::Value& messages, int) override { add("append", messages); }
+    void appendNewMessages(const chat::PageMessages& messages, int) override
+    {
+        Json::Value array;
+        JSONUtils::parseJSON(messages.json, array);
+        add("append", array);
+    }
     void statusChangeWithMessages(const Json::Value& messages) override { add("status", messages); }
     void revokedMessage(const Json::Value& messages) override { add("revoked", messages); }
     void keytypingMessage() override { calls.push_back("typing"); }
@@ -72,6 +78,11 @@ Json::Value pageOf(const std::string& msgId)
     Json::Value messages(Json::arrayValue);
     messages[0]["msgId"] = msgId;
     return messages;
+}
+
+chat::PageMessages newOf(const std::string& msgId)
+{
+    return {JSONUtils::stringFromJSON(pageOf(msgId)), 1};
 }
 
 // Runs the work on another thread, as the chat logic queues call the service.
@@ -184,8 +195,8 @@ TEST_F(FrontServiceTest, NotificationsReachTheirPageOnTheMainThreadInOrder)
     const Json::Value notAnArray = pageOf("x")[0];
     offMain([&] {
         service->firstPageMessages({}, pageOf("m1"), Json::Value(), true, "c1");
-        service->appendNewMessages({}, notAnArray, 0, "c1");
-        service->appendNewMessages({}, pageOf("m2"), 0, "c1");
+        service->appendNewMessages({}, {JSONUtils::stringFromJSON(notAnArray), 1}, 0, "c1");
+        service->appendNewMessages({}, newOf("m2"), 0, "c1");
         service->pullDownMessages({}, notAnArray, false, "c1");
         service->statusChangeWithMessages(notAnArray, "c1");
         service->statusChangeWithMessages(pageOf("m3"), "c1");
@@ -198,8 +209,8 @@ TEST_F(FrontServiceTest, NotificationsReachTheirPageOnTheMainThreadInOrder)
         service->showRecommendAnswer(Json::Value(), Json::Value(), Json::Value(), "c1");
         service->showRecommendPanel(Json::Value(), "c1");
         service->sendersAvatarPath("c1", {});
-        service->appendNewMessages({}, pageOf("other"), 0, "c2");
-        service->appendNewMessages({}, pageOf("nobody"), 0, "never-opened");
+        service->appendNewMessages({}, newOf("other"), 0, "c2");
+        service->appendNewMessages({}, newOf("nobody"), 0, "never-opened");
     });
     EXPECT_TRUE(page.calls.empty()) << "nothing runs on the calling thread";
     drainMain();
@@ -209,7 +220,7 @@ TEST_F(FrontServiceTest, NotificationsReachTheirPageOnTheMainThreadInOrder)
     EXPECT_EQ(std::vector<std::string>{"append:other"}, other.calls);
 
     // A chat closed before its notification arrives hears nothing.
-    offMain([&] { service->appendNewMessages({}, pageOf("late"), 0, "c2"); });
+    offMain([&] { service->appendNewMessages({}, newOf("late"), 0, "c2"); });
     service->removeChatListener("c2");
     drainMain();
     EXPECT_EQ(std::vector<std::string>{"append:other"}, other.calls);
@@ -229,18 +240,18 @@ TEST_F(FrontServiceTest, ABatchsDeliveriesWaitForItsEndAndKeepTheirOrder)
         service->receivingBatch(true);
         service->querySessionStatus(customer(1), message);
         service->receivingBatch(true);
-        service->appendNewMessages({}, pageOf("m1"), 0, "c1");
+        service->appendNewMessages({}, newOf("m1"), 0, "c1");
         service->receivingBatch(false);
         service->notifyNewMessage(customer(0), 2);
-        service->appendNewMessages({}, pageOf("m2"), 0, "c1");
+        service->appendNewMessages({}, newOf("m2"), 0, "c1");
         step = 1;
         while (step.load() != 2)
             std::this_thread::yield();
         service->receivingBatch(false);
-        service->appendNewMessages({}, pageOf("after"), 0, "c1");
+        service->appendNewMessages({}, newOf("after"), 0, "c1");
     });
     EXPECT_TRUE(testsupport::pumpUntil([&step] { return step.load() == 1; }));
-    offMain([&] { service->appendNewMessages({}, pageOf("other"), 0, "c1"); });
+    offMain([&] { service->appendNewMessages({}, newOf("other"), 0, "c1"); });
     drainMain();
     const std::vector<std::string> whileHeld = page.calls;
     step = 2;
@@ -262,15 +273,15 @@ TEST_F(FrontServiceTest, ABatchReachesTheChatsStillOpenInOrder)
     service->addChatListener(4, "c2", &closed);
     offMain([&] {
         service->receivingBatch(true);
-        service->appendNewMessages({}, pageOf("gone"), 1, "c2");
-        service->appendNewMessages({}, pageOf("m1"), 1, "c1");
-        service->appendNewMessages({}, pageOf("m2"), 1, "c1");
+        service->appendNewMessages({}, newOf("gone"), 1, "c2");
+        service->appendNewMessages({}, newOf("m1"), 1, "c1");
+        service->appendNewMessages({}, newOf("m2"), 1, "c1");
         service->receivingBatch(false);
     });
     service->removeChatListener("c2");
     offMain([&] {
         service->receivingBatch(true);
-        service->appendNewMessages({}, pageOf("m3"), 1, "c1");
+        service->appendNewMessages({}, newOf("m3"), 1, "c1");
         service->receivingBatch(false);
     });
     drainMain();

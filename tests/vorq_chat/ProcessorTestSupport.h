@@ -96,7 +96,7 @@ public:
     void scrollToMessage(const std::string&, unsigned long long, const std::string&, const std::string&) override {}
     void pullDownMessages(const std::vector<chat::SenderInfo>&, const Json::Value&, bool,
                           const std::string&) override {}
-    void appendNewMessages(const std::vector<chat::SenderInfo>&, Json::Value, int, const std::string&) override {}
+    void appendNewMessages(const std::vector<chat::SenderInfo>&, chat::PageMessages, int, const std::string&) override {}
     void statusChangeWithMessages(const Json::Value&, const std::string&) override {}
     void revokedMessage(const Json::Value&, const std::string&) override {}
     void keytypingMessage(const std::string&) override {}

@@ -2,6 +2,7 @@
 
 #include "AgentKit.h"
 
+#include "vorq_base/JSONUtils.h"
 #include "vorq_core/SessionTypes.h"
 
 namespace agent {
@@ -32,9 +33,11 @@ void ChatPage::pullDownMessages(const Json::Value& messages, bool flag)
     add("pull", messages, flag ? 1 : 0);
 }
 
-void ChatPage::appendNewMessages(const Json::Value& messages, int flag)
+void ChatPage::appendNewMessages(const chat::PageMessages& messages, int flag)
 {
-    add("append", messages, flag);
+    Json::Value array;
+    JSONUtils::parseJSON(messages.json, array);
+    add("append", array, flag);
 }
 
 void ChatPage::statusChangeWithMessages(const Json::Value& messages)

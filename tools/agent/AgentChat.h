@@ -39,7 +39,7 @@ public:
     void scrollToMessage(const std::string& locateMsgId, unsigned long long locatePosition,
                          const std::string& keyword) override;
     void pullDownMessages(const Json::Value& messages, bool flag) override;
-    void appendNewMessages(const Json::Value& messages, int flag) override;
+    void appendNewMessages(const chat::PageMessages& messages, int flag) override;
     void statusChangeWithMessages(const Json::Value& messages) override;
     void revokedMessage(const Json::Value& messages) override;
     void keytypingMessage() override;

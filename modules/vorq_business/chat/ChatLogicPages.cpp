@@ -43,8 +43,8 @@ const int kScrollPageMax = 200;
 
 void ChatLogicPrivate::convertInto(ChatContext* chat, const LocalSessionModel& session, const ChatMessageModel& message,
                                    bool withChatInfo, const std::map<u64, const ChatMessageModel*>& byMid,
-                                   const std::map<std::string, AiRecommendModel>& recommends, Json::Value& out,
-                                   Json::Value& missingQuotes)
+                                   const std::map<std::string, AiRecommendModel>& recommends, Json::Value* array,
+                                   PageMessages* text, Json::Value& missingQuotes)
 {
     const int progress = m_attachmentProcessor ? m_attachmentProcessor->transferPercent(message.msgID) : -1;
     std::shared_ptr<TranslateModel> translate =
@@ -74,11 +74,34 @@ void ChatLogicPrivate::convertInto(ChatContext* chat, const LocalSessionModel& s
         m_modelConverter->convertQuoteMessage(session, quoteMid, quoted, item);
         chat->addMidLink(quoteMid, message.mid);
     }
-    out.append(std::move(item));
+    if (!text) {
+        array->append(std::move(item));
+        return;
+    }
+    if (text->count > 0)
+        text->json += ',';
+    JSONUtils::appendJSON(text->json, item);
+    ++text->count;
 }
 
 bool ChatLogicPrivate::convertMessages(ChatContext* chat, u64 sessionNumber, const Messages& messages,
                                        Json::Value& out, const LocalSessionModel* known)
+{
+    return convertEach(chat, sessionNumber, messages, known, &out, nullptr);
+}
+
+bool ChatLogicPrivate::convertMessages(ChatContext* chat, u64 sessionNumber, const Messages& messages,
+                                       PageMessages& out, const LocalSessionModel* known)
+{
+    out.json = "[";
+    out.count = 0;
+    const bool converted = convertEach(chat, sessionNumber, messages, known, nullptr, &out);
+    out.json += ']';
+    return converted;
+}
+
+bool ChatLogicPrivate::convertEach(ChatContext* chat, u64 sessionNumber, const Messages& messages,
+                                   const LocalSessionModel* known, Json::Value* array, PageMessages* text)
 {
     Session read = known ? nullptr : m_storage->sessionWithNumber(sessionNumber);
     const LocalSessionModel* session = known ? known : read.get();
@@ -103,7 +126,7 @@ bool ChatLogicPrivate::convertMessages(ChatContext* chat, u64 sessionNumber, con
         && ModelConverter::showsChatInfo(m_delegate);
     Json::Value missing(Json::arrayValue);
     for (const ChatMessageModel& message : messages)
-        convertInto(chat, *session, message, withChatInfo, byMid, recommends, out, missing);
+        convertInto(chat, *session, message, withChatInfo, byMid, recommends, array, text, missing);
     if (m_roaming)
         m_roaming->queryMissingMessages(*session, missing);
     return true;
@@ -138,12 +161,12 @@ void ChatLogicPrivate::appendMessages(ChatContext* chat, const Messages& message
     for (const ChatMessageModel& message : messages)
         if (!message.msgID.empty())
             chat->shownMsgIds.push_back(message.msgID);
-    Json::Value array(Json::arrayValue);
-    if (!convertMessages(chat, chat->sessionNumber, messages, array, session))
+    PageMessages page;
+    if (!convertMessages(chat, chat->sessionNumber, messages, page, session))
         return;
     std::vector<SenderInfo> senders;
     collectSenders(messages, senders);
-    chat->owner->appendNewMessages(senders, std::move(array), kind, chat->chatId);
+    chat->owner->appendNewMessages(senders, std::move(page), kind, chat->chatId);
 }
 
 void ChatLogicPrivate::appendMessagesToSession(const Messages& messages, int kind, u64 sessionNumber,
@@ -181,13 +204,13 @@ void ChatLogicPrivate::receivedHistoryMessages(std::shared_ptr<ChatRoamingReques
         m_historyQuery->loadNewerMessages(chat, page);
     if (m_attachmentProcessor)
         m_attachmentProcessor->checkAttachment(page, chat);
-    Json::Value array(Json::arrayValue);
-    if (!convertMessages(chat, chat->sessionNumber, page, array))
+    PageMessages shown;
+    if (!convertMessages(chat, chat->sessionNumber, page, shown))
         return;
     std::vector<SenderInfo> senders;
     collectSenders(messages, senders);
     if (chat->owner)
-        chat->owner->appendNewMessages(senders, array, 3, chat->chatId);
+        chat->owner->appendNewMessages(senders, std::move(shown), 3, chat->chatId);
 }
 
 // --- First page, older pages, scroll paging -----------------------------------------

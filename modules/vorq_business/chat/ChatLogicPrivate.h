@@ -157,6 +157,9 @@ public:
     // session: the stored session as the caller just read it, else it is read here.
     bool convertMessages(ChatContext* chat, u64 sessionNumber, const Messages& messages, Json::Value& out,
                          const LocalSessionModel* session = nullptr);
+    // The same as the array's text, closed, its count the objects written.
+    bool convertMessages(ChatContext* chat, u64 sessionNumber, const Messages& messages, PageMessages& out,
+                         const LocalSessionModel* session = nullptr);
     void appendMessageToChats(const ChatMessageModel& message, int kind);
     void appendMessagesToSession(const Messages& messages, int kind, u64 sessionNumber,
                                  const LocalSessionModel* session = nullptr);
@@ -223,14 +226,17 @@ private:
     void finishNegativeCheck(const std::shared_ptr<NegativeCheck>& check, bool negative, const std::string& reason,
                              const std::string& title, const std::string& content);
     void negativeCheckTimedOut(const std::shared_ptr<NegativeCheck>& check);
-    // The per-message steps of convertMessages, appended to out; byMid: the page's own
-    // messages; the missing quotes are collected for one server query.
+    // convertMessages into one of array or text.
+    bool convertEach(ChatContext* chat, u64 sessionNumber, const Messages& messages, const LocalSessionModel* known,
+                     Json::Value* array, PageMessages* text);
+    // The per-message steps of convertMessages, appended to array or text; byMid: the
+    // page's own messages; the missing quotes are collected for one server query.
     // recommends: the stored recommendations of the page's messages, by msgID;
     // withChatInfo: ModelConverter::showsChatInfo's answer for the batch.
     void convertInto(ChatContext* chat, const LocalSessionModel& session, const ChatMessageModel& message,
                      bool withChatInfo, const std::map<u64, const ChatMessageModel*>& byMid,
-                     const std::map<std::string, AiRecommendModel>& recommends, Json::Value& out,
-                     Json::Value& missingQuotes);
+                     const std::map<std::string, AiRecommendModel>& recommends, Json::Value* array,
+                     PageMessages* text, Json::Value& missingQuotes);
     void markOldest(ChatContext& chat, const Messages& page) const;
     void showFirstPage(const Session& session, const Messages& page, ChatContext* chat);
     void startScrollTimer(ChatContext* chat);

@@ -32,14 +32,19 @@ DialogResponse::DialogResponse()
 
 DialogResponse::~DialogResponse() = default;
 
-void DialogResponse::send(const std::string& type, const std::string& id, Json::Value body)
+Json::Value DialogResponse::envelope(const std::string& type, const std::string& id, Json::Value body)
 {
     CDialogMsg msg;
     msg.SetType(type);
     msg.SetId(id);
     msg.SetBody(std::move(body));
+    return msg.TakeJson();
+}
+
+void DialogResponse::send(const std::string& type, const std::string& id, Json::Value body)
+{
     watchPage();
-    frames::pushToFrame("SendToDialogFrameMsg", kDialogFrame, msg.TakeJson());
+    frames::pushToFrame("SendToDialogFrameMsg", kDialogFrame, envelope(type, id, std::move(body)));
 }
 
 void DialogResponse::watchPage()
@@ -84,12 +89,12 @@ void DialogResponse::pullDownMessages(const Json::Value& messages, bool)
 
 // The page shows what the open chat sends and receives as it happens: it has no
 // connection of its own.
-void DialogResponse::appendNewMessages(const Json::Value& messages, int)
+void DialogResponse::appendNewMessages(const chat::PageMessages& messages, int)
 {
     frames::trace("appendNewMessages");
-    Json::Value body(Json::objectValue);
-    body["messages"] = messages;
-    send("add_msg", std::string(), std::move(body));
+    watchPage();
+    frames::pushMessagesToFrame("SendToDialogFrameMsg", kDialogFrame,
+                                envelope("add_msg", std::string(), Json::Value(Json::objectValue)), messages);
 }
 
 void DialogResponse::statusChangeWithMessages(const Json::Value& messages)

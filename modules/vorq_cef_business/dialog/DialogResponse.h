@@ -34,7 +34,7 @@ public:
     void firstPageMessages(const Json::Value& messages, const Json::Value& atUser, bool flag) override;
     void scrollToMessage(const std::string&, unsigned long long, const std::string&) override;
     void pullDownMessages(const Json::Value& messages, bool flag) override;
-    void appendNewMessages(const Json::Value& messages, int flag) override;
+    void appendNewMessages(const chat::PageMessages& messages, int flag) override;
     void statusChangeWithMessages(const Json::Value& messages) override;
     void revokedMessage(const Json::Value& messages) override;
     void keytypingMessage() override {}
@@ -82,6 +82,7 @@ private:
         std::string sessionId, gid, pin, app, mid, msgId;
     };
 
+    static Json::Value envelope(const std::string& type, const std::string& id, Json::Value body);
     void send(const std::string& type, const std::string& id, Json::Value body);
     void sendSelection();
     void sendSessionList();

@@ -22,29 +22,83 @@
 
 namespace vorq::frames {
 
-bool pushToFrame(const char* tag, const std::string& target, const Json::Value& envelope,
-                 std::initializer_list<const char*> maskedKeys)
+namespace {
+
+// The view registered under target when the page it shows may hear a push; logged otherwise.
+ICefWebWidget* listeningView(const char* tag, const std::string& target)
 {
     ICefWebWidget* widget = VORQBrowser::Instance()->GetCefViewFromMap(QString::fromStdString(target));
     if (!widget) {
         LOG_ERROR("ChatCefView is null, " << target);
-        return false;
+        return nullptr;
     }
     // Whatever the view shows now hears it: an error page or another host's page never.
     const QUrl shown = widget->GetUrl();
     if (!PageTrust::MaySpeak(PageSpeaker{QString::fromStdString(target), shown, 0, QString()}, PageTrust::PackagedOrHomePage)) {
         LOG_WARN(tag << " dropped: " << target << " shows " << shown.scheme().toStdString() << "://"
                      << shown.host().toStdString());
+        return nullptr;
+    }
+    return widget;
+}
+
+bool logsPushes()
+{
+    return Logger::isReady() && Logger::m_logger.isEnabledFor(log4cplus::INFO_LOG_LEVEL);
+}
+
+void logPush(const char* tag, const Json::Value& envelope, std::initializer_list<const char*> maskedKeys)
+{
+    const std::string logged = JSONUtils::stringFromJSON(LogMask::json(envelope, maskedKeys));
+    LOG_INFO(tag << ": ------ > " << logged);
+    if (Logger::m_logger.isEnabledFor(log4cplus::DEBUG_LOG_LEVEL))
+        qDebug().noquote() << "**************" << tag << ": ------> " << QString::fromStdString(logged);
+}
+
+} // namespace
+
+bool pushToFrame(const char* tag, const std::string& target, const Json::Value& envelope,
+                 std::initializer_list<const char*> maskedKeys)
+{
+    ICefWebWidget* widget = listeningView(tag, target);
+    if (!widget)
+        return false;
+    if (logsPushes())
+        logPush(tag, envelope, maskedKeys);
+    widget->ExecuteJavaScript(FormatJsMsg::BuildJsMsgForUtf8("onMasterMessage", JSONUtils::stringFromJSON(envelope)));
+    return true;
+}
+
+bool pushMessagesToFrame(const char* tag, const std::string& target, Json::Value envelope,
+                         const chat::PageMessages& messages)
+{
+    ICefWebWidget* widget = listeningView(tag, target);
+    if (!widget)
+        return false;
+    Json::Value& body = envelope["body"];
+    if (!body.isObject() || body.isMember("messages")) {
+        LOG_ERROR(tag << " dropped: its envelope has no body to take the messages");
         return false;
     }
-    const bool logInfo = Logger::isReady() && Logger::m_logger.isEnabledFor(log4cplus::INFO_LOG_LEVEL);
-    if (logInfo) {
-        const std::string logged = JSONUtils::stringFromJSON(LogMask::json(envelope, maskedKeys));
-        LOG_INFO(tag << ": ------ > " << logged);
-        if (Logger::m_logger.isEnabledFor(log4cplus::DEBUG_LOG_LEVEL))
-            qDebug().noquote() << "**************" << tag << ": ------> " << QString::fromStdString(logged);
+    // The envelope holds only the push's own members, so its one "messages":null is
+    // the place of the array.
+    body["messages"] = Json::Value();
+    const std::string shell = JSONUtils::stringFromJSON(envelope);
+    const std::string member = "\"messages\":";
+    const std::string null = "null";
+    const std::size_t place = shell.find(member + null);
+    if (place == std::string::npos)
+        return false;
+    const std::size_t valueAt = place + member.size();
+    std::string text;
+    text.reserve(shell.size() + messages.json.size());
+    text.append(shell, 0, valueAt).append(messages.json).append(shell, valueAt + null.size(), std::string::npos);
+    if (logsPushes()) {
+        Json::Value logged;
+        if (JSONUtils::parseJSON(text, logged))
+            logPush(tag, logged, {});
     }
-    widget->ExecuteJavaScript(FormatJsMsg::BuildJsMsgForUtf8("onMasterMessage", JSONUtils::stringFromJSON(envelope)));
+    widget->ExecuteJavaScript(FormatJsMsg::BuildJsMsgForUtf8("onMasterMessage", text));
     return true;
 }
 

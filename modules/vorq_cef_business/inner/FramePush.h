@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vorq_cef_business_export.h"
+#include "vorq_core/chat/PageMessages.h"
 
 #include <json/value.h>
 
@@ -27,6 +28,10 @@ constexpr char kMaterialSpaceFrame[] = "material_space_browser";
 // it shows neither a home page nor one of the workbench's packaged pages.
 bool pushToFrame(const char* tag, const std::string& target, const Json::Value& envelope,
                  std::initializer_list<const char*> maskedKeys = {});
+// The same with the array's text as the body's "messages", which the envelope lacks:
+// byte for byte the push of the array itself, written once.
+bool pushMessagesToFrame(const char* tag, const std::string& target, Json::Value envelope,
+                         const chat::PageMessages& messages);
 
 // What the frames ask of the desktop; tests put their own.
 struct DesktopActions

@@ -50,7 +50,7 @@ void HistoryResponse::pullDownMessages(const Json::Value& messages, bool)
     PutHistoryPullMsg(messages);
 }
 
-void HistoryResponse::appendNewMessages(const Json::Value& messages, int flag)
+void HistoryResponse::appendNewMessages(const chat::PageMessages& messages, int flag)
 {
     frames::trace("appendNewMessages");
     AddMsgToHistory(messages, flag);
@@ -81,13 +81,12 @@ void HistoryResponse::sendersAvatarPath(const Json::Value& paths)
     send(msg);
 }
 
-void HistoryResponse::AddMsgToHistory(const Json::Value& messages, int flag)
+void HistoryResponse::AddMsgToHistory(const chat::PageMessages& messages, int flag)
 {
     Json::Value body(Json::objectValue);
     body["flag"] = flag;
-    body["messages"] = messages;
     CReceptMsg msg = CReceptMsg::NewPush("add_msg", kHistoryFrame, withSessionType(std::move(body)));
-    send(msg);
+    frames::pushMessagesToFrame("SendToHistoryFrameMsg", kHistoryFrame, msg.TakeJson(), messages);
 }
 
 void HistoryResponse::FirstPageMsgToRecept(const Json::Value& messages, const Json::Value& atUser, int flag)

@@ -44,7 +44,7 @@ public:
     void firstPageMessages(const Json::Value& messages, const Json::Value& atUser, bool flag) override;
     void scrollToMessage(const std::string& msgID, unsigned long long timeStamp, const std::string& searchKey) override;
     void pullDownMessages(const Json::Value& messages, bool flag) override;
-    void appendNewMessages(const Json::Value& messages, int flag) override;
+    void appendNewMessages(const chat::PageMessages& messages, int flag) override;
     void statusChangeWithMessages(const Json::Value& messages) override;
     void revokedMessage(const Json::Value& messages) override;
     void keytypingMessage() override;
@@ -53,7 +53,7 @@ public:
     void showMessagesByMsgId(const Json::Value&) override {}
     void sendersAvatarPath(const Json::Value& paths) override;
 
-    void AddMsgToHistory(const Json::Value& messages, int flag);
+    void AddMsgToHistory(const chat::PageMessages& messages, int flag);
     void FirstPageMsgToRecept(const Json::Value& messages, const Json::Value& atUser, int flag);
     void GoToMsgToHistory(const std::string& msgID, unsigned long long timeStamp, const std::string& searchKey);
     void HistoryChangeSession(const std::string& sessionId, const std::string& pin, const std::string& app,

@@ -83,7 +83,7 @@ void ReceptResponse::pullDownMessages(const Json::Value& messages, bool)
     PutReceptPullMsg(&m_pullMsg, messages);
 }
 
-void ReceptResponse::appendNewMessages(const Json::Value& messages, int flag)
+void ReceptResponse::appendNewMessages(const chat::PageMessages& messages, int flag)
 {
     frames::trace("appendNewMessages");
     if (flag == 1)
@@ -148,13 +148,12 @@ void ReceptResponse::sendersAvatarPath(const Json::Value& paths)
     send(msg, kReceptionFrame);
 }
 
-void ReceptResponse::AddMsgToRecept(const Json::Value& messages, int flag)
+void ReceptResponse::AddMsgToRecept(const chat::PageMessages& messages, int flag)
 {
     Json::Value body(Json::objectValue);
     body["flag"] = flag;
-    body["messages"] = messages;
     CReceptMsg msg = CReceptMsg::NewPush("add_msg", kReceptionFrame, withSessionType(std::move(body)));
-    send(msg, kReceptionFrame);
+    frames::pushMessagesToFrame("SendToReceptFrameMsg", kReceptionFrame, msg.TakeJson(), messages);
 }
 
 void ReceptResponse::DeleteMsgInRecept(const std::vector<std::string>& messages)

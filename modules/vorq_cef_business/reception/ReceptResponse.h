@@ -26,7 +26,7 @@ public:
     void firstPageMessages(const Json::Value& messages, const Json::Value& atUser, bool flag) override;
     void scrollToMessage(const std::string& msgID, unsigned long long timeStamp, const std::string& searchKey) override;
     void pullDownMessages(const Json::Value& messages, bool flag) override;
-    void appendNewMessages(const Json::Value& messages, int flag) override;
+    void appendNewMessages(const chat::PageMessages& messages, int flag) override;
     void statusChangeWithMessages(const Json::Value& messages) override;
     void revokedMessage(const Json::Value& messages) override;
     void keytypingMessage() override;
@@ -35,7 +35,7 @@ public:
     void showMessagesByMsgId(const Json::Value& messages) override;
     void sendersAvatarPath(const Json::Value& paths) override;
 
-    void AddMsgToRecept(const Json::Value& messages, int flag);
+    void AddMsgToRecept(const chat::PageMessages& messages, int flag);
     // Each text a JSON message.
     void DeleteMsgInRecept(const std::vector<std::string>& messages);
     void FirstPageMsgToRecept(const Json::Value& messages, const Json::Value& atUser, int flag);

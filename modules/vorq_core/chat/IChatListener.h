@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vorq_core/chat/PageMessages.h"
+
 #include <json/value.h>
 
 #include <string>
@@ -25,7 +27,7 @@ public:
     virtual void pullDownMessages(const std::vector<SenderInfo>& senders, const Json::Value& messages,
                                   bool flag, const std::string& chatId) = 0;
     // The messages are the listener's: it may move them on instead of copying.
-    virtual void appendNewMessages(const std::vector<SenderInfo>& senders, Json::Value messages, int flag,
+    virtual void appendNewMessages(const std::vector<SenderInfo>& senders, PageMessages messages, int flag,
                                    const std::string& chatId) = 0;
     virtual void statusChangeWithMessages(const Json::Value& messages, const std::string& chatId) = 0;
     virtual void revokedMessage(const Json::Value& messages, const std::string& chatId) = 0;

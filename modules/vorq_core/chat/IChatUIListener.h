@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vorq_core/chat/PageMessages.h"
+
 #include <json/value.h>
 
 #include <string>
@@ -12,7 +14,7 @@ public:
     virtual void scrollToMessage(const std::string& locateMsgId, unsigned long long locatePosition,
                                  const std::string& keyword) = 0;
     virtual void pullDownMessages(const Json::Value& messages, bool flag) = 0;
-    virtual void appendNewMessages(const Json::Value& messages, int flag) = 0;
+    virtual void appendNewMessages(const chat::PageMessages& messages, int flag) = 0;
     virtual void statusChangeWithMessages(const Json::Value& messages) = 0;
     virtual void revokedMessage(const Json::Value& messages) = 0;
     virtual void keytypingMessage() = 0;

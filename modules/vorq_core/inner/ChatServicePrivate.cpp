@@ -356,10 +356,10 @@ void ChatServicePrivate::pullDownMessages(const std::vector<chat::SenderInfo>& s
     });
 }
 
-void ChatServicePrivate::appendNewMessages(const std::vector<chat::SenderInfo>& senders, Json::Value messages,
+void ChatServicePrivate::appendNewMessages(const std::vector<chat::SenderInfo>& senders, chat::PageMessages messages,
                                            int flag, const std::string& chatId)
 {
-    if (!JSONUtils::isJSONArray(messages))
+    if (messages.json.empty() || messages.json.front() != '[')
         return;
     Json::Value entries = newSenders(chatId, senders);
     deliver(chatId, [messages = std::move(messages), flag, entries = std::move(entries)](IChatUIListener& page) {

@@ -110,7 +110,7 @@ public:
                          const std::string& keyword, const std::string& chatId) override;
     void pullDownMessages(const std::vector<chat::SenderInfo>& senders, const Json::Value& messages, bool flag,
                           const std::string& chatId) override;
-    void appendNewMessages(const std::vector<chat::SenderInfo>& senders, Json::Value messages, int flag,
+    void appendNewMessages(const std::vector<chat::SenderInfo>& senders, chat::PageMessages messages, int flag,
                            const std::string& chatId) override;
     void statusChangeWithMessages(const Json::Value& messages, const std::string& chatId) override;
     void revokedMessage(const Json::Value& messages, const std::string& chatId) override;
