@@ -53,6 +53,45 @@ void appendItem(Json::Value& items, int type, const std::string& text, std::size
     item[kContent] = Json::Value(text.data() + at, text.data() + at + length);
 }
 
+// The parts of a message text in order, part(type, at, length): its runs of text (1) and
+// emoji codes (2). With limit > 0 it stops once the parts count that much (text by its
+// bytes, an emoji code as 2).
+template <class Part>
+void forEachTextPart(const std::string& text, int limit, const Part& part)
+{
+    std::size_t start = 0; // end of the previous code
+    std::size_t at = text.find("#E-");
+    long long count = 0;
+    while (at != std::string::npos) {
+        if (!isEmojiCodeAt(text, at)) {
+            at = text.find("#E-", at + 1);
+            continue;
+        }
+        if (at > start) {
+            part(1, start, at - start);
+            count += static_cast<long long>(at - start);
+        }
+        part(2, at, 6);
+        count += 2;
+        start = at + 6;
+        if (limit > 0 && count >= limit)
+            return;
+        at = text.find("#E-", start);
+    }
+    if (start < text.size())
+        part(1, start, text.size() - start);
+}
+
+void appendQuoted(std::string& out, const char* begin, std::size_t length)
+{
+    JSONUtils::appendJSONString(out, begin, begin + length);
+}
+
+void appendQuoted(std::string& out, const std::string& text)
+{
+    appendQuoted(out, text.data(), text.size());
+}
+
 } // namespace
 
 int userTypeOfApp(const std::string& app)
@@ -113,66 +152,53 @@ std::string messageSummaryText(int sessionType, int contentType, int status, int
                                const std::string& content, const std::string& nativeID,
                                const std::string& extraStr4, bool atMe)
 {
-    Json::Value summary(Json::objectValue);
-    summary["type"] = contentType;
-    switch (contentType) {
-    case 1: {
-        Json::Value texts(Json::arrayValue);
-        parseTextContentToJson(content, 0, texts);
-        if (!texts.empty())
-            summary["texts"] = std::move(texts);
-        break;
-    }
-    case 4:
-        summary["duration"] = extraVal1;
-        break;
-    case 5:
-        summary["content"] = content;
-        break;
-    case 16:
-        summary["nativeId"] = nativeID;
-        summary["content"] = content;
-        break;
-    case 256:
-        summary["content"] = content;
-        summary["flag"] = extraVal1;
-        if (extraVal1 == 1)
-            summary["revokeTips"] = extraStr4;
-        break;
-    default:
-        break;
-    }
-    summary["state"] = contentType == 256 ? 2 : status;
-    summary["direction"] = direction;
+    // Written straight as its text, members in name order as JSONUtils writes an object:
+    // a summary is made for each session of every received batch.
+    std::string out;
+    out.reserve(64 + content.size());
+    out += '{';
     if (sessionType == 2)
-        summary["atMe"] = atMe ? 1 : 0;
-    return JSONUtils::stringFromJSON(summary);
+        out += atMe ? "\"atMe\":1," : "\"atMe\":0,";
+    if (contentType == 5 || contentType == 16 || contentType == 256) {
+        out += "\"content\":";
+        appendQuoted(out, content);
+        out += ',';
+    }
+    out += "\"direction\":" + std::to_string(direction);
+    if (contentType == 4)
+        out += ",\"duration\":" + std::to_string(extraVal1);
+    if (contentType == 256)
+        out += ",\"flag\":" + std::to_string(extraVal1);
+    if (contentType == 16) {
+        out += ",\"nativeId\":";
+        appendQuoted(out, nativeID);
+    }
+    if (contentType == 256 && extraVal1 == 1) {
+        out += ",\"revokeTips\":";
+        appendQuoted(out, extraStr4);
+    }
+    out += ",\"state\":" + std::to_string(contentType == 256 ? 2 : status);
+    if (contentType == 1) {
+        bool first = true;
+        forEachTextPart(content, 0, [&](int type, std::size_t at, std::size_t length) {
+            out += first ? ",\"texts\":[{\"content\":" : ",{\"content\":";
+            first = false;
+            appendQuoted(out, content.data() + at, length);
+            out += type == 1 ? ",\"type\":1}" : ",\"type\":2}";
+        });
+        if (!first)
+            out += ']';
+    }
+    out += ",\"type\":" + std::to_string(contentType) + "}";
+    return out;
 }
 
 bool parseTextContentToJson(const std::string& text, int limit, Json::Value& items)
 {
     if (!items.isNull() && !items.isArray())
         return true; // appending would throw
-    std::size_t start = 0; // end of the previous code
-    std::size_t at = text.find("#E-");
-    long long count = 0;
-    while (at != std::string::npos) {
-        if (!isEmojiCodeAt(text, at)) {
-            at = text.find("#E-", at + 1);
-            continue;
-        }
-        if (at > start) {
-            appendItem(items, 1, text, start, at - start);
-            count += static_cast<long long>(at - start);
-        }
-        appendItem(items, 2, text, at, 6);
-        count += 2;
-        start = at + 6;
-        if (limit > 0 && count >= limit)
-            return true;
-        at = text.find("#E-", start);
-    }
-    if (start < text.size())
-        appendItem(items, 1, text, start, text.size() - start);
+    forEachTextPart(text, limit, [&](int type, std::size_t at, std::size_t length) {
+        appendItem(items, type, text, at, length);
+    });
     return true;
 }

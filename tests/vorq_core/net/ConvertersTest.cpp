@@ -247,6 +247,41 @@ TEST(Converters, MessageSummaryTexts)
     EXPECT_EQ(messageSummaryText(group, m, false), R"({"atMe":0,"direction":1,"state":3,"type":7})");
     EXPECT_EQ(messageSummaryText(group, m, true), R"({"atMe":1,"direction":1,"state":3,"type":7})");
     EXPECT_EQ(messageSummaryText(single, m, true), R"({"direction":1,"state":3,"type":7})");
+
+    // Texts of every kind are quoted as the JSON writer quotes them.
+    const std::string texts[] = {"say \"hi\" \\ now\t\n", "\xe4\xbd\xa0\xe5\xa5\xbd#E-s12\xf0\x9f\x98\x80",
+                                 std::string("nul\0byte", 8), "\x01\x1f bad \xff\xfe utf-8", "#E-x01#E-a0"};
+    for (const std::string& text : texts) {
+        for (int type : {1, 5, 16, 256}) {
+            Message any;
+            any.contentType = type;
+            any.direction = 2;
+            any.status = 1;
+            any.extraVal1 = 1;
+            any.content = text;
+            any.nativeID = text;
+            any.extraStr4 = text;
+            Json::Value expected(Json::objectValue);
+            expected["type"] = type;
+            if (type == 1) {
+                Json::Value parts(Json::arrayValue);
+                parseTextContentToJson(text, 0, parts);
+                expected["texts"] = parts;
+            } else {
+                expected["content"] = text;
+            }
+            if (type == 16)
+                expected["nativeId"] = text;
+            if (type == 256) {
+                expected["flag"] = 1;
+                expected["revokeTips"] = text;
+            }
+            expected["state"] = type == 256 ? 2 : 1;
+            expected["direction"] = 2;
+            expected["atMe"] = 1;
+            EXPECT_EQ(messageSummaryText(group, any, true), JSONUtils::stringFromJSON(expected)) << type << " " << text;
+        }
+    }
 }
 
 TEST(Converters, SessionModelToSessionInfo)
