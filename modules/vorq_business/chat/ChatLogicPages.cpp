@@ -51,6 +51,17 @@ void ChatLogicPrivate::convertInto(ChatContext* chat, const LocalSessionModel& s
         m_translateProcessor ? m_translateProcessor->checkTranslate(session, message) : nullptr;
     std::shared_ptr<AiRecommendModel> recommend =
         m_aiRecommendProcessor ? m_aiRecommendProcessor->markAiRecommendShown(session, message, recommends) : nullptr;
+    const std::size_t textBefore = text ? text->json.size() : 0;
+    if (text && text->count > 0)
+        text->json += ',';
+    // Most messages are plain texts, written as text at once; a reply takes the value
+    // path for its quote.
+    if (text && message.replyInfo.empty()
+        && m_modelConverter->appendPlainMessageText(withChatInfo, session, message, translate, recommend, progress,
+                                                    text->json)) {
+        ++text->count;
+        return;
+    }
     // The reply is parsed once: its reference here, then the page's copy of it.
     Json::Value reply;
     Json::Value reference;
@@ -61,6 +72,8 @@ void ChatLogicPrivate::convertInto(ChatContext* chat, const LocalSessionModel& s
     if (!m_modelConverter->convertMessage(m_delegate, withChatInfo, session, message, translate, recommend,
                                           progress, item, &reply)) {
         LOG_ERROR("convert message failed " << message.msgID);
+        if (text)
+            text->json.resize(textBefore);
         return;
     }
     if (quoteMid != 0 && chat) {
@@ -78,8 +91,6 @@ void ChatLogicPrivate::convertInto(ChatContext* chat, const LocalSessionModel& s
         array->append(std::move(item));
         return;
     }
-    if (text->count > 0)
-        text->json += ',';
     JSONUtils::appendJSON(text->json, item);
     ++text->count;
 }
