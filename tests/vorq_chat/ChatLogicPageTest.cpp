@@ -317,6 +317,45 @@ TEST_F(ChatLogicPage, QuotesChatInfoProductsAndFailures)
     EXPECT_FALSE(convert({quoting}, false)[0].isMember("quote_msg"));
 }
 
+// A batch as text is byte for byte its array, whatever each message takes: plain texts
+// written as text, a reply with its quote, a picture, and messages that convert to nothing
+// first, between and last.
+TEST_F(ChatLogicPage, ABatchsTextIsItsArray)
+{
+    chat::ChatMessageModel quoted = message("b-quoted", chat::ContentText, 200);
+    quoted.content = "original";
+    chat::ChatMessageModel reply = message("b-reply", chat::ContentText, 201);
+    reply.content = "answer";
+    reply.replyInfo = R"({"mid":200,"msgId":"b-quoted","timestamp":1700000000200})";
+    chat::ChatMessageModel plain = message("b-plain", chat::ContentText, 202);
+    plain.content = "\xe4\xbd\xa0\xe5\xa5\xbd \"quoted\"";
+    plain.direction = chat::DirectionIn;
+    plain.chatInfo = R"({"sid":"s9","venderId":"v1"})";
+    plain.sid = "s9";
+    chat::ChatMessageModel picture = message("b-picture", chat::ContentImage, 203);
+    picture.extraStr0 = "https://img.example/p.png";
+    chat::ChatMessageModel nothing = message("b-nothing", chat::ContentText, 204);
+    chat::ChatMessageModel alsoNothing = message("b-also-nothing", chat::ContentText, 205);
+    const std::vector<std::vector<chat::ChatMessageModel>> batches = {
+        {quoted, reply, plain, picture},
+        {nothing, plain, alsoNothing, picture, quoted, nothing},
+        {nothing},
+        {},
+    };
+    for (const auto& batch : batches) {
+        Json::Value array(Json::arrayValue);
+        chat::PageMessages text;
+        onHub([&] {
+            for (const chat::ChatMessageModel& m : batch)
+                hub->storage()->insertMessage(m);
+            EXPECT_TRUE(hub->convertMessages(context(chatId), sessionNumber, batch, array));
+            EXPECT_TRUE(hub->convertMessages(context(chatId), sessionNumber, batch, text));
+        });
+        EXPECT_EQ(JSONUtils::stringFromJSON(array), text.json);
+        EXPECT_EQ(array.size(), text.count);
+    }
+}
+
 TEST_F(ChatLogicPage, GroupMessagesNameTheirGroup)
 {
     hub.reset();
