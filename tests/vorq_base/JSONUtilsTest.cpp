@@ -264,6 +264,49 @@ TEST(JSONUtils, CompactWriterWritesTheLibraryText)
 
 // The writer walks an object in its own order; that order is the one getMemberNames
 // lists, the names' bytes compared unsigned and a prefix first.
+// Strings quoted on their own, in both forms, as the library quotes a member: escapes of
+// every length next to plain runs of every length, so that the quoting's pieces meet at
+// each offset of its stack room.
+TEST(JSONUtils, StringsAreQuotedAsTheLibraryQuotesThem)
+{
+    std::vector<std::string> texts = {"", "plain", "\"\\/\b\f\n\r\t\x01\x1f\x7f", "中文 \xf0\x9f\x98\x80",
+                                      "bad \xff\x80\xc0\xaf\xed\xa0\x80\xe4\xb8", std::string("nul\0in", 6),
+                                      "\xe4\xb8", "\xf0\x9f\x98"};
+    for (const char* escaped : {"中", "\xf0\x9f\x98\x80", "\n", "\x01"})
+        for (int escapes = 0; escapes <= 48; escapes += 1)
+            for (int plain = 0; plain <= 300; plain += escapes % 7 + 1) {
+                std::string text;
+                for (int i = 0; i < escapes; ++i)
+                    text += escaped;
+                text += std::string(static_cast<std::size_t>(plain), 'a');
+                texts.push_back(text + escaped + "b");
+                texts.push_back(std::string(static_cast<std::size_t>(plain), 'p') + text);
+            }
+    // Escapes of 2, 6 and 12 bytes mixed, so that the room left meets every size at the end.
+    for (int shortOnes = 0; shortOnes < 6; ++shortOnes)
+        for (int chinese = 0; chinese < 44; ++chinese)
+            for (int emoji = 0; emoji < 3; ++emoji) {
+                std::string text(static_cast<std::size_t>(shortOnes), '\n');
+                for (int i = 0; i < chinese; ++i)
+                    text += "中";
+                for (int i = 0; i < emoji; ++i)
+                    text += "\xf0\x9f\x98\x80";
+                texts.push_back(text);
+            }
+    for (const std::string& value : texts) {
+        Json::Value object(Json::objectValue);
+        object["k"] = value;
+        std::string quoted = "{\"k\":";
+        JSONUtils::appendJSONString(quoted, value.data(), value.data() + value.size());
+        quoted += '}';
+        ASSERT_EQ(quoted, libraryText(object)) << value;
+        std::string wire = "{\"k\":";
+        JSONUtils::appendUTF8JSONString(wire, value.data(), value.data() + value.size());
+        wire += '}';
+        ASSERT_EQ(wire, libraryUTF8Text(object)) << value;
+    }
+}
+
 TEST(JSONUtils, ObjectOrderIsTheMemberNamesOrder)
 {
     const std::vector<std::string> names = {"b", "a", "ab", "A", "", std::string("a\0", 2), std::string("\0", 1),

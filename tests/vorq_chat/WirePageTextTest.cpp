@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 #include <json/value.h>
-#include <json/writer.h>
 
 #include <functional>
 #include <limits>
@@ -331,69 +330,6 @@ TEST_F(WirePageText, RefusedWithoutSerializerOrFolders)
         std::string text = "[";
         EXPECT_FALSE(refusing->appendPlainMessageText(true, in.session, in.message, nullptr, nullptr, -1, text));
         EXPECT_EQ(text, "[");
-    }
-}
-
-// The library's own texts of a value: the page's form, and the wire's with bytes past
-// ASCII as they are.
-std::string libraryText(const Json::Value& value)
-{
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    Json::FastWriter writer;
-    writer.omitEndingLineFeed();
-    return writer.write(value);
-#pragma GCC diagnostic pop
-}
-
-std::string libraryUTF8Text(const Json::Value& value)
-{
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    builder["emitUTF8"] = true;
-    return Json::writeString(builder, value);
-}
-
-// Strings quoted on their own, in both forms, as the library quotes a member: escapes of
-// every length next to plain runs of every length, so that the quoting's pieces meet at
-// each offset of its stack room.
-TEST(WirePageTextString, QuotedAsTheLibraryQuotes)
-{
-    std::vector<std::string> texts = {"", "plain", "\"\\/\b\f\n\r\t\x01\x1f\x7f", "中文 \xf0\x9f\x98\x80",
-                                      "bad \xff\x80\xc0\xaf\xed\xa0\x80\xe4\xb8", std::string("nul\0in", 6),
-                                      "\xe4\xb8", "\xf0\x9f\x98"};
-    for (const char* escaped : {"中", "\xf0\x9f\x98\x80", "\n", "\x01"})
-        for (int escapes = 0; escapes <= 48; escapes += 1)
-            for (int plain = 0; plain <= 300; plain += escapes % 7 + 1) {
-                std::string text;
-                for (int i = 0; i < escapes; ++i)
-                    text += escaped;
-                text += std::string(static_cast<std::size_t>(plain), 'a');
-                texts.push_back(text + escaped + "b");
-                texts.push_back(std::string(static_cast<std::size_t>(plain), 'p') + text);
-            }
-    // Escapes of 2, 6 and 12 bytes mixed, so that the room left meets every size at the end.
-    for (int shortOnes = 0; shortOnes < 6; ++shortOnes)
-        for (int chinese = 0; chinese < 44; ++chinese)
-            for (int emoji = 0; emoji < 3; ++emoji) {
-                std::string text(static_cast<std::size_t>(shortOnes), '\n');
-                for (int i = 0; i < chinese; ++i)
-                    text += "中";
-                for (int i = 0; i < emoji; ++i)
-                    text += "\xf0\x9f\x98\x80";
-                texts.push_back(text);
-            }
-    for (const std::string& value : texts) {
-        Json::Value object(Json::objectValue);
-        object["k"] = value;
-        std::string quoted = "{\"k\":";
-        JSONUtils::appendJSONString(quoted, value.data(), value.data() + value.size());
-        quoted += '}';
-        ASSERT_EQ(quoted, libraryText(object)) << value;
-        std::string wire = "{\"k\":";
-        JSONUtils::appendUTF8JSONString(wire, value.data(), value.data() + value.size());
-        wire += '}';
-        ASSERT_EQ(wire, libraryUTF8Text(object)) << value;
     }
 }
 
