@@ -39,22 +39,27 @@ bool SharedBlock::attach(const QString& key, int size)
     if (m_memory->isAttached())
         return true;
     m_memory->setKey(key);
-    bool attached = m_memory->attach(QSharedMemory::ReadWrite) || m_memory->create(size, QSharedMemory::ReadWrite);
-    // Another process made it in between.
-    if (!attached && m_memory->error() == QSharedMemory::AlreadyExists)
-        attached = m_memory->attach(QSharedMemory::ReadWrite);
-    if (!attached) {
-        LOG_ERROR(" create share memory failed, " << int(m_memory->error()));
-        return false;
-    }
-    shmid_ds status {};
-    if (!segmentStatus(*m_memory, status) || status.shm_perm.uid != ::getuid() || (status.shm_perm.mode & 077) != 0
-        || m_memory->size() < size) {
+    // The system's key of a segment is made of its key file's inode, and so another key's
+    // segment that a killed process left may answer this key. Detached as the only one
+    // holding it, the library removes it with its key file: made again, the key is new.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        bool attached =
+            m_memory->attach(QSharedMemory::ReadWrite) || m_memory->create(size, QSharedMemory::ReadWrite);
+        // Another process made it in between.
+        if (!attached && m_memory->error() == QSharedMemory::AlreadyExists)
+            attached = m_memory->attach(QSharedMemory::ReadWrite);
+        if (!attached) {
+            LOG_ERROR(" create share memory failed, " << int(m_memory->error()));
+            return false;
+        }
+        shmid_ds status {};
+        if (segmentStatus(*m_memory, status) && status.shm_perm.uid == ::getuid()
+            && (status.shm_perm.mode & 077) == 0 && m_memory->size() >= size)
+            return true;
         LOG_ERROR(" create share memory failed, the segment is not this user's own");
         m_memory->detach();
-        return false;
     }
-    return true;
+    return false;
 }
 
 void SharedBlock::detach()

@@ -47,6 +47,10 @@ private:
     int m_id = -1;
 };
 
+// A segment under the key that no process holds (one a killed process left, which may be
+// another key's: the system's keys are made of their files' inodes) is made again as this
+// user's private one of the block's size; one that a process holds is used only when it is
+// such a segment already.
 TEST(SharedBlock, OnlyAPrivateSegmentOfTheBlocksSizeIsUsed)
 {
     struct Case
@@ -54,21 +58,35 @@ TEST(SharedBlock, OnlyAPrivateSegmentOfTheBlocksSizeIsUsed)
         const char* what;
         int mode;
         int size;
+        bool held;
         bool used;
     } cases[] = {
-        {"this user's private segment", 0600, 256, true},
-        {"a segment others may read", 0644, 256, false},
-        {"a segment others may write", 0602, 256, false},
-        {"a segment smaller than the block", 0600, 255, false},
+        {"this user's private segment", 0600, 256, false, true},
+        {"a left segment others may read", 0644, 256, false, true},
+        {"a left segment others may write", 0602, 256, false, true},
+        {"a left segment smaller than the block", 0600, 255, false, true},
+        {"a held segment others may read", 0644, 256, true, false},
+        {"a held segment smaller than the block", 0600, 255, true, false},
+        {"a held private segment", 0600, 256, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString key = freshKey();
         PlacedSegment segment(key, c.mode, c.size);
         ASSERT_TRUE(segment.placed());
+        QSharedMemory holder;
+        holder.setKey(key);
+        if (c.held)
+            ASSERT_TRUE(holder.attach(QSharedMemory::ReadOnly));
         SharedBlock block;
         EXPECT_EQ(block.attach(key, 256), c.used);
         EXPECT_EQ(block.isAttached(), c.used);
+        if (c.used) {
+            EXPECT_EQ(block.segmentMode(), 0600);
+            EXPECT_GE(block.memory()->size(), 256);
+        }
+        if (c.held)
+            EXPECT_EQ(holder.size(), c.size) << "the holder's segment stays as it was";
     }
 }
 
