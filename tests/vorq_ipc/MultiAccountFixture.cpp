@@ -40,8 +40,11 @@ void MultiAccountTest::SetUp()
 
 void MultiAccountTest::TearDown()
 {
-    manager->quitCurrentAccount();
-    manager->removeObserver();
+    // A set-up that failed before the manager leaves only the block.
+    if (manager) {
+        manager->quitCurrentAccount();
+        manager->removeObserver();
+    }
     block.reset();
 }
 
