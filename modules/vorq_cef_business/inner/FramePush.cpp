@@ -77,7 +77,7 @@ bool pushMessagesToFrame(const char* tag, const std::string& target, Json::Value
         return false;
     Json::Value& body = envelope["body"];
     if (!body.isObject() || body.isMember("messages")) {
-        LOG_ERROR(tag << " dropped: its envelope has no body to take the messages");
+        LOG_ERROR(tag << " dropped: its envelope's body is no object without messages of its own");
         return false;
     }
     // The envelope holds only the push's own members, so its one "messages":null is

@@ -99,7 +99,7 @@ public:
     // Runs what is queued, then quits the queue and closes chat.db; returns once done.
     void quit();
     // Drops held on the queue, after what is queued: what the queue made (the pages'
-    // messages) is freed by its own thread at a fraction of the main thread's cost.
+    // deliveries) is freed by its own thread at a fraction of the main thread's cost.
     void releaseOnQueue(std::shared_ptr<const void> held);
 
     // --- Sending ------------------------------------------------------------------------

@@ -297,8 +297,8 @@ void ChatServicePrivate::holdDeliveries(bool begins)
     if (deliveries->empty())
         return;
     // One job for the batch: a post per session and kind cost more than what it carries.
-    // The batch's messages go back to the queue that made them to be freed: they are
-    // plain copies, and its thread frees them far cheaper than the main thread.
+    // The batch's deliveries go back to the queue that made them to be freed: what they
+    // hold was made there, and that thread frees it cheaper than the main thread.
     std::weak_ptr<ChatServicePrivate> weak = weak_from_this();
     MainQueue::asyncDispatch([weak, deliveries = std::move(deliveries), chatId = std::move(chatId)]() mutable {
         auto self = weak.lock();
