@@ -842,10 +842,23 @@ std::vector<std::string> objectTexts(const std::string& array)
     return objects;
 }
 
+// The text of each message appended to the page so far, by id, as the page got it.
+std::map<std::string, std::string> appendedTexts(const logictest::PageListener& page)
+{
+    std::map<std::string, std::string> shown;
+    for (const PageEvent& e : page.of("append")) {
+        const std::vector<std::string> texts = objectTexts(e.text);
+        EXPECT_EQ(e.messages.size(), texts.size()) << e.text;
+        for (Json::ArrayIndex i = 0; i < e.messages.size() && i < texts.size(); ++i)
+            shown[e.messages[i]["id"].asString()] = texts[i];
+    }
+    return shown;
+}
+
 } // namespace
 
-// What a page is handed for each kind of received message, member for member: its
-// script reads these names and types.
+// What a page is handed for each kind of received message, byte for byte: its script
+// reads these names and types.
 TEST_F(ChatLogicReceive, EachKindOfReceivedMessageReachesThePageAsItsScriptReadsIt)
 {
     const u64 at = 1700000000000ull;
@@ -928,10 +941,7 @@ TEST_F(ChatLogicReceive, EachKindOfReceivedMessageReachesThePageAsItsScriptReads
         // One at a time: the quote is read from what was stored before.
         std::string text;
         ASSERT_TRUE(testsupport::pumpUntil([&] {
-            for (const PageEvent& e : page.of("append"))
-                for (const Json::Value& shown : e.messages)
-                    if (shown["id"] == packet["id"])
-                        text = JSONUtils::stringFromJSON(shown);
+            text = appendedTexts(page)[packet["id"].asString()];
             return !text.empty();
         }, 15000)) << c.name;
         EXPECT_EQ(c.shown, text) << c.name;
@@ -1052,12 +1062,7 @@ TEST_F(ChatLogicReceive, ABatchOfEveryKindReachesThePageByteForByte)
         }
         std::map<std::string, std::string> shown;
         EXPECT_TRUE(testsupport::pumpUntil([&] {
-            for (const PageEvent& e : page.of("append")) {
-                const std::vector<std::string> texts = objectTexts(e.text);
-                EXPECT_EQ(e.messages.size(), texts.size()) << e.text;
-                for (Json::ArrayIndex i = 0; i < e.messages.size() && i < texts.size(); ++i)
-                    shown[e.messages[i]["id"].asString()] = texts[i];
-            }
+            shown = appendedTexts(page);
             return std::all_of(ids.begin(), ids.end(), [&](const std::string& id) { return shown.count(id) > 0; });
         }, 15000));
         for (std::size_t i = 0; i < ids.size(); ++i)
