@@ -210,6 +210,65 @@ TEST_F(ChatProcessorTest, ANoticeOfKindFourStaysUnreadAndMakesTheSessionWait)
     EXPECT_EQ((std::vector<std::string>{"first", "second"}), acknowledged("msg_read_ack"));
 }
 
+// A batch shown in an open chat reads the rows stored unread up to its newest, its own
+// arrive read; a waiting notice among them is read with the range, as before; the
+// session's row ends with the batch's sid and read mark together.
+struct OpenBatchCase
+{
+    const char* name;
+    bool noticeInBatch;
+    int unreadCount;
+};
+
+TEST_F(ChatProcessorTest, AnOpenChatsBatchReadsTheRangeUpToItsNewestAndKeepsItsSid)
+{
+    const OpenBatchCase cases[] = {{"messages only", false, 0}, {"a waiting notice among them", true, 1}};
+    u64 number = 20;
+    for (const OpenBatchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string tag = std::to_string(++number);
+        auto session = storeSession(4, number);
+        session->readMid = 10;
+        session->unreadCount = 2;
+        onQueue([&] { EXPECT_TRUE(storage->updateSessionUnread(*session)); });
+        // Stored unread while the window was away: two inside the batch's range, one past it.
+        std::vector<ChatMessageModel> before;
+        for (u64 mid : {11, 12, 30}) {
+            ChatMessageModel m = incoming("old" + std::to_string(mid) + "-" + tag, mid, now() - 9000 + mid);
+            m.sessionNumber = number;
+            before.push_back(m);
+        }
+        store(before);
+
+        chat::ChatContext& chat = openChat(*session, "chat-" + tag);
+        const u64 t = now() - 1000;
+        Messages batch;
+        for (u64 mid : {20, 21}) {
+            ChatMessageModel m = incoming("new" + std::to_string(mid) + "-" + tag, mid, t + mid);
+            m.sid = "sid-2";
+            if (c.noticeInBatch && mid == 20) {
+                m.contentType = chat::ContentSystem;
+                m.extraVal1 = 4;
+            }
+            batch.push_back(m);
+        }
+        ASSERT_EQ(2u, receive(batch, *session, &chat).size());
+
+        EXPECT_EQ(1, stored("old11-" + tag)->isRead);
+        EXPECT_EQ(1, stored("old12-" + tag)->isRead);
+        EXPECT_EQ(0, stored("old30-" + tag)->isRead);
+        EXPECT_EQ(1, stored("new20-" + tag)->isRead);
+        EXPECT_EQ(1, stored("new21-" + tag)->isRead);
+        const auto row = storedSession(number);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(21u, row->readMid);
+        EXPECT_EQ(c.unreadCount, row->unreadCount);
+        EXPECT_EQ("sid-2", row->sid);
+        EXPECT_EQ(t + 20, row->sidTime);
+        EXPECT_EQ(0u, row->trusteeshipTime);
+    }
+}
+
 // With nothing unread, a consultation waits for the agent when the customer spoke last
 // (passing over what is no reply: notices, messages marked as no answer).
 TEST_F(ChatProcessorTest, ASessionWaitsWhenTheCustomerSpokeLastOfWhatCounts)

@@ -344,17 +344,40 @@ const ChatProcessor::Messages& ChatProcessor::storeReceivedMessages(Messages& me
     const Messages& stored = copying ? fresh : messages;
     if (!revokes.empty())
         receivedRevokeMessages(revokes, session, history);
-    if (newSid)
-        m_storage->updateSessionSid(snapshot);
+    // The session's row is written once, after the batch: its new sid with its read mark
+    // and count. Stored nothing, the sid is kept all the same.
+    const auto keepSidAlone = [&] {
+        if (newSid)
+            m_storage->updateSessionSid(snapshot);
+    };
 
     if (stored.empty()) {
+        keepSidAlone();
         if (!history)
             acknowledge(false, session, messages);
         return fresh;
     }
+    // Open before the agent, what arrived read is read up to its newest; a notice that
+    // waits for the agent stays unread.
+    const bool readAtOnce = !history && chat && !chat->isHistoryView && autoReadCurrentSession(chat);
+    const auto isRead = [](const ChatMessageModel& message) { return message.isRead != 0; };
+    const int waiting =
+        readAtOnce ? int(stored.size()) - int(std::count_if(stored.begin(), stored.end(), isRead)) : 0;
+    u64 readUpTo = 0;
+    if (readAtOnce)
+        for (const ChatMessageModel& message : stored)
+            if (isRead(message))
+                readUpTo = std::max(readUpTo, message.mid);
+    // Rows stored before, up to that mark, are read before the batch is inserted: its own
+    // arrive read, so the walk of the range meets none of them. Waiting notices among
+    // them are read by the walk after the insert, as every row of the range is.
+    const bool readsRange = readUpTo > session.readMid;
+    if (readsRange && waiting == 0)
+        m_storage->readMessagesInMidRange(session.sessionNumber, session.readMid, readUpTo);
     if (!m_storage->insertMessages(stored)) {
         // Nothing of it is shown or acknowledged: it was not stored.
         LOG_WARN("insert message failed");
+        keepSidAlone();
         if (m_delegate)
             m_delegate->databasePerformance(2);
         fresh.clear();
@@ -367,31 +390,32 @@ const ChatProcessor::Messages& ChatProcessor::storeReceivedMessages(Messages& me
                 reportMessageEvent("BClientReceiveChatmessage", message);
     }
     // An agent reply in the batch: everything up to it has been read.
-    if (session.readMid > snapshot.readMid) {
+    if (session.readMid > snapshot.readMid)
         m_storage->readMessagesInMidRange(session.sessionNumber, snapshot.readMid, session.readMid);
-        snapshot.readMid = session.readMid;
-        m_storage->updateSessionUnread(snapshot);
-    }
     session.unreadCount = unread;
-    bool rowStored = false;
-    if (!history && chat && !chat->isHistoryView && autoReadCurrentSession(chat)) {
-        // What arrived read is acknowledged; a notice that waits for the agent stays unread.
-        const auto isRead = [](const ChatMessageModel& message) { return message.isRead != 0; };
-        const int waiting = int(stored.size()) - int(std::count_if(stored.begin(), stored.end(), isRead));
+    if (readAtOnce) {
         // Mostly all of them: then the batch itself, not a copy of its rows.
         Messages someRead;
         if (waiting > 0)
             std::copy_if(stored.begin(), stored.end(), std::back_inserter(someRead), isRead);
-        const Messages& read = waiting > 0 ? someRead : stored;
+        acknowledge(true, session, waiting > 0 ? someRead : stored);
         session.unreadCount = waiting;
-        // The receiver refreshes the session's last message once the batch is shown.
-        const u64 readBefore = session.readMid;
-        readMessages(session, read, false);
-        // A risen read mark was stored with the count, as below.
-        rowStored = session.readMid != readBefore;
+        if (readsRange) {
+            if (waiting > 0)
+                m_storage->readMessagesInMidRange(session.sessionNumber, session.readMid, readUpTo);
+            // The receiver refreshes the session's last message once the batch is shown.
+            session.readMid = readUpTo;
+        }
     }
-    if (!rowStored)
+    if (newSid) {
+        LocalSessionModel row = session;
+        row.sid = snapshot.sid;
+        row.sidTime = snapshot.sidTime;
+        row.trusteeshipTime = snapshot.trusteeshipTime;
+        m_storage->updateSessionUnreadAndSid(row);
+    } else {
         m_storage->updateSessionUnread(session);
+    }
 
     if (m_callback) {
         if (chat && session.peerReadMid > snapshot.peerReadMid)

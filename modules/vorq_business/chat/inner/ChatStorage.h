@@ -171,6 +171,7 @@ public:
     bool updateSessionUnread(const LocalSessionModel& session);  // readMid, peerReadMid, unreadCount
     bool updateSessionReplyTime(const LocalSessionModel& session);
     bool updateSessionSid(const LocalSessionModel& session);      // sid, sidTime, trusteeshipTime
+    bool updateSessionUnreadAndSid(const LocalSessionModel& session); // updateSessionUnread's and updateSessionSid's
     bool updateTrusteeshipState(const LocalSessionModel& session); // trusteeshipState, trusteeshipTime
 
     // --- AI recommendations ---------------------------------------------------------

@@ -138,6 +138,12 @@ bool ChatStorage::updateSessionSid(const LocalSessionModel& session)
     return updateBySessionID(*this, session, columns);
 }
 
+bool ChatStorage::updateSessionUnreadAndSid(const LocalSessionModel& session)
+{
+    static const Columns columns{"readMid", "peerReadMid", "unreadCount", "sid", "sidTime", "trusteeshipTime"};
+    return updateBySessionID(*this, session, columns);
+}
+
 bool ChatStorage::updateTrusteeshipState(const LocalSessionModel& session)
 {
     static const Columns columns{"trusteeshipState", "trusteeshipTime"};
