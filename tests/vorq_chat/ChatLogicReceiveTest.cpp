@@ -517,7 +517,8 @@ TEST_F(ChatLogicReceive, ABatchOverManySessionsLeavesWhatOneSessionAtATimeLeaves
     // Customer i's part: three questions; every third customer's agent answered after the
     // second (what came before it is read); every fourth revokes its first question.
     // A second round meets the stored sessions, two questions each, and two customers
-    // (one chat closed, one open) twice in the batch.
+    // (one chat closed, one open) twice in the batch, their second parts carrying again
+    // a question of their first part.
     auto caches = [&](int round) {
         std::vector<std::shared_ptr<chat::ReceiveCache>> list;
         for (int i = 0; i < customers; ++i) {
@@ -553,6 +554,7 @@ TEST_F(ChatLogicReceive, ABatchOverManySessionsLeavesWhatOneSessionAtATimeLeaves
             for (int i : {1, 2}) {
                 const std::string pin = "cust" + std::to_string(i);
                 auto again = sessionCache(pin);
+                again->messages.push_back(incoming(pin, 31, 10000 + u64(i) * 100 + 62, base + u64(i) * 1000 + 310));
                 again->messages.push_back(incoming(pin, 40, 10000 + u64(i) * 100 + 80, base + u64(i) * 1000 + 400));
                 list.push_back(again);
             }

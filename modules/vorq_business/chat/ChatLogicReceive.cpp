@@ -19,6 +19,9 @@
 #include "vorq_base/SerialQueue.h"
 #include "vorq_database/Transaction.h"
 
+#include <string_view>
+#include <unordered_set>
+
 namespace chat {
 
 namespace {
@@ -91,6 +94,27 @@ ChatLogicPrivate::Session takeSession(std::map<std::string, ChatLogicPrivate::Se
     return incoming ? takeSession(rows, incoming->sessionID) : nullptr;
 }
 
+// A batch none of whose messages is stored and none met twice in it: each is new, and no
+// session of it needs to ask which of its messages are stored. Nothing else its first
+// step does stores a message: revokes are met there only among messages stored before.
+bool batchIsNewToTheStore(ChatStorage& storage, const std::vector<std::shared_ptr<ReceiveCache>>& caches,
+                          std::size_t total)
+{
+    std::vector<std::string_view> msgIDs;
+    msgIDs.reserve(total);
+    for (const std::shared_ptr<ReceiveCache>& cache : caches)
+        if (cache)
+            for (const ChatMessageModel& message : cache->messages)
+                if (!message.msgID.empty())
+                    msgIDs.push_back(message.msgID);
+    std::unordered_set<std::string_view> seen(msgIDs.size());
+    for (std::string_view msgID : msgIDs)
+        if (!seen.insert(msgID).second)
+            return false;
+    bool any = true;
+    return storage.storesAnyMsgID(msgIDs, any) && !any;
+}
+
 } // namespace
 
 void ChatLogicPrivate::receiveMessages(std::vector<std::shared_ptr<ReceiveCache>> caches)
@@ -137,6 +161,7 @@ void ChatLogicPrivate::receiveMessages(std::vector<std::shared_ptr<ReceiveCache>
             const std::vector<std::string> ids = sessionIDsOf(batch->caches);
             std::map<std::string, Session> rows = self->storedSessionsOf(ids);
             const RecommendSessionsHold recommends(*self->m_storage, ids);
+            const bool newToTheStore = batchIsNewToTheStore(*self->m_storage, batch->caches, batch->total);
             for (const std::shared_ptr<ReceiveCache>& cache : batch->caches) {
                 if (!cache)
                     continue;
@@ -146,7 +171,8 @@ void ChatLogicPrivate::receiveMessages(std::vector<std::shared_ptr<ReceiveCache>
                 ChatContext* chat = self->firstChatOfSession(session->sessionNumber);
                 Messages copied;
                 const Messages& stored =
-                    self->m_chatProcessor->storeReceivedMessages(cache->messages, false, *session, chat, copied);
+                    self->m_chatProcessor->storeReceivedMessages(cache->messages, false, *session, chat, copied,
+                                                                 newToTheStore);
                 if (self->m_aiRecommendProcessor)
                     self->m_aiRecommendProcessor->expireOnCustomerMessages(*session, chat, stored);
                 const bool whole = &stored == &cache->messages;

@@ -6,17 +6,20 @@ namespace db {
 
 const char kListedTexts[] = "(select value from json_each(?))";
 
-std::string listedTexts(const std::vector<std::string>& texts)
+namespace {
+
+template <class Text>
+std::string listed(const std::vector<Text>& texts)
 {
     // Written straight: built once per received batch, where a document of values
     // would allocate each text twice over.
     size_t size = 2;
-    for (const std::string& text : texts)
+    for (const Text& text : texts)
         size += text.size() + 3;
     std::string list;
     list.reserve(size);
     list += '[';
-    for (const std::string& text : texts) {
+    for (const Text& text : texts) {
         // SQLite's JSON reader ends a string at an escaped NUL, so such a text would match
         // the row of its part before the NUL: it is left out and matches nothing.
         if (text.find('\0') != std::string::npos)
@@ -27,6 +30,18 @@ std::string listedTexts(const std::vector<std::string>& texts)
     }
     list += ']';
     return list;
+}
+
+} // namespace
+
+std::string listedTexts(const std::vector<std::string>& texts)
+{
+    return listed(texts);
+}
+
+std::string listedTextViews(const std::vector<std::string_view>& texts)
+{
+    return listed(texts);
 }
 
 } // namespace db

@@ -3,6 +3,7 @@
 #include "vorq_database_export.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace db {
@@ -13,5 +14,6 @@ namespace db {
 // holding a NUL matches nothing.
 extern VORQ_DATABASE_EXPORT const char kListedTexts[];
 VORQ_DATABASE_EXPORT std::string listedTexts(const std::vector<std::string>& texts);
+VORQ_DATABASE_EXPORT std::string listedTextViews(const std::vector<std::string_view>& texts); // the same, of views
 
 } // namespace db

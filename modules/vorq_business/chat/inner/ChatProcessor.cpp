@@ -271,7 +271,7 @@ ChatProcessor::Messages ChatProcessor::receivedChatMessages(Messages& messages, 
 
 const ChatProcessor::Messages& ChatProcessor::storeReceivedMessages(Messages& messages, bool history,
                                                                     LocalSessionModel& session, ChatContext* chat,
-                                                                    Messages& fresh)
+                                                                    Messages& fresh, bool newToTheStore)
 {
     LOG_INFO("chat::ChatProcessor::receivedChatMessages" << " enter");
     fresh.clear();
@@ -284,20 +284,24 @@ const ChatProcessor::Messages& ChatProcessor::storeReceivedMessages(Messages& me
     u64 latestReply = session.replyTime;
     bool newSid = false;
     Messages revokes;
-    // Which of them are stored already, in one statement for the batch.
-    std::vector<std::string> msgIDs;
-    msgIDs.reserve(messages.size());
-    for (const ChatMessageModel& message : messages)
-        if (!message.msgID.empty())
-            msgIDs.push_back(message.msgID);
-    // A message met twice in a batch is rare: only then is each looked up as it comes.
-    std::vector<std::string_view> sortedIDs(msgIDs.begin(), msgIDs.end());
-    std::sort(sortedIDs.begin(), sortedIDs.end());
-    const bool repeats = std::adjacent_find(sortedIDs.begin(), sortedIDs.end()) != sortedIDs.end();
+    // Which of them are stored already, in one statement for the batch, unless the
+    // caller knows.
+    bool repeats = false;
+    std::map<std::string, ChatMessageModel> known;
+    if (!newToTheStore) {
+        std::vector<std::string> msgIDs;
+        msgIDs.reserve(messages.size());
+        for (const ChatMessageModel& message : messages)
+            if (!message.msgID.empty())
+                msgIDs.push_back(message.msgID);
+        // A message met twice in a batch is rare: only then is each looked up as it comes.
+        std::vector<std::string_view> sortedIDs(msgIDs.begin(), msgIDs.end());
+        std::sort(sortedIDs.begin(), sortedIDs.end());
+        repeats = std::adjacent_find(sortedIDs.begin(), sortedIDs.end()) != sortedIDs.end();
+        m_storage->messagesWithMsgIDs(msgIDs, known);
+    }
     // The batch's own texts: the list is not resized while they are looked up.
     std::set<std::string_view> seen;
-    std::map<std::string, ChatMessageModel> known;
-    m_storage->messagesWithMsgIDs(msgIDs, known);
     // Until a message of the batch is not new, the batch itself is what gets stored; from
     // the first that is not, the new ones are copied. Each is changed only in its own turn,
     // so the copies made then are what copies made in its turn would be.

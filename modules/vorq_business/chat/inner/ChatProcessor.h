@@ -71,8 +71,9 @@ public:
     Messages receivedChatMessages(Messages& messages, bool history, LocalSessionModel& session, ChatContext* chat);
     // The same, without copying the batch: the answer is `messages` itself when every one
     // of them was new, as nearly always, else `fresh`, which holds copies of the new ones.
+    // newToTheStore: the caller knows none of them is stored and none is met twice.
     const Messages& storeReceivedMessages(Messages& messages, bool history, LocalSessionModel& session,
-                                          ChatContext* chat, Messages& fresh);
+                                          ChatContext* chat, Messages& fresh, bool newToTheStore = false);
     // The acknowledgements of a received batch, held back while it is written.
     struct HeldAcknowledgements
     {

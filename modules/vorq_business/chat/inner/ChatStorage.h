@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace chat {
@@ -67,6 +68,9 @@ public:
     std::shared_ptr<ChatMessageModel> messageWithMsgID(const std::string& msgID);
     // The same for many msgIDs in one statement: the stored ones, by msgID.
     bool messagesWithMsgIDs(const std::vector<std::string>& msgIDs, std::map<std::string, ChatMessageModel>& out);
+    // Whether any of them is stored, in one statement however many they are; false when
+    // it could not be asked.
+    bool storesAnyMsgID(const std::vector<std::string_view>& msgIDs, bool& any);
     std::shared_ptr<ChatMessageModel> messageWithMid(u64 sessionNumber, u64 mid);
     // The newest visible message without msgFlag bit 0x4.
     std::shared_ptr<ChatMessageModel> lastVisibleMessage(u64 sessionNumber);

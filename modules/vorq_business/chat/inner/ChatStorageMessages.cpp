@@ -98,6 +98,23 @@ bool ChatStorage::messagesWithMsgIDs(const std::vector<std::string>& msgIDs,
     return true;
 }
 
+bool ChatStorage::storesAnyMsgID(const std::vector<std::string_view>& msgIDs, bool& any)
+{
+    any = false;
+    if (!isOpen())
+        return false;
+    if (msgIDs.empty())
+        return true;
+    auto rs = db::querySQL(*this,
+                           "SELECT 1 FROM json_each(?) CROSS JOIN ChatMessageModel AS m "
+                           "ON m.msgID = json_each.value LIMIT 1",
+                           db::listedTextViews(msgIDs));
+    if (!rs)
+        return false;
+    any = rs->moveToNext();
+    return !rs->hasError();
+}
+
 std::shared_ptr<ChatMessageModel> ChatStorage::messageWithMid(u64 sessionNumber, u64 mid)
 {
     if (!isOpen() || sessionNumber == 0 || mid == 0)
