@@ -432,6 +432,8 @@ std::vector<Json::Value> receivedAcks(devserver::DevServer& server, std::size_t 
 
 } // namespace
 
+// The cases run in turn: each but the first writes its entries into bodies an earlier
+// one sent.
 TEST_F(ChatNetworkTest, AcknowledgementPacketsCarryTheEntriesTenAPacketInOrder)
 {
     struct Case

@@ -261,6 +261,62 @@ TEST_F(WireReceiveQueue, RevokesGroupsAndLocalMessages)
     EXPECT_EQ(groups[1].session->ownerType, 1);
 }
 
+// A part's session carries the highest read marks of the part's items, whichever
+// order the sessions' items come in; kinds keep apart parts of one id.
+TEST_F(WireReceiveQueue, PartsCarryTheHighestReadMarksOfTheirItems)
+{
+    struct Item
+    {
+        int kind;
+        const char* sessionID;
+        u64 readMid;
+        u64 peerReadMid;
+        const char* msgID;
+    };
+    const std::vector<Item> firstBatch = {
+        {4, "s-a", 5, 3, "a1"}, {4, "s-a", 9, 1, "a2"}, {4, "s-b", 2, 2, "b1"}, {1, "s-a", 1, 40, "k1"},
+        {4, "s-a", 7, 8, "a3"}, {4, "s-b", 6, 0, "b2"}, {1, "s-a", 30, 4, "k2"},
+    };
+    // Lower marks than the first batch's: nothing of it is carried over.
+    const std::vector<Item> secondBatch = {{4, "s-a", 1, 1, "a4"}, {4, "s-a", 2, 0, "a5"}};
+    make(20);
+    const auto push = [this](const std::vector<Item>& items) {
+        onQueue([&items](chat::ChatReceiveQueue& q) {
+            for (const Item& item : items) {
+                auto session = std::make_shared<chat::LocalSessionModel>();
+                session->sessionType = item.kind;
+                session->sessionID = item.sessionID;
+                session->readMid = item.readMid;
+                session->peerReadMid = item.peerReadMid;
+                ChatMessageModel message;
+                message.msgID = item.msgID;
+                q.receivedLocalMessage(session, message);
+            }
+        });
+    };
+    // Each part as "kind/id read,peerRead:msgIDs".
+    const auto parts = [](const Flush& flush) {
+        std::vector<std::string> out;
+        for (const auto& kind : flush.caches) {
+            for (const chat::ReceiveCache& cache : kind.second) {
+                std::string part = std::to_string(kind.first) + "/" + cache.session->sessionID + " "
+                    + std::to_string(cache.session->readMid) + "," + std::to_string(cache.session->peerReadMid) + ":";
+                for (const ChatMessageModel& message : cache.messages)
+                    part += message.msgID + ";";
+                out.push_back(part);
+            }
+        }
+        return out;
+    };
+    push(firstBatch);
+    const Flush first = waitFlush(1);
+    push(secondBatch);
+    const Flush second = waitFlush(2);
+    EXPECT_EQ(parts(first),
+              (std::vector<std::string>{"1/s-a 30,40:k1;k2;", "4/s-a 9,8:a1;a2;a3;", "4/s-b 6,2:b1;b2;"}));
+    EXPECT_EQ(parts(second), (std::vector<std::string>{"4/s-a 2,1:a4;a5;"}));
+}
+
 TEST_F(WireReceiveQueue, EventDispatch)
 {
     make(20);

@@ -37,22 +37,23 @@ bool isTransferNotice(const ChatMessageModel& message)
 
 } // namespace
 
-std::shared_ptr<ConsultationParameter> ChatReceiveQueue::consultationParameter(const Session& session)
+ConsultationParameter* ChatReceiveQueue::consultationParameter(const Session& session)
 {
     if (!session || session->sessionID.empty())
         return nullptr;
-    std::shared_ptr<ConsultationParameter>& indexed = d->indexOf(*session).parameter;
-    if (indexed)
-        return indexed;
+    Private::IndexedCache& indexed = d->indexOf(*session);
+    if (indexed.parameter)
+        return indexed.parameter.get();
     auto parameter = std::make_shared<ConsultationParameter>();
     parameter->sessionID = session->sessionID;
     parameter->venderID = session->venderID;
     parameter->ownerAppID = session->ownerAppID;
     parameter->ownerPin = session->ownerPin;
     parameter->wxImUid = session->wxImUid;
+    parameter->messages.reserve(indexed.lastMessages);
     d->consultParameters.push_back(parameter);
-    indexed = parameter;
-    return parameter;
+    indexed.parameter = std::move(parameter);
+    return indexed.parameter.get();
 }
 
 std::shared_ptr<ConsultationMessage> ChatReceiveQueue::makeConsultationMessage(const Packet& packet,
@@ -102,7 +103,7 @@ void ChatReceiveQueue::receivedConsultChatMessage(const Packet& packet, bool lea
     // Not counted as replies, and notices, give the session module nothing.
     if ((message.msgFlag & (MsgFlag::Mt60 | MsgFlag::Mt3)) || message.contentType == ContentSystem)
         return;
-    const std::shared_ptr<ConsultationParameter> parameter = consultationParameter(session);
+    ConsultationParameter* const parameter = consultationParameter(session);
     if (!parameter) {
         LOG_ERROR("consultation parameter is null");
         return;
@@ -166,7 +167,7 @@ void ChatReceiveQueue::receivedChatTransferIn(const Packet& packet)
     ChatInfo info;
     if (!d->serializer->deserializeTransferIn(packet, message, info))
         return;
-    const std::shared_ptr<ConsultationParameter> parameter = consultationParameter(session);
+    ConsultationParameter* const parameter = consultationParameter(session);
     if (parameter) {
         const std::shared_ptr<ConsultationMessage> record = makeConsultationMessage(packet, message, false, info);
         if (!record) {

@@ -23,10 +23,15 @@ namespace chat {
 
 ChatReceiveQueue::Private::IndexedCache& ChatReceiveQueue::Private::indexOf(const LocalSessionModel& session)
 {
-    std::map<std::string, IndexedCache>& sessions = cacheIndex[session.sessionType];
+    if (lastIndexed && lastIndexedKind == session.sessionType && lastIndexed->first == session.sessionID)
+        return lastIndexed->second;
+    SessionIndex& sessions = cacheIndex[session.sessionType];
     auto found = sessions.find(session.sessionID);
     if (found == sessions.end())
         found = sessions.emplace(session.sessionID, IndexedCache()).first;
+    // An element keeps its address when the table grows.
+    lastIndexed = &*found;
+    lastIndexedKind = session.sessionType;
     return found->second;
 }
 
@@ -41,25 +46,31 @@ ReceiveCache* ChatReceiveQueue::Private::cacheOfSession(const Session& session)
         cache->messages.reserve(indexed.lastMessages);
         receiveCaches[session->sessionType].push_back(cache);
         indexed.cache = cache.get();
+        indexed.readMid = session->readMid;
+        indexed.peerReadMid = session->peerReadMid;
         return indexed.cache;
     }
-    LocalSessionModel& cached = *indexed.cache->session;
-    cached.readMid = std::max(cached.readMid, session->readMid);
-    cached.peerReadMid = std::max(cached.peerReadMid, session->peerReadMid);
+    indexed.readMid = std::max(indexed.readMid, session->readMid);
+    indexed.peerReadMid = std::max(indexed.peerReadMid, session->peerReadMid);
     return indexed.cache;
 }
 
 void ChatReceiveQueue::Private::closeCacheIndex()
 {
+    lastIndexed = nullptr;
     for (auto& kind : cacheIndex) {
-        std::map<std::string, IndexedCache>& sessions = kind.second;
+        SessionIndex& sessions = kind.second;
         for (auto it = sessions.begin(); it != sessions.end();) {
             if (!it->second.cache) {
                 // Records not yet handed over keep their entry.
                 it = it->second.parameter ? std::next(it) : sessions.erase(it);
                 continue;
             }
-            it->second.lastMessages = it->second.cache->messages.size();
+            ReceiveCache& cache = *it->second.cache;
+            LocalSessionModel& first = *cache.session;
+            first.readMid = std::max(first.readMid, it->second.readMid);
+            first.peerReadMid = std::max(first.peerReadMid, it->second.peerReadMid);
+            it->second.lastMessages = cache.messages.size();
             it->second.cache = nullptr;
             ++it;
         }

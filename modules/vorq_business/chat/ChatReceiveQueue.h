@@ -94,7 +94,8 @@ private:
     // Consultation messages
     void receivedConsultChatMessage(const Packet& packet, bool leaveMessage, const Session& session,
                                     ChatMessageModel& message, ChatInfo& info);
-    std::shared_ptr<ConsultationParameter> consultationParameter(const Session& session);
+    // The session's records of the batch, made on its first; null without a session id.
+    ConsultationParameter* consultationParameter(const Session& session);
     std::shared_ptr<ConsultationMessage> makeConsultationMessage(const Packet& packet, const ChatMessageModel& message,
                                                                  bool leaveMessage, const ChatInfo& info) const;
     void notifyCustomerMessage(const Session& session, const ChatMessageModel& message, bool leaveMessage,

@@ -26,7 +26,9 @@
 
 #include <json/value.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -38,6 +40,10 @@ const int kTimeoutSeconds = 15;
 const std::size_t kAckBatch = 10;
 // Room for the body of a full acknowledgement packet written at once.
 const std::size_t kAckBodyCapacity = 2048;
+// Sent bodies kept for the next entries (8 MiB at most): a body is written on the
+// thread that gathers it and sent on the queue, and a block freed on another thread
+// than its own waits for that thread's allocator.
+const std::size_t kSpareAckBodies = 4096;
 const char* const kFormContentType = "application/x-www-form-urlencoded;charset=utf-8";
 
 // What is logged of an answer: never its body.
@@ -577,10 +583,8 @@ void ChatNetwork::appendAckEntries(const LocalSessionModel& session, const std::
         if (read && message.direction != DirectionIn)
             continue;
         const bool first = entries.m_count % kAckBatch == 0;
-        if (first) {
-            entries.m_bodies.emplace_back();
-            entries.m_bodies.back().reserve(kAckBodyCapacity);
-        }
+        if (first)
+            entries.m_bodies.push_back(spareAckBody());
         std::string& body = entries.m_bodies.back();
         const std::size_t before = body.size();
         body += first ? '[' : ',';
@@ -611,13 +615,47 @@ void ChatNetwork::ackPackets(bool read, AckEntries& entries, std::vector<std::sh
     }
 }
 
+std::string ChatNetwork::spareAckBody() const
+{
+    {
+        std::lock_guard<std::mutex> lock(spareAckBodiesMutex);
+        if (!spareAckBodies.empty()) {
+            std::string body = std::move(spareAckBodies.back());
+            spareAckBodies.pop_back();
+            return body;
+        }
+    }
+    std::string body;
+    body.reserve(kAckBodyCapacity);
+    return body;
+}
+
+void ChatNetwork::sendAckPackets(std::vector<std::shared_ptr<TCPPacket>> packets)
+{
+    tcpClient->sendRequests(packets);
+    std::vector<std::string> bodies;
+    bodies.reserve(packets.size());
+    for (const std::shared_ptr<TCPPacket>& packet : packets) {
+        // Written out by now; one the client still holds keeps its body.
+        if (packet.use_count() != 1)
+            continue;
+        packet->bodyText.clear();
+        bodies.push_back(std::move(packet->bodyText));
+    }
+    // Those beyond the limit are freed after the lock is let go.
+    std::lock_guard<std::mutex> lock(spareAckBodiesMutex);
+    const std::size_t room = kSpareAckBodies - std::min(kSpareAckBodies, spareAckBodies.size());
+    const auto end = bodies.begin() + static_cast<std::ptrdiff_t>(std::min(room, bodies.size()));
+    std::move(bodies.begin(), end, std::back_inserter(spareAckBodies));
+}
+
 void ChatNetwork::sendAckEntries(bool read, AckEntries entries)
 {
     if (entries.empty() || !tcpClient)
         return;
     std::vector<std::shared_ptr<TCPPacket>> packets;
     ackPackets(read, entries, packets);
-    tcpClient->sendRequests(std::move(packets));
+    sendAckPackets(std::move(packets));
 }
 
 void ChatNetwork::sendAckEntriesLater(AckEntries receipts, AckEntries readMarks)
@@ -631,7 +669,7 @@ void ChatNetwork::sendAckEntriesLater(AckEntries receipts, AckEntries readMarks)
         packets.reserve(receipts.m_bodies.size() + readMarks.m_bodies.size());
         ackPackets(false, receipts, packets);
         ackPackets(true, readMarks, packets);
-        tcpClient->sendRequests(std::move(packets));
+        sendAckPackets(std::move(packets));
     };
     if (!queue) {
         send(receipts, readMarks);

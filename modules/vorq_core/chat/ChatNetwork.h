@@ -199,6 +199,10 @@ private:
                       bool o2o, CodeTextCallback callback);
     // The entries' packets, appended; none more once a packet cannot be made (not logged in).
     void ackPackets(bool read, AckEntries& entries, std::vector<std::shared_ptr<TCPPacket>>& packets) const;
+    // An empty body with room for a full packet, a sent one's when there is one.
+    std::string spareAckBody() const;
+    // Sends the packets and keeps their bodies for spareAckBody.
+    void sendAckPackets(std::vector<std::shared_ptr<TCPPacket>> packets);
     std::weak_ptr<ChatNetwork> weakSelf() { return weak_from_this(); }
 
     // How an observed push of one type reaches the listener (null until it is set).
@@ -223,6 +227,9 @@ private:
     // drops unrun (after quit) goes with it, and takes no more pushes.
     std::weak_ptr<PushBatch> openPushes;
     u64 openPushesMark = 0;
+
+    mutable std::mutex spareAckBodiesMutex;
+    mutable std::vector<std::string> spareAckBodies; // guarded by spareAckBodiesMutex
 };
 
 } // namespace chat

@@ -115,7 +115,7 @@ SenderAvatarCache::Sender SenderAvatarCache::findOrAdd(std::vector<Sender>& page
     return created;
 }
 
-bool SenderAvatarCache::appendMessagesJson(const std::string& sessionKey, std::vector<MessageSender> senders,
+bool SenderAvatarCache::appendMessagesJson(const std::string& sessionKey, const std::vector<MessageSender>& senders,
                                            Json::Value& entries)
 {
     if (sessionKey.empty() || senders.empty())
@@ -128,9 +128,12 @@ bool SenderAvatarCache::appendMessagesJson(const std::string& sessionKey, std::v
         if (page == m_sessions.end())
             return false;
         for (const auto& input : senders) {
+            // Mostly the page has them all: nothing is made for those.
             Sender sender = findOrAdd(page->second, input, lookups);
+            if (!sender)
+                continue;
             Json::Value entry(Json::objectValue);
-            if (sender && sender->toJson(entry, false, m_defaultAvatar)) {
+            if (sender->toJson(entry, false, m_defaultAvatar)) {
                 entries.append(std::move(entry));
                 appended = true;
             }

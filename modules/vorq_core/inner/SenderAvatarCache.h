@@ -83,7 +83,7 @@ public:
     void clearContext(const std::string& sessionKey);
     void removeContext(const std::string& sessionKey);
     // Appends an entry for every sender new to the page; true when it appended any.
-    bool appendMessagesJson(const std::string& sessionKey, std::vector<MessageSender> senders,
+    bool appendMessagesJson(const std::string& sessionKey, const std::vector<MessageSender>& senders,
                             Json::Value& entries);
     void updateSender(const std::string& app, const std::string& pin, const std::string& avatar,
                       const std::string& maskPin);

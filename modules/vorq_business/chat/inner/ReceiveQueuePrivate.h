@@ -8,6 +8,8 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace chat {
@@ -38,10 +40,19 @@ struct ChatReceiveQueue::Private
         ReceiveCache* cache = nullptr; // null between batches
         std::shared_ptr<ConsultationParameter> parameter; // null once handed over
         std::size_t lastMessages = 0;
+        // The part's highest read marks so far, given to its session when handed over:
+        // an item of a session with a part touches only its entry and its lists.
+        u64 readMid = 0;
+        u64 peerReadMid = 0;
     };
+    using SessionIndex = std::unordered_map<std::string, IndexedCache>;
     // By kind, then sessionID: a lookup makes no key. Sessions missing from a batch
     // leave the index when it is handed over.
-    std::map<int, std::map<std::string, IndexedCache>> cacheIndex;
+    std::map<int, SessionIndex> cacheIndex;
+    // The entry found last, and its kind: a message's record and its part of the batch,
+    // and a run of one session's messages, take one lookup. Null once entries may be gone.
+    SessionIndex::value_type* lastIndexed = nullptr;
+    int lastIndexedKind = 0;
 
     int robotAssistanceStatus = 0; // 2: customer messages also go to the AI assistant
     bool useVelMorSummary = false;
@@ -53,7 +64,8 @@ struct ChatReceiveQueue::Private
     IndexedCache& indexOf(const LocalSessionModel& session);
     // The batch part of the session, made on its first item.
     ReceiveCache* cacheOfSession(const Session& session);
-    // Notes each session's batch size and forgets the sessions the batch had none of.
+    // Gives each part its read marks, notes its size and forgets the sessions the batch
+    // had none of.
     void closeCacheIndex();
 };
 
