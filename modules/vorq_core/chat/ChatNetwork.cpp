@@ -27,6 +27,7 @@
 #include <json/value.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <iterator>
 #include <map>
@@ -639,6 +640,9 @@ void ChatNetwork::sendAckPackets(std::vector<std::shared_ptr<TCPPacket>> packets
         // Written out by now; one the client still holds keeps its body.
         if (packet.use_count() != 1)
             continue;
+        // The count is read relaxed: what the last other holder did with the body
+        // happened before its release, which this fence makes ours.
+        std::atomic_thread_fence(std::memory_order_acquire);
         packet->bodyText.clear();
         bodies.push_back(std::move(packet->bodyText));
     }
