@@ -145,7 +145,10 @@ TEST_F(VenderTest, NoNameFromTheRowOrTheServerAnswersMinusOne)
     ask("");
     ASSERT_TRUE(answers->waitFor(2));
     testsupport::pumpFor(50);
-    EXPECT_EQ(answers->all(), (std::vector<std::string>{"-1   main", "-1 50005  main"}));
+    // In any order: under load the server's answer may come before the empty id's.
+    std::vector<std::string> told = answers->all();
+    std::sort(told.begin(), told.end());
+    EXPECT_EQ(told, (std::vector<std::string>{"-1   main", "-1 50005  main"}));
     EXPECT_EQ(row("50005").venderID, "");
 }
 
