@@ -88,6 +88,8 @@ void waitVenderReady(QObject* context, std::function<void()> continuation, const
     }
     wait->openWindow();
     auto* timer = new QTimer(context);
+    // A coarse timer may fire up to 5% early: the wait would give up before its ticks.
+    timer->setTimerType(Qt::PreciseTimer);
     auto ticks = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, timer, [wait, timer, ticks, readVenderId] {
         const std::string id = readVenderId();
