@@ -783,7 +783,8 @@ BENCHMARK(BM_CustomerMessagesToChatDbAndPages)
 // iteration. The medians of the rounds' processor time per message at each side, of the
 // turns' ratios between the two, and of the raw insert of the same rows (processor time of
 // its thread, as the workbench's side is counted). Goals: 1,000 open within 1.2x of 10,
-// and within 4x of the raw insert.
+// and within 4x of the raw insert. A desk's first round is its customers' first sighting
+// (their cards, consult and session rows made): run, shown, and left out of the figures.
 const int kTurnMessagesPerRound = 20000;
 const int kTurnRoundsPerDesk = 3;
 
@@ -792,6 +793,7 @@ void BM_CustomerMessagesInTurns(benchmark::State& state)
     const int sides[] = {10, 1000};
     std::vector<double> perMessage[2];
     std::vector<double> raw;
+    std::vector<double> rawOf[2];
     std::vector<double> turnRatios;
     // The received batches that reached each chat in a round: per session, the work of a
     // batch is done once whatever the number of its messages.
@@ -810,24 +812,33 @@ void BM_CustomerMessagesInTurns(benchmark::State& state)
             }
             int next = 0;
             std::vector<double> rounds;
-            for (int round = 0; round < kTurnRoundsPerDesk; ++round) {
+            std::fprintf(stderr, "turn of %d open, us a message by round (first left out):", sides[side]);
+            for (int round = 0; round <= kTurnRoundsPerDesk; ++round) {
+                const bool counted = round > 0;
                 const int deliveriesBefore = desk.deliveries();
-                const double cost = receiveRound(desk, next, kTurnMessagesPerRound, nullptr, &threads[side]);
-                ++roundsOf[side];
-                batches[side].push_back(double(desk.deliveries() - deliveriesBefore) / double(sides[side]));
+                const double cost =
+                    receiveRound(desk, next, kTurnMessagesPerRound, nullptr, counted ? &threads[side] : nullptr);
                 if (cost < 0) {
                     state.SkipWithError("the messages did not all reach the pages");
                     desk.stop();
                     return;
                 }
+                const double batchesOfAChat = double(desk.deliveries() - deliveriesBefore) / double(sides[side]);
+                std::fprintf(stderr, " %.2f (%.2f batches)", cost, batchesOfAChat);
+                if (!counted)
+                    continue;
+                ++roundsOf[side];
+                batches[side].push_back(batchesOfAChat);
                 rounds.push_back(cost);
                 perMessage[side].push_back(cost);
             }
+            std::fprintf(stderr, "\n");
             turn[side] = medianOf(rounds);
             const std::string folder = desk.remote.data;
             const std::string chatDb = desk.chatDb();
             desk.stop();
             raw.push_back(rawInsert(chatDb, folder).cpuMicrosPerRow);
+            rawOf[side].push_back(raw.back());
         }
         turnRatios.push_back(turn[0] > 0 ? turn[1] / turn[0] : 0);
     }
@@ -838,6 +849,10 @@ void BM_CustomerMessagesInTurns(benchmark::State& state)
                 std::fprintf(stderr, " %s=%.2f", name.c_str(), micros / roundsOf[side]);
         std::fprintf(stderr, "\n");
     }
+    // SQLite's own share of the difference: the rows of 1,000 sessions go to more places of
+    // the session indexes than those of 10.
+    std::fprintf(stderr, "raw insert, us a row: 10 open %.2f, 1000 open %.2f\n", medianOf(rawOf[0]),
+                 medianOf(rawOf[1]));
     const double rawMedian = medianOf(raw);
     state.counters["us_per_message_10_open"] = medianOf(perMessage[0]);
     state.counters["us_per_message_1000_open"] = medianOf(perMessage[1]);
@@ -848,7 +863,7 @@ void BM_CustomerMessagesInTurns(benchmark::State& state)
     state.counters["batches_per_round_10_open"] = medianOf(batches[0]);
     state.counters["batches_per_round_1000_open"] = medianOf(batches[1]);
 }
-BENCHMARK(BM_CustomerMessagesInTurns)->Iterations(3)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_CustomerMessagesInTurns)->Iterations(5)->UseRealTime()->Unit(benchmark::kSecond);
 
 // Customer messages pushed in rounds of 10,000 over the consultations, each round
 // awaited in chat.db beside what it held (read back from the side now and then, not on
