@@ -144,7 +144,10 @@ TEST_F(HeadWidgetTest, TheSamePathRepaintsOnlyWhenForced)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&head));
     const QString avatar = file("same.jpg");
     head.updateLogo(avatar, "customer");
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return m_reads->count == 1; }));
+    // Shown, not only read: the read is counted before its picture reaches the widget.
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return controls::near(at(&head, head.width() / 2, head.height() / 2), kAvatar, 6); }));
+    EXPECT_EQ(m_reads->count, 1);
     // Paints come with the next frame; each step lets that frame through.
     const auto settle = [] {
         QCoreApplication::sendPostedEvents();
