@@ -36,6 +36,8 @@ namespace {
 
 const int kPageSize = 20;
 const int kScrollPageMax = 200;
+// About what a text message's page object holds beside its content.
+const std::size_t kPageTextPerMessage = 400;
 
 } // namespace
 
@@ -104,6 +106,11 @@ bool ChatLogicPrivate::convertMessages(ChatContext* chat, u64 sessionNumber, con
 bool ChatLogicPrivate::convertMessages(ChatContext* chat, u64 sessionNumber, const Messages& messages,
                                        PageMessages& out, const LocalSessionModel* known)
 {
+    // Taken at once rather than grown by doubling through a dozen sizes for each chat.
+    std::size_t expected = 2;
+    for (const ChatMessageModel& message : messages)
+        expected += kPageTextPerMessage + message.content.size();
+    out.json.reserve(expected);
     out.json = "[";
     out.count = 0;
     const bool converted = convertEach(chat, sessionNumber, messages, known, nullptr, &out);
