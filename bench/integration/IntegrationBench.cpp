@@ -792,8 +792,8 @@ void BM_CustomerMessagesInTurns(benchmark::State& state)
 {
     const int sides[] = {10, 1000};
     std::vector<double> perMessage[2];
-    std::vector<double> raw;
-    std::vector<double> rawOf[2];
+    // The raw insert of each side's rows.
+    std::vector<double> raw[2];
     std::vector<double> turnRatios;
     // The received batches that reached each chat in a round: per session, the work of a
     // batch is done once whatever the number of its messages.
@@ -837,8 +837,7 @@ void BM_CustomerMessagesInTurns(benchmark::State& state)
             const std::string folder = desk.remote.data;
             const std::string chatDb = desk.chatDb();
             desk.stop();
-            raw.push_back(rawInsert(chatDb, folder).cpuMicrosPerRow);
-            rawOf[side].push_back(raw.back());
+            raw[side].push_back(rawInsert(chatDb, folder).cpuMicrosPerRow);
         }
         turnRatios.push_back(turn[0] > 0 ? turn[1] / turn[0] : 0);
     }
@@ -851,9 +850,11 @@ void BM_CustomerMessagesInTurns(benchmark::State& state)
     }
     // SQLite's own share of the difference: the rows of 1,000 sessions go to more places of
     // the session indexes than those of 10.
-    std::fprintf(stderr, "raw insert, us a row: 10 open %.2f, 1000 open %.2f\n", medianOf(rawOf[0]),
-                 medianOf(rawOf[1]));
-    const double rawMedian = medianOf(raw);
+    std::fprintf(stderr, "raw insert, us a row: 10 open %.2f, 1000 open %.2f\n", medianOf(raw[0]),
+                 medianOf(raw[1]));
+    std::vector<double> bothSides = raw[0];
+    bothSides.insert(bothSides.end(), raw[1].begin(), raw[1].end());
+    const double rawMedian = medianOf(bothSides);
     state.counters["us_per_message_10_open"] = medianOf(perMessage[0]);
     state.counters["us_per_message_1000_open"] = medianOf(perMessage[1]);
     state.counters["ratio_1000_to_10"] = medianOf(turnRatios);
