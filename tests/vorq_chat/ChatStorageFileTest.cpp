@@ -481,6 +481,7 @@ TEST_F(ChatStorageTest, HotStatementsUseIndexes)
         {"messagesSinceForRead", [&] { storage.messagesSinceForRead(1, 1010, 10, out); }, nullptr},
         {"messagesWithStatus", [&] { storage.messagesWithStatus(1, out); }, "IDX_MSG_status_timestamp"},
         {"unreadMessages", [&] { storage.unreadMessages(1, 0, 200, out); }, nullptr},
+        {"unreadSummary", [&] { storage.unreadSummary(1, 0, 200); }, nullptr},
         {"replyMessages", [&] { storage.replyMessages(1, 1000, 2000, 6, out); }, nullptr},
         {"localMids", [&] { storage.localMids(1, 40, 40, out); }, nullptr},
         {"messageCountInRange", [&] { storage.messageCountInRange(1, 1000, 2000); }, nullptr},
@@ -490,6 +491,9 @@ TEST_F(ChatStorageTest, HotStatementsUseIndexes)
         {"updateExtraVal2ByExtraStr2", [&] { storage.updateExtraVal2ByExtraStr2(redPacket); }, "IDX_MSG_extraStr2"},
         {"readMessagesSince", [&] { storage.readMessagesSince(1, 1000); }, nullptr},
         {"readMessagesInMidRange", [&] { storage.readMessagesInMidRange(1, 1, 9); }, nullptr},
+        {"readMessagesInMidRange taken back", [&] { std::vector<i64> read;
+                                                    storage.readMessagesInMidRange(1, 1, 20, &read);
+                                                    storage.unreadRows(read); }, nullptr},
         {"deleteMessage", [&] { storage.deleteMessage(1, "m49"); }, nullptr},
         {"deleteMessagesBefore", [&] { storage.deleteMessagesBefore(1001); }, "IDX_MSG_timestamp"},
         {"sessionWithID", [&] { storage.sessionWithID("s"); }, nullptr},
@@ -508,8 +512,9 @@ TEST_F(ChatStorageTest, HotStatementsUseIndexes)
             EXPECT_NE(joined(plans).find(o.index), std::string::npos) << o.name << ": " << joined(plans);
         }
         for (const std::string& plan : plans) {
-            // A list bound as one value is walked; the table is not.
-            if (plan.rfind("SCAN json_each", 0) == 0)
+            // A list bound as one value is walked, and so are the rows a subquery found
+            // (its own lines are checked too); the table is not.
+            if (plan.rfind("SCAN json_each", 0) == 0 || plan.rfind("SCAN (subquery", 0) == 0)
                 continue;
             EXPECT_EQ(plan.find("SCAN "), std::string::npos) << o.name << ": " << plan;
             EXPECT_EQ(plan.find("TEMP B-TREE FOR ORDER BY"), std::string::npos) << o.name << ": " << plan;

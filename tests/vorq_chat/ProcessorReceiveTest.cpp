@@ -9,6 +9,8 @@
 
 #include <json/value.h>
 
+#include <sqlite3.h>
+
 namespace proctest {
 namespace {
 
@@ -93,6 +95,38 @@ TEST_F(ChatProcessorTest, AutoReadRuleDecidesWhetherAnArrivalIsReadAtOnce)
         EXPECT_EQ(c.readAtOnce ? 0 : 1, storedSession(number)->unreadCount);
         EXPECT_EQ(c.readAtOnce ? 500u : 0u, storedSession(number)->readMid);
     }
+}
+
+// An open chat reads what came before its batch only once the batch is stored: a batch
+// the database refuses leaves those rows unread and the read mark where it was.
+TEST_F(ChatProcessorTest, ABatchTheDatabaseRefusesLeavesTheRowsBeforeItUnread)
+{
+    auto session = storeSession();
+    chat::ChatContext& chat = openChat(*session);
+    store({incoming("earlier", 30, now() - 5000), incoming("older", 20, now() - 6000)});
+    const auto exec = [&](const char* sql) {
+        int rc = SQLITE_ERROR;
+        onQueue([&] { rc = sqlite3_exec(storage->handle(), sql, nullptr, nullptr, nullptr); });
+        ASSERT_EQ(SQLITE_OK, rc) << sql;
+    };
+    exec("CREATE TRIGGER refuse BEFORE INSERT ON ChatMessageModel WHEN NEW.msgID = 'bad' "
+         "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    LocalSessionModel refused = *session;
+    refused.readMid = 25;
+    const Messages batch = {incoming("ok", 31, now() - 2000), incoming("bad", 32, now() - 1000)};
+    EXPECT_TRUE(receive(batch, refused, &chat).empty());
+    EXPECT_EQ(0, stored("earlier")->isRead);
+    EXPECT_EQ(0, stored("older")->isRead);
+    EXPECT_FALSE(stored("ok"));
+    EXPECT_EQ(0u, storedSession(3)->readMid);
+
+    exec("DROP TRIGGER refuse;");
+    LocalSessionModel accepted = *session;
+    accepted.readMid = 25;
+    EXPECT_EQ(2u, receive(batch, accepted, &chat).size());
+    EXPECT_EQ(1, stored("earlier")->isRead);
+    EXPECT_EQ(0, stored("older")->isRead); // below the read mark it came with
+    EXPECT_EQ(32u, storedSession(3)->readMid);
 }
 
 TEST_F(ChatProcessorTest, ABatchStoresEachMessageOnceAndMergesChangesOfStoredOnes)

@@ -44,4 +44,16 @@ std::string listedTextViews(const std::vector<std::string_view>& texts)
     return listed(texts);
 }
 
+std::string listedNumbers(const std::vector<i64>& numbers)
+{
+    std::string list = "[";
+    for (const i64 number : numbers) {
+        if (list.size() > 1)
+            list += ',';
+        list += std::to_string(number);
+    }
+    list += ']';
+    return list;
+}
+
 } // namespace db

@@ -2,6 +2,8 @@
 
 #include "vorq_database_export.h"
 
+#include "vorq_base/Types.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,5 +17,7 @@ namespace db {
 extern VORQ_DATABASE_EXPORT const char kListedTexts[];
 VORQ_DATABASE_EXPORT std::string listedTexts(const std::vector<std::string>& texts);
 VORQ_DATABASE_EXPORT std::string listedTextViews(const std::vector<std::string_view>& texts); // the same, of views
+// Numbers bound the same way: "rowid in " + kListedTexts with listedNumbers(rowids).
+VORQ_DATABASE_EXPORT std::string listedNumbers(const std::vector<i64>& numbers);
 
 } // namespace db

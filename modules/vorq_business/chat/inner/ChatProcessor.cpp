@@ -376,11 +376,15 @@ const ChatProcessor::Messages& ChatProcessor::storeReceivedMessages(Messages& me
     // arrive read, so the walk of the range meets none of them. Waiting notices among
     // them are read by the walk after the insert, as every row of the range is.
     const bool readsRange = readUpTo > session.readMid;
+    std::vector<i64> readBefore; // taken back when the batch is not stored
     if (readsRange && waiting == 0)
-        m_storage->readMessagesInMidRange(session.sessionNumber, session.readMid, readUpTo);
+        m_storage->readMessagesInMidRange(session.sessionNumber, session.readMid, readUpTo, &readBefore);
     if (!m_storage->insertMessages(stored)) {
-        // Nothing of it is shown or acknowledged: it was not stored.
+        // Nothing of it is shown or acknowledged: it was not stored, and what it read
+        // is unread again.
         LOG_WARN("insert message failed");
+        if (!m_storage->unreadRows(readBefore))
+            LOG_ERROR("rows read before a batch that was not stored stay read: " << readBefore.size());
         keepSidAlone();
         if (m_delegate)
             m_delegate->databasePerformance(2);
@@ -523,23 +527,16 @@ void ChatProcessor::refreshRecentSession(u64 sessionNumber, const std::string& m
         return;
 
     const u64 start = TimeCorrector::tickCount();
-    Messages unread;
-    m_storage->unreadMessages(sessionNumber, session->readMid, kUnreadLimit, unread);
+    const ChatStorage::UnreadSummary unread = m_storage->unreadSummary(sessionNumber, session->readMid, kUnreadLimit);
     LastMessageOption option;
-    int count = static_cast<int>(unread.size());
-    u64 lowestMid = 0;
-    for (const ChatMessageModel& message : unread) {
-        if (message.msgFlag & MsgFlag::MentionsMe)
-            option.hasMention = true;
-        if (lowestMid == 0 || message.mid < lowestMid)
-            lowestMid = message.mid;
-    }
+    option.hasMention = unread.mentionsMe;
+    int count = unread.count;
     if (m_chatKind == 4)
         option.needReply = count != 0 || isAwaitingReply(*last, *session, count, newest);
     // The count stops at 200: older unread messages are given up.
     const u64 readMid = session->readMid;
-    if (unread.size() >= static_cast<size_t>(kUnreadLimit) && lowestMid > session->readMid + 1)
-        readMessagesUpTo(*session, lowestMid - 1);
+    if (unread.count >= kUnreadLimit && unread.lowestMid > session->readMid + 1)
+        readMessagesUpTo(*session, unread.lowestMid - 1);
     if (count != session->unreadCount || session->readMid != readMid) {
         session->unreadCount = count;
         m_storage->updateSessionUnread(*session);

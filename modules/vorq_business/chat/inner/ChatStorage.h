@@ -103,6 +103,15 @@ public:
     // Unread visible messages above the mid, newest mid first (sender, direction, ids,
     // flag and time only).
     bool unreadMessages(u64 sessionNumber, u64 mid, int count, std::vector<ChatMessageModel>& out);
+    // Of those, the newest `count` told at once: how many, their lowest mid, and whether
+    // one mentions the agent. All zero when it could not be asked.
+    struct UnreadSummary
+    {
+        int count = 0;
+        u64 lowestMid = 0;
+        bool mentionsMe = false;
+    };
+    UnreadSummary unreadSummary(u64 sessionNumber, u64 mid, int count);
     // Open reply requests (system notices of that kind) in [from, to).
     bool replyMessages(u64 sessionNumber, u64 from, u64 to, int extraVal1, std::vector<ChatMessageModel>& out);
     // The keyword as plain text (no wildcards) in visible, unrevoked messages, newest
@@ -142,7 +151,10 @@ public:
     bool updateExtraVal2ByExtraStr2(const ChatMessageModel& message);
     // Unread system notices of the session at or after the time become read.
     bool readMessagesSince(u64 sessionNumber, u64 timestamp);
-    bool readMessagesInMidRange(u64 sessionNumber, u64 fromMid, u64 toMid);
+    // Unread messages with a mid in [fromMid, toMid] become read; with `read`, the rowids
+    // of those that did are appended, for unreadRows to take it back.
+    bool readMessagesInMidRange(u64 sessionNumber, u64 fromMid, u64 toMid, std::vector<i64>* read = nullptr);
+    bool unreadRows(const std::vector<i64>& rowids);
     // The revoke-notice columns by msgID, one transaction for two or more.
     bool updateRevokedMessage(const std::vector<ChatMessageModel>& messages);
     bool updateMessageExpireTime(const std::vector<ChatMessageModel>& messages);

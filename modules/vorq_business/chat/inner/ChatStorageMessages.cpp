@@ -265,6 +265,25 @@ bool ChatStorage::unreadMessages(u64 sessionNumber, u64 mid, int count, std::vec
                          sessionNumber, kVisible, 0, mid, count);
 }
 
+ChatStorage::UnreadSummary ChatStorage::unreadSummary(u64 sessionNumber, u64 mid, int count)
+{
+    UnreadSummary summary;
+    if (!isOpen() || sessionNumber == 0)
+        return summary;
+    // Asked after every received batch of a session: counted where they lie, with no row
+    // made of any of them.
+    static const std::string sql = "select count(*), min(mid), max(msgFlag&?) from (select mid, msgFlag from "
+        + db::detail::tableNameOf<ChatMessageModel>()
+        + " where sessionNumber=? and isRemoved=? and isRead=? and mid>? order by mid desc limit ?);";
+    std::shared_ptr<ResultSet> rs = db::querySQL(*this, sql, MsgFlag::MentionsMe, sessionNumber, kVisible, 0, mid, count);
+    if (rs && rs->moveToNext()) {
+        summary.count = rs->optInt32(0);
+        summary.lowestMid = rs->optUInt64(1);
+        summary.mentionsMe = rs->optUInt64(2) != 0;
+    }
+    return summary;
+}
+
 bool ChatStorage::replyMessages(u64 sessionNumber, u64 from, u64 to, int extraVal1, std::vector<ChatMessageModel>& out)
 {
     if (!isOpen() || sessionNumber == 0)
@@ -499,15 +518,35 @@ bool ChatStorage::readMessagesSince(u64 sessionNumber, u64 timestamp)
                          sessionNumber, timestamp, 0, kSystemNotice);
 }
 
-bool ChatStorage::readMessagesInMidRange(u64 sessionNumber, u64 fromMid, u64 toMid)
+bool ChatStorage::readMessagesInMidRange(u64 sessionNumber, u64 fromMid, u64 toMid, std::vector<i64>* read)
 {
     static const Columns columns{"isRead"};
     if (!isOpen())
         return false;
-    ChatMessageModel read;
-    read.isRead = 1;
-    return db::updateRow(*this, read, columns, "sessionNumber=? and isRead=? and mid>=? and mid<=?", sessionNumber, 0,
-                         fromMid, toMid);
+    if (!read) {
+        ChatMessageModel row;
+        row.isRead = 1;
+        return db::updateRow(*this, row, columns, "sessionNumber=? and isRead=? and mid>=? and mid<=?", sessionNumber,
+                             0, fromMid, toMid);
+    }
+    // Every change is made at the first step; the rows it changed follow.
+    static const std::string sql = "update " + db::detail::tableNameOf<ChatMessageModel>()
+        + " set isRead=1 where sessionNumber=? and isRead=? and mid>=? and mid<=? returning rowid;";
+    std::shared_ptr<ResultSet> rs = db::querySQL(*this, sql, sessionNumber, 0, fromMid, toMid);
+    if (!rs)
+        return false;
+    while (rs->moveToNext())
+        read->push_back(rs->optInt64(0));
+    return !rs->hasError();
+}
+
+bool ChatStorage::unreadRows(const std::vector<i64>& rowids)
+{
+    if (rowids.empty())
+        return true;
+    static const std::string sql = "update " + db::detail::tableNameOf<ChatMessageModel>()
+        + " set isRead=0 where rowid in " + db::kListedTexts + ";";
+    return db::executeUpdateSQL(*this, sql, db::listedNumbers(rowids));
 }
 
 bool ChatStorage::updateRevokedMessage(const std::vector<ChatMessageModel>& messages)
