@@ -1,19 +1,13 @@
 #include "vorq_network/JsonObjectWriter.h"
 
-#include "vorq_network/inner/JsonText.h"
+#include "vorq_base/JSONUtils.h"
 
-std::string& JsonObjectWriter::key(const char* name)
+void JsonObjectWriter::writeString(const std::string& value)
 {
-    if (!m_first)
-        m_out += ',';
-    m_first = false;
-    m_out += '"';
-    m_out += name;
-    m_out += "\":";
-    return m_out;
-}
-
-void JsonObjectWriter::text(const char* name, const std::string& value)
-{
-    vorqnet::appendJsonString(key(name), value);
+    flush();
+    const char* begin = value.data();
+    if (m_form == Form::Utf8)
+        JSONUtils::appendUTF8JSONString(m_out, begin, begin + value.size());
+    else
+        JSONUtils::appendJSONString(m_out, begin, begin + value.size());
 }

@@ -474,15 +474,17 @@ std::string TCPPacket::packet2Frame() const
 
 namespace {
 
-void appendSource(std::string& out, const TCPPacketSource& source)
+template <std::size_t N>
+void appendSource(JsonObjectWriter& json, const char (&name)[N], const TCPPacketSource& source)
 {
-    JsonObjectWriter json(out);
+    json.open(name);
     json.textIfAny("app", source.app);
     json.textIfAny("clientType", source.clientType);
     if (!source.ext.isNull())
         vorqnet::appendCompactJson(json.key("ext"), source.ext);
     json.textIfAny("pin", source.pin);
     json.textIfAny("tag", source.tag);
+    json.close();
 }
 
 } // namespace
@@ -491,26 +493,27 @@ void TCPPacket::appendJSON(std::string& out) const
 {
     // Written straight from the members: packets go out by the thousand, and a JSON
     // value of the header first would cost a heap block per member.
-    JsonObjectWriter json(out);
+    JsonObjectWriter json(out, JsonObjectWriter::Form::Utf8);
     json.textIfAny("aid", aid);
     if (!bodyText.empty())
         json.key("body") += bodyText;
     else if (body.isNull())
-        json.key("body") += "{}";
+        json.literal("body", "{}");
     else
         vorqnet::appendCompactJson(json.key("body"), body);
     json.textIfAny("extra", extra);
     if (m_failure) {
-        JsonObjectWriter failure(json.key("failure"));
-        failure.number("code", m_failureBody.code);
-        failure.text("msg", m_failureBody.msg);
-        failure.textIfAny("text3", m_failureBody.text3);
-        failure.textIfAny("text4", m_failureBody.text4);
-        failure.textIfAny("text5", m_failureBody.text5);
-        failure.textIfAny("type", m_failureBody.type);
+        json.open("failure");
+        json.number("code", m_failureBody.code);
+        json.text("msg", m_failureBody.msg);
+        json.textIfAny("text3", m_failureBody.text3);
+        json.textIfAny("text4", m_failureBody.text4);
+        json.textIfAny("text5", m_failureBody.text5);
+        json.textIfAny("type", m_failureBody.type);
+        json.close();
     }
     if (!from.empty())
-        appendSource(json.key("from"), from);
+        appendSource(json, "from", from);
     json.textIfAny("gid", gid);
     json.text("id", id);
     if (mid != 0)
@@ -522,7 +525,7 @@ void TCPPacket::appendJSON(std::string& out) const
     if (timestamp != 0)
         json.number("timestamp", timestamp);
     if (!to.empty())
-        appendSource(json.key("to"), to);
+        appendSource(json, "to", to);
     json.text("type", type);
     json.textIfAny("ver", ver);
 }

@@ -151,7 +151,7 @@ bool ChatSerializer::msgReadAckBody(const LocalSessionModel& session, const Chat
 {
     if (message.mid == 0)
         return false;
-    JsonObjectWriter item(out);
+    JsonObjectWriter item(out, JsonObjectWriter::Form::Utf8);
     item.textIfAny("app", message.senderAppID);
     if (session.sessionType == 2)
         item.textIfAny("gid", session.ownerPin);
@@ -170,7 +170,7 @@ bool ChatSerializer::msgReceiveAckBody(const LocalSessionModel& session, const C
     if (message.mid == 0)
         return false;
     const bool group = session.sessionType == 2;
-    JsonObjectWriter item(out);
+    JsonObjectWriter item(out, JsonObjectWriter::Form::Utf8);
     item.textIfAny("app", group ? message.senderAppID : session.ownerAppID);
     if (group)
         item.textIfAny("gid", session.ownerPin);

@@ -14,11 +14,9 @@
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/TimeCorrector.h"
+#include "vorq_network/JsonObjectWriter.h"
 
 #include <json/value.h>
-
-#include <charconv>
-#include <cstring>
 
 namespace chat {
 
@@ -70,99 +68,17 @@ int pageStatus(const ChatMessageModel& message)
     return message.status == StatusSending ? 2 : message.status == StatusFailed ? 3 : 1;
 }
 
-// The page's text of one message written member by member, as appendJSON writes it:
-// the caller names the members in byte order, names need no escapes, and empty texts are
-// left out, as JSONUtils::put leaves them. Names, punctuation and numbers gather on the
-// stack between the strings, so that a message costs a few appends, not one for each.
-class PageTextWriter
+// A packet side as TCPPacket writes it, {} when it names nothing.
+template <std::size_t N>
+void writeSide(JsonObjectWriter& page, const char (&name)[N], const std::string& app, const std::string& clientType,
+               const std::string& pin)
 {
-public:
-    explicit PageTextWriter(std::string& out) : m_out(out) {}
-    ~PageTextWriter() { flush(); }
-    PageTextWriter(const PageTextWriter&) = delete;
-    PageTextWriter& operator=(const PageTextWriter&) = delete;
-
-    void open()
-    {
-        makeRoom(1);
-        *m_next++ = '{';
-        m_first = true;
-    }
-    void close()
-    {
-        makeRoom(1);
-        *m_next++ = '}';
-        m_first = false;
-    }
-    // The name of a member whose value follows.
-    template <std::size_t N> void key(const char (&name)[N])
-    {
-        makeRoom(N + 3);
-        writeKey(name);
-    }
-    template <std::size_t N> void text(const char (&name)[N], const std::string& value)
-    {
-        if (value.empty())
-            return;
-        key(name);
-        flush();
-        JSONUtils::appendJSONString(m_out, value.data(), value.data() + value.size());
-    }
-    // A member whose value is JSON text already.
-    template <std::size_t N, std::size_t M> void literal(const char (&name)[N], const char (&json)[M])
-    {
-        makeRoom(N + 3 + M - 1);
-        writeKey(name);
-        std::memcpy(m_next, json, M - 1);
-        m_next += M - 1;
-    }
-    template <std::size_t N, typename Integer> void number(const char (&name)[N], Integer value)
-    {
-        const std::size_t kDigits = 20; // of the largest u64, more than any int's with its sign
-        makeRoom(N + 3 + kDigits);
-        writeKey(name);
-        m_next = std::to_chars(m_next, m_next + kDigits, value).ptr;
-    }
-    // A packet side as TCPPacketSource writes it, {} when it names nothing.
-    template <std::size_t N>
-    void side(const char (&name)[N], const std::string& app, const std::string& clientType, const std::string& pin)
-    {
-        key(name);
-        open();
-        text("app", app);
-        text("clientType", clientType);
-        text("pin", pin);
-        close();
-    }
-
-private:
-    template <std::size_t N> void writeKey(const char (&name)[N])
-    {
-        if (!m_first)
-            *m_next++ = ',';
-        m_first = false;
-        *m_next++ = '"';
-        std::memcpy(m_next, name, N - 1);
-        m_next += N - 1;
-        *m_next++ = '"';
-        *m_next++ = ':';
-    }
-    void makeRoom(std::size_t size)
-    {
-        if (static_cast<std::size_t>(m_pending + sizeof(m_pending) - m_next) < size)
-            flush();
-    }
-    void flush()
-    {
-        m_out.append(m_pending, static_cast<std::size_t>(m_next - m_pending));
-        m_next = m_pending;
-    }
-
-    std::string& m_out;
-    char m_pending[128];
-    char* m_next = m_pending;
-    bool m_first = true;
-};
+    page.open(name);
+    page.textIfAny("app", app);
+    page.textIfAny("clientType", clientType);
+    page.textIfAny("pin", pin);
+    page.close();
+}
 
 // The message's "body", made an object when it is missing.
 Json::Value& bodyOf(Json::Value& out)
@@ -304,15 +220,14 @@ bool ModelConverter::appendPlainMessageText(bool withChatInfo, const LocalSessio
     if (chatInfoShown && mayNamePageKeys(message.chatInfo))
         return false;
 
-    PageTextWriter page(out);
-    page.open();
+    // As appendJSON writes the value: strings in its form, empty ones left out as
+    // JSONUtils::put leaves them.
+    JsonObjectWriter page(out, JsonObjectWriter::Form::Ascii);
     page.number("b_flag", pageFlag(session, message, m_serializer->leaveMessageFlag()));
     page.number("b_status", pageStatus(message));
-    page.key("body");
-    page.open();
+    page.open("body");
     if (chatInfoShown && !message.sid.empty()) {
-        page.key("chatinfo");
-        page.open();
+        page.open("chatinfo");
         page.text("sid", message.sid);
         page.close();
     }
@@ -321,22 +236,21 @@ bool ModelConverter::appendPlainMessageText(bool withChatInfo, const LocalSessio
         page.number("expire", message.expireTime);
     page.literal("type", "\"text\"");
     page.close();
-    page.side("from", message.senderAppID, message.senderClientType, message.senderPin);
+    writeSide(page, "from", message.senderAppID, message.senderClientType, message.senderPin);
     if (session.sessionType == 2)
-        page.text("gid", session.ownerPin);
-    page.text("id", message.msgID);
+        page.textIfAny("gid", session.ownerPin);
+    page.textIfAny("id", message.msgID);
     page.number("mid", message.mid);
     page.number("timestamp", message.timestamp);
     if (session.sessionType != 2) {
         if (message.direction == DirectionOut) {
-            page.side("to", session.ownerAppID, std::string(), session.ownerPin);
+            writeSide(page, "to", session.ownerAppID, std::string(), session.ownerPin);
         } else {
             const std::shared_ptr<const ChatSerializer::User> me = m_serializer->user();
-            page.side("to", me->appID, std::string(), me->pin);
+            writeSide(page, "to", me->appID, std::string(), me->pin);
         }
     }
     page.literal("type", "\"chat_message\"");
-    page.close();
     return true;
 }
 

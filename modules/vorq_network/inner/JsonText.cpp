@@ -38,11 +38,6 @@ void appendCompactJson(std::string& out, const Json::Value& value)
     JSONUtils::appendUTF8JSON(out, value);
 }
 
-void appendJsonString(std::string& out, const std::string& text)
-{
-    JSONUtils::appendUTF8JSONString(out, text.data(), text.data() + text.size());
-}
-
 bool parseJson(const char* data, std::size_t size, Json::Value& out)
 {
     if (size == 0)

@@ -11,8 +11,6 @@ namespace vorqnet {
 std::string compactJson(const Json::Value& value);
 // The same, appended to a text being written.
 void appendCompactJson(std::string& out, const Json::Value& value);
-// A JSON string of the bytes, quoted and escaped as compactJson writes it.
-void appendJsonString(std::string& out, const std::string& text);
 // Strict parse of a whole text; false for anything else.
 bool parseJson(const std::string& text, Json::Value& out);
 bool parseJson(const char* data, std::size_t size, Json::Value& out);
