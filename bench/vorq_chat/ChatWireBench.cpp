@@ -1,6 +1,6 @@
 // Received chat messages: pushes from the stand-in through the chat network and the
 // receive queue to the chat module's listener, the time from a push to its batch, the
-// parse of one packet and the page object of one message.
+// parse of one packet, the page object of one message and the frame of a packet of receipts.
 #include "common/ChatStubs.h"
 #include "common/StandIn.h"
 #include "common/TestSupport.h"
@@ -267,5 +267,78 @@ void BM_PageObjectAsText(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PageObjectAsText)->ArgNames({"customers", "chinese"})->Args({1, 1})->Args({1000, 1})->Args({1000, 0});
+
+// A packet of receipts for `entries` messages of consultations, as the chat network
+// sends them, with the header the client gives every packet.
+struct ReceiptPacket
+{
+    explicit ReceiptPacket(int entries)
+    {
+        session.sessionType = 4;
+        session.sessionID = "v1|4|im.customer|customer7";
+        session.ownerAppID = "im.customer";
+        session.ownerPin = "customer7";
+        for (int i = 0; i < entries; ++i) {
+            chat::ChatMessageModel message;
+            message.msgID = "3f9c2a4e-7d1b-4c8a-9e5f-" + std::to_string(100000000000 + i);
+            message.mid = 7000000000ull + static_cast<u64>(i);
+            message.sid = "sid-customer7";
+            message.msgFlag = i % 2 ? chat::MsgFlag::Offline : 0;
+            messages.push_back(message);
+        }
+        header.type = "msg_receive_ack";
+        header.ver = "4.4";
+        header.id = "0b7e55d2-4a61-4f3e-8c2d-5a9b1e6f0c37";
+        header.aid = "aid-3c1f";
+        header.from.app = "vi.ridiru";
+        header.from.pin = "waiter";
+        header.from.clientType = "pc";
+    }
+
+    chat::ChatSerializer serializer{nullptr};
+    chat::LocalSessionModel session;
+    std::vector<chat::ChatMessageModel> messages;
+    TCPPacket header;
+};
+
+// args: receipts in the packet (the chat network sends ten at most). Each entry written as text into the body, then the frame.
+void BM_ReceiptPacketAsText(benchmark::State& state)
+{
+    ReceiptPacket receipts(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        TCPPacket packet = receipts.header;
+        for (const chat::ChatMessageModel& message : receipts.messages) {
+            packet.bodyText += packet.bodyText.empty() ? '[' : ',';
+            receipts.serializer.msgReceiveAckBody(receipts.session, message, packet.bodyText);
+        }
+        packet.bodyText += ']';
+        benchmark::DoNotOptimize(packet.packet2Frame());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ReceiptPacketAsText)->ArgName("entries")->Arg(1)->Arg(10);
+
+// args: as above. The same entries as values of the body, then the frame.
+void BM_ReceiptPacketByValue(benchmark::State& state)
+{
+    ReceiptPacket receipts(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        TCPPacket packet = receipts.header;
+        packet.body = Json::Value(Json::arrayValue);
+        for (const chat::ChatMessageModel& message : receipts.messages) {
+            Json::Value& entry = packet.body.append(Json::Value(Json::objectValue));
+            JSONUtils::put("app", receipts.session.ownerAppID, entry);
+            JSONUtils::put("id", message.msgID, entry);
+            JSONUtils::put("mid", message.mid, entry);
+            if (message.msgFlag & chat::MsgFlag::Offline)
+                JSONUtils::put("offline", 1, entry);
+            JSONUtils::put("sender", receipts.session.ownerPin, entry);
+            JSONUtils::put("sid", message.sid, entry);
+        }
+        benchmark::DoNotOptimize(packet.packet2Frame());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ReceiptPacketByValue)->ArgName("entries")->Arg(1)->Arg(10);
 
 } // namespace
