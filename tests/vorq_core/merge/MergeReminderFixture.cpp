@@ -6,10 +6,9 @@
 
 #include <QCoreApplication>
 #include <QSharedMemory>
+#include <QUuid>
 
-#include <atomic>
 #include <cstring>
-#include <unistd.h>
 
 namespace mergetest {
 
@@ -34,9 +33,10 @@ QMergeReminderObserver* recorder(const std::shared_ptr<Heard>& heard)
 
 MergeReminderPlaces placesFor(const coretest::TempFolder& folder)
 {
-    static std::atomic<int> counter{0};
     MergeReminderPlaces places;
-    places.blockKey = "vorq_mr_test_" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
+    // Not from the pid: a block left by a killed run of a process that had the same pid
+    // would be met again, holding that run's data.
+    places.blockKey = "vorq_mr_test_" + QUuid::createUuid().toString(QUuid::Id128).toStdString();
     places.tableFolder = folder.path();
     places.lockFolder = QStringLiteral("vorq-merge-test");
     return places;
