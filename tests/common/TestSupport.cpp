@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QThread>
+#include <QUuid>
 
 #include <ctime>
 
@@ -73,6 +74,13 @@ std::string fromHex(const std::string& hex)
 std::string sha256Hex(const std::string& bytes)
 {
     return QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Sha256).toHex().toStdString();
+}
+
+std::string processName(const std::string& prefix)
+{
+    static const std::string mark = std::to_string(QCoreApplication::applicationPid()) + "-"
+        + QUuid::createUuid().toString(QUuid::Id128).left(8).toStdString();
+    return prefix + mark;
 }
 
 void sleepMs(int ms)

@@ -33,6 +33,11 @@ std::string sha256Hex(const std::string& bytes);
 // Blocks the calling thread.
 void sleepMs(int ms);
 
+// The prefix with this process's own mark, the same at every call: for the names of its
+// shared blocks, sockets and groups. Not the pid alone: a killed run of a process that had
+// the same pid may have left its block under that name.
+std::string processName(const std::string& prefix);
+
 // For a child program that is to end by its crash signal: under AddressSanitizer the
 // runtime installs its own handlers for those signals, so a handler that puts the previous
 // one back hands the crash to the sanitizer, which reports it and exits with code 1.

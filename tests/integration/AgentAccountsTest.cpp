@@ -28,7 +28,7 @@ protected:
         // name of this run's own keeps other runs out.
         m_name = QCoreApplication::applicationName();
         QCoreApplication::setApplicationName(
-            QStringLiteral("vorq-accounts-%1").arg(QCoreApplication::applicationPid()));
+            QString::fromStdString(testsupport::processName("vorq-accounts-")));
         AgentTest::SetUp();
         if (HasFatalFailure())
             return;

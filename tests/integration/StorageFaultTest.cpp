@@ -328,7 +328,7 @@ protected:
         m_application = QCoreApplication::applicationName();
         if (GetParam().mergedReminders)
             QCoreApplication::setApplicationName(
-                QStringLiteral("vorq-stores-%1").arg(QCoreApplication::applicationPid()));
+                QString::fromStdString(testsupport::processName("vorq-stores-")));
         StorageFaultTest::SetUp();
     }
     void TearDown() override

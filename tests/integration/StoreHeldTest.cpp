@@ -129,7 +129,7 @@ protected:
         // name of this run's own keeps other runs out.
         m_application = QCoreApplication::applicationName();
         if (GetParam().mergedReminders)
-            QCoreApplication::setApplicationName(QStringLiteral("vorq-held-%1").arg(QCoreApplication::applicationPid()));
+            QCoreApplication::setApplicationName(QString::fromStdString(testsupport::processName("vorq-held-")));
         AgentTest::SetUp();
         if (HasFatalFailure())
             return;

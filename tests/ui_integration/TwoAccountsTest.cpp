@@ -40,8 +40,7 @@ protected:
             GTEST_SKIP() << "needs a window system (run under xvfb-run with QT_QPA_PLATFORM=xcb)";
         // The group of this test alone; the rest of the program keeps its name.
         programName = QCoreApplication::applicationName();
-        QCoreApplication::setApplicationName(QStringLiteral("vorq-ui-accounts-")
-                                             + QString::number(QCoreApplication::applicationPid()));
+        QCoreApplication::setApplicationName(QString::fromStdString(testsupport::processName("vorq-ui-accounts-")));
         a.reset(new AccountWindow(QStringLiteral("agent-a"), kColourA, kPlaceA));
         auto record = told;
         ASSERT_TRUE(a->join("agent-a", [record](const std::string& line) { record->push_back(line); }));

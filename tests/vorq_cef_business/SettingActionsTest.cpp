@@ -258,8 +258,7 @@ TEST_F(SettingActionsTest, OfflineSyncIsAnsweredOnceAndForAllAccountsNeedsOthers
 // account and not for this one; without a value it carries this account's own state.
 TEST_F(SettingActionsTest, OfflineSyncForAllAccountsGoesToTheOtherLoggedInAccounts)
 {
-    QCoreApplication::setApplicationName(QStringLiteral("vorq-bridge-accounts-") +
-                                         QString::number(QCoreApplication::applicationPid()));
+    QCoreApplication::setApplicationName(QString::fromStdString(testsupport::processName("vorq-bridge-accounts-")));
     auto manager = MAManager::Instance();
     ASSERT_TRUE(manager->initManager("vi.ridiru", "agent01", "", "agent01-workbench", 0));
     testsupport::LineProcess other(QCoreApplication::applicationDirPath() + QStringLiteral("/vorq_ipc_account"),

@@ -138,7 +138,7 @@ TEST_F(ChannelTest, KeyListsAreConvertedAndOnlyTheNamedOnesChange)
 
 TEST_F(ChannelTest, MergeSettingsSwitchTheGroupsMergeMode)
 {
-    QCoreApplication::setApplicationName(QStringLiteral("vorq-ipc-merge-") + QString::number(QCoreApplication::applicationPid()));
+    QCoreApplication::setApplicationName(QString::fromStdString(testsupport::processName("vorq-ipc-merge-")));
     auto manager = MAManager::Instance();
     ASSERT_TRUE(manager->initManager("vi.ridiru", "agent01", "", "agent01-workbench", 0));
     ASSERT_TRUE(startChannel());

@@ -20,7 +20,7 @@ bool FakeTimer::runDue()
 
 void MultiAccountTest::SetUp()
 {
-    QCoreApplication::setApplicationName(QStringLiteral("vorq-ipc-ma-") + QString::number(QCoreApplication::applicationPid()));
+    QCoreApplication::setApplicationName(QString::fromStdString(testsupport::processName("vorq-ipc-ma-")));
     log.reset(new LogCapture(log4cplus::DEBUG_LOG_LEVEL));
     block = attachBlock();
     ASSERT_TRUE(block->isAttached());

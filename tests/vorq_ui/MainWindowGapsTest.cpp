@@ -108,7 +108,7 @@ protected:
         WorkbenchTest::SetUp();
         m_program = QCoreApplication::applicationName();
         QCoreApplication::setApplicationName(
-            QStringLiteral("vorq-ui-gaps-%1").arg(QCoreApplication::applicationPid()));
+            QString::fromStdString(testsupport::processName("vorq-ui-gaps-")));
         host = std::make_unique<ipctest::HostPipes>();
         channel = ParvuChannelManager::sharedInstance();
         ASSERT_TRUE(channel->startUp(host->item(), {}, {}));
@@ -628,7 +628,7 @@ protected:
         WorkbenchTest::SetUp();
         m_program = QCoreApplication::applicationName();
         QCoreApplication::setApplicationName(
-            QStringLiteral("vorq-ui-accounts-%1").arg(QCoreApplication::applicationPid()));
+            QString::fromStdString(testsupport::processName("vorq-ui-accounts-")));
         window = std::make_unique<MainWindow>(false);
         MAManager::Instance()->changeMergeMode(1, false);
         window->initMAManager(std::string(), std::string());

@@ -6,8 +6,8 @@
 
 #include <QCoreApplication>
 #include <QSharedMemory>
-#include <QUuid>
 
+#include <atomic>
 #include <cstring>
 
 namespace mergetest {
@@ -33,10 +33,9 @@ QMergeReminderObserver* recorder(const std::shared_ptr<Heard>& heard)
 
 MergeReminderPlaces placesFor(const coretest::TempFolder& folder)
 {
+    static std::atomic<int> counter{0};
     MergeReminderPlaces places;
-    // Not from the pid: a block left by a killed run of a process that had the same pid
-    // would be met again, holding that run's data.
-    places.blockKey = "vorq_mr_test_" + QUuid::createUuid().toString(QUuid::Id128).toStdString();
+    places.blockKey = testsupport::processName("vorq_mr_test_") + "_" + std::to_string(++counter);
     places.tableFolder = folder.path();
     places.lockFolder = QStringLiteral("vorq-merge-test");
     return places;
