@@ -529,6 +529,11 @@ bool ChatStorage::readMessagesInMidRange(u64 sessionNumber, u64 fromMid, u64 toM
         return db::updateRow(*this, row, columns, "sessionNumber=? and isRead=? and mid>=? and mid<=?", sessionNumber,
                              0, fromMid, toMid);
     }
+    // Mostly none of them is unread: asked first, as cheaply as the plain update would
+    // find that, so that the update that tells its rows runs only when it has some.
+    if (db::countRows<ChatMessageModel>(*this, "sessionNumber=? and isRead=? and mid>=? and mid<=?", sessionNumber, 0,
+                                        fromMid, toMid) == 0)
+        return true;
     // Every change is made at the first step; the rows it changed follow.
     static const std::string sql = "update " + db::detail::tableNameOf<ChatMessageModel>()
         + " set isRead=1 where sessionNumber=? and isRead=? and mid>=? and mid<=? returning rowid;";
