@@ -729,6 +729,67 @@ TEST_F(ChatLogicReceive, APartShowsAndStoresOnlyItsNewMessages)
     }
 }
 
+// A part's new peer read mark is kept whatever the part stores: new messages, none, only
+// messages stored before, or a batch the database refuses.
+TEST_F(ChatLogicReceive, EachPartKeepsItsPeerReadMarkWhateverItStores)
+{
+    makeHub(4);
+    openChat("im.customer", "cust1");
+    openChat("im.customer", "cust3");
+    const u64 base = 1700000000000ull;
+    const auto part = [&](const std::string& pin, const std::vector<int>& ks, u64 peerReadMid) {
+        auto cache = std::make_shared<chat::ReceiveCache>();
+        cache->session = std::make_shared<chat::LocalSessionModel>();
+        cache->session->sessionType = 4;
+        cache->session->venderID = "v1";
+        cache->session->ownerType = 1;
+        cache->session->ownerAppID = "im.customer";
+        cache->session->ownerPin = pin;
+        cache->session->sessionID = "v1|4|im.customer|" + pin;
+        cache->session->peerReadMid = peerReadMid;
+        for (int k : ks)
+            cache->messages.push_back(incoming(pin, k, 100 + u64(k), base + u64(k) * 10));
+        return cache;
+    };
+    const auto peerReadMids = [&] {
+        std::map<std::string, u64> marks;
+        onHub([&] {
+            for (const char* pin : {"cust1", "cust2", "cust3", "cust4"}) {
+                if (auto row = hub->storage()->sessionWithID(std::string("v1|4|im.customer|") + pin))
+                    marks[pin] = row->peerReadMid;
+            }
+        });
+        return marks;
+    };
+    // Every session stored, cust3's messages with it.
+    onHub([&] {
+        hub->receiveMessages({part("cust1", {1}, 0), part("cust2", {1}, 0), part("cust3", {1, 2}, 0),
+                              part("cust4", {1}, 0)});
+    });
+    // A customer's message marks the agent's messages before it read.
+    const std::map<std::string, u64> first = {{"cust1", 101}, {"cust2", 101}, {"cust3", 102}, {"cust4", 101}};
+    ASSERT_EQ(first, peerReadMids());
+    const std::string file = userDir.path().toStdString() + "/chat/chat_4/database/chat.db";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(file.c_str(), &db));
+    const int rc = sqlite3_exec(db,
+                                "CREATE TRIGGER refuse BEFORE INSERT ON ChatMessageModel WHEN NEW.msgID = 'cust4-9' "
+                                "BEGIN SELECT RAISE(ABORT, 'refused'); END;",
+                                nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ASSERT_EQ(SQLITE_OK, rc);
+    // New messages, none, only stored ones again, and one the database refuses.
+    onHub([&] {
+        hub->receiveMessages({part("cust1", {5}, 501), part("cust2", {}, 502), part("cust3", {1, 2}, 503),
+                              part("cust4", {9}, 504)});
+    });
+    onHub([] {});
+    const std::map<std::string, u64> marked = {{"cust1", 501}, {"cust2", 502}, {"cust3", 503}, {"cust4", 504}};
+    EXPECT_EQ(marked, peerReadMids());
+    EXPECT_TRUE(stored("cust1-5"));
+    EXPECT_FALSE(stored("cust4-9"));
+}
+
 // In a batch over sessions with and without recommendations, each session's
 // recommendations are expired by its customer's message, shown with the message they
 // answer and marked shown, as when it comes alone.

@@ -136,8 +136,9 @@ public:
     void receiveMessages(std::vector<std::shared_ptr<ReceiveCache>> caches);
     // The stored rows of the batch's sessions, by sessionID, in one statement.
     std::map<std::string, Session> storedSessionsOf(const std::vector<std::string>& sessionIDs);
-    // stored: the session's row when the caller read it already with others.
-    Session receiveChatSession(const Session& incoming, Session stored = nullptr);
+    // stored: the session's row when the caller read it already with others. Given
+    // peerReadToWrite, a new peer read mark is left for the caller to write with the row.
+    Session receiveChatSession(const Session& incoming, Session stored = nullptr, bool* peerReadToWrite = nullptr);
     void receiveRiskMessages(const Messages& models);
     void receiveReadAcks(const std::map<std::string, ReadAckEntry>& acks);
     void receiveNoticeAssistant(const RecommendModel& recommend);

@@ -165,7 +165,9 @@ void ChatLogicPrivate::receiveMessages(std::vector<std::shared_ptr<ReceiveCache>
             for (const std::shared_ptr<ReceiveCache>& cache : batch->caches) {
                 if (!cache)
                     continue;
-                Session session = self->receiveChatSession(cache->session, takeSession(rows, cache->session));
+                bool peerReadToWrite = false;
+                Session session =
+                    self->receiveChatSession(cache->session, takeSession(rows, cache->session), &peerReadToWrite);
                 if (!session)
                     continue;
                 ChatContext* chat = self->firstChatOfSession(session->sessionNumber);
@@ -173,6 +175,10 @@ void ChatLogicPrivate::receiveMessages(std::vector<std::shared_ptr<ReceiveCache>
                 const Messages& stored =
                     self->m_chatProcessor->storeReceivedMessages(cache->messages, false, *session, chat, copied,
                                                                  newToTheStore);
+                // A part that stored messages wrote the row with its marks; one that stored
+                // none writes the new peer read mark alone.
+                if (peerReadToWrite && stored.empty())
+                    self->m_storage->updateSessionReadMid(*session);
                 if (self->m_aiRecommendProcessor)
                     self->m_aiRecommendProcessor->expireOnCustomerMessages(*session, chat, stored);
                 const bool whole = &stored == &cache->messages;
@@ -245,7 +251,8 @@ std::map<std::string, ChatLogicPrivate::Session> ChatLogicPrivate::storedSession
     return rows;
 }
 
-ChatLogicPrivate::Session ChatLogicPrivate::receiveChatSession(const Session& incoming, Session stored)
+ChatLogicPrivate::Session ChatLogicPrivate::receiveChatSession(const Session& incoming, Session stored,
+                                                                bool* peerReadToWrite)
 {
     if (!incoming || incoming->sessionID.empty()) {
         LOG_ERROR("invalid session");
@@ -268,7 +275,10 @@ ChatLogicPrivate::Session ChatLogicPrivate::receiveChatSession(const Session& in
         previous = stored->peerReadMid;
         stored->peerReadMid = incoming->peerReadMid;
         // Asked for every session of every batch: the row is written only when it changes.
-        m_storage->updateSessionReadMid(*stored);
+        if (peerReadToWrite)
+            *peerReadToWrite = true;
+        else
+            m_storage->updateSessionReadMid(*stored);
     }
     refreshPeerReadMessages(*stored, previous);
     return stored;

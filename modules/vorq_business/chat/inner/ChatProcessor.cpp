@@ -430,7 +430,9 @@ const ChatProcessor::Messages& ChatProcessor::storeReceivedMessages(Messages& me
             m_callback->refreshPeerReadMessages(session, snapshot.peerReadMid);
         m_callback->refreshQuotingMessages(session.sessionNumber, stored);
     }
-    updateReplyMessage(session.sessionNumber, latestReply);
+    // Without a reply in the batch the stored reply time stands: its row is not read.
+    if (latestReply > snapshot.replyTime)
+        updateReplyMessage(session.sessionNumber, latestReply);
 
     const u64 elapsed = TimeCorrector::tickCount() - start;
     if (elapsed > kSlowWriteMs)
