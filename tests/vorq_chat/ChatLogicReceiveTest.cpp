@@ -494,6 +494,20 @@ chat::ChatMessageModel incoming(const std::string& pin, int k, u64 mid, u64 time
     return message;
 }
 
+// A received part of customer pin's consultation, as the receive queue makes it, without messages.
+std::shared_ptr<chat::ReceiveCache> customerPart(const std::string& pin)
+{
+    auto cache = std::make_shared<chat::ReceiveCache>();
+    cache->session = std::make_shared<chat::LocalSessionModel>();
+    cache->session->sessionType = 4;
+    cache->session->venderID = "v1";
+    cache->session->ownerType = 1;
+    cache->session->ownerAppID = "im.customer";
+    cache->session->ownerPin = pin;
+    cache->session->sessionID = "v1|4|im.customer|" + pin;
+    return cache;
+}
+
 } // namespace
 
 // A batch over many sessions leaves what the same sessions' parts received one batch at
@@ -503,17 +517,6 @@ TEST_F(ChatLogicReceive, ABatchOverManySessionsLeavesWhatOneSessionAtATimeLeaves
 {
     const int customers = 12;
     const u64 base = 1700000000000ull;
-    const auto sessionCache = [](const std::string& pin) {
-        auto cache = std::make_shared<chat::ReceiveCache>();
-        cache->session = std::make_shared<chat::LocalSessionModel>();
-        cache->session->sessionType = 4;
-        cache->session->venderID = "v1";
-        cache->session->ownerType = 1;
-        cache->session->ownerAppID = "im.customer";
-        cache->session->ownerPin = pin;
-        cache->session->sessionID = "v1|4|im.customer|" + pin;
-        return cache;
-    };
     // Customer i's part: three questions; every third customer's agent answered after the
     // second (what came before it is read); every fourth revokes its first question.
     // A second round meets the stored sessions, two questions each, and two customers
@@ -523,7 +526,7 @@ TEST_F(ChatLogicReceive, ABatchOverManySessionsLeavesWhatOneSessionAtATimeLeaves
         std::vector<std::shared_ptr<chat::ReceiveCache>> list;
         for (int i = 0; i < customers; ++i) {
             const std::string pin = "cust" + std::to_string(i);
-            auto cache = sessionCache(pin);
+            auto cache = customerPart(pin);
             const u64 mid = 10000 + u64(i) * 100;
             if (round == 1) {
                 for (int k = 30; k < 32; ++k)
@@ -553,7 +556,7 @@ TEST_F(ChatLogicReceive, ABatchOverManySessionsLeavesWhatOneSessionAtATimeLeaves
         if (round == 1) {
             for (int i : {1, 2}) {
                 const std::string pin = "cust" + std::to_string(i);
-                auto again = sessionCache(pin);
+                auto again = customerPart(pin);
                 again->messages.push_back(incoming(pin, 31, 10000 + u64(i) * 100 + 62, base + u64(i) * 1000 + 310));
                 again->messages.push_back(incoming(pin, 40, 10000 + u64(i) * 100 + 80, base + u64(i) * 1000 + 400));
                 list.push_back(again);
@@ -679,14 +682,7 @@ TEST_F(ChatLogicReceive, APartShowsAndStoresOnlyItsNewMessages)
     const std::string chatId = openChat("im.customer", "cust1");
     const u64 base = 1700000000000ull;
     const auto part = [&](const std::vector<int>& ks) {
-        auto cache = std::make_shared<chat::ReceiveCache>();
-        cache->session = std::make_shared<chat::LocalSessionModel>();
-        cache->session->sessionType = 4;
-        cache->session->venderID = "v1";
-        cache->session->ownerType = 1;
-        cache->session->ownerAppID = "im.customer";
-        cache->session->ownerPin = "cust1";
-        cache->session->sessionID = "v1|4|im.customer|cust1";
+        auto cache = customerPart("cust1");
         for (int k : ks) {
             cache->messages.push_back(incoming("cust1", k, 100 + u64(k), base + u64(k) * 10));
             cache->messages.back().content = "copy " + std::to_string(cache->messages.size());
@@ -738,14 +734,7 @@ TEST_F(ChatLogicReceive, EachPartKeepsItsPeerReadMarkWhateverItStores)
     openChat("im.customer", "cust3");
     const u64 base = 1700000000000ull;
     const auto part = [&](const std::string& pin, const std::vector<int>& ks, u64 peerReadMid) {
-        auto cache = std::make_shared<chat::ReceiveCache>();
-        cache->session = std::make_shared<chat::LocalSessionModel>();
-        cache->session->sessionType = 4;
-        cache->session->venderID = "v1";
-        cache->session->ownerType = 1;
-        cache->session->ownerAppID = "im.customer";
-        cache->session->ownerPin = pin;
-        cache->session->sessionID = "v1|4|im.customer|" + pin;
+        auto cache = customerPart(pin);
         cache->session->peerReadMid = peerReadMid;
         for (int k : ks)
             cache->messages.push_back(incoming(pin, k, 100 + u64(k), base + u64(k) * 10));
@@ -824,14 +813,7 @@ TEST_F(ChatLogicReceive, ABatchShowsAndExpiresTheRecommendationsOfItsSessions)
     });
     std::vector<std::shared_ptr<chat::ReceiveCache>> list;
     for (const std::string& pin : pins) {
-        auto cache = std::make_shared<chat::ReceiveCache>();
-        cache->session = std::make_shared<chat::LocalSessionModel>();
-        cache->session->sessionType = 4;
-        cache->session->venderID = "v1";
-        cache->session->ownerType = 1;
-        cache->session->ownerAppID = "im.customer";
-        cache->session->ownerPin = pin;
-        cache->session->sessionID = sessionID(pin);
+        auto cache = customerPart(pin);
         cache->messages.push_back(incoming(pin, 1, 100, base));
         list.push_back(cache);
     }
@@ -1225,14 +1207,7 @@ TEST_F(ChatLogicReceive, ABatchReportsTheLastMessageTheStoredMessagesGive)
             });
             auto cacheOf = [&](const std::vector<chat::ChatMessageModel>& messages,
                                const std::vector<chat::ChatMessageModel>& revokes) {
-                auto cache = std::make_shared<chat::ReceiveCache>();
-                cache->session = std::make_shared<chat::LocalSessionModel>();
-                cache->session->sessionType = 4;
-                cache->session->venderID = "v1";
-                cache->session->ownerType = 1;
-                cache->session->ownerAppID = "im.customer";
-                cache->session->ownerPin = pin;
-                cache->session->sessionID = sessionID;
+                auto cache = customerPart(pin);
                 cache->messages = messages;
                 cache->revokes = revokes;
                 return cache;
@@ -1245,10 +1220,11 @@ TEST_F(ChatLogicReceive, ABatchReportsTheLastMessageTheStoredMessagesGive)
             ASSERT_FALSE(reported.empty());
             const std::string fromBatch = reported.back();
             EXPECT_EQ(fromBatch.substr(0, fromBatch.find(' ')), c.last);
-            if (open)
+            if (open) {
                 EXPECT_NE(fromBatch.find(std::string(" unread 0 reply ") + (c.awaitedWhenOpen ? "1" : "0")),
                           std::string::npos)
                     << fromBatch;
+            }
             // The same refresh with nothing in hand reads the stored messages.
             logic->queue()->sync([&] {
                 std::shared_ptr<chat::LocalSessionModel> session = logic->storage()->sessionWithID(sessionID);
