@@ -45,6 +45,10 @@ struct VORQ_NETWORK_EXPORT NetworkConfig
     // The most an HTTP answer may hold in memory (a download's file is not counted);
     // a longer answer fails as TooLarge.
     long long maxBodyBytes = 32LL * 1024 * 1024;
+    // How long one set of HTTP connections serves requests, and how long it is kept idle.
+    // Qt 5.15 expires an idle connection after 120 s with a timer that fires early and
+    // then spins a core until the expiry passes: connections never reach that age.
+    int connectionReuseMs = 60000;
 
     // The gateway URL of postTALLOWorkbench: talloGateWayUrl, else zavedGateWayUrl.
     std::string gatewayUrl() const;

@@ -340,6 +340,52 @@ TEST_F(HttpClientTest, AGatewayCallThatCannotBeSignedIsNeverSent)
         EXPECT_NE(request.path, "/gateway");
 }
 
+// Qt's threads of the managers' connections, by their name.
+int connectionThreads()
+{
+    int threads = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "QNetworkAccessM")
+            ++threads;
+    }
+    return threads;
+}
+
+// Connections serve for the reuse time, then new requests get fresh ones while the old
+// finish what they carry; idle for the reuse time, they are dropped with their thread, so
+// that none lives to the age at which Qt's expiry timer spins.
+TEST_F(HttpClientTest, ConnectionsAreRenewedAndDroppedWhenIdle)
+{
+    server.route("GET", "/ok", [](const HttpExchange&) { return HttpAnswer::text("ok"); });
+    server.route("GET", "/slow", [](const HttpExchange&) {
+        HttpAnswer a = HttpAnswer::text("slow");
+        a.delayMs = 900;
+        return a;
+    });
+    config.connectionReuseMs = 300;
+    HttpClient::configNetwork(config);
+
+    Inbox<ResponsePtr> slow;
+    HttpClient::executeGet(server.httpBase() + "/slow", into(slow));
+    std::this_thread::sleep_for(std::chrono::milliseconds(450));
+    Inbox<ResponsePtr> during;
+    HttpClient::executeGet(server.httpBase() + "/ok", into(during));
+    ASSERT_TRUE(during.waitFor(1));
+    EXPECT_EQ(during.at(0)->text, "ok");
+    ASSERT_TRUE(slow.waitFor(1));
+    EXPECT_EQ(slow.at(0)->code, HttpResponse::Ok) << "a renewal cuts no request short";
+    EXPECT_EQ(slow.at(0)->text, "slow");
+
+    EXPECT_TRUE(testsupport::pumpUntil([] { return connectionThreads() == 0; }, testsupport::slowed(5000)))
+        << connectionThreads() << " connection thread(s) kept idle";
+    Inbox<ResponsePtr> after;
+    HttpClient::executeGet(server.httpBase() + "/ok", into(after));
+    ASSERT_TRUE(after.waitFor(1));
+    EXPECT_EQ(after.at(0)->text, "ok");
+}
+
 // An answer held in memory is bounded by the setting; a download streams to its file
 // whatever its size.
 TEST_F(HttpClientTest, AnswersInMemoryAreBoundedAndDownloadsAreNot)

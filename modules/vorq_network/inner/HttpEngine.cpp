@@ -4,6 +4,7 @@
 #include "vorq_network/inner/NetLog.h"
 #include "vorq_network/inner/NetworkThread.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHttpMultiPart>
@@ -113,6 +114,10 @@ private:
                         int& errorCode);
 
     QPointer<QNetworkAccessManager> m_nam;
+    QElapsedTimer m_namAge;
+    int m_connectionReuseMs = 0;
+    // Retires the manager once nothing has been in flight for the reuse time.
+    QTimer* m_idleRetire = nullptr;
     std::map<std::string, Active> m_active;
     std::string m_caPem;
     QList<QSslCertificate> m_caCerts;
@@ -141,7 +146,10 @@ void Engine::retireManager()
 
 QNetworkAccessManager* Engine::nam()
 {
+    if (m_nam && m_connectionReuseMs > 0 && m_namAge.hasExpired(m_connectionReuseMs))
+        retireManager();
     if (!m_nam) {
+        m_namAge.start();
         m_nam = new QNetworkAccessManager(NetworkThread::hub());
         m_nam->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
         NetworkProxy proxy;
@@ -341,6 +349,16 @@ void Engine::start(HttpJob job)
         fail(job, HttpResponse::Cancelled, "cancelled");
         return;
     }
+    m_connectionReuseMs = config.connectionReuseMs;
+    if (!m_idleRetire) {
+        m_idleRetire = new QTimer(NetworkThread::hub());
+        m_idleRetire->setSingleShot(true);
+        QObject::connect(m_idleRetire, &QTimer::timeout, m_idleRetire, [this] {
+            if (m_active.empty())
+                retireManager();
+        });
+    }
+    m_idleRetire->stop();
     HttpRequest& r = *job.request;
     std::string urlText = r.URL();
     if (r.method == HttpRequestMethod::Get && !r.params().empty())
@@ -442,6 +460,8 @@ void Engine::finish(const std::string& id)
         return;
     Active a = std::move(it->second);
     m_active.erase(it);
+    if (m_active.empty() && m_idleRetire && m_connectionReuseMs > 0)
+        m_idleRetire->start(m_connectionReuseMs);
     QNetworkReply* reply = a.reply;
     if (!reply)
         return;
