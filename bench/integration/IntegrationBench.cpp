@@ -864,7 +864,9 @@ void BM_CustomerMessagesInTurns(benchmark::State& state)
     state.counters["batches_per_round_10_open"] = medianOf(batches[0]);
     state.counters["batches_per_round_1000_open"] = medianOf(batches[1]);
 }
-BENCHMARK(BM_CustomerMessagesInTurns)->Iterations(5)->UseRealTime()->Unit(benchmark::kSecond);
+// Nine turns: a slow phase of the machine moves one turn's ratio by up to a tenth, and
+// the median of five still moved with it from run to run.
+BENCHMARK(BM_CustomerMessagesInTurns)->Iterations(9)->UseRealTime()->Unit(benchmark::kSecond);
 
 // Customer messages pushed in rounds of 10,000 over the consultations, each round
 // awaited in chat.db beside what it held (read back from the side now and then, not on
