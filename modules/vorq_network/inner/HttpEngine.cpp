@@ -350,15 +350,6 @@ void Engine::start(HttpJob job)
         return;
     }
     m_connectionReuseMs = config.connectionReuseMs;
-    if (!m_idleRetire) {
-        m_idleRetire = new QTimer(NetworkThread::hub());
-        m_idleRetire->setSingleShot(true);
-        QObject::connect(m_idleRetire, &QTimer::timeout, m_idleRetire, [this] {
-            if (m_active.empty())
-                retireManager();
-        });
-    }
-    m_idleRetire->stop();
     HttpRequest& r = *job.request;
     std::string urlText = r.URL();
     if (r.method == HttpRequestMethod::Get && !r.params().empty())
@@ -451,6 +442,16 @@ void Engine::start(HttpJob job)
     QObject::connect(reply, &QNetworkReply::finished, reply, [this, id] { finish(id); });
     active.job = std::move(job);
     m_active.emplace(id, std::move(active));
+    // In flight now: the idle manager's retirement waits until nothing is.
+    if (!m_idleRetire) {
+        m_idleRetire = new QTimer(NetworkThread::hub());
+        m_idleRetire->setSingleShot(true);
+        QObject::connect(m_idleRetire, &QTimer::timeout, m_idleRetire, [this] {
+            if (m_active.empty())
+                retireManager();
+        });
+    }
+    m_idleRetire->stop();
 }
 
 void Engine::finish(const std::string& id)
