@@ -303,6 +303,8 @@ bool Database::writeInOrder(StoreWrite write, StoreWriteDone done)
     }
     const WriteOutcome outcome = runWrite(write);
     if (outcome == WriteOutcome::Held || outcome == WriteOutcome::Ended) {
+        // Tried again, the write asks its joined writes again.
+        m_held->joined.clear();
         m_held->writes.push_back({std::move(write), std::move(done), outcome == WriteOutcome::Ended ? 1 : 0});
         m_held->count = m_held->writes.size();
         if (outcome == WriteOutcome::Held)
@@ -400,14 +402,14 @@ void Database::retryWaitingWrites()
     while (!m_held->writes.empty() && isOpen()) {
         HeldWrites::Write& front = m_held->writes.front();
         WriteOutcome outcome = runWrite(front.write);
-        if (outcome == WriteOutcome::Held)
-            return;
-        if (outcome == WriteOutcome::Ended) {
-            if (++front.ended <= kEndedTries)
-                return;
+        if (outcome == WriteOutcome::Ended && ++front.ended > kEndedTries) {
             LOG_ERROR("database " << m_held->path << " ended the transaction of a write " << front.ended
                                   << " times, the write is given up");
             outcome = WriteOutcome::Failed;
+        }
+        if (outcome == WriteOutcome::Held || outcome == WriteOutcome::Ended) {
+            m_held->joined.clear();
+            return;
         }
         HeldWrites::Write write = std::move(front);
         m_held->writes.pop_front();
