@@ -26,7 +26,7 @@ const int kBusyTimeoutMs = 5000;
 const int kHeldRetryMs = 1000;
 // A write in order waits for the file only briefly, at once as at each retry: the queue
 // stays free for the store's reads and other work while the other process holds on.
-const int kRetryBusyMs = 50;
+const int kWriteBusyMs = 30;
 // A write whose transaction SQLite itself ended midway (a full disk, an I/O error, no
 // memory) is tried again this many times before it is given up as failed.
 const int kEndedTries = 3;
@@ -348,7 +348,7 @@ Database::WriteOutcome Database::runWrite(const StoreWrite& write)
         return WriteOutcome::Failed;
     sqlite3* db = handle();
     const u64 heldBefore = heldFailures();
-    sqlite3_busy_timeout(db, std::min(kRetryBusyMs, m_busyTimeoutMs));
+    sqlite3_busy_timeout(db, std::min(kWriteBusyMs, m_busyTimeoutMs));
     CommitGate gate;
     sqlite3_commit_hook(db, &CommitGate::onCommit, &gate);
     bool stored = false;
