@@ -801,7 +801,8 @@ TEST_P(ChatStoreHeldTest, ChatsOpenedAndReadWhileChatDbIsHeldAreReadOnceItIsFree
     for (const std::string& pin : customers)
         for (int k = 1; k <= 3; ++k) {
             pushedIDs.push_back("held-" + pin + "-" + std::to_string(k));
-            pushFromCustomers({agent::customerMessage(pin, pushedIDs.back(), "text", "question " + std::to_string(k), 0)});
+            pushFromCustomers(
+                {agent::customerMessage(pin, pushedIDs.back(), "text", "question " + std::to_string(k), 0)});
         }
     const std::string file = agent::chatDbPath(userFolder(), 4);
     const auto sessionRow = [&](const std::string& pin) {

@@ -775,8 +775,8 @@ TEST_F(ChatLogicReceive, AMessageIdHoldingANulIsStoredAndCountedOnceHoweverOften
     for (int push = 1; push <= 3; ++push) {
         SCOPED_TRACE(push);
         server->pushAll(push == 1 ? std::vector<Json::Value>{pushed, plain} : std::vector<Json::Value>{pushed});
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return entryIDs(sent("msg_receive_ack")).size() >= std::size_t(push + 1); },
-                                           15000));
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&] { return entryIDs(sent("msg_receive_ack")).size() >= std::size_t(push + 1); }, 15000));
         onHub([] {});
         EXPECT_EQ(1, rowsWithMsgID(file, id));
         EXPECT_EQ(1, rowsWithMsgID(file, "in-nul"));

@@ -242,7 +242,8 @@ TEST(ChatStorageFileTest, AnOlderFileFoldsItsDoubledMessageIdsAndKeepsEachIdOnce
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found.begin()->first, nul);
     EXPECT_EQ(found.begin()->second.mid, 11u);
-    EXPECT_EQ(column(db, "SELECT count(*) FROM sqlite_master WHERE name = 'IDX_msgID';"), std::vector<std::string>{"0"});
+    EXPECT_EQ(column(db, "SELECT count(*) FROM sqlite_master WHERE name = 'IDX_msgID';"),
+              std::vector<std::string>{"0"});
     EXPECT_EQ(column(db, "PRAGMA user_version;"), std::vector<std::string>{"6"});
 
     // A double is refused; the same id in another session and rows without an id are not.

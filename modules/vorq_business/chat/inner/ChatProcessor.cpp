@@ -548,7 +548,8 @@ void ChatProcessor::refreshRecentSession(u64 sessionNumber, const std::string& m
     if (m_chatKind == 4)
         option.needReply = count != 0 || isAwaitingReply(*last, *session, count, newest);
     // The count stops at 200: older unread messages are given up.
-    const u64 giveUpTo = unread.count >= kUnreadLimit && unread.lowestMid > session->readMid + 1 ? unread.lowestMid - 1 : 0;
+    const u64 giveUpTo =
+        unread.count >= kUnreadLimit && unread.lowestMid > session->readMid + 1 ? unread.lowestMid - 1 : 0;
     if (count != session->unreadCount || giveUpTo != 0) {
         session->unreadCount = count;
         std::weak_ptr<ChatProcessor> weak = weak_from_this();
