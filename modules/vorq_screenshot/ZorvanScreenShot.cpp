@@ -6,6 +6,7 @@
 
 #include "vorq_base/ConcurrentQueue.h"
 #include "vorq_base/ImageUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_ui_base/NestedLoop.h"
@@ -179,7 +180,7 @@ void ZorvanScreenShot::shootThroughPortal(std::function<void(int)> callback, QWi
         const QDBusPendingReply<QDBusObjectPath> reply = *answered;
         if (reply.isError()) {
             LOG_WARN("vorq::ZorvanScreenShot: the screenshot portal did not answer: "
-                     << reply.error().message().toStdString());
+                     << LogMask::text(reply.error().message().toStdString()));
             shot->finish(0, tr("Screenshots need an X11 session or the desktop's screenshot service"));
             return;
         }

@@ -18,6 +18,7 @@
 #include "vorq_base/Logger.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_base/TimeCorrector.h"
+#include "vorq_base/LogMask.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
@@ -242,7 +243,7 @@ void TextEdit::insertAtImage(const QString& name, const QString& userJson, bool 
     if (!accepts(Mention))
         return;
     if (name.isEmpty() || userJson.isEmpty()) {
-        LOG_ERROR("@ invalid" << utf8(name) << ", " << utf8(userJson));
+        LOG_ERROR("@ invalid" << utf8(name) << ", " << LogMask::text(LogMask::jsonText(utf8(userJson))));
         return;
     }
     const QString label = addAt ? "@" + name + kMentionSpace : name;

@@ -24,6 +24,13 @@ QString styleUrl(const QString& path)
     return "\"" + quoted + "\"";
 }
 
+// The program's own pictures (resources), fitted in size.
+QPixmap resourcePicture(const char* path, const QSize& size)
+{
+    const QPixmap pixmap(QString::fromLatin1(path));
+    return pixmap.isNull() ? pixmap : pixmap.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
 } // namespace
 
 UserHeadWidget::UserHeadWidget(QWidget* parent)
@@ -212,7 +219,7 @@ void UserHeadWidget::showMobileStatus(int status, int mobileStatus, const QStrin
                         : mobileStatus == 6 ? ":/svg/userState/mobile_offline.svg"
                                             : nullptr;
     m_mobileStatus->setFixedSize(DpiTool::scaleDefault(QSize(12, 14)));
-    const QPixmap icon = image ? fitted(image, m_mobileStatus->size()) : QPixmap();
+    const QPixmap icon = image ? resourcePicture(image, m_mobileStatus->size()) : QPixmap();
     if (icon.isNull()) {
         m_mobileStatus->hide();
         return;

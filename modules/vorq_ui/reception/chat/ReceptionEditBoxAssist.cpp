@@ -369,7 +369,7 @@ void ReceptionEditBoxWidget::slotPluginFrameInsertImage(QString text)
         url = QString::fromStdString(JSONUtils::optString("url", root));
         format = QString::fromStdString(JSONUtils::optString("format", root));
     }
-    LOG_INFO("insert imageUrl is: " << url.toStdString() << ", imageFormat is: " << format.toStdString());
+    LOG_INFO("insert imageUrl is: " << LogMask::text(LogMask::url(url.toStdString())) << ", imageFormat is: " << format.toStdString());
     m_textEdit->moveCursor(QTextCursor::End);
     // The handler fetches over http and https only.
     CefHandler::Instance()->CopyImageFormat(url, format, m_sessionId);
