@@ -58,11 +58,12 @@ PICTURE_METHODS = {
 # Constructor parameters that make a picture from raw pixels or another picture, not a decode.
 NOT_DECODING_PARAMS = re.compile(r"QSize|int|QPixmap|QImage|QIcon|uchar|unsigned char|QIconEngine|Qt::|QPlatform|"
                                  r"QObject|std::nullptr|QBitmap|QPaintDevice|QMovie &&|QPixmap &&|QImage &&")
-# The mechanism's own files: the shared reader, the media loader and viewer, the image library.
+# The mechanism's own files: the shared reader, its animations, the media loader, the image library.
 PICTURE_MECHANISM = {
     "modules/vorq_base/ImageUtils.cpp",
     "modules/vorq_ui_base/AvatarImageCache.cpp",
     "modules/vorq_media/picture/ImageLoader.cpp",
+    "modules/vorq_ui_base/AnimatedPicture.cpp",
 }
 
 LOG_MACRO = re.compile(r"\b((?:[A-Z]+_)?LOG_(?:DEBUG|INFO|WARN|ERROR|TRACE|FATAL))\s*\(")
