@@ -1,6 +1,8 @@
 #include "TextEdit.h"
+
 #include "vorq_base/QtText.h"
 
+#include "AvatarImageCache.h"
 #include "DpiTool.h"
 #include "ImageUtils.h"
 #include "Menu.h"
@@ -448,18 +450,25 @@ bool TextEdit::addImageResource(const QString& path, QSize& size)
     size = QSize(width, height);
     if (hasImageResource(path))
         return true;
-    reader.setScaledSize(turned ? size.transposed() : size);
-    const QImage image = reader.read();
-    const u64 read = TimeCorrector::tickCount();
-    if (image.isNull()) {
-        size = QSize(0, 0);
-        LOG_ERROR("image invalid " << utf8(path));
-        return false;
-    }
-    addPicture(path, image);
+    // The picture is decoded off the main thread at the size it shows; its place is held by
+    // a clear one until it is in.
+    QPixmap holder(size);
+    holder.fill(Qt::transparent);
+    document()->addResource(QTextDocument::ImageResource, QUrl(path), holder);
+    const auto take = [this, path](const ScaledPicture& picture) {
+        if (picture.refused) {
+            LOG_ERROR("image invalid " << utf8(path));
+            return;
+        }
+        if (picture.pixmap.isNull())
+            return;
+        document()->addResource(QTextDocument::ImageResource, QUrl(path), picture.pixmap);
+        viewport()->update();
+    };
+    take(AvatarImageCache::shareCache()->scaledPicture(path, size, 1.0, this, take));
     const u64 end = TimeCorrector::tickCount();
     if (end - start > static_cast<u64>(kSlowLoadMs))
-        LOG_WARN("add image resource " << start << ", " << read << ", " << end);
+        LOG_WARN("add image resource " << start << ", " << end);
     return true;
 }
 
