@@ -215,13 +215,26 @@ void TextEdit::insertEmoji(const QString& path, const QString& code)
         return;
     const int side = DpiTool::scaleDefault(24);
     if (!hasImageResource(code)) {
-        const QImage image = ::ImageUtils::readImage(path, side);
-        if (image.isNull()) {
+        if (!QFileInfo(path).isFile()) {
             LOG_ERROR("emoji invalid" << utf8(path));
             insertPlainText(code);
             return;
         }
-        addPicture(code, image);
+        // The package's picture, decoded off the main thread; its place is held until then.
+        QPixmap holder(side, side);
+        holder.fill(Qt::transparent);
+        document()->addResource(QTextDocument::ImageResource, QUrl(code), holder);
+        const auto take = [this, path, code](const ScaledPicture& picture) {
+            if (picture.refused) {
+                LOG_ERROR("emoji invalid" << utf8(path));
+                return;
+            }
+            if (picture.pixmap.isNull())
+                return;
+            document()->addResource(QTextDocument::ImageResource, QUrl(code), picture.pixmap);
+            viewport()->update();
+        };
+        take(AvatarImageCache::shareCache()->scaledPicture(path, QSize(side, side), 1.0, this, take));
     }
     insertImage(Emoji, code, side, side, QString(), QString());
 }
