@@ -17,10 +17,12 @@
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/ImageUtils.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
+#include "vorq_base/MainQueue.h"
+#include "vorq_base/SerialQueue.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_base/TimeCorrector.h"
-#include "vorq_base/LogMask.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
@@ -44,6 +46,20 @@ using vorq::qttext::qs;
 namespace vorq {
 
 namespace {
+
+// Clipboard pictures and screenshots are written to files here, one at a time.
+std::shared_ptr<SerialQueue> imageWritingQueue()
+{
+    static const std::shared_ptr<SerialQueue> queue = [] {
+        auto made = std::make_shared<SerialQueue>("TextEditImages");
+        // A write still running as the application object goes would meet the picture
+        // plug-ins as they go.
+        if (QCoreApplication::instance())
+            qAddPostRoutine([] { imageWritingQueue()->quitQueue(); });
+        return made;
+    }();
+    return queue;
+}
 
 using editortext::utf8;
 
@@ -574,15 +590,24 @@ bool TextEdit::insertClipboardImage(const QImage& image, const QString& format)
         suffix = QStringLiteral("jpg");
     const QString path = FileUtils::appTempPath() + "/" + QString::fromStdString(TextUtils::UUID_String()) + "."
                          + suffix;
-    const u64 start = TimeCorrector::tickCount();
-    if (!image.save(path, suffix.toLatin1().constData(), -1)) {
-        LOG_ERROR("save clipboard image failed " << utf8(path));
-        return false;
-    }
-    const u64 end = TimeCorrector::tickCount();
-    if (end - start > static_cast<u64>(kSlowLoadMs))
-        LOG_WARN("save clipboard image " << start << ", " << end);
-    insertImage(path, QString());
+    // Encoded off the main thread (a screenshot of a large desktop takes a good part of a
+    // second); the picture goes in once its file is written, in the order asked.
+    auto self = std::make_shared<QPointer<TextEdit>>(this);
+    imageWritingQueue()->dispatch([self, image, path, suffix] {
+        const u64 start = TimeCorrector::tickCount();
+        const bool saved = image.save(path, suffix.toLatin1().constData(), -1);
+        const u64 end = TimeCorrector::tickCount();
+        if (end - start > static_cast<u64>(kSlowLoadMs))
+            LOG_WARN("save clipboard image " << start << ", " << end);
+        MainQueue::asyncDispatch([self, path, saved] {
+            if (!saved) {
+                LOG_ERROR("save clipboard image failed " << utf8(path));
+                return;
+            }
+            if (*self)
+                (*self)->insertImage(path, QString());
+        });
+    });
     return true;
 }
 

@@ -73,9 +73,10 @@ public:
     // Pastes clipboard or drag data as the editor's own content (Qt's plain paste when
     // nothing in it suits).
     void insertMimeData(const QMimeData* mime);
-    // Saves the image as a new file in the application's temporary folder and inserts it
-    // as a picture: the format (any case) is png, bmp or jpg, a GIF is kept as PNG, and
-    // any other word, an empty one included, gives jpg.
+    // Saves the image as a new file in the application's temporary folder, off the main
+    // thread, and inserts it as a picture once written: the format (any case) is png, bmp or
+    // jpg, a GIF is kept as PNG, and any other word, an empty one included, gives jpg. True
+    // when the image is taken.
     bool insertClipboardImage(const QImage& image, const QString& format);
     // As a clipboard image; double clicks are ignored for a second after it.
     void insertScreenshot(const QImage& image);

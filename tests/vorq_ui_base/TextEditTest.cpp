@@ -430,6 +430,8 @@ TEST_F(TextEditTest, PastedDataIsReadInItsOrderOfPreference)
     data.setImageData(bitmap);
     data.setData("text/image-format", "png");
     edit.insertMimeData(&data);
+    // Written off the main thread, then inserted.
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !imageNames(edit).isEmpty(); }));
     const QStringList names = imageNames(edit);
     ASSERT_EQ(names.size(), 1);
     EXPECT_TRUE(names.first().startsWith(FileUtils::appTempPath() + "/"));
@@ -549,6 +551,8 @@ TEST_F(TextEditTest, ClipboardImagesAreSavedAsNewFiles)
 
     ASSERT_TRUE(edit.insertClipboardImage(image, ""));
     ASSERT_TRUE(edit.insertClipboardImage(image, "png"));
+    // Written off the main thread, then inserted in the order asked.
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return imageNames(edit).size() == 2; }));
     const QStringList names = imageNames(edit);
     ASSERT_EQ(names.size(), 2);
     const QRegularExpression saved("/[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.(jpg|png)$");
@@ -576,6 +580,7 @@ TEST_F(TextEditTest, APastedImagesFormatNamesOnlyAKnownPictureFormat)
         data.setImageData(bitmap);
         data.setData("text/image-format", c.format);
         edit.insertMimeData(&data);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !imageNames(edit).isEmpty(); })) << c.format.toStdString();
         const QStringList names = imageNames(edit);
         ASSERT_EQ(names.size(), 1) << c.format.toStdString();
         EXPECT_EQ(QFileInfo(names[0]).absolutePath(), QFileInfo(FileUtils::appTempPath()).absoluteFilePath())
@@ -997,6 +1002,7 @@ TEST_F(TextEditTest, MouseOnLinksAndPicturesAndTheScreenshotGuard)
     shot.fill(Qt::darkGray);
     edit.clearText();
     edit.insertScreenshot(shot);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !imageNames(edit).isEmpty(); }));
     const QString path = imageNames(edit).value(0);
     ASSERT_FALSE(path.isEmpty());
     QTextCursor start = edit.textCursor();
