@@ -25,6 +25,7 @@
 #include "vorq_base/TimeCorrector.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
@@ -46,6 +47,22 @@ using vorq::qttext::qs;
 namespace vorq {
 
 namespace {
+
+// A picture's bytes decoded, null when they hold none or one over the pixel cap.
+QImage decodeBounded(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    if (!size.isValid() || static_cast<long long>(size.width()) * size.height() > ::ImageUtils::kMaxPixels) {
+        LOG_ERROR("picture data refused, " << size.width() << "x" << size.height() << " pixels");
+        return QImage();
+    }
+    return reader.read();
+}
 
 // Clipboard pictures and screenshots are written to files here, one at a time.
 std::shared_ptr<SerialQueue> imageWritingQueue()
@@ -580,6 +597,20 @@ bool TextEdit::insertClipboardImage(const QImage& image, const QString& format)
 {
     if (!accepts(Picture) || image.isNull())
         return false;
+    writePicture([image] { return image; }, format, nullptr);
+    return true;
+}
+
+bool TextEdit::insertPictureData(const QByteArray& bytes, const QString& format, std::function<void()> refused)
+{
+    if (!accepts(Picture) || bytes.isEmpty())
+        return false;
+    writePicture([bytes] { return decodeBounded(bytes); }, format, std::move(refused));
+    return true;
+}
+
+void TextEdit::writePicture(std::function<QImage()> make, const QString& format, std::function<void()> refused)
+{
     // The format comes with clipboard data: it names the file's suffix and the writer, so
     // only known picture formats pass. The clipboard holds one frame and there is no GIF
     // writer, so a GIF is kept as PNG.
@@ -590,25 +621,31 @@ bool TextEdit::insertClipboardImage(const QImage& image, const QString& format)
         suffix = QStringLiteral("jpg");
     const QString path = FileUtils::appTempPath() + "/" + QString::fromStdString(TextUtils::UUID_String()) + "."
                          + suffix;
-    // Encoded off the main thread (a screenshot of a large desktop takes a good part of a
-    // second); the picture goes in once its file is written, in the order asked.
+    // Decoded and encoded off the main thread (a screenshot of a large desktop takes a good
+    // part of a second); the picture goes in once its file is written, in the order asked.
     auto self = std::make_shared<QPointer<TextEdit>>(this);
-    imageWritingQueue()->dispatch([self, image, path, suffix] {
+    imageWritingQueue()->dispatch([self, make = std::move(make), path, suffix, refused = std::move(refused)] {
         const u64 start = TimeCorrector::tickCount();
-        const bool saved = image.save(path, suffix.toLatin1().constData(), -1);
+        const QImage image = make();
+        const bool saved = !image.isNull() && image.save(path, suffix.toLatin1().constData(), -1);
         const u64 end = TimeCorrector::tickCount();
         if (end - start > static_cast<u64>(kSlowLoadMs))
             LOG_WARN("save clipboard image " << start << ", " << end);
-        MainQueue::asyncDispatch([self, path, saved] {
+        MainQueue::asyncDispatch([self, path, saved, decoded = !image.isNull(), refused] {
+            if (!*self)
+                return;
+            if (!decoded) {
+                if (refused)
+                    refused();
+                return;
+            }
             if (!saved) {
                 LOG_ERROR("save clipboard image failed " << utf8(path));
                 return;
             }
-            if (*self)
-                (*self)->insertImage(path, QString());
+            (*self)->insertImage(path, QString());
         });
     });
-    return true;
 }
 
 void TextEdit::insertScreenshot(const QImage& image)
