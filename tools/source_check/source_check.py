@@ -8,8 +8,9 @@ through their one mechanism:
   or of the function it is handed to as a lambda;
 - a picture is decoded or encoded (QPixmap, QImage, QIcon, QMovie or QImageReader from a
   path or data; load, loadFromData, fromData, save, read, write; ImageUtils' readers and
-  writers) only inside the shared reader (AvatarImageCache), the media loader or the image
-  library itself; a resource picture (a literal ":/" path) is not a finding;
+  writers) only inside the shared reader (AvatarImageCache) and its animations
+  (AnimatedPicture), the media loader or the image library itself; a resource picture (a
+  literal ":/" path) is not a finding;
 - a log line streams a text that came from a page, a customer, a server or a file (a JSON
   value, an address, or a string named as such texts are) only through LogMask.
 
@@ -313,9 +314,10 @@ def walk(top, scan):
                    for c in leaves(cursor)):
                 scan.guard_functions.add(cursor.get_usr())
         elif kind == K.LAMBDA_EXPR:
+            # A lambda runs when it is called, not where it is written: only the guard of the
+            # function it is handed to counts.
             functions = functions + ("lambda",)
-            guards = guards
-            # A lambda handed to a function runs under that function's guard, if it has one.
+            guards = 0
         elif kind == K.COMPOUND_STMT:
             children = list(cursor.get_children())
             local = guards
