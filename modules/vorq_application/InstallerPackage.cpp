@@ -5,6 +5,7 @@
 #include "vorq_base/MainQueue.h"
 #include "vorq_base/OSUtils.h"
 #include "vorq_base/SerialQueue.h"
+#include "vorq_base/LogMask.h"
 
 #include <QFile>
 
@@ -21,7 +22,7 @@ namespace {
 
 InstallerPackage::Result failed(InstallerPackage::Code code, const QString& text)
 {
-    LOG_ERROR("installer package refused: " << text.toStdString());
+    LOG_ERROR("installer package refused: " << LogMask::text(text.toStdString()));
     return {code, text};
 }
 

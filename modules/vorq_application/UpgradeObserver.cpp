@@ -6,6 +6,7 @@
 #include "vorq_base/Logger.h"
 #include "vorq_core/NoticeTypes.h"
 #include "vorq_ui/UpgradePopup.h"
+#include "vorq_base/LogMask.h"
 
 namespace vorq {
 
@@ -28,7 +29,7 @@ QUpgradeObserver* makeUpgradeObserver(const UpgradeHandOff& handOff)
         }
         InstallerPackage::startOnWorker(path, [handOff](const InstallerPackage::Result& started) {
             if (!started.ok()) {
-                LOG_ERROR("start install failed, " << started.text.toStdString());
+                LOG_ERROR("start install failed, " << LogMask::text(started.text.toStdString()));
                 return;
             }
             LOG_WARN("Install upgrade exit application");

@@ -20,6 +20,7 @@
 #include "vorq_ui_base/DpiAdapterManager.h"
 #include "vorq_ui_base/GlobalSkinManager.h"
 #include "vorq_ui_base/LanguageManager.h"
+#include "vorq_base/LogMask.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -283,5 +284,5 @@ QString VORQApplication::cefLogFile(const QString& root)
 void qt_Logger(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
     if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
-        LOG_WARN("qt log " << message.toStdString());
+        LOG_WARN("qt log " << LogMask::text(message.toStdString()));
 }

@@ -1,6 +1,7 @@
 // The emoji package importer over the workbench's emoji service on the stand-in: packages
 // made here are unpacked, their groups made again, their pictures uploaded one at a time
 // and added in batches; each row shows its result and the status line the summary.
+#include "OutsidePictures.h"
 #include "WorkbenchTest.h"
 
 #include "common/EmojiStandIn.h"
@@ -20,6 +21,7 @@
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -339,3 +341,30 @@ TEST_F(EmojiImporterTest, TheStatusLineIsScaledOnceAt144Dpi)
 }
 
 } // namespace
+
+// A package picture of 6000x6000 (a small file, under the upload limit): its row asks the
+// shared reader, which reads it off the main thread while the importer keeps answering;
+// it is read once, at the row's size.
+TEST_F(EmojiImporterTest, APackagePictureOfAnySizeIsReadOffTheMainThread)
+{
+    const QString large = folder.filePath(QStringLiteral("large.png"));
+    ASSERT_TRUE(testsupport::writeZeroPng(large, 6000, 6000));
+    QFile file(large);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const QString package = writePackage(folder.path(), {{"Large", {{"large.png", bytes.toStdString()}}}});
+    outsidepictures::Reads reads;
+    reads.hold();
+    EmojiImporter* importer = EmojiImporter::showWidget(package, nullptr);
+    auto* tree = importer->findChild<vorq::TreeWidget*>(QStringLiteral("importTree"));
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        importer->grab();
+        return reads.started() > 0;
+    }));
+    ASSERT_TRUE(outsidepictures::answersWhileHeld(reads, 0, 1));
+    EXPECT_EQ(reads.onMainThread(), 0);
+    for (int i = 0; i < 5; ++i)
+        tree->viewport()->grab();
+    EXPECT_EQ(reads.started(), 1) << "the row's picture is kept once read";
+}

@@ -7,6 +7,7 @@
 #include "vorq_base/MainQueue.h"
 #include "vorq_core/storage/SharedStorage.h"
 #include "vorq_waiter/WaiterModule.h"
+#include "vorq_base/LogMask.h"
 
 #include <cstdio>
 
@@ -162,7 +163,7 @@ std::string CoreContext::avatarFilePath(const std::string& fileName) const
     // The name comes from a stored account row: it never climbs out of the folder.
     if (!FileUtils::isPathComponent(fileName)) {
         if (!fileName.empty())
-            LOG_WARN("avatar name refused, " << fileName);
+            LOG_WARN("avatar name refused, " << LogMask::text(fileName));
         return std::string();
     }
     const std::string allUsers = allUserPath();

@@ -38,6 +38,7 @@
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/UserHeadWidget.h"
 #include "vorq_ui_base/ZorvanShortcut.h"
+#include "vorq_base/LogMask.h"
 
 #include <QCursor>
 #include <QEvent>
@@ -553,7 +554,7 @@ void ReceptionChatAreaHeadWidget::slotShowSmsDialog(int type)
 
 void ReceptionChatAreaHeadWidget::slotPluginFrameCallOrSms(int type, QString param)
 {
-    LOG_DEBUG("plug-in asks to call or text: " << param.toStdString());
+    LOG_DEBUG("plug-in asks to call or text: " << LogMask::text(param.toStdString()));
     if (type == 1)
         slotPhoneClicked();
     else if (type == 2)

@@ -40,6 +40,7 @@
 #include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/ZorvanShortcut.h"
+#include "vorq_base/LogMask.h"
 
 #include <json/value.h>
 
@@ -736,7 +737,7 @@ void ReceptionEditBoxWidget::slotDiscount()
 
 void ReceptionEditBoxWidget::slotUpdateWebPageBtnUrl(const QString&, const QString& param)
 {
-    LOG_INFO("RequestUpdateWebPageBtnUrl param: " << param.toStdString());
+    LOG_INFO("RequestUpdateWebPageBtnUrl param: " << LogMask::text(param.toStdString()));
     Json::Value root;
     if (!JSONUtils::parseJSON(param.toStdString(), root) || !root.isObject()) {
         LOG_ERROR("slotUpdateWebPageBtnUrl this is not object");
@@ -747,7 +748,7 @@ void ReceptionEditBoxWidget::slotUpdateWebPageBtnUrl(const QString&, const QStri
         return;
     // The page receives the agent's and the customer's identity: only the home domain.
     if (!PageTrust::IsHomeUrl(QUrl(url))) {
-        LOG_WARN("invite order page refused, not a home-domain address: " << url.toStdString());
+        LOG_WARN("invite order page refused, not a home-domain address: " << LogMask::text(LogMask::url(url.toStdString())));
         return;
     }
     m_invitePageUrl = url;
@@ -864,7 +865,7 @@ void ReceptionEditBoxWidget::saveDraft(const QSessionInfo& previous, const std::
     std::weak_ptr<WeakFlag> alive = m_alive;
     sessions->loadDraft(m_session, [this, alive, current](const std::string& draft) {
         if (alive.expired() || m_session.sessionID != current) {
-            LOG_WARN("failed to load draft " << current.toStdString() << "," << draft);
+            LOG_WARN("failed to load draft " << current.toStdString() << "," << LogMask::text(draft));
             return;
         }
         m_draftLoaded = true;

@@ -9,6 +9,7 @@
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui/face/EmojiBaseWidget.h"
 #include "vorq_ui/face/EmojiMainWidget.h"
+#include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/ComboBoxWidget.h"
 #include "vorq_ui_base/CountEdits.h"
@@ -131,9 +132,18 @@ DeletePhotoWidget::DeletePhotoWidget(QWidget* parent)
 void DeletePhotoWidget::setImagePath(const QString& path)
 {
     m_path = path;
-    // Read once here, not at every paint.
-    m_pixmap = path.isEmpty() ? QPixmap() : QPixmap::fromImage(ImageUtils::readImage(path, width()));
+    m_pixmap = QPixmap();
     update();
+    if (path.isEmpty())
+        return;
+    // The agent's file, up to 4 MiB: read off the main thread at the tile's size, once.
+    const auto take = [this, path](const ScaledPicture& picture) {
+        if (path != m_path || picture.pixmap.isNull())
+            return;
+        m_pixmap = picture.pixmap;
+        update();
+    };
+    take(AvatarImageCache::shareCache()->scaledPicture(path, size(), devicePixelRatioF(), this, take));
 }
 
 void DeletePhotoWidget::paintEvent(QPaintEvent* event)
