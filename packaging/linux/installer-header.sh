@@ -11,7 +11,8 @@
 set -eu
 target=@TARGET@
 program="$target/kiv_tallo_workbench"
-waitSeconds=60
+# How long the folder's programs are waited for; a site may give more.
+waitSeconds=${VORQ_UPGRADE_WAIT_SECONDS:-60}
 
 logs=${1:-"${XDG_DATA_HOME:-$HOME/.local/share}/ZorVan/kiv_tallo_workbench/logs"}
 result="$logs/upgrade.result"
