@@ -298,6 +298,7 @@ TEST_F(UpgradeTest, APackageCountsOnlyAtTheOfferedSizeAndDigest)
     const QFileInfo package(QString::fromStdString(good.path));
     EXPECT_EQ(package.dir().dirName(), "upgrade");
     EXPECT_TRUE(package.fileName().startsWith("kiv_tallo_workbench_3.0.0_"));
+    EXPECT_TRUE(package.fileName().endsWith(".run")) << "named for what it is: a self-extracting installer";
     EXPECT_EQ(package.size(), qint64(content.size()));
 
     // The same link with another file behind it: the digest of the offer fails it.
