@@ -20,7 +20,11 @@ function(vorq_install_application)
     list(APPEND libraries ${reached})
   endforeach()
   list(REMOVE_DUPLICATES libraries)
-  set_target_properties(${VORQ_INSTALLED_PROGRAMS} ${libraries} PROPERTIES INSTALL_RPATH "\$ORIGIN")
+  # Linked with it already (the build's programs and libraries lie side by side too): a run
+  # path of the build folder, rewritten at the install, would leave its length in the
+  # programs, and the package would differ from one build folder to the next.
+  set_target_properties(${VORQ_INSTALLED_PROGRAMS} ${libraries} PROPERTIES INSTALL_RPATH "\$ORIGIN"
+    BUILD_WITH_INSTALL_RPATH ON)
   install(TARGETS ${VORQ_INSTALLED_PROGRAMS} ${libraries}
     RUNTIME DESTINATION . LIBRARY DESTINATION .)
   install(DIRECTORY ${CMAKE_BINARY_DIR}/bin/resources DESTINATION .)
