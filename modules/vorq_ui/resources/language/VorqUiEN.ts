@@ -6244,6 +6244,42 @@ Please handle the situation patiently and actively resolve the issue</translatio
         <source>Install</source>
         <translation>Install</translation>
     </message>
+    <message>
+        <source>Installing the upgrade: the workbench closes and starts again</source>
+        <translation>Installing the upgrade: the workbench closes and starts again</translation>
+    </message>
+    <message>
+        <source>Waiting for the other workbenches of this folder to close: %1 open, %2 s left</source>
+        <translation>Waiting for the other workbenches of this folder to close: %1 open, %2 s left</translation>
+    </message>
+    <message>
+        <source>This workbench cannot change its own folder: upgrade the package kiv-tallo-workbench with apt, or ask your administrator to.</source>
+        <translation>This workbench cannot change its own folder: upgrade the package kiv-tallo-workbench with apt, or ask your administrator to.</translation>
+    </message>
+    <message>
+        <source>This workbench has no publisher key to check a downloaded upgrade with: install the new version the way this one was installed.</source>
+        <translation>This workbench has no publisher key to check a downloaded upgrade with: install the new version the way this one was installed.</translation>
+    </message>
+    <message>
+        <source>The downloaded upgrade is not signed by the publisher and was removed. The workbench stays at its current version.</source>
+        <translation>The downloaded upgrade is not signed by the publisher and was removed. The workbench stays at its current version.</translation>
+    </message>
+    <message>
+        <source>The downloaded upgrade is damaged and was removed. The workbench stays at its current version.</source>
+        <translation>The downloaded upgrade is damaged and was removed. The workbench stays at its current version.</translation>
+    </message>
+    <message>
+        <source>The upgrade was not installed: another workbench of this folder is still open. Close it and install again.</source>
+        <translation>The upgrade was not installed: another workbench of this folder is still open. Close it and install again.</translation>
+    </message>
+    <message>
+        <source>The upgrade could not be installed (its log is logs/upgrade.log). The workbench stays at its current version.</source>
+        <translation>The upgrade could not be installed (its log is logs/upgrade.log). The workbench stays at its current version.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
 </context>
 <context>
     <name>vorq::UrgeOrderDialog</name>

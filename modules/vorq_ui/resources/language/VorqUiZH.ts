@@ -6244,6 +6244,42 @@ Please handle the situation patiently and actively resolve the issue</source>
         <source>Install</source>
         <translation>安装</translation>
     </message>
+    <message>
+        <source>Installing the upgrade: the workbench closes and starts again</source>
+        <translation>正在安装升级：工作台将关闭并重新启动</translation>
+    </message>
+    <message>
+        <source>Waiting for the other workbenches of this folder to close: %1 open, %2 s left</source>
+        <translation>正在等待此目录的其他工作台关闭：还有 %1 个打开，剩余 %2 秒</translation>
+    </message>
+    <message>
+        <source>This workbench cannot change its own folder: upgrade the package kiv-tallo-workbench with apt, or ask your administrator to.</source>
+        <translation>此工作台无法更改自己的安装目录：请用 apt 升级软件包 kiv-tallo-workbench，或请管理员升级。</translation>
+    </message>
+    <message>
+        <source>This workbench has no publisher key to check a downloaded upgrade with: install the new version the way this one was installed.</source>
+        <translation>此工作台没有用于校验升级包的发布者密钥：请按安装本版本的方式安装新版本。</translation>
+    </message>
+    <message>
+        <source>The downloaded upgrade is not signed by the publisher and was removed. The workbench stays at its current version.</source>
+        <translation>下载的升级包没有发布者的签名，已删除。工作台保持当前版本。</translation>
+    </message>
+    <message>
+        <source>The downloaded upgrade is damaged and was removed. The workbench stays at its current version.</source>
+        <translation>下载的升级包已损坏，已删除。工作台保持当前版本。</translation>
+    </message>
+    <message>
+        <source>The upgrade was not installed: another workbench of this folder is still open. Close it and install again.</source>
+        <translation>升级未安装：此目录的另一个工作台仍在运行。请关闭它后重新安装。</translation>
+    </message>
+    <message>
+        <source>The upgrade could not be installed (its log is logs/upgrade.log). The workbench stays at its current version.</source>
+        <translation>升级无法安装（日志见 logs/upgrade.log）。工作台保持当前版本。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
 </context>
 <context>
     <name>vorq::UrgeOrderDialog</name>
