@@ -2330,11 +2330,11 @@
     <name>vorq::MainLeftbarMore</name>
     <message>
         <source>more menu</source>
-        <translation>more menu</translation>
+        <translation>More</translation>
     </message>
     <message>
         <source>more function</source>
-        <translation>more function</translation>
+        <translation>More functions</translation>
     </message>
 </context>
 <context>
@@ -2778,11 +2778,11 @@
     <name>vorq::MultiAccountTabBar</name>
     <message>
         <source>Min</source>
-        <translation>Min</translation>
+        <translation>Minimize</translation>
     </message>
     <message>
         <source>Max</source>
-        <translation>Max</translation>
+        <translation>Maximize</translation>
     </message>
     <message>
         <source>Restore</source>
@@ -2794,27 +2794,27 @@
     </message>
     <message>
         <source> Fast Switching</source>
-        <translation> Fast Switching</translation>
+        <translation> Quick switch</translation>
     </message>
     <message>
         <source>change skin</source>
-        <translation>change skin</translation>
+        <translation>Theme</translation>
     </message>
     <message>
         <source>Performance Testing</source>
-        <translation>Performance Testing</translation>
+        <translation>Performance check</translation>
     </message>
     <message>
         <source>feedback</source>
-        <translation>feedback</translation>
+        <translation>Feedback</translation>
     </message>
     <message>
         <source>about</source>
-        <translation>about</translation>
+        <translation>About</translation>
     </message>
     <message>
         <source>exit current Account</source>
-        <translation>exit current Account</translation>
+        <translation>Log out of this account</translation>
     </message>
     <message>
         <source>Settings</source>
@@ -4330,15 +4330,15 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <name>vorq::ReceptionSessionTop</name>
     <message>
         <source>consulting</source>
-        <translation>consulting</translation>
+        <translation>Consulting</translation>
     </message>
     <message>
         <source>consulted</source>
-        <translation>consulted</translation>
+        <translation>Consulted</translation>
     </message>
     <message>
         <source>group chat</source>
-        <translation>group chat</translation>
+        <translation>Group chats</translation>
     </message>
 </context>
 <context>
@@ -4770,19 +4770,19 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <name>vorq::SessionCell</name>
     <message>
         <source>transform platform</source>
-        <translation>transform platform</translation>
+        <translation>From another platform</translation>
     </message>
     <message>
         <source>business</source>
-        <translation>business</translation>
+        <translation>Business</translation>
     </message>
     <message>
         <source>[超期售后申请]</source>
-        <translation>[超期售后申请]</translation>
+        <translation>[Late after-sales request]</translation>
     </message>
     <message>
         <source>[AI Answer]</source>
-        <translation>[AI Answer]</translation>
+        <translation>[AI answer]</translation>
     </message>
     <message>
         <source>[Robot]</source>
@@ -4790,27 +4790,27 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>Message risk warning</source>
-        <translation>Message risk warning</translation>
+        <translation>Risky message</translation>
     </message>
     <message>
         <source>Repeat consulting</source>
-        <translation>Repeat consulting</translation>
+        <translation>Repeat consultation</translation>
     </message>
     <message>
         <source>Velmor auto response</source>
-        <translation>Velmor auto response</translation>
+        <translation>Velmor answered</translation>
     </message>
     <message>
         <source>Velmor auxiliary response</source>
-        <translation>Velmor auxiliary response</translation>
+        <translation>Velmor suggested</translation>
     </message>
     <message>
         <source>The robot has answered for you</source>
-        <translation>The robot has answered for you</translation>
+        <translation>The robot answered for you</translation>
     </message>
     <message>
         <source>The robot has answered, but customer service is still required to intervene and reply</source>
-        <translation>The robot has answered, but customer service is still required to intervene and reply</translation>
+        <translation>The robot answered, but you still need to reply</translation>
     </message>
 </context>
 <context>
@@ -6443,15 +6443,15 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <name>vorq::WaiterTrainingExam</name>
     <message>
         <source>Pre job training and examination for new employees</source>
-        <translation>Pre job training and examination for new employees</translation>
+        <translation>Training and exam for new agents</translation>
     </message>
     <message>
         <source>Later Exam</source>
-        <translation>Later Exam</translation>
+        <translation>Take it later</translation>
     </message>
     <message>
         <source>I Understand, Start The Exam</source>
-        <translation>I Understand, Start The Exam</translation>
+        <translation>Understood: start the exam</translation>
     </message>
     <message>
         <source>training course</source>
