@@ -433,7 +433,7 @@ TEST_F(Accessibility, TheMainScreensInEnglishNameEveryControl)
     }
     ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_NO_FATAL_FAILURE(logInByName());
-    ASSERT_TRUE(step("in english", [&] { return !found(kMainTitle, QStringLiteral("page tab"), "^reception$").isEmpty(); }));
+    ASSERT_TRUE(step("in english", [&] { return !found(kMainTitle, QStringLiteral("page tab"), "^Service$").isEmpty(); }));
     ASSERT_NO_FATAL_FAILURE(expectMainScreensNamed(kEnglishPages));
     ASSERT_NO_FATAL_FAILURE(quitByName(QStringLiteral("^Close$"), QStringLiteral("^Exit program$"),
                                        QStringLiteral("^confirm$")));
