@@ -47,7 +47,7 @@ const char kTeamPhrase[] = "您可以这样查看订单号：";
 const int kAnswerTimeoutMs = 60000;
 // The left bar's pages, the reception last, in both languages.
 const QStringList kChinesePages = QString::fromUtf8("聊天 联系人 应用 数据 待办 接待").split(QLatin1Char(' '));
-const QStringList kEnglishPages = {"chat", "contacts", "application", "data", "todo", "reception"};
+const QStringList kEnglishPages = {"Chat", "Contacts", "Apps", "Data", "To-dos", "Service"};
 // The program's code of English (vorq_ui_base/LanguageManager.h).
 const int kEnglish = 2;
 
@@ -433,7 +433,7 @@ TEST_F(Accessibility, TheMainScreensInEnglishNameEveryControl)
     }
     ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_NO_FATAL_FAILURE(logInByName());
-    ASSERT_TRUE(step("in english", [&] { return !found(kMainTitle, QStringLiteral("page tab"), "^reception$").isEmpty(); }));
+    ASSERT_TRUE(step("in english", [&] { return !found(kMainTitle, QStringLiteral("page tab"), "^Service$").isEmpty(); }));
     ASSERT_NO_FATAL_FAILURE(expectMainScreensNamed(kEnglishPages));
     ASSERT_NO_FATAL_FAILURE(quitByName(QStringLiteral("^Close$"), QStringLiteral("^Exit program$"),
                                        QStringLiteral("^confirm$")));

@@ -373,7 +373,7 @@ void EmojiMainWidget::addEmojiFromFile(u64 groupId)
 
 void EmojiMainWidget::importPackage()
 {
-    const QString path = chooseFile(QStringLiteral("slect inport face file"), QStringLiteral("zip (*.zip *.ZIP);;"),
+    const QString path = chooseFile(tr("slect inport face file"), QStringLiteral("zip (*.zip *.ZIP);;"),
                                     false, QString());
     if (!path.isEmpty())
         EmojiImporter::showWidget(path, nullptr);

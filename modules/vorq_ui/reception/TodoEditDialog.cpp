@@ -351,10 +351,8 @@ void TodoEditDialog::saved(int code, const std::string& message)
         confirm->setEnabled(true);
     if (code == kEditSaveOffline)
         showError(tr("Save task failed. Please try again online or after suspending"));
-    else if (!message.empty())
-        showError(QString::fromStdString(message));
     else
-        showError(tr("Save task failed. Please try again later"));
+        showError(UiUtils::refusalText(tr("Save task failed. Please try again later"), QString::fromStdString(message)));
 }
 
 void TodoEditDialog::cancelAction()

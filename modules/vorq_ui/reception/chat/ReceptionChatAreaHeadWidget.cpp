@@ -456,7 +456,7 @@ void ReceptionChatAreaHeadWidget::slotSwitchTrusteeshipState()
             showTrusteeshipMode(chatKey, true, state);
             return;
         }
-        const QString text = message.empty() ? tr("Setting trusteeship failed") : QString::fromStdString(message);
+        const QString text = UiUtils::refusalText(tr("Setting trusteeship failed"), QString::fromStdString(message));
         Toast::show(1, text, this, false, 2000);
     });
 }

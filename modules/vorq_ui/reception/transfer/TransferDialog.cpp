@@ -561,7 +561,7 @@ void TransferDialog::onTransferResult(int code, const QString& message)
             close();
         return;
     }
-    Toast::show(1, message.isEmpty() ? tr("Transfer failed") : message, this, false, 2000);
+    Toast::show(1, UiUtils::refusalText(tr("Transfer failed"), message), this, false, 2000);
 }
 
 } // namespace vorq

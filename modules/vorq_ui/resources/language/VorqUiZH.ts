@@ -53,6 +53,56 @@
     </message>
 </context>
 <context>
+    <name>ParvuScreenShotIndicatorWidget</name>
+    <message>
+        <source>x %1, y %2</source>
+        <translation>坐标:(%1,%2)</translation>
+    </message>
+</context>
+<context>
+    <name>ParvuScreenShotToolBarWidget</name>
+    <message>
+        <source>Rectangle</source>
+        <translation>矩形工具</translation>
+    </message>
+    <message>
+        <source>Ellipse</source>
+        <translation>椭圆工具</translation>
+    </message>
+    <message>
+        <source>Arrow</source>
+        <translation>箭头工具</translation>
+    </message>
+    <message>
+        <source>Pen</source>
+        <translation>画笔工具</translation>
+    </message>
+    <message>
+        <source>Mosaic</source>
+        <translation>马赛克工具</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>文字工具</translation>
+    </message>
+    <message>
+        <source>Undo (Ctrl+Z)</source>
+        <translation>撤销(Ctrl+Z)</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>完成</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>[awesome]</source>
@@ -478,6 +528,10 @@
     <message>
         <source>The picture could not be saved to %1. Choose another folder, or copy it with Done.</source>
         <translation>图片无法保存到%1，请选择其他文件夹，或点击“完成”复制图片。</translation>
+    </message>
+    <message>
+        <source>Save the screenshot</source>
+        <translation>保存</translation>
     </message>
 </context>
 <context>
@@ -1628,6 +1682,10 @@
     <message>
         <source>Export failed</source>
         <translation>导出失败</translation>
+    </message>
+    <message>
+        <source>slect inport face file</source>
+        <translation>选择要导入的表情包</translation>
     </message>
 </context>
 <context>
@@ -2803,6 +2861,23 @@
     <message>
         <source>waiting %1</source>
         <translation>已等待 %1</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1秒</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1分钟</translation>
+    </message>
+    <message>
+        <source>&gt;10 min</source>
+        <translation>&gt;10分</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <comment>the incoming popup&apos;s counter</comment>
+        <translation>%1 秒</translation>
     </message>
 </context>
 <context>
@@ -4753,7 +4828,7 @@ Please handle the situation patiently and actively resolve the issue</source>
     </message>
     <message>
         <source>input shortcut code</source>
-        <translation>输入快捷编码</translation>
+        <translation>快捷编码</translation>
     </message>
     <message>
         <source>explain:</source>
@@ -4761,15 +4836,15 @@ Please handle the situation patiently and actively resolve the issue</source>
     </message>
     <message>
         <source>Enter # and then enter expression shortcut</source>
-        <translation>在输入框中输入#后输入表情快捷</translation>
+        <translation>在输入框中输入#后</translation>
     </message>
     <message>
         <source>code to directly locate the expression</source>
-        <translation>编码，可直接定位</translation>
+        <translation>输入表情快捷编码，可</translation>
     </message>
     <message>
         <source>in the input box</source>
-        <translation>至输入框中</translation>
+        <translation>直接定位至输入框中</translation>
     </message>
     <message>
         <source>Setting succeeded</source>

@@ -230,5 +230,9 @@
         <source>Failed to save file</source>
         <translation>Failed to save file</translation>
     </message>
+    <message>
+        <source>Server: %1</source>
+        <translation>Server: %1</translation>
+    </message>
 </context>
 </TS>

@@ -230,5 +230,9 @@
         <source>Failed to save file</source>
         <translation>文件保存失败</translation>
     </message>
+    <message>
+        <source>Server: %1</source>
+        <translation>服务器：%1</translation>
+    </message>
 </context>
 </TS>
