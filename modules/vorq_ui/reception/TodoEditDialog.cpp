@@ -12,6 +12,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/CountEdits.h"
 #include "vorq_ui_base/DateTimeSelector.h"
 #include "vorq_ui_base/DpiTool.h"
@@ -340,6 +341,8 @@ void TodoEditDialog::confirmAction()
 void TodoEditDialog::saved(int code, const std::string& message)
 {
     if (code == 1) {
+        // Told where the focus goes back to: the dialog is closing.
+        Accessibility::announce(parentWidget() ? parentWidget() : this, tr("To-do saved"));
         if (m_modify)
             emit sigTodoChanged(m_task.todoID);
         else
