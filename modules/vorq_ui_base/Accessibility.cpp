@@ -182,8 +182,10 @@ public:
         state.selectable = true;
         state.focusable = true;
         const QItemSelectionModel* selection = m_view->selectionModel();
-        state.selected = (selection && selection->isSelected(m_row)) || m_view->currentIndex() == m_row;
-        state.focused = state.selected && m_view->hasFocus();
+        // Selected is what the list chose; the current index alone is where the keys are,
+        // which Qt moves on to the next row when the current one goes.
+        state.selected = selection && selection->isSelected(m_row);
+        state.focused = m_view->currentIndex() == m_row && m_view->hasFocus();
         if (m_view->model()->hasChildren(m_row)) {
             state.expandable = true;
             state.expanded = m_view->isExpanded(m_row);

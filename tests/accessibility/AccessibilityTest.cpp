@@ -22,6 +22,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <iostream>
+
 #include <memory>
 #include <string>
 
@@ -50,6 +52,12 @@ const QStringList kChinesePages = QString::fromUtf8("聊天 联系人 应用 数
 const QStringList kEnglishPages = {"chat", "contacts", "application", "data", "todo", "reception"};
 // The program's code of English (vorq_ui_base/LanguageManager.h).
 const int kEnglish = 2;
+// What a reader speaks without the focus moving: Qt's notification role.
+const QString kAnnouncementRole = QStringLiteral("^(notification|alert)$");
+// A screen reader speaks what happens at once: within two seconds of the stand-in's push.
+const int kAnnounceMs = 2000;
+// More stops than any screen has: a walk this long never came back round.
+const int kMostStops = 120;
 
 // The agent's messages that reached the stand-in with the text (spaces around it aside).
 std::size_t sentTexts(const devserver::DevServer& standIn, const QString& text)
@@ -241,6 +249,100 @@ protected:
             return;
         ADD_FAILURE() << page.toStdString() << ": " << nameless.size() << " unnamed: " << compact(nameless).toStdString()
                       << "; see " << e2e::saveShot(e2e::grabScreen(), caseName() + "-unnamed").toStdString();
+    }
+
+    // What the reader heard since the mark whose type, source role and source name match.
+    QJsonArray heard(int after, const QString& type, const QString& role = QString(), const QString& name = QString())
+    {
+        QJsonObject request{{QStringLiteral("op"), QStringLiteral("heard")}, {QStringLiteral("after"), after},
+                            {QStringLiteral("type"), type}};
+        if (!role.isEmpty())
+            request[QStringLiteral("role")] = role;
+        if (!name.isEmpty())
+            request[QStringLiteral("name")] = name;
+        return ask(request).value(QStringLiteral("heard")).toArray();
+    }
+
+    // The mark of what the reader has heard so far.
+    int heardMark() { return ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("heard")}, {QStringLiteral("type"), QStringLiteral("^$")}}).value(QStringLiteral("seq")).toInt(); }
+
+    // Whether a notification the reader speaks, its words matching, came after the mark
+    // within the time.
+    bool announced(const QString& what, int after, const QString& words, int timeoutMs)
+    {
+        const bool heardIt = step(what, [&] {
+            for (const QJsonValue& event : heard(after, QStringLiteral("^object:state-changed:showing$"),
+                                                 kAnnouncementRole, words))
+                if (event.toObject().value(QStringLiteral("detail1")).toInt() == 1)
+                    return true;
+            return false;
+        }, timeoutMs);
+        if (!heardIt)
+            ADD_FAILURE() << what.toStdString() << ": the reader heard only "
+                          << compact(heard(after, QStringLiteral("showing|name"))).toStdString();
+        return heardIt;
+    }
+
+    // No signal the reader's bindings dropped as malformed.
+    void expectWellFormed()
+    {
+        const QJsonObject answer = ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("malformed")}});
+        EXPECT_EQ(0, answer.value(QStringLiteral("count")).toInt(-1))
+            << compact(answer.value(QStringLiteral("malformed"))).toStdString();
+    }
+
+    // The node that has the focus as the reader last heard it; empty when none.
+    QJsonObject focus() { return ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("focus")}}).value(QStringLiteral("focus")).toObject(); }
+
+    static QString stopOf(const QJsonObject& node)
+    {
+        return node.value(QStringLiteral("role")).toString() + QLatin1Char(' ') + node.value(QStringLiteral("name")).toString() +
+               QLatin1Char(' ') + compact(node.value(QStringLiteral("extents")));
+    }
+
+    // The stops Tab meets from the focus on, until it comes back round or stays (a trap
+    // the key does not leave); each as the reader has it.
+    QJsonArray tabWalk(bool& trapped)
+    {
+        QJsonArray stops;
+        trapped = false;
+        const QJsonObject first = focus();
+        if (first.isEmpty())
+            return stops;
+        stops.append(first);
+        QString at = stopOf(first);
+        for (int i = 0; i < kMostStops; ++i) {
+            e2e::pressKey(QStringLiteral("Tab"));
+            QString next;
+            if (!testsupport::pumpUntil([&] {
+                    next = stopOf(focus());
+                    return next != at;
+                }, testsupport::slowed(3000))) {
+                trapped = true;
+                break;
+            }
+            const QJsonObject node = focus();
+            if (stopOf(node) == stopOf(first))
+                break;
+            stops.append(node);
+            at = next;
+        }
+        return stops;
+    }
+
+    // Each stop of the walk says what it is and is on the screen.
+    static void expectStopsNamedAndShown(const QString& screen, const QJsonArray& stops)
+    {
+        int nameless = 0;
+        for (const QJsonValue& value : stops) {
+            const QJsonObject stop = value.toObject();
+            const bool named = !stop.value(QStringLiteral("name")).toString().trimmed().isEmpty();
+            const bool shown = stop.value(QStringLiteral("states")).toArray().contains(QStringLiteral("showing"));
+            nameless += !named;
+            EXPECT_TRUE(named && shown) << screen.toStdString() << ": " << compact(stop).toStdString();
+        }
+        std::cout << screen.toStdString() << ": " << stops.size() << " stops, " << stops.size() - nameless
+                  << " named, " << nameless << " unnamed" << std::endl;
     }
 
     std::unique_ptr<testsupport::LineProcess> driver;
@@ -437,6 +539,112 @@ TEST_F(Accessibility, TheMainScreensInEnglishNameEveryControl)
     ASSERT_NO_FATAL_FAILURE(expectMainScreensNamed(kEnglishPages));
     ASSERT_NO_FATAL_FAILURE(quitByName(QStringLiteral("^Close$"), QStringLiteral("^Exit program$"),
                                        QStringLiteral("^confirm$")));
+}
+
+// The reader listens as a screen reader does, the day worked by keys where the program
+// has them: a customer writing, a new customer waiting, a refused send and a transfer
+// are spoken as they happen, the rows' changes come as events the bindings can read, and
+// the list never says another customer is selected than the one the chat shows.
+TEST_F(Accessibility, WhatHappensIsAnnouncedAsItHappens)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(logInByName());
+    ASSERT_TRUE(step("consultations listed", [&] {
+        return found(kMainTitle, QStringLiteral("table cell"), QStringLiteral("^cust[123]\\b")).size() == 3;
+    }));
+
+    // A customer not listed yet writes: the reader hears who waits and what they wrote,
+    // and the list's new row comes as a child the bindings read.
+    int mark = heardMark();
+    ASSERT_TRUE(e2e::customerWrites(standIn, "cust4", "cust4-first", "Hello, anyone there?"));
+    EXPECT_TRUE(announced(QStringLiteral("new customer"), mark, QStringLiteral("cust4"), testsupport::slowed(kAnnounceMs)));
+    EXPECT_TRUE(announced(QStringLiteral("new customer's words"), mark, QStringLiteral("Hello, anyone there\\?"),
+                          testsupport::slowed(kAnnounceMs)));
+    EXPECT_TRUE(step("row added", [&] {
+        for (const QJsonValue& event : heard(mark, QStringLiteral("^object:children-changed:add"), QStringLiteral("^tree$")))
+            if (event.toObject().value(QStringLiteral("child")).toString() == QLatin1String("table cell"))
+                return true;
+        return false;
+    })) << compact(heard(mark, QStringLiteral("children-changed"))).toStdString();
+
+    // cust1 open, cust2 writes: the reader hears it with its text, the focus left where it is.
+    ASSERT_TRUE(act("cust1 opened", kMainTitle, QStringLiteral("table cell"), QStringLiteral("^cust1\\b"),
+                    QStringLiteral("Press")));
+    ASSERT_TRUE(step("chat shown", [&] { return !found(kMainTitle, QStringLiteral("text"), kInputBox).isEmpty(); }));
+    mark = heardMark();
+    ASSERT_TRUE(e2e::customerWrites(standIn, "cust2", "cust2-late", "My parcel is late"));
+    EXPECT_TRUE(announced(QStringLiteral("other customer's words"), mark, QStringLiteral("^cust2\\b.*My parcel is late"),
+                          testsupport::slowed(kAnnounceMs)));
+
+    // An empty send refused by a toast: Shift+Space into the box, Return.
+    mark = heardMark();
+    e2e::pressKey(QStringLiteral("shift+space"));
+    ASSERT_TRUE(step("input focused", [&] {
+        return focus().value(QStringLiteral("name")).toString().contains(QString::fromUtf8("消息输入框"));
+    })) << compact(focus()).toStdString();
+    e2e::pressKey(QStringLiteral("Return"));
+    EXPECT_TRUE(announced(QStringLiteral("refused send"), mark, QString::fromUtf8("发送内容不能为空"),
+                          testsupport::slowed(kAnnounceMs)));
+
+    // The transfer: Ctrl+R opens the list; the colleague's row is double-clicked, as the
+    // list takes no key to transfer yet.
+    mark = heardMark();
+    e2e::pressKey(QStringLiteral("ctrl+r"));
+    const QString transferTitle = QString::fromUtf8("^请选择转接对象$");
+    // The colleagues' group opened by its action, then a colleague's row.
+    ASSERT_TRUE(step("colleagues listed", [&] {
+        return !found(transferTitle, QStringLiteral("table cell"), QStringLiteral(".")).isEmpty();
+    })) << compact(found(transferTitle, QString(), QString())).toStdString();
+    ASSERT_TRUE(act("group opened", transferTitle, QStringLiteral("table cell"), QStringLiteral("."), QStringLiteral("Press")));
+    QJsonArray leaf;
+    ASSERT_TRUE(step("colleague shown", [&] {
+        leaf = QJsonArray();
+        for (const QJsonValue& row : found(transferTitle, QStringLiteral("table cell"), QStringLiteral(".")))
+            if (!row.toObject().value(QStringLiteral("states")).toArray().contains(QStringLiteral("expandable")))
+                leaf.append(row);
+        return !leaf.isEmpty();
+    })) << compact(found(transferTitle, QStringLiteral("table cell"), QString())).toStdString();
+    const QJsonArray at = leaf.first().toObject().value(QStringLiteral("extents")).toArray();
+    const QPoint centre(at[0].toInt() + at[2].toInt() / 2, at[1].toInt() + at[3].toInt() / 2);
+    e2e::xdotool({QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y())});
+    testsupport::pumpFor(100);
+    e2e::xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+    EXPECT_TRUE(announced(QStringLiteral("transfer done"), mark, QString::fromUtf8("成功转给其他同事"),
+                          testsupport::slowed(10000)));
+    // The chat shows cust1, handed over: no other customer's row says it is the open one.
+    EXPECT_TRUE(step("selection follows the chat", [&] {
+        for (const QJsonValue& row : found(kMainTitle, QStringLiteral("table cell"), QStringLiteral("^cust")))
+            if (row.toObject().value(QStringLiteral("states")).toArray().contains(QStringLiteral("selected")) &&
+                !row.toObject().value(QStringLiteral("name")).toString().startsWith(QLatin1String("cust1")))
+                return false;
+        return true;
+    }, 3000)) << compact(found(kMainTitle, QStringLiteral("table cell"), QStringLiteral("^cust"))).toStdString();
+
+    expectWellFormed();
+    ASSERT_NO_FATAL_FAILURE(quitByName());
+}
+
+// Tab from the reception screen's first stop round to it again: every stop the keyboard
+// meets says what it is and is on the screen; nothing the bindings drop is sent.
+TEST_F(Accessibility, TheReceptionScreensTabWalkMeetsNamedStopsOnTheScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(logInByName());
+    ASSERT_TRUE(act("cust1 opened", kMainTitle, QStringLiteral("table cell"), QStringLiteral("^cust1\\b"),
+                    QStringLiteral("Press")));
+    ASSERT_TRUE(step("chat shown", [&] { return !found(kMainTitle, QStringLiteral("text"), kInputBox).isEmpty(); }));
+    // From the left bar's search, the window's first stop.
+    ASSERT_TRUE(act("search focused", kMainTitle, QStringLiteral("push button"), QString::fromUtf8("^搜索$"),
+                    QStringLiteral("SetFocus")));
+    ASSERT_TRUE(step("focus heard", [&] { return !focus().isEmpty(); }));
+    bool trapped = false;
+    const QJsonArray stops = tabWalk(trapped);
+    EXPECT_GT(stops.size(), 5) << compact(stops).toStdString();
+    expectStopsNamedAndShown(QStringLiteral("reception"), stops);
+    if (trapped)
+        std::cout << "reception: Tab stays at " << stopOf(stops.last().toObject()).toStdString() << std::endl;
+    expectWellFormed();
+    ASSERT_NO_FATAL_FAILURE(quitByName());
 }
 
 } // namespace

@@ -44,6 +44,7 @@ void ContactsWidget::initUi()
     m_layout->setSpacing(0);
     m_delegate = new ContactsDelegate;
     m_tree = new TreeWidget(m_delegate, this);
+    m_tree->setAccessibleName(tr("Contacts"));
     m_tree->init();
     m_tree->setIndentation(0);
     m_layout->addWidget(m_tree);
