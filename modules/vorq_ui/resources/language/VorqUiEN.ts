@@ -1220,6 +1220,10 @@
         <source>Yes</source>
         <translation>Yes</translation>
     </message>
+    <message>
+        <source>Consulted</source>
+        <translation>Consulted</translation>
+    </message>
 </context>
 <context>
     <name>vorq::ConsultingWidget</name>
@@ -1286,6 +1290,10 @@
     <message>
         <source>Clean up inactive users</source>
         <translation>Clean up inactive users</translation>
+    </message>
+    <message>
+        <source>New customer waiting: %1</source>
+        <translation>New customer waiting: %1</translation>
     </message>
 </context>
 <context>
@@ -1907,6 +1915,10 @@
         <source>Confirm to delete the current contact and its chat history?</source>
         <translation>Confirm to delete the current contact and its chat history?</translation>
     </message>
+    <message>
+        <source>Group chats</source>
+        <translation>Group chats</translation>
+    </message>
 </context>
 <context>
     <name>vorq::GroupStatePage</name>
@@ -2007,6 +2019,10 @@
     <message>
         <source>Sales Group</source>
         <translation>Sales Group</translation>
+    </message>
+    <message>
+        <source>Groups</source>
+        <translation>Groups</translation>
     </message>
 </context>
 <context>
@@ -3522,6 +3538,10 @@
         <source>search</source>
         <translation>search</translation>
     </message>
+    <message>
+        <source>Quick replies</source>
+        <translation>Quick replies</translation>
+    </message>
 </context>
 <context>
     <name>vorq::QuickReplyPopup</name>
@@ -3536,6 +3556,10 @@
     <message>
         <source>Add a shortcut phrase card template that allows users to directly send confirmation cards for confirmation.</source>
         <translation>Add a shortcut phrase card template that allows users to directly send confirmation cards for confirmation.</translation>
+    </message>
+    <message>
+        <source>Quick replies</source>
+        <translation>Quick replies</translation>
     </message>
 </context>
 <context>
@@ -5588,6 +5612,14 @@ Please handle the situation patiently and actively resolve the issue</translatio
         <source>Quit</source>
         <translation>Quit</translation>
     </message>
+    <message>
+        <source>%1 writes: %2</source>
+        <translation>%1 writes: %2</translation>
+    </message>
+    <message>
+        <source>The consultation with %1 has ended</source>
+        <translation>The consultation with %1 has ended</translation>
+    </message>
 </context>
 <context>
     <name>vorq::TipOffDialog</name>
@@ -5911,6 +5943,10 @@ Please handle the situation patiently and actively resolve the issue</translatio
         <source>Save task failed. Please try again later</source>
         <translation>Save task failed. Please try again later</translation>
     </message>
+    <message>
+        <source>To-do saved</source>
+        <translation>To-do saved</translation>
+    </message>
 </context>
 <context>
     <name>vorq::TodoPanelWidget</name>
@@ -6109,6 +6145,10 @@ Please handle the situation patiently and actively resolve the issue</translatio
         <source>Close the notice</source>
         <translation>Close the notice</translation>
     </message>
+    <message>
+        <source>Colleagues</source>
+        <translation>Colleagues</translation>
+    </message>
 </context>
 <context>
     <name>vorq::TransferReasonWidget</name>
@@ -6181,6 +6221,14 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <message>
         <source>View</source>
         <translation>View</translation>
+    </message>
+    <message>
+        <source>Notice</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>Notice: %1, %2</source>
+        <translation>Notice: %1, %2</translation>
     </message>
 </context>
 <context>
@@ -6407,6 +6455,20 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <message>
         <source>The screenshot failed</source>
         <translation>The screenshot failed</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::ContactsWidget</name>
+    <message>
+        <source>Contacts</source>
+        <translation>Contacts</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::OrgWidget</name>
+    <message>
+        <source>Organisation</source>
+        <translation>Organisation</translation>
     </message>
 </context>
 </TS>

@@ -1220,6 +1220,10 @@
         <source>Yes</source>
         <translation>是</translation>
     </message>
+    <message>
+        <source>Consulted</source>
+        <translation>已咨询</translation>
+    </message>
 </context>
 <context>
     <name>vorq::ConsultingWidget</name>
@@ -1286,6 +1290,10 @@
     <message>
         <source>Clean up inactive users</source>
         <translation>清除不活跃客户</translation>
+    </message>
+    <message>
+        <source>New customer waiting: %1</source>
+        <translation>新客户等待接待：%1</translation>
     </message>
 </context>
 <context>
@@ -1907,6 +1915,10 @@
         <source>Confirm to delete the current contact and its chat history?</source>
         <translation>确定删除该联系人及其聊天记录？</translation>
     </message>
+    <message>
+        <source>Group chats</source>
+        <translation>群聊</translation>
+    </message>
 </context>
 <context>
     <name>vorq::GroupStatePage</name>
@@ -2007,6 +2019,10 @@
     <message>
         <source>Sales Group</source>
         <translation>营销群</translation>
+    </message>
+    <message>
+        <source>Groups</source>
+        <translation>群组</translation>
     </message>
 </context>
 <context>
@@ -3522,6 +3538,10 @@
         <source>search</source>
         <translation>搜索</translation>
     </message>
+    <message>
+        <source>Quick replies</source>
+        <translation>快捷短语</translation>
+    </message>
 </context>
 <context>
     <name>vorq::QuickReplyPopup</name>
@@ -3536,6 +3556,10 @@
     <message>
         <source>Add a shortcut phrase card template that allows users to directly send confirmation cards for confirmation.</source>
         <translation>添加快捷短语卡片模板，可直接向客户发送确认卡片。</translation>
+    </message>
+    <message>
+        <source>Quick replies</source>
+        <translation>快捷短语</translation>
     </message>
 </context>
 <context>
@@ -5588,6 +5612,14 @@ Please handle the situation patiently and actively resolve the issue</source>
         <source>Quit</source>
         <translation>退出</translation>
     </message>
+    <message>
+        <source>%1 writes: %2</source>
+        <translation>%1 说：%2</translation>
+    </message>
+    <message>
+        <source>The consultation with %1 has ended</source>
+        <translation>与 %1 的咨询已结束</translation>
+    </message>
 </context>
 <context>
     <name>vorq::TipOffDialog</name>
@@ -5911,6 +5943,10 @@ Please handle the situation patiently and actively resolve the issue</source>
         <source>Save task failed. Please try again later</source>
         <translation>待办保存失败，请稍后重试</translation>
     </message>
+    <message>
+        <source>To-do saved</source>
+        <translation>待办已保存</translation>
+    </message>
 </context>
 <context>
     <name>vorq::TodoPanelWidget</name>
@@ -6109,6 +6145,10 @@ Please handle the situation patiently and actively resolve the issue</source>
         <source>Close the notice</source>
         <translation>关闭提示</translation>
     </message>
+    <message>
+        <source>Colleagues</source>
+        <translation>同事</translation>
+    </message>
 </context>
 <context>
     <name>vorq::TransferReasonWidget</name>
@@ -6181,6 +6221,14 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>View</source>
         <translation>查看</translation>
+    </message>
+    <message>
+        <source>Notice</source>
+        <translation>通知</translation>
+    </message>
+    <message>
+        <source>Notice: %1, %2</source>
+        <translation>通知：%1，%2</translation>
     </message>
 </context>
 <context>
@@ -6407,6 +6455,20 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>The screenshot failed</source>
         <translation>截图失败</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::ContactsWidget</name>
+    <message>
+        <source>Contacts</source>
+        <translation>联系人</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::OrgWidget</name>
+    <message>
+        <source>Organisation</source>
+        <translation>组织架构</translation>
     </message>
 </context>
 </TS>
