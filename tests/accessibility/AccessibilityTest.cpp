@@ -57,7 +57,7 @@ const QString kAnnouncementRole = QStringLiteral("^(notification|alert)$");
 // A screen reader speaks what happens at once: within two seconds of the stand-in's push.
 const int kAnnounceMs = 2000;
 // More stops than any screen has: a walk this long never came back round.
-const int kMostStops = 120;
+const int kMostStops = 200;
 
 // The agent's messages that reached the stand-in with the text (spaces around it aside).
 std::size_t sentTexts(const devserver::DevServer& standIn, const QString& text)
@@ -444,7 +444,7 @@ TEST_F(Accessibility, TheDialogsOfTheChatNameEveryControl)
         QString button;
     };
     const Opener openers[] = {
-        {"transfer", QString::fromUtf8("快捷转接$")},
+        {"transfer", QString::fromUtf8("^转接$")},
         {"tool bar", QString::fromUtf8("^工具栏设置$")},
     };
     const auto windowNames = [&] {
@@ -643,6 +643,59 @@ TEST_F(Accessibility, TheReceptionScreensTabWalkMeetsNamedStopsOnTheScreen)
     expectStopsNamedAndShown(QStringLiteral("reception"), stops);
     if (trapped)
         std::cout << "reception: Tab stays at " << stopOf(stops.last().toObject()).toStdString() << std::endl;
+    expectWellFormed();
+    ASSERT_NO_FATAL_FAILURE(quitByName());
+}
+
+// The settings page over the reception, then a left-bar page: every control it shows and
+// every stop Tab meets says what it is, and what the page covers is not on the screen for
+// the reader either.
+TEST_F(Accessibility, ThePageInFrontIsTheOneTheReaderSees)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(logInByName());
+    ASSERT_TRUE(act("cust1 opened", kMainTitle, QStringLiteral("table cell"), QStringLiteral("^cust1\\b"),
+                    QStringLiteral("Press")));
+    // The customer card's tag, on the screen while the reception shows.
+    const QString cardTag = QStringLiteral("^VIP$");
+    ASSERT_TRUE(step("card shown", [&] { return !found(kMainTitle, QString(), cardTag).isEmpty(); }));
+
+    ASSERT_TRUE(act("main menu", kMainTitle, QStringLiteral("push button"), QString::fromUtf8("^主菜单$"),
+                    QStringLiteral("Press")));
+    // The menu's first entry, by keys: the menu holds the keyboard while it is open.
+    ASSERT_TRUE(step("settings entry", [&] {
+        return heard(0, QStringLiteral("focused|selected"), QStringLiteral("menu item"), QString::fromUtf8("^设置$")).size() > 0 ||
+               (e2e::pressKey(QStringLiteral("Down")), false);
+    }, 5000));
+    e2e::pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(step("settings shown", [&] {
+        return !found(kMainTitle, QStringLiteral("radio button"), QString::fromUtf8("^极客蓝$")).isEmpty();
+    }));
+    EXPECT_TRUE(step("the reception covered", [&] {
+        return found(kMainTitle, QString(), cardTag).isEmpty() &&
+               found(kMainTitle, QStringLiteral("text"), kInputBox).isEmpty();
+    }, 5000)) << compact(found(kMainTitle, QString(), cardTag)).toStdString();
+    expectAllNamed(QStringLiteral("settings"));
+    ASSERT_TRUE(act("skin focused", kMainTitle, QStringLiteral("radio button"), QString::fromUtf8("^极客蓝$"),
+                    QStringLiteral("SetFocus")));
+    ASSERT_TRUE(step("focus heard", [&] {
+        return focus().value(QStringLiteral("name")).toString() == QString::fromUtf8("极客蓝");
+    }));
+    bool trapped = false;
+    const QJsonArray stops = tabWalk(trapped);
+    EXPECT_GT(stops.size(), 20);
+    expectStopsNamedAndShown(QStringLiteral("settings"), stops);
+
+    // Another page of the left bar over the reception: the card is behind it.
+    ASSERT_TRUE(act("applications", kMainTitle, QStringLiteral("page tab"), QString::fromUtf8("^应用$"),
+                    QStringLiteral("Toggle")));
+    ASSERT_TRUE(step("applications shown", [&] {
+        const QJsonArray tab = found(kMainTitle, QStringLiteral("page tab"), QString::fromUtf8("^应用$"));
+        return !tab.isEmpty() &&
+               tab.first().toObject().value(QStringLiteral("states")).toArray().contains(QStringLiteral("checked"));
+    }));
+    EXPECT_TRUE(step("the card covered", [&] { return found(kMainTitle, QString(), cardTag).isEmpty(); }, 5000))
+        << compact(found(kMainTitle, QString(), cardTag)).toStdString();
     expectWellFormed();
     ASSERT_NO_FATAL_FAILURE(quitByName());
 }

@@ -19,6 +19,9 @@ CONTROLS = {
     "text", "password text", "entry", "tree item", "list item", "menu item", "slider",
     "spin button", "link", "table cell",
 }
+# Roles that are no control of their own unless the keyboard stops at them or they take
+# an action: then they too must say what they are.
+PASSIVE = {"image", "tree", "filler", "label", "section", "panel", "icon", "layered pane", "scroll pane"}
 # Those whose name is all they say: a field's content is not what it is for.
 FIELDS = {"text", "password text", "entry", "combo box", "spin button", "slider"}
 DEPTH_LIMIT = 60
@@ -92,6 +95,13 @@ def says_something(node, depth=3):
         if child is not None and says_something(child, depth - 1):
             return True
     return False
+
+
+def used(node):
+    # A stop of the keyboard, or something an action works.
+    if role_of(node) in {"image", "tree"} and "focusable" in states_of(node):
+        return True
+    return any(action not in ("", "SetFocus") for action in actions_of(node))
 
 
 def ancestry(node, levels=4):
@@ -273,7 +283,9 @@ def handle(request):
         for window in windows(app, request.get("window")):
             for node in walk(window):
                 role = role_of(node)
-                if role not in CONTROLS or name_of(node).strip() or "showing" not in states_of(node):
+                if name_of(node).strip() or "showing" not in states_of(node):
+                    continue
+                if role not in CONTROLS and not (role in PASSIVE and used(node)):
                     continue
                 # A page's list item or link says the text inside it.
                 if role not in FIELDS and says_something(node):

@@ -1637,6 +1637,10 @@
         <source>Export failed</source>
         <translation>Export failed</translation>
     </message>
+    <message>
+        <source>Emoji</source>
+        <translation>Emoji</translation>
+    </message>
 </context>
 <context>
     <name>vorq::EmojiTabBar</name>
@@ -3712,6 +3716,10 @@ Please handle the situation patiently and actively resolve the issue</translatio
         <source>report anyway</source>
         <translation>report anyway</translation>
     </message>
+    <message>
+        <source>Transfer</source>
+        <translation>Transfer</translation>
+    </message>
 </context>
 <context>
     <name>vorq::ReceptionChatAreaWidget</name>
@@ -5029,6 +5037,10 @@ Please handle the situation patiently and actively resolve the issue</translatio
         <source>Security Setting</source>
         <translation>Security Setting</translation>
     </message>
+    <message>
+        <source>Play %1</source>
+        <translation>Play %1</translation>
+    </message>
 </context>
 <context>
     <name>vorq::SettingsPanel</name>
@@ -5511,6 +5523,26 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <message>
         <source>scene image</source>
         <translation>scene image</translation>
+    </message>
+    <message>
+        <source>Repeated consultation mark</source>
+        <translation>Repeated consultation mark</translation>
+    </message>
+    <message>
+        <source>Preview of the scale</source>
+        <translation>Preview of the scale</translation>
+    </message>
+    <message>
+        <source>Meaning of the %1 mark</source>
+        <translation>Meaning of the %1 mark</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Cache folder</source>
+        <translation>Cache folder</translation>
     </message>
 </context>
 <context>
@@ -6429,6 +6461,10 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <message>
         <source>training course</source>
         <translation>training course</translation>
+    </message>
+    <message>
+        <source>Training hints</source>
+        <translation>Training hints</translation>
     </message>
 </context>
 <context>

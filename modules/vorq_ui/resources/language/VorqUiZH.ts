@@ -1637,6 +1637,10 @@
         <source>Export failed</source>
         <translation>导出失败</translation>
     </message>
+    <message>
+        <source>Emoji</source>
+        <translation>表情</translation>
+    </message>
 </context>
 <context>
     <name>vorq::EmojiTabBar</name>
@@ -3712,6 +3716,10 @@ Please handle the situation patiently and actively resolve the issue</source>
         <source>report anyway</source>
         <translation>继续举报</translation>
     </message>
+    <message>
+        <source>Transfer</source>
+        <translation>转接</translation>
+    </message>
 </context>
 <context>
     <name>vorq::ReceptionChatAreaWidget</name>
@@ -5029,6 +5037,10 @@ Please handle the situation patiently and actively resolve the issue</source>
         <source>Security Setting</source>
         <translation>安全设置</translation>
     </message>
+    <message>
+        <source>Play %1</source>
+        <translation>试听%1</translation>
+    </message>
 </context>
 <context>
     <name>vorq::SettingsPanel</name>
@@ -5511,6 +5523,26 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>scene image</source>
         <translation>场景图片</translation>
+    </message>
+    <message>
+        <source>Repeated consultation mark</source>
+        <translation>重复咨询标记</translation>
+    </message>
+    <message>
+        <source>Preview of the scale</source>
+        <translation>缩放预览</translation>
+    </message>
+    <message>
+        <source>Meaning of the %1 mark</source>
+        <translation>%1标记的含义</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Cache folder</source>
+        <translation>缓存目录</translation>
     </message>
 </context>
 <context>
@@ -6429,6 +6461,10 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>training course</source>
         <translation>培训课程</translation>
+    </message>
+    <message>
+        <source>Training hints</source>
+        <translation>培训提示</translation>
     </message>
 </context>
 <context>
