@@ -446,6 +446,7 @@ TEST_F(Accessibility, TheDialogsOfTheChatNameEveryControl)
     const Opener openers[] = {
         {"transfer", QString::fromUtf8("^转接$")},
         {"tool bar", QString::fromUtf8("^工具栏设置$")},
+        {"to-do", QString::fromUtf8("^待办$")},
     };
     const auto windowNames = [&] {
         QStringList names;
