@@ -587,6 +587,18 @@ TEST_F(Accessibility, WhatHappensIsAnnouncedAsItHappens)
     EXPECT_TRUE(announced(QStringLiteral("refused send"), mark, QString::fromUtf8("发送内容不能为空"),
                           testsupport::slowed(kAnnounceMs)));
 
+    // cust3's consultation ends on the server: the reader hears whose.
+    mark = heardMark();
+    Json::Value close(Json::objectValue);
+    close["type"] = "chat_session_close";
+    close["body"] = agent::customerOf("cust3");
+    devserver::HttpExchange closing;
+    closing.method = "POST";
+    closing.body = JSONUtils::stringFromJSON(close);
+    ASSERT_EQ(200, standIn.answerAs("/session/push", closing).status);
+    EXPECT_TRUE(announced(QStringLiteral("consultation ended"), mark, QString::fromUtf8("cust3.*结束"),
+                          testsupport::slowed(kAnnounceMs)));
+
     // The transfer: Ctrl+R opens the list; the colleague's row is double-clicked, as the
     // list takes no key to transfer yet.
     mark = heardMark();
