@@ -300,8 +300,8 @@ protected:
                QLatin1Char(' ') + compact(node.value(QStringLiteral("extents")));
     }
 
-    // The stops Tab meets from the focus on, until it comes back round or stays (a trap
-    // the key does not leave); each as the reader has it.
+    // The stops Tab meets from the focus on (a stop whose name no other has), until it
+    // comes back round or stays (a trap the key does not leave); each as the reader has it.
     QJsonArray tabWalk(bool& trapped)
     {
         QJsonArray stops;
@@ -322,7 +322,9 @@ protected:
                 break;
             }
             const QJsonObject node = focus();
-            if (stopOf(node) == stopOf(first))
+            // Back at the start, wherever the page has scrolled it to.
+            if (node.value(QStringLiteral("role")) == first.value(QStringLiteral("role")) &&
+                node.value(QStringLiteral("name")) == first.value(QStringLiteral("name")))
                 break;
             stops.append(node);
             at = next;
@@ -576,6 +578,11 @@ TEST_F(Accessibility, WhatHappensIsAnnouncedAsItHappens)
     ASSERT_TRUE(e2e::customerWrites(standIn, "cust2", "cust2-late", "My parcel is late"));
     EXPECT_TRUE(announced(QStringLiteral("other customer's words"), mark, QStringLiteral("^cust2\\b.*My parcel is late"),
                           testsupport::slowed(kAnnounceMs)));
+    mark = heardMark();
+    ASSERT_TRUE(e2e::customerWrites(standIn, "cust1", "cust1-open", "Are you still there"));
+    EXPECT_TRUE(announced(QStringLiteral("open customer's words"), mark, QStringLiteral("Are you still there"),
+                          testsupport::slowed(kAnnounceMs)));
+    std::cout << "DEBUGHEARD " << compact(heard(mark, QStringLiteral("."))).toStdString() << std::endl;
 
     // An empty send refused by a toast: Shift+Space into the box, Return.
     mark = heardMark();
