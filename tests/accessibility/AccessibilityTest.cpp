@@ -556,6 +556,11 @@ TEST_F(Accessibility, WhatHappensIsAnnouncedAsItHappens)
         return found(kMainTitle, QStringLiteral("table cell"), QStringLiteral("^cust[123]\\b")).size() == 3;
     }));
 
+    // The day's notices came with the login: their popup says what it is and is spoken.
+    EXPECT_TRUE(step("notice popup", [&] { return !found(QString(), QStringLiteral("dialog"), QString::fromUtf8("^通知$")).isEmpty(); }))
+        << compact(ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("windows")}})).toStdString();
+    EXPECT_TRUE(announced(QStringLiteral("notice"), 0, QString::fromUtf8("^通知：通知\\d，你的店铺有新消息$"), 5000));
+
     // A customer not listed yet writes: the reader hears who waits and what they wrote,
     // and the list's new row comes as a child the bindings read.
     int mark = heardMark();
@@ -582,7 +587,6 @@ TEST_F(Accessibility, WhatHappensIsAnnouncedAsItHappens)
     ASSERT_TRUE(e2e::customerWrites(standIn, "cust1", "cust1-open", "Are you still there"));
     EXPECT_TRUE(announced(QStringLiteral("open customer's words"), mark, QStringLiteral("Are you still there"),
                           testsupport::slowed(kAnnounceMs)));
-    std::cout << "DEBUGHEARD " << compact(heard(mark, QStringLiteral("."))).toStdString() << std::endl;
 
     // An empty send refused by a toast: Shift+Space into the box, Return.
     mark = heardMark();
