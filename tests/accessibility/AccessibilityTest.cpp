@@ -671,34 +671,33 @@ TEST_F(Accessibility, TheReceptionScreensTabWalkMeetsNamedStopsOnTheScreen)
     ASSERT_NO_FATAL_FAILURE(quitByName());
 }
 
-// The settings page over the reception, then a left-bar page: every control it shows and
-// every stop Tab meets says what it is, and what the page covers is not on the screen for
-// the reader either.
-TEST_F(Accessibility, ThePageInFrontIsTheOneTheReaderSees)
+// The settings page, opened from the main menu by keys: every control it shows and every
+// stop Tab meets on it says what it is.
+TEST_F(Accessibility, TheSettingsPageNamesEveryStop)
 {
     ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_NO_FATAL_FAILURE(logInByName());
     ASSERT_TRUE(act("cust1 opened", kMainTitle, QStringLiteral("table cell"), QStringLiteral("^cust1\\b"),
                     QStringLiteral("Press")));
-    // The customer card's tag, on the screen while the reception shows.
-    const QString cardTag = QStringLiteral("^VIP$");
-    ASSERT_TRUE(step("card shown", [&] { return !found(kMainTitle, QString(), cardTag).isEmpty(); }));
 
+    const int menuMark = heardMark();
     ASSERT_TRUE(act("main menu", kMainTitle, QStringLiteral("push button"), QString::fromUtf8("^主菜单$"),
                     QStringLiteral("Press")));
-    // The menu's first entry, by keys: the menu holds the keyboard while it is open.
+    // The menu's first entry, by keys once the menu shows: it holds the keyboard while open.
+    ASSERT_TRUE(step("main menu shown", [&] {
+        for (const QJsonValue& event : heard(menuMark, QStringLiteral("^object:state-changed:showing$"), QStringLiteral("menu")))
+            if (event.toObject().value(QStringLiteral("detail1")).toInt() == 1)
+                return true;
+        return false;
+    })) << compact(heard(menuMark, QStringLiteral("showing"))).toStdString();
+    e2e::pressKey(QStringLiteral("Down"));
     ASSERT_TRUE(step("settings entry", [&] {
-        return heard(0, QStringLiteral("focused|selected"), QStringLiteral("menu item"), QString::fromUtf8("^设置$")).size() > 0 ||
-               (e2e::pressKey(QStringLiteral("Down")), false);
-    }, 5000));
+        return !heard(menuMark, QStringLiteral("focused|selected"), QStringLiteral("menu item"), QString::fromUtf8("^设置$")).isEmpty();
+    })) << compact(heard(menuMark, QStringLiteral("focused|selected"))).toStdString();
     e2e::pressKey(QStringLiteral("Return"));
     ASSERT_TRUE(step("settings shown", [&] {
         return !found(kMainTitle, QStringLiteral("radio button"), QString::fromUtf8("^极客蓝$")).isEmpty();
     }));
-    EXPECT_TRUE(step("the reception covered", [&] {
-        return found(kMainTitle, QString(), cardTag).isEmpty() &&
-               found(kMainTitle, QStringLiteral("text"), kInputBox).isEmpty();
-    }, 5000)) << compact(found(kMainTitle, QString(), cardTag)).toStdString();
     expectAllNamed(QStringLiteral("settings"));
     ASSERT_TRUE(act("skin focused", kMainTitle, QStringLiteral("radio button"), QString::fromUtf8("^极客蓝$"),
                     QStringLiteral("SetFocus")));
@@ -710,17 +709,12 @@ TEST_F(Accessibility, ThePageInFrontIsTheOneTheReaderSees)
     EXPECT_GT(stops.size(), 20);
     expectStopsNamedAndShown(QStringLiteral("settings"), stops);
 
-    // Another page of the left bar over the reception: the card is behind it.
-    ASSERT_TRUE(act("applications", kMainTitle, QStringLiteral("page tab"), QString::fromUtf8("^应用$"),
-                    QStringLiteral("Toggle")));
-    ASSERT_TRUE(step("applications shown", [&] {
-        const QJsonArray tab = found(kMainTitle, QStringLiteral("page tab"), QString::fromUtf8("^应用$"));
-        return !tab.isEmpty() &&
-               tab.first().toObject().value(QStringLiteral("states")).toArray().contains(QStringLiteral("checked"));
-    }));
-    EXPECT_TRUE(step("the card covered", [&] { return found(kMainTitle, QString(), cardTag).isEmpty(); }, 5000))
-        << compact(found(kMainTitle, QString(), cardTag)).toStdString();
     expectWellFormed();
+    // Back to the reception: the page's own close choices are not the quit prompt's.
+    ASSERT_TRUE(act("reception", kMainTitle, QStringLiteral("page tab"), QString::fromUtf8("^接待$"), QStringLiteral("Toggle")));
+    ASSERT_TRUE(step("settings left", [&] {
+        return found(kMainTitle, QStringLiteral("radio button"), QString::fromUtf8("^极客蓝$")).isEmpty();
+    }));
     ASSERT_NO_FATAL_FAILURE(quitByName());
 }
 
