@@ -136,6 +136,7 @@ void EmojiMainWidget::initUi()
     column->setSpacing(0);
     m_scrollArea = new QScrollArea(body);
     m_scrollArea->setObjectName(QStringLiteral("scrollArea"));
+    m_scrollArea->setAccessibleName(tr("Emoji"));
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scrollArea->setWidgetResizable(true);

@@ -163,6 +163,7 @@ void TransferDialog::initUi()
 
     m_delegate = new TransferDelegate;
     m_tree = new TreeWidget(m_delegate, this);
+    m_tree->setAccessibleName(tr("Colleagues"));
     m_tree->init();
     m_mainLayout->addWidget(m_tree, 1);
 

@@ -1274,6 +1274,10 @@
         <source>Yes</source>
         <translation>Yes</translation>
     </message>
+    <message>
+        <source>Consulted</source>
+        <translation>Consulted</translation>
+    </message>
 </context>
 <context>
     <name>vorq::ConsultingWidget</name>
@@ -1340,6 +1344,10 @@
     <message>
         <source>Clean up inactive users</source>
         <translation>Clear the inactive customers</translation>
+    </message>
+    <message>
+        <source>New customer waiting: %1</source>
+        <translation>New customer waiting: %1</translation>
     </message>
 </context>
 <context>
@@ -1687,6 +1695,10 @@
         <source>slect inport face file</source>
         <translation>Choose an emoji package to import</translation>
     </message>
+    <message>
+        <source>Emoji</source>
+        <translation>Emoji</translation>
+    </message>
 </context>
 <context>
     <name>vorq::EmojiTabBar</name>
@@ -1965,6 +1977,10 @@
         <source>Confirm to delete the current contact and its chat history?</source>
         <translation>Confirm to delete the current contact and its chat history?</translation>
     </message>
+    <message>
+        <source>Group chats</source>
+        <translation>Group chats</translation>
+    </message>
 </context>
 <context>
     <name>vorq::GroupStatePage</name>
@@ -2065,6 +2081,10 @@
     <message>
         <source>Sales Group</source>
         <translation>Sales Group</translation>
+    </message>
+    <message>
+        <source>Groups</source>
+        <translation>Groups</translation>
     </message>
 </context>
 <context>
@@ -3597,6 +3617,10 @@
         <source>search</source>
         <translation>Search</translation>
     </message>
+    <message>
+        <source>Quick replies</source>
+        <translation>Quick replies</translation>
+    </message>
 </context>
 <context>
     <name>vorq::QuickReplyPopup</name>
@@ -3611,6 +3635,10 @@
     <message>
         <source>Add a shortcut phrase card template that allows users to directly send confirmation cards for confirmation.</source>
         <translation>Add a shortcut phrase card template that allows users to directly send confirmation cards for confirmation.</translation>
+    </message>
+    <message>
+        <source>Quick replies</source>
+        <translation>Quick replies</translation>
     </message>
 </context>
 <context>
@@ -3762,6 +3790,10 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <message>
         <source>report anyway</source>
         <translation>report anyway</translation>
+    </message>
+    <message>
+        <source>Transfer</source>
+        <translation>Transfer</translation>
     </message>
 </context>
 <context>
@@ -5080,6 +5112,10 @@ Please handle the situation patiently and actively resolve the issue</translatio
         <source>Security Setting</source>
         <translation>Security Setting</translation>
     </message>
+    <message>
+        <source>Play %1</source>
+        <translation>Play %1</translation>
+    </message>
 </context>
 <context>
     <name>vorq::SettingsPanel</name>
@@ -5563,6 +5599,26 @@ Please handle the situation patiently and actively resolve the issue</translatio
         <source>scene image</source>
         <translation>scene image</translation>
     </message>
+    <message>
+        <source>Repeated consultation mark</source>
+        <translation>Repeated consultation mark</translation>
+    </message>
+    <message>
+        <source>Preview of the scale</source>
+        <translation>Preview of the scale</translation>
+    </message>
+    <message>
+        <source>Meaning of the %1 mark</source>
+        <translation>Meaning of the %1 mark</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Cache folder</source>
+        <translation>Cache folder</translation>
+    </message>
 </context>
 <context>
     <name>vorq::SmsAccountChecker</name>
@@ -5662,6 +5718,14 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <message>
         <source>Quit</source>
         <translation>Quit</translation>
+    </message>
+    <message>
+        <source>%1 writes: %2</source>
+        <translation>%1 writes: %2</translation>
+    </message>
+    <message>
+        <source>The consultation with %1 has ended</source>
+        <translation>The consultation with %1 has ended</translation>
     </message>
 </context>
 <context>
@@ -5986,6 +6050,10 @@ Please handle the situation patiently and actively resolve the issue</translatio
         <source>Save task failed. Please try again later</source>
         <translation>Save task failed. Please try again later</translation>
     </message>
+    <message>
+        <source>To-do saved</source>
+        <translation>To-do saved</translation>
+    </message>
 </context>
 <context>
     <name>vorq::TodoPanelWidget</name>
@@ -6184,6 +6252,10 @@ Please handle the situation patiently and actively resolve the issue</translatio
         <source>Close the notice</source>
         <translation>Close the notice</translation>
     </message>
+    <message>
+        <source>Colleagues</source>
+        <translation>Colleagues</translation>
+    </message>
 </context>
 <context>
     <name>vorq::TransferReasonWidget</name>
@@ -6256,6 +6328,14 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <message>
         <source>View</source>
         <translation>View</translation>
+    </message>
+    <message>
+        <source>Notice</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>Notice: %1, %2</source>
+        <translation>Notice: %1, %2</translation>
     </message>
 </context>
 <context>
@@ -6493,6 +6573,10 @@ Please handle the situation patiently and actively resolve the issue</translatio
         <source>training course</source>
         <translation>training course</translation>
     </message>
+    <message>
+        <source>Training hints</source>
+        <translation>Training hints</translation>
+    </message>
 </context>
 <context>
     <name>vorq::WebBridgetPanel</name>
@@ -6518,6 +6602,20 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <message>
         <source>The screenshot failed</source>
         <translation>The screenshot failed</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::ContactsWidget</name>
+    <message>
+        <source>Contacts</source>
+        <translation>Contacts</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::OrgWidget</name>
+    <message>
+        <source>Organisation</source>
+        <translation>Organisation</translation>
     </message>
 </context>
 </TS>

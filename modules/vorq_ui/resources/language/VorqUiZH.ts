@@ -1274,6 +1274,10 @@
         <source>Yes</source>
         <translation>是</translation>
     </message>
+    <message>
+        <source>Consulted</source>
+        <translation>已咨询</translation>
+    </message>
 </context>
 <context>
     <name>vorq::ConsultingWidget</name>
@@ -1340,6 +1344,10 @@
     <message>
         <source>Clean up inactive users</source>
         <translation>清除不活跃客户</translation>
+    </message>
+    <message>
+        <source>New customer waiting: %1</source>
+        <translation>新客户等待接待：%1</translation>
     </message>
 </context>
 <context>
@@ -1687,6 +1695,10 @@
         <source>slect inport face file</source>
         <translation>选择要导入的表情包</translation>
     </message>
+    <message>
+        <source>Emoji</source>
+        <translation>表情</translation>
+    </message>
 </context>
 <context>
     <name>vorq::EmojiTabBar</name>
@@ -1965,6 +1977,10 @@
         <source>Confirm to delete the current contact and its chat history?</source>
         <translation>确定删除该联系人及其聊天记录？</translation>
     </message>
+    <message>
+        <source>Group chats</source>
+        <translation>群聊</translation>
+    </message>
 </context>
 <context>
     <name>vorq::GroupStatePage</name>
@@ -2065,6 +2081,10 @@
     <message>
         <source>Sales Group</source>
         <translation>营销群</translation>
+    </message>
+    <message>
+        <source>Groups</source>
+        <translation>群组</translation>
     </message>
 </context>
 <context>
@@ -3597,6 +3617,10 @@
         <source>search</source>
         <translation>搜索</translation>
     </message>
+    <message>
+        <source>Quick replies</source>
+        <translation>快捷短语</translation>
+    </message>
 </context>
 <context>
     <name>vorq::QuickReplyPopup</name>
@@ -3611,6 +3635,10 @@
     <message>
         <source>Add a shortcut phrase card template that allows users to directly send confirmation cards for confirmation.</source>
         <translation>添加快捷短语卡片模板，可直接向客户发送确认卡片。</translation>
+    </message>
+    <message>
+        <source>Quick replies</source>
+        <translation>快捷短语</translation>
     </message>
 </context>
 <context>
@@ -3762,6 +3790,10 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>report anyway</source>
         <translation>继续举报</translation>
+    </message>
+    <message>
+        <source>Transfer</source>
+        <translation>转接</translation>
     </message>
 </context>
 <context>
@@ -5080,6 +5112,10 @@ Please handle the situation patiently and actively resolve the issue</source>
         <source>Security Setting</source>
         <translation>安全设置</translation>
     </message>
+    <message>
+        <source>Play %1</source>
+        <translation>试听%1</translation>
+    </message>
 </context>
 <context>
     <name>vorq::SettingsPanel</name>
@@ -5563,6 +5599,26 @@ Please handle the situation patiently and actively resolve the issue</source>
         <source>scene image</source>
         <translation>场景图片</translation>
     </message>
+    <message>
+        <source>Repeated consultation mark</source>
+        <translation>重复咨询标记</translation>
+    </message>
+    <message>
+        <source>Preview of the scale</source>
+        <translation>缩放预览</translation>
+    </message>
+    <message>
+        <source>Meaning of the %1 mark</source>
+        <translation>%1标记的含义</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Cache folder</source>
+        <translation>缓存目录</translation>
+    </message>
 </context>
 <context>
     <name>vorq::SmsAccountChecker</name>
@@ -5662,6 +5718,14 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>Quit</source>
         <translation>退出</translation>
+    </message>
+    <message>
+        <source>%1 writes: %2</source>
+        <translation>%1 说：%2</translation>
+    </message>
+    <message>
+        <source>The consultation with %1 has ended</source>
+        <translation>与 %1 的咨询已结束</translation>
     </message>
 </context>
 <context>
@@ -5986,6 +6050,10 @@ Please handle the situation patiently and actively resolve the issue</source>
         <source>Save task failed. Please try again later</source>
         <translation>待办保存失败，请稍后重试</translation>
     </message>
+    <message>
+        <source>To-do saved</source>
+        <translation>待办已保存</translation>
+    </message>
 </context>
 <context>
     <name>vorq::TodoPanelWidget</name>
@@ -6184,6 +6252,10 @@ Please handle the situation patiently and actively resolve the issue</source>
         <source>Close the notice</source>
         <translation>关闭提示</translation>
     </message>
+    <message>
+        <source>Colleagues</source>
+        <translation>同事</translation>
+    </message>
 </context>
 <context>
     <name>vorq::TransferReasonWidget</name>
@@ -6256,6 +6328,14 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>View</source>
         <translation>查看</translation>
+    </message>
+    <message>
+        <source>Notice</source>
+        <translation>通知</translation>
+    </message>
+    <message>
+        <source>Notice: %1, %2</source>
+        <translation>通知：%1，%2</translation>
     </message>
 </context>
 <context>
@@ -6493,6 +6573,10 @@ Please handle the situation patiently and actively resolve the issue</source>
         <source>training course</source>
         <translation>培训课程</translation>
     </message>
+    <message>
+        <source>Training hints</source>
+        <translation>培训提示</translation>
+    </message>
 </context>
 <context>
     <name>vorq::WebBridgetPanel</name>
@@ -6518,6 +6602,20 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>The screenshot failed</source>
         <translation>截图失败</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::ContactsWidget</name>
+    <message>
+        <source>Contacts</source>
+        <translation>联系人</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::OrgWidget</name>
+    <message>
+        <source>Organisation</source>
+        <translation>组织架构</translation>
     </message>
 </context>
 </TS>
