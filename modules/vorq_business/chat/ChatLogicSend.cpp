@@ -77,7 +77,12 @@ void ChatLogicPrivate::sendChatMessage(ChatMessageModel& message, DoneCallback d
 {
     LOG_INFO("chat::ChatLogicPrivate::sendChatMessage" << " enter");
     const u64 start = TimeCorrector::tickCount();
-    if (!m_storage->insertMessage(message)) {
+    // While another process holds chat.db the message is kept, shown and sent as stored,
+    // and written in order once the file is free, before its send result.
+    const ChatMessageModel row = message;
+    if (!m_storage->writeKeepingMessage(row, [row](Database& store) {
+            return static_cast<ChatStorage&>(store).insertMessage(row);
+        })) {
         LOG_ERROR("writing send message failed " << message.msgID);
         if (m_delegate)
             m_delegate->databasePerformance(2);
