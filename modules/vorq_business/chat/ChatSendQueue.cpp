@@ -295,10 +295,7 @@ void ChatSendQueue::removePendingMessage(u64 sessionNumber, const std::string& m
 bool ChatSendQueue::storeSendResult(const ChatMessageModel& message)
 {
     // Behind the message's own insert, which may still wait for the file.
-    const ChatMessageModel row = message;
-    if (m_storage && m_storage->writeKeepingMessage(row, [row](Database& store) {
-            return static_cast<ChatStorage&>(store).updateSendResult(row);
-        }))
+    if (m_storage && m_storage->writeMessage(message, &ChatStorage::updateSendResult))
         return true;
     LOG_ERROR("store send result failed, msgID=" << message.msgID << ", status=" << message.status);
     if (m_delegate)

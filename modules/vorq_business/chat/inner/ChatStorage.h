@@ -176,6 +176,11 @@ public:
     // it only joins it. True when stored now or kept for later; false when it failed.
     bool writeKeepingMessage(const ChatMessageModel& message, StoreWrite write, StoreWriteDone done = {});
     bool writeKeepingSession(const LocalSessionModel& session, StoreWrite write, StoreWriteDone done = {});
+    // writeKeepingMessage of one of the message writes below (an insert, an update of
+    // its columns), with the message as it is to be stored.
+    bool writeMessage(const ChatMessageModel& message, bool (ChatStorage::*write)(const ChatMessageModel&));
+    // writeInOrder of a write no page reads back: true when stored now or kept for later.
+    bool writeOrKeep(StoreWrite write);
     // Rows of a write already waiting (a received batch), read as stored until forgotten.
     void keepMessages(const std::vector<ChatMessageModel>& messages);
     void forgetKeptMessages(const std::vector<std::string>& msgIDs);

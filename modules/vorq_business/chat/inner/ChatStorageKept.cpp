@@ -89,6 +89,20 @@ bool ChatStorage::writeKeepingSession(const LocalSessionModel& session, StoreWri
                         std::move(done));
 }
 
+bool ChatStorage::writeMessage(const ChatMessageModel& message, bool (ChatStorage::*write)(const ChatMessageModel&))
+{
+    return writeKeepingMessage(message, [row = message, write](Database& store) {
+        return (static_cast<ChatStorage&>(store).*write)(row);
+    });
+}
+
+bool ChatStorage::writeOrKeep(StoreWrite write)
+{
+    auto told = std::make_shared<bool>(false);
+    const bool now = writeInOrder(std::move(write), [told](StoreWriteResult) { *told = true; });
+    return now || (!*told && !writing());
+}
+
 void ChatStorage::keepMessages(const std::vector<ChatMessageModel>& messages)
 {
     for (const ChatMessageModel& message : messages)
