@@ -10,6 +10,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 namespace chat {
@@ -181,6 +183,16 @@ public:
     bool writeMessage(const ChatMessageModel& message, bool (ChatStorage::*write)(const ChatMessageModel&));
     // writeInOrder of a write no page reads back: true when stored now or kept for later.
     bool writeOrKeep(StoreWrite write);
+    // writeOrKeep of one write below, its arguments copied: writeCall(&ChatStorage::f, a, b).
+    template <class... Params, class... Args>
+    bool writeCall(bool (ChatStorage::*write)(Params...), Args&&... args)
+    {
+        return writeOrKeep([write, kept = std::make_tuple(std::decay_t<Args>(std::forward<Args>(args))...)](
+                               Database& store) {
+            return std::apply([&](const auto&... a) { return (static_cast<ChatStorage&>(store).*write)(a...); },
+                              kept);
+        });
+    }
     // Rows of a write already waiting (a received batch), read as stored until forgotten.
     void keepMessages(const std::vector<ChatMessageModel>& messages);
     void forgetKeptMessages(const std::vector<std::string>& msgIDs);
