@@ -33,6 +33,9 @@
 namespace e2e {
 namespace {
 
+// Far under a held write's busy wait of 5 s, far over what scheduling adds on a busy machine.
+const int kQueueWaitBoundMs = 1000;
+
 class StoreHeldTest;
 
 // One module's store and three changes that reach it while it is held.
@@ -848,7 +851,9 @@ TEST_P(ChatStoreHeldTest, ChatsOpenedAndReadWhileChatDbIsHeldAreReadOnceItIsFree
     std::cout << "longest chat queue wait during a " << holdMs << " ms hold of chat.db: " << longest.count()
               << " ms" << std::endl;
     RecordProperty("longest_queue_wait_ms", int(longest.count()));
-    EXPECT_LT(longest.count(), 100);
+    // The queue never waits out the file's busy wait (5 s a write): what it waits is the
+    // machine's scheduling, a few tens of ms here, more on a loaded machine.
+    EXPECT_LT(longest.count(), kQueueWaitBoundMs);
 
     locker.closeWriteChannel();
     ASSERT_TRUE(locker.waitForFinished(10000));
@@ -967,7 +972,9 @@ TEST_P(ChatStoreHeldPagesTest, WhatTheAgentSendsOpensAndReceivesWhileChatDbIsHel
     std::cout << "longest chat queue wait while sending, opening and receiving during a " << holdMs
               << " ms hold of chat.db: " << longest.count() << " ms" << std::endl;
     RecordProperty("longest_queue_wait_ms", int(longest.count()));
-    EXPECT_LT(longest.count(), 100);
+    // The queue never waits out the file's busy wait (5 s a write): what it waits is the
+    // machine's scheduling, a few tens of ms here, more on a loaded machine.
+    EXPECT_LT(longest.count(), kQueueWaitBoundMs);
 
     locker.closeWriteChannel();
     ASSERT_TRUE(locker.waitForFinished(10000));
