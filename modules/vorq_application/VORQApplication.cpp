@@ -125,8 +125,11 @@ bool VORQApplication::initialize(const QString& appType, const QString& skinName
     }
     LOG_WARN("app init skin");
     vorq::GlobalSkinManager::Instance()->init(skinName);
-    LOG_WARN("app init language");
-    vorq::LanguageManager::Instance()->init(vorq::LANGUAGE_CHINESE);
+    // The login window speaks the language last chosen on this machine; Chinese until one is.
+    const int chosen = core && core->settingService() ? core->settingService()->startLanguage() : 0;
+    const vorq::LANGUAGE language = chosen == vorq::LANGUAGE_ENGLISH ? vorq::LANGUAGE_ENGLISH : vorq::LANGUAGE_CHINESE;
+    LOG_WARN("app init language " << int(language));
+    vorq::LanguageManager::Instance()->init(language);
     vorq::Accessibility::install();
     if (!initBrowser(argc, argv, resourcePath))
         return false;

@@ -6,6 +6,7 @@
 
 #include "common/EmojiStandIn.h"
 #include "common/Goldens.h"
+#include "common/Languages.h"
 #include "common/Pictures.h"
 #include "common/RawZip.h"
 #include "common/StandIn.h"
@@ -318,13 +319,28 @@ TEST_F(EmojiImporterTest, ThePickerOpensOneImporterAtATime)
     emit picker->tabBar()->sigImportEmoj();
     QPointer<EmojiImporter> first = EmojiImporter::openImporter();
     ASSERT_TRUE(first);
-    EXPECT_EQ(*asked, (QStringList{QStringLiteral("slect inport face file"), QStringLiteral("zip (*.zip *.ZIP);;"),
+    EXPECT_EQ(*asked, (QStringList{QStringLiteral("Choose an emoji package to import"), QStringLiteral("zip (*.zip *.ZIP);;"),
                                    QStringLiteral("open")}));
     EXPECT_TRUE(first->isVisible());
     EmojiImporter* second = EmojiImporter::showWidget(package, nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull()) << "the first one closed and went";
     EXPECT_EQ(EmojiImporter::openImporter(), second);
+    vorq::EmojiMainWidget::closeEmojiWidget();
+}
+
+// In Chinese the file dialog over the picker's "import emoji" asks in Chinese.
+TEST_F(EmojiImporterTest, ThePackageChooserAsksInTheProgramsLanguage)
+{
+    testsupport::InChinese chinese;
+    auto asked = std::make_shared<QString>();
+    vorq::EmojiMainWidget::setFileChooser([asked](QWidget*, const QString& caption, const QString&, bool, const QString&) {
+        *asked = caption;
+        return QString();
+    });
+    vorq::EmojiMainWidget* picker = vorq::EmojiMainWidget::showEmojiWidget(nullptr, false);
+    emit picker->tabBar()->sigImportEmoj();
+    EXPECT_EQ(asked->toStdString(), "选择要导入的表情包");
     vorq::EmojiMainWidget::closeEmojiWidget();
 }
 

@@ -25,6 +25,7 @@
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Toast.h"
 #include "vorq_base/LogMask.h"
+#include "vorq_ui_base/UiUtils.h"
 
 #include <json/value.h>
 
@@ -315,9 +316,9 @@ void MainWindowPrivate::p2pJumpVerification(const std::string& app, const std::s
                                        return;
                                    default:
                                        toast(kWarningToast,
-                                             message.empty()
-                                                 ? tr("An unknown error has occurred, please try again later")
-                                                 : QString::fromStdString(message));
+                                             UiUtils::refusalText(
+                                                 tr("An unknown error has occurred, please try again later"),
+                                                 QString::fromStdString(message)));
                                    }
                                }));
 }

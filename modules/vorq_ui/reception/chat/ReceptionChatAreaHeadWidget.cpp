@@ -255,6 +255,8 @@ void ReceptionChatAreaHeadWidget::adjustForLanguage()
 {
     m_badReviewLabel->setToolTip(tr("The customer may leave negative feedback or file a complaint. \nPlease handle "
                                     "the situation patiently and actively resolve the issue"));
+    // Named by what it does; the tooltip with the key is what a reader adds.
+    m_relayButton->setAccessibleName(tr("Transfer"));
     m_relayButton->setToolTip(ShortcutKeyInfo::shortcutKeyString(Qt::Key_R, Qt::ControlModifier) +
                               tr(" quick transfer"));
     m_callButton->setToolTip(tr("call"));
@@ -456,7 +458,7 @@ void ReceptionChatAreaHeadWidget::slotSwitchTrusteeshipState()
             showTrusteeshipMode(chatKey, true, state);
             return;
         }
-        const QString text = message.empty() ? tr("Setting trusteeship failed") : QString::fromStdString(message);
+        const QString text = UiUtils::refusalText(tr("Setting trusteeship failed"), QString::fromStdString(message));
         Toast::show(1, text, this, false, 2000);
     });
 }

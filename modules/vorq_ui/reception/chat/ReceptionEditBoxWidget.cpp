@@ -31,6 +31,7 @@
 #include "vorq_ui/reception/quickReply/QuickReplyPopup.h"
 #include "vorq_ui/setting/AppSetting.h"
 #include "vorq_ui/utils/Calculator.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/ElidedLabelEx.h"
 #include "vorq_ui_base/Menu.h"
@@ -271,8 +272,10 @@ void ReceptionEditBoxWidget::initConnectSignals()
     connect(m_sendButton, &QPushButton::clicked, this, &Box::slotSendMsg);
     connect(m_sendMenuButton, &QPushButton::clicked, this, &Box::slotSendMsgDownMenu);
     connect(SignalCenter::instance(), &SignalCenter::sigSessionHandedOver, this, [this](const QString& chatKey) {
-        if (!m_sessionId.empty() && chatKey.toStdString() == m_sessionId)
+        if (!m_sessionId.empty() && chatKey.toStdString() == m_sessionId) {
             setHandedOver(true);
+            Accessibility::announce(this, handedOverTip());
+        }
     });
     connect(m_textEdit, &TextEdit::sigAddEmoji, this, &Box::slotAddCusotmerEmoji);
     connect(m_textEdit, &TextEdit::sigOpenUrl, this, &Box::slotOpenUrl);
