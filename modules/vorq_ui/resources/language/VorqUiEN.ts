@@ -3688,6 +3688,10 @@ Please handle the situation patiently and actively resolve the issue</translatio
         <source>report anyway</source>
         <translation>report anyway</translation>
     </message>
+    <message>
+        <source>The chat was switched before the report was confirmed: nothing was reported</source>
+        <translation>The chat was switched before the report was confirmed: nothing was reported</translation>
+    </message>
 </context>
 <context>
     <name>vorq::ReceptionChatAreaWidget</name>
@@ -3805,6 +3809,10 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <message>
         <source>The chat was switched before the folder was chosen: the file was not saved</source>
         <translation>The chat was switched before the folder was chosen: the file was not saved</translation>
+    </message>
+    <message>
+        <source>The chat was switched before the transfer was confirmed: no customer was transferred</source>
+        <translation>The chat was switched before the transfer was confirmed: no customer was transferred</translation>
     </message>
 </context>
 <context>

@@ -3688,6 +3688,10 @@ Please handle the situation patiently and actively resolve the issue</source>
         <source>report anyway</source>
         <translation>继续举报</translation>
     </message>
+    <message>
+        <source>The chat was switched before the report was confirmed: nothing was reported</source>
+        <translation>确认举报前会话已切换：未举报任何客户</translation>
+    </message>
 </context>
 <context>
     <name>vorq::ReceptionChatAreaWidget</name>
@@ -3805,6 +3809,10 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>The chat was switched before the folder was chosen: the file was not saved</source>
         <translation>选择文件夹前会话已切换：文件未保存</translation>
+    </message>
+    <message>
+        <source>The chat was switched before the transfer was confirmed: no customer was transferred</source>
+        <translation>确认转接前会话已切换：未转接任何客户</translation>
     </message>
 </context>
 <context>
