@@ -16,9 +16,11 @@
 #include "vorq_ui/reception/quickReply/QuickReplyImporter.h"
 #include "vorq_ui/reception/quickReply/QuickReplyPanel.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/LineEdit.h"
 #include "vorq_ui_base/Menu.h"
 #include "vorq_ui_base/NavBars.h"
 #include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/SearchFrame.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
@@ -27,6 +29,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -219,6 +222,86 @@ TEST_F(QuickReplyPanelTest, TheLatestSearchWins)
     EXPECT_EQ(shown(panel), QStringList{"Greetings/1"});
     for (const QStringList& fill : fills)
         EXPECT_FALSE(fill.contains(QStringLiteral("Shipping/1"))) << fill.join(',').toStdString();
+}
+
+// A search result follows the phrases: one edited from the result shows its new text, one
+// deleted leaves it, and a click hands on what is stored, not what was.
+TEST_F(QuickReplyPanelTest, ASearchResultFollowsAnEditAndADeletion)
+{
+    seedPersonal();
+    ASSERT_EQ(qrkit::addPhrase(1, m_shipping, QStringLiteral("Thanks, your parcel is on its way")), 1);
+    QuickReplyPanel panel;
+    panel.resize(320, 600);
+    panel.show();
+    ASSERT_TRUE(showsGroups(panel, 2));
+    QTest::keyClicks(panel.findChild<SearchFrame*>("quickSearch")->findChild<LineEdit*>(), QStringLiteral("Thanks"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return shown(panel) == QStringList{"Greetings/1", "Shipping/1"}; }, 10000))
+        << shown(panel).join(',').toStdString();
+
+    const qrkit::Listed listed = qrkit::stored(1);
+    QQuickReplyPhrase edited;
+    edited.qrType = 1;
+    edited.groupID = m_greetings;
+    edited.phraseID = listed.phraseIds.value(m_greetings).value(1);
+    edited.content = QStringLiteral("Thanks, all sorted now");
+    auto answered = std::make_shared<int>(0);
+    qrkit::waiter()->editQRPhrase(edited, false, [answered](int code, QString) { *answered = code; });
+    ASSERT_TRUE(testsupport::pumpUntil([answered] { return *answered != 0; }, 10000));
+    ASSERT_EQ(*answered, 1);
+    const auto firstShown = [&] {
+        TreeNode* group = panel.tree()->nodeCount() > 0 ? panel.tree()->node(0) : nullptr;
+        const QQuickReplyPhrase* phrase =
+            group && group->childCount() > 0 ? QuickReplyDelegate::phraseOf(group->child(0)) : nullptr;
+        return phrase ? phrase->content : QString();
+    };
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return firstShown() == QStringLiteral("Thanks, all sorted now"); }, 10000))
+        << firstShown().toStdString();
+    // The term is still the box's, and so is the filter.
+    EXPECT_EQ(shown(panel), (QStringList{"Greetings/1", "Shipping/1"}));
+
+    QQuickReplyPhrase deleted;
+    deleted.qrType = 1;
+    deleted.groupID = m_shipping;
+    deleted.phraseID = listed.phraseIds.value(m_shipping).value(1);
+    *answered = 0;
+    qrkit::waiter()->deleteQRPhrase(deleted,
+                                    [answered](int code, QString, const QQuickReplyPhrase&) { *answered = code; });
+    ASSERT_TRUE(testsupport::pumpUntil([answered] { return *answered != 0; }, 10000));
+    ASSERT_EQ(*answered, 1);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return shown(panel) == QStringList{"Greetings/1"}; }, 10000))
+        << shown(panel).join(',').toStdString();
+}
+
+// The term typed stays in the box over a change of tab: each tab shows what matches it,
+// never its unfiltered list under the no-result tip.
+TEST_F(QuickReplyPanelTest, ATermTypedFiltersEachTabItIsTakenTo)
+{
+    seedPersonal();
+    const unsigned long long teamGroup = qrkit::addGroup(2, QStringLiteral("Team answers"));
+    ASSERT_EQ(qrkit::addPhrase(2, teamGroup, QStringLiteral("Parcels of the team")), 1);
+    ASSERT_EQ(qrkit::addPhrase(2, teamGroup, QStringLiteral("Our team is here for you")), 1);
+    QuickReplyPanel panel;
+    panel.resize(320, 600);
+    panel.show();
+    ASSERT_TRUE(showsGroups(panel, 2));
+    auto* noResult = panel.findChild<QLabel*>("NoSearchReusltTip");
+    QTest::keyClicks(panel.findChild<SearchFrame*>("quickSearch")->findChild<LineEdit*>(), QStringLiteral("Parcels"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return shown(panel) == QStringList{"Shipping/1"}; }, 10000));
+    const auto clickTab = [&](const QString& text) {
+        for (QAbstractButton* button : panel.tabBar()->findChildren<QAbstractButton*>())
+            if (button->text() == text)
+                QTest::mouseClick(button, Qt::LeftButton);
+    };
+    clickTab(QStringLiteral("team"));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return shown(panel) == QStringList{"Team answers/1"}; }, 10000))
+        << shown(panel).join(',').toStdString();
+    testsupport::pumpFor(300);
+    EXPECT_EQ(shown(panel), QStringList{"Team answers/1"});
+    EXPECT_TRUE(noResult->isHidden());
+    clickTab(QStringLiteral("person"));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return shown(panel) == QStringList{"Shipping/1"}; }, 10000))
+        << shown(panel).join(',').toStdString();
+    EXPECT_TRUE(noResult->isHidden());
 }
 
 // The nodes hold copies of the records: reloads rebuild the tree while a phrase's text is

@@ -311,11 +311,16 @@ void QuickReplyPanel::loadQuickReplies(int qrType)
     m_observer->onQuickReplyChanged = [this, alive, qrType](const QVector<QTeamInfo*>& groups,
                                                             const QMap<QString, QVector<QQuickReplyPhrase*>>& phrases,
                                                             bool reminder) {
-        // While searching the tree shows the results; leaving the search reloads.
-        if (alive.expired() || !m_browseMode)
+        if (alive.expired()) {
             freeReplies(groups, phrases);
-        else
+        } else if (!m_browseMode) {
+            // While searching the tree shows the results: an edit, a deletion, a move or an
+            // import changes them, so the key is searched again.
+            freeReplies(groups, phrases);
+            runSearch();
+        } else {
             fillTree(qrType, false, groups, phrases, reminder);
+        }
     };
     service->addQuickReplyObserver(qrType, m_observer);
 }
@@ -431,9 +436,15 @@ void QuickReplyPanel::slotQuickReplyTypeSwitch(int btnID)
         applyEditRights(false);
         VORQCore::clickBuryingPoint("Tallo_QuickReply_Card");
     }
-    cacheExpands(m_qrType);
-    if (qrType != m_qrType)
-        loadQuickReplies(qrType);
+    // The search result's open groups are not the tab's.
+    if (m_browseMode)
+        cacheExpands(m_qrType);
+    if (qrType == m_qrType)
+        return;
+    loadQuickReplies(qrType);
+    // The key typed stays in the box: the other tab shows what matches it.
+    if (!m_searchKey.isEmpty())
+        runSearch();
 }
 
 void QuickReplyPanel::queryTeamAuth()
@@ -453,20 +464,29 @@ void QuickReplyPanel::queryTeamAuth()
 
 void QuickReplyPanel::slotDoSerach(const QString& serchKey)
 {
-    const unsigned search = ++m_searchSerial;
+    ++m_searchSerial;
     if (m_browseMode) {
         cacheExpands(m_qrType);
         m_browseMode = false;
     }
+    m_searchKey = serchKey;
     if (serchKey.isEmpty()) {
         m_noResult->hide();
         loadQuickReplies(m_qrType);
         return;
     }
+    performance("Tallo_QuickReply_Serach");
+    runSearch();
+}
+
+void QuickReplyPanel::runSearch()
+{
+    const unsigned search = ++m_searchSerial;
+    m_browseMode = false;
     const std::shared_ptr<WaiterService> service = fromCore<&VORQCore::waiterService>();
     if (!service)
         return;
-    performance("Tallo_QuickReply_Serach");
+    const QString serchKey = m_searchKey;
     std::weak_ptr<WeakFlag> alive = m_alive;
     const int qrType = m_qrType;
     service->searchQR(qrType, serchKey,
