@@ -304,6 +304,38 @@ TEST_F(QuickReplyPanelTest, ATermTypedFiltersEachTabItIsTakenTo)
     EXPECT_TRUE(noResult->isHidden());
 }
 
+// A double click on a phrase row chooses the phrase once: its second release ends the
+// double click and is no click of its own. A click after it chooses again.
+TEST_F(QuickReplyPanelTest, ADoubleClickOnAPhraseChoosesItOnce)
+{
+    seedPersonal();
+    QuickReplyPanel panel;
+    panel.resize(320, 600);
+    panel.show();
+    ASSERT_TRUE(showsGroups(panel, 2));
+    panel.slotExpandAll();
+    QSignalSpy chosen(&panel, &QuickReplyPanel::sigSelectedQuickReply);
+    TreeWidget* tree = panel.tree();
+    const QPoint at = tree->visualRect(tree->model()->index(0, 0, tree->model()->index(0, 0))).center();
+    const auto send = [&](QEvent::Type type) {
+        QMouseEvent event(type, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &event);
+    };
+    // A double click as the window system delivers it, then a later single click.
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease})
+        send(type);
+    testsupport::pumpFor(200);
+    EXPECT_EQ(chosen.count(), 1);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    send(QEvent::MouseButtonPress);
+    send(QEvent::MouseButtonRelease);
+    testsupport::pumpFor(200);
+    ASSERT_EQ(chosen.count(), 2);
+    EXPECT_EQ(chosen.at(1).at(3).toString(), QStringLiteral("Hello, how can I help?"));
+}
+
 // The nodes hold copies of the records: reloads rebuild the tree while a phrase's text is
 // drawn, and the text derived for drawing stays with the node.
 TEST_F(QuickReplyPanelTest, ReloadsRebuildTheTreeFromCopies)
