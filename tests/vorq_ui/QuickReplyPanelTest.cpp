@@ -492,6 +492,29 @@ TEST_F(QuickReplyPanelTest, ExportsAndWritesTheTemplateInTheFileForm)
     EXPECT_FALSE(QFileInfo::exists(folder.filePath("template.csv")));
 }
 
+// A phrase the file's encoding cannot hold is written with substitutes: the agent is told
+// how many characters were replaced, not that the export succeeded.
+TEST_F(QuickReplyPanelTest, ALossyExportIsNotReportedAsSuccess)
+{
+    const unsigned long long group = qrkit::addGroup(1, QStringLiteral("Faces"));
+    ASSERT_EQ(qrkit::addPhrase(1, group, QStringLiteral("Thanks \U0001F60A see you")), 1);
+    QuickReplyPanel panel;
+    panel.show();
+    ASSERT_TRUE(showsGroups(panel, 1));
+    QTemporaryDir folder;
+    const QString target = folder.filePath("export.csv");
+    QuickReplyPanel::setSaveChooser([target](QWidget*, const QString&, const QString&, const QString&) {
+        return target;
+    });
+    panel.findChild<PushButton*>("exportQuick")->click();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts().join('|').contains("Export"); }, 10000))
+        << toastTexts().join('|').toStdString();
+    const QString told = toastTexts().join('|');
+    EXPECT_FALSE(told.contains("Export shortcut phrase succeeded")) << told.toStdString();
+    EXPECT_TRUE(told.contains("Export incomplete: ")) << told.toStdString();
+    EXPECT_TRUE(told.contains("characters the file's encoding cannot hold were replaced")) << told.toStdString();
+}
+
 // The team tab offers editing only to an agent the server allows; refresh stays.
 TEST_F(QuickReplyPanelTest, TheTeamTabFollowsThePermission)
 {

@@ -595,12 +595,17 @@ void QuickReplyPanel::slotExport()
         return;
     performance("Tallo_QuickReply_Export");
     std::weak_ptr<WeakFlag> alive = m_alive;
-    service->exportQuickReply(m_qrType, path, [this, alive](int code, int) {
+    service->exportQuickReply(m_qrType, path, [this, alive](int code, int lost) {
         if (alive.expired())
             return;
-        // 2: written, with characters the file's encoding cannot hold replaced.
-        if (code == 1 || code == 2)
-            Toast::show(code == 1 ? 0 : 1, tr("Export shortcut phrase succeeded"), this, false, 2000);
+        if (code == 1)
+            Toast::show(0, tr("Export shortcut phrase succeeded"), this, false, 2000);
+        // 2: written, with characters the file's encoding cannot hold replaced: the file is
+        // not the phrases, and importing it back would alter them.
+        else if (code == 2)
+            Toast::show(2, tr("Export incomplete: %1 characters the file's encoding cannot hold were replaced")
+                               .arg(lost),
+                        this, false, 4000);
         else
             Toast::show(2, tr("Failed to export shortcut phrase"), this, false, 2000);
     });

@@ -3522,6 +3522,10 @@
         <source>search</source>
         <translation>search</translation>
     </message>
+    <message>
+        <source>Export incomplete: %1 characters the file&apos;s encoding cannot hold were replaced</source>
+        <translation>Export incomplete: %1 characters the file&apos;s encoding cannot hold were replaced</translation>
+    </message>
 </context>
 <context>
     <name>vorq::QuickReplyPopup</name>

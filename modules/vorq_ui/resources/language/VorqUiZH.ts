@@ -3522,6 +3522,10 @@
         <source>search</source>
         <translation>搜索</translation>
     </message>
+    <message>
+        <source>Export incomplete: %1 characters the file&apos;s encoding cannot hold were replaced</source>
+        <translation>导出不完整：%1 个字符无法以文件的编码保存，已被替换</translation>
+    </message>
 </context>
 <context>
     <name>vorq::QuickReplyPopup</name>
