@@ -5923,6 +5923,10 @@ Please handle the situation patiently and actively resolve the issue</translatio
         <source>Save task failed. Please try again later</source>
         <translation>Save task failed. Please try again later</translation>
     </message>
+    <message>
+        <source>Please select an end time later than now</source>
+        <translation>Please select an end time later than now</translation>
+    </message>
 </context>
 <context>
     <name>vorq::TodoPanelWidget</name>

@@ -5923,6 +5923,10 @@ Please handle the situation patiently and actively resolve the issue</source>
         <source>Save task failed. Please try again later</source>
         <translation>待办保存失败，请稍后重试</translation>
     </message>
+    <message>
+        <source>Please select an end time later than now</source>
+        <translation>请选择晚于当前时间的截止时间</translation>
+    </message>
 </context>
 <context>
     <name>vorq::TodoPanelWidget</name>
