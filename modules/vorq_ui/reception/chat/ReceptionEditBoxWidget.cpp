@@ -9,6 +9,7 @@
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/TimeCorrector.h"
+#include "vorq_base/WhileAlive.h"
 #include "vorq_browser/IBrowserWidget.h"
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
@@ -723,8 +724,12 @@ void ReceptionEditBoxWidget::slotStartCalc()
 {
     click("Tallo_Calculator_Click");
     // The local configuration may name the program, never a synchronised setting.
-    if (!startCalculator())
-        showToast(Toast::Warning, tr("No calculator program found"));
+    startCalculator(whileAlive(m_alive, [this](CalculatorStart start) {
+        if (start == CalculatorStart::NotFound)
+            showToast(Toast::Warning, tr("No calculator program found"));
+        else if (start == CalculatorStart::EndedAtOnce)
+            showToast(Toast::Warning, tr("The calculator program ended as soon as it started"));
+    }));
 }
 
 void ReceptionEditBoxWidget::slotDiscount()

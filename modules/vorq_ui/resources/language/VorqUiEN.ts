@@ -4166,6 +4166,10 @@ Please handle the situation patiently and actively resolve the issue</translatio
         <source>Message input</source>
         <translation>Message input</translation>
     </message>
+    <message>
+        <source>The calculator program ended as soon as it started</source>
+        <translation>The calculator program ended as soon as it started</translation>
+    </message>
 </context>
 <context>
     <name>vorq::ReceptionHistoryWidget</name>
@@ -6412,6 +6416,10 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <message>
         <source>Screenshot too small</source>
         <translation>Screenshot too small</translation>
+    </message>
+    <message>
+        <source>The calculator ended as soon as it started</source>
+        <translation>The calculator ended as soon as it started</translation>
     </message>
 </context>
 <context>

@@ -4166,6 +4166,10 @@ Please handle the situation patiently and actively resolve the issue</source>
         <source>Message input</source>
         <translation>消息输入框</translation>
     </message>
+    <message>
+        <source>The calculator program ended as soon as it started</source>
+        <translation>计算器程序刚启动就退出了</translation>
+    </message>
 </context>
 <context>
     <name>vorq::ReceptionHistoryWidget</name>
@@ -6412,6 +6416,10 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>Screenshot too small</source>
         <translation>截图区域太小</translation>
+    </message>
+    <message>
+        <source>The calculator ended as soon as it started</source>
+        <translation>计算器刚启动就退出了</translation>
     </message>
 </context>
 <context>
