@@ -5,6 +5,7 @@
 #include "vorq_core/UpgradeService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui/UpgradePopup.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/UiUtils.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -109,6 +111,11 @@ void ForceUpgradeWidget::setUpgradeInfo(int updateCode, const QString& updateInf
     QLabel* info = pageLabel(updateInfo, page);
     info->setTextFormat(Qt::PlainText);
     layout->addWidget(info);
+    // Long notes scroll in what the login window leaves them; short ones take their size,
+    // not the scroll bar's.
+    QScrollArea* notes = UpgradeWidget::scrollNotes(info, page);
+    notes->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    notes->setMinimumHeight(1);
     PushButton* upgrade = pageButton(tr("Upgrade"), QStringLiteral("confirmBtn"), page);
     connect(upgrade, &QPushButton::clicked, this, &ForceUpgradeWidget::slotDownloadClicked);
     layout->addWidget(upgrade);

@@ -12,6 +12,7 @@
 
 class QLabel;
 class QProgressBar;
+class QScrollArea;
 class QStackedWidget;
 class WeakFlag;
 
@@ -34,6 +35,9 @@ public:
 
     // The release notes as the label shows them: escaped, line breaks kept.
     static QString notesText(const QString& notes);
+    // Puts the notes label in a frameless area that scrolls them when they are longer
+    // than the page leaves room for, in its place in the parent's layout.
+    static QScrollArea* scrollNotes(QLabel* notes, QWidget* parent);
 
 signals:
     void sigSetHeight(int height);
