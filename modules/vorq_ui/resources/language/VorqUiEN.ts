@@ -4170,6 +4170,10 @@ Please handle the situation patiently and actively resolve the issue</translatio
         <source>The calculator program ended as soon as it started</source>
         <translation>The calculator program ended as soon as it started</translation>
     </message>
+    <message>
+        <source>%1: the text is kept as the draft of the chat you left</source>
+        <translation>%1: the text is kept as the draft of the chat you left</translation>
+    </message>
 </context>
 <context>
     <name>vorq::ReceptionHistoryWidget</name>

@@ -4170,6 +4170,10 @@ Please handle the situation patiently and actively resolve the issue</source>
         <source>The calculator program ended as soon as it started</source>
         <translation>计算器程序刚启动就退出了</translation>
     </message>
+    <message>
+        <source>%1: the text is kept as the draft of the chat you left</source>
+        <translation>%1：文字已保存为您离开的会话的草稿</translation>
+    </message>
 </context>
 <context>
     <name>vorq::ReceptionHistoryWidget</name>
