@@ -541,6 +541,10 @@ void ReceptionChatAreaHeadWidget::getAccountInfo(int type, bool flag)
         connect(m_smsChecker, &SmsAccountChecker::sigShowSmsDialog, this,
                 &ReceptionChatAreaHeadWidget::slotShowSmsDialog, Qt::QueuedConnection);
     }
+    // The dialog is for the customer of the click: the chat may move on before the check
+    // answers.
+    m_smsCustomerApp = m_ownerApp;
+    m_smsCustomerPin = m_ownerPin;
     m_smsChecker->check(type, flag);
 }
 
@@ -548,7 +552,7 @@ void ReceptionChatAreaHeadWidget::slotShowSmsDialog(int type)
 {
     if (type != 2 || !m_smsChecker)
         return;
-    MessageDialog::showDialog(m_ownerApp, m_ownerPin, m_smsChecker->account(), this);
+    MessageDialog::showDialog(m_smsCustomerApp, m_smsCustomerPin, m_smsChecker->account(), this);
 }
 
 void ReceptionChatAreaHeadWidget::slotPluginFrameCallOrSms(int type, QString param)
