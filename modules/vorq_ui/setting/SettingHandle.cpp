@@ -496,6 +496,7 @@ UserStateSwitchWidget* SettingHandle::createStatePopup(QWidget* parent) const
     popup->showSuspendExpand(false);
     popup->showOfflineState(false);
     popup->move(m_stateWidget->mapToGlobal(QPoint(0, 0)) + QPoint(0, m_stateWidget->height()));
+    popup->showPresence(m_stateWidget->getState());
     return popup;
 }
 
