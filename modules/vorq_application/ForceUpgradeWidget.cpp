@@ -1,5 +1,7 @@
 #include "ForceUpgradeWidget.h"
 
+#include "InstallerPackage.h"
+
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/Logger.h"
 #include "vorq_core/UpgradeService.h"
@@ -116,9 +118,22 @@ void ForceUpgradeWidget::setUpgradeInfo(int updateCode, const QString& updateInf
     QScrollArea* notes = UpgradeWidget::scrollNotes(info, page);
     notes->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     notes->setMinimumHeight(1);
-    PushButton* upgrade = pageButton(tr("Upgrade"), QStringLiteral("confirmBtn"), page);
-    connect(upgrade, &QPushButton::clicked, this, &ForceUpgradeWidget::slotDownloadClicked);
-    layout->addWidget(upgrade);
+    // A folder that can take no downloaded upgrade is told how to upgrade, and nothing
+    // is downloaded.
+    const InstallerPackage::Code installable = InstallerPackage::installable();
+    if (installable != InstallerPackage::Ok) {
+        QLabel* how = pageLabel(UpgradeWidget::refusalText(installable == InstallerPackage::FolderLocked
+                                                               ? UpgradeRefusal::FolderLocked
+                                                               : UpgradeRefusal::NoPublisherKey),
+                                page);
+        how->setObjectName(QStringLiteral("upgradeRefusalLbl"));
+        how->setTextFormat(Qt::PlainText);
+        layout->addWidget(how);
+    } else {
+        PushButton* upgrade = pageButton(tr("Upgrade"), QStringLiteral("confirmBtn"), page);
+        connect(upgrade, &QPushButton::clicked, this, &ForceUpgradeWidget::slotDownloadClicked);
+        layout->addWidget(upgrade);
+    }
     layout->addStretch();
     showPage(page);
 }
