@@ -324,6 +324,10 @@ TEST_F(UpgradeTest, LongReleaseNotesScrollInAPromptWithinTheScreen)
 // login shows it: the button in the window, the notes all there to scroll through.
 TEST_F(UpgradeTest, LongReleaseNotesScrollInTheForcedUpgradePage)
 {
+    // A folder that can install the upgrade, so that the page offers it.
+    QTemporaryDir folder;
+    const Key publisher = newKey();
+    usePublisherKey(folder, publisher.get());
     for (const QString& notes : {kLongNotes, kShortNotes}) {
         const bool scrolls = notes == kLongNotes;
         SCOPED_TRACE(scrolls ? "sixty lines" : "two lines");

@@ -287,18 +287,20 @@ TEST_F(QuickReplyPanelTest, ATermTypedFiltersEachTabItIsTakenTo)
     auto* noResult = panel.findChild<QLabel*>("NoSearchReusltTip");
     QTest::keyClicks(panel.findChild<SearchFrame*>("quickSearch")->findChild<LineEdit*>(), QStringLiteral("Parcels"));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return shown(panel) == QStringList{"Shipping/1"}; }, 10000));
-    const auto clickTab = [&](const QString& text) {
+    // By the tab's text in the screen's language.
+    const auto clickTab = [&](const char* source) {
+        const QString text = QCoreApplication::translate("vorq::QuickReplyPanel", source);
         for (QAbstractButton* button : panel.tabBar()->findChildren<QAbstractButton*>())
             if (button->text() == text)
                 QTest::mouseClick(button, Qt::LeftButton);
     };
-    clickTab(QStringLiteral("team"));
+    clickTab("team");
     EXPECT_TRUE(testsupport::pumpUntil([&] { return shown(panel) == QStringList{"Team answers/1"}; }, 10000))
         << shown(panel).join(',').toStdString();
     testsupport::pumpFor(300);
     EXPECT_EQ(shown(panel), QStringList{"Team answers/1"});
     EXPECT_TRUE(noResult->isHidden());
-    clickTab(QStringLiteral("person"));
+    clickTab("person");
     EXPECT_TRUE(testsupport::pumpUntil([&] { return shown(panel) == QStringList{"Shipping/1"}; }, 10000))
         << shown(panel).join(',').toStdString();
     EXPECT_TRUE(noResult->isHidden());
