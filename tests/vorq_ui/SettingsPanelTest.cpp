@@ -510,6 +510,12 @@ TEST_F(SettingsPanelTest, PresenceAfterLoginOpensThePopupUnderTheStateWidgetAndS
         ASSERT_EQ(popups.size(), 1) << "a second click builds a new one after the first closed";
         vorq::UserStateSwitchWidget* popup = popups.front();
         EXPECT_EQ(popup->pos(), state->mapToGlobal(QPoint(0, state->height())));
+        // It ticks the presence the widget shows, not offline.
+        QList<int> ticked;
+        for (vorq::UserStateItemWidget* row : popup->findChildren<vorq::UserStateItemWidget*>())
+            if (row->getSelectBtnPtr()->isChecked())
+                ticked << row->stateValue();
+        EXPECT_EQ(ticked, QList<int>{before});
         const int wanted = before == 1 ? 3 : 1;
         for (vorq::UserStateItemWidget* row : popup->findChildren<vorq::UserStateItemWidget*>())
             if (row->stateValue() == wanted && row->isVisible()) {
