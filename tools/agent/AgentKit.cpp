@@ -566,6 +566,9 @@ Json::Value customersWrote(u64 now, const CoreConfig& config)
     const u64 minute = 60000;
     const std::size_t count = sizeof(wrote) / sizeof(wrote[0]);
     Json::Value script(Json::objectValue);
+    // Written while the agent was away: the server pushes them once the workbench asks
+    // for its unread messages after the login.
+    script["unread"] = true;
     for (std::size_t i = 0; i < count; ++i) {
         const Wrote& w = wrote[i];
         const std::string id = std::string(w.pin) + "-wrote-" + std::to_string(i + 1);
