@@ -79,7 +79,8 @@ TEST_F(UpgradeTest, VersionQuery)
     ASSERT_TRUE(loginToMainWindow());
     auto info = queryVersion(true, "1.0.0");
     ASSERT_TRUE(info);
-    EXPECT_EQ(0, info->isObsolete);
+    // No offer: "no newer version".
+    EXPECT_EQ(3, info->isObsolete);
     EXPECT_EQ("1.0.0", info->versionNum);
     HttpExchange asked;
     for (const HttpExchange& r : server->httpRequests()) {
