@@ -460,7 +460,9 @@ void installGatewayHandlers(DevServer& server)
     serve("talloCheckPaymentHandle", [common](GatewayState&, const Json::Value& body) {
         if (missing(body, {"venderId"}))
             return HttpAnswer::json(gatewayRefusal("1", "venderId missing"));
-        return common("body", object({{"result", 1}, {"tips", "红包功能已开通"}}));
+        // The shop has the feature: nothing holds the red packet back. A shop without it
+        // gets result 1 and the tip saying where to open it.
+        return common("body", object({{"result", 0}, {"tips", ""}}));
     });
 
     // Reception figures and the exam.
