@@ -1,7 +1,12 @@
 #include "devserver/DevServer.h"
 #include "devserver/handlers/EmojiFiles.h"
+#include "devserver/handlers/WaiterStandIn.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace devserver {
 namespace {
@@ -202,6 +207,44 @@ std::string parcelPhoto()
 
 // The day's pages, below /day/ (the feedback form at "/" with the service's code, where
 // the workbench asks for it), and the customers' photo.
+namespace waiterstandin {
+
+Json::Value dayOrders(const std::string& pin)
+{
+    for (const Customer& customer : kCustomers) {
+        if (pin != customer.pin)
+            continue;
+        std::vector<const Order*> sorted;
+        for (const Order& order : customer.orders)
+            if (order.id)
+                sorted.push_back(&order);
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const Order* a, const Order* b) { return std::strcmp(a->id, b->id) > 0; });
+        Json::Value orders(Json::arrayValue);
+        for (const Order* order : sorted) {
+            // "20261224-1041": ordered on 2026-12-24 at 10:41.
+            const std::string id = order->id;
+            Json::Value item(Json::objectValue);
+            item["orderId"] = id;
+            item["time"] = id.substr(0, 4) + "-" + id.substr(4, 2) + "-" + id.substr(6, 2) + " " + id.substr(9, 2) +
+                           ":" + id.substr(11, 2) + ":00";
+            // The total after its currency sign.
+            item["shouldPay"] = std::atof(order->total + std::strlen("\u00a5"));
+            item["status"] = order->stateText;
+            Json::Value ware(Json::objectValue);
+            ware["productId"] = "p-" + id;
+            ware["productNum"] = 1;
+            ware["imgPath"] = "";
+            item["wareList"].append(ware);
+            orders.append(item);
+        }
+        return orders;
+    }
+    return Json::Value();
+}
+
+} // namespace waiterstandin
+
 void installDayPageHandlers(DevServer& server)
 {
     const std::string photo = parcelPhoto();
