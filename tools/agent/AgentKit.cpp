@@ -695,10 +695,19 @@ Json::Value dayScript(u64 now, const CoreConfig& config)
 
     addStep(steps, "/group/script", parsed(R"({"clear": true,
         "labels": [{"labelId": "1", "name": "默认分组", "seq": 1}],
-        "groups": [{"gid": "g7", "name": "春季大促", "flag": 3, "labelId": "1"}],
+        "groups": [{"gid": "g7", "name": "春季大促", "flag": 3, "labelId": "1"},
+                   {"gid": "g1", "name": "老客户福利群", "flag": 3,
+                    "owner": {"app": "vi.ridiru", "pin": "agent01"},
+                    "intro": "老客户专属的优惠与新品消息",
+                    "notice": "本群每周五上午10点发放优惠券，请勿在群内发布广告。"}],
         "rosters": {"g7": {"ver": 1, "items": [
             {"user": {"app": "vi.ridiru", "pin": "agent01"}, "alias": "我", "identity": "owner"},
-            {"user": {"app": "vi.ridiru", "pin": "colleague01"}, "alias": "同事"}]}}})"));
+            {"user": {"app": "vi.ridiru", "pin": "colleague01"}, "alias": "同事"}]},
+                    "g1": {"ver": 1, "items": [
+            {"user": {"app": "vi.ridiru", "pin": "agent01"}, "alias": "店铺客服", "identity": "owner"},
+            {"user": {"app": "im.customer", "pin": "cust1"}, "alias": "林伟"},
+            {"user": {"app": "im.customer", "pin": "cust2"}, "alias": "赵敏"},
+            {"user": {"app": "im.customer", "pin": "cust3"}, "alias": "陈杰"}]}}})"));
     addStep(steps, "/user/script", parsed(R"({"clear": true,
         "labels": [{"labelId": "11", "name": "同事", "seq": 1, "attr": 0, "ver": 1}], "labelsVer": 1,
         "rosters": {"11": [{"app": "vi.ridiru", "pin": "colleague01", "note": "退货专员"}]},
