@@ -42,6 +42,12 @@ std::string ids(const std::vector<SessionLine>& sessions, std::size_t shown)
     return text;
 }
 
+// The stand-in on a host of the day's home domain, which the engine takes for this machine.
+std::string dayHost(const char* name, int port)
+{
+    return std::string("http://") + name + "." + kDayHomeDomain + ":" + std::to_string(port);
+}
+
 // A read-only connection that waits a moment for a writer. In a folder nobody may
 // write, the file cannot change: it is read as it is, without the WAL's shared index.
 sqlite3* openReadOnly(const std::string& dbPath, std::string& error)
@@ -148,7 +154,8 @@ bool writeTesterFile(const std::string& applicationFolder, const StandInPorts& p
         << "phonePageUrl=http://phone.example.test\n"
         << "tipOffPageUrl=http://tipoff.example.test\n"
         << "vobPageUrl=http://vob.example.test\n"
-        << "mainWebUrl=http://www.example.test/ui/mainweb.html\n"
+        << "mainWebUrl=" << (dayPages ? dayHost("www", ports.http) : std::string("http://www.example.test"))
+        << "/ui/mainweb.html\n"
         << (dayPages ? "dataCenterUrl=" + http + "/day/data\ntodoUrl=" + http + "/day/todo\n" : std::string())
         << "[LoginTimingCfg]\n"
         << "FirstHeartbeatMs=" << timings.firstHeartbeatMs << "\n"
