@@ -112,6 +112,11 @@ bool readPortsFile(const std::string& path, StandInPorts& ports, std::string& er
     }
     ports.im = json["im"].asInt();
     ports.http = json["http"].asInt();
+    // The stand-in's TLS port, with the file of its certificate, when it has one.
+    if (json["https"].isInt() && json["https"].asInt() > 0 && json["caFile"].isString()) {
+        ports.secureHttpBase = "https://127.0.0.1:" + std::to_string(json["https"].asInt());
+        ports.secureCaFile = json["caFile"].asString();
+    }
     return true;
 }
 
@@ -700,7 +705,7 @@ Json::Value dayScript(u64 now, const CoreConfig& config)
     eid["eid"] = "eid-of-the-day";
     addStep(steps, "/eid/script", eid);
 
-    addStep(steps, "/group/script", parsed(R"({"clear": true,
+    Json::Value groupScript = parsed(R"({"clear": true,
         "labels": [{"labelId": "1", "name": "默认分组", "seq": 1}],
         "groups": [{"gid": "g7", "name": "春季大促", "flag": 3, "labelId": "1"},
                    {"gid": "g1", "name": "老客户福利群", "flag": 3,
@@ -714,7 +719,10 @@ Json::Value dayScript(u64 now, const CoreConfig& config)
             {"user": {"app": "vi.ridiru", "pin": "agent01"}, "alias": "店铺客服", "identity": "owner"},
             {"user": {"app": "im.customer", "pin": "cust1"}, "alias": "林伟"},
             {"user": {"app": "im.customer", "pin": "cust2"}, "alias": "赵敏"},
-            {"user": {"app": "im.customer", "pin": "cust3"}, "alias": "陈杰"}]}}})"));
+            {"user": {"app": "im.customer", "pin": "cust3"}, "alias": "陈杰"}]}}})");
+    // Made a month ago.
+    groupScript["groups"][1]["created"] = static_cast<Json::UInt64>(now - 30ull * 24 * 60 * 60000);
+    addStep(steps, "/group/script", groupScript);
     addStep(steps, "/user/script", parsed(R"({"clear": true,
         "labels": [{"labelId": "11", "name": "同事", "seq": 1, "attr": 0, "ver": 1}], "labelsVer": 1,
         "rosters": {"11": [{"app": "vi.ridiru", "pin": "colleague01", "note": "退货专员"}]},
