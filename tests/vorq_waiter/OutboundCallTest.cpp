@@ -227,7 +227,7 @@ TEST_F(OutboundCallHttpsTest, TheCallServiceAnswersEachActionOverHttps)
     ASSERT_TRUE(results->waitFor(5));
     EXPECT_EQ(results->all(), (std::vector<std::string>{
                                   "queue 226001 M-1",
-                                  "queue 226001 [{\"content\":\"Your order is on its way\",\"id\":\"T1\"}]",
+                                  "queue 226001 [{\"content\":\"您的订单已发出，请注意查收\",\"id\":101,\"title\":\"发货通知\"}]",
                                   "queue 226001 sent {}",
                                   "queue 226001 cancelled {}",
                                   // The campaign line (callType 2) first; the other type left out.
