@@ -743,7 +743,11 @@ Json::Value dayScript(u64 now, const CoreConfig& config)
     // The plug-in list page, a page of the stand-in's.
     Json::Value listConfig = parsed(R"({"values": {"plugin_list_config": {"pluginListSwitch": true, "grayScale": 100,
         "whiteList": [], "blackList": []}}})");
-    listConfig["values"]["plugin_list_config"]["pluginListUrl"] = config.fileServiceUrl + "/day/applications";
+    // On a host of the home domain as well, where the page's own links to its tools stay in its view.
+    QUrl applications(QString::fromStdString(config.fileServiceUrl + "/day/applications"));
+    if (config.homeDomainPlainHttp)
+        applications.setHost(QStringLiteral("apps.") + QString::fromStdString(config.homeDomain));
+    listConfig["values"]["plugin_list_config"]["pluginListUrl"] = applications.toString().toStdString();
     addStep(steps, "/config/script", listConfig);
     // One sound web package, and two that must be refused.
     addStep(steps, "/plugin/script", parsed(R"({"packages": {
