@@ -21,6 +21,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 #include <sstream>
 
 namespace agent {
@@ -550,9 +552,10 @@ Json::Value parsed(const char* text)
 } // namespace
 
 // What the waiting customers wrote before the agent came: a question, a picture, the
-// product they look at and the order they ask about, oldest first, each a minute apart
-// and the last one a little before the consultation's wait began. Customers of a Chinese
-// shop, writing Chinese.
+// product they look at and the order they ask about, each customer's oldest first, a few
+// seconds apart, and the last one a little before the consultation's wait began: cust1
+// wrote last, as its consultation is the newest, and each has waited less than a minute.
+// Customers of a Chinese shop, writing Chinese.
 Json::Value customersWrote(u64 now, const CoreConfig& config)
 {
     struct Wrote
@@ -575,7 +578,6 @@ Json::Value customersWrote(u64 now, const CoreConfig& config)
         {"cust3", "order_card", "共1件，\u00a5459.00，12-26已签收", "订单 20261220-0877", "20261220-0877"},
         {"cust3", "text", "可以换大一码吗？", nullptr, nullptr},
     };
-    const u64 minute = 60000;
     const std::size_t count = sizeof(wrote) / sizeof(wrote[0]);
     Json::Value script(Json::objectValue);
     // Written while the agent was away: the server pushes them once the workbench asks
@@ -584,7 +586,13 @@ Json::Value customersWrote(u64 now, const CoreConfig& config)
     for (std::size_t i = 0; i < count; ++i) {
         const Wrote& w = wrote[i];
         const std::string id = std::string(w.pin) + "-wrote-" + std::to_string(i + 1);
-        const u64 at = now - (count - i) * minute;
+        // Counted back from the last message of cust1, cust2, cust3 in that order.
+        std::size_t later = 0;
+        for (std::size_t j = 0; j < count; ++j) {
+            const int order = std::strcmp(wrote[j].pin, w.pin);
+            later += order < 0 || (order == 0 && j > i) ? 1 : 0;
+        }
+        const u64 at = now - (later + 1) * 3000;
         const std::string kind = w.kind;
         Json::Value message;
         if (kind == "text") {
