@@ -159,7 +159,7 @@ TEST_F(ShopDayE2e, TheWaitingRowsArePreviewedAndTheFirstCustomerIsTaggedAndGiven
         }
         return true;
     }));
-    checkShot(QStringLiteral("shop-1-rows-previewed"), main, {{leftBar(), kLeftBar, 0.5}});
+    checkShot(QStringLiteral("shop-01-rows-previewed"), main, {{leftBar(), kLeftBar, 0.5}});
 
     // cust1 opened: no new message comes, and the card's tag area offers the tags.
     e2e::click(rows[0].center());
@@ -194,7 +194,7 @@ TEST_F(ShopDayE2e, TheWaitingRowsArePreviewedAndTheFirstCustomerIsTaggedAndGiven
         tagArea = e2e::rectOf(run->probe().widget(QStringLiteral("BizTagAreaWidget")));
         return e2e::shareOf(e2e::grabScreen(), tagArea, kTagTwoText) >= 0.02;
     }));
-    checkShot(QStringLiteral("shop-2-tag"), main, {{tagArea, kTagTwoText, 0.02}});
+    checkShot(QStringLiteral("shop-02-tag"), main, {{tagArea, kTagTwoText, 0.02}});
 
     // The chat head's to-do: a type, 24 hours, and one of cust1's own orders from
     // "Related Orders"; confirmed, the stand-in creates it for cust1's consultation.
@@ -219,13 +219,13 @@ TEST_F(ShopDayE2e, TheWaitingRowsArePreviewedAndTheFirstCustomerIsTaggedAndGiven
                      .value(QStringLiteral("found"))
                      .toBool());
     const QRect orders = e2e::rectOf(windowOfClass(QStringLiteral("vorq::OrderSelectorPopup")));
-    checkShot(QStringLiteral("shop-3-todo-orders"), main, {{orders, Qt::white, 0.4}});
+    checkShot(QStringLiteral("shop-03-todo-orders"), main, {{orders, Qt::white, 0.4}});
     e2e::click(e2e::rectOf(order).center());
     // The popup closed by a click on the dialog's head, the order chosen.
     e2e::click(QPoint(editor.center().x(), editor.top() + 12));
     ASSERT_TRUE(step("orders closed", [&] { return windowOfClass(QStringLiteral("vorq::OrderSelectorPopup")).isEmpty(); }));
     ASSERT_FALSE(windowOfClass(QStringLiteral("vorq::TodoEditDialog")).isEmpty()) << "the dialog closed with the popup";
-    checkShot(QStringLiteral("shop-4-todo-dialog"), main, {{editor, Qt::white, 0.5}});
+    checkShot(QStringLiteral("shop-04-todo-dialog"), main, {{editor, Qt::white, 0.5}});
     ASSERT_TRUE(clickInDialog("to-do saved", QStringLiteral("vorq::TodoEditDialog"), QStringLiteral("confirmBtn")));
     ASSERT_TRUE(step("to-do created", [&] {
         return testsupport::gatewayBodies(standIn, "waiterCreateTodo").size() == 1 &&
@@ -238,14 +238,33 @@ TEST_F(ShopDayE2e, TheWaitingRowsArePreviewedAndTheFirstCustomerIsTaggedAndGiven
     ASSERT_TRUE(step("to-do in the chat", [&] {
         return run->probe().widget(QStringLiteral("TaskTypeLbl")).value(QStringLiteral("visible")).toBool();
     }));
-    checkShot(QStringLiteral("shop-5-todo-created"), main, {{leftBar(), kLeftBar, 0.5}});
+    checkShot(QStringLiteral("shop-05-todo-created"), main, {{leftBar(), kLeftBar, 0.5}});
     ASSERT_NO_FATAL_FAILURE(quit());
 }
 
-TEST_F(ShopDayE2e, TheUpdateCheckSaysThereIsNoNewerVersion)
+TEST_F(ShopDayE2e, ThePersonalDataShowsTheAccountAndTheUpdateCheckSaysThereIsNoNewerVersion)
 {
     const QRect main = startAndLogIn();
     ASSERT_FALSE(main.isEmpty());
+    // The avatar over the list opens the personal data, its account filled from the card.
+    QJsonObject avatar;
+    ASSERT_TRUE(step("avatar", [&] {
+        avatar = run->probe().ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("widget")},
+                                              {QStringLiteral("class"), QStringLiteral("vorq::UserHeadWidget")},
+                                              {QStringLiteral("in"), QStringLiteral("vorq::ReceptionSessionTitle")}});
+        return avatar.value(QStringLiteral("visible")).toBool() && !e2e::rectOf(avatar).isEmpty();
+    }));
+    e2e::click(e2e::rectOf(avatar).center());
+    const QRect personal = dialogShown(QStringLiteral("vorq::PersonalDataDialog"));
+    ASSERT_FALSE(personal.isEmpty());
+    ASSERT_TRUE(step("account shown", [&] {
+        return run->probe().widget(QStringLiteral("AccountEdit")).value(QStringLiteral("text")).toString() ==
+               QLatin1String("agent01");
+    }));
+    checkShot(QStringLiteral("shop-06-personal-data"), main, {{personal, Qt::white, 0.4}});
+    ASSERT_TRUE(clickInDialog("personal data closed", QStringLiteral("vorq::PersonalDataDialog"), QStringLiteral("cancleBtn")));
+    ASSERT_TRUE(step("personal data gone", [&] { return windowOfClass(QStringLiteral("vorq::PersonalDataDialog")).isEmpty(); }));
+
     // Settings, skin, performance testing, feedback, then about.
     ASSERT_TRUE(menuEntryChosen(5));
     ASSERT_TRUE(clickWhenShown("check update", QStringLiteral("CheckUpdateZaved")));
@@ -256,7 +275,7 @@ TEST_F(ShopDayE2e, TheUpdateCheckSaysThereIsNoNewerVersion)
         return latest.value(QStringLiteral("visible")).toBool() &&
                latest.value(QStringLiteral("text")).toString() == QString::fromUtf8(kLatest) && !popup.isEmpty();
     }));
-    checkShot(QStringLiteral("shop-6-latest-version"), main, {{popup, Qt::white, 0.3}});
+    checkShot(QStringLiteral("shop-07-latest-version"), main, {{popup, Qt::white, 0.3}});
     ASSERT_TRUE(clickInDialog("version read", QStringLiteral("UpgradePopup"), QStringLiteral("closeBtn")));
     ASSERT_TRUE(step("version closed", [&] { return run->probe().window(QStringLiteral("UpgradePopup")).isEmpty(); }));
     ASSERT_TRUE(clickInDialog("about closed", QStringLiteral("vorq::AboutDialog"), QStringLiteral("closeBtn")));
@@ -301,7 +320,7 @@ TEST_F(ShopDayE2e, TwoRunsSideBySideKeepTheirOwnAccounts)
     EXPECT_FALSE(accounts(other.probe(), QStringLiteral("agent01"))) << "this run's account joined the other's tab bar";
     EXPECT_FALSE(run->probe().window(QStringLiteral("MainWindow")).isEmpty()) << "the other run hid this window";
     // The other run's window over this one, its tab bar naming agent02 alone.
-    checkShot(QStringLiteral("shop-7-two-runs"), main, {{leftBar(), kLeftBar, 0.5}});
+    checkShot(QStringLiteral("shop-08-two-runs"), main, {{leftBar(), kLeftBar, 0.5}});
     second.reset();
     ASSERT_NO_FATAL_FAILURE(quit());
 }
@@ -317,14 +336,14 @@ TEST_F(ShopDayE2e, TheFirstCustomerIsCalledTextedAndSentARedPacketFromItsChat)
     ASSERT_TRUE(clickWhenShown("phone button", QStringLiteral("CallBtn")));
     const QRect phone = dialogShown(QStringLiteral("vorq::PhoneDialog"));
     ASSERT_FALSE(phone.isEmpty());
-    checkShot(QStringLiteral("shop-8-phone"), main, {{phone, Qt::white, 0.4}});
+    checkShot(QStringLiteral("shop-09-phone"), main, {{phone, Qt::white, 0.4}});
     EXPECT_EQ(0u, callServiceAsked("call")) << "called before the dial";
     ASSERT_TRUE(clickInDialog("dial", QStringLiteral("PhoneDialog"), QStringLiteral("confirmBtn")));
     ASSERT_TRUE(step("call placed", [&] { return callServiceAsked("call") == 1; }));
     ASSERT_TRUE(step("calling shown", [&] {
         return run->probe().widget(QStringLiteral("DialStateText")).value(QStringLiteral("visible")).toBool();
     }));
-    checkShot(QStringLiteral("shop-9-calling"), main, {{phone, Qt::white, 0.4}});
+    checkShot(QStringLiteral("shop-10-calling"), main, {{phone, Qt::white, 0.4}});
     // Hung up, then closed.
     ASSERT_TRUE(clickInDialog("hang up", QStringLiteral("PhoneDialog"), QStringLiteral("cancleBtn")));
     ASSERT_TRUE(step("call ended", [&] { return callServiceAsked("cancelCall") == 1; }));
@@ -343,7 +362,7 @@ TEST_F(ShopDayE2e, TheFirstCustomerIsCalledTextedAndSentARedPacketFromItsChat)
             .value(QStringLiteral("visible"))
             .toBool();
     }));
-    checkShot(QStringLiteral("shop-10-text"), main, {{sms, Qt::white, 0.4}});
+    checkShot(QStringLiteral("shop-11-text"), main, {{sms, Qt::white, 0.4}});
     EXPECT_EQ(0u, callServiceAsked("message")) << "texted before the send";
     ASSERT_TRUE(clickInDialog("text sent", QStringLiteral("MessageDialog"), QStringLiteral("confirmBtn")));
     ASSERT_TRUE(step("text reached the stand-in", [&] { return callServiceAsked("message") == 1; }));
@@ -388,13 +407,13 @@ TEST_F(ShopDayE2e, TheFirstCustomerIsCalledTextedAndSentARedPacketFromItsChat)
                QLatin1String("8.8");
     }));
     const QRect packet = e2e::rectOf(run->probe().ask(page));
-    checkShot(QStringLiteral("shop-11-red-packet"), main, {{packet, Qt::white, 0.1}});
+    checkShot(QStringLiteral("shop-12-red-packet"), main, {{packet, Qt::white, 0.1}});
     EXPECT_TRUE(testsupport::gatewayBodies(standIn, "sendB2CRedPacket").empty()) << "sent before the click";
     const QRect send = elementOnScreen(page, QStringLiteral("document.getElementById('send')"));
     ASSERT_FALSE(send.isEmpty());
     e2e::click(send.center());
     ASSERT_TRUE(step("red packet sent", [&] { return testsupport::gatewayBodies(standIn, "sendB2CRedPacket").size() == 1; }));
-    checkShot(QStringLiteral("shop-12-red-packet-sent"), main, {{leftBar(), kLeftBar, 0.5}});
+    checkShot(QStringLiteral("shop-13-red-packet-sent"), main, {{leftBar(), kLeftBar, 0.5}});
     ASSERT_NO_FATAL_FAILURE(quit());
 }
 
@@ -426,7 +445,7 @@ TEST_F(ShopDayE2e, TheCustomerGroupOpensWithItsMembersAndNoticeAndTheWebLayoutSh
             .value(QStringLiteral("visible"))
             .toBool();
     }));
-    checkShot(QStringLiteral("shop-13-group"), main, {{leftBar(), kLeftBar, 0.5}});
+    checkShot(QStringLiteral("shop-14-group"), main, {{leftBar(), kLeftBar, 0.5}});
     // The head's group info: its members.
     ASSERT_TRUE(clickWhenShown("group info", QStringLiteral("GroupDetailBtn")));
     ASSERT_TRUE(step("members shown", [&] {
@@ -436,7 +455,7 @@ TEST_F(ShopDayE2e, TheCustomerGroupOpensWithItsMembersAndNoticeAndTheWebLayoutSh
         return members >= 4;
     }));
     const QRect detail = e2e::rectOf(windowOfClass(QStringLiteral("vorq::GroupDetailWidget")));
-    checkShot(QStringLiteral("shop-14-group-members"), main, {{detail, Qt::white, 0.2}});
+    checkShot(QStringLiteral("shop-15-group-members"), main, {{detail, Qt::white, 0.2}});
     // A click on the window behind it closes it, once it took the activation.
     ASSERT_TRUE(step("group info closed", [&] {
         if (windowOfClass(QStringLiteral("vorq::GroupDetailWidget")).isEmpty())
@@ -469,7 +488,92 @@ TEST_F(ShopDayE2e, TheCustomerGroupOpensWithItsMembersAndNoticeAndTheWebLayoutSh
         return !web.isEmpty() &&
                e2e::shareOf(e2e::grabScreen(), QRect(web.left(), web.top(), web.width(), 20), QColor(0x2d, 0x6c, 0xdf)) > 0.9;
     }));
-    checkShot(QStringLiteral("shop-15-web-layout"), main, {{web, QColor(0xf3, 0xf5, 0xf8), 0.2}});
+    checkShot(QStringLiteral("shop-16-web-layout"), main, {{web, QColor(0xf3, 0xf5, 0xf8), 0.2}});
+    ASSERT_NO_FATAL_FAILURE(quit());
+}
+
+TEST_F(ShopDayE2e, TheApplicationsToolsOpenAndTheFeedbackFormIsAnswered)
+{
+    const QRect main = startAndLogIn();
+    ASSERT_FALSE(main.isEmpty());
+
+    // The left bar's applications: the order tool opened from its link, with the day's orders.
+    ASSERT_TRUE(clickWhenShown("applications button", QStringLiteral("LeftbarApp")));
+    QJsonObject applications{{QStringLiteral("op"), QStringLiteral("js")},
+                             {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                             {QStringLiteral("url"), QStringLiteral("/day/")}};
+    QRect link;
+    ASSERT_TRUE(step("applications page", [&] {
+        link = elementOnScreen(applications, QStringLiteral("document.querySelector('a[href=\"/day/app/orders\"]')"));
+        return !link.isEmpty();
+    }));
+    e2e::click(link.center());
+    applications[QStringLiteral("url")] = QStringLiteral("/day/app/orders");
+    applications[QStringLiteral("script")] = QStringLiteral("document.querySelectorAll('tr.order').length");
+    QRect tool;
+    ASSERT_TRUE(step("order tool", [&] {
+        const QJsonObject shown = run->probe().ask(applications);
+        tool = e2e::rectOf(shown);
+        return shown.value(QStringLiteral("result")).toInt() == 7 && !tool.isEmpty();
+    }));
+    checkShot(QStringLiteral("shop-17-order-tool"), main, {{tool, kReceptionPage, 0.3}});
+    // The two other tools are pages of their own, as the links name them.
+    for (const char* path : {"/day/app/tracking", "/day/app/sizes"}) {
+        devserver::HttpExchange get;
+        get.method = "GET";
+        EXPECT_EQ(200, standIn.answerAs(path, get).status) << path;
+    }
+
+    // The menu's feedback (its fourth entry): a description typed and submitted, the
+    // service answers with thanks.
+    ASSERT_TRUE(menuEntryChosen(4));
+    const QJsonObject form{{QStringLiteral("op"), QStringLiteral("js")},
+                           {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                           {QStringLiteral("url"), QStringLiteral("dsCode=")}};
+    const auto formResult = [&](const QString& script) {
+        QJsonObject request = form;
+        request[QStringLiteral("script")] = script;
+        return run->probe().ask(request).value(QStringLiteral("result"));
+    };
+    QRect text;
+    ASSERT_TRUE(step("feedback form", [&] {
+        const QRect before = text;
+        text = formResult(QStringLiteral("document.readyState")).toString() == QLatin1String("complete")
+                   ? elementOnScreen(form, QStringLiteral("document.getElementById('text')"))
+                   : QRect();
+        return !text.isEmpty() && text == before;
+    }));
+    ASSERT_TRUE(step("description focused", [&] {
+        if (formResult(QStringLiteral("document.hasFocus() && document.activeElement === document.getElementById('text')"))
+                .toBool())
+            return true;
+        e2e::click(text.center());
+        testsupport::pumpFor(300);
+        return false;
+    }));
+    e2e::typeText(QStringLiteral("quick reply search"));
+    ASSERT_TRUE(step("description typed", [&] {
+        return formResult(QStringLiteral("document.getElementById('text').value")).toString() ==
+               QLatin1String("quick reply search");
+    }));
+    const QRect submit = elementOnScreen(form, QStringLiteral("document.querySelector('button[type=submit]')"));
+    ASSERT_FALSE(submit.isEmpty());
+    e2e::click(submit.center());
+    QJsonObject answer{{QStringLiteral("op"), QStringLiteral("js")},
+                       {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                       {QStringLiteral("url"), QStringLiteral("/day/feedback")},
+                       {QStringLiteral("script"), QStringLiteral("document.body.innerText")}};
+    QRect thanks;
+    ASSERT_TRUE(step("feedback answered", [&] {
+        const QJsonObject shown = run->probe().ask(answer);
+        thanks = e2e::rectOf(shown);
+        return shown.value(QStringLiteral("result")).toString().contains(QStringLiteral("感谢你的反馈")) && !thanks.isEmpty();
+    }));
+    checkShot(QStringLiteral("shop-18-feedback-answer"), QRect(QPoint(0, 0), e2e::grabScreen().size()),
+              {{thanks, kReceptionPage, 0.2}});
+    // Closed as the window manager closes it: the page has the keys now.
+    e2e::pressKey(QStringLiteral("alt+F4"));
+    ASSERT_TRUE(step("feedback closed", [&] { return windowOfClass(QStringLiteral("vorq::FeedBackDialog")).isEmpty(); }));
     ASSERT_NO_FATAL_FAILURE(quit());
 }
 

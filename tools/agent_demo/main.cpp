@@ -203,7 +203,8 @@ int prepare(QCoreApplication& app, const Options& options, const agent::StandInP
             say("> the stand-in has its day: cust1, cust2 and cust3 waiting, each having written (a text, a "
                 "picture, a product or an order card), their cards with tags and orders in the side column, the "
                 "team's quick replies (one with a picture) and the agent's own, colleagues and a partner's skill groups to transfer to, "
-                "a chat and a group chat, the exam, notices, and the data, to-do, applications and feedback pages");
+                "a chat, a group chat and the customer group, the call service, the red packet, the exam, notices, the "
+                "web layout's page, and the data, to-do, applications and feedback pages");
         QCoreApplication::exit(ok ? 0 : 1);
     });
     QTimer::singleShot(kStepTimeoutMs, [] {
