@@ -2,6 +2,7 @@
 
 #include "common/Goldens.h"
 #include "common/Languages.h"
+#include "common/SetClock.h"
 #include "common/TestSupport.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_core/SessionTypes.h"
@@ -34,6 +35,7 @@ const QString kSkin = QStringLiteral("geekblue");
 struct Sessions
 {
     explicit Sessions(int count)
+        : madeAt(TimeCorrector::systemTime())
     {
         const u64 now = TimeCorrector::currentTimestamp();
         const int waits[] = {0, 45, 150, 200, 300, 700};
@@ -55,6 +57,9 @@ struct Sessions
             owned.push_back(std::move(session));
         }
     }
+    // The program's clock set back to just after the sessions were made: the waits shown
+    // (45 seconds and more) are the same however long the window took to show.
+    void backToWhenMade() const { TimeCorrector::setSystemTime(madeAt + 200); }
     std::vector<QSessionInfo*> pointers() const
     {
         std::vector<QSessionInfo*> out;
@@ -62,6 +67,7 @@ struct Sessions
             out.push_back(session.get());
         return out;
     }
+    u64 madeAt;
     std::vector<std::unique_ptr<QSessionInfo>> owned;
 };
 
@@ -219,6 +225,7 @@ class TrayMessageListGoldens : public TrayMessageListTest, public ::testing::Wit
 TEST_P(TrayMessageListGoldens, SixRowsWithBadges)
 {
     testsupport::useDpiAndSkin(GetParam(), kSkin);
+    const testsupport::SetClock clock(TimeCorrector::systemTime());
     Sessions six(6);
     const QString name = QStringLiteral("tray_message_list_%1").arg(GetParam());
     const testsupport::GoldenResult result = testsupport::matchesGolden(kGoldens, name, GetParam(), kSkin, [&] {
@@ -227,6 +234,7 @@ TEST_P(TrayMessageListGoldens, SixRowsWithBadges)
         testsupport::pumpFor(500);
         list->tree()->refreshData();
         testsupport::pumpFor(100);
+        six.backToWhenMade();
         return list;
     });
     EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
@@ -236,6 +244,7 @@ TEST_P(TrayMessageListGoldens, SixRowsInChinese)
 {
     testsupport::InChinese chinese;
     testsupport::useDpiAndSkin(GetParam(), kSkin);
+    const testsupport::SetClock clock(TimeCorrector::systemTime());
     Sessions six(6);
     const QString name = QStringLiteral("tray_message_list_zh_%1").arg(GetParam());
     QStringList untranslated;
@@ -244,6 +253,7 @@ TEST_P(TrayMessageListGoldens, SixRowsInChinese)
         testsupport::pumpFor(500);
         list->tree()->refreshData();
         testsupport::pumpFor(100);
+        six.backToWhenMade();
         untranslated = testsupport::untranslatedTexts(list, {QStringLiteral("Agent01")});
         return list;
     });
