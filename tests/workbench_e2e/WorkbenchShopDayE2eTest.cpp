@@ -2,8 +2,7 @@
 // waiting rows previewed before any chat is opened, a business tag and a to-do tied to one
 // of the customer's own orders before the customer writes again, a call, a text message and
 // a red packet, the customer group with its members and notice, the web layout's main page,
-// the update check, the history's pictures at the next start, and two runs side by side
-// that stay apart. Each step waits for what the screen and the stand-in
+// the update check, and two runs side by side that stay apart. Each step waits for what the screen and the stand-in
 // show and takes a screenshot.
 #include "E2eFixture.h"
 
@@ -575,49 +574,6 @@ TEST_F(ShopDayE2e, TheApplicationsToolsOpenAndTheFeedbackFormIsAnswered)
     // Closed as the window manager closes it: the page has the keys now.
     e2e::pressKey(QStringLiteral("alt+F4"));
     ASSERT_TRUE(step("feedback closed", [&] { return windowOfClass(QStringLiteral("vorq::FeedBackDialog")).isEmpty(); }));
-    ASSERT_NO_FATAL_FAILURE(quit());
-}
-
-TEST_F(ShopDayE2e, TheHistorysPicturesShowAgainAtTheNextStartWhenTheirAddressIsGone)
-{
-    const QRect main = startAndLogIn();
-    ASSERT_FALSE(main.isEmpty());
-    ASSERT_TRUE(cust1Opened());
-    const QJsonObject chatArea{{QStringLiteral("op"), QStringLiteral("js")},
-                               {QStringLiteral("name"), QStringLiteral("ReceptionChatAreaWidgetBackZaved")}};
-    const auto photoShown = [&](const QString& condition) {
-        QJsonObject request = chatArea;
-        request[QStringLiteral("script")] =
-            QStringLiteral("(() => { const i = document.querySelector('.row.left[data-id=\"cust1-wrote-3\"] img.thumb'); "
-                           "return !!i && i.complete && i.naturalWidth > 0 && (%1); })()")
-                .arg(condition);
-        return run->probe().ask(request).value(QStringLiteral("result")).toBool();
-    };
-    ASSERT_TRUE(step("photo shown", [&] { return photoShown(QStringLiteral("true")); }));
-    ASSERT_NO_FATAL_FAILURE(quit());
-
-    // The server's address of the photo is gone by the next start, as a stand-in on other
-    // ports has it: the copy the workbench kept shows in its place.
-    standIn.route("GET", "/day/parcel.png",
-                  [](const devserver::HttpExchange&) { return devserver::HttpAnswer::text("gone", 404); });
-    ASSERT_TRUE(run->start()) << "the program's probe did not answer";
-    ASSERT_TRUE(logInAgain(QStringLiteral("Agent01"), QStringLiteral("any-password")));
-    ASSERT_FALSE(mainWindowShown(2).isEmpty());
-    ASSERT_TRUE(examPutOff());
-    ASSERT_TRUE(e2e::customerWrites(standIn, "cust1", "cust1-again", "你好，还在吗？"));
-    ASSERT_TRUE(cust1Opened());
-    ASSERT_TRUE(step("kept photo shown", [&] {
-        QJsonObject request = chatArea;
-        request[QStringLiteral("script")] =
-            QStringLiteral("(() => { const i = document.querySelector('.row.left[data-id=\"cust1-wrote-3\"] img.thumb'); "
-                           "if (i) i.scrollIntoView({block: 'center'}); return 1; })()");
-        run->probe().ask(request);
-        return photoShown(QStringLiteral("i.src.startsWith('file:')"));
-    }));
-    const QRect photo = elementOnScreen(chatArea, QStringLiteral("document.querySelector('.row.left[data-id=\"cust1-wrote-3\"] img.thumb')"));
-    ASSERT_FALSE(photo.isEmpty());
-    // The box of the parcel (devserver/handlers/DayPageHandlers.cpp), painted.
-    checkShot(QStringLiteral("shop-19-kept-photo"), main, {{photo, QColor(0xC8, 0x95, 0x5A), 0.1}});
     ASSERT_NO_FATAL_FAILURE(quit());
 }
 

@@ -84,16 +84,9 @@
             node.appendChild(document.createTextNode(text.slice(at)));
     }
 
-    // The copy of a picture the workbench keeps (an absolute path it names): shown in place
-    // of the address it came from, which may be gone by the next start.
-    function keptCopy(path) {
-        const text = str(path);
-        return text.startsWith('/') ? 'file://' + text.split('/').map(encodeURIComponent).join('/') : '';
-    }
-
-    function picture(className, url, width, height, kept) {
+    function picture(className, url, width, height) {
         const image = el('img', className);
-        const address = keptCopy(kept) || webAddress(url);
+        const address = webAddress(url);
         if (address)
             image.src = address;
         const w = Number(width) || 120;
@@ -138,7 +131,7 @@
             appendText(box, body.content);
             return {box: box, kind: 'text'};
         case 'image': {
-            const image = picture('thumb', body.url, body.width, body.height, m.b_local_url);
+            const image = picture('thumb', body.url, body.width, body.height);
             image.setAttribute('data-action', 'image');
             box.appendChild(image);
             return {box: box, kind: 'image'};
@@ -152,7 +145,7 @@
         case 'video': {
             const cover = el('div', 'video');
             cover.setAttribute('data-action', 'video');
-            cover.appendChild(picture('cover', body.thumbnail, body.thumbWidth, body.thumbHeight, m.b_local_url));
+            cover.appendChild(picture('cover', body.thumbnail, body.thumbWidth, body.thumbHeight));
             cover.appendChild(el('span', 'duration', '\u25B6 ' + (Number(body.duration) || 0) + 's'));
             box.appendChild(cover);
             return {box: box, kind: 'video'};
