@@ -800,6 +800,8 @@ TEST_F(ReceptionEditBoxTest, TheToolBarActionsReachTheirServices)
     EXPECT_EQ(QStringLiteral("Please open payment first"), box->toolButton("SendRedPacket")->toolTip());
     box->redPacketButtonTips(0, "");
     EXPECT_TRUE(box->toolButton("SendRedPacket")->isEnabled());
+    // Its own tip again, which names it.
+    EXPECT_EQ(QStringLiteral("send redPacket"), box->toolButton("SendRedPacket")->toolTip());
 
     // A card the shop's server refuses: its message shows, the box keeps its content.
     QSessionInfo noVender = chat.info;
