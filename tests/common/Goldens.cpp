@@ -7,6 +7,7 @@
 #include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
 #include "vorq_ui_base/GlobalSkinManager.h"
+#include "vorq_base/TimeCorrector.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -16,6 +17,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QImage>
@@ -23,6 +25,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTextEdit>
@@ -275,7 +278,30 @@ QString described(QWidget* widget)
     return QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char('#') + widget->objectName();
 }
 
+// When the window of the living ClockOfMaking was made: the clock is set back to just after
+// it before each picture.
+u64 g_clockMade = 0;
+
+void clockBack()
+{
+    if (g_clockMade)
+        TimeCorrector::setSystemTime(g_clockMade + 250);
+}
+
 } // namespace
+
+ClockOfMaking::ClockOfMaking() = default;
+
+ClockOfMaking::~ClockOfMaking()
+{
+    g_clockMade = 0;
+    TimeCorrector::setSystemTime(0);
+}
+
+void ClockOfMaking::made()
+{
+    g_clockMade = TimeCorrector::systemTime();
+}
 
 GoldenResult compareImages(const QImage& actualImage, const QImage& expectedImage, QImage* diff)
 {
@@ -322,6 +348,29 @@ QString windowRecord(QWidget* root)
     return record.replace(temporary, QStringLiteral("<temporary>"));
 }
 
+bool pumpUntilSettled(QWidget* window, int stillMs, int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    QElapsedTimer still;
+    still.start();
+    const QPointer<QWidget> alive(window);
+    QString record = windowRecord(window);
+    while (waited.elapsed() < timeoutMs) {
+        testsupport::pumpFor(50);
+        if (!alive)
+            return false;
+        const QString now = windowRecord(window);
+        if (now != record) {
+            record = now;
+            still.restart();
+        } else if (still.elapsed() >= stillMs) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void useDpiAndSkin(int dpi, const QString& skin)
 {
     using vorq::DpiAdapterManager;
@@ -339,15 +388,25 @@ GoldenResult matchesGolden(const QString& folder, const QString& name, int dpi, 
                            const std::function<QWidget*()>& make)
 {
     useDpiAndSkin(dpi, skin);
-    const std::unique_ptr<QWidget> widget(make());
+    // Held, not owned alone: a window may close itself while its answers come in.
+    const QPointer<QWidget> widget(make());
+    if (!widget)
+        return {false, "no window was made for " + text(name)};
     widget->setAttribute(Qt::WA_ShowWithoutActivating);
     widget->show();
     QApplication::processEvents();
     // The first paint asks for the pictures from outside; they come from the reading queue.
     widget->grab();
     testsupport::pumpUntil([] { return vorq::AvatarImageCache::shareCache()->picturesBeingRead() == 0; }, 20000);
+    if (widget)
+        pumpUntilSettled(widget);
+    if (!widget)
+        return {false, text(name) + ": the window closed itself before it was pictured"};
+    clockBack();
     QApplication::processEvents();
-    return matchesGoldenImage(folder, name, widget->grab().toImage(), widget.get());
+    const GoldenResult result = matchesGoldenImage(folder, name, widget->grab().toImage(), widget);
+    delete widget;
+    return result;
 }
 
 GoldenResult matchesGoldenImage(const QString& folder, const QString& name, const QImage& picture,

@@ -31,13 +31,32 @@ GoldenResult compareImages(const QImage& actual, const QImage& expected, QImage*
 // reader gives it. Geometry is left to the picture.
 QString windowRecord(QWidget* root);
 
+// For a window whose waits count on from when it was made ("waiting 45 s"): made() marks that
+// moment, and while the object lives the goldens set the program's clock back to a quarter second after it
+// right before they picture and record a window, however long the making and settling took
+// on a busy machine. The system's own clock runs again after.
+class ClockOfMaking
+{
+public:
+    ClockOfMaking();
+    ~ClockOfMaking();
+    ClockOfMaking(const ClockOfMaking&) = delete;
+    ClockOfMaking& operator=(const ClockOfMaking&) = delete;
+    void made();
+};
+
+// Turns the event loop until the record of `window` has stayed the same for `stillMs`
+// (what the stand-in answers lands a moment after the window shows), at most `timeoutMs`.
+// Whether it settled.
+bool pumpUntilSettled(QWidget* window, int stillMs = 300, int timeoutMs = 5000);
+
 // The widget library at a fixed DPI (a multiple of 24 from 96 to 288, not capped by the
 // screens) and skin, its style sheet and pictures loaded for both, and its accessibility
 // installed as the program installs it.
 void useDpiAndSkin(int dpi, const QString& skin);
 
-// At that DPI and skin, builds the widget, shows it without activating it, grabs it and
-// compares the picture with the golden <folder>/<name>.png and its record (windowRecord)
+// At that DPI and skin, builds the widget, shows it without activating it, lets it settle
+// (pumpUntilSettled), grabs it and compares the picture with the golden <folder>/<name>.png and its record (windowRecord)
 // with <folder>/<name>.record.txt, exactly, then deletes the widget. A mismatch writes
 // <name>.actual.png and <name>.diff.png, or <name>.record.txt, into "golden-failures" in
 // the working folder and says where. With VORQ_UPDATE_GOLDENS=1 the golden and its record are

@@ -535,6 +535,9 @@ TEST_P(PersonalDataGoldenTest, TheDialogsLookAsTheirGoldens)
             // title area opens the dialog with them.
             auto* dialog = new PersonalDataDialog(me.app, me.pin, me.avatar, 128);
             dialog->move(0, 0);
+            // The user's report fills the nickname when the cache had none yet.
+            testsupport::pumpUntil(
+                [dialog] { return !dialog->findChild<vorq::LineEdit*>("NicknameEdit")->text().isEmpty(); }, 10000);
             return dialog;
         });
     EXPECT_TRUE(personal.matched) << personal.message;

@@ -35,7 +35,6 @@ const QString kSkin = QStringLiteral("geekblue");
 struct Sessions
 {
     explicit Sessions(int count)
-        : madeAt(TimeCorrector::systemTime())
     {
         const u64 now = TimeCorrector::currentTimestamp();
         const int waits[] = {0, 45, 150, 200, 300, 700};
@@ -57,9 +56,6 @@ struct Sessions
             owned.push_back(std::move(session));
         }
     }
-    // The program's clock set back to just after the sessions were made: the waits shown
-    // (45 seconds and more) are the same however long the window took to show.
-    void backToWhenMade() const { TimeCorrector::setSystemTime(madeAt + 200); }
     std::vector<QSessionInfo*> pointers() const
     {
         std::vector<QSessionInfo*> out;
@@ -67,7 +63,6 @@ struct Sessions
             out.push_back(session.get());
         return out;
     }
-    u64 madeAt;
     std::vector<std::unique_ptr<QSessionInfo>> owned;
 };
 
@@ -225,7 +220,9 @@ class TrayMessageListGoldens : public TrayMessageListTest, public ::testing::Wit
 TEST_P(TrayMessageListGoldens, SixRowsWithBadges)
 {
     testsupport::useDpiAndSkin(GetParam(), kSkin);
-    const testsupport::SetClock clock(TimeCorrector::systemTime());
+    // The waits shown (45 seconds and more) are those of when the sessions were made.
+    testsupport::ClockOfMaking clock;
+    clock.made();
     Sessions six(6);
     const QString name = QStringLiteral("tray_message_list_%1").arg(GetParam());
     const testsupport::GoldenResult result = testsupport::matchesGolden(kGoldens, name, GetParam(), kSkin, [&] {
@@ -234,7 +231,6 @@ TEST_P(TrayMessageListGoldens, SixRowsWithBadges)
         testsupport::pumpFor(500);
         list->tree()->refreshData();
         testsupport::pumpFor(100);
-        six.backToWhenMade();
         return list;
     });
     EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
@@ -244,7 +240,9 @@ TEST_P(TrayMessageListGoldens, SixRowsInChinese)
 {
     testsupport::InChinese chinese;
     testsupport::useDpiAndSkin(GetParam(), kSkin);
-    const testsupport::SetClock clock(TimeCorrector::systemTime());
+    // The waits shown (45 seconds and more) are those of when the sessions were made.
+    testsupport::ClockOfMaking clock;
+    clock.made();
     Sessions six(6);
     const QString name = QStringLiteral("tray_message_list_zh_%1").arg(GetParam());
     QStringList untranslated;
@@ -253,7 +251,6 @@ TEST_P(TrayMessageListGoldens, SixRowsInChinese)
         testsupport::pumpFor(500);
         list->tree()->refreshData();
         testsupport::pumpFor(100);
-        six.backToWhenMade();
         untranslated = testsupport::untranslatedTexts(list, {QStringLiteral("Agent01")});
         return list;
     });

@@ -61,9 +61,8 @@ void TodoSelector::slotSelectChanged(const QTodoType& info)
     update();
 }
 
-void TodoSelector::mouseReleaseEvent(QMouseEvent* event)
+void TodoSelector::open()
 {
-    SelectorField::mouseReleaseEvent(event);
     auto* menu = new Menu(200, 12);
     for (const QTodoType* type : qAsConst(m_types)) {
         if (!type)

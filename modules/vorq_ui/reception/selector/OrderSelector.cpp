@@ -71,13 +71,7 @@ void OrderSelector::slotClosePopup()
     m_popup = nullptr;
 }
 
-void OrderSelector::mouseReleaseEvent(QMouseEvent* event)
-{
-    SelectorField::mouseReleaseEvent(event);
-    openPopup();
-}
-
-void OrderSelector::openPopup()
+void OrderSelector::open()
 {
     if (!m_popup) {
         m_popup = new OrderSelectorPopup(m_selected, m_appId, m_account, this);

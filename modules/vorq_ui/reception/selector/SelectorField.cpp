@@ -22,13 +22,34 @@ SelectorField::SelectorField(QWidget* parent)
     m_arrow->setObjectName(QStringLiteral("Expand"));
     m_arrow->setFixedSize(DpiTool::scaleDefault(QSize(10, 10)));
     m_arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The field's stop for the keyboard and the reader: pressed, it opens what a click opens.
+    connect(m_arrow, &QPushButton::clicked, this, [this] { open(); });
     layout->addWidget(m_valueLabel, 1);
     layout->addWidget(m_arrow);
+}
+
+void SelectorField::setFieldName(const QString& name)
+{
+    m_fieldName = name;
+    nameArrow();
 }
 
 void SelectorField::setValueText(const QString& text)
 {
     m_valueLabel->setText(text);
+    nameArrow();
+}
+
+void SelectorField::nameArrow()
+{
+    const QString value = m_valueLabel->text();
+    m_arrow->setAccessibleName(value.isEmpty() ? m_fieldName : m_fieldName + QStringLiteral(", ") + value);
+}
+
+void SelectorField::mouseReleaseEvent(QMouseEvent* event)
+{
+    BaseWidget::mouseReleaseEvent(event);
+    open();
 }
 
 void SelectorField::showPopupBelow(QWidget* popup, int gap)

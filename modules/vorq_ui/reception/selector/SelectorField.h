@@ -15,8 +15,12 @@ class VORQ_UI_EXPORT SelectorField : public BaseWidget
     Q_OBJECT
 public:
     explicit SelectorField(QWidget* parent = nullptr);
+    // What the field is for, as its caption says: the reader hears it with the value.
+    void setFieldName(const QString& name);
 
 protected:
+    // Opens the field's popup or menu, for a click on the field or a press of its arrow.
+    virtual void open() = 0;
     void setValueText(const QString& text);
     // Places the popup gap pixels (at 96 DPI) under the field, as wide as it, and shows it
     // in front.
@@ -24,10 +28,14 @@ protected:
 
     void enterEvent(QEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void nameArrow();
+
     Label* m_valueLabel;
     PushButton* m_arrow;
+    QString m_fieldName;
 };
 
 } // namespace vorq

@@ -36,9 +36,8 @@ void WaiterSelector::slotClosePopup()
     m_popup = nullptr;
 }
 
-void WaiterSelector::mouseReleaseEvent(QMouseEvent* event)
+void WaiterSelector::open()
 {
-    SelectorField::mouseReleaseEvent(event);
     if (!m_popup) {
         m_popup = new WaiterSelectorPopup(this);
         m_popup->setAttribute(Qt::WA_DeleteOnClose);
