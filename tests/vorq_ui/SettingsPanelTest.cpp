@@ -183,10 +183,13 @@ TEST_F(SettingsPanelTest, AutoRunReadsTheDesktopEntry)
     EXPECT_TRUE(file.startsWith(m_config.path() + "/autostart/"));
     EXPECT_FALSE(SettingHandle::isAutoRun()) << "no file";
     ASSERT_TRUE(QDir().mkpath(m_config.path() + "/autostart"));
+    // On only for an entry that starts this very program, shown.
+    const QByteArray self = "\"" + QCoreApplication::applicationFilePath().toUtf8() + "\"";
     const std::vector<std::pair<QByteArray, bool>> rows = {
-        {"[Desktop Entry]\nType=Application\nExec=\"/opt/a b/prog\"\nHidden=true\n", false},
+        {"[Desktop Entry]\nType=Application\nExec=" + self + "\nHidden=true\n", false},
         {"[Desktop Entry]\nType=Application\nExec=\n", false},
-        {"[Desktop Entry]\nType=Application\nName=W\nExec=\"/opt/prog\"\n", true},
+        {"[Desktop Entry]\nType=Application\nName=W\nExec=\"/opt/prog\"\n", false},
+        {"[Desktop Entry]\nType=Application\nName=W\nExec=" + self + "\n", true},
     };
     for (const auto& row : rows) {
         QFile out(file);
