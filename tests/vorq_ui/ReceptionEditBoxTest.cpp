@@ -823,11 +823,15 @@ TEST_F(ReceptionEditBoxTest, TheToolBarActionsReachTheirServices)
     QTest::mouseClick(box->toolButton("AckEvaluate"), Qt::LeftButton);
     EXPECT_TRUE(testsupport::pumpUntil([&] { return invitations() == 1; }, 10000));
 
+    const QString ownTip = box->toolButton("SendRedPacket")->toolTip();
+    EXPECT_FALSE(ownTip.isEmpty());
     box->redPacketButtonTips(0, "Please open payment first");
     EXPECT_FALSE(box->toolButton("SendRedPacket")->isEnabled());
     EXPECT_EQ(QStringLiteral("Please open payment first"), box->toolButton("SendRedPacket")->toolTip());
     box->redPacketButtonTips(0, "");
     EXPECT_TRUE(box->toolButton("SendRedPacket")->isEnabled());
+    // Its own tip again, which names it.
+    EXPECT_EQ(ownTip, box->toolButton("SendRedPacket")->toolTip());
 
     // A card the shop's server refuses: its message shows, the box keeps its content.
     QSessionInfo noVender = chat.info;

@@ -339,7 +339,9 @@ void ReceptionChatPanelWidget::slotCreateTodo(const QString& app, const QString&
         LOG_WARN("customer mismatch " << LogMask::text(chatpanel::utf8(pin)));
         return;
     }
-    TodoEditDialog::showDialog(d->m_currentSession, content, this, QString());
+    // The consultation's sid, as the head's to-do button gives it: the server takes no
+    // to-do without one.
+    TodoEditDialog::showDialog(d->m_currentSession, content, this, d->m_sid);
 }
 
 void ReceptionChatPanelWidget::slotCreateTodoFun()

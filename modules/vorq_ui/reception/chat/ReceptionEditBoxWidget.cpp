@@ -741,7 +741,9 @@ void ReceptionEditBoxWidget::slotSendRedPacket()
 void ReceptionEditBoxWidget::redPacketButtonTips(int, const std::string& tips)
 {
     m_redPacketButton->setEnabled(tips.empty());
-    m_redPacketButton->setToolTip(UiUtils::plainToolTip(QString::fromStdString(tips)));
+    // Without a reason to hold it back, the button keeps its own tip, which names it.
+    m_redPacketButton->setToolTip(tips.empty() ? tr("send redPacket")
+                                               : UiUtils::plainToolTip(QString::fromStdString(tips)));
 }
 
 void ReceptionEditBoxWidget::slotStartCalc()
