@@ -126,7 +126,7 @@ TEST_F(AssembledRedPacketShopTest, TheChatToolsOfTheClassicScreenOpenTheirPages)
 }
 
 // Escape that closes a row's menu stops there; Escape on the list itself still ends the
-// consultation, as its "remove(Esc)" says.
+// consultation, as its "Remove (Esc)" says.
 TEST_F(AssembledWindowCaseTest, EscapeClosingARowsMenuKeepsTheConsultation)
 {
     ASSERT_TRUE(customersWrite({"escape1", "escape2"}));
@@ -213,7 +213,7 @@ TEST_F(AssembledWindowCaseTest, ATransferredChatIsReadOnlyAtOnce)
 
     EXPECT_TRUE(testsupport::pumpUntil([&] { return input()->isReadOnly(); })) << "read-only at once";
     const std::size_t sent = received("chat_message");
-    EXPECT_EQ(input()->placeholderText(), QStringLiteral("You have transferred the customer to another colleague!"));
+    EXPECT_EQ(input()->placeholderText(), QStringLiteral("You transferred the customer to a colleague"));
     dropToasts(editBox());
     QAbstractButton* send = editBox()->findChild<QAbstractButton*>(QStringLiteral("sendBtn"));
     if (send && send->isEnabled())
@@ -242,7 +242,7 @@ TEST_F(AssembledWindowCaseTest, TheCloseButtonFollowsTheSettingsReminderBox)
     QCheckBox* box = nullptr;
     ASSERT_TRUE(testsupport::pumpUntil([&] {
         for (QCheckBox* found : window->findChildren<QCheckBox*>())
-            if (found->text() == QLatin1String("Show the reminder box when the close button on the main panel is clicked"))
+            if (found->text() == QLatin1String("Ask when the main window's close button is clicked"))
                 box = found;
         return box != nullptr;
     }));
@@ -279,7 +279,7 @@ TEST_F(AssembledWindowCaseTest, ATipOffFollowsItsCustomerAndItsResultStays)
     ASSERT_TRUE(customersWrite({"tipoff1", "tipoff2"}));
     ASSERT_TRUE(openConsultation("tipoff1"));
     const auto chooseTipOff = [this] {
-        uitest::whenMenu([](QMenu* menu) { uitest::choose(menu, QStringLiteral("tip off")); });
+        uitest::whenMenu([](QMenu* menu) { uitest::choose(menu, QStringLiteral("Report")); });
         QTest::mouseClick(shown<QAbstractButton>("TipOffBtn"), Qt::LeftButton);
     };
     Json::Value allowed(Json::objectValue);
@@ -320,7 +320,7 @@ TEST_F(AssembledWindowCaseTest, ATipOffFollowsItsCustomerAndItsResultStays)
     }, kWaitMs));
     // The form's record link opens the report management page.
     for (PushButton* button : form->findChildren<PushButton*>())
-        if (button->text() == QLatin1String("report records")) {
+        if (button->text() == QLatin1String("Reports")) {
             QTest::mouseClick(button, Qt::LeftButton);
             break;
         }
@@ -357,8 +357,8 @@ void storeServiceSwitches()
     ASSERT_TRUE(testsupport::pumpUntil([stored] { return *stored == 3; }));
 }
 
-const char* const kServiceSwitches[] = {"customer assistant free login", "customer assistant enable backup url",
-                                        "Automatically associate shortcut phrases during input"};
+const char* const kServiceSwitches[] = {"Customer assistant without logging in", "Use the customer assistant's backup address",
+                                        "Suggest quick replies as you type"};
 
 // The service tab of the tabbed settings, which the library offers beside the page the
 // window shows, shows them as stored too.
@@ -389,7 +389,7 @@ TEST_F(AssembledWindowCaseTest, TheServiceSettingsShowTheStoredSwitches)
         if (!menu)
             return;
         for (QAction* action : menu->actions())
-            if (action->text() == QLatin1String("Advisory settings")) {
+            if (action->text() == QLatin1String("Consultation settings")) {
                 QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
                 break;
             }
@@ -402,7 +402,7 @@ TEST_F(AssembledWindowCaseTest, TheServiceSettingsShowTheStoredSwitches)
                 return found;
         return nullptr;
     };
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return box("customer assistant free login") != nullptr; }, kWaitMs));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return box("Customer assistant without logging in") != nullptr; }, kWaitMs));
     for (const char* text : kServiceSwitches) {
         ASSERT_NE(box(text), nullptr) << text;
         EXPECT_TRUE(box(text)->isChecked()) << text;

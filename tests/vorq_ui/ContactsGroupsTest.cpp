@@ -70,7 +70,7 @@ TEST_F(ContactsGroupsTest, TheSalesGroupHeaderComesFirstAlsoWithoutSaleGroups)
     ASSERT_TRUE(testsupport::pumpUntil([tree] { return tree->nodeCount() >= 1; }, 10000));
     TreeNode* root = tree->node(0);
     EXPECT_EQ(root->nodeKey(), "C_GROUP_ROOT");
-    EXPECT_EQ(static_cast<QTeamInfo*>(root->userData)->teamName, "Sales Group");
+    EXPECT_EQ(static_cast<QTeamInfo*>(root->userData)->teamName, "Sales groups");
     EXPECT_EQ(root->childCount(), 0);
 }
 
@@ -165,7 +165,7 @@ protected:
         return text;
     }
 
-    static constexpr const char* kSeededTree = "Sales Group[Team 1[Sale 1 ]]My groups[Autumn Spring sale ]";
+    static constexpr const char* kSeededTree = "Sales groups[Team 1[Sale 1 ]]My groups[Autumn Spring sale ]";
 
     // Waits for the seeded tree and opens every header as the agent does, by a click.
     static void showAll(GroupsWidget& page)

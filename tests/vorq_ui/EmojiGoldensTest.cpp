@@ -159,7 +159,7 @@ TEST_P(EmojiGoldensTest, TheImporterWithEveryResult)
         EXPECT_TRUE(testsupport::scriptEmoji(standIn(), script));
         importer->unzipPackage(package);
         EXPECT_TRUE(testsupport::pumpUntil(
-            [importer] { return importer->statusLabel()->text().startsWith(QStringLiteral("Import completed")); },
+            [importer] { return importer->statusLabel()->text().startsWith(QStringLiteral("Import done")); },
             30000));
         return importer;
     });

@@ -210,7 +210,7 @@ TEST_P(QuickReplyGoldensTest, TheEditorWithAnImage)
     ASSERT_TRUE(image.save(path));
     AddQuickReplyDialog::setFileChooser([path](QWidget*) { return path; });
     {
-        AddQuickReplyDialog editor(QStringLiteral("quick reply settings"), true, 1);
+        AddQuickReplyDialog editor(QStringLiteral("Quick reply settings"), true, 1);
         QQuickReplyPhrase phrase;
         phrase.qrType = 1;
         phrase.content = QStringLiteral("Hello, how can I help you today?");

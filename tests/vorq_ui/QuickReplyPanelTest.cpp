@@ -91,7 +91,7 @@ protected:
             return nullptr;
         }
         importer->readFile(target);
-        if (!testsupport::pumpUntil([&] { return importer->statusText() == "Import Completed"; }, 15000)) {
+        if (!testsupport::pumpUntil([&] { return importer->statusText() == "Import done"; }, 15000)) {
             ADD_FAILURE() << importer->statusText().toStdString();
             return nullptr;
         }
@@ -400,7 +400,7 @@ TEST_F(QuickReplyPanelTest, ARefreshWhileOfflineOnlyShowsTheToast)
     ASSERT_TRUE(testsupport::pumpUntil([] { return !VORQCore::shareInstance()->isLogged(); }, 10000));
     panel.findChild<PushButton*>("Refresh")->click();
     EXPECT_TRUE(testsupport::pumpUntil(
-        [] { return toastTexts().join('|').contains("Go online or busy to reload"); }, 5000))
+        [] { return toastTexts().join('|').contains("Go online or away to reload"); }, 5000))
         << toastTexts().join('|').toStdString();
     testsupport::pumpFor(300);
     EXPECT_EQ(testsupport::gatewayBodies(standIn(), "shortcut_web_api").size(), before);
@@ -585,7 +585,7 @@ TEST_F(QuickReplyPanelTest, TheImportButtonReadsAnExportBack)
     QStringList labels;
     for (QLabel* label : importer->findChildren<QLabel*>())
         labels << label->text();
-    EXPECT_TRUE(labels.join('|').contains("Overwrite Import:")) << labels.join('|').toStdString();
+    EXPECT_TRUE(labels.join('|').contains("Replace:")) << labels.join('|').toStdString();
     menu->close();
     delete importer.data();
 }

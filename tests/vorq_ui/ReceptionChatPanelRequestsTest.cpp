@@ -208,7 +208,7 @@ TEST_F(ReceptionChatPanelRequestsTest, PluginRawSendsReachTheAgentsOwnCustomersA
         request["isShow"] = isShow;
         return QString::fromStdString(JSONUtils::stringFromJSON(request));
     };
-    const QString refused = QStringLiteral("A plug-in can send only to a customer of your sessions; nothing was sent");
+    const QString refused = QStringLiteral("A plug-in can send only to a customer of your conversations; nothing was sent");
 
     VORQCefBusiness* bridge = VORQCefBusiness::Instance();
     emit bridge->SigPluginFrameSendRawMsg(QStringLiteral("p1"), raw("rawnext", "pt-raw-stay", "false"));
@@ -251,8 +251,8 @@ TEST_F(ReceptionChatPanelRequestsTest, PluginDialogsShowTheirButtonsAndPlainText
         int action;
         QStringList buttons;
     };
-    const QString cancel = QStringLiteral("cancel");
-    const QString confirm = QStringLiteral("confirm");
+    const QString cancel = QStringLiteral("Cancel");
+    const QString confirm = QStringLiteral("Confirm");
     const Case cases[] = {{1, {cancel, confirm}}, {2, {confirm}}, {3, {cancel}}, {4, {}}, {7, {cancel, confirm}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
@@ -433,8 +433,7 @@ TEST_F(ReceptionChatPanelRequestsTest, ARefusedSendFromThePageIsReported)
     for (int i = 0; i < 2; ++i)
         emit VORQCefBusiness::Instance()->SigReceptSendMsg(QStringLiteral("the same words again"),
                                                            QStringLiteral("text"), QStringLiteral("{}"));
-    EXPECT_TRUE(toastShows(panel, QStringLiteral("It is not recommended to send the same script, please modify it "
-                                                 "and send it")));
+    EXPECT_TRUE(toastShows(panel, QStringLiteral("Avoid sending the same text again: change it, then send it")));
 }
 
 // A customer's video opens in the desktop's player only when its content is a video: a
