@@ -571,4 +571,26 @@ bool UiUtils::saveAs(const QString& sourcePath, QWidget* parent)
     return saved;
 }
 
+bool UiUtils::windowHasKeyboard(const QWidget* widget)
+{
+    if (!widget || !widget->isVisible())
+        return false;
+    const QWidget* window = widget->window();
+    if (QApplication::activeWindow() != window || QApplication::activePopupWidget()
+        || QApplication::activeModalWidget())
+        return false;
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other == window || !other->isVisible() || other->isMinimized())
+            continue;
+        const Qt::WindowType type = other->windowType();
+        if (type == Qt::ToolTip || type == Qt::Desktop || other->testAttribute(Qt::WA_ShowWithoutActivating)
+            || other->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
+            continue;
+        LOG_DEBUG("a key stays in its control: " << other->metaObject()->className() << " "
+                                                 << other->objectName().toStdString() << " is open");
+        return false;
+    }
+    return true;
+}
+
 } // namespace vorq

@@ -85,7 +85,10 @@ void MainWindow::slotSwitchLatestUser()
 void MainWindow::keyPressEvent(QKeyEvent* event)
 {
     FramelessWindow<QMainWindow>::keyPressEvent(event);
-    AppSetting::instance()->handleShortcutKey(event->key(), int(event->modifiers()));
+    // A key that a tree, a page or a field left unused reaches the window: Escape and the
+    // arrows from there must not end or switch the consultation the agent is looking at.
+    if (!AppSetting::isSessionKey(event->key(), int(event->modifiers())))
+        AppSetting::instance()->handleShortcutKey(event->key(), int(event->modifiers()));
 }
 
 } // namespace vorq

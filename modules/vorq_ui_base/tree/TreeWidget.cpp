@@ -8,6 +8,7 @@
 
 #include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/UiTimings.h"
+#include "vorq_ui_base/UiUtils.h"
 
 #include "vorq_base/Logger.h"
 #include "vorq_base/TimeCorrector.h"
@@ -595,7 +596,7 @@ void TreeWidget::keyReleaseEvent(QKeyEvent* event)
 {
     if (!event->isAutoRepeat()) {
         if (event->key() == Qt::Key_Escape) {
-            if (m_escapePressed)
+            if (m_escapePressed && UiUtils::windowHasKeyboard(this))
                 escapeKeyEvent();
             m_escapePressed = false;
         } else if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)
