@@ -219,6 +219,13 @@ void StateSwitchWidget::initUi()
     m_arrow = new PushButton(this);
     m_arrow->setObjectName(m_newStyle ? "NewDownIcon" : "DownIcon");
     m_arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The arrow is the pill's keyboard stop: Space or Return on it opens the choice, as a
+    // click on the pill does.
+    m_arrow->setFocusPolicy(Qt::TabFocus);
+    connect(m_arrow, &QPushButton::clicked, this, [this] {
+        if (m_clickable)
+            emit clicked();
+    });
     m_layout->addWidget(m_arrow);
     if (m_newStyle)
         m_layout->addStretch();

@@ -7,7 +7,6 @@
 #include "vorq_ui_base/Menu.h"
 #include "vorq_ui_base/NestedLoop.h"
 
-#include <QMouseEvent>
 
 namespace vorq {
 
@@ -61,9 +60,8 @@ void TodoSelector::slotSelectChanged(const QTodoType& info)
     update();
 }
 
-void TodoSelector::mouseReleaseEvent(QMouseEvent* event)
+void TodoSelector::openChoices()
 {
-    SelectorField::mouseReleaseEvent(event);
     auto* menu = new Menu(200, 12);
     for (const QTodoType* type : qAsConst(m_types)) {
         if (!type)

@@ -33,7 +33,7 @@ public slots:
     void slotSelectChanged(const QTodoType& info);
 
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void openChoices() override;
 
 private:
     void replaceTypes(const QVector<QTodoType*>& types);

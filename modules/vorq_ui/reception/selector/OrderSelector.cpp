@@ -16,7 +16,6 @@
 #include "vorq_ui_base/tree/TreeWidget.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QStringList>
 #include <QVBoxLayout>
 
@@ -71,9 +70,8 @@ void OrderSelector::slotClosePopup()
     m_popup = nullptr;
 }
 
-void OrderSelector::mouseReleaseEvent(QMouseEvent* event)
+void OrderSelector::openChoices()
 {
-    SelectorField::mouseReleaseEvent(event);
     openPopup();
 }
 

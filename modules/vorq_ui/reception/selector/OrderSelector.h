@@ -71,7 +71,7 @@ public slots:
     void slotClosePopup();
 
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void openChoices() override;
 
 private:
     void openPopup();

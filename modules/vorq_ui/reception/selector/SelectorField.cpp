@@ -6,6 +6,7 @@
 #include "vorq_ui_base/UiUtils.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 
 namespace vorq {
 
@@ -22,6 +23,9 @@ SelectorField::SelectorField(QWidget* parent)
     m_arrow->setObjectName(QStringLiteral("Expand"));
     m_arrow->setFixedSize(DpiTool::scaleDefault(QSize(10, 10)));
     m_arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The field is the keyboard stop, not its arrow.
+    m_arrow->setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
     layout->addWidget(m_valueLabel, 1);
     layout->addWidget(m_arrow);
 }
@@ -38,6 +42,27 @@ void SelectorField::showPopupBelow(QWidget* popup, int gap)
     popup->show();
     popup->activateWindow();
     update();
+}
+
+void SelectorField::mouseReleaseEvent(QMouseEvent* event)
+{
+    BaseWidget::mouseReleaseEvent(event);
+    openChoices();
+}
+
+void SelectorField::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool opens = (modifiers == Qt::NoModifier
+                        && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space || key == Qt::Key_F4))
+                       || (modifiers == Qt::AltModifier && key == Qt::Key_Down);
+    if (!opens) {
+        BaseWidget::keyPressEvent(event);
+        return;
+    }
+    if (!event->isAutoRepeat())
+        openChoices();
 }
 
 void SelectorField::enterEvent(QEvent* event)

@@ -2,7 +2,6 @@
 
 #include "WaiterSelectorPopup.h"
 
-#include <QMouseEvent>
 
 namespace vorq {
 
@@ -36,9 +35,8 @@ void WaiterSelector::slotClosePopup()
     m_popup = nullptr;
 }
 
-void WaiterSelector::mouseReleaseEvent(QMouseEvent* event)
+void WaiterSelector::openChoices()
 {
-    SelectorField::mouseReleaseEvent(event);
     if (!m_popup) {
         m_popup = new WaiterSelectorPopup(this);
         m_popup->setAttribute(Qt::WA_DeleteOnClose);

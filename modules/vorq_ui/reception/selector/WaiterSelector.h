@@ -30,7 +30,7 @@ public slots:
     void slotClosePopup();
 
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void openChoices() override;
 
 private:
     WaiterSelectorPopup* m_popup = nullptr;

@@ -58,7 +58,8 @@ void TransferDelegate::leftClicked(Cell cell, TreeNode* node, int area)
 {
     if (!cell || !node || node->nodeType() != kItemNode)
         return;
-    if (area == kTransferArea) {
+    // -1: the row's own action (Return, a screen reader's press), the transfer.
+    if (area == kTransferArea || area == -1) {
         emitTransfer(node);
     } else if (area == kRemarkArea) {
         if (auto* transferCell = dynamic_cast<TransferCell*>(cell.get()))
@@ -84,6 +85,12 @@ void TransferDelegate::emitTransfer(TreeNode* node)
     }
     const auto* group = static_cast<const QAdvisoryGroup*>(node->userData);
     emit sigTransferGroup(group->appID, group->venderID, static_cast<qulonglong>(group->groupID));
+}
+
+void TransferDelegate::askRemark(TreeNode* node, const QPoint& corner)
+{
+    if (node && node->nodeType() == kItemNode)
+        emitTransferReason(corner, node);
 }
 
 void TransferDelegate::emitTransferReason(const QPoint& corner, TreeNode* node)

@@ -33,6 +33,9 @@ public:
     void leftClicked(Cell cell, TreeNode* node, int area) override;
     void rightClicked(Cell cell, TreeNode* node, int area) override;
     void doubleClicked(Cell cell, TreeNode* node) override;
+    // The remark transfer of an item row, its popup at the corner (the view's coordinates):
+    // what the row's remark button does, for the keyboard.
+    void askRemark(TreeNode* node, const QPoint& corner);
 
 signals:
     void sigTransferGroup(const QString& toApp, const QString& toVenderId, qulonglong groupId);

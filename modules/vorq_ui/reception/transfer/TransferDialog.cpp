@@ -26,6 +26,7 @@
 #include "vorq_ui_base/tree/TreeWidget.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QVBoxLayout>
 
@@ -164,6 +165,7 @@ void TransferDialog::initUi()
     m_delegate = new TransferDelegate;
     m_tree = new TreeWidget(m_delegate, this);
     m_tree->init();
+    m_tree->installEventFilter(this);
     m_mainLayout->addWidget(m_tree, 1);
 
     connect(m_navBar, &HorizontalNavBar::sigButtonClicked, this, &TransferDialog::slotNavBarSwitch);
@@ -174,6 +176,21 @@ void TransferDialog::initUi()
     connect(m_delegate, &TransferDelegate::sigTransferParternReason, this,
             &TransferDialog::slotTransferParternReason);
     adjustForDpi();
+}
+
+bool TransferDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_tree && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+            const QRect row = m_tree->visualRect(m_tree->currentIndex());
+            if (!key->isAutoRepeat() && row.isValid())
+                m_delegate->askRemark(m_tree->currentNode(), QPoint(row.right(), row.top()));
+            return true;
+        }
+    }
+    return DialogBase::eventFilter(watched, event);
 }
 
 void TransferDialog::adjustForDpi()

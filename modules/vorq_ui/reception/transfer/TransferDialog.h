@@ -61,6 +61,10 @@ public:
     // The remark sent for a confirmed reason: the reason, then the SKU or else the order.
     static QString remarkOf(const TransferReason& record);
 
+protected:
+    // Ctrl+Return on an agent or group row: the remark transfer.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     TransferDialog(const std::string& sessionKey, const QString& sessionId, QWidget* parent);
     void initUi();
