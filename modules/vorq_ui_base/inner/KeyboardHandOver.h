@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vorq_ui_base_export.h"
+
 #include <QPointer>
 
 class QWidget;
@@ -11,7 +13,7 @@ namespace vorq::inner {
 // when none of its controls has the focus; hidden, it gives the focus back to that control,
 // unless the agent has gone on to another window meanwhile. Owned by the window, GUI
 // thread only.
-class KeyboardHandOver
+class VORQ_UI_BASE_EXPORT KeyboardHandOver
 {
 public:
     explicit KeyboardHandOver(QWidget* window);
