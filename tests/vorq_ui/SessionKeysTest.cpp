@@ -40,6 +40,12 @@ const std::map<QString, const char*> kNotClicked = {
     {QStringLiteral("CloseBtn"), "closes the window, asking first (its dialog is in the close cases)"},
 };
 
+// Menu entries the table leaves alone, with why.
+const std::map<QString, const char*> kNotChosen = {
+    {QStringLiteral("exit current Account"), "logs the agent out, which ends the window the table runs in"},
+    {QStringLiteral("Quit"), "ends the program the table runs in"},
+};
+
 // The windows of the program that take the keyboard, as the session keys count them.
 QList<QWidget*> openWindows()
 {
@@ -141,12 +147,16 @@ protected:
         int countBefore = 0, countAfter = 0;
         QString customerBefore, customerAfter;
         QString focusBefore, focusAfter;
+        // The entries of the menu it opened.
+        QStringList entries;
+        // The question Escape raised before it closed what was open.
+        QString asked;
     };
 
     // Clicks the control as the agent does (on what holds a part that lets the mouse
     // through); once something of the program opens over the window, presses Escape once.
     // Empty `opened` when the click opened nothing.
-    Row escapeWhatItOpens(QWidget* control)
+    Row escapeWhatItOpens(QWidget* control, int entry = -1)
     {
         Row row;
         row.control = nameOf(control);
@@ -165,6 +175,14 @@ protected:
                 break;
             }
         const QList<QWidget*> before = openWindows();
+        QList<QPointer<QWidget>> asked;
+        // A window that came up over what the control opened.
+        const auto newest = [&before, &asked](QWidget* under) -> QWidget* {
+            for (QWidget* open : openWindows())
+                if (open != under && !before.contains(open) && !asked.contains(open))
+                    return open;
+            return nullptr;
+        };
         const auto opened = [before]() -> QWidget* {
             if (QWidget* popup = QApplication::activePopupWidget())
                 return popup;
@@ -175,11 +193,34 @@ protected:
         };
         auto state = std::make_shared<int>(0); // 0 waiting, 1 pressed, 2 gone
         QPointer<QWidget> seen;
+        QPointer<QMenu> chosenFrom;
         QTimer watch;
         watch.setInterval(20);
         int settle = 0;
+        int waited = 0;
         QObject::connect(&watch, &QTimer::timeout, [&] {
             QWidget* now = opened();
+            // The menu the control opened: its entry is chosen, and what that opens is the row's.
+            if (auto* menu = qobject_cast<QMenu*>(now); menu && entry >= 0 && *state == 0) {
+                if (chosenFrom)
+                    return;
+                const QList<QAction*> entries = entriesOf(menu);
+                if (entry >= entries.size()) {
+                    menu->close();
+                    return;
+                }
+                chosenFrom = menu;
+                QAction* action = entries.at(entry);
+                row.control += QStringLiteral(" > ") + action->text();
+                QTimer::singleShot(0, menu, [menu, action] {
+                    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+                });
+                return;
+            }
+            if (*state == 0 && now && entry < 0 && row.entries.isEmpty())
+                if (auto* menu = qobject_cast<QMenu*>(now))
+                    for (QAction* action : entriesOf(menu))
+                        row.entries << action->text();
             if (*state == 0 && now) {
                 // Once it has settled: what takes the keyboard a while after it shows has it.
                 if (++settle < 10)
@@ -190,16 +231,36 @@ protected:
                 row.customerBefore = openCustomer();
                 row.focusBefore = nameOf(QApplication::focusWidget());
                 *state = 1;
-                pressKey(Qt::Key_Escape);
+                // Pressed from a timer of its own: what the key starts may run a loop of its own.
+                QTimer::singleShot(0, [] { pressKey(Qt::Key_Escape); });
             } else if (*state == 1 && (!seen || !seen->isVisible())) {
                 *state = 2;
+            } else if (QWidget* question = *state == 1 ? newest(seen) : nullptr; question && !asked.contains(question)) {
+                now = question;
+                // Escape asked first whether to leave (what the agent wrote would be lost):
+                // the question took the keyboard, and its confirm leaves.
+                asked << now;
+                row.asked = nameOf(now);
+                if (auto* confirm = now->findChild<QAbstractButton*>(QStringLiteral("confirmBtn"))) {
+                    const QPointer<QAbstractButton> button(confirm);
+                    QTimer::singleShot(0, [button] {
+                        if (button)
+                            button->click();
+                    });
+                }
+            } else if (*state == 1 && ++waited > 75) {
+                // Still open: hidden here, so that a loop of its own ends and the table goes on.
+                *state = 3;
+                for (QWidget* open : openWindows())
+                    if (!before.contains(open))
+                        open->hide();
             }
         });
         watch.start();
         QTimer::singleShot(0, target, [target, at] { QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at); });
-        testsupport::pumpUntil([&] { return *state == 1; }, 2500);
+        testsupport::pumpUntil([&] { return *state != 0; }, 1000);
         if (*state == 1)
-            testsupport::pumpUntil([&] { return *state == 2; }, 2000);
+            testsupport::pumpUntil([&] { return *state >= 2; }, 3000);
         watch.stop();
         row.closed = *state == 2;
         // Whatever stayed is closed, so that the next control starts from the box.
@@ -216,6 +277,18 @@ protected:
         row.focusAfter = nameOf(QApplication::focusWidget());
         row.focusBefore = nameOf(expected.data());
         return row;
+    }
+
+    // The entries of a menu that do something of their own (not the ones that end the
+    // program or the account, not the ones that open a further menu).
+    static QList<QAction*> entriesOf(QMenu* menu)
+    {
+        QList<QAction*> entries;
+        for (QAction* action : menu->actions())
+            if (action->isVisible() && action->isEnabled() && !action->isSeparator() && !action->menu()
+                && !kNotChosen.count(action->text()))
+                entries << action;
+        return entries;
     }
 
     // The visible, enabled buttons and tab bars under the widget.
@@ -241,6 +314,24 @@ TEST_F(SessionKeysTest, EscapeClosesWhatEveryControlOpensAndKeepsTheConsultation
     ASSERT_NE(reception, nullptr);
     QStringList faults, table;
     int opened = 0;
+    const auto check = [&](const Row& row) {
+        if (row.opened.isEmpty())
+            return;
+        ++opened;
+        table << row.control + QStringLiteral(" > ") + row.opened
+                     + (row.asked.isEmpty() ? QString() : QStringLiteral(" (asked: %1)").arg(row.asked));
+        if (!row.closed)
+            faults << row.control + QStringLiteral(": Escape left ") + row.opened + QStringLiteral(" open");
+        if (row.countAfter != row.countBefore || row.customerAfter != row.customerBefore)
+            faults << row.control + QStringLiteral(": Escape in ") + row.opened
+                          + QStringLiteral(" took the consultation away (%1 -> %2 open, %3 -> %4)")
+                                .arg(row.countBefore)
+                                .arg(row.countAfter)
+                                .arg(row.customerBefore, row.customerAfter);
+        if (row.closed && row.focusAfter != row.focusBefore)
+            faults << row.control + QStringLiteral(": after ") + row.opened + QStringLiteral(" the focus is on ")
+                          + row.focusAfter + QStringLiteral(", not ") + row.focusBefore;
+    };
     for (QWidget* area : std::initializer_list<QWidget*>{reception, window->tabBar(), window->leftBar()}) {
         ASSERT_NE(area, nullptr);
         for (const QPointer<QWidget>& control : controlsOf(area)) {
@@ -248,22 +339,16 @@ TEST_F(SessionKeysTest, EscapeClosesWhatEveryControlOpensAndKeepsTheConsultation
             if (!control || !control->isVisible() || !control->isEnabled())
                 continue;
             qDebug().noquote() << "clicking" << nameOf(control);
-            const Row row = escapeWhatItOpens(control);
-            if (row.opened.isEmpty())
-                continue;
-            ++opened;
-            table << row.control + QStringLiteral(" > ") + row.opened;
-            if (!row.closed)
-                faults << row.control + QStringLiteral(": Escape left ") + row.opened + QStringLiteral(" open");
-            if (row.countAfter != row.countBefore || row.customerAfter != row.customerBefore)
-                faults << row.control + QStringLiteral(": Escape in ") + row.opened
-                              + QStringLiteral(" took the consultation away (%1 -> %2 open, %3 -> %4)")
-                                    .arg(row.countBefore)
-                                    .arg(row.countAfter)
-                                    .arg(row.customerBefore, row.customerAfter);
-            if (row.closed && row.focusAfter != row.focusBefore)
-                faults << row.control + QStringLiteral(": after ") + row.opened + QStringLiteral(" the focus is on ")
-                              + row.focusAfter + QStringLiteral(", not ") + row.focusBefore;
+            const Row first = escapeWhatItOpens(control);
+            QList<Row> rows{first};
+            // What each entry of the menu it opens opens in turn.
+            for (int entry = 0; entry < first.entries.size(); ++entry) {
+                atTheBox();
+                if (control && control->isVisible())
+                    rows << escapeWhatItOpens(control, entry);
+            }
+            for (const Row& row : rows)
+                check(row);
         }
     }
     qDebug().noquote() << "opened and closed:\n  " + table.join(QStringLiteral("\n  "));
