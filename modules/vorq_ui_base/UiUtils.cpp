@@ -576,7 +576,10 @@ bool UiUtils::windowHasKeyboard(const QWidget* widget)
     if (!widget || !widget->isVisible())
         return false;
     const QWidget* window = widget->window();
-    if (QApplication::activeWindow() != window || QApplication::activePopupWidget()
+    // The key reached the widget, so its window has the keyboard: another window counts as
+    // active only while it shows (a menu just closed may still be named the active one).
+    const QWidget* active = QApplication::activeWindow();
+    if ((active && active != window && active->isVisible()) || QApplication::activePopupWidget()
         || QApplication::activeModalWidget())
         return false;
     for (const QWidget* other : QApplication::topLevelWidgets()) {

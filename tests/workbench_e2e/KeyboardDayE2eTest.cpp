@@ -203,7 +203,7 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     ASSERT_TRUE(step("phrase sent", [&] { return sent(QString::fromUtf8(kGreeting)) == 1; }));
 
     // An emoji: Shift+Tab to the tool bar's emoji button, Space opens the picker with the
-    // keyboard on its page, Enter puts the first emoji in the box and the caret is back there.
+    // keyboard on its page, Right and Enter put the second emoji in the box.
     ASSERT_TRUE(keyTo(QStringLiteral("emoji button"), named(QStringLiteral("SelectFace")), QStringLiteral("shift+Tab")));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(focusOn(QStringLiteral("keyboard in the picker"), [](const QJsonObject& f) {
@@ -213,6 +213,9 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     pressKey(QStringLiteral("Right"));
     pressKey(QStringLiteral("Return"));
     ASSERT_TRUE(step("picker closed", [&] { return windowOfClass(QStringLiteral("vorq::EmojiMainWidget")).isEmpty(); }));
+    // The keyboard is back where it was, on the emoji button; Shift+Space to the box.
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard back on the emoji button"), named(QStringLiteral("SelectFace"))));
+    pressKey(QStringLiteral("shift+space"));
     ASSERT_TRUE(inputFocused());
     ASSERT_TRUE(step("emoji in the box", [&] {
         return run->probe().widget(QStringLiteral("TextEditBackZaved")).value(QStringLiteral("text")).toString().contains(

@@ -58,8 +58,7 @@ void TransferDelegate::leftClicked(Cell cell, TreeNode* node, int area)
 {
     if (!cell || !node || node->nodeType() != kItemNode)
         return;
-    // -1: the row's own action (Return, a screen reader's press), the transfer.
-    if (area == kTransferArea || area == -1) {
+    if (area == kTransferArea) {
         emitTransfer(node);
     } else if (area == kRemarkArea) {
         if (auto* transferCell = dynamic_cast<TransferCell*>(cell.get()))
@@ -85,6 +84,12 @@ void TransferDelegate::emitTransfer(TreeNode* node)
     }
     const auto* group = static_cast<const QAdvisoryGroup*>(node->userData);
     emit sigTransferGroup(group->appID, group->venderID, static_cast<qulonglong>(group->groupID));
+}
+
+void TransferDelegate::transfer(TreeNode* node)
+{
+    if (node && node->nodeType() == kItemNode)
+        emitTransfer(node);
 }
 
 void TransferDelegate::askRemark(TreeNode* node, const QPoint& corner)

@@ -33,8 +33,9 @@ public:
     void leftClicked(Cell cell, TreeNode* node, int area) override;
     void rightClicked(Cell cell, TreeNode* node, int area) override;
     void doubleClicked(Cell cell, TreeNode* node) override;
-    // The remark transfer of an item row, its popup at the corner (the view's coordinates):
-    // what the row's remark button does, for the keyboard.
+    // What an item row's two buttons do, for the keyboard: the transfer, and the remark
+    // transfer with its popup at the corner (the view's coordinates).
+    void transfer(TreeNode* node);
     void askRemark(TreeNode* node, const QPoint& corner);
 
 signals:

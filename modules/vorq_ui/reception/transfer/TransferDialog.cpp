@@ -182,11 +182,18 @@ bool TransferDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_tree && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        TreeNode* node = m_tree->currentNode();
+        const bool item = node && node->nodeType() == TransferDelegate::kItemNode;
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && item
+            && (modifiers == Qt::NoModifier || modifiers == Qt::ControlModifier)) {
             const QRect row = m_tree->visualRect(m_tree->currentIndex());
-            if (!key->isAutoRepeat() && row.isValid())
-                m_delegate->askRemark(m_tree->currentNode(), QPoint(row.right(), row.top()));
+            if (key->isAutoRepeat())
+                return true;
+            if (modifiers == Qt::NoModifier)
+                m_delegate->transfer(node);
+            else if (row.isValid())
+                m_delegate->askRemark(node, QPoint(row.right(), row.top()));
             return true;
         }
     }

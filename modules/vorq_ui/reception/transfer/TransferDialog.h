@@ -62,7 +62,7 @@ public:
     static QString remarkOf(const TransferReason& record);
 
 protected:
-    // Ctrl+Return on an agent or group row: the remark transfer.
+    // Return on an agent or group row transfers to it, Ctrl+Return asks for the remark first.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
