@@ -34,6 +34,7 @@ const char kLaterExam[] = "稍后考试";
 const char kGreeting[] = "感谢您的耐心等待！";
 const char kReply[] = "您好，这就为您查询";
 const char kExitProgram[] = "退出程序";
+const char kOneDay[] = "24小时";
 const char kColleague[] = "colleague01";
 const int kMostTabs = 80;
 
@@ -226,7 +227,8 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     ASSERT_TRUE(step("emoji sent", [&] { return packetsOf(standIn, "chat_message") == messages + 1; }));
 
     // A to-do: Tab to the chat head's to-do button, Space; the dialog has the keyboard; its
-    // type from the type field's menu by Enter and the arrows; Tab leaves the remark;
+    // type from the type field's menu by Enter and the arrows, the deadline of 24 hours by
+    // Space; Tab leaves the remark;
     // the confirm by Space; the keyboard is back on the to-do button.
     ASSERT_TRUE(keyTo(QStringLiteral("to-do button"), named(QStringLiteral("TodoBtn"))));
     pressKey(QStringLiteral("space"));
@@ -240,6 +242,13 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
         pressKey(QString::fromLatin1(key));
     ASSERT_TRUE(step("type menu closed", [&] { return windowOfClass(QStringLiteral("vorq::Menu")).isEmpty(); }));
     ASSERT_TRUE(focusOn(QStringLiteral("keyboard back on the type"), ofClass(QStringLiteral("vorq::TodoSelector"))));
+    // The deadlines are one stop, whose choices the arrows walk.
+    ASSERT_TRUE(keyTo(QStringLiteral("to-do deadlines"), ofClass(QStringLiteral("vorq::RadioButton"), QStringLiteral("vorq::TodoEditDialog"))));
+    ASSERT_TRUE(keyTo(QStringLiteral("to-do deadline"), [](const QJsonObject& f) {
+        return f.value(QStringLiteral("text")).toString() == QString::fromUtf8(kOneDay);
+    }, QStringLiteral("Right")));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(step("deadline chosen", [&] { return focus().value(QStringLiteral("checked")).toBool(); }));
     ASSERT_TRUE(keyTo(QStringLiteral("to-do remark"), [](const QJsonObject& f) {
         return f.value(QStringLiteral("class")).toString() == QLatin1String("vorq::TextEdit")
                && f.value(QStringLiteral("windowClass")).toString() == QLatin1String("vorq::TodoEditDialog");
