@@ -181,4 +181,31 @@ TEST_F(MainWindowWebChatTest, TheEntryListsTheAgentsChatsByNameAndARowOpensItsCh
     EXPECT_FALSE(messageShown(kColleagueAsked));
 }
 
+// The conversations are reached and opened with the keyboard alone: Tab walks the page's
+// rows, Return opens the one the keyboard is on, as a click does.
+TEST_F(MainWindowWebChatTest, TabReachesAConversationAndReturnOpensIt)
+{
+    BKChatPanelWidget* panel = openChatPage();
+    ASSERT_NE(panel, nullptr) << "the chat page did not open";
+    m_web = panel->webWidget();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return listed().contains(QLatin1String(kColleagueKey)); }, kPageMs))
+        << listed().toStdString();
+    QWidget* view = m_web->GetWidget();
+    QWidget* keys = view->focusProxy() ? view->focusProxy() : view;
+    keys->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(testsupport::pumpUntil([keys] { return keys->hasFocus(); }));
+    const QString focusedRow = QStringLiteral("(document.activeElement && document.activeElement.dataset"
+                                              " && document.activeElement.dataset.key) || ''");
+    for (int press = 0; press < 12 && onPage(focusedRow).toString() != QLatin1String(kColleagueKey); ++press) {
+        QTest::keyClick(keys, Qt::Key_Tab);
+        testsupport::pumpFor(100);
+    }
+    ASSERT_EQ(onPage(focusedRow).toString(), QLatin1String(kColleagueKey)) << "Tab reaches the colleague's row";
+    EXPECT_TRUE(panel->chatId().empty()) << "reaching a row opens nothing";
+    QTest::keyClick(keys, Qt::Key_Return);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return panel->kind() == 1 && messageShown(kColleagueAsked); }, kPageMs))
+        << head().toStdString();
+    EXPECT_EQ(current(), QLatin1String(kColleagueKey));
+}
+
 } // namespace mainwindowwebchattest

@@ -32,7 +32,7 @@ using e2e::pressKey;
 // "Exit program", the transfer reason popup's "transfer".
 const char kLaterExam[] = "稍后考试";
 const char kGreeting[] = "感谢您的耐心等待！";
-const char kReply[] = "您好，这就为您查询";
+const char kReply[] = "Hello, let me check that for you";
 const char kExitProgram[] = "退出程序";
 const char kOneDay[] = "24小时";
 const char kColleague[] = "colleague01";
@@ -120,6 +120,14 @@ protected:
         return count;
     }
 
+    // Shift+Space puts the caret in the input box; in the box it is a space, so it is
+    // pressed only from elsewhere.
+    void toTheBox()
+    {
+        if (focus().value(QStringLiteral("name")).toString() != QLatin1String("TextEditBackZaved"))
+            pressKey(QStringLiteral("shift+space"));
+    }
+
     bool inputFocused()
     {
         return focusOn(QStringLiteral("keyboard in the input box"), named(QStringLiteral("TextEditBackZaved"), QStringLiteral("vorq::MainWindow")));
@@ -173,7 +181,7 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
         ASSERT_TRUE(step("next customer opened", [&] {
             now = openCustomer();
             return !now.isEmpty() && now != before;
-        }));
+        })) << "turn " << turn << ", the keyboard on " << describe(focus()).toStdString();
         opened.insert(now);
         ASSERT_TRUE(focusOn(QStringLiteral("keyboard on the list or the box"), [](const QJsonObject& f) {
             return f.value(QStringLiteral("name")).toString() == QLatin1String("TextEditBackZaved")
@@ -183,7 +191,7 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     EXPECT_EQ(3u, opened.size()) << "each waiting customer opened once";
 
     // A reply: Shift+Space puts the caret in the box, Enter sends.
-    pressKey(QStringLiteral("shift+space"));
+    toTheBox();
     ASSERT_TRUE(inputFocused());
     const QString customer = openCustomer();
     e2e::typeText(QString::fromUtf8(kReply));
@@ -216,7 +224,7 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     ASSERT_TRUE(step("picker closed", [&] { return windowOfClass(QStringLiteral("vorq::EmojiMainWidget")).isEmpty(); }));
     // The keyboard is back where it was, on the emoji button; Shift+Space to the box.
     ASSERT_TRUE(focusOn(QStringLiteral("keyboard back on the emoji button"), named(QStringLiteral("SelectFace"))));
-    pressKey(QStringLiteral("shift+space"));
+    toTheBox();
     ASSERT_TRUE(inputFocused());
     ASSERT_TRUE(step("emoji in the box", [&] {
         return run->probe().widget(QStringLiteral("TextEditBackZaved")).value(QStringLiteral("text")).toString().contains(
@@ -272,7 +280,7 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     // The transfer with a remark: Ctrl+R from the box; the list has the keyboard; the
     // organisation's group opened with Enter, the colleague below it, Ctrl+Enter asks for the
     // remark, whose first reason and "transfer" are chosen by Space.
-    pressKey(QStringLiteral("shift+space"));
+    toTheBox();
     ASSERT_TRUE(inputFocused());
     const QString transferred = openCustomer();
     pressKey(QStringLiteral("ctrl+r"));
@@ -302,7 +310,7 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     const Json::Value transfer = packetsNamed(standIn, "chat_transfer_partern").front()["body"];
     EXPECT_EQ(kColleague, transfer["waiter"].asString());
     EXPECT_EQ(transferred.toStdString(), transfer["customer"].asString());
-    EXPECT_FALSE(transfer["remark"].asString().empty()) << "the remark goes with the transfer";
+    EXPECT_FALSE(transfer["reason"].asString().empty()) << "the remark goes with the transfer";
     ASSERT_TRUE(step("transfer list closed", [&] { return windowOfClass(QStringLiteral("vorq::TransferDialog")).isEmpty(); }));
     ASSERT_TRUE(focusOn(QStringLiteral("keyboard back in the main window after the transfer"),
                         [](const QJsonObject& f) { return f.value(QStringLiteral("windowClass")).toString() == QLatin1String("vorq::MainWindow"); }));
@@ -332,21 +340,35 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
         return f.value(QStringLiteral("windowClass")).toString() == QLatin1String("vorq::MainWindow")
                && f.value(QStringLiteral("in")).toString().contains(QLatin1String("SettingsPanel"));
     }));
-    ASSERT_TRUE(keyTo(QStringLiteral("a switch"), ofClass(QStringLiteral("vorq::CheckBox"))));
+    ASSERT_TRUE(keyTo(QStringLiteral("a switch"), [](const QJsonObject& f) {
+        return f.value(QStringLiteral("class")).toString() == QLatin1String("QCheckBox")
+               && f.value(QStringLiteral("in")).toString().contains(QLatin1String("SettingsPanel"));
+    }));
     const bool was = focus().value(QStringLiteral("checked")).toBool();
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(step("setting changed", [&] { return focus().value(QStringLiteral("checked")).toBool() != was; }));
 
     // Back at reception (its left-bar key), Escape from the empty box ends the open
     // consultation: the only way one leaves the list in this day but the transfer.
+    // The chat on screen is still the transferred one: a customer of the list is opened
+    // from it first.
     ASSERT_TRUE(keyTo(QStringLiteral("reception"), named(QStringLiteral("LeftbarReception"))));
     pressKey(QStringLiteral("space"));
-    pressKey(QStringLiteral("shift+space"));
+    ASSERT_TRUE(keyTo(QStringLiteral("consultation list again"), [](const QJsonObject& f) {
+        return f.value(QStringLiteral("class")).toString() == QLatin1String("vorq::TreeWidget")
+               && f.value(QStringLiteral("current")).toString().contains(QLatin1String("cust"));
+    }));
+    pressKey(QStringLiteral("Down"));
+    ASSERT_TRUE(step("a listed customer opened", [&] {
+        const QString now = openCustomer();
+        return !now.isEmpty() && now != transferred;
+    }));
+    toTheBox();
     ASSERT_TRUE(inputFocused());
     const std::size_t before = listed();
-    ASSERT_FALSE(openCustomer().isEmpty());
     pressKey(QStringLiteral("Escape"));
-    ASSERT_TRUE(step("consultation ended", [&] { return listed() == before - 1; }));
+    ASSERT_TRUE(step("consultation ended", [&] { return listed() == before - 1; }))
+        << "windows open: " << QJsonDocument(run->probe().windows()).toJson(QJsonDocument::Compact).toStdString();
 
     // The quit by its key, "Exit program" chosen with the arrows, confirmed by Enter.
     const std::size_t logouts = packetsOf(standIn, "out");
@@ -354,9 +376,11 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     ASSERT_TRUE(focusOn(QStringLiteral("quit dialog has the keyboard"), [](const QJsonObject& f) {
         return f.value(QStringLiteral("windowClass")).toString() == QLatin1String("vorq::QuitConfirmDialog");
     }));
+    // The two answers are one stop, whose choices the arrows walk.
+    ASSERT_TRUE(keyTo(QStringLiteral("quit answers"), ofClass(QStringLiteral("QRadioButton"), QStringLiteral("vorq::QuitConfirmDialog"))));
     ASSERT_TRUE(keyTo(QStringLiteral("exit program"), [](const QJsonObject& f) {
         return f.value(QStringLiteral("text")).toString() == QString::fromUtf8(kExitProgram);
-    }));
+    }, QStringLiteral("Down")));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(keyTo(QStringLiteral("quit confirmed"), named(QStringLiteral("confirmBtn"), QStringLiteral("vorq::QuitConfirmDialog"))));
     pressKey(QStringLiteral("space"));

@@ -194,8 +194,10 @@ void EmojiItem::keyPressEvent(QKeyEvent* event)
             best = distance;
         }
     }
-    if (nearest)
+    if (nearest) {
+        window()->setAttribute(Qt::WA_KeyboardFocusChange);
         nearest->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void EmojiItem::focusInEvent(QFocusEvent* event)
@@ -278,7 +280,8 @@ void EmojiItem::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const int p = m_inset;
     const QRect area(p, p, width() - 2 * p, height() - 2 * p);
-    if (m_selected || hasFocus()) {
+    // The keyboard's cell is framed once the keyboard moves in the picker.
+    if (m_selected || (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange))) {
         painter.setPen(Qt::NoPen);
         painter.fillRect(rect(), kCellFrame);
         painter.fillRect(area, Qt::white);

@@ -49,6 +49,13 @@ bool walkRows(QWidget* row, const QKeyEvent* event)
     return true;
 }
 
+// The row with the keyboard looks hovered once the keyboard moves in the popup, not when
+// the popup merely opened under the mouse.
+bool keyboardShown(const QWidget* row)
+{
+    return row->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
 } // namespace
 
 // --- UserStateItemWidget ---------------------------------------------------------------------------------------
@@ -158,7 +165,7 @@ void UserStateItemWidget::keyPressEvent(QKeyEvent* event)
 
 void UserStateItemWidget::focusInEvent(QFocusEvent* event)
 {
-    setItemStyle(true);
+    setItemStyle(keyboardShown(this));
     BaseWidget::focusInEvent(event);
 }
 
@@ -273,7 +280,7 @@ void SuspendItemWidget::keyPressEvent(QKeyEvent* event)
 
 void SuspendItemWidget::focusInEvent(QFocusEvent* event)
 {
-    setItemStyle(true);
+    setItemStyle(keyboardShown(this));
     BaseWidget::focusInEvent(event);
 }
 

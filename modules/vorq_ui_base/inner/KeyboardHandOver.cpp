@@ -25,7 +25,7 @@ void KeyboardHandOver::activated()
     for (QWidget* next = m_window->nextInFocusChain(); next && next != m_window; next = next->nextInFocusChain())
         if (next->window() == m_window && next->isVisible() && next->isEnabled()
             && (next->focusPolicy() & Qt::TabFocus)) {
-            next->setFocus(Qt::TabFocusReason);
+            next->setFocus(Qt::ActiveWindowFocusReason);
             return;
         }
     m_window->setFocus(Qt::OtherFocusReason);
