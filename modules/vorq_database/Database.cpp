@@ -15,6 +15,8 @@
 #include <cerrno>
 #include <cstring>
 #include <deque>
+#include <utility>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,9 +24,12 @@
 namespace {
 const int kBusyTimeoutMs = 5000;
 const int kHeldRetryMs = 1000;
-// A retry of writes kept back waits for the file only briefly: the queue stays free
-// for the store's reads while the other process holds on.
-const int kRetryBusyMs = 50;
+// A write in order waits for the file only briefly, at once as at each retry: the queue
+// stays free for the store's reads and other work while the other process holds on.
+const int kWriteBusyMs = 30;
+// A write whose transaction SQLite itself ended midway (a full disk, an I/O error, no
+// memory) is tried again this many times before it is given up as failed.
+const int kEndedTries = 3;
 const int kOpenAttempts = 3;
 const int kAttemptPauseMs = 100;
 const char* const kCreateKeyValue = "CREATE TABLE IF NOT EXISTS \"DBKeyValue\" "
@@ -86,6 +91,24 @@ bool createFile(const std::string& path)
 namespace {
 std::atomic<int> g_defaultBusyTimeoutMs{kBusyTimeoutMs};
 std::atomic<int> g_heldRetryMs{kHeldRetryMs};
+
+// Shut while a write runs: a statement SQLite runs on its own after it ended the write's
+// transaction would otherwise commit alone, outside the write. Only the write's own
+// commit passes.
+struct CommitGate
+{
+    bool open = false;
+    u64 refused = 0;
+
+    static int onCommit(void* gate)
+    {
+        auto* self = static_cast<CommitGate*>(gate);
+        if (self->open)
+            return 0;
+        ++self->refused;
+        return 1;
+    }
+};
 } // namespace
 
 // The writes of one store kept back while another connection holds its file, in
@@ -97,9 +120,16 @@ public:
     {
         StoreWrite write;
         StoreWriteDone done;
+        // Tries whose transaction SQLite ended.
+        int ended = 0;
     };
 
     std::deque<Write> writes;
+    // Set while a write runs: a write asked meanwhile joins it.
+    bool running = false;
+    // The dones of the writes that joined the running one, and whether each answered true;
+    // told once the running write is stored, failed or given up.
+    std::vector<std::pair<StoreWriteDone, bool>> joined;
     std::atomic<std::size_t> count{0};
     std::weak_ptr<SerialQueue> queue;
     u64 retryTimer = 0;
@@ -248,10 +278,23 @@ std::size_t Database::waitingWrites() const
     return m_held->count.load();
 }
 
+bool Database::writing() const
+{
+    return m_held->running;
+}
+
 bool Database::writeInOrder(StoreWrite write, StoreWriteDone done)
 {
     if (!write)
         return false;
+    if (m_held->running) {
+        // Inside the running write, in its transaction: kept, tried again and told with it.
+        Transaction step(*this);
+        const bool ok = step.isActive() && write(*this) && step.commit();
+        if (done)
+            m_held->joined.emplace_back(std::move(done), ok);
+        return ok;
+    }
     if (!m_held->writes.empty()) {
         m_held->writes.push_back({std::move(write), std::move(done)});
         m_held->count = m_held->writes.size();
@@ -259,16 +302,30 @@ bool Database::writeInOrder(StoreWrite write, StoreWriteDone done)
         return false;
     }
     const WriteOutcome outcome = runWrite(write);
-    if (outcome == WriteOutcome::Held) {
-        m_held->writes.push_back({std::move(write), std::move(done)});
+    if (outcome == WriteOutcome::Held || outcome == WriteOutcome::Ended) {
+        // Tried again, the write asks its joined writes again.
+        m_held->joined.clear();
+        m_held->writes.push_back({std::move(write), std::move(done), outcome == WriteOutcome::Ended ? 1 : 0});
         m_held->count = m_held->writes.size();
-        LOG_WARN("database " << m_held->path << " held by another connection, the write waits for it");
+        if (outcome == WriteOutcome::Held)
+            LOG_WARN("database " << m_held->path << " held by another connection, the write waits for it");
+        else
+            LOG_WARN("database " << m_held->path << " ended the transaction of a write midway, the write waits");
         scheduleRetry();
         return false;
     }
-    if (done)
-        done({outcome == WriteOutcome::Stored ? StoreWriteResult::Stored : StoreWriteResult::Failed});
+    tell(done, outcome == WriteOutcome::Stored ? StoreWriteResult::Stored : StoreWriteResult::Failed);
     return outcome == WriteOutcome::Stored;
+}
+
+void Database::tell(const StoreWriteDone& done, StoreWriteResult::Code code)
+{
+    std::vector<std::pair<StoreWriteDone, bool>> joined;
+    joined.swap(m_held->joined);
+    for (auto& entry : joined)
+        entry.first({code == StoreWriteResult::Stored && !entry.second ? StoreWriteResult::Failed : code});
+    if (done)
+        done({code});
 }
 
 void Database::giveUpWaitingWrites(const char* when)
@@ -279,27 +336,43 @@ void Database::giveUpWaitingWrites(const char* when)
         m_held->count = 0;
         LOG_ERROR("database " << m_held->path << " " << when << " while another connection holds it, " << left.size()
                               << " write(s) given up, not stored");
-        for (HeldWrites::Write& write : left) {
-            if (write.done)
-                write.done({StoreWriteResult::GivenUp});
-        }
+        for (HeldWrites::Write& write : left)
+            tell(write.done, StoreWriteResult::GivenUp);
     }
 }
 
 Database::WriteOutcome Database::runWrite(const StoreWrite& write)
 {
+    m_held->joined.clear();
     if (!isOpen())
         return WriteOutcome::Failed;
+    sqlite3* db = handle();
     const u64 heldBefore = heldFailures();
+    sqlite3_busy_timeout(db, std::min(kWriteBusyMs, m_busyTimeoutMs));
+    CommitGate gate;
+    sqlite3_commit_hook(db, &CommitGate::onCommit, &gate);
     bool stored = false;
+    bool ended = false;
     {
         Transaction transaction(*this);
-        // A write that went on past a held statement is rolled back all the same.
-        stored = transaction.isActive() && write(*this) && heldFailures() == heldBefore && transaction.commit();
+        if (transaction.isActive()) {
+            m_held->running = true;
+            const bool written = write(*this);
+            m_held->running = false;
+            // SQLite rolled the whole transaction back under the write.
+            ended = gate.refused > 0 || !inTransaction();
+            // A write that went on past a held statement is rolled back all the same.
+            gate.open = true;
+            stored = written && !ended && heldFailures() == heldBefore && transaction.commit();
+        }
     }
+    sqlite3_commit_hook(db, nullptr, nullptr);
+    sqlite3_busy_timeout(db, m_busyTimeoutMs);
     if (stored)
         return WriteOutcome::Stored;
-    return heldFailures() != heldBefore ? WriteOutcome::Held : WriteOutcome::Failed;
+    if (heldFailures() != heldBefore)
+        return WriteOutcome::Held;
+    return ended ? WriteOutcome::Ended : WriteOutcome::Failed;
 }
 
 void Database::scheduleRetry()
@@ -327,18 +400,23 @@ void Database::retryWaitingWrites()
 {
     std::size_t stored = 0;
     while (!m_held->writes.empty() && isOpen()) {
-        sqlite3_busy_timeout(handle(), std::min(kRetryBusyMs, m_busyTimeoutMs));
-        const WriteOutcome outcome = runWrite(m_held->writes.front().write);
-        sqlite3_busy_timeout(handle(), m_busyTimeoutMs);
-        if (outcome == WriteOutcome::Held)
+        HeldWrites::Write& front = m_held->writes.front();
+        WriteOutcome outcome = runWrite(front.write);
+        if (outcome == WriteOutcome::Ended && ++front.ended > kEndedTries) {
+            LOG_ERROR("database " << m_held->path << " ended the transaction of a write " << front.ended
+                                  << " times, the write is given up");
+            outcome = WriteOutcome::Failed;
+        }
+        if (outcome == WriteOutcome::Held || outcome == WriteOutcome::Ended) {
+            m_held->joined.clear();
             return;
-        HeldWrites::Write write = std::move(m_held->writes.front());
+        }
+        HeldWrites::Write write = std::move(front);
         m_held->writes.pop_front();
         m_held->count = m_held->writes.size();
         stored += outcome == WriteOutcome::Stored ? 1 : 0;
         // done may write again: behind the writes still waiting, or at once.
-        if (write.done)
-            write.done({outcome == WriteOutcome::Stored ? StoreWriteResult::Stored : StoreWriteResult::Failed});
+        tell(write.done, outcome == WriteOutcome::Stored ? StoreWriteResult::Stored : StoreWriteResult::Failed);
     }
     if (stored > 0 && m_held->writes.empty())
         LOG_WARN("database " << m_held->path << " free again, " << stored << " write(s) that waited stored");

@@ -124,17 +124,24 @@ public:
     // tried again there. The store must not outlive the queue's work for it.
     void setWriteQueue(const std::shared_ptr<SerialQueue>& queue);
     // Runs write inside one transaction, in the order of the calls: at once, unless
-    // writes kept back wait before it. A write that fails because another connection
-    // holds the file (a statement busy past the wait, or locked) is rolled back and
-    // kept, with every write after it; they are tried again in order on the queue,
-    // each retry pause, until the file is free. done runs on the queue once the write
-    // committed or failed otherwise, never while it waits. A close (also the one of a
-    // change of folder) waits for the file up to the busy time-out and stores what it
-    // can, in order; the rest is given up, logged and told GivenUp, as are the writes
-    // still waiting when the store goes. True when the write committed now.
+    // writes kept back wait before it. A write waits for the file only briefly: one that
+    // fails because another connection holds the file (a statement busy past that wait,
+    // or locked) is rolled back and kept, with every write after it; they are tried again
+    // in order on the queue, each retry pause, until the file is free. So is a write whose
+    // transaction SQLite itself ended midway (a full disk, an I/O error), up to three
+    // tries more: nothing it runs after that end is committed. A write asked from inside
+    // the running one joins it, in a savepoint of its transaction: it is kept and tried
+    // again with it, and its done is told with the running write's. done runs on the
+    // queue once the write committed or failed otherwise, never while it waits. A close
+    // (also the one of a change of folder) waits for the file up to the busy time-out and
+    // stores what it can, in order; the rest is given up, logged and told GivenUp, as are
+    // the writes still waiting when the store goes. True when the write committed now
+    // (joined: when it ran through).
     bool writeInOrder(StoreWrite write, StoreWriteDone done = StoreWriteDone());
     // Writes kept back until the file is free.
     std::size_t waitingWrites() const;
+    // True while a write of writeInOrder runs (on the store's queue).
+    bool writing() const;
 
     // Moves the file and its companions aside to "<path>.damaged" (one kept copy,
     // replacing an older one) rather than deleting them. True when the path is free.
@@ -147,8 +154,11 @@ public:
     bool updateValueWithKey(const std::string& key, i64 value, const std::string& text);
 
 private:
-    enum class WriteOutcome { Stored, Held, Failed };
+    // Ended: SQLite ended the write's transaction itself before its end.
+    enum class WriteOutcome { Stored, Held, Ended, Failed };
     WriteOutcome runWrite(const StoreWrite& write);
+    // Tells the writes that joined the last one run, then done.
+    void tell(const StoreWriteDone& done, StoreWriteResult::Code code);
     void scheduleRetry();
     void retryWaitingWrites();
     // Tells every waiting write GivenUp, with those its done adds meanwhile.

@@ -45,8 +45,9 @@ BaseTitleBar::BaseTitleBar(QWidget* parent)
     m_restoreButton->hide();
 
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(DpiTool::scaleDefault(10), DpiTool::scaleDefault(8), DpiTool::scaleDefault(10),
-                            DpiTool::scaleDefault(8));
+    // No margin above and below: the row centres its items in the bar, and a bar of 32 has
+    // no 16 to spare for a title of 14 with its descenders.
+    row->setContentsMargins(DpiTool::scaleDefault(10), 0, DpiTool::scaleDefault(10), 0);
     row->setSpacing(DpiTool::scaleDefault(8));
     for (QWidget* widget : {static_cast<QWidget*>(m_iconLabel), static_cast<QWidget*>(m_titleLabel),
                             static_cast<QWidget*>(m_minButton), static_cast<QWidget*>(m_restoreButton),

@@ -170,6 +170,31 @@ bool oneColour(QWidget* widget, bool framedBlank = false)
            && framed(picture, border) && !near(border, colour);
 }
 
+// A line of plain text as the label places it, cut at the top or the bottom by its own edge
+// or what holds it: a descender or an accent the agent sees clipped.
+void checkInkHeight(QLabel* label, const QString& text, QStringList& faults)
+{
+    const QFontMetrics metrics = label->fontMetrics();
+    const QRect ink = metrics.tightBoundingRect(text);
+    if (ink.isEmpty())
+        return;
+    const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
+                                                      -label->margin());
+    const QRect line = QStyle::alignedRect(label->layoutDirection(), label->alignment() & Qt::AlignVertical_Mask,
+                                           QSize(room.width(), metrics.height()), room);
+    const int baseline = line.top() + metrics.ascent();
+    const QRect shown = unclipped(label);
+    const int top = baseline + ink.top();
+    const int bottom = baseline + ink.bottom();
+    if (top < shown.top() - kSlack || bottom > shown.bottom() + kSlack)
+        faults << described(label, text)
+                      + QStringLiteral(": its letters reach rows %1 to %2, rows %3 to %4 are shown")
+                            .arg(top)
+                            .arg(bottom)
+                            .arg(shown.top())
+                            .arg(shown.bottom());
+}
+
 void checkLabel(QLabel* label, QStringList& faults)
 {
     if (!label->pixmap(Qt::ReturnByValue).isNull() || label->movie())
@@ -218,6 +243,8 @@ void checkLabel(QLabel* label, QStringList& faults)
     else
         checkShortened(label, shown, needed, room, faults);
     checkUnclipped(label, shown, needed, label->alignment(), faults);
+    if (!rich && !shown.contains(QLatin1Char('\n')))
+        checkInkHeight(label, shown, faults);
 }
 
 QRect buttonRoom(QAbstractButton* button, const QString& text)

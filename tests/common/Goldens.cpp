@@ -7,11 +7,29 @@
 #include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
 #include "vorq_ui_base/GlobalSkinManager.h"
+#include "vorq_base/TimeCorrector.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGroupBox>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTextEdit>
+#include <QTreeView>
 #include <QWidget>
 
 #include <cstdlib>
@@ -22,7 +40,9 @@ namespace testsupport {
 namespace {
 
 const int kChannelTolerance = 8;
-const double kDifferingShare = 0.005;
+const qint64 kDifferingPixels = 32;
+// Rows of a view recorded, in order; a longer list is counted after them.
+const int kRecordedRows = 200;
 
 bool channelsClose(QRgb a, QRgb b)
 {
@@ -39,6 +59,176 @@ bool updatingGoldens()
 std::string text(const QString& value)
 {
     return value.toStdString();
+}
+
+// A text in one line, quoted: the record's lines stay one a widget.
+QString quoted(const QString& value)
+{
+    QString escaped = value;
+    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    escaped.replace(QLatin1Char('"'), QLatin1String("\\\""));
+    escaped.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    escaped.replace(QChar::LineSeparator, QLatin1String("\\n"));
+    escaped.replace(QChar::ParagraphSeparator, QLatin1String("\\n"));
+    escaped.replace(QLatin1Char('\t'), QLatin1String("\\t"));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+void addField(QStringList& fields, const char* key, const QString& value)
+{
+    if (!value.isEmpty())
+        fields << QLatin1String(key) + QLatin1Char('=') + quoted(value);
+}
+
+// What the widget itself shows as text, by its kind.
+void addTexts(QWidget* widget, QStringList& fields)
+{
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        addField(fields, "text", label->text());
+        if (label->pixmap() && !label->pixmap()->isNull())
+            fields << QStringLiteral("picture");
+        if (label->movie())
+            fields << QStringLiteral("movie");
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        addField(fields, "text", button->text());
+        if (!button->icon().isNull())
+            fields << QStringLiteral("icon");
+    } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        addField(fields, "text", edit->text());
+        addField(fields, "placeholder", edit->placeholderText());
+        if (edit->isReadOnly())
+            fields << QStringLiteral("read-only");
+    } else if (auto* text = qobject_cast<QTextEdit*>(widget)) {
+        addField(fields, "text", text->toPlainText());
+        addField(fields, "placeholder", text->placeholderText());
+        if (text->isReadOnly())
+            fields << QStringLiteral("read-only");
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) {
+        addField(fields, "text", plain->toPlainText());
+        addField(fields, "placeholder", plain->placeholderText());
+        if (plain->isReadOnly())
+            fields << QStringLiteral("read-only");
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        addField(fields, "text", combo->currentText());
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i)
+            items << combo->itemText(i);
+        addField(fields, "items", items.join(QLatin1String(" | ")));
+    } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(widget)) {
+        addField(fields, "text", spin->text());
+    } else if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
+        QStringList items;
+        for (int i = 0; i < tabs->count(); ++i)
+            items << tabs->tabText(i);
+        addField(fields, "tabs", items.join(QLatin1String(" | ")));
+        fields << QStringLiteral("current=%1").arg(tabs->currentIndex());
+    } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+        addField(fields, "title", group->title());
+        if (group->isCheckable())
+            fields << QStringLiteral("checked=%1").arg(group->isChecked() ? 1 : 0);
+    }
+}
+
+// The rows under `parent` as shown: display texts of each column, and below a row its open
+// children. `reader` is the row's interface where the view's reading gives one a row.
+void addRows(QAbstractItemView* view, const QModelIndex& parent, QAccessibleInterface* reader, int depth,
+             QStringList& lines, int& written)
+{
+    const QAbstractItemModel* model = view->model();
+    const auto* tree = qobject_cast<const QTreeView*>(view);
+    const int rows = model->rowCount(parent);
+    const bool rowsAreChildren = reader && reader->childCount() == rows;
+    for (int row = 0; row < rows; ++row) {
+        if (written == kRecordedRows) {
+            lines << QString(depth * 2, QLatin1Char(' ')) + QStringLiteral("(more rows)");
+            return;
+        }
+        const QModelIndex index = model->index(row, 0, parent);
+        if (tree && tree->isRowHidden(row, parent))
+            continue;
+        QStringList fields{QStringLiteral("row %1").arg(row)};
+        QStringList columns;
+        for (int column = 0; column < model->columnCount(parent); ++column) {
+            if (tree && tree->isColumnHidden(column))
+                continue;
+            columns << model->index(row, column, parent).data(Qt::DisplayRole).toString();
+        }
+        while (!columns.isEmpty() && columns.last().isEmpty())
+            columns.removeLast();
+        addField(fields, "text", columns.join(QLatin1String(" | ")));
+        QAccessibleInterface* rowReader = rowsAreChildren ? reader->child(row) : nullptr;
+        if (rowReader)
+            addField(fields, "name", rowReader->text(QAccessible::Name));
+        if (view->selectionModel() && view->selectionModel()->isSelected(index))
+            fields << QStringLiteral("selected");
+        lines << QString(depth * 2, QLatin1Char(' ')) + fields.join(QLatin1Char(' '));
+        ++written;
+        if (tree && tree->isExpanded(index))
+            addRows(view, index, rowReader, depth + 1, lines, written);
+    }
+}
+
+void recordWidget(QWidget* widget, int depth, QStringList& lines)
+{
+    QStringList fields{QString::fromLatin1(widget->metaObject()->className())};
+    if (!widget->objectName().isEmpty())
+        fields[0] += QLatin1Char('#') + widget->objectName();
+    if (widget->isWindow())
+        addField(fields, "title", widget->windowTitle());
+    addTexts(widget, fields);
+    addField(fields, "tip", widget->toolTip());
+    addField(fields, "accessible", widget->accessibleName());
+    if (auto* button = qobject_cast<QAbstractButton*>(widget); button && button->isCheckable())
+        fields << QStringLiteral("checked=%1").arg(button->isChecked() ? 1 : 0);
+    if (!widget->isEnabled())
+        fields << QStringLiteral("disabled");
+    lines << QString(depth * 2, QLatin1Char(' ')) + fields.join(QLatin1Char(' '));
+    if (auto* view = qobject_cast<QAbstractItemView*>(widget); view && view->model()) {
+        int written = 0;
+        addRows(view, view->rootIndex(), QAccessible::queryAccessibleInterface(view), depth + 1, lines, written);
+    }
+    for (QObject* child : widget->children()) {
+        auto* shown = qobject_cast<QWidget*>(child);
+        if (shown && !shown->isHidden() && !(shown->isWindow() && !shown->isVisible()))
+            recordWidget(shown, depth + 1, lines);
+    }
+}
+
+QString failuresFolder()
+{
+    const QString failures = QDir::current().absoluteFilePath("golden-failures");
+    QDir().mkpath(failures);
+    return failures;
+}
+
+// The record compared with <folder>/<name>.record.txt (or written in its place).
+GoldenResult comparedRecord(const QString& folder, const QString& name, QWidget* shown)
+{
+    const QByteArray actual = windowRecord(shown).toUtf8();
+    const QString recordPath = folder + "/" + name + ".record.txt";
+    QFile file(recordPath);
+    if (updatingGoldens()) {
+        const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(actual) == actual.size();
+        return {written, (written ? "wrote " : "cannot write ") + text(recordPath)};
+    }
+    if (!file.open(QIODevice::ReadOnly))
+        return {false, "no record " + text(recordPath) + " (VORQ_UPDATE_GOLDENS=1 writes it)"};
+    const QByteArray expected = file.readAll();
+    if (expected == actual)
+        return {true, {}};
+    const QList<QByteArray> was = expected.split('\n');
+    const QList<QByteArray> is = actual.split('\n');
+    int line = 0;
+    while (line < was.size() && line < is.size() && was[line] == is[line])
+        ++line;
+    const QString actualPath = failuresFolder() + "/" + name + ".record.txt";
+    QFile written(actualPath);
+    if (written.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        written.write(actual);
+    return {false, "the record differs at line " + std::to_string(line + 1) + ": expected \""
+                       + (line < was.size() ? was[line].toStdString() : std::string("(end)")) + "\", got \""
+                       + (line < is.size() ? is[line].toStdString() : std::string("(end)")) + "\" ("
+                       + text(recordPath) + "; actual " + text(actualPath) + ")"};
 }
 
 GoldenResult comparedWithGolden(const QString& folder, const QString& name, const QImage& picture)
@@ -58,8 +248,7 @@ GoldenResult comparedWithGolden(const QString& folder, const QString& name, cons
     GoldenResult result = compareImages(actual, expected, &diff);
     if (result.matched)
         return result;
-    const QString failures = QDir::current().absoluteFilePath("golden-failures");
-    QDir().mkpath(failures);
+    const QString failures = failuresFolder();
     const QString actualPath = failures + "/" + name + ".actual.png";
     const QString diffPath = failures + "/" + name + ".diff.png";
     actual.save(actualPath);
@@ -68,7 +257,51 @@ GoldenResult comparedWithGolden(const QString& folder, const QString& name, cons
     return result;
 }
 
+// The first widget of type T under `root`, in the record's order, that is shown and passes `fits`.
+template <typename T, typename Fits>
+T* firstShown(QWidget* root, Fits fits)
+{
+    for (QObject* child : root->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (!widget || widget->isHidden() || widget->isWindow())
+            continue;
+        if (auto* found = qobject_cast<T*>(widget); found && fits(found))
+            return found;
+        if (T* below = firstShown<T>(widget, fits))
+            return below;
+    }
+    return nullptr;
+}
+
+QString described(QWidget* widget)
+{
+    return QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char('#') + widget->objectName();
+}
+
+// When the window of the living ClockOfMaking was made: the clock is set back to just after
+// it before each picture.
+u64 g_clockMade = 0;
+
+void clockBack()
+{
+    if (g_clockMade)
+        TimeCorrector::setSystemTime(g_clockMade + 250);
+}
+
 } // namespace
+
+ClockOfMaking::ClockOfMaking() = default;
+
+ClockOfMaking::~ClockOfMaking()
+{
+    g_clockMade = 0;
+    TimeCorrector::setSystemTime(0);
+}
+
+void ClockOfMaking::made()
+{
+    g_clockMade = TimeCorrector::systemTime();
+}
 
 GoldenResult compareImages(const QImage& actualImage, const QImage& expectedImage, QImage* diff)
 {
@@ -97,11 +330,45 @@ GoldenResult compareImages(const QImage& actualImage, const QImage& expectedImag
         }
     }
     const qint64 total = static_cast<qint64>(expected.width()) * expected.height();
-    result.matched = differing <= total * kDifferingShare;
+    result.matched = differing <= kDifferingPixels;
     result.message = std::to_string(differing) + " of " + std::to_string(total) + " pixels differ";
     if (diff)
         *diff = marked;
     return result;
+}
+
+QString windowRecord(QWidget* root)
+{
+    QStringList lines;
+    recordWidget(root, 0, lines);
+    QString record = lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    // A test's folders are temporary ones, named anew each run.
+    static const QRegularExpression temporary(QRegularExpression::escape(QDir::tempPath())
+                                              + QStringLiteral("(/[^/\"\\s]*-[A-Za-z0-9]{6})+"));
+    return record.replace(temporary, QStringLiteral("<temporary>"));
+}
+
+bool pumpUntilSettled(QWidget* window, int stillMs, int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    QElapsedTimer still;
+    still.start();
+    const QPointer<QWidget> alive(window);
+    QString record = windowRecord(window);
+    while (waited.elapsed() < timeoutMs) {
+        testsupport::pumpFor(50);
+        if (!alive)
+            return false;
+        const QString now = windowRecord(window);
+        if (now != record) {
+            record = now;
+            still.restart();
+        } else if (still.elapsed() >= stillMs) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void useDpiAndSkin(int dpi, const QString& skin)
@@ -111,6 +378,8 @@ void useDpiAndSkin(int dpi, const QString& skin)
     manager->setScreenProbe({[] { return QList<int>{3840}; }, [](QWidget*) { return 96; }});
     manager->init(true, static_cast<vorq::DpiType>(dpi / 24 - 3), 1275);
     vorq::GlobalSkinManager::Instance()->init(skin);
+    // A steady caret: a blinking one is drawn or not by the time of the grab.
+    QApplication::setCursorFlashTime(0);
     // As the program at start, before any widget shows: Qt keeps the first reading it makes.
     vorq::Accessibility::install();
 }
@@ -119,21 +388,38 @@ GoldenResult matchesGolden(const QString& folder, const QString& name, int dpi, 
                            const std::function<QWidget*()>& make)
 {
     useDpiAndSkin(dpi, skin);
-    const std::unique_ptr<QWidget> widget(make());
+    // Held, not owned alone: a window may close itself while its answers come in.
+    const QPointer<QWidget> widget(make());
+    if (!widget)
+        return {false, "no window was made for " + text(name)};
     widget->setAttribute(Qt::WA_ShowWithoutActivating);
     widget->show();
     QApplication::processEvents();
     // The first paint asks for the pictures from outside; they come from the reading queue.
     widget->grab();
     testsupport::pumpUntil([] { return vorq::AvatarImageCache::shareCache()->picturesBeingRead() == 0; }, 20000);
+    if (widget)
+        pumpUntilSettled(widget);
+    if (!widget)
+        return {false, text(name) + ": the window closed itself before it was pictured"};
+    clockBack();
     QApplication::processEvents();
-    return matchesGoldenImage(folder, name, widget->grab().toImage(), widget.get());
+    const GoldenResult result = matchesGoldenImage(folder, name, widget->grab().toImage(), widget);
+    delete widget;
+    return result;
 }
 
 GoldenResult matchesGoldenImage(const QString& folder, const QString& name, const QImage& picture,
                                 QWidget* shown)
 {
     GoldenResult result = comparedWithGolden(folder, name, picture);
+    if (shown) {
+        const GoldenResult record = comparedRecord(folder, name, shown);
+        if (!record.matched)
+            result.matched = false;
+        if (!record.message.empty())
+            result.message += "; " + record.message;
+    }
     const QStringList faults = shown ? fitFaults(shown) : QStringList();
     if (!faults.isEmpty()) {
         result.matched = false;
@@ -145,6 +431,52 @@ GoldenResult matchesGoldenImage(const QString& folder, const QString& name, cons
         result.message += "; a reader cannot name: " + text(unnamed.join(QStringLiteral("; ")));
     }
     return result;
+}
+
+GoldenMutations mutatedGoldens(const QString& folder, const QString& name, int dpi, const QString& skin,
+                               const std::function<QWidget*()>& make)
+{
+    const QByteArray updating = qgetenv("VORQ_UPDATE_GOLDENS");
+    qunsetenv("VORQ_UPDATE_GOLDENS");
+    GoldenMutations mutations;
+    const auto mutated = [&](const std::function<QString(QWidget*)>& change) {
+        return matchesGolden(folder, name, dpi, skin, [&]() -> QWidget* {
+            QWidget* window = make();
+            // Changed once the window has shown what it fills in when shown.
+            window->setAttribute(Qt::WA_ShowWithoutActivating);
+            window->show();
+            QApplication::processEvents();
+            mutations.changed << change(window);
+            return window;
+        });
+    };
+    mutations.flippedCheck = mutated([](QWidget* window) {
+        // One that unchecks: a checked button of an exclusive group stays checked.
+        auto* check = firstShown<QAbstractButton>(window, [](QAbstractButton* b) {
+            return b->isCheckable() && !b->autoExclusive() && !(b->group() && b->group()->exclusive());
+        });
+        if (!check)
+            return QString();
+        check->setChecked(!check->isChecked());
+        return described(check);
+    });
+    mutations.changedLabel = mutated([](QWidget* window) {
+        auto* label = firstShown<QLabel>(window, [](QLabel* l) { return !l->text().isEmpty(); });
+        if (!label)
+            return QString();
+        label->setText(label->text() + QStringLiteral("X"));
+        return described(label);
+    });
+    mutations.hiddenButton = mutated([](QWidget* window) {
+        auto* button = firstShown<QAbstractButton>(window, [](QAbstractButton* b) { return !b->isCheckable(); });
+        if (!button)
+            return QString();
+        button->hide();
+        return described(button);
+    });
+    if (!updating.isEmpty())
+        qputenv("VORQ_UPDATE_GOLDENS", updating);
+    return mutations;
 }
 
 } // namespace testsupport

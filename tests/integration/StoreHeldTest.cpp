@@ -9,6 +9,7 @@
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/TimeCorrector.h"
+#include "vorq_core/ChatService.h"
 #include "vorq_core/EmojiPluginTypes.h"
 #include "vorq_core/EmojiService.h"
 #include "vorq_core/GroupService.h"
@@ -19,9 +20,13 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QTimer>
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <iostream>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -712,6 +717,164 @@ TEST_P(StoreHeldTest, WhatArrivesMeanwhileIsStoredInOrderOnceTheFileIsFree)
 
 INSTANTIATE_TEST_SUITE_P(Modules, StoreHeldTest, ::testing::ValuesIn(kHeldCases),
                          [](const ::testing::TestParamInfo<HeldStoreCase>& info) { return info.param.name; });
+
+// chat.db held by another process for longer than a statement waits on a busy file (the
+// stores' own 5 s): the agent opens and reads chats meanwhile.
+class ChatStoreHeldTest : public ChatTest, public ::testing::WithParamInterface<int>
+{
+protected:
+    void SetUp() override
+    {
+        // The real busy wait; a write kept back is tried again soon after the release.
+        timings.storeRetryMs = 200;
+        ChatTest::SetUp();
+    }
+
+    // The longest a job handed to the chat module's queue waited for its turn, as a search
+    // on an open chat answers; one probe in flight at a time, every 20 ms.
+    class QueueProbe
+    {
+    public:
+        QueueProbe(ChatService& chat, std::string chatId)
+            : m_chat(chat), m_chatId(std::move(chatId))
+        {
+            m_timer.setInterval(20);
+            QObject::connect(&m_timer, &QTimer::timeout, [this] { post(); });
+            m_timer.start();
+        }
+        ~QueueProbe() { m_timer.stop(); }
+        std::chrono::milliseconds longest() const { return m_longest; }
+        int answered() const { return m_answered; }
+
+    private:
+        void post()
+        {
+            if (*m_inFlight)
+                return;
+            *m_inFlight = true;
+            const auto posted = std::chrono::steady_clock::now();
+            std::weak_ptr<bool> inFlight = m_inFlight;
+            m_chat.searchMessage(m_chatId, "no such text", 1, [this, inFlight, posted](const Json::Value&) {
+                auto flag = inFlight.lock();
+                if (!flag)
+                    return;
+                *flag = false;
+                ++m_answered;
+                m_longest = std::max(m_longest, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                    std::chrono::steady_clock::now() - posted));
+            });
+        }
+
+        ChatService& m_chat;
+        std::string m_chatId;
+        QTimer m_timer;
+        std::shared_ptr<bool> m_inFlight = std::make_shared<bool>(false);
+        std::chrono::milliseconds m_longest{0};
+        int m_answered = 0;
+    };
+
+    // How many times the server was told each message read.
+    std::map<std::string, int> readAcknowledged() const
+    {
+        std::map<std::string, int> counts;
+        for (const Json::Value& packet : receivedPackets("msg_read_ack"))
+            for (const Json::Value& item : packet["body"])
+                if (item.isObject())
+                    ++counts[item["id"].asString()];
+        return counts;
+    }
+};
+
+// Every chat opened during the hold is read, its count and read mark right, once the file
+// is free, and the server hears of each read once, after it is stored; the history the
+// chat fetched meanwhile is stored after the release. No job of the chat module's queue
+// waits for the file in the meantime.
+TEST_P(ChatStoreHeldTest, ChatsOpenedAndReadWhileChatDbIsHeldAreReadOnceItIsFreeAndTheQueueNeverWaits)
+{
+    const int holdMs = GetParam();
+    const std::vector<std::string> customers = {"cust1", "cust2", "cust3"};
+    // Older than what the customers write next: fetched with the chat's history at its
+    // opening, never pushed.
+    keepInHistory({agent::customerMessage("cust3", "held-history-1", "text", "asked by phone", 0),
+                   agent::customerMessage("cust3", "held-history-2", "text", "and by mail", 0)});
+    std::vector<std::string> pushedIDs;
+    for (const std::string& pin : customers)
+        for (int k = 1; k <= 3; ++k) {
+            pushedIDs.push_back("held-" + pin + "-" + std::to_string(k));
+            pushFromCustomers(
+                {agent::customerMessage(pin, pushedIDs.back(), "text", "question " + std::to_string(k), 0)});
+        }
+    const std::string file = agent::chatDbPath(userFolder(), 4);
+    const auto sessionRow = [&](const std::string& pin) {
+        return heldRows(file, "SELECT s.unreadCount, s.readMid = (SELECT max(mid) FROM ChatMessageModel AS m WHERE "
+                              "m.sessionNumber = s.sessionNumber AND m.msgID LIKE 'held-cust%'), (SELECT count(*) FROM "
+                              "ChatMessageModel AS m WHERE m.sessionNumber = s.sessionNumber AND m.isRead = 0) FROM "
+                              "LocalSessionModel AS s WHERE s.sessionID = '" + consultationID(pin) + "'");
+    };
+    for (const std::string& pin : customers)
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return sessionRow(pin) == "3|0|3"; }, 15000)) << sessionRow(pin);
+
+    agent::ChatPage probePage;
+    const std::string probeChat = openChat(agent::consultationInfo("cust9"), probePage);
+    ASSERT_FALSE(probeChat.empty());
+
+    QProcess locker;
+    locker.start(QString::fromUtf8(VORQ_INTEGRATION_LOCKER), {QString::fromStdString(file), "write"});
+    ASSERT_TRUE(locker.waitForReadyRead(10000)) << locker.readAllStandardError().toStdString();
+    ASSERT_EQ("locked", locker.readLine().trimmed().toStdString());
+    const auto lockedAt = std::chrono::steady_clock::now();
+    LogMark mark;
+
+    std::chrono::milliseconds longest{0};
+    // Open to the end, as the agent leaves them.
+    std::vector<std::unique_ptr<agent::ChatPage>> pages;
+    {
+        QueueProbe probe(*chat(), probeChat);
+        for (const std::string& pin : customers) {
+            pages.push_back(std::make_unique<agent::ChatPage>());
+            EXPECT_FALSE(openChat(agent::consultationInfo(pin), *pages.back()).empty()) << pin;
+        }
+        EXPECT_TRUE(mark.waitFor("database " + file + " held by another connection, the write waits for it", 10000));
+        // Nothing of the reads is told before it is stored, and nothing of them is stored.
+        while (std::chrono::steady_clock::now() - lockedAt < std::chrono::milliseconds(holdMs))
+            testsupport::pumpFor(50);
+        EXPECT_TRUE(readAcknowledged().empty());
+        for (const std::string& pin : customers)
+            EXPECT_EQ("3|0|3", sessionRow(pin)) << pin;
+        EXPECT_EQ("0", heldRows(file, "SELECT count(*) FROM ChatMessageModel WHERE msgID LIKE 'held-history-%'"));
+        longest = probe.longest();
+        EXPECT_GT(probe.answered(), holdMs / 200);
+    }
+    std::cout << "longest chat queue wait during a " << holdMs << " ms hold of chat.db: " << longest.count()
+              << " ms" << std::endl;
+    RecordProperty("longest_queue_wait_ms", int(longest.count()));
+    EXPECT_LT(longest.count(), 100);
+
+    locker.closeWriteChannel();
+    ASSERT_TRUE(locker.waitForFinished(10000));
+    for (const std::string& pin : customers)
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return sessionRow(pin) == "0|1|0"; }, 15000))
+            << pin << ": " << sessionRow(pin);
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] {
+            return heldRows(file, "SELECT msgID, isRead FROM ChatMessageModel WHERE msgID LIKE 'held-history-%' "
+                                  "ORDER BY msgID") == "held-history-1|1,held-history-2|1";
+        },
+        15000))
+        << heldRows(file, "SELECT msgID, isRead FROM ChatMessageModel WHERE msgID LIKE 'held-history-%'");
+    std::map<std::string, int> expected;
+    for (const std::string& id : pushedIDs)
+        expected[id] = 1;
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return readAcknowledged() == expected; }, 15000));
+    testsupport::pumpFor(1000);
+    EXPECT_EQ(expected, readAcknowledged());
+}
+
+// 30 s as a second program may hold it; 7 s, past the busy wait, for the quicker runs.
+INSTANTIATE_TEST_SUITE_P(Holds, ChatStoreHeldTest, ::testing::Values(30000, 7000),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param / 1000) + "s";
+                         });
 
 // Only the quit tries a held write again, and waits for the file up to a second.
 class StoreHeldAtQuitTest : public ChatTest

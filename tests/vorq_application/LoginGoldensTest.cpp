@@ -1,5 +1,6 @@
 #include "LoginWindowTest.h"
 
+#include "common/GoldenMutations.h"
 #include "common/Goldens.h"
 #include "common/Languages.h"
 #include "common/TestSupport.h"
@@ -34,6 +35,19 @@ protected:
         QTest::qWait(0);
         return window;
     }
+
+    static QWidget* capsBubble()
+    {
+        vorq::LoginDlg* window = openWindow();
+        vorq::PasswordLineEdit* password = window->userPassWidget()->passwordEdit();
+        // The remembered account leaves the keyboard in the password field; the picture is
+        // taken without its caret, and the bubble told after the focus moved, as a focus
+        // leaving the field takes the bubble with it.
+        window->userPassWidget()->loginButton()->setFocus();
+        // Without a window system the field never finds Caps Lock on: it is told.
+        emit password->sigCapsLock(true);
+        return window;
+    }
 };
 
 TEST_P(LoginGoldensTest, TheWindowWithAnErrorTipAndWithTheCapsBubble)
@@ -55,18 +69,15 @@ TEST_P(LoginGoldensTest, TheWindowWithAnErrorTipAndWithTheCapsBubble)
     EXPECT_TRUE(result.matched) << tip.toStdString() << ": " << result.message;
 
     const QString caps = QStringLiteral("login_caps_bubble_%1").arg(dpi);
-    result = testsupport::matchesGolden(kGoldens, caps, dpi, "geekblue", []() -> QWidget* {
-        vorq::LoginDlg* window = openWindow();
-        vorq::PasswordLineEdit* password = window->userPassWidget()->passwordEdit();
-        // The remembered account leaves the keyboard in the password field; the picture is
-        // taken without its caret, and the bubble told after the focus moved, as a focus
-        // leaving the field takes the bubble with it.
-        window->userPassWidget()->loginButton()->setFocus();
-        // Without a window system the field never finds Caps Lock on: it is told.
-        emit password->sigCapsLock(true);
-        return window;
-    });
+    result = testsupport::matchesGolden(kGoldens, caps, dpi, "geekblue", capsBubble);
     EXPECT_TRUE(result.matched) << caps.toStdString() << ": " << result.message;
+}
+
+TEST_P(LoginGoldensTest, TheWindowsGoldenFailsEachChangeAnAgentWouldSee)
+{
+    const int dpi = GetParam();
+    testsupport::expectEveryMutationFails(kGoldens, QStringLiteral("login_caps_bubble_%1").arg(dpi), dpi, "geekblue",
+                                          capsBubble);
 }
 
 // The window as agents see it, in Chinese: a remembered account, every caption translated.

@@ -517,6 +517,10 @@ TEST_P(UpgradeGoldens, TheUpgradePagesAsTheAgentSeesThem)
     };
     check("forced_downloading", [&]() -> QWidget* {
         vorq::ForceUpgradeWidget* page = forced(packageUrl("golden", "goldenhold"));
+        // The download's first report comes before the stand-in holds its answer: only then
+        // is the bar set, where no later report moves it.
+        testsupport::pumpUntil([] { return standIn().heldAnswers("goldenhold") > 0; }, 10000);
+        testsupport::pumpFor(100);
         progressBar(page)->setValue(40);
         return page;
     });

@@ -357,7 +357,15 @@ TEST(ToolsPanel, AWebWidgetShowsThePanelInPlaceOfItsPage)
     GalleryWidget* gallery = tools_panel->CommonGallery();
     const GalleryWidget::Grid grid = GalleryWidget::LayOut(gallery->widget()->width(),
                                                            gallery->verticalScrollBar()->sizeHint().width(), 8, true);
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return gallery->Tiles().last()->pos() == grid.positions.last(); }));
+    // Every tile at its place: they move there one by one, the last not always last.
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        const auto tiles = gallery->Tiles();
+        for (int i = 0; i < tiles.size(); ++i) {
+            if (tiles[i]->pos() != grid.positions.value(i))
+                return false;
+        }
+        return true;
+    }));
     const testsupport::GoldenResult golden = testsupport::matchesGoldenImage(
         QStringLiteral(VORQ_BROWSER_TEST_DIR "/goldens"), QStringLiteral("tools_panel_96"), widget.grab().toImage(), &widget);
     EXPECT_TRUE(golden.matched) << golden.message;

@@ -15,9 +15,12 @@
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/SerialQueue.h"
 
+#include "vorq_database/Database.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -723,6 +726,117 @@ TEST_F(ChatLogicReceive, APartShowsAndStoresOnlyItsNewMessages)
         ASSERT_TRUE(row) << msgID;
         EXPECT_EQ(content, row->content) << msgID;
     }
+}
+
+namespace {
+
+// How many rows of chat.db have the id, compared whole (NULs included).
+int rowsWithMsgID(const std::string& file, const std::string& msgID)
+{
+    sqlite3* db = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    int count = -1;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+        && sqlite3_prepare_v2(db, "SELECT count(*) FROM ChatMessageModel WHERE msgID = ?;", -1, &statement, nullptr)
+            == SQLITE_OK
+        && sqlite3_bind_text(statement, 1, msgID.data(), int(msgID.size()), SQLITE_TRANSIENT) == SQLITE_OK
+        && sqlite3_step(statement) == SQLITE_ROW)
+        count = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return count;
+}
+
+// The ids of every entry of the acknowledgement packets of the type.
+std::vector<std::string> entryIDs(const std::vector<Json::Value>& packets)
+{
+    std::vector<std::string> ids;
+    for (const Json::Value& packet : packets)
+        for (const Json::Value& entry : packet["body"])
+            ids.push_back(entry.isObject() ? entry.get("id", "").asString() : "");
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+} // namespace
+
+// A message id holding a NUL, pushed three times: stored once, counted once, receipted at
+// each push (the server asks again until it hears).
+TEST_F(ChatLogicReceive, AMessageIdHoldingANulIsStoredAndCountedOnceHoweverOftenItIsPushed)
+{
+    makeHub(4);
+    startReceiving();
+    const std::string file = userDir.path().toStdString() + "/chat/chat_4/database/chat.db";
+    const std::string id("in-nul\0-1", 9);
+    Json::Value pushed = customerText(1, 1700000000000ull);
+    pushed["id"] = id;
+    Json::Value plain = customerText(2, 1700000000100ull);
+    plain["id"] = "in-nul";
+    for (int push = 1; push <= 3; ++push) {
+        SCOPED_TRACE(push);
+        server->pushAll(push == 1 ? std::vector<Json::Value>{pushed, plain} : std::vector<Json::Value>{pushed});
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&] { return entryIDs(sent("msg_receive_ack")).size() >= std::size_t(push + 1); }, 15000));
+        onHub([] {});
+        EXPECT_EQ(1, rowsWithMsgID(file, id));
+        EXPECT_EQ(1, rowsWithMsgID(file, "in-nul"));
+        int unread = -1;
+        onHub([&] { unread = hub->storage()->sessionWithID("v1|4|im.customer|cust1")->unreadCount; });
+        EXPECT_EQ(2, unread);
+    }
+}
+
+// SQLite ends the transaction in the middle of a batch, as a full disk or an I/O error makes
+// it do: nothing of the batch is written outside it (not its later sessions either), nothing
+// is told to the server, and the batch is stored whole, and receipted, at the next try.
+TEST_F(ChatLogicReceive, ABatchWhoseTransactionSQLiteEndsMidwayIsStoredWholeAtTheNextTry)
+{
+    Database::setHeldRetryPause(1500);
+    makeHub(4);
+    static std::atomic<int> faults{0};
+    faults = 0;
+    onHub([&] {
+        sqlite3* db = hub->storage()->handle();
+        ASSERT_EQ(SQLITE_OK, sqlite3_create_function(
+                                 db, "fault_once", 0, SQLITE_UTF8, nullptr,
+                                 [](sqlite3_context* context, int, sqlite3_value**) {
+                                     sqlite3_result_int(context, faults.fetch_add(1) == 0);
+                                 },
+                                 nullptr, nullptr));
+        ASSERT_EQ(SQLITE_OK, sqlite3_exec(db,
+                                          "CREATE TEMP TRIGGER injected_fault BEFORE INSERT ON main.ChatMessageModel "
+                                          "WHEN NEW.msgID = 'cust2-1' AND fault_once() "
+                                          "BEGIN SELECT RAISE(ROLLBACK, 'injected fault'); END;",
+                                          nullptr, nullptr, nullptr));
+    });
+    const u64 base = 1700000000000ull;
+    std::vector<std::shared_ptr<chat::ReceiveCache>> batch;
+    std::vector<std::string> ids;
+    for (const char* pin : {"cust1", "cust2", "cust3", "cust4"}) {
+        auto cache = customerPart(pin);
+        for (int k = 1; k <= 2; ++k) {
+            cache->messages.push_back(incoming(pin, k, 100 + u64(k), base + u64(k) * 10));
+            ids.push_back(cache->messages.back().msgID);
+        }
+        batch.push_back(cache);
+    }
+    std::sort(ids.begin(), ids.end());
+    const std::string file = userDir.path().toStdString() + "/chat/chat_4/database/chat.db";
+    onHub([&] { hub->receiveMessages(batch); });
+    onHub([] {});
+    EXPECT_EQ(1, faults.load());
+    for (const std::string& id : ids)
+        EXPECT_EQ(0, rowsWithMsgID(file, id)) << id << " written outside the batch's transaction";
+    int sessions = -1;
+    onHub([&] { sessions = hub->storage()->sessionWithID("v1|4|im.customer|cust3") ? 1 : 0; });
+    EXPECT_EQ(0, sessions);
+    EXPECT_TRUE(sent("msg_receive_ack").empty());
+
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return entryIDs(sent("msg_receive_ack")).size() >= ids.size(); }, 15000));
+    for (const std::string& id : ids)
+        EXPECT_EQ(1, rowsWithMsgID(file, id)) << id;
+    EXPECT_EQ(ids, entryIDs(sent("msg_receive_ack")));
+    Database::setHeldRetryPause(0);
 }
 
 // A part's new peer read mark is kept whatever the part stores: new messages, none, only

@@ -134,7 +134,7 @@ TEST_F(ChatStorageTest, FirstOpenMakesTheSchema)
 {
     EXPECT_TRUE(exists(file()));
     sqlite3* db = storage.handle();
-    EXPECT_EQ(column(db, "PRAGMA user_version;"), std::vector<std::string>{"5"});
+    EXPECT_EQ(column(db, "PRAGMA user_version;"), std::vector<std::string>{"6"});
 
     const struct
     {
@@ -163,7 +163,8 @@ TEST_F(ChatStorageTest, FirstOpenMakesTheSchema)
         const char* table;
         const char* columns;
     } indexes[] = {
-        {"IDX_msgID", "ChatMessageModel", "msgID"},
+        // Unique within a session for every message that has an id.
+        {"IDX_MSG_msgID_session", "ChatMessageModel", "msgID,sessionNumber,"},
         {"IDX_MSG_sid_mid", "ChatMessageModel", "sessionNumber,mid"},
         {"IDX_MSG_sid_timestamp", "ChatMessageModel", "sessionNumber,timestamp"},
         {"IDX_Session_sessionID", "LocalSessionModel", "sessionID"},
@@ -198,6 +199,58 @@ TEST_F(ChatStorageTest, FirstOpenMakesTheSchema)
     }
     EXPECT_EQ(column(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'IDX%';"),
               std::vector<std::string>{std::to_string(std::size(indexes))});
+}
+
+// A file of the version before kept an id twice in a session (one holding a NUL was never
+// found stored): the doubles fold into their first row, read when any of them was, and no
+// id is stored twice in a session from then on.
+TEST(ChatStorageFileTest, AnOlderFileFoldsItsDoubledMessageIdsAndKeepsEachIdOnceInItsSession)
+{
+    QTemporaryDir root;
+    const std::string folder = root.path().toStdString() + "/chat_1";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    const std::string nul("hx-nul\0-1", 9);
+    {
+        chat::ChatStorage storage;
+        ASSERT_TRUE(storage.openDatabaseWithPath(folder, "agent", true, {}));
+        sqlite3* db = storage.handle();
+        // The older file: the plain index, no uniqueness.
+        exec(db, "DROP INDEX IDX_MSG_msgID_session;");
+        exec(db, "CREATE INDEX IDX_msgID ON ChatMessageModel (msgID);");
+        exec(db, "PRAGMA user_version=5;");
+        std::vector<chat::ChatMessageModel> rows = {message(3, "twice", 1000, 10), message(3, "twice", 1000, 10),
+                                                    message(3, nul, 1100, 11),     message(3, nul, 1100, 11),
+                                                    message(3, nul, 1100, 11),     message(4, "twice", 1200, 12),
+                                                    message(3, "hx-nul", 1300, 13), message(3, "", 1400, 0),
+                                                    message(3, "", 1500, 0)};
+        rows[1].isRead = 1;
+        rows[1].content = "second copy";
+        ASSERT_TRUE(storage.insertMessages(rows));
+    }
+
+    chat::ChatStorage storage;
+    ASSERT_TRUE(storage.openDatabaseWithPath(folder, "agent", true, {}));
+    sqlite3* db = storage.handle();
+    EXPECT_EQ(column(db, "SELECT sessionNumber || ':' || mid || ':' || isRead FROM ChatMessageModel "
+                         "WHERE msgID <> '' ORDER BY rowid;"),
+              (std::vector<std::string>{"3:10:1", "3:11:0", "4:12:0", "3:13:0"}));
+    EXPECT_EQ(column(db, "SELECT content FROM ChatMessageModel WHERE mid = 10;"),
+              std::vector<std::string>{"text of twice"});
+    EXPECT_EQ(column(db, "SELECT count(*) FROM ChatMessageModel WHERE msgID = '';"), std::vector<std::string>{"2"});
+    std::map<std::string, chat::ChatMessageModel> found;
+    ASSERT_TRUE(storage.messagesWithMsgIDs({nul}, found));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found.begin()->first, nul);
+    EXPECT_EQ(found.begin()->second.mid, 11u);
+    EXPECT_EQ(column(db, "SELECT count(*) FROM sqlite_master WHERE name = 'IDX_msgID';"),
+              std::vector<std::string>{"0"});
+    EXPECT_EQ(column(db, "PRAGMA user_version;"), std::vector<std::string>{"6"});
+
+    // A double is refused; the same id in another session and rows without an id are not.
+    EXPECT_FALSE(storage.insertMessages({message(3, nul, 1600, 16)}));
+    EXPECT_FALSE(storage.insertMessages({message(4, "twice", 1600, 16)}));
+    EXPECT_TRUE(storage.insertMessages({message(5, nul, 1600, 16), message(5, "", 1700, 0)}));
+    EXPECT_TRUE(storage.insertMessages({message(5, "", 1800, 0)}));
 }
 
 TEST(ChatStorageFileTest, AnOlderFileGainsTheAddedColumnsAndKeepsItsRows)
@@ -466,9 +519,9 @@ TEST_F(ChatStorageTest, HotStatementsUseIndexes)
         std::function<void()> operation;
         const char* index; // where the plan must go, when one index is meant for it
     } operations[] = {
-        {"messageWithMsgID", [&] { storage.messageWithMsgID("m3"); }, "IDX_msgID"},
+        {"messageWithMsgID", [&] { storage.messageWithMsgID("m3"); }, "IDX_MSG_msgID_session"},
         {"messagesWithMsgIDs", [&] { std::map<std::string, chat::ChatMessageModel> found;
-                                     storage.messagesWithMsgIDs({"m3", "m4"}, found); }, "IDX_msgID"},
+                                     storage.messagesWithMsgIDs({"m3", "m4"}, found); }, "IDX_MSG_msgID_session"},
         {"outgoingMessagesInMidRange", [&] { storage.outgoingMessagesInMidRange(1, 1000, 0, 40, out); },
          "IDX_MSG_out_sid_timestamp"},
         {"messageWithMid", [&] { storage.messageWithMid(1, 3); }, nullptr},

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <mutex>
@@ -578,6 +579,86 @@ TEST_F(DatabaseTest, WritesHeldByAnotherConnectionWaitInOrderAndRunOnceTheFileIs
     sqlite3_close(other);
     std::lock_guard<std::mutex> lock(toldMutex);
     EXPECT_EQ(told->back(), "4 failed");
+    Database::setHeldRetryPause(0);
+}
+
+// SQLite ends a write's transaction midway, as a full disk or an I/O error makes it do:
+// what the write runs after that end (statements, lists with their own transaction, a
+// write joining it) commits nothing, and the write is kept and tried again whole, with
+// the joined write told once with it. A fault that stays gives the write up after three
+// tries more.
+TEST_F(DatabaseTest, AWriteWhoseTransactionSQLiteEndsCommitsNothingAfterTheEndAndIsTriedAgainWhole)
+{
+    Database::setHeldRetryPause(50);
+    auto queue = std::make_shared<SerialQueue>("ended writes");
+    auto db = std::make_shared<Database>();
+    static std::atomic<int> faultsLeft{0};
+    auto told = std::make_shared<std::vector<std::string>>();
+    std::mutex toldMutex;
+    auto tell = [told, &toldMutex](const std::string& what) {
+        return [told, &toldMutex, what](bool stored) {
+            std::lock_guard<std::mutex> lock(toldMutex);
+            told->push_back(what + (stored ? " stored" : " failed"));
+        };
+    };
+    // Goes on past a failure, as a batch of many parts did.
+    auto batch = [db, tell](int first) {
+        return [db, tell, first](Database& store) {
+            db::insertRow(store, item(first, 0, "a"));
+            db::insertRow(store, item(first + 1, 0, "faulty"));
+            db::insertRows(store, std::vector<Item>{item(first + 2, 0, "b"), item(first + 3, 0, "c")}, true);
+            store.writeInOrder([first](Database& inner) { return db::insertRow(inner, item(first + 4, 0, "d")); },
+                               tell("joined " + std::to_string(first)));
+            return true;
+        };
+    };
+    queue->sync([&] {
+        ASSERT_TRUE(openItems(*db, "ended.db"));
+        db->setWriteQueue(queue);
+        ASSERT_EQ(SQLITE_OK, sqlite3_create_function(
+                                 db->handle(), "fault", 0, SQLITE_UTF8, nullptr,
+                                 [](sqlite3_context* context, int, sqlite3_value**) {
+                                     sqlite3_result_int(context, faultsLeft.fetch_sub(1) > 0);
+                                 },
+                                 nullptr, nullptr));
+        ASSERT_TRUE(db->execSQL("CREATE TEMP TRIGGER injected BEFORE INSERT ON main.Item WHEN NEW.name = 'faulty' "
+                                "AND fault() BEGIN SELECT RAISE(ROLLBACK, 'injected fault'); END;"));
+        faultsLeft = 1;
+        EXPECT_FALSE(db->writeInOrder(batch(10), tell("batch 10")));
+        EXPECT_EQ(db->waitingWrites(), 1u);
+        EXPECT_EQ(countItems(*db), 0);
+    });
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return db->waitingWrites() == 0; }, 5000));
+    queue->sync([&] {
+        std::vector<Item> rows;
+        ASSERT_TRUE(db::queryRows(*db, rows, {}, "", "", " ORDER BY rowid", ""));
+        std::vector<int> kinds;
+        for (const Item& row : rows)
+            kinds.push_back(row.kind);
+        EXPECT_EQ(kinds, (std::vector<int>{10, 11, 12, 13, 14}));
+    });
+    {
+        std::lock_guard<std::mutex> lock(toldMutex);
+        EXPECT_EQ(*told, (std::vector<std::string>{"joined 10 stored", "batch 10 stored"}));
+        told->clear();
+    }
+
+    // The fault stays: four tries in all, then failed, and the writes behind it go on.
+    queue->sync([&] {
+        faultsLeft = 1000;
+        EXPECT_FALSE(db->writeInOrder(batch(20), tell("batch 20")));
+        EXPECT_FALSE(db->writeInOrder([](Database& store) { return db::insertRow(store, item(30, 0, "e")); },
+                                      tell("after")));
+    });
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return db->waitingWrites() == 0; }, 5000));
+    queue->sync([&] {
+        EXPECT_EQ(countItems(*db), 6);
+        EXPECT_EQ(faultsLeft.load(), 1000 - 4);
+        db->close();
+        db.reset();
+    });
+    std::lock_guard<std::mutex> lock(toldMutex);
+    EXPECT_EQ(*told, (std::vector<std::string>{"joined 20 failed", "batch 20 failed", "after stored"}));
     Database::setHeldRetryPause(0);
 }
 

@@ -277,8 +277,9 @@ TEST_F(TableRowsTest, ListedTextsMatchEveryTextAsWritten)
 {
     const std::vector<std::string> texts{"plain", "with \"quotes\"", "back\\slash\\", "tab\tline\nend\r",
                                          "\x01\x1f\x7f", "消息-ü", "", "a,b]", "\b\f\x1b", "\xc3(\xff\xfe",
-                                         "\\u0041", "\xf0\x9f\x98\x80"};
-    auto rs = db::querySQL(db, "SELECT value FROM json_each(?) ORDER BY key;", db::listedTexts(texts));
+                                         "\\u0041", "\xf0\x9f\x98\x80", std::string("nul\0inside", 10),
+                                         std::string("\0", 1), std::string("\0\0two\0", 6), std::string("end\0", 4)};
+    auto rs = db::querySQL(db, std::string("SELECT value FROM ") + db::kListedTexts + ";", db::listedTexts(texts));
     ASSERT_TRUE(rs);
     std::vector<std::string> read;
     while (rs->moveToNext())
@@ -293,22 +294,27 @@ TEST_F(TableRowsTest, ListedTextsMatchEveryTextAsWritten)
     ASSERT_TRUE(db::insertRows(db, rows, true));
     std::vector<Item> found;
     ASSERT_TRUE(db::queryRows(db, found, {}, std::string("name in ") + db::kListedTexts, "", "order by kind", "",
-                              db::listedTexts({texts[1], texts[2], texts[4], texts[5], "missing"})));
-    ASSERT_EQ(found.size(), 4u);
+                              db::listedTexts({texts[1], texts[2], texts[4], texts[5], texts[13], "missing"})));
+    ASSERT_EQ(found.size(), 5u);
     EXPECT_EQ(found[0].name, texts[1]);
     EXPECT_EQ(found[1].name, texts[2]);
     EXPECT_EQ(found[2].name, texts[4]);
     EXPECT_EQ(found[3].name, texts[5]);
+    EXPECT_EQ(found[4].name, texts[13]);
 
-    // A text holding a NUL finds nothing, not the row of its part before the NUL.
+    // A text holding a NUL finds its own row, never the row of its part before the NUL.
     ASSERT_TRUE(db::insertRows(db, std::vector<Item>{item(90, 90, "victim"), item(91, 91, std::string("victim\0x", 8))},
                                true));
-    found.clear();
-    ASSERT_TRUE(db::queryRows(db, found, {}, std::string("name in ") + db::kListedTexts, "", "order by kind", "",
-                              db::listedTexts({std::string("victim\0x", 8), texts[0]})));
-    ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0].name, texts[0]);
-    EXPECT_EQ(db::listedTexts({std::string("\0", 1)}), "[]");
+    for (const std::vector<std::string>& listed :
+         {std::vector<std::string>{std::string("victim\0x", 8), texts[0]},
+          std::vector<std::string>{std::string("victim\0", 7), std::string("victim\0x", 8), texts[0]}}) {
+        found.clear();
+        ASSERT_TRUE(db::queryRows(db, found, {}, std::string("name in ") + db::kListedTexts, "", "order by kind", "",
+                                  db::listedTexts(listed)));
+        ASSERT_EQ(found.size(), 2u);
+        EXPECT_EQ(found[0].name, texts[0]);
+        EXPECT_EQ(found[1].name, std::string("victim\0x", 8));
+    }
 }
 
 TEST_F(TableRowsTest, PlaceholderCountMismatchRunsNothingAndReports)

@@ -4,6 +4,7 @@
 #include "GatewayCalls.h"
 #include "WorkbenchTest.h"
 
+#include "common/GoldenMutations.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "common/Toasts.h"
@@ -140,6 +141,15 @@ protected:
             if (box->userNumber() == code)
                 return box;
         return nullptr;
+    }
+    // The reasons of "goldenReasons" in, "other" ticked.
+    static QWidget* feedbackWithOther()
+    {
+        auto* dialog = new FunFeedbackDialog(QStringLiteral("goldenReasons"), QString(), nullptr);
+        testsupport::pumpUntil([dialog] { return dialog->reasonBoxes().size() == 4; }, 15000);
+        if (CheckBox* other = boxOf(dialog, FunFeedbackDialog::kOtherReason))
+            other->setChecked(true);
+        return dialog;
     }
 
     QTemporaryDir m_pictures;
@@ -420,14 +430,10 @@ TEST_F(NativeCardsTest, TheCardsLookAsTheirGoldens)
         EXPECT_TRUE(badge.matched) << badge.message;
 
         testsupport::GoldenResult feedback = testsupport::matchesGolden(
-            kGoldens, QStringLiteral("fun_feedback_%1").arg(dpi), dpi, "geekblue", [&]() -> QWidget* {
-                auto* dialog = new FunFeedbackDialog(QStringLiteral("goldenReasons"), QString(), nullptr);
-                testsupport::pumpUntil([dialog] { return dialog->reasonBoxes().size() == 4; }, 15000);
-                if (CheckBox* other = boxOf(dialog, FunFeedbackDialog::kOtherReason))
-                    other->setChecked(true);
-                return dialog;
-            });
+            kGoldens, QStringLiteral("fun_feedback_%1").arg(dpi), dpi, "geekblue", feedbackWithOther);
         EXPECT_TRUE(feedback.matched) << feedback.message;
+        testsupport::expectEveryMutationFails(kGoldens, QStringLiteral("fun_feedback_%1").arg(dpi), dpi, "geekblue",
+                                              feedbackWithOther);
 
         testsupport::GoldenResult guide = testsupport::matchesGolden(
             kGoldens, QStringLiteral("guide_overlay_%1").arg(dpi), dpi, "geekblue", [&]() -> QWidget* {

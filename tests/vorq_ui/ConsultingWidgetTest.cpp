@@ -386,6 +386,36 @@ TEST_F(ConsultingWidgetTest, ARowMovedToTheTopPaintsOnlyTheRowsItPassed)
     EXPECT_TRUE((QRegion(passed) - all).isEmpty()) << "every row it passed is painted";
 }
 
+// A returning customer's new consultation comes on the row it had: the row's cell binds to
+// the new session, so its tags, tag popup and observers are those of the new consultation,
+// not the previous one's.
+TEST_F(ConsultingWidgetTest, AReturningCustomersRowBindsToItsNewConsultation)
+{
+    const u64 now = TimeCorrector::currentTimestamp();
+    standIn().push(customerMessage("returning", now - 900 * 1000));
+    TreeWidget* tree = page->onlineTree();
+    ASSERT_TRUE(waitRows(tree, 1));
+    tree->viewport()->repaint();
+    const TreeNode* row = tree->node(0);
+    ASSERT_FALSE(static_cast<const QSessionInfo*>(row->userData)->sid.isEmpty());
+    int bindings = SessionBaseCell::bindingsMade();
+    tree->viewport()->repaint();
+    EXPECT_EQ(SessionBaseCell::bindingsMade(), bindings) << "painted again, the row stays bound";
+
+    // The new consultation's row is painted as it comes, and bound anew then.
+    Json::Value again = customerMessage("returning", now - 800 * 1000);
+    again["body"]["chatinfo"]["sid"] = "sid-returning-again";
+    standIn().push(again);
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [tree] { return static_cast<const QSessionInfo*>(tree->node(0)->userData)->sid == "sid-returning-again"; },
+        10000));
+    EXPECT_EQ(tree->node(0), row) << "the same row, updated in place";
+    tree->viewport()->repaint();
+    EXPECT_EQ(SessionBaseCell::bindingsMade(), bindings + 1) << "bound once to the new consultation";
+    tree->viewport()->repaint();
+    EXPECT_EQ(SessionBaseCell::bindingsMade(), bindings + 1) << "painted again, it stays bound";
+}
+
 // The rows' names, times and summaries are laid out once: painted again (a hover, the pill
 // redraw, a scroll back) they are drawn from the kept lines.
 TEST_F(ConsultingWidgetTest, TheRowsTextsAreLaidOutOnceAndDrawnAgainFromTheKeptLines)

@@ -255,6 +255,12 @@ TEST_P(NoticeEditGoldenTest, GroupNoticeEdit)
             page->resize(DpiTool::scaleDefault(QSize(350, 320)));
             page->setFieldInfo(textGroup(), 2, 2, "Shipping within 48 hours #E-s01");
             page->slotEnableEdit();
+            // The editor takes the keyboard a moment later; the picture is taken without its caret.
+            page->setAttribute(Qt::WA_ShowWithoutActivating);
+            page->show();
+            testsupport::pumpUntil([page] { return page->focusWidget() != nullptr; }, 5000);
+            if (QWidget* focused = page->focusWidget())
+                focused->clearFocus();
             return page;
         });
     EXPECT_TRUE(result.matched) << result.message;

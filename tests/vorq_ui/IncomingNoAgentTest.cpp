@@ -3,6 +3,7 @@
 #include "WorkbenchTest.h"
 
 #include "common/Goldens.h"
+#include "common/SetClock.h"
 #include "common/TestSupport.h"
 #include "devserver/AnalyticsCollector.h"
 #include "vorq_base/JSONUtils.h"
@@ -379,15 +380,23 @@ TEST_F(IncomingNoAgentTest, LooksAsItsGolden)
 {
     // The skin's pictures come from the workbench's own resources, not the case's tones.
     UiUtils::setResourcesPath(QString());
+    // The popup ticks each second, as the program has it: the case's short ticks would close
+    // it before it is pictured.
+    TrayTimings real;
+    real.popupHoverTick = 60000;
+    TrayTimings::set(real);
     for (int dpi : {96, 144}) {
         SCOPED_TRACE(dpi);
+        // The wait shown is that of when the notice came.
+        testsupport::ClockOfMaking clock;
         const auto result = testsupport::matchesGolden(
-            kGoldens, QStringLiteral("incoming_no_agent_%1").arg(dpi), dpi, kSkin, [this] {
+            kGoldens, QStringLiteral("incoming_no_agent_%1").arg(dpi), dpi, kSkin, [this, &clock] {
+                clock.made();
                 IncomingNoAgentDialog::closeDialog();
                 IncomingNoAgentDialog* popup = IncomingNoAgentDialog::instance(m_mainWindow.get());
                 popup->showIncomingNoAgent(
                     text(notice("buyer-golden", "sid-g", "Blue Shop", "The customer has waited for an agent")));
-                return popup;
+                        return popup;
             });
         EXPECT_TRUE(result.matched) << result.message;
         testsupport::pumpFor(20);

@@ -1,6 +1,7 @@
 #include "WorkbenchTest.h"
 
 #include "common/Goldens.h"
+#include "common/SetClock.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/TimeCorrector.h"
@@ -243,7 +244,10 @@ TEST_P(MergeReminderGoldens, HoveredRowWithDeleteAndTwoAccounts)
 {
     testsupport::useDpiAndSkin(GetParam(), kSkin);
     const QString name = QStringLiteral("merge_reminder_rows_%1").arg(GetParam());
-    const testsupport::GoldenResult result = testsupport::matchesGolden(kGoldens, name, GetParam(), kSkin, [] {
+    // The waits shown (30 seconds and more) are those of when the rows were made.
+    testsupport::ClockOfMaking clock;
+    const testsupport::GoldenResult result = testsupport::matchesGolden(kGoldens, name, GetParam(), kSkin, [&clock] {
+        clock.made();
         Rows rows(true);
         testsupport::pumpFor(400);
         QTest::mouseMove(rows.tree->viewport(), QPoint(DpiTool::scaleDefault(100), DpiTool::scaleDefault(76 + 30)));

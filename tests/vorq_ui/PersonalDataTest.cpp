@@ -530,12 +530,14 @@ TEST_P(PersonalDataGoldenTest, TheDialogsLookAsTheirGoldens)
     user.avatar.clear();
     const testsupport::GoldenResult personal = testsupport::matchesGolden(
         VORQ_UI_TESTS_DIR "/goldens", QString("personal_data_%1").arg(GetParam()), GetParam(), "geekblue",
-        [user]() -> QWidget* {
-            // No user to observe: fixed texts.
-            auto* dialog = new PersonalDataDialog(QString(), QString(), QString(), 128);
-            dialog->findChild<vorq::LineEdit*>("AccountEdit")->setText("agent01");
-            dialog->findChild<vorq::LineEdit*>("NicknameEdit")->setText("Agent One");
+        [this]() -> QWidget* {
+            // The agent logged in on the stand-in: its account, nickname and picture as the
+            // title area opens the dialog with them.
+            auto* dialog = new PersonalDataDialog(me.app, me.pin, me.avatar, 128);
             dialog->move(0, 0);
+            // The user's report fills the nickname when the cache had none yet.
+            testsupport::pumpUntil(
+                [dialog] { return !dialog->findChild<vorq::LineEdit*>("NicknameEdit")->text().isEmpty(); }, 10000);
             return dialog;
         });
     EXPECT_TRUE(personal.matched) << personal.message;

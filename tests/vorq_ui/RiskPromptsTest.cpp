@@ -1,5 +1,6 @@
 #include "WorkbenchTest.h"
 
+#include "common/GoldenMutations.h"
 #include "common/Goldens.h"
 #include "common/ParsedJson.h"
 #include "common/TestSupport.h"
@@ -688,6 +689,19 @@ class RiskPromptsGoldenTest : public WorkbenchTest, public ::testing::WithParamI
 {
 };
 
+// A multiple-choice question answered wrongly, as the exam shows it after Submit.
+QWidget* answeredWrongly()
+{
+    auto* dialog = new ExamDialog(nullptr);
+    dialog->setFixedSize(DpiTool::scaleDefault(QSize(650, 410)));
+    dialog->setData(testsupport::parsed("[" + question("multi", "A,B,C", "[1,3]") + "]"));
+    dialog->move(0, 0);
+    dialog->show();
+    clickOption(optionsOf(dialog).value(0));
+    press(dialog, "Submit");
+    return dialog;
+}
+
 // The counting prompt and a multiple-choice question with a wrong answer, at each DPI.
 TEST_P(RiskPromptsGoldenTest, TheCountdownPromptAndAQuestionLookAsTheirGoldens)
 {
@@ -707,17 +721,15 @@ TEST_P(RiskPromptsGoldenTest, TheCountdownPromptAndAQuestionLookAsTheirGoldens)
     EXPECT_TRUE(result.matched) << prompt.toStdString() << ": " << result.message;
 
     const QString exam = QString("risk_exam_question_%1").arg(dpi);
-    result = testsupport::matchesGolden(kPromptGoldens, exam, dpi, "geekblue", []() -> QWidget* {
-        auto* dialog = new ExamDialog(nullptr);
-        dialog->setFixedSize(DpiTool::scaleDefault(QSize(650, 410)));
-        dialog->setData(testsupport::parsed("[" + question("multi", "A,B,C", "[1,3]") + "]"));
-        dialog->move(0, 0);
-        dialog->show();
-        clickOption(optionsOf(dialog).value(0));
-        press(dialog, "Submit");
-        return dialog;
-    });
+    result = testsupport::matchesGolden(kPromptGoldens, exam, dpi, "geekblue", answeredWrongly);
     EXPECT_TRUE(result.matched) << exam.toStdString() << ": " << result.message;
+}
+
+TEST_P(RiskPromptsGoldenTest, TheExamsGoldenFailsEachChangeAnAgentWouldSee)
+{
+    const int dpi = GetParam();
+    testsupport::expectEveryMutationFails(kPromptGoldens, QString("risk_exam_question_%1").arg(dpi), dpi, "geekblue",
+                                          answeredWrongly);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, RiskPromptsGoldenTest, ::testing::Values(96, 144));

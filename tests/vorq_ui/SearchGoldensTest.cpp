@@ -88,7 +88,8 @@ TEST_P(SearchGoldensTest, TheAllResultsPage)
     group->ownerType = 1;
     page.updateSearchResult(4, {group});
     page.updateSearchResult(5, {row(1, "vi.ridiru", "mate-kw", "Mate kw"), row(1, "vi.ridiru", "kw-mate2", "kw-mate2")});
-    testsupport::pumpFor(300);
+    // The customers' names the stand-in answers come in a moment later.
+    testsupport::pumpUntilSettled(&page);
     expectPicture(QStringLiteral("search_all_results"), page.grab().toImage(), &page);
 }
 

@@ -90,8 +90,10 @@ TEST_P(SessionGoldensTest, TheCurrentSessionTree)
     }
     ASSERT_EQ(postToStandIn(standIn(), "/waiter/script", script), 200);
     const QString name = QStringLiteral("session_tree_%1_%2").arg(layout() == 1 ? "compact" : "standard").arg(dpi());
+    // The waits shown are those of when the sessions were made.
+    testsupport::ClockOfMaking clock;
     const testsupport::GoldenResult result =
-        testsupport::matchesGolden(kGoldens, name, dpi(), QStringLiteral("geekblue"), [this]() -> QWidget* {
+        testsupport::matchesGolden(kGoldens, name, dpi(), QStringLiteral("geekblue"), [this, &clock]() -> QWidget* {
             auto* host = new QWidget;
             auto* delegate = new SessionDelegate(1, host);
             delegate->layoutMode(layout());
@@ -103,7 +105,6 @@ TEST_P(SessionGoldensTest, TheCurrentSessionTree)
             column->addWidget(tree);
             const int rows = 8;
             host->setFixedSize(DpiTool::scaleDefault(300), delegate->cellHeight() * rows + 2);
-            // Half a second into each wait: the text holds while the picture is taken.
             auto deliver = [tree] {
                 QSessionInfo* tagged = session("tagged.vip", 0, 0, "Is the blue one in stock?");
                 QSessionTag tag;
@@ -111,11 +112,11 @@ TEST_P(SessionGoldensTest, TheCurrentSessionTree)
                 tag.name = QStringLiteral("VIP");
                 tagged->tags.append(tag);
                 const std::vector<QSessionInfo*> sessions = {
-                    session("wait.seconds", 45.5, 2, "Hello, anyone there?"),
-                    session("wait.minutes.seconds", 125.5, 0, "I ordered two, got one"),
-                    session("wait.three.minutes", 200.5, 1, "Can I change the address?"),
-                    session("wait.four.minutes", 250.5, 0, "Please answer"),
-                    session("wait.over.ten", 700.5, 12, "Still waiting for the refund"),
+                    session("wait.seconds", 45, 2, "Hello, anyone there?"),
+                    session("wait.minutes.seconds", 125, 0, "I ordered two, got one"),
+                    session("wait.three.minutes", 200, 1, "Can I change the address?"),
+                    session("wait.four.minutes", 250, 0, "Please answer"),
+                    session("wait.over.ten", 700, 12, "Still waiting for the refund"),
                     session("marked.yellow.blue", 0, 0, "Thanks, that helps"),
                     session("marked.all", 0, 0, "See you"),
                     tagged};
@@ -133,6 +134,7 @@ TEST_P(SessionGoldensTest, TheCurrentSessionTree)
             testsupport::pumpUntil([] { return AvatarImageCache::shareCache()->waitingObservers() == 0; });
             // A fresh delivery just before the picture: the rows keep what their cells
             // bound, and the waits are those given.
+            clock.made();
             deliver();
             tree->viewport()->repaint();
             return host;

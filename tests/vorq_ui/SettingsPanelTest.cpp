@@ -1,5 +1,6 @@
 #include "SettingsPanelFixture.h"
 
+#include "common/GoldenMutations.h"
 #include "common/Goldens.h"
 #include "common/Languages.h"
 #include "common/LineProcess.h"
@@ -678,27 +679,29 @@ class SettingsGoldenTest : public SettingsPanelTest, public ::testing::WithParam
 {
 };
 
+// The page opened at the area, every answer of the core in.
+std::function<QWidget*()> page(int area)
+{
+    return [area]() -> QWidget* {
+        auto* panel = new SettingsPanel;
+        panel->setHostChannelProbe([] { return false; });
+        panel->init();
+        panel->resize(vorq::DpiTool::scaleDefault(QSize(1280, 640)));
+        panel->setAttribute(Qt::WA_ShowWithoutActivating);
+        panel->show();
+        testsupport::pumpFor(300);
+        if (area != 1) {
+            panel->scrollToNavID(area);
+            testsupport::pumpFor(300);
+        }
+        return panel;
+    };
+}
+
 TEST_P(SettingsGoldenTest, AreasAndInvitationDialog)
 {
     const int dpi = std::get<0>(GetParam());
     const QString skin = QString::fromStdString(std::get<1>(GetParam()));
-    // The page opened at the area, every answer of the core in.
-    auto page = [](int area) {
-        return [area]() -> QWidget* {
-            auto* panel = new SettingsPanel;
-            panel->setHostChannelProbe([] { return false; });
-            panel->init();
-            panel->resize(vorq::DpiTool::scaleDefault(QSize(1280, 640)));
-            panel->setAttribute(Qt::WA_ShowWithoutActivating);
-            panel->show();
-            testsupport::pumpFor(300);
-            if (area != 1) {
-                panel->scrollToNavID(area);
-                testsupport::pumpFor(300);
-            }
-            return panel;
-        };
-    };
     struct Shot
     {
         QString name;
@@ -717,6 +720,15 @@ TEST_P(SettingsGoldenTest, AreasAndInvitationDialog)
             testsupport::matchesGolden(QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), name, dpi, skin, shot.make);
         EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
     }
+}
+
+TEST_P(SettingsGoldenTest, ThePagesGoldenFailsEachChangeAnAgentWouldSee)
+{
+    const int dpi = std::get<0>(GetParam());
+    const QString skin = QString::fromStdString(std::get<1>(GetParam()));
+    testsupport::expectEveryMutationFails(QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"),
+                                          QStringLiteral("settings_login_theme_%1_%2").arg(skin).arg(dpi), dpi, skin,
+                                          page(1));
 }
 
 // The page in Chinese, as agents open it: the navigation and every area's captions.

@@ -2,6 +2,7 @@
 
 #include "common/Goldens.h"
 #include "common/Languages.h"
+#include "common/SetClock.h"
 #include "common/TestSupport.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_core/SessionTypes.h"
@@ -219,6 +220,9 @@ class TrayMessageListGoldens : public TrayMessageListTest, public ::testing::Wit
 TEST_P(TrayMessageListGoldens, SixRowsWithBadges)
 {
     testsupport::useDpiAndSkin(GetParam(), kSkin);
+    // The waits shown (45 seconds and more) are those of when the sessions were made.
+    testsupport::ClockOfMaking clock;
+    clock.made();
     Sessions six(6);
     const QString name = QStringLiteral("tray_message_list_%1").arg(GetParam());
     const testsupport::GoldenResult result = testsupport::matchesGolden(kGoldens, name, GetParam(), kSkin, [&] {
@@ -236,6 +240,9 @@ TEST_P(TrayMessageListGoldens, SixRowsInChinese)
 {
     testsupport::InChinese chinese;
     testsupport::useDpiAndSkin(GetParam(), kSkin);
+    // The waits shown (45 seconds and more) are those of when the sessions were made.
+    testsupport::ClockOfMaking clock;
+    clock.made();
     Sessions six(6);
     const QString name = QStringLiteral("tray_message_list_zh_%1").arg(GetParam());
     QStringList untranslated;

@@ -1,6 +1,7 @@
 // The main window's quit and status prompts over the core logged in on the stand-in.
 #include "WorkbenchTest.h"
 
+#include "common/GoldenMutations.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
@@ -223,6 +224,13 @@ TEST_P(WindowDialogsGoldenTest, TheQuitAndStatusDialogsLookAsTheirGoldens)
         const testsupport::GoldenResult result = testsupport::matchesGolden(kGoldens, name, dpi, "geekblue", d.make);
         EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
     }
+}
+
+TEST_P(WindowDialogsGoldenTest, TheQuitPromptsGoldenFailsEachChangeAnAgentWouldSee)
+{
+    const int dpi = GetParam();
+    testsupport::expectEveryMutationFails(kGoldens, QStringLiteral("quit_confirm_%1").arg(dpi), dpi, "geekblue",
+                                          [] { return new QuitConfirmDialog(0); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, WindowDialogsGoldenTest, ::testing::Values(96, 144));

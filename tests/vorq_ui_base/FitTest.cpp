@@ -53,6 +53,29 @@ QPushButton* iconButton(const QString& styleSheet)
 const Case kCases[] = {
     {"a label that fits", [] { return label(QStringLiteral("Online"), 120); }, ""},
     {"a cut label", [] { return label(kLong, 80); }, "QLabel#Probe \"Thank you"},
+    {"a label as tall as its letters", [] {
+         QLabel* made = label(QStringLiteral("Shipping today"), 200);
+         made->setFixedHeight(made->fontMetrics().height());
+         return made;
+     },
+     ""},
+    {"a label whose descenders are cut", [] {
+         QLabel* made = label(QStringLiteral("Shipping today"), 200);
+         made->setFixedHeight(made->fontMetrics().height() / 2 + 2);
+         return made;
+     },
+     "its letters reach rows"},
+    {"a label cut at the bottom by what holds it",
+     []() -> QWidget* {
+         auto* holder = new QWidget;
+         QLabel* made = label(QStringLiteral("Shipping today"), 200);
+         made->setParent(holder);
+         made->setFixedHeight(3 * made->fontMetrics().height());
+         holder->setFixedSize(200, made->fontMetrics().height() + made->fontMetrics().ascent() / 2);
+         made->move(0, 0);
+         return holder;
+     },
+     "its letters reach rows"},
     {"an elided label with its whole text on hover",
      [] {
          QLabel* made = label(QString(), 80);

@@ -10,6 +10,7 @@
 #include "common/Goldens.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QPainter>
@@ -137,24 +138,28 @@ TEST_P(GoldensTest, WidgetsLookAsTheirGoldens)
 
 INSTANTIATE_TEST_SUITE_P(Dpi, GoldensTest, ::testing::Values(96, 144));
 
-TEST(GoldenComparison, TolerancesOfChannelsAndShare)
+TEST(GoldenComparison, TolerancesOfChannelsAndCount)
 {
-    QImage expected(40, 25, QImage::Format_ARGB32); // 1000 pixels
-    expected.fill(QColor(100, 100, 100, 255));
-    QImage actual = expected;
-    actual.setPixelColor(0, 0, QColor(108, 92, 100, 247));
-    EXPECT_TRUE(testsupport::compareImages(actual, expected).matched);
-    for (int i = 0; i < 5; ++i)
-        actual.setPixelColor(i, 1, QColor(109, 100, 100));
-    EXPECT_TRUE(testsupport::compareImages(actual, expected).matched); // 5 of 1000
-    actual.setPixelColor(5, 1, QColor(100, 100, 100, 246));
-    QImage diff;
-    const testsupport::GoldenResult sixth = testsupport::compareImages(actual, expected, &diff);
-    EXPECT_FALSE(sixth.matched);
-    EXPECT_EQ(sixth.message, "6 of 1000 pixels differ");
-    EXPECT_EQ(diff.pixelColor(5, 1), QColor(255, 0, 0));
-    EXPECT_NE(diff.pixelColor(0, 0), QColor(255, 0, 0));
-    EXPECT_FALSE(testsupport::compareImages(actual.copy(0, 0, 40, 24), expected).matched);
+    // However large the picture, 33 differing pixels fail it: a flipped check box or one
+    // letter changed in a whole window is no share of it.
+    for (const QSize size : {QSize(40, 25), QSize(1920, 1080)}) {
+        QImage expected(size, QImage::Format_ARGB32);
+        expected.fill(QColor(100, 100, 100, 255));
+        QImage actual = expected;
+        actual.setPixelColor(0, 0, QColor(108, 92, 100, 247));
+        EXPECT_TRUE(testsupport::compareImages(actual, expected).matched);
+        for (int i = 0; i < 32; ++i)
+            actual.setPixelColor(i, 1, QColor(109, 100, 100));
+        EXPECT_TRUE(testsupport::compareImages(actual, expected).matched) << "32 differ";
+        actual.setPixelColor(0, 2, QColor(100, 100, 100, 246));
+        QImage diff;
+        const testsupport::GoldenResult more = testsupport::compareImages(actual, expected, &diff);
+        EXPECT_FALSE(more.matched);
+        EXPECT_EQ(more.message, "33 of " + std::to_string(size.width() * size.height()) + " pixels differ");
+        EXPECT_EQ(diff.pixelColor(0, 2), QColor(255, 0, 0));
+        EXPECT_NE(diff.pixelColor(0, 0), QColor(255, 0, 0));
+        EXPECT_FALSE(testsupport::compareImages(actual.copy(0, 0, size.width(), size.height() - 1), expected).matched);
+    }
 }
 
 TEST(GoldenComparison, ADifferentGoldenFailsAndLeavesThePictures)
@@ -179,6 +184,49 @@ TEST(GoldenComparison, ADifferentGoldenFailsAndLeavesThePictures)
     EXPECT_EQ(actual.size(), changed.size());
     EXPECT_EQ(diff.pixelColor(20, 20), QColor(255, 0, 0));
     EXPECT_FALSE(testsupport::matchesGolden(folder.path(), "missing", 96, "geekblue", dialogButtons).matched);
+    QDir::setCurrent(workingFolder);
+    if (!updating.isEmpty())
+        qputenv("VORQ_UPDATE_GOLDENS", updating);
+}
+
+TEST(GoldenComparison, ARecordThatDiffersFailsWhateverThePixels)
+{
+    const QByteArray updating = qgetenv("VORQ_UPDATE_GOLDENS");
+    qunsetenv("VORQ_UPDATE_GOLDENS");
+    QTemporaryDir folder;
+    const QString workingFolder = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    ASSERT_TRUE(QFile::copy(kGoldens + "/buttons_96.png", folder.filePath("same.png")));
+    QFile golden(kGoldens + "/buttons_96.record.txt");
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    const QByteArray record = golden.readAll();
+    const auto writeRecord = [&](const QByteArray& text) {
+        QFile file(folder.filePath("same.record.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    };
+    writeRecord(record);
+    const testsupport::GoldenResult same = testsupport::matchesGolden(folder.path(), "same", 96, "geekblue", dialogButtons);
+    EXPECT_TRUE(same.matched) << same.message;
+    // One button's text and one enabled state: no pixel budget lets either pass.
+    for (const auto& [from, to] : {std::pair<QByteArray, QByteArray>{"text=\"", "text=\"X"}, {"\n", " disabled\n"}}) {
+        QByteArray changed = record;
+        const int at = changed.indexOf(from);
+        ASSERT_GE(at, 0) << from.toStdString();
+        changed.replace(at, from.size(), to);
+        writeRecord(changed);
+        const testsupport::GoldenResult result =
+            testsupport::matchesGolden(folder.path(), "same", 96, "geekblue", dialogButtons);
+        EXPECT_FALSE(result.matched) << to.toStdString();
+        EXPECT_NE(result.message.find("the record differs at line"), std::string::npos) << result.message;
+        QFile actual(QDir::current().filePath("golden-failures/same.record.txt"));
+        ASSERT_TRUE(actual.open(QIODevice::ReadOnly));
+        EXPECT_EQ(actual.readAll(), record);
+    }
+    QFile::remove(folder.filePath("same.record.txt"));
+    const testsupport::GoldenResult missing = testsupport::matchesGolden(folder.path(), "same", 96, "geekblue", dialogButtons);
+    EXPECT_FALSE(missing.matched);
+    EXPECT_NE(missing.message.find("no record"), std::string::npos) << missing.message;
     QDir::setCurrent(workingFolder);
     if (!updating.isEmpty())
         qputenv("VORQ_UPDATE_GOLDENS", updating);

@@ -207,28 +207,54 @@ void ChatLogicPrivate::messageChanged(const ChatMessageModel& message)
 void ChatLogicPrivate::receivedHistoryMessages(std::shared_ptr<ChatRoamingRequest> request, int, bool,
                                                Messages messages)
 {
-    if (!request)
+    if (!request || !m_storage->sessionWithID(request->sessionID))
         return;
-    ChatContext* chat = chatContext(request->chatId);
-    Session session = m_storage->sessionWithID(request->sessionID);
-    if (!session)
-        return;
-    m_chatProcessor->receivedChatMessages(messages, true, *session, chat);
-    if (!chat)
-        return;
-    chat->isRoaming = false;
-    Messages page;
-    if (m_historyQuery)
-        m_historyQuery->loadNewerMessages(chat, page);
-    if (m_attachmentProcessor)
-        m_attachmentProcessor->checkAttachment(page, chat);
-    PageMessages shown;
-    if (!convertMessages(chat, chat->sessionNumber, page, shown))
-        return;
-    std::vector<SenderInfo> senders;
-    collectSenders(messages, senders);
-    if (chat->owner)
-        chat->owner->appendNewMessages(senders, std::move(shown), 3, chat->chatId);
+    storeHistory(request, messages, [this, request, messages](const Messages&) {
+        ChatContext* chat = chatContext(request->chatId);
+        if (!chat)
+            return;
+        chat->isRoaming = false;
+        Messages page;
+        if (m_historyQuery)
+            m_historyQuery->loadNewerMessages(chat, page);
+        if (m_attachmentProcessor)
+            m_attachmentProcessor->checkAttachment(page, chat);
+        PageMessages shown;
+        if (!convertMessages(chat, chat->sessionNumber, page, shown))
+            return;
+        std::vector<SenderInfo> senders;
+        collectSenders(messages, senders);
+        if (chat->owner)
+            chat->owner->appendNewMessages(senders, std::move(shown), 3, chat->chatId);
+    });
+}
+
+void ChatLogicPrivate::storeHistory(const std::shared_ptr<ChatRoamingRequest>& request, Messages messages,
+                                    std::function<void(const Messages& stored)> shown)
+{
+    auto fresh = std::make_shared<Messages>();
+    std::weak_ptr<ChatLogicPrivate> weak = weak_from_this();
+    // In order with the other writes of chat.db: history fetched while another process
+    // holds the file is stored once it is free, and shown then.
+    m_storage->writeInOrder(
+        [weak, request, messages = std::move(messages), fresh](Database&) {
+            auto self = weak.lock();
+            if (!self)
+                return false;
+            fresh->clear();
+            Session session = self->m_storage->sessionWithID(request->sessionID);
+            if (!session)
+                return true;
+            Messages batch = messages;
+            *fresh = self->m_chatProcessor->receivedChatMessages(batch, true, *session,
+                                                                 self->chatContext(request->chatId));
+            return true;
+        },
+        [weak, fresh, shown = std::move(shown)](bool) {
+            auto self = weak.lock();
+            if (self && shown)
+                shown(*fresh);
+        });
 }
 
 // --- First page, older pages, scroll paging -----------------------------------------
@@ -370,18 +396,18 @@ void ChatLogicPrivate::receivedRoamingMessages(std::shared_ptr<ChatRoamingReques
 {
     if (!request)
         return;
-    ChatContext* chat = chatContext(request->chatId);
-    Session session = m_storage->sessionWithID(request->sessionID);
-    if (!session)
+    if (!m_storage->sessionWithID(request->sessionID))
         return;
-    const Messages stored = m_chatProcessor->receivedChatMessages(messages, true, *session, chat);
-    if (!stored.empty())
-        m_chatProcessor->refreshRecentSession(session->sessionNumber, std::string(), true);
-    if (!chat)
-        return;
-    chat->roamingEnded = end;
-    if (request->requestId == chat->roamingRequestId)
-        showRoamingMessages(chat);
+    storeHistory(request, std::move(messages), [this, request, end](const Messages& stored) {
+        if (!stored.empty())
+            m_chatProcessor->refreshRecentSession(stored.front().sessionNumber, std::string(), true);
+        ChatContext* chat = chatContext(request->chatId);
+        if (!chat)
+            return;
+        chat->roamingEnded = end;
+        if (request->requestId == chat->roamingRequestId)
+            showRoamingMessages(chat);
+    });
 }
 
 void ChatLogicPrivate::showRoamingMessages(ChatContext* chat)

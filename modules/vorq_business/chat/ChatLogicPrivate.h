@@ -216,6 +216,10 @@ public:
     void receivedChatMessages(std::shared_ptr<ChatRoamingRequest> request, Messages messages) override;
     void receivedHistoryMessages(std::shared_ptr<ChatRoamingRequest> request, int code, bool more,
                                  Messages messages) override;
+    // Stores fetched history (no acknowledgement) in order with the other writes; shown
+    // then runs with what of it was new, once stored or failed.
+    void storeHistory(const std::shared_ptr<ChatRoamingRequest>& request, Messages messages,
+                      std::function<void(const Messages& stored)> shown);
     ChatContext* chatContextWithSessionID(const std::string& sessionID) override;
     ChatContext* chatContext(const std::string& chatId) override;
 

@@ -150,7 +150,7 @@ void ChatLogicPrivate::receiveMessages(std::vector<std::shared_ptr<ReceiveCache>
     // in order, to be written once the file is free: the pages and the server hear of
     // it once it is stored. Written again, it starts afresh.
     m_storage->writeInOrder(
-        [weak, batch](Database&) {
+        [weak, batch](Database& store) {
             auto self = weak.lock();
             if (!self)
                 return false;
@@ -175,6 +175,12 @@ void ChatLogicPrivate::receiveMessages(std::vector<std::shared_ptr<ReceiveCache>
                 const Messages& stored =
                     self->m_chatProcessor->storeReceivedMessages(cache->messages, false, *session, chat, copied,
                                                                  newToTheStore);
+                // SQLite ended the transaction (a full disk, an I/O error): the batch stops
+                // here, and is written again whole.
+                if (!store.inTransaction()) {
+                    self->m_chatProcessor->takeAcknowledgements();
+                    return false;
+                }
                 // A part that stored messages wrote the row with its marks; one that stored
                 // none writes the new peer read mark alone.
                 if (peerReadToWrite && stored.empty())
@@ -392,21 +398,24 @@ void ChatLogicPrivate::receiveNoticeAssistant(const RecommendModel& recommend)
 
 void ChatLogicPrivate::saveEnterpriseMessage(const Session& session, const ChatMessageModel& message)
 {
-    Session stored = receiveChatSession(session);
-    if (!stored)
-        return;
-    Messages messages{message};
-    m_chatProcessor->receivedChatMessages(messages, true, *stored, nullptr);
+    std::weak_ptr<ChatLogicPrivate> weak = weak_from_this();
+    m_storage->writeInOrder([weak, session, message](Database&) {
+        auto self = weak.lock();
+        if (!self)
+            return false;
+        Session stored = self->receiveChatSession(session);
+        if (!stored)
+            return true;
+        Messages messages{message};
+        self->m_chatProcessor->receivedChatMessages(messages, true, *stored, nullptr);
+        return true;
+    });
 }
 
 void ChatLogicPrivate::receivedChatMessages(std::shared_ptr<ChatRoamingRequest> request, Messages messages)
 {
-    if (!request)
-        return;
-    Session session = m_storage->sessionWithID(request->sessionID);
-    if (!session)
-        return;
-    m_chatProcessor->receivedChatMessages(messages, true, *session, nullptr);
+    if (request)
+        storeHistory(request, std::move(messages), nullptr);
 }
 
 void ChatLogicPrivate::revokeUpdateMessage(const std::string& sessionID, const std::string& msgID,

@@ -159,11 +159,29 @@ void ChatLogic::checkForDamage(std::function<void(bool)> callback)
 void ChatLogic::closeSession(const std::vector<LocalSessionModel>& sessions)
 {
     runOnQueue([this, sessions] {
-        for (const LocalSessionModel& record : sessions) {
-            std::shared_ptr<LocalSessionModel> stored = d->storage()->sessionWithID(record.sessionID);
-            if (stored && d->chatProcessor()->readMessagesUpTo(*stored, record.readMid))
-                d->chatProcessor()->refreshRecentSession(stored->sessionNumber, std::string(), true);
-        }
+        // In order with the other writes of chat.db; the lists hear of it once stored.
+        auto changed = std::make_shared<std::vector<u64>>();
+        std::weak_ptr<ChatLogicPrivate> weak = d;
+        d->storage()->writeInOrder(
+            [weak, sessions, changed](Database&) {
+                auto logic = weak.lock();
+                if (!logic)
+                    return false;
+                changed->clear();
+                for (const LocalSessionModel& record : sessions) {
+                    std::shared_ptr<LocalSessionModel> stored = logic->storage()->sessionWithID(record.sessionID);
+                    if (stored && logic->chatProcessor()->readMessagesUpTo(*stored, record.readMid))
+                        changed->push_back(stored->sessionNumber);
+                }
+                return true;
+            },
+            [weak, changed](bool stored) {
+                auto logic = weak.lock();
+                if (!logic || !stored)
+                    return;
+                for (u64 sessionNumber : *changed)
+                    logic->chatProcessor()->refreshRecentSession(sessionNumber, std::string(), true);
+            });
     });
 }
 

@@ -2,9 +2,16 @@
 
 #include "vorq_base/JSONUtils.h"
 
+#include <cstring>
+
 namespace db {
 
-const char kListedTexts[] = "(select value from json_each(?))";
+// A text holding a NUL is listed as the array of its parts between the NULs, joined back
+// here: SQLite's JSON reader ends a string at an escaped NUL.
+const char kListedTexts[] = "(select case when json_each_list.type = 'array' then "
+                            "(select group_concat(json_each_part.value, char(0)) from json_each(json_each_list.value) "
+                            "AS json_each_part) else json_each_list.value end as value "
+                            "from json_each(?) AS json_each_list)";
 
 namespace {
 
@@ -20,13 +27,27 @@ std::string listed(const std::vector<Text>& texts)
     list.reserve(size);
     list += '[';
     for (const Text& text : texts) {
-        // SQLite's JSON reader ends a string at an escaped NUL, so such a text would match
-        // the row of its part before the NUL: it is left out and matches nothing.
-        if (text.find('\0') != std::string::npos)
-            continue;
         if (list.size() > 1)
             list += ',';
-        JSONUtils::appendUTF8JSONString(list, text.data(), text.data() + text.size());
+        const char* begin = text.data();
+        const char* const end = begin + text.size();
+        const char* nul = text.empty() ? nullptr : static_cast<const char*>(std::memchr(begin, '\0', text.size()));
+        if (!nul) {
+            JSONUtils::appendUTF8JSONString(list, begin, end);
+            continue;
+        }
+        list += '[';
+        for (;;) {
+            JSONUtils::appendUTF8JSONString(list, begin, nul);
+            if (nul == end)
+                break;
+            list += ',';
+            begin = nul + 1;
+            nul = static_cast<const char*>(std::memchr(begin, '\0', size_t(end - begin)));
+            if (!nul)
+                nul = end;
+        }
+        list += ']';
     }
     list += ']';
     return list;

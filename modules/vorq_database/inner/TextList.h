@@ -12,8 +12,9 @@ namespace db {
 
 // Many texts bound as one value: a condition "pin in " + kListedTexts with the bound
 // value listedTexts(pins) matches every listed pin, however many there are (no limit
-// of bound values per statement applies, and the statement text stays the same); a text
-// holding a NUL matches nothing.
+// of bound values per statement applies, and the statement text stays the same); each
+// text is matched whole, NULs included. As a table ("from " + kListedTexts + " as t"),
+// it lists the texts in order as its column value.
 extern VORQ_DATABASE_EXPORT const char kListedTexts[];
 VORQ_DATABASE_EXPORT std::string listedTexts(const std::vector<std::string>& texts);
 VORQ_DATABASE_EXPORT std::string listedTextViews(const std::vector<std::string_view>& texts); // the same, of views

@@ -56,7 +56,6 @@ TodoReminderDialog::TodoReminderDialog(QWidget* mainWindow)
     setWindowModality(Qt::NonModal);
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setFixedSize(DpiTool::scaleDefault(QSize(420, 82)));
 
     // Without translucency the margin the shadow falls in would come out black: the
     // contents fill the window then.
@@ -112,6 +111,9 @@ TodoReminderDialog::TodoReminderDialog(QWidget* mainWindow)
 
     if (translucent)
         BorderUtils::setDefaultShandow(inner, 40, 10);
+    // 420 by 82 at the least, and as tall as its two lines need in the skin's fonts: a
+    // fixed 82 clipped the title's descenders.
+    setFixedSize(DpiTool::scaleDefault(420), qMax(DpiTool::scaleDefault(82), sizeHint().height()));
 
     m_hideTimer = new QTimer(this);
     m_hideTimer->setSingleShot(true);

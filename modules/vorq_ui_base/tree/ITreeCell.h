@@ -49,6 +49,10 @@ public:
     // its node is dropped (nodeDropped) and it is bound next to the new node of that key.
     virtual bool rebindsByKey() const { return false; }
     virtual void nodeDropped() { boundNode = nullptr; }
+    // Whether what the cell registered for stays that of `node`, the node it is bound to:
+    // a node updated in place (a returning customer's new consultation) may name another.
+    // Otherwise setNode binds it again before it is drawn.
+    virtual bool stillBound(TreeNode*) const { return true; }
 
 signals:
     // What the cell draws changed on its own: its row is painted again.

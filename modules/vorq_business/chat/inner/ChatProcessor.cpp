@@ -494,6 +494,18 @@ void ChatProcessor::refreshRecentSession(u64 sessionNumber, const std::string& m
 {
     if (!m_storage || sessionNumber == 0)
         return;
+    // Writes that wait for the file change what the refresh reads: it comes after them,
+    // from the rows they leave.
+    if (!m_storage->writing() && m_storage->waitingWrites() > 0) {
+        std::weak_ptr<ChatProcessor> weak = weak_from_this();
+        m_storage->writeInOrder([weak, sessionNumber, msgID, notify](Database&) {
+            auto self = weak.lock();
+            if (self)
+                self->refreshRecentSession(sessionNumber, msgID, notify);
+            return bool(self);
+        });
+        return;
+    }
     if (!session)
         session = m_storage->sessionWithNumber(sessionNumber);
     if (!session)
@@ -536,12 +548,22 @@ void ChatProcessor::refreshRecentSession(u64 sessionNumber, const std::string& m
     if (m_chatKind == 4)
         option.needReply = count != 0 || isAwaitingReply(*last, *session, count, newest);
     // The count stops at 200: older unread messages are given up.
-    const u64 readMid = session->readMid;
-    if (unread.count >= kUnreadLimit && unread.lowestMid > session->readMid + 1)
-        readMessagesUpTo(*session, unread.lowestMid - 1);
-    if (count != session->unreadCount || session->readMid != readMid) {
+    const u64 giveUpTo =
+        unread.count >= kUnreadLimit && unread.lowestMid > session->readMid + 1 ? unread.lowestMid - 1 : 0;
+    if (count != session->unreadCount || giveUpTo != 0) {
         session->unreadCount = count;
-        m_storage->updateSessionUnread(*session);
+        std::weak_ptr<ChatProcessor> weak = weak_from_this();
+        m_storage->writeInOrder([weak, row = *session, giveUpTo](Database&) {
+            auto self = weak.lock();
+            if (!self)
+                return false;
+            LocalSessionModel written = row;
+            if (giveUpTo > written.readMid)
+                self->readMessagesUpTo(written, giveUpTo);
+            return self->m_storage->updateSessionUnread(written);
+        });
+        if (giveUpTo > session->readMid)
+            session->readMid = giveUpTo;
     }
     option.unreadCount = count;
 
@@ -549,7 +571,11 @@ void ChatProcessor::refreshRecentSession(u64 sessionNumber, const std::string& m
     if (recommend && recommend->isExpired <= 0) {
         if (!AiRecommendProcessor::isLive(*recommend, TimeCorrector::currentTimestamp())) {
             recommend->isExpired = 1;
-            m_storage->expireAiRecommendsBefore(*recommend);
+            std::weak_ptr<ChatProcessor> weak = weak_from_this();
+            m_storage->writeInOrder([weak, expired = *recommend](Database&) {
+                auto self = weak.lock();
+                return self && self->m_storage->expireAiRecommendsBefore(expired);
+            });
         } else if (option.needReply || last->timestamp < recommend->timestamp) {
             option.recommendFlag = recommend->msgSourceFlag;
         }
@@ -623,36 +649,48 @@ bool ChatProcessor::mergeExtraStr3(const ChatMessageModel& message)
     Json::Value received;
     if (!JSONUtils::parseJSON(message.extraStr3, received))
         return false;
-    std::shared_ptr<ChatMessageModel> stored = m_storage->messageWithMsgID(message.msgID);
-    if (!stored)
-        return false;
-    bool take = stored->extraStr3.empty();
-    if (!take) {
+    return changeExtraStr3(message.msgID, [received, text = message.extraStr3](const ChatMessageModel& stored) {
+        if (stored.extraStr3.empty())
+            return true;
         Json::Value current;
-        take = JSONUtils::parseJSON(stored->extraStr3, current) && current.isObject() && received.isObject()
+        return JSONUtils::parseJSON(stored.extraStr3, current) && current.isObject() && received.isObject()
             && JSONUtils::optUInt64("timestamp", received) > JSONUtils::optUInt64("timestamp", current);
-    }
-    if (!take)
-        return false;
-    stored->extraStr3 = message.extraStr3;
-    if (!m_storage->updateMessageExtraStr3(*stored))
-        return false;
-    if (m_callback)
-        m_callback->refreshChangedMessage(*stored);
-    return true;
+    }, message.extraStr3);
 }
 
 bool ChatProcessor::updateMessageExtraStr3(const std::string& msgID, const std::string& text)
 {
-    std::shared_ptr<ChatMessageModel> stored = m_storage ? m_storage->messageWithMsgID(msgID) : nullptr;
-    if (!stored)
+    return changeExtraStr3(msgID, [](const ChatMessageModel&) { return true; }, text);
+}
+
+bool ChatProcessor::changeExtraStr3(const std::string& msgID, std::function<bool(const ChatMessageModel&)> take,
+                                    const std::string& text)
+{
+    if (!m_storage || msgID.empty())
         return false;
-    stored->extraStr3 = text;
-    if (!m_storage->updateMessageExtraStr3(*stored))
-        return false;
-    if (m_callback)
-        m_callback->refreshChangedMessage(*stored);
-    return true;
+    auto changed = std::make_shared<std::shared_ptr<ChatMessageModel>>();
+    std::weak_ptr<ChatProcessor> weak = weak_from_this();
+    const bool now = m_storage->writeInOrder(
+        [weak, msgID, take, text, changed](Database&) {
+            auto self = weak.lock();
+            if (!self)
+                return false;
+            changed->reset();
+            std::shared_ptr<ChatMessageModel> stored = self->m_storage->messageWithMsgID(msgID);
+            if (!stored || !take(*stored))
+                return true;
+            stored->extraStr3 = text;
+            if (!self->m_storage->updateMessageExtraStr3(*stored))
+                return false;
+            *changed = stored;
+            return true;
+        },
+        [weak, changed](bool stored) {
+            auto self = weak.lock();
+            if (self && stored && *changed && self->m_callback)
+                self->m_callback->refreshChangedMessage(**changed);
+        });
+    return now && *changed;
 }
 
 std::shared_ptr<ChatMessageModel> ChatProcessor::resetMessageForResend(const std::string& msgID)
@@ -669,7 +707,11 @@ std::shared_ptr<ChatMessageModel> ChatProcessor::resetMessageForResend(const std
     }
     stored->status = StatusSending;
     stored->timestamp = TimeCorrector::currentTimestamp();
-    m_storage->updateMessageStatus(*stored);
+    std::weak_ptr<ChatProcessor> weak = weak_from_this();
+    m_storage->writeInOrder([weak, row = *stored](Database&) {
+        auto self = weak.lock();
+        return self && self->m_storage->updateMessageStatus(row);
+    });
     refreshRecentSession(stored->sessionNumber, stored->msgID, true);
     return stored;
 }

@@ -110,8 +110,11 @@ public:
 
     // --- Read marks, revocation, replies, session actions ---------------------------
 
+    // Reads the session's unread messages, in order with the other writes: the server is
+    // told once the read is stored. True when rows were read now (session is then the row
+    // as stored); a read that waits for the file is told and refreshed once it is stored.
     bool readSession(LocalSessionModel& session, bool refresh);
-    bool readMessages(LocalSessionModel& session, const Messages& messages, bool refresh);
+    // Writes at once: for callers inside a write of the store.
     bool readMessagesUpTo(LocalSessionModel& session, u64 mid);
     // {"uuid", "timestamp"} of the oldest unread message mentioning the agent (type-2
     // chats), else a null value.
@@ -138,6 +141,10 @@ private:
     bool mayRevoke(const ChatMessageModel& stored, const std::string& revokePin) const;
     CodeTextCallback transferResult(const Session& session, CodeTextCallback callback);
     void reportWriteTime(u64 elapsedMs);
+    // Stores text as the message's extraStr3 when take answers true for the stored row,
+    // in order with the other writes, and refreshes it in the open chats once stored.
+    bool changeExtraStr3(const std::string& msgID, std::function<bool(const ChatMessageModel&)> take,
+                         const std::string& text);
     // A receipt (read: a read mark) to the server, now or once the held batch is kept.
     void acknowledge(bool read, const LocalSessionModel& session, const Messages& messages);
 

@@ -42,38 +42,65 @@ bool ChatProcessor::readSession(LocalSessionModel& session, bool refresh)
 {
     if (!m_storage)
         return false;
-    Messages unread;
-    m_storage->unreadMessages(session.sessionNumber, session.readMid, session.sessionType == 2 ? 1 : kUnreadLimit,
-                              unread);
-    const u64 now = TimeCorrector::currentTimestamp();
-    m_storage->readMessagesSince(session.sessionNumber, now > kTwoDaysMs ? now - kTwoDaysMs : 0);
-    if (unread.empty() && session.unreadCount > 0) {
-        session.unreadCount = 0;
-        m_storage->updateSessionUnread(session);
-        if (refresh)
-            refreshRecentSession(session.sessionNumber, std::string(), true);
-        return false;
-    }
-    session.unreadCount = 0;
-    return readMessages(session, unread, refresh);
-}
-
-bool ChatProcessor::readMessages(LocalSessionModel& session, const Messages& messages, bool refresh)
-{
-    if (messages.empty())
-        return false;
-    acknowledge(true, session, messages);
-    u64 highest = 0;
-    for (const ChatMessageModel& message : messages)
-        highest = std::max(highest, message.mid);
-    if (!m_storage || session.readMid >= highest)
-        return false;
-    const bool read = m_storage->readMessagesInMidRange(session.sessionNumber, session.readMid, highest);
-    session.readMid = highest;
-    m_storage->updateSessionUnread(session);
-    if (refresh && read)
-        refreshRecentSession(session.sessionNumber, std::string(), true);
-    return read;
+    struct Read
+    {
+        LocalSessionModel row;
+        Messages unread;
+        // Rows read; the row or its count changed.
+        bool moved = false;
+        bool changed = false;
+    };
+    auto read = std::make_shared<Read>();
+    std::weak_ptr<ChatProcessor> weak = weak_from_this();
+    // In order with the other writes of chat.db, read afresh at each try: the server hears
+    // of the read once it is stored, and a read that waits for the file is stored after
+    // what waits before it.
+    const bool now = m_storage->writeInOrder(
+        [weak, given = session, read](Database&) {
+            auto self = weak.lock();
+            if (!self)
+                return false;
+            ChatStorage& storage = *self->m_storage;
+            read->unread.clear();
+            read->moved = false;
+            read->changed = false;
+            Session stored = storage.sessionWithNumber(given.sessionNumber);
+            read->row = stored ? *stored : given;
+            LocalSessionModel& row = read->row;
+            storage.unreadMessages(row.sessionNumber, row.readMid, row.sessionType == 2 ? 1 : kUnreadLimit,
+                                   read->unread);
+            const u64 now = TimeCorrector::currentTimestamp();
+            storage.readMessagesSince(row.sessionNumber, now > kTwoDaysMs ? now - kTwoDaysMs : 0);
+            u64 highest = 0;
+            for (const ChatMessageModel& message : read->unread)
+                highest = std::max(highest, message.mid);
+            const bool counted = row.unreadCount != 0 || given.unreadCount != 0;
+            const bool marks = highest > row.readMid;
+            if (marks) {
+                read->moved = storage.readMessagesInMidRange(row.sessionNumber, row.readMid, highest);
+                row.readMid = highest;
+            }
+            row.unreadCount = 0;
+            read->changed = read->moved || (read->unread.empty() && counted);
+            if (counted || marks)
+                storage.updateSessionUnread(row);
+            return true;
+        },
+        [weak, read, refresh](bool stored) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (!stored) {
+                LOG_ERROR("read of session " << read->row.sessionID << " not kept, not acknowledged");
+                return;
+            }
+            self->acknowledge(true, read->row, read->unread);
+            if (refresh && read->changed)
+                self->refreshRecentSession(read->row.sessionNumber, std::string(), true);
+        });
+    if (now)
+        session = read->row;
+    return now && read->moved;
 }
 
 bool ChatProcessor::readMessagesUpTo(LocalSessionModel& session, u64 mid)
@@ -118,21 +145,35 @@ void ChatProcessor::updateReplyMessage(u64 sessionNumber, u64 timestamp)
 {
     if (sessionNumber == 0 || timestamp == 0 || !m_storage)
         return;
-    Session session = m_storage->sessionWithNumber(sessionNumber);
-    if (!session || session->sessionType != 4 || session->replyTime >= timestamp)
-        return;
-    session->replyTime = timestamp;
-    LOG_DEBUG("update reply message " << session->sessionID << ", " << session->replyTime);
-    Messages requests;
-    m_storage->replyMessages(sessionNumber, timestamp > kDayMs ? timestamp - kDayMs : 0, timestamp, 6, requests);
-    if (!requests.empty()) {
-        for (ChatMessageModel& request : requests)
-            request.expireTime = 0;
-        m_storage->updateMessageExpireTime(requests);
-        if (m_callback)
-            m_callback->refreshSessionMessages(sessionNumber, requests);
-    }
-    m_storage->updateSessionReplyTime(*session);
+    auto requests = std::make_shared<Messages>();
+    std::weak_ptr<ChatProcessor> weak = weak_from_this();
+    m_storage->writeInOrder(
+        [weak, sessionNumber, timestamp, requests](Database&) {
+            auto self = weak.lock();
+            if (!self)
+                return false;
+            ChatStorage& storage = *self->m_storage;
+            requests->clear();
+            Session session = storage.sessionWithNumber(sessionNumber);
+            if (!session || session->sessionType != 4 || session->replyTime >= timestamp)
+                return true;
+            session->replyTime = timestamp;
+            LOG_DEBUG("update reply message " << session->sessionID << ", " << session->replyTime);
+            storage.replyMessages(sessionNumber, timestamp > kDayMs ? timestamp - kDayMs : 0, timestamp, 6,
+                                  *requests);
+            if (!requests->empty()) {
+                for (ChatMessageModel& request : *requests)
+                    request.expireTime = 0;
+                storage.updateMessageExpireTime(*requests);
+            }
+            storage.updateSessionReplyTime(*session);
+            return true;
+        },
+        [weak, sessionNumber, requests](bool stored) {
+            auto self = weak.lock();
+            if (self && stored && !requests->empty() && self->m_callback)
+                self->m_callback->refreshSessionMessages(sessionNumber, *requests);
+        });
 }
 
 // --- Revocation -----------------------------------------------------------------------
@@ -167,29 +208,47 @@ void ChatProcessor::revokeMessage(ChatContext* chat, const std::string& msgID, C
         answerOnMainThread(callback, code, text);
         if (code != 1)
             return;
-        runOnQueue([this, message] {
-            const u64 sessionNumber = message->sessionNumber;
+        runOnQueue([this, weak, message] {
             markMessageRevoked(*message, TimeCorrector::currentTimestamp(), message->revokePin, std::string());
-            if (m_storage->updateRevokedMessage({*message})) {
-                refreshRecentSession(sessionNumber, std::string(), true);
-                if (m_callback) {
-                    m_callback->revokedMessages(sessionNumber, {*message});
-                    m_callback->refreshQuotingMessages(sessionNumber, {*message});
-                }
-            }
-            reportMessageEvent("MessageWithdraw", *message);
+            m_storage->writeInOrder(
+                [weak, message](Database&) {
+                    auto self = weak.lock();
+                    return self && self->m_storage->updateRevokedMessage({*message});
+                },
+                [weak, message](bool stored) {
+                    auto self = weak.lock();
+                    if (!self)
+                        return;
+                    const u64 sessionNumber = message->sessionNumber;
+                    if (stored) {
+                        self->refreshRecentSession(sessionNumber, std::string(), true);
+                        if (self->m_callback) {
+                            self->m_callback->revokedMessages(sessionNumber, {*message});
+                            self->m_callback->refreshQuotingMessages(sessionNumber, {*message});
+                        }
+                    }
+                    self->reportMessageEvent("MessageWithdraw", *message);
+                });
         });
     });
 }
 
 void ChatProcessor::revokeUpdateMessage(const std::string& msgID, const std::string& revokePin)
 {
-    std::shared_ptr<ChatMessageModel> stored = m_storage ? m_storage->messageWithMsgID(msgID) : nullptr;
-    if (!stored)
+    if (!m_storage)
         return;
-    markMessageRevoked(*stored, TimeCorrector::currentTimestamp(), revokePin, stored->extraStr4);
-    stored->revokePin = revokePin;
-    m_storage->updateRevokedMessage({*stored});
+    std::weak_ptr<ChatProcessor> weak = weak_from_this();
+    m_storage->writeInOrder([weak, msgID, revokePin](Database&) {
+        auto self = weak.lock();
+        if (!self)
+            return false;
+        std::shared_ptr<ChatMessageModel> stored = self->m_storage->messageWithMsgID(msgID);
+        if (!stored)
+            return true;
+        markMessageRevoked(*stored, TimeCorrector::currentTimestamp(), revokePin, stored->extraStr4);
+        stored->revokePin = revokePin;
+        return self->m_storage->updateRevokedMessage({*stored});
+    });
 }
 
 // A notice revokes a message of its own session, sent by the revoker, or one of the
@@ -208,48 +267,67 @@ void ChatProcessor::receivedRevokeMessages(const Messages& revokes, LocalSession
 {
     if (revokes.empty() || session.sessionNumber == 0 || !m_storage)
         return;
-    Messages revoked;
-    Messages placeholders;
-    std::set<std::string> handled;
-    for (const ChatMessageModel& notice : revokes) {
-        if (notice.contentType != ContentSystem || notice.extraVal1 != 1 || notice.extraStr0.empty()
-            || !handled.insert(notice.extraStr0).second)
-            continue;
-        std::shared_ptr<ChatMessageModel> stored = m_storage->messageWithMsgID(notice.extraStr0);
-        if (!stored) {
-            // Keeps a later copy of the revoked message out as a duplicate.
-            ChatMessageModel placeholder = notice;
-            placeholder.sessionNumber = session.sessionNumber;
-            placeholder.mid = notice.revokedMid();
-            placeholder.msgID = notice.extraStr0;
-            placeholders.push_back(placeholder);
-            continue;
-        }
-        if (stored->contentType == ContentSystem && stored->extraVal1 == 1)
-            continue;
-        if (stored->sessionNumber != session.sessionNumber || !mayRevoke(*stored, notice.revokePin)) {
-            LOG_WARN("revoke refused " << notice.extraStr0 << ", revoker " << notice.revokePin);
-            continue;
-        }
-        markMessageRevoked(*stored, notice.timestamp, notice.revokePin, notice.extraStr4);
-        revoked.push_back(*stored);
-    }
-    const bool written = revoked.empty() || m_storage->updateRevokedMessage(revoked);
-    if (!placeholders.empty())
-        m_storage->insertMessages(placeholders);
-    if (!written)
-        return;
-    if (m_callback) {
-        if (!revoked.empty()) {
-            m_callback->revokedMessages(session.sessionNumber, revoked);
-            m_callback->refreshQuotingMessages(session.sessionNumber, revoked);
-        }
-        if (!placeholders.empty())
-            m_callback->refreshQuotingMessages(session.sessionNumber, placeholders);
-    }
-    if (!history)
-        acknowledge(false, session, revokes);
-    refreshRecentSession(session.sessionNumber, std::string(), false);
+    struct Revoked
+    {
+        Messages revoked;
+        Messages placeholders;
+        bool written = false;
+    };
+    auto out = std::make_shared<Revoked>();
+    std::weak_ptr<ChatProcessor> weak = weak_from_this();
+    // The server hears of the notices once what they revoke is stored.
+    m_storage->writeInOrder(
+        [weak, revokes, sessionNumber = session.sessionNumber, out](Database&) {
+            auto self = weak.lock();
+            if (!self)
+                return false;
+            ChatStorage& storage = *self->m_storage;
+            *out = Revoked();
+            std::set<std::string> handled;
+            for (const ChatMessageModel& notice : revokes) {
+                if (notice.contentType != ContentSystem || notice.extraVal1 != 1 || notice.extraStr0.empty()
+                    || !handled.insert(notice.extraStr0).second)
+                    continue;
+                std::shared_ptr<ChatMessageModel> stored = storage.messageWithMsgID(notice.extraStr0);
+                if (!stored) {
+                    // Keeps a later copy of the revoked message out as a duplicate.
+                    ChatMessageModel placeholder = notice;
+                    placeholder.sessionNumber = sessionNumber;
+                    placeholder.mid = notice.revokedMid();
+                    placeholder.msgID = notice.extraStr0;
+                    out->placeholders.push_back(placeholder);
+                    continue;
+                }
+                if (stored->contentType == ContentSystem && stored->extraVal1 == 1)
+                    continue;
+                if (stored->sessionNumber != sessionNumber || !self->mayRevoke(*stored, notice.revokePin)) {
+                    LOG_WARN("revoke refused " << notice.extraStr0 << ", revoker " << notice.revokePin);
+                    continue;
+                }
+                markMessageRevoked(*stored, notice.timestamp, notice.revokePin, notice.extraStr4);
+                out->revoked.push_back(*stored);
+            }
+            out->written = out->revoked.empty() || storage.updateRevokedMessage(out->revoked);
+            if (!out->placeholders.empty())
+                storage.insertMessages(out->placeholders);
+            return true;
+        },
+        [weak, revokes, session, history, out](bool stored) {
+            auto self = weak.lock();
+            if (!self || !stored || !out->written)
+                return;
+            if (self->m_callback) {
+                if (!out->revoked.empty()) {
+                    self->m_callback->revokedMessages(session.sessionNumber, out->revoked);
+                    self->m_callback->refreshQuotingMessages(session.sessionNumber, out->revoked);
+                }
+                if (!out->placeholders.empty())
+                    self->m_callback->refreshQuotingMessages(session.sessionNumber, out->placeholders);
+            }
+            if (!history)
+                self->acknowledge(false, session, revokes);
+            self->refreshRecentSession(session.sessionNumber, std::string(), false);
+        });
 }
 
 // --- Invitations and transfers --------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "vorq_core/chat/ChatMessageModel.h"
 #include "vorq_core/chat/LocalSessionModel.h"
 #include "vorq_core/chat/TranslateModel.h"
+#include "vorq_database/Transaction.h"
 #include "vorq_database/inner/TableRows.h"
 
 #include <initializer_list>
@@ -19,7 +20,7 @@ namespace chat {
 
 namespace {
 
-const int kSchemaVersion = 5;
+const int kSchemaVersion = 6;
 const char kFileName[] = "chat.db";
 // A large received batch (20,000 messages) dirties some 2,000 pages (8 MiB) of the
 // message table and its indexes in one transaction, more as the file grows: with room
@@ -42,6 +43,32 @@ bool createChatTable(ChatStorage& db, const char* failure, std::initializer_list
     for (const char* index : indexes)
         db::executeUpdateSQL(db, index);
     return true;
+}
+
+// A message id is stored once in its session (any number of rows may have none). Files
+// written before could hold an id twice, as one holding a NUL was never found stored: the
+// doubles fold into their first row, read when any of them was. Best effort, as the other
+// indexes: a file it fails on opens as it was.
+void keepMsgIDsUnique(ChatStorage& db)
+{
+    auto rs = db::querySQL(db, "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?;",
+                           std::string("IDX_MSG_msgID_session"));
+    if (!rs || rs->moveToNext() || rs->hasError())
+        return;
+    rs.reset();
+    Transaction step(db);
+    const bool made = step.isActive()
+        && db.execSQL("UPDATE ChatMessageModel SET isRead = 1 WHERE isRead = 0 AND msgID <> '' AND EXISTS (SELECT 1 "
+                      "FROM ChatMessageModel AS o WHERE o.msgID = ChatMessageModel.msgID AND o.sessionNumber = "
+                      "ChatMessageModel.sessionNumber AND o.rowid <> ChatMessageModel.rowid AND o.isRead <> 0);")
+        && db.execSQL("DELETE FROM ChatMessageModel WHERE msgID <> '' AND rowid NOT IN (SELECT min(rowid) FROM "
+                      "ChatMessageModel WHERE msgID <> '' GROUP BY msgID, sessionNumber);")
+        // Led by the id, it serves the lookups by id alone as the plain index did.
+        && db.execSQL("CREATE UNIQUE INDEX IDX_MSG_msgID_session ON ChatMessageModel "
+                      "(msgID, sessionNumber, (CASE WHEN msgID <> '' THEN 0 END));")
+        && db.execSQL("DROP INDEX IF EXISTS IDX_msgID;") && step.commit();
+    if (!made)
+        LOG_ERROR("chat message ids could not be made unique in their sessions");
 }
 
 } // namespace
@@ -213,10 +240,9 @@ bool ChatStorage::createTables()
     if (!isOpen())
         return false;
     declareTables();
-    return createChatTable<ChatMessageModel>(
+    if (!createChatTable<ChatMessageModel>(
                *this, "create chat message table failed", {"replyRoot", "replyInfo", "recommendMsg"},
-               {"CREATE INDEX IF NOT EXISTS IDX_msgID ON ChatMessageModel (msgID);",
-                "CREATE INDEX IF NOT EXISTS IDX_MSG_sid_mid ON ChatMessageModel (sessionNumber, mid);",
+               {"CREATE INDEX IF NOT EXISTS IDX_MSG_sid_mid ON ChatMessageModel (sessionNumber, mid);",
                 "CREATE INDEX IF NOT EXISTS IDX_MSG_sid_timestamp ON ChatMessageModel (sessionNumber, timestamp);",
                 // Without these the messages left sending (read at every login) and the
                 // ageing by time alone (cache cleaning, storage probe) read every message,
@@ -232,8 +258,10 @@ bool ChatStorage::createTables()
                 // Red-packet notices find their packet by its id; most messages have
                 // none and stay out of the index.
                 "CREATE INDEX IF NOT EXISTS IDX_MSG_extraStr2 ON ChatMessageModel (extraStr2) "
-                "WHERE extraStr2 <> '';"}) &&
-           createChatTable<LocalSessionModel>(
+                "WHERE extraStr2 <> '';"}))
+        return false;
+    keepMsgIDsUnique(*this);
+    return createChatTable<LocalSessionModel>(
                *this, "create chat session table failed",
                {"replyTime", "sid", "sidTime", "trusteeshipState", "trusteeshipTime"},
                {"CREATE INDEX IF NOT EXISTS IDX_Session_sessionID ON LocalSessionModel (sessionID);",

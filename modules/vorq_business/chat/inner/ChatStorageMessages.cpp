@@ -88,8 +88,8 @@ bool ChatStorage::messagesWithMsgIDs(const std::vector<std::string>& msgIDs,
     // msgID index, where "msgID in (...)" would build a temporary table of it each time.
     std::vector<ChatMessageModel> rows;
     if (!db::queryRowsSQL(*this, rows,
-                          "SELECT m.* FROM json_each(?) CROSS JOIN ChatMessageModel AS m "
-                          "ON m.msgID = json_each.value",
+                          std::string("SELECT m.* FROM ") + db::kListedTexts
+                              + " AS listed CROSS JOIN ChatMessageModel AS m ON m.msgID = listed.value",
                           db::listedTexts(msgIDs)))
         return false;
     // Like messageWithMsgID, the first row of a msgID stored twice.
@@ -106,8 +106,8 @@ bool ChatStorage::storesAnyMsgID(const std::vector<std::string_view>& msgIDs, bo
     if (msgIDs.empty())
         return true;
     auto rs = db::querySQL(*this,
-                           "SELECT 1 FROM json_each(?) CROSS JOIN ChatMessageModel AS m "
-                           "ON m.msgID = json_each.value LIMIT 1",
+                           std::string("SELECT 1 FROM ") + db::kListedTexts
+                               + " AS listed CROSS JOIN ChatMessageModel AS m ON m.msgID = listed.value LIMIT 1",
                            db::listedTextViews(msgIDs));
     if (!rs)
         return false;

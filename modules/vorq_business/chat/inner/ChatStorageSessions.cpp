@@ -30,8 +30,8 @@ bool sessionsBy(ChatStorage& db, const char* column, const std::string& listed, 
     std::vector<LocalSessionModel> rows;
     rows.reserve(keys);
     if (!db::queryRowsSQL(db, rows,
-                          std::string("SELECT s.* FROM json_each(?) CROSS JOIN LocalSessionModel AS s ON s.") + column
-                              + " = json_each.value",
+                          std::string("SELECT s.* FROM ") + db::kListedTexts
+                              + " AS listed CROSS JOIN LocalSessionModel AS s ON s." + column + " = listed.value",
                           listed))
         return false;
     for (LocalSessionModel& row : rows) {

@@ -54,8 +54,9 @@ bool ChatStorage::holdAiRecommendSessions(const std::vector<std::string>& sessio
     // Most sessions of a batch have none: their lookups, a statement or two each per
     // batch, were the most of what the recommendations cost it.
     auto rs = db::querySQL(*this,
-                           "SELECT DISTINCT json_each.value FROM json_each(?) WHERE EXISTS "
-                           "(SELECT 1 FROM AiRecommendModel AS r WHERE r.sessionID = json_each.value)",
+                           std::string("SELECT DISTINCT listed.value FROM ") + db::kListedTexts
+                               + " AS listed WHERE EXISTS "
+                                 "(SELECT 1 FROM AiRecommendModel AS r WHERE r.sessionID = listed.value)",
                            db::listedTexts(sessionIDs));
     if (!rs)
         return false;

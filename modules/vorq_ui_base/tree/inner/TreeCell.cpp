@@ -32,7 +32,7 @@ int TreeCell::drawCell(const QModelIndex& index, TreeNode* node, QPainter* paint
         LOG_WARN("TreeCell::drawCell painter is null!");
         return -1;
     }
-    if (node != m_node)
+    if (node != m_node || !m_cell->stillBound(node))
         m_cell->setNode(node);
     m_node = node;
     m_droppedKey.clear();

@@ -85,6 +85,7 @@ public:
     int hitTest(TreeNode* node, const QPoint& pos, const QRect& rect) override;
     QString tooltipText(int area) override;
     bool rebindsByKey() const override { return true; }
+    bool stillBound(TreeNode* node) const override { return bindingOf(node) == m_binding; }
 
     virtual QString customerName() const;
     const SessionCellInfo* cellInfo() const { return m_info.get(); }
