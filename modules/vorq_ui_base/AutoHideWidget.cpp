@@ -42,6 +42,12 @@ bool AutoHideWidget::event(QEvent* event)
         break;
     case QEvent::WindowActivate:
         m_keyboard->activated();
+        // A child window that closed gave the activation back: the panel is armed again
+        // now, not a delay later.
+        if (m_childClosed) {
+            m_childClosed = false;
+            m_arming->activate();
+        }
         break;
     case QEvent::WindowDeactivate:
         slotDeactivate();
@@ -75,6 +81,7 @@ void AutoHideWidget::setDeactivateHide(bool armed)
 
 void AutoHideWidget::showChildWindow(bool shown)
 {
+    m_childClosed = !shown;
     if (shown)
         m_arming->disarm(); // a delay still running would activate this window over the child
     else

@@ -42,6 +42,7 @@ protected:
 private:
     inner::ActivationArming* m_arming;
     std::unique_ptr<inner::KeyboardHandOver> m_keyboard;
+    bool m_childClosed = false;
 };
 
 // A guide bubble: a translucent, shadowed, rounded white panel with a triangular pointer on

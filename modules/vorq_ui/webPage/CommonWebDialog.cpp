@@ -25,7 +25,6 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <QResizeEvent>
-#include <QShortcut>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -110,10 +109,6 @@ ICefWebWidget* CommonWebDialog::hostPage(OpaqueDialog* dialog, const QString& vi
     }
     pageLayout->addWidget(widget->GetWidget());
     VORQBrowser::Instance()->SetCefViewMap(viewName, widget);
-    // The page takes every key it is given, Escape too: the dialog closes on it all the same.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), dialog);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(escape, &QShortcut::activated, dialog, [dialog] { dialog->cancelAction(); });
     return widget;
 }
 
