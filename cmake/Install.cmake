@@ -1,15 +1,13 @@
 # The application folder that `cmake --install` lays out at its prefix: the programs, the
 # project's shared libraries beside them, found through a run path relative to the
 # program, the "resources" folder (skins, translations, web packages) and the desktop's
-# files below "share". The web engine's helper process and its resources are Debian's,
-# found where its Qt has them: there is no qt.conf here to send it elsewhere. Nothing of
-# the tests is installed.
+# files below "share" (menu entry, icons, metadata; the Debian package moves them to
+# /usr/share, where the desktop looks). The web engine's helper process and its
+# resources are Debian's, found where its Qt has them: there is no qt.conf here to send
+# it elsewhere. Nothing of the tests is installed.
 set(VORQ_INSTALLED_PROGRAMS kiv_tallo_workbench vorq_reporter vorq_res_update vorq_extractor)
 # The desktop's name of the program: its menu entry, its icons and its metadata.
 set(VORQ_DESKTOP_ID com.zorvan.kiv_tallo_workbench)
-# The desktop's files (menu entry, icons, metadata): inside the application folder by
-# default; the Debian package puts them where the desktop looks, /usr/share.
-set(VORQ_DESKTOP_FILES_DIR share CACHE STRING "Where the menu entry, icons and metadata are installed")
 # The public key the upgrades are signed with; without one, the installed program starts
 # no downloaded installer.
 set(VORQ_PUBLISHER_KEY "" CACHE FILEPATH "The publisher's public key (PEM) installed as config/publisher.pem")
@@ -22,7 +20,11 @@ function(vorq_install_application)
     list(APPEND libraries ${reached})
   endforeach()
   list(REMOVE_DUPLICATES libraries)
-  set_target_properties(${VORQ_INSTALLED_PROGRAMS} ${libraries} PROPERTIES INSTALL_RPATH "\$ORIGIN")
+  # Linked with it already (the build's programs and libraries lie side by side too): a run
+  # path of the build folder, rewritten at the install, would leave its length in the
+  # programs, and the package would differ from one build folder to the next.
+  set_target_properties(${VORQ_INSTALLED_PROGRAMS} ${libraries} PROPERTIES INSTALL_RPATH "\$ORIGIN"
+    BUILD_WITH_INSTALL_RPATH ON)
   install(TARGETS ${VORQ_INSTALLED_PROGRAMS} ${libraries}
     RUNTIME DESTINATION . LIBRARY DESTINATION .)
   install(DIRECTORY ${CMAKE_BINARY_DIR}/bin/resources DESTINATION .)
@@ -34,7 +36,6 @@ function(vorq_install_application)
 
   # The menu entry names the program where this install put it.
   install(CODE "set(VORQ_DESKTOP_ID ${VORQ_DESKTOP_ID})
-    set(VORQ_DESKTOP_FILES_DIR \"${VORQ_DESKTOP_FILES_DIR}\")
     set(VORQ_APPLICATION_VERSION ${VORQ_APPLICATION_VERSION})
     set(VORQ_APPLICATION_DATE ${VORQ_APPLICATION_DATE})
     set(VORQ_PACKAGING_DIR \"${PROJECT_SOURCE_DIR}/packaging/linux\")
@@ -52,9 +53,9 @@ function(vorq_install_application)
       COMMENT "Drawing the program's icon at ${size} pixels"
       VERBATIM)
     list(APPEND icons ${png})
-    install(FILES ${png} DESTINATION ${VORQ_DESKTOP_FILES_DIR}/icons/hicolor/${size}x${size}/apps)
+    install(FILES ${png} DESTINATION share/icons/hicolor/${size}x${size}/apps)
   endforeach()
   add_custom_target(vorq_desktop_icons ALL DEPENDS ${icons})
-  install(FILES ${icon} DESTINATION ${VORQ_DESKTOP_FILES_DIR}/icons/hicolor/scalable/apps
+  install(FILES ${icon} DESTINATION share/icons/hicolor/scalable/apps
     RENAME ${VORQ_DESKTOP_ID}.svg)
 endfunction()

@@ -1,11 +1,7 @@
 # Run by `cmake --install` (and by CPack): writes the menu entry and the metadata for the
-# program where this install puts it, CMAKE_INSTALL_PREFIX. Takes VORQ_DESKTOP_ID,
-# VORQ_DESKTOP_FILES_DIR (relative to the prefix, or absolute), VORQ_APPLICATION_VERSION
-# and VORQ_PACKAGING_DIR.
-set(share ${VORQ_DESKTOP_FILES_DIR})
-if(NOT IS_ABSOLUTE "${share}")
-  set(share "${CMAKE_INSTALL_PREFIX}/${share}")
-endif()
+# program where this install puts it, CMAKE_INSTALL_PREFIX, below its "share". Takes
+# VORQ_DESKTOP_ID, VORQ_APPLICATION_VERSION and VORQ_PACKAGING_DIR.
+set(share "${CMAKE_INSTALL_PREFIX}/share")
 
 # The entry's Exec: quoted, the characters special inside quotes escaped, and every
 # backslash doubled once more for the entry's own escapes.

@@ -1,24 +1,12 @@
-# The Debian package (scripts/package): the application folder under /opt, the desktop's
-# files where the desktop looks for them (VORQ_DESKTOP_FILES_DIR=/usr/share), and the
-# dependencies the programs' libraries name, found by dpkg-shlibdeps.
+# The Debian package (scripts/package, or `cpack -B <folder>` in any build folder): the
+# application folder under /opt, its menu entry, icons and metadata moved where the
+# desktop looks (/usr/share), the command on PATH with its manual, and the dependencies
+# the programs' libraries name, found by dpkg-shlibdeps. The same commit gives the same
+# package: every date is the commit's (SOURCE_DATE_EPOCH), the programs carry no build
+# folder. The programs' debug symbols go into "<package>.debug.tar.xz" beside the package,
+# for the crash reports' backtraces.
 set(VORQ_PACKAGE_NAME kiv-tallo-workbench)
 set(VORQ_PACKAGE_FOLDER /opt/kiv_tallo_workbench)
-
-if(IS_ABSOLUTE "${VORQ_DESKTOP_FILES_DIR}")
-  # What Debian asks of every package: its copyright and its changelog, compressed.
-  set(doc ${VORQ_DESKTOP_FILES_DIR}/doc/${VORQ_PACKAGE_NAME})
-  set(changelog ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
-  string(TIMESTAMP stamp "%a, %d %b %Y %H:%M:%S +0000" UTC)
-  configure_file(${PROJECT_SOURCE_DIR}/packaging/linux/changelog.in ${CMAKE_BINARY_DIR}/packaging/changelog @ONLY)
-  add_custom_command(OUTPUT ${changelog}
-    COMMAND gzip -9 -n -c ${CMAKE_BINARY_DIR}/packaging/changelog > ${changelog}
-    DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog
-    VERBATIM)
-  add_custom_target(vorq_package_changelog ALL DEPENDS ${changelog})
-  install(FILES ${PROJECT_SOURCE_DIR}/packaging/linux/copyright ${changelog} DESTINATION ${doc})
-  install(FILES ${PROJECT_SOURCE_DIR}/packaging/linux/lintian-overrides
-    DESTINATION ${VORQ_DESKTOP_FILES_DIR}/lintian/overrides RENAME ${VORQ_PACKAGE_NAME})
-endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${VORQ_PACKAGE_NAME})
@@ -30,18 +18,30 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "workbench of a shop's customer-service ag
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "The consultations waiting for an answer, the chat with each customer, quick
 phrases, transfers to colleagues and the reminders of consultations left
 without a reply.")
-# The programs' folder is the install prefix; the desktop's files are absolute paths.
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_INSTALL_PREFIX ${VORQ_PACKAGE_FOLDER})
 set(CPACK_PACKAGING_INSTALL_PREFIX ${VORQ_PACKAGE_FOLDER})
-set(CPACK_STRIP_FILES ON)
+# Stripped by the stage script, once the debug symbols are kept.
+set(CPACK_STRIP_FILES OFF)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# What the libraries do not name: the plug-ins Qt and libvlc load at run time (sound,
-# the SVG icons, the decoders of the video covers) and the web engine's resources.
+# What the libraries do not name: the plug-ins Qt and libvlc load at run time (sound, the
+# decoders and outputs of the video covers, and libvlc's plug-in cache, without which
+# every start scans them all) and xdg-open, which opens links, files and folders.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libqt5multimedia5-plugins, libqt5svg5, libqt5webengine-data, vlc-plugin-base, vlc-plugin-video-output")
+  "libqt5multimedia5-plugins, vlc-plugin-base, vlc-plugin-video-output, libvlc-bin, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk, fonts-dejavu-core, qttranslations5-l10n")
+# The input box's calculator button starts the first of these it finds.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnome-calculator | kcalc | galculator | mate-calc | x11-apps")
+
+# Read by cpack at its start: the commit's date when no SOURCE_DATE_EPOCH is given.
+set(CPACK_VORQ_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_VORQ_PACKAGE_FOLDER ${VORQ_PACKAGE_FOLDER})
+set(CPACK_VORQ_DESKTOP_ID ${VORQ_DESKTOP_ID})
+set(CPACK_VORQ_PROGRAMS ${VORQ_INSTALLED_PROGRAMS})
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/PackageDate.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/PackageStage.cmake)
 include(CPack)

@@ -11,6 +11,7 @@
 #include "vorq_ui/ResMgrService.h"
 #include "vorq_ui/face/EmojiImporter.h"
 #include "vorq_ui/face/EmojiTreeDelegate.h"
+#include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
@@ -26,6 +27,7 @@
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -141,15 +143,25 @@ void BM_ImporterScroll(benchmark::State& state)
     // Laid out, so that the scroll range holds every row.
     QCoreApplication::processEvents();
     QPixmap target(tree.viewport()->size());
-    // Every row painted once, so that the loop measures scrolling alone.
+    // The shared reader's reads, counted on its queue.
+    auto reads = std::make_shared<std::atomic<int>>(0);
+    vorq::AvatarImageCache::shareCache()->setPictureReader(
+        [reads](const QString& path, const QSize& box, QSize* own) {
+            ++*reads;
+            return vorq::AvatarImageCache::readPicture(path, box, own);
+        });
+    // Every row painted once and its picture read, so that the loop measures scrolling alone.
     for (int i = 0; i <= tree.verticalScrollBar()->maximum(); ++i)
         scrollAndPaint(&tree, 1, target);
-    const int readsBefore = delegate->picturesRead();
+    while (vorq::AvatarImageCache::shareCache()->picturesBeingRead() > 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const int readsBefore = *reads;
     for (auto _ : state)
         scrollAndPaint(&tree, 3, target);
     state.counters["range"] = double(tree.verticalScrollBar()->maximum());
-    state.counters["reads"] = double(delegate->picturesRead());
-    state.counters["readsWhileScrolling"] = double(delegate->picturesRead() - readsBefore);
+    state.counters["reads"] = double(readsBefore);
+    state.counters["readsWhileScrolling"] = double(*reads - readsBefore);
+    vorq::AvatarImageCache::shareCache()->setPictureReader(nullptr);
 }
 BENCHMARK(BM_ImporterScroll)->Unit(benchmark::kMicrosecond);
 

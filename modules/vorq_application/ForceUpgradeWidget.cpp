@@ -1,11 +1,14 @@
 #include "ForceUpgradeWidget.h"
 
+#include "InstallerPackage.h"
+
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/Logger.h"
 #include "vorq_core/UpgradeService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui/UpgradePopup.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/UiUtils.h"
 
@@ -109,9 +112,22 @@ void ForceUpgradeWidget::setUpgradeInfo(int updateCode, const QString& updateInf
     QLabel* info = pageLabel(updateInfo, page);
     info->setTextFormat(Qt::PlainText);
     layout->addWidget(info);
-    PushButton* upgrade = pageButton(tr("Upgrade"), QStringLiteral("confirmBtn"), page);
-    connect(upgrade, &QPushButton::clicked, this, &ForceUpgradeWidget::slotDownloadClicked);
-    layout->addWidget(upgrade);
+    // A folder that can take no downloaded upgrade is told how to upgrade, and nothing
+    // is downloaded.
+    const InstallerPackage::Code installable = InstallerPackage::installable();
+    if (installable != InstallerPackage::Ok) {
+        QLabel* how = pageLabel(UpgradeWidget::refusalText(installable == InstallerPackage::FolderLocked
+                                                               ? UpgradeRefusal::FolderLocked
+                                                               : UpgradeRefusal::NoPublisherKey),
+                                page);
+        how->setObjectName(QStringLiteral("upgradeRefusalLbl"));
+        how->setTextFormat(Qt::PlainText);
+        layout->addWidget(how);
+    } else {
+        PushButton* upgrade = pageButton(tr("Upgrade"), QStringLiteral("confirmBtn"), page);
+        connect(upgrade, &QPushButton::clicked, this, &ForceUpgradeWidget::slotDownloadClicked);
+        layout->addWidget(upgrade);
+    }
     layout->addStretch();
     showPage(page);
 }

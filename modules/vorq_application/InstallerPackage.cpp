@@ -5,8 +5,12 @@
 #include "vorq_base/MainQueue.h"
 #include "vorq_base/OSUtils.h"
 #include "vorq_base/SerialQueue.h"
+#include "vorq_base/LogMask.h"
+#include "vorq_core/VORQCore.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -15,13 +19,16 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace vorq {
 
 namespace {
 
 InstallerPackage::Result failed(InstallerPackage::Code code, const QString& text)
 {
-    LOG_ERROR("installer package refused: " << text.toStdString());
+    LOG_ERROR("installer package refused: " << LogMask::text(text.toStdString()));
     return {code, text};
 }
 
@@ -30,7 +37,70 @@ QString publisherKeyPath()
     return QString::fromStdString(FileUtils::applicationDirPath()) + QStringLiteral("/config/publisher.pem");
 }
 
+using Key = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
+
+// The publisher's key, when it is there, read-only to others and readable.
+Key publisherKey(QString* problem)
+{
+    // A key others may rewrite vouches for nothing.
+    QFile keyFile(publisherKeyPath());
+    if (keyFile.permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther) || !keyFile.open(QIODevice::ReadOnly)) {
+        *problem = QStringLiteral("no read-only publisher key at ") + keyFile.fileName();
+        return Key(nullptr, EVP_PKEY_free);
+    }
+    const QByteArray pem = keyFile.read(65536);
+    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.constData(), pem.size()), BIO_free);
+    Key key(bio ? PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr) : nullptr, EVP_PKEY_free);
+    if (!key)
+        *problem = QStringLiteral("the publisher key cannot be read");
+    return key;
+}
+
+// Whether this user may change the folder; root, whom the modes do not stop, takes a
+// folder nobody may write as one not to change.
+bool changeable(const QString& folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat status = {};
+    if (::stat(path.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || ::access(path.constData(), W_OK) != 0)
+        return false;
+    return ::geteuid() != 0 || (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
+
 } // namespace
+
+InstallerPackage::Code InstallerPackage::installable()
+{
+    QString problem;
+    if (!publisherKey(&problem)) {
+        LOG_WARN("no upgrade can be installed: " << problem.toStdString());
+        return NoPublisherKey;
+    }
+    const QString folder = QDir::cleanPath(QString::fromStdString(FileUtils::applicationDirPath()));
+    if (!changeable(folder) || !changeable(QFileInfo(folder).path())) {
+        LOG_WARN("no upgrade can be installed: " << folder.toStdString() << " cannot be changed");
+        return FolderLocked;
+    }
+    return Ok;
+}
+
+int InstallerPackage::otherWorkbenches()
+{
+    const QString workbench =
+        QFileInfo(QString::fromStdString(FileUtils::applicationDirPath()) + QStringLiteral("/kiv_tallo_workbench"))
+            .canonicalFilePath();
+    const QString own = QString::number(::getpid());
+    int others = 0;
+    if (workbench.isEmpty())
+        return 0;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (pid == own || !pid.at(0).isDigit())
+            continue;
+        if (QFileInfo(QStringLiteral("/proc/") + pid + QStringLiteral("/exe")).canonicalFilePath() == workbench)
+            ++others;
+    }
+    return others;
+}
 
 InstallerPackage::Result InstallerPackage::check(const QString& path)
 {
@@ -42,16 +112,10 @@ InstallerPackage::Result InstallerPackage::check(const QString& path)
         return failed(NoSignature, QStringLiteral("no signature beside ") + path);
     const QByteArray signature = signatureFile.read(16384);
 
-    // A key others may rewrite vouches for nothing.
-    QFile keyFile(publisherKeyPath());
-    if (keyFile.permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther) || !keyFile.open(QIODevice::ReadOnly))
-        return failed(NoPublisherKey, QStringLiteral("no read-only publisher key at ") + keyFile.fileName());
-    const QByteArray pem = keyFile.read(65536);
-    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.constData(), pem.size()), BIO_free);
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
-        bio ? PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr) : nullptr, EVP_PKEY_free);
+    QString problem;
+    const Key key = publisherKey(&problem);
     if (!key)
-        return failed(NoPublisherKey, QStringLiteral("the publisher key cannot be read"));
+        return failed(NoPublisherKey, problem);
 
     const qint64 size = package.size();
     const uchar* data = size > 0 ? package.map(0, size) : nullptr;
@@ -78,28 +142,36 @@ InstallerPackage::Result InstallerPackage::check(const QString& path)
     return {};
 }
 
-InstallerPackage::Result InstallerPackage::start(const QString& path)
+InstallerPackage::Result InstallerPackage::start(const QString& path, const QString& logFolder)
 {
     // Only the owner may run or change the package from here on, before it is checked.
     if (!path.isEmpty() && QFile::exists(path))
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    Result result = check(path);
-    // A signature that fails goes, so that a retry of the download fetches it again.
-    if (result.code == BadSignature)
+    Result result = installable() == FolderLocked ? failed(FolderLocked, QStringLiteral("the folder cannot be changed"))
+                                                  : check(path);
+    // A refused package goes: a later offer downloads it again.
+    if (!result.ok() && !path.isEmpty()) {
+        QFile::remove(path);
         QFile::remove(path + QStringLiteral(".sig"));
-    if (!result.ok())
         return result;
+    }
     std::string error;
-    if (!OSUtils::startDetached(path, QStringList(), &error))
+    if (!OSUtils::startDetached(path, QStringList{logFolder}, &error))
         return failed(NotStarted, QStringLiteral("the package could not be started: ") + QString::fromStdString(error));
     return result;
+}
+
+QString InstallerPackage::logFolder()
+{
+    auto core = VORQCore::shareInstance();
+    return core ? QString::fromStdString(core->getCoreConfig().dataRoot) + QStringLiteral("/logs") : QString();
 }
 
 void InstallerPackage::startOnWorker(const QString& path, std::function<void(const Result&)> done)
 {
     static const auto worker = std::make_shared<SerialQueue>("InstallerPackage");
-    worker->dispatch([path, done = std::move(done)] {
-        const Result result = start(path);
+    worker->dispatch([path, logFolder = logFolder(), done = std::move(done)] {
+        const Result result = start(path, logFolder);
         // The check's OpenSSL state (this thread's error queue) goes with it: the library
         // frees it only when the thread ends, and the queue's thread may still be ending
         // after the workbench has (the installer's start ends the program at once).

@@ -8,11 +8,12 @@ namespace vorq {
 
 // A downloaded installer, checked before it runs: the detached signature "<package>.sig"
 // beside it must verify against the publisher's public key kept in the application folder
-// (the key that signed the installed build).
+// (the key that signed the installed build). The installer replaces that folder, so it
+// must be one this user may change.
 class InstallerPackage
 {
 public:
-    enum Code { Ok = 0, Missing, NoSignature, NoPublisherKey, BadSignature, NotStarted };
+    enum Code { Ok = 0, Missing, NoSignature, NoPublisherKey, BadSignature, NotStarted, FolderLocked };
     struct Result
     {
         Code code = Ok;
@@ -20,13 +21,23 @@ public:
         bool ok() const { return code == Ok; }
     };
 
+    // Whether a downloaded installer could run here at all: NoPublisherKey, FolderLocked
+    // (the application folder or its parent cannot be changed: root counts a folder
+    // nobody may write as read-only too), else Ok.
+    static Code installable();
     static Result check(const QString& path);
     // Checks the package, makes it executable by the owner only and starts it detached
-    // without arguments; a signature that fails the check is removed.
-    static Result start(const QString& path);
-    // start on a worker thread, for the check reads and hashes the whole package; done is
-    // called on the main thread with the result.
+    // with the log folder it reports into; a refused package goes with its signature.
+    static Result start(const QString& path, const QString& logFolder);
+    // start on a worker thread with the workbench's log folder, for the check reads and
+    // hashes the whole package; done is called on the main thread with the result.
     static void startOnWorker(const QString& path, std::function<void(const Result&)> done);
+    // The workbench's log folder, where the installer writes its log and its outcome
+    // ("upgrade.result").
+    static QString logFolder();
+    // The running workbenches of the application folder but this one, which the
+    // installer waits for.
+    static int otherWorkbenches();
 };
 
 } // namespace vorq

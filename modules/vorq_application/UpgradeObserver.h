@@ -19,8 +19,13 @@ struct UpgradeHandOff
 };
 
 // The observer the upgrade service keeps for the life of the process: found versions and
-// downloaded packages show in the upgrade prompt; a handed-over installer starts only when
-// it passes its check, and then the workbench ends.
+// downloaded packages show in the upgrade prompt, an offer this installation cannot
+// install only says how to upgrade it; a handed-over installer starts only when it passes
+// its check and the folder's other workbenches have ended, and then the workbench ends.
+// A refusal shows in the prompt.
 QUpgradeObserver* makeUpgradeObserver(const UpgradeHandOff& handOff);
+// At the start after an installer failed or refused: tells the agent why in the upgrade
+// prompt, once, and removes the downloaded packages.
+void tellInstallerOutcome(const UpgradeHandOff& handOff);
 
 } // namespace vorq

@@ -20,6 +20,7 @@
 #include "vorq_ui_base/DpiAdapterManager.h"
 #include "vorq_ui_base/GlobalSkinManager.h"
 #include "vorq_ui_base/LanguageManager.h"
+#include "vorq_base/LogMask.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -124,8 +125,11 @@ bool VORQApplication::initialize(const QString& appType, const QString& skinName
     }
     LOG_WARN("app init skin");
     vorq::GlobalSkinManager::Instance()->init(skinName);
-    LOG_WARN("app init language");
-    vorq::LanguageManager::Instance()->init(vorq::LANGUAGE_CHINESE);
+    // The login window speaks the language last chosen on this machine; Chinese until one is.
+    const int chosen = core && core->settingService() ? core->settingService()->startLanguage() : 0;
+    const vorq::LANGUAGE language = chosen == vorq::LANGUAGE_ENGLISH ? vorq::LANGUAGE_ENGLISH : vorq::LANGUAGE_CHINESE;
+    LOG_WARN("app init language " << int(language));
+    vorq::LanguageManager::Instance()->init(language);
     vorq::Accessibility::install();
     if (!initBrowser(argc, argv, resourcePath))
         return false;
@@ -283,5 +287,5 @@ QString VORQApplication::cefLogFile(const QString& root)
 void qt_Logger(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
     if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
-        LOG_WARN("qt log " << message.toStdString());
+        LOG_WARN("qt log " << LogMask::text(message.toStdString()));
 }

@@ -2,6 +2,7 @@
 
 #include "vorq_base/Logger.h"
 #include "vorq_ui_base/UiUtils.h"
+#include "vorq_base/LogMask.h"
 
 #include <QFile>
 
@@ -10,7 +11,7 @@ void CefInjectCodeDelegate::LoadScripts(const QString& cefLogSeverity)
     QFile file(vorq::UiUtils::getMonitorJSPath(cefLogSeverity == QLatin1String("debugJsMonitor")));
     if (file.open(QIODevice::ReadOnly)) {
         if (file.size() > MaxMonitorBytes) {
-            LOG_WARN("page monitor script " << file.fileName().toStdString() << " is over "
+            LOG_WARN("page monitor script " << LogMask::text(file.fileName().toStdString()) << " is over "
                                             << MaxMonitorBytes << " bytes, not injected");
         } else {
             const QString text = QString::fromUtf8(file.readAll());

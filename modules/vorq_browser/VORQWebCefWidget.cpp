@@ -463,7 +463,7 @@ void VORQWebCefWidget::SlotRenderProcessTerminated(const QString& url, int, cons
     if (!m_view)
         return;
     const QString text = QStringLiteral("render terminated, reason: %1, pluginId: %2").arg(statusString, m_frameName);
-    LOG_WARN(text.toStdString());
+    LOG_WARN(LogMask::text(text.toStdString()));
     if (const std::shared_ptr<BuryingPointService> points = fromCore<&VORQCore::buryingPoint>()) {
         points->performanceOwnPin("ERROR", "CEF", text.toStdString());
         points->sendZpqCefException(1, m_frameName, crashKind(statusString), statusString, QString(), LogMask::url(url));

@@ -49,6 +49,14 @@ QString executableCommand()
     return quotedExec(QCoreApplication::applicationFilePath());
 }
 
+// TryExec is a plain string of the entry: only its backslashes are escaped.
+QString tryExecValue()
+{
+    QString path = QCoreApplication::applicationFilePath();
+    path.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+    return path;
+}
+
 } // namespace
 
 QString autorunFilePath()
@@ -64,18 +72,20 @@ bool isAutorunEnabled()
     QFile file(autorunFilePath());
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return false;
-    bool hasExec = false;
+    // On only when the entry starts this very program: an entry of another copy (one
+    // removed, or installed elsewhere) starts something else at login.
+    bool startsThis = false;
     bool hidden = false;
     QTextStream in(&file);
     in.setCodec("UTF-8");
     while (!in.atEnd()) {
         const QString line = in.readLine().trimmed();
         if (line.startsWith(QLatin1String("Exec=")))
-            hasExec = line.size() > 5;
+            startsThis = line.mid(5) == executableCommand();
         else if (line.compare(QLatin1String("Hidden=true"), Qt::CaseInsensitive) == 0)
             hidden = true;
     }
-    return hasExec && !hidden;
+    return startsThis && !hidden;
 }
 
 bool setAutorunEnabled(bool enabled)
@@ -93,6 +103,8 @@ bool setAutorunEnabled(bool enabled)
     QTextStream out(&file);
     out.setCodec("UTF-8");
     out << "[Desktop Entry]\nType=Application\nName=" << kProductDisplayName << "\n";
+    // Without the program (its package removed) the desktop skips the entry.
+    out << "TryExec=" << tryExecValue() << "\n";
     out << "Exec=" << executableCommand() << "\n";
     // The icon the installed program's menu entry names.
     out << "Icon=com.zorvan.kiv_tallo_workbench\n";

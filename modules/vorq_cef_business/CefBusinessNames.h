@@ -27,7 +27,7 @@ extern VORQ_CEF_BUSINESS_EXPORT const QString kProductDisplayName;
 
 // $XDG_CONFIG_HOME/autostart/<kAutorunFileName> ($HOME/.config when it is unset).
 VORQ_CEF_BUSINESS_EXPORT QString autorunFilePath();
-// The entry names the executable and is not hidden.
+// The entry's Exec starts this very executable and the entry is not hidden.
 VORQ_CEF_BUSINESS_EXPORT bool isAutorunEnabled();
 // On: the entry with Exec; off: the entry with Hidden=true. False when it was not written
 // or does not read back so.

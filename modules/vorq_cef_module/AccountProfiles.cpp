@@ -1,6 +1,7 @@
 #include "AccountProfiles.h"
 
 #include "ClientHandler.h"
+#include "QCefWebView.h"
 #include "VORQCefCookieManager.h"
 #include "inner/QCefWebPage.h"
 #include "vorq_cef_common/CefCommon.h"
@@ -85,7 +86,11 @@ QWebEngineProfile* makeAccountProfile(const std::string& key)
 class LanguageFollower : public QObject
 {
 public:
-    using QObject::QObject;
+    explicit LanguageFollower(QObject* parent)
+        : QObject(parent)
+        , m_applied(pageLanguages())
+    {
+    }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched != qApp || event->type() != QEvent::LanguageChange)
@@ -98,8 +103,18 @@ public:
             fallback->setHttpAcceptLanguage(languages);
         for (const auto& known : accountProfiles().byKey)
             known.second->setHttpAcceptLanguage(languages);
+        // After the profiles, so that the pages load again in the new language.
+        if (languages != m_applied) {
+            m_applied = languages;
+            QCefWebView::ReloadOwnPages();
+        }
         return false;
     }
+
+private:
+    // The language the pages were last told, so that only a switch loads them again (Qt
+    // sends a language change for each translator swapped).
+    QString m_applied;
 };
 
 } // namespace

@@ -302,6 +302,14 @@ void QCefWebView::EndAllPages()
         view->d->EndPage();
 }
 
+void QCefWebView::ReloadOwnPages()
+{
+    for (QCefWebView* view : liveWebViews()) {
+        if (view->d->page && view->d->page->url().isLocalFile())
+            view->d->page->triggerAction(QWebEnginePage::Reload);
+    }
+}
+
 QWebEnginePage* QCefWebView::GetPage() const
 {
     return d->page;

@@ -24,6 +24,10 @@ public:
     // Ends the page of every view, with its tools and the windows waiting for their
     // address, before the engine ends; the views stay, empty, and make no page again.
     static void EndAllPages();
+    // Loads again the pages of the program's own packages (local files): they read the
+    // program's language as they load, so a switch reaches the ones already shown. A
+    // server's page takes the new language at its next load.
+    static void ReloadOwnPages();
 
     QWeakPointer<ICefWebViewDelegate> GetDelegate() override;
     void LoadUrl(const QUrl& url, const QString& pluginId) override;

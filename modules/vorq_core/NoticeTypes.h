@@ -57,6 +57,20 @@ public:
     std::function<void(int value)> intChanged;
 };
 
+// Why an upgrade is not installed, as the agent is told.
+enum class UpgradeRefusal {
+    None = 0,
+    // The application folder is kept by the system's packages or cannot be changed.
+    FolderLocked,
+    // No publisher key to check a downloaded package with.
+    NoPublisherKey,
+    NotSigned,
+    Damaged,
+    // Another workbench of the folder still ran when the wait was over.
+    OthersRunning,
+    Failed,
+};
+
 // The upgrade service takes a registered record over: allocate a new one for every
 // registration and never touch it afterwards.
 class VORQ_CORE_EXPORT QUpgradeObserver
@@ -75,6 +89,14 @@ public:
     std::function<void(const QString& text1, const QString& text2, unsigned long long value)>
         showDownloadComplete;
     std::function<void(const QString& package)> startInstall;
+    // Why this installation could not install a downloaded package (None when it can):
+    // an offer it cannot install is only told of, never downloaded. Called on the core
+    // queue.
+    std::function<UpgradeRefusal()> installRefusal;
+    // The offer of a version this installation cannot install, told of once.
+    std::function<void(const QString& version, UpgradeRefusal why)> showManualUpgrade;
+    // A package handed to the installer was refused.
+    std::function<void(UpgradeRefusal why)> installRefused;
 };
 
 // Taken over by the upgrade service like QUpgradeObserver.

@@ -210,7 +210,6 @@ void SettingService::setReminderIncoming(int value, ResultCallback callback)
 INT_SETTER(setVideoPlayer, videoPlayer, "VideoPlayerKey", false)
 INT_SETTER(setFakeImageCheck, fakeImage, "FakeImageKey", false)
 INT_SETTER(setSkinType, skinType, "SkinTypeKey", false)
-INT_SETTER(setLanguage, language, "LanguageKey", false)
 INT_SETTER(setRepeatMarkSwitch, repeatMarkSwitch, "RepeatMarkSwitchKey", true)
 INT_SETTER(setReceptRememberPosSwitch, rememberPosSwitch, "RememberPosSwitchKey", true)
 INT_SETTER(setCABakupUrlEnable, caBakupUrlEnable, "CABakupUrlEnable", false)
@@ -347,6 +346,21 @@ void SettingService::setWindowSize(const QWindowSize& size)
     if (!layout.empty())
         value["window_layout"] = layout;
     d->setText(&SettingCache::windowSize, "WindowSizeKey", JSONUtils::stringFromJSON(value), nullptr);
+}
+
+void SettingService::setLanguage(int value, ResultCallback callback)
+{
+    if (!d)
+        return;
+    d->setInt(&SettingCache::language, "LanguageKey", value, std::move(callback));
+    if (auto context = d->context())
+        context->setStartLanguage(value);
+}
+
+int SettingService::startLanguage() const
+{
+    auto context = d ? d->context() : nullptr;
+    return context ? context->startLanguage() : 0;
 }
 
 int SettingService::getScaleValue() const

@@ -39,6 +39,9 @@ public:
     int getSkinType() const;
     // The interface language the account chose (1 Chinese, 2 English), 0 when none.
     int language() const;
+    // The language last chosen by any account on this machine, 0 when none: the one the
+    // program starts in, before a login.
+    int startLanguage() const;
     int getRepeatMarkSwitch() const;
     int getReceptRememberPosSwitch() const;
     int getCABakupUrlEnable() const;

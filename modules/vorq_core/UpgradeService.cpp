@@ -21,6 +21,7 @@
 #include "vorq_cloud/CloudStorageService.h"
 #include "vorq_core/storage/SharedStorage.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -34,6 +35,8 @@ const char kVersionKey[] = "UPGRADE_VERSION_NUM";
 const char kCheckTimeKey[] = "CHECK_UPGRADE_TIME";
 const char kPopCountdownKey[] = "UPGRADE_POP_COUNTDOWN";
 const char kPopTimeKey[] = "UPGRADE_POP_TIME";
+const char kManualNoticeKey[] = "UPGRADE_MANUAL_NOTICE";
+const char kPackagePrefix[] = "kiv_tallo_workbench_";
 const u64 kFirstCheckMs = 100;
 const u64 kRetryMs = 3600000;   // an hour after nothing was offered
 const u64 kOfferedMs = 28800000; // eight hours after an offer
@@ -65,6 +68,20 @@ std::string fileSafe(const std::string& version)
             safe += c;
     }
     return safe;
+}
+
+// -1, 0 or 1 as the dotted version a is older than, the same as or newer than b.
+int compareVersions(const QString& a, const QString& b)
+{
+    const QStringList left = a.split(QLatin1Char('.'));
+    const QStringList right = b.split(QLatin1Char('.'));
+    for (int i = 0; i < std::max(left.size(), right.size()); ++i) {
+        const int l = i < left.size() ? left[i].toInt() : 0;
+        const int r = i < right.size() ? right[i].toInt() : 0;
+        if (l != r)
+            return l < r ? -1 : 1;
+    }
+    return 0;
 }
 
 // A package digest as the version query gives it: 64 lower-case hexadecimal digits.
@@ -155,6 +172,23 @@ void UpgradeService::cancelDownload(const std::string& downloadId)
         d->runOnQueue([downloadId](UpgradeServicePrivate& self) { self.cancelDownload(downloadId); });
 }
 
+void UpgradeService::discardPackages()
+{
+    d->runOnQueue([](UpgradeServicePrivate& self) { self.removePackages(true); });
+}
+
+int UpgradeService::manualUpgradeCode(UpgradeRefusal why)
+{
+    return -10 - int(why);
+}
+
+UpgradeRefusal UpgradeService::manualUpgradeRefusal(int code)
+{
+    return code <= -10 - int(UpgradeRefusal::FolderLocked) && code >= -10 - int(UpgradeRefusal::Failed)
+               ? UpgradeRefusal(-10 - code)
+               : UpgradeRefusal::None;
+}
+
 void UpgradeService::installUpgrade(const QString& packagePath)
 {
     const std::string path = packagePath.toStdString();
@@ -183,6 +217,8 @@ void UpgradeServicePrivate::addUpgradeObserver(std::string version, QUpgradeObse
 {
     m_currentVersion = std::move(version);
     m_upgradeObserver.reset(observer);
+    // The packages of this version or an older one are installed or past.
+    removePackages(false);
     startCheckTimer(kFirstCheckMs);
     auto context = this->context();
     if (!context)
@@ -197,6 +233,32 @@ void UpgradeServicePrivate::addUpgradeObserver(std::string version, QUpgradeObse
         m_hasNewVersion = true;
         notifyNewVersion();
     }
+}
+
+void UpgradeServicePrivate::removePackages(bool all)
+{
+    auto context = this->context();
+    if (!context || context->allUserPath().empty())
+        return;
+    QDir folder(qs(FileUtils::appendComponent(context->allUserPath(), "upgrade")));
+    const QString prefix = QLatin1String(kPackagePrefix);
+    const QString running = qs(m_currentVersion);
+    for (const QString& name : folder.entryList(QDir::Files)) {
+        // "kiv_tallo_workbench_<version>_<digest>.run" and its ".sig"; earlier builds'
+        // ".exe" names go as well.
+        const QStringList parts = name.mid(prefix.size()).split(QLatin1Char('_'));
+        const bool installed = parts.size() == 2 && compareVersions(parts[0], running) <= 0;
+        if (name.startsWith(prefix) && (all || installed || name.contains(QLatin1String(".exe")))) {
+            LOG_INFO("upgrade package removed: " << name.toStdString());
+            folder.remove(name);
+        }
+    }
+}
+
+UpgradeRefusal UpgradeServicePrivate::installRefusal() const
+{
+    return m_upgradeObserver && m_upgradeObserver->installRefusal ? m_upgradeObserver->installRefusal()
+                                                                  : UpgradeRefusal::None;
 }
 
 void UpgradeServicePrivate::startCheckTimer(u64 ms)
@@ -247,6 +309,22 @@ void UpgradeServicePrivate::handleUpgradeInfo(std::shared_ptr<login::UpgradeInfo
         return;
     }
     remember(*info);
+    // An offer this installation cannot install is told of once, and nothing downloads.
+    const UpgradeRefusal refusal = installRefusal();
+    if (refusal != UpgradeRefusal::None) {
+        LOG_WARN("upgrade to " << info->versionNum << " offered, this installation cannot install it ("
+                               << int(refusal) << ")");
+        SharedStorage& store = *context->sharedStorage();
+        if (store.stringValue(kManualNoticeKey) != info->versionNum && m_upgradeObserver->showManualUpgrade) {
+            store.setStringValue(kManualNoticeKey, info->versionNum);
+            auto callback = m_upgradeObserver->showManualUpgrade;
+            const QString version = qs(info->versionNum);
+            MainQueue::asyncDispatch([callback, version, refusal] { callback(version, refusal); });
+        }
+        store.setIntValue(kCheckTimeKey, i64(AuxClock::timestamp()));
+        startCheckTimer(kOfferedMs);
+        return;
+    }
     const std::string path = downloadedPackagePath(info->outLink);
     if (m_upgradeObserver) {
         const QString version = qs(info->versionNum);
@@ -316,6 +394,13 @@ void UpgradeServicePrivate::manualCheck(UpgradeService::VersionCallback callback
                 return;
             }
             s.remember(*info);
+            const UpgradeRefusal refusal = offered ? s.installRefusal() : UpgradeRefusal::None;
+            if (refusal != UpgradeRefusal::None) {
+                const QString version = qs(info->versionNum);
+                const int code = UpgradeService::manualUpgradeCode(refusal);
+                MainQueue::asyncDispatch([callback, code, version] { callback(code, QString(), version, QString(), 0); });
+                return;
+            }
             s.saveNewVersion(info->versionNum);
             const int obsolete = info->isObsolete;
             const QString notes = qs(info->updateInfo);
@@ -398,9 +483,9 @@ std::string UpgradeServicePrivate::packagePath(const std::string& url, const std
         return std::string();
     }
     const std::string tag = fileSafe(version);
-    // The installer is started by its name, which keeps its extension.
-    return FileUtils::appendComponent(folder, "kiv_tallo_workbench_" + (tag.empty() ? "" : tag + "_")
-                                                  + FileUtils::cacheNameForUrl(url, "exe"));
+    // A self-extracting installer, named for what it is.
+    return FileUtils::appendComponent(folder, kPackagePrefix + (tag.empty() ? "" : tag + "_")
+                                                  + FileUtils::cacheNameForUrl(url, "run"));
 }
 
 bool UpgradeServicePrivate::packageCounts(const std::string& path, const Offer& offer) const
@@ -572,8 +657,13 @@ void UpgradeServicePrivate::install(const std::string& path)
     // Only a package of the upgrade folder goes to the installer.
     const QFileInfo package(qs(path));
     const QFileInfo folder(qs(FileUtils::appendComponent(context->allUserPath(), "upgrade")));
+    const auto refused = [this](UpgradeRefusal why) {
+        if (auto callback = m_upgradeObserver->installRefused)
+            MainQueue::asyncDispatch([callback, why] { callback(why); });
+    };
     if (path.empty() || !package.isFile() || package.canonicalPath() != folder.canonicalFilePath()) {
         LOG_WARN("install refused, not a downloaded package: " << path);
+        refused(UpgradeRefusal::Failed);
         return;
     }
     // Checked again now: the file may have changed since its download.
@@ -585,6 +675,7 @@ void UpgradeServicePrivate::install(const std::string& path)
         LOG_WARN("install refused, the package is not the one offered: " << path);
         FileUtils::removeFile(path);
         FileUtils::removeFile(signaturePathOf(path));
+        refused(UpgradeRefusal::Damaged);
         return;
     }
     auto callback = m_upgradeObserver->startInstall;

@@ -21,6 +21,8 @@ class UpgradeServicePrivate;
 class VORQ_CORE_EXPORT UpgradeService
 {
 public:
+    // The code is the offer's isObsolete, -1 when no answer can be had, or
+    // manualUpgradeCode of why this installation cannot install the offer.
     using VersionCallback = std::function<void(int isObsolete, const QString& updateInfo, const QString& versionNum,
                                                const QString& outLink, unsigned long long fileSize)>;
     // 1 the package is there (path) with its detached signature "<path>.sig", 0 the
@@ -52,8 +54,15 @@ public:
                                 std::function<void(int)> progress, CompletionCallback completion);
     // A cancelled download reports nothing.
     void cancelDownload(const std::string& downloadId);
-    // Hands a package of the upgrade folder to the observer's install callback.
+    // Hands a package of the upgrade folder to the observer's install callback; one that
+    // is not the package offered is removed and reported to its installRefused.
     void installUpgrade(const QString& packagePath);
+    // Removes every downloaded package (the installer refused or failed one).
+    void discardPackages();
+    // The check's code of an offer this installation cannot install, and back (None for
+    // any other code).
+    static int manualUpgradeCode(UpgradeRefusal why);
+    static UpgradeRefusal manualUpgradeRefusal(int code);
 
 private:
     std::shared_ptr<UpgradeServicePrivate> d;

@@ -8,6 +8,7 @@
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_network/HttpClient.h"
 #include "vorq_network/HttpResponse.h"
+#include "vorq_base/LogMask.h"
 
 #include <QByteArray>
 
@@ -114,7 +115,7 @@ void EidModule::readEidAnswer(const std::string& text, int& result, std::string&
     Json::Value answer;
     if (!JSONUtils::parseJSON(text, answer) || !answer.isObject()) {
         message = text;
-        LOG_ERROR("parse eid failed, " << text);
+        LOG_ERROR("parse eid failed, " << LogMask::text(text));
         return;
     }
     const int status = JSONUtils::optInt("statuscode", answer);
@@ -126,7 +127,7 @@ void EidModule::readEidAnswer(const std::string& text, int& result, std::string&
         return;
     }
     message = JSONUtils::optString("message", answer);
-    LOG_ERROR("get eid failed, " << status << "," << message);
+    LOG_ERROR("get eid failed, " << status << "," << LogMask::text(message));
 }
 
 void EidModule::generateEid(GenerateCallback callback)

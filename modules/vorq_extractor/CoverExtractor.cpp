@@ -6,6 +6,7 @@
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/OSUtils.h"
+#include "vorq_base/LogMask.h"
 
 #include <QDir>
 #include <QFile>
@@ -124,5 +125,5 @@ void CoverExtractor::writeData2Main(const QString& identifier, u64 duration, int
         out.write(text.data(), static_cast<qint64>(text.size()));
         out.close();
     }
-    LOG_DEBUG(text);
+    LOG_DEBUG(LogMask::text(text));
 }

@@ -107,7 +107,7 @@ void ParvuChannelManagerPrivate::changeSkin(ParvuProcessMessage& message)
     if (!isArrayOfAtLeast(message.arguments, 1))
         return;
     const std::string text = JSONUtils::optString(0u, message.arguments);
-    LOG_DEBUG("parvu change skin, " << text);
+    LOG_DEBUG("parvu change skin, " << LogMask::text(text));
     Json::Value object;
     if (JSONUtils::parseJSON(text, object) && object.isObject())
         changeSkin(dremSkin2TALLOSkinName(JSONUtils::optString("skinName", object)));
@@ -315,7 +315,7 @@ void ParvuChannelManagerPrivate::jsOpenTALLOWorkbench(ParvuProcessMessage& messa
         m_observer->openWorkbenchCallback(address);
     } else if (m_startUpContext) {
         m_startUpContext->openWorkbenchText = address;
-        LOG_DEBUG("Open TALLO Window\xef\xbc\x8c not initialized completed " << address);
+        LOG_DEBUG("Open TALLO Window\xef\xbc\x8c not initialized completed " << LogMask::text(LogMask::url(address)));
     } else {
         LOG_ERROR("Unprocessed Open TALLO Window");
     }
@@ -371,7 +371,7 @@ void ParvuChannelManagerPrivate::requestMessage(ParvuProcessMessage& message)
     if (m_observer && m_observer->accusationCallback)
         m_observer->accusationCallback(url);
     else
-        LOG_ERROR("Unprocessed accusation detail, " << url);
+        LOG_ERROR("Unprocessed accusation detail, " << LogMask::text(LogMask::url(url)));
 }
 
 void ParvuChannelManagerPrivate::parvuHasNewVersion(ParvuProcessMessage& message)

@@ -13,6 +13,7 @@
 #include "vorq_network/HttpClient.h"
 #include "vorq_network/HttpRequest.h"
 #include "vorq_network/HttpResponse.h"
+#include "vorq_base/LogMask.h"
 
 #include <QCoreApplication>
 
@@ -125,7 +126,7 @@ void ReporterLogic::uploadComplete(const std::string& url)
         exitApp();
         return;
     }
-    LOG_DEBUG("upload complete " << url);
+    LOG_DEBUG("upload complete " << LogMask::text(LogMask::url(url)));
     if (m_kind == 1)
         reportUrl(url);
     else
@@ -170,7 +171,7 @@ void ReporterLogic::post(const std::string& path, const std::string& body, bool 
         [](HttpRequest& request) { request.appendHeader("Content-Type", "application/json; charset=UTF-8"); },
         [weak, logFailure](std::shared_ptr<HttpResponse> response) {
             if (logFailure && response && response->code != HttpResponse::Ok)
-                LOG_DEBUG(response->text);
+                LOG_DEBUG(LogMask::text(response->text));
             if (!weak.expired())
                 exitApp();
         });

@@ -14,6 +14,7 @@
 #include "vorq_network/HttpClient.h"
 #include "vorq_network/HttpResponse.h"
 #include "vorq_ui_base/UiUtils.h"
+#include "vorq_base/LogMask.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -205,13 +206,13 @@ void UpdateLogic::parseFileInfo(std::shared_ptr<HttpResponse> response)
         return;
     }
     if (response->code != HttpResponse::Ok) {
-        LOG_ERROR("query " << name << " file info failed, " << response->text);
+        LOG_ERROR("query " << name << " file info failed, " << LogMask::text(response->text));
         exitApp();
         return;
     }
     Json::Value info;
     if (!JSONUtils::parseJSON(response->text, info) || !info.isObject()) {
-        LOG_ERROR("query " << name << " file parse failed" << response->text);
+        LOG_ERROR("query " << name << " file parse failed" << LogMask::text(response->text));
         exitApp();
         return;
     }
@@ -250,7 +251,7 @@ void UpdateLogic::parseFileInfo(std::shared_ptr<HttpResponse> response)
         return;
     }
     if (!allowedUrl(url)) {
-        LOG_ERROR(name << " package address refused " << url);
+        LOG_ERROR(name << " package address refused " << LogMask::text(LogMask::url(url)));
         exitApp();
         return;
     }

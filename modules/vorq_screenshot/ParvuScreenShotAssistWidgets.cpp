@@ -86,7 +86,7 @@ ParvuScreenShotIndicatorWidget::ParvuScreenShotIndicatorWidget(ScreenShotContext
     auto* texts = new QVBoxLayout;
     texts->setObjectName(QStringLiteral("verticalLayout"));
     texts->setSpacing(0);
-    m_coordinateLabel = centredLabel(QStringLiteral("coordinateLabel"), QStringLiteral("坐标:(0,0)"), this);
+    m_coordinateLabel = centredLabel(QStringLiteral("coordinateLabel"), tr("x %1, y %2").arg(0).arg(0), this);
     m_zavedLabel = centredLabel(QStringLiteral("zavedLabel"), QStringLiteral("RGB:#ffffff"), this);
     texts->addWidget(m_coordinateLabel);
     texts->addWidget(m_zavedLabel);
@@ -156,7 +156,7 @@ void ParvuScreenShotIndicatorWidget::updateIndicator(const QPointF& point)
         painter.drawRect(0, 0, W - 1, H - 1);
     }
     m_zoomLabel->setPixmap(zoom);
-    m_coordinateLabel->setText(QStringLiteral("坐标:(%1,%2)").arg(q.x()).arg(q.y()));
+    m_coordinateLabel->setText(tr("x %1, y %2").arg(q.x()).arg(q.y()));
     const QImage pixel = desktop.copy(QRect((QPointF(q) * ratio).toPoint(), QSize(1, 1))).toImage();
     const QColor colour = pixel.isNull() ? QColor(Qt::white) : pixel.pixelColor(0, 0);
     m_zavedLabel->setText(QStringLiteral("RGB:%1").arg(colour.name()));

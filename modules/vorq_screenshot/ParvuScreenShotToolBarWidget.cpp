@@ -54,11 +54,14 @@ ParvuScreenShotToolBarWidget::ParvuScreenShotToolBarWidget(ScreenShotContext* co
         const char* name;
         const char* tip;
         int id;
-    } tools[] = {{"rectangleButton", "矩形工具", ParvuSS::Rectangle}, {"ellipseButton", "椭圆工具", ParvuSS::Ellipse},
-                 {"arrowButton", "箭头工具", ParvuSS::Arrow},         {"penButton", "画笔工具", ParvuSS::Pen},
-                 {"mosaicButton", "马赛克工具", ParvuSS::Mosaic},     {"textButton", "文字工具", ParvuSS::Text}};
+    } tools[] = {{"rectangleButton", QT_TR_NOOP("Rectangle"), ParvuSS::Rectangle},
+                 {"ellipseButton", QT_TR_NOOP("Ellipse"), ParvuSS::Ellipse},
+                 {"arrowButton", QT_TR_NOOP("Arrow"), ParvuSS::Arrow},
+                 {"penButton", QT_TR_NOOP("Pen"), ParvuSS::Pen},
+                 {"mosaicButton", QT_TR_NOOP("Mosaic"), ParvuSS::Mosaic},
+                 {"textButton", QT_TR_NOOP("Text"), ParvuSS::Text}};
     for (const auto& tool : tools)
-        m_group->addButton(makeButton(tool.name, QString::fromUtf8(tool.tip), true), tool.id);
+        m_group->addButton(makeButton(tool.name, tr(tool.tip), true), tool.id);
     m_group->setExclusive(true);
 
     auto* line = new QFrame(frame);
@@ -68,13 +71,13 @@ ParvuScreenShotToolBarWidget::ParvuScreenShotToolBarWidget(ScreenShotContext* co
     line->setFixedSize(DpiTool::scaleDefault(1), side);
     row->addWidget(line);
 
-    m_undoButton = makeButton("undoButton", QStringLiteral("撤销(Ctrl+Z)"), false);
+    m_undoButton = makeButton("undoButton", tr("Undo (Ctrl+Z)"), false);
     m_undoButton->setEnabled(false);
     m_undoButton->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_Z));
     m_undoButton->setAutoRepeat(false);
-    QPushButton* save = makeButton("saveButton", QStringLiteral("保存"), false);
-    QPushButton* cancel = makeButton("cancelButton", QStringLiteral("取消"), false);
-    QPushButton* done = makeButton("doneButton", QStringLiteral("完成"), false);
+    QPushButton* save = makeButton("saveButton", tr("Save"), false);
+    QPushButton* cancel = makeButton("cancelButton", tr("Cancel"), false);
+    QPushButton* done = makeButton("doneButton", tr("Done"), false);
 
     const QString sheet = loadScreenShotStyleSheet(QStringLiteral(":/Resources/toolbar.css"));
     if (!sheet.isEmpty())

@@ -6,8 +6,10 @@
 
 #include "vorq_base/ConcurrentQueue.h"
 #include "vorq_base/ImageUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/MainQueue.h"
+#include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/Toast.h"
 
 #include <QApplication>
@@ -97,8 +99,11 @@ void ZorvanScreenShot::showScreenShot(std::function<void(int)> callback, QWidget
         shootThroughPortal(std::move(callback), parent);
         return;
     }
-    auto* screenShot = new ZorvanScreenShot(parent);
+    // Owned by no window: the caller (the chat's input box) may be freed while the shot
+    // runs, and its deletion waits for the shot's loop.
+    auto* screenShot = new ZorvanScreenShot(nullptr);
     m_screenShot = screenShot;
+    screenShot->d->parent = parent;
     const int code = screenShot->shot();
     screenShot->deleteLater();
     m_screenShot = nullptr;
@@ -132,8 +137,11 @@ int ZorvanScreenShot::shot()
     connect(generator, &ZorvanScreenShotGenerator::SigGenerateFailed, &dialog, &QDialog::reject);
     dialog.setFixedSize(geometry.size());
     dialog.move(geometry.topLeft());
-    // The capture's own top-level stack dialog; nothing that can go holds it.
-    const bool accepted = dialog.exec() == QDialog::Accepted;
+    // A caller that is to go (a layout switch frees the input box that opened the shot)
+    // closes the shot, and goes once the loop has returned.
+    const bool hasOpener = d->parent;
+    NestedLoop loop(d->parent, &dialog);
+    const bool accepted = dialog.exec() == QDialog::Accepted && !(hasOpener && loop.openerGone());
     // Off the screen before the entry returns, so that a screenshot started at once does
     // not capture this one.
     dialog.hide();
@@ -172,7 +180,7 @@ void ZorvanScreenShot::shootThroughPortal(std::function<void(int)> callback, QWi
         const QDBusPendingReply<QDBusObjectPath> reply = *answered;
         if (reply.isError()) {
             LOG_WARN("vorq::ZorvanScreenShot: the screenshot portal did not answer: "
-                     << reply.error().message().toStdString());
+                     << LogMask::text(reply.error().message().toStdString()));
             shot->finish(0, tr("Screenshots need an X11 session or the desktop's screenshot service"));
             return;
         }

@@ -130,7 +130,7 @@ void ZorvanScreenShotGenerator::saveToFile(QWidget* parent)
         directory += "/tallo" + QString::number(TimeCorrector::systemTime());
     QString selectedFilter = m_nameFilters.first();
     const FileChooser& chooser = fileChooser();
-    const QString caption = QStringLiteral("保存");
+    const QString caption = tr("Save the screenshot");
     const QString filter = m_nameFilters.join(";;");
     const QString chosen = chooser ? chooser(parent, caption, directory, filter, &selectedFilter)
                                    : chooseWithDialog(parent, caption, directory, filter, &selectedFilter);

@@ -137,6 +137,12 @@ void UpgradeWidget::showCheckWidget()
 void UpgradeWidget::showUpdate(int code, const QString& version, const QString& notes, const QString& url,
                                quint64 size)
 {
+    const UpgradeRefusal manual = UpgradeService::manualUpgradeRefusal(code);
+    if (manual != UpgradeRefusal::None) {
+        emit sigCheckResult(true, version);
+        showRefusal(manual);
+        return;
+    }
     m_checkCode = code;
     m_version = version;
     m_notes = notes;
@@ -329,6 +335,76 @@ void UpgradeWidget::showDownloadComplete(const QString& version, const QString& 
     emit sigSetHeight(DpiTool::scaleDefault(140));
 }
 
+void UpgradeWidget::showInstalling()
+{
+    BaseWidget* page = newPage(20, QMargins(20, 5, 20, 5));
+    QLabel* label = addLabel(page, tr("Installing the upgrade: the workbench closes and starts again"));
+    label->setObjectName(QStringLiteral("upgradeStateLbl"));
+    static_cast<QVBoxLayout*>(page->layout())->addStretch();
+    switchPage(page);
+    emit sigSetHeight(DpiTool::scaleDefault(100));
+}
+
+void UpgradeWidget::showWaiting(int others, int secondsLeft)
+{
+    // The page stays; only its text follows the count.
+    if (auto* label = m_currentPage ? m_currentPage->findChild<QLabel*>(QStringLiteral("upgradeWaitLbl")) : nullptr) {
+        label->setText(tr("Waiting for the other workbenches of this folder to close: %1 open, %2 s left")
+                           .arg(others)
+                           .arg(secondsLeft));
+        return;
+    }
+    BaseWidget* page = newPage(20, QMargins(20, 5, 20, 5));
+    QLabel* label = addLabel(page, QString());
+    label->setObjectName(QStringLiteral("upgradeWaitLbl"));
+    label->setText(tr("Waiting for the other workbenches of this folder to close: %1 open, %2 s left")
+                       .arg(others)
+                       .arg(secondsLeft));
+    static_cast<QVBoxLayout*>(page->layout())->addStretch();
+    switchPage(page);
+    emit sigSetHeight(DpiTool::scaleDefault(120));
+}
+
+QString UpgradeWidget::refusalText(UpgradeRefusal why)
+{
+    switch (why) {
+    case UpgradeRefusal::FolderLocked:
+        return tr("This workbench cannot change its own folder: upgrade the package kiv-tallo-workbench with apt, "
+                  "or ask your administrator to.");
+    case UpgradeRefusal::NoPublisherKey:
+        return tr("This workbench has no publisher key to check a downloaded upgrade with: install the new version "
+                  "the way this one was installed.");
+    case UpgradeRefusal::NotSigned:
+        return tr("The downloaded upgrade is not signed by the publisher and was removed. The workbench stays at its "
+                  "current version.");
+    case UpgradeRefusal::Damaged:
+        return tr("The downloaded upgrade is damaged and was removed. The workbench stays at its current version.");
+    case UpgradeRefusal::OthersRunning:
+        return tr("The upgrade was not installed: another workbench of this folder is still open. Close it and "
+                  "install again.");
+    case UpgradeRefusal::None:
+    case UpgradeRefusal::Failed:
+        break;
+    }
+    return tr("The upgrade could not be installed (its log is logs/upgrade.log). The workbench stays at its current "
+              "version.");
+}
+
+void UpgradeWidget::showRefusal(UpgradeRefusal why)
+{
+    BaseWidget* page = newPage(20, QMargins(20, 5, 20, 5));
+    auto* layout = static_cast<QVBoxLayout*>(page->layout());
+    QLabel* label = addLabel(page, refusalText(why));
+    label->setObjectName(QStringLiteral("upgradeRefusalLbl"));
+    label->setTextFormat(Qt::PlainText);
+    PushButton* ok = addButton(tr("OK"), QStringLiteral("confirmBtn"), page);
+    connect(ok, &QPushButton::clicked, this, &UpgradeWidget::sigClose);
+    layout->addWidget(ok);
+    layout->addStretch();
+    switchPage(page);
+    emit sigSetHeight(label->heightForWidth(DpiTool::scaleDefault(489)) + DpiTool::scaleDefault(90));
+}
+
 void UpgradeWidget::slotInstallClicked()
 {
     emit sigInstall(m_packagePath);
@@ -506,9 +582,34 @@ void UpgradePopup::slotDownloadComplete(const QString& path)
 
 void UpgradePopup::slotInstall(const QString& path)
 {
+    // The prompt stays until the workbench ends for the installer, or tells why not.
+    m_upgradeWidget->showInstalling();
     if (auto upgrade = fromCore<&VORQCore::upgradeService>())
         upgrade->installUpgrade(path);
-    closeDialog();
+}
+
+UpgradePopup* UpgradePopup::current(QWidget* parent)
+{
+    return m_dialog ? m_dialog : createDialog(parent);
+}
+
+void UpgradePopup::showManualUpgrade(const QString& version, UpgradeRefusal why)
+{
+    slotCheckResult(true, version);
+    m_upgradeWidget->showRefusal(why);
+    show();
+}
+
+void UpgradePopup::showWaiting(int others, int secondsLeft)
+{
+    m_upgradeWidget->showWaiting(others, secondsLeft);
+    show();
+}
+
+void UpgradePopup::showRefusal(UpgradeRefusal why)
+{
+    m_upgradeWidget->showRefusal(why);
+    show();
 }
 
 } // namespace vorq

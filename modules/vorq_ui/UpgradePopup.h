@@ -5,6 +5,8 @@
 #include "vorq_ui_base/BaseWidget.h"
 #include "vorq_ui_base/DialogBase.h"
 
+#include "vorq_core/NoticeTypes.h"
+
 #include <QPointer>
 
 #include <memory>
@@ -18,8 +20,10 @@ class WeakFlag;
 namespace vorq {
 
 // The upgrade prompt's page area: one page at a time (checking, check result, version
-// information, new-version notice, downloading, download error, download complete),
-// talking to the core's upgrade service. Only the download started last may report.
+// information, new-version notice, downloading, download error, download complete,
+// installing, waiting for the folder's other workbenches, why an upgrade is not
+// installed), talking to the core's upgrade service. Only the download started last may
+// report.
 class VORQ_UI_EXPORT UpgradeWidget : public BaseWidget
 {
     Q_OBJECT
@@ -31,7 +35,13 @@ public:
     void showUpdate(int code, const QString& version, const QString& notes, const QString& url, quint64 size);
     void showNewPopWidget(const QString& version, const QString& notes, int unused);
     void showDownloadComplete(const QString& version, const QString& path, quint64 size);
+    void showInstalling();
+    void showWaiting(int others, int secondsLeft);
+    // Why the upgrade is not installed, with the button that closes the prompt.
+    void showRefusal(UpgradeRefusal why);
 
+    // What the agent is told of a refusal.
+    static QString refusalText(UpgradeRefusal why);
     // The release notes as the label shows them: escaped, line breaks kept.
     static QString notesText(const QString& notes);
 
@@ -90,6 +100,12 @@ public:
     void showUpgradeInfo(int code, const QString& notes, const QString& version, const QString& url, quint64 size);
     void showNewPop(const QString& version, const QString& notes, int unused);
     void showDownloadComplete(const QString& version, const QString& path, quint64 size);
+    // The version offered that this installation cannot install, and why.
+    void showManualUpgrade(const QString& version, UpgradeRefusal why);
+    void showWaiting(int others, int secondsLeft);
+    void showRefusal(UpgradeRefusal why);
+    // The prompt that is open, else a new one over the parent.
+    static UpgradePopup* current(QWidget* parent);
 
     UpgradeWidget* upgradeWidget() const { return m_upgradeWidget; }
 

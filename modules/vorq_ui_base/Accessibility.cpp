@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QButtonGroup>
+#include <QEvent>
 #include <QCheckBox>
 #include <QItemSelectionModel>
 #include <QPersistentModelIndex>
@@ -17,6 +18,7 @@
 #include <QWindow>
 
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -117,8 +119,12 @@ private:
         return name.isEmpty() ? withoutMnemonic(button()->text()) : name;
     }
 
-    // A button that takes no clicks only draws a picture inside the control around it.
-    bool decorative() const { return button()->testAttribute(Qt::WA_TransparentForMouseEvents); }
+    // A button that takes neither clicks nor the focus only draws a picture inside the
+    // control around it; one the keyboard reaches is a button, whatever the mouse does.
+    bool decorative() const
+    {
+        return button()->testAttribute(Qt::WA_TransparentForMouseEvents) && button()->focusPolicy() == Qt::NoFocus;
+    }
 
     bool exclusive() const
     {
@@ -176,8 +182,10 @@ public:
         state.selectable = true;
         state.focusable = true;
         const QItemSelectionModel* selection = m_view->selectionModel();
-        state.selected = (selection && selection->isSelected(m_row)) || m_view->currentIndex() == m_row;
-        state.focused = state.selected && m_view->hasFocus();
+        // Selected is what the list chose; the current index alone is where the keys are,
+        // which Qt moves on to the next row when the current one goes.
+        state.selected = selection && selection->isSelected(m_row);
+        state.focused = m_view->currentIndex() == m_row && m_view->hasFocus();
         if (m_view->model()->hasChildren(m_row)) {
             state.expandable = true;
             state.expanded = m_view->isExpanded(m_row);
@@ -234,17 +242,34 @@ public:
         QAbstractItemModel* model = tree->model();
         if (!model)
             return;
-        QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, m_guard.get(), [this] { forgetRows(); });
-        QObject::connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, m_guard.get(), [this] { forgetRows(); });
-        const auto changed = [this] {
-            if (QAccessible::isActive()) {
-                QAccessibleEvent event(view(), QAccessible::ObjectReorder);
-                QAccessible::updateAccessibility(&event);
-            }
-        };
-        QObject::connect(model, &QAbstractItemModel::modelReset, m_guard.get(), changed);
-        QObject::connect(model, &QAbstractItemModel::rowsInserted, m_guard.get(), changed);
-        QObject::connect(model, &QAbstractItemModel::rowsRemoved, m_guard.get(), changed);
+        // Each row that comes or goes is told on its own: Qt's bridge sends a reorder of
+        // the whole tree with the child as a bare string, which every reader drops as
+        // malformed.
+        QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, m_guard.get(), [this] {
+            rowsGo(view()->rootIndex(), 0, childCount() - 1);
+            forgetRows();
+        });
+        QObject::connect(model, &QAbstractItemModel::modelReset, m_guard.get(),
+                         [this] { rowsCome(view()->rootIndex(), 0, childCount() - 1); });
+        QObject::connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, m_guard.get(),
+                         [this](const QModelIndex& parent, int first, int last) { rowsGo(parent, first, last); });
+        // The rows kept keep their interfaces: their persistent indexes follow them.
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, m_guard.get(), [this] { forgetGoneRows(); });
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, m_guard.get(),
+                         [this](const QModelIndex& parent, int first, int last) { rowsCome(parent, first, last); });
+        // A moved row leaves its place and comes to the new one.
+        QObject::connect(model, &QAbstractItemModel::rowsAboutToBeMoved, m_guard.get(),
+                         [this](const QModelIndex& parent, int first, int last) { rowsGo(parent, first, last); });
+        QObject::connect(model, &QAbstractItemModel::rowsMoved, m_guard.get(),
+                         [this](const QModelIndex& parent, int first, int last, const QModelIndex& to, int row) {
+                             const int count = last - first + 1;
+                             const int at = to == parent && row > first ? row - count : row;
+                             rowsCome(to, at, at + count - 1);
+                         });
+        if (QItemSelectionModel* selection = tree->selectionModel())
+            QObject::connect(selection, &QItemSelectionModel::currentChanged, m_guard.get(),
+                             [this](const QModelIndex& current) { currentMoved(current); });
+        tree->installEventFilter(&m_focusWatch);
     }
 
     ~TreeAccessible() override { forgetRows(); }
@@ -300,7 +325,92 @@ public:
         return made;
     }
 
+    // The reader follows the focus into the tree to its current row.
+    QAccessibleInterface* focusChild() const override
+    {
+        const QModelIndex current = view()->currentIndex();
+        return view()->hasFocus() && current.isValid() ? rowFor(current) : nullptr;
+    }
+
 private:
+    // Only the rows a reader can reach: those of the root and of open groups.
+    bool shown(const QModelIndex& parent) const
+    {
+        return parent == view()->rootIndex() || (parent.isValid() && view()->isExpanded(parent));
+    }
+
+    void rowsCome(const QModelIndex& parent, int first, int last) const
+    {
+        if (!QAccessible::isActive() || !shown(parent))
+            return;
+        const QAbstractItemModel* model = view()->model();
+        for (int row = first; row <= last; ++row) {
+            QAccessibleEvent event(rowFor(model->index(row, 0, parent)), QAccessible::ObjectCreated);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+
+    void rowsGo(const QModelIndex& parent, int first, int last) const
+    {
+        if (!QAccessible::isActive() || !shown(parent))
+            return;
+        const QAbstractItemModel* model = view()->model();
+        for (int row = first; row <= last; ++row) {
+            // Only the rows a reader was given: the others it never heard of.
+            const QModelIndex index = model->index(row, 0, parent);
+            for (const auto& entry : m_rows) {
+                if (entry.first != index)
+                    continue;
+                QAccessibleEvent event(QAccessible::accessibleInterface(entry.second), QAccessible::ObjectDestroyed);
+                QAccessible::updateAccessibility(&event);
+                break;
+            }
+        }
+    }
+
+    // The current row moved while the tree has the focus: the reader speaks the row.
+    void currentMoved(const QModelIndex& current) const
+    {
+        if (!QAccessible::isActive() || !current.isValid() || !view()->hasFocus())
+            return;
+        QAccessibleEvent event(rowFor(current), QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
+
+    // Tells the focus to the current row once the tree itself has taken it.
+    class FocusWatch : public QObject
+    {
+    public:
+        explicit FocusWatch(TreeAccessible* owner) : m_owner(owner) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::FocusIn) {
+                QPointer<TreeWidget> view = m_owner->view();
+                QTimer::singleShot(0, this, [this, view] {
+                    if (view)
+                        m_owner->currentMoved(view->currentIndex());
+                });
+            }
+            return false;
+        }
+
+    private:
+        TreeAccessible* m_owner;
+    };
+
+    void forgetGoneRows() const
+    {
+        for (auto it = m_rows.begin(); it != m_rows.end();) {
+            if (it->first.isValid()) {
+                ++it;
+                continue;
+            }
+            const QAccessible::Id id = it->second;
+            it = m_rows.erase(it);
+            QAccessible::deleteAccessibleInterface(id);
+        }
+    }
+
     void forgetRows() const
     {
         const auto rows = std::move(m_rows);
@@ -311,6 +421,7 @@ private:
 
     std::unique_ptr<QObject> m_guard;
     mutable std::vector<std::pair<QPersistentModelIndex, QAccessible::Id>> m_rows;
+    FocusWatch m_focusWatch{this};
 };
 
 TreeAccessible* TreeRowAccessible::tree() const
@@ -359,6 +470,53 @@ QAccessibleInterface* TreeRowAccessible::childAt(int x, int y) const
     return nullptr;
 }
 
+// The voice of one window: a notification with no widget behind it, named by what it
+// says last, that shows each time it speaks. Readers speak a notification that shows.
+class AnnouncementAccessible : public QAccessibleInterface
+{
+public:
+    explicit AnnouncementAccessible(QWidget* window)
+        : m_window(window)
+    {
+    }
+
+    bool isValid() const override { return m_window; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_window ? m_window->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override
+    {
+        return m_window ? QAccessible::queryAccessibleInterface(m_window.data()) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? m_text : QString(); }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override { return QRect(); }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.invisible = !m_window || !m_window->isVisible();
+        return state;
+    }
+
+    void say(const QString& text)
+    {
+        m_text = text;
+        QAccessibleEvent named(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&named);
+        QAccessibleEvent shown(this, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    QString m_text;
+};
+
 QAccessibleInterface* widgetFactory(const QString&, QObject* object)
 {
     if (!object || !object->isWidgetType())
@@ -375,6 +533,29 @@ QAccessibleInterface* widgetFactory(const QString&, QObject* object)
 }
 
 } // namespace
+
+void Accessibility::announce(QWidget* widget, const QString& text)
+{
+    if (!widget || text.trimmed().isEmpty() || !QAccessible::isActive())
+        return;
+    QWidget* window = widget->window();
+    // One voice a window, gone with it.
+    static std::unordered_map<QWidget*, QAccessible::Id> voices;
+    auto found = voices.find(window);
+    if (found == voices.end()) {
+        const QAccessible::Id id = QAccessible::registerAccessibleInterface(new AnnouncementAccessible(window));
+        found = voices.emplace(window, id).first;
+        QObject::connect(window, &QObject::destroyed, [window] {
+            const auto gone = voices.find(window);
+            if (gone == voices.end())
+                return;
+            QAccessible::deleteAccessibleInterface(gone->second);
+            voices.erase(gone);
+        });
+    }
+    static_cast<AnnouncementAccessible*>(QAccessible::accessibleInterface(found->second))
+        ->say(text.simplified());
+}
 
 void Accessibility::install()
 {

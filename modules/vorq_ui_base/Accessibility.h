@@ -2,6 +2,9 @@
 
 #include "vorq_ui_base_export.h"
 
+class QString;
+class QWidget;
+
 namespace vorq {
 
 // What screen readers and test tools see of the widget library: a button without a
@@ -12,6 +15,10 @@ class VORQ_UI_BASE_EXPORT Accessibility
 public:
     // Once the QApplication exists; later calls change nothing.
     static void install();
+    // Tells a screen reader the text now, without moving the focus: what the agent must
+    // know without looking (a customer writing, a transfer done, a refusal). The reader
+    // hears a notification of the widget's window; without a reader nothing happens.
+    static void announce(QWidget* widget, const QString& text);
 };
 
 } // namespace vorq

@@ -16,6 +16,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QCoreApplication>
 #include <QImageReader>
 #include <QPointer>
 
@@ -42,10 +43,21 @@ const char* const kGeneralPicture = ":/png/systemHead/1.jpg";
 // The shared cache while it lives; observers destroyed at exit find it gone.
 AvatarImageCache* g_sharedCache = nullptr;
 
+void endSharedReads()
+{
+    if (g_sharedCache)
+        g_sharedCache->endReads();
+}
+
 struct SharedHolder
 {
     std::shared_ptr<AvatarImageCache> cache = std::make_shared<AvatarImageCache>();
-    SharedHolder() { g_sharedCache = cache.get(); }
+    SharedHolder()
+    {
+        g_sharedCache = cache.get();
+        if (QCoreApplication::instance())
+            qAddPostRoutine(&endSharedReads);
+    }
     ~SharedHolder() { g_sharedCache = nullptr; }
 };
 
@@ -627,6 +639,12 @@ void AvatarImageCache::clearPictures()
 void AvatarImageCache::setPictureReader(PictureReader reader)
 {
     d->pictureReader = reader ? std::move(reader) : defaultPictureReader();
+}
+
+void AvatarImageCache::endReads()
+{
+    if (d->queue)
+        d->queue->quitQueue();
 }
 
 void AvatarImageCache::weakAsync(std::function<void()> job)

@@ -100,6 +100,9 @@ public:
     void clearPictures();
     // The reads that follow use this reader; an empty one is readPicture.
     void setPictureReader(PictureReader reader);
+    // Ends the reads: the running one finishes, those queued never run. The shared cache does
+    // so as the application object goes, before the picture plug-ins a read uses are gone.
+    void endReads();
 
 private:
     struct Private;

@@ -1,5 +1,6 @@
 #include "BroadcastWidget.h"
 
+#include "AvatarImageCache.h"
 #include "DpiTool.h"
 #include "Label.h"
 #include "UiTimings.h"
@@ -108,7 +109,14 @@ void BroadcastWidget::ShowBroadcastInfo()
     }
     const BroadcastInfo& info = m_infos.at(m_index);
     if (!info.iconPath.isEmpty()) {
-        m_icon->setPixmap(QPixmap(info.iconPath));
+        // The server's icon: read off the main thread at the icon's size, shown once read.
+        Label* icon = m_icon;
+        const QString path = info.iconPath;
+        const auto take = [icon, path, this](const ScaledPicture& picture) {
+            if (m_index >= 0 && m_index < m_infos.size() && m_infos.at(m_index).iconPath == path)
+                icon->setPixmap(picture.pixmap);
+        };
+        take(AvatarImageCache::shareCache()->scaledPicture(path, icon->size(), icon->devicePixelRatioF(), icon, take));
         m_icon->show();
     } else {
         (m_index % 2 == 0 ? m_hotIcon : m_newIcon)->show();

@@ -42,8 +42,9 @@ void ComboBoxWidget::init()
     if (!m_layout) {
         m_expandButton = new PushButton(this);
         m_expandButton->setObjectName("Expand");
-        // Presses reach the selector.
+        // Presses reach the selector; the keyboard and the reader reach it through the arrow.
         m_expandButton->setAttribute(Qt::WA_TransparentForMouseEvents);
+        connect(m_expandButton, &QPushButton::clicked, this, &ComboBoxWidget::showPopup);
         m_label = new Label(this);
         m_label->setObjectName("ComboText");
         m_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -90,6 +91,7 @@ QString ComboBoxWidget::getCurText() const
 void ComboBoxWidget::setCurText(const QString& text)
 {
     m_label->setText(text);
+    nameArrow();
     m_label->repaint();
     update();
 }
@@ -135,9 +137,21 @@ void ComboBoxWidget::slotListItemClicked(int index, const QString& strItemName)
     update();
 }
 
+void ComboBoxWidget::nameArrow()
+{
+    const QString name = accessibleName();
+    const QString text = m_label->text();
+    m_expandButton->setAccessibleName(name.isEmpty() || text.isEmpty() ? name + text : name + QStringLiteral(", ") + text);
+}
+
 void ComboBoxWidget::mouseReleaseEvent(QMouseEvent* event)
 {
     BaseWidget::mouseReleaseEvent(event);
+    showPopup();
+}
+
+void ComboBoxWidget::showPopup()
+{
     if (!m_hasPopupLayout && m_popup->getCurCount() <= 0)
         return;
     QPoint position = mapToGlobal(QPoint(0, 0));

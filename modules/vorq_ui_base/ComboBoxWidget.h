@@ -82,6 +82,9 @@ protected:
 
 private:
     void initForDpi();
+    void showPopup();
+    // The arrow says the selector's accessible name and its text.
+    void nameArrow();
 
     QHBoxLayout* m_layout = nullptr;
     Label* m_label = nullptr;

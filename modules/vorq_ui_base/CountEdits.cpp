@@ -81,6 +81,11 @@ CountTextEdit::CountTextEdit(int maxLength, QWidget* parent)
     init();
 }
 
+void CountTextEdit::setEditorName(const QString& name)
+{
+    m_editor->setAccessibleName(name);
+}
+
 void CountTextEdit::init()
 {
     // Built once; a second call applies the sizes again.

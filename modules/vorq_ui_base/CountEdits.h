@@ -55,6 +55,8 @@ public:
     void setLimitMaxText(bool limit) { m_limitMaxText = limit; }
     void setEditEnable(bool enable);
     bool isEditEnable() const;
+    // What the reader calls the editor inside.
+    void setEditorName(const QString& name);
 
 signals:
     void textChanged();

@@ -83,6 +83,8 @@ void GroupTitleWidget::click()
 void GroupTitleWidget::setTitleName(const QString& name)
 {
     m_title->setText(name);
+    // The arrow is the group's stop: the reader says which group it opens.
+    m_iconButton->setAccessibleName(name);
 }
 
 void GroupTitleWidget::setTitleFont(int size)

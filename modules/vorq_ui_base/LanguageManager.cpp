@@ -4,8 +4,10 @@
 
 #include "vorq_base/Logger.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QLocale>
 #include <QTranslator>
+#include <QWidget>
 
 #include <utility>
 
@@ -89,6 +91,7 @@ int LanguageManager::changeLanguage(LANGUAGE language)
     }
     if (m_installed)
         applyQtTranslator();
+    applyLocale();
     return 0;
 }
 
@@ -101,6 +104,23 @@ QString LanguageManager::acceptLanguages() const
         return QStringLiteral("en-US,en");
     default:
         return QString();
+    }
+}
+
+void LanguageManager::applyLocale()
+{
+    // English of a week that starts on Monday, as the merchants' Chinese calendar does.
+    const QLocale locale = m_language == LANGUAGE_ENGLISH ? QLocale(QLocale::English, QLocale::UnitedKingdom)
+                                                          : QLocale(QLocale::Chinese, QLocale::China);
+    QLocale::setDefault(locale);
+    // A widget takes the default locale when it is made; the windows already open take the
+    // new one (their calendars' month and day names, their numbers) from their top, which
+    // hands it down to every child that has none of its own.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->testAttribute(Qt::WA_SetLocale))
+            window->unsetLocale();
     }
 }
 

@@ -16,7 +16,8 @@ enum LANGUAGE : int
 };
 
 // Loads the translation files of the interface language into the application's
-// translators: Qt's own texts (Chinese only) and one file per library. GUI thread only.
+// translators (Qt's own texts, Chinese only, and one file per library) and makes its
+// locale the default one. GUI thread only.
 class VORQ_UI_BASE_EXPORT LanguageManager
 {
 public:
@@ -37,6 +38,8 @@ private:
     LanguageManager();
     // Qt's texts follow the language: installed for Chinese, taken out for English.
     void applyQtTranslator();
+    // Dates, numbers and calendars follow it too: the default locale and the open windows'.
+    void applyLocale();
 
     LANGUAGE m_language = LANGUAGE_NONE;
     bool m_installed = false;

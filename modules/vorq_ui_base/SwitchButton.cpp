@@ -219,9 +219,7 @@ void StateSwitchWidget::initUi()
     m_arrow = new PushButton(this);
     m_arrow->setObjectName(m_newStyle ? "NewDownIcon" : "DownIcon");
     m_arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
-    // The arrow is the pill's keyboard stop: Space or Return on it opens the choice, as a
-    // click on the pill does.
-    m_arrow->setFocusPolicy(Qt::TabFocus);
+    // The pill's stop for the keyboard and the reader: pressed, it opens what a click opens.
     connect(m_arrow, &QPushButton::clicked, this, [this] {
         if (m_clickable)
             emit clicked();
@@ -279,6 +277,7 @@ void StateSwitchWidget::changState(const QString& name)
         }
         m_stateKey = name;
         m_stateName = tr(row.name);
+        m_arrow->setAccessibleName(tr("Status: %1").arg(m_stateName));
         m_pillColour = QColor(row.colour);
     }
     fitStateText();

@@ -1,6 +1,8 @@
 #include "TextEdit.h"
+
 #include "vorq_base/QtText.h"
 
+#include "AvatarImageCache.h"
 #include "DpiTool.h"
 #include "ImageUtils.h"
 #include "Menu.h"
@@ -15,11 +17,15 @@
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/ImageUtils.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
+#include "vorq_base/MainQueue.h"
+#include "vorq_base/SerialQueue.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_base/TimeCorrector.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
@@ -41,6 +47,36 @@ using vorq::qttext::qs;
 namespace vorq {
 
 namespace {
+
+// A picture's bytes decoded, null when they hold none or one over the pixel cap.
+QImage decodeBounded(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    if (!size.isValid() || static_cast<long long>(size.width()) * size.height() > ::ImageUtils::kMaxPixels) {
+        LOG_ERROR("picture data refused, " << size.width() << "x" << size.height() << " pixels");
+        return QImage();
+    }
+    return reader.read();
+}
+
+// Clipboard pictures and screenshots are written to files here, one at a time.
+std::shared_ptr<SerialQueue> imageWritingQueue()
+{
+    static const std::shared_ptr<SerialQueue> queue = [] {
+        auto made = std::make_shared<SerialQueue>("TextEditImages");
+        // A write still running as the application object goes would meet the picture
+        // plug-ins as they go.
+        if (QCoreApplication::instance())
+            qAddPostRoutine([] { imageWritingQueue()->quitQueue(); });
+        return made;
+    }();
+    return queue;
+}
 
 using editortext::utf8;
 
@@ -215,13 +251,26 @@ void TextEdit::insertEmoji(const QString& path, const QString& code)
         return;
     const int side = DpiTool::scaleDefault(24);
     if (!hasImageResource(code)) {
-        const QImage image = ::ImageUtils::readImage(path, side);
-        if (image.isNull()) {
+        if (!QFileInfo(path).isFile()) {
             LOG_ERROR("emoji invalid" << utf8(path));
             insertPlainText(code);
             return;
         }
-        addPicture(code, image);
+        // The package's picture, decoded off the main thread; its place is held until then.
+        QPixmap holder(side, side);
+        holder.fill(Qt::transparent);
+        document()->addResource(QTextDocument::ImageResource, QUrl(code), holder);
+        const auto take = [this, path, code](const ScaledPicture& picture) {
+            if (picture.refused) {
+                LOG_ERROR("emoji invalid" << utf8(path));
+                return;
+            }
+            if (picture.pixmap.isNull())
+                return;
+            document()->addResource(QTextDocument::ImageResource, QUrl(code), picture.pixmap);
+            viewport()->update();
+        };
+        take(AvatarImageCache::shareCache()->scaledPicture(path, QSize(side, side), 1.0, this, take));
     }
     insertImage(Emoji, code, side, side, QString(), QString());
 }
@@ -245,7 +294,7 @@ void TextEdit::insertAtImage(const QString& name, const QString& userJson, bool 
     if (!accepts(Mention))
         return;
     if (name.isEmpty() || userJson.isEmpty()) {
-        LOG_ERROR("@ invalid" << utf8(name) << ", " << utf8(userJson));
+        LOG_ERROR("@ invalid" << utf8(name) << ", " << LogMask::text(LogMask::jsonText(utf8(userJson))));
         return;
     }
     const QString label = addAt ? "@" + name + kMentionSpace : name;
@@ -450,18 +499,25 @@ bool TextEdit::addImageResource(const QString& path, QSize& size)
     size = QSize(width, height);
     if (hasImageResource(path))
         return true;
-    reader.setScaledSize(turned ? size.transposed() : size);
-    const QImage image = reader.read();
-    const u64 read = TimeCorrector::tickCount();
-    if (image.isNull()) {
-        size = QSize(0, 0);
-        LOG_ERROR("image invalid " << utf8(path));
-        return false;
-    }
-    addPicture(path, image);
+    // The picture is decoded off the main thread at the size it shows; its place is held by
+    // a clear one until it is in.
+    QPixmap holder(size);
+    holder.fill(Qt::transparent);
+    document()->addResource(QTextDocument::ImageResource, QUrl(path), holder);
+    const auto take = [this, path](const ScaledPicture& picture) {
+        if (picture.refused) {
+            LOG_ERROR("image invalid " << utf8(path));
+            return;
+        }
+        if (picture.pixmap.isNull())
+            return;
+        document()->addResource(QTextDocument::ImageResource, QUrl(path), picture.pixmap);
+        viewport()->update();
+    };
+    take(AvatarImageCache::shareCache()->scaledPicture(path, size, 1.0, this, take));
     const u64 end = TimeCorrector::tickCount();
     if (end - start > static_cast<u64>(kSlowLoadMs))
-        LOG_WARN("add image resource " << start << ", " << read << ", " << end);
+        LOG_WARN("add image resource " << start << ", " << end);
     return true;
 }
 
@@ -544,6 +600,20 @@ bool TextEdit::insertClipboardImage(const QImage& image, const QString& format)
 {
     if (!accepts(Picture) || image.isNull())
         return false;
+    writePicture([image] { return image; }, format, nullptr);
+    return true;
+}
+
+bool TextEdit::insertPictureData(const QByteArray& bytes, const QString& format, std::function<void()> refused)
+{
+    if (!accepts(Picture) || bytes.isEmpty())
+        return false;
+    writePicture([bytes] { return decodeBounded(bytes); }, format, std::move(refused));
+    return true;
+}
+
+void TextEdit::writePicture(std::function<QImage()> make, const QString& format, std::function<void()> refused)
+{
     // The format comes with clipboard data: it names the file's suffix and the writer, so
     // only known picture formats pass. The clipboard holds one frame and there is no GIF
     // writer, so a GIF is kept as PNG.
@@ -554,16 +624,31 @@ bool TextEdit::insertClipboardImage(const QImage& image, const QString& format)
         suffix = QStringLiteral("jpg");
     const QString path = FileUtils::appTempPath() + "/" + QString::fromStdString(TextUtils::UUID_String()) + "."
                          + suffix;
-    const u64 start = TimeCorrector::tickCount();
-    if (!image.save(path, suffix.toLatin1().constData(), -1)) {
-        LOG_ERROR("save clipboard image failed " << utf8(path));
-        return false;
-    }
-    const u64 end = TimeCorrector::tickCount();
-    if (end - start > static_cast<u64>(kSlowLoadMs))
-        LOG_WARN("save clipboard image " << start << ", " << end);
-    insertImage(path, QString());
-    return true;
+    // Decoded and encoded off the main thread (a screenshot of a large desktop takes a good
+    // part of a second); the picture goes in once its file is written, in the order asked.
+    auto self = std::make_shared<QPointer<TextEdit>>(this);
+    imageWritingQueue()->dispatch([self, make = std::move(make), path, suffix, refused = std::move(refused)] {
+        const u64 start = TimeCorrector::tickCount();
+        const QImage image = make();
+        const bool saved = !image.isNull() && image.save(path, suffix.toLatin1().constData(), -1);
+        const u64 end = TimeCorrector::tickCount();
+        if (end - start > static_cast<u64>(kSlowLoadMs))
+            LOG_WARN("save clipboard image " << start << ", " << end);
+        MainQueue::asyncDispatch([self, path, saved, decoded = !image.isNull(), refused] {
+            if (!*self)
+                return;
+            if (!decoded) {
+                if (refused)
+                    refused();
+                return;
+            }
+            if (!saved) {
+                LOG_ERROR("save clipboard image failed " << utf8(path));
+                return;
+            }
+            (*self)->insertImage(path, QString());
+        });
+    });
 }
 
 void TextEdit::insertScreenshot(const QImage& image)

@@ -5,6 +5,8 @@
 #include <QAbstractNativeEventFilter>
 #include <QTextEdit>
 
+#include <functional>
+
 namespace Json {
 class Value;
 }
@@ -73,10 +75,15 @@ public:
     // Pastes clipboard or drag data as the editor's own content (Qt's plain paste when
     // nothing in it suits).
     void insertMimeData(const QMimeData* mime);
-    // Saves the image as a new file in the application's temporary folder and inserts it
-    // as a picture: the format (any case) is png, bmp or jpg, a GIF is kept as PNG, and
-    // any other word, an empty one included, gives jpg.
+    // Saves the image as a new file in the application's temporary folder, off the main
+    // thread, and inserts it as a picture once written: the format (any case) is png, bmp or
+    // jpg, a GIF is kept as PNG, and any other word, an empty one included, gives jpg. True
+    // when the image is taken.
     bool insertClipboardImage(const QImage& image, const QString& format);
+    // The same for a picture's bytes (a plug-in's copy), decoded off the main thread too;
+    // refused is called when they hold no picture, or one over the pixel cap. False for
+    // no bytes.
+    bool insertPictureData(const QByteArray& bytes, const QString& format, std::function<void()> refused);
     // As a clipboard image; double clicks are ignored for a second after it.
     void insertScreenshot(const QImage& image);
     // Hands a pasted or dropped file to the application (sigDropFilePath).
@@ -118,6 +125,8 @@ private:
                      const QString& userJson);
     bool addImageResource(const QString& path, QSize& size);
     void addPicture(const QString& name, const QImage& image);
+    // On the editor's queue: the image made, written as a new file, then inserted.
+    void writePicture(std::function<QImage()> make, const QString& format, std::function<void()> refused);
     bool hasImageResource(const QString& name);
     static void imageScaledSize(int& width, int& height);
     bool accepts(TextImageType type) const { return (m_imageTypes & type) != 0; }

@@ -1,5 +1,6 @@
 #include "Toast.h"
 
+#include "Accessibility.h"
 #include "DpiTool.h"
 #include "PushButton.h"
 #include "UiUtils.h"
@@ -110,11 +111,14 @@ Toast::Toast(int level, const QString& text, QWidget* parent)
     const int width =
         std::min(UiUtils::getTextWidth(text, font) + DpiTool::scaleDefault(10), DpiTool::scaleDefault(700));
     label->setText(toastLines(text, font, width));
+    // The reader is given all of it, not the lines the window cuts.
+    setAccessibleName(text);
     label->setFixedWidth(width);
     row->addWidget(label, 0, Qt::AlignTop);
 
     auto* close = new PushButton(inner);
     close->setObjectName("CloseBtn");
+    close->setAccessibleName(tr("Close"));
     close->setFixedSize(DpiTool::scaleDefault(QSize(18, 18)));
     connect(close, &QPushButton::clicked, this, &Toast::closeSelf);
     row->addWidget(close, 0, Qt::AlignTop);
@@ -149,6 +153,8 @@ void Toast::showToast(int durationMs)
 {
     raise();
     QWidget::show();
+    // It never takes the focus: the reader is told it instead.
+    Accessibility::announce(this, accessibleName());
     if (m_timerId)
         killTimer(m_timerId);
     m_timerId = startTimer(durationMs);

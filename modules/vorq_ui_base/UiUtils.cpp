@@ -125,6 +125,14 @@ QString UiUtils::ToolTipWrap(const QString& text, const QFont& font, int width)
 
 // ---- Outside text ----
 
+QString UiUtils::refusalText(const QString& general, const QString& serverMessage)
+{
+    const QString detail = boundedText(serverMessage.trimmed(), 200);
+    if (detail.isEmpty())
+        return general;
+    return general + QLatin1Char('\n') + tr("Server: %1").arg(detail);
+}
+
 QString UiUtils::boundedText(const QString& text, int limit)
 {
     if (text.size() <= limit)

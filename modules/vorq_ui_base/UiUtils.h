@@ -46,6 +46,10 @@ public:
     // A tool tip of outside text: the bounded text, escaped into a paragraph when Qt would
     // take it for markup.
     static QString plainToolTip(const QString& text);
+    // A refusal as the agent reads it: the program's own text for what failed (`general`,
+    // translated), then what the server said, if anything, as a detail on a line of its own.
+    // A server speaks its own language, so its words never stand alone.
+    static QString refusalText(const QString& general, const QString& serverMessage);
     // A server's markup for a label in Qt::RichText: text tags without attributes and links
     // to web addresses are kept, every other tag is shown as written, so nothing is loaded
     // (no pictures, no files); bounded in length (of the given text) and in nesting. Its

@@ -6,7 +6,6 @@
 #include "PushButton.h"
 
 #include "vorq_base/FileUtils.h"
-#include "vorq_base/ImageUtils.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -25,9 +24,10 @@ QString styleUrl(const QString& path)
     return "\"" + quoted + "\"";
 }
 
-QPixmap fitted(const QString& path, const QSize& size)
+// The program's own pictures (resources), fitted in size.
+QPixmap resourcePicture(const char* path, const QSize& size)
 {
-    const QPixmap pixmap(path);
+    const QPixmap pixmap(QString::fromLatin1(path));
     return pixmap.isNull() ? pixmap : pixmap.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
@@ -153,8 +153,17 @@ void UserHeadWidget::setStatusWidget(QWidget* widget)
 
 void UserHeadWidget::showBadge(const QString& imagePath)
 {
-    if (!::ImageUtils::readImage(imagePath, DpiTool::scaleDefault(42), m_frameImage))
-        m_frameImage = QPixmap();
+    m_badgePath = imagePath;
+    const QSize frame = DpiTool::scaleDefault(QSize(42, 42));
+    const auto take = [this, imagePath](const ScaledPicture& picture) { takeBadge(imagePath, picture.pixmap); };
+    take(AvatarImageCache::shareCache()->scaledPicture(imagePath, frame, devicePixelRatioF(), this, take));
+}
+
+void UserHeadWidget::takeBadge(const QString& path, const QPixmap& pixmap)
+{
+    if (path != m_badgePath)
+        return;
+    m_frameImage = pixmap;
     repaintHead();
 }
 
@@ -167,12 +176,25 @@ void UserHeadWidget::showAppIcon(const QString& imagePath)
         m_appIcon->setObjectName("HeadAppIcon");
         m_appIcon->setFixedSize(DpiTool::scaleDefault(QSize(34, 14)));
     }
-    const QPixmap icon = fitted(imagePath, m_appIcon->size());
-    if (icon.isNull()) {
+    m_appIconPath = imagePath;
+    const auto take = [this, imagePath](const ScaledPicture& picture) {
+        takeAppIcon(imagePath, picture.pixmap, picture.refused);
+    };
+    take(AvatarImageCache::shareCache()->scaledPicture(imagePath, m_appIcon->size(), devicePixelRatioF(), this,
+                                                        take));
+}
+
+void UserHeadWidget::takeAppIcon(const QString& path, const QPixmap& pixmap, bool refused)
+{
+    if (path != m_appIconPath)
+        return;
+    if (refused) {
         m_appIcon->hide();
         return;
     }
-    m_appIcon->setPixmap(icon);
+    if (pixmap.isNull())
+        return; // still being read
+    m_appIcon->setPixmap(pixmap);
     m_appIcon->move((width() - m_appIcon->width()) / 2, height() - m_appIcon->height());
     m_appIcon->show();
     // The presence button stays reachable above the icon.
@@ -197,7 +219,7 @@ void UserHeadWidget::showMobileStatus(int status, int mobileStatus, const QStrin
                         : mobileStatus == 6 ? ":/svg/userState/mobile_offline.svg"
                                             : nullptr;
     m_mobileStatus->setFixedSize(DpiTool::scaleDefault(QSize(12, 14)));
-    const QPixmap icon = image ? fitted(image, m_mobileStatus->size()) : QPixmap();
+    const QPixmap icon = image ? resourcePicture(image, m_mobileStatus->size()) : QPixmap();
     if (icon.isNull()) {
         m_mobileStatus->hide();
         return;
@@ -236,8 +258,12 @@ void UserHeadWidget::paintEvent(QPaintEvent* event)
     }
     const int inset = (width() - DpiTool::scaleDefault(m_headSize).width()) / 2;
     painter.drawPixmap(inset, inset, m_head);
-    if (!m_frameImage.isNull())
-        painter.drawPixmap(0, 0, m_frameImage);
+    if (!m_frameImage.isNull()) {
+        // The frame fills the widget's frame side whatever the size the file had.
+        const QSize own = m_frameImage.size() / m_frameImage.devicePixelRatio();
+        painter.drawPixmap(QRect(QPoint(0, 0), own.scaled(DpiTool::scaleDefault(QSize(42, 42)), Qt::KeepAspectRatio)),
+                           m_frameImage);
+    }
 }
 
 void UserHeadWidget::refreshHeadImage(const QString& path)

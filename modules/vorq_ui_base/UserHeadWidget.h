@@ -46,9 +46,11 @@ public:
     void setBtnPosition(QWidget* button);
     // Moves the caller's widget to the bottom centre (it is not re-parented).
     void setStatusWidget(QWidget* widget);
-    // The badge frame; an unreadable file removes the frame.
+    // The badge frame, read off the main thread at the frame's size (it shows once read); an
+    // unreadable file removes the frame.
     void showBadge(const QString& imagePath);
-    // An unreadable file hides the icon; an empty path before any icon makes none.
+    // Read alike at the icon's size; an unreadable file hides the icon, an empty path
+    // before any icon makes none.
     void showAppIcon(const QString& imagePath);
     // Presence 1, 3 or 6 of the phone; status 6 hides the icon.
     void showMobileStatus(int status, int mobileStatus, const QString& toolTip);
@@ -73,6 +75,8 @@ private:
     void initForDpi();
     void initStatusSwitchButton();
     void moveToCorner(QWidget* widget);
+    void takeBadge(const QString& path, const QPixmap& pixmap);
+    void takeAppIcon(const QString& path, const QPixmap& pixmap, bool refused);
 
     QSize m_headSize{32, 32};
     QSize m_statusSize{16, 16};
@@ -83,6 +87,8 @@ private:
     std::unique_ptr<AvatarImageObserver> m_observer;
     QPixmap m_head;
     QPixmap m_frameImage;
+    QString m_badgePath;
+    QString m_appIconPath;
     int m_frameSide = 0;
     Label* m_mobileStatus = nullptr;
 };

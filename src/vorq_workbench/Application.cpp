@@ -128,6 +128,7 @@ void Application::addUpgradeObserver()
     if (!upgrade)
         return;
     upgrade->addUpgradeObserver(applicationVersion(), makeUpgradeObserver(upgradeHandOff()));
+    tellInstallerOutcome(upgradeHandOff());
 }
 
 UpgradeHandOff Application::upgradeHandOff()

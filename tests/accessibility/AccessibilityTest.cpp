@@ -22,6 +22,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <iostream>
+
 #include <memory>
 #include <string>
 
@@ -47,9 +49,15 @@ const char kTeamPhrase[] = "您可以这样查看订单号：";
 const int kAnswerTimeoutMs = 60000;
 // The left bar's pages, the reception last, in both languages.
 const QStringList kChinesePages = QString::fromUtf8("聊天 联系人 应用 数据 待办 接待").split(QLatin1Char(' '));
-const QStringList kEnglishPages = {"chat", "contacts", "application", "data", "todo", "reception"};
+const QStringList kEnglishPages = {"Chat", "Contacts", "Apps", "Data", "To-dos", "Service"};
 // The program's code of English (vorq_ui_base/LanguageManager.h).
 const int kEnglish = 2;
+// What a reader speaks without the focus moving: Qt's notification role.
+const QString kAnnouncementRole = QStringLiteral("^(notification|alert)$");
+// A screen reader speaks what happens at once: within two seconds of the stand-in's push.
+const int kAnnounceMs = 2000;
+// More stops than any screen has: a walk this long never came back round.
+const int kMostStops = 200;
 
 // The agent's messages that reached the stand-in with the text (spaces around it aside).
 std::size_t sentTexts(const devserver::DevServer& standIn, const QString& text)
@@ -243,6 +251,102 @@ protected:
                       << "; see " << e2e::saveShot(e2e::grabScreen(), caseName() + "-unnamed").toStdString();
     }
 
+    // What the reader heard since the mark whose type, source role and source name match.
+    QJsonArray heard(int after, const QString& type, const QString& role = QString(), const QString& name = QString())
+    {
+        QJsonObject request{{QStringLiteral("op"), QStringLiteral("heard")}, {QStringLiteral("after"), after},
+                            {QStringLiteral("type"), type}};
+        if (!role.isEmpty())
+            request[QStringLiteral("role")] = role;
+        if (!name.isEmpty())
+            request[QStringLiteral("name")] = name;
+        return ask(request).value(QStringLiteral("heard")).toArray();
+    }
+
+    // The mark of what the reader has heard so far.
+    int heardMark() { return ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("heard")}, {QStringLiteral("type"), QStringLiteral("^$")}}).value(QStringLiteral("seq")).toInt(); }
+
+    // Whether a notification the reader speaks, its words matching, came after the mark
+    // within the time.
+    bool announced(const QString& what, int after, const QString& words, int timeoutMs)
+    {
+        const bool heardIt = step(what, [&] {
+            for (const QJsonValue& event : heard(after, QStringLiteral("^object:state-changed:showing$"),
+                                                 kAnnouncementRole, words))
+                if (event.toObject().value(QStringLiteral("detail1")).toInt() == 1)
+                    return true;
+            return false;
+        }, timeoutMs);
+        if (!heardIt)
+            ADD_FAILURE() << what.toStdString() << ": the reader heard only "
+                          << compact(heard(after, QStringLiteral("showing|name"))).toStdString();
+        return heardIt;
+    }
+
+    // No signal the reader's bindings dropped as malformed.
+    void expectWellFormed()
+    {
+        const QJsonObject answer = ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("malformed")}});
+        EXPECT_EQ(0, answer.value(QStringLiteral("count")).toInt(-1))
+            << compact(answer.value(QStringLiteral("malformed"))).toStdString();
+    }
+
+    // The node that has the focus as the reader last heard it; empty when none.
+    QJsonObject focus() { return ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("focus")}}).value(QStringLiteral("focus")).toObject(); }
+
+    static QString stopOf(const QJsonObject& node)
+    {
+        return node.value(QStringLiteral("role")).toString() + QLatin1Char(' ') + node.value(QStringLiteral("name")).toString() +
+               QLatin1Char(' ') + compact(node.value(QStringLiteral("extents")));
+    }
+
+    // The stops Tab meets from the focus on (a stop whose name no other has), until it
+    // comes back round or stays (a trap the key does not leave); each as the reader has it.
+    QJsonArray tabWalk(bool& trapped)
+    {
+        QJsonArray stops;
+        trapped = false;
+        const QJsonObject first = focus();
+        if (first.isEmpty())
+            return stops;
+        stops.append(first);
+        QString at = stopOf(first);
+        for (int i = 0; i < kMostStops; ++i) {
+            e2e::pressKey(QStringLiteral("Tab"));
+            QString next;
+            if (!testsupport::pumpUntil([&] {
+                    next = stopOf(focus());
+                    return next != at;
+                }, testsupport::slowed(3000))) {
+                trapped = true;
+                break;
+            }
+            const QJsonObject node = focus();
+            // Back at the start, wherever the page has scrolled it to.
+            if (node.value(QStringLiteral("role")) == first.value(QStringLiteral("role")) &&
+                node.value(QStringLiteral("name")) == first.value(QStringLiteral("name")))
+                break;
+            stops.append(node);
+            at = next;
+        }
+        return stops;
+    }
+
+    // Each stop of the walk says what it is and is on the screen.
+    static void expectStopsNamedAndShown(const QString& screen, const QJsonArray& stops)
+    {
+        int nameless = 0;
+        for (const QJsonValue& value : stops) {
+            const QJsonObject stop = value.toObject();
+            const bool named = !stop.value(QStringLiteral("name")).toString().trimmed().isEmpty();
+            const bool shown = stop.value(QStringLiteral("states")).toArray().contains(QStringLiteral("showing"));
+            nameless += !named;
+            EXPECT_TRUE(named && shown) << screen.toStdString() << ": " << compact(stop).toStdString();
+        }
+        std::cout << screen.toStdString() << ": " << stops.size() << " stops, " << stops.size() - nameless
+                  << " named, " << nameless << " unnamed" << std::endl;
+    }
+
     std::unique_ptr<testsupport::LineProcess> driver;
     int requests = 0;
 };
@@ -342,8 +446,9 @@ TEST_F(Accessibility, TheDialogsOfTheChatNameEveryControl)
         QString button;
     };
     const Opener openers[] = {
-        {"transfer", QString::fromUtf8("快捷转接$")},
+        {"transfer", QString::fromUtf8("^转接$")},
         {"tool bar", QString::fromUtf8("^工具栏设置$")},
+        {"to-do", QString::fromUtf8("^待办$")},
     };
     const auto windowNames = [&] {
         QStringList names;
@@ -433,10 +538,184 @@ TEST_F(Accessibility, TheMainScreensInEnglishNameEveryControl)
     }
     ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_NO_FATAL_FAILURE(logInByName());
-    ASSERT_TRUE(step("in english", [&] { return !found(kMainTitle, QStringLiteral("page tab"), "^reception$").isEmpty(); }));
+    ASSERT_TRUE(step("in english", [&] { return !found(kMainTitle, QStringLiteral("page tab"), "^Service$").isEmpty(); }));
     ASSERT_NO_FATAL_FAILURE(expectMainScreensNamed(kEnglishPages));
     ASSERT_NO_FATAL_FAILURE(quitByName(QStringLiteral("^Close$"), QStringLiteral("^Exit program$"),
                                        QStringLiteral("^confirm$")));
+}
+
+// The reader listens as a screen reader does, the day worked by keys where the program
+// has them: a customer writing, a new customer waiting, a refused send and a transfer
+// are spoken as they happen, the rows' changes come as events the bindings can read, and
+// the list never says another customer is selected than the one the chat shows.
+TEST_F(Accessibility, WhatHappensIsAnnouncedAsItHappens)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(logInByName());
+    ASSERT_TRUE(step("consultations listed", [&] {
+        return found(kMainTitle, QStringLiteral("table cell"), QStringLiteral("^cust[123]\\b")).size() == 3;
+    }));
+
+    // The day's notices came with the login: their popup says what it is and is spoken.
+    EXPECT_TRUE(step("notice popup", [&] { return !found(QString(), QStringLiteral("dialog"), QString::fromUtf8("^通知$")).isEmpty(); }))
+        << compact(ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("windows")}})).toStdString();
+    EXPECT_TRUE(announced(QStringLiteral("notice"), 0, QString::fromUtf8("^通知：通知\\d，你的店铺有新消息$"), 5000));
+
+    // A customer not listed yet writes: the reader hears who waits and what they wrote,
+    // and the list's new row comes as a child the bindings read.
+    int mark = heardMark();
+    ASSERT_TRUE(e2e::customerWrites(standIn, "cust4", "cust4-first", "Hello, anyone there?"));
+    EXPECT_TRUE(announced(QStringLiteral("new customer"), mark, QStringLiteral("cust4"), testsupport::slowed(kAnnounceMs)));
+    EXPECT_TRUE(announced(QStringLiteral("new customer's words"), mark, QStringLiteral("Hello, anyone there\\?"),
+                          testsupport::slowed(kAnnounceMs)));
+    EXPECT_TRUE(step("row added", [&] {
+        for (const QJsonValue& event : heard(mark, QStringLiteral("^object:children-changed:add"), QStringLiteral("^tree$")))
+            if (event.toObject().value(QStringLiteral("child")).toString() == QLatin1String("table cell"))
+                return true;
+        return false;
+    })) << compact(heard(mark, QStringLiteral("children-changed"))).toStdString();
+
+    // cust1 open, cust2 writes: the reader hears it with its text, the focus left where it is.
+    ASSERT_TRUE(act("cust1 opened", kMainTitle, QStringLiteral("table cell"), QStringLiteral("^cust1\\b"),
+                    QStringLiteral("Press")));
+    ASSERT_TRUE(step("chat shown", [&] { return !found(kMainTitle, QStringLiteral("text"), kInputBox).isEmpty(); }));
+    mark = heardMark();
+    ASSERT_TRUE(e2e::customerWrites(standIn, "cust2", "cust2-late", "My parcel is late"));
+    EXPECT_TRUE(announced(QStringLiteral("other customer's words"), mark, QStringLiteral("^cust2\\b.*My parcel is late"),
+                          testsupport::slowed(kAnnounceMs)));
+    mark = heardMark();
+    ASSERT_TRUE(e2e::customerWrites(standIn, "cust1", "cust1-open", "Are you still there"));
+    EXPECT_TRUE(announced(QStringLiteral("open customer's words"), mark, QStringLiteral("Are you still there"),
+                          testsupport::slowed(kAnnounceMs)));
+
+    // An empty send refused by a toast: Shift+Space into the box, Return.
+    mark = heardMark();
+    e2e::pressKey(QStringLiteral("shift+space"));
+    ASSERT_TRUE(step("input focused", [&] {
+        return focus().value(QStringLiteral("name")).toString().contains(QString::fromUtf8("消息输入框"));
+    })) << compact(focus()).toStdString();
+    e2e::pressKey(QStringLiteral("Return"));
+    EXPECT_TRUE(announced(QStringLiteral("refused send"), mark, QString::fromUtf8("发送内容不能为空"),
+                          testsupport::slowed(kAnnounceMs)));
+
+    // cust3's consultation ends on the server: the reader hears whose.
+    mark = heardMark();
+    Json::Value close(Json::objectValue);
+    close["type"] = "chat_session_close";
+    close["body"] = agent::customerOf("cust3");
+    devserver::HttpExchange closing;
+    closing.method = "POST";
+    closing.body = JSONUtils::stringFromJSON(close);
+    ASSERT_EQ(200, standIn.answerAs("/session/push", closing).status);
+    EXPECT_TRUE(announced(QStringLiteral("consultation ended"), mark, QString::fromUtf8("cust3.*结束"),
+                          testsupport::slowed(kAnnounceMs)));
+
+    // The transfer: Ctrl+R opens the list; the colleague's row is double-clicked, as the
+    // list takes no key to transfer yet.
+    mark = heardMark();
+    e2e::pressKey(QStringLiteral("ctrl+r"));
+    const QString transferTitle = QString::fromUtf8("^请选择转接对象$");
+    // The colleagues' group opened by its action, then a colleague's row.
+    ASSERT_TRUE(step("colleagues listed", [&] {
+        return !found(transferTitle, QStringLiteral("table cell"), QStringLiteral(".")).isEmpty();
+    })) << compact(found(transferTitle, QString(), QString())).toStdString();
+    ASSERT_TRUE(act("group opened", transferTitle, QStringLiteral("table cell"), QStringLiteral("."), QStringLiteral("Press")));
+    QJsonArray leaf;
+    ASSERT_TRUE(step("colleague shown", [&] {
+        leaf = QJsonArray();
+        for (const QJsonValue& row : found(transferTitle, QStringLiteral("table cell"), QStringLiteral(".")))
+            if (!row.toObject().value(QStringLiteral("states")).toArray().contains(QStringLiteral("expandable")))
+                leaf.append(row);
+        return !leaf.isEmpty();
+    })) << compact(found(transferTitle, QStringLiteral("table cell"), QString())).toStdString();
+    const QJsonArray at = leaf.first().toObject().value(QStringLiteral("extents")).toArray();
+    const QPoint centre(at[0].toInt() + at[2].toInt() / 2, at[1].toInt() + at[3].toInt() / 2);
+    e2e::xdotool({QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y())});
+    testsupport::pumpFor(100);
+    e2e::xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+    EXPECT_TRUE(announced(QStringLiteral("transfer done"), mark, QString::fromUtf8("成功转给其他同事"),
+                          testsupport::slowed(10000)));
+    // The chat shows cust1, handed over: no other customer's row says it is the open one.
+    EXPECT_TRUE(step("selection follows the chat", [&] {
+        for (const QJsonValue& row : found(kMainTitle, QStringLiteral("table cell"), QStringLiteral("^cust")))
+            if (row.toObject().value(QStringLiteral("states")).toArray().contains(QStringLiteral("selected")) &&
+                !row.toObject().value(QStringLiteral("name")).toString().startsWith(QLatin1String("cust1")))
+                return false;
+        return true;
+    }, 3000)) << compact(found(kMainTitle, QStringLiteral("table cell"), QStringLiteral("^cust"))).toStdString();
+
+    expectWellFormed();
+    ASSERT_NO_FATAL_FAILURE(quitByName());
+}
+
+// Tab from the reception screen's first stop round to it again: every stop the keyboard
+// meets says what it is and is on the screen; nothing the bindings drop is sent.
+TEST_F(Accessibility, TheReceptionScreensTabWalkMeetsNamedStopsOnTheScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(logInByName());
+    ASSERT_TRUE(act("cust1 opened", kMainTitle, QStringLiteral("table cell"), QStringLiteral("^cust1\\b"),
+                    QStringLiteral("Press")));
+    ASSERT_TRUE(step("chat shown", [&] { return !found(kMainTitle, QStringLiteral("text"), kInputBox).isEmpty(); }));
+    // From the left bar's search, the window's first stop.
+    ASSERT_TRUE(act("search focused", kMainTitle, QStringLiteral("push button"), QString::fromUtf8("^搜索$"),
+                    QStringLiteral("SetFocus")));
+    ASSERT_TRUE(step("focus heard", [&] { return !focus().isEmpty(); }));
+    bool trapped = false;
+    const QJsonArray stops = tabWalk(trapped);
+    EXPECT_GT(stops.size(), 5) << compact(stops).toStdString();
+    expectStopsNamedAndShown(QStringLiteral("reception"), stops);
+    if (trapped)
+        std::cout << "reception: Tab stays at " << stopOf(stops.last().toObject()).toStdString() << std::endl;
+    expectWellFormed();
+    ASSERT_NO_FATAL_FAILURE(quitByName());
+}
+
+// The settings page, opened from the main menu by keys: every control it shows and every
+// stop Tab meets on it says what it is.
+TEST_F(Accessibility, TheSettingsPageNamesEveryStop)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(logInByName());
+    ASSERT_TRUE(act("cust1 opened", kMainTitle, QStringLiteral("table cell"), QStringLiteral("^cust1\\b"),
+                    QStringLiteral("Press")));
+
+    const int menuMark = heardMark();
+    ASSERT_TRUE(act("main menu", kMainTitle, QStringLiteral("push button"), QString::fromUtf8("^主菜单$"),
+                    QStringLiteral("Press")));
+    // The menu's first entry, by keys once the menu shows: it holds the keyboard while open.
+    ASSERT_TRUE(step("main menu shown", [&] {
+        for (const QJsonValue& event : heard(menuMark, QStringLiteral("^object:state-changed:showing$"), QStringLiteral("menu")))
+            if (event.toObject().value(QStringLiteral("detail1")).toInt() == 1)
+                return true;
+        return false;
+    })) << compact(heard(menuMark, QStringLiteral("showing"))).toStdString();
+    e2e::pressKey(QStringLiteral("Down"));
+    ASSERT_TRUE(step("settings entry", [&] {
+        return !heard(menuMark, QStringLiteral("focused|selected"), QStringLiteral("menu item"), QString::fromUtf8("^设置$")).isEmpty();
+    })) << compact(heard(menuMark, QStringLiteral("focused|selected"))).toStdString();
+    e2e::pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(step("settings shown", [&] {
+        return !found(kMainTitle, QStringLiteral("radio button"), QString::fromUtf8("^极客蓝$")).isEmpty();
+    }));
+    expectAllNamed(QStringLiteral("settings"));
+    ASSERT_TRUE(act("skin focused", kMainTitle, QStringLiteral("radio button"), QString::fromUtf8("^极客蓝$"),
+                    QStringLiteral("SetFocus")));
+    ASSERT_TRUE(step("focus heard", [&] {
+        return focus().value(QStringLiteral("name")).toString() == QString::fromUtf8("极客蓝");
+    }));
+    bool trapped = false;
+    const QJsonArray stops = tabWalk(trapped);
+    EXPECT_GT(stops.size(), 20);
+    expectStopsNamedAndShown(QStringLiteral("settings"), stops);
+
+    expectWellFormed();
+    // Back to the reception: the page's own close choices are not the quit prompt's.
+    ASSERT_TRUE(act("reception", kMainTitle, QStringLiteral("page tab"), QString::fromUtf8("^接待$"), QStringLiteral("Toggle")));
+    ASSERT_TRUE(step("settings left", [&] {
+        return found(kMainTitle, QStringLiteral("radio button"), QString::fromUtf8("^极客蓝$")).isEmpty();
+    }));
+    ASSERT_NO_FATAL_FAILURE(quitByName());
 }
 
 } // namespace

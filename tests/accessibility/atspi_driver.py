@@ -3,8 +3,10 @@
 # on standard output ("R<id> <json>"). It sees the program only as a screen reader does:
 # roles, names, states, actions and texts of the accessible tree.
 import json
+import os
 import re
 import sys
+import threading
 
 import gi
 
@@ -17,6 +19,9 @@ CONTROLS = {
     "text", "password text", "entry", "tree item", "list item", "menu item", "slider",
     "spin button", "link", "table cell",
 }
+# Roles that are no control of their own unless the keyboard stops at them or they take
+# an action: then they too must say what they are.
+PASSIVE = {"image", "tree", "filler", "label", "section", "panel", "icon", "layered pane", "scroll pane"}
 # Those whose name is all they say: a field's content is not what it is for.
 FIELDS = {"text", "password text", "entry", "combo box", "spin button", "slider"}
 DEPTH_LIMIT = 60
@@ -92,6 +97,13 @@ def says_something(node, depth=3):
     return False
 
 
+def used(node):
+    # A stop of the keyboard, or something an action works.
+    if role_of(node) in {"image", "tree"} and "focusable" in states_of(node):
+        return True
+    return any(action not in ("", "SetFocus") for action in actions_of(node))
+
+
 def ancestry(node, levels=4):
     # Where a node is, for the one who mends it: its parents' roles and names.
     path = []
@@ -156,8 +168,86 @@ def find(app, request, limit=50):
     return found
 
 
+# What a screen reader is told, as it hears it: the events of the program, each with
+# what its source said at that moment.
+EVENTS = [
+    "object:state-changed:showing", "object:state-changed:focused", "object:state-changed:selected",
+    "object:property-change:accessible-name", "object:children-changed", "object:text-changed:insert",
+    "object:announcement", "focus:", "window:activate", "window:create",
+]
+heard = []
+# The lines of the bindings' warnings: a signal they could not read was dropped.
+malformed = []
+focused_node = [None]
+
+
+def on_event(event):
+    source = event.source
+    if event.type.startswith("object:state-changed:focused") and event.detail1:
+        focused_node[0] = source
+    entry = {"seq": len(heard) + 1, "type": event.type, "detail1": event.detail1,
+             "role": role_of(source), "name": name_of(source)}
+    if event.type.startswith("object:children-changed"):
+        child = safe(lambda: event.any_data)
+        entry["child"] = role_of(child) if isinstance(child, Atspi.Accessible) else None
+    heard.append(entry)
+
+
+def listen():
+    listener = Atspi.EventListener.new(on_event)
+    for kind in EVENTS:
+        listener.register(kind)
+    return listener
+
+
+def watch_warnings():
+    # The bindings warn on standard error; read there, echoed on, kept for the test.
+    read_end, write_end = os.pipe()
+    saved = os.dup(2)
+    os.dup2(write_end, 2)
+    os.close(write_end)
+
+    # Read on a thread of its own: a warning written while a request runs never waits.
+    def drain():
+        pending = b""
+        while True:
+            data = os.read(read_end, 65536)
+            if not data:
+                return
+            os.write(saved, data)
+            pending += data
+            *lines, pending = pending.split(b"\n")
+            malformed.extend(line.decode("utf-8", "replace") for line in lines if b"invalid signature" in line)
+
+    threading.Thread(target=drain, daemon=True).start()
+
+
+def heard_matching(request):
+    found = []
+    for entry in heard:
+        if entry["seq"] <= request.get("after", 0):
+            continue
+        if "type" in request and not re.search(request["type"], entry["type"]):
+            continue
+        if "role" in request and not re.search(request["role"], entry["role"]):
+            continue
+        if "name" in request and not re.search(request["name"], entry["name"]):
+            continue
+        found.append(entry)
+    return found
+
+
 def handle(request):
     op = request["op"]
+    if op == "heard":
+        return {"seq": len(heard), "heard": heard_matching(request)}
+    if op == "malformed":
+        return {"malformed": malformed[:20], "count": len(malformed)}
+    if op == "focus":
+        node = focused_node[0]
+        if node is None or "focused" not in states_of(node):
+            return {"focus": None}
+        return {"focus": describe(node), "within": ancestry(node)}
     app = application()
     if app is None:
         return {"error": "no application"}
@@ -193,7 +283,9 @@ def handle(request):
         for window in windows(app, request.get("window")):
             for node in walk(window):
                 role = role_of(node)
-                if role not in CONTROLS or name_of(node).strip() or "showing" not in states_of(node):
+                if name_of(node).strip() or "showing" not in states_of(node):
+                    continue
+                if role not in CONTROLS and not (role in PASSIVE and used(node)):
                     continue
                 # A page's list item or link says the text inside it.
                 if role not in FIELDS and says_something(node):
@@ -207,18 +299,35 @@ def handle(request):
 
 
 def main():
+    watch_warnings()
     enable_accessibility()
+    listener = listen()  # noqa: F841 (held: the registration lasts as long as it)
+    loop = GLib.MainLoop()
+    pending = [b""]
+
+    def command(fd, condition):
+        data = os.read(fd, 65536)
+        if not data:
+            loop.quit()
+            return False
+        pending[0] += data
+        *lines, pending[0] = pending[0].split(b"\n")
+        for line in lines:
+            line = line.decode("utf-8").strip()
+            if not line:
+                continue
+            request = json.loads(line)
+            try:
+                answer = handle(request)
+            except Exception as error:  # reported to the test, which fails the step
+                answer = {"error": repr(error)}
+            print("R%s %s" % (request.get("id", 0), json.dumps(answer, ensure_ascii=False)), flush=True)
+        return True
+
+    # Requests are read between the events: the listener hears while the test waits.
+    GLib.io_add_watch(sys.stdin.fileno(), GLib.IO_IN | GLib.IO_HUP, command)
     print("ready", flush=True)
-    for line in sys.stdin:
-        line = line.strip()
-        if not line:
-            continue
-        request = json.loads(line)
-        try:
-            answer = handle(request)
-        except Exception as error:  # reported to the test, which fails the step
-            answer = {"error": repr(error)}
-        print("R%s %s" % (request.get("id", 0), json.dumps(answer, ensure_ascii=False)), flush=True)
+    loop.run()
 
 
 if __name__ == "__main__":

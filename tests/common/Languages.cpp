@@ -3,8 +3,16 @@
 #include "vorq_ui_base/LanguageManager.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QKeySequence>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,10 +64,105 @@ bool keys(const QString& text)
     return !sequence.isEmpty() && sequence.toString(QKeySequence::PortableText) == text;
 }
 
+// A shortcut as the settings show one ("Ctrl+Z", "Alt+Shift+A", "F5", "Esc"): not a single
+// character or a word that happens to name a key ("Send", "秒").
+bool shortcut(const QString& text)
+{
+    static const QRegularExpression function(QStringLiteral("^F\\d{1,2}$"));
+    static const QStringList named = {QStringLiteral("Esc"), QStringLiteral("Enter"), QStringLiteral("Tab"),
+                                      QStringLiteral("Space"), QStringLiteral("Del"), QStringLiteral("Backspace")};
+    return keys(text) && (text.contains(QLatin1Char('+')) || function.match(text).hasMatch() || named.contains(text));
+}
+
 bool hasChinese(const QString& text)
 {
     static const QRegularExpression han(QStringLiteral("\\p{Han}"));
     return text.contains(han);
+}
+
+// A widget as a fault line names it.
+QString nameOf(const QWidget* widget)
+{
+    const QString name = widget->objectName();
+    return QLatin1String(widget->metaObject()->className()) + (name.isEmpty() ? QString() : QLatin1Char(' ') + name);
+}
+
+// What `widget` itself shows as `shownTexts` counts it.
+QStringList textsOf(QWidget* widget)
+{
+    QStringList texts;
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        texts << plain(label->text());
+    else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        texts << button->text();
+    else if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        texts << edit->placeholderText();
+    else if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
+        for (int i = 0; i < tabs->count(); ++i)
+            texts << tabs->tabText(i);
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        for (int i = 0; i < combo->count(); ++i)
+            texts << combo->itemText(i);
+    }
+    texts << plain(widget->toolTip());
+    texts.removeAll(QString());
+    return texts;
+}
+
+// What `widget` itself shows an agent beyond `shownTexts`' kinds: its window's title, its
+// menu's entries, its column and row headers, a text box's placeholder, a group's title.
+QStringList ownTexts(QWidget* widget)
+{
+    QStringList texts;
+    // A window named after the program (its name or display name) carries a name, no text.
+    if (widget->isWindow() && widget->windowTitle() != QCoreApplication::applicationName() &&
+        widget->windowTitle() != QGuiApplication::applicationDisplayName())
+        texts << widget->windowTitle();
+    if (auto* menu = qobject_cast<QMenu*>(widget)) {
+        for (QAction* action : menu->actions()) {
+            if (action->isVisible() && !action->isSeparator())
+                texts << action->text() << action->toolTip();
+        }
+    } else if (auto* header = qobject_cast<QHeaderView*>(widget)) {
+        if (QAbstractItemModel* model = header->model()) {
+            const int count = header->orientation() == Qt::Horizontal ? model->columnCount() : model->rowCount();
+            for (int i = 0; i < count && i < 100; ++i)
+                texts << model->headerData(i, header->orientation(), Qt::DisplayRole).toString();
+        }
+    } else if (auto* edit = qobject_cast<QTextEdit*>(widget)) {
+        texts << edit->placeholderText();
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) {
+        texts << plain->placeholderText();
+    } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+        texts << group->title();
+    }
+    texts.removeAll(QString());
+    return texts;
+}
+
+// The Chinese of an allowance (a language's own name) does not count in English.
+bool chineseAllowed(const QString& text)
+{
+    QString rest = text;
+    for (const LanguageAllowance& allowance : languageAllowances())
+        rest.remove(QString::fromUtf8(allowance.text));
+    return !hasChinese(rest);
+}
+
+// A Latin word of an allowance (a name or a code) does not count as English.
+bool latinWordsAllowed(const QString& text)
+{
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    QRegularExpressionMatchIterator words = word.globalMatch(text);
+    while (words.hasNext()) {
+        const QString found = words.next().captured();
+        bool known = false;
+        for (const LanguageAllowance& allowance : languageAllowances())
+            known = known || QString::fromUtf8(allowance.text).contains(found, Qt::CaseInsensitive);
+        if (!known)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -80,25 +183,64 @@ QStringList shownTexts(QWidget* root)
     QList<QWidget*> widgets = root->findChildren<QWidget*>();
     widgets.prepend(root);
     for (QWidget* widget : widgets) {
-        if (!shown(widget, root))
-            continue;
-        if (auto* label = qobject_cast<QLabel*>(widget))
-            texts << plain(label->text());
-        else if (auto* button = qobject_cast<QAbstractButton*>(widget))
-            texts << button->text();
-        else if (auto* edit = qobject_cast<QLineEdit*>(widget))
-            texts << edit->placeholderText();
-        else if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
-            for (int i = 0; i < tabs->count(); ++i)
-                texts << tabs->tabText(i);
-        } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-            for (int i = 0; i < combo->count(); ++i)
-                texts << combo->itemText(i);
-        }
-        texts << plain(widget->toolTip());
+        if (shown(widget, root))
+            texts << textsOf(widget);
     }
-    texts.removeAll(QString());
     return texts;
+}
+
+const std::vector<LanguageAllowance>& languageAllowances()
+{
+    static const std::vector<LanguageAllowance> allowances = {
+        {"Tallo", "the product's name, in both languages"},
+        {"Zorvan", "the maker's and the marketplace's name"},
+        {"ZorVan", "the maker's name as the data folder spells it"},
+        {"Redivadev", "the product line's name"},
+        {"Velmor", "the assistant's product name"},
+        {"Lumio", "a tool's product name"},
+        {"Parvu", "the courier station's name"},
+        {"MIRT", "an emoji package's name"},
+        {"English", "the language choice names each language in its own language"},
+        {"简体中文", "the language choice names each language in its own language"},
+        {"SKU", "the code of a product variant, the same in Chinese"},
+        {"AI", "the abbreviation Chinese texts use too"},
+        {"QXR", "a plug-in kind's code"},
+        {"RGB", "the magnifier's colour code"},
+        {"SMS", "the abbreviation Chinese texts use too"},
+        {"KA", "the key-account code"},
+        {"V10.", "the version number"},
+    };
+    return allowances;
+}
+
+QStringList languageFaults(QWidget* root, const QStringList& names)
+{
+    const bool chinese = vorq::LanguageManager::Instance()->language() == vorq::LANGUAGE_CHINESE;
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    QStringList faults;
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    widgets.prepend(root);
+    // The menus and popups the window opened are windows of their own.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != root && window->isVisible() && qobject_cast<QMenu*>(window))
+            widgets << window;
+    }
+    for (QWidget* widget : widgets) {
+        const bool popup = widget != root && widget->isWindow();
+        if (!popup && !shown(widget, root))
+            continue;
+        const QStringList texts = textsOf(widget) + ownTexts(widget);
+        for (const QString& text : texts) {
+            if (named(text, names) || shortcut(text))
+                continue;
+            const bool wrong = chinese ? !hasChinese(text) && text.contains(word) && !latinWordsAllowed(text)
+                                       : hasChinese(text) && !chineseAllowed(text);
+            if (wrong)
+                faults << nameOf(widget) + QStringLiteral(": \"") + text + QLatin1Char('"');
+        }
+    }
+    faults.removeDuplicates();
+    return faults;
 }
 
 QStringList untranslatedTexts(QWidget* root, const QStringList& names)

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <vector>
+
 class QWidget;
 
 namespace testsupport {
@@ -27,5 +29,24 @@ QStringList untranslatedTexts(QWidget* root, const QStringList& names);
 
 // Those of them that hold a Chinese character and none of `names`.
 QStringList chineseTexts(QWidget* root, const QStringList& names);
+
+// The language check of a shown window, beside the fit check (Fit.h): what an agent would
+// read in the other language in `root`, the visible widgets under it and their menus,
+// window titles and column headers, one line a text naming its widget. In English every
+// text with a Chinese character is one; in Chinese every text with a Latin word and no
+// Chinese character. Left out: the texts that contain one of `names` (the customers',
+// shops' and products' names, codes and customers' own texts the test gave), key
+// sequences, numbers and units, and the program-wide allowances of `languageAllowances`.
+// Empty when the window speaks the program's language only.
+QStringList languageFaults(QWidget* root, const QStringList& names = {});
+
+// The texts shown the same in both languages, with why: product and maker names, each
+// language's own name in the language choice, codes.
+struct LanguageAllowance
+{
+    const char* text;
+    const char* reason;
+};
+const std::vector<LanguageAllowance>& languageAllowances();
 
 } // namespace testsupport

@@ -222,3 +222,40 @@ TEST_F(OtherPagesTest, ThePackagesPagesShowTheirTextsInTheProgramsLanguage)
     }
     showsAll(false);
 }
+
+// A switch at run time reaches the pages already shown: the chat page loaded in the Chinese
+// program says "发送" and "未读" under the agent's message; once the agent chooses English it
+// loads again by itself, asks for its conversation again and says "Send" and "Unread".
+TEST_F(OtherPagesTest, APageShownBeforeASwitchFollowsTheNewLanguage)
+{
+    vorq::VORQCefBusiness* business = vorq::VORQCefBusiness::Instance();
+    auto pulls = std::make_shared<std::vector<vorq::DialogPullMsg>>();
+    QObject::connect(business, &vorq::VORQCefBusiness::SigDialogPullDownRefresh, window.get(),
+                     [pulls](vorq::FrameRecordPtr record) {
+                         if (auto pull = std::dynamic_pointer_cast<const vorq::DialogPullMsg>(record))
+                             pulls->push_back(*pull);
+                     });
+    vorq::DialogResponse* dialog = business->GetDialogResponse();
+    Json::Value mine(Json::arrayValue);
+    mine.append(textMessage("s1", "agent01", "On its way",
+                            u64(QDateTime(QDate(2026, 3, 2), QTime(9, 30)).toMSecsSinceEpoch())));
+    const auto answerNextPull = [&](size_t before) {
+        if (!testsupport::pumpUntil([&] { return pulls->size() > before; }, 20000))
+            return false;
+        dialog->PutDialogPullMsg(&pulls->back(), mine);
+        return true;
+    };
+    {
+        testsupport::InChinese chinese;
+        dialog->SelectSession("colleague-s", "sid-s", "", "", "", "");
+        ASSERT_TRUE(load("dialog_frame_webview", "chathtml", vorq::UiUtils::getResourcesPath() + "/jsfile/chathtml",
+                         QStringLiteral("index.html")));
+        ASSERT_TRUE(answerNextPull(0));
+        EXPECT_TRUE(awaitTexts(".row.right .state", QString::fromUtf8("未读")));
+        EXPECT_TRUE(awaitTexts("#send", QString::fromUtf8("发送")));
+    }
+    // English again: the page was not loaded by the test.
+    ASSERT_TRUE(answerNextPull(pulls->size()));
+    EXPECT_TRUE(awaitTexts(".row.right .state", QStringLiteral("Unread")));
+    EXPECT_TRUE(awaitTexts("#send", QStringLiteral("Send")));
+}

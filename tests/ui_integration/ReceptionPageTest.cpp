@@ -22,6 +22,7 @@
 #include "vorq_cef_business/reception/ReceptionChat.h"
 #include "vorq_cef_core/ICefWebView.h"
 #include "vorq_core/SessionTypes.h"
+#include "vorq_ui/ResMgrService.h"
 #include "vorq_ui_base/BaseWidget.h"
 #include "vorq_ui_base/UiUtils.h"
 
@@ -264,7 +265,8 @@ TEST_F(ReceptionPageTest, EveryKindOfMessageShowsOnItsSideAndTheListReadsLikeACh
 }
 
 // Every emoji the picker offers, small and big, shows in the bubble as its picture, as the
-// session list names it; a code without a picture stays the text it was written as.
+// session list names it, and is read by its name; a code without a picture stays the text
+// it was written as.
 TEST_F(ReceptionPageTest, EveryEmojiOfThePickerShowsAsItsPictureAndAnUnknownCodeAsItsText)
 {
     const std::string pin = openConsultation("faces");
@@ -284,6 +286,14 @@ TEST_F(ReceptionPageTest, EveryEmojiOfThePickerShowsAsItsPictureAndAnUnknownCode
                                    .arg(row))
                   .toString(),
               "face/s31.svg face/s72.svg face/b19.svg");
+    // A reader says each face by the name the program's emoji table gives it, not its code.
+    vorq::ResMgrService* faces = vorq::ResMgrService::Instance();
+    const QStringList names = {faces->getFaceText("#E-s31"), faces->getFaceText("#E-s72"), faces->getFaceText("#E-b19")};
+    EXPECT_EQ(evaluate(page(), QStringLiteral("Array.from(document.querySelector(%1).querySelectorAll('img.emoji'))"
+                                              ".map(i => i.alt).join(' ')")
+                                   .arg(row))
+                  .toString(),
+              names.join(QLatin1Char(' ')));
     EXPECT_EQ(evaluate(page(), QStringLiteral("document.querySelector(%1).innerText").arg(row)).toString().trimmed(),
               "and #E-s99 #E-a01");
 }
@@ -551,6 +561,10 @@ TEST_F(ReceptionPageTest, ASentTextGoesFromSendingToSentThenReadAndARefusedOneIs
     const std::string refused = awaitOwnText("Refund goes back in 3 days");
     ASSERT_FALSE(refused.empty());
     ASSERT_EQ(awaitRow(refused, [](const Row& r) { return r.state == "failed"; }).state, "failed");
+    // The page's live region tells a reader, in the page's language.
+    EXPECT_EQ(evaluate(page(), "document.querySelector('.reader-status[role=status][aria-live=polite]').textContent")
+                  .toString(),
+              evaluate(page(), "Workbench.Texts.text('A message was not sent')").toString());
     ASSERT_TRUE(click(rowSelector(refused, ".state .action")));
     EXPECT_EQ(awaitRow(refused, [](const Row& r) { return r.state == "sent"; }).state, "sent");
     EXPECT_EQ(keptByServer(refused)["sends"].asInt(), 2) << "the refused send and one resend";

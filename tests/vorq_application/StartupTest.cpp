@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -176,7 +177,7 @@ protected:
     // Exit code and output of the program, or -1 when it did not end.
     int run(const QString& dataHome, QString& output, bool crashAfterTeardown = false,
             const QString& storeScale = QString(), const QString& installPackage = QString(),
-            const QString& leaveLogin = QString())
+            const QString& leaveLogin = QString(), const QString& storeLanguage = QString())
     {
         QProcess program;
         QProcessEnvironment environment = this->environment(dataHome);
@@ -190,6 +191,8 @@ protected:
         }
         if (!storeScale.isEmpty())
             environment.insert(QStringLiteral("VORQ_STORE_SCALE"), storeScale);
+        if (!storeLanguage.isEmpty())
+            environment.insert(QStringLiteral("VORQ_STORE_LANGUAGE"), storeLanguage);
         program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::MergedChannels);
         program.start(QStringLiteral(VORQ_STARTUP_CASES_PROGRAM), QStringList());
@@ -279,6 +282,25 @@ TEST_F(ProgramStartTest, TheStoredScaleReachesTheDpiManagerOnlyFromZeroToOneHund
         EXPECT_EQ(text.substr(last, text.find('\n', last) - last),
                   std::string("app init dpi, scale ") + c.passed + " reference 1275");
     }
+}
+
+// The login window speaks Chinese until a language is chosen; after English was chosen it
+// speaks English at the next start, and Chinese again once that is chosen.
+TEST_F(ProgramStartTest, TheLoginWindowSpeaksTheLanguageLastChosen)
+{
+    const auto buttons = [](const QString& output) {
+        const int at = output.indexOf(QStringLiteral("login window buttons: "));
+        return at < 0 ? QString() : output.mid(at).section(QLatin1Char('\n'), 0, 0);
+    };
+    const QString data = folder.path() + "/data";
+    QString output;
+    ASSERT_EQ(run(data, output, false, QString(), QString(), QString(), QStringLiteral("2")), 0) << output.toStdString();
+    EXPECT_TRUE(buttons(output).contains(QString::fromUtf8("登录"))) << output.toStdString();
+    ASSERT_EQ(run(data, output, false, QString(), QString(), QString(), QStringLiteral("1")), 0) << output.toStdString();
+    EXPECT_TRUE(buttons(output).contains(QStringLiteral("Login"))) << buttons(output).toStdString();
+    EXPECT_FALSE(buttons(output).contains(QRegularExpression(QStringLiteral("\\p{Han}")))) << buttons(output).toStdString();
+    ASSERT_EQ(run(data, output), 0) << output.toStdString();
+    EXPECT_TRUE(buttons(output).contains(QString::fromUtf8("登录"))) << buttons(output).toStdString();
 }
 
 TEST_F(ProgramStartTest, TheTeardownTakesTheCrashHandlerAway)

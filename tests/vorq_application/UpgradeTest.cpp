@@ -148,6 +148,20 @@ TEST_F(UpgradeTest, ForcedUpgradeDownloadsThePackageThenRetriesAfterAFailure)
     page.resize(400, 420);
     page.show();
     QSignalSpy complete(&page, &vorq::ForceUpgradeWidget::sigDownloadComplete);
+    // Without a publisher key no package could start: the page says how to upgrade and
+    // offers nothing to download.
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("app/config")));
+    qputenv("VORQ_APPLICATION_DIR", (folder.path() + "/app").toUtf8());
+    page.setUpgradeInfo(1, QStringLiteral("new things"), QStringLiteral("3.0.0"), packageUrl("forced"),
+                        content.size());
+    auto* how = page.findChild<QLabel*>(QStringLiteral("upgradeRefusalLbl"));
+    ASSERT_TRUE(how);
+    EXPECT_EQ(how->text(), vorq::UpgradeWidget::refusalText(UpgradeRefusal::NoPublisherKey));
+    EXPECT_FALSE(button(&page, QStringLiteral("confirmBtn")));
+
+    const Key publisher = newKey();
+    usePublisherKey(folder, publisher.get());
     page.setUpgradeInfo(1, QStringLiteral("new things"), QStringLiteral("3.0.0"), packageUrl("forced"),
                         content.size());
     EXPECT_EQ(buttonText(&page, QStringLiteral("confirmBtn")), QStringLiteral("Upgrade"));
@@ -182,10 +196,14 @@ TEST_F(UpgradeTest, ForcedUpgradeDownloadsThePackageThenRetriesAfterAFailure)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return buttonText(&page, QStringLiteral("cancleBtn")) == "Retry"; },
                                        15000));
     EXPECT_EQ(complete.count(), 2);
+    qunsetenv("VORQ_APPLICATION_DIR");
 }
 
 TEST_F(UpgradeTest, ANewDemandDuringADownloadLeavesTheOldDownloadNothingToReport)
 {
+    QTemporaryDir folder;
+    const Key publisher = newKey();
+    usePublisherKey(folder, publisher.get());
     const std::string content(50000, 'q');
     offer("held", content, "forcedhold");
     vorq::ForceUpgradeWidget page;
@@ -205,6 +223,7 @@ TEST_F(UpgradeTest, ANewDemandDuringADownloadLeavesTheOldDownloadNothingToReport
     EXPECT_TRUE(oldBar.isNull()) << "the downloading page was replaced";
     EXPECT_EQ(complete.count(), 0) << "the old download reported";
     EXPECT_EQ(buttonText(&page, QStringLiteral("confirmBtn")), QStringLiteral("Upgrade"));
+    qunsetenv("VORQ_APPLICATION_DIR");
 }
 
 TEST_F(UpgradeTest, APromptCancelledThenStartedAgainReportsOnlyTheNewDownload)

@@ -75,6 +75,16 @@ TEST_F(SettingActionsTest, StartAtLoginWritesTheAutostartEntry)
     EXPECT_NE(on.find("Name=" + vorq::kProductDisplayName.toStdString()), std::string::npos);
     EXPECT_EQ(on.find("Hidden"), std::string::npos);
     EXPECT_EQ(action(parse(R"({"action":"auto_run","operation":"get"})"))["body"]["enabled"], true);
+    // The desktop skips the entry once the program is gone.
+    EXPECT_NE(on.find("\nTryExec=" + QCoreApplication::applicationFilePath().toStdString() + "\n"), std::string::npos)
+        << on;
+    // An entry that starts another copy of the workbench is not this one's: off.
+    {
+        QFile other(path);
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        other.write("[Desktop Entry]\nType=Application\nName=x\nExec=\"/opt/kiv_tallo_workbench/kiv_tallo_workbench\"\n");
+    }
+    EXPECT_EQ(action(parse(R"({"action":"auto_run","operation":"get"})"))["body"]["enabled"], false);
 
     EXPECT_EQ(action(parse(R"({"action":"auto_run","enabled":false})"))["code"], 1);
     EXPECT_NE(testsupport::readFile(path.toStdString()).find("Hidden=true"), std::string::npos);

@@ -480,6 +480,9 @@ FIELDS_BEGIN(QUpgradeObserver)
           showUpgradeInfo)
     FIELD(std::function<void(const QString&, const QString&, unsigned long long)>, showDownloadComplete)
     FIELD(std::function<void(const QString&)>, startInstall)
+    FIELD(std::function<UpgradeRefusal()>, installRefusal)
+    FIELD(std::function<void(const QString&, UpgradeRefusal)>, showManualUpgrade)
+    FIELD(std::function<void(UpgradeRefusal)>, installRefused)
 FIELDS_END
 
 FIELDS_BEGIN(QDremUpgradeObserver)

@@ -26,7 +26,12 @@ template <class T> struct Fields;
 struct Tag
 {
     int seed;
-    template <class... A> void operator()(A&&...) const {}
+    // Answers the fresh value of whatever the callback returns.
+    struct Fresh
+    {
+        template <class T> operator T() const { return T{}; }
+    };
+    template <class... A> Fresh operator()(A&&...) const { return {}; }
 };
 
 // Declared up front: containers and records compare their elements through them.

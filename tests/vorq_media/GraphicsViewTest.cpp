@@ -205,13 +205,18 @@ TEST_F(GraphicsViewTest, AnAnimationPausesStepsAndKeepsItsSpeedWithinLimits)
         reader.setSpeed(speed.first);
         EXPECT_EQ(reader.speed(), speed.second) << speed.first;
     }
-    reader.setPaused(true);
+    // Frames are decoded off the main thread: the first is in before the pause, and one
+    // asked for before it lands meanwhile.
     auto frames = std::make_shared<int>(0);
     QObject::connect(&reader, &media::ImageReader::animatedFrameChanged, [frames](QRect) { ++*frames; });
-    testsupport::pumpFor(0);
+    ASSERT_TRUE(testsupport::pumpUntil([frames] { return *frames >= 1; }));
+    reader.setPaused(true);
+    testsupport::pumpFor(300);
     *frames = 0;
     reader.jumpToNextFrame();
-    EXPECT_GE(*frames, 1) << "one step while paused";
+    EXPECT_TRUE(testsupport::pumpUntil([frames] { return *frames >= 1; })) << "one step while paused";
+    testsupport::pumpFor(500);
+    EXPECT_EQ(*frames, 1) << "and no more";
 
     // A still picture has no frames to step or speed.
     load(64, 64);

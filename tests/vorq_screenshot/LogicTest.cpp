@@ -1,10 +1,12 @@
 #include "common/Goldens.h"
+#include "common/Languages.h"
 #include "common/SetClock.h"
 #include "common/TestSupport.h"
 
 #include "vorq_screenshot/CustomDrawers.h"
 #include "vorq_screenshot/GrabRectSubject.h"
 #include "vorq_screenshot/ParvuScreenShotAssistWidgets.h"
+#include "vorq_screenshot/ParvuScreenShotToolBarWidget.h"
 #include "vorq_screenshot/ScreenShotContext.h"
 #include "vorq_screenshot/ScreenShotStyle.h"
 #include "vorq_screenshot/TextDrawer.h"
@@ -19,6 +21,7 @@
 #include <QGraphicsScene>
 #include <QImage>
 #include <QImageReader>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -26,6 +29,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -193,7 +198,7 @@ TEST(AssistWidgets, ReadoutTruncatesAndTheMagnifierIsClearNearTheEdge)
     // The centre pixel, magnified, under the cross-hair's corner.
     EXPECT_EQ(zoom.pixelColor(zoom.width() / 2 + 3, zoom.height() / 2 + 3), QColor(0x12, 0x34, 0x56));
     context.subject()->setPoint(QPointF(10, 150));
-    EXPECT_EQ(magnifier.coordinateText().toStdString(), "坐标:(10,150)");
+    EXPECT_EQ(magnifier.coordinateText().toStdString(), "x 10, y 150");
     EXPECT_EQ(magnifier.colourText().toStdString(), "RGB:#ffffff");
     zoom = magnifier.zoomPixmap().toImage();
     EXPECT_EQ(zoom.pixelColor(zoom.width() / 4, zoom.height() / 4).alpha(), 0);
@@ -284,6 +289,47 @@ protected:
     ZorvanScreenShotMaskItem* m_mask = nullptr;
 };
 
+// The tool bar's tips, the magnifier's position and the save dialog's caption in the
+// program's language: no Chinese left in English, the Chinese of each in Chinese.
+TEST_F(Result, TheToolsTextsSpeakTheProgramsLanguage)
+{
+    for (bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "in Chinese" : "in English");
+        std::unique_ptr<testsupport::InChinese> language =
+            chinese ? std::make_unique<testsupport::InChinese>() : nullptr;
+        QWidget host;
+        ParvuScreenShotToolBarWidget toolBar(&m_context, &host);
+        ParvuScreenShotIndicatorWidget magnifier(&m_context, &host);
+        m_context.subject()->setPoint(QPointF(10, 150));
+        QStringList tips;
+        for (const char* name : {"rectangleButton", "ellipseButton", "arrowButton", "penButton", "mosaicButton",
+                                 "textButton", "undoButton", "saveButton", "cancelButton", "doneButton"}) {
+            QPushButton* button = toolBar.button(QLatin1String(name));
+            ASSERT_NE(button, nullptr) << name;
+            tips << button->toolTip();
+        }
+        auto caption = std::make_shared<QString>();
+        ZorvanScreenShotGenerator::setFileChooser(
+            [caption](QWidget*, const QString& asked, const QString&, const QString&, QString*) {
+                *caption = asked;
+                return QString();
+            });
+        m_context.generator()->saveToFile(nullptr);
+        ZorvanScreenShotGenerator::setFileChooser(nullptr);
+        if (chinese) {
+            EXPECT_EQ(tips.join(QLatin1Char('|')).toStdString(),
+                      "矩形工具|椭圆工具|箭头工具|画笔工具|马赛克工具|文字工具|撤销(Ctrl+Z)|保存|取消|完成");
+            EXPECT_EQ(magnifier.coordinateText().toStdString(), "坐标:(10,150)");
+            EXPECT_EQ(caption->toStdString(), "保存");
+        } else {
+            EXPECT_EQ(tips.join(QLatin1Char('|')).toStdString(),
+                      "Rectangle|Ellipse|Arrow|Pen|Mosaic|Text|Undo (Ctrl+Z)|Save|Cancel|Done");
+            EXPECT_EQ(magnifier.coordinateText().toStdString(), "x 10, y 150");
+            EXPECT_EQ(caption->toStdString(), "Save the screenshot");
+        }
+    }
+}
+
 TEST_F(Result, SuffixRulesThroughTheChooserAndEachFileReadsBack)
 {
     QTemporaryDir folder;
@@ -314,7 +360,7 @@ TEST_F(Result, SuffixRulesThroughTheChooserAndEachFileReadsBack)
         QSignalSpy toFile(m_context.generator(), &ZorvanScreenShotGenerator::SigGenerateToFile);
         m_context.generator()->saveToFile(nullptr);
         EXPECT_EQ(toFile.count(), 1) << c.chosen;
-        EXPECT_THAT(asked->toStdString(), ::testing::StartsWith("保存|PNG (*.png);;BMP (*.bmp);;JPEG (*.jpg *.jpeg)|"));
+        EXPECT_THAT(asked->toStdString(), ::testing::StartsWith("Save the screenshot|PNG (*.png);;BMP (*.bmp);;JPEG (*.jpg *.jpeg)|"));
         EXPECT_THAT(asked->toStdString(), ::testing::ContainsRegex("/tallo[0-9]{13}$"));
         const u64 named = asked->section(QStringLiteral("/tallo"), -1).toULongLong();
         EXPECT_GE(named, day);

@@ -6,6 +6,7 @@
 
 #include "common/Fit.h"
 #include "common/Goldens.h"
+#include "common/Languages.h"
 
 #include <QClipboard>
 #include <QMessageBox>
@@ -101,8 +102,10 @@ TEST_F(RealWindowsResult, AnnotatedSelectionThroughReturnAndDoneMatchesTheGolden
     }
 }
 
+// In Chinese, as the goldens show the magnifier's position.
 TEST_F(RealWindowsResult, ToolBarAndMagnifierGoldens)
 {
+    testsupport::InChinese chinese;
     for (int dpi : {96, 144}) {
         testsupport::useDpiAndSkin(dpi, "blue");
         auto toolBar = std::make_shared<QImage>();

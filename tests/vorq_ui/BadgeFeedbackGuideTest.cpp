@@ -19,6 +19,7 @@
 #include "vorq_ui/todo/TodoPanelWidget.h"
 #include "vorq_ui/webPage/BadgeDialog.h"
 #include "vorq_ui/webPage/FunFeedbackDialog.h"
+#include "vorq_ui_base/AnimatedPicture.h"
 #include "vorq_ui_base/BaseWidget.h"
 #include "vorq_ui_base/ComboBoxWidget.h"
 #include "vorq_ui_base/CommonDialogs.h"
@@ -32,7 +33,6 @@
 #include <QClipboard>
 #include <QImage>
 #include <QLabel>
-#include <QMovie>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -279,11 +279,15 @@ TEST_F(NativeCardsTest, AnAnimationPlaysAndAPictureThatDoesNotDecodeLeavesItsPla
         ASSERT_TRUE(BadgeDialog::current());
         auto* picture = BadgeDialog::current()->findChild<QLabel*>(QStringLiteral("pictureLabel"));
         ASSERT_NE(picture, nullptr);
-        EXPECT_EQ(picture->movie() != nullptr, c.movie);
-        if (c.movie) {
-            EXPECT_FALSE(picture->movie()->currentPixmap().isNull()) << "the animation has started";
+        // Read, and played, off the main thread: the picture shows once its first frame is in.
+        EXPECT_EQ(picture->findChild<vorq::AnimatedPicture*>() != nullptr, QByteArray(c.file).endsWith(".gif"));
+        if (c.movie || c.still) {
+            EXPECT_TRUE(testsupport::pumpUntil([&] { return !picture->pixmap(Qt::ReturnByValue).isNull(); }))
+                << "the animation has started, or the picture shows";
+        } else {
+            testsupport::pumpFor(300);
+            EXPECT_TRUE(picture->pixmap(Qt::ReturnByValue).isNull());
         }
-        EXPECT_EQ(!picture->pixmap(Qt::ReturnByValue).isNull(), c.still);
         BadgeDialog::closeBadgeDialog();
     }
 }

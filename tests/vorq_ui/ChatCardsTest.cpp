@@ -209,7 +209,8 @@ TEST_F(ChatCardsTest, AnAutomaticCreationDropsTheDraftOnlyOnceTheServerTookIt)
     };
     const std::vector<Case> cases = {
         {"created", gatewayBody(Json::objectValue), false, ""},
-        {"refused", refusal("the type is closed"), true, "the type is closed"},
+        {"refused", refusal("the type is closed"), true,
+         "Save task failed. Please try again later\u2028Server: the type is closed"},
     };
     for (const Case& c : cases) {
         const std::shared_ptr<GatewayCalls> creates = GatewayCalls::answer(standIn(), "waiterCreateTodo", c.reply);

@@ -93,16 +93,16 @@ protected:
 
 TEST_F(ConsultingWidgetTest, ConsultationsFillTheOnlineGroupWhichOpensByItself)
 {
-    EXPECT_EQ(titleText(page->onlineTitle()), QStringLiteral("online consult"));
+    EXPECT_EQ(titleText(page->onlineTitle()), QStringLiteral("Current consultations"));
     EXPECT_FALSE(page->onlineTitle()->getExpandState());
     openConsultations("three", 3);
     ASSERT_TRUE(waitRows(page->onlineTree(), 3));
-    EXPECT_EQ(titleText(page->onlineTitle()), QStringLiteral("online consult [3]"));
+    EXPECT_EQ(titleText(page->onlineTitle()), QStringLiteral("Current consultations [3]"));
     EXPECT_TRUE(page->onlineTitle()->getExpandState());
     EXPECT_TRUE(page->onlineTree()->isVisible());
     EXPECT_EQ(page->expandStates().online, 1) << "the page's own opening counts as expanded";
     EXPECT_FALSE(page->robotRepliedTitle()->isVisible());
-    EXPECT_EQ(titleText(page->messageTitle()), QStringLiteral("message"));
+    EXPECT_EQ(titleText(page->messageTitle()), QStringLiteral("Messages left"));
     // Customers waiting for a reply keep the one-second redraw of their pills running.
     EXPECT_TRUE(page->noReplyTimerActive());
 }
@@ -185,7 +185,7 @@ TEST_F(ConsultingWidgetTest, AGroupTheAgentClosedStaysClosedWhenRowsArrive)
     ASSERT_TRUE(waitRows(page->onlineTree(), 2));
     EXPECT_FALSE(page->onlineTitle()->getExpandState());
     EXPECT_FALSE(page->onlineTree()->isVisible());
-    EXPECT_EQ(titleText(page->onlineTitle()), QStringLiteral("online consult [2]"));
+    EXPECT_EQ(titleText(page->onlineTitle()), QStringLiteral("Current consultations [2]"));
 
     // A page made again with the saved states keeps it closed too.
     const ConsultingExpandStates saved = page->expandStates();
@@ -553,7 +553,7 @@ TEST_F(ConsultingWidgetTest, RobotRepliedSessionsHaveTheirGroupOnlyWhileTheSetti
         [&] { return page->robotRepliedTree()->nodeCount() == 1 && page->onlineTree()->nodeCount() == 2; }, 10000));
     EXPECT_EQ(page->robotRepliedTree()->node(0)->nodeKey(), QStringLiteral("robot.answered:im.customer:v1"));
     EXPECT_TRUE(page->robotRepliedTitle()->isVisible());
-    EXPECT_EQ(titleText(page->robotRepliedTitle()), QStringLiteral("robot replied [1]"));
+    EXPECT_EQ(titleText(page->robotRepliedTitle()), QStringLiteral("Answered by the robot [1]"));
     EXPECT_TRUE(page->robotRepliedTree()->isVisible()) << "an untouched group opens by itself";
 }
 
@@ -670,7 +670,7 @@ TEST_F(ConsultingWidgetTest, TheSortMenuMarksTheCurrentOrderAndStoresTheChosenOn
                            if (QMenu* sub = action->menu())
                                for (QAction* inner : sub->actions())
                                    *entries << QStringLiteral("  ") + inner->text();
-                           if (action->text() == QStringLiteral("Sort by wait time"))
+                           if (action->text() == QStringLiteral("By waiting time"))
                                byWait = action;
                        }
                        menu->close();
@@ -682,12 +682,12 @@ TEST_F(ConsultingWidgetTest, TheSortMenuMarksTheCurrentOrderAndStoresTheChosenOn
     ASSERT_TRUE(sort);
     QTest::mouseClick(sort, Qt::LeftButton, Qt::NoModifier, sort->rect().center());
     EXPECT_TRUE(testsupport::pumpUntil([entries] { return !entries->isEmpty(); }));
-    EXPECT_EQ(*entries, QStringList({QStringLiteral("Sort by customer message"),
-                                     QStringLiteral("  Customer message descending order"),
-                                     QStringLiteral("  Customer message ascending order"),
-                                     QStringLiteral("Sort by access time"), QStringLiteral("  New users enter from above"),
-                                     QStringLiteral("  New users enter from below"),
-                                     QStringLiteral("Sort by wait time")}));
+    EXPECT_EQ(*entries, QStringList({QStringLiteral("By the customer's last message"),
+                                     QStringLiteral("  Newest message first"),
+                                     QStringLiteral("  Oldest message first"),
+                                     QStringLiteral("By arrival"), QStringLiteral("  New customers at the top"),
+                                     QStringLiteral("  New customers at the bottom"),
+                                     QStringLiteral("By waiting time")}));
     EXPECT_TRUE(testsupport::pumpUntil([service] { return service->sortSetting() == 3; }));
 }
 

@@ -5,6 +5,9 @@
 #include "common/Languages.h"
 #include "common/TestSupport.h"
 #include "vorq_ui/reception/chat/AttachmentDownloader.h"
+#include "vorq_core/SettingService.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_ui/reception/chat/ToolSettingInfo.h"
 #include "vorq_ui/reception/chat/ToolsSettingDialog.h"
 #include "vorq_ui/setting/AboutDialog.h"
 #include "vorq_ui/title/PersonalDataDialog.h"
@@ -70,6 +73,48 @@ TEST_F(DialogLanguagesTest, EachDialogSpeaksTheChosenLanguageOnly)
                 delete shown.data();
             window.reset();
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The tools the agent arranged while the program spoke Chinese are stored with their
+// Chinese names; opened in English the dialog names them in English, and the other way.
+TEST_F(DialogLanguagesTest, TheToolsDialogNamesTheToolsInTheLanguageShownNotTheOneStored)
+{
+    const auto store = [](const QVector<vorq::ToolSettingInfo>& tools) {
+        QVector<const vorq::ToolSettingInfo*> records;
+        for (const vorq::ToolSettingInfo& tool : tools)
+            records << &tool;
+        const std::string text = vorq::ToolSettingInfo::toJson(records);
+        auto settings = VORQCore::shareInstance()->settingService();
+        settings->setChatSettingInfo(text);
+        return settings->getChatSettingInfo() == text;
+    };
+    for (bool storedInChinese : {true, false}) {
+        SCOPED_TRACE(storedInChinese ? "stored in Chinese" : "stored in English");
+        {
+            std::unique_ptr<testsupport::InChinese> language =
+                storedInChinese ? std::make_unique<testsupport::InChinese>() : nullptr;
+            ASSERT_TRUE(store(vorq::ToolSettingInfo::defaults()));
+        }
+        std::unique_ptr<testsupport::InChinese> language =
+            storedInChinese ? nullptr : std::make_unique<testsupport::InChinese>();
+        auto window = std::make_unique<QWidget>();
+        window->resize(1280, 800);
+        window->show();
+        QPointer<QWidget> dialog = vorq::ToolsSettingDialog::showDialog(window.get());
+        ASSERT_TRUE(dialog);
+        dialog->show();
+        testsupport::pumpFor(200);
+        const QStringList wrong = storedInChinese ? testsupport::chineseTexts(dialog, kNames)
+                                                  : testsupport::untranslatedTexts(dialog, kNames);
+        EXPECT_TRUE(wrong.isEmpty()) << wrong.join(" | ").toStdString();
+        EXPECT_TRUE(testsupport::languageFaults(dialog, kNames).isEmpty())
+            << testsupport::languageFaults(dialog, kNames).join(" | ").toStdString();
+        window.reset();
     }
 }
 

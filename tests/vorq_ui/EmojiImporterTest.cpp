@@ -1,10 +1,12 @@
 // The emoji package importer over the workbench's emoji service on the stand-in: packages
 // made here are unpacked, their groups made again, their pictures uploaded one at a time
 // and added in batches; each row shows its result and the status line the summary.
+#include "OutsidePictures.h"
 #include "WorkbenchTest.h"
 
 #include "common/EmojiStandIn.h"
 #include "common/Goldens.h"
+#include "common/Languages.h"
 #include "common/Pictures.h"
 #include "common/RawZip.h"
 #include "common/StandIn.h"
@@ -20,6 +22,7 @@
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -316,13 +319,28 @@ TEST_F(EmojiImporterTest, ThePickerOpensOneImporterAtATime)
     emit picker->tabBar()->sigImportEmoj();
     QPointer<EmojiImporter> first = EmojiImporter::openImporter();
     ASSERT_TRUE(first);
-    EXPECT_EQ(*asked, (QStringList{QStringLiteral("slect inport face file"), QStringLiteral("zip (*.zip *.ZIP);;"),
+    EXPECT_EQ(*asked, (QStringList{QStringLiteral("Choose an emoji package to import"), QStringLiteral("zip (*.zip *.ZIP);;"),
                                    QStringLiteral("open")}));
     EXPECT_TRUE(first->isVisible());
     EmojiImporter* second = EmojiImporter::showWidget(package, nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull()) << "the first one closed and went";
     EXPECT_EQ(EmojiImporter::openImporter(), second);
+    vorq::EmojiMainWidget::closeEmojiWidget();
+}
+
+// In Chinese the file dialog over the picker's "import emoji" asks in Chinese.
+TEST_F(EmojiImporterTest, ThePackageChooserAsksInTheProgramsLanguage)
+{
+    testsupport::InChinese chinese;
+    auto asked = std::make_shared<QString>();
+    vorq::EmojiMainWidget::setFileChooser([asked](QWidget*, const QString& caption, const QString&, bool, const QString&) {
+        *asked = caption;
+        return QString();
+    });
+    vorq::EmojiMainWidget* picker = vorq::EmojiMainWidget::showEmojiWidget(nullptr, false);
+    emit picker->tabBar()->sigImportEmoj();
+    EXPECT_EQ(asked->toStdString(), "选择要导入的表情包");
     vorq::EmojiMainWidget::closeEmojiWidget();
 }
 
@@ -339,3 +357,30 @@ TEST_F(EmojiImporterTest, TheStatusLineIsScaledOnceAt144Dpi)
 }
 
 } // namespace
+
+// A package picture of 6000x6000 (a small file, under the upload limit): its row asks the
+// shared reader, which reads it off the main thread while the importer keeps answering;
+// it is read once, at the row's size.
+TEST_F(EmojiImporterTest, APackagePictureOfAnySizeIsReadOffTheMainThread)
+{
+    const QString large = folder.filePath(QStringLiteral("large.png"));
+    ASSERT_TRUE(testsupport::writeZeroPng(large, 6000, 6000));
+    QFile file(large);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const QString package = writePackage(folder.path(), {{"Large", {{"large.png", bytes.toStdString()}}}});
+    outsidepictures::Reads reads;
+    reads.hold();
+    EmojiImporter* importer = EmojiImporter::showWidget(package, nullptr);
+    auto* tree = importer->findChild<vorq::TreeWidget*>(QStringLiteral("importTree"));
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        importer->grab();
+        return reads.started() > 0;
+    }));
+    ASSERT_TRUE(outsidepictures::answersWhileHeld(reads, 0, 1));
+    EXPECT_EQ(reads.onMainThread(), 0);
+    for (int i = 0; i < 5; ++i)
+        tree->viewport()->grab();
+    EXPECT_EQ(reads.started(), 1) << "the row's picture is kept once read";
+}

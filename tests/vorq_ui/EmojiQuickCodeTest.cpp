@@ -98,13 +98,13 @@ TEST_F(EmojiQuickCodeTest, TheFormShowsTheEmojiAndItsCode)
 {
     EXPECT_EQ(dialog->objectName(), QStringLiteral("SetQucikCodeWidget"));
     EXPECT_EQ(field->text(), emoji.emojiCode);
-    EXPECT_EQ(field->placeholderText(), QStringLiteral("input shortcut code"));
+    EXPECT_EQ(field->placeholderText(), QStringLiteral("Quick code"));
     const auto* item = dialog->findChild<vorq::EmojiItem*>(QStringLiteral("emojLabel"));
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->filePath(), emoji.localName);
     const auto* title = dialog->findChild<QLabel*>(QStringLiteral("titleLabel"));
     ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->text(), QStringLiteral("set shortcut code")) << "the form's own text replaced";
+    EXPECT_EQ(title->text(), QStringLiteral("Set the quick code")) << "the form's own text replaced";
     EXPECT_FALSE(tip->isVisible());
 }
 
@@ -136,7 +136,7 @@ TEST_F(EmojiQuickCodeTest, ACodeIsSentTrimmedAndTheDialogClosesOnSuccess)
     typeAndCommit(QStringLiteral("  smile  "));
     EXPECT_FALSE(field->isEnabled()) << "no second commit while the request runs";
     ASSERT_TRUE(succeeded.wait(20000));
-    EXPECT_EQ(succeeded.at(0).at(0).toString(), QStringLiteral("Setting succeeded"));
+    EXPECT_EQ(succeeded.at(0).at(0).toString(), QStringLiteral("Setting saved"));
     const std::vector<std::string> codes = storedCodes(standIn());
     ASSERT_EQ(codes.size(), before + 1);
     EXPECT_EQ(codes.back(), "smile");
@@ -145,7 +145,7 @@ TEST_F(EmojiQuickCodeTest, ACodeIsSentTrimmedAndTheDialogClosesOnSuccess)
     EXPECT_TRUE(dialog.isNull()) << "closed";
 }
 
-// A refusal shows under the field (the service's message, else "Setting failed"), the field
+// A refusal shows under the field (the service's message, else "The setting could not be saved"), the field
 // keeps the text and is marked; typing clears both.
 TEST_F(EmojiQuickCodeTest, ARefusalShowsUnderTheFieldUntilTheNextKey)
 {
@@ -153,7 +153,7 @@ TEST_F(EmojiQuickCodeTest, ARefusalShowsUnderTheFieldUntilTheNextKey)
     {
         const char* message;
         const char* shown;
-    } cases[] = {{"", "Setting failed"}, {"the code is taken", "the code is taken"}};
+    } cases[] = {{"", "The setting could not be saved"}, {"the code is taken", "the code is taken"}};
     for (const auto& c : cases) {
         ASSERT_TRUE(testsupport::scriptEmojiFault(standIn(), "updateEmojiLenovo", 5, c.message));
         QSignalSpy answered(handle.get(), &vorq::EmojiHandle::sigUpdateQuickCode);
@@ -256,7 +256,7 @@ TEST_F(EmojiQuickCodeTest, ThePickerOpensItFromTheMenuEntry)
     EXPECT_EQ(seen->center().x() / 2, frame.center().x() / 2) << "centred over the picker";
     EXPECT_EQ(seen->bottom(), frame.bottom());
     const QStringList toasts = toastTexts(picker);
-    EXPECT_TRUE(toasts.contains(QStringLiteral("Setting succeeded"))) << toasts.join(',').toStdString();
+    EXPECT_TRUE(toasts.contains(QStringLiteral("Setting saved"))) << toasts.join(',').toStdString();
 }
 
 } // namespace

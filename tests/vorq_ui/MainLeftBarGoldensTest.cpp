@@ -108,19 +108,20 @@ TEST_P(MainLeftBarGoldensTest, TheBarWithBadgesAndTheMoreMenu)
 
     auto* more = column->findChild<PushButton*>(QStringLiteral("LeftbarMore"));
     ASSERT_TRUE(more && !more->isHidden()) << "the bar is too short for every button";
-    // Captions and the search text are whole or end in "…" within their buttons, never cut.
+    // Captions and the search text are whole within their buttons: the English words fit
+    // ("Service", "Apps", "Find"), never cut or shortened to "recept…", "applic…", "sea…".
     for (LeftbarButton* button : column->findChildren<LeftbarButton*>()) {
         if (button->isHidden() || button->text().isEmpty())
             continue;
         const QString shown = button->shownText();
         EXPECT_LE(QFontMetrics(button->textFont()).horizontalAdvance(shown), button->width()) << shown.toStdString();
-        EXPECT_TRUE(shown == button->text() || shown.endsWith(QChar(0x2026))) << shown.toStdString();
+        EXPECT_EQ(shown, button->text()) << shown.toStdString();
     }
     ASSERT_TRUE(buttonOf(column, "LeftbarApp"));
-    EXPECT_TRUE(buttonOf(column, "LeftbarApp")->shownText().endsWith(QChar(0x2026)));
+    EXPECT_EQ(buttonOf(column, "LeftbarApp")->shownText(), QStringLiteral("Apps"));
     auto* search = bar->findChild<PushButton*>(QStringLiteral("LeftBarSearch"));
     ASSERT_NE(search, nullptr);
-    EXPECT_TRUE(search->text() == QLatin1String("search") || search->text().endsWith(QChar(0x2026)));
+    EXPECT_EQ(search->text(), QStringLiteral("Find"));
     EXPECT_LE(QFontMetrics(search->font()).horizontalAdvance(search->text()) + search->iconSize().width() + 4,
               search->width());
     expectPicture(QStringLiteral("leftbar"), bar->grab().toImage(), bar);

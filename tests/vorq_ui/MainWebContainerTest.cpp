@@ -26,6 +26,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QUrl>
 #include <QUrlQuery>
@@ -332,6 +333,19 @@ TEST_F(MainWebContainerTest, TheWebLayoutWithTheMainPageLooksAsItsGolden)
         const testsupport::GoldenResult result = testsupport::matchesGoldenImage(
             VORQ_UI_TESTS_DIR "/goldens", QStringLiteral("main_web_layout_%1").arg(dpi), shown, &window);
         EXPECT_TRUE(result.matched) << result.message;
+        // The window buttons stand out from the light bar: each glyph has dark strokes.
+        for (const char* name : {"MinBtn", "MaxBtn", "CloseBtn"}) {
+            QPushButton* button = nullptr;
+            for (QPushButton* found : window.findChildren<QPushButton*>(QLatin1String(name)))
+                button = found->isVisible() ? found : button;
+            ASSERT_NE(button, nullptr) << name;
+            const QImage glyph = button->grab().toImage();
+            int darkest = 255;
+            for (int y = 0; y < glyph.height(); ++y)
+                for (int x = 0; x < glyph.width(); ++x)
+                    darkest = qMin(darkest, qGray(glyph.pixel(x, y)));
+            EXPECT_LT(darkest, 128) << name << " is drawn light on the light bar";
+        }
     }
     storeUIMode(0);
 }

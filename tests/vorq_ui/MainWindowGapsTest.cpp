@@ -287,14 +287,14 @@ TEST_F(MainWindowGapsTest, TheTabBarAsksTheHostForAnAccountAndOpensTheMenusDialo
     testsupport::pumpFor(200);
     EXPECT_EQ(host->messages("LoginNewAccount").size(), 1u);
 
-    EXPECT_EQ(chooseInSettingsMenu(bar, QStringLiteral("about")),
-              (QStringList{QStringLiteral("Settings"), QStringLiteral("change skin"), QStringLiteral("Performance Testing"),
-                           QStringLiteral("-"), QStringLiteral("feedback"), QStringLiteral("about")}));
+    EXPECT_EQ(chooseInSettingsMenu(bar, QStringLiteral("About")),
+              (QStringList{QStringLiteral("Settings"), QStringLiteral("Theme"), QStringLiteral("Performance check"),
+                           QStringLiteral("-"), QStringLiteral("Feedback"), QStringLiteral("About")}));
     AboutDialog* about = nullptr;
     ASSERT_TRUE(testsupport::pumpUntil([&] { return (about = shownWindow<AboutDialog>()) != nullptr; }));
     about->close();
 
-    chooseInSettingsMenu(bar, QStringLiteral("Performance Testing"));
+    chooseInSettingsMenu(bar, QStringLiteral("Performance check"));
     PerformanceTesting* testing = nullptr;
     ASSERT_TRUE(testsupport::pumpUntil([&] { return (testing = shownWindow<PerformanceTesting>()) != nullptr; }));
     EXPECT_EQ(testing->windowModality(), Qt::WindowModal);

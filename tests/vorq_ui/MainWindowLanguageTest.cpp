@@ -12,10 +12,12 @@
 #include "vorq_ui/windows/MainRightStack.h"
 #include "vorq_ui/windows/MainWindow.h"
 #include "vorq_ui_base/LanguageManager.h"
+#include "vorq_ui_base/BubbleNumWidget.h"
 #include "vorq_ui_base/LeftbarButton.h"
 #include "vorq_ui_base/NavBars.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -153,6 +155,55 @@ TEST_F(MainWindowLanguageTest, TheSettingsPagesChoiceSwitchesEveryMainScreenBoth
     const QStringList back = walk(untranslated);
     EXPECT_TRUE(back.isEmpty()) << "back in Chinese: " << back.join(" | ").toStdString();
     window.reset();
+}
+
+} // namespace
+
+namespace {
+
+// In English as in Chinese, at the design's 96 DPI, the left bar's captions and search
+// button, and the data strip's names over the chat, show their words whole ("Service",
+// "Apps", "Find", "Served today", never "recept…", "sea…", "today's rece…"); and the main
+// screens pass the language check.
+TEST_F(MainWindowLanguageTest, TheLeftBarAndTheDataStripShowTheirWordsWholeInBothLanguages)
+{
+    for (bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "in Chinese" : "in English");
+        std::unique_ptr<testsupport::InChinese> language =
+            chinese ? std::make_unique<testsupport::InChinese>() : nullptr;
+        window = std::make_unique<MainWindow>(false);
+        window->resize(1280, 800);
+        window->show();
+        testsupport::pumpFor(800);
+        LeftbarButton* reception = leftBarButton("LeftbarReception");
+        ASSERT_NE(reception, nullptr);
+        QTest::mouseClick(reception, Qt::LeftButton);
+        int captions = 0;
+        for (LeftbarButton* button : window->leftBar()->findChildren<LeftbarButton*>()) {
+            if (!button->isVisible() || button->text().isEmpty())
+                continue;
+            ++captions;
+            EXPECT_EQ(button->shownText(), button->text()) << button->getItemID().toStdString();
+        }
+        EXPECT_GE(captions, 6);
+        auto* search = window->leftBar()->findChild<QPushButton*>(QStringLiteral("LeftBarSearch"));
+        ASSERT_NE(search, nullptr);
+        EXPECT_FALSE(search->text().endsWith(QChar(0x2026))) << search->text().toStdString();
+        EXPECT_TRUE(testsupport::pumpUntil([&] {
+            for (DataLabel* label : window->findChildren<DataLabel*>())
+                if (label->isVisible())
+                    return true;
+            return false;
+        }));
+        for (DataLabel* label : window->findChildren<DataLabel*>()) {
+            auto* title = label->findChild<QLabel*>(QStringLiteral("DataText"));
+            if (label->isVisible() && title)
+                EXPECT_FALSE(title->text().endsWith(QChar(0x2026))) << title->text().toStdString();
+        }
+        const QStringList wrong = testsupport::languageFaults(window.get(), kNames);
+        EXPECT_TRUE(wrong.isEmpty()) << wrong.join(" | ").toStdString();
+        window.reset();
+    }
 }
 
 } // namespace

@@ -218,7 +218,7 @@ const HostCase kHostCases[] = {
     {"OfficialChatUnreadableAnswer", "JsOpenTALLOWorkbench", [] { return officialChat("SlowPeer", true); },
      scriptJumps, "", "Network request failed, please try again later", false, ""},
     {"OfficialChatRefused", "JsOpenTALLOWorkbench", [] { return officialChat("RefusedPeer", true); }, scriptJumps,
-     "", "Refused by the audit", false, ""},
+     "", "An unknown error has occurred, please try again later\u2028Server: Refused by the audit", false, ""},
     {"UnknownApi", "JsOpenTALLOWorkbench", [] { return array({R"({"api":"showOrder","params":{}})"}); }, {}, "",
      "Function not supported, please upgrade or download a new version from the official website", false, ""},
 };

@@ -467,10 +467,10 @@ TEST_F(MultiAccountTabBarTest, TheSettingsMenuOffersItsEntriesAndSetAsksForSetti
         menu->close();
     });
     made.bar->slotSettingClicked();
-    EXPECT_EQ(*seen, (QStringList{QStringLiteral("Settings"), QStringLiteral("change skin"),
-                                  QStringLiteral("Performance Testing"), QStringLiteral("-"),
-                                  QStringLiteral("feedback"), QStringLiteral("about"),
-                                  QStringLiteral("exit current Account")}));
+    EXPECT_EQ(*seen, (QStringList{QStringLiteral("Settings"), QStringLiteral("Theme"),
+                                  QStringLiteral("Performance check"), QStringLiteral("-"),
+                                  QStringLiteral("Feedback"), QStringLiteral("About"),
+                                  QStringLiteral("Log out of this account")}));
     EXPECT_EQ(settings.count(), 1);
 }
 

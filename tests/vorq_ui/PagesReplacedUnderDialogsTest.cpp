@@ -11,7 +11,9 @@
 #include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_screenshot/ZorvanScreenShot.h"
 #include "vorq_ui/reception/chat/ReceptionChatPanelWidget.h"
+#include "vorq_ui/reception/chat/ReceptionEditBoxWidget.h"
 #include "vorq_ui/reception/quickReply/AddQuickReplyDialog.h"
 #include "vorq_ui/reception/quickReply/QuickReplyPanel.h"
 #include "vorq_ui/setting/AppSetting.h"
@@ -253,6 +255,42 @@ TEST_F(PagesReplacedUnderDialogsTest, TheSettingsPagesDialogsOutliveTheTraysReop
         EXPECT_TRUE(testsupport::pumpUntil([&] { return deleted(page); })) << label << ": the old page stays";
         EXPECT_NE(qobject_cast<SettingsPanel*>(window.rightStack()->currentWidget()), nullptr) << label;
     }
+}
+
+// The screenshot needs a window system: the tool reads the X11 desktop.
+class RealWindowsPagesReplacedUnderShotTest : public PagesReplacedUnderDialogsTest
+{
+};
+
+// The chat input box opens the screenshot; a page asks for the web layout while the agent is
+// still selecting. The shot closes, the box's answer comes (nothing taken) and the box goes
+// after: it was freed under the shot's own loop before, and the shot's end ran on freed memory.
+TEST_F(RealWindowsPagesReplacedUnderShotTest, AScreenshotOfTheInputBoxEndsCleanlyWhenALayoutSwitchFreesTheBox)
+{
+    MainWindow window(false);
+    window.show();
+    QPointer<ReceptionEditBoxWidget> box = window.findChild<ReceptionEditBoxWidget*>();
+    ASSERT_TRUE(box);
+    auto* shoot = box->findChild<PushButton*>(QStringLiteral("ScreenShot"));
+    ASSERT_NE(shoot, nullptr);
+    auto inside = std::make_shared<std::vector<bool>>();
+    MainWindow* raw = &window;
+    whenModal<QDialog>([raw, box, inside](QDialog* shot) {
+        ASSERT_TRUE(shot->inherits("ZorvanScreenShotDialog"));
+        QPointer<QDialog> shown = shot;
+        switchLayoutUnder(raw);
+        inside->push_back(!box.isNull());
+        inside->push_back(!shown.isNull() && shown->isVisible());
+        if (shown && shown->isVisible())
+            shown->reject();
+    });
+    QTest::mouseClick(shoot, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return inside->size() == 2; }, 20000));
+    EXPECT_TRUE(inside->at(0)) << "the box lives while the shot runs";
+    EXPECT_FALSE(inside->at(1)) << "the shot closes as its opener is to go";
+    EXPECT_TRUE(testsupport::pumpUntil([] { return !ZorvanScreenShot::isCreated(); }));
+    EXPECT_TRUE(window.isNewUI());
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return deleted(box); })) << "the classic layout stays";
 }
 
 } // namespace pagesreplacedunderdialogstest

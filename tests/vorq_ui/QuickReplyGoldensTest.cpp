@@ -115,7 +115,7 @@ TEST_P(QuickReplyGoldensTest, TheCardTabsDotSitsBesideItsTextInTheNarrowestColum
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !bar->redDotRect().isEmpty(); }, 10000));
     QPushButton* card = nullptr;
     for (QPushButton* tab : bar->findChildren<QPushButton*>())
-        card = tab->text() == QLatin1String("card") ? tab : card;
+        card = tab->text() == QLatin1String("Card") ? tab : card;
     ASSERT_NE(card, nullptr);
     testsupport::pumpFor(100);
     const QImage picture = bar->grab().toImage();

@@ -111,12 +111,12 @@ protected:
         return rows;
     }
 
-    // The tab buttons named "card".
+    // The tab buttons named "Card".
     static int cardTabs(QuickReplyPanel& panel)
     {
         int count = 0;
         for (QAbstractButton* button : panel.tabBar()->findChildren<QAbstractButton*>())
-            count += button->text() == QLatin1String("card");
+            count += button->text() == QLatin1String("Card");
         return count;
     }
 
@@ -283,7 +283,7 @@ TEST_F(QuickReplyPanelTest, ARefreshWhileOfflineOnlyShowsTheToast)
     ASSERT_TRUE(testsupport::pumpUntil([] { return !VORQCore::shareInstance()->isLogged(); }, 10000));
     panel.findChild<PushButton*>("Refresh")->click();
     EXPECT_TRUE(testsupport::pumpUntil(
-        [] { return toastTexts().join('|').contains("Please switch to online or suspend before refreshing"); }, 5000))
+        [] { return toastTexts().join('|').contains("Go online or busy to reload"); }, 5000))
         << toastTexts().join('|').toStdString();
     testsupport::pumpFor(300);
     EXPECT_EQ(testsupport::gatewayBodies(standIn(), "shortcut_web_api").size(), before);
@@ -311,7 +311,7 @@ TEST_F(QuickReplyPanelTest, TheCardTabFollowsTheShopType)
     EXPECT_EQ(cardTabs(panel), 1);
     // The tab shows the card phrases.
     for (QAbstractButton* button : panel.tabBar()->findChildren<QAbstractButton*>()) {
-        if (button->text() == QLatin1String("card"))
+        if (button->text() == QLatin1String("Card"))
             QTest::mouseClick(button, Qt::LeftButton);
     }
     EXPECT_EQ(panel.currentType(), 3);
@@ -343,7 +343,7 @@ TEST_F(QuickReplyPanelTest, ExportsAndWritesTheTemplateInTheFileForm)
     target = folder.filePath("export.csv");
     panel.findChild<PushButton*>("exportQuick")->click();
     ASSERT_TRUE(testsupport::pumpUntil([&] { return QFileInfo(target).size() > 0; }, 10000));
-    EXPECT_EQ(proposed, QStringLiteral("Quick phrase(individual)"));
+    EXPECT_EQ(proposed, QStringLiteral("Personal quick replies"));
     testsupport::pumpFor(300);
     const csv::StringData exported = read(target);
     ASSERT_EQ(exported.rowCount(), 5);
@@ -438,7 +438,7 @@ TEST_F(QuickReplyPanelTest, TheImportButtonReadsAnExportBack)
     Menu* menu = panel.findChild<Menu*>("importMenu");
     ASSERT_TRUE(menu);
     ASSERT_EQ(menu->actions().size(), 2);
-    EXPECT_EQ(menu->actions().at(1)->text(), QStringLiteral("Append Import"));
+    EXPECT_EQ(menu->actions().at(1)->text(), QStringLiteral("Add"));
     menu->actions().at(0)->trigger();
     importer = panel.findChild<QuickReplyImporter*>();
     ASSERT_TRUE(importer);
@@ -515,7 +515,7 @@ TEST_F(QuickReplyEventsTest, TabsAreClickedAndEachActionIsRecordedWithTheType)
     panel.show();
     ASSERT_TRUE(showsGroups(panel, 2));
     ASSERT_EQ(cardTabs(panel), 1);
-    for (const char* tab : {"team", "card", "person"}) {
+    for (const char* tab : {"Team", "Card", "Mine"}) {
         for (QAbstractButton* button : panel.tabBar()->findChildren<QAbstractButton*>()) {
             if (button->text() == QLatin1String(tab))
                 QTest::mouseClick(button, Qt::LeftButton);

@@ -7,6 +7,7 @@
 #include "UiHarness.h"
 #include "common/BrowserEngine.h"
 #include "common/Goldens.h"
+#include "common/Fit.h"
 #include "common/TestSupport.h"
 #include "common/Toasts.h"
 #include "common/UrlCatcher.h"
@@ -415,6 +416,8 @@ TEST_F(ReceptionChatAreaTest, AGroupNoticeIsPlainTextAndOnlyTheRulesLineCarriesA
 TEST_F(ReceptionChatAreaTest, TheTipsBarFitsItsTextForTheChannelAndIsMeasuredAgainAfterALanguageChange)
 {
     const QFont font = vorq::UiUtils::getDefaultFont(12, 50);
+    // What the fit check finds cut of the tips' text (the case's skin draws no icon).
+    const auto tipsCut = [this] { return testsupport::fitFaults(area->tipsBar()).filter(QStringLiteral("TipsDesc")); };
     // The text's line: the area's width less the bar's margins, icon and gap.
     const int chrome = scaled(44);
     const int enterprise = vorq::UiUtils::getTextWidth(QLatin1String(kEnterpriseTip), font) + 10;
@@ -445,14 +448,26 @@ TEST_F(ReceptionChatAreaTest, TheTipsBarFitsItsTextForTheChannelAndIsMeasuredAga
         EXPECT_EQ(area->tipsBar()->isVisible(), c.shown);
         if (!c.shown)
             continue;
-        EXPECT_EQ(area->tipsBar()->height(), scaled(c.height));
+        // The lines the width allows, or more where the words wrap into another: each shown.
+        EXPECT_GE(area->tipsBar()->height(), scaled(c.height));
+        EXPECT_TRUE(tipsCut().isEmpty()) << tipsCut().join(" | ").toStdString();
         EXPECT_FALSE(area->tipsCloseButton()->isVisible());
     }
+
+    // At the chat's narrowest, the enterprise text wraps to a fourth line in English: the bar
+    // takes its height, every line shown.
+    area->resize(410, 600);
+    testsupport::pumpUntil([&] { return area->width() == 410; }, 2000);
+    area->switchSession(std::string(), sessionOf("eim.customer"));
+    testsupport::pumpFor(50);
+    EXPECT_TRUE(tipsCut().isEmpty()) << tipsCut().join(" | ").toStdString();
+    EXPECT_LE(area->tipsText()->heightForWidth(area->tipsText()->width()), area->tipsText()->height());
 
     // Closed, it stays closed until the next switch.
     area->resize(enterprise / 2 + chrome - 20, 600);
     area->switchSession(std::string(), sessionOf("eim.customer"));
-    ASSERT_EQ(area->tipsBar()->height(), scaled(60));
+    const int wrapped = area->tipsBar()->height();
+    ASSERT_GE(wrapped, scaled(60));
     ShortTips shorter;
     QApplication::installTranslator(&shorter);
     testsupport::pumpFor(50);
@@ -460,7 +475,7 @@ TEST_F(ReceptionChatAreaTest, TheTipsBarFitsItsTextForTheChannelAndIsMeasuredAga
     EXPECT_EQ(area->tipsBar()->height(), scaled(30)) << "measured again in the new language";
     QApplication::removeTranslator(&shorter);
     testsupport::pumpFor(50);
-    EXPECT_EQ(area->tipsBar()->height(), scaled(60));
+    EXPECT_EQ(area->tipsBar()->height(), wrapped);
 
     // At 144 DPI the same text on the same width takes more lines.
     const auto expected = [&](int width) {
@@ -473,12 +488,13 @@ TEST_F(ReceptionChatAreaTest, TheTipsBarFitsItsTextForTheChannelAndIsMeasuredAga
     area->resize(width, 600);
     area->switchSession(std::string(), sessionOf("eim.customer"));
     const int at96 = expected(width);
-    ASSERT_EQ(area->tipsBar()->height(), at96);
+    ASSERT_GE(area->tipsBar()->height(), at96);
     testsupport::useDpiAndSkin(144, QStringLiteral("geekblue"));
     vorq::DpiAdapterManager::Instance()->forceAdaptDpi();
     ASSERT_EQ(vorq::DpiTool::scaleDefault(100), 150);
     ASSERT_NE(expected(width), at96 * 3 / 2) << "the case shows a change of lines";
-    EXPECT_EQ(area->tipsBar()->height(), expected(width));
+    EXPECT_GE(area->tipsBar()->height(), expected(width));
+    EXPECT_TRUE(tipsCut().isEmpty()) << tipsCut().join(" | ").toStdString();
     testsupport::useDpiAndSkin(96, QStringLiteral("geekblue"));
     vorq::DpiAdapterManager::Instance()->forceAdaptDpi();
 }

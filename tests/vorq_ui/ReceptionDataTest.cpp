@@ -140,8 +140,8 @@ TEST_F(ReceptionDataTest, ThePanelShowsFiguresFiveToSixteen)
             }
         }
     }
-    EXPECT_EQ(MainDataWidget::dataItemName("orderNoPay"), "order no pay");
-    EXPECT_EQ(MainDataWidget::dataItemName("kcPreCommission"), "promotion kickback");
+    EXPECT_EQ(MainDataWidget::dataItemName("orderNoPay"), "Ordered, not paid");
+    EXPECT_EQ(MainDataWidget::dataItemName("kcPreCommission"), "Commission");
     EXPECT_EQ(MainDataWidget::dataItemName("ordernopay"), "") << "keys compare case-sensitively";
 
     // A key nobody knows: an empty name above its value.

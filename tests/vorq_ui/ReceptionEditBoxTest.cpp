@@ -731,7 +731,8 @@ TEST_F(ReceptionEditBoxTest, ScreenshotsAreCheckedForSizeAndStartOnce)
     next = QImage(20, 20, QImage::Format_RGB32);
     next.fill(Qt::blue);
     box->slotScreenShot();
-    EXPECT_TRUE(box->textEdit()->content2Json(content, hasImage));
+    // Written off the main thread, then inserted.
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return box->textEdit()->content2Json(content, hasImage); }));
     EXPECT_TRUE(hasImage);
     EXPECT_EQ(2, captures);
     EXPECT_EQ(0, minimised);
@@ -889,7 +890,7 @@ TEST_F(ReceptionEditBoxTest, PluginInsertsGoOnlyIntoTheirChat)
     EXPECT_TRUE(toastShows(box, QStringLiteral("insert image failed, get image failed")));
     EXPECT_FALSE(hasPicture());
     box->slotPluginCopyImageFinish(chat.chatId, png, 0, QStringLiteral("png"));
-    EXPECT_TRUE(hasPicture());
+    EXPECT_TRUE(testsupport::pumpUntil(hasPicture)) << "written off the main thread, then inserted";
 }
 
 } // namespace editboxpluginstest

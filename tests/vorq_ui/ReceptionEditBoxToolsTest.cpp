@@ -29,6 +29,8 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QRegularExpression>
+#include <QStyleOptionButton>
 #include <QTest>
 
 using namespace vorq;
@@ -384,6 +386,16 @@ TEST_P(ReceptionEditBoxGoldensTest, TheFontPopup)
     FontSettingWidget popup;
     popup.show();
     expectPicture(QStringLiteral("edit_box_font_popup"), &popup);
+    // Each colour swatch, its ring included, is drawn whole inside its button.
+    const QList<QRadioButton*> swatches = popup.findChildren<QRadioButton*>(QRegularExpression(QStringLiteral("^FontZaved_")));
+    ASSERT_EQ(swatches.size(), 14);
+    for (QRadioButton* swatch : swatches) {
+        QStyleOptionButton option;
+        option.initFrom(swatch);
+        const QRect indicator = swatch->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, swatch);
+        EXPECT_TRUE(swatch->rect().contains(indicator))
+            << swatch->objectName().toStdString() << ": " << indicator.width() << " in " << swatch->width();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, ReceptionEditBoxGoldensTest, ::testing::Values(96, 144));

@@ -614,10 +614,10 @@ TEST_F(TrainingExamTest, TheDataDecidesTheDialogAndItsStartButton)
         ASSERT_EQ(dialog != nullptr, c.dialog);
         if (!dialog)
             continue;
-        EXPECT_TRUE(shown(dialog, "Later Exam"));
-        EXPECT_EQ(shown(dialog, "I Understand, Start The Exam"), c.start);
+        EXPECT_TRUE(shown(dialog, "Take it later"));
+        EXPECT_EQ(shown(dialog, "Understood: start the exam"), c.start);
         QPointer<WaiterTrainingExam> watched(dialog);
-        press(dialog, "Later Exam");
+        press(dialog, "Take it later");
         EXPECT_TRUE(closedAndDeleted(watched));
     }
 }
@@ -660,7 +660,7 @@ TEST_F(TrainingExamTest, HintsLinksAndTheStart)
     ASSERT_EQ(catcher.opened.size(), 1);
     EXPECT_EQ(catcher.opened[0], QUrl("https://course.example/1"));
     QPointer<WaiterTrainingExam> watched(dialog);
-    press(dialog, "I Understand, Start The Exam");
+    press(dialog, "Understood: start the exam");
     ASSERT_EQ(catcher.opened.size(), 2);
     EXPECT_EQ(catcher.opened[1], QUrl("https://exam.example/start?x=1"));
     EXPECT_TRUE(closedAndDeleted(watched));

@@ -4,6 +4,9 @@
 #include "WorkbenchTest.h"
 
 #include "agent/AgentChat.h"
+#include "common/Fit.h"
+#include "common/Goldens.h"
+#include "common/Languages.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_core/GroupService.h"
@@ -34,7 +37,9 @@
 #include <QImage>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 #include <map>
@@ -178,7 +183,7 @@ protected:
         if (visible(popup.history()))
             return popup.tabBar()->isVisible() ? "history+tabs" : "history";
         if (visible(popup.emptyWidget()))
-            return popup.emptyText().startsWith("You can") ? "hint" : "empty";
+            return popup.emptyText().startsWith("Search earlier") ? "hint" : "empty";
         if (visible(popup.allResults()))
             return "all";
         if (visible(popup.resultTree()))
@@ -233,7 +238,7 @@ TEST_F(SearchPopupTest, FacesFollowTheTextTheTabAndTheHistory)
             << (popup->resultTree()->nodeCount()
                     ? static_cast<const QSearchInfo*>(popup->resultTree()->node(0)->userData)->appPin.toStdString()
                     : std::string());
-        EXPECT_EQ(popup->emptyText().toStdString(), "Sorry, I can't find relevant search results");
+        EXPECT_EQ(popup->emptyText().toStdString(), "Nothing found");
         EXPECT_TRUE(popup->tabBar()->isVisible());
     }
     popup->tabBar()->setChecked(1);
@@ -781,6 +786,37 @@ TEST_F(SearchPopupTest, TheServerIsAskedOnTheAllTabOnly)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return universalSearches() == before + 2; }, 10000));
     testsupport::pumpFor(300);
     EXPECT_EQ(universalSearches(), before + 2);
+}
+
+} // namespace
+
+namespace {
+
+// Typed into at 96 and 144 DPI, in either language, the tab row names every tab whole
+// ("Chat records", "Organization"; no "hat recor", no "ganizatio"), inside the popup.
+TEST_F(SearchPopupTest, TheTabsShowTheirNamesWholeInBothLanguages)
+{
+    for (int dpi : {96, 144}) {
+        for (bool chinese : {false, true}) {
+            SCOPED_TRACE(std::to_string(dpi) + (chinese ? " in Chinese" : " in English"));
+            testsupport::useDpiAndSkin(dpi, QStringLiteral("geekblue"));
+            std::unique_ptr<testsupport::InChinese> language =
+                chinese ? std::make_unique<testsupport::InChinese>() : nullptr;
+            auto popup = shownPopup(true);
+            QTest::keyClicks(popup->searchFrame()->findChild<QLineEdit*>(), "zq");
+            ASSERT_TRUE(testsupport::pumpUntil([&] { return popup->tabBar()->isVisible(); }, 10000));
+            testsupport::pumpFor(100);
+            const QList<QPushButton*> tabs = popup->tabBar()->findChildren<QPushButton*>();
+            ASSERT_EQ(tabs.size(), 5);
+            for (QPushButton* tab : tabs) {
+                EXPECT_LE(tab->fontMetrics().horizontalAdvance(tab->text()), tab->width()) << tab->text().toStdString();
+                const QRect inPopup(tab->mapTo(popup.get(), QPoint()), tab->size());
+                EXPECT_TRUE(popup->rect().contains(inPopup)) << tab->text().toStdString();
+            }
+            const QStringList faults = testsupport::fitFaults(popup.get()) + testsupport::languageFaults(popup.get());
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(" | ").toStdString();
+        }
+    }
 }
 
 } // namespace

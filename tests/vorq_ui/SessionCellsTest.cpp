@@ -12,6 +12,7 @@
 #include "vorq_ui/reception/session/tree/SessionCell.h"
 #include "vorq_ui/reception/session/tree/SessionDelegate.h"
 #include "vorq_ui/setting/AppSetting.h"
+#include "vorq_ui/tray/NoReplyBadge.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
@@ -153,7 +154,12 @@ TEST_P(SessionCellsTest, TheWaitingPillByItsWait)
         session.noReplyTime = TimeCorrector::currentTimestamp() - c.waitedSecs * 1000ULL - 300;
         Row row(1, session, layout());
         const QImage picture = row.paint(false);
-        const int left = s(kRowWidth) - s(12) - s(c.width);
+        // The table's width, or the text's own where a language needs more (">10 min").
+        const NoReplyBadge badge = noReplyBadge(NoReplyBadgeStyle::TrayMessage, qint64(session.noReplyTime),
+                                                qint64(TimeCorrector::currentTimestamp()));
+        const int width = noReplyBadgeWidth(badge, 11);
+        EXPECT_GE(width, s(c.width)) << c.waitedSecs;
+        const int left = s(kRowWidth) - s(12) - width;
         EXPECT_EQ(QColor(picture.pixel(left + s(3), lineMiddle)), QColor(c.fill)) << c.waitedSecs;
         EXPECT_NE(QColor(picture.pixel(left - s(2), lineMiddle)), QColor(c.fill)) << c.waitedSecs;
     }
@@ -222,10 +228,10 @@ TEST_P(SessionCellsTest, AreasAnswerInTheirOrderAndTooltipsByKind)
         int replyType;
         const char* tip;
     };
-    const Kind kinds[] = {{3, "Velmor auto response"},
-                          {4, "Velmor auxiliary response"},
-                          {5, "The robot has answered for you"},
-                          {6, "The robot has answered, but customer service is still required to intervene and reply"}};
+    const Kind kinds[] = {{3, "Velmor answered"},
+                          {4, "Velmor suggested"},
+                          {5, "The robot answered for you"},
+                          {6, "The robot answered, but you still need to reply"}};
     for (const Kind& kind : kinds) {
         session.replyType = kind.replyType;
         Row row(1, session, layout());
@@ -242,8 +248,8 @@ TEST_P(SessionCellsTest, AreasAnswerInTheirOrderAndTooltipsByKind)
             EXPECT_TRUE(found.count(area)) << "area " << area << " reply " << kind.replyType;
         EXPECT_FALSE(found.count(11) || found.count(12)) << "a vendor outside the white list has no tag chips";
         EXPECT_EQ(row.cell().tooltipText(6), QString::fromUtf8(kind.tip));
-        EXPECT_EQ(row.cell().tooltipText(4), QStringLiteral("Message risk warning"));
-        EXPECT_EQ(row.cell().tooltipText(5), QStringLiteral("Repeat consulting"));
+        EXPECT_EQ(row.cell().tooltipText(4), QStringLiteral("Risky message"));
+        EXPECT_EQ(row.cell().tooltipText(5), QStringLiteral("Repeat consultation"));
         EXPECT_EQ(row.cell().tooltipText(8), QStringLiteral("refund risk"));
         EXPECT_EQ(row.cell().tooltipText(7), QStringLiteral("remove(Esc)"));
         EXPECT_EQ(row.cell().tooltipText(3), QStringLiteral("areas"));
@@ -464,7 +470,7 @@ TEST_F(WorkbenchTest, SessionRowTooltipsShowWhereThePointerRests)
     ASSERT_GE(risk.x(), 0);
     QTest::mouseMove(tree.viewport(), risk);
     ASSERT_TRUE(testsupport::pumpUntil([] { return QToolTip::isVisible(); }, 5000));
-    EXPECT_EQ(QToolTip::text(), QStringLiteral("Message risk warning"));
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Risky message"));
     QToolTip::hideText();
 }
 

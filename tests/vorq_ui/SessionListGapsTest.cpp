@@ -257,8 +257,8 @@ TEST_F(ConsultingGapsTest, TheClearMenuDropsRepliedOrInactiveSessionsButNeverThe
         const char* entry;
         std::vector<std::string> remaining;
     } cases[] = {
-        {"Clear replied users", {"waiting", "open"}},
-        {"Clean up inactive users", {"waiting", "answered.one", "answered.two", "open"}},
+        {"Clear the answered customers", {"waiting", "open"}},
+        {"Clear the inactive customers", {"waiting", "answered.one", "answered.two", "open"}},
     };
     int round = 0;
     for (const auto& c : cases) {
@@ -297,7 +297,7 @@ TEST_F(ConsultingGapsTest, TheClearMenuDropsRepliedOrInactiveSessionsButNeverThe
         ASSERT_TRUE(clear);
         QTest::mouseClick(clear, Qt::LeftButton, Qt::NoModifier, clear->rect().center());
         ASSERT_TRUE(testsupport::pumpUntil([entries] { return !entries->isEmpty(); }));
-        EXPECT_EQ(*entries, QStringList({QStringLiteral("Clear replied users"), QStringLiteral("Clean up inactive users")}));
+        EXPECT_EQ(*entries, QStringList({QStringLiteral("Clear the answered customers"), QStringLiteral("Clear the inactive customers")}));
         QStringList expected;
         for (const std::string& pin : c.remaining)
             expected << sessionOf(prefix + pin);

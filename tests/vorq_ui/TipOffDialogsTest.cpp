@@ -439,8 +439,8 @@ TEST_F(TipOffDialogsTest, FailedQueriesWarn)
     answer("queryRiskReportList", gatewayRefusedWith("down"));
     QPointer<TipOffManageDialog> list = TipOffManageDialog::showDialog(nullptr);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !toasts(list).isEmpty(); }, kTipOffWaitMs));
-    EXPECT_EQ(toasts(list), QStringList{"warning: querying the report list failed, please try again later"});
-    EXPECT_EQ(labelNamed(list, "TipOffTipsMsg"), "querying the report list failed, please close this dialog and try again later");
+    EXPECT_EQ(toasts(list), QStringList{"warning: The reports could not be loaded. Try again later"});
+    EXPECT_EQ(labelNamed(list, "TipOffTipsMsg"), "The reports could not be loaded. Close this window and try again later");
 }
 
 TEST_F(TipOffDialogsTest, TheRecordListShowsOnePageOfReportsWithTheirStatus)
@@ -468,13 +468,13 @@ TEST_F(TipOffDialogsTest, TheRecordListShowsOnePageOfReportsWithTheirStatus)
     };
     EXPECT_EQ(cell(0, 0), "bad-buyer");
     EXPECT_EQ(cell(0, 1), TipOffResultDialog::businessNames().value("JA"));
-    EXPECT_EQ(cell(0, 3), "report succeeded");
+    EXPECT_EQ(cell(0, 3), "Reported");
     EXPECT_EQ(cell(1, 0), "<none>");
     EXPECT_EQ(cell(2, 1), "");
-    EXPECT_EQ(cell(2, 3), "report refused");
-    EXPECT_EQ(cell(3, 3), "report review");
-    EXPECT_EQ(cell(4, 3), "report failed");
-    EXPECT_EQ(cell(5, 3), "report result");
+    EXPECT_EQ(cell(2, 3), "Report rejected");
+    EXPECT_EQ(cell(3, 3), "Under review");
+    EXPECT_EQ(cell(4, 3), "Report failed");
+    EXPECT_EQ(cell(5, 3), "Report result");
     EXPECT_EQ(cell(5, 2), TextUtils::timestampToString(0, "yyyy-MM-dd hh:mm:ss"));
     EXPECT_EQ(model->item(3, 4)->data(TipOffManageDialog::kTraceIdRole).toString(), "t-4");
     EXPECT_EQ(model->item(3, 4)->data(356).toString(), "t-4");

@@ -2,6 +2,7 @@
 #include "WorkbenchTest.h"
 
 #include "common/Goldens.h"
+#include "common/Languages.h"
 #include "common/TestSupport.h"
 #include "common/Toasts.h"
 #include "vorq_base/TextUtils.h"
@@ -443,7 +444,8 @@ TEST_F(TodoDialogsTest, AFailedSaveSaysWhyAndKeepsTheFormAndADoubleClickSavesOnc
         bool offline = false; // the client goes offline once the form is filled in
     };
     const std::vector<Case> cases = {
-        {"with a message", refusal("too many to-dos"), "too many to-dos"},
+        // The program's own words first, the server's after them as the detail.
+        {"with a message", refusal("too many to-dos"), "Save task failed. Please try again later\u2028Server: too many to-dos"},
         {"without a message", refusal(""), "Save task failed. Please try again later"},
         // Last: the client stays offline until the case ends.
         {"offline", gatewayBody(Json::objectValue), "Save task failed. Please try again online or after suspending",
@@ -480,6 +482,24 @@ TEST_F(TodoDialogsTest, AFailedSaveSaysWhyAndKeepsTheFormAndADoubleClickSavesOnc
         EXPECT_TRUE(selectorOf(dialog)->hasCurrentType()) << c.name;
         delete dialog;
     }
+}
+
+// In the Chinese program a server's English refusal never stands alone: the program says
+// in Chinese what failed, with the server's words after it.
+TEST_F(TodoDialogsTest, ARefusalIsToldInTheProgramsWordsWithTheServersAsTheDetail)
+{
+    testsupport::InChinese chinese;
+    const std::shared_ptr<GatewayCalls> creates =
+        answer("waiterCreateTodo", refusal("venderId, customerPin, todoTypeName or sid missing"));
+    QPointer<TodoEditDialog> dialog = TodoEditDialog::showDialog(session(), "from the page", nullptr, "sid-6");
+    chooseStandInType(dialog);
+    clickButton(deadlineButton(dialog, QString::fromUtf8("24小时")));
+    clickButton(confirmOf(dialog));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(dialog).isEmpty(); }, kTodoWaitMs));
+    EXPECT_EQ(toastTexts(dialog).join('|').toStdString(),
+              "待办保存失败，请稍后重试\u2028服务器：venderId, customerPin, todoTypeName or sid missing");
+    EXPECT_EQ(creates->count(), 1u);
+    delete dialog;
 }
 
 TEST_F(TodoDialogsTest, APastedRemarkIsCutAtAHundredCharacters)

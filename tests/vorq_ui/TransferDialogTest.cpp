@@ -427,7 +427,7 @@ TEST_F(TransferDialogTest, ARefusalShowsTheServersMessageOrTransferFailedAndKeep
         const char* answer;
         QString toast;
     };
-    const Case cases[] = {{R"({"code": 2, "msg": "The colleague is busy"})", "The colleague is busy"},
+    const Case cases[] = {{R"({"code": 2, "msg": "The colleague is busy"})", "Transfer failed\u2028Server: The colleague is busy"},
                           {R"({"code": 5})", "Transfer failed"}};
     TransferDialog* dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
@@ -749,7 +749,7 @@ TEST_F(TransferReasonPopupTest, TransferIsEnabledByAReasonOrANumberAndOtherGrows
     popup->show();
     auto confirmed = std::make_shared<TransferReason>();
     popup->setCallback([confirmed](const TransferReason& record) { *confirmed = record; });
-    choose(popup, "Order ID");
+    choose(popup, "Order number");
     ASSERT_TRUE(numberOf(popup)->isEnabled());
     QTest::keyClicks(numberOf(popup), "12345");
     ASSERT_TRUE(buttonOf(popup, "Transfer")->isEnabled());
@@ -788,7 +788,7 @@ TEST_F(TransferReasonPopupTest, AReasonedTransferSendsTheRemarkAndTheNextPopupSh
     EXPECT_EQ(popup->record().waiter, "bob");
     EXPECT_EQ(popup->record().kind, 1);
     choose(popup, "Call back");
-    choose(popup, "Order ID");
+    choose(popup, "Order number");
     QTest::keyClicks(numberOf(popup), "123");
     QTest::mouseClick(buttonOf(popup, "Transfer"), Qt::LeftButton);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return received("chat_transfer_partern") == 1; }, 10000));
@@ -797,13 +797,13 @@ TEST_F(TransferReasonPopupTest, AReasonedTransferSendsTheRemarkAndTheNextPopupSh
     EXPECT_EQ(QString::fromStdString(body["reason"].asString()), QStringLiteral("Call back[订单号：123]"));
     EXPECT_EQ(body["ext"]["orderId"].asString(), "123");
     EXPECT_EQ(body["ext"]["pid"].asString(), "");
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts(dialog).contains("not now"); }, 10000));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts(dialog).contains("Transfer failed\u2028Server: not now"); }, 10000));
 
     clickButton(tree, bob, remarkButton(bob));
     popup = TransferReasonWidget::openWidget();
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(radioOf(popup, "Call back")->isChecked());
-    EXPECT_TRUE(radioOf(popup, "Order ID")->isChecked());
+    EXPECT_TRUE(radioOf(popup, "Order number")->isChecked());
     EXPECT_EQ(numberOf(popup)->text(), "123");
     EXPECT_TRUE(buttonOf(popup, "Transfer")->isEnabled());
 }

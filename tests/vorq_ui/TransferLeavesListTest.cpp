@@ -129,7 +129,7 @@ TEST_F(TransferLeavesListTest, AHandedOverConsultationLeavesTheListAndARefusedOn
         openings.push_back(agent::customerMessage(c.pin, std::string("hello-") + c.pin, "text", "hello", 0));
     standIn().pushAll(openings);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return page->onlineTree()->nodeCount() == 4; }, 10000));
-    EXPECT_EQ(titleText().toStdString(), "online consult [4]");
+    EXPECT_EQ(titleText().toStdString(), "Current consultations [4]");
 
     auto chat = VORQCore::shareInstance()->chatService();
     int rows = 4;
@@ -161,7 +161,7 @@ TEST_F(TransferLeavesListTest, AHandedOverConsultationLeavesTheListAndARefusedOn
         --rows;
         EXPECT_TRUE(testsupport::pumpUntil([&] { return !listed(c.pin); }, 10000)) << "still listed";
         EXPECT_EQ(page->onlineTree()->nodeCount(), rows);
-        EXPECT_EQ(titleText().toStdString(), "online consult [" + std::to_string(rows) + "]");
+        EXPECT_EQ(titleText().toStdString(), "Current consultations [" + std::to_string(rows) + "]");
         // The transfer's tip reaches the chat, which stays open, and brings no row back.
         EXPECT_TRUE(testsupport::pumpUntil([&] { return toldSince(chatPage, told, "append", kTransferred); }, 10000));
         EXPECT_EQ(fromCore<&VORQCore::sessionService>()->receptionSessionID().toStdString(),

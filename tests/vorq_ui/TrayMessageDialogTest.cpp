@@ -159,7 +159,7 @@ TEST_F(TrayMessageDialogTest, WaitOfACustomerMessageFromTheStandIn)
 }
 
 // On any day: with the program's clock eleven minutes after the customer wrote, the pill
-// says ">10分", drawn as a pill of that text is.
+// says ">10 min" (the English of ">10分"), drawn as a pill of that text is.
 TEST_F(TrayMessageDialogTest, TheWaitIsCountedOnTheProgramsClock)
 {
     const u64 day = 1924999200000; // 2031-01-01 02:00 UTC
@@ -185,7 +185,7 @@ TEST_F(TrayMessageDialogTest, TheWaitIsCountedOnTheProgramsClock)
     expected.setAttribute(Qt::WA_TranslucentBackground);
     expected.setFixedSize(pill->size());
     expected.setDrawZaved(QColor(QStringLiteral("#C22F40")), QColor(QStringLiteral("#FDB1B3")));
-    expected.setDrawText(QStringLiteral(">10分"));
+    expected.setDrawText(QStringLiteral(">10 min"));
     EXPECT_EQ(pill->grab().toImage(), expected.grab().toImage());
 }
 

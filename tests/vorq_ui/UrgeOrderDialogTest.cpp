@@ -2,6 +2,8 @@
 #include "WorkbenchTest.h"
 
 #include "common/Goldens.h"
+#include "common/Languages.h"
+#include "common/SetClock.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/TextUtils.h"
@@ -13,12 +15,14 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <json/json.h>
 
@@ -201,6 +205,29 @@ TEST_F(UrgeOrderDialogTest, TheCheckedOptionGoesByItsCodeAndTheDateOnlyWithItsOw
         EXPECT_EQ(body["estimateTime"].asString(),
                   c.dateOffset < 0 ? std::string() : today.addDays(c.dateOffset).toString("yyyy-MM-dd").toStdString())
             << c.name;
+        delete dialog;
+    }
+}
+
+// The date's calendar speaks the program's language: December is "十二月" in the Chinese
+// program, "December" in the English one.
+TEST_F(UrgeOrderDialogTest, TheDatesCalendarSpeaksTheProgramsLanguage)
+{
+    testsupport::SetClock clock(1924999200000 - 31LL * 24 * 3600 * 1000); // 2030-12-01
+    const std::vector<Json::Value> options = {option(1, "Ships today"), option(7, "Ships later", true, 7)};
+    for (bool chinese : {true, false}) {
+        SCOPED_TRACE(chinese ? "in Chinese" : "in English");
+        std::unique_ptr<testsupport::InChinese> language =
+            chinese ? std::make_unique<testsupport::InChinese>() : nullptr;
+        QPointer<UrgeOrderDialog> dialog = openForm(form(2, options));
+        ASSERT_TRUE(dialog);
+        const QList<QDateTimeEdit*> pickers = dialog->findChildren<QDateTimeEdit*>();
+        ASSERT_EQ(pickers.size(), 1);
+        QCalendarWidget* calendar = pickers[0]->calendarWidget();
+        ASSERT_NE(calendar, nullptr);
+        auto* month = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+        ASSERT_NE(month, nullptr);
+        EXPECT_EQ(month->text().toStdString(), chinese ? "十二月" : "December");
         delete dialog;
     }
 }

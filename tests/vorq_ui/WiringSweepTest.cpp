@@ -39,7 +39,7 @@ const std::map<QString, const char*> kInert = {
 const std::map<QString, const char*> kNotClicked = {
     {QStringLiteral("LeftbarAI"), "switches to the web layout, which its own sweep covers"},
     {QStringLiteral("AddAccount"), "starts the program once more for another account; in a test that is the test program"},
-    {QStringLiteral("exit current Account"), "logs the agent out, which ends the window the sweep runs in"},
+    {QStringLiteral("Log out of this account"), "logs the agent out, which ends the window the sweep runs in"},
     {QStringLiteral("Quit"), "ends the program the sweep runs in"},
 };
 

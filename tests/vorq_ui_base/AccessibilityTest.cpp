@@ -107,6 +107,11 @@ TEST_F(AccessibilityTest, AButtonIsNamedByItsCaptionElseItsTooltipAndHasTheRoleO
     auto* picture = new PushButton(&panel);
     picture->setToolTip("arrow");
     picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    picture->setFocusPolicy(Qt::NoFocus);
+    // Transparent for the mouse, but the keyboard stops at it: a button.
+    auto* keyed = new PushButton(&panel);
+    keyed->setToolTip("open the list");
+    keyed->setAttribute(Qt::WA_TransparentForMouseEvents);
     QButtonGroup tabs;
     auto* firstTab = new PushButton("Person", &panel);
     auto* secondTab = new PushButton("Group", &panel);
@@ -119,7 +124,7 @@ TEST_F(AccessibilityTest, AButtonIsNamedByItsCaptionElseItsTooltipAndHasTheRoleO
     toggle->setCheckable(true);
     toggle->setToolTip("mute");
     auto* box = new QCheckBox("Remember password", &panel);
-    for (QWidget* widget : std::initializer_list<QWidget*>{icon, caption, plain, picture, firstTab, secondTab, toggle, box})
+    for (QWidget* widget : std::initializer_list<QWidget*>{icon, caption, plain, picture, keyed, firstTab, secondTab, toggle, box})
         layout->addWidget(widget);
     panel.show();
 
@@ -136,6 +141,7 @@ TEST_F(AccessibilityTest, AButtonIsNamedByItsCaptionElseItsTooltipAndHasTheRoleO
         {caption, "Save & close", "Saves the phrase", QAccessible::PushButton, {QAccessibleActionInterface::pressAction()}},
         {plain, "", "", QAccessible::PushButton, {QAccessibleActionInterface::pressAction()}},
         {picture, "arrow", "", QAccessible::Graphic, {}},
+        {keyed, "open the list", "", QAccessible::PushButton, {QAccessibleActionInterface::pressAction()}},
         {firstTab, "Person", "", QAccessible::PageTab, {QAccessibleActionInterface::toggleAction()}},
         {toggle, "mute", "", QAccessible::CheckBox, {QAccessibleActionInterface::toggleAction()}},
         // Qt's own interface says all of a check box.
@@ -165,6 +171,9 @@ TEST_F(AccessibilityTest, AButtonIsNamedByItsCaptionElseItsTooltipAndHasTheRoleO
     EXPECT_TRUE(testsupport::pumpUntil([&] { return clicked.count() == 1; }));
     accessibleOf(secondTab)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     EXPECT_TRUE(testsupport::pumpUntil([&] { return secondTab->isChecked() && !firstTab->isChecked(); }));
+    QSignalSpy keyedClicked(keyed, &QAbstractButton::clicked);
+    accessibleOf(keyed)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return keyedClicked.count() == 1; }));
     // A picture and a disabled button do nothing.
     QSignalSpy pictureClicked(picture, &QAbstractButton::clicked);
     accessibleOf(picture)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());

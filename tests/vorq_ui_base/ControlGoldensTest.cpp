@@ -21,6 +21,7 @@
 #include "vorq_ui_base/UserHeadWidget.h"
 
 #include "common/Goldens.h"
+#include "vorq_base/MainQueue.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -350,6 +351,8 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
+        // The head's badge and app icon come back from the shared reader's queue on it.
+        ASSERT_TRUE(MainQueue::startQueue());
         useLanguage(LANGUAGE_ENGLISH);
     }
     static void useLanguage(LANGUAGE language)

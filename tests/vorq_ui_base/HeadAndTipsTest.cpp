@@ -1,4 +1,5 @@
 #include "ControlTestSupport.h"
+#include "vorq_ui/OutsidePictures.h"
 #include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/InfoTipWidget.h"
@@ -123,7 +124,8 @@ TEST_F(HeadWidgetTest, AFramedAvatarSitsInsideItsBadge)
     EXPECT_EQ(at(&head, 21, 3).alpha(), 0);
 
     head.showBadge(ring());
-    EXPECT_TRUE(controls::near(at(&head, 21, 1), QColor("#E8A500"), 40));
+    // Read off the main thread: it shows once read.
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return controls::near(at(&head, 21, 1), QColor("#E8A500"), 40); }));
     head.showBadge(m_dir.filePath("missing.png"));
     EXPECT_EQ(at(&head, 21, 1).alpha(), 0);
 
@@ -172,6 +174,29 @@ TEST_F(HeadWidgetTest, TheSamePathRepaintsOnlyWhenForced)
     EXPECT_EQ(head.getLogoUrl(), avatar);
 }
 
+// A badge and an app icon of 7000x7000 from the server: read on the shared reader's queue at
+// the frame's and the icon's size while the main thread keeps ticking, then shown.
+TEST_F(HeadWidgetTest, ABadgeAndAnAppIconOfAnySizeAreReadOffTheMainThread)
+{
+    const QString large = m_dir.filePath("large-7000x7000.png");
+    ASSERT_TRUE(testsupport::writeZeroPng(large, 7000, 7000));
+    UserHeadWidget head;
+    head.setHeadSize(32, 42);
+    outsidepictures::Reads reads;
+    reads.hold();
+    head.showBadge(large);
+    ASSERT_TRUE(outsidepictures::answersWhileHeld(reads, 0, 1));
+    reads.hold();
+    head.showAppIcon(large);
+    ASSERT_TRUE(outsidepictures::answersWhileHeld(reads, 1, 1));
+    EXPECT_EQ(reads.onMainThread(), 0);
+    EXPECT_EQ(reads.of(large), 2) << "once at the frame's size, once at the icon's";
+    auto* app = head.findChild<Label*>("HeadAppIcon");
+    ASSERT_NE(app, nullptr);
+    EXPECT_FALSE(app->isHidden());
+    EXPECT_LE(app->pixmap(Qt::ReturnByValue).width(), 34 * app->devicePixelRatioF());
+}
+
 TEST_F(HeadWidgetTest, ClicksReportTheAvatarAndTheStatus)
 {
     UserHeadWidget head;
@@ -203,10 +228,11 @@ TEST_F(HeadWidgetTest, AppAndMobileIconsAreMadeOnlyWhenThereIsSomethingToShow)
     head.showAppIcon(iconPath);
     auto* app = head.findChild<Label*>("HeadAppIcon");
     ASSERT_NE(app, nullptr);
+    // Read off the main thread: placed once read.
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return app->geometry() == QRect(3, 40 - 14, 34, 14); }));
     EXPECT_FALSE(app->isHidden());
-    EXPECT_EQ(app->geometry(), QRect(3, 40 - 14, 34, 14));
     head.showAppIcon(m_dir.filePath("broken.png"));
-    EXPECT_TRUE(app->isHidden());
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return app->isHidden(); }));
 
     head.showMobileStatus(1, 0, "phone");
     EXPECT_EQ(head.findChild<Label*>("HeadMobileStatus"), nullptr);

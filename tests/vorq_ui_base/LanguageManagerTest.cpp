@@ -118,19 +118,20 @@ TEST_F(LanguageTest, EveryFileOfBothLanguagesLoads)
         const char* context;
         const char* source;
         const char* chinese;
+        const char* english; // the English file's text as shown
     } texts[] = {
-        {"vorq::MainLeftbarCenter", "reception", "接待"},
-        {"vorq::LineEdit", "Paste", "粘贴"},
-        {"media::MediaViewer", "Picture Browser", "图片查看器"},
-        {"vorq::UserPassWidget", "Login", "登录"},
-        {"QObject", "Copy picture", "复制图片"},
-        {"vorq::BrowserWidget", "my tools", "我的工具"},
+        {"vorq::MainLeftbarCenter", "reception", "接待", "Service"},
+        {"vorq::LineEdit", "Paste", "粘贴", "Paste"},
+        {"media::MediaViewer", "Picture Browser", "图片查看器", "Picture Browser"},
+        {"vorq::UserPassWidget", "Login", "登录", "Login"},
+        {"QObject", "Copy picture", "复制图片", "Copy picture"},
+        {"vorq::BrowserWidget", "my tools", "我的工具", "my tools"},
     };
     for (const auto& text : texts)
         EXPECT_EQ(QCoreApplication::translate(text.context, text.source), QString::fromUtf8(text.chinese)) << text.source;
     manager()->changeLanguage(vorq::LANGUAGE_ENGLISH);
     for (const auto& text : texts)
-        EXPECT_EQ(QCoreApplication::translate(text.context, text.source), QLatin1String(text.source)) << text.source;
+        EXPECT_EQ(QCoreApplication::translate(text.context, text.source), QLatin1String(text.english)) << text.source;
 }
 
 // The network threads translate their error texts at any time: a switch never frees a
@@ -143,7 +144,7 @@ TEST_F(LanguageTest, AnotherThreadTranslatesWhileTheLanguageChanges)
     std::thread reader([&] {
         while (!stop) {
             const QString text = QCoreApplication::translate("vorq::MainLeftbarCenter", "reception");
-            if (text == QLatin1String("reception") || text == QString::fromUtf8("接待"))
+            if (text == QLatin1String("Service") || text == QString::fromUtf8("接待"))
                 ++whole;
             else
                 ++broken;

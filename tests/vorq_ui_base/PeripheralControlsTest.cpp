@@ -6,6 +6,8 @@
 #include "vorq_ui_base/TagsLabel.h"
 #include "vorq_ui_base/ToolButton.h"
 
+#include "vorq_base/MainQueue.h"
+
 #include <QAbstractEventDispatcher>
 #include <QPropertyAnimation>
 #include <QSignalSpy>
@@ -349,6 +351,8 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
+        // An own icon is read on the shared reader's queue and comes back on the main one.
+        ASSERT_TRUE(MainQueue::startQueue());
         m_bar = std::make_unique<BroadcastWidget>();
         m_text = m_bar->findChild<Label*>("BroadcastLabel");
         m_hot = m_bar->findChild<Label*>("BroadcastHot");

@@ -1,4 +1,5 @@
 #include "ControlTestSupport.h"
+#include "common/Languages.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_ui_base/DateTimeSelector.h"
@@ -14,6 +15,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeEdit>
+#include <QToolButton>
+
+#include <memory>
 
 using namespace vorq;
 
@@ -117,6 +121,28 @@ TEST_F(DateTimeSelectorTest, ThePickerOpensBelowWithTheValueAndReportsEachChange
     EXPECT_FALSE(lastReport().isValid());
     EXPECT_FALSE(m_selector->isValid());
 
+}
+
+// The calendar's month and day names follow the program's language, the selector made
+// before a switch included: "三月" in Chinese, "March" in English.
+TEST_F(DateTimeSelectorTest, TheCalendarSpeaksTheProgramsLanguage)
+{
+    m_selector->setDateTime(kMarchFifth);
+    for (bool chinese : {true, false}) {
+        SCOPED_TRACE(chinese ? "in Chinese" : "in English");
+        std::unique_ptr<testsupport::InChinese> language =
+            chinese ? std::make_unique<testsupport::InChinese>() : nullptr;
+        QWidget* picker = open();
+        ASSERT_NE(picker, nullptr);
+        auto* calendar = picker->findChild<QCalendarWidget*>();
+        ASSERT_NE(calendar, nullptr);
+        EXPECT_EQ(calendar->locale().language(), chinese ? QLocale::Chinese : QLocale::English);
+        auto* month = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+        ASSERT_NE(month, nullptr);
+        EXPECT_EQ(month->text().toStdString(), chinese ? "三月" : "March");
+        picker->close();
+        testsupport::pumpFor(20);
+    }
 }
 
 // Now is the merchant's day by the program's clock: here already the 6th, while the

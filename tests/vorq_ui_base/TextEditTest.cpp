@@ -1,9 +1,11 @@
 #include "ControlTestSupport.h"
+#include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/TextEdit.h"
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/inner/TextCopyHelper.h"
 
 #include "vorq_base/FileUtils.h"
+#include "vorq_base/MainQueue.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/LogCapture.h"
 
@@ -65,6 +67,8 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
+        // Pictures come back from the shared reader's queue on it.
+        ASSERT_TRUE(MainQueue::startQueue());
         ASSERT_TRUE(dir.isValid());
         FileUtils::appCachePath(dir.path());
     }
@@ -210,10 +214,16 @@ TEST_F(TextEditTest, PicturesAreShrunkIntoTheirBoxAndNeverEnlarged)
                          QString());
         const QTextImageFormat image = edit.document()->begin().begin().fragment().charFormat().toImageFormat();
         EXPECT_EQ(QSize(qRound(image.width()), qRound(image.height())), c.shown) << c.file.width();
-        // Decoded once, at the size shown.
+        // Decoded once off the main thread, fitted in the size shown with its aspect (the
+        // layout draws it over that box).
+        EXPECT_TRUE(testsupport::pumpUntil(
+            [] { return vorq::AvatarImageCache::shareCache()->picturesBeingRead() == 0; }));
         const QImage resource =
             qvariant_cast<QImage>(edit.document()->resource(QTextDocument::ImageResource, QUrl(image.name())));
-        EXPECT_EQ(resource.size(), c.shown);
+        const QSize fitted = c.file.scaled(c.shown, Qt::KeepAspectRatio);
+        EXPECT_LE(std::abs(resource.width() - fitted.width()), 1) << c.file.width();
+        EXPECT_LE(std::abs(resource.height() - fitted.height()), 1) << c.file.width();
+        EXPECT_TRUE(QRect(QPoint(), c.shown).contains(QRect(QPoint(), resource.size()))) << c.file.width();
     }
     TextEdit edit(nullptr, false, kAllKinds);
     edit.insertImage(dir.filePath("missing.png"), QString());
@@ -420,6 +430,8 @@ TEST_F(TextEditTest, PastedDataIsReadInItsOrderOfPreference)
     data.setImageData(bitmap);
     data.setData("text/image-format", "png");
     edit.insertMimeData(&data);
+    // Written off the main thread, then inserted.
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !imageNames(edit).isEmpty(); }));
     const QStringList names = imageNames(edit);
     ASSERT_EQ(names.size(), 1);
     EXPECT_TRUE(names.first().startsWith(FileUtils::appTempPath() + "/"));
@@ -539,6 +551,8 @@ TEST_F(TextEditTest, ClipboardImagesAreSavedAsNewFiles)
 
     ASSERT_TRUE(edit.insertClipboardImage(image, ""));
     ASSERT_TRUE(edit.insertClipboardImage(image, "png"));
+    // Written off the main thread, then inserted in the order asked.
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return imageNames(edit).size() == 2; }));
     const QStringList names = imageNames(edit);
     ASSERT_EQ(names.size(), 2);
     const QRegularExpression saved("/[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.(jpg|png)$");
@@ -566,6 +580,7 @@ TEST_F(TextEditTest, APastedImagesFormatNamesOnlyAKnownPictureFormat)
         data.setImageData(bitmap);
         data.setData("text/image-format", c.format);
         edit.insertMimeData(&data);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !imageNames(edit).isEmpty(); })) << c.format.toStdString();
         const QStringList names = imageNames(edit);
         ASSERT_EQ(names.size(), 1) << c.format.toStdString();
         EXPECT_EQ(QFileInfo(names[0]).absolutePath(), QFileInfo(FileUtils::appTempPath()).absoluteFilePath())
@@ -987,6 +1002,7 @@ TEST_F(TextEditTest, MouseOnLinksAndPicturesAndTheScreenshotGuard)
     shot.fill(Qt::darkGray);
     edit.clearText();
     edit.insertScreenshot(shot);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !imageNames(edit).isEmpty(); }));
     const QString path = imageNames(edit).value(0);
     ASSERT_FALSE(path.isEmpty());
     QTextCursor start = edit.textCursor();

@@ -71,7 +71,8 @@
                 // without one stays the text it was written as.
                 const code = match[0];
                 const face = el('img', 'emoji');
-                face.alt = code;
+                // A reader says the face's name, not its code.
+                face.alt = Workbench.faceName ? Workbench.faceName(code) : code;
                 face.onerror = () => face.replaceWith(document.createTextNode(code));
                 face.src = 'face/' + match[2] + '.svg';
                 node.appendChild(face);
@@ -210,6 +211,12 @@
         if (!container.hasAttribute('aria-label'))
             container.setAttribute('aria-label', T('Messages'));
         document.body.appendChild(menu);
+        // What changes in a row already there, a send that failed, the log does not say:
+        // this region does, out of sight.
+        const status = el('div', 'reader-status');
+        status.setAttribute('role', 'status');
+        status.setAttribute('aria-live', 'polite');
+        document.body.appendChild(status);
 
         function row(m) {
             const mine = who.isMine(m);
@@ -453,7 +460,10 @@
                     const entry = m && byId.get(str(m.id));
                     if (!entry)
                         continue;
+                    const was = stateOf(entry.m);
                     entry.m = Object.assign({}, entry.m, m);
+                    if (who.isMine(entry.m) && was !== 'failed' && stateOf(entry.m) === 'failed')
+                        status.textContent = T('A message was not sent');
                     const node = row(entry.m);
                     if (entry.node && entry.node.parentNode)
                         entry.node.parentNode.replaceChild(node, entry.node);

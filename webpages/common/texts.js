@@ -50,6 +50,7 @@
         '[A message this version cannot show]': '[当前版本无法显示此消息]',
         'Sending\u2026': '发送中\u2026',
         'Not sent': '发送失败',
+        'A message was not sent': '一条消息发送失败',
         'Read': '已读',
         'Unread': '未读',
         'Messages': '消息',

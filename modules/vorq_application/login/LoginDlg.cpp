@@ -9,6 +9,7 @@
 #include "vorq_ui_base/BaseWidget.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/NestedLoop.h"
+#include "vorq_base/LogMask.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -137,7 +138,7 @@ void LoginDlg::slotInstall(const QString& path)
         if (!result.ok() && result.code != InstallerPackage::NotStarted) {
             // A package that is not the publisher's never runs, and the agent is told
             // rather than left without a window.
-            LOG_ERROR("the upgrade package is refused: " << result.text.toStdString());
+            LOG_ERROR("the upgrade package is refused: " << LogMask::text(result.text.toStdString()));
             if (window->m_forceUpgradeWidget)
                 window->m_forceUpgradeWidget->showErrorPage();
             return;

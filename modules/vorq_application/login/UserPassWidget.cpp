@@ -15,6 +15,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/VORQUnique.h"
 #include "vorq_ui/title/UserStateSwitchWidget.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/ComboBoxWidget.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/NestedLoop.h"
@@ -329,6 +330,7 @@ void UserPassWidget::showErrorTip(const QString& text)
     m_errorTip->show();
     m_errorTip->raise();
     UiUtils::setPlainText(m_errorTip, text);
+    Accessibility::announce(this, text);
 }
 
 void UserPassWidget::slotLoginSuccess()

@@ -15,6 +15,7 @@
 #include "vorq_base/MainQueue.h"
 #include "vorq_base/SerialQueue.h"
 #include "vorq_base/TimeCorrector.h"
+#include "vorq_base/LogMask.h"
 
 #include <json/value.h>
 
@@ -309,7 +310,7 @@ void ChatSendQueue::buryingPointWithModel(const ChatMessageModel&, const ChatMes
     const std::string text = result.code == kTimeoutCode
         ? std::string("send chat message timeout")
         : "send chat message failure, " + std::to_string(result.code) + ", " + result.message;
-    LOG_ERROR(text);
+    LOG_ERROR(LogMask::text(text));
     m_delegate->performance(false, text);
 }
 

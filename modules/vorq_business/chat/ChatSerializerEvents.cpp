@@ -16,6 +16,7 @@
 #include "vorq_base/Logger.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_network/TCPPacket.h"
+#include "vorq_base/LogMask.h"
 
 #include <json/value.h>
 
@@ -63,7 +64,7 @@ const TCPPacketSource* assistantCustomer(const std::shared_ptr<TCPPacket>& packe
     }
     const TCPPacketSource* customer = customerSide(*packet);
     if (!customer)
-        LOG_ERROR("ai assistance " << sidesText(*packet));
+        LOG_ERROR("ai assistance " << LogMask::text(sidesText(*packet)));
     return customer;
 }
 
@@ -301,7 +302,7 @@ ChatSerializer::Session ChatSerializer::deserializeTranslateCallback(const Packe
         translation.state = 2;
         return session;
     }
-    LOG_WARN("update translate message, " << translation.msgID << "," << translation.content
+    LOG_WARN("update translate message, " << translation.msgID << "," << LogMask::text(translation.content)
                                           << ", target=" << translation.lang);
     return nullptr;
 }
@@ -415,7 +416,7 @@ bool ChatSerializer::deserializeNoticeAssistant(const Packet& packet, RecommendM
     }
     const TCPPacketSource* customer = customerSide(*packet);
     if (!customer) {
-        LOG_ERROR("notice assistant " << sidesText(*packet));
+        LOG_ERROR("notice assistant " << LogMask::text(sidesText(*packet)));
         return false;
     }
     recommend.senderApp = customer->app;

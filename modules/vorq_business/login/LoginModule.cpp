@@ -13,6 +13,7 @@
 #include "vorq_base/TextUtils.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_network/TCPPacket.h"
+#include "vorq_base/LogMask.h"
 
 #include <QCoreApplication>
 
@@ -247,7 +248,7 @@ void LoginModule::didAuthResult(const std::shared_ptr<TCPPacket>& packet)
         if (automatic && result && result->currentStatus != 0 && result->currentStatus != m_presence) {
             const std::string text = "local status: " + std::to_string(m_presence) + " change to "
                 + std::to_string(result->currentStatus);
-            LOG_WARN(text);
+            LOG_WARN(LogMask::text(text));
             loginPerformance(0, text);
             m_presence = result->currentStatus;
         }
@@ -289,7 +290,7 @@ void LoginModule::didAuthFailure(const std::shared_ptr<TCPPacket>& packet)
         return;
     }
     const FailureBody failure = packet->failureBody();
-    LOG_ERROR("auth failure: " << failure.msg << " code:" << failure.code);
+    LOG_ERROR("auth failure: " << LogMask::text(failure.msg) << " code:" << failure.code);
     if (failure.code == FailureBody::kClientFailure) {
         // Nothing went out, or the link is gone: start over like after a time-out.
         loginPerformance(1, "auth request failed on the client side");
@@ -431,7 +432,7 @@ void LoginModule::tryAutoLogin(i64 code, const std::string& reason)
     if (m_reloginMode != 1)
         return;
     const std::string text = "failure code: " + std::to_string(code) + " reason: " + reason;
-    LOG_ERROR(text);
+    LOG_ERROR(LogMask::text(text));
     loginPerformance(1, text);
     m_autoRelogin = false;
     if (code == 101 || code == 110 || code == 111) {
@@ -511,7 +512,7 @@ void LoginModule::disConnect()
 
 void LoginModule::loginPerformance(int level, const std::string& text)
 {
-    LOG_DEBUG(text);
+    LOG_DEBUG(LogMask::text(text));
     if (m_delegate) {
         m_delegate->performance(m_pin, level, "login",
                                 text + ", package time: " + m_packageTime);

@@ -10,6 +10,7 @@
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_network/NetworkMonitor.h"
 #include "vorq_network/TCPPacket.h"
+#include "vorq_base/LogMask.h"
 
 #define LOGIN_ENTER() LOG_INFO("login::LoginModule::" << __func__ << " enter")
 
@@ -177,7 +178,7 @@ void LoginModule::didSwitchPresence(int presence, const std::shared_ptr<TCPPacke
 void LoginModule::recvSwitchStatus(int status, const std::string& hint)
 {
     const std::string text = "switch stauts, " + std::to_string(status) + ", " + hint;
-    LOG_ERROR(text);
+    LOG_ERROR(LogMask::text(text));
     loginPerformance(0, text);
     if (isPresenceValue(status)) {
         m_presence = status;
@@ -279,7 +280,7 @@ void LoginModule::recvMobileOffline(i64 serverTime)
     if (!m_offlinePresenceSync)
         return;
     const std::string text = "sync mobile offline " + std::to_string(serverTime);
-    LOG_ERROR(text);
+    LOG_ERROR(LogMask::text(text));
     loginPerformance(1, text);
     disConnect();
     m_autoRelogin = false;
@@ -322,7 +323,7 @@ void LoginModule::didNetworkStateChange(int state)
     const std::string text = state == 1 ? "network available" : "network unavailable";
     if (state == 1)
         delayAutoLogin();
-    LOG_WARN(text << " " << state);
+    LOG_WARN(LogMask::text(text) << " " << state);
     loginPerformance(0, text);
 }
 
@@ -372,7 +373,7 @@ void LoginModule::didOut(const std::shared_ptr<TCPPacket>& packet, u64 start, co
     const u64 end = TimeCorrector::currentTimestamp();
     if (packet->isFailure()) {
         const FailureBody failure = packet->failureBody();
-        LOG_ERROR("out failure: " << failure.msg << " code:" << failure.code);
+        LOG_ERROR("out failure: " << LogMask::text(failure.msg) << " code:" << failure.code);
         std::string text;
         if (failure.code == FailureBody::kClientFailure)
             text = "network disconnect";

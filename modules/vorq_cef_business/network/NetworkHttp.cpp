@@ -149,7 +149,7 @@ void NetworkProcess::handleHttpRequest(const CEF_REQUEST_INFO& info)
         data.removeMember("aid");
         data.removeMember("talloAuthUUid");
     }
-    LOG_INFO("[httpbridge] post api=" << api << " data=" << JSONUtils::stringFromJSON(LogMask::json(data)));
+    LOG_INFO("[httpbridge] post api=" << api << " data=" << LogMask::text(LogMask::jsonText(JSONUtils::stringFromJSON(LogMask::json(data)))));
 
     std::weak_ptr<char> alive = m_alive;
     // The library may complete on its own thread: the answer is made on the main one.

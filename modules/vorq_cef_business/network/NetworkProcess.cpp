@@ -12,6 +12,7 @@
 #include "vorq_cef_common/JavaScriptChannel.h"
 #include "vorq_core/NetworkService.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_base/LogMask.h"
 
 #include <QTimer>
 
@@ -67,17 +68,17 @@ void invokeJs(const char* function, const Json::Value& message, const ReplyTarge
 {
     ICefWebView* view = target.view.data();
     if (view && documentOf(view) != target.document) {
-        LOG_ERROR(what << " dropped: the page " << target.page << " was loaded again since it asked");
+        LOG_ERROR(what << " dropped: the page " << LogMask::text(target.page) << " was loaded again since it asked");
         return;
     }
     if (!view && target.pageIsCallers && pageLookup())
         view = pageLookup()(target.page);
     if (!view) {
-        LOG_ERROR(what << " no target: srcView=null, page=" << target.page);
+        LOG_ERROR(what << " no target: srcView=null, page=" << LogMask::text(target.page));
         return;
     }
     if (!PageTrust::MaySpeak(PageSpeaker::TopFrameOf(view, QString::fromStdString(target.page)), PageTrust::HomePage)) {
-        LOG_ERROR(what << " dropped: the page " << target.page << " left the home domain");
+        LOG_ERROR(what << " dropped: the page " << LogMask::text(target.page) << " left the home domain");
         return;
     }
     view->ExecuteJavaScript(FormatJsMsg::BuildJsMsgForUtf8(function, JSONUtils::stringFromJSON(message)));

@@ -13,6 +13,7 @@
 #include "vorq_core/SessionService.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_base/LogMask.h"
 
 #include <QClipboard>
 #include <QFileInfo>
@@ -136,7 +137,7 @@ void ReceptHtmlProcess::CefRequestFunc(const CEF_REQUEST_INFO& request)
     const bool parsed = msg.Serialize(message);
     // The page's text may hold what the customer wrote: only its shape is logged.
     LOG_INFO("OnReceptFrameMsg: ------> type=" << msg.GetType() << " id=" << msg.GetId() << " page="
-                                               << msg.GetPage() << " view=" << request.viewId.toStdString()
+                                               << LogMask::text(msg.GetPage()) << " view=" << request.viewId.toStdString()
                                                << " size=" << message.size());
     if (!parsed)
         return;
@@ -144,7 +145,7 @@ void ReceptHtmlProcess::CefRequestFunc(const CEF_REQUEST_INFO& request)
     // unnamed tab or a frame inside the page.
     const PageSpeaker caller = PageSpeaker::OfRequest(request);
     if (!PageTrust::MaySpeak(caller, PageTrust::NamedPage, QString::fromStdString(msg.GetPage()))) {
-        LOG_WARN("sendToMaster dropped: page " << msg.GetPage() << " from view " << request.viewId.toStdString()
+        LOG_WARN("sendToMaster dropped: page " << LogMask::text(msg.GetPage()) << " from view " << request.viewId.toStdString()
                                                << (caller.IsTopFrame() ? "" : ", an inner frame"));
         return;
     }

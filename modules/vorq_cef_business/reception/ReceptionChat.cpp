@@ -10,6 +10,7 @@
 #include "vorq_core/PluginService.h"
 #include "vorq_core/SessionTypes.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_base/LogMask.h"
 
 #include <QDir>
 #include <QPointer>
@@ -28,7 +29,7 @@ ReceptionChat::ReceptionChat(QObject* parent)
     connect(business, &VORQCefBusiness::SigReceptRevokeMsg, this, [this](const QString& msgId) {
         if (auto chat = fromCore<&VORQCore::chatService>(); chat && !m_chatId.empty())
             chat->revokeMessage(m_chatId, msgId.toStdString(), [msgId](int code, const std::string& text) {
-                LOG_INFO("revoke of " << msgId.toStdString() << " answered " << code << " " << text);
+                LOG_INFO("revoke of " << msgId.toStdString() << " answered " << code << " " << LogMask::text(text));
             });
     });
     connect(business, &VORQCefBusiness::SigReceptQuoteMsg, this,

@@ -7,6 +7,7 @@
 #include "vorq_cloud/CloudStorageRequest.h"
 #include "vorq_network/HttpClient.h"
 #include "vorq_network/HttpResponse.h"
+#include "vorq_base/LogMask.h"
 
 namespace cloud {
 namespace {
@@ -38,13 +39,13 @@ bool DownloadTask::startWithConfig(CloudStorageConfig* config)
     }
     if (m_request->directory.empty() || m_request->fileName.empty()) {
         failTask("the download cache path is empty", false);
-        LOG_ERROR("download cache path invaild:" << m_request->directory << " file name:" << m_request->fileName);
+        LOG_ERROR("download cache path invaild:" << m_request->directory << " file name:" << LogMask::text(m_request->fileName));
         return false;
     }
     m_targetPath = FileUtils::pathInside(m_request->directory, m_request->fileName);
     if (m_targetPath.empty()) {
         failTask("the download file name invaild", false);
-        LOG_ERROR("download file name invaild:" << m_request->fileName);
+        LOG_ERROR("download file name invaild:" << LogMask::text(m_request->fileName));
         return false;
     }
     if (!FileUtils::directoryExists(m_request->directory)) {
@@ -80,7 +81,7 @@ void DownloadTask::startDownload()
         else if (status == 404)
             code = -2;
         if (result != HttpResponse::Ok)
-            LOG_ERROR("download response code:" << status << " desc:" << (response ? response->body() : std::string()));
+            LOG_ERROR("download response code:" << status << " desc:" << LogMask::text((response ? response->body() : std::string())));
         const std::string message = code == 2 ? std::string() : std::to_string(status);
         g.post([code, message](ITask& task) {
             static_cast<DownloadTask&>(task).processDownloadCompletion(code, message);

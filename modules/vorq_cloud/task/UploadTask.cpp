@@ -10,6 +10,7 @@
 #include "vorq_network/HttpPartData.h"
 #include "vorq_network/HttpRequest.h"
 #include "vorq_network/HttpResponse.h"
+#include "vorq_base/LogMask.h"
 
 namespace cloud {
 
@@ -27,13 +28,13 @@ bool UploadTask::startWithConfig(CloudStorageConfig* config)
     }
     if (m_request->directory.empty() || m_request->fileName.empty()) {
         failTask("upload file dir invaild", false);
-        LOG_ERROR("upload file path invaild:" << m_request->directory << " file name:" << m_request->fileName);
+        LOG_ERROR("upload file path invaild:" << m_request->directory << " file name:" << LogMask::text(m_request->fileName));
         return false;
     }
     m_filePath = FileUtils::pathInside(m_request->directory, m_request->fileName);
     if (m_filePath.empty()) {
         failTask("upload file dir invaild", false);
-        LOG_ERROR("upload file name invaild:" << m_request->fileName);
+        LOG_ERROR("upload file name invaild:" << LogMask::text(m_request->fileName));
         return false;
     }
     const u64 size = FileUtils::fileSize(m_filePath);
@@ -80,12 +81,12 @@ std::string UploadTask::uploadToFileTALLO(const std::string& url)
             Json::Value json;
             if (!JSONUtils::parseJSON(response->body(), json)) {
                 message = "parse response failed";
-                LOG_ERROR("parse response failed" << "\n" << response->body());
+                LOG_ERROR("parse response failed" << "\n" << LogMask::text(response->body()));
             } else {
                 const int serverCode = JSONUtils::optInt("code", json, 0);
                 if (serverCode != 0) {
                     message = JSONUtils::optString("msg", json);
-                    LOG_ERROR("upload file error: " << serverCode << "msg: " << message);
+                    LOG_ERROR("upload file error: " << serverCode << "msg: " << LogMask::text(message));
                 } else {
                     url = JSONUtils::optString("path", json);
                     if (!url.empty())
@@ -100,7 +101,7 @@ std::string UploadTask::uploadToFileTALLO(const std::string& url)
             message = response->body();
         }
         if (code != 2)
-            LOG_ERROR("upload failed, code:" << response->status << "\n" << response->body());
+            LOG_ERROR("upload failed, code:" << response->status << "\n" << LogMask::text(response->body()));
         g.post([url, code, message](ITask& task) {
             static_cast<UploadTask&>(task).processUploadCompletion(url, code, message, false);
         });
@@ -229,7 +230,7 @@ void UploadTask::processSignature(const std::shared_ptr<HttpResponse>& response,
         message = "request signature failed, " + std::to_string(response->status);
     }
     if (code != 2) {
-        LOG_ERROR("request signature failed, code:" << response->status << "\n" << response->body());
+        LOG_ERROR("request signature failed, code:" << response->status << "\n" << LogMask::text(response->body()));
         finishTask(TaskFinished, code, message, false);
         return;
     }
@@ -289,7 +290,7 @@ std::function<void(std::shared_ptr<HttpResponse>)> UploadTask::wholeFileCompleti
             message = response->body().empty() ? "upload failed, " + std::to_string(response->status) : response->body();
         }
         if (result != HttpResponse::Ok)
-            LOG_ERROR("upload failed, code:" << response->status << " desc:" << response->body());
+            LOG_ERROR("upload failed, code:" << response->status << " desc:" << LogMask::text(response->body()));
         g.post([url, code, message](ITask& task) {
             static_cast<UploadTask&>(task).processUploadCompletion(url, code, message, false);
         });

@@ -14,6 +14,7 @@
 #include "vorq_core/inner/AccountLock.h"
 #include "vorq_core/inner/CoreContext.h"
 #include "vorq_core/storage/MergeReminderStorage.h"
+#include "vorq_base/LogMask.h"
 
 #include <QCoreApplication>
 
@@ -258,7 +259,7 @@ void MergeReminderLogic::addCurrentAccount(const std::string& className, const s
             }
         }
         if (!failure)
-            LOG_DEBUG("init success, " << title);
+            LOG_DEBUG("init success, " << LogMask::text(title));
         else
             LOG_ERROR(m_loginPin << " " << failure);
     });

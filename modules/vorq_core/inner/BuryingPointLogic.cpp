@@ -8,6 +8,7 @@
 #include "vorq_network/HttpGateway.h"
 #include "vorq_network/HttpResponse.h"
 #include "vorq_network/TCPClient.h"
+#include "vorq_base/LogMask.h"
 
 #include <json/writer.h>
 
@@ -16,7 +17,7 @@ namespace {
 void logReply(std::shared_ptr<HttpResponse> response)
 {
     if (response && response->code != HttpResponse::Ok)
-        LOG_DEBUG("tracking record not taken, " << response->text);
+        LOG_DEBUG("tracking record not taken, " << LogMask::text(response->text));
 }
 
 } // namespace

@@ -286,6 +286,10 @@ public:
     void getScaleValue(std::function<void(int)> callback);
     // Answers 2 when stored, -1 when not.
     void setScaleValue(int value, std::function<void(int)> callback);
+    // The interface language last chosen on this machine (1 Chinese, 2 English, 0 none):
+    // the login window shows in it before any account's settings are read.
+    int startLanguage();
+    void setStartLanguage(int language);
     // Answers 1 for on, 0 for off; on until first turned off.
     void multiAccountMerge(std::function<void(int)> callback);
     // 1 turns merging on, any other value off. Answers 1 when stored, -1 when not.

@@ -7,6 +7,7 @@
 #include "vorq_base/MainQueue.h"
 #include "vorq_core/storage/SharedStorage.h"
 #include "vorq_waiter/WaiterModule.h"
+#include "vorq_base/LogMask.h"
 
 #include <cstdio>
 
@@ -15,6 +16,7 @@ namespace {
 const char kMergeKey[] = "MA_MERGE_SETTING";
 const char kUpgradeInfoKey[] = "UPGRADE_VERSION_INFO";
 const char kScaleKey[] = "SCALE_MULTIPLE";
+const char kLanguageKey[] = "INTERFACE_LANGUAGE";
 const char kGuideKey[] = "WORKBENCH_KIV";
 const char kBadgeNameKey[] = "BADGE_NAME";
 const char kBadgeWearKey[] = "BADGE_WEAR_FLAG";
@@ -162,7 +164,7 @@ std::string CoreContext::avatarFilePath(const std::string& fileName) const
     // The name comes from a stored account row: it never climbs out of the folder.
     if (!FileUtils::isPathComponent(fileName)) {
         if (!fileName.empty())
-            LOG_WARN("avatar name refused, " << fileName);
+            LOG_WARN("avatar name refused, " << LogMask::text(fileName));
         return std::string();
     }
     const std::string allUsers = allUserPath();
@@ -256,6 +258,16 @@ void CoreContext::getScaleValue(std::function<void(int)> callback)
 void CoreContext::setScaleValue(int value, std::function<void(int)> callback)
 {
     dispatch([this, value, callback] { postResult(callback, m_sharedStorage->setIntValue(kScaleKey, value) ? 2 : -1); });
+}
+
+int CoreContext::startLanguage()
+{
+    return int(m_sharedStorage->intValue(kLanguageKey));
+}
+
+void CoreContext::setStartLanguage(int language)
+{
+    dispatch([this, language] { m_sharedStorage->setIntValue(kLanguageKey, language); });
 }
 
 void CoreContext::multiAccountMerge(std::function<void(int)> callback)

@@ -12,6 +12,7 @@
 #include "vorq_network/HttpResponse.h"
 #include "vorq_network/TCPClient.h"
 #include "vorq_network/TCPPacket.h"
+#include "vorq_base/LogMask.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -347,7 +348,7 @@ void CoreNetwork::processZuvoConfig(std::shared_ptr<HttpResponse> response, cons
         }
         if (code != 1)
             LOG_WARN("get zuvo config failed, configKey: " << configKey
-                                                           << ", resp: " << (response ? response->text : std::string()));
+                                                           << ", resp: " << LogMask::text((response ? response->text : std::string())));
         if (callback)
             callback(code, text);
     });
@@ -382,7 +383,7 @@ void CoreNetwork::processWorkbenchGrayConfig(std::shared_ptr<HttpResponse> respo
             code = 1;
             text = JSONUtils::stringFromJSON(answer["data"]);
         } else {
-            LOG_WARN("workbench gray config, " << response->text);
+            LOG_WARN("workbench gray config, " << LogMask::text(response->text));
         }
         if (callback)
             callback(code, text);

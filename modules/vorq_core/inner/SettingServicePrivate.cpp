@@ -13,6 +13,7 @@
 #include "vorq_core/setting/SettingModule.h"
 #include "vorq_core/storage/DataStorage.h"
 #include "vorq_emoji/EmojiModule.h"
+#include "vorq_base/LogMask.h"
 
 #include <QtAlgorithms>
 
@@ -281,7 +282,7 @@ void SettingServicePrivate::handleWorkbenchConfig(const std::string& pin, int co
         if (text.empty())
             return;
     }
-    LOG_DEBUG("get data from workbenchConfig: " << text);
+    LOG_DEBUG("get data from workbenchConfig: " << LogMask::text(text));
     applySwitches(WorkbenchSwitches::parse(text), true);
 }
 

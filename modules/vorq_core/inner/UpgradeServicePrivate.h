@@ -28,6 +28,9 @@ public:
                        std::function<void(int)> progress, UpgradeService::CompletionCallback completion);
     void install(const std::string& path);
     void cancelDownload(const std::string& id);
+    // The packages of the upgrade folder: all, or those of the running version or older.
+    void removePackages(bool all);
+    UpgradeRefusal installRefusal() const;
 
     // Main thread.
     void setNewVersionCallback(std::function<void(bool)> callback);

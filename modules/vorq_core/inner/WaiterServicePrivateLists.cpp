@@ -9,6 +9,7 @@
 #include "vorq_core/CoreObservers.h"
 #include "vorq_core/WaiterToolTypes.h"
 #include "vorq_waiter/WaiterModule.h"
+#include "vorq_base/LogMask.h"
 
 #include <algorithm>
 
@@ -157,7 +158,7 @@ void WaiterServicePrivate::fetchBizTagListForMark()
             return;
         }
         if (code != 1) {
-            LOG_ERROR("biz-tag listTagsForMark failed, code=" << code << ", msg=" << message);
+            LOG_ERROR("biz-tag listTagsForMark failed, code=" << code << ", msg=" << LogMask::text(message));
             return;
         }
         self->bizTagListLoaded = true;

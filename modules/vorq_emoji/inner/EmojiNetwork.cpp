@@ -8,6 +8,7 @@
 #include "vorq_network/HttpGateway.h"
 #include "vorq_network/HttpResponse.h"
 #include "vorq_network/TCPClient.h"
+#include "vorq_base/LogMask.h"
 
 namespace emoji {
 
@@ -356,13 +357,13 @@ void EmojiNetwork::parseResponseData(const std::shared_ptr<HttpResponse>& respon
         Json::Value body;
         if (!response || response->code != HttpResponse::Ok || !JSONUtils::parseJSON(response->text, body)) {
             if (response)
-                LOG_ERROR("request failed, " << response->text);
+                LOG_ERROR("request failed, " << LogMask::text(response->text));
             reply.data = &Json::Value::nullSingleton();
             handler(reply);
             return;
         }
         if (!JSONUtils::isJSONObject(body)) {
-            LOG_ERROR("response data failed, " << response->text);
+            LOG_ERROR("response data failed, " << LogMask::text(response->text));
             reply.data = &Json::Value::nullSingleton();
             handler(reply);
             return;
@@ -375,7 +376,7 @@ void EmojiNetwork::parseResponseData(const std::shared_ptr<HttpResponse>& respon
             reply.code = 1;
             reply.msg.clear();
         } else {
-            LOG_ERROR("emoji failed, msg: " << reply.msg);
+            LOG_ERROR("emoji failed, msg: " << LogMask::text(reply.msg));
         }
         handler(reply);
     });

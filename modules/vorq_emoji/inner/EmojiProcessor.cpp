@@ -13,6 +13,7 @@
 #include "vorq_cloud/CloudStorageRequest.h"
 #include "vorq_cloud/CloudStorageService.h"
 #include "vorq_emoji/IEmojiDelegate.h"
+#include "vorq_base/LogMask.h"
 
 #include <algorithm>
 
@@ -327,7 +328,7 @@ void EmojiProcessor::downloadFinished(const std::shared_ptr<CloudStorageRequest>
             return;
         }
         if (TextUtils::tolower(CipherUtils::fileMD5(fetched)) != TextUtils::tolower(md5)) {
-            LOG_ERROR("download emoji md5 mismatch, " << request->url);
+            LOG_ERROR("download emoji md5 mismatch, " << LogMask::text(LogMask::url(request->url)));
             FileUtils::removeFile(fetched);
             return;
         }

@@ -6,6 +6,7 @@
 #include "vorq_base/OSUtils.h"
 #include "vorq_base/SharedMemGuard.h"
 #include "vorq_core/WaiterService.h"
+#include "vorq_base/LogMask.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -192,7 +193,7 @@ bool MAManager::initManager(const std::string& appID, const std::string& pin, co
                             const std::string& title, int skin)
 {
     if (!appID.empty() && !pin.empty())
-        LOG_DEBUG("init ma manager, pin " << appID << "," << pin << "," << className << "," << title);
+        LOG_DEBUG("init ma manager, pin " << appID << "," << pin << "," << className << "," << LogMask::text(title));
     else
         LOG_WARN("init ma error, pin:" << pin);
     d->current.setAccount(appID, pin, className, cappedTitle(title), skin, 0);
@@ -215,7 +216,7 @@ bool MAManager::initManager(const std::string& appID, const std::string& pin, co
             changeMergeMode(d->mergeMode, false);
     }
     if (d->joined)
-        LOG_DEBUG("multi account init success, " << d->current.title << ", mid " << d->messageId);
+        LOG_DEBUG("multi account init success, " << LogMask::text(d->current.title) << ", mid " << d->messageId);
     else
         LOG_ERROR(pin << " " << reason);
     return d->joined;
@@ -308,12 +309,12 @@ bool MAManagerPrivate::postProcessMessage(const std::string& className, const st
     // Every workbench window has the program's title: a process is its socket.
     if (!joined || className.empty() || className == current.className)
         return false;
-    LOG_DEBUG("post process message, " << title << ", param" << wParam);
+    LOG_DEBUG("post process message, " << LogMask::text(title) << ", param" << wParam);
     int error = 0;
     if (MAMailbox::post(QString::fromStdString(className), long(wParam), long(lParam), error))
         return true;
     if (error == ENOENT || error == ECONNREFUSED)
-        LOG_ERROR("not find window, " << title);
+        LOG_ERROR("not find window, " << LogMask::text(title));
     else
         LOG_ERROR("post process message failed, " << error);
     schedulePrune();

@@ -4,6 +4,7 @@
 
 #include "vorq_ipc/inner/MAManagerPrivate.h"
 #include "vorq_base/Logger.h"
+#include "vorq_base/LogMask.h"
 
 #include <climits>
 #include <vector>
@@ -121,7 +122,7 @@ bool MAManagerPrivate::showCurrentAccount(int sequence)
     });
     if (!taken)
         return false;
-    LOG_DEBUG("switch to account, " << current.title);
+    LOG_DEBUG("switch to account, " << LogMask::text(current.title));
     setWindowState(selected.windowState);
     if (selected.mergeWindow()) {
         for (const MAAccountInfo& account : list) {

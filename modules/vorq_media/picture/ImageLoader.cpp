@@ -101,6 +101,13 @@ void ImageLoader::readFile(u64 id, const QString& path, int maxSize, const Callb
     data->size = size;
     if (!reader.read(&data->image))
         LOG_ERROR("read image failed, " << reader.errorString().toStdString());
+    if (reader.format() == "png") {
+        // Several frames of a PNG are read by the animated-PNG reader only.
+        QImageReader frames(path, "apng");
+        data->animated = frames.canRead() && frames.imageCount() > 1;
+    } else {
+        data->animated = reader.supportsAnimation() && reader.imageCount() != 1;
+    }
     const u64 end = TimeCorrector::tickCount();
     if (end - start > kSlowDecodeMs)
         LOG_WARN("read image file " << start << ", " << end);

@@ -17,7 +17,11 @@ ImageReader::ImageReader(QObject* parent)
     : QObject(parent)
     , m_alive(std::make_shared<WeakFlag>())
 {
-    connect(&m_movie, &QMovie::updated, this, &ImageReader::animatedFrameChanged);
+    m_animation.setObserver({[this](const QImage& frame) {
+                                 m_frame = QPixmap::fromImage(frame);
+                                 emit animatedFrameChanged(QRect(QPoint(), frame.size()));
+                             },
+                             nullptr});
     for (const QScreen* screen : QGuiApplication::screens()) {
         const QSize size = screen->size();
         m_maxSize = std::max(m_maxSize, std::max(size.width(), size.height()));
@@ -33,8 +37,8 @@ ImageReader::~ImageReader()
 void ImageReader::clear()
 {
     m_pixmap = QPixmap();
-    m_movie.stop();
-    m_movie.setFileName(QString());
+    m_animation.stop();
+    m_frame = QPixmap();
     m_loaded = false;
     m_animated = false;
     m_rotation = 0;
@@ -84,41 +88,30 @@ void ImageReader::applyImage(const std::shared_ptr<ReadImageData>& data)
     m_pixmapSize = m_pixmap.size();
     if (!m_imageSize.isValid())
         m_imageSize = m_pixmapSize;
-    m_movie.setFormat(QByteArray());
-    m_movie.stop();
-    m_movie.setFileName(m_path);
-    if (m_movie.format() == "png") {
-        m_movie.setFormat("apng");
-        m_movie.setFileName(m_path);
-    }
-    if (m_movie.isValid() && m_movie.frameCount() != 1) {
-        m_animated = true;
-        m_movie.start();
-    } else {
-        m_animated = false;
-        // The file is not held open.
-        if (m_movie.device())
-            m_movie.device()->close();
-    }
+    m_animation.stop();
+    m_frame = QPixmap();
+    m_animated = data->animated;
+    if (m_animated)
+        m_animation.play(m_path, data->image.size());
     emit fileChanged();
 }
 
 void ImageReader::jumpToNextFrame()
 {
     if (m_animated)
-        m_movie.jumpToNextFrame();
+        m_animation.jumpToNextFrame();
 }
 
 void ImageReader::setPaused(bool paused)
 {
     if (m_animated)
-        m_movie.setPaused(paused);
+        m_animation.setPaused(paused);
 }
 
 void ImageReader::setSpeed(int percent)
 {
     if (m_animated)
-        m_movie.setSpeed(std::clamp(percent, 0, 1000));
+        m_animation.setSpeed(std::clamp(percent, 0, 1000));
 }
 
 QImage ImageReader::rotatedImage(const QImage& image) const
@@ -137,7 +130,7 @@ QPixmap ImageReader::rotatedPixmap(const QPixmap& pixmap) const
 
 QPixmap ImageReader::currentPixmap() const
 {
-    return m_animated ? rotatedPixmap(m_movie.currentPixmap()) : m_pixmap;
+    return m_animated && !m_frame.isNull() ? rotatedPixmap(m_frame) : m_pixmap;
 }
 
 QPixmap ImageReader::scaledPixmap(const QSizeF& size) const
@@ -156,8 +149,8 @@ QPixmap ImageReader::scaledPixmap(const QSizeF& size) const
 void ImageReader::rotate(int delta)
 {
     m_rotation = ((m_rotation + delta) % 360 + 360) % 360;
-    if (m_animated)
-        m_pixmap = rotatedPixmap(m_movie.currentPixmap());
+    if (m_animated && !m_frame.isNull())
+        m_pixmap = rotatedPixmap(m_frame);
     else
         m_pixmap = m_pixmap.transformed(QTransform().rotate(delta));
     m_pixmapSize = m_pixmap.size();

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "vorq_media_export.h"
+#include "vorq_ui_base/AnimatedPicture.h"
 
 #include <QImage>
-#include <QMovie>
 #include <QObject>
 #include <QPixmap>
 #include <QSize>
@@ -17,7 +17,8 @@ namespace media {
 struct ReadImageData;
 
 // The picture a view shows: decoded off the user-interface thread at most as large as
-// the largest screen, turned in quarter steps, animated ones played through QMovie.
+// the largest screen, turned in quarter steps; an animated one plays with its frames
+// decoded off that thread too, at the same size.
 class VORQ_MEDIA_EXPORT ImageReader : public QObject
 {
     Q_OBJECT
@@ -41,7 +42,7 @@ public:
     void setPaused(bool paused);
     // Percent of the normal speed, within 0 to 1000.
     void setSpeed(int percent);
-    int speed() const { return m_movie.speed(); }
+    int speed() const { return m_animation.speed(); }
     // Turned by the current rotation.
     QImage rotatedImage(const QImage& image) const;
     QPixmap rotatedPixmap(const QPixmap& pixmap) const;
@@ -63,7 +64,8 @@ private:
     std::shared_ptr<WeakFlag> m_alive;
     QString m_path;
     QPixmap m_pixmap;
-    QMovie m_movie;
+    vorq::AnimatedPicture m_animation;
+    QPixmap m_frame; // the animation's frame showing
     bool m_loaded = false;
     bool m_animated = false;
     QSize m_imageSize;

@@ -10,6 +10,7 @@ struct ReadImageData
 {
     QImage image;
     QSize size; // in the file, before scaling; invalid when unknown
+    bool animated = false; // more than one frame (GIF, animated PNG or WebP)
 };
 
 } // namespace media

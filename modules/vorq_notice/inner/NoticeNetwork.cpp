@@ -5,6 +5,7 @@
 #include "vorq_base/SerialQueue.h"
 #include "vorq_network/TCPClient.h"
 #include "vorq_network/TCPPacket.h"
+#include "vorq_base/LogMask.h"
 
 namespace notice {
 
@@ -107,7 +108,7 @@ void NoticeNetwork::receiveUnifiedNotice(const std::shared_ptr<TCPPacket>& packe
                 // Handed on: the server must not replay an old state at the next login.
                 self->sendReceiveAck({record});
             } else {
-                LOG_WARN("order notice data " << text);
+                LOG_WARN("order notice data " << LogMask::text(text));
             }
             return;
         }

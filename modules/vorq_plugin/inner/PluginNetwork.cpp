@@ -10,6 +10,7 @@
 #include "vorq_network/HttpClient.h"
 #include "vorq_network/HttpResponse.h"
 #include "vorq_network/TCPClient.h"
+#include "vorq_base/LogMask.h"
 
 namespace plugin {
 
@@ -120,7 +121,7 @@ void PluginNetwork::parseTALLOPluginResponse(int pluginType, Response response, 
         std::vector<PluginModel> plugins;
         int code = -1;
         if (response && response->code != HttpResponse::Ok) {
-            LOG_ERROR("query tallo plugin failed, " << response->text);
+            LOG_ERROR("query tallo plugin failed, " << LogMask::text(response->text));
         } else if (response) {
             code = PluginSerializer::parseTALLOPlugins(pluginType, response->text, plugins);
         }

@@ -7,6 +7,7 @@
 #include "vorq_network/HttpGateway.h"
 #include "vorq_network/HttpResponse.h"
 #include "vorq_network/TCPClient.h"
+#include "vorq_base/LogMask.h"
 
 #include <json/value.h>
 
@@ -113,7 +114,7 @@ void PluginNetwork::parseParvuPluginInfo(Response response, TextCallback callbac
             url = JSONUtils::optString(ordered ? "pluginOpenUrl" : "orderUrl", data);
         }
         if (url.empty())
-            LOG_ERROR("query parvu plugin info failed, " << response->text);
+            LOG_ERROR("query parvu plugin info failed, " << LogMask::text(response->text));
         if (callback)
             callback(url);
     });
@@ -129,7 +130,7 @@ void PluginNetwork::parseIsvPluginInfo(Response response, TextCallback callback)
         if (response->parseZavedResponse(answer))
             url = JSONUtils::optString("appStartUrl", JSONUtils::optObject("data", answer));
         if (url.empty())
-            LOG_ERROR("query isv plugin info failed, " << response->text);
+            LOG_ERROR("query isv plugin info failed, " << LogMask::text(response->text));
         if (callback)
             callback(url);
     });
@@ -167,7 +168,7 @@ void PluginNetwork::parsePluginList(Response response, GatewayListsCallback call
                                       "query isv plugins failed ", isvPlugins);
         } else {
             message = failureMessage(*response, answer);
-            LOG_ERROR("query plugin list failed, " << response->text);
+            LOG_ERROR("query plugin list failed, " << LogMask::text(response->text));
         }
         if (callback)
             callback(parvuCode, std::move(parvuPlugins), isvCode, std::move(isvPlugins), message);
@@ -217,7 +218,7 @@ void PluginNetwork::parseH5ResourceResp(Response response, H5ResourceModel resou
             }
         }
         if (code != 1 || resource.url.empty())
-            LOG_ERROR("query h5 resource failed, " << response->text);
+            LOG_ERROR("query h5 resource failed, " << LogMask::text(response->text));
         if (callback)
             callback(code, resource, digest);
     });
@@ -249,7 +250,7 @@ void PluginNetwork::parseJumpUrl(Response response, CodeTextCallback callback)
             url = JSONUtils::optString("sdxUrl", JSONUtils::optObject("body", answer));
         const int code = url.empty() ? -1 : 1;
         if (code != 1)
-            LOG_ERROR("query jump url failed, " << response->text);
+            LOG_ERROR("query jump url failed, " << LogMask::text(response->text));
         if (callback)
             callback(code, url);
     });
@@ -283,7 +284,7 @@ void PluginNetwork::parseLeftbarItemsResp(Response response, LeftbarCallback cal
             code = PluginSerializer::parseLeftbarItems(list, items) ? 1 : -1;
         }
         if (code != 1 || items.empty())
-            LOG_ERROR("query leftbar items failed, " << response->text);
+            LOG_ERROR("query leftbar items failed, " << LogMask::text(response->text));
         if (callback)
             callback(code, std::move(items));
     });
@@ -320,7 +321,7 @@ void PluginNetwork::parseRobotResp(Response response, std::string robotCode, Rob
     runOnQueue([response, robotCode, callback] {
         Json::Value answer;
         if (!response->parseZavedResponse(answer)) {
-            LOG_ERROR("query robot failed, " << response->text);
+            LOG_ERROR("query robot failed, " << LogMask::text(response->text));
             if (callback)
                 callback(-1, RobotModel());
             return;

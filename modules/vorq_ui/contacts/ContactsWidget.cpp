@@ -11,6 +11,7 @@
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QVBoxLayout>
 
@@ -44,6 +45,7 @@ void ContactsWidget::initUi()
     m_layout->setSpacing(0);
     m_delegate = new ContactsDelegate;
     m_tree = new TreeWidget(m_delegate, this);
+    m_tree->setAccessibleName(QCoreApplication::translate("vorq::ContactsWidget", "Contacts"));
     m_tree->init();
     m_tree->setIndentation(0);
     m_layout->addWidget(m_tree);

@@ -48,6 +48,7 @@ void GroupsWidget::init()
     adjustForDpi();
     m_delegate = new GroupsDelegate;
     m_tree = new TreeWidget(m_delegate, this);
+    m_tree->setAccessibleName(tr("Groups"));
     m_tree->init();
     m_tree->setIndentation(0);
     m_layout->addWidget(m_tree);

@@ -11,6 +11,7 @@
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
+#include <QCoreApplication>
 #include <QVBoxLayout>
 
 namespace vorq {
@@ -44,6 +45,7 @@ void OrgWidget::initUi()
     m_layout->setSpacing(0);
     m_delegate = new OrgDelegate;
     m_tree = new TreeWidget(m_delegate, this);
+    m_tree->setAccessibleName(QCoreApplication::translate("vorq::OrgWidget", "Organisation"));
     m_tree->init();
     m_tree->setIndentation(0);
     m_layout->addWidget(m_tree);

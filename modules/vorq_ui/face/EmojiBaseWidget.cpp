@@ -62,7 +62,6 @@ EmojiItem* EmojiBaseWidget::createEmojiItem(QWidget* parent, int emojiType, cons
 {
     auto* item = new EmojiItem(parent, emojiType, path, code, size, inset);
     item->setToolTip(UiUtils::plainToolTip(tooltip));
-    item->setAccessibleName(tooltip);
     // Reached from the page's stop and by the arrows, not by Tab: Tab leaves the page.
     item->setFocusPolicy(Qt::ClickFocus);
     return item;

@@ -87,8 +87,11 @@ void EmojiImporter::initUi()
     m_progress->setFixedHeight(DpiTool::scaleDefault(4));
     m_progress->setTextVisible(false);
     m_progress->hide();
-    m_tree = new TreeWidget(new EmojiTreeDelegate, content);
+    auto* rows = new EmojiTreeDelegate;
+    m_tree = new TreeWidget(rows, content);
     m_tree->setObjectName(QStringLiteral("importTree"));
+    // A package picture read off the main thread shows once it is in.
+    connect(rows, &EmojiTreeDelegate::pictureReady, m_tree->viewport(), QOverload<>::of(&QWidget::update));
     column->addWidget(m_status);
     column->addWidget(m_progress);
     column->addWidget(m_tree);

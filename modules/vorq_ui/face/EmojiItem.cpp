@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 
 namespace vorq {
 
@@ -160,6 +162,10 @@ bool EmojiItem::event(QEvent* event)
         setCursor(Qt::ArrowCursor);
         if (previewing())
             emit sigPreview(QPoint(0, 0), QRect(), QString());
+    } else if (event->type() == QEvent::ToolTipChange) {
+        // The face's name ("[smile]") is what a reader says of the picture.
+        const QString tip = toolTip();
+        setAccessibleName(Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip);
     }
     return QLabel::event(event);
 }

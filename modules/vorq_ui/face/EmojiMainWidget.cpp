@@ -137,6 +137,7 @@ void EmojiMainWidget::initUi()
     column->setSpacing(0);
     m_scrollArea = new QScrollArea(body);
     m_scrollArea->setObjectName(QStringLiteral("scrollArea"));
+    m_scrollArea->setAccessibleName(tr("Emoji"));
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scrollArea->setWidgetResizable(true);
@@ -388,7 +389,7 @@ void EmojiMainWidget::addEmojiFromFile(u64 groupId)
 
 void EmojiMainWidget::importPackage()
 {
-    const QString path = chooseFile(QStringLiteral("slect inport face file"), QStringLiteral("zip (*.zip *.ZIP);;"),
+    const QString path = chooseFile(tr("slect inport face file"), QStringLiteral("zip (*.zip *.ZIP);;"),
                                     false, QString());
     if (!path.isEmpty())
         EmojiImporter::showWidget(path, nullptr);

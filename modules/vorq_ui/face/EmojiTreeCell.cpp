@@ -85,8 +85,8 @@ void EmojiTreeCell::drawEmoji(TreeNode* node, QPainter* painter, const TreeCellO
     const int right = DpiTool::scaleDefault(20 + 50 + 10);
     QString size;
     if (m_delegate) {
-        const EmojiTreeDelegate::Picture& picture =
-            m_delegate->picture(emoji->localName, int(image.width() * painter->device()->devicePixelRatioF()));
+        const EmojiTreeDelegate::Picture picture =
+            m_delegate->picture(emoji->localName, image.size(), painter->device()->devicePixelRatioF());
         size = picture.sizeText;
         if (!picture.pixmap.isNull()) {
             QRect shown = image;

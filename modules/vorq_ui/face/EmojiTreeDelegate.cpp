@@ -3,13 +3,13 @@
 #include "EmojiImporter.h"
 #include "EmojiTreeCell.h"
 
+#include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 
 #include "vorq_core/EmojiPluginTypes.h"
 #include "vorq_core/GroupTypes.h"
 
-#include "vorq_base/ImageUtils.h"
 
 #include <QFileInfo>
 
@@ -61,17 +61,17 @@ QString EmojiTreeDelegate::accessibleText(TreeNode* node, ITreeCell*) const
     return status.isEmpty() ? name : name + QStringLiteral(", ") + status;
 }
 
-const EmojiTreeDelegate::Picture& EmojiTreeDelegate::picture(const QString& path, int edge)
+EmojiTreeDelegate::Picture EmojiTreeDelegate::picture(const QString& path, const QSize& size, qreal density)
 {
-    const QString key = path + QLatin1Char('\n') + QString::number(edge);
-    auto found = m_pictures.find(key);
-    if (found != m_pictures.end())
-        return found.value();
-    ++m_reads;
     Picture picture;
-    picture.sizeText = sizeText(QFileInfo(path).size());
-    ImageUtils::readImage(path, edge, picture.pixmap);
-    return m_pictures.insert(key, picture).value();
+    auto known = m_sizeTexts.find(path);
+    if (known == m_sizeTexts.end())
+        known = m_sizeTexts.insert(path, sizeText(QFileInfo(path).size()));
+    picture.sizeText = known.value();
+    picture.pixmap = AvatarImageCache::shareCache()
+                         ->scaledPicture(path, size, density, this, [this](const ScaledPicture&) { emit pictureReady(); })
+                         .pixmap;
+    return picture;
 }
 
 } // namespace vorq

@@ -5,20 +5,22 @@
 
 #include <QHash>
 #include <QPixmap>
+#include <QSize>
 #include <QString>
 
 namespace vorq {
 
 // The importer's side of its tree: group rows (a QTeamInfo) over emoji rows (a QEmoji),
-// both records the importer's. Each picture is read once, with its size, and kept for the
-// rows that paint it.
+// both records the importer's. The package's pictures come from outside: the shared reader
+// reads each off the main thread at the size its row shows, and the tree is told when one
+// is in.
 class VORQ_UI_EXPORT EmojiTreeDelegate : public ITreeDelegate
 {
     Q_OBJECT
 public:
     struct Picture
     {
-        QPixmap pixmap;
+        QPixmap pixmap; // null while it is read, or when refused
         // "683.594 KB"
         QString sizeText;
     };
@@ -34,14 +36,16 @@ public:
     void releaseNodeData(int nodeType, void* data) override;
     QString accessibleText(TreeNode* node, ITreeCell* cell) const override;
 
-    // Read at the first request for the path and the edge.
-    const Picture& picture(const QString& path, int edge);
-    // How many pictures were read from disk.
-    int picturesRead() const { return m_reads; }
+    // The picture fitted in size (logical pixels) at the density, as the shared reader
+    // holds it now; one still to be read is asked for, and pictureReady follows.
+    Picture picture(const QString& path, const QSize& size, qreal density);
+
+signals:
+    void pictureReady();
 
 private:
-    QHash<QString, Picture> m_pictures;
-    int m_reads = 0;
+    // The files' sizes, by path.
+    QHash<QString, QString> m_sizeTexts;
 };
 
 } // namespace vorq

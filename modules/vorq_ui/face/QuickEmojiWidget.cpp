@@ -67,7 +67,7 @@ void QuickEmojiWidget::showEmojis(const QVector<QEmoji*>& emojis)
             continue;
         const QString path = emoji->localName.isEmpty() ? QString() : folder + QLatin1Char('/') + emoji->localName;
         auto* item = new EmojiItem(this, emoji->emojiType, path, emoji->emojiCode, size, 2);
-        item->setToolTip(ResMgrService::Instance()->getFaceText(emoji->emojiCode));
+        item->setToolTip(UiUtils::plainToolTip(ResMgrService::Instance()->getFaceText(emoji->emojiCode)));
         connect(item, &EmojiItem::sigLeftCicked, this, &QuickEmojiWidget::itemLeftClicked);
         item->move(x, y);
         m_items.push_back(item);
@@ -101,7 +101,7 @@ void QuickEmojiWidget::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
         for (EmojiItem* item : qAsConst(m_items))
-            item->setToolTip(ResMgrService::Instance()->getFaceText(item->code()));
+            item->setToolTip(UiUtils::plainToolTip(ResMgrService::Instance()->getFaceText(item->code())));
     }
     BaseWidget::changeEvent(event);
 }

@@ -562,6 +562,17 @@ void MultiAccountTabBar::setNewUIMode(bool newUI)
                                "#Setting:hover, #Setting:pressed {border-style: none;"
                                "image: url(:/svg/workbench/title_setting_hover.svg);}")
               : QString());
+    // The web layout's bar is light: the window buttons take the title bar's dark pictures, not
+    // the skin's white ones made for the coloured bar.
+    const std::pair<QPushButton*, const char*> windowButtons[] = {
+        {m_minButton, "min"}, {m_maxButton, "max"}, {m_restoreButton, "restore"}, {m_closeButton, "close"}};
+    for (const auto& [button, picture] : windowButtons) {
+        QString sheet = QStringLiteral("#%1 {image: url(:/svg/titleBar/%2.svg);}").arg(button->objectName(),
+                                                                                       QLatin1String(picture));
+        if (button == m_closeButton)
+            sheet += QStringLiteral("#CloseBtn:hover {image: url(:/svg/titleBar/close_hover.svg);}");
+        button->setStyleSheet(newUI ? sheet : QString());
+    }
     for (int i = 0; i < itemCount(); ++i) {
         if (MATabItem* item = accountTab(i))
             item->setNewUIMode(newUI);

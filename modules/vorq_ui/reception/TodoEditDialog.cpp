@@ -12,6 +12,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/CountEdits.h"
 #include "vorq_ui_base/DateTimeSelector.h"
 #include "vorq_ui_base/DpiTool.h"
@@ -140,6 +141,7 @@ void TodoEditDialog::initTodoLayout(QVBoxLayout* layout)
     QHBoxLayout* row = editorRow();
     row->addWidget(editorRequiredCaption(tr("To-do")));
     m_typeSelector = new TodoSelector;
+    m_typeSelector->setFieldName(tr("To-do"));
     m_typeSelector->setFixedSize(DpiTool::scaleDefault(QSize(320, 32)));
     row->addWidget(m_typeSelector);
     row->addStretch();
@@ -184,6 +186,7 @@ void TodoEditDialog::initOrderLayout(QVBoxLayout* layout)
     QHBoxLayout* row = editorRow();
     row->addWidget(editorCaption(tr("Related Orders")));
     m_orderSelector = new OrderSelector;
+    m_orderSelector->setFieldName(tr("Related Orders"));
     m_orderSelector->setFixedSize(DpiTool::scaleDefault(QSize(320, 32)));
     row->addWidget(m_orderSelector);
     row->addStretch();
@@ -195,6 +198,7 @@ void TodoEditDialog::initFollowerLayout(QVBoxLayout* layout)
     QHBoxLayout* row = editorRow();
     row->addWidget(editorRequiredCaption(tr("Follower")));
     m_followerSelector = new WaiterSelector;
+    m_followerSelector->setFieldName(tr("Follower"));
     m_followerSelector->setFixedSize(DpiTool::scaleDefault(QSize(320, 32)));
     row->addWidget(m_followerSelector);
     row->addStretch();
@@ -210,6 +214,7 @@ void TodoEditDialog::initOtherLayout(QVBoxLayout* layout)
     column->setSpacing(DpiTool::scaleDefault(5));
     m_remarkEdit = new CountTextEdit(kEditRemarkMax);
     m_remarkEdit->setLimitMaxText(true);
+    m_remarkEdit->setEditorName(tr("Remarks"));
     m_remarkEdit->setFixedSize(DpiTool::scaleDefault(QSize(320, 106)));
     column->addWidget(m_remarkEdit);
     m_remarkTip = new Label;
@@ -340,6 +345,8 @@ void TodoEditDialog::confirmAction()
 void TodoEditDialog::saved(int code, const std::string& message)
 {
     if (code == 1) {
+        // Told where the focus goes back to: the dialog is closing.
+        Accessibility::announce(parentWidget() ? parentWidget() : this, tr("To-do saved"));
         if (m_modify)
             emit sigTodoChanged(m_task.todoID);
         else
@@ -351,10 +358,8 @@ void TodoEditDialog::saved(int code, const std::string& message)
         confirm->setEnabled(true);
     if (code == kEditSaveOffline)
         showError(tr("Save task failed. Please try again online or after suspending"));
-    else if (!message.empty())
-        showError(QString::fromStdString(message));
     else
-        showError(tr("Save task failed. Please try again later"));
+        showError(UiUtils::refusalText(tr("Save task failed. Please try again later"), QString::fromStdString(message)));
 }
 
 void TodoEditDialog::cancelAction()

@@ -7,6 +7,7 @@
 #include "vorq_ui_base/Menu.h"
 #include "vorq_ui_base/NestedLoop.h"
 
+#include <QMouseEvent>
 
 namespace vorq {
 
@@ -60,7 +61,7 @@ void TodoSelector::slotSelectChanged(const QTodoType& info)
     update();
 }
 
-void TodoSelector::openChoices()
+void TodoSelector::open()
 {
     auto* menu = new Menu(200, 12);
     for (const QTodoType* type : qAsConst(m_types)) {

@@ -33,7 +33,7 @@ public slots:
     void slotSelectChanged(const QTodoType& info);
 
 protected:
-    void openChoices() override;
+    void open() override;
 
 private:
     void replaceTypes(const QVector<QTodoType*>& types);

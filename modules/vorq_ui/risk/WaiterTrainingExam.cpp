@@ -141,6 +141,8 @@ int WaiterTrainingExam::addHints(const Json::Value& data)
     if (!hints.isArray())
         return 0;
     auto* scroll = new QScrollArea(this);
+    // The dialog's first stop: the reader names what it scrolls.
+    scroll->setAccessibleName(tr("Training hints"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -22,6 +22,8 @@
 #include <QGridLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vorq {
 
 namespace {
@@ -144,7 +146,9 @@ void SearchPopupWidget::initUi(bool ownSearchFrame)
         auto* button = new PushButton(tr(tab.text), d->tabBar);
         button->setFont(UiUtils::getDefaultFont(14, 57));
         button->setFocusPolicy(Qt::NoFocus);
-        button->setFixedWidth(DpiTool::scaleDefault(tab.width));
+        // The design's width, or the text's own where a language needs more.
+        const int text = button->fontMetrics().horizontalAdvance(button->text()) + DpiTool::scaleDefault(6);
+        button->setFixedWidth(std::max(DpiTool::scaleDefault(tab.width), text));
         d->tabBar->addButton(button, tab.id);
     }
     d->tabBar->addHorStretch();

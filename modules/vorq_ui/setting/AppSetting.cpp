@@ -20,6 +20,7 @@
 #include "vorq_ui_base/LanguageManager.h"
 #include "vorq_ui_base/QHotkey.h"
 #include "vorq_ui_base/ZorvanShortcut.h"
+#include "vorq_base/LogMask.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -204,12 +205,12 @@ bool AppSetting::updateHotkey(HotKeyType type, const ShortcutKeyInfo& key)
     const QString text = key.shortcutString();
     if (!key.use() || text.isEmpty()) {
         hotkey->resetShortcut();
-        LOG_WARN("unregistered hot key, use " << key.use() << ", " << text.toStdString());
+        LOG_WARN("unregistered hot key, use " << key.use() << ", " << LogMask::text(text.toStdString()));
         return false;
     }
     if (hotkey->isRegistered() && uint(hotkey->keyCode()) == key.key() &&
         hotkey->modifiers() == key.keyboardModifiers()) {
-        LOG_DEBUG("register hot key " << text.toStdString());
+        LOG_DEBUG("register hot key " << LogMask::text(text.toStdString()));
         return true;
     }
     // The new combination is grabbed before the old one is let go, so that a refusal
@@ -217,7 +218,7 @@ bool AppSetting::updateHotkey(HotKeyType type, const ShortcutKeyInfo& key)
     auto* fresh = new QHotkey(this);
     if (!fresh->setShortcut(Qt::Key(key.key()), key.keyboardModifiers(), true)) {
         delete fresh;
-        LOG_ERROR("register hot key failed, " << text.toStdString());
+        LOG_ERROR("register hot key failed, " << LogMask::text(text.toStdString()));
         return false;
     }
     if (type == 1)
@@ -226,7 +227,7 @@ bool AppSetting::updateHotkey(HotKeyType type, const ShortcutKeyInfo& key)
         connect(fresh, &QHotkey::activated, this, &AppSetting::sigPickMsg);
     delete hotkey;
     hotkey = fresh;
-    LOG_DEBUG("register hot key " << text.toStdString());
+    LOG_DEBUG("register hot key " << LogMask::text(text.toStdString()));
     return true;
 }
 
@@ -335,20 +336,20 @@ void AppSetting::applyDelayedSettings()
 
 void AppSetting::applyMsgBoxHotKey(const std::string& json)
 {
-    LOG_DEBUG("apply msg box setting " << json);
+    LOG_DEBUG("apply msg box setting " << LogMask::text(LogMask::jsonText(json)));
     emit sigOpenMsgBox(keyFrom(json, 3).shortcutString());
 }
 
 void AppSetting::applyLongestTimeHotKey(const std::string& json)
 {
-    LOG_DEBUG("apply longest time setting " << json);
+    LOG_DEBUG("apply longest time setting " << LogMask::text(LogMask::jsonText(json)));
     *m_longestWaitKey = keyFrom(json, 4);
     emit sigSwitchLongestTime(m_longestWaitKey->shortcutString());
 }
 
 void AppSetting::applyLatestUserHotKey(const std::string& json)
 {
-    LOG_DEBUG("apply lastest user setting " << json);
+    LOG_DEBUG("apply lastest user setting " << LogMask::text(LogMask::jsonText(json)));
     *m_latestUserKey = keyFrom(json, 5);
     emit sigSwitchLatestUserTime(m_latestUserKey->shortcutString());
 }
@@ -368,7 +369,7 @@ void AppSetting::changeShortcutKey(const std::string& function, bool use, unsign
         if (function == known.function)
             entry = &known;
     if (!entry) {
-        LOG_ERROR("Unprocessed Drem shortcut  " << function << " key " << json);
+        LOG_ERROR("Unprocessed Drem shortcut  " << function << " key " << LogMask::text(LogMask::jsonText(json)));
         return;
     }
     SettingService& settings = *m_settings;

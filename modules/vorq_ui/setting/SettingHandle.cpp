@@ -41,6 +41,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QAbstractButton>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -313,6 +314,9 @@ QHBoxLayout* SettingHandle::createRadioAndBtn(QWidget* option, QWidget* playButt
     playButton->setObjectName(QStringLiteral("PlayVoiceIcon"));
     playButton->setFixedSize(DpiTool::scaleDefault(QSize(12, 12)));
     playButton->setToolTip(tr("Click play"));
+    // Each says which tone it plays: a row of them would all read the same.
+    if (const auto* tone = qobject_cast<QAbstractButton*>(option))
+        playButton->setAccessibleName(tr("Play %1").arg(tone->text()));
     option->setFont(UiUtils::getDefaultFont(12, 50));
     option->setFixedHeight(DpiTool::scaleDefault(16));
     auto* layout = new QHBoxLayout;
@@ -333,6 +337,12 @@ QVBoxLayout* SettingHandle::createSkinItemLayout(const QString& objectName, QWid
     auto* swatch = new PushButton;
     swatch->setObjectName(objectName);
     swatch->setFixedSize(DpiTool::scaleDefault(QSize(110, 56)));
+    // The skin's picture chooses it as its radio does; the keyboard stops at the radio only.
+    swatch->setFocusPolicy(Qt::NoFocus);
+    if (auto* radio = qobject_cast<QAbstractButton*>(option)) {
+        swatch->setAccessibleName(radio->text());
+        QObject::connect(swatch, &QPushButton::clicked, radio, &QAbstractButton::click);
+    }
     layout->addWidget(swatch);
     layout->addWidget(option);
     return layout;
@@ -979,6 +989,18 @@ QFormLayout* SettingHandle::createShortcutForm(QWidget* owner, bool host, QCheck
     form->addRow(label(tr("Switch the multi account workbench to the corresponding account number)")),
                  value(ShortcutKeyInfo::shortcutKeyString(uint(Qt::CTRL), QKeySequence::NativeText) +
                        tr("number 1 to 9")));
+    // A key field says its row's caption: the form's caption is no buddy a reader follows.
+    for (int row = 0; row < form->rowCount(); ++row) {
+        QLayoutItem* caption = form->itemAt(row, QFormLayout::LabelRole);
+        QLayoutItem* field = form->itemAt(row, QFormLayout::FieldRole);
+        auto* edit = field ? qobject_cast<HotkeyLineEdit*>(field->widget()) : nullptr;
+        if (!edit || !caption)
+            continue;
+        if (const auto* text = qobject_cast<QLabel*>(caption->widget()))
+            edit->setAccessibleName(text->text());
+        else if (const auto* box = qobject_cast<QAbstractButton*>(caption->widget()))
+            edit->setAccessibleName(box->text());
+    }
     return form;
 }
 

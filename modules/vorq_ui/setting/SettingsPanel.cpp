@@ -148,6 +148,7 @@ QScrollArea* SettingsPanel::createScrollArea()
 {
     auto* area = new QScrollArea(this);
     area->setObjectName(QStringLiteral("scrollArea"));
+    area->setAccessibleName(tr("Settings"));
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setWidgetResizable(true);
     auto* content = new BaseWidget;
@@ -462,6 +463,10 @@ QVBoxLayout* SettingsPanel::createScaleLayout()
     auto* view = new PushButton;
     view->setObjectName(QStringLiteral("scaleView"));
     view->setFixedSize(DpiTool::scaleDefault(QSize(517, 157)));
+    // A picture of the chosen scale, not a control.
+    view->setFocusPolicy(Qt::NoFocus);
+    view->setAttribute(Qt::WA_TransparentForMouseEvents);
+    view->setAccessibleName(tr("Preview of the scale"));
     previewLayout->addWidget(view);
     auto* buttons = new QButtonGroup(this);
     auto* previewRow = SettingsFunctionApi::createRow(24);
@@ -671,6 +676,10 @@ QVBoxLayout* SettingsPanel::createOnlineConsultationLayout()
     auto* repeatIcon = new PushButton(this);
     repeatIcon->setObjectName(QStringLiteral("RepeatIcon"));
     repeatIcon->setFixedSize(DpiTool::scaleDefault(QSize(16, 16)));
+    // The mark the list shows, not a control: neither the keyboard nor the mouse stops at it.
+    repeatIcon->setFocusPolicy(Qt::NoFocus);
+    repeatIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    repeatIcon->setAccessibleName(tr("Repeated consultation mark"));
     QHBoxLayout* repeatRow = m_settingHandle.createCheckBoxLayout(tr("24-hour repeated consultation"), repeatIcon, 1);
     repeatRow->addStretch();
     QCheckBox* join =
@@ -713,6 +722,7 @@ QVBoxLayout* SettingsPanel::createInviteEvaluationLayout()
     const auto waiter = fromCore<&VORQCore::waiterService>();
     auto* text = new LineEdit;
     text->setObjectName(QStringLiteral("InviteCommentsEdit"));
+    text->setAccessibleName(tr("Invite comments settings"));
     text->setFixedSize(DpiTool::scaleDefault(QSize(450, 32)));
     text->setEnabled(false);
     if (waiter)
@@ -790,6 +800,7 @@ QVBoxLayout* SettingsPanel::createMarkSettingLayout()
         auto* edit = new CountLineEdit(kMarkNameLength);
         edit->setObjectName(QLatin1String(mark.objectName));
         edit->setText(tr(mark.name));
+        edit->setAccessibleName(tr("Meaning of the %1 mark").arg(tr(mark.name)));
         // What the server holds, as far as the page knows: only a change is sent.
         edit->setProperty(kSentMarkName, edit->text());
         edit->setFixedSize(DpiTool::scaleDefault(QSize(300, 32)));
@@ -912,6 +923,7 @@ QVBoxLayout* SettingsPanel::createFileMgrLayout()
 {
     auto* path = new LineEdit;
     path->setObjectName(QStringLiteral("CacheFolderEdit"));
+    path->setAccessibleName(tr("Cache folder"));
     path->setFixedSize(DpiTool::scaleDefault(QSize(524, 32)));
     path->setEnabled(false);
     if (const auto core = VORQCore::shareInstance())

@@ -20,6 +20,7 @@
 #include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/UserHeadWidget.h"
+#include "vorq_base/LogMask.h"
 
 #include <QCursor>
 #include <QDir>
@@ -496,7 +497,7 @@ void ModifyHeadDialog::slotUpdatePhoto(QString path)
     if (message.isEmpty() && !m_cropper->updateImage(path, m_cropper->width()))
         message = tr("The picture cannot be read!");
     if (!message.isEmpty()) {
-        LOG_WARN("avatar picture refused: " << message.toStdString());
+        LOG_WARN("avatar picture refused: " << LogMask::text(message.toStdString()));
         showTip(message);
         return;
     }

@@ -16,6 +16,7 @@
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Toast.h"
+#include "vorq_base/LogMask.h"
 
 #include <QEvent>
 #include <QUrl>
@@ -109,10 +110,10 @@ void TodoPanelWidget::slotTodoPageRequest(const QString& pluginId, const QString
     const std::string body = param.toStdString();
     Json::Value request;
     if (!JSONUtils::parseJSON(body, request) || !request.isObject()) {
-        LOG_WARN("todo request " << param.left(kLoggedTodoChars).toStdString());
+        LOG_WARN("todo request " << LogMask::text(param.left(kLoggedTodoChars).toStdString()));
         return;
     }
-    LOG_DEBUG("todo request " << param.left(kLoggedTodoChars).toStdString());
+    LOG_DEBUG("todo request " << LogMask::text(param.left(kLoggedTodoChars).toStdString()));
     const std::string function = JSONUtils::optString("function", request);
     if (function == "jumpToChat") {
         std::shared_ptr<SessionService> sessions = fromCore<&VORQCore::sessionService>();

@@ -178,7 +178,8 @@ int IncomingNoAgentCell::drawNode(TreeNode* node, QPainter* painter, const TreeC
 
     // The seconds counted so far, drawn by the tray's one badge function.
     const NoReplyBadge badge = noReplyBadge(NoReplyBadgeStyle::IncomingNoAgent, 1, 1 + qint64(m_seconds) * 1000);
-    QRect pill(width - px(16) - px(42), (height - px(21)) / 2, px(42), px(21));
+    const int pillWidth = noReplyBadgeWidth(badge, 11);
+    QRect pill(width - px(16) - pillWidth, (height - px(21)) / 2, pillWidth, px(21));
     draw.drawText(badge.text, pill, QColor(QStringLiteral("#FFFFFF")), 11, false, QColor(QStringLiteral("#F33B50")),
                   px(10));
     const int right = pill.left() - px(8);

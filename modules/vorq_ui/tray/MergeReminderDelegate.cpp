@@ -191,7 +191,8 @@ int MergeReminderCell::drawNode(TreeNode* node, QPainter* painter, const TreeCel
     const NoReplyBadge badge = noReplyBadge(NoReplyBadgeStyle::MergeReminder, static_cast<qint64>(reminder->noReplyTime),
                                             static_cast<qint64>(TimeCorrector::currentTimestamp()));
     if (badge.shown()) {
-        QRect pill(right - px(badge.width), (height - px(20)) / 2, px(badge.width), px(20));
+        const int pillWidth = noReplyBadgeWidth(badge, 14);
+        QRect pill(right - pillWidth, (height - px(20)) / 2, pillWidth, px(20));
         right = pill.left() - px(8);
         draw.drawText(badge.text, pill, badge.textColour, 14, false, badge.fill, px(10));
     }

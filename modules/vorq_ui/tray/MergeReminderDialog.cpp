@@ -17,6 +17,7 @@
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
+#include "vorq_base/LogMask.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -132,7 +133,7 @@ bool MergeReminderDialog::registerWindowMessage(const QString& name)
 bool MergeReminderDialog::postProcessMessage(const std::string& className, const std::string& title, u64 wParam,
                                              i64 lParam)
 {
-    LOG_DEBUG("post process message, " << title << ", wParam " << wParam << ",lParam " << lParam);
+    LOG_DEBUG("post process message, " << LogMask::text(title) << ", wParam " << wParam << ",lParam " << lParam);
     int error = 0;
     return ReminderMessenger::post(ReminderMessenger::defaultFolder(), QString::fromStdString(className), wParam,
                                    lParam, error);
@@ -298,7 +299,7 @@ void MergeReminderDialog::slotClickSession(QMergeReminder* reminder)
             if (!alive.lock())
                 return;
             if (!self->postProcessMessage(account.className, account.title, 2, static_cast<i64>(id)))
-                LOG_ERROR("notify reminder account failed, " << account.title);
+                LOG_ERROR("notify reminder account failed, " << LogMask::text(account.title));
         });
     }
     VORQCore::clickBuryingPoint("message_window_click");

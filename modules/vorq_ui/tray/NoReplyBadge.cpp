@@ -1,7 +1,13 @@
 #include "NoReplyBadge.h"
 
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/UiUtils.h"
+
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace vorq {
 
@@ -9,11 +15,11 @@ namespace {
 
 enum class BadgeText
 {
-    Seconds,        // "59秒"
+    Seconds,        // "59 s"
     MinutesSeconds, // "02:59"
-    Minutes,        // "4分钟"
-    OverTen,        // ">10分"
-    SpacedSeconds   // "59 秒"
+    Minutes,        // "4 min"
+    OverTen,        // ">10 min"
+    SpacedSeconds   // "59 s", spaced in Chinese too
 };
 
 // One row of a table: waits shorter than `belowSecs` (the last row: any longer wait).
@@ -53,15 +59,15 @@ QString badgeText(BadgeText kind, qint64 secs)
     const qint64 mins = secs / 60;
     switch (kind) {
     case BadgeText::Seconds:
-        return QString::number(secs) + QStringLiteral("秒");
+        return QCoreApplication::translate("vorq::NoReplyBadge", "%1 s").arg(secs);
     case BadgeText::MinutesSeconds:
         return QStringLiteral("%1:%2").arg(mins, 2, 10, QLatin1Char('0')).arg(secs % 60, 2, 10, QLatin1Char('0'));
     case BadgeText::Minutes:
-        return QString::number(mins) + QStringLiteral("分钟");
+        return QCoreApplication::translate("vorq::NoReplyBadge", "%1 min").arg(mins);
     case BadgeText::OverTen:
-        return QStringLiteral(">10分");
+        return QCoreApplication::translate("vorq::NoReplyBadge", ">10 min");
     case BadgeText::SpacedSeconds:
-        return QStringLiteral("%1 秒").arg(secs);
+        return QCoreApplication::translate("vorq::NoReplyBadge", "%1 s", "the incoming popup's counter").arg(secs);
     }
     return {};
 }
@@ -93,6 +99,14 @@ NoReplyBadge noReplyBadge(NoReplyBadgeStyle style, qint64 startMs, qint64 nowMs)
         return fromTable(kIncomingNoAgent, secs);
     }
     return {};
+}
+
+int noReplyBadgeWidth(const NoReplyBadge& badge, int fontSize)
+{
+    if (!badge.shown())
+        return 0;
+    const int text = QFontMetrics(UiUtils::getDefaultFont(fontSize, 50)).horizontalAdvance(badge.text);
+    return std::max(DpiTool::scaleDefault(badge.width), text + DpiTool::scaleDefault(8));
 }
 
 QString customerRowText(const QString& name, int unread, const NoReplyBadge& wait)

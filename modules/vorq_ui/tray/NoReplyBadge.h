@@ -23,7 +23,8 @@ struct NoReplyBadge
 {
     // Empty when no badge is drawn (nobody waits, or the start lies in the future).
     QString text;
-    // Design pixels at 96 DPI.
+    // Design pixels at 96 DPI: the least width; a longer text widens the badge
+    // (`noReplyBadgeWidth`).
     int width = 0;
     QColor fill;
     QColor textColour;
@@ -34,6 +35,10 @@ struct NoReplyBadge
 // The badge of a wait that started at `startMs` (0 when nobody waits) at `nowMs`, both in
 // milliseconds since the epoch.
 VORQ_UI_EXPORT NoReplyBadge noReplyBadge(NoReplyBadgeStyle style, qint64 startMs, qint64 nowMs);
+
+// The badge's width in screen pixels with its text in `fontSize` design pixels: the
+// table's width, or the text's own with its margins where that is wider.
+VORQ_UI_EXPORT int noReplyBadgeWidth(const NoReplyBadge& badge, int fontSize);
 
 // What a screen reader says of a customer's row: the name, the unread count and the wait
 // as the badge shows it.

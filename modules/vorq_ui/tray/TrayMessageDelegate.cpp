@@ -169,7 +169,8 @@ void TrayMessageCell::paintSession(QPainter* painter, TreeNode* node, const Tree
                                                   static_cast<qint64>(TimeCorrector::currentTimestamp()))
                                    : NoReplyBadge();
     if (badge.shown()) {
-        QRect pill(right - px(badge.width), (height - px(16)) / 2, px(badge.width), px(16));
+        const int pillWidth = noReplyBadgeWidth(badge, 11);
+        QRect pill(right - pillWidth, (height - px(16)) / 2, pillWidth, px(16));
         right = pill.left() - px(8);
         draw.drawText(badge.text, pill, badge.textColour, 11, false, badge.fill, px(8));
     }

@@ -321,7 +321,7 @@ void TrayMessageDialog::refreshNoReplyTime()
         layoutNames();
         return;
     }
-    const int width = DpiTool::scaleDefault(badge.width);
+    const int width = noReplyBadgeWidth(badge, 12);
     const bool relayout = m_badge->isHidden() || m_badge->width() != width;
     m_badge->setDrawText(badge.text);
     m_badge->setFixedWidth(width);

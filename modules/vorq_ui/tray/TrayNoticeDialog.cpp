@@ -2,6 +2,7 @@
 
 #include "TrayTimings.h"
 #include "vorq_core/NoticeTypes.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/ElidedLabelEx.h"
 #include "vorq_ui_base/PushButton.h"
@@ -51,6 +52,8 @@ void TrayNoticeDialog::initUi(const QString& title)
 {
     setFixedSize(DpiTool::scaleDefault(QSize(290, 190)));
     setTitleName(title, 14);
+    // The title is the account the notice came to: a reader says what the window is.
+    setAccessibleName(tr("Notice"));
 
     m_content = new QWidget(this);
     m_content->installEventFilter(this);
@@ -99,6 +102,7 @@ void TrayNoticeDialog::setNotice(const QNoticeMessage& notice)
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     move(area.right() - width(), area.bottom() - height());
     show();
+    Accessibility::announce(this, tr("Notice: %1, %2").arg(notice.title, notice.content));
     if (!m_timer->isActive())
         m_timer->start(TrayTimings::current().popupHoverTick);
 }

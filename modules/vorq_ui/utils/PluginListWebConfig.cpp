@@ -8,6 +8,7 @@
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
+#include "vorq_base/LogMask.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -171,8 +172,8 @@ void PluginListWebConfig::apply(BrowserType type, IBrowserWidget* browser, Tools
         } else {
             if (known->second.url == page)
                 return;
-            LOG_INFO("plugin list page switch: " << known->second.url.toStdString() << " -> "
-                                                 << page.toStdString());
+            LOG_INFO("plugin list page switch: " << LogMask::text(LogMask::url(known->second.url.toStdString())) << " -> "
+                                                 << LogMask::text(page.toStdString()));
             const int tabs = browser->GetTabCount().GetInt();
             browser->CloseTab(known->second.tabId);
             const BrowserResult opened = browser->OpenUrl(page, tabs <= 1, -1, listId, type, handler, false);

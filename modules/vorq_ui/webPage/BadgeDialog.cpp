@@ -3,6 +3,8 @@
 #include "vorq_base/ImageUtils.h"
 #include "vorq_base/Logger.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_ui_base/AnimatedPicture.h"
+#include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/PushButton.h"
@@ -12,7 +14,6 @@
 #include <QEvent>
 #include <QIcon>
 #include <QLabel>
-#include <QMovie>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -138,22 +139,31 @@ void BadgeDialog::initUi(const QString& tip, const QString& picturePath, const Q
     m_pictureLabel->setObjectName(QStringLiteral("pictureLabel"));
     m_pictureLabel->setFixedSize(DpiTool::scaleDefault(QSize(347, 226)));
     m_pictureLabel->setStyleSheet(QStringLiteral("background:transparent;"));
+    // The picture comes from the server: read, and an animation played, off the main thread
+    // at the label's size; the label stretches a smaller one over its place.
+    m_pictureLabel->setScaledContents(true);
+    const qreal density = m_pictureLabel->devicePixelRatioF();
     const ImageAttribute attribute = ImageUtils::imageAttribute(picturePath.toStdString());
     if (attribute.imageType == kGifImage) {
-        auto* movie = new QMovie(picturePath, QByteArray(), m_pictureLabel);
-        if (movie->isValid() && movie->jumpToFrame(0) && !movie->currentImage().isNull()) {
-            movie->setScaledSize(m_pictureLabel->size());
-            m_pictureLabel->setMovie(movie);
-            movie->start();
-        } else {
-            LOG_WARN("badge picture is not a valid animation");
-        }
+        auto* animation = new AnimatedPicture(m_pictureLabel);
+        QLabel* label = m_pictureLabel;
+        animation->setObserver({[label, density](const QImage& frame) {
+                                    QPixmap shown = QPixmap::fromImage(frame);
+                                    shown.setDevicePixelRatio(density);
+                                    label->setPixmap(shown);
+                                },
+                                [] { LOG_WARN("badge picture is not a valid animation"); }});
+        animation->play(picturePath, (QSizeF(m_pictureLabel->size()) * density).toSize());
     } else {
-        QPixmap picture;
-        if (ImageUtils::readImage(picturePath, m_pictureLabel->width(), m_pictureLabel->height(), picture))
-            m_pictureLabel->setPixmap(picture);
-        else
-            LOG_WARN("badge picture could not be read");
+        QLabel* label = m_pictureLabel;
+        const auto take = [label](const ScaledPicture& picture) {
+            if (picture.refused)
+                LOG_WARN("badge picture could not be read");
+            else if (!picture.pixmap.isNull())
+                label->setPixmap(picture.pixmap);
+        };
+        take(AvatarImageCache::shareCache()->scaledPicture(picturePath, m_pictureLabel->size(), density,
+                                                            m_pictureLabel, take));
     }
     layout->addWidget(m_pictureLabel, 0, Qt::AlignHCenter);
 

@@ -192,14 +192,13 @@ void FunFeedbackDialog::onSubmitted(int code, const QString& message)
         close();
         return;
     }
-    if (!message.isEmpty()) {
-        Toast::show(Toast::Error, message, this, true, kFeedbackToastMs);
+    if (code == kFeedbackOffline) {
+        Toast::show(Toast::Error, tr("Feedback failed, Please try again online or after suspending"), this, true,
+                    kFeedbackToastMs);
         return;
     }
-    Toast::show(Toast::Error,
-                code == kFeedbackOffline ? tr("Feedback failed, Please try again online or after suspending")
-                                 : tr("Feedback failed, please try again later"),
-                this, true, kFeedbackToastMs);
+    Toast::show(Toast::Error, UiUtils::refusalText(tr("Feedback failed, please try again later"), message), this, true,
+                kFeedbackToastMs);
 }
 
 } // namespace vorq

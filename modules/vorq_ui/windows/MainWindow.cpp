@@ -29,6 +29,7 @@
 #include "vorq_ui/webPage/FeedBackDialog.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/UiUtils.h"
+#include "vorq_base/LogMask.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -400,7 +401,7 @@ void MainWindow::initConnectSignals()
         }
         switchNewUI();
         if (!page.isEmpty()) {
-            LOG_WARN("Switch New UI, switch to page " << page.toStdString());
+            LOG_WARN("Switch New UI, switch to page " << LogMask::text(page.toStdString()));
             // After the queued layout switch, so that the web container takes the page.
             QMetaObject::invokeMethod(
                 this, [this, page = page.toStdString()] { switchWebPage(page); }, Qt::QueuedConnection);

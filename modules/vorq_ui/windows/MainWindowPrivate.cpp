@@ -24,6 +24,8 @@
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Toast.h"
+#include "vorq_base/LogMask.h"
+#include "vorq_ui_base/UiUtils.h"
 
 #include <json/value.h>
 
@@ -168,7 +170,7 @@ void MainWindowPrivate::openWindowCommand(int type, const std::string& app, cons
         m_owner->switchNewUI();
         m_owner->showMainWindow();
         const std::string page = webPageOfPin(pin);
-        LOG_WARN("OpenTALLOWindow with NEW_WEB_UI, switch to page " << page);
+        LOG_WARN("OpenTALLOWindow with NEW_WEB_UI, switch to page " << LogMask::text(page));
         // After the queued layout switch, so that the web container shows the page.
         QMetaObject::invokeMethod(
             m_owner, whileAlive(m_alive, [window = m_owner, page] { window->switchWebPage(page); }),
@@ -218,12 +220,12 @@ void MainWindowPrivate::jsOpenTALLOWorkbench(const std::string& json)
         m_owner->showMainWindow();
     Json::Value root;
     if (!JSONUtils::parseJSON(json, root) || !root.isObject()) {
-        LOG_WARN("js open tallo error " << json);
+        LOG_WARN("js open tallo error " << LogMask::text(LogMask::jsonText(json)));
         return;
     }
     const std::string api = JSONUtils::optString("api", root);
     if (api.empty()) {
-        LOG_WARN("js open tallo api invalid " << json);
+        LOG_WARN("js open tallo api invalid " << LogMask::text(LogMask::jsonText(json)));
         return;
     }
     const Json::Value& params = root["params"];
@@ -232,7 +234,7 @@ void MainWindowPrivate::jsOpenTALLOWorkbench(const std::string& json)
     } else if (api == "OpenOfficialP2P") {
         openOfficialP2P(params);
     } else {
-        LOG_WARN("open tallo api not supported " << json);
+        LOG_WARN("open tallo api not supported " << LogMask::text(LogMask::jsonText(json)));
         toast(kWarningToast, tr("Function not supported, please upgrade or download a new version from the official "
                                 "website"));
     }
@@ -314,9 +316,9 @@ void MainWindowPrivate::p2pJumpVerification(const std::string& app, const std::s
                                        return;
                                    default:
                                        toast(kWarningToast,
-                                             message.empty()
-                                                 ? tr("An unknown error has occurred, please try again later")
-                                                 : QString::fromStdString(message));
+                                             UiUtils::refusalText(
+                                                 tr("An unknown error has occurred, please try again later"),
+                                                 QString::fromStdString(message)));
                                    }
                                }));
 }

@@ -10,6 +10,7 @@
 #include "vorq_ipc/ParvuChannelManager.h"
 #include "vorq_ui/webPage/CommonWebDialog.h"
 #include "vorq_ui_base/UiUtils.h"
+#include "vorq_base/LogMask.h"
 
 #include <QTimer>
 
@@ -226,7 +227,7 @@ void VelmorEntryState::click(QWidget* parent)
         const std::string pin = core ? core->currentUser().pin.toStdString() : std::string();
         if (waiter && !id.empty() && !pin.empty()) {
             waiter->updateVelmor6OpenStatus(id, pin, 1, [](int code, const std::string& message) {
-                LOG_WARN("updateVelmor6OpenStatus result, code=" << code << ", msg=" << message);
+                LOG_WARN("updateVelmor6OpenStatus result, code=" << code << ", msg=" << LogMask::text(message));
             });
         }
         m_observer.switchToWebLayout();

@@ -600,6 +600,18 @@ void TreeWidget::keyPressEvent(QKeyEvent* event)
     QTreeView::keyPressEvent(event);
 }
 
+void TreeWidget::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
+{
+    const QModelIndex current = currentIndex();
+    for (QModelIndex row = current; row.isValid(); row = row.parent()) {
+        if (row.parent() == parent && row.row() >= start && row.row() <= end) {
+            selectionModel()->clear();
+            break;
+        }
+    }
+    QTreeView::rowsAboutToBeRemoved(parent, start, end);
+}
+
 void TreeWidget::keyReleaseEvent(QKeyEvent* event)
 {
     if (!event->isAutoRepeat()) {

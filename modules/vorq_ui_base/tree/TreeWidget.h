@@ -105,6 +105,9 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    // The current row that goes takes the selection with it: Qt's view would select a
+    // neighbour the delegate never chose, so the list would name another row as open.
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
 
 private:
     // The row's cell, drawn aside first when the row has not been painted yet.

@@ -22,6 +22,7 @@
 #include "vorq_base/SerialQueue.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_waiter/IWaiterDelegate.h"
+#include "vorq_base/LogMask.h"
 
 #include <json/value.h>
 
@@ -233,7 +234,7 @@ void WaiterModulePrivate::fetchBizTagWhiteListIfNeeded(const std::string& vender
                 // The next call fetches again.
                 self->bizTagWhiteListVenderId.clear();
                 LOG_WARN("biz-tag white list fetch failed, venderId=" << vender << ", code=" << code
-                                                                      << ", msg=" << message);
+                                                                      << ", msg=" << LogMask::text(message));
             }
         }
         answerAll(code, message, inList);

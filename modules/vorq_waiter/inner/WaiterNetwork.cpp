@@ -14,6 +14,7 @@
 #include "vorq_network/HttpResponse.h"
 #include "vorq_network/TCPClient.h"
 #include "vorq_network/TCPPacket.h"
+#include "vorq_base/LogMask.h"
 
 namespace waiter {
 
@@ -298,7 +299,7 @@ int WaiterNetwork::processBlackList(const std::shared_ptr<TCPPacket>& packet, u6
                                     std::vector<CustomerModel>& customers)
 {
     if (!packet || packet->isFailure()) {
-        LOG_ERROR("get black list failed." << (packet ? packet->failureBody().msg : std::string()));
+        LOG_ERROR("get black list failed." << LogMask::text((packet ? packet->failureBody().msg : std::string())));
         return -1;
     }
     const Json::Value& list = JSONUtils::optObject("talloBlackListItemList", packet->body);
@@ -468,7 +469,7 @@ void WaiterNetwork::processWaiterInfo(const std::shared_ptr<TCPPacket>& packet, 
     WaiterInfo info;
     if (!packet || packet->isFailure()) {
         const std::string message = packet ? packet->failureBody().msg : std::string();
-        LOG_ERROR("get waiter info failed." << message);
+        LOG_ERROR("get waiter info failed." << LogMask::text(message));
         reportFailure(kTcpReport, "get_waiter_info", message);
     } else if (WaiterSerializer::waiterInfo(packet->body, info)) {
         code = 1;
@@ -501,7 +502,7 @@ void WaiterNetwork::processInviteMessageGet(const std::shared_ptr<TCPPacket>& pa
         if (code == 1)
             content = JSONUtils::optString("content", JSONUtils::optObject("data", packet->body));
         else
-            LOG_ERROR(JSONUtils::optString("msg", packet->body));
+            LOG_ERROR(LogMask::text(JSONUtils::optString("msg", packet->body)));
     }
     if (callback)
         callback(code, content);

@@ -11,6 +11,7 @@
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_network/HttpResponse.h"
 #include "vorq_network/TCPClient.h"
+#include "vorq_base/LogMask.h"
 
 namespace waiter {
 
@@ -318,9 +319,9 @@ void WaiterNetwork::getCAABConfigUrl(const std::string& venderId, CodeTextResult
             const Json::Value& data = JSONUtils::optObject("data", root);
             if (WaiterNetwork::isZero("code", root) && JSONUtils::isJSONObject(data)) {
                 url = JSONUtils::optString("value", data);
-                LOG_INFO("get ca ab config info, url: " << url << ", buriedStr: "
-                                                        << JSONUtils::optString("buriedStr", data)
-                                                        << ", label: " << JSONUtils::optString("label", data));
+                LOG_INFO("get ca ab config info, url: " << LogMask::text(LogMask::url(url)) << ", buriedStr: "
+                                                        << LogMask::text(JSONUtils::optString("buriedStr", data))
+                                                        << ", label: " << LogMask::text(JSONUtils::optString("label", data)));
                 read = true;
             }
         }

@@ -7,6 +7,7 @@
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/TextUtils.h"
+#include "vorq_base/LogMask.h"
 
 namespace waiter {
 
@@ -102,7 +103,7 @@ void WaiterProcessor::downloadBadgeImage(const std::string& url, const std::stri
         if (downloaded)
             self.refreshBadge(false);
         else
-            LOG_WARN("download image failed " << url);
+            LOG_WARN("download image failed " << LogMask::text(LogMask::url(url)));
     });
 }
 

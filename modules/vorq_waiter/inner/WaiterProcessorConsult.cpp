@@ -10,6 +10,7 @@
 #include "vorq_base/Logger.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_waiter/IWaiterDelegate.h"
+#include "vorq_base/LogMask.h"
 
 namespace waiter {
 
@@ -473,7 +474,7 @@ void WaiterProcessor::showEntryProduct(const std::string& productId, const std::
         if (download)
             downloadProductImage(*stored);
         else
-            LOG_WARN("download product image failed " << stored->pid << ", " << FileUtils::fileName(stored->imgUrl));
+            LOG_WARN("download product image failed " << stored->pid << ", " << LogMask::text(FileUtils::fileName(stored->imgUrl)));
     }
     m_delegate->productInfoChanged(inspectSkuId, productId, stored->name, stored->url, imagePath, stored->price3,
                                    tagNames(stored->tags));

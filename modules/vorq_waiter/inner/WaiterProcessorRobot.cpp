@@ -7,6 +7,7 @@
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/Logger.h"
 #include "vorq_waiter/IWaiterDelegate.h"
+#include "vorq_base/LogMask.h"
 
 namespace waiter {
 
@@ -47,7 +48,7 @@ int WaiterProcessor::robotAssistanceState()
     if (!JSONUtils::parseJSON(text, json))
         return -1;
     if (!json.isObject()) {
-        LOG_WARN("new assistance settings " << text);
+        LOG_WARN("new assistance settings " << LogMask::text(text));
         return -1;
     }
     const Json::Value& items = json["itemSettings"];
@@ -88,7 +89,7 @@ void WaiterProcessor::notifyRobotAssistance()
             m_delegate->robotAssistanceStatusChanged(status);
     }
     if (!isShow)
-        LOG_WARN("robot assistance not show " << text);
+        LOG_WARN("robot assistance not show " << LogMask::text(text));
     deliver(m_robotAssistanceObserver, newStyle, false, isShow, status, unauthorizedTips, hoverTips, jumpUrl,
             m_robotSettingsAnswered);
 }
@@ -135,7 +136,7 @@ void WaiterProcessor::switchRobotAssistance(const std::string& itemCode, int cod
     if (!JSONUtils::parseJSON(text, setting) || !setting.isObject()
         || JSONUtils::optInt("totalStatus", setting, -1) == -1 || !setting["itemSettings"].isArray()) {
         // The server took the switch: only the stored copy waits for the server's.
-        LOG_WARN("new assistance setting data unusable, " << text);
+        LOG_WARN("new assistance setting data unusable, " << LogMask::text(text));
         deliver(callback, 1, message, total, pluginTypeOf(data), pluginIdOf(data));
         return;
     }

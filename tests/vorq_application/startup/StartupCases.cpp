@@ -1,7 +1,9 @@
 // The workbench program as it starts, for the start-up cases: it says on its output when
 // the start-up error box or the login window shows, closes the box and quits at the login
 // window, so that its exit code and log can be read; VORQ_CRASH_AFTER_TEARDOWN=1 crashes
-// it once the program is through, VORQ_STORE_SCALE stores a display scale before it quits.
+// it once the program is through, VORQ_STORE_SCALE stores a display scale before it quits,
+// VORQ_STORE_LANGUAGE=<1|2> chooses the interface language as the settings page does.
+// At the login window it says the texts of its buttons.
 // VORQ_HOLD_ACCOUNT=<account> takes the account's single-login lock at the login window
 // and waits for a line on the input there and once more after the teardown, so that
 // another process can see the lock held and then free.
@@ -23,6 +25,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QWindow>
 
@@ -53,6 +56,21 @@ void storeScaleThenQuit()
         return;
     }
     VORQCore::shareInstance()->settingService()->setScaleValue(scale, [](int) { QCoreApplication::quit(); });
+}
+
+// VORQ_STORE_LANGUAGE=<n>: the language the agent chooses on the settings page; the scale's
+// answer comes through the same queue after it is stored.
+void storeLanguageThenQuit()
+{
+    bool given = false;
+    const int language = qEnvironmentVariableIntValue("VORQ_STORE_LANGUAGE", &given);
+    if (!given) {
+        storeScaleThenQuit();
+        return;
+    }
+    std::shared_ptr<SettingService> settings = VORQCore::shareInstance()->settingService();
+    settings->setLanguage(language, nullptr);
+    settings->getScaleValue([](int) { QCoreApplication::quit(); });
 }
 
 bool loginWindowOpen()
@@ -121,6 +139,11 @@ void watchWindows()
                             qPrintable(web.GetGatewayHosts().join(QLatin1Char('|'))),
                             qPrintable(web.GetGatewayOrigin()), qPrintable(web.GetTargetCookieHost()),
                             qPrintable(web.GetLoginCookieNames().join(QLatin1Char('|'))));
+                QStringList buttons;
+                for (QPushButton* button : window->findChildren<QPushButton*>())
+                    if (button->isVisibleTo(window) && !button->text().isEmpty())
+                        buttons << button->text();
+                std::printf("login window buttons: %s\n", buttons.join(QLatin1Char('|')).toUtf8().constData());
                 std::printf("login window shown\n");
                 std::fflush(stdout);
                 const QString leave = qEnvironmentVariable("VORQ_LEAVE_LOGIN");
@@ -139,7 +162,7 @@ void watchWindows()
                 const QString account = qEnvironmentVariable("VORQ_HOLD_ACCOUNT");
                 if (!account.isEmpty())
                     sayAndWait(VORQUnique::Instance()->CheckUserSingleton(account) ? "account held" : "account refused");
-                storeScaleThenQuit();
+                storeLanguageThenQuit();
             }
         }
     });

@@ -47,9 +47,13 @@ protected:
         ServicesTest::TearDown();
     }
 
-    void registerObserver()
+    void registerObserver(UpgradeRefusal refusal = UpgradeRefusal::None)
     {
         auto* observer = new QUpgradeObserver;
+        observer->installRefusal = [refusal] { return refusal; };
+        observer->showManualUpgrade = [told = told](const QString& version, UpgradeRefusal why) {
+            told->add(version.toStdString() + " " + std::to_string(int(why)));
+        };
         observer->showUpgradeInfo = [shown = shown](int kind, const QString& notes, const QString& version,
                                                     const QString& link, unsigned long long size) {
             shown->add(Shown{kind, notes.toStdString(), version.toStdString(), link.toStdString(), size});
@@ -139,6 +143,7 @@ protected:
     std::shared_ptr<Inbox<Shown>> shown = std::make_shared<Inbox<Shown>>();
     std::shared_ptr<Inbox<std::string>> downloaded = std::make_shared<Inbox<std::string>>();
     std::shared_ptr<Inbox<std::string>> installs = std::make_shared<Inbox<std::string>>();
+    std::shared_ptr<Inbox<std::string>> told = std::make_shared<Inbox<std::string>>();
 };
 
 } // namespace
@@ -181,6 +186,60 @@ TEST_F(UpgradeTest, ChecksRunSoonAfterRegisteringThenHourlyOrEveryEightHoursAfte
     EXPECT_EQ(clock->waiting(), (std::vector<u64>{kHour}));
     testsupport::pumpFor(50);
     EXPECT_EQ(shown->size(), 1u);
+}
+
+// An installation that could not install a package (its folder cannot be changed, or it
+// holds no publisher key) is told of each offered version once, and nothing more: no
+// prompt to download, no new-version flag; the manual check answers why.
+TEST_F(UpgradeTest, AnOfferThisInstallationCannotInstallIsToldOnceAndNothingDownloads)
+{
+    const std::string locked = std::to_string(int(UpgradeRefusal::FolderLocked));
+    registerObserver(UpgradeRefusal::FolderLocked);
+    offer("3.0.0", packageUrl("pkg"), 10);
+    fireCheck(kFirst, 1);
+    ASSERT_TRUE(told->waitFor(1));
+    EXPECT_EQ(told->at(0), "3.0.0 " + locked);
+    EXPECT_EQ(clock->waiting(), (std::vector<u64>{kEightHours}));
+    clock->advance(kEightHours);
+    fireCheck(kEightHours, 2);
+    offer("3.0.1", packageUrl("pkg"), 10);
+    clock->advance(kEightHours);
+    fireCheck(kEightHours, 3);
+    ASSERT_TRUE(told->waitFor(2));
+    EXPECT_EQ(told->at(1), "3.0.1 " + locked);
+    testsupport::pumpFor(50);
+    EXPECT_EQ(told->size(), 2u) << "told twice of one version";
+    EXPECT_EQ(shown->size(), 0u);
+    EXPECT_FALSE(upgrade->hasNewVersion());
+    for (const auto& exchange : server->httpRequests())
+        EXPECT_NE(exchange.path, "/support/package") << "a package was fetched";
+
+    const int kind = announce("3.0.1", packageUrl("pkg"), 10, kSomeDigest);
+    EXPECT_EQ(kind, UpgradeService::manualUpgradeCode(UpgradeRefusal::FolderLocked));
+    EXPECT_EQ(UpgradeService::manualUpgradeRefusal(kind), UpgradeRefusal::FolderLocked);
+    EXPECT_EQ(UpgradeService::manualUpgradeRefusal(1), UpgradeRefusal::None);
+    EXPECT_EQ(UpgradeService::manualUpgradeRefusal(-1), UpgradeRefusal::None);
+}
+
+// The packages of the running version or an older one were installed or are past: they go
+// at the start; an installer's refusal takes the rest.
+TEST_F(UpgradeTest, InstalledAndOlderPackagesGoAtTheStartAndARefusalTakesTheRest)
+{
+    const QString folder = QString::fromStdString(context->allUserPath()) + QStringLiteral("/upgrade");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const char* name : {"kiv_tallo_workbench_2.0.0_aa.run", "kiv_tallo_workbench_2.0.0_aa.run.sig",
+                             "kiv_tallo_workbench_1.9.9_bb.run", "kiv_tallo_workbench_3.0.0_cc.exe",
+                             "kiv_tallo_workbench_3.0.0_dd.run", "kiv_tallo_workbench_3.0.0_dd.run.sig"}) {
+        QFile file(folder + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    registerObserver();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files),
+              (QStringList{QStringLiteral("kiv_tallo_workbench_3.0.0_dd.run"),
+                           QStringLiteral("kiv_tallo_workbench_3.0.0_dd.run.sig")}));
+    upgrade->discardPackages();
+    drainCore();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList());
 }
 
 TEST_F(UpgradeTest, ManualCheckAnswersMinusOneWithoutRegistrationOrAnswer)
@@ -239,6 +298,7 @@ TEST_F(UpgradeTest, APackageCountsOnlyAtTheOfferedSizeAndDigest)
     const QFileInfo package(QString::fromStdString(good.path));
     EXPECT_EQ(package.dir().dirName(), "upgrade");
     EXPECT_TRUE(package.fileName().startsWith("kiv_tallo_workbench_3.0.0_"));
+    EXPECT_TRUE(package.fileName().endsWith(".run")) << "named for what it is: a self-extracting installer";
     EXPECT_EQ(package.size(), qint64(content.size()));
 
     // The same link with another file behind it: the digest of the offer fails it.

@@ -15,6 +15,7 @@
 #include "vorq_base/MainQueue.h"
 #include "vorq_base/SerialQueue.h"
 #include "vorq_base/TimeCorrector.h"
+#include "vorq_base/LogMask.h"
 
 #include <json/value.h>
 
@@ -310,7 +311,7 @@ void AiRecommendProcessor::aiRecommendOperate(const std::string& chatId, const s
                                               const std::string& sessionID, const std::string& json,
                                               OperateCallback callback)
 {
-    LOG_DEBUG("operate functon " << operation << sessionID << json);
+    LOG_DEBUG("operate functon " << operation << sessionID << LogMask::text(LogMask::jsonText(json)));
     if (operation.empty() || sessionID.empty() || !m_storage)
         return;
     if (operation == "close_panel") {
@@ -326,7 +327,7 @@ void AiRecommendProcessor::aiRecommendOperate(const std::string& chatId, const s
     std::shared_ptr<LocalSessionModel> session = m_storage->sessionWithID(sessionID);
     Json::Value params;
     if (!session || !JSONUtils::parseJSON(json, params) || !params.isObject()) {
-        LOG_WARN("operate functon " << operation << sessionID << ", " << json);
+        LOG_WARN("operate functon " << operation << sessionID << ", " << LogMask::text(LogMask::jsonText(json)));
         return;
     }
     const std::string eventPackageId = JSONUtils::optString("eventPackageId", params);

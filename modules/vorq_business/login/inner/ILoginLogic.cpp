@@ -4,6 +4,7 @@
 #include "vorq_base/Logger.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_base/SerialQueue.h"
+#include "vorq_base/LogMask.h"
 
 namespace login {
 
@@ -66,7 +67,7 @@ void ILoginLogic::notifyUpgrade(UpgradeInfo info)
 
 void ILoginLogic::loginPerformance(int level, const std::string& text)
 {
-    LOG_DEBUG(text);
+    LOG_DEBUG(LogMask::text(text));
     if (m_listener)
         m_listener->ill_loginPerformance(level, text);
 }

@@ -5,6 +5,7 @@
 #include "vorq_base/Logger.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_network/TCPPacket.h"
+#include "vorq_base/LogMask.h"
 
 namespace login {
 
@@ -179,7 +180,7 @@ void KIVVerification::recvPhoneVerify(std::shared_ptr<TCPPacket> packet,
         if ((type == 2 && JSONUtils::optBool("send", body)) || (type == 3 && JSONUtils::optBool("check", body))) {
             result = 1;
         } else {
-            LOG_ERROR("phone verify failed, " << message);
+            LOG_ERROR("phone verify failed, " << LogMask::text(message));
             if (m_listener)
                 m_listener->verificationPerformance(message.empty() ? "phone verify failed" : message);
         }
@@ -199,7 +200,7 @@ void KIVVerification::recvKivCheckCert(std::shared_ptr<TCPPacket> packet, std::f
         if (JSONUtils::optBool("success", body) && JSONUtils::optString("status", body) == "0x1")
             result = 1;
         else
-            LOG_ERROR("kiv check cert failed, " << JSONUtils::optString("msg", body));
+            LOG_ERROR("kiv check cert failed, " << LogMask::text(JSONUtils::optString("msg", body)));
     }
     if (callback)
         MainQueue::asyncDispatch([callback, result] { callback(result); });

@@ -9,6 +9,7 @@
 #include "vorq_network/HttpResponse.h"
 #include "vorq_network/TCPClient.h"
 #include "vorq_network/TCPPacket.h"
+#include "vorq_base/LogMask.h"
 
 namespace login {
 
@@ -119,7 +120,7 @@ void LoginNetwork::checkDremVersionUpgrade(const std::string& currentVersion,
             if (!weak.lock() || !response)
                 return;
             if (response->code != HttpResponse::Ok) {
-                LOG_ERROR("query drem upgrade data,parse response failed" << response->text);
+                LOG_ERROR("query drem upgrade data,parse response failed" << LogMask::text(response->text));
                 return;
             }
             Json::Value answer;

@@ -8,6 +8,7 @@
 #include "vorq_base/MainQueue.h"
 #include "vorq_base/SerialQueue.h"
 #include "vorq_base/TextUtils.h"
+#include "vorq_base/LogMask.h"
 
 namespace login {
 
@@ -156,7 +157,7 @@ void VennowLogic::notifyUserVerify(const std::string& safeURL, const std::string
         return;
     }
     // The trace id becomes the next login's ticket: it stays out of the log.
-    LOG_ERROR("auth verify result " << safeURL << ", " << (traceId.empty() ? "no trace id" : "trace id given"));
+    LOG_ERROR("auth verify result " << LogMask::text(LogMask::url(safeURL)) << ", " << (traceId.empty() ? "no trace id" : "trace id given"));
     notifyLoginResult(-99, std::string());
 }
 

@@ -13,6 +13,7 @@
 #include "vorq_network/HttpResponse.h"
 #include "vorq_network/TCPClient.h"
 #include "vorq_network/TCPPacket.h"
+#include "vorq_base/LogMask.h"
 
 namespace session {
 
@@ -285,7 +286,7 @@ void SessionNetwork::parseSessionTagsResponse(const std::shared_ptr<HttpResponse
         }
         code = 1;
     } else if (response) {
-        LOG_ERROR("get session tags failed, " << response->text);
+        LOG_ERROR("get session tags failed, " << LogMask::text(response->text));
     }
     if (callback)
         callback(code, std::move(sessions));

@@ -7,6 +7,7 @@
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_business/user/IUserDelegate.h"
 #include "vorq_business/user/UserModel.h"
+#include "vorq_base/LogMask.h"
 
 #include <algorithm>
 
@@ -196,7 +197,7 @@ void ApplyRosterProcessor::readApplyRosters()
 void ApplyRosterProcessor::updateRead(int code, const std::string& message, u64 applyId)
 {
     if (code != 1) {
-        LOG_WARN("read apply rosters failed, " << message);
+        LOG_WARN("read apply rosters failed, " << LogMask::text(message));
         return;
     }
     write([applyId](UserStorage& storage) { return storage.markApplyRostersRead(applyId); },
@@ -246,7 +247,7 @@ void ApplyRosterProcessor::confirmApplyRoster(u64 applyId, int status, ResultCal
 void ApplyRosterProcessor::updateConfirmStatus(int code, const std::string& message, const ApplyRosterModel& apply)
 {
     if (code != 1) {
-        LOG_WARN("confirm apply rosters failed, " << message);
+        LOG_WARN("confirm apply rosters failed, " << LogMask::text(message));
         return;
     }
     write([apply](UserStorage& storage) { return storage.updateApplyStatus(apply); },

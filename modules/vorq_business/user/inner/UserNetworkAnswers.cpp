@@ -6,6 +6,7 @@
 #include "vorq_base/Logger.h"
 #include "vorq_business/user/UserModel.h"
 #include "vorq_network/TCPPacket.h"
+#include "vorq_base/LogMask.h"
 
 namespace user {
 
@@ -82,7 +83,7 @@ void UserNetwork::processConfirmRoster(const std::shared_ptr<TCPPacket>& packet,
 {
     if (failed(packet)) {
         const std::string message = failureText(packet);
-        LOG_WARN("confirm apply roster failed, " << message);
+        LOG_WARN("confirm apply roster failed, " << LogMask::text(message));
         if (callback)
             callback(-1, message);
         return;
@@ -101,7 +102,7 @@ void UserNetwork::processApplyRosters(const std::shared_ptr<TCPPacket>& packet, 
 {
     std::vector<ApplyRosterModel> applies;
     if (failed(packet)) {
-        LOG_WARN("query apply rosters failed, " << failureText(packet));
+        LOG_WARN("query apply rosters failed, " << LogMask::text(failureText(packet)));
         if (callback)
             callback(-1, 0, applies);
         return;

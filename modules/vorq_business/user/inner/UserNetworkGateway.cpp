@@ -9,6 +9,7 @@
 #include "vorq_network/HttpGateway.h"
 #include "vorq_network/HttpResponse.h"
 #include "vorq_network/TCPClient.h"
+#include "vorq_base/LogMask.h"
 
 namespace user {
 
@@ -60,7 +61,7 @@ void UserNetwork::parseBizInfoResponse(const std::shared_ptr<HttpResponse>& resp
             code = UserSerializer::parseAppInfos(JSONUtils::optObject("customerAppBizInfo", body), infos);
         }
         if (code != 1 && response)
-            LOG_ERROR("get biz info failed, " << response->text);
+            LOG_ERROR("get biz info failed, " << LogMask::text(response->text));
         if (callback)
             callback(code, std::string(), infos);
     });
@@ -118,7 +119,7 @@ void UserNetwork::parseP2pJumpVerificationResponse(const std::shared_ptr<HttpRes
             }
         }
         if (code != kJumpAllowed && response)
-            LOG_ERROR("p2p jump verification failed, " << response->text);
+            LOG_ERROR("p2p jump verification failed, " << LogMask::text(response->text));
         answerOnMain(callback, code, message);
     });
 }

@@ -76,7 +76,15 @@ QButtonGroup* ChangeFontZavedWidget::addRow(const QString& role, const Json::Val
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(DpiTool::scaleDefault(6));
-    const QString indicator = QStringLiteral("QRadioButton::indicator{width: %1px; height: %2px;}").arg(DpiTool::scaleDefault(22)).arg(DpiTool::scaleDefault(22));
+    // The skin's ring goes round the indicator's own size: the swatch with its ring is the
+    // button's 22, a round one at every density, not 28 cut at the right.
+    const int outer = DpiTool::scaleDefault(22);
+    const int ring = DpiTool::scaleDefault(3);
+    const QString indicator =
+        QStringLiteral("QRadioButton::indicator{width: %1px; height: %1px; border-width: %2px; border-radius: %3px;}")
+            .arg(outer - 2 * ring)
+            .arg(ring)
+            .arg(outer / 2);
     for (int i = 1; i <= kPaletteSize; ++i) {
         auto* button = new QRadioButton(this);
         button->setObjectName(QStringLiteral("FontZaved_%1").arg(i));

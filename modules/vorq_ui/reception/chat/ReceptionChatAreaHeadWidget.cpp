@@ -38,6 +38,7 @@
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/UserHeadWidget.h"
 #include "vorq_ui_base/ZorvanShortcut.h"
+#include "vorq_base/LogMask.h"
 
 #include <QCursor>
 #include <QEvent>
@@ -254,6 +255,8 @@ void ReceptionChatAreaHeadWidget::adjustForLanguage()
 {
     m_badReviewLabel->setToolTip(tr("The customer may leave negative feedback or file a complaint. \nPlease handle "
                                     "the situation patiently and actively resolve the issue"));
+    // Named by what it does; the tooltip with the key is what a reader adds.
+    m_relayButton->setAccessibleName(tr("Transfer"));
     m_relayButton->setToolTip(ShortcutKeyInfo::shortcutKeyString(Qt::Key_R, Qt::ControlModifier) +
                               tr(" quick transfer"));
     m_callButton->setToolTip(tr("call"));
@@ -455,7 +458,7 @@ void ReceptionChatAreaHeadWidget::slotSwitchTrusteeshipState()
             showTrusteeshipMode(chatKey, true, state);
             return;
         }
-        const QString text = message.empty() ? tr("Setting trusteeship failed") : QString::fromStdString(message);
+        const QString text = UiUtils::refusalText(tr("Setting trusteeship failed"), QString::fromStdString(message));
         Toast::show(1, text, this, false, 2000);
     });
 }
@@ -553,7 +556,7 @@ void ReceptionChatAreaHeadWidget::slotShowSmsDialog(int type)
 
 void ReceptionChatAreaHeadWidget::slotPluginFrameCallOrSms(int type, QString param)
 {
-    LOG_DEBUG("plug-in asks to call or text: " << param.toStdString());
+    LOG_DEBUG("plug-in asks to call or text: " << LogMask::text(param.toStdString()));
     if (type == 1)
         slotPhoneClicked();
     else if (type == 2)

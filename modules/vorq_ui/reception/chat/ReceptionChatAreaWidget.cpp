@@ -49,6 +49,8 @@ const int kProductNameWidth = 400;
 const int kTipsOneLine = 30;
 const int kTipsTwoLines = 40;
 const int kTipsThreeLines = 60;
+// Above and below the tips' lines, as the two-line bar has them.
+const int kTipsMargin = 5;
 
 QFont areaFont()
 {
@@ -434,7 +436,10 @@ void ReceptionChatAreaWidget::showTipWidget()
     // (the close button is hidden), read from the area as the bar may not be laid out yet.
     const int line = width() - DpiTool::scaleDefault(10 + 14 + 10 + 10);
     const int height = line > needed ? kTipsOneLine : (2 * line > needed ? kTipsTwoLines : kTipsThreeLines);
-    m_tipsBar->setFixedHeight(DpiTool::scaleDefault(height));
+    // Words wrap where they break, not where the width divides: a text that needs a fourth
+    // line at the narrowest chat gets its height, with the bar's margin kept.
+    const int wrapped = m_tipsText->heightForWidth(qMax(1, line)) + DpiTool::scaleDefault(kTipsMargin);
+    m_tipsBar->setFixedHeight(qMax(DpiTool::scaleDefault(height), wrapped));
 }
 
 } // namespace vorq

@@ -69,7 +69,7 @@ void ReceptionChatPanelWidget::slotPluginFrameSendTextMsg(const QString& pluginI
     } else {
         message = param;
     }
-    LOG_DEBUG("send msg is: " << chatpanel::utf8(message));
+    LOG_DEBUG("send msg is: " << LogMask::text(chatpanel::utf8(message)));
     recordPluginSend("RequestSendMsg", pluginId);
     if (message.isEmpty() || !d->m_chatService)
         return;
@@ -327,7 +327,7 @@ void ReceptionChatPanelWidget::slotCreateTodo(const QString& app, const QString&
                                               const QString&, const QString& content)
 {
     if (app != d->m_currentSession.appID || pin != d->m_currentSession.pin) {
-        LOG_WARN("customer mismatch " << chatpanel::utf8(pin));
+        LOG_WARN("customer mismatch " << LogMask::text(chatpanel::utf8(pin)));
         return;
     }
     TodoEditDialog::showDialog(d->m_currentSession, content, this, QString());

@@ -128,7 +128,7 @@ void ReceptionChatPanelWidget::slotReceptSaveFile(const QString& messageId, cons
     // Only the name is the page's: the folder is the agent's choice.
     const QString fileName = QFileInfo(name).fileName();
     if (messageId.isEmpty() || fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String("..")) {
-        LOG_WARN("save file refused, name: " << name.toStdString());
+        LOG_WARN("save file refused, name: " << LogMask::text(name.toStdString()));
         return;
     }
     // The folder dialog runs its own loop: a push or a hot key can switch the chat meanwhile,
@@ -265,7 +265,7 @@ void ReceptionChatPanelWidget::slotReceptInsertEmoji(const QString& imagePath, c
                 chosen = QString::fromStdString(second);
             // The page names a file: only the chat's own pictures may become an emoji.
             if (!isInImageCache(chosen, sessionType)) {
-                LOG_WARN("emoji image outside the chat's images: " << chatpanel::utf8(chosen));
+                LOG_WARN("emoji image outside the chat's images: " << LogMask::text(chatpanel::utf8(chosen)));
                 return;
             }
             auto* dialog = new ImageAddEmojiWidget(chosen, this);
@@ -307,7 +307,7 @@ void ReceptionChatPanelWidget::slotRecommendOperate(const QString& fun, const QS
 void ReceptionChatPanelWidget::slotRobotMsgOperation(const QString& messageId, int type, const QString& url)
 {
     if (type != 1 || url.isEmpty()) {
-        LOG_WARN("Unsupported operation type " << type << ", " << chatpanel::utf8(url));
+        LOG_WARN("Unsupported operation type " << type << ", " << LogMask::text(LogMask::url(chatpanel::utf8(url))));
         d->toast(1, tr("Unsupported operation type"), true);
         return;
     }

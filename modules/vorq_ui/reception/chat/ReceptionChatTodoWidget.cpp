@@ -340,10 +340,9 @@ void ReceptionChatTodoWidget::createDraft(bool automatic)
                                m_countdown->start();
                            if (code == kTodoOffline)
                                showError(tr("Save task failed. Please try again online or after suspending"));
-                           else if (!message.empty())
-                               showError(QString::fromStdString(message));
                            else
-                               showError(tr("Save task failed. Please try again later"));
+                               showError(UiUtils::refusalText(tr("Save task failed. Please try again later"),
+                                                              QString::fromStdString(message)));
                        });
 }
 

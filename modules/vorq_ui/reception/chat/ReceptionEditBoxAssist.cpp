@@ -376,7 +376,7 @@ void ReceptionEditBoxWidget::slotPluginFrameInsertImage(QString text)
         url = QString::fromStdString(JSONUtils::optString("url", root));
         format = QString::fromStdString(JSONUtils::optString("format", root));
     }
-    LOG_INFO("insert imageUrl is: " << url.toStdString() << ", imageFormat is: " << format.toStdString());
+    LOG_INFO("insert imageUrl is: " << LogMask::text(LogMask::url(url.toStdString())) << ", imageFormat is: " << format.toStdString());
     m_textEdit->moveCursor(QTextCursor::End);
     // The handler fetches over http and https only.
     CefHandler::Instance()->CopyImageFormat(url, format, m_sessionId);
@@ -399,13 +399,15 @@ void ReceptionEditBoxWidget::slotPluginCopyImageFinish(const std::string& chatId
         return;
     }
     m_textEdit->clearFocus();
-    QImage image;
-    if (!image.loadFromData(bytes)) {
+    // The plug-in's bytes are decoded off the main thread; a refusal is told when it comes.
+    const auto refused = [this] {
         LOG_ERROR("insert image failed, get image failed");
         showToast(Toast::Error, tr("insert image failed, get image failed"));
-    } else {
-        m_textEdit->insertClipboardImage(image, format);
-    }
+    };
+    if (bytes.isEmpty())
+        refused();
+    else
+        m_textEdit->insertPictureData(bytes, format, refused);
     m_textEdit->resetFocus();
 }
 

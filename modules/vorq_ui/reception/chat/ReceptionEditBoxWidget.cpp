@@ -31,6 +31,7 @@
 #include "vorq_ui/reception/quickReply/QuickReplyPopup.h"
 #include "vorq_ui/setting/AppSetting.h"
 #include "vorq_ui/utils/Calculator.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/ElidedLabelEx.h"
 #include "vorq_ui_base/Menu.h"
@@ -40,6 +41,7 @@
 #include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/ZorvanShortcut.h"
+#include "vorq_base/LogMask.h"
 
 #include <json/value.h>
 
@@ -291,8 +293,10 @@ void ReceptionEditBoxWidget::initConnectSignals()
     connect(m_sendButton, &QPushButton::clicked, this, &Box::slotSendMsg);
     connect(m_sendMenuButton, &QPushButton::clicked, this, &Box::slotSendMsgDownMenu);
     connect(SignalCenter::instance(), &SignalCenter::sigSessionHandedOver, this, [this](const QString& chatKey) {
-        if (!m_sessionId.empty() && chatKey.toStdString() == m_sessionId)
+        if (!m_sessionId.empty() && chatKey.toStdString() == m_sessionId) {
             setHandedOver(true);
+            Accessibility::announce(this, handedOverTip());
+        }
     });
     connect(m_textEdit, &TextEdit::sigAddEmoji, this, &Box::slotAddCusotmerEmoji);
     connect(m_textEdit, &TextEdit::sigOpenUrl, this, &Box::slotOpenUrl);
@@ -760,7 +764,7 @@ void ReceptionEditBoxWidget::slotDiscount()
 
 void ReceptionEditBoxWidget::slotUpdateWebPageBtnUrl(const QString&, const QString& param)
 {
-    LOG_INFO("RequestUpdateWebPageBtnUrl param: " << param.toStdString());
+    LOG_INFO("RequestUpdateWebPageBtnUrl param: " << LogMask::text(param.toStdString()));
     Json::Value root;
     if (!JSONUtils::parseJSON(param.toStdString(), root) || !root.isObject()) {
         LOG_ERROR("slotUpdateWebPageBtnUrl this is not object");
@@ -771,7 +775,7 @@ void ReceptionEditBoxWidget::slotUpdateWebPageBtnUrl(const QString&, const QStri
         return;
     // The page receives the agent's and the customer's identity: only the home domain.
     if (!PageTrust::IsHomeUrl(QUrl(url))) {
-        LOG_WARN("invite order page refused, not a home-domain address: " << url.toStdString());
+        LOG_WARN("invite order page refused, not a home-domain address: " << LogMask::text(LogMask::url(url.toStdString())));
         return;
     }
     m_invitePageUrl = url;
@@ -888,7 +892,7 @@ void ReceptionEditBoxWidget::saveDraft(const QSessionInfo& previous, const std::
     std::weak_ptr<WeakFlag> alive = m_alive;
     sessions->loadDraft(m_session, [this, alive, current](const std::string& draft) {
         if (alive.expired() || m_session.sessionID != current) {
-            LOG_WARN("failed to load draft " << current.toStdString() << "," << draft);
+            LOG_WARN("failed to load draft " << current.toStdString() << "," << LogMask::text(draft));
             return;
         }
         m_draftLoaded = true;

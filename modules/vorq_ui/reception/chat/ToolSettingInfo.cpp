@@ -17,6 +17,34 @@ QString textOf(const Json::Value& object, const char* key)
     return value.isString() ? QString::fromStdString(value.asString()) : QString();
 }
 
+struct DefaultTool
+{
+    const char* key;
+    const char* name;
+    const char* descr;
+    const char* icon;
+};
+
+const DefaultTool kDefaultTools[] = {
+    {"font_setting", QT_TRANSLATE_NOOP("vorq::ToolsSettingDialog", "setting font"),
+     QT_TRANSLATE_NOOP("vorq::ToolsSettingDialog", "Set chat window font size and color"),
+     ":/svg/workbench/chat_font_setting_blod.svg"},
+    {"calc_setting", QT_TRANSLATE_NOOP("vorq::ToolsSettingDialog", "start calculator"),
+     QT_TRANSLATE_NOOP("vorq::ToolsSettingDialog", "Quickly calculate product price"),
+     ":/svg/workbench/chat_calc_blod.svg"},
+    {"red_packet_setting", QT_TRANSLATE_NOOP("vorq::ToolsSettingDialog", "send redPacket"),
+     QT_TRANSLATE_NOOP("vorq::ToolsSettingDialog", "Send red packet for compensation and refunds"),
+     ":/svg/workbench/chat_red_packet_blod.svg"},
+    {"invite_order_setting", QT_TRANSLATE_NOOP("vorq::ToolsSettingDialog", "invite order"),
+     QT_TRANSLATE_NOOP("vorq::ToolsSettingDialog", "Help customers pick products and place orders"),
+     ":/svg/workbench/chat_inviteorder_blod.svg"},
+};
+
+QString translated(const char* text)
+{
+    return QCoreApplication::translate("vorq::ToolsSettingDialog", text);
+}
+
 } // namespace
 
 QVector<ToolSettingInfo> ToolSettingInfo::parseList(const std::string& text, bool* parsed)
@@ -35,6 +63,14 @@ QVector<ToolSettingInfo> ToolSettingInfo::parseList(const std::string& text, boo
         tool.toolKey = textOf(element, "toolKey");
         tool.name = textOf(element, "name");
         tool.descr = textOf(element, "descr");
+        // A tool of the workbench's own is named in the language shown, whichever it was
+        // stored in; another keeps the texts it came with.
+        for (const DefaultTool& known : kDefaultTools) {
+            if (tool.toolKey == QLatin1String(known.key)) {
+                tool.name = translated(known.name);
+                tool.descr = translated(known.descr);
+            }
+        }
         tool.icon = textOf(element, "icon");
         tool.orderId = JSONUtils::optInt("orderId", element);
         tool.visible = JSONUtils::optBool("visble", element);
@@ -45,34 +81,13 @@ QVector<ToolSettingInfo> ToolSettingInfo::parseList(const std::string& text, boo
 
 QVector<ToolSettingInfo> ToolSettingInfo::defaults()
 {
-    const auto tr = [](const char* text) { return QCoreApplication::translate("vorq::ToolsSettingDialog", text); };
-    const struct
-    {
-        const char* key;
-        const char* name;
-        const char* descr;
-        const char* icon;
-    } rows[] = {
-        {"font_setting", QT_TRANSLATE_NOOP("vorq::ToolsSettingDialog", "setting font"),
-         QT_TRANSLATE_NOOP("vorq::ToolsSettingDialog", "Set chat window font size and color"),
-         ":/svg/workbench/chat_font_setting_blod.svg"},
-        {"calc_setting", QT_TRANSLATE_NOOP("vorq::ToolsSettingDialog", "start calculator"),
-         QT_TRANSLATE_NOOP("vorq::ToolsSettingDialog", "Quickly calculate product price"),
-         ":/svg/workbench/chat_calc_blod.svg"},
-        {"red_packet_setting", QT_TRANSLATE_NOOP("vorq::ToolsSettingDialog", "send redPacket"),
-         QT_TRANSLATE_NOOP("vorq::ToolsSettingDialog", "Send red packet for compensation and refunds"),
-         ":/svg/workbench/chat_red_packet_blod.svg"},
-        {"invite_order_setting", QT_TRANSLATE_NOOP("vorq::ToolsSettingDialog", "invite order"),
-         QT_TRANSLATE_NOOP("vorq::ToolsSettingDialog", "Help customers pick products and place orders"),
-         ":/svg/workbench/chat_inviteorder_blod.svg"},
-    };
     QVector<ToolSettingInfo> tools;
     int order = 1;
-    for (const auto& row : rows) {
+    for (const DefaultTool& row : kDefaultTools) {
         ToolSettingInfo tool;
         tool.toolKey = QString::fromLatin1(row.key);
-        tool.name = tr(row.name);
-        tool.descr = tr(row.descr);
+        tool.name = translated(row.name);
+        tool.descr = translated(row.descr);
         tool.icon = QString::fromLatin1(row.icon);
         tool.orderId = order++;
         tools.append(tool);

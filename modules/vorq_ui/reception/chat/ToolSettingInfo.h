@@ -23,7 +23,8 @@ struct VORQ_UI_EXPORT ToolSettingInfo
 
     // The records in stored order; parsed is false (and the list empty) for an empty text,
     // one that is not JSON or not an array. A missing "visble" reads as hidden; the texts
-    // "true" and "TRUE" read as shown.
+    // "true" and "TRUE" read as shown. The four tools of `defaults` take their names and
+    // descriptions in the language shown, not the stored ones.
     static QVector<ToolSettingInfo> parseList(const std::string& text, bool* parsed = nullptr);
     // The four tools in their default order, shown, their texts translated.
     static QVector<ToolSettingInfo> defaults();

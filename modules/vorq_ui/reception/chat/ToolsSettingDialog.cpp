@@ -60,6 +60,7 @@ ToolItemWidget::ToolItemWidget(ToolSettingInfo* info, QWidget* parent)
     m_icon->setStyleSheet(QStringLiteral("border:none;background:transparent;"));
     // The tool's picture beside its name: no control of its own.
     m_icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_icon->setFocusPolicy(Qt::NoFocus);
     iconLayout->addWidget(m_icon, 0, Qt::AlignCenter);
     layout->addWidget(iconBox);
     layout->addSpacing(DpiTool::scaleDefault(7));

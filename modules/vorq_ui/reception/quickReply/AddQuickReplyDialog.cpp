@@ -9,6 +9,7 @@
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui/face/EmojiBaseWidget.h"
 #include "vorq_ui/face/EmojiMainWidget.h"
+#include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/ComboBoxWidget.h"
 #include "vorq_ui_base/CountEdits.h"
@@ -26,6 +27,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vorq {
 
@@ -131,9 +134,18 @@ DeletePhotoWidget::DeletePhotoWidget(QWidget* parent)
 void DeletePhotoWidget::setImagePath(const QString& path)
 {
     m_path = path;
-    // Read once here, not at every paint.
-    m_pixmap = path.isEmpty() ? QPixmap() : QPixmap::fromImage(ImageUtils::readImage(path, width()));
+    m_pixmap = QPixmap();
     update();
+    if (path.isEmpty())
+        return;
+    // The agent's file, up to 4 MiB: read off the main thread at the tile's size, once.
+    const auto take = [this, path](const ScaledPicture& picture) {
+        if (path != m_path || picture.pixmap.isNull())
+            return;
+        m_pixmap = picture.pixmap;
+        update();
+    };
+    take(AvatarImageCache::shareCache()->scaledPicture(path, size(), devicePixelRatioF(), this, take));
 }
 
 void DeletePhotoWidget::paintEvent(QPaintEvent* event)
@@ -234,6 +246,7 @@ void AddQuickReplyDialog::initUi()
     groupRow->setSpacing(5);
     groupRow->setContentsMargins(0, 20, 0, 20);
     QLabel* groupLabel = editorLabel(tr("select group"), content);
+    m_groupLabel = groupLabel;
     // At least 60; a translation or font that needs more is not cut.
     groupLabel->setFixedWidth(qMax(DpiTool::scaleDefault(60), groupLabel->sizeHint().width()));
     m_groups = new ComboBoxWidget(content);
@@ -287,8 +300,13 @@ void AddQuickReplyDialog::initForDpi()
     m_addPhoto->setFixedSize(DpiTool::scaleDefault(QSize(80, 80)));
     m_photo->setFixedSize(DpiTool::scaleDefault(QSize(80, 80)));
     // The new group's field has room for its hint in either language; the list gives way.
-    m_groups->setFixedSize(DpiTool::scaleDefault(QSize(180, 32)));
     m_groupField->setFixedSize(DpiTool::scaleDefault(QSize(231, 32)));
+    // The row holds the label, the list, the gap of 20 and the field between the content's
+    // margins (25 and 20) with the row's spacing of 5 between them: a wider label takes
+    // its room from the list, never from the dialog's edge.
+    const int room = width() - 25 - 20 - 5 * 3 - 20 - m_groupField->width() -
+                     (m_groupLabel ? m_groupLabel->width() : DpiTool::scaleDefault(60));
+    m_groups->setFixedSize(std::min(DpiTool::scaleDefault(180), room), DpiTool::scaleDefault(32));
     m_code->setFixedHeight(DpiTool::scaleDefault(84));
 }
 

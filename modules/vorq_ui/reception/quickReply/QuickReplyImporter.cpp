@@ -13,6 +13,7 @@
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/UiUtils.h"
+#include "vorq_base/LogMask.h"
 
 #include <QColor>
 #include <QFile>
@@ -472,7 +473,7 @@ bool QuickReplyImporter::processRow(int rowNumber, const QStringList& cells)
 void QuickReplyImporter::reportRefused(int rowNumber, const QString& message)
 {
     const QString text = tr("line %1: ").arg(rowNumber) + message + tr(", Please modify and try again");
-    LOG_WARN("quick reply import refused: " << text.toStdString());
+    LOG_WARN("quick reply import refused: " << LogMask::text(text.toStdString()));
     setStatusText(text);
     Toast::show(2, text, this, false, 2000);
 }

@@ -157,6 +157,7 @@ void QuickReplyPanel::initUi()
     m_delegate = new QuickReplyDelegate(this, false, true);
     m_tree = new TreeWidget(m_delegate, this);
     m_tree->setObjectName("QRTree");
+    m_tree->setAccessibleName(tr("Quick replies"));
     m_tree->setDragEnabled(true);
     m_tree->setAcceptDrops(true);
     m_tree->setDropIndicatorShown(true);

@@ -71,6 +71,7 @@ QuickReplyPopup::QuickReplyPopup(const QPoint& anchor, const QString& sessionId,
 
     m_delegate = new QuickReplyDelegate(this, true, false);
     m_tree = new TreeWidget(m_delegate, contents);
+    m_tree->setAccessibleName(tr("Quick replies"));
     inner->addWidget(m_tree, 1);
     connect(m_delegate, &QuickReplyDelegate::sigCurQuickReply, this,
             [this](int qrType, uint64_t groupID, uint64_t phraseID, QString content, QString url, QString path) {

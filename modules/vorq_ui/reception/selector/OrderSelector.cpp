@@ -16,6 +16,7 @@
 #include "vorq_ui_base/tree/TreeWidget.h"
 
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QStringList>
 #include <QVBoxLayout>
 
@@ -70,12 +71,7 @@ void OrderSelector::slotClosePopup()
     m_popup = nullptr;
 }
 
-void OrderSelector::openChoices()
-{
-    openPopup();
-}
-
-void OrderSelector::openPopup()
+void OrderSelector::open()
 {
     if (!m_popup) {
         m_popup = new OrderSelectorPopup(m_selected, m_appId, m_account, this);

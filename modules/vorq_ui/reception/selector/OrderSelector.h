@@ -71,10 +71,9 @@ public slots:
     void slotClosePopup();
 
 protected:
-    void openChoices() override;
+    void open() override;
 
 private:
-    void openPopup();
     void showSelection();
 
     QPointer<OrderSelectorPopup> m_popup;

@@ -6,7 +6,6 @@
 #include "vorq_ui_base/UiUtils.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 
 namespace vorq {
 
@@ -23,16 +22,34 @@ SelectorField::SelectorField(QWidget* parent)
     m_arrow->setObjectName(QStringLiteral("Expand"));
     m_arrow->setFixedSize(DpiTool::scaleDefault(QSize(10, 10)));
     m_arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
-    // The field is the keyboard stop, not its arrow.
-    m_arrow->setFocusPolicy(Qt::NoFocus);
-    setFocusPolicy(Qt::StrongFocus);
+    // The field's stop for the keyboard and the reader: pressed, it opens what a click opens.
+    connect(m_arrow, &QPushButton::clicked, this, [this] { open(); });
     layout->addWidget(m_valueLabel, 1);
     layout->addWidget(m_arrow);
+}
+
+void SelectorField::setFieldName(const QString& name)
+{
+    m_fieldName = name;
+    nameArrow();
 }
 
 void SelectorField::setValueText(const QString& text)
 {
     m_valueLabel->setText(text);
+    nameArrow();
+}
+
+void SelectorField::nameArrow()
+{
+    const QString value = m_valueLabel->text();
+    m_arrow->setAccessibleName(value.isEmpty() ? m_fieldName : m_fieldName + QStringLiteral(", ") + value);
+}
+
+void SelectorField::mouseReleaseEvent(QMouseEvent* event)
+{
+    BaseWidget::mouseReleaseEvent(event);
+    open();
 }
 
 void SelectorField::showPopupBelow(QWidget* popup, int gap)
@@ -42,27 +59,6 @@ void SelectorField::showPopupBelow(QWidget* popup, int gap)
     popup->show();
     popup->activateWindow();
     update();
-}
-
-void SelectorField::mouseReleaseEvent(QMouseEvent* event)
-{
-    BaseWidget::mouseReleaseEvent(event);
-    openChoices();
-}
-
-void SelectorField::keyPressEvent(QKeyEvent* event)
-{
-    const int key = event->key();
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    const bool opens = (modifiers == Qt::NoModifier
-                        && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space || key == Qt::Key_F4))
-                       || (modifiers == Qt::AltModifier && key == Qt::Key_Down);
-    if (!opens) {
-        BaseWidget::keyPressEvent(event);
-        return;
-    }
-    if (!event->isAutoRepeat())
-        openChoices();
 }
 
 void SelectorField::enterEvent(QEvent* event)

@@ -9,18 +9,18 @@ class Label;
 class PushButton;
 
 // The value line of a to-do editor's selector: the chosen value and a down arrow; the
-// field's choices (its popup below it, as wide as it, or its menu) open on a click, and on
-// Return, Space, Alt+Down or F4 while the field has the focus.
+// field's popup opens below it, as wide as it.
 class VORQ_UI_EXPORT SelectorField : public BaseWidget
 {
     Q_OBJECT
 public:
     explicit SelectorField(QWidget* parent = nullptr);
+    // What the field is for, as its caption says: the reader hears it with the value.
+    void setFieldName(const QString& name);
 
 protected:
-    virtual void openChoices() = 0;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    // Opens the field's popup or menu, for a click on the field or a press of its arrow.
+    virtual void open() = 0;
     void setValueText(const QString& text);
     // Places the popup gap pixels (at 96 DPI) under the field, as wide as it, and shows it
     // in front.
@@ -28,10 +28,14 @@ protected:
 
     void enterEvent(QEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void nameArrow();
+
     Label* m_valueLabel;
     PushButton* m_arrow;
+    QString m_fieldName;
 };
 
 } // namespace vorq

@@ -2,6 +2,7 @@
 
 #include "WaiterSelectorPopup.h"
 
+#include <QMouseEvent>
 
 namespace vorq {
 
@@ -35,7 +36,7 @@ void WaiterSelector::slotClosePopup()
     m_popup = nullptr;
 }
 
-void WaiterSelector::openChoices()
+void WaiterSelector::open()
 {
     if (!m_popup) {
         m_popup = new WaiterSelectorPopup(this);

@@ -30,7 +30,7 @@ public slots:
     void slotClosePopup();
 
 protected:
-    void openChoices() override;
+    void open() override;
 
 private:
     WaiterSelectorPopup* m_popup = nullptr;

@@ -88,6 +88,7 @@ void ConsultedWidget::initUi()
     m_trees.resize(GroupCount);
     auto makeTree = [this](Group group, ITreeDelegate* delegate) {
         auto* tree = new TreeWidget(delegate, this);
+        tree->setAccessibleName(tr("Consulted"));
         tree->init();
         tree->setIndentation(0);
         tree->hide();

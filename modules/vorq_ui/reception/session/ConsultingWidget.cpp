@@ -12,6 +12,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/GroupTitleWidget.h"
 #include "vorq_ui_base/Menu.h"
@@ -211,6 +212,10 @@ void ConsultingWidget::fitToolButtons()
 
 void ConsultingWidget::adjustForLanguage()
 {
+    // A reader names the list it enters by its group.
+    m_onlineTree->setAccessibleName(tr("online consult"));
+    m_robotTree->setAccessibleName(tr("robot replied"));
+    m_messageTree->setAccessibleName(tr("message"));
     fitToolButtons();
     showOnlineConsultTitle();
     showRobotRepliedTitle();
@@ -316,6 +321,7 @@ void ConsultingWidget::sessionTreeInit(int kind, const std::vector<QSessionInfo>
     }
     const u64 start = TimeCorrector::tickCount();
     if (kind == 1) {
+        announceNewCustomers(list);
         if (recentNoReply) {
             if (!m_noReplyTimer) {
                 m_noReplyTimer = new QTimer(this);
@@ -345,6 +351,17 @@ void ConsultingWidget::sessionTreeInit(int kind, const std::vector<QSessionInfo>
     }
     changeSpacerItem();
     LOG_INFO("vorq::ConsultingWidget::sessionTreeInit leave");
+}
+
+void ConsultingWidget::announceNewCustomers(const std::vector<QSessionInfo>& sessions)
+{
+    QSet<QString> listed;
+    for (const QSessionInfo& session : sessions) {
+        listed.insert(session.sessionID);
+        if (m_listedSessions && !m_listedSessions->contains(session.sessionID))
+            Accessibility::announce(this, tr("New customer waiting: %1").arg(session.pin));
+    }
+    m_listedSessions = std::move(listed);
 }
 
 // --- Layout mode -------------------------------------------------------------------------------

@@ -54,6 +54,7 @@ void GroupSessionList::initUi()
     auto* delegate = new GroupSessionDelegate;
     connect(delegate, &GroupSessionDelegate::sigDeleteNode, this, &GroupSessionList::slotDeleteSession);
     m_tree = new TreeWidget(delegate, this);
+    m_tree->setAccessibleName(tr("Group chats"));
     m_tree->init();
     m_tree->setIndentation(0);
     layout->addWidget(m_tree);

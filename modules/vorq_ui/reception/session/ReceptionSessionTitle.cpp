@@ -1,6 +1,5 @@
 #include "ReceptionSessionTitle.h"
 
-#include "vorq_base/ImageUtils.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_base/TimeCorrector.h"
@@ -92,6 +91,7 @@ struct ReceptionSessionTitle::Private
     RobotSwitchWidget* robot = nullptr;
     PushButton* encourage = nullptr;
     QMovie* encourageMovie = nullptr;
+    QString badgeIconPath; // the badge icon asked for last
     Label* encourageLabel = nullptr;
     PushButton* msgBox = nullptr;
     InfoAlertDot* dot = nullptr;
@@ -526,13 +526,19 @@ void ReceptionSessionTitle::updateBadgeInfo(const QString& tip, const QString& i
             core->setWaiterBadge(badgePath.toStdString());
         d->avatar->showBadge(badgePath);
         d->badge->setToolTip(UiUtils::plainToolTip(tip));
-        QPixmap icon;
-        const bool read = ::ImageUtils::readImage(iconPath, DpiTool::scaleDefault(20), icon);
-        if (read) {
-            d->badge->setIcon(QIcon(icon));
-            d->badge->setIconSize(DpiTool::scaleDefault(QSize(20, 20)));
-        }
-        d->badge->setVisible(read);
+        d->badgeIconPath = iconPath;
+        // From the server: read off the main thread at the size it shows, shown once read.
+        const auto take = [this, iconPath](const ScaledPicture& picture) {
+            if (iconPath != d->badgeIconPath || (picture.pixmap.isNull() && !picture.refused))
+                return;
+            if (!picture.refused) {
+                d->badge->setIcon(QIcon(picture.pixmap));
+                d->badge->setIconSize(DpiTool::scaleDefault(QSize(20, 20)));
+            }
+            d->badge->setVisible(!picture.refused);
+        };
+        take(AvatarImageCache::shareCache()->scaledPicture(iconPath, DpiTool::scaleDefault(QSize(20, 20)),
+                                                            devicePixelRatioF(), this, take));
     });
 }
 

@@ -164,6 +164,7 @@ void TransferDialog::initUi()
 
     m_delegate = new TransferDelegate;
     m_tree = new TreeWidget(m_delegate, this);
+    m_tree->setAccessibleName(tr("Colleagues"));
     m_tree->init();
     m_tree->installEventFilter(this);
     m_mainLayout->addWidget(m_tree, 1);
@@ -585,7 +586,7 @@ void TransferDialog::onTransferResult(int code, const QString& message)
             close();
         return;
     }
-    Toast::show(1, message.isEmpty() ? tr("Transfer failed") : message, this, false, 2000);
+    Toast::show(1, UiUtils::refusalText(tr("Transfer failed"), message), this, false, 2000);
 }
 
 } // namespace vorq

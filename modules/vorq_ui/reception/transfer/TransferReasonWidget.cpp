@@ -15,6 +15,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vorq {
 
 namespace {
@@ -29,6 +31,9 @@ struct PresetReason
     int column;
     int width;
 };
+
+// The reasons' row beside its 55-wide label in the 420-wide popup, within its margins.
+const int kReasonRowRoom = 420 - 2 * 15 - 55 - 5;
 
 const PresetReason kPresetReasons[] = {
     {1, QT_TRANSLATE_NOOP("vorq::TransferReasonWidget", "Overdue delivery"), 0, 0, 110},
@@ -185,13 +190,29 @@ QLayout* TransferReasonWidget::createReasonLayout(QWidget* inner)
     m_reasons = new QButtonGroup(this);
     m_reasons->setExclusive(true);
     const QFont font = UiUtils::getDefaultFont(12, 50);
+    // A column is as wide as the design gives it, or as its longest reason needs with the
+    // radio's mark before it, while the three fit the row; past that a label is cut with an
+    // ellipsis and shown whole on hover.
+    const int mark = DpiTool::scaleDefault(22);
+    int columns[3] = {0, 0, 0};
     for (const PresetReason& reason : kPresetReasons) {
-        // A label longer than its cell is cut with an ellipsis and shown whole on hover.
+        const int needed = std::max(DpiTool::scaleDefault(reason.width),
+                                    UiUtils::getTextWidth(tr(reason.text), font) + mark);
+        columns[reason.column] = std::max(columns[reason.column], needed);
+    }
+    const QMargins shadow = layout() ? layout()->contentsMargins() : QMargins();
+    const int room = DpiTool::scaleDefault(kReasonRowRoom) - shadow.left() - shadow.right() - 2 * grid->spacing();
+    if (columns[0] + columns[1] + columns[2] > room) {
+        for (const PresetReason& reason : kPresetReasons)
+            columns[reason.column] = DpiTool::scaleDefault(reason.width);
+    }
+    for (const PresetReason& reason : kPresetReasons) {
         const QString text = tr(reason.text);
-        const int width = DpiTool::scaleDefault(reason.width);
+        const int width = columns[reason.column];
         auto* button = reasonRadio(QString(), box);
         button->setFont(font);
-        button->setText(UiUtils::getElidedText(text, font, Qt::ElideRight, width - DpiTool::scaleDefault(22)));
+        const bool fits = UiUtils::getTextWidth(text, font) <= width - mark;
+        button->setText(fits ? text : UiUtils::getElidedText(text, font, Qt::ElideRight, width - mark));
         button->setToolTip(UiUtils::plainToolTip(text));
         button->setFixedWidth(width);
         m_reasons->addButton(button, reason.id);

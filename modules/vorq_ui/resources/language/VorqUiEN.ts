@@ -53,6 +53,56 @@
     </message>
 </context>
 <context>
+    <name>ParvuScreenShotIndicatorWidget</name>
+    <message>
+        <source>x %1, y %2</source>
+        <translation>x %1, y %2</translation>
+    </message>
+</context>
+<context>
+    <name>ParvuScreenShotToolBarWidget</name>
+    <message>
+        <source>Rectangle</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>Ellipse</source>
+        <translation>Ellipse</translation>
+    </message>
+    <message>
+        <source>Arrow</source>
+        <translation>Arrow</translation>
+    </message>
+    <message>
+        <source>Pen</source>
+        <translation>Pen</translation>
+    </message>
+    <message>
+        <source>Mosaic</source>
+        <translation>Mosaic</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Undo (Ctrl+Z)</source>
+        <translation>Undo (Ctrl+Z)</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Done</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>[awesome]</source>
@@ -479,6 +529,10 @@
         <source>The picture could not be saved to %1. Choose another folder, or copy it with Done.</source>
         <translation>The picture could not be saved to %1. Choose another folder, or copy it with Done.</translation>
     </message>
+    <message>
+        <source>Save the screenshot</source>
+        <translation>Save the screenshot</translation>
+    </message>
 </context>
 <context>
     <name>vorq::AboutDialog</name>
@@ -632,7 +686,7 @@
     </message>
     <message>
         <source>add emoji</source>
-        <translation>add emoji</translation>
+        <translation>Add emoji</translation>
     </message>
     <message>
         <source>Can import one image (less than 4MB)</source>
@@ -1220,72 +1274,80 @@
         <source>Yes</source>
         <translation>Yes</translation>
     </message>
+    <message>
+        <source>Consulted</source>
+        <translation>Consulted</translation>
+    </message>
 </context>
 <context>
     <name>vorq::ConsultingWidget</name>
     <message>
         <source>sort</source>
-        <translation>sort</translation>
+        <translation>Sort</translation>
     </message>
     <message>
         <source>clear</source>
-        <translation>clear</translation>
+        <translation>Clear</translation>
     </message>
     <message>
         <source>routine</source>
-        <translation>routine</translation>
+        <translation>Normal</translation>
     </message>
     <message>
         <source>tight</source>
-        <translation>tight</translation>
+        <translation>Compact</translation>
     </message>
     <message>
         <source>online consult</source>
-        <translation>online consult</translation>
+        <translation>Current consultations</translation>
     </message>
     <message>
         <source>robot replied</source>
-        <translation>robot replied</translation>
+        <translation>Answered by the robot</translation>
     </message>
     <message>
         <source>message</source>
-        <translation>message</translation>
+        <translation>Messages left</translation>
     </message>
     <message>
         <source>Sort by customer message</source>
-        <translation>Sort by customer message</translation>
+        <translation>By the customer&apos;s last message</translation>
     </message>
     <message>
         <source>Customer message descending order</source>
-        <translation>Customer message descending order</translation>
+        <translation>Newest message first</translation>
     </message>
     <message>
         <source>Customer message ascending order</source>
-        <translation>Customer message ascending order</translation>
+        <translation>Oldest message first</translation>
     </message>
     <message>
         <source>Sort by access time</source>
-        <translation>Sort by access time</translation>
+        <translation>By arrival</translation>
     </message>
     <message>
         <source>New users enter from above</source>
-        <translation>New users enter from above</translation>
+        <translation>New customers at the top</translation>
     </message>
     <message>
         <source>New users enter from below</source>
-        <translation>New users enter from below</translation>
+        <translation>New customers at the bottom</translation>
     </message>
     <message>
         <source>Sort by wait time</source>
-        <translation>Sort by wait time</translation>
+        <translation>By waiting time</translation>
     </message>
     <message>
         <source>Clear replied users</source>
-        <translation>Clear replied users</translation>
+        <translation>Clear the answered customers</translation>
     </message>
     <message>
         <source>Clean up inactive users</source>
-        <translation>Clean up inactive users</translation>
+        <translation>Clear the inactive customers</translation>
+    </message>
+    <message>
+        <source>New customer waiting: %1</source>
+        <translation>New customer waiting: %1</translation>
     </message>
 </context>
 <context>
@@ -1636,6 +1698,14 @@
         <source>Export failed</source>
         <translation>Export failed</translation>
     </message>
+    <message>
+        <source>slect inport face file</source>
+        <translation>Choose an emoji package to import</translation>
+    </message>
+    <message>
+        <source>Emoji</source>
+        <translation>Emoji</translation>
+    </message>
 </context>
 <context>
     <name>vorq::EmojiTabBar</name>
@@ -1926,6 +1996,10 @@
         <source>Confirm to delete the current contact and its chat history?</source>
         <translation>Confirm to delete the current contact and its chat history?</translation>
     </message>
+    <message>
+        <source>Group chats</source>
+        <translation>Group chats</translation>
+    </message>
 </context>
 <context>
     <name>vorq::GroupStatePage</name>
@@ -1982,7 +2056,7 @@
     </message>
     <message>
         <source>add emoji</source>
-        <translation>add emoji</translation>
+        <translation>Add emoji</translation>
     </message>
     <message>
         <source>Confirm</source>
@@ -2026,6 +2100,10 @@
     <message>
         <source>Sales Group</source>
         <translation>Sales Group</translation>
+    </message>
+    <message>
+        <source>Groups</source>
+        <translation>Groups</translation>
     </message>
 </context>
 <context>
@@ -2073,7 +2151,7 @@
     </message>
     <message>
         <source>add emoji</source>
-        <translation>add emoji</translation>
+        <translation>Add emoji</translation>
     </message>
     <message>
         <source>The input text exceeds 50 words!</source>
@@ -2142,51 +2220,51 @@
     <name>vorq::MainDataWidget</name>
     <message>
         <source>today&apos;s reception</source>
-        <translation>today&apos;s reception</translation>
+        <translation>Served today</translation>
     </message>
     <message>
         <source>average response time</source>
-        <translation>average response time</translation>
+        <translation>Response time</translation>
     </message>
     <message>
         <source>30s response rate</source>
-        <translation>30s response rate</translation>
+        <translation>30 s answer rate</translation>
     </message>
     <message>
         <source>today order amount</source>
-        <translation>today order amount</translation>
+        <translation>Sales today</translation>
     </message>
     <message>
         <source>consult bad rate</source>
-        <translation>consult bad rate</translation>
+        <translation>Poor review rate</translation>
     </message>
     <message>
         <source>satisfied rate</source>
-        <translation>satisfied rate</translation>
+        <translation>Satisfaction</translation>
     </message>
     <message>
         <source>response rate</source>
-        <translation>response rate</translation>
+        <translation>Answer rate</translation>
     </message>
     <message>
         <source>evaluation rate</source>
-        <translation>evaluation rate</translation>
+        <translation>Review rate</translation>
     </message>
     <message>
         <source>order num</source>
-        <translation>order num</translation>
+        <translation>Orders</translation>
     </message>
     <message>
         <source>order ware num</source>
-        <translation>order ware num</translation>
+        <translation>Items ordered</translation>
     </message>
     <message>
         <source>consult no order</source>
-        <translation>consult no order</translation>
+        <translation>Consulted, no order</translation>
     </message>
     <message>
         <source>order no pay</source>
-        <translation>order no pay</translation>
+        <translation>Ordered, not paid</translation>
     </message>
     <message>
         <source>3 min reply rate</source>
@@ -2194,19 +2272,19 @@
     </message>
     <message>
         <source>promotion number</source>
-        <translation>promotion number</translation>
+        <translation>Promoted orders</translation>
     </message>
     <message>
         <source>promotion amount</source>
-        <translation>promotion amount</translation>
+        <translation>Promoted sales</translation>
     </message>
     <message>
         <source>promotion kickback</source>
-        <translation>promotion kickback</translation>
+        <translation>Commission</translation>
     </message>
     <message>
         <source>see more</source>
-        <translation>see more</translation>
+        <translation>More</translation>
     </message>
     <message>
         <source>Sort</source>
@@ -2217,22 +2295,22 @@
     <name>vorq::MainLeftBar</name>
     <message>
         <source>search</source>
-        <translation>search</translation>
+        <translation>Find</translation>
     </message>
     <message>
         <source>upgrade</source>
-        <translation>upgrade</translation>
+        <translation>Upgrade</translation>
     </message>
     <message>
         <source>workbench version</source>
-        <translation>workbench version</translation>
+        <translation>Workbench version</translation>
     </message>
 </context>
 <context>
     <name>vorq::MainLeftbarCenter</name>
     <message>
         <source>more tools</source>
-        <translation>more tools</translation>
+        <translation>More tools</translation>
     </message>
     <message>
         <source>Upgrade 6.0</source>
@@ -2240,47 +2318,47 @@
     </message>
     <message>
         <source>reception</source>
-        <translation>reception</translation>
+        <translation>Service</translation>
     </message>
     <message>
         <source>chat</source>
-        <translation>chat</translation>
+        <translation>Chat</translation>
     </message>
     <message>
         <source>contacts</source>
-        <translation>contacts</translation>
+        <translation>Contacts</translation>
     </message>
     <message>
         <source>application</source>
-        <translation>application</translation>
+        <translation>Apps</translation>
     </message>
     <message>
         <source>data</source>
-        <translation>data</translation>
+        <translation>Data</translation>
     </message>
     <message>
         <source>todo</source>
-        <translation>todo</translation>
+        <translation>To-dos</translation>
     </message>
     <message>
         <source>Function Update</source>
-        <translation>Function Update</translation>
+        <translation>What&apos;s new</translation>
     </message>
     <message>
         <source>Download Manager</source>
-        <translation>Download Manager</translation>
+        <translation>Downloads</translation>
     </message>
     <message>
         <source>Shop Manager</source>
-        <translation>Shop Manager</translation>
+        <translation>Shop management</translation>
     </message>
     <message>
         <source>Waiter Manager</source>
-        <translation>Waiter Manager</translation>
+        <translation>Agent management</translation>
     </message>
     <message>
         <source>Zorvan customer service</source>
-        <translation>Zorvan customer service</translation>
+        <translation>Zorvan support</translation>
     </message>
     <message>
         <source>Parvu Station</source>
@@ -2291,11 +2369,11 @@
     <name>vorq::MainLeftbarMore</name>
     <message>
         <source>more menu</source>
-        <translation>more menu</translation>
+        <translation>More</translation>
     </message>
     <message>
         <source>more function</source>
-        <translation>more function</translation>
+        <translation>More functions</translation>
     </message>
 </context>
 <context>
@@ -2739,11 +2817,11 @@
     <name>vorq::MultiAccountTabBar</name>
     <message>
         <source>Min</source>
-        <translation>Min</translation>
+        <translation>Minimize</translation>
     </message>
     <message>
         <source>Max</source>
-        <translation>Max</translation>
+        <translation>Maximize</translation>
     </message>
     <message>
         <source>Restore</source>
@@ -2755,27 +2833,27 @@
     </message>
     <message>
         <source> Fast Switching</source>
-        <translation> Fast Switching</translation>
+        <translation> Quick switch</translation>
     </message>
     <message>
         <source>change skin</source>
-        <translation>change skin</translation>
+        <translation>Theme</translation>
     </message>
     <message>
         <source>Performance Testing</source>
-        <translation>Performance Testing</translation>
+        <translation>Performance check</translation>
     </message>
     <message>
         <source>feedback</source>
-        <translation>feedback</translation>
+        <translation>Feedback</translation>
     </message>
     <message>
         <source>about</source>
-        <translation>about</translation>
+        <translation>About</translation>
     </message>
     <message>
         <source>exit current Account</source>
-        <translation>exit current Account</translation>
+        <translation>Log out of this account</translation>
     </message>
     <message>
         <source>Settings</source>
@@ -2822,6 +2900,23 @@
     <message>
         <source>waiting %1</source>
         <translation>waiting %1</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>&gt;10 min</source>
+        <translation>&gt;10 min</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <comment>the incoming popup&apos;s counter</comment>
+        <translation>%1 s</translation>
     </message>
 </context>
 <context>
@@ -3439,7 +3534,7 @@
     <name>vorq::QuickReplyPanel</name>
     <message>
         <source>search key/quick code</source>
-        <translation>search key/quick code</translation>
+        <translation>Search or quick code</translation>
     </message>
     <message>
         <source>Close</source>
@@ -3447,99 +3542,103 @@
     </message>
     <message>
         <source>Sorry, I can&apos;t find relevant search results</source>
-        <translation>Sorry, I can&apos;t find relevant search results</translation>
+        <translation>Nothing found</translation>
     </message>
     <message>
         <source>expand all</source>
-        <translation>expand all</translation>
+        <translation>Expand all</translation>
     </message>
     <message>
         <source>fold all</source>
-        <translation>fold all</translation>
+        <translation>Collapse all</translation>
     </message>
     <message>
         <source>refresh</source>
-        <translation>refresh</translation>
+        <translation>Reload</translation>
     </message>
     <message>
         <source>add</source>
-        <translation>add</translation>
+        <translation>Add</translation>
     </message>
     <message>
         <source>import</source>
-        <translation>import</translation>
+        <translation>Import</translation>
     </message>
     <message>
         <source>export</source>
-        <translation>export</translation>
+        <translation>Export</translation>
     </message>
     <message>
         <source>download</source>
-        <translation>download</translation>
+        <translation>Template</translation>
     </message>
     <message>
         <source>person</source>
-        <translation>person</translation>
+        <translation>Mine</translation>
     </message>
     <message>
         <source>team</source>
-        <translation>team</translation>
+        <translation>Team</translation>
     </message>
     <message>
         <source>card</source>
-        <translation>card</translation>
+        <translation>Card</translation>
     </message>
     <message>
         <source>Please switch to online or suspend before refreshing</source>
-        <translation>Please switch to online or suspend before refreshing</translation>
+        <translation>Go online or busy to reload</translation>
     </message>
     <message>
         <source>Refresh failed, please try again later</source>
-        <translation>Refresh failed, please try again later</translation>
+        <translation>The replies could not be reloaded. Try again later</translation>
     </message>
     <message>
         <source>quick reply settings</source>
-        <translation>quick reply settings</translation>
+        <translation>Quick reply settings</translation>
     </message>
     <message>
         <source>Quick phrase(individual)</source>
-        <translation>Quick phrase(individual)</translation>
+        <translation>Personal quick replies</translation>
     </message>
     <message>
         <source>Quick phrase(team)</source>
-        <translation>Quick phrase(team)</translation>
+        <translation>Team quick replies</translation>
     </message>
     <message>
         <source>save file</source>
-        <translation>save file</translation>
+        <translation>Save the file</translation>
     </message>
     <message>
         <source>Overwrite Import</source>
-        <translation>Overwrite Import</translation>
+        <translation>Replace</translation>
     </message>
     <message>
         <source>Append Import</source>
-        <translation>Append Import</translation>
+        <translation>Add</translation>
     </message>
     <message>
         <source>Export shortcut phrase succeeded</source>
-        <translation>Export shortcut phrase succeeded</translation>
+        <translation>Quick replies exported</translation>
     </message>
     <message>
         <source>Failed to export shortcut phrase</source>
-        <translation>Failed to export shortcut phrase</translation>
+        <translation>The quick replies could not be exported</translation>
     </message>
     <message>
         <source>Shortcut phrase template saved</source>
-        <translation>Shortcut phrase template saved</translation>
+        <translation>Template saved</translation>
     </message>
     <message>
         <source>Template saving failed</source>
-        <translation>Template saving failed</translation>
+        <translation>The template could not be saved</translation>
     </message>
     <message>
         <source>search</source>
-        <translation>search</translation>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>Quick replies</source>
+        <translation>Quick replies</translation>
     </message>
 </context>
 <context>
@@ -3555,6 +3654,10 @@
     <message>
         <source>Add a shortcut phrase card template that allows users to directly send confirmation cards for confirmation.</source>
         <translation>Add a shortcut phrase card template that allows users to directly send confirmation cards for confirmation.</translation>
+    </message>
+    <message>
+        <source>Quick replies</source>
+        <translation>Quick replies</translation>
     </message>
 </context>
 <context>
@@ -3592,7 +3695,7 @@
     <name>vorq::ReceptionCenterTop</name>
     <message>
         <source>search</source>
-        <translation>search</translation>
+        <translation>Search</translation>
     </message>
     <message>
         <source>Open the data panel</source>
@@ -3706,6 +3809,10 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <message>
         <source>report anyway</source>
         <translation>report anyway</translation>
+    </message>
+    <message>
+        <source>Transfer</source>
+        <translation>Transfer</translation>
     </message>
 </context>
 <context>
@@ -4039,11 +4146,11 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>press Shift+Space to focus input box</source>
-        <translation>press Shift+Space to focus input box</translation>
+        <translation>Press Shift+Space to type here</translation>
     </message>
     <message>
         <source>send</source>
-        <translation>send</translation>
+        <translation>Send</translation>
     </message>
     <message>
         <source>Please select a user</source>
@@ -4099,43 +4206,43 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>setting font</source>
-        <translation>setting font</translation>
+        <translation>Font</translation>
     </message>
     <message>
         <source>select face</source>
-        <translation>select face</translation>
+        <translation>Emoji</translation>
     </message>
     <message>
         <source>send image</source>
-        <translation>send image</translation>
+        <translation>Picture</translation>
     </message>
     <message>
         <source>screen shot</source>
-        <translation>screen shot</translation>
+        <translation>Screenshot</translation>
     </message>
     <message>
         <source>screen shot menu</source>
-        <translation>screen shot menu</translation>
+        <translation>Screenshot options</translation>
     </message>
     <message>
         <source>start calculator</source>
-        <translation>start calculator</translation>
+        <translation>Calculator</translation>
     </message>
     <message>
         <source>send file</source>
-        <translation>send file</translation>
+        <translation>File</translation>
     </message>
     <message>
         <source>send video</source>
-        <translation>send video</translation>
+        <translation>Video</translation>
     </message>
     <message>
         <source>ack evaluate</source>
-        <translation>ack evaluate</translation>
+        <translation>Invite a review</translation>
     </message>
     <message>
         <source>quick reply</source>
-        <translation>quick reply</translation>
+        <translation>Quick replies</translation>
     </message>
     <message>
         <source>history msg</source>
@@ -4143,11 +4250,11 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>send redPacket</source>
-        <translation>send redPacket</translation>
+        <translation>Red packet</translation>
     </message>
     <message>
         <source>invite order</source>
-        <translation>invite order</translation>
+        <translation>Invite to order</translation>
     </message>
     <message>
         <source>You have transferred the customer to another colleague!</source>
@@ -4274,15 +4381,15 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <name>vorq::ReceptionSessionTop</name>
     <message>
         <source>consulting</source>
-        <translation>consulting</translation>
+        <translation>Consulting</translation>
     </message>
     <message>
         <source>consulted</source>
-        <translation>consulted</translation>
+        <translation>Consulted</translation>
     </message>
     <message>
         <source>group chat</source>
-        <translation>group chat</translation>
+        <translation>Group chats</translation>
     </message>
 </context>
 <context>
@@ -4475,35 +4582,35 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <name>vorq::SearchPopupWidget</name>
     <message>
         <source>search</source>
-        <translation>search</translation>
+        <translation>Search</translation>
     </message>
     <message>
         <source>all</source>
-        <translation>all</translation>
+        <translation>All</translation>
     </message>
     <message>
         <source>chat records</source>
-        <translation>chat records</translation>
+        <translation>Chat records</translation>
     </message>
     <message>
         <source>customer</source>
-        <translation>customer</translation>
+        <translation>Customers</translation>
     </message>
     <message>
         <source>groups</source>
-        <translation>groups</translation>
+        <translation>Groups</translation>
     </message>
     <message>
         <source>organization</source>
-        <translation>organization</translation>
+        <translation>Organization</translation>
     </message>
     <message>
         <source>You can search for historical users, groups, and chat records.</source>
-        <translation>You can search for historical users, groups, and chat records.</translation>
+        <translation>Search earlier customers, groups and chat records.</translation>
     </message>
     <message>
         <source>Sorry, I can&apos;t find relevant search results</source>
-        <translation>Sorry, I can&apos;t find relevant search results</translation>
+        <translation>Nothing found</translation>
     </message>
 </context>
 <context>
@@ -4714,19 +4821,19 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <name>vorq::SessionCell</name>
     <message>
         <source>transform platform</source>
-        <translation>transform platform</translation>
+        <translation>From another platform</translation>
     </message>
     <message>
         <source>business</source>
-        <translation>business</translation>
+        <translation>Business</translation>
     </message>
     <message>
         <source>[超期售后申请]</source>
-        <translation>[超期售后申请]</translation>
+        <translation>[Late after-sales request]</translation>
     </message>
     <message>
         <source>[AI Answer]</source>
-        <translation>[AI Answer]</translation>
+        <translation>[AI answer]</translation>
     </message>
     <message>
         <source>[Robot]</source>
@@ -4734,27 +4841,27 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>Message risk warning</source>
-        <translation>Message risk warning</translation>
+        <translation>Risky message</translation>
     </message>
     <message>
         <source>Repeat consulting</source>
-        <translation>Repeat consulting</translation>
+        <translation>Repeat consultation</translation>
     </message>
     <message>
         <source>Velmor auto response</source>
-        <translation>Velmor auto response</translation>
+        <translation>Velmor answered</translation>
     </message>
     <message>
         <source>Velmor auxiliary response</source>
-        <translation>Velmor auxiliary response</translation>
+        <translation>Velmor suggested</translation>
     </message>
     <message>
         <source>The robot has answered for you</source>
-        <translation>The robot has answered for you</translation>
+        <translation>The robot answered for you</translation>
     </message>
     <message>
         <source>The robot has answered, but customer service is still required to intervene and reply</source>
-        <translation>The robot has answered, but customer service is still required to intervene and reply</translation>
+        <translation>The robot answered, but you still need to reply</translation>
     </message>
 </context>
 <context>
@@ -4768,35 +4875,35 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <name>vorq::SetQucikCodeWidget</name>
     <message>
         <source>set shortcut code</source>
-        <translation>set shortcut code</translation>
+        <translation>Set the quick code</translation>
     </message>
     <message>
         <source>input shortcut code</source>
-        <translation>input shortcut code</translation>
+        <translation>Quick code</translation>
     </message>
     <message>
         <source>explain:</source>
-        <translation>explain:</translation>
+        <translation>How to use:</translation>
     </message>
     <message>
         <source>Enter # and then enter expression shortcut</source>
-        <translation>Enter # and then enter expression shortcut</translation>
+        <translation>Type # then the code</translation>
     </message>
     <message>
         <source>code to directly locate the expression</source>
-        <translation>code to directly locate the expression</translation>
+        <translation>in the input box to</translation>
     </message>
     <message>
         <source>in the input box</source>
-        <translation>in the input box</translation>
+        <translation>insert this emoji.</translation>
     </message>
     <message>
         <source>Setting succeeded</source>
-        <translation>Setting succeeded</translation>
+        <translation>Setting saved</translation>
     </message>
     <message>
         <source>Setting failed</source>
-        <translation>Setting failed</translation>
+        <translation>The setting could not be saved</translation>
     </message>
 </context>
 <context>
@@ -5023,6 +5130,10 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <message>
         <source>Security Setting</source>
         <translation>Security Setting</translation>
+    </message>
+    <message>
+        <source>Play %1</source>
+        <translation>Play %1</translation>
     </message>
 </context>
 <context>
@@ -5507,6 +5618,26 @@ Please handle the situation patiently and actively resolve the issue</translatio
         <source>scene image</source>
         <translation>scene image</translation>
     </message>
+    <message>
+        <source>Repeated consultation mark</source>
+        <translation>Repeated consultation mark</translation>
+    </message>
+    <message>
+        <source>Preview of the scale</source>
+        <translation>Preview of the scale</translation>
+    </message>
+    <message>
+        <source>Meaning of the %1 mark</source>
+        <translation>Meaning of the %1 mark</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Cache folder</source>
+        <translation>Cache folder</translation>
+    </message>
 </context>
 <context>
     <name>vorq::SmsAccountChecker</name>
@@ -5606,6 +5737,14 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <message>
         <source>Quit</source>
         <translation>Quit</translation>
+    </message>
+    <message>
+        <source>%1 writes: %2</source>
+        <translation>%1 writes: %2</translation>
+    </message>
+    <message>
+        <source>The consultation with %1 has ended</source>
+        <translation>The consultation with %1 has ended</translation>
     </message>
 </context>
 <context>
@@ -5707,71 +5846,71 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <name>vorq::TipOffManageDialog</name>
     <message>
         <source>records</source>
-        <translation>records</translation>
+        <translation>reports</translation>
     </message>
     <message>
         <source>customer</source>
-        <translation>customer</translation>
+        <translation>Customer</translation>
     </message>
     <message>
         <source>request type</source>
-        <translation>request type</translation>
+        <translation>Reason</translation>
     </message>
     <message>
         <source>request time</source>
-        <translation>request time</translation>
+        <translation>Reported at</translation>
     </message>
     <message>
         <source>request result</source>
-        <translation>request result</translation>
+        <translation>Result</translation>
     </message>
     <message>
         <source>action</source>
-        <translation>action</translation>
+        <translation>Action</translation>
     </message>
     <message>
         <source>check</source>
-        <translation>check</translation>
+        <translation>View</translation>
     </message>
     <message>
         <source>report succeeded</source>
-        <translation>report succeeded</translation>
+        <translation>Reported</translation>
     </message>
     <message>
         <source>report refused</source>
-        <translation>report refused</translation>
+        <translation>Report rejected</translation>
     </message>
     <message>
         <source>report review</source>
-        <translation>report review</translation>
+        <translation>Under review</translation>
     </message>
     <message>
         <source>report failed</source>
-        <translation>report failed</translation>
+        <translation>Report failed</translation>
     </message>
     <message>
         <source>report result</source>
-        <translation>report result</translation>
+        <translation>Report result</translation>
     </message>
     <message>
         <source>report management</source>
-        <translation>report management</translation>
+        <translation>Reports</translation>
     </message>
     <message>
         <source>total reports</source>
-        <translation>total reports</translation>
+        <translation>In all</translation>
     </message>
     <message>
         <source>the report list is downloading, please wait a moment</source>
-        <translation>the report list is downloading, please wait a moment</translation>
+        <translation>Loading the reports…</translation>
     </message>
     <message>
         <source>querying the report list failed, please close this dialog and try again later</source>
-        <translation>querying the report list failed, please close this dialog and try again later</translation>
+        <translation>The reports could not be loaded. Close this window and try again later</translation>
     </message>
     <message>
         <source>querying the report list failed, please try again later</source>
-        <translation>querying the report list failed, please try again later</translation>
+        <translation>The reports could not be loaded. Try again later</translation>
     </message>
 </context>
 <context>
@@ -5930,6 +6069,10 @@ Please handle the situation patiently and actively resolve the issue</translatio
         <source>Save task failed. Please try again later</source>
         <translation>Save task failed. Please try again later</translation>
     </message>
+    <message>
+        <source>To-do saved</source>
+        <translation>To-do saved</translation>
+    </message>
 </context>
 <context>
     <name>vorq::TodoPanelWidget</name>
@@ -6020,7 +6163,7 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>setting font</source>
-        <translation>setting font</translation>
+        <translation>Font</translation>
     </message>
     <message>
         <source>Set chat window font size and color</source>
@@ -6028,7 +6171,7 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>start calculator</source>
-        <translation>start calculator</translation>
+        <translation>Calculator</translation>
     </message>
     <message>
         <source>Quickly calculate product price</source>
@@ -6036,7 +6179,7 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>send redPacket</source>
-        <translation>send redPacket</translation>
+        <translation>Red packet</translation>
     </message>
     <message>
         <source>Send red packet for compensation and refunds</source>
@@ -6044,7 +6187,7 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>invite order</source>
-        <translation>invite order</translation>
+        <translation>Invite to order</translation>
     </message>
     <message>
         <source>Help customers pick products and place orders</source>
@@ -6052,27 +6195,27 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>select face</source>
-        <translation>select face</translation>
+        <translation>Emoji</translation>
     </message>
     <message>
         <source>send image</source>
-        <translation>send image</translation>
+        <translation>Picture</translation>
     </message>
     <message>
         <source>send file</source>
-        <translation>send file</translation>
+        <translation>File</translation>
     </message>
     <message>
         <source>send video</source>
-        <translation>send video</translation>
+        <translation>Video</translation>
     </message>
     <message>
         <source>screen shot</source>
-        <translation>screen shot</translation>
+        <translation>Screenshot</translation>
     </message>
     <message>
         <source>screen shot menu</source>
-        <translation>screen shot menu</translation>
+        <translation>Screenshot options</translation>
     </message>
 </context>
 <context>
@@ -6128,20 +6271,24 @@ Please handle the situation patiently and actively resolve the issue</translatio
         <source>Close the notice</source>
         <translation>Close the notice</translation>
     </message>
+    <message>
+        <source>Colleagues</source>
+        <translation>Colleagues</translation>
+    </message>
 </context>
 <context>
     <name>vorq::TransferReasonWidget</name>
     <message>
         <source>Overdue delivery</source>
-        <translation>Overdue delivery</translation>
+        <translation>Late shipping</translation>
     </message>
     <message>
         <source>Complaint customer service</source>
-        <translation>Complaint customer service</translation>
+        <translation>Complaint</translation>
     </message>
     <message>
         <source>Missing accessories</source>
-        <translation>Missing accessories</translation>
+        <translation>Missing part</translation>
     </message>
     <message>
         <source>Call back</source>
@@ -6149,7 +6296,7 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>Short term refund</source>
-        <translation>Short term refund</translation>
+        <translation>Quick refund</translation>
     </message>
     <message>
         <source>Other</source>
@@ -6165,23 +6312,23 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>Fill in the [reason] or [number] to transfer</source>
-        <translation>Fill in the [reason] or [number] to transfer</translation>
+        <translation>Give a reason or a number to transfer</translation>
     </message>
     <message>
         <source>Transfer Reason</source>
-        <translation>Transfer Reason</translation>
+        <translation>Reason</translation>
     </message>
     <message>
         <source>Fill Number</source>
-        <translation>Fill Number</translation>
+        <translation>Number</translation>
     </message>
     <message>
         <source>Order ID</source>
-        <translation>Order ID</translation>
+        <translation>Order number</translation>
     </message>
     <message>
         <source>SKU ID</source>
-        <translation>SKU ID</translation>
+        <translation>SKU number</translation>
     </message>
 </context>
 <context>
@@ -6200,6 +6347,14 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <message>
         <source>View</source>
         <translation>View</translation>
+    </message>
+    <message>
+        <source>Notice</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>Notice: %1, %2</source>
+        <translation>Notice: %1, %2</translation>
     </message>
 </context>
 <context>
@@ -6262,6 +6417,42 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <message>
         <source>Install</source>
         <translation>Install</translation>
+    </message>
+    <message>
+        <source>Installing the upgrade: the workbench closes and starts again</source>
+        <translation>Installing the upgrade: the workbench closes and starts again</translation>
+    </message>
+    <message>
+        <source>Waiting for the other workbenches of this folder to close: %1 open, %2 s left</source>
+        <translation>Waiting for the other workbenches of this folder to close: %1 open, %2 s left</translation>
+    </message>
+    <message>
+        <source>This workbench cannot change its own folder: upgrade the package kiv-tallo-workbench with apt, or ask your administrator to.</source>
+        <translation>This workbench cannot change its own folder: upgrade the package kiv-tallo-workbench with apt, or ask your administrator to.</translation>
+    </message>
+    <message>
+        <source>This workbench has no publisher key to check a downloaded upgrade with: install the new version the way this one was installed.</source>
+        <translation>This workbench has no publisher key to check a downloaded upgrade with: install the new version the way this one was installed.</translation>
+    </message>
+    <message>
+        <source>The downloaded upgrade is not signed by the publisher and was removed. The workbench stays at its current version.</source>
+        <translation>The downloaded upgrade is not signed by the publisher and was removed. The workbench stays at its current version.</translation>
+    </message>
+    <message>
+        <source>The downloaded upgrade is damaged and was removed. The workbench stays at its current version.</source>
+        <translation>The downloaded upgrade is damaged and was removed. The workbench stays at its current version.</translation>
+    </message>
+    <message>
+        <source>The upgrade was not installed: another workbench of this folder is still open. Close it and install again.</source>
+        <translation>The upgrade was not installed: another workbench of this folder is still open. Close it and install again.</translation>
+    </message>
+    <message>
+        <source>The upgrade could not be installed (its log is logs/upgrade.log). The workbench stays at its current version.</source>
+        <translation>The upgrade could not be installed (its log is logs/upgrade.log). The workbench stays at its current version.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -6387,19 +6578,23 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <name>vorq::WaiterTrainingExam</name>
     <message>
         <source>Pre job training and examination for new employees</source>
-        <translation>Pre job training and examination for new employees</translation>
+        <translation>Training and exam for new agents</translation>
     </message>
     <message>
         <source>Later Exam</source>
-        <translation>Later Exam</translation>
+        <translation>Take it later</translation>
     </message>
     <message>
         <source>I Understand, Start The Exam</source>
-        <translation>I Understand, Start The Exam</translation>
+        <translation>Understood: start the exam</translation>
     </message>
     <message>
         <source>training course</source>
         <translation>training course</translation>
+    </message>
+    <message>
+        <source>Training hints</source>
+        <translation>Training hints</translation>
     </message>
 </context>
 <context>
@@ -6426,6 +6621,20 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <message>
         <source>The screenshot failed</source>
         <translation>The screenshot failed</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::ContactsWidget</name>
+    <message>
+        <source>Contacts</source>
+        <translation>Contacts</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::OrgWidget</name>
+    <message>
+        <source>Organisation</source>
+        <translation>Organisation</translation>
     </message>
 </context>
 </TS>

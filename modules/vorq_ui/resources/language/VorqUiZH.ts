@@ -53,6 +53,56 @@
     </message>
 </context>
 <context>
+    <name>ParvuScreenShotIndicatorWidget</name>
+    <message>
+        <source>x %1, y %2</source>
+        <translation>坐标:(%1,%2)</translation>
+    </message>
+</context>
+<context>
+    <name>ParvuScreenShotToolBarWidget</name>
+    <message>
+        <source>Rectangle</source>
+        <translation>矩形工具</translation>
+    </message>
+    <message>
+        <source>Ellipse</source>
+        <translation>椭圆工具</translation>
+    </message>
+    <message>
+        <source>Arrow</source>
+        <translation>箭头工具</translation>
+    </message>
+    <message>
+        <source>Pen</source>
+        <translation>画笔工具</translation>
+    </message>
+    <message>
+        <source>Mosaic</source>
+        <translation>马赛克工具</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>文字工具</translation>
+    </message>
+    <message>
+        <source>Undo (Ctrl+Z)</source>
+        <translation>撤销(Ctrl+Z)</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>完成</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>[awesome]</source>
@@ -478,6 +528,10 @@
     <message>
         <source>The picture could not be saved to %1. Choose another folder, or copy it with Done.</source>
         <translation>图片无法保存到%1，请选择其他文件夹，或点击“完成”复制图片。</translation>
+    </message>
+    <message>
+        <source>Save the screenshot</source>
+        <translation>保存</translation>
     </message>
 </context>
 <context>
@@ -1220,6 +1274,10 @@
         <source>Yes</source>
         <translation>是</translation>
     </message>
+    <message>
+        <source>Consulted</source>
+        <translation>已咨询</translation>
+    </message>
 </context>
 <context>
     <name>vorq::ConsultingWidget</name>
@@ -1286,6 +1344,10 @@
     <message>
         <source>Clean up inactive users</source>
         <translation>清除不活跃客户</translation>
+    </message>
+    <message>
+        <source>New customer waiting: %1</source>
+        <translation>新客户等待接待：%1</translation>
     </message>
 </context>
 <context>
@@ -1636,6 +1698,14 @@
         <source>Export failed</source>
         <translation>导出失败</translation>
     </message>
+    <message>
+        <source>slect inport face file</source>
+        <translation>选择要导入的表情包</translation>
+    </message>
+    <message>
+        <source>Emoji</source>
+        <translation>表情</translation>
+    </message>
 </context>
 <context>
     <name>vorq::EmojiTabBar</name>
@@ -1926,6 +1996,10 @@
         <source>Confirm to delete the current contact and its chat history?</source>
         <translation>确定删除该联系人及其聊天记录？</translation>
     </message>
+    <message>
+        <source>Group chats</source>
+        <translation>群聊</translation>
+    </message>
 </context>
 <context>
     <name>vorq::GroupStatePage</name>
@@ -2026,6 +2100,10 @@
     <message>
         <source>Sales Group</source>
         <translation>营销群</translation>
+    </message>
+    <message>
+        <source>Groups</source>
+        <translation>群组</translation>
     </message>
 </context>
 <context>
@@ -2823,6 +2901,23 @@
         <source>waiting %1</source>
         <translation>已等待 %1</translation>
     </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1秒</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1分钟</translation>
+    </message>
+    <message>
+        <source>&gt;10 min</source>
+        <translation>&gt;10分</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <comment>the incoming popup&apos;s counter</comment>
+        <translation>%1 秒</translation>
+    </message>
 </context>
 <context>
     <name>vorq::OrderInfoComboItem</name>
@@ -3541,6 +3636,10 @@
         <source>search</source>
         <translation>搜索</translation>
     </message>
+    <message>
+        <source>Quick replies</source>
+        <translation>快捷短语</translation>
+    </message>
 </context>
 <context>
     <name>vorq::QuickReplyPopup</name>
@@ -3555,6 +3654,10 @@
     <message>
         <source>Add a shortcut phrase card template that allows users to directly send confirmation cards for confirmation.</source>
         <translation>添加快捷短语卡片模板，可直接向客户发送确认卡片。</translation>
+    </message>
+    <message>
+        <source>Quick replies</source>
+        <translation>快捷短语</translation>
     </message>
 </context>
 <context>
@@ -3706,6 +3809,10 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>report anyway</source>
         <translation>继续举报</translation>
+    </message>
+    <message>
+        <source>Transfer</source>
+        <translation>转接</translation>
     </message>
 </context>
 <context>
@@ -4772,7 +4879,7 @@ Please handle the situation patiently and actively resolve the issue</source>
     </message>
     <message>
         <source>input shortcut code</source>
-        <translation>输入快捷编码</translation>
+        <translation>快捷编码</translation>
     </message>
     <message>
         <source>explain:</source>
@@ -4780,15 +4887,15 @@ Please handle the situation patiently and actively resolve the issue</source>
     </message>
     <message>
         <source>Enter # and then enter expression shortcut</source>
-        <translation>在输入框中输入#后输入表情快捷</translation>
+        <translation>在输入框中输入#后</translation>
     </message>
     <message>
         <source>code to directly locate the expression</source>
-        <translation>编码，可直接定位</translation>
+        <translation>输入表情快捷编码，可</translation>
     </message>
     <message>
         <source>in the input box</source>
-        <translation>至输入框中</translation>
+        <translation>直接定位至输入框中</translation>
     </message>
     <message>
         <source>Setting succeeded</source>
@@ -5023,6 +5130,10 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>Security Setting</source>
         <translation>安全设置</translation>
+    </message>
+    <message>
+        <source>Play %1</source>
+        <translation>试听%1</translation>
     </message>
 </context>
 <context>
@@ -5507,6 +5618,26 @@ Please handle the situation patiently and actively resolve the issue</source>
         <source>scene image</source>
         <translation>场景图片</translation>
     </message>
+    <message>
+        <source>Repeated consultation mark</source>
+        <translation>重复咨询标记</translation>
+    </message>
+    <message>
+        <source>Preview of the scale</source>
+        <translation>缩放预览</translation>
+    </message>
+    <message>
+        <source>Meaning of the %1 mark</source>
+        <translation>%1标记的含义</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Cache folder</source>
+        <translation>缓存目录</translation>
+    </message>
 </context>
 <context>
     <name>vorq::SmsAccountChecker</name>
@@ -5606,6 +5737,14 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>Quit</source>
         <translation>退出</translation>
+    </message>
+    <message>
+        <source>%1 writes: %2</source>
+        <translation>%1 说：%2</translation>
+    </message>
+    <message>
+        <source>The consultation with %1 has ended</source>
+        <translation>与 %1 的咨询已结束</translation>
     </message>
 </context>
 <context>
@@ -5930,6 +6069,10 @@ Please handle the situation patiently and actively resolve the issue</source>
         <source>Save task failed. Please try again later</source>
         <translation>待办保存失败，请稍后重试</translation>
     </message>
+    <message>
+        <source>To-do saved</source>
+        <translation>待办已保存</translation>
+    </message>
 </context>
 <context>
     <name>vorq::TodoPanelWidget</name>
@@ -6128,6 +6271,10 @@ Please handle the situation patiently and actively resolve the issue</source>
         <source>Close the notice</source>
         <translation>关闭提示</translation>
     </message>
+    <message>
+        <source>Colleagues</source>
+        <translation>同事</translation>
+    </message>
 </context>
 <context>
     <name>vorq::TransferReasonWidget</name>
@@ -6201,6 +6348,14 @@ Please handle the situation patiently and actively resolve the issue</source>
         <source>View</source>
         <translation>查看</translation>
     </message>
+    <message>
+        <source>Notice</source>
+        <translation>通知</translation>
+    </message>
+    <message>
+        <source>Notice: %1, %2</source>
+        <translation>通知：%1，%2</translation>
+    </message>
 </context>
 <context>
     <name>vorq::UpgradePopup</name>
@@ -6262,6 +6417,42 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>Install</source>
         <translation>安装</translation>
+    </message>
+    <message>
+        <source>Installing the upgrade: the workbench closes and starts again</source>
+        <translation>正在安装升级：工作台将关闭并重新启动</translation>
+    </message>
+    <message>
+        <source>Waiting for the other workbenches of this folder to close: %1 open, %2 s left</source>
+        <translation>正在等待此目录的其他工作台关闭：还有 %1 个打开，剩余 %2 秒</translation>
+    </message>
+    <message>
+        <source>This workbench cannot change its own folder: upgrade the package kiv-tallo-workbench with apt, or ask your administrator to.</source>
+        <translation>此工作台无法更改自己的安装目录：请用 apt 升级软件包 kiv-tallo-workbench，或请管理员升级。</translation>
+    </message>
+    <message>
+        <source>This workbench has no publisher key to check a downloaded upgrade with: install the new version the way this one was installed.</source>
+        <translation>此工作台没有用于校验升级包的发布者密钥：请按安装本版本的方式安装新版本。</translation>
+    </message>
+    <message>
+        <source>The downloaded upgrade is not signed by the publisher and was removed. The workbench stays at its current version.</source>
+        <translation>下载的升级包没有发布者的签名，已删除。工作台保持当前版本。</translation>
+    </message>
+    <message>
+        <source>The downloaded upgrade is damaged and was removed. The workbench stays at its current version.</source>
+        <translation>下载的升级包已损坏，已删除。工作台保持当前版本。</translation>
+    </message>
+    <message>
+        <source>The upgrade was not installed: another workbench of this folder is still open. Close it and install again.</source>
+        <translation>升级未安装：此目录的另一个工作台仍在运行。请关闭它后重新安装。</translation>
+    </message>
+    <message>
+        <source>The upgrade could not be installed (its log is logs/upgrade.log). The workbench stays at its current version.</source>
+        <translation>升级无法安装（日志见 logs/upgrade.log）。工作台保持当前版本。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
     </message>
 </context>
 <context>
@@ -6401,6 +6592,10 @@ Please handle the situation patiently and actively resolve the issue</source>
         <source>training course</source>
         <translation>培训课程</translation>
     </message>
+    <message>
+        <source>Training hints</source>
+        <translation>培训提示</translation>
+    </message>
 </context>
 <context>
     <name>vorq::WebBridgetPanel</name>
@@ -6426,6 +6621,20 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>The screenshot failed</source>
         <translation>截图失败</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::ContactsWidget</name>
+    <message>
+        <source>Contacts</source>
+        <translation>联系人</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::OrgWidget</name>
+    <message>
+        <source>Organisation</source>
+        <translation>组织架构</translation>
     </message>
 </context>
 </TS>

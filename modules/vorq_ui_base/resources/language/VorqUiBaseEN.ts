@@ -188,6 +188,10 @@
         <source>offline</source>
         <translation>Offline</translation>
     </message>
+    <message>
+        <source>Status: %1</source>
+        <translation>Status: %1</translation>
+    </message>
 </context>
 <context>
     <name>vorq::TextEdit</name>
@@ -229,6 +233,17 @@
     <message>
         <source>Failed to save file</source>
         <translation>Failed to save file</translation>
+    </message>
+    <message>
+        <source>Server: %1</source>
+        <translation>Server: %1</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::Toast</name>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
     </message>
 </context>
 </TS>

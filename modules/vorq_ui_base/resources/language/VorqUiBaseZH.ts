@@ -188,6 +188,10 @@
         <source>offline</source>
         <translation>离线</translation>
     </message>
+    <message>
+        <source>Status: %1</source>
+        <translation>状态：%1</translation>
+    </message>
 </context>
 <context>
     <name>vorq::TextEdit</name>
@@ -229,6 +233,17 @@
     <message>
         <source>Failed to save file</source>
         <translation>文件保存失败</translation>
+    </message>
+    <message>
+        <source>Server: %1</source>
+        <translation>服务器：%1</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::Toast</name>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
     </message>
 </context>
 </TS>

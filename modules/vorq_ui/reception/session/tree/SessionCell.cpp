@@ -28,6 +28,8 @@
 #include <QPainterPath>
 #include <QSet>
 
+#include <algorithm>
+
 namespace vorq {
 
 namespace {
@@ -709,7 +711,7 @@ void SessionCell::drawNoReplyTime(CustomPainter& painter, const TreeCellOption& 
     const Metrics m = metrics(option.layoutMode);
     const bool compact = option.layoutMode == 1;
     const int h = scaledLength(compact ? 14 : 16);
-    const int w = scaledLength(badge.width);
+    const int w = std::max(scaledLength(badge.width), noReplyBadgeWidth(badge, 11));
     QRect rect(option.rect.width() - scaledLength(12) - w, scaledLength(m.line1Top) + (scaledLength(m.line1Height) - h) / 2, w, h);
     m_waitText = badge.text;
     m_waitRect = rect;
@@ -732,7 +734,7 @@ QRect SessionCell::staleArea(const QRect& row)
         return row;
     // Pills of another width keep their right edge.
     QRect pill = m_waitRect;
-    pill.setLeft(std::min(pill.left(), pill.right() + 1 - scaledLength(badge.width)));
+    pill.setLeft(std::min(pill.left(), pill.right() + 1 - std::max(scaledLength(badge.width), noReplyBadgeWidth(badge, 11))));
     return withEdge(pill).translated(row.topLeft());
 }
 

@@ -1,0 +1,127 @@
+// Dialogs whose texts sit in fixed widths, opened as the program opens them in both
+// languages and at both densities: every text shows whole (or, where the room is fixed,
+// ends in "…" with its whole form in the tool tip), nothing runs past the dialog, and the
+// dialog speaks the program's language only.
+#include "WorkbenchTest.h"
+
+#include "common/Fit.h"
+#include "common/Goldens.h"
+#include "common/Languages.h"
+#include "common/TestSupport.h"
+#include "vorq_ui/face/SetQucikCodeWidget.h"
+#include "vorq_ui/reception/quickReply/AddQuickReplyDialog.h"
+#include "vorq_ui/reception/transfer/TransferReasonWidget.h"
+#include "vorq_ui_base/ComboBoxWidget.h"
+#include "vorq_ui_base/SearchFrame.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPointer>
+#include <QRadioButton>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+using namespace vorq;
+
+namespace {
+
+class TranslatedDialogsFitTest : public WorkbenchTest
+{
+protected:
+    // Each density and language in turn, the body run with the window it opened.
+    void eachDensityAndLanguage(const std::function<void(bool chinese)>& body)
+    {
+        for (int dpi : {96, 144}) {
+            for (bool chinese : {false, true}) {
+                SCOPED_TRACE(std::to_string(dpi) + (chinese ? " in Chinese" : " in English"));
+                testsupport::useDpiAndSkin(dpi, QStringLiteral("geekblue"));
+                std::unique_ptr<testsupport::InChinese> language =
+                    chinese ? std::make_unique<testsupport::InChinese>() : nullptr;
+                body(chinese);
+            }
+        }
+    }
+
+    // The fit check's faults of texts (cut or too wide for their room), and the language
+    // check's.
+    static void expectTextsFitAndSpeakTheLanguage(QWidget* window)
+    {
+        QStringList faults;
+        for (const QString& fault : testsupport::fitFaults(window)) {
+            if (fault.contains(QLatin1String("needs")) || fault.contains(QChar(0x2026)))
+                faults << fault;
+        }
+        faults << testsupport::languageFaults(window);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(" | ").toStdString();
+    }
+
+    // Every visible child of `window` lies within it.
+    static void expectInside(QWidget* window, const QList<QWidget*>& parts)
+    {
+        for (QWidget* part : parts) {
+            const QRect inWindow(part->mapTo(window, QPoint()), part->size());
+            EXPECT_TRUE(window->rect().contains(inWindow)) << part->metaObject()->className() << " "
+                                                           << part->objectName().toStdString();
+        }
+    }
+};
+
+// The six preset reasons show whole ("Late shipping", "Missing part", "Quick refund"),
+// no longer four of them cut to "…".
+TEST_F(TranslatedDialogsFitTest, TheTransferReasonsShowWhole)
+{
+    eachDensityAndLanguage([](bool) {
+        QWidget parent;
+        QPointer<TransferReasonWidget> popup = TransferReasonWidget::showReasonWidget(TransferReason(), &parent);
+        ASSERT_TRUE(popup);
+        popup->show();
+        testsupport::pumpFor(100);
+        int reasons = 0;
+        QList<QWidget*> radios;
+        for (QRadioButton* radio : popup->findChildren<QRadioButton*>()) {
+            if (radio->toolTip().isEmpty())
+                continue;
+            ++reasons;
+            radios << radio;
+            EXPECT_EQ(radio->text(), radio->toolTip()) << radio->toolTip().toStdString();
+        }
+        expectInside(popup, radios);
+        EXPECT_EQ(reasons, 6);
+        expectTextsFitAndSpeakTheLanguage(popup);
+        delete popup.data();
+    });
+}
+
+// The four lines of the quick code's explanation fit the dialog's 132 pixels of room.
+TEST_F(TranslatedDialogsFitTest, TheQuickCodeExplanationFitsTheDialog)
+{
+    eachDensityAndLanguage([](bool) {
+        auto dialog = std::make_unique<SetQucikCodeWidget>(nullptr);
+        dialog->show();
+        testsupport::pumpFor(100);
+        for (const char* name : {"descLabel1", "descLabel2", "descLabel3", "descLabel4", "titleLabel"}) {
+            auto* label = dialog->findChild<QLabel*>(QLatin1String(name));
+            ASSERT_NE(label, nullptr) << name;
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
+                << name << " " << label->text().toStdString();
+        }
+        expectTextsFitAndSpeakTheLanguage(dialog.get());
+    });
+}
+
+// The editor's group row (label, list, the new group's field with its button) ends inside
+// the dialog, a longer label taking its room from the list.
+TEST_F(TranslatedDialogsFitTest, ThePhraseEditorsGroupRowStaysInTheDialog)
+{
+    eachDensityAndLanguage([](bool) {
+        auto dialog = std::make_unique<AddQuickReplyDialog>(QString(), true, 1, nullptr);
+        dialog->show();
+        testsupport::pumpFor(200);
+        expectInside(dialog.get(), {dialog->groupBox(), dialog->groupField()});
+        expectTextsFitAndSpeakTheLanguage(dialog.get());
+    });
+}
+
+} // namespace
