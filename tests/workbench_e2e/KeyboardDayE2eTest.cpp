@@ -243,13 +243,18 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     ASSERT_TRUE(focusOn(QStringLiteral("to-do dialog has the keyboard"), [](const QJsonObject& f) {
         return f.value(QStringLiteral("windowClass")).toString() == QLatin1String("vorq::TodoEditDialog");
     }));
-    ASSERT_TRUE(keyTo(QStringLiteral("to-do type"), ofClass(QStringLiteral("vorq::TodoSelector"))));
-    pressKey(QStringLiteral("Return"));
+    // The type field's stop is its arrow: Space opens the field's menu.
+    const auto typeField = [](const QJsonObject& f) {
+        return f.value(QStringLiteral("class")).toString() == QLatin1String("vorq::TodoSelector")
+               || f.value(QStringLiteral("in")).toString().startsWith(QLatin1String("vorq::TodoSelector"));
+    };
+    ASSERT_TRUE(keyTo(QStringLiteral("to-do type"), typeField));
+    pressKey(QStringLiteral("space"));
     ASSERT_TRUE(step("type menu", [&] { return !windowOfClass(QStringLiteral("vorq::Menu")).isEmpty(); }));
     for (const char* key : {"Down", "Right", "Return"})
         pressKey(QString::fromLatin1(key));
     ASSERT_TRUE(step("type menu closed", [&] { return windowOfClass(QStringLiteral("vorq::Menu")).isEmpty(); }));
-    ASSERT_TRUE(focusOn(QStringLiteral("keyboard back on the type"), ofClass(QStringLiteral("vorq::TodoSelector"))));
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard back on the type"), typeField));
     // The deadlines are one stop, whose choices the arrows walk.
     ASSERT_TRUE(keyTo(QStringLiteral("to-do deadlines"), ofClass(QStringLiteral("vorq::RadioButton"), QStringLiteral("vorq::TodoEditDialog"))));
     ASSERT_TRUE(keyTo(QStringLiteral("to-do deadline"), [](const QJsonObject& f) {
