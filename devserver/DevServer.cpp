@@ -199,6 +199,7 @@ void DevServer::stop()
         d->closeAll();
         delete d->imServer.data();
         delete d->httpServer.data();
+        delete d->secureHttpServer.data();
         delete d->socksServer.data();
     });
     QObject::connect(d->thread, &QThread::finished, d->root, &QObject::deleteLater);
@@ -223,6 +224,11 @@ bool DevServer::start()
     return ok;
 }
 
+const Options& DevServer::options() const
+{
+    return d->options;
+}
+
 int DevServer::imPort() const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
@@ -244,6 +250,12 @@ int DevServer::socksPort() const
 std::string DevServer::httpBase() const
 {
     return std::string(d->options.https ? "https" : "http") + "://127.0.0.1:" + std::to_string(httpPort());
+}
+
+std::string DevServer::secureHttpBase() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->secureHttpPort ? "https://127.0.0.1:" + std::to_string(d->secureHttpPort) : std::string();
 }
 
 std::string DevServer::gatewayUrl() const

@@ -77,6 +77,12 @@ struct Options
     std::string gatewaySecret; // empty: the layer's default setting
     bool tls = false;          // the instant-messaging port speaks TLS
     bool https = false;        // the HTTP port speaks TLS (httpBase() then says "https")
+    // Beside the HTTP port, a second one speaking TLS with the same answers, for the
+    // services a client reaches over HTTPS only (secureHttpBase()).
+    bool secureHttp = false;
+    // The file where the exam server notes the day it last asked each agent, so that an
+    // agent meets the exam once a day across starts of the stand-in; empty: at every login.
+    std::string examRecord;
 };
 
 class DevServerPrivate;
@@ -95,10 +101,13 @@ public:
     // Closes every port and ends the server's thread; the destructor does it too.
     void stop();
 
+    const Options& options() const;
     int imPort() const;
     int httpPort() const;
     int socksPort() const;
     std::string httpBase() const;   // "http://127.0.0.1:<port>" ("https" with Options::https)
+    // "https://127.0.0.1:<port>" of the second port of Options::secureHttp; empty without.
+    std::string secureHttpBase() const;
     std::string gatewayUrl() const; // httpBase() + "/gateway"
     std::string locateUrl() const;  // answers {"host","port"} of the instant-messaging port
     std::string fileUrl(const std::string& name) const;

@@ -73,6 +73,7 @@ public:
     int openConnections = 0;
     int imPort = 0;
     int httpPort = 0;
+    int secureHttpPort = 0;
     int socksPort = 0;
     std::string certificatePem;
 
@@ -103,6 +104,7 @@ public:
 
     QPointer<QTcpServer> imServer;
     QPointer<QTcpServer> httpServer;
+    QPointer<QTcpServer> secureHttpServer;
     QPointer<QTcpServer> socksServer;
     std::set<QTcpSocket*> imSockets;
     // The account (lower-case pin) each connection asked to authenticate as.

@@ -118,8 +118,16 @@ bool DevServerPrivate::startHttp()
     httpServer = newStandInServer(root, [this](QTcpSocket* s) { acceptHttp(s); }, options.https, certificate, key);
     if (!httpServer->listen(QHostAddress::LocalHost, 0))
         return false;
+    if (options.secureHttp) {
+        if (!makeCertificate())
+            return false;
+        secureHttpServer = newStandInServer(root, [this](QTcpSocket* s) { acceptHttp(s); }, true, certificate, key);
+        if (!secureHttpServer->listen(QHostAddress::LocalHost, 0))
+            return false;
+    }
     std::lock_guard<std::mutex> lock(mutex);
     httpPort = httpServer->serverPort();
+    secureHttpPort = secureHttpServer ? secureHttpServer->serverPort() : 0;
     return true;
 }
 

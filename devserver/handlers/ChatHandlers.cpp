@@ -36,6 +36,8 @@ struct StoredMessage
     Json::Value packet;
     std::string sessionKey;
     bool revoked = false;
+    // Not yet delivered to its addressee, who gets it once it asks for its unread messages.
+    bool unread = false;
 };
 
 // The chat server's memory: every accepted message by id, in the order of their mids.
@@ -109,7 +111,7 @@ public:
 
     // A message of the server's own (a customer's), kept with the mid and time it carries
     // or the next ones; false for a packet without id, sender or body, or a known id.
-    bool store(Json::Value packet)
+    bool store(Json::Value packet, bool unread = false)
     {
         const std::string id = textOrNumberOf(packet, "id");
         if (id.empty() || textOrNumberOf(memberOf(packet, "from"), "pin").empty() || !memberOf(packet, "body").isObject())
@@ -128,6 +130,7 @@ public:
         StoredMessage stored;
         stored.packet = std::move(packet);
         stored.sessionKey = sessionKeyOf(stored.packet);
+        stored.unread = unread;
         m_order.push_back(id);
         m_byId.emplace(id, std::move(stored));
         return true;
@@ -231,6 +234,21 @@ public:
         out.reserve(kept);
         for (auto it = first; it != first + std::ptrdiff_t(kept); ++it)
             out.push_back(*it->second);
+        return out;
+    }
+
+    // The undelivered messages addressed to the account, oldest first, now delivered.
+    std::vector<Json::Value> takeUnread(const std::string& account)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::vector<Json::Value> out;
+        for (const std::string& id : m_order) {
+            StoredMessage& m = m_byId.at(id);
+            if (!m.unread || m.revoked || !samePin(textOrNumberOf(memberOf(m.packet, "to"), "pin"), account))
+                continue;
+            m.unread = false;
+            out.push_back(m.packet);
+        }
         return out;
     }
 
@@ -370,7 +388,12 @@ void installChatPackets(DevServer& server, const std::shared_ptr<ChatState>& sta
     };
     server.handle("msg_read_ack", acks);
     server.handle("msg_receive_ack", acks);
-    server.handle("push_unread", [](const Json::Value&) { return Reply::silence(); });
+    // The messages the account was sent while away, pushed to the connection that asked.
+    server.handle("push_unread", [state](const Json::Value& request) {
+        Reply reply;
+        reply.packets = state->takeUnread(textOrNumberOf(memberOf(request, "from"), "pin"));
+        return reply.packets.empty() ? Reply::silence() : reply;
+    });
     // Typing notices are recorded; red-packet grabs and queries are answered by a push.
     server.handle("event_message", [state](const Json::Value& request) {
         const Json::Value& body = memberOf(request, "body");
@@ -400,7 +423,7 @@ void installChatPackets(DevServer& server, const std::shared_ptr<ChatState>& sta
 }
 
 // The customers' side, scripted by tests:
-//   POST /chat/script {"messages": [chat_message packets of customers], "push": bool,
+//   POST /chat/script {"messages": [chat_message packets of customers], "push": bool, "unread": bool,
 //                      "dropSends": n, "dropAfterStore": bool, "silenceSends": m,
 //                      "refuseSends": [{"code", "msg", "text3", "text4", "text5"}]}
 //     keeps the messages in the history (with their mids and times, or the next ones) and,
@@ -409,7 +432,8 @@ void installChatPackets(DevServer& server, const std::shared_ptr<ChatState>& sta
 //     workbench sends drop the connection, before they are kept or, with
 //     "dropAfterStore", after they were kept but before the ack; the m after those get
 //     no answer at all; the messages after those are refused with the failures given,
-//     one each.
+//     one each. With "unread" the messages wait for their addressee's "push_unread", which
+//     pushes them to the connection that asked, once.
 //   POST /chat/push {"last": n} sends the last n kept messages to every connection in
 //     order, as "push" does, so that a burst can be kept first and sent on its own.
 //   POST /chat/revoke {"id", "pin"} the sender revokes a kept message: a "revoke_message"
@@ -427,10 +451,11 @@ void installChatScript(DevServer& server, const std::shared_ptr<ChatState>& stat
         if (!messages.isNull() && !messages.isArray())
             return HttpAnswer::text("messages is not a list", 400);
         const bool push = memberOf(script, "push").isBool() && script["push"].asBool();
+        const bool unread = !push && memberOf(script, "unread").isBool() && script["unread"].asBool();
         int kept = 0;
         std::vector<Json::Value> burst;
         for (const Json::Value& packet : messages) {
-            if (!state->store(packet))
+            if (!state->store(packet, unread))
                 continue;
             ++kept;
             if (push)

@@ -1,7 +1,12 @@
 #include "devserver/DevServer.h"
 #include "devserver/handlers/EmojiFiles.h"
+#include "devserver/handlers/WaiterStandIn.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace devserver {
 namespace {
@@ -166,20 +171,96 @@ HttpAnswer applicationsPage()
 {
     return page("应用",
                 "<div class=\"card\"><h2>插件</h2><table id=\"plugins\">"
-                "<tr><td>订单工具</td><td class=\"muted\">查询、修改和催促客户的订单</td></tr>"
-                "<tr><td>物流跟踪</td><td class=\"muted\">从承运商查询包裹所在位置</td></tr>"
-                "<tr><td>尺码助手</td><td class=\"muted\">可发送的店铺尺码表</td></tr>"
+                "<tr><td><a href=\"/day/app/orders\">订单工具</a></td><td class=\"muted\">查询、修改和催促客户的订单</td></tr>"
+                "<tr><td><a href=\"/day/app/tracking\">物流跟踪</a></td><td class=\"muted\">从承运商查询包裹所在位置</td></tr>"
+                "<tr><td><a href=\"/day/app/sizes\">尺码助手</a></td><td class=\"muted\">可发送的店铺尺码表</td></tr>"
                 "</table></div>");
 }
 
+// The order tool: every order of the day's customers.
+HttpAnswer ordersTool()
+{
+    std::string rows;
+    for (const Customer& customer : kCustomers)
+        for (const Order& order : customer.orders)
+            if (order.id)
+                rows += std::string("<tr class=\"order\"><td>") + order.id + "<div class=\"muted\">" + order.items +
+                        "</div></td><td>" + customer.name + " <span class=\"muted\">" + customer.pin + "</span></td><td>" +
+                        order.total + "</td><td><span class=\"state " + order.state + "\">" + order.stateText +
+                        "</span></td></tr>";
+    return page("订单工具", "<div class=\"card\"><h2>今日接待客户的订单</h2><table><tr><th>订单</th><th>客户</th>"
+                            "<th>金额</th><th>状态</th></tr>" + rows + "</table></div>");
+}
+
+// The parcel tracker: where the shipped orders' parcels are, as the carrier reports them.
+HttpAnswer trackingTool()
+{
+    struct Step
+    {
+        const char* order;
+        const char* at;
+        const char* where;
+    };
+    const Step steps[] = {
+        {"20261224-1041", "12-24 18:20", "顺丰速运已揽收，上海仓发出"},
+        {"20261224-1041", "12-25 09:10", "到达杭州转运中心"},
+        {"20261224-1041", "12-26 07:45", "因降雪延误，预计晚一天送达"},
+        {"20261220-0877", "12-22 14:02", "已签收，签收人：本人"},
+        {"20261130-0612", "12-02 10:31", "已签收，放在快递柜"},
+    };
+    std::string rows;
+    for (const Step& step : steps)
+        rows += std::string("<tr class=\"track\"><td>") + step.order + "</td><td>" + step.at + "</td><td>" + step.where +
+                "</td></tr>";
+    return page("物流跟踪", "<div class=\"card\"><h2>包裹动态</h2><table><tr><th>订单</th><th>时间</th><th>动态</th></tr>" +
+                            rows + "</table></div>");
+}
+
+// The size helper: the shop's size chart, in centimetres.
+HttpAnswer sizesTool()
+{
+    return page("尺码助手",
+                "<div class=\"card\"><h2>冬季夹克尺码表（厘米）</h2><table id=\"sizes\">"
+                "<tr><th>尺码</th><th>身高</th><th>胸围</th><th>衣长</th><th>袖长</th></tr>"
+                "<tr><td>S</td><td>155-165</td><td>100</td><td>66</td><td>60</td></tr>"
+                "<tr><td>M</td><td>165-172</td><td>106</td><td>69</td><td>62</td></tr>"
+                "<tr><td>L</td><td>172-178</td><td>112</td><td>72</td><td>64</td></tr>"
+                "<tr><td>XL</td><td>178-185</td><td>118</td><td>75</td><td>66</td></tr></table>"
+                "<div class=\"muted\">偏小一码，建议选大一码；换码可免费寄回。</div></div>");
+}
+
+// The feedback kinds the form offers.
+const char* const kFeedbackKinds[] = {"接待界面", "快捷短语", "其他"};
+
 HttpAnswer feedbackPage()
 {
+    std::string options;
+    for (const char* kind : kFeedbackKinds)
+        options += std::string("<option>") + kind + "</option>";
     return page("意见反馈",
-                "<div class=\"card\"><h2>告诉我们哪里需要改进</h2>"
-                "<label for=\"kind\">反馈类型</label><select id=\"kind\"><option>接待界面</option>"
-                "<option>快捷短语</option><option>其他</option></select>"
-                "<label for=\"text\">问题描述</label><textarea id=\"text\" rows=\"6\"></textarea>"
-                "<button type=\"button\">提交</button></div>");
+                "<form class=\"card\" method=\"post\" action=\"/day/feedback\"><h2>告诉我们哪里需要改进</h2>"
+                "<label for=\"kind\">反馈类型</label><select id=\"kind\" name=\"kind\">" + options + "</select>"
+                "<label for=\"text\">问题描述</label><textarea id=\"text\" name=\"text\" rows=\"6\"></textarea>"
+                "<button type=\"submit\">提交</button></form>");
+}
+
+// The answer to a submitted form: thanks, with the kind named (one of the form's own, never
+// what the request says) and when to expect a reply; nothing without a description.
+HttpAnswer feedbackAnswer(const HttpExchange& request)
+{
+    const auto text = request.form.find("text");
+    if (text == request.form.end() || text->second.find_first_not_of(" \r\n\t") == std::string::npos)
+        return page("意见反馈", "<div class=\"card\" id=\"answer\"><h2>请填写问题描述</h2>"
+                               "<div class=\"muted\">描述为空的反馈无法提交。</div>"
+                               "<a href=\"javascript:history.back()\">返回</a></div>");
+    const auto kind = request.form.find("kind");
+    std::string named = kFeedbackKinds[2];
+    for (const char* known : kFeedbackKinds)
+        if (kind != request.form.end() && kind->second == known)
+            named = known;
+    return page("意见反馈", "<div class=\"card\" id=\"answer\"><h2>感谢你的反馈！</h2>"
+                           "<div>我们已收到你关于「" + named + "」的反馈，产品团队会在3个工作日内回复。</div>"
+                           "<div class=\"muted\">反馈编号：FB-20261230-001</div></div>");
 }
 
 // The photo a customer sends of the parcel that came: a closed cardboard box with its
@@ -202,6 +283,44 @@ std::string parcelPhoto()
 
 // The day's pages, below /day/ (the feedback form at "/" with the service's code, where
 // the workbench asks for it), and the customers' photo.
+namespace waiterstandin {
+
+Json::Value dayOrders(const std::string& pin)
+{
+    for (const Customer& customer : kCustomers) {
+        if (pin != customer.pin)
+            continue;
+        std::vector<const Order*> sorted;
+        for (const Order& order : customer.orders)
+            if (order.id)
+                sorted.push_back(&order);
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const Order* a, const Order* b) { return std::strcmp(a->id, b->id) > 0; });
+        Json::Value orders(Json::arrayValue);
+        for (const Order* order : sorted) {
+            // "20261224-1041": ordered on 2026-12-24 at 10:41.
+            const std::string id = order->id;
+            Json::Value item(Json::objectValue);
+            item["orderId"] = id;
+            item["time"] = id.substr(0, 4) + "-" + id.substr(4, 2) + "-" + id.substr(6, 2) + " " + id.substr(9, 2) +
+                           ":" + id.substr(11, 2) + ":00";
+            // The total after its currency sign.
+            item["shouldPay"] = std::atof(order->total + std::strlen("\u00a5"));
+            item["status"] = order->stateText;
+            Json::Value ware(Json::objectValue);
+            ware["productId"] = "p-" + id;
+            ware["productNum"] = 1;
+            ware["imgPath"] = "";
+            item["wareList"].append(ware);
+            orders.append(item);
+        }
+        return orders;
+    }
+    return Json::Value();
+}
+
+} // namespace waiterstandin
+
 void installDayPageHandlers(DevServer& server)
 {
     const std::string photo = parcelPhoto();
@@ -211,7 +330,11 @@ void installDayPageHandlers(DevServer& server)
     server.route("GET", "/day/data", [](const HttpExchange&) { return dataPage(); });
     server.route("GET", "/day/todo", [](const HttpExchange&) { return todoPage(); });
     server.route("GET", "/day/applications", [](const HttpExchange&) { return applicationsPage(); });
+    server.route("GET", "/day/app/orders", [](const HttpExchange&) { return ordersTool(); });
+    server.route("GET", "/day/app/tracking", [](const HttpExchange&) { return trackingTool(); });
+    server.route("GET", "/day/app/sizes", [](const HttpExchange&) { return sizesTool(); });
     server.route("GET", "/day/feedback", [](const HttpExchange&) { return feedbackPage(); });
+    server.route("POST", "/day/feedback", feedbackAnswer);
     server.route("GET", "/", [](const HttpExchange& request) {
         if (request.form.count("dsCode"))
             return feedbackPage();

@@ -126,10 +126,11 @@ public:
     }
 
 private:
+    // "No newer version" (3); 0 with no link is a check that failed.
     static Json::Value noOffer()
     {
         Json::Value none(Json::objectValue);
-        none["isObsolete"] = 0;
+        none["isObsolete"] = 3;
         none["updateInfo"] = "";
         none["outLink"] = "";
         none["fileSize"] = 0;

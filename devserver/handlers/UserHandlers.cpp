@@ -18,6 +18,8 @@ namespace {
 
 using u64 = unsigned long long;
 
+// The agents' app: their accounts have a tallo account beside the pin.
+const char kAgentApp[] = "vi.ridiru";
 const int kContactLabels = 0;
 
 const std::set<std::string> kUserPushTypes = {
@@ -330,7 +332,8 @@ public:
         return Reply::body(body);
     }
 
-    // The scripted card of each asked user, or one with the pin as nickname.
+    // The scripted card of each asked user, or one with the pin as nickname; an agent's
+    // card carries its account, as the server's do.
     Reply cards(const Json::Value& body)
     {
         if (!body.isArray())
@@ -339,14 +342,16 @@ public:
         Json::Value answer(Json::arrayValue);
         for (const Json::Value& asked : body) {
             const auto known = m_cards.find(accountKeyOf(textOf(asked, "app"), textOf(asked, "pin")));
-            if (known != m_cards.end()) {
-                answer.append(known->second);
-                continue;
-            }
             Json::Value card(Json::objectValue);
-            card["app"] = textOf(asked, "app");
-            card["pin"] = textOf(asked, "pin");
-            card["nickname"] = textOf(asked, "pin");
+            if (known != m_cards.end()) {
+                card = known->second;
+            } else {
+                card["app"] = textOf(asked, "app");
+                card["pin"] = textOf(asked, "pin");
+                card["nickname"] = textOf(asked, "pin");
+            }
+            if (textOf(card, "app") == kAgentApp && !card.isMember("talloAccount"))
+                card["talloAccount"] = textOf(card, "pin");
             answer.append(card);
         }
         return Reply::body(answer);

@@ -4,6 +4,11 @@
 #include "devserver/DevServerPrivate.h"
 #include "vorq_network/HttpGateway.h"
 
+#include <QDate>
+#include <QFile>
+#include <QSaveFile>
+
+#include <iostream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -196,6 +201,31 @@ Json::Value urgeForm(const std::string& order)
 // Every gateway function of the waiter, each reading its request as the workbench
 // sends it and answering in the envelope the workbench reads: the common one with
 // "body" or "data", or one of its own. A request without its members is refused.
+namespace {
+
+// Whether the agent is due its exam today; the day is noted in the record once it is.
+bool examDue(const std::string& record, const std::string& pin)
+{
+    static std::mutex mutex;
+    std::lock_guard<std::mutex> lock(mutex);
+    const std::string today = QDate::currentDate().toString(Qt::ISODate).toStdString();
+    Json::Value days;
+    QFile file(QString::fromStdString(record));
+    if (file.open(QIODevice::ReadOnly) && (!parse(file.readAll().toStdString(), days) || !days.isObject()))
+        days = Json::Value(Json::objectValue);
+    file.close();
+    if (textOf(days, pin.c_str()) == today)
+        return false;
+    days[pin] = today;
+    const std::string text = days.toStyledString();
+    QSaveFile out(QString::fromStdString(record));
+    if (!out.open(QIODevice::WriteOnly) || out.write(text.data(), qint64(text.size())) < 0 || !out.commit())
+        std::cerr << "devserver: cannot note the exam's day in " << record << std::endl;
+    return true;
+}
+
+} // namespace
+
 void installGatewayHandlers(DevServer& server)
 {
     auto state = std::make_shared<GatewayState>();
@@ -460,7 +490,9 @@ void installGatewayHandlers(DevServer& server)
     serve("talloCheckPaymentHandle", [common](GatewayState&, const Json::Value& body) {
         if (missing(body, {"venderId"}))
             return HttpAnswer::json(gatewayRefusal("1", "venderId missing"));
-        return common("body", object({{"result", 1}, {"tips", "红包功能已开通"}}));
+        // The shop has the feature: nothing holds the red packet back. A shop without it
+        // gets result 1 and the tip saying where to open it.
+        return common("body", object({{"result", 0}, {"tips", ""}}));
     });
 
     // Reception figures and the exam.
@@ -469,9 +501,12 @@ void installGatewayHandlers(DevServer& server)
             return HttpAnswer::json(object({{"code", "5"}, {"subCode", "9"}}));
         return HttpAnswer::json(object({{"code", "0"}, {"subCode", "0"}, {"body", receptionFigures()}}));
     });
-    serve("queryWaiterExamInfo", [](GatewayState&, const Json::Value& body) {
+    const std::string examRecord = server.options().examRecord;
+    serve("queryWaiterExamInfo", [examRecord](GatewayState&, const Json::Value& body) {
         if (missing(body, {"pin", "clientType"}))
             return HttpAnswer::json(object({{"code", 2}}));
+        if (!examRecord.empty() && !examDue(examRecord, lower(textOf(body, "pin"))))
+            return HttpAnswer::json(object({{"code", 0}, {"body", object({{"isPass", true}})}}));
         // The questions of a new agent's exam, each with what the course says about it.
         Json::Value hint(Json::arrayValue);
         hint.append(object({{"title", "1. 客户进线后，多久内要给出首次回复？"},

@@ -27,6 +27,9 @@ using ServeFunction = std::function<void(const std::string& functionId, GatewayA
 
 // The customers' to-do tasks, kept per vender id, and their orders.
 void installTodoHandlers(const ServeFunction& serve);
+// The orders of one of the day's customers, newest first, as the order list answers them;
+// null for another customer.
+Json::Value dayOrders(const std::string& pin);
 // Quick replies: the team's per vender id, the agent's personal ones per pin, and
 // the vender's quick cards. A day lays out an agent's personal ones through
 // POST /waiter/quickreplies: {"personal": {"<pin>": [{"groupId": n, "groupName": "...",

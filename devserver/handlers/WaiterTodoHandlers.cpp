@@ -299,9 +299,13 @@ void installTodoHandlers(const ServeFunction& serve)
         if (!orderCallerIdentified(request) || textOf(request, "customer").empty() || memberOf(request, "page").asInt() != 1
             || memberOf(request, "pageSize").asInt() != 20)
             return HttpAnswer::json(refusal("customer or page missing"));
-        Json::Value orders(Json::arrayValue);
-        orders.append(orderOf("o1-" + textOf(request, "customer"), false));
-        orders.append(orderOf("o2-" + textOf(request, "customer"), false));
+        // The shop's own customers have their orders; another gets two of the same kind.
+        Json::Value orders = dayOrders(textOf(request, "customer"));
+        if (orders.isNull()) {
+            orders = Json::Value(Json::arrayValue);
+            orders.append(orderOf("o1-" + textOf(request, "customer"), false));
+            orders.append(orderOf("o2-" + textOf(request, "customer"), false));
+        }
         Json::Value page(Json::objectValue);
         page["data"] = orders;
         return HttpAnswer::json(gatewayAnswer("data", page));

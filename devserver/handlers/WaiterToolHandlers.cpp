@@ -104,9 +104,9 @@ HttpAnswer callService(const HttpExchange& request, std::atomic<int>& calls)
         if (formMissing(request, {"venderId", "type", "clientVersion"}))
             return callAnswer(kCallRefused, "venderId or type missing");
         Json::Value accounts(Json::arrayValue);
-        accounts.append(account(type, "A1", "Main line", 5000000000ULL, 1));
-        accounts.append(account(type, "B1", "Campaign line", 20, 2));
-        accounts.append(account(type + 1, "C1", "Other type", 7, 1));
+        accounts.append(account(type, "A1", "店铺主线路", 5000000000ULL, 1));
+        accounts.append(account(type, "B1", "大促活动线路", 20, 2));
+        accounts.append(account(type + 1, "C1", "其他业务线路", 7, 1));
         return callAnswer(kCallAccepted, "ok", accounts);
     }
     if (action == "allTemplates") {
@@ -114,8 +114,9 @@ HttpAnswer callService(const HttpExchange& request, std::atomic<int>& calls)
             return callAnswer(kCallRefused, "caller missing");
         Json::Value templates(Json::arrayValue);
         Json::Value first(Json::objectValue);
-        first["id"] = "T1";
-        first["content"] = "Your order is on its way";
+        first["id"] = 101;
+        first["title"] = "发货通知";
+        first["content"] = "您的订单已发出，请注意查收";
         templates.append(first);
         return callAnswer(kCallAccepted, "ok", templates);
     }
@@ -350,11 +351,25 @@ void installToolHandlers(DevServer& server, const GatewayRoutes& routes)
     // by "call:<action>" and by path.
     const auto scripted = routes.scripted;
     auto calls = std::make_shared<std::atomic<int>>(0);
-    server.route("POST", "/api.do", [scripted, calls](const HttpExchange& request) {
+    // A text message taken is delivered: its result is pushed to the agent's connections.
+    DevServer* s = &server;
+    auto delivered = std::make_shared<std::atomic<int>>(0);
+    server.route("POST", "/api.do", [scripted, calls, s, delivered](const HttpExchange& request) {
         HttpAnswer answer;
         if (scripted("call:" + formText(request, "action"), answer))
             return answer;
-        return callService(request, *calls);
+        answer = callService(request, *calls);
+        Json::Value reply;
+        if (formText(request, "action") == "message" && parse(answer.body, reply) &&
+            memberOf(reply, "code").asInt() == kCallAccepted) {
+            Json::Value result(Json::objectValue);
+            result["type"] = "sms_result";
+            result["id"] = "sms-" + std::to_string(++*delivered);
+            result["body"]["statusCode"] = 0;
+            result["body"]["statusName"] = "短信已送达";
+            s->pushAllTo(formText(request, "pin"), {result});
+        }
+        return answer;
     });
     server.route("POST", "/customer/userinfo.action", [scripted](const HttpExchange& request) {
         HttpAnswer answer;

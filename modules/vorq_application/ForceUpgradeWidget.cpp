@@ -7,8 +7,8 @@
 #include "vorq_core/UpgradeService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
-#include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui/UpgradePopup.h"
+#include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/UiUtils.h"
 
@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -112,6 +113,11 @@ void ForceUpgradeWidget::setUpgradeInfo(int updateCode, const QString& updateInf
     QLabel* info = pageLabel(updateInfo, page);
     info->setTextFormat(Qt::PlainText);
     layout->addWidget(info);
+    // Long notes scroll in what the login window leaves them; short ones take their size,
+    // not the scroll bar's.
+    QScrollArea* notes = UpgradeWidget::scrollNotes(info, page);
+    notes->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    notes->setMinimumHeight(1);
     // A folder that can take no downloaded upgrade is told how to upgrade, and nothing
     // is downloaded.
     const InstallerPackage::Code installable = InstallerPackage::installable();

@@ -220,14 +220,34 @@ bool FileUtils::makePrivateFolder(const QString& path)
     return (info.st_mode & 077) == 0 || ::chmod(native.constData(), 0700) == 0;
 }
 
-QString FileUtils::userRuntimeFolder(const QString& name)
+namespace {
+
+// The runtime folder's path: the environment's, or a private one under the temporary folder.
+QString runtimeBase(bool make)
 {
     QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (base.isEmpty()) {
         base = QDir::tempPath() + QStringLiteral("/vorq-runtime-") + QString::number(::getuid());
-        if (!makePrivateFolder(base))
+        if (make && !FileUtils::makePrivateFolder(base))
             return QString();
     }
+    return base;
+}
+
+} // namespace
+
+QString FileUtils::runtimeScope()
+{
+    const QByteArray digest =
+        QCryptographicHash::hash(QFile::encodeName(QDir::cleanPath(runtimeBase(false))), QCryptographicHash::Sha1);
+    return QString::number(::getuid()) + QLatin1Char('_') + QString::fromLatin1(digest.toHex().left(12));
+}
+
+QString FileUtils::userRuntimeFolder(const QString& name)
+{
+    const QString base = runtimeBase(true);
+    if (base.isEmpty())
+        return QString();
     const QString folder = base + QLatin1Char('/') + name;
     if (!makePrivateFolder(folder)) {
         LOG_ERROR("runtime folder is not private: " << folder.toStdString());

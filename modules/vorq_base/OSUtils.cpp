@@ -27,6 +27,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,6 +99,30 @@ QString writeParametersFile(const QByteArray& content)
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::execve(argv[0], argv, environ);
     failStart(report, errno);
+}
+
+// What the watch reports of a program that ended within it: the flag with its exit
+// code, or with kBySignal and the signal. A reason below the flag is an errno.
+constexpr int kEndedAtOnce = 0x10000;
+constexpr int kBySignal = 0x100;
+constexpr int kWatchStepMs = 20;
+
+// The starting process watches the program for the time given, then leaves it to init.
+[[noreturn]] void watchStart(pid_t started, int watchMs, int report)
+{
+    for (int waited = 0; waited < watchMs; waited += kWatchStepMs) {
+        ::poll(nullptr, 0, kWatchStepMs);
+        int status = 0;
+        const pid_t ended = ::waitpid(started, &status, WNOHANG);
+        if (ended == started) {
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                ::_exit(0);
+            failStart(report, kEndedAtOnce | (WIFEXITED(status) ? WEXITSTATUS(status) : kBySignal | WTERMSIG(status)));
+        }
+        if (ended < 0 && errno != EINTR)
+            break;
+    }
+    ::_exit(0);
 }
 
 } // namespace
@@ -219,7 +244,7 @@ int OSUtils::killCurrentProcess()
     std::_Exit(0);
 }
 
-bool OSUtils::startDetached(const QString& program, const QStringList& arguments, std::string* error)
+bool OSUtils::startDetached(const QString& program, const QStringList& arguments, std::string* error, int watchMs)
 {
     auto failed = [error](const std::string& reason) {
         if (error)
@@ -248,12 +273,16 @@ bool OSUtils::startDetached(const QString& program, const QStringList& arguments
     if (session == 0) {
         ::close(report[0]);
         ::setsid();
+        // The program is waited for here, not by a handler inherited from this process.
+        struct sigaction byDefault = {};
+        byDefault.sa_handler = SIG_DFL;
+        ::sigaction(SIGCHLD, &byDefault, nullptr);
         const pid_t started = ::fork();
         if (started == 0)
             execDetached(argv.data(), report[1]);
         if (started < 0)
             failStart(report[1], errno);
-        ::_exit(0);
+        watchStart(started, watchMs, report[1]);
     }
     const int forkError = errno;
     ::close(report[1]);
@@ -272,6 +301,10 @@ bool OSUtils::startDetached(const QString& program, const QStringList& arguments
         got = ::read(report[0], &reason, sizeof reason);
     while (got < 0 && errno == EINTR);
     ::close(report[0]);
+    if (got == ssize_t(sizeof reason) && (reason & kEndedAtOnce))
+        return failed(path.toStdString() + ": ended at once, "
+                      + ((reason & kBySignal) ? "by signal " + std::to_string(reason & (kBySignal - 1))
+                                              : "with exit code " + std::to_string(reason & (kBySignal - 1))));
     if (got == ssize_t(sizeof reason))
         return failed(path.toStdString() + ": " + std::strerror(reason));
     if (got != 0 || (waited == session && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)))

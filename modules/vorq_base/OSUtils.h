@@ -63,8 +63,12 @@ public:
     // session of its own and with init, not this process, for its parent: it outlives the
     // caller and is never its zombie. It has this process's environment and working
     // folder and every signal at its default. Answers once the program runs; false, with
-    // the reason in error when given, when it cannot be found or started.
-    static bool startDetached(const QString& program, const QStringList& arguments, std::string* error = nullptr);
+    // the reason in error when given, when it cannot be found or started. With watchMs,
+    // answers once the program ran that long or ended, and false when it ended within it
+    // other than with exit code 0 (a program that hands its work to a running one and
+    // ends at once has started): the call blocks meanwhile, so not on the main thread.
+    static bool startDetached(const QString& program, const QStringList& arguments, std::string* error = nullptr,
+                              int watchMs = 0);
     static void runReporter(const std::string& kind, Json::Value& parameters, const std::string& path);
     // The resource-update program is not started from here.
     static void runResUpdate(const std::string& type, const std::string& version, const std::string& newVersion,

@@ -153,8 +153,10 @@ bool TextUtils::isPageUrl(const QString& text)
         return true;
     if (scheme != QLatin1String("http"))
         return false;
-    return url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
-           QHostAddress(url.host()).isLoopback();
+    // Names under "localhost" are this machine's too: the engine never asks a resolver for them.
+    const QString host = url.host();
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+           host.endsWith(QLatin1String(".localhost"), Qt::CaseInsensitive) || QHostAddress(host).isLoopback();
 }
 
 bool TextUtils::hasMultiBytes(const std::string& text)

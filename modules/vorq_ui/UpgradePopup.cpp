@@ -11,13 +11,26 @@
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/UiUtils.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace vorq {
+
+namespace {
+
+// The notes shown at most before they scroll (ten lines), and at least on a short screen.
+constexpr int kNotesMaxHeight = 300;
+constexpr int kNotesMinHeight = 60;
+// The prompt's height beyond its notes: the header and the page's buttons and margins.
+constexpr int kPromptFrameHeight = 280;
+
+} // namespace
 
 // --- The page area -------------------------------------------------------------------------------
 
@@ -46,6 +59,24 @@ QString UpgradeWidget::notesText(const QString& notes)
     return QStringLiteral("<p style='line-height:%1px; width:100% ; white-space: pre-wrap; '>%2</p>")
         .arg(DpiTool::scaleDefault(30))
         .arg(escaped);
+}
+
+QScrollArea* UpgradeWidget::scrollNotes(QLabel* notes, QWidget* parent)
+{
+    auto* area = new QScrollArea(parent);
+    area->setObjectName(QStringLiteral("upgradeNotesArea"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidgetResizable(true);
+    area->setFocusPolicy(Qt::NoFocus);
+    area->setStyleSheet(QStringLiteral("QScrollArea{border:none;background:transparent;}"));
+    area->viewport()->setAutoFillBackground(false);
+    if (QLayout* layout = parent->layout())
+        delete layout->replaceWidget(notes, area);
+    area->setWidget(notes);
+    // The area fills the label's background, which is the page's.
+    notes->setAutoFillBackground(false);
+    return area;
 }
 
 BaseWidget* UpgradeWidget::newPage(int spacing, const QMargins& margins)
@@ -191,6 +222,13 @@ void UpgradeWidget::createInfoWidget(const QString& notes, bool notice)
     BaseWidget* page = notice ? newPage(20, QMargins(0, 5, 0, 5)) : newPage(20, QMargins(20, 5, 20, 5));
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
     QLabel* label = notesLabel(page, notes);
+    // Long notes scroll: the prompt, its buttons included, stays within the screen.
+    const int notesHeight = label->sizeHint().height();
+    QScrollArea* notesArea = scrollNotes(label, page);
+    const QScreen* screen = window()->screen() ? window()->screen() : QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().height() - DpiTool::scaleDefault(kPromptFrameHeight) : 0;
+    const int most = qMax(qMin(DpiTool::scaleDefault(kNotesMaxHeight), room), DpiTool::scaleDefault(kNotesMinHeight));
+    notesArea->setFixedHeight(qMin(notesHeight, most));
     if (notice) {
         auto* row = new BaseWidget(page);
         auto* rowLayout = new QHBoxLayout(row);
@@ -213,7 +251,7 @@ void UpgradeWidget::createInfoWidget(const QString& notes, bool notice)
     }
     layout->addStretch();
     switchPage(page);
-    emit sigSetHeight(label->sizeHint().height() + DpiTool::scaleDefault(100));
+    emit sigSetHeight(notesArea->height() + DpiTool::scaleDefault(100));
 }
 
 void UpgradeWidget::showNewPopWidget(const QString& version, const QString& notes, int)
@@ -558,8 +596,12 @@ void UpgradePopup::slotCloseClicked()
 
 void UpgradePopup::slotAddBottomHeight(int height)
 {
-    if (height > 0)
-        setFixedSize(DpiTool::scaleDefault(569), height + DpiTool::scaleDefault(180));
+    if (height <= 0)
+        return;
+    setFixedSize(DpiTool::scaleDefault(569), height + DpiTool::scaleDefault(180));
+    // Placed for the height it had: a taller page keeps it within the screen.
+    const QRect area = UiUtils::screenRect(this);
+    move(x(), qMax(area.top(), qMin(y(), area.bottom() + 1 - this->height())));
 }
 
 void UpgradePopup::slotCheckResult(bool hasNewVersion, const QString& version)

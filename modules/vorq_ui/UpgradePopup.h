@@ -14,6 +14,7 @@
 
 class QLabel;
 class QProgressBar;
+class QScrollArea;
 class QStackedWidget;
 class WeakFlag;
 
@@ -44,6 +45,9 @@ public:
     static QString refusalText(UpgradeRefusal why);
     // The release notes as the label shows them: escaped, line breaks kept.
     static QString notesText(const QString& notes);
+    // Puts the notes label in a frameless area that scrolls them when they are longer
+    // than the page leaves room for, in its place in the parent's layout.
+    static QScrollArea* scrollNotes(QLabel* notes, QWidget* parent);
 
 signals:
     void sigSetHeight(int height);

@@ -1,12 +1,11 @@
 #include "ImgCroppingWidget.h"
 
+#include "AvatarImageCache.h"
 #include "inner/CutImg.h"
 
 #include "vorq_base/ImageUtils.h"
 #include "vorq_base/Logger.h"
 
-#include <QFileInfo>
-#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -27,38 +26,36 @@ void ImgCroppingWidget::init()
     connect(this, &ImgCroppingWidget::sigUpdate, this, &ImgCroppingWidget::slotUpdateWidget, Qt::QueuedConnection);
 }
 
-namespace {
-
-// The picture with its longer side at size. A PNG is decoded whole (within the pixel cap)
-// and scaled after: its reader scales while it decodes, averaging row by row, several
-// times slower than a smooth scale of the decoded picture. Other readers scale well.
-QImage readAtSize(const QString& path, int size)
+void ImgCroppingWidget::updateImage(const QString& path, int size, std::function<void(bool read)> done)
 {
-    // Only a regular file is looked into: a pipe would block the format probe.
-    if (!QFileInfo(path).isFile() || QImageReader::imageFormat(path) != "png")
-        return ::ImageUtils::readImage(path, size);
-    const QImage whole = ::ImageUtils::readImage(path, 0);
-    int width = whole.width();
-    int height = whole.height();
-    ::ImageUtils::scaledSize(size, width, height);
-    if (whole.isNull() || (width == whole.width() && height == whole.height()))
-        return whole;
-    return whole.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
-} // namespace
-
-bool ImgCroppingWidget::updateImage(const QString& path, int size)
-{
-    // A failed read keeps the picture shown.
-    const QImage picture = readAtSize(path, size);
-    const bool read = !picture.isNull();
-    if (read)
-        m_picture = QPixmap::fromImage(picture);
-    else
-        LOG_ERROR("read avatar path failed");
-    emit sigUpdate();
-    return read;
+    // Read by the shared reader off the main thread (the agent may choose any file); a
+    // smaller picture is enlarged here, where it is small. A failed read keeps the picture
+    // shown; a read asked for again before it is in is answered only the last time.
+    m_reading = path;
+    auto take = [this, path, size, done](const ScaledPicture& picture) {
+        if (path != m_reading)
+            return;
+        const bool read = !picture.pixmap.isNull();
+        if (read) {
+            QPixmap pixmap = picture.pixmap;
+            pixmap.setDevicePixelRatio(1);
+            int width = pixmap.width();
+            int height = pixmap.height();
+            ::ImageUtils::scaledSize(size, width, height);
+            m_picture = QSize(width, height) == pixmap.size()
+                            ? pixmap
+                            : pixmap.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        } else {
+            LOG_ERROR("read avatar path failed");
+        }
+        emit sigUpdate();
+        if (done)
+            done(read);
+    };
+    const ScaledPicture now =
+        AvatarImageCache::shareCache()->scaledPicture(path, QSize(size, size), 1.0, this, take);
+    if (!now.pixmap.isNull() || now.refused)
+        take(now);
 }
 
 void ImgCroppingWidget::slotCutImg()

@@ -3,7 +3,10 @@
 #include "vorq_ui_base_export.h"
 
 #include <QPixmap>
+#include <QString>
 #include <QWidget>
+
+#include <functional>
 
 namespace vorq {
 
@@ -18,8 +21,9 @@ public:
     explicit ImgCroppingWidget(QWidget* parent = nullptr);
 
     void init();
-    // Read with its longer side at size; a failed read keeps the picture shown.
-    bool updateImage(const QString& path, int size);
+    // Read off the main thread with its longer side at size, then shown and done told
+    // whether it read; a failed read keeps the picture shown.
+    void updateImage(const QString& path, int size, std::function<void(bool read)> done = {});
 
 signals:
     void sigCutImg(QPixmap grabPhoto);
@@ -35,6 +39,7 @@ protected:
 
 private:
     QPixmap m_picture;
+    QString m_reading; // the path asked last
     CutImg* m_frame = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "LeftbarButton.h"
 #include "vorq_ui_base/inner/BadgeColor.h"
 
+#include "AvatarImageCache.h"
 #include "CustomPainter.h"
 #include "DpiTool.h"
 #include "UiUtils.h"
@@ -33,20 +34,17 @@ LeftbarButton::LeftbarButton(QWidget* parent)
 void LeftbarButton::setNormalImage(const QString& path)
 {
     m_normalImagePath = path;
-    m_normalImage = loadImage(path);
-    update();
+    loadImage(0, path);
 }
 
 void LeftbarButton::setHoverImage(const QString& path)
 {
-    m_hoverImage = loadImage(path);
-    update();
+    loadImage(1, path);
 }
 
 void LeftbarButton::setCheckedImage(const QString& path)
 {
-    m_checkedImage = loadImage(path);
-    update();
+    loadImage(2, path);
 }
 
 void LeftbarButton::setImageWidth(int width)
@@ -126,6 +124,8 @@ void LeftbarButton::clearData()
     m_unreadCount = 0;
     m_imageState = 0;
     m_normalImage = m_hoverImage = m_checkedImage = QPixmap();
+    for (QString& asked : m_askedImages)
+        asked.clear();
     setCheckable(false);
 }
 
@@ -300,11 +300,32 @@ QString LeftbarButton::unreadBadgeText(QSize& size, int& margin) const
     return inner::badgeText(m_unreadCount);
 }
 
-QPixmap LeftbarButton::loadImage(const QString& path) const
+void LeftbarButton::loadImage(int slot, const QString& path)
 {
+    m_askedImages[slot] = path;
+    image(slot) = QPixmap();
+    update();
     if (path.isEmpty())
-        return QPixmap();
-    return m_imageWidth > 0 ? loadSvgHighDpi(path, m_imageWidth) : QPixmap(path);
+        return;
+    if (path.startsWith(QLatin1String(":/"))) {
+        image(slot) = m_imageWidth > 0 ? loadSvgHighDpi(path, m_imageWidth) : QPixmap(path);
+        return;
+    }
+    // A page's own icon from the server: read by the shared reader off the main thread at
+    // the size it is painted, and painted once in.
+    const int side = m_imageWidth > 0 ? m_imageWidth : std::min(width(), height());
+    auto take = [this, slot, path](const ScaledPicture& picture) {
+        if (m_askedImages[slot] != path)
+            return;
+        image(slot) = picture.pixmap;
+        update();
+    };
+    take(AvatarImageCache::shareCache()->scaledPicture(path, QSize(side, side), devicePixelRatioF(), this, take));
+}
+
+QPixmap& LeftbarButton::image(int slot)
+{
+    return slot == 0 ? m_normalImage : slot == 1 ? m_hoverImage : m_checkedImage;
 }
 
 QPixmap LeftbarButton::loadSvgHighDpi(const QString& path, int side) const

@@ -78,7 +78,9 @@ private:
     void drawUnreadBadge(QPainter& painter, int anchorX);
     void drawText(QPainter& painter);
     QString unreadBadgeText(QSize& size, int& margin) const;
-    QPixmap loadImage(const QString& path) const;
+    // Slot 0, 1 and 2 are the normal, hover and checked pictures; a resource is read at once.
+    void loadImage(int slot, const QString& path);
+    QPixmap& image(int slot);
     QPixmap loadSvgHighDpi(const QString& path, int side) const;
 
     int m_imageState = 0;
@@ -86,6 +88,7 @@ private:
     QPixmap m_normalImage;
     QPixmap m_hoverImage;
     QPixmap m_checkedImage;
+    QString m_askedImages[3]; // the paths asked last: an earlier read arriving late is dropped
     int m_unreadStyle = 0;
     int m_unreadCount = 0;
     QColor m_overlayColour{255, 255, 255, 40};

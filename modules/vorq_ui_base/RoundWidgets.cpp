@@ -1,9 +1,9 @@
 #include "RoundWidgets.h"
 
+#include "AvatarImageCache.h"
 #include "DpiTool.h"
 #include "UiUtils.h"
 
-#include "vorq_base/ImageUtils.h"
 
 #include <QBitmap>
 #include <QPainter>
@@ -60,11 +60,16 @@ RoundImageWidget::RoundImageWidget(int radius, QWidget* parent)
 
 void RoundImageWidget::changeBgImage(const QString& path)
 {
-    QPixmap image;
-    if (!::ImageUtils::readImage(path, width(), height(), image))
-        image = QPixmap();
-    m_image = image;
-    update();
+    // Read by the shared reader off the main thread at the size shown; until it is in, and
+    // when it does not read, nothing is drawn.
+    m_imagePath = path;
+    auto take = [this, path](const ScaledPicture& picture) {
+        if (path != m_imagePath)
+            return;
+        m_image = picture.pixmap;
+        update();
+    };
+    take(AvatarImageCache::shareCache()->scaledPicture(path, size(), devicePixelRatioF(), this, take));
 }
 
 void RoundImageWidget::updateMask()

@@ -37,7 +37,7 @@ class VORQ_UI_BASE_EXPORT RoundImageWidget : public BaseWidget
 public:
     explicit RoundImageWidget(int radius, QWidget* parent = nullptr);
 
-    // The file scaled to exactly the widget's current size.
+    // The file at the widget's current size, drawn once the shared reader has read it.
     void changeBgImage(const QString& path);
 
 protected:
@@ -50,6 +50,7 @@ private:
 
     int m_radius;
     QPixmap m_image;
+    QString m_imagePath; // the one asked last: an earlier read arriving late is dropped
 };
 
 // A circular progress ring with an optional outline, gradient, start dot and value text;

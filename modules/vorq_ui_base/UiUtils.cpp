@@ -1,6 +1,7 @@
 #include "UiUtils.h"
 #include "vorq_base/QtText.h"
 
+#include "AvatarImageCache.h"
 #include "DpiTool.h"
 #include "GlobalSkinManager.h"
 #include "IUiDelegate.h"
@@ -393,13 +394,20 @@ void UiUtils::copyImage(const QString& path)
 {
     if (path.isEmpty())
         return;
-    // The base library's read refuses pipes, devices and pictures above its pixel cap.
-    const QImage image = ::ImageUtils::readImage(path, 0);
-    if (image.isNull()) {
-        LOG_WARN("copy image: unreadable or refused " << utf8(path));
-        return;
-    }
-    QApplication::clipboard()->setPixmap(QPixmap::fromImage(image));
+    // Read by the shared reader off the main thread, at its own size up to the reader's
+    // largest edge; it refuses pipes, devices and pictures above the pixel cap. The clipboard
+    // takes it once in.
+    auto put = [path](const ScaledPicture& picture) {
+        if (picture.pixmap.isNull()) {
+            LOG_WARN("copy image: unreadable or refused " << utf8(path));
+            return;
+        }
+        QApplication::clipboard()->setPixmap(picture.pixmap);
+    };
+    const ScaledPicture now =
+        AvatarImageCache::shareCache()->scaledPicture(path, QSize(1 << 16, 1 << 16), 1.0, qApp, put);
+    if (!now.pixmap.isNull() || now.refused)
+        put(now);
 }
 
 // ---- Windows and screens ----

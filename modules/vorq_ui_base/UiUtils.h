@@ -86,7 +86,8 @@ public:
     static QImage getRoundImage(const QSize& size, const QImage& mask, const QImage& image, int alpha);
     static void grayImage(QImage& image);
     static void drawTextOnImage(const QString& text, QImage& image, int pixelSize, const QColor& colour);
-    // Puts the picture of the file on the clipboard; nothing when it does not read.
+    // Puts the picture of the file on the clipboard once the shared reader has read it;
+    // nothing when it does not read.
     static void copyImage(const QString& path);
 
     static QScreen* screen(QWidget* widget);

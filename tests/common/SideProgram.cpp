@@ -12,6 +12,7 @@ namespace testsupport {
 SideProgram::SideProgram(const QString& program, const QString& folder,
                          const std::map<std::string, std::string>& testUrls)
     : m_path(QDir(folder).filePath(QStringLiteral("bin/")) + QFileInfo(program).fileName())
+    , m_libraries(QFileInfo(program).absolutePath())
 {
     const QString bin = QFileInfo(m_path).path();
     if (!QDir().mkpath(bin + QStringLiteral("/config")) || !QFile::copy(program, m_path))
@@ -32,6 +33,13 @@ bool SideProgram::run(const QStringList& arguments, int timeoutMs)
 {
     m_output.clear();
     QProcess process;
+    // The copy finds its libraries beside itself, as installed; here they stay in the build's
+    // folder of programs.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString inherited = environment.value(QStringLiteral("LD_LIBRARY_PATH"));
+    environment.insert(QStringLiteral("LD_LIBRARY_PATH"),
+                       inherited.isEmpty() ? m_libraries : m_libraries + QLatin1Char(':') + inherited);
+    process.setProcessEnvironment(environment);
     process.start(m_path, arguments);
     if (!process.waitForStarted(timeoutMs))
         return false;

@@ -27,6 +27,8 @@ public:
 
 private:
     QString m_path;
+    // Where the program's libraries are: the folder it was copied from.
+    QString m_libraries;
     bool m_ready = false;
     std::string m_output;
 };

@@ -256,7 +256,8 @@ TEST_F(AgentDayTest, TheAgentsDay)
                                      });
     ASSERT_TRUE(testsupport::pumpUntil([&] { return *ordersCode != -10000; }));
     EXPECT_EQ(1, *ordersCode);
-    EXPECT_EQ((std::vector<std::string>{"o1-cust1", "o2-cust1"}), *orders);
+    // cust1's own orders, newest first, as its card lists them.
+    EXPECT_EQ((std::vector<std::string>{"20261227-2210", "20261224-1041", "20261130-0612"}), *orders);
 
     // --- Groups: the list, the roster and a group message.
     auto groupLines = std::make_shared<std::vector<std::string>>();

@@ -33,6 +33,9 @@
 namespace e2e {
 namespace {
 
+// Far under a held write's busy wait of 5 s, far over what scheduling adds on a busy machine.
+const int kQueueWaitBoundMs = 1000;
+
 class StoreHeldTest;
 
 // One module's store and three changes that reach it while it is held.
@@ -848,7 +851,9 @@ TEST_P(ChatStoreHeldTest, ChatsOpenedAndReadWhileChatDbIsHeldAreReadOnceItIsFree
     std::cout << "longest chat queue wait during a " << holdMs << " ms hold of chat.db: " << longest.count()
               << " ms" << std::endl;
     RecordProperty("longest_queue_wait_ms", int(longest.count()));
-    EXPECT_LT(longest.count(), 100);
+    // The queue never waits out the file's busy wait (5 s a write): what it waits is the
+    // machine's scheduling, a few tens of ms here, more on a loaded machine.
+    EXPECT_LT(longest.count(), kQueueWaitBoundMs);
 
     locker.closeWriteChannel();
     ASSERT_TRUE(locker.waitForFinished(10000));
@@ -872,6 +877,131 @@ TEST_P(ChatStoreHeldTest, ChatsOpenedAndReadWhileChatDbIsHeldAreReadOnceItIsFree
 
 // 30 s as a second program may hold it; 7 s, past the busy wait, for the quicker runs.
 INSTANTIATE_TEST_SUITE_P(Holds, ChatStoreHeldTest, ::testing::Values(30000, 7000),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param / 1000) + "s";
+                         });
+
+// The agent works on while chat.db is held: what is kept for the file shows in the open
+// chats at once, and is stored once, after the release.
+class ChatStoreHeldPagesTest : public ChatStoreHeldTest
+{
+protected:
+    // Sends a text from the input box of the chat; answers its message id once the page
+    // shows it ("" when it did not within the wait).
+    std::string sendText(const std::string& chatId, const agent::ChatPage& page, const std::string& text, int waitMs)
+    {
+        Json::Value parts(Json::arrayValue);
+        Json::Value part(Json::objectValue);
+        part["type"] = "text";
+        part["content"] = text;
+        parts.append(part);
+        auto failure = std::make_shared<int>(0);
+        chat()->sendMessageByJson(chatId, std::string(), parts, std::string(), std::string(),
+                                  [failure](int code) { *failure = code; });
+        std::string id;
+        testsupport::pumpUntil(
+            [&] {
+                for (const Json::Value& m : page.messagesOf("append"))
+                    if (m["body"]["content"].asString() == text)
+                        id = m["id"].asString();
+                return !id.empty() || *failure != 0;
+            },
+            waitMs);
+        EXPECT_EQ(0, *failure) << "send answered " << *failure;
+        return id;
+    }
+};
+
+// During the hold the agent answers in an open chat, opens a chat never opened before,
+// and a customer writes in the open chat: each shows at once; the answer is sent once and
+// stored once, the new chat's session and the customer's message are stored after the
+// release, and no job of the chat module's queue waits for the file meanwhile.
+TEST_P(ChatStoreHeldPagesTest, WhatTheAgentSendsOpensAndReceivesWhileChatDbIsHeldShowsAtOnceAndIsStoredOnceAfter)
+{
+    const int holdMs = GetParam();
+    agent::ChatPage page;
+    const std::string chatId = openChat(agent::consultationInfo("cust1"), page);
+    ASSERT_FALSE(chatId.empty());
+    const std::string file = agent::chatDbPath(userFolder(), 4);
+    const auto rows = [&](const std::string& query) { return heldRows(file, query); };
+
+    QProcess locker;
+    locker.start(QString::fromUtf8(VORQ_INTEGRATION_LOCKER), {QString::fromStdString(file), "write"});
+    ASSERT_TRUE(locker.waitForReadyRead(10000)) << locker.readAllStandardError().toStdString();
+    ASSERT_EQ("locked", locker.readLine().trimmed().toStdString());
+    const auto lockedAt = std::chrono::steady_clock::now();
+    const auto held = [&] { return std::chrono::steady_clock::now() - lockedAt < std::chrono::milliseconds(holdMs); };
+
+    std::chrono::milliseconds longest{0};
+    std::string sentID;
+    agent::ChatPage newPage;
+    {
+        QueueProbe probe(*chat(), chatId);
+        testsupport::pumpFor(200);
+        sentID = sendText(chatId, page, "answered while held", 1000);
+        EXPECT_FALSE(sentID.empty()) << "the sent message is not on the page";
+
+        // Its session is made and kept for the file: the chat opens, its page at once.
+        const std::string newChat = chat()->switchSession(std::string(), agent::consultationInfo("cust8"), false,
+                                                          &newPage, nullptr);
+        EXPECT_FALSE(newChat.empty());
+        if (!newChat.empty()) {
+            chat()->loadFirstPage(newChat, std::string(), 0, std::string());
+            EXPECT_TRUE(testsupport::pumpUntil([&] { return newPage.count("first") > 0; }, 1000));
+            closeChat(newChat);
+        }
+
+        pushFromCustomers({agent::customerMessage("cust1", "held-during-1", "text", "written while held", 0)});
+        EXPECT_TRUE(testsupport::pumpUntil(
+            [&] {
+                const std::vector<std::string> ids = agent::idsOf(page.messagesOf("append"));
+                return std::find(ids.begin(), ids.end(), "held-during-1") != ids.end();
+            },
+            4000))
+            << "the received message is not on the page";
+        EXPECT_TRUE(held());
+        // Shown, not stored.
+        EXPECT_EQ("0", rows("SELECT count(*) FROM ChatMessageModel WHERE msgID IN ('" + sentID +
+                            "', 'held-during-1')"));
+        EXPECT_EQ("0", rows("SELECT count(*) FROM LocalSessionModel WHERE sessionID = '" + consultationID("cust8") +
+                            "'"));
+        while (held())
+            testsupport::pumpFor(50);
+        longest = probe.longest();
+    }
+    std::cout << "longest chat queue wait while sending, opening and receiving during a " << holdMs
+              << " ms hold of chat.db: " << longest.count() << " ms" << std::endl;
+    RecordProperty("longest_queue_wait_ms", int(longest.count()));
+    // The queue never waits out the file's busy wait (5 s a write): what it waits is the
+    // machine's scheduling, a few tens of ms here, more on a loaded machine.
+    EXPECT_LT(longest.count(), kQueueWaitBoundMs);
+
+    locker.closeWriteChannel();
+    ASSERT_TRUE(locker.waitForFinished(10000));
+    const std::string stored = "SELECT msgID FROM ChatMessageModel WHERE msgID IN ('" + sentID +
+                               "', 'held-during-1') ORDER BY msgID = 'held-during-1'";
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return rows(stored) == sentID + ",held-during-1"; }, 15000))
+        << rows(stored);
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] {
+            return rows("SELECT count(*) FROM LocalSessionModel WHERE sessionID = '" + consultationID("cust8") +
+                        "'") == "1";
+        },
+        15000));
+    // Delivered, as stored: the send's result follows its insert.
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] { return rows("SELECT status, mid > 0 FROM ChatMessageModel WHERE msgID = '" + sentID + "'") == "2|1"; },
+        15000))
+        << rows("SELECT status, mid FROM ChatMessageModel WHERE msgID = '" + sentID + "'");
+    testsupport::pumpFor(1000);
+    EXPECT_EQ(1u, sentCount(sentID));
+    const std::vector<std::string> appended = agent::idsOf(page.messagesOf("append"));
+    EXPECT_EQ(1, std::count(appended.begin(), appended.end(), "held-during-1"));
+    EXPECT_EQ(1, std::count(appended.begin(), appended.end(), sentID));
+}
+
+// Past the stores' 5 s busy wait.
+INSTANTIATE_TEST_SUITE_P(Holds, ChatStoreHeldPagesTest, ::testing::Values(7000),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::to_string(info.param / 1000) + "s";
                          });

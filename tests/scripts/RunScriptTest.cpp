@@ -11,7 +11,9 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -448,7 +450,19 @@ TEST_F(RunScript, RealWindowsTheWorkbenchShowsItsLoginWindowAndAnInterruptStopsE
         // Read once the program runs: before its exec the child is a copy of the script.
         QFile environ(QStringLiteral("/proc/%1/environ").arg(workbench));
         ASSERT_TRUE(environ.open(QIODevice::ReadOnly));
-        EXPECT_EQ(c.xcb, environ.readAll().split('\0').contains("QT_QPA_PLATFORM=xcb"));
+        const QList<QByteArray> environment = environ.readAll().split('\0');
+        EXPECT_EQ(c.xcb, environment.contains("QT_QPA_PLATFORM=xcb"));
+        // A runtime folder of the run's own, private: another run's accounts stay apart.
+        QString runtime;
+        for (const QByteArray& variable : environment)
+            if (variable.startsWith("XDG_RUNTIME_DIR="))
+                runtime = QString::fromLocal8Bit(variable.mid(int(qstrlen("XDG_RUNTIME_DIR="))));
+        EXPECT_TRUE(runtime.startsWith(m_tmp + QStringLiteral("/vorq-run."))) << runtime.toStdString();
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther;
+        EXPECT_TRUE(QFileInfo(runtime).isDir() && !(QFileInfo(runtime).permissions() & others))
+            << runtime.toStdString();
         // Its helpers (the web engine's) are in its session by now.
         EXPECT_FALSE(e2e::processesOfSession(workbench).empty());
 
@@ -471,7 +485,14 @@ TEST_F(RunScript, RealWindowsTheWorkbenchShowsItsLoginWindowAndAnInterruptStopsE
         const QStringList kept = inTmp(QStringLiteral("vorq-agent.*"));
         ASSERT_EQ(1, kept.size());
         const QString folder = m_tmp + QLatin1Char('/') + kept.front();
-        EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/app/config/vorq_tester.ini")));
+        // As installed: the program's own timings and log level; the call service over TLS.
+        const QSettings tester(folder + QStringLiteral("/app/config/vorq_tester.ini"), QSettings::IniFormat);
+        EXPECT_EQ(QSettings::NoError, tester.status());
+        EXPECT_EQ(0, tester.value(QStringLiteral("LoginTimingCfg/HeartbeatIntervalMs")).toInt());
+        EXPECT_EQ(0, tester.value(QStringLiteral("LoginTimingCfg/ReloginShortMs")).toInt());
+        EXPECT_EQ(QString(), tester.value(QStringLiteral("LogCfg/LogLevel")).toString());
+        EXPECT_TRUE(tester.value(QStringLiteral("TestUrlCfg/callServiceUrl")).toString().startsWith(QStringLiteral("https://127.0.0.1:")))
+            << tester.value(QStringLiteral("TestUrlCfg/callServiceUrl")).toString().toStdString();
         QDir(folder).removeRecursively();
     }
 }

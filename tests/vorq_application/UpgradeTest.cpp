@@ -26,6 +26,9 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -267,6 +270,85 @@ TEST_F(UpgradeTest, ReleaseNotesShowAsTextWithTheirLineBreaks)
     EXPECT_FALSE(shown.contains(QStringLiteral("<img"))) << shown.toStdString();
     const QString versionLabel = prompt->findChild<QLabel*>(QStringLiteral("versionLbl"))->text();
     EXPECT_EQ(versionLabel, QStringLiteral("The new version V3.0.0 has arrived"));
+}
+
+// Sixty lines of notes, as a server may send, and two.
+const QString kLongNotes = [] {
+    QStringList lines;
+    for (int line = 1; line <= 60; ++line)
+        lines << QStringLiteral("%1. A change worth a line of its own").arg(line);
+    return lines.join(QLatin1Char('\n'));
+}();
+const QString kShortNotes = QStringLiteral("1. Faster\n2. Lighter");
+
+// The notes' area of the page shown now.
+QScrollArea* notesOf(QWidget* pages)
+{
+    auto* stack = pages->findChild<QStackedWidget*>();
+    QWidget* current = stack ? stack->currentWidget() : nullptr;
+    return current ? current->findChild<QScrollArea*>(QStringLiteral("upgradeNotesArea")) : nullptr;
+}
+
+// Inside the window's rectangle, not cut by it.
+bool inSight(QWidget* control, QWidget* window)
+{
+    return control && control->isVisible()
+           && window->rect().contains(QRect(control->mapTo(window, QPoint(0, 0)), control->size()));
+}
+
+// Long notes scroll: the prompt stays within the screen with its button in sight, and all
+// the notes can be read; two lines take their own height and do not scroll.
+TEST_F(UpgradeTest, LongReleaseNotesScrollInAPromptWithinTheScreen)
+{
+    for (const QString& notes : {kLongNotes, kShortNotes}) {
+        const bool scrolls = notes == kLongNotes;
+        SCOPED_TRACE(scrolls ? "sixty lines" : "two lines");
+        vorq::UpgradePopup* prompt = vorq::UpgradePopup::createDialog(nullptr);
+        ASSERT_TRUE(prompt);
+        prompt->showUpgradeInfo(1, notes, QStringLiteral("3.0.0"), QStringLiteral("https://upgrade.standin/p"), 10);
+        testsupport::pumpFor(100);
+        const QRect screen = prompt->screen()->availableGeometry();
+        EXPECT_LE(prompt->height(), screen.height());
+        EXPECT_TRUE(screen.contains(prompt->frameGeometry())) << prompt->frameGeometry().height();
+        EXPECT_TRUE(inSight(button(prompt->upgradeWidget(), QStringLiteral("confirmBtn")), prompt));
+        QScrollArea* area = notesOf(prompt->upgradeWidget());
+        ASSERT_TRUE(area);
+        EXPECT_EQ(area->verticalScrollBar()->maximum() > 0, scrolls);
+        EXPECT_EQ(qobject_cast<QLabel*>(area->widget())->text().count(QStringLiteral("<br/>")),
+                  notes.count(QLatin1Char('\n')));
+        vorq::UpgradePopup::closeDialog();
+    }
+}
+
+// The same in the forced-upgrade page of the login window's fixed size, as a demand at
+// login shows it: the button in the window, the notes all there to scroll through.
+TEST_F(UpgradeTest, LongReleaseNotesScrollInTheForcedUpgradePage)
+{
+    // A folder that can install the upgrade, so that the page offers it.
+    QTemporaryDir folder;
+    const Key publisher = newKey();
+    usePublisherKey(folder, publisher.get());
+    for (const QString& notes : {kLongNotes, kShortNotes}) {
+        const bool scrolls = notes == kLongNotes;
+        SCOPED_TRACE(scrolls ? "sixty lines" : "two lines");
+        vorq::LoginDlg window;
+        window.show();
+        window.slotForceUpgrade(1, notes, QStringLiteral("3.0.0"), QStringLiteral("https://upgrade.standin/p"), 10);
+        testsupport::pumpFor(100);
+        vorq::ForceUpgradeWidget* page = window.forceUpgradeWidget();
+        ASSERT_TRUE(page);
+        EXPECT_TRUE(inSight(button(page, QStringLiteral("confirmBtn")), &window));
+        QLabel* shown = nullptr;
+        for (QLabel* label : page->findChildren<QLabel*>())
+            if (label->isVisible() && label->text() == notes)
+                shown = label;
+        ASSERT_TRUE(shown);
+        // Not squeezed: every line has its room, in sight or a scroll away.
+        EXPECT_GE(shown->height(), shown->heightForWidth(shown->width()));
+        QScrollArea* area = notesOf(page);
+        ASSERT_TRUE(area);
+        EXPECT_EQ(area->verticalScrollBar()->maximum() > 0, scrolls);
+    }
 }
 
 // --- The installer hand-off --------------------------------------------------------------------

@@ -284,6 +284,41 @@ TEST_F(DetachedStart, TheProgramRunsOnInItsOwnSessionWithItsArgumentsAndDefaultS
               read("out"));
 }
 
+// A watched start answers once the program ran for the watch or ended: an end within it
+// other than with exit code 0 is no start, and says how it ended; a program that ends
+// with 0 (handing over to one running) or still runs has started. A start that could not
+// run still names its reason first.
+TEST(OSUtils, AWatchedDetachedStartTellsAProgramThatEndedAtOnce)
+{
+    QTemporaryDir dir;
+    const auto script = [&dir](const char* name, const char* body) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("#!/bin/sh\n") + body + '\n');
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    };
+    struct Case
+    {
+        QString program;
+        bool started;
+        const char* reason;
+    } cases[] = {
+        {script("no-display", "exit 1"), false, "no-display: ended at once, with exit code 1"},
+        {script("killed", "kill -9 $$"), false, "killed: ended at once, by signal 9"},
+        {script("handed-over", "exit 0"), true, ""},
+        {script("running", "exec >/dev/null 2>&1; sleep 1"), true, ""},
+        {dir.filePath(QStringLiteral("missing")), false, "missing: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(OSUtils::startDetached(c.program, {}, &error, 300), c.started) << c.program.toStdString();
+        EXPECT_NE(std::string::npos, error.find(c.reason)) << error;
+    }
+}
+
 TEST(OSUtils, ADetachedStartThatCannotRunSaysWhy)
 {
     QTemporaryDir dir;

@@ -79,7 +79,8 @@ TEST_F(UpgradeTest, VersionQuery)
     ASSERT_TRUE(loginToMainWindow());
     auto info = queryVersion(true, "1.0.0");
     ASSERT_TRUE(info);
-    EXPECT_EQ(0, info->isObsolete);
+    // No offer: "no newer version".
+    EXPECT_EQ(3, info->isObsolete);
     EXPECT_EQ("1.0.0", info->versionNum);
     HttpExchange asked;
     for (const HttpExchange& r : server->httpRequests()) {
@@ -128,9 +129,9 @@ TEST_F(UpgradeTest, AScriptedOfferGoesToOlderVersionsOnly)
         const char* link;
     } cases[] = {{"10.5.1.0", 1, "10.5.2.0", "http://127.0.0.1/support/package?name=next"},
                  {"9.9", 1, "10.5.2.0", "http://127.0.0.1/support/package?name=next"},
-                 {"10.5.2.0", 0, "10.5.2.0", ""},
-                 {"10.5.2", 0, "10.5.2", ""},
-                 {"10.6.0.0", 0, "10.6.0.0", ""}};
+                 {"10.5.2.0", 3, "10.5.2.0", ""},
+                 {"10.5.2", 3, "10.5.2", ""},
+                 {"10.6.0.0", 3, "10.6.0.0", ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.running);
         auto info = queryVersion(true, c.running);

@@ -452,6 +452,22 @@ TEST_F(BKChatPanelTest, ARefusedRevokeIsToldAndAnotherAccountsRevokeOnlyMarksThe
     EXPECT_EQ(revokesAsked(), before + 1) << "the server was not asked for another account's revoke";
 }
 
+// A send the chat refuses (here a picture that cannot be read) is told as the input box
+// tells it, not left for the page to show as sent.
+TEST_F(BKChatPanelTest, ARefusedSendIsTold)
+{
+    openGroup("bk-refused-" + std::to_string(QDateTime::currentMSecsSinceEpoch()));
+    QTemporaryDir folder;
+    auto message = std::make_shared<vorq::DialogSendMsg>();
+    message->parts = Json::Value(Json::arrayValue);
+    message->parts[0]["type"] = "image";
+    message->parts[0]["path"] = folder.filePath(QStringLiteral("missing.png")).toStdString();
+    emit vorq::VORQCefBusiness::Instance()->SigDialogSendMsg(message);
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] { return toastTexts(panel).join('|').startsWith(QStringLiteral("Message not sent")); }, 20000))
+        << toastTexts(panel).join('|').toStdString();
+}
+
 TEST_F(BKChatPanelTest, TheTipLineTellsOfALostConnectionAndGoesOnceItIsBack)
 {
     ASSERT_FALSE(panel->offlineTip()->isVisible());

@@ -5,6 +5,7 @@
 #include "agent/AgentChat.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
+#include "common/Toasts.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_cef_business/FrameRecords.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
@@ -282,6 +283,39 @@ TEST_F(ChatHeadTest, TipOffFromTheHeadFollowsTheCheckCodes)
         TipOffDialog::closeDialog();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// The warning's "report anyway" is about the customer asked for: answered after the chat
+// moved to another customer, it opens no report form for that one.
+TEST_F(ChatHeadTest, ReportAnywayAfterASwitchReportsNobody)
+{
+    head->switchSession("key-t", session(4, "vi.ridiru", "tip-buyer"));
+    std::shared_ptr<GatewayCalls> checks =
+        GatewayCalls::answer(standIn(), kCheckFunction, checkAnswer(false, true, "Reported before"));
+    auto answered = std::make_shared<bool>(false);
+    uitest::whenModal(
+        nullptr,
+        [this, answered](QWidget* dialog) {
+            if (!dialog)
+                return;
+            // A server's close moves the chat on while the warning is up.
+            head->switchSession("key-u", session(4, "vi.ridiru", "next-buyer"));
+            if (QPushButton* confirm = dialog->findChild<QPushButton*>(QStringLiteral("confirmBtn")))
+                QTest::mouseClick(confirm, Qt::LeftButton);
+            *answered = true;
+        },
+        kWaitMs);
+    startTipOff();
+    ASSERT_TRUE(testsupport::pumpUntil([answered] { return *answered; }, kWaitMs));
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [] {
+            return testsupport::toastTexts().contains(
+                QStringLiteral("The chat was switched before the report was confirmed: nothing was reported"));
+        },
+        5000))
+        << testsupport::toastTexts().join('|').toStdString();
+    EXPECT_EQ(TipOffDialog::instance(), nullptr);
+    EXPECT_EQ(checks->count(), 1u);
 }
 
 // The page's records reach the head as values: what it keeps outlives the sender's list,

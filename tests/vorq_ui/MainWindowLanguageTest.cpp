@@ -32,10 +32,9 @@ using namespace vorq;
 namespace {
 
 // What a window shows that is no translation: the agent's name, the product's name, the
-// tips the stand-in's server sends, and each language under its own name in the language choice.
+// figures the stand-in's server sends, and each language under its own name in the language choice.
 const QStringList kNames = {QStringLiteral("Agent01"), QStringLiteral("Tallo"), QStringLiteral("今日咨询量"),
-                            QStringLiteral("红包功能已开通"), QStringLiteral("English"),
-                            QStringLiteral("简体中文")};
+                            QStringLiteral("English"), QStringLiteral("简体中文")};
 
 class MainWindowLanguageTest : public WorkbenchTest
 {

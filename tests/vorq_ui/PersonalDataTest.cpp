@@ -1,3 +1,4 @@
+#include "OutsidePictures.h"
 #include "Questions.h"
 #include "SettingsPanelFixture.h"
 
@@ -190,6 +191,9 @@ protected:
         auto* load = dialog.findChild<vorq::LoadPhotoWidget*>();
         ASSERT_TRUE(load && load->isVisible());
         QTest::mouseClick(load, Qt::LeftButton);
+        // The cropper reads the picture through the shared reader: the page or the tip
+        // follows its answer.
+        ASSERT_TRUE(outsidepictures::allPicturesIn());
         testsupport::pumpFor(100);
     }
 

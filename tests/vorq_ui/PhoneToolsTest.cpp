@@ -12,6 +12,7 @@
 #include "vorq_core/WaiterService.h"
 #include "vorq_ui/WorkbenchTimings.h"
 #include "vorq_ui/reception/CustomerToolPages.h"
+#include "vorq_ui/reception/chat/ReceptionChatAreaHeadWidget.h"
 #include "vorq_ui/reception/phoneAndMsgs/messages/MessageDialog.h"
 #include "vorq_ui/reception/phoneAndMsgs/messages/SmsAccountChecker.h"
 #include "vorq_ui/reception/phoneAndMsgs/phone/AccountWidget.h"
@@ -282,6 +283,39 @@ TEST_F(PhoneToolsTest, TheSmsAccountCheckRoutesEachAnswer)
     }
     EXPECT_TRUE(isServiceGuideCode(226024));
     EXPECT_FALSE(isServiceGuideCode(226020));
+}
+
+// The chat head's text-message button opens the dialog for the customer clicked, even
+// when the chat moved on to another before the account check answered.
+TEST_F(PhoneToolsTest, TheSmsDialogIsForTheCustomerClickedWhenTheCheckAnswersLate)
+{
+    service->set("accountInfoList", accounts({account(2, "S1", 0, 1)}), 400);
+    const auto consultation = [](const QString& pin) {
+        QSessionInfo info;
+        info.sessionType = 4;
+        info.appID = QStringLiteral("vi.ridiru");
+        info.pin = pin;
+        info.sessionID = info.appID + "_" + pin;
+        return info;
+    };
+    ReceptionChatAreaHeadWidget head{ChatHeadViewDelegate()};
+    head.resize(800, 52);
+    head.show();
+    head.switchSession("key-sms-a", consultation(QStringLiteral("sms-clicked")));
+    uitest::click(head.findChild<QPushButton*>(QStringLiteral("SendMsgBtn")));
+    // A server's close moves the chat on while the check runs.
+    head.switchSession("key-sms-b", consultation(QStringLiteral("sms-next")));
+    ASSERT_TRUE(testsupport::pumpUntil([] { return MessageDialog::instance() != nullptr; }, kWaitMs));
+    // The dialog asks for the numbers of its customer.
+    const auto askedFor = [] {
+        QStringList customers;
+        for (const devserver::HttpExchange& request : secureStandIn().httpRequests())
+            if (request.path == "/customer/userinfo.action" && request.form.count("customer"))
+                customers << QString::fromStdString(request.form.at("customer"));
+        return customers;
+    };
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return !askedFor().isEmpty(); }, kWaitMs));
+    EXPECT_EQ(askedFor(), QStringList{QStringLiteral("sms-clicked")});
 }
 
 TEST_F(PhoneToolsTest, AnAccountCardShowsItsBalanceOrItsRechargeLink)

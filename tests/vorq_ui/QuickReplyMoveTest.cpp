@@ -2,6 +2,8 @@
 // first, two groups of one name kept apart, a group added on the spot, a failed move.
 #include "QuickReplyTestKit.h"
 
+#include "common/StandIn.h"
+
 #include "vorq_ui/reception/quickReply/MovePhraseDialog.h"
 #include "vorq_ui_base/ComboBoxWidget.h"
 #include "vorq_ui_base/LineEdit.h"
@@ -94,6 +96,40 @@ TEST_F(QuickReplyMoveTest, AddsAGroupOnTheSpot)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog->groupBox()->getCurText() == "Home"; }, 10000));
     EXPECT_EQ(dialog->currentGroupId(), m_home);
     delete dialog.data();
+}
+
+// A second click while the server answers sends nothing more: the move and the group's
+// add are each asked once.
+TEST_F(QuickReplyMoveTest, ASecondClickWhileTheAnswerRunsSendsNothing)
+{
+    const auto asked = [this](const char* method) {
+        int count = 0;
+        for (const Json::Value& body : testsupport::gatewayBodies(standIn(), "shortcut_web_api"))
+            count += body["m"].asString() == method;
+        return count;
+    };
+    const int addsBefore = asked("addZone");
+    const int movesBefore = asked("cutShortCut2DiffZone");
+    QPointer<MovePhraseDialog> dialog = open();
+    QTest::keyClicks(dialog->addField()->findChild<LineEdit*>(), QStringLiteral("Twice"));
+    PushButton* add = dialog->addField()->findChild<PushButton*>("AddButton");
+    QTest::mouseClick(add, Qt::LeftButton);
+    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return qrkit::stored(1).groups.size() == 4; }, 10000));
+    testsupport::pumpFor(300);
+    EXPECT_EQ(asked("addZone"), addsBefore + 1);
+    EXPECT_EQ(qrkit::stored(1).groups.size(), 4);
+
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog->groupBox()->getCurText() == "Home"; }, 10000));
+    dialog->groupBox()->setCurrentIndex(0);
+    auto* confirm = dialog->findChild<QPushButton*>("confirmBtn");
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    if (dialog && dialog->isVisible())
+        QTest::mouseClick(confirm, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !dialog || !dialog->isVisible(); }, 10000));
+    testsupport::pumpFor(300);
+    EXPECT_EQ(asked("cutShortCut2DiffZone"), movesBefore + 1);
+    EXPECT_EQ(qrkit::stored(1).contents.value(m_same), QStringList{"moving phrase"});
 }
 
 TEST_F(QuickReplyMoveTest, AFailedMoveKeepsTheDialog)

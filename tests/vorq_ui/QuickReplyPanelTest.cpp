@@ -16,9 +16,11 @@
 #include "vorq_ui/reception/quickReply/QuickReplyImporter.h"
 #include "vorq_ui/reception/quickReply/QuickReplyPanel.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/LineEdit.h"
 #include "vorq_ui_base/Menu.h"
 #include "vorq_ui_base/NavBars.h"
 #include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/SearchFrame.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
@@ -27,6 +29,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -221,6 +224,120 @@ TEST_F(QuickReplyPanelTest, TheLatestSearchWins)
         EXPECT_FALSE(fill.contains(QStringLiteral("Shipping/1"))) << fill.join(',').toStdString();
 }
 
+// A search result follows the phrases: one edited from the result shows its new text, one
+// deleted leaves it, and a click hands on what is stored, not what was.
+TEST_F(QuickReplyPanelTest, ASearchResultFollowsAnEditAndADeletion)
+{
+    seedPersonal();
+    ASSERT_EQ(qrkit::addPhrase(1, m_shipping, QStringLiteral("Thanks, your parcel is on its way")), 1);
+    QuickReplyPanel panel;
+    panel.resize(320, 600);
+    panel.show();
+    ASSERT_TRUE(showsGroups(panel, 2));
+    QTest::keyClicks(panel.findChild<SearchFrame*>("quickSearch")->findChild<LineEdit*>(), QStringLiteral("Thanks"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return shown(panel) == QStringList{"Greetings/1", "Shipping/1"}; }, 10000))
+        << shown(panel).join(',').toStdString();
+
+    const qrkit::Listed listed = qrkit::stored(1);
+    QQuickReplyPhrase edited;
+    edited.qrType = 1;
+    edited.groupID = m_greetings;
+    edited.phraseID = listed.phraseIds.value(m_greetings).value(1);
+    edited.content = QStringLiteral("Thanks, all sorted now");
+    auto answered = std::make_shared<int>(0);
+    qrkit::waiter()->editQRPhrase(edited, false, [answered](int code, QString) { *answered = code; });
+    ASSERT_TRUE(testsupport::pumpUntil([answered] { return *answered != 0; }, 10000));
+    ASSERT_EQ(*answered, 1);
+    const auto firstShown = [&] {
+        TreeNode* group = panel.tree()->nodeCount() > 0 ? panel.tree()->node(0) : nullptr;
+        const QQuickReplyPhrase* phrase =
+            group && group->childCount() > 0 ? QuickReplyDelegate::phraseOf(group->child(0)) : nullptr;
+        return phrase ? phrase->content : QString();
+    };
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return firstShown() == QStringLiteral("Thanks, all sorted now"); }, 10000))
+        << firstShown().toStdString();
+    // The term is still the box's, and so is the filter.
+    EXPECT_EQ(shown(panel), (QStringList{"Greetings/1", "Shipping/1"}));
+
+    QQuickReplyPhrase deleted;
+    deleted.qrType = 1;
+    deleted.groupID = m_shipping;
+    deleted.phraseID = listed.phraseIds.value(m_shipping).value(1);
+    *answered = 0;
+    qrkit::waiter()->deleteQRPhrase(deleted,
+                                    [answered](int code, QString, const QQuickReplyPhrase&) { *answered = code; });
+    ASSERT_TRUE(testsupport::pumpUntil([answered] { return *answered != 0; }, 10000));
+    ASSERT_EQ(*answered, 1);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return shown(panel) == QStringList{"Greetings/1"}; }, 10000))
+        << shown(panel).join(',').toStdString();
+}
+
+// The term typed stays in the box over a change of tab: each tab shows what matches it,
+// never its unfiltered list under the no-result tip.
+TEST_F(QuickReplyPanelTest, ATermTypedFiltersEachTabItIsTakenTo)
+{
+    seedPersonal();
+    const unsigned long long teamGroup = qrkit::addGroup(2, QStringLiteral("Team answers"));
+    ASSERT_EQ(qrkit::addPhrase(2, teamGroup, QStringLiteral("Parcels of the team")), 1);
+    ASSERT_EQ(qrkit::addPhrase(2, teamGroup, QStringLiteral("Our team is here for you")), 1);
+    QuickReplyPanel panel;
+    panel.resize(320, 600);
+    panel.show();
+    ASSERT_TRUE(showsGroups(panel, 2));
+    auto* noResult = panel.findChild<QLabel*>("NoSearchReusltTip");
+    QTest::keyClicks(panel.findChild<SearchFrame*>("quickSearch")->findChild<LineEdit*>(), QStringLiteral("Parcels"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return shown(panel) == QStringList{"Shipping/1"}; }, 10000));
+    // By the tab's text in the screen's language.
+    const auto clickTab = [&](const char* source) {
+        const QString text = QCoreApplication::translate("vorq::QuickReplyPanel", source);
+        for (QAbstractButton* button : panel.tabBar()->findChildren<QAbstractButton*>())
+            if (button->text() == text)
+                QTest::mouseClick(button, Qt::LeftButton);
+    };
+    clickTab("team");
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return shown(panel) == QStringList{"Team answers/1"}; }, 10000))
+        << shown(panel).join(',').toStdString();
+    testsupport::pumpFor(300);
+    EXPECT_EQ(shown(panel), QStringList{"Team answers/1"});
+    EXPECT_TRUE(noResult->isHidden());
+    clickTab("person");
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return shown(panel) == QStringList{"Shipping/1"}; }, 10000))
+        << shown(panel).join(',').toStdString();
+    EXPECT_TRUE(noResult->isHidden());
+}
+
+// A double click on a phrase row chooses the phrase once: its second release ends the
+// double click and is no click of its own. A click after it chooses again.
+TEST_F(QuickReplyPanelTest, ADoubleClickOnAPhraseChoosesItOnce)
+{
+    seedPersonal();
+    QuickReplyPanel panel;
+    panel.resize(320, 600);
+    panel.show();
+    ASSERT_TRUE(showsGroups(panel, 2));
+    panel.slotExpandAll();
+    QSignalSpy chosen(&panel, &QuickReplyPanel::sigSelectedQuickReply);
+    TreeWidget* tree = panel.tree();
+    const QPoint at = tree->visualRect(tree->model()->index(0, 0, tree->model()->index(0, 0))).center();
+    const auto send = [&](QEvent::Type type) {
+        QMouseEvent event(type, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &event);
+    };
+    // A double click as the window system delivers it, then a later single click.
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease})
+        send(type);
+    testsupport::pumpFor(200);
+    EXPECT_EQ(chosen.count(), 1);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    send(QEvent::MouseButtonPress);
+    send(QEvent::MouseButtonRelease);
+    testsupport::pumpFor(200);
+    ASSERT_EQ(chosen.count(), 2);
+    EXPECT_EQ(chosen.at(1).at(3).toString(), QStringLiteral("Hello, how can I help?"));
+}
+
 // The nodes hold copies of the records: reloads rebuild the tree while a phrase's text is
 // drawn, and the text derived for drawing stays with the node.
 TEST_F(QuickReplyPanelTest, ReloadsRebuildTheTreeFromCopies)
@@ -375,6 +492,29 @@ TEST_F(QuickReplyPanelTest, ExportsAndWritesTheTemplateInTheFileForm)
     QFile::remove(folder.filePath("template.csv"));
     panel.findChild<PushButton*>("downQuick")->click();
     EXPECT_FALSE(QFileInfo::exists(folder.filePath("template.csv")));
+}
+
+// A phrase the file's encoding cannot hold is written with substitutes: the agent is told
+// how many characters were replaced, not that the export succeeded.
+TEST_F(QuickReplyPanelTest, ALossyExportIsNotReportedAsSuccess)
+{
+    const unsigned long long group = qrkit::addGroup(1, QStringLiteral("Faces"));
+    ASSERT_EQ(qrkit::addPhrase(1, group, QStringLiteral("Thanks \U0001F60A see you")), 1);
+    QuickReplyPanel panel;
+    panel.show();
+    ASSERT_TRUE(showsGroups(panel, 1));
+    QTemporaryDir folder;
+    const QString target = folder.filePath("export.csv");
+    QuickReplyPanel::setSaveChooser([target](QWidget*, const QString&, const QString&, const QString&) {
+        return target;
+    });
+    panel.findChild<PushButton*>("exportQuick")->click();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts().join('|').contains("Export"); }, 10000))
+        << toastTexts().join('|').toStdString();
+    const QString told = toastTexts().join('|');
+    EXPECT_FALSE(told.contains("Export shortcut phrase succeeded")) << told.toStdString();
+    EXPECT_TRUE(told.contains("Export incomplete: ")) << told.toStdString();
+    EXPECT_TRUE(told.contains("characters the file's encoding cannot hold were replaced")) << told.toStdString();
 }
 
 // The team tab offers editing only to an agent the server allows; refresh stays.

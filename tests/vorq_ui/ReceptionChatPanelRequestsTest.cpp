@@ -3,6 +3,8 @@
 // toasts, transfers, and the message page's image-to-emoji and repeated sends.
 #include "ReceptionChatPanelTest.h"
 
+#include "Questions.h"
+
 #include "../vorq_browser/RecordingWindow.h"
 #include "agent/AgentChat.h"
 #include "agent/AgentKit.h"
@@ -31,7 +33,9 @@
 #include <QFile>
 #include <QPointer>
 #include <QImage>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
@@ -99,6 +103,15 @@ protected:
         return found;
     }
     static QString json(const Json::Value& value) { return QString::fromStdString(JSONUtils::stringFromJSON(value)); }
+    // The packets of one type the stand-in received, in order.
+    static std::vector<Json::Value> packetsOf(const std::string& type)
+    {
+        std::vector<Json::Value> found;
+        for (const Json::Value& packet : standIn().received())
+            if (packet["type"].asString() == type)
+                found.push_back(packet);
+        return found;
+    }
 };
 
 // Sends of plug-in pages: the key fallbacks, the default source, and only the customer of
@@ -317,6 +330,60 @@ TEST_F(ReceptionChatPanelRequestsTest, ATransferToAnotherShopIsAskedAndOneWithou
     testsupport::pumpFor(300);
     for (std::size_t i = before; i < standIn().received().size(); ++i)
         EXPECT_EQ(standIn().received()[i].toStyledString().find("v9"), std::string::npos);
+}
+
+// The transfer question runs its own loop while pushes and hot keys still switch the chat:
+// a yes given after the switch hands over neither customer, and the agent is told.
+TEST_F(ReceptionChatPanelRequestsTest, AConfirmedTransferHandsOverOnlyTheCustomerItWasAskedFor)
+{
+    ReceptionChatPanelWidget* panel = openCustomer("hotra");
+    Json::Value request(Json::objectValue);
+    request["toAppId"] = "im.other";
+    request["toVenderId"] = "v9";
+    request["groupId"] = 77;
+    struct Case
+    {
+        const char* name;
+        bool switched;
+        int transfers;
+    };
+    const Case cases[] = {{"the chat stays", false, 1}, {"another customer meanwhile", true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.switched) {
+            advance(1000);
+            panel->doSwitchSession(agent::consultationInfo("hotra"), QString(), 0, QString());
+        }
+        const std::size_t before = packetsOf("chat_transfer_group").size();
+        auto answered = std::make_shared<bool>(false);
+        uitest::whenModal(nullptr, [this, panel, answered, switched = c.switched](QWidget* dialog) {
+            if (!dialog)
+                return;
+            if (switched) {
+                advance(1000);
+                panel->doSwitchSession(agent::consultationInfo("hotrb"), QString(), 0, QString());
+            }
+            if (auto* yes = dialog->findChild<QPushButton*>(QStringLiteral("confirmBtn")))
+                QTest::mouseClick(yes, Qt::LeftButton);
+            *answered = true;
+        });
+        emit VORQCefBusiness::Instance()->SigOverShopTransfer(QStringLiteral("p1"), json(request));
+        ASSERT_TRUE(testsupport::pumpUntil([answered] { return *answered; }, 5000));
+        if (c.transfers) {
+            testsupport::pumpUntil([&] { return packetsOf("chat_transfer_group").size() > before; }, 5000);
+        } else {
+            EXPECT_TRUE(toastShows(panel, "The chat was switched before the transfer was confirmed: no customer was "
+                                          "transferred"))
+                << toastTexts(panel).join('|').toStdString();
+            testsupport::pumpFor(500);
+        }
+        const std::vector<Json::Value> transfers = packetsOf("chat_transfer_group");
+        ASSERT_EQ(transfers.size(), before + c.transfers);
+        if (c.transfers) {
+            EXPECT_NE(transfers.back().toStyledString().find("hotra"), std::string::npos);
+            EXPECT_EQ(transfers.back().toStyledString().find("hotrb"), std::string::npos);
+        }
+    }
 }
 
 // The message page offers a picture as an emoji: only one of the chat's own pictures opens

@@ -282,6 +282,43 @@ TEST_F(ReceptionChatPanelTest, AGroupChatsObserversGoWithThePanel)
     EXPECT_EQ(core->loginService()->loginObserverCount(), logins);
 }
 
+// A refresh of the customer's record after its sid came tells the page that sid again:
+// the page keeps the last one it got, and its to-dos and tags go with it.
+TEST_F(ReceptionChatPanelTest, ARefreshedCustomerRecordKeepsTheSidThePageWasGiven)
+{
+    ReceptionChatPanelWidget* panel = makePanel();
+    const QSessionInfo session = agent::consultationInfo("renamed");
+    panel->doSwitchSession(session, QString(), 0, QString());
+    standIn().push(agent::customerMessage("renamed", "renamed-1", "text", "hello", 0));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return panel->sid() == QStringLiteral("sid-renamed"); }, 15000));
+    const std::size_t before = pushes("update_user").size();
+    // The customer's card comes again with a new name.
+    Json::Value card(Json::objectValue);
+    card["app"] = "im.customer";
+    card["pin"] = "renamed";
+    card["nickname"] = "New Name";
+    Json::Value request(Json::objectValue);
+    request["type"] = "get_card";
+    request["body"].append(card);
+    devserver::HttpExchange exchange;
+    exchange.method = "POST";
+    exchange.body = JSONUtils::stringFromJSON(request);
+    ASSERT_EQ(200, standIn().answerAs("/user/push", exchange).status);
+    const auto renamed = [&] {
+        const std::vector<Json::Value> told = pushes("update_user");
+        for (std::size_t i = before; i < told.size(); ++i)
+            if (told[i]["body"]["customer"]["name"].asString() == "New Name")
+                return told[i]["body"]["customer"];
+        return Json::Value();
+    };
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !renamed().isNull(); }, 15000));
+    EXPECT_EQ("sid-renamed", renamed()["sid"].asString());
+    for (const Json::Value& told : pushes("update_user"))
+        if (told["body"].isMember("customer"))
+            EXPECT_NE(session.sessionID.toStdString(), told["body"]["customer"]["sid"].asString())
+                << "the session id told as the sid";
+}
+
 // A customer of the agent's designer shop has no app icon of its own: the header shows the
 // shop's; a customer of the own shop shows none.
 TEST_F(ReceptionChatPanelTest, ADesignerShopCustomerShowsTheShopsIcon)

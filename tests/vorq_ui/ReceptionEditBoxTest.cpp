@@ -586,6 +586,33 @@ TEST_F(ReceptionEditBoxTest, AMessageOnItsWayIsNoDraftOfTheSessionLeft)
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "sent before the switch"), 1);
 }
 
+// A message the chat refuses after the agent left its chat is not lost: the agent is told
+// why, and coming back finds the text in the box, from that chat's draft.
+TEST_F(ReceptionEditBoxTest, AMessageRefusedAfterASwitchIsKeptAsTheDraftOfTheChatLeft)
+{
+    OpenChat& a = open("refuseda", true);
+    OpenChat& b = open("refusedb", true);
+    ReceptionEditBoxWidget* box = makeBox(a);
+    // The same script twice is taken, a third time refused.
+    for (int i = 0; i < 2; ++i) {
+        type(box, QStringLiteral("same script again"));
+        QTest::keyClick(box->textEdit(), Qt::Key_Return);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return plainText(box).isEmpty(); }, 10000));
+    }
+    type(box, QStringLiteral("same script again"));
+    QTest::keyClick(box->textEdit(), Qt::Key_Return);
+    box->switchSession(b.chatId, b.info);
+    EXPECT_TRUE(toastShows(box, QStringLiteral("It is not recommended to send the same script, please modify it and "
+                                               "send it: the text is kept as the draft of the chat you left")))
+        << testsupport::toastTexts(box).join('|').toStdString();
+    EXPECT_TRUE(plainText(box).isEmpty()) << plainText(box).toStdString();
+    box->switchSession(a.chatId, a.info);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return plainText(box) == QStringLiteral("same script again"); }))
+        << plainText(box).toStdString();
+    const std::vector<std::string> sent = textsSent();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "same script again"), 2);
+}
+
 // One typing notice per five seconds of typing, none for the box's own changes.
 TEST_F(ReceptionEditBoxTest, TypingIsToldOncePerWindowAndNeverForTheBoxsOwnChanges)
 {
@@ -796,11 +823,15 @@ TEST_F(ReceptionEditBoxTest, TheToolBarActionsReachTheirServices)
     QTest::mouseClick(box->toolButton("AckEvaluate"), Qt::LeftButton);
     EXPECT_TRUE(testsupport::pumpUntil([&] { return invitations() == 1; }, 10000));
 
+    const QString ownTip = box->toolButton("SendRedPacket")->toolTip();
+    EXPECT_FALSE(ownTip.isEmpty());
     box->redPacketButtonTips(0, "Please open payment first");
     EXPECT_FALSE(box->toolButton("SendRedPacket")->isEnabled());
     EXPECT_EQ(QStringLiteral("Please open payment first"), box->toolButton("SendRedPacket")->toolTip());
     box->redPacketButtonTips(0, "");
     EXPECT_TRUE(box->toolButton("SendRedPacket")->isEnabled());
+    // Its own tip again, which names it.
+    EXPECT_EQ(ownTip, box->toolButton("SendRedPacket")->toolTip());
 
     // A card the shop's server refuses: its message shows, the box keeps its content.
     QSessionInfo noVender = chat.info;

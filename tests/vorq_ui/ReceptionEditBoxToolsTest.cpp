@@ -4,6 +4,7 @@
 
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
+#include "common/Toasts.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
@@ -297,7 +298,7 @@ TEST_F(ReceptionEditBoxTest, FontSizesAndColoursComeFromTheFontInformation)
 }
 
 // The calculator: the first program found on the path, started apart from the workbench;
-// none found: a warning.
+// none found, or one that ends at once with an error: a warning.
 TEST_F(ReceptionEditBoxTest, TheCalculatorStartsTheProgramFoundOnThePath)
 {
     ReceptionEditBoxWidget* box = makeBox(open("calc1"));
@@ -312,9 +313,23 @@ TEST_F(ReceptionEditBoxTest, TheCalculatorStartsTheProgramFoundOnThePath)
     qputenv("PATH", folder.path().toUtf8());
     QTest::mouseClick(box->toolButton("StartCalc"), Qt::LeftButton);
     EXPECT_TRUE(testsupport::pumpUntil([&] { return QFile::exists(marker); }, 10000));
+    testsupport::pumpFor(300);
+    EXPECT_TRUE(testsupport::toastTexts(box).isEmpty()) << testsupport::toastTexts(box).join('|').toStdString();
     qputenv("PATH", QByteArray("/nonexistent-folder"));
     box->slotStartCalc();
     EXPECT_TRUE(toastShows(box, QStringLiteral("No calculator program found")));
+    testsupport::dropToasts(box);
+
+    // As one that finds no display.
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    program.write(QStringLiteral("#!/bin/sh\necho 'cannot open display' > '%1'\nexit 1\n").arg(marker).toUtf8());
+    program.close();
+    QFile::remove(marker);
+    qputenv("PATH", folder.path().toUtf8());
+    QTest::mouseClick(box->toolButton("StartCalc"), Qt::LeftButton);
+    EXPECT_TRUE(toastShows(box, QStringLiteral("The calculator program ended as soon as it started")))
+        << testsupport::toastTexts(box).join('|').toStdString();
+    EXPECT_TRUE(QFile::exists(marker));
     qputenv("PATH", path);
 }
 

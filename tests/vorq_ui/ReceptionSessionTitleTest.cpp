@@ -408,6 +408,34 @@ TEST_F(RealWindowsReceptionSessionTitleTest, APresenceChosenInThePopupComesBackF
 }
 
 // Going offline logs the agent out and greys the assistance switch; online logs in again.
+// The chooser ticks the presence the indicator shows: online after the login, suspend
+// once the agent chose it, never offline while the agent is not.
+TEST_F(ReceptionSessionTitleTest, TheChooserTicksThePresenceShown)
+{
+    open();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return presenceShown(title) == "online"; }, 10000));
+    const auto ticked = [](UserStateSwitchWidget* popup) {
+        QList<int> rows;
+        for (UserStateItemWidget* row : popup->findChildren<UserStateItemWidget*>())
+            if (row->getSelectBtnPtr()->isChecked())
+                rows << row->stateValue();
+        return rows;
+    };
+    UserStateSwitchWidget* popup = openPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(ticked(popup), QList<int>{1});
+    choose(popup, 3);
+    presence = "suspend";
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return presenceShown(title) == "suspend"; }, 10000));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return title->presencePopup() == nullptr; }, 5000));
+    popup = openPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(ticked(popup), QList<int>{3});
+    choose(popup, 1);
+    presence = "online";
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return presenceShown(title) == "online"; }, 10000));
+}
+
 TEST_F(ReceptionSessionTitleTest, OfflineLogsOutAndOnlineLogsInAgain)
 {
     open();

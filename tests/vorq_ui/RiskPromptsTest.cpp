@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -511,6 +512,32 @@ TEST_F(ExamDialogTest, SubmitJudgesThePositionsChecked)
         EXPECT_EQ(shown(&dialog, "Close"), correct);
         EXPECT_EQ(dialog.windowTitle(), correct ? "Answered Questions: 1/1" : "Answered Questions: 0/1");
     }
+}
+
+// The options' indicators keep their design size at each density: 14 for a single choice's
+// radio, 22 for a multiple choice's box.
+TEST_F(ExamDialogTest, TheOptionIndicatorsAreScaledWithTheText)
+{
+    for (const int dpi : {96, 144}) {
+        testsupport::useDpiAndSkin(dpi, "geekblue");
+        const struct
+        {
+            const char* type;
+            QStyle::PixelMetric metric;
+            int design;
+        } rows[] = {{"single", QStyle::PM_ExclusiveIndicatorWidth, 14}, {"multi", QStyle::PM_IndicatorWidth, 22}};
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.type) + " at " + std::to_string(dpi));
+            ExamDialog dialog;
+            dialog.setData(testsupport::parsed("[" + question(row.type, "A,B", "[1]") + "]"));
+            dialog.show();
+            const QList<QAbstractButton*> buttons = optionsOf(&dialog);
+            ASSERT_EQ(buttons.size(), 2);
+            EXPECT_EQ(buttons[0]->style()->pixelMetric(row.metric, nullptr, buttons[0]),
+                      DpiTool::scaleDefault(row.design));
+        }
+    }
+    testsupport::useDpiAndSkin(96, "geekblue");
 }
 
 // Questions come in turn; wrong tries count the right answer once, and five wrong tries

@@ -183,10 +183,13 @@ TEST_F(SettingsPanelTest, AutoRunReadsTheDesktopEntry)
     EXPECT_TRUE(file.startsWith(m_config.path() + "/autostart/"));
     EXPECT_FALSE(SettingHandle::isAutoRun()) << "no file";
     ASSERT_TRUE(QDir().mkpath(m_config.path() + "/autostart"));
+    // On only for an entry that starts this very program, shown.
+    const QByteArray self = "\"" + QCoreApplication::applicationFilePath().toUtf8() + "\"";
     const std::vector<std::pair<QByteArray, bool>> rows = {
-        {"[Desktop Entry]\nType=Application\nExec=\"/opt/a b/prog\"\nHidden=true\n", false},
+        {"[Desktop Entry]\nType=Application\nExec=" + self + "\nHidden=true\n", false},
         {"[Desktop Entry]\nType=Application\nExec=\n", false},
-        {"[Desktop Entry]\nType=Application\nName=W\nExec=\"/opt/prog\"\n", true},
+        {"[Desktop Entry]\nType=Application\nName=W\nExec=\"/opt/prog\"\n", false},
+        {"[Desktop Entry]\nType=Application\nName=W\nExec=" + self + "\n", true},
     };
     for (const auto& row : rows) {
         QFile out(file);
@@ -507,6 +510,12 @@ TEST_F(SettingsPanelTest, PresenceAfterLoginOpensThePopupUnderTheStateWidgetAndS
         ASSERT_EQ(popups.size(), 1) << "a second click builds a new one after the first closed";
         vorq::UserStateSwitchWidget* popup = popups.front();
         EXPECT_EQ(popup->pos(), state->mapToGlobal(QPoint(0, state->height())));
+        // It ticks the presence the widget shows, not offline.
+        QList<int> ticked;
+        for (vorq::UserStateItemWidget* row : popup->findChildren<vorq::UserStateItemWidget*>())
+            if (row->getSelectBtnPtr()->isChecked())
+                ticked << row->stateValue();
+        EXPECT_EQ(ticked, QList<int>{before});
         const int wanted = before == 1 ? 3 : 1;
         for (vorq::UserStateItemWidget* row : popup->findChildren<vorq::UserStateItemWidget*>())
             if (row->stateValue() == wanted && row->isVisible()) {

@@ -203,6 +203,28 @@ TEST_F(TabbedSettingsTest, TheBasicTabsControlsWriteThroughTheSettingsService)
     EXPECT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(tab.get()).isEmpty(); }, 5000));
 }
 
+// The tab's box says the reminder is not shown: it is checked when the stored flag closes
+// without asking, and unticking it makes the close button ask again.
+TEST_F(TabbedSettingsTest, TheBasicTabsCloseBoxDoesWhatItSays)
+{
+    store([&](SettingService::ResultCallback cb) { m_settings->setMainClose(1, 0, cb); });
+    auto tab = openTab(false);
+    QCheckBox* quiet = nullptr;
+    for (QCheckBox* box : tab->findChildren<QCheckBox*>())
+        if (box->text() == "Do not show the reminder box when clicking the close button on the main panel")
+            quiet = box;
+    ASSERT_TRUE(quiet);
+    EXPECT_TRUE(quiet->isChecked());
+    // On its square: the box is as wide as its row.
+    const QPoint square(vorq::DpiTool::scaleDefault(6), quiet->height() / 2);
+    QTest::mouseClick(quiet, Qt::LeftButton, Qt::NoModifier, square);
+    EXPECT_FALSE(quiet->isChecked());
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return m_settings->showCloseConfirm() == 0; }, 10000));
+    QTest::mouseClick(quiet, Qt::LeftButton, Qt::NoModifier, square);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return m_settings->showCloseConfirm() == 1; }, 10000));
+    EXPECT_EQ(m_settings->mainCloseAction(), 0);
+}
+
 // The basic tab's presence switch opens one chooser at a time below itself; the chooser
 // goes once it hides, after a choice (which is shown and stored) or when it loses activation.
 TEST_F(TabbedSettingsTest, TheBasicTabsPresenceChooserIsOneAndGoesWhenHidden)

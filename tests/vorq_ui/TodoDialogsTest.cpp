@@ -339,6 +339,44 @@ TEST_F(TodoDialogsTest, ADeadlinePickedByHandIsReadOnTheMerchantsClockFarFromThe
     TimeCorrector::setSystemTime(0);
 }
 
+// A deadline picked under "Other" lies ahead of the merchant's now: earlier today is refused
+// with a word and nothing sent, later today is saved.
+TEST_F(TodoDialogsTest, ADeadlineEarlierTodayIsRefused)
+{
+    TimeCorrector::setSystemTime(merchantTime(2026, 3, 10, 15, 0, 0));
+    const std::shared_ptr<GatewayCalls> creates = answer("waiterCreateTodo", gatewayBody(Json::objectValue));
+    struct Case
+    {
+        const char* name;
+        u64 picked;
+        bool saved;
+    };
+    const Case cases[] = {{"nine this morning", merchantTime(2026, 3, 10, 9, 0, 0), false},
+                          {"this very minute", merchantTime(2026, 3, 10, 15, 0, 0), false},
+                          {"four this afternoon", merchantTime(2026, 3, 10, 16, 0, 0), true}};
+    for (const Case& c : cases) {
+        QPointer<TodoEditDialog> dialog = TodoEditDialog::showDialog(session(), QString(), nullptr, "sid-3");
+        chooseStandInType(dialog);
+        clickButton(deadlineButton(dialog, "Other"));
+        dialog->findChild<DateTimeSelector*>()->setDateTime(TextUtils::merchantDateTime(c.picked));
+        clickButton(confirmOf(dialog));
+        if (c.saved) {
+            ASSERT_TRUE(testsupport::pumpUntil([&] { return !dialog; }, kTodoWaitMs)) << c.name;
+            EXPECT_EQ(TextUtils::timestampToString(creates->last()["deadlineTime"].asUInt64(), "yyyy-MM-dd hh:mm"),
+                      "2026-03-10 16:00")
+                << c.name;
+        } else {
+            EXPECT_EQ(toastTexts(dialog), QStringList{"Please select an end time later than now"}) << c.name;
+            EXPECT_TRUE(dialog && dialog->isVisible()) << c.name;
+            delete dialog;
+            testsupport::pumpFor(200);
+            EXPECT_EQ(creates->count(), 0u) << c.name;
+        }
+    }
+    EXPECT_EQ(creates->count(), 1u);
+    TimeCorrector::setSystemTime(0);
+}
+
 TEST_F(TodoDialogsTest, AnExistingDeadlineShowsUnderOtherOnTheMerchantsClockBoundedFromItWhenPast)
 {
     qputenv("TZ", "Europe/London");

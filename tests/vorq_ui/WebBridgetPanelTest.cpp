@@ -216,12 +216,14 @@ protected:
         dropToasts(&owner);
     }
 
-    // A calculator on PATH that notes each start in the marker file.
-    void fakeCalculator(const char* name)
+    // A calculator on PATH that notes each start in the marker file, then ends with the
+    // exit code (1: as one that finds no display).
+    void fakeCalculator(const char* name, int exitCode = 0)
     {
         QFile script(bin.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\necho started >> '%1'\n").arg(marker()).toUtf8());
+        script.write(
+            QStringLiteral("#!/bin/sh\necho started >> '%1'\nexit %2\n").arg(marker()).arg(exitCode).toUtf8());
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -249,7 +251,23 @@ TEST_F(WebBridgetPanelCalculatorTest, EachRequestStartsTheFirstCalculatorFoundDe
         emit vorq::VORQCefBusiness::Instance()->SigOpenCalc();
     ASSERT_TRUE(testsupport::pumpUntil([this] { return starts() == 10; }, 20000)) << starts();
     EXPECT_TRUE(panel->findChildren<QProcess*>().isEmpty());
+    // Each answer comes once its start was watched.
+    testsupport::pumpFor(300);
     EXPECT_TRUE(toastTexts(&owner).isEmpty());
+}
+
+// A calculator that ends at once with an error (no display, a broken install) did not
+// start: the agent is told, not left waiting for a window.
+TEST_F(WebBridgetPanelCalculatorTest, ACalculatorEndingAtOnceIsToldAsNotStarted)
+{
+    fakeCalculator("kcalc", 1);
+    qputenv("PATH", bin.path().toLocal8Bit());
+    emit vorq::VORQCefBusiness::Instance()->SigOpenCalc();
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [this] { return toastTexts(&owner) == QStringList{QStringLiteral("The calculator ended as soon as it started")}; },
+        10000))
+        << toastTexts(&owner).join('|').toStdString();
+    EXPECT_EQ(starts(), 1);
 }
 
 TEST_F(WebBridgetPanelCalculatorTest, WithoutACalculatorTheAgentIsTold)

@@ -17,7 +17,9 @@
 #include "vorq_ui/multiAccount/MultiAccountTabBar.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QMenu>
+#include <QTemporaryDir>
 
 #include <map>
 
@@ -41,6 +43,30 @@ const std::map<QString, const char*> kNotClicked = {
     {QStringLiteral("AddAccount"), "starts the program once more for another account; in a test that is the test program"},
     {QStringLiteral("Log out of this account"), "logs the agent out, which ends the window the sweep runs in"},
     {QStringLiteral("Quit"), "ends the program the sweep runs in"},
+};
+
+// The calculator the tool bar starts, first on PATH while it lives: one that ends at once,
+// as one finding no display does, so that its answer (the warning) is the same whatever
+// calculator the machine has installed.
+class FailingCalculator
+{
+public:
+    FailingCalculator()
+        : m_path(qgetenv("PATH"))
+    {
+        QFile program(m_folder.filePath(QStringLiteral("gnome-calculator")));
+        if (program.open(QIODevice::WriteOnly)) {
+            program.write("#!/bin/sh\nexit 1\n");
+            program.close();
+            program.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+        qputenv("PATH", QFile::encodeName(m_folder.path()) + ':' + m_path);
+    }
+    ~FailingCalculator() { qputenv("PATH", m_path); }
+
+private:
+    QTemporaryDir m_folder;
+    QByteArray m_path;
 };
 
 // The control's object name, else what the agent reads on it.
@@ -204,6 +230,7 @@ private:
 TEST_F(WiringSweepTest, EveryControlOfTheClassicLayoutAnswers)
 {
     ASSERT_FALSE(window->isNewUI());
+    const FailingCalculator calculator;
     ASSERT_TRUE(customersWrite({"sweep1", "sweep2"}));
     ASSERT_TRUE(openConsultation("sweep1"));
     testsupport::pumpFor(500);

@@ -1,8 +1,11 @@
 #include "ControlTestSupport.h"
+#include "vorq_ui/OutsidePictures.h"
 #include "vorq_ui_base/BubbleNumWidget.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/LeftbarButton.h"
 #include "vorq_ui_base/NavWidgets.h"
+
+#include "vorq_base/MainQueue.h"
 
 #include <QButtonGroup>
 #include <QSignalSpy>
@@ -106,6 +109,29 @@ TEST_F(CountsTest, TheLeftBarDotSitsAtTheIconsCornerNotTheButtons)
     // Without an icon it goes to the button's corner.
     auto plain = leftbarButton(2, 3);
     expectNearRect(colourBounds(controls::paint(plain.get()), kBadgeRed), QRect(60 - 8 - 1, 2, 8, 8), "badge");
+}
+
+// A page's icon of 8000x6000 from the server: read on the shared reader's queue at the icon's
+// size while the main thread keeps ticking, then painted, its dot at its corner.
+TEST_F(CountsTest, ALeftBarIconOfAnySizeIsReadOffTheMainThread)
+{
+    const auto& files = outsidepictures::files();
+    ASSERT_TRUE(files.written);
+    ASSERT_TRUE(MainQueue::startQueue()); // the shared reader answers through it
+    auto button = leftbarButton(2, 3);
+    button->setImageWidth(24);
+    outsidepictures::Reads reads;
+    reads.hold();
+    button->setNormalImage(files.large);
+    const QRect corner(60 - 8 - 1, 2, 8, 8);
+    expectNearRect(colourBounds(controls::paint(button.get()), kBadgeRed), corner, "badge while read");
+    ASSERT_TRUE(outsidepictures::answersWhileHeld(reads, 0, 1));
+    EXPECT_EQ(reads.onMainThread(), 0);
+    EXPECT_EQ(reads.of(files.large), 1);
+    const QImage painted = controls::paint(button.get());
+    expectNearRect(colourBounds(painted, kBadgeRed), QRect(42 - 8 - 1, 2, 8, 8), "badge once read");
+    EXPECT_EQ(qAlpha(painted.pixel(30, 30)), 255) << "the icon is painted";
+    EXPECT_EQ(button->normalImagePath(), files.large);
 }
 
 TEST_F(CountsTest, LeftBarClicksReportByKind)

@@ -138,6 +138,7 @@ TEST_F(HugePicturesTest, CopyingAHugePictureRefusesItWithALogLine)
     LogCapture log;
     QApplication::clipboard()->setText("before");
     vorq::UiUtils::copyImage(hugeFiles().hostile);
+    ASSERT_TRUE(testsupport::pumpUntil([] { return AvatarImageCache::shareCache()->picturesBeingRead() == 0; }, 60000));
     EXPECT_EQ(QApplication::clipboard()->text(), "before");
     EXPECT_EQ(testsupport::countOf(log.text(), "above the cap"), 1) << log.text();
     EXPECT_EQ(testsupport::countOf(log.text(), "copy image"), 1) << log.text();

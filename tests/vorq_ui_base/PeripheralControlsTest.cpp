@@ -1,4 +1,5 @@
 #include "ControlTestSupport.h"
+#include "vorq_ui/OutsidePictures.h"
 #include "vorq_ui_base/BroadcastWidget.h"
 #include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/LoadingWidgets.h"
@@ -134,9 +135,11 @@ TEST_F(UiTest, ARoundImageIsClippedToItsCorners)
     picture.fill(QColor(20, 160, 90));
     const QString path = dir.filePath("tile.png");
     picture.save(path);
+    ASSERT_TRUE(MainQueue::startQueue()); // the shared reader answers through it
     RoundImageWidget tile(20);
     controls::resizeNow(&tile, QSize(40, 40));
     tile.changeBgImage(path);
+    ASSERT_TRUE(outsidepictures::allPicturesIn());
     const QImage image = controls::paint(&tile);
     EXPECT_TRUE(nearColour(image.pixel(20, 20), QColor(20, 160, 90)));
     EXPECT_TRUE(nearColour(image.pixel(20, 1), QColor(20, 160, 90)));
@@ -145,6 +148,25 @@ TEST_F(UiTest, ARoundImageIsClippedToItsCorners)
     // A file that does not read leaves nothing drawn.
     tile.changeBgImage(dir.filePath("missing.png"));
     EXPECT_EQ(qAlpha(controls::paint(&tile).pixel(20, 20)), 0);
+}
+
+// A guide picture of 8000x6000: read on the shared reader's queue at the tile's size while the
+// main thread keeps ticking, then drawn.
+TEST_F(UiTest, ARoundImageOfAnySizeIsReadOffTheMainThread)
+{
+    const auto& files = outsidepictures::files();
+    ASSERT_TRUE(files.written);
+    ASSERT_TRUE(MainQueue::startQueue());
+    RoundImageWidget tile(20);
+    controls::resizeNow(&tile, QSize(120, 90));
+    outsidepictures::Reads reads;
+    reads.hold();
+    tile.changeBgImage(files.large);
+    EXPECT_EQ(qAlpha(controls::paint(&tile).pixel(60, 45)), 0) << "nothing drawn while it is read";
+    ASSERT_TRUE(outsidepictures::answersWhileHeld(reads, 0, 1));
+    EXPECT_EQ(reads.onMainThread(), 0);
+    EXPECT_EQ(reads.of(files.large), 1);
+    EXPECT_EQ(qAlpha(controls::paint(&tile).pixel(60, 45)), 255) << "drawn once read";
 }
 
 TEST_F(UiTest, TheSpinnersHeadStartsAtThreeOClockAndMovesClockwise)

@@ -14,6 +14,7 @@
 #include "vorq_ui_base/ZavedPicker.h"
 
 #include "common/Goldens.h"
+#include "vorq_base/MainQueue.h"
 #include "vorq_base/TextUtils.h"
 
 #include <QEnterEvent>
@@ -171,6 +172,7 @@ TEST_P(PeripheralGoldensTest, ControlsLookAsTheirGoldens)
 {
     const int dpi = GetParam();
     const auto suffix = QString("_%1").arg(dpi);
+    ASSERT_TRUE(MainQueue::startQueue()); // the cropper's picture comes from the shared reader
     QTemporaryDir dir;
     const QString picture = croppingPicture(dir);
     const std::pair<QString, std::function<QWidget*()>> widgets[] = {

@@ -1,5 +1,7 @@
 #include "ControlTestSupport.h"
 #include "common/Languages.h"
+#include "vorq_ui/OutsidePictures.h"
+#include "vorq_base/MainQueue.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_ui_base/DateTimeSelector.h"
@@ -286,6 +288,7 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
+        ASSERT_TRUE(MainQueue::startQueue()); // the shared reader answers through it
         QImage picture(300, 300, QImage::Format_RGB32);
         for (int y = 0; y < 300; ++y)
             for (int x = 0; x < 300; ++x)
@@ -297,6 +300,15 @@ protected:
         m_frame = m_widget->findChild<QFrame*>();
         ASSERT_NE(m_frame, nullptr);
         m_crops = std::make_unique<QSignalSpy>(m_widget.get(), &ImgCroppingWidget::sigCutImg);
+    }
+
+    // Reads the picture into the widget and waits for the answer: whether it read.
+    bool load(const QString& path, int size)
+    {
+        auto answer = std::make_shared<int>(-1);
+        m_widget->updateImage(path, size, [answer](bool read) { *answer = read ? 1 : 0; });
+        EXPECT_TRUE(testsupport::pumpUntil([answer] { return *answer >= 0; }, 60000)) << "no answer";
+        return *answer == 1;
     }
 
     // Hovers at the grab point, then drags from it by the distance and lets go.
@@ -317,7 +329,7 @@ protected:
 
 TEST_F(CroppingTest, ASideDragGrowsTheSquareAboutItsMiddle)
 {
-    ASSERT_TRUE(m_widget->updateImage(m_path, 300));
+    ASSERT_TRUE(load(m_path, 300));
     m_frame->setGeometry(100, 100, 60, 60);
     dragFrame(QPoint(59, 30), QPoint(7, 0));
     EXPECT_EQ(m_frame->geometry(), QRect(100, 97, 67, 67));
@@ -378,9 +390,9 @@ TEST_F(CroppingTest, TheCursorTellsWhatADragWouldDo)
 TEST_F(CroppingTest, AFailedLoadKeepsThePictureAndACropHasTheFramesSize)
 {
     QSignalSpy updates(m_widget.get(), &ImgCroppingWidget::sigUpdate);
-    ASSERT_TRUE(m_widget->updateImage(m_path, 150));
-    EXPECT_FALSE(m_widget->updateImage(m_dir.filePath("missing.png"), 150));
-    EXPECT_FALSE(m_widget->updateImage(QString(), 150));
+    ASSERT_TRUE(load(m_path, 150));
+    EXPECT_FALSE(load(m_dir.filePath("missing.png"), 150));
+    EXPECT_FALSE(load(QString(), 150));
     EXPECT_EQ(updates.count(), 3);
     // The picture of 150 stays; a frame beyond it hands out empty pixels there.
     m_frame->setGeometry(120, 120, 60, 60);
@@ -390,4 +402,29 @@ TEST_F(CroppingTest, AFailedLoadKeepsThePictureAndACropHasTheFramesSize)
     EXPECT_EQ(crop.size(), QSize(60, 60));
     EXPECT_EQ(qAlpha(crop.pixel(5, 5)), 255);
     EXPECT_EQ(qAlpha(crop.pixel(50, 50)), 0);
+}
+
+// A chosen picture of 8000x6000: read on the shared reader's queue at the widget's size while
+// the main thread keeps ticking, then shown with its longer side at that size.
+TEST_F(CroppingTest, AChosenPictureOfAnySizeIsReadOffTheMainThread)
+{
+    const auto& files = outsidepictures::files();
+    ASSERT_TRUE(files.written);
+    outsidepictures::Reads reads;
+    reads.hold();
+    auto answer = std::make_shared<int>(-1);
+    m_widget->updateImage(files.large, 300, [answer](bool read) { *answer = read ? 1 : 0; });
+    EXPECT_EQ(*answer, -1) << "not answered while it is read";
+    ASSERT_TRUE(outsidepictures::answersWhileHeld(reads, 0, 1));
+    EXPECT_EQ(reads.onMainThread(), 0);
+    EXPECT_EQ(reads.of(files.large), 1);
+    ASSERT_TRUE(testsupport::pumpUntil([answer] { return *answer >= 0; }));
+    EXPECT_EQ(*answer, 1);
+    // 300 by 225: a frame at its bottom edge hands out picture above it and nothing below.
+    m_frame->setGeometry(0, 200, 50, 50);
+    controls::click(m_frame, QPoint(25, 25));
+    ASSERT_EQ(m_crops->count(), 1);
+    const QImage crop = m_crops->last().at(0).value<QPixmap>().toImage();
+    EXPECT_EQ(qAlpha(crop.pixel(10, 10)), 255);
+    EXPECT_EQ(qAlpha(crop.pixel(10, 40)), 0);
 }

@@ -1,10 +1,12 @@
 #include "UiTestSupport.h"
+#include "vorq_ui/OutsidePictures.h"
 #include "vorq_ui_base/GlobalSkinManager.h"
 #include "vorq_ui_base/IUiDelegate.h"
 #include "vorq_ui_base/UIMain.h"
 #include "vorq_ui_base/UiUtils.h"
 
 #include "vorq_base/LogCapture.h"
+#include "vorq_base/MainQueue.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_base/TimeCorrector.h"
 
@@ -172,6 +174,9 @@ TEST_F(UiUtilsTest, TheAddressRulesOfLinksAndPages)
         {"http://shop.example.test/p", true, false},
         {"http://127.0.0.1:8080/page", true, true},
         {"http://LOCALHOST/page", true, true},
+        {"http://apps.zorvan.localhost:8080/day", true, true},
+        {"http://localhost.example.test/page", true, false},
+        {"http://notlocalhost/page", true, false},
         {"http://[::1]/page", true, true},
         {"https://", false, false},
         {"http:///etc/passwd", false, false},
@@ -239,12 +244,33 @@ TEST_F(UiUtilsTest, PicturesOfFilesGoToTheClipboard)
     QImage picture(30, 20, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
     ASSERT_TRUE(picture.save(dir.filePath("p.bin"), "PNG"));
+    ASSERT_TRUE(MainQueue::startQueue()); // the shared reader answers through it
     QApplication::clipboard()->setText("before");
     UiUtils::copyImage(dir.filePath("missing.png"));
     UiUtils::copyImage(QString());
+    ASSERT_TRUE(outsidepictures::allPicturesIn());
     EXPECT_EQ(QApplication::clipboard()->text(), "before");
     UiUtils::copyImage(dir.filePath("p.bin"));
+    ASSERT_TRUE(outsidepictures::allPicturesIn());
     EXPECT_EQ(QApplication::clipboard()->image().size(), QSize(30, 20));
+}
+
+// A chat picture of 8000x6000 copied from the menu: read on the shared reader's queue while
+// the main thread keeps ticking, then put on the clipboard at the reader's largest edge.
+TEST_F(UiUtilsTest, APictureOfAnySizeIsCopiedOffTheMainThread)
+{
+    const auto& files = outsidepictures::files();
+    ASSERT_TRUE(files.written);
+    ASSERT_TRUE(MainQueue::startQueue());
+    QApplication::clipboard()->setText("before");
+    outsidepictures::Reads reads;
+    reads.hold();
+    UiUtils::copyImage(files.large);
+    EXPECT_EQ(QApplication::clipboard()->text(), "before") << "nothing copied while it is read";
+    ASSERT_TRUE(outsidepictures::answersWhileHeld(reads, 0, 1));
+    EXPECT_EQ(reads.onMainThread(), 0);
+    EXPECT_EQ(reads.of(files.large), 1);
+    EXPECT_EQ(QApplication::clipboard()->image().size(), QSize(4096, 3072));
 }
 
 TEST_F(UiUtilsTest, RoundImagesKeepTheMaskedOutCornersClear)

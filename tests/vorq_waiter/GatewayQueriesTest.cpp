@@ -12,6 +12,9 @@
 #include "vorq_network/TCPPacket.h"
 #include "vorq_waiter/inner/WaiterNetwork.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <algorithm>
 #include <set>
 
@@ -485,7 +488,9 @@ TEST_F(WaiterNetworkTest, DesignerStoreVenderNameAndPaymentTipAreTakenOnlyWhenWh
          envelope("data", json(R"({"code":1,"data":{"venderId":"20002","venderName":"Other"}})")), "-1 20001 "},
         {"a name with another code", "getMallInfo",
          envelope("data", json(R"({"code":0,"data":{"venderId":"20001","venderName":"Shop"}})")), "-1 20001 "},
-        {"a payment tip", "talloCheckPaymentHandle", Json::Value(), R"(1 {"result":1,"tips":"\u7ea2\u5305\u529f\u80fd\u5df2\u5f00\u901a"})"},
+        {"the feature open", "talloCheckPaymentHandle", Json::Value(), "1 "},
+        {"a payment tip", "talloCheckPaymentHandle", envelope("body", json(R"({"result":1,"tips":"open it first"})")),
+         R"(1 {"result":1,"tips":"open it first"})"},
         {"no payment handling", "talloCheckPaymentHandle", envelope("body", json(R"({"result":0,"tips":"t"})")),
          "1 "},
         {"handling without a tip", "talloCheckPaymentHandle", envelope("body", json(R"({"result":2})")), "1 "},
@@ -566,6 +571,57 @@ TEST_F(WaiterNetworkTest, ReceptionFiguresAreWrittenAsCountsAmountsAndRates)
     EXPECT_EQ(results->at(2), "-1 0");
     EXPECT_EQ(listener->calls.all(),
               std::vector<std::string>{"report waiter_reception_data getWaiterReceptionRealTimeData 5, 9"});
+}
+
+// A stand-in that notes the day it asked each agent to take the exam, as scripts/run starts it.
+class ExamRecordTest : public WaiterNetworkTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        serverOptions.examRecord = record().toStdString();
+        WaiterNetworkTest::SetUp();
+    }
+    QString record() const { return folder.filePath(QStringLiteral("exam-days.json")); }
+    // Whether the stand-in asks the agent to take the exam now.
+    bool asked()
+    {
+        auto results = std::make_shared<Texts>();
+        network->queryWaiterExam([results](int code, const std::string& exam) {
+            results->add(std::to_string(code) + " " + exam);
+        });
+        EXPECT_TRUE(results->waitFor(1));
+        return results->size() == 1 && results->at(0).find("hint") != std::string::npos;
+    }
+    QTemporaryDir folder;
+};
+
+TEST_F(ExamRecordTest, TheExamIsAskedOnceADayAcrossStartsOfTheStandIn)
+{
+    EXPECT_TRUE(asked()) << "the first login of the day";
+    EXPECT_FALSE(asked()) << "a later login of that day";
+    // The record is what counts: another start of the stand-in reads it again.
+    QFile file(record());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const Json::Value days = json(file.readAll().toStdString());
+    file.close();
+    ASSERT_EQ(1u, days.size()) << days.toStyledString();
+    EXPECT_FALSE(asked());
+    // Asked on another day, or never, the agent is due again.
+    Json::Value yesterday(Json::objectValue);
+    yesterday[days.getMemberNames().front()] = "2000-01-01";
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray::fromStdString(yesterday.toStyledString()));
+    file.close();
+    EXPECT_TRUE(asked()) << "asked on another day";
+    ASSERT_TRUE(QFile::remove(record()));
+    EXPECT_TRUE(asked()) << "never asked";
+    // A record that is not one is read as none, never as a reason to skip the exam.
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("not json");
+    file.close();
+    EXPECT_TRUE(asked()) << "an unreadable record";
 }
 
 TEST_F(WaiterNetworkTest, ExamIsHandedOnWhileTheAgentHasOneToTake)

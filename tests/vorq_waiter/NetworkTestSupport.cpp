@@ -183,7 +183,7 @@ void RecordingReports::interfaceException(int kind, const std::string& name, con
 void WaiterNetworkTest::SetUp()
 {
     MainQueue::startQueue();
-    server = std::make_unique<devserver::DevServer>();
+    server = std::make_unique<devserver::DevServer>(serverOptions);
     ASSERT_TRUE(server->start());
     client = std::make_shared<TCPClient>(reports);
     ASSERT_TRUE(testsupport::connectAgent(*client, *server));

@@ -121,6 +121,8 @@ protected:
     devserver::HttpAnswer postTo(const std::string& path, const Json::Value& request,
                                  const devserver::DevServer* on = nullptr) const;
 
+    // The stand-in's options, set before SetUp.
+    devserver::Options serverOptions;
     std::unique_ptr<devserver::DevServer> server;
     std::shared_ptr<RecordingReports> reports = std::make_shared<RecordingReports>();
     std::shared_ptr<TCPClient> client;

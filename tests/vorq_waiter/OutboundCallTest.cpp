@@ -227,7 +227,7 @@ TEST_F(OutboundCallHttpsTest, TheCallServiceAnswersEachActionOverHttps)
     ASSERT_TRUE(results->waitFor(5));
     EXPECT_EQ(results->all(), (std::vector<std::string>{
                                   "queue 226001 M-1",
-                                  "queue 226001 [{\"content\":\"Your order is on its way\",\"id\":\"T1\"}]",
+                                  R"(queue 226001 [{"content":"\u60a8\u7684\u8ba2\u5355\u5df2\u53d1\u51fa\uff0c\u8bf7\u6ce8\u610f\u67e5\u6536","id":101,"title":"\u53d1\u8d27\u901a\u77e5"}])",
                                   "queue 226001 sent {}",
                                   "queue 226001 cancelled {}",
                                   // The campaign line (callType 2) first; the other type left out.

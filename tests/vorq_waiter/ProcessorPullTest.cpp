@@ -71,7 +71,8 @@ const std::vector<std::string> kPulled = {
     "offlineSync {}",
     "orderStatus 1",
     "orderStatus 1",
-    "payment 1 {\"result\":1,\"tips\":\"\\u7ea2\\u5305\\u529f\\u80fd\\u5df2\\u5f00\\u901a\"}",
+    // The shop's red packet is open: the payment check holds nothing back.
+    "payment 1 ",
     "reception",
     "robot 1 {\"isDisplay\":1,\"pcHint\":\"\\u8bf7\\u7ed1\\u5b9a\\u4f60\\u7684\\u673a\\u5668\\u4eba\"}",
     "robotAssistance",

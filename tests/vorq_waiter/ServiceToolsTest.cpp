@@ -270,7 +270,8 @@ TEST_F(CallsTest, AccountsCallsAndTextsAnswerOnTheMainThread)
     facade.querySmsTemplates(into("templates"));
     ASSERT_TRUE(texts->waitFor(4));
     EXPECT_EQ(texts->at(2), "cancel 226001 cancelled");
-    EXPECT_EQ(json(texts->at(3).substr(std::string("templates 226001 ").size()))[0]["id"], "T1") << texts->at(3);
+    // The shop's titled template of the day.
+    EXPECT_EQ(json(texts->at(3).substr(std::string("templates 226001 ").size()))[0]["id"], 101) << texts->at(3);
 }
 
 TEST_F(CallsTest, ASecondDialObserverReplacesTheFirstAndAResultWithoutACodeGivesMinusOne)

@@ -123,7 +123,8 @@ protected:
     // its quit time with status 0, leaving nothing behind.
     void quit(const QString& dialogShot = QString(), bool noteOpen = false);
 
-    devserver::DevServer standIn;
+    // As scripts/run starts it: a TLS port beside the plain one, for the call service.
+    devserver::DevServer standIn{e2e::standInOptions()};
     // The installed application folder the run starts the program from; the build's
     // program when empty. Set before SetUp.
     QString installed;

@@ -238,6 +238,13 @@ QRect rectOf(const QJsonObject& widget)
 
 // --- WorkbenchRun -----------------------------------------------------------------------------
 
+devserver::Options standInOptions()
+{
+    devserver::Options options;
+    options.secureHttp = true;
+    return options;
+}
+
 WorkbenchRun::WorkbenchRun(devserver::DevServer& standIn, const QString& installed, const std::string& logLevel)
     : m_standIn(standIn)
     , m_installed(installed)
@@ -251,6 +258,14 @@ WorkbenchRun::WorkbenchRun(devserver::DevServer& standIn, const QString& install
     agent::StandInPorts ports;
     ports.im = standIn.imPort();
     ports.http = standIn.httpPort();
+    if (!standIn.secureHttpBase().empty()) {
+        ports.secureHttpBase = standIn.secureHttpBase();
+        ports.secureCaFile = (root + QStringLiteral("/secure-ca.pem")).toStdString();
+        QFile ca(QString::fromStdString(ports.secureCaFile));
+        const std::string pem = standIn.tlsCertificatePem();
+        if (!ca.open(QIODevice::WriteOnly) || ca.write(pem.data(), qint64(pem.size())) != qint64(pem.size()))
+            m_error = "no certificate file";
+    }
     const std::string app = (installed.isEmpty() ? root + QStringLiteral("/app") : installed).toStdString();
     CoreConfig config;
     std::string version = "1.0.0";
@@ -320,7 +335,7 @@ bool WorkbenchRun::launch()
     // The account processes of one machine find one another through shared memory keyed
     // in the temporary folder and sockets in the runtime folder: runs side by side are
     // machines of their own.
-    environment.insert(QStringLiteral("TMPDIR"), root + QStringLiteral("/tmp"));
+    environment.insert(QStringLiteral("TMPDIR"), m_temporary.isEmpty() ? root + QStringLiteral("/tmp") : m_temporary);
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/runtime"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));

@@ -16,6 +16,7 @@ class QLocalSocket;
 
 namespace devserver {
 class DevServer;
+struct Options;
 }
 
 // The real workbench program as an agent starts it, against a stand-in of the test's
@@ -90,6 +91,10 @@ QRect rectOf(const QJsonObject& widget);
 // The window's rectangle on the screen as the X server has it.
 QRect xGeometry(unsigned long window);
 
+// The stand-in's options as scripts/run starts it: a TLS port beside the plain one for the
+// services the workbench reaches over HTTPS only.
+devserver::Options standInOptions();
+
 // The prepared application folder, the stand-in's day and the program: the build's, or
 // the one installed in the folder given, whose own application folder gets the override file.
 class WorkbenchRun
@@ -102,6 +107,9 @@ public:
     // What failed while preparing; empty when ready.
     const std::string& error() const { return m_error; }
 
+    // The temporary folder the program gets in place of the run's own, as runs of one OS
+    // user share one; the runtime folder stays the run's. Before the launch.
+    void shareTemporaryFolder(const QString& folder) { m_temporary = folder; }
     // Starts the program in a session of its own (its pid is the session's id).
     bool launch();
     // Launches it and connects the probe.
@@ -124,6 +132,7 @@ private:
     devserver::DevServer& m_standIn;
     QTemporaryDir m_dir;
     QString m_installed;
+    QString m_temporary;
     std::string m_error;
     QProcess m_process;
     long long m_pid = 0;

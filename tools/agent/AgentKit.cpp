@@ -21,6 +21,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 #include <sstream>
 
 namespace agent {
@@ -40,6 +42,12 @@ std::string ids(const std::vector<SessionLine>& sessions, std::size_t shown)
     if (sessions.size() > shown)
         text += " ...";
     return text;
+}
+
+// The stand-in on a host of the day's home domain, which the engine takes for this machine.
+std::string dayHost(const char* name, int port)
+{
+    return std::string("http://") + name + "." + kDayHomeDomain + ":" + std::to_string(port);
 }
 
 // A read-only connection that waits a moment for a writer. In a folder nobody may
@@ -106,6 +114,11 @@ bool readPortsFile(const std::string& path, StandInPorts& ports, std::string& er
     }
     ports.im = json["im"].asInt();
     ports.http = json["http"].asInt();
+    // The stand-in's TLS port, with the file of its certificate, when it has one.
+    if (json["https"].isInt() && json["https"].asInt() > 0 && json["caFile"].isString()) {
+        ports.secureHttpBase = "https://127.0.0.1:" + std::to_string(json["https"].asInt());
+        ports.secureCaFile = json["caFile"].asString();
+    }
     return true;
 }
 
@@ -148,7 +161,8 @@ bool writeTesterFile(const std::string& applicationFolder, const StandInPorts& p
         << "phonePageUrl=http://phone.example.test\n"
         << "tipOffPageUrl=http://tipoff.example.test\n"
         << "vobPageUrl=http://vob.example.test\n"
-        << "mainWebUrl=http://www.example.test/ui/mainweb.html\n"
+        << "mainWebUrl=" << (dayPages ? dayHost("www", ports.http) : std::string("http://www.example.test"))
+        << "/ui/mainweb.html\n"
         << (dayPages ? "dataCenterUrl=" + http + "/day/data\ntodoUrl=" + http + "/day/todo\n" : std::string())
         << "[LoginTimingCfg]\n"
         << "FirstHeartbeatMs=" << timings.firstHeartbeatMs << "\n"
@@ -538,9 +552,10 @@ Json::Value parsed(const char* text)
 } // namespace
 
 // What the waiting customers wrote before the agent came: a question, a picture, the
-// product they look at and the order they ask about, oldest first, each a minute apart
-// and the last one a little before the consultation's wait began. Customers of a Chinese
-// shop, writing Chinese.
+// product they look at and the order they ask about, each customer's oldest first, a few
+// seconds apart, and the last one a little before the consultation's wait began: cust1
+// wrote last, as its consultation is the newest, and each has waited less than a minute.
+// Customers of a Chinese shop, writing Chinese.
 Json::Value customersWrote(u64 now, const CoreConfig& config)
 {
     struct Wrote
@@ -563,13 +578,21 @@ Json::Value customersWrote(u64 now, const CoreConfig& config)
         {"cust3", "order_card", "共1件，\u00a5459.00，12-26已签收", "订单 20261220-0877", "20261220-0877"},
         {"cust3", "text", "可以换大一码吗？", nullptr, nullptr},
     };
-    const u64 minute = 60000;
     const std::size_t count = sizeof(wrote) / sizeof(wrote[0]);
     Json::Value script(Json::objectValue);
+    // Written while the agent was away: the server pushes them once the workbench asks
+    // for its unread messages after the login.
+    script["unread"] = true;
     for (std::size_t i = 0; i < count; ++i) {
         const Wrote& w = wrote[i];
         const std::string id = std::string(w.pin) + "-wrote-" + std::to_string(i + 1);
-        const u64 at = now - (count - i) * minute;
+        // Counted back from the last message of cust1, cust2, cust3 in that order.
+        std::size_t later = 0;
+        for (std::size_t j = 0; j < count; ++j) {
+            const int order = std::strcmp(wrote[j].pin, w.pin);
+            later += order < 0 || (order == 0 && j > i) ? 1 : 0;
+        }
+        const u64 at = now - (later + 1) * 3000;
         const std::string kind = w.kind;
         Json::Value message;
         if (kind == "text") {
@@ -690,12 +713,24 @@ Json::Value dayScript(u64 now, const CoreConfig& config)
     eid["eid"] = "eid-of-the-day";
     addStep(steps, "/eid/script", eid);
 
-    addStep(steps, "/group/script", parsed(R"({"clear": true,
+    Json::Value groupScript = parsed(R"({"clear": true,
         "labels": [{"labelId": "1", "name": "默认分组", "seq": 1}],
-        "groups": [{"gid": "g7", "name": "春季大促", "flag": 3, "labelId": "1"}],
+        "groups": [{"gid": "g7", "name": "春季大促", "flag": 3, "labelId": "1"},
+                   {"gid": "g1", "name": "老客户福利群", "flag": 3,
+                    "owner": {"app": "vi.ridiru", "pin": "agent01"},
+                    "intro": "老客户专属的优惠与新品消息",
+                    "notice": "本群每周五上午10点发放优惠券，请勿在群内发布广告。"}],
         "rosters": {"g7": {"ver": 1, "items": [
             {"user": {"app": "vi.ridiru", "pin": "agent01"}, "alias": "我", "identity": "owner"},
-            {"user": {"app": "vi.ridiru", "pin": "colleague01"}, "alias": "同事"}]}}})"));
+            {"user": {"app": "vi.ridiru", "pin": "colleague01"}, "alias": "同事"}]},
+                    "g1": {"ver": 1, "items": [
+            {"user": {"app": "vi.ridiru", "pin": "agent01"}, "alias": "店铺客服", "identity": "owner"},
+            {"user": {"app": "im.customer", "pin": "cust1"}, "alias": "林伟"},
+            {"user": {"app": "im.customer", "pin": "cust2"}, "alias": "赵敏"},
+            {"user": {"app": "im.customer", "pin": "cust3"}, "alias": "陈杰"}]}}})");
+    // Made a month ago.
+    groupScript["groups"][1]["created"] = static_cast<Json::UInt64>(now - 30ull * 24 * 60 * 60000);
+    addStep(steps, "/group/script", groupScript);
     addStep(steps, "/user/script", parsed(R"({"clear": true,
         "labels": [{"labelId": "11", "name": "同事", "seq": 1, "attr": 0, "ver": 1}], "labelsVer": 1,
         "rosters": {"11": [{"app": "vi.ridiru", "pin": "colleague01", "note": "退货专员"}]},
@@ -716,7 +751,11 @@ Json::Value dayScript(u64 now, const CoreConfig& config)
     // The plug-in list page, a page of the stand-in's.
     Json::Value listConfig = parsed(R"({"values": {"plugin_list_config": {"pluginListSwitch": true, "grayScale": 100,
         "whiteList": [], "blackList": []}}})");
-    listConfig["values"]["plugin_list_config"]["pluginListUrl"] = config.fileServiceUrl + "/day/applications";
+    // On a host of the home domain as well, where the page's own links to its tools stay in its view.
+    QUrl applications(QString::fromStdString(config.fileServiceUrl + "/day/applications"));
+    if (config.homeDomainPlainHttp)
+        applications.setHost(QStringLiteral("apps.") + QString::fromStdString(config.homeDomain));
+    listConfig["values"]["plugin_list_config"]["pluginListUrl"] = applications.toString().toStdString();
     addStep(steps, "/config/script", listConfig);
     // One sound web package, and two that must be refused.
     addStep(steps, "/plugin/script", parsed(R"({"packages": {

@@ -54,6 +54,9 @@ struct CoreTimings
     // The pause before the writes that wait for a store another process holds are
     // tried again; 0 keeps the core's own.
     int storeRetryMs = 0;
+
+    // The program's own timings, as an installed program runs.
+    static CoreTimings programs() { return CoreTimings{0, 0, 0, 0, 0, 0, 0}; }
 };
 
 // The chat's settings of the override file: the send time-out and its resends (0

@@ -1,10 +1,12 @@
 // A headless agent against a running stand-in, printing what the core reports:
 //   vorq_agent_demo --ports-file <path> [--data <folder>] [--pin <account>]
-//   vorq_agent_demo --ports-file <path> --prepare <application folder>
+//   vorq_agent_demo --ports-file <path> --prepare <application folder> [--short-timings]
+//                   [--log-level <level>]
 // The ports file is the one vorq_devserver writes (--ports-file). The password comes
 // from VORQ_AGENT_PASSWORD; the stand-in takes any. --prepare only writes the override
 // file into the application folder and gives the stand-in its day, for the workbench
-// program to run against it.
+// program to run against it: with the program's own timings and log level, unless
+// --short-timings (the tests' quick heartbeat and relogins) or --log-level ask otherwise.
 #include "agent/AgentChat.h"
 #include "agent/AgentKit.h"
 
@@ -128,6 +130,8 @@ struct Options
     std::string folder;
     std::string pin = "Agent01";
     std::string prepare;
+    bool shortTimings = false;
+    std::string logLevel;
 };
 
 bool parse(const QStringList& args, Options& options)
@@ -142,10 +146,16 @@ bool parse(const QStringList& args, Options& options)
             options.pin = args[++i].toStdString();
         else if (args[i] == QLatin1String("--prepare") && hasValue)
             options.prepare = args[++i].toStdString();
+        else if (args[i] == QLatin1String("--short-timings"))
+            options.shortTimings = true;
+        else if (args[i] == QLatin1String("--log-level") && hasValue)
+            options.logLevel = args[++i].toStdString();
         else
             return false;
     }
-    return !options.portsFile.empty() && !(options.prepare.size() && options.folder.size());
+    const bool preparing = !options.prepare.empty();
+    return !options.portsFile.empty() && !(preparing && options.folder.size()) &&
+           (preparing || (!options.shortTimings && options.logLevel.empty()));
 }
 
 // Posts the day's steps one after the other, each once the one before was taken; done
@@ -170,10 +180,12 @@ void giveDay(const std::string& http, std::shared_ptr<const Json::Value> day, Js
 
 // The override file in the application folder and the stand-in's day, for the workbench
 // program; the exit code.
-int prepare(QCoreApplication& app, const std::string& appFolder, const agent::StandInPorts& ports)
+int prepare(QCoreApplication& app, const Options& options, const agent::StandInPorts& ports)
 {
     MainQueue::startQueue();
-    if (!agent::writeTesterFile(appFolder, ports, "info", agent::CoreTimings(), agent::ChatSettings(), true)) {
+    const std::string& appFolder = options.prepare;
+    const agent::CoreTimings timings = options.shortTimings ? agent::CoreTimings() : agent::CoreTimings::programs();
+    if (!agent::writeTesterFile(appFolder, ports, options.logLevel, timings, agent::ChatSettings(), true)) {
         std::fprintf(stderr, "vorq_agent_demo: cannot write the override file under %s\n", appFolder.c_str());
         return 1;
     }
@@ -191,7 +203,8 @@ int prepare(QCoreApplication& app, const std::string& appFolder, const agent::St
             say("> the stand-in has its day: cust1, cust2 and cust3 waiting, each having written (a text, a "
                 "picture, a product or an order card), their cards with tags and orders in the side column, the "
                 "team's quick replies (one with a picture) and the agent's own, colleagues and a partner's skill groups to transfer to, "
-                "a chat and a group chat, the exam, notices, and the data, to-do, applications and feedback pages");
+                "a chat, a group chat and the customer group, the call service, the red packet, the exam, notices, the "
+                "web layout's page, and the data, to-do, applications and feedback pages");
         QCoreApplication::exit(ok ? 0 : 1);
     });
     QTimer::singleShot(kStepTimeoutMs, [] {
@@ -209,7 +222,8 @@ int main(int argc, char** argv)
     Options options;
     if (!parse(app.arguments(), options)) {
         std::fprintf(stderr, "usage: vorq_agent_demo --ports-file <path> [--data <folder>] [--pin <account>]\n"
-                             "       vorq_agent_demo --ports-file <path> --prepare <application folder>\n");
+                             "       vorq_agent_demo --ports-file <path> --prepare <application folder> "
+                             "[--short-timings] [--log-level <level>]\n");
         return 2;
     }
     agent::StandInPorts ports;
@@ -219,7 +233,7 @@ int main(int argc, char** argv)
         return 1;
     }
     if (!options.prepare.empty())
-        return prepare(app, options.prepare, ports);
+        return prepare(app, options, ports);
     if (options.folder.empty())
         options.folder = QDir::temp().filePath(QStringLiteral("vorq_agent_demo")).toStdString();
     // The application folder holds the override file; the data root the user's files.

@@ -19,6 +19,9 @@
 #include "vorq_base/SerialQueue.h"
 #include "vorq_database/Transaction.h"
 
+#include <algorithm>
+#include <iterator>
+#include <set>
 #include <string_view>
 #include <unordered_set>
 
@@ -137,6 +140,9 @@ void ChatLogicPrivate::receiveMessages(std::vector<std::shared_ptr<ReceiveCache>
         std::vector<Received> received;
         ChatProcessor::HeldAcknowledgements acknowledgements;
         std::size_t total = 0;
+        bool told = false;
+        // Shown while the batch waited for the file, and read as stored meanwhile.
+        std::vector<std::string> shownEarly;
     };
     auto batch = std::make_shared<Batch>();
     batch->caches = std::move(caches);
@@ -194,9 +200,11 @@ void ChatLogicPrivate::receiveMessages(std::vector<std::shared_ptr<ReceiveCache>
             return true;
         },
         [weak, batch](bool stored) {
+            batch->told = true;
             auto self = weak.lock();
             if (!self)
                 return;
+            self->m_storage->forgetKeptMessages(batch->shownEarly);
             if (!stored) {
                 LOG_ERROR("received batch of " << batch->total << " message(s) not kept, "
                                                << batch->acknowledgements.receipts.size() +
@@ -219,8 +227,15 @@ void ChatLogicPrivate::receiveMessages(std::vector<std::shared_ptr<ReceiveCache>
                     shown.push_back(r.session->sessionNumber);
             std::map<u64, Session> rows;
             self->m_storage->sessionsWithNumbers(shown, rows);
+            const std::unordered_set<std::string> early(batch->shownEarly.begin(), batch->shownEarly.end());
             for (const Received& r : batch->received) {
+                Messages unshown;
+                if (!early.empty())
+                    std::copy_if(r.stored().begin(), r.stored().end(), std::back_inserter(unshown),
+                                 [&](const ChatMessageModel& m) { return early.count(m.msgID) == 0; });
                 const Messages& stored = r.stored();
+                // What the pages showed while the batch waited is not appended again.
+                const Messages& toShow = early.empty() ? stored : unshown;
                 // Read once for the pages and the session's refresh; a revoke between
                 // them refreshes the row itself, so the refresh reads it again then.
                 Session current;
@@ -228,7 +243,7 @@ void ChatLogicPrivate::receiveMessages(std::vector<std::shared_ptr<ReceiveCache>
                     current = takeSession(rows, r.session->sessionNumber);
                     if (!current)
                         current = self->m_storage->sessionWithNumber(r.session->sessionNumber);
-                    self->appendMessagesToSession(stored, 1, r.session->sessionNumber, current.get());
+                    self->appendMessagesToSession(toShow, 1, r.session->sessionNumber, current.get());
                     if (self->m_aiRecommendProcessor)
                         self->m_aiRecommendProcessor->receiveAiRobotMessages(r.chat, stored);
                 }
@@ -247,6 +262,37 @@ void ChatLogicPrivate::receiveMessages(std::vector<std::shared_ptr<ReceiveCache>
                 refresh.commit();
             LOG_INFO("receivedChatMessages " << batch->total);
         });
+    if (!batch->told)
+        showWaitingBatch(batch->caches, batch->shownEarly);
+}
+
+void ChatLogicPrivate::showWaitingBatch(const std::vector<std::shared_ptr<ReceiveCache>>& caches,
+                                        std::vector<std::string>& shown)
+{
+    // The open chats show at once what waits for the file; the server hears of it, and
+    // the session list counts it, once it is stored.
+    for (const std::shared_ptr<ReceiveCache>& cache : caches) {
+        if (!cache || !cache->session || cache->messages.empty())
+            continue;
+        Session session = m_storage->sessionWithID(cache->session->sessionID);
+        ChatContext* chat = session ? firstChatOfSession(session->sessionNumber) : nullptr;
+        if (!chat)
+            continue;
+        const std::set<std::string> onPage(chat->shownMsgIds.begin(), chat->shownMsgIds.end());
+        Messages waiting;
+        for (const ChatMessageModel& message : cache->messages) {
+            if (message.msgID.empty() || onPage.count(message.msgID) != 0 ||
+                std::find(shown.begin(), shown.end(), message.msgID) != shown.end())
+                continue;
+            waiting.push_back(message);
+            waiting.back().sessionNumber = session->sessionNumber;
+            shown.push_back(message.msgID);
+        }
+        if (waiting.empty())
+            continue;
+        m_storage->keepMessages(waiting);
+        appendMessagesToSession(waiting, 1, session->sessionNumber, session.get());
+    }
 }
 
 std::map<std::string, ChatLogicPrivate::Session> ChatLogicPrivate::storedSessionsOf(

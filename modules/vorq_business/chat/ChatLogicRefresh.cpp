@@ -177,7 +177,8 @@ void ChatLogicPrivate::insertLocalMessage(const LocalSessionModel& session, int 
     message->contentType = contentType;
     if (contentType == ContentSystem && withExtra)
         message->extraStr5 = extra;
-    if (!m_storage->insertMessage(*message))
+    // Shown at once, also while it waits for a held file.
+    if (!m_storage->writeMessage(*message, &ChatStorage::insertMessage))
         return;
     appendMessageToChats(*message, 2);
     m_chatProcessor->refreshRecentSession(message->sessionNumber, std::string(), true);

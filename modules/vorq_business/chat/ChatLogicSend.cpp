@@ -77,7 +77,9 @@ void ChatLogicPrivate::sendChatMessage(ChatMessageModel& message, DoneCallback d
 {
     LOG_INFO("chat::ChatLogicPrivate::sendChatMessage" << " enter");
     const u64 start = TimeCorrector::tickCount();
-    if (!m_storage->insertMessage(message)) {
+    // While another process holds chat.db the message is kept, shown and sent as stored,
+    // and written in order once the file is free, before its send result.
+    if (!m_storage->writeMessage(message, &ChatStorage::insertMessage)) {
         LOG_ERROR("writing send message failed " << message.msgID);
         if (m_delegate)
             m_delegate->databasePerformance(2);
@@ -187,7 +189,7 @@ void ChatLogicPrivate::resendNegativeServiceMessage(const std::string& msgID)
     Json::Value info = chatInfoObject(message->chatInfo);
     info["skipNegativeCheck"] = "1";
     message->chatInfo = JSONUtils::stringFromJSON(info);
-    m_storage->updateMessageChatInfo(*message);
+    m_storage->writeMessage(*message, &ChatStorage::updateMessageChatInfo);
     sendMessageOrUpload(*message, true);
     appendMessageToChats(*message, 2);
     m_chatProcessor->refreshRecentSession(message->sessionNumber, std::string(), true);
@@ -197,7 +199,9 @@ void ChatLogicPrivate::cancelNegativeServiceMessage(const std::string& msgID)
 {
     LOG_INFO("cancelNegativeServiceMessage, msgID=" << msgID);
     if (std::shared_ptr<ChatMessageModel> message = m_storage->messageWithMsgID(msgID)) {
-        m_storage->deleteMessage(message->sessionNumber, msgID);
+        m_storage->writeOrKeep([sessionNumber = message->sessionNumber, msgID](Database& store) {
+            return static_cast<ChatStorage&>(store).deleteMessage(sessionNumber, msgID);
+        });
         LOG_INFO("cancelNegativeServiceMessage deleted, msgID=" << msgID);
     } else {
         LOG_WARN("cancelNegativeServiceMessage model not found, msgID=" << msgID);
@@ -305,7 +309,8 @@ void ChatLogicPrivate::cacheImageFile(ChatMessageModel& message, const std::stri
         file.width = dimension(message.extraVal2);
         file.height = dimension(message.extraVal3);
         file.timestamp = now;
-        m_storage->insertImageFile(file);
+        m_storage->writeOrKeep(
+            [file](Database& store) { return static_cast<ChatStorage&>(store).insertImageFile(file); });
         return;
     }
     if (row->fileSize != message.fileSize || row->width != dimension(message.extraVal2)
@@ -319,7 +324,8 @@ void ChatLogicPrivate::cacheImageFile(ChatMessageModel& message, const std::stri
     row->msgID = message.msgID;
     row->url.clear();
     row->timestamp = now;
-    m_storage->updateImageFile(*row);
+    m_storage->writeOrKeep(
+        [file = *row](Database& store) { return static_cast<ChatStorage&>(store).updateImageFile(file); });
 }
 
 } // namespace chat

@@ -295,7 +295,8 @@ void ChatSendQueue::removePendingMessage(u64 sessionNumber, const std::string& m
 
 bool ChatSendQueue::storeSendResult(const ChatMessageModel& message)
 {
-    if (m_storage && m_storage->updateSendResult(message))
+    // Behind the message's own insert, which may still wait for the file.
+    if (m_storage && m_storage->writeMessage(message, &ChatStorage::updateSendResult))
         return true;
     LOG_ERROR("store send result failed, msgID=" << message.msgID << ", status=" << message.status);
     if (m_delegate)

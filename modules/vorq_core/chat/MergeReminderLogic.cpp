@@ -5,6 +5,7 @@
 
 #include "MergeReminderBlock.h"
 
+#include "vorq_base/FileUtils.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_base/SerialQueue.h"
@@ -17,8 +18,6 @@
 #include "vorq_base/LogMask.h"
 
 #include <QCoreApplication>
-
-#include <unistd.h>
 
 namespace {
 
@@ -89,7 +88,7 @@ std::string MergeReminderLogic::defaultBlockKey()
     QString name = QCoreApplication::applicationName();
     if (name.isEmpty())
         name = QStringLiteral("kiv_tallo_workbench");
-    return name.toStdString() + "_MR_MEM_" + std::to_string(::getuid());
+    return name.toStdString() + "_MR_MEM_" + FileUtils::runtimeScope().toStdString();
 }
 
 void MergeReminderLogic::runOnQueue(std::function<void()> task)

@@ -50,7 +50,7 @@ public:
     MergeReminderLogic(const MergeReminderLogic&) = delete;
     MergeReminderLogic& operator=(const MergeReminderLogic&) = delete;
 
-    // <application name, or "kiv_tallo_workbench">_MR_MEM_<uid>.
+    // <application name, or "kiv_tallo_workbench">_MR_MEM_<runtime scope>.
     static std::string defaultBlockKey();
 
     // The gray switch, read and set on the caller's thread.

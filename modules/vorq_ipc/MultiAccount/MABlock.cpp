@@ -1,13 +1,12 @@
 #include "MABlock.h"
 
-#include <QCoreApplication>
+#include "vorq_base/FileUtils.h"
 
-#include <unistd.h>
+#include <QCoreApplication>
 
 QString MABlock::blockKey()
 {
-    return QCoreApplication::applicationName() + QLatin1Char('_') + QString::number(::getuid())
-        + QStringLiteral("_MEM");
+    return QCoreApplication::applicationName() + QLatin1Char('_') + FileUtils::runtimeScope() + QStringLiteral("_MEM");
 }
 
 bool MABlock::readSelectedAccount(MASelectedAccount& selected)

@@ -20,7 +20,8 @@ public:
     static constexpr int kListSize = 102400;
     static constexpr int kBlockSize = 103434;
 
-    // The application's name, the user id and "_MEM": one block per program and user.
+    // The application's name, the runtime scope and "_MEM": one block per program and
+    // desktop session of a user.
     static QString blockKey();
 
     // Attaches the block of the key, making it when there is none; true once attached.

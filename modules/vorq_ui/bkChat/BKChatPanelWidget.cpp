@@ -25,6 +25,7 @@
 #include "vorq_media/MediaFile.h"
 #include "vorq_media/MediaViewer.h"
 #include "vorq_ui/MessageUtil.h"
+#include "vorq_ui/reception/chat/ReceptionEditBoxWidget.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/InfoTipWidget.h"
 #include "vorq_ui_base/Toast.h"
@@ -158,8 +159,15 @@ void BKChatPanelWidget::initConnectSignals()
         auto message = std::dynamic_pointer_cast<const DialogSendMsg>(record);
         if (!message || !m_chatService || m_chatId.empty())
             return;
+        // A refusal is told as the input box tells it: the page would show it as sent.
         m_chatService->sendMessageByJson(m_chatId, message->quoteMsgId, message->parts, std::string(), std::string(),
-                                         [](int code) { LOG_WARN("dialog message not sent, " << code); });
+                                         [this, alive = std::weak_ptr<WeakFlag>(m_alive)](int code) {
+                                             LOG_WARN("dialog message not sent, " << code);
+                                             if (!alive.expired())
+                                                 Toast::show(Toast::Warning,
+                                                             ReceptionEditBoxWidget::sendFailedText(code), this, false,
+                                                             kRefusalToastMs);
+                                         });
     });
     connect(business, &VORQCefBusiness::SigDialogPullDownRefresh, this, [this](FrameRecordPtr record) {
         auto pull = std::dynamic_pointer_cast<const DialogPullMsg>(record);

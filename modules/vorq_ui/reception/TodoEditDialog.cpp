@@ -312,7 +312,13 @@ bool TodoEditDialog::checkContentValidity()
         showError(tr("Please select an end time"));
         return false;
     }
-    m_task.deadlineTime = deadline / kEditMinuteMs * kEditMinuteMs;
+    // A task is due ahead: only a task's own deadline, kept as it was, may have passed.
+    const u64 cut = deadline / kEditMinuteMs * kEditMinuteMs;
+    if (deadline <= TimeCorrector::currentTimestamp() && cut != m_task.deadlineTime) {
+        showError(tr("Please select an end time later than now"));
+        return false;
+    }
+    m_task.deadlineTime = cut;
 
     m_task.orderIds = m_orderSelector->selectedOrderIds();
     if (!m_followerSelector->hasSelection()) {

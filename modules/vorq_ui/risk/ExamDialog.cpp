@@ -186,12 +186,12 @@ void ExamDialog::showQuestion(int index)
             QAbstractButton* b = nullptr;
             if (single) {
                 auto* radio = new RadioButton(label, d->optionsWidget);
-                radio->changeStyleSize(14, 14);
+                radio->changeStyleSize(DpiTool::scaleDefault(14), DpiTool::scaleDefault(14));
                 exclusive->addButton(radio);
                 b = radio;
             } else {
                 b = new QCheckBox(label, d->optionsWidget);
-                b->setStyleSheet(QString("QCheckBox::indicator{width: %1px; height: %2px;}").arg(22).arg(22));
+                b->setStyleSheet(QString("QCheckBox::indicator{width: %1px; height: %1px;}").arg(DpiTool::scaleDefault(22)));
             }
             b->setObjectName(name);
             b->setFont(UiUtils::getDefaultFont(14, 50));

@@ -166,7 +166,7 @@ QVBoxLayout* BaseSettings::createMainPanelLayout()
     auto* area = SettingsFunctionApi::createColumn(12);
     area->addWidget(title, 0, Qt::AlignLeft);
     area->addLayout(inner);
-    m_handle.initMainClose(confirm, group, exit, tray);
+    m_handle.initMainClose(confirm, false, group, exit, tray);
     return area;
 }
 

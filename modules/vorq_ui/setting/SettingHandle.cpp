@@ -506,6 +506,7 @@ UserStateSwitchWidget* SettingHandle::createStatePopup(QWidget* parent) const
     popup->showSuspendExpand(false);
     popup->showOfflineState(false);
     popup->move(m_stateWidget->mapToGlobal(QPoint(0, 0)) + QPoint(0, m_stateWidget->height()));
+    popup->showPresence(m_stateWidget->getState());
     return popup;
 }
 
@@ -622,14 +623,12 @@ void SettingHandle::initSkin(QButtonGroup* group)
             });
 }
 
-void SettingHandle::initMainClose(QCheckBox* box, QButtonGroup* group, QAbstractButton* exitButton,
-                                  QAbstractButton* trayButton)
+void SettingHandle::initMainClose(QCheckBox* box, bool boxShowsReminder, QButtonGroup* group,
+                                  QAbstractButton* exitButton, QAbstractButton* trayButton)
 {
     if (const auto service = fromCore<&VORQCore::settingService>()) {
-        // The stored flag means "close without asking": the box that shows the reminder
-        // is its opposite.
         if (box)
-            box->setChecked(service->showCloseConfirm() == 0);
+            box->setChecked((service->showCloseConfirm() != 0) != boxShowsReminder);
         if (service->mainCloseAction() != 0) {
             if (exitButton)
                 exitButton->setChecked(true);
@@ -641,11 +640,12 @@ void SettingHandle::initMainClose(QCheckBox* box, QButtonGroup* group, QAbstract
         return;
     QPointer<QCheckBox> boxGuard(box);
     QPointer<QAbstractButton> exitGuard(exitButton);
-    auto store = [this, boxGuard, exitGuard] {
+    auto store = [this, boxGuard, exitGuard, boxShowsReminder] {
         const auto service = fromCore<&VORQCore::settingService>();
         if (!service || !boxGuard || !exitGuard)
             return;
-        service->setMainClose(boxGuard->isChecked() ? 0 : 1, exitGuard->isChecked() ? 1 : 0, guarded(m_saveCallback));
+        const bool withoutAsking = boxGuard->isChecked() != boxShowsReminder;
+        service->setMainClose(withoutAsking ? 1 : 0, exitGuard->isChecked() ? 1 : 0, guarded(m_saveCallback));
     };
     connect(box, &QCheckBox::stateChanged, box, store);
     // A change of choice toggles two buttons: the newly checked one stores the pair once.

@@ -100,7 +100,10 @@ public:
     void applyOfflineSync(QRadioButton* sync, QRadioButton* noSync);
     void applyOfflineSyncToAllAccounts(bool sync);
     void initSkin(QButtonGroup* group);
-    void initMainClose(QCheckBox* box, QButtonGroup* group, QAbstractButton* exitButton, QAbstractButton* trayButton);
+    // The stored flag means "close without asking": a box that says the reminder is shown
+    // (boxShowsReminder) is its opposite, one that says it is not shown is the flag itself.
+    void initMainClose(QCheckBox* box, bool boxShowsReminder, QButtonGroup* group, QAbstractButton* exitButton,
+                       QAbstractButton* trayButton);
     // The options in order, the highest index this screen offers.
     void initScale(const QList<QAbstractButton*>& options, int highest, QButtonGroup* group, QWidget* preview);
     void initCurrentSessionReminded(QCheckBox* box);

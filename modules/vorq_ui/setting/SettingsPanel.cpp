@@ -451,7 +451,7 @@ QVBoxLayout* SettingsPanel::createMainPanelLayout()
     group->addWidget(SettingHandle::createSubTitleLabel(tr("main panel")), 0, Qt::AlignLeft);
     group->addWidget(confirm, 0, Qt::AlignLeft);
     group->addLayout(choice);
-    m_settingHandle.initMainClose(confirm, buttons, exit, tray);
+    m_settingHandle.initMainClose(confirm, true, buttons, exit, tray);
     return group;
 }
 

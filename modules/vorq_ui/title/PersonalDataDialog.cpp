@@ -494,14 +494,26 @@ void ModifyHeadDialog::slotUpdatePhoto(QString path)
         message = tr("The picture has too many pixels!");
     if (attribute.imageType == 0)
         message = tr("The selected file format is not supported!");
-    if (message.isEmpty() && !m_cropper->updateImage(path, m_cropper->width()))
-        message = tr("The picture cannot be read!");
     if (!message.isEmpty()) {
-        LOG_WARN("avatar picture refused: " << LogMask::text(message.toStdString()));
-        showTip(message);
+        refusePhoto(message);
         return;
     }
-    m_pages->setCurrentWidget(m_cropPage);
+    // The cropping page shows once the shared reader has read the picture.
+    QPointer<ModifyHeadDialog> self(this);
+    m_cropper->updateImage(path, m_cropper->width(), [self](bool read) {
+        if (!self)
+            return;
+        if (read)
+            self->m_pages->setCurrentWidget(self->m_cropPage);
+        else
+            self->refusePhoto(tr("The picture cannot be read!"));
+    });
+}
+
+void ModifyHeadDialog::refusePhoto(const QString& message)
+{
+    LOG_WARN("avatar picture refused: " << LogMask::text(message.toStdString()));
+    showTip(message);
 }
 
 QString ModifyHeadDialog::grabAvatarPath(const QString& pin)
@@ -551,7 +563,10 @@ void ModifyHeadDialog::confirmAction()
         sendAvatar(m_cropPath);
         return;
     }
-    const QImage head(chosen);
+    // What is left is a built-in head, a resource of the program's: it is written out as the
+    // JPEG sent. Nothing else is decoded here.
+    const bool builtIn = chosen.startsWith(QLatin1String(":/"));
+    const QImage head = builtIn ? QImage(chosen) : QImage();
     const QString copy = FileUtils::appTempPath() + "/" + QString::fromStdString(TextUtils::UUID_String()) + ".jpg";
     if (head.isNull() || !head.save(copy, "jpg")) {
         Toast::show(Toast::Error, tr("Set failed!"), this, false, 2000);

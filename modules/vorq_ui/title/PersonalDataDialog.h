@@ -124,6 +124,8 @@ public slots:
 private:
     void sendAvatar(const QString& avatar);
     void showTip(const QString& text);
+    // Logged and told, the cropping page not shown.
+    void refusePhoto(const QString& message);
 
     std::shared_ptr<WeakFlag> m_life;
     QUserInfo m_user;

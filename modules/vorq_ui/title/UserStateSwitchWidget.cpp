@@ -150,6 +150,14 @@ void UserStateSwitchWidget::buildContent(bool showOfflineTip)
         connect(row, &SuspendItemWidget::sigSelectState, this, &UserStateSwitchWidget::slotStateChange);
 }
 
+void UserStateSwitchWidget::showPresence(int presence)
+{
+    UserStateItemWidget* row = presence == kOnline ? m_online : presence == kSuspend ? m_suspend
+                                                   : presence == kOffline ? m_offline : nullptr;
+    if (row)
+        row->getSelectBtnPtr()->setChecked(true);
+}
+
 void UserStateSwitchWidget::askOfflineSync()
 {
     const auto waiter = fromCore<&VORQCore::waiterService>();

@@ -38,6 +38,9 @@ public:
     void showOfflineState(bool show);
     void showSuspendExpand(bool show);
     bool getSubStateExpandFlag() const { return m_expand; }
+    // Checks the main row of the presence the opener shows (1 online, 3 suspend, 6
+    // offline), reporting nothing; a new popup is on offline until told.
+    void showPresence(int presence);
     void adjustForDpi() override;
     void adjustForLanguage() {}
 

@@ -1,6 +1,8 @@
 #include "Calculator.h"
 
+#include "vorq_base/ConcurrentQueue.h"
 #include "vorq_base/Logger.h"
+#include "vorq_base/MainQueue.h"
 #include "vorq_base/OSUtils.h"
 #include "vorq_core/CoreConfig.h"
 #include "vorq_core/VORQCore.h"
@@ -8,7 +10,23 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <memory>
+
 namespace vorq {
+
+namespace {
+
+// How long a start is watched for an end at once.
+constexpr int kStartWatchMs = 1000;
+
+// The watch blocks its worker: a pool of its own leaves the shared workers to others.
+std::shared_ptr<ConcurrentQueue> startQueue()
+{
+    static const std::shared_ptr<ConcurrentQueue> queue = std::make_shared<ConcurrentQueue>(1, "calculator start");
+    return queue;
+}
+
+} // namespace
 
 QString calculatorProgram()
 {
@@ -25,14 +43,25 @@ QString calculatorProgram()
     return QString();
 }
 
-bool startCalculator()
+void startCalculator(std::function<void(CalculatorStart)> answer)
 {
     const QString program = calculatorProgram();
-    std::string error = "none found";
-    if (!program.isEmpty() && OSUtils::startDetached(program, QStringList(), &error))
-        return true;
-    LOG_WARN("no calculator started, " << error);
-    return false;
+    if (program.isEmpty()) {
+        LOG_WARN("no calculator started, none found");
+        if (answer)
+            answer(CalculatorStart::NotFound);
+        return;
+    }
+    startQueue()->dispatchAsync([program, answer] {
+        std::string error;
+        const bool started = OSUtils::startDetached(program, QStringList(), &error, kStartWatchMs);
+        if (!started)
+            LOG_WARN("no calculator started, " << error);
+        MainQueue::asyncDispatch([answer, started] {
+            if (answer)
+                answer(started ? CalculatorStart::Started : CalculatorStart::EndedAtOnce);
+        });
+    });
 }
 
 } // namespace vorq

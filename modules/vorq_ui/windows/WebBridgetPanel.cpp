@@ -87,8 +87,12 @@ void WebBridgetPanel::callPasteScreenShot(const QString& page)
 
 void WebBridgetPanel::callOpenCalculator()
 {
-    if (!startCalculator())
-        Toast::show(Toast::Warning, tr("No calculator found"), window(), false, kToastMs);
+    startCalculator(whileAlive(m_aliveToken, [this](CalculatorStart start) {
+        if (start == CalculatorStart::NotFound)
+            Toast::show(Toast::Warning, tr("No calculator found"), window(), false, kToastMs);
+        else if (start == CalculatorStart::EndedAtOnce)
+            Toast::show(Toast::Warning, tr("The calculator ended as soon as it started"), window(), false, kToastMs);
+    }));
 }
 
 void WebBridgetPanel::callFreeLogin(const QString& message)

@@ -18,7 +18,8 @@
 //                                              the visible row of an item view (of object
 //                                              name v, in a top-level window of object name
 //                                              or class w, when given) whose Qt::UserRole
-//                                              data is k (the tree's node key)
+//                                              data is k (the tree's node key), with the
+//                                              "text" its accessible interface names it by
 //   {"op": "rows", "window": w}                the rows shown by the item views of the
 //                                              window w, each with its "key" (with
 //                                              "inSight": true, only those in the views'
@@ -64,6 +65,7 @@
 //                                              "queuedEnd" and so on)
 // Rectangles are in screen coordinates and in the top-level window's.
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QPaintEvent>
 #include <QGenericPlugin>
@@ -161,6 +163,7 @@ QJsonObject describe(const QWidget* widget)
     answer[QStringLiteral("name")] = widget->objectName();
     answer[QStringLiteral("class")] = QString::fromLatin1(widget->metaObject()->className());
     answer[QStringLiteral("visible")] = widget->isVisible();
+    answer[QStringLiteral("enabled")] = widget->isEnabled();
     answer[QStringLiteral("focus")] = widget->hasFocus();
     answer[QStringLiteral("checked")] = widget->property("checked").toBool();
     answer[QStringLiteral("text")] = textOf(widget);
@@ -175,13 +178,23 @@ bool inWindow(const QWidget* widget, const QString& window)
     return window.isEmpty() || top->objectName() == window || top->inherits(window.toLatin1().constData());
 }
 
-QJsonObject describeRow(const QAbstractItemView* view, const QModelIndex& index)
+// What the row tells assistive technology (a customer's row: the name, unread count and wait).
+QString accessibleName(QAbstractItemView* view, const QRect& onScreen)
+{
+    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(view);
+    QAccessibleInterface* row = tree && onScreen.isValid() ? tree->childAt(onScreen.center().x(), onScreen.center().y())
+                                                           : nullptr;
+    return row ? row->text(QAccessible::Name) : QString();
+}
+
+QJsonObject describeRow(QAbstractItemView* view, const QModelIndex& index)
 {
     const QRect rect = view->visualRect(index);
     const QPoint inWindow = view->viewport()->mapTo(view->window(), rect.topLeft());
     const QPoint onScreen = view->viewport()->mapToGlobal(rect.topLeft());
     return QJsonObject{{QStringLiteral("found"), true},
                        {QStringLiteral("key"), index.data(Qt::UserRole).toString()},
+                       {QStringLiteral("text"), accessibleName(view, QRect(onScreen, rect.size()))},
                        {QStringLiteral("view"), view->objectName()},
                        {QStringLiteral("visible"), rect.isValid() && view->viewport()->rect().intersects(rect)},
                        {QStringLiteral("x"), onScreen.x()},

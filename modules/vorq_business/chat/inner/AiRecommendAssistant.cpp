@@ -72,7 +72,7 @@ void AiRecommendProcessor::receiveRecommend(ChatContext* chat, const RecommendMo
     if (!m_storage)
         return;
     if (recommend.answerType != kNotice) {
-        m_storage->insertRecommend(recommend);
+        m_storage->writeCall(&ChatStorage::insertRecommend, recommend);
         if (chat)
             if (std::shared_ptr<LocalSessionModel> session = m_storage->sessionWithID(chat->sessionID))
                 showRecommendAnswers(chat, session->ownerAppID, session->ownerPin);
@@ -83,8 +83,8 @@ void AiRecommendProcessor::receiveRecommend(ChatContext* chat, const RecommendMo
     if (last && last->timestamp >= recommend.timestamp)
         return;
     if (last)
-        m_storage->deleteRecommends(recommend.senderApp, recommend.senderPin, kNotice);
-    m_storage->insertRecommend(recommend);
+        m_storage->writeCall(&ChatStorage::deleteRecommends, recommend.senderApp, recommend.senderPin, kNotice);
+    m_storage->writeCall(&ChatStorage::insertRecommend, recommend);
     if (chat && m_assistantObserver && m_assistantObserver->noticeCallback)
         showNotice(chat->chatId, recommend.senderApp, recommend.senderPin);
 }
@@ -98,7 +98,7 @@ void AiRecommendProcessor::showNotice(const std::string& chatId, const std::stri
         return;
     const u64 now = TimeCorrector::currentTimestamp();
     if (now < notice->timestamp || now - notice->timestamp > kNoticeLifetimeMs) {
-        m_storage->deleteRecommends(appID, pin, kNotice);
+        m_storage->writeCall(&ChatStorage::deleteRecommends, appID, pin, kNotice);
         return;
     }
     WaiterAssistantObserver::Callback callback = m_assistantObserver->noticeCallback;
@@ -126,7 +126,7 @@ void AiRecommendProcessor::showRecommendAnswers(ChatContext* chat, const std::st
         // A product recommendation is offered once.
         if (product->extra.empty()) {
             products.append(recommendToJson(*product));
-            m_storage->updateRecommendData(product->answerID, product->data, readText);
+            m_storage->writeCall(&ChatStorage::updateRecommendData, product->answerID, product->data, readText);
         }
     } else {
         if (!answer)
@@ -136,7 +136,7 @@ void AiRecommendProcessor::showRecommendAnswers(ChatContext* chat, const std::st
         else if (answer->answerType == kAnswerList)
             answerLists.append(recommendToJson(*answer));
         if (product && product->extra.empty()) {
-            m_storage->updateRecommendData(product->answerID, product->data, readText);
+            m_storage->writeCall(&ChatStorage::updateRecommendData, product->answerID, product->data, readText);
             if (m_delegate)
                 m_delegate->performance(std::string("INFO"), "Tallo_ContextualDashboard_Conflict",
                                         product->answerType);
@@ -152,7 +152,7 @@ bool AiRecommendProcessor::showAiRecommends(const LocalSessionModel& session, Ch
     std::shared_ptr<AiRecommendModel> last = m_storage->lastAiRecommend(session.sessionID);
     if (last && last->isExpired <= 0 && !isLive(*last, TimeCorrector::currentTimestamp())) {
         last->isExpired = 1;
-        m_storage->expireAiRecommendsBefore(*last);
+        m_storage->writeCall(&ChatStorage::expireAiRecommendsBefore, *last);
         if (m_callback)
             m_callback->refreshRecentSession(session.sessionNumber);
     }
@@ -191,7 +191,7 @@ void AiRecommendProcessor::updateRecommend(const std::string& json, const std::s
         data = JSONUtils::stringFromJSON(JSONUtils::optObject("data", value));
         extra = JSONUtils::stringFromJSON(JSONUtils::optObject("extra", value));
     }
-    m_storage->updateRecommendData(answerID, data, extra);
+    m_storage->writeCall(&ChatStorage::updateRecommendData, answerID, data, extra);
 }
 
 void AiRecommendProcessor::deleteNoticeAssistant(const std::string& json)
@@ -205,7 +205,7 @@ void AiRecommendProcessor::deleteNoticeAssistant(const std::string& json)
         return;
     }
     if (m_storage)
-        m_storage->deleteRecommends(app, pin, kNotice);
+        m_storage->writeCall(&ChatStorage::deleteRecommends, app, pin, kNotice);
 }
 
 void AiRecommendProcessor::setNoticeAssistantCallback(std::shared_ptr<WaiterAssistantObserver> observer)
@@ -281,7 +281,7 @@ void AiRecommendProcessor::applyTrusteeshipMode(const std::string& sessionID, u6
     const int previous = session->trusteeshipState;
     session->trusteeshipState = state;
     session->trusteeshipTime = time;
-    if (!m_storage->updateTrusteeshipState(*session) || state == previous || !trusteeshipEnabled() || !m_callback)
+    if (!m_storage->writeCall(&ChatStorage::updateTrusteeshipState, *session) || state == previous || !trusteeshipEnabled() || !m_callback)
         return;
     ChatContext* chat = m_callback->chatContextWithSessionID(sessionID);
     if (chat && chat->chatId == chatId)
@@ -296,7 +296,7 @@ void AiRecommendProcessor::receiveTrusteeshipState(ChatContext* chat, const std:
         return;
     session->trusteeshipState = state;
     session->trusteeshipTime = time;
-    if (m_storage->updateTrusteeshipState(*session) && chat && trusteeshipEnabled())
+    if (m_storage->writeCall(&ChatStorage::updateTrusteeshipState, *session) && chat && trusteeshipEnabled())
         postAssistState(chat->assistStateCallback, chat->chatId, state);
 }
 

@@ -122,7 +122,7 @@ void AiRecommendProcessor::receiveAiRecommends(ChatContext* chat, const std::str
         fresh[i].isExpired = 1;
     std::shared_ptr<AiRecommendModel> previous = m_storage->lastAiRecommend(sessionID);
     const u64 previousTime = previous ? previous->timestamp : 0;
-    if (!m_storage->insertAiRecommends(fresh) || !session)
+    if (!m_storage->writeCall(&ChatStorage::insertAiRecommends, fresh) || !session)
         return;
     u64 newest = 0;
     for (const AiRecommendModel& recommend : recommends) {
@@ -132,7 +132,7 @@ void AiRecommendProcessor::receiveAiRecommends(ChatContext* chat, const std::str
     if (newest > previousTime && !session->sid.empty() && m_callback) {
         if (previous) {
             previous->isExpired = 1;
-            m_storage->expireAiRecommendsOfAgent(*previous);
+            m_storage->writeCall(&ChatStorage::expireAiRecommendsOfAgent, *previous);
             ChatMessageModel card;
             if (chat && recommendToMessage(*previous, 0, card)) {
                 card.sessionNumber = chat->sessionNumber;
@@ -173,13 +173,13 @@ void AiRecommendProcessor::cardWalk(const std::vector<AiRecommendModel>& rows, C
         }
         if (timedOut(recommend, now)) {
             recommend.isExpired = 1;
-            m_storage->expireAiRecommendsBefore(recommend);
+            m_storage->writeCall(&ChatStorage::expireAiRecommendsBefore, recommend);
             endedOnExpired = true;
             break;
         }
         if (recommend.displayTime == 0) {
             recommend.displayTime = now;
-            m_storage->updateAiRecommendDisplayTime(recommend);
+            m_storage->writeCall(&ChatStorage::updateAiRecommendDisplayTime, recommend);
         }
         ChatMessageModel card;
         if (!recommendToMessage(recommend, now, card))
@@ -264,7 +264,7 @@ void AiRecommendProcessor::expireOnCustomerMessages(const LocalSessionModel& ses
     expired.sessionID = session.sessionID;
     expired.timestamp = newest;
     expired.isExpired = 1;
-    m_storage->expireAiRecommendsBefore(expired);
+    m_storage->writeCall(&ChatStorage::expireAiRecommendsBefore, expired);
 }
 
 AiRecommendProcessor::Recommends
@@ -294,12 +294,12 @@ std::shared_ptr<AiRecommendModel> AiRecommendProcessor::markAiRecommendShown(con
     if (isLive(*recommend, now)) {
         if (recommend->displayTime == 0) {
             recommend->displayTime = now;
-            m_storage->updateAiRecommendDisplayTime(*recommend);
+            m_storage->writeCall(&ChatStorage::updateAiRecommendDisplayTime, *recommend);
         }
         return recommend;
     }
     recommend->isExpired = 1;
-    m_storage->expireAiRecommendsBefore(*recommend);
+    m_storage->writeCall(&ChatStorage::expireAiRecommendsBefore, *recommend);
     if (session.sid == recommend->sid && m_callback)
         m_callback->refreshRecentSession(session.sessionNumber);
     return nullptr;
@@ -319,7 +319,7 @@ void AiRecommendProcessor::aiRecommendOperate(const std::string& chatId, const s
         if (!last)
             return;
         last->isExpired = 1;
-        if (m_storage->expireAiRecommendsBefore(*last) && m_callback)
+        if (m_storage->writeCall(&ChatStorage::expireAiRecommendsBefore, *last) && m_callback)
             if (std::shared_ptr<LocalSessionModel> session = m_storage->sessionWithID(sessionID))
                 m_callback->refreshRecentSession(session->sessionNumber);
         return;
@@ -336,7 +336,7 @@ void AiRecommendProcessor::aiRecommendOperate(const std::string& chatId, const s
         if (!recommend)
             return;
         recommend->isExpired = 1;
-        if (m_storage->expireAiRecommendsOfAgent(*recommend)) {
+        if (m_storage->writeCall(&ChatStorage::expireAiRecommendsOfAgent, *recommend)) {
             if (m_callback)
                 m_callback->refreshRecentSession(session->sessionNumber);
             refreshLinkedMessage(recommend->msgID);
@@ -381,7 +381,7 @@ void AiRecommendProcessor::applyOperationAnswer(int answer, const std::string& c
         else
             return;
         recommend->extra = JSONUtils::stringFromJSON(extra);
-        m_storage->updateAiRecommendExtra(*recommend);
+        m_storage->writeCall(&ChatStorage::updateAiRecommendExtra, *recommend);
         refreshLinkedMessage(recommend->msgID);
         notifyAssistantRecommend(chatId);
         return;
@@ -395,10 +395,10 @@ void AiRecommendProcessor::cleanExpired(bool userChanged, u64 time)
     const u64 twoDays = 2 * kLifetimeMs;
     if (time <= twoDays || !m_storage)
         return;
-    m_storage->deleteRecommendsBefore(time - twoDays);
-    m_storage->deleteAiRecommendsBefore(time - twoDays);
+    m_storage->writeCall(&ChatStorage::deleteRecommendsBefore, time - twoDays);
+    m_storage->writeCall(&ChatStorage::deleteAiRecommendsBefore, time - twoDays);
     if (userChanged)
-        m_storage->expireAllAiRecommendsBefore(time);
+        m_storage->writeCall(&ChatStorage::expireAllAiRecommendsBefore, time);
 }
 
 // --- Helpers --------------------------------------------------------------------------
@@ -413,7 +413,7 @@ void AiRecommendProcessor::linkRecommendToMessage(ChatContext* chat, const AiRec
     Json::Value link(Json::objectValue);
     JSONUtils::put("event_message_id", recommend.agentID, link);
     message->recommendMsg = JSONUtils::stringFromJSON(link);
-    if (m_storage->updateMessageRecommend(*message) && chat && m_callback)
+    if (m_storage->writeCall(&ChatStorage::updateMessageRecommend, *message) && chat && m_callback)
         m_callback->refreshChangedMessage(*message);
 }
 

@@ -213,7 +213,7 @@ void AttachmentProcessor::videoCoverReady(const std::string& msgID, int width, i
                 message->extraVal3 = picture.height;
             }
         }
-        m_storage->updateMessageExtraVals(*message);
+        m_storage->writeMessage(*message, &ChatStorage::updateMessageExtraVals);
         refreshChanged(*message);
     }
     uploadFile(*message, FileUtils::fileExists(cover) ? kPictureKind : kVideoKind);
@@ -234,9 +234,11 @@ AttachmentProcessor::Message AttachmentProcessor::uploadSucceeded(const Request&
     } else {
         message->extraStr0 = request->url;
         if (message->contentType == ContentImage)
-            m_storage->updateImageFileUrl(message->msgID, request->url);
+            m_storage->writeOrKeep([msgID = message->msgID, url = request->url](Database& store) {
+                return static_cast<ChatStorage&>(store).updateImageFileUrl(msgID, url);
+            });
     }
-    m_storage->updateMessageExtraStr0And1(*message);
+    m_storage->writeMessage(*message, &ChatStorage::updateMessageExtraStr0And1);
     if (message->status != StatusSending)
         refreshChanged(*message);
     return message;
@@ -253,7 +255,7 @@ AttachmentProcessor::Message AttachmentProcessor::uploadFailed(const Request& re
         return message;
     }
     message->status = StatusFailed;
-    m_storage->updateMessageStatus(*message);
+    m_storage->writeMessage(*message, &ChatStorage::updateMessageStatus);
     refreshChanged(*message);
     return message;
 }
@@ -308,7 +310,7 @@ bool AttachmentProcessor::startDownload(const ChatMessageModel& message, const s
         if (!savePath.empty() && FileUtils::copyFile(target, savePath) && m_storage) {
             if (Message stored = m_storage->messageWithMsgID(message.msgID)) {
                 stored->extraStr4 = savePath;
-                m_storage->updateMessageExtraStr4(*stored);
+                m_storage->writeMessage(*stored, &ChatStorage::updateMessageExtraStr4);
             }
         }
         return false;
@@ -337,7 +339,7 @@ AttachmentProcessor::Message AttachmentProcessor::downloadSucceeded(const Reques
     if (!request->localPath.empty()
         && FileUtils::copyFile(FileUtils::appendComponent(request->directory, request->fileName), request->localPath)) {
         message->extraStr4 = request->localPath;
-        m_storage->updateMessageExtraStr4(*message);
+        m_storage->writeMessage(*message, &ChatStorage::updateMessageExtraStr4);
     }
     if (message->contentType == ContentImage)
         updateImageProperty(*message);
@@ -496,7 +498,7 @@ bool AttachmentProcessor::updateImageProperty(ChatMessageModel& message)
         changed = true;
     }
     if (changed)
-        m_storage->updateImageProperty(message);
+        m_storage->writeMessage(message, &ChatStorage::updateImageProperty);
     return changed;
 }
 

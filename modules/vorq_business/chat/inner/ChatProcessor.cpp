@@ -104,7 +104,14 @@ ChatProcessor::Session ChatProcessor::checkLocalSession(const Session& session)
         return stored;
     session->sessionNumber = nextSessionNumber();
     const u64 start = TimeCorrector::tickCount();
-    const bool stored = m_storage->insertLocalSession(*session);
+    // In order with the other writes: while another process holds chat.db the session
+    // is kept, read as stored, and written with the counter once the file is free.
+    const LocalSessionModel row = *session;
+    const bool stored = m_storage->writeKeepingSession(row, [row](Database& store) {
+        auto& chats = static_cast<ChatStorage&>(store);
+        return chats.updateValueWithKey(ChatStorage::kMaxSessionNumberKey, row.sessionNumber) &&
+               chats.insertLocalSession(row);
+    });
     const u64 elapsed = TimeCorrector::tickCount() - start;
     if (!stored) {
         LOG_ERROR("writing local session failed " << session->ownerPin);
@@ -122,9 +129,7 @@ u64 ChatProcessor::nextSessionNumber()
 {
     if (m_maxSessionNumber == 0)
         cacheMaxSessionNumber();
-    ++m_maxSessionNumber;
-    m_storage->updateValueWithKey(ChatStorage::kMaxSessionNumberKey, m_maxSessionNumber);
-    return m_maxSessionNumber;
+    return ++m_maxSessionNumber;
 }
 
 // Loaded again for every database: a counter kept from another user's database would

@@ -73,10 +73,6 @@ void keepMsgIDsUnique(ChatStorage& db)
 
 } // namespace
 
-ChatStorage::ChatStorage() = default;
-
-ChatStorage::~ChatStorage() = default;
-
 bool ChatStorage::openDatabaseWithPath(const std::string& folder, const std::string& userText, bool checkIntegrity,
                                        const std::function<void(int)>& errorCallback)
 {

@@ -10,6 +10,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 namespace chat {
@@ -167,6 +169,34 @@ public:
     // (the open chats, whose messages may be on their way).
     bool deleteOrphanLocalSessions(const std::vector<std::string>& keptSessionIDs);
 
+    // --- Rows whose writes wait for the file ----------------------------------------
+
+    // writeInOrder, with the row read as stored while its write waits for the file
+    // (another process holds chat.db): the lookups by msgID, session id and number and
+    // the pages below answer it from what is kept, until the write ends, stored or not.
+    // A row written again while kept is kept as written last. Inside the running write
+    // it only joins it. True when stored now or kept for later; false when it failed.
+    bool writeKeepingMessage(const ChatMessageModel& message, StoreWrite write, StoreWriteDone done = {});
+    bool writeKeepingSession(const LocalSessionModel& session, StoreWrite write, StoreWriteDone done = {});
+    // writeKeepingMessage of one of the message writes below (an insert, an update of
+    // its columns), with the message as it is to be stored.
+    bool writeMessage(const ChatMessageModel& message, bool (ChatStorage::*write)(const ChatMessageModel&));
+    // writeInOrder of a write no page reads back: true when stored now or kept for later.
+    bool writeOrKeep(StoreWrite write);
+    // writeOrKeep of one write below, its arguments copied: writeCall(&ChatStorage::f, a, b).
+    template <class... Params, class... Args>
+    bool writeCall(bool (ChatStorage::*write)(Params...), Args&&... args)
+    {
+        return writeOrKeep([write, kept = std::make_tuple(std::decay_t<Args>(std::forward<Args>(args))...)](
+                               Database& store) {
+            return std::apply([&](const auto&... a) { return (static_cast<ChatStorage&>(store).*write)(a...); },
+                              kept);
+        });
+    }
+    // Rows of a write already waiting (a received batch), read as stored until forgotten.
+    void keepMessages(const std::vector<ChatMessageModel>& messages);
+    void forgetKeptMessages(const std::vector<std::string>& msgIDs);
+
     // --- Local sessions -------------------------------------------------------------
 
     std::shared_ptr<LocalSessionModel> sessionWithID(const std::string& sessionID);
@@ -275,6 +305,17 @@ public:
     bool deleteImageFilesBefore(u64 timestamp);
 
 private:
+    struct KeptRows;
+    // The kept row, outside a running write (which reads what is stored): null when none.
+    std::shared_ptr<ChatMessageModel> keptMessage(const std::string& msgID) const;
+    std::shared_ptr<LocalSessionModel> keptSession(const std::string& sessionID, u64 sessionNumber) const;
+    // The kept messages of the session that fall in [from, to] and pass the filter,
+    // merged into the page read from `before` on, ordered as asked and cut to the limit;
+    // nothing inside a running write.
+    void mergeKept(u64 sessionNumber, u64 from, u64 to, std::size_t limit, bool newestFirst,
+                   const std::function<bool(const ChatMessageModel&)>& filter, std::vector<ChatMessageModel>& out,
+                   std::size_t before) const;
+
     void declareTables();
     StoreFile storeFile(const std::string& key, bool checkIntegrity);
 
@@ -283,6 +324,7 @@ private:
     bool m_tablesDeclared = false;
     bool m_aiRecommendSessionsHeld = false;
     std::set<std::string> m_aiRecommendSessions;
+    std::shared_ptr<KeptRows> m_kept;
 };
 
 } // namespace chat

@@ -43,6 +43,27 @@ std::string limitText(long long count)
     return "limit " + std::to_string(count);
 }
 
+// The stored rows of a page (see pageMessages).
+bool pageRows(ChatStorage& store, int type, u64 bound, bool older, const char* order, const std::string& limit,
+              u64 sessionNumber, std::vector<ChatMessageModel>& out)
+{
+    if (type == 1)
+        return db::queryRows(store, out, {},
+                             older ? "sessionNumber=? and timestamp <= ?  and isRemoved=? and contentType=?"
+                                   : "sessionNumber=? and timestamp >= ? and isRemoved=? and contentType=?",
+                             "", order, limit, sessionNumber, bound, kVisible, 5);
+    if (type == 2)
+        return db::queryRows(
+            store, out, {},
+            older ? "sessionNumber=? and timestamp <= ? and isRemoved=? and (contentType=? or contentType=?)"
+                  : "sessionNumber=? and timestamp >= ? and isRemoved=? and (contentType=? or contentType=?)",
+            "", order, limit, sessionNumber, bound, kVisible, 3, 6);
+    return db::queryRows(store, out, {},
+                         older ? "sessionNumber=? and timestamp <= ? and isRemoved=?"
+                               : "sessionNumber=? and timestamp >= ? and isRemoved=?",
+                         "", order, limit, sessionNumber, bound, kVisible);
+}
+
 } // namespace
 
 // --- Inserts -------------------------------------------------------------------------
@@ -74,6 +95,8 @@ std::shared_ptr<ChatMessageModel> ChatStorage::messageWithMsgID(const std::strin
 {
     if (!isOpen() || msgID.empty())
         return nullptr;
+    if (std::shared_ptr<ChatMessageModel> kept = keptMessage(msgID))
+        return kept;
     return db::queryRow<ChatMessageModel>(*this, {}, "msgID=?", msgID);
 }
 
@@ -160,20 +183,30 @@ bool ChatStorage::messagesBefore(u64 sessionNumber, u64 timestamp, int count, st
         return false;
     const int limit = count > 0 ? count : 15;
     const char* order = "order by timestamp desc,mid desc";
-    if (timestamp == 0)
-        return db::queryRows(*this, out, {}, "sessionNumber=? and isRemoved=? ", "", order, "limit ?", sessionNumber,
-                             kVisible, limit);
-    return db::queryRows(*this, out, {}, "sessionNumber=? and isRemoved=?  and timestamp <= ? ", "", order,
-                         "limit ?", sessionNumber, kVisible, timestamp, limit);
+    const std::size_t before = out.size();
+    const bool read = timestamp == 0
+        ? db::queryRows(*this, out, {}, "sessionNumber=? and isRemoved=? ", "", order, "limit ?", sessionNumber,
+                        kVisible, limit)
+        : db::queryRows(*this, out, {}, "sessionNumber=? and isRemoved=?  and timestamp <= ? ", "", order,
+                        "limit ?", sessionNumber, kVisible, timestamp, limit);
+    if (read)
+        mergeKept(sessionNumber, 0, timestamp == 0 ? kNoUpperBound : timestamp, std::size_t(limit), true, nullptr, out,
+                  before);
+    return read;
 }
 
 bool ChatStorage::messagesAfter(u64 sessionNumber, u64 timestamp, int count, std::vector<ChatMessageModel>& out)
 {
     if (!isOpen() || sessionNumber == 0 || timestamp == 0)
         return false;
-    return db::queryRows(*this, out, {}, "sessionNumber=? and isRemoved=?  and timestamp >= ? ", "",
-                         "order by timestamp asc,mid asc", "limit ?", sessionNumber, kVisible, timestamp,
-                         count > 0 ? count : 15);
+    const int limit = count > 0 ? count : 15;
+    const std::size_t before = out.size();
+    const bool read = db::queryRows(*this, out, {}, "sessionNumber=? and isRemoved=?  and timestamp >= ? ", "",
+                                    "order by timestamp asc,mid asc", "limit ?", sessionNumber, kVisible, timestamp,
+                                    limit);
+    if (read)
+        mergeKept(sessionNumber, timestamp, kNoUpperBound, std::size_t(limit), false, nullptr, out, before);
+    return read;
 }
 
 bool ChatStorage::pageMessages(u64 sessionNumber, int type, u64 timestamp, unsigned int count, bool older,
@@ -184,22 +217,18 @@ bool ChatStorage::pageMessages(u64 sessionNumber, int type, u64 timestamp, unsig
     const std::string limit = limitText(count > 100 ? 20 : count);
     const u64 bound = older && timestamp == 0 ? kNoUpperBound : timestamp;
     const char* order = older ? "order by timestamp desc,mid desc" : "order by timestamp asc,mid asc";
-    if (type == 1)
-        return db::queryRows(*this, out, {},
-                             older ? "sessionNumber=? and timestamp <= ?  and isRemoved=? and contentType=?"
-                                   : "sessionNumber=? and timestamp >= ? and isRemoved=? and contentType=?",
-                             "", order, limit, sessionNumber, bound, kVisible, 5);
-    if (type == 2)
-        return db::queryRows(
-            *this, out, {},
-            older ? "sessionNumber=? and timestamp <= ? and isRemoved=? and (contentType=? or contentType=?)"
-                  : "sessionNumber=? and timestamp >= ? and isRemoved=? and (contentType=? or contentType=?)",
-            "", order, limit, sessionNumber, bound, kVisible, 3, 6);
-    return db::queryRows(*this, out, {},
-                         older ? "sessionNumber=? and timestamp <= ? and isRemoved=?"
-                               : "sessionNumber=? and timestamp >= ? and isRemoved=?",
-                         "", order, limit, sessionNumber, bound, kVisible);
+    const std::size_t before = out.size();
+    const bool read = pageRows(*this, type, bound, older, order, limit, sessionNumber, out);
+    if (read)
+        mergeKept(sessionNumber, older ? 0 : bound, older ? bound : kNoUpperBound, count > 100 ? 20 : count, older,
+                  [type](const ChatMessageModel& m) {
+                      return type == 1 ? m.contentType == 5
+                                       : type != 2 || m.contentType == 3 || m.contentType == 6;
+                  },
+                  out, before);
+    return read;
 }
+
 
 bool ChatStorage::mediaMessages(u64 sessionNumber, u64 timestamp, bool before, bool withVideo,
                                 std::vector<ChatMessageModel>& out)

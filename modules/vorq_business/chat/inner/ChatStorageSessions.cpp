@@ -75,6 +75,8 @@ std::shared_ptr<LocalSessionModel> ChatStorage::sessionWithID(const std::string&
 {
     if (!isOpen() || sessionID.empty())
         return nullptr;
+    if (std::shared_ptr<LocalSessionModel> kept = keptSession(sessionID, 0))
+        return kept;
     return db::queryRow<LocalSessionModel>(*this, {}, "sessionID=?", sessionID);
 }
 
@@ -82,6 +84,8 @@ std::shared_ptr<LocalSessionModel> ChatStorage::sessionWithNumber(u64 sessionNum
 {
     if (!isOpen() || sessionNumber == 0)
         return nullptr;
+    if (std::shared_ptr<LocalSessionModel> kept = keptSession(std::string(), sessionNumber))
+        return kept;
     return db::queryRow<LocalSessionModel>(*this, {}, "sessionNumber=?", sessionNumber);
 }
 

@@ -14,6 +14,13 @@
 namespace chat {
 namespace {
 
+// In order with the other writes of chat.db: a translation met while another process
+// holds the file is written once it is free. True when stored or kept for it.
+bool storeInOrder(ChatStorage& storage, bool (ChatStorage::*write)(const TranslateModel&), const TranslateModel& row)
+{
+    return storage.writeOrKeep([write, row](Database& store) { return (static_cast<ChatStorage&>(store).*write)(row); });
+}
+
 const char* const kEnglish = "en_US";
 const char* const kHongKong = "zh_HK";
 const char* const kAgentLanguage = "zh_CN";
@@ -77,13 +84,13 @@ TranslateProcessor::Translation TranslateProcessor::translateIncoming(const Loca
         row->state = Requested;
         row->lang = kAgentLanguage;
         row->timestamp = now;
-        m_storage->insertTranslate(*row);
+        storeInOrder(*m_storage, &ChatStorage::insertTranslate, *row);
         requestTranslation(session, message, *row);
         return row;
     }
     if (row->state == Requested && !isPending(*row, now)) {
         row->state = Failed;
-        m_storage->updateTranslate(*row);
+        storeInOrder(*m_storage, &ChatStorage::updateTranslate, *row);
     }
     return row;
 }
@@ -106,9 +113,9 @@ TranslateProcessor::Translation TranslateProcessor::queryOutgoingTranslation(con
     query.state = Requested;
     query.timestamp = now;
     if (row)
-        m_storage->updateTranslate(query);
+        storeInOrder(*m_storage, &ChatStorage::updateTranslate, query);
     else
-        m_storage->insertTranslate(query);
+        storeInOrder(*m_storage, &ChatStorage::insertTranslate, query);
     if (m_network) {
         std::weak_ptr<TranslateProcessor> weak = weak_from_this();
         // On the chat module queue: only re-posted.
@@ -129,7 +136,7 @@ TranslateProcessor::Translation TranslateProcessor::retranslateMessage(const Loc
     if (row->state != Translated) {
         row->state = Requested;
         row->timestamp = TimeCorrector::currentTimestamp();
-        m_storage->updateTranslate(*row);
+        storeInOrder(*m_storage, &ChatStorage::updateTranslate, *row);
         requestTranslation(session, message, *row);
     }
     if (m_callback)
@@ -161,9 +168,9 @@ void TranslateProcessor::storeTranslateResult(const TranslateModel& answer)
         row->state = answer.state;
         row->content = answer.content;
         row->translateSysName = answer.translateSysName;
-        written = m_storage->updateTranslateResult(*row);
+        written = storeInOrder(*m_storage, &ChatStorage::updateTranslateResult, *row);
     } else if (answer.state == Translated) {
-        written = m_storage->insertTranslate(answer);
+        written = storeInOrder(*m_storage, &ChatStorage::insertTranslate, answer);
     }
     if (written)
         refreshMessage(answer.msgID);
@@ -179,18 +186,18 @@ void TranslateProcessor::receiveTranslateResult(std::vector<TranslateModel>& res
             continue;
         if (message->extraStr1 != result.lang) {
             message->extraStr1 = result.lang;
-            m_storage->updateMessageExtraStr1(*message);
+            m_storage->writeMessage(*message, &ChatStorage::updateMessageExtraStr1);
         }
         Translation row = m_storage->translateModel(result.sessionID, result.msgID, result.lang);
         if (!row) {
-            m_storage->insertTranslate(result);
+            storeInOrder(*m_storage, &ChatStorage::insertTranslate, result);
         } else if (row->state != Translated && result.state == Translated) {
             // A pushed translation ends a request still waiting or failed; a stored
             // translation is kept.
             row->state = result.state;
             row->content = result.content;
             row->translateSysName = result.translateSysName;
-            m_storage->updateTranslateResult(*row);
+            storeInOrder(*m_storage, &ChatStorage::updateTranslateResult, *row);
         } else {
             continue;
         }

@@ -544,6 +544,10 @@ void ReceptionChatAreaHeadWidget::getAccountInfo(int type, bool flag)
         connect(m_smsChecker, &SmsAccountChecker::sigShowSmsDialog, this,
                 &ReceptionChatAreaHeadWidget::slotShowSmsDialog, Qt::QueuedConnection);
     }
+    // The dialog is for the customer of the click: the chat may move on before the check
+    // answers.
+    m_smsCustomerApp = m_ownerApp;
+    m_smsCustomerPin = m_ownerPin;
     m_smsChecker->check(type, flag);
 }
 
@@ -551,7 +555,7 @@ void ReceptionChatAreaHeadWidget::slotShowSmsDialog(int type)
 {
     if (type != 2 || !m_smsChecker)
         return;
-    MessageDialog::showDialog(m_ownerApp, m_ownerPin, m_smsChecker->account(), this);
+    MessageDialog::showDialog(m_smsCustomerApp, m_smsCustomerPin, m_smsChecker->account(), this);
 }
 
 void ReceptionChatAreaHeadWidget::slotPluginFrameCallOrSms(int type, QString param)
@@ -700,15 +704,31 @@ void ReceptionChatAreaHeadWidget::showTipOffCheckFailed(const QString& text, boo
     dialog.setInfoAlignCenter();
     dialog.setTitleName(tr("report request"), 14);
     dialog.setIconTips(QStringLiteral("warn"), tr("warn"));
+    bool forced = false;
     if (mayForce) {
         dialog.setBottomBtnTxt(tr("cancel"), tr("report anyway"));
         dialog.setBottomBtnVisible(true, true);
-        connect(&dialog, &CommonTipDialog::sigConfirm, this, &ReceptionChatAreaHeadWidget::slotTipOffRequire,
-                Qt::QueuedConnection);
+        connect(&dialog, &CommonTipDialog::sigConfirm, this, [&forced] { forced = true; });
     }
     dialog.setBottomBtnWidth(DpiTool::scaleDefault(60), DpiTool::scaleDefault(88));
-    NestedLoop loop(this);
-    dialog.exec();
+    // The warning is about the customer asked for: a push or a server's close can switch
+    // the chat while it is open, and the form would open for the next customer.
+    const std::string askedFor = m_chatKey;
+    {
+        NestedLoop loop(this);
+        dialog.exec();
+        if (loop.openerGone())
+            return;
+    }
+    if (!forced)
+        return;
+    if (m_chatKey != askedFor) {
+        LOG_INFO("report anyway answered after a switch, dropped");
+        Toast::show(Toast::Warning, tr("The chat was switched before the report was confirmed: nothing was reported"),
+                    this, false, 2000);
+        return;
+    }
+    slotTipOffRequire();
 }
 
 void ReceptionChatAreaHeadWidget::slotTipOffRequire()

@@ -153,6 +153,9 @@ private:
     QFrame* m_splitLine = nullptr;
     RobotSwitchWidget* m_robotSwitch = nullptr;
     SmsAccountChecker* m_smsChecker = nullptr;
+    // The customer whose text message the running account check is for.
+    QString m_smsCustomerApp;
+    QString m_smsCustomerPin;
     PhoneHandle* m_phoneHandle = nullptr;
 
     std::string m_chatKey;

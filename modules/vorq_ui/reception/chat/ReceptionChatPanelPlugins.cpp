@@ -282,7 +282,10 @@ void ReceptionChatPanelWidget::slotOverShopTransfer(const QString&, const QStrin
     const std::string toApp = JSONUtils::optString("toAppId", request);
     const std::string toVender = JSONUtils::optString("toVenderId", request);
     const u64 groupId = JSONUtils::optUInt64("groupId", request);
-    if (toApp.empty() || toVender.empty() || groupId == 0 || d->m_chatId.empty())
+    // The question is about the chat open now: a push, a hot key or a closed consultation
+    // can switch the chat while it is open.
+    const std::string chatId = d->m_chatId;
+    if (toApp.empty() || toVender.empty() || groupId == 0 || chatId.empty())
         return;
     // Handing the customer to another shop is the agent's decision, not the page's.
     CommonTipDialog confirm(ConfirmCancelButtons, this);
@@ -297,11 +300,17 @@ void ReceptionChatPanelWidget::slotOverShopTransfer(const QString&, const QStrin
         NestedLoop loop(this);
         confirm.exec();
     }
-    if (!accepted)
+    if (!accepted || !d->m_chatService)
         return;
-    d->m_chatService->transferGroup(d->m_chatId, toApp, toVender, groupId, std::string(),
+    if (d->m_chatId != chatId) {
+        LOG_WARN("over-shop transfer dropped, the chat was switched");
+        d->toast(Toast::Warning,
+                 tr("The chat was switched before the transfer was confirmed: no customer was transferred"));
+        return;
+    }
+    d->m_chatService->transferGroup(chatId, toApp, toVender, groupId, std::string(),
                                     JSONUtils::optString("pid", request), JSONUtils::optString("orderId", request),
-                                    d->guarded([this, chatId = d->m_chatId](int code, std::string message) {
+                                    d->guarded([this, chatId](int code, std::string message) {
                                         if (code == 1)
                                             emit SignalCenter::instance()->sigSessionHandedOver(
                                                 QString::fromStdString(chatId));
@@ -330,7 +339,9 @@ void ReceptionChatPanelWidget::slotCreateTodo(const QString& app, const QString&
         LOG_WARN("customer mismatch " << LogMask::text(chatpanel::utf8(pin)));
         return;
     }
-    TodoEditDialog::showDialog(d->m_currentSession, content, this, QString());
+    // The consultation's sid, as the head's to-do button gives it: the server takes no
+    // to-do without one.
+    TodoEditDialog::showDialog(d->m_currentSession, content, this, d->m_sid);
 }
 
 void ReceptionChatPanelWidget::slotCreateTodoFun()

@@ -501,7 +501,9 @@ void ReceptionChatPanelWidget::Private::refreshUserInfo(const QUserInfo& user)
                               icon);
     if (!nameChanged && user.userName.isEmpty())
         return;
-    updateCustomerUser(user.app, user.pin, name, user.maskedPin, m_currentSession.sessionID, user.userName);
+    // The consultation's sid, as every other record of the customer carries: the page keeps
+    // the last one it was given, and its to-do and tags need the sid.
+    updateCustomerUser(user.app, user.pin, name, user.maskedPin, m_sid, user.userName);
     if (!m_historyChatId.empty() && !user.maskedPin.isEmpty() && m_historyResponse)
         m_historyResponse->HistoryFrameUpdateUser("customer", 0, chatpanel::utf8(m_currentSession.pin),
                                                   chatpanel::utf8(m_currentSession.appID), chatpanel::utf8(m_currentSession.pin),

@@ -9,6 +9,7 @@
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/TimeCorrector.h"
+#include "vorq_base/WhileAlive.h"
 #include "vorq_browser/IBrowserWidget.h"
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
@@ -541,11 +542,29 @@ void ReceptionEditBoxWidget::slotSendMsg()
     };
     m_chatService->sendMessageByJson(
         m_sessionId, m_quoteMsgId.toStdString(), content, std::string(), std::string(),
-        [this, alive, finished](int code) {
+        [this, alive, finished, text, chatId, session = m_session](int code) {
             if (alive.expired())
                 return;
             finished();
-            // The content stays in the box for another try.
+            if (m_sessionId != chatId) {
+                // Refused after the agent left that chat, whose draft was left empty for
+                // it: the draft keeps it for another try.
+                if (const std::shared_ptr<SessionService> sessions = fromCore<&VORQCore::sessionService>())
+                    sessions->updateDraft(session, text);
+                showToast(Toast::Warning,
+                          tr("%1: the text is kept as the draft of the chat you left").arg(sendFailedText(code)));
+                return;
+            }
+            // The content stays in the box for another try; back in the chat after leaving
+            // it, the box was emptied and takes it again.
+            Json::Value shown;
+            bool image = false;
+            Json::Value items;
+            if (!m_textEdit->content2Json(shown, image) && JSONUtils::parseJSON(text, items)) {
+                ++m_ownEdits;
+                m_textEdit->insertJson(items);
+                --m_ownEdits;
+            }
             showSendFailed(code);
         },
         [this, alive, finished, text, chatId] {
@@ -564,22 +583,24 @@ void ReceptionEditBoxWidget::slotSendMsg()
     m_textEdit->resetFocus();
 }
 
+QString ReceptionEditBoxWidget::sendFailedText(int code)
+{
+    if (code == -100)
+        return tr("Message not sent, File format not supported");
+    if (code == -11)
+        return tr("Message not sent, file read failed");
+    if (code == -10)
+        return tr("Message not sent, file copying failed");
+    if (code == -1)
+        return tr("It is not recommended to send the same script, please modify it and send it");
+    if (code > 0)
+        return tr("Message not sent, file size exceeds %1 M").arg(code);
+    return tr("Message not sent");
+}
+
 void ReceptionEditBoxWidget::showSendFailed(int code)
 {
-    QString text;
-    if (code == -100)
-        text = tr("Message not sent, File format not supported");
-    else if (code == -11)
-        text = tr("Message not sent, file read failed");
-    else if (code == -10)
-        text = tr("Message not sent, file copying failed");
-    else if (code == -1)
-        text = tr("It is not recommended to send the same script, please modify it and send it");
-    else if (code > 0)
-        text = tr("Message not sent, file size exceeds %1 M").arg(code);
-    else
-        text = tr("Message not sent");
-    showToast(Toast::Warning, text);
+    showToast(Toast::Warning, sendFailedText(code));
 }
 
 bool ReceptionEditBoxWidget::eventFilter(QObject* watched, QEvent* event)
@@ -744,15 +765,21 @@ void ReceptionEditBoxWidget::slotSendRedPacket()
 void ReceptionEditBoxWidget::redPacketButtonTips(int, const std::string& tips)
 {
     m_redPacketButton->setEnabled(tips.empty());
-    m_redPacketButton->setToolTip(UiUtils::plainToolTip(QString::fromStdString(tips)));
+    // Without a reason to hold it back, the button keeps its own tip, which names it.
+    m_redPacketButton->setToolTip(tips.empty() ? tr("send redPacket")
+                                               : UiUtils::plainToolTip(QString::fromStdString(tips)));
 }
 
 void ReceptionEditBoxWidget::slotStartCalc()
 {
     click("Tallo_Calculator_Click");
     // The local configuration may name the program, never a synchronised setting.
-    if (!startCalculator())
-        showToast(Toast::Warning, tr("No calculator program found"));
+    startCalculator(whileAlive(m_alive, [this](CalculatorStart start) {
+        if (start == CalculatorStart::NotFound)
+            showToast(Toast::Warning, tr("No calculator program found"));
+        else if (start == CalculatorStart::EndedAtOnce)
+            showToast(Toast::Warning, tr("The calculator program ended as soon as it started"));
+    }));
 }
 
 void ReceptionEditBoxWidget::slotDiscount()

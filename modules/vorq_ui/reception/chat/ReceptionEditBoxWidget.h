@@ -82,6 +82,8 @@ public:
     bool checkCurrentSession();
     bool checkCustomerUseEnApp();
     void showSendFailed(int code);
+    // Why the chat refused a send, by its code.
+    static QString sendFailedText(int code);
     void adjustForDpi() override;
 
     TextEdit* textEdit() const { return m_textEdit; }

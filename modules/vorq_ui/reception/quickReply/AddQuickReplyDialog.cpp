@@ -439,10 +439,13 @@ void AddQuickReplyDialog::slotAddGroup(const QString& strGroupName)
     QTeamInfo group;
     group.teamType = m_phrase.qrType;
     group.teamName = strGroupName;
+    // Held while the server answers: a second click would add the group twice.
+    m_groupField->setEnabled(false);
     std::weak_ptr<WeakFlag> alive = m_alive;
     service->editQRGroup(group, true, [this, alive, strGroupName](int code, QString message, const QTeamInfo& added) {
         if (alive.expired())
             return;
+        m_groupField->setEnabled(true);
         if (code != 1) {
             m_groupField->showErrorLabel(message.isEmpty() ? QuickReplyImporter::errorText(code) : message);
             return;

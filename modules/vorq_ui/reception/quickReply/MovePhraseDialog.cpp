@@ -113,10 +113,13 @@ void MovePhraseDialog::addGroup(const QString& name)
     QTeamInfo group;
     group.teamType = m_qrType;
     group.teamName = name;
+    // Held while the server answers: a second click would add the group twice.
+    m_addField->setEnabled(false);
     std::weak_ptr<WeakFlag> alive = m_alive;
     service->editQRGroup(group, true, [this, alive](int code, QString message, const QTeamInfo&) {
         if (alive.expired())
             return;
+        m_addField->setEnabled(true);
         if (code == 1) {
             queryTeams();
             m_addField->hideErrorLabel();
@@ -135,10 +138,13 @@ void MovePhraseDialog::confirmAction()
         close();
         return;
     }
+    // Held while the server answers: a second click would move the phrase again.
+    setConfirmEnabled(false);
     std::weak_ptr<WeakFlag> alive = m_alive;
     service->moveQRPhrase(m_qrType, m_groupID, m_phraseID, target, 0, [this, alive](int code, QString message) {
         if (alive.expired())
             return;
+        setConfirmEnabled(true);
         if (code == 1) {
             close();
             return;

@@ -161,6 +161,10 @@ void QuickReplyDelegate::hoverLeave()
 
 void QuickReplyDelegate::leftClicked(Cell, TreeNode* node, int)
 {
+    if (m_doubleClickRelease) {
+        m_doubleClickRelease = false;
+        return;
+    }
     if (const QQuickReplyPhrase* phrase = phraseOf(node))
         emit sigCurQuickReply(phrase->qrType, phrase->groupID, phrase->phraseID, phrase->content, phrase->url,
                               phrase->localName);
@@ -262,7 +266,11 @@ void QuickReplyDelegate::editGroupName(const QTeamInfo& group, bool isNew)
     dialog.exec();
 }
 
-void QuickReplyDelegate::doubleClicked(Cell, TreeNode*) {}
+void QuickReplyDelegate::doubleClicked(Cell, TreeNode* node)
+{
+    // A group's release folds or opens it and never reaches leftClicked.
+    m_doubleClickRelease = phraseOf(node) != nullptr;
+}
 
 QStringList QuickReplyDelegate::mimeTypes() const
 {

@@ -77,6 +77,9 @@ private:
     bool m_popupMode;
     bool m_editable;
     int m_qrType = 1;
+    // The tree hands the release that ends a double click over as a click of its own: the
+    // phrase was chosen at the first one.
+    bool m_doubleClickRelease = false;
     std::shared_ptr<WeakFlag> m_alive;
 };
 

@@ -312,11 +312,16 @@ void QuickReplyPanel::loadQuickReplies(int qrType)
     m_observer->onQuickReplyChanged = [this, alive, qrType](const QVector<QTeamInfo*>& groups,
                                                             const QMap<QString, QVector<QQuickReplyPhrase*>>& phrases,
                                                             bool reminder) {
-        // While searching the tree shows the results; leaving the search reloads.
-        if (alive.expired() || !m_browseMode)
+        if (alive.expired()) {
             freeReplies(groups, phrases);
-        else
+        } else if (!m_browseMode) {
+            // While searching the tree shows the results: an edit, a deletion, a move or an
+            // import changes them, so the key is searched again.
+            freeReplies(groups, phrases);
+            runSearch();
+        } else {
             fillTree(qrType, false, groups, phrases, reminder);
+        }
     };
     service->addQuickReplyObserver(qrType, m_observer);
 }
@@ -432,9 +437,15 @@ void QuickReplyPanel::slotQuickReplyTypeSwitch(int btnID)
         applyEditRights(false);
         VORQCore::clickBuryingPoint("Tallo_QuickReply_Card");
     }
-    cacheExpands(m_qrType);
-    if (qrType != m_qrType)
-        loadQuickReplies(qrType);
+    // The search result's open groups are not the tab's.
+    if (m_browseMode)
+        cacheExpands(m_qrType);
+    if (qrType == m_qrType)
+        return;
+    loadQuickReplies(qrType);
+    // The key typed stays in the box: the other tab shows what matches it.
+    if (!m_searchKey.isEmpty())
+        runSearch();
 }
 
 void QuickReplyPanel::queryTeamAuth()
@@ -454,20 +465,29 @@ void QuickReplyPanel::queryTeamAuth()
 
 void QuickReplyPanel::slotDoSerach(const QString& serchKey)
 {
-    const unsigned search = ++m_searchSerial;
+    ++m_searchSerial;
     if (m_browseMode) {
         cacheExpands(m_qrType);
         m_browseMode = false;
     }
+    m_searchKey = serchKey;
     if (serchKey.isEmpty()) {
         m_noResult->hide();
         loadQuickReplies(m_qrType);
         return;
     }
+    performance("Tallo_QuickReply_Serach");
+    runSearch();
+}
+
+void QuickReplyPanel::runSearch()
+{
+    const unsigned search = ++m_searchSerial;
+    m_browseMode = false;
     const std::shared_ptr<WaiterService> service = fromCore<&VORQCore::waiterService>();
     if (!service)
         return;
-    performance("Tallo_QuickReply_Serach");
+    const QString serchKey = m_searchKey;
     std::weak_ptr<WeakFlag> alive = m_alive;
     const int qrType = m_qrType;
     service->searchQR(qrType, serchKey,
@@ -576,12 +596,17 @@ void QuickReplyPanel::slotExport()
         return;
     performance("Tallo_QuickReply_Export");
     std::weak_ptr<WeakFlag> alive = m_alive;
-    service->exportQuickReply(m_qrType, path, [this, alive](int code, int) {
+    service->exportQuickReply(m_qrType, path, [this, alive](int code, int lost) {
         if (alive.expired())
             return;
-        // 2: written, with characters the file's encoding cannot hold replaced.
-        if (code == 1 || code == 2)
-            Toast::show(code == 1 ? 0 : 1, tr("Export shortcut phrase succeeded"), this, false, 2000);
+        if (code == 1)
+            Toast::show(0, tr("Export shortcut phrase succeeded"), this, false, 2000);
+        // 2: written, with characters the file's encoding cannot hold replaced: the file is
+        // not the phrases, and importing it back would alter them.
+        else if (code == 2)
+            Toast::show(2, tr("Export incomplete: %1 characters the file's encoding cannot hold were replaced")
+                               .arg(lost),
+                        this, false, 4000);
         else
             Toast::show(2, tr("Failed to export shortcut phrase"), this, false, 2000);
     });

@@ -84,6 +84,8 @@ private:
     void addCardButton();
     void fitCardTab();
     void loadQuickReplies(int qrType);
+    // Asks for the phrases of the shown type that match m_searchKey.
+    void runSearch();
     // Takes the records over: they are copied into the nodes and freed.
     void fillTree(int qrType, bool isSearch, const QVector<QTeamInfo*>& groups,
                   const QMap<QString, QVector<QQuickReplyPhrase*>>& phrases, bool cardReminder);
@@ -97,6 +99,8 @@ private:
     bool m_browseMode = true;
     // Counts the searches asked, so that only the latest one's answer fills the tree.
     unsigned m_searchSerial = 0;
+    // The key the box last reported: kept over a change of tab and searched again on a reload.
+    QString m_searchKey;
     unsigned long long m_lastPersonalGroup = 0;
     unsigned long long m_lastTeamGroup = 0;
     QStringList m_expands[3];

@@ -355,12 +355,9 @@ void ReceptionSessionTitle::changeBackgroundStyle(bool radius, int count)
 
 void ReceptionSessionTitle::loginStateChanged(const QString&, int, int presence)
 {
-    if (presence == kOnline)
-        d->presence->changState(QStringLiteral("online"));
-    else if (presence == kSuspended)
-        d->presence->changState(QStringLiteral("suspend"));
-    else if (presence == kOffline)
-        d->presence->changState(QStringLiteral("offline"));
+    // Stored too: a new chooser ticks it.
+    if (presence == kOnline || presence == kSuspended || presence == kOffline)
+        d->presence->changeState(presence);
     d->avatar->setGray(presence == kOffline);
 }
 
@@ -389,6 +386,7 @@ void ReceptionSessionTitle::slotExpandStateSwitchWidget()
     const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
     const bool gray = core && core->offlineSyncGray();
     auto* popup = new UserStateSwitchWidget(count > 1, gray, this, d->subStateExpanded);
+    popup->showPresence(d->presence->getState());
     d->popup = popup;
     connect(popup, &UserStateSwitchWidget::sigUserStateChange, this, &ReceptionSessionTitle::slotSwitchUserState);
     connect(popup, &UserStateSwitchWidget::sigLoginSetting, this, &ReceptionSessionTitle::slotLoginSetting);

@@ -3640,6 +3640,10 @@
         <source>Quick replies</source>
         <translation>Quick replies</translation>
     </message>
+    <message>
+        <source>Export incomplete: %1 characters the file&apos;s encoding cannot hold were replaced</source>
+        <translation>Export incomplete: %1 characters the file&apos;s encoding cannot hold were replaced</translation>
+    </message>
 </context>
 <context>
     <name>vorq::QuickReplyPopup</name>
@@ -3811,6 +3815,10 @@ Please handle the situation patiently and actively resolve the issue</translatio
         <translation>report anyway</translation>
     </message>
     <message>
+        <source>The chat was switched before the report was confirmed: nothing was reported</source>
+        <translation>The chat was switched before the report was confirmed: nothing was reported</translation>
+    </message>
+    <message>
         <source>Transfer</source>
         <translation>Transfer</translation>
     </message>
@@ -3931,6 +3939,10 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <message>
         <source>The chat was switched before the folder was chosen: the file was not saved</source>
         <translation>The chat was switched before the folder was chosen: the file was not saved</translation>
+    </message>
+    <message>
+        <source>The chat was switched before the transfer was confirmed: no customer was transferred</source>
+        <translation>The chat was switched before the transfer was confirmed: no customer was transferred</translation>
     </message>
 </context>
 <context>
@@ -4279,6 +4291,14 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <message>
         <source>Message input</source>
         <translation>Message input</translation>
+    </message>
+    <message>
+        <source>The calculator program ended as soon as it started</source>
+        <translation>The calculator program ended as soon as it started</translation>
+    </message>
+    <message>
+        <source>%1: the text is kept as the draft of the chat you left</source>
+        <translation>%1: the text is kept as the draft of the chat you left</translation>
     </message>
 </context>
 <context>
@@ -6070,6 +6090,10 @@ Please handle the situation patiently and actively resolve the issue</translatio
         <translation>Save task failed. Please try again later</translation>
     </message>
     <message>
+        <source>Please select an end time later than now</source>
+        <translation>Please select an end time later than now</translation>
+    </message>
+    <message>
         <source>To-do saved</source>
         <translation>To-do saved</translation>
     </message>
@@ -6610,6 +6634,10 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <message>
         <source>Screenshot too small</source>
         <translation>Screenshot too small</translation>
+    </message>
+    <message>
+        <source>The calculator ended as soon as it started</source>
+        <translation>The calculator ended as soon as it started</translation>
     </message>
 </context>
 <context>

@@ -3637,6 +3637,10 @@
         <translation>搜索</translation>
     </message>
     <message>
+        <source>Export incomplete: %1 characters the file&apos;s encoding cannot hold were replaced</source>
+        <translation>导出不完整：%1 个字符无法以文件的编码保存，已被替换</translation>
+    </message>
+    <message>
         <source>Quick replies</source>
         <translation>快捷短语</translation>
     </message>
@@ -3811,6 +3815,10 @@ Please handle the situation patiently and actively resolve the issue</source>
         <translation>继续举报</translation>
     </message>
     <message>
+        <source>The chat was switched before the report was confirmed: nothing was reported</source>
+        <translation>确认举报前会话已切换：未举报任何客户</translation>
+    </message>
+    <message>
         <source>Transfer</source>
         <translation>转接</translation>
     </message>
@@ -3931,6 +3939,10 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>The chat was switched before the folder was chosen: the file was not saved</source>
         <translation>选择文件夹前会话已切换：文件未保存</translation>
+    </message>
+    <message>
+        <source>The chat was switched before the transfer was confirmed: no customer was transferred</source>
+        <translation>确认转接前会话已切换：未转接任何客户</translation>
     </message>
 </context>
 <context>
@@ -4279,6 +4291,14 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>Message input</source>
         <translation>消息输入框</translation>
+    </message>
+    <message>
+        <source>The calculator program ended as soon as it started</source>
+        <translation>计算器程序刚启动就退出了</translation>
+    </message>
+    <message>
+        <source>%1: the text is kept as the draft of the chat you left</source>
+        <translation>%1：文字已保存为您离开的会话的草稿</translation>
     </message>
 </context>
 <context>
@@ -6070,6 +6090,10 @@ Please handle the situation patiently and actively resolve the issue</source>
         <translation>待办保存失败，请稍后重试</translation>
     </message>
     <message>
+        <source>Please select an end time later than now</source>
+        <translation>请选择晚于当前时间的截止时间</translation>
+    </message>
+    <message>
         <source>To-do saved</source>
         <translation>待办已保存</translation>
     </message>
@@ -6610,6 +6634,10 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>Screenshot too small</source>
         <translation>截图区域太小</translation>
+    </message>
+    <message>
+        <source>The calculator ended as soon as it started</source>
+        <translation>计算器刚启动就退出了</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,580 @@
+// The shop's day as scripts/run serves it, reached by the clicks the README names: the
+// waiting rows previewed before any chat is opened, a business tag and a to-do tied to one
+// of the customer's own orders before the customer writes again, a call, a text message and
+// a red packet, the customer group with its members and notice, the web layout's main page,
+// the update check, and two runs side by side that stay apart. Each step waits for what the screen and the stand-in
+// show and takes a screenshot.
+#include "E2eFixture.h"
+
+#include "agent/AgentKit.h"
+#include "common/StandIn.h"
+#include "common/TestSupport.h"
+#include "devserver/DevServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <string>
+
+// Named, for it shares a unity batch with the other e2e files.
+namespace shop_day_e2e {
+
+using e2e::kLeftBar;
+using e2e::kReceptionPage;
+
+// The stand-in's second business tag (devserver/handlers/WaiterToolHandlers.cpp,
+// listTagsForMark: "售后跟进" of level 2) and its red text on the card.
+const char kSecondTagKey[] = "2";
+const QColor kTagTwoText(0xF3, 0x3B, 0x50);
+// cust1's orders as its card lists them (devserver/handlers/DayPageHandlers.cpp).
+const char kShoelaces[] = "20261227-2210";
+// The to-do dialog's "24 Hour" deadline.
+const char kOneDay[] = "24小时";
+// What the update check shows on the stand-in, which offers no newer version.
+const char kLatest[] = "已是最新版本！";
+
+class ShopDayE2e : public e2e::E2eFixture
+{
+protected:
+    // Logs the run in through its login window and puts the exam off; the main window's
+    // rectangle, empty when a step failed.
+    QRect startAndLogIn(const QString& account = QStringLiteral("Agent01"), std::size_t auths = 1)
+    {
+        if (!run->start()) {
+            ADD_FAILURE() << "the program's probe did not answer";
+            return QRect();
+        }
+        if (loginWindowPlaced().isEmpty() || !logIn(account, QStringLiteral("any-password")))
+            return QRect();
+        const QRect main = mainWindowShown(auths);
+        return !main.isEmpty() && examPutOff() ? main : QRect();
+    }
+
+    QJsonObject consultationRow(const std::string& pin)
+    {
+        return run->probe().row(QString::fromStdString(agent::consultationID(pin)));
+    }
+
+    QRect leftBar()
+    {
+        return e2e::rectOf(run->probe().widget(QString(), QString(), QStringLiteral("vorq::MainLeftBar")));
+    }
+
+    // The dialog of the class open, resting where it was placed; its rectangle, empty when the step failed.
+    QRect dialogShown(const QString& className)
+    {
+        QRect placed;
+        step(className + " shown", [&] {
+            const QRect before = placed;
+            placed = e2e::rectOf(windowOfClass(className));
+            return !placed.isEmpty() && placed == before;
+        });
+        return placed;
+    }
+
+    // Clicks the widget of the object name in the dialog of the class once it shows.
+    bool clickInDialog(const QString& stepName, const QString& dialog, const QString& name)
+    {
+        QJsonObject widget;
+        if (!step(stepName, [&] {
+                widget = run->probe().ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("widget")},
+                                                      {QStringLiteral("name"), name},
+                                                      {QStringLiteral("window"), dialog}});
+                return widget.value(QStringLiteral("visible")).toBool() && !e2e::rectOf(widget).isEmpty();
+            }))
+            return false;
+        e2e::click(e2e::rectOf(widget).center());
+        return true;
+    }
+
+    // cust1's chat opened from its row, once the list shows it; false when a step failed.
+    bool cust1Opened()
+    {
+        QRect row;
+        if (!step("cust1 listed", [&] {
+                const QJsonObject found = consultationRow("cust1");
+                row = found.value(QStringLiteral("visible")).toBool() ? e2e::rectOf(found) : QRect();
+                return !row.isEmpty();
+            }))
+            return false;
+        e2e::click(row.center());
+        return step("cust1 chat head", [&] {
+            const QJsonObject head = run->probe().widget(QString(), QStringLiteral("cust1"), QStringLiteral("QLabel"));
+            return head.value(QStringLiteral("visible")).toBool() &&
+                   head.value(QStringLiteral("window")).toString() == QLatin1String("MainWindow");
+        });
+    }
+
+    // The call service's requests of the action that reached the stand-in's TLS port.
+    std::size_t callServiceAsked(const std::string& action) const
+    {
+        std::size_t count = 0;
+        for (const devserver::HttpExchange& exchange : standIn.httpRequests()) {
+            const auto asked = exchange.form.find("action");
+            count += exchange.path == "/api.do" && asked != exchange.form.end() && asked->second == action;
+        }
+        return count;
+    }
+
+    // The main menu's entry, the count-th from its top, from the title bar's menu button.
+    bool menuEntryChosen(int count)
+    {
+        QJsonObject button;
+        if (!step("menu button", [&] {
+                button = run->probe().ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("widget")},
+                                                      {QStringLiteral("name"), QStringLiteral("Setting")},
+                                                      {QStringLiteral("in"), QStringLiteral("vorq::MultiAccountTabBar")}});
+                return button.value(QStringLiteral("visible")).toBool() && !e2e::rectOf(button).isEmpty();
+            }))
+            return false;
+        e2e::click(e2e::rectOf(button).center());
+        if (!step("menu shown", [&] { return !windowOfClass(QStringLiteral("vorq::Menu")).isEmpty(); }))
+            return false;
+        for (int i = 0; i < count; ++i)
+            e2e::pressKey(QStringLiteral("Down"));
+        e2e::pressKey(QStringLiteral("Return"));
+        return true;
+    }
+};
+
+TEST_F(ShopDayE2e, TheWaitingRowsArePreviewedAndTheFirstCustomerIsTaggedAndGivenAToDoOnItsOrder)
+{
+    const QRect main = startAndLogIn();
+    ASSERT_FALSE(main.isEmpty());
+
+    // Before any chat is opened, each waiting row tells how many messages its customer
+    // wrote, and the list keeps the last of them for the row's preview line.
+    const QString unread = QStringLiteral("条未读");
+    QRect rows[3];
+    ASSERT_TRUE(step("rows previewed", [&] {
+        for (int i = 0; i < 3; ++i) {
+            const QJsonObject row = consultationRow("cust" + std::to_string(i + 1));
+            rows[i] = row.value(QStringLiteral("visible")).toBool() ? e2e::rectOf(row) : QRect();
+            if (rows[i].isEmpty() || !row.value(QStringLiteral("text")).toString().contains(unread))
+                return false;
+        }
+        return true;
+    }));
+    checkShot(QStringLiteral("shop-01-rows-previewed"), main, {{leftBar(), kLeftBar, 0.5}});
+
+    // cust1 opened: no new message comes, and the card's tag area offers the tags.
+    e2e::click(rows[0].center());
+    ASSERT_TRUE(step("cust1 chat head", [&] {
+        const QJsonObject head = run->probe().widget(QString(), QStringLiteral("cust1"), QStringLiteral("QLabel"));
+        return head.value(QStringLiteral("visible")).toBool() &&
+               head.value(QStringLiteral("window")).toString() == QLatin1String("MainWindow");
+    }));
+    QRect tagArea;
+    ASSERT_TRUE(step("tag area", [&] {
+        const QJsonObject area = run->probe().widget(QStringLiteral("BizTagAreaWidget"));
+        tagArea = area.value(QStringLiteral("visible")).toBool() ? e2e::rectOf(area) : QRect();
+        if (tagArea.width() > 4)
+            return true;
+        const QRect card =
+            e2e::rectOf(run->probe().widget(QString(), QString(), QStringLiteral("vorq::ReceptionChatUserWidget")));
+        if (!card.isEmpty())
+            e2e::xdotool({QStringLiteral("mousemove"), QString::number(card.center().x()),
+                          QString::number(card.center().y())});
+        return false;
+    }));
+    e2e::click(tagArea.center());
+    QJsonObject tagRow;
+    ASSERT_TRUE(step("tag popup", [&] {
+        tagRow = run->probe().row(QString::fromLatin1(kSecondTagKey), QString(), QStringLiteral("BizTagWidget"));
+        return tagRow.value(QStringLiteral("visible")).toBool() && !e2e::rectOf(tagRow).isEmpty();
+    }));
+    e2e::click(e2e::rectOf(tagRow).center());
+    ASSERT_TRUE(step("mark asked", [&] { return standIn.gatewayCalls("addMark") >= 1; }));
+    e2e::xdotool({QStringLiteral("mousemove"), QString::number(main.center().x()), QString::number(main.bottom() - 5)});
+    ASSERT_TRUE(step("tag pill", [&] {
+        tagArea = e2e::rectOf(run->probe().widget(QStringLiteral("BizTagAreaWidget")));
+        return e2e::shareOf(e2e::grabScreen(), tagArea, kTagTwoText) >= 0.02;
+    }));
+    checkShot(QStringLiteral("shop-02-tag"), main, {{tagArea, kTagTwoText, 0.02}});
+
+    // The chat head's to-do: a type, 24 hours, and one of cust1's own orders from
+    // "Related Orders"; confirmed, the stand-in creates it for cust1's consultation.
+    ASSERT_TRUE(clickWhenShown("to-do button", QStringLiteral("TodoBtn")));
+    const QRect editor = dialogShown(QStringLiteral("vorq::TodoEditDialog"));
+    ASSERT_FALSE(editor.isEmpty());
+    ASSERT_TRUE(clickWhenShown("to-do type", QString(), QString(), QStringLiteral("vorq::TodoSelector")));
+    ASSERT_TRUE(step("type menu", [&] { return !windowOfClass(QStringLiteral("vorq::Menu")).isEmpty(); }));
+    for (const char* key : {"Down", "Right", "Return"})
+        e2e::pressKey(QString::fromLatin1(key));
+    ASSERT_TRUE(step("type menu closed", [&] { return windowOfClass(QStringLiteral("vorq::Menu")).isEmpty(); }));
+    ASSERT_TRUE(clickWhenShown("deadline", QString(), QString::fromUtf8(kOneDay), QStringLiteral("QRadioButton")));
+    ASSERT_TRUE(clickWhenShown("related orders", QString(), QString(), QStringLiteral("vorq::OrderSelector")));
+    QJsonObject order;
+    ASSERT_TRUE(step("cust1's orders listed", [&] {
+        order = run->probe().row(QString::fromLatin1(kShoelaces), QString(), QStringLiteral("vorq::OrderSelectorPopup"));
+        return order.value(QStringLiteral("visible")).toBool() && !e2e::rectOf(order).isEmpty();
+    }));
+    // The stand-in's orders of another kind are not cust1's.
+    EXPECT_FALSE(run->probe()
+                     .row(QStringLiteral("o1-cust1"), QString(), QStringLiteral("vorq::OrderSelectorPopup"))
+                     .value(QStringLiteral("found"))
+                     .toBool());
+    const QRect orders = e2e::rectOf(windowOfClass(QStringLiteral("vorq::OrderSelectorPopup")));
+    checkShot(QStringLiteral("shop-03-todo-orders"), main, {{orders, Qt::white, 0.4}});
+    e2e::click(e2e::rectOf(order).center());
+    // The popup closed by a click on the dialog's head, the order chosen.
+    e2e::click(QPoint(editor.center().x(), editor.top() + 12));
+    ASSERT_TRUE(step("orders closed", [&] { return windowOfClass(QStringLiteral("vorq::OrderSelectorPopup")).isEmpty(); }));
+    ASSERT_FALSE(windowOfClass(QStringLiteral("vorq::TodoEditDialog")).isEmpty()) << "the dialog closed with the popup";
+    checkShot(QStringLiteral("shop-04-todo-dialog"), main, {{editor, Qt::white, 0.5}});
+    ASSERT_TRUE(clickInDialog("to-do saved", QStringLiteral("vorq::TodoEditDialog"), QStringLiteral("confirmBtn")));
+    ASSERT_TRUE(step("to-do created", [&] {
+        return testsupport::gatewayBodies(standIn, "waiterCreateTodo").size() == 1 &&
+               windowOfClass(QStringLiteral("vorq::TodoEditDialog")).isEmpty();
+    }));
+    const Json::Value created = testsupport::gatewayBodies(standIn, "waiterCreateTodo").front();
+    EXPECT_EQ("cust1", created["customerPin"].asString());
+    EXPECT_EQ("sid-cust1", created["sid"].asString());
+    EXPECT_NE(std::string::npos, created["orderIds"].toStyledString().find(kShoelaces)) << created.toStyledString();
+    ASSERT_TRUE(step("to-do in the chat", [&] {
+        return run->probe().widget(QStringLiteral("TaskTypeLbl")).value(QStringLiteral("visible")).toBool();
+    }));
+    checkShot(QStringLiteral("shop-05-todo-created"), main, {{leftBar(), kLeftBar, 0.5}});
+    ASSERT_NO_FATAL_FAILURE(quit());
+}
+
+TEST_F(ShopDayE2e, ThePersonalDataShowsTheAccountAndTheUpdateCheckSaysThereIsNoNewerVersion)
+{
+    const QRect main = startAndLogIn();
+    ASSERT_FALSE(main.isEmpty());
+    // The avatar over the list opens the personal data, its account filled from the card.
+    QJsonObject avatar;
+    ASSERT_TRUE(step("avatar", [&] {
+        avatar = run->probe().ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("widget")},
+                                              {QStringLiteral("class"), QStringLiteral("vorq::UserHeadWidget")},
+                                              {QStringLiteral("in"), QStringLiteral("vorq::ReceptionSessionTitle")}});
+        return avatar.value(QStringLiteral("visible")).toBool() && !e2e::rectOf(avatar).isEmpty();
+    }));
+    e2e::click(e2e::rectOf(avatar).center());
+    const QRect personal = dialogShown(QStringLiteral("vorq::PersonalDataDialog"));
+    ASSERT_FALSE(personal.isEmpty());
+    ASSERT_TRUE(step("account shown", [&] {
+        return run->probe().widget(QStringLiteral("AccountEdit")).value(QStringLiteral("text")).toString() ==
+               QLatin1String("agent01");
+    }));
+    checkShot(QStringLiteral("shop-06-personal-data"), main, {{personal, Qt::white, 0.4}});
+    ASSERT_TRUE(clickInDialog("personal data closed", QStringLiteral("vorq::PersonalDataDialog"), QStringLiteral("cancleBtn")));
+    ASSERT_TRUE(step("personal data gone", [&] { return windowOfClass(QStringLiteral("vorq::PersonalDataDialog")).isEmpty(); }));
+
+    // Settings, skin, performance testing, feedback, then about.
+    ASSERT_TRUE(menuEntryChosen(5));
+    ASSERT_TRUE(clickWhenShown("check update", QStringLiteral("CheckUpdateZaved")));
+    QRect popup;
+    ASSERT_TRUE(step("no newer version", [&] {
+        const QJsonObject latest = run->probe().widget(QStringLiteral("latestVersionLbl"));
+        popup = e2e::rectOf(run->probe().window(QStringLiteral("UpgradePopup")));
+        return latest.value(QStringLiteral("visible")).toBool() &&
+               latest.value(QStringLiteral("text")).toString() == QString::fromUtf8(kLatest) && !popup.isEmpty();
+    }));
+    checkShot(QStringLiteral("shop-07-latest-version"), main, {{popup, Qt::white, 0.3}});
+    ASSERT_TRUE(clickInDialog("version read", QStringLiteral("UpgradePopup"), QStringLiteral("closeBtn")));
+    ASSERT_TRUE(step("version closed", [&] { return run->probe().window(QStringLiteral("UpgradePopup")).isEmpty(); }));
+    ASSERT_TRUE(clickInDialog("about closed", QStringLiteral("vorq::AboutDialog"), QStringLiteral("closeBtn")));
+    ASSERT_TRUE(step("about gone", [&] { return windowOfClass(QStringLiteral("vorq::AboutDialog")).isEmpty(); }));
+    ASSERT_NO_FATAL_FAILURE(quit());
+}
+
+TEST_F(ShopDayE2e, TwoRunsSideBySideKeepTheirOwnAccounts)
+{
+    // Two runs of one OS user, as two scripts/run share the temporary folder, each with a
+    // runtime folder of its own.
+    const QTemporaryDir shared;
+    ASSERT_TRUE(shared.isValid());
+    run->shareTemporaryFolder(shared.path());
+    const QRect main = startAndLogIn();
+    ASSERT_FALSE(main.isEmpty());
+    auto second = std::make_unique<e2e::WorkbenchRun>(standIn);
+    e2e::WorkbenchRun& other = *second;
+    ASSERT_TRUE(other.error().empty()) << other.error();
+    other.shareTemporaryFolder(shared.path());
+    ASSERT_TRUE(other.start());
+    ASSERT_TRUE(step("other login window", [&] {
+        return other.probe().widget(QStringLiteral("usernameEdit")).value(QStringLiteral("visible")).toBool();
+    }));
+    ASSERT_TRUE(other.typeLogin(QStringLiteral("Agent02"), QStringLiteral("any-password")).isEmpty());
+    e2e::pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(step("other main window", [&] { return !other.probe().window(QStringLiteral("MainWindow")).isEmpty(); }));
+    // Each tab bar names its own account only, a while after both logged in.
+    const auto accounts = [](e2e::Probe& probe, const QString& pin) {
+        return probe
+            .ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("widget")},
+                             {QStringLiteral("textStarts"), pin},
+                             {QStringLiteral("in"), QStringLiteral("vorq::MultiAccountTabBar")}})
+            .value(QStringLiteral("visible"))
+            .toBool();
+    };
+    ASSERT_TRUE(step("own accounts", [&] {
+        return accounts(run->probe(), QStringLiteral("agent01")) && accounts(other.probe(), QStringLiteral("agent02"));
+    }));
+    testsupport::pumpFor(3000);
+    EXPECT_FALSE(accounts(run->probe(), QStringLiteral("agent02"))) << "the other run's account joined this tab bar";
+    EXPECT_FALSE(accounts(other.probe(), QStringLiteral("agent01"))) << "this run's account joined the other's tab bar";
+    EXPECT_FALSE(run->probe().window(QStringLiteral("MainWindow")).isEmpty()) << "the other run hid this window";
+    // The other run's window over this one, its tab bar naming agent02 alone.
+    checkShot(QStringLiteral("shop-08-two-runs"), main, {{leftBar(), kLeftBar, 0.5}});
+    second.reset();
+    ASSERT_NO_FATAL_FAILURE(quit());
+}
+
+TEST_F(ShopDayE2e, TheFirstCustomerIsCalledTextedAndSentARedPacketFromItsChat)
+{
+    const QRect main = startAndLogIn();
+    ASSERT_FALSE(main.isEmpty());
+    ASSERT_TRUE(cust1Opened());
+
+    // The head's phone: the shop's lines from the call service over TLS, the one that
+    // dials from here chosen; "Dial" places the call.
+    ASSERT_TRUE(clickWhenShown("phone button", QStringLiteral("CallBtn")));
+    const QRect phone = dialogShown(QStringLiteral("vorq::PhoneDialog"));
+    ASSERT_FALSE(phone.isEmpty());
+    checkShot(QStringLiteral("shop-09-phone"), main, {{phone, Qt::white, 0.4}});
+    EXPECT_EQ(0u, callServiceAsked("call")) << "called before the dial";
+    ASSERT_TRUE(clickInDialog("dial", QStringLiteral("PhoneDialog"), QStringLiteral("confirmBtn")));
+    ASSERT_TRUE(step("call placed", [&] { return callServiceAsked("call") == 1; }));
+    ASSERT_TRUE(step("calling shown", [&] {
+        return run->probe().widget(QStringLiteral("DialStateText")).value(QStringLiteral("visible")).toBool();
+    }));
+    checkShot(QStringLiteral("shop-10-calling"), main, {{phone, Qt::white, 0.4}});
+    // Hung up, then closed.
+    ASSERT_TRUE(clickInDialog("hang up", QStringLiteral("PhoneDialog"), QStringLiteral("cancleBtn")));
+    ASSERT_TRUE(step("call ended", [&] { return callServiceAsked("cancelCall") == 1; }));
+    ASSERT_TRUE(clickInDialog("phone closed", QStringLiteral("PhoneDialog"), QStringLiteral("cancleBtn")));
+    ASSERT_TRUE(step("phone gone", [&] { return windowOfClass(QStringLiteral("vorq::PhoneDialog")).isEmpty(); }));
+
+    // The head's text message: the shop's template, sent.
+    ASSERT_TRUE(clickWhenShown("text button", QStringLiteral("SendMsgBtn")));
+    const QRect sms = dialogShown(QStringLiteral("vorq::MessageDialog"));
+    ASSERT_FALSE(sms.isEmpty());
+    ASSERT_TRUE(step("template shown", [&] {
+        return run->probe()
+            .ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("widget")},
+                             {QStringLiteral("textStarts"), QStringLiteral("您的订单已发出")},
+                             {QStringLiteral("window"), QStringLiteral("MessageDialog")}})
+            .value(QStringLiteral("visible"))
+            .toBool();
+    }));
+    checkShot(QStringLiteral("shop-11-text"), main, {{sms, Qt::white, 0.4}});
+    EXPECT_EQ(0u, callServiceAsked("message")) << "texted before the send";
+    ASSERT_TRUE(clickInDialog("text sent", QStringLiteral("MessageDialog"), QStringLiteral("confirmBtn")));
+    ASSERT_TRUE(step("text reached the stand-in", [&] { return callServiceAsked("message") == 1; }));
+    // Delivered, as the stand-in tells at once: the dialog closes by itself.
+    ASSERT_TRUE(step("text delivered", [&] { return windowOfClass(QStringLiteral("vorq::MessageDialog")).isEmpty(); }));
+
+    // The input box's red packet, open in this shop: an amount typed on its page, sent.
+    ASSERT_TRUE(step("red packet open", [&] {
+        return run->probe().widget(QStringLiteral("SendRedPacket")).value(QStringLiteral("visible")).toBool() &&
+               run->probe().widget(QStringLiteral("SendRedPacket")).value(QStringLiteral("enabled")).toBool();
+    }));
+    ASSERT_TRUE(clickWhenShown("red packet button", QStringLiteral("SendRedPacket")));
+    const QJsonObject page{{QStringLiteral("op"), QStringLiteral("js")},
+                           {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                           {QStringLiteral("url"), QStringLiteral("send.html")}};
+    const auto pageResult = [&](const QString& script) {
+        QJsonObject request = page;
+        request[QStringLiteral("script")] = script;
+        return run->probe().ask(request).value(QStringLiteral("result"));
+    };
+    // Where its field rests once the page is loaded and styled: an unstyled page has it
+    // elsewhere, where a click misses it.
+    QRect amount;
+    ASSERT_TRUE(step("red packet page", [&] {
+        const QRect before = amount;
+        const bool loaded = pageResult(QStringLiteral("document.readyState")).toString() == QLatin1String("complete");
+        amount = loaded ? elementOnScreen(page, QStringLiteral("document.getElementById('amount')")) : QRect();
+        return !amount.isEmpty() && amount == before;
+    }));
+    // Clicked until it has the caret: the dialog takes the keyboard a moment after it shows.
+    ASSERT_TRUE(step("amount focused", [&] {
+        if (pageResult(QStringLiteral("document.hasFocus() && document.activeElement === document.getElementById('amount')"))
+                .toBool())
+            return true;
+        e2e::click(amount.center());
+        testsupport::pumpFor(300);
+        return false;
+    }));
+    e2e::typeText(QStringLiteral("8.8"));
+    ASSERT_TRUE(step("amount typed", [&] {
+        return pageResult(QStringLiteral("document.getElementById('amount').value")).toString() ==
+               QLatin1String("8.8");
+    }));
+    const QRect packet = e2e::rectOf(run->probe().ask(page));
+    checkShot(QStringLiteral("shop-12-red-packet"), main, {{packet, Qt::white, 0.1}});
+    EXPECT_TRUE(testsupport::gatewayBodies(standIn, "sendB2CRedPacket").empty()) << "sent before the click";
+    const QRect send = elementOnScreen(page, QStringLiteral("document.getElementById('send')"));
+    ASSERT_FALSE(send.isEmpty());
+    e2e::click(send.center());
+    ASSERT_TRUE(step("red packet sent", [&] { return testsupport::gatewayBodies(standIn, "sendB2CRedPacket").size() == 1; }));
+    checkShot(QStringLiteral("shop-13-red-packet-sent"), main, {{leftBar(), kLeftBar, 0.5}});
+    ASSERT_NO_FATAL_FAILURE(quit());
+}
+
+TEST_F(ShopDayE2e, TheCustomerGroupOpensWithItsMembersAndNoticeAndTheWebLayoutShowsItsMainPage)
+{
+    const QRect main = startAndLogIn();
+    ASSERT_FALSE(main.isEmpty());
+
+    // The reception's group tab: the shop's customer group, opened by a click.
+    ASSERT_TRUE(clickWhenShown("group tab", QStringLiteral("GroupChat")));
+    QJsonObject group;
+    ASSERT_TRUE(step("group listed", [&] {
+        group = run->probe().row(QStringLiteral("g1"));
+        return group.value(QStringLiteral("visible")).toBool() && !e2e::rectOf(group).isEmpty();
+    }));
+    e2e::click(e2e::rectOf(group).center());
+    ASSERT_TRUE(step("group chat head", [&] {
+        return run->probe()
+            .widget(QString(), QStringLiteral("老客户福利群"), QStringLiteral("QLabel"))
+            .value(QStringLiteral("visible"))
+            .toBool();
+    }));
+    // Its notice over the messages.
+    ASSERT_TRUE(step("group notice", [&] {
+        return run->probe()
+            .ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("widget")},
+                             {QStringLiteral("textStarts"), QStringLiteral("本群每周五")},
+                             {QStringLiteral("window"), QStringLiteral("MainWindow")}})
+            .value(QStringLiteral("visible"))
+            .toBool();
+    }));
+    checkShot(QStringLiteral("shop-14-group"), main, {{leftBar(), kLeftBar, 0.5}});
+    // The head's group info: its members.
+    ASSERT_TRUE(clickWhenShown("group info", QStringLiteral("GroupDetailBtn")));
+    ASSERT_TRUE(step("members shown", [&] {
+        int members = 0;
+        for (const QJsonValue& row : run->probe().rows(QStringLiteral("vorq::GroupDetailWidget")))
+            members += row.toObject().value(QStringLiteral("visible")).toBool();
+        return members >= 4;
+    }));
+    const QRect detail = e2e::rectOf(windowOfClass(QStringLiteral("vorq::GroupDetailWidget")));
+    checkShot(QStringLiteral("shop-15-group-members"), main, {{detail, Qt::white, 0.2}});
+    // A click on the window behind it closes it, once it took the activation.
+    ASSERT_TRUE(step("group info closed", [&] {
+        if (windowOfClass(QStringLiteral("vorq::GroupDetailWidget")).isEmpty())
+            return true;
+        e2e::click(QPoint(main.left() + main.width() / 5, main.bottom() - 40));
+        testsupport::pumpFor(300);
+        return false;
+    }));
+
+    // The reception page asks for the web layout, as its switch does: the main page of the
+    // day's web layout shows.
+    const QJsonObject reception{{QStringLiteral("op"), QStringLiteral("js")},
+                                {QStringLiteral("name"), QStringLiteral("ReceptionChatAreaWidgetBackZaved")},
+                                {QStringLiteral("script"),
+                                 QStringLiteral("ZorvanOnlineClientApp.sendToMaster(JSON.stringify({type: 'switch_main_ui', "
+                                                "id: 'web-layout', page: 'reception_frame_webview', body: {newUI: true}})); 1")}};
+    ASSERT_TRUE(step("layout asked", [&] { return run->probe().ask(reception).value(QStringLiteral("result")).toInt() == 1; }));
+    const QJsonObject mainPage{{QStringLiteral("op"), QStringLiteral("js")},
+                               {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                               {QStringLiteral("url"), QStringLiteral("/ui/mainweb.html")},
+                               {QStringLiteral("script"),
+                                QStringLiteral("document.readyState === 'complete' && !!document.querySelector('.strip')")}};
+    QRect web;
+    ASSERT_TRUE(step("main page shown", [&] {
+        const QJsonObject shown = run->probe().ask(mainPage);
+        web = shown.value(QStringLiteral("visible")).toBool() && shown.value(QStringLiteral("result")).toBool()
+                  ? e2e::rectOf(shown)
+                  : QRect();
+        // The page's blue strip painted across its top.
+        return !web.isEmpty() &&
+               e2e::shareOf(e2e::grabScreen(), QRect(web.left(), web.top(), web.width(), 20), QColor(0x2d, 0x6c, 0xdf)) > 0.9;
+    }));
+    checkShot(QStringLiteral("shop-16-web-layout"), main, {{web, QColor(0xf3, 0xf5, 0xf8), 0.2}});
+    ASSERT_NO_FATAL_FAILURE(quit());
+}
+
+TEST_F(ShopDayE2e, TheApplicationsToolsOpenAndTheFeedbackFormIsAnswered)
+{
+    const QRect main = startAndLogIn();
+    ASSERT_FALSE(main.isEmpty());
+
+    // The left bar's applications: the order tool opened from its link, with the day's orders.
+    ASSERT_TRUE(clickWhenShown("applications button", QStringLiteral("LeftbarApp")));
+    QJsonObject applications{{QStringLiteral("op"), QStringLiteral("js")},
+                             {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                             {QStringLiteral("url"), QStringLiteral("/day/")}};
+    QRect link;
+    ASSERT_TRUE(step("applications page", [&] {
+        link = elementOnScreen(applications, QStringLiteral("document.querySelector('a[href=\"/day/app/orders\"]')"));
+        return !link.isEmpty();
+    }));
+    e2e::click(link.center());
+    applications[QStringLiteral("url")] = QStringLiteral("/day/app/orders");
+    applications[QStringLiteral("script")] = QStringLiteral("document.querySelectorAll('tr.order').length");
+    QRect tool;
+    ASSERT_TRUE(step("order tool", [&] {
+        const QJsonObject shown = run->probe().ask(applications);
+        tool = e2e::rectOf(shown);
+        return shown.value(QStringLiteral("result")).toInt() == 7 && !tool.isEmpty();
+    }));
+    checkShot(QStringLiteral("shop-17-order-tool"), main, {{tool, kReceptionPage, 0.3}});
+    // The two other tools are pages of their own, as the links name them.
+    for (const char* path : {"/day/app/tracking", "/day/app/sizes"}) {
+        devserver::HttpExchange get;
+        get.method = "GET";
+        EXPECT_EQ(200, standIn.answerAs(path, get).status) << path;
+    }
+
+    // The menu's feedback (its fourth entry): a description typed and submitted, the
+    // service answers with thanks.
+    ASSERT_TRUE(menuEntryChosen(4));
+    const QJsonObject form{{QStringLiteral("op"), QStringLiteral("js")},
+                           {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                           {QStringLiteral("url"), QStringLiteral("dsCode=")}};
+    const auto formResult = [&](const QString& script) {
+        QJsonObject request = form;
+        request[QStringLiteral("script")] = script;
+        return run->probe().ask(request).value(QStringLiteral("result"));
+    };
+    QRect text;
+    ASSERT_TRUE(step("feedback form", [&] {
+        const QRect before = text;
+        text = formResult(QStringLiteral("document.readyState")).toString() == QLatin1String("complete")
+                   ? elementOnScreen(form, QStringLiteral("document.getElementById('text')"))
+                   : QRect();
+        return !text.isEmpty() && text == before;
+    }));
+    ASSERT_TRUE(step("description focused", [&] {
+        if (formResult(QStringLiteral("document.hasFocus() && document.activeElement === document.getElementById('text')"))
+                .toBool())
+            return true;
+        e2e::click(text.center());
+        testsupport::pumpFor(300);
+        return false;
+    }));
+    e2e::typeText(QStringLiteral("quick reply search"));
+    ASSERT_TRUE(step("description typed", [&] {
+        return formResult(QStringLiteral("document.getElementById('text').value")).toString() ==
+               QLatin1String("quick reply search");
+    }));
+    const QRect submit = elementOnScreen(form, QStringLiteral("document.querySelector('button[type=submit]')"));
+    ASSERT_FALSE(submit.isEmpty());
+    e2e::click(submit.center());
+    QJsonObject answer{{QStringLiteral("op"), QStringLiteral("js")},
+                       {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                       {QStringLiteral("url"), QStringLiteral("/day/feedback")},
+                       {QStringLiteral("script"), QStringLiteral("document.body.innerText")}};
+    QRect thanks;
+    ASSERT_TRUE(step("feedback answered", [&] {
+        const QJsonObject shown = run->probe().ask(answer);
+        thanks = e2e::rectOf(shown);
+        return shown.value(QStringLiteral("result")).toString().contains(QStringLiteral("感谢你的反馈")) && !thanks.isEmpty();
+    }));
+    checkShot(QStringLiteral("shop-18-feedback-answer"), QRect(QPoint(0, 0), e2e::grabScreen().size()),
+              {{thanks, kReceptionPage, 0.2}});
+    // Closed as the window manager closes it: the page has the keys now.
+    e2e::pressKey(QStringLiteral("alt+F4"));
+    ASSERT_TRUE(step("feedback closed", [&] { return windowOfClass(QStringLiteral("vorq::FeedBackDialog")).isEmpty(); }));
+    ASSERT_NO_FATAL_FAILURE(quit());
+}
+
+} // namespace shop_day_e2e
