@@ -39,7 +39,7 @@ bool DialogFrame::event(QEvent* event)
         break;
     case QEvent::Show:
         m_keyboard->shown();
-        if (m_activateOnShow)
+        if (m_activateOnShow && !testAttribute(Qt::WA_ShowWithoutActivating))
             QTimer::singleShot(0, this, [this] {
                 if (isVisible())
                     activateWindow();

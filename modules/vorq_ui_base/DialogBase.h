@@ -30,8 +30,9 @@ public:
 protected:
     // Once the window manager has placed and activated it, the dialog takes that place.
     // Shown, it takes the keyboard (a popup that activates itself later leaves that to
-    // itself) and focuses its first control; hidden, it gives the keyboard back to the
-    // control that had it, unless the agent has gone on to another window meanwhile.
+    // itself, one shown without activating never takes it) and focuses its first control;
+    // hidden, it gives the keyboard back to the control that had it, unless the agent has
+    // gone on to another window meanwhile.
     bool event(QEvent* event) override;
     void setActivatedOnShow(bool activated) { m_activateOnShow = activated; }
     void mousePressEvent(QMouseEvent* event) override;
