@@ -1,7 +1,6 @@
 #pragma once
 
 #include "vorq_ui_base/DpiTool.h"
-#include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/inner/WindowDrag.h"
 #include "vorq_ui_base/platform/linux/FramelessWindowHelper.h"
 
@@ -95,9 +94,6 @@ protected:
         }
         return T::event(event);
     }
-
-    // Tab stays among this window's own controls (UiUtils::moveFocusWithinWindow).
-    bool focusNextPrevChild(bool next) override { return UiUtils::moveFocusWithinWindow(this, next); }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {

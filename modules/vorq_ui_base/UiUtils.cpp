@@ -612,22 +612,4 @@ bool UiUtils::windowHasKeyboard(const QWidget* widget)
     return true;
 }
 
-bool UiUtils::moveFocusWithinWindow(QWidget* window, bool next)
-{
-    QWidget* from = QApplication::focusWidget();
-    if (!from || from->window() != window)
-        from = window;
-    for (QWidget* candidate = from;;) {
-        candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
-        if (!candidate || candidate == from)
-            return false;
-        // A widget with a focus proxy is reached through the proxy, which has a place of its own.
-        if (candidate->window() == window && candidate->isVisibleTo(window) && candidate->isEnabled()
-            && (candidate->focusPolicy() & Qt::TabFocus) && !candidate->focusProxy()) {
-            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
-    }
-}
-
 } // namespace vorq

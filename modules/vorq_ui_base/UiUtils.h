@@ -128,10 +128,6 @@ public:
     // is the active one and nothing else of the program that takes the keyboard is open (a
     // menu, a popup, a dialog, another window). Toasts and tool tips do not count.
     static bool windowHasKeyboard(const QWidget* widget);
-    // Moves the keyboard to the next (or previous) control of `window` itself. Qt's own chain
-    // runs on into the tool windows beside it (notices, panels), which share its activation,
-    // and Tab would then circle there. Whether the focus moved.
-    static bool moveFocusWithinWindow(QWidget* window, bool next);
 };
 
 } // namespace vorq
