@@ -319,10 +319,10 @@ TEST_F(AssembledWindowCaseTest, TheSettingsAreaReachedIsFramedApartAndExplanatio
     EXPECT_NE(normal, topEdge(areas.at(1), 3)) << "an area's box is drawn";
     EXPECT_NE(topEdge(areas.at(0)), normal) << "the first area is the one reached when the page opens";
 
-    // The navigation's "General Settings": its area is set apart, the first one is not.
+    // The navigation's "General settings": its area is set apart, the first one is not.
     QAbstractButton* general = nullptr;
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>(QStringLiteral("VerticalNavBarBtn")))
-        if (button->text() == QLatin1String("General Settings"))
+        if (button->text() == QLatin1String("General settings"))
             general = button;
     ASSERT_NE(general, nullptr);
     QTest::mouseClick(general, Qt::LeftButton);
@@ -330,11 +330,11 @@ TEST_F(AssembledWindowCaseTest, TheSettingsAreaReachedIsFramedApartAndExplanatio
     EXPECT_NE(topEdge(areas.at(4)), normal);
     EXPECT_EQ(topEdge(areas.at(0)), normal) << "the area left goes back to the plain box";
 
-    // "state" and its explanation, side by side in the first area.
+    // "Status" and its explanation, side by side in the first area.
     QLabel* heading = nullptr;
     QLabel* explanation = nullptr;
     for (QLabel* label : areas.at(0)->findChildren<QLabel*>()) {
-        if (label->objectName() == QLatin1String("SubTitleLabel") && label->text() == QLatin1String("state"))
+        if (label->objectName() == QLatin1String("SubTitleLabel") && label->text() == QLatin1String("Status"))
             heading = label;
         if (label->objectName() == QLatin1String("ExplainLabel") && !explanation)
             explanation = label;

@@ -783,9 +783,9 @@ protected:
         const Step steps[] = {{"Add", "New group", true, typeName},
                               {"Rename", "Rename group", true, typeName},
                               {"Delete", "Delete group", true, confirm},
-                              {"Remark", "remark", false, typeName},
+                              {"Remark", "Set a display name", false, typeName},
                               {"Move", "Move to", false, chooseEmpty},
-                              {"DeleteContact", "delete", false, confirm}};
+                              {"DeleteContact", "Delete", false, confirm}};
         for (const Step& step : steps) {
             if (name != step.operation)
                 continue;

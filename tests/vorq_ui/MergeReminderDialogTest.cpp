@@ -252,8 +252,8 @@ TEST_F(MergeReminderDialogTest, FiveRemindersShowFourRowsAndTheTitleFollowsTheCo
         QString title;
     };
     const std::vector<Case> cases = {
-        {2, 3, QStringLiteral("2 accounts \u00B7 3 customers waiting for an answer")},
-        {0, 3, pin() + QStringLiteral(" \u00B7 3 customers waiting for an answer")},
+        {2, 3, QStringLiteral("2 accounts \u00B7 3 customers waiting")},
+        {0, 3, pin() + QStringLiteral(" \u00B7 3 customers waiting")},
         {0, 0, pin()},
         {2, 0, QStringLiteral("New messages")},
     };

@@ -395,7 +395,7 @@ TEST_F(TipOffDialogsTest, TheResultShowsEachStatusAndOffersForceOnlyForARefusalO
             << c.name;
         EXPECT_EQ(values[3], c.result) << c.name;
         EXPECT_EQ(values[4], TextUtils::timestampToString(1767225600000ULL, "yyyy-MM-dd hh:mm:ss")) << c.name;
-        EXPECT_EQ(buttonNamed(dialog, "Report anyway")->isVisibleTo(dialog), c.force) << c.name;
+        EXPECT_EQ(buttonNamed(dialog, "Resubmit")->isVisibleTo(dialog), c.force) << c.name;
     }
     // One result dialog at a time.
     int open = 0;
@@ -408,7 +408,7 @@ TEST_F(TipOffDialogsTest, AForcedReportGoesOnceAndItsButtonGoesWhenFiled)
 {
     answer("queryRiskReportDetail", detailAnswer({detailEntry(2, "JA")}));
     QPointer<TipOffResultDialog> dialog = TipOffResultDialog::showDialog(nullptr, "trace-9", true);
-    PushButton* force = buttonNamed(dialog, "Report anyway");
+    PushButton* force = buttonNamed(dialog, "Resubmit");
     ASSERT_TRUE(testsupport::pumpUntil([&] { return force->isVisibleTo(dialog); }, kTipOffWaitMs));
     // Refused first: the button stays, the toast is an error.
     answer("submitRiskReport", gatewayRefusedWith("not allowed"));

@@ -2899,7 +2899,7 @@
     </message>
     <message>
         <source>waiting %1</source>
-        <translation>Waiting %1</translation>
+        <translation>waiting %1</translation>
     </message>
     <message>
         <source>%1 s</source>
