@@ -2,8 +2,9 @@
 // waiting rows previewed before any chat is opened, a business tag and a to-do tied to one
 // of the customer's own orders before the customer writes again, a call, a text message and
 // a red packet, the customer group with its members and notice, the web layout's main page,
-// the update check, and two runs side by side that stay apart. Each step waits for what the screen and the stand-in
-// show and takes a screenshot.
+// the update check, two runs side by side that stay apart, and the history's pictures at the
+// next start. Each step waits for what the screen and the stand-in show and takes a
+// screenshot.
 #include "E2eFixture.h"
 
 #include "agent/AgentKit.h"
@@ -574,6 +575,52 @@ TEST_F(ShopDayE2e, TheApplicationsToolsOpenAndTheFeedbackFormIsAnswered)
     // Closed as the window manager closes it: the page has the keys now.
     e2e::pressKey(QStringLiteral("alt+F4"));
     ASSERT_TRUE(step("feedback closed", [&] { return windowOfClass(QStringLiteral("vorq::FeedBackDialog")).isEmpty(); }));
+    ASSERT_NO_FATAL_FAILURE(quit());
+}
+
+TEST_F(ShopDayE2e, TheHistorysPicturesShowFromTheirKeptCopiesAtTheNextStartWhenTheirAddressIsGone)
+{
+    const QRect main = startAndLogIn();
+    ASSERT_FALSE(main.isEmpty());
+    ASSERT_TRUE(cust1Opened());
+    const QJsonObject chatArea{{QStringLiteral("op"), QStringLiteral("js")},
+                               {QStringLiteral("name"), QStringLiteral("ReceptionChatAreaWidgetBackZaved")}};
+    const QString photo = QStringLiteral("document.querySelector('.row.left[data-id=\"cust1-wrote-3\"] img.thumb')");
+    // Decoded: the page has the picture's pixels, not a broken image's place.
+    const auto photoShown = [&](const QString& condition) {
+        QJsonObject request = chatArea;
+        request[QStringLiteral("script")] =
+            QStringLiteral("(() => { const i = %1; return !!i && i.complete && i.naturalWidth > 0 && (%2); })()")
+                .arg(photo, condition);
+        return run->probe().ask(request).value(QStringLiteral("result")).toBool();
+    };
+    ASSERT_TRUE(step("photo shown", [&] { return photoShown(QStringLiteral("true")); }));
+    ASSERT_NO_FATAL_FAILURE(quit());
+
+    // By the next start the photo's address is gone, as a stand-in on other ports has it:
+    // the copy the workbench kept shows in its place.
+    standIn.route("GET", "/day/parcel.png",
+                  [](const devserver::HttpExchange&) { return devserver::HttpAnswer::text("gone", 404); });
+    ASSERT_TRUE(run->start()) << "the program's probe did not answer";
+    ASSERT_TRUE(logInAgain(QStringLiteral("Agent01"), QStringLiteral("any-password")));
+    ASSERT_FALSE(mainWindowShown(2).isEmpty());
+    ASSERT_TRUE(examPutOff());
+    ASSERT_TRUE(e2e::customerWrites(standIn, "cust1", "cust1-again", "你好，还在吗？"));
+    ASSERT_TRUE(cust1Opened());
+    ASSERT_TRUE(step("kept photo shown", [&] {
+        QJsonObject request = chatArea;
+        request[QStringLiteral("script")] =
+            QStringLiteral("(() => { const i = %1; if (i) i.scrollIntoView({block: 'center'}); return 1; })()").arg(photo);
+        run->probe().ask(request);
+        return photoShown(QStringLiteral("i.src.startsWith('file:')"));
+    }));
+    QRect shown;
+    ASSERT_TRUE(step("kept photo painted", [&] {
+        shown = elementOnScreen(chatArea, photo);
+        // The box of the parcel (devserver/handlers/DayPageHandlers.cpp), painted.
+        return !shown.isEmpty() && e2e::shareOf(e2e::grabScreen(), shown, QColor(0xC8, 0x95, 0x5A)) >= 0.1;
+    }));
+    checkShot(QStringLiteral("shop-19-kept-photo"), main, {{shown, QColor(0xC8, 0x95, 0x5A), 0.1}});
     ASSERT_NO_FATAL_FAILURE(quit());
 }
 
