@@ -182,6 +182,14 @@ TEST_F(ShopDayE2e, TheWaitingRowsArePreviewedAndTheFirstCustomerIsTaggedAndGiven
                           QString::number(card.center().y())});
         return false;
     }));
+    // The row's business chip, beside the name on its first line (right of the avatar and
+    // left of the waiting pill, which are red too): in no tag's red before a tag is set.
+    const auto rowChipRed = [&] {
+        const QRect row = e2e::rectOf(consultationRow("cust1"));
+        const QRect line(row.left() + row.height(), row.top(), row.width() * 3 / 5 - row.height(), row.height() / 2);
+        return e2e::shareOf(e2e::grabScreen(), line, kTagTwoText);
+    };
+    EXPECT_LT(rowChipRed(), 0.002);
     e2e::click(tagArea.center());
     QJsonObject tagRow;
     ASSERT_TRUE(step("tag popup", [&] {
@@ -195,6 +203,8 @@ TEST_F(ShopDayE2e, TheWaitingRowsArePreviewedAndTheFirstCustomerIsTaggedAndGiven
         tagArea = e2e::rectOf(run->probe().widget(QStringLiteral("BizTagAreaWidget")));
         return e2e::shareOf(e2e::grabScreen(), tagArea, kTagTwoText) >= 0.02;
     }));
+    // The consultation's row shows the tag as well, its chip in the tag's red.
+    ASSERT_TRUE(step("tag on the row", [&] { return rowChipRed() >= 0.006; }));
     checkShot(QStringLiteral("shop-02-tag"), main, {{tagArea, kTagTwoText, 0.02}});
 
     // The chat head's to-do: a type, 24 hours, and one of cust1's own orders from
