@@ -167,14 +167,42 @@ HttpAnswer todoPage()
                 "<div class=\"card\"><h2>已完成</h2><div class=\"muted\">今天还没有完成的待办。</div></div>");
 }
 
+// The applications' tools, as the plug-in list names them.
+struct Tool
+{
+    const char* path;
+    const char* name;
+    const char* what;
+};
+const Tool kTools[] = {
+    {"/day/app/orders", "订单工具", "查询、修改和催促客户的订单"},
+    {"/day/app/tracking", "物流跟踪", "从承运商查询包裹所在位置"},
+    {"/day/app/sizes", "尺码助手", "可发送的店铺尺码表"},
+};
+
 HttpAnswer applicationsPage()
 {
-    return page("应用",
-                "<div class=\"card\"><h2>插件</h2><table id=\"plugins\">"
-                "<tr><td><a href=\"/day/app/orders\">订单工具</a></td><td class=\"muted\">查询、修改和催促客户的订单</td></tr>"
-                "<tr><td><a href=\"/day/app/tracking\">物流跟踪</a></td><td class=\"muted\">从承运商查询包裹所在位置</td></tr>"
-                "<tr><td><a href=\"/day/app/sizes\">尺码助手</a></td><td class=\"muted\">可发送的店铺尺码表</td></tr>"
-                "</table></div>");
+    std::string rows;
+    for (const Tool& tool : kTools)
+        rows += std::string("<tr><td><a href=\"") + tool.path + "\">" + tool.name + "</a></td><td class=\"muted\">" +
+                tool.what + "</td></tr>";
+    return page("应用", "<div class=\"card\"><h2>插件</h2><table id=\"plugins\">" + rows + "</table></div>");
+}
+
+// A tool's page: the bar of the tools above it, its own marked, from which the agent goes
+// to another tool.
+HttpAnswer toolPage(const char* path, const std::string& body)
+{
+    std::string nav = "<nav>";
+    const char* title = "";
+    for (const Tool& tool : kTools) {
+        const bool current = std::strcmp(tool.path, path) == 0;
+        if (current)
+            title = tool.name;
+        nav += std::string("<a href=\"") + tool.path + "\"" + (current ? " class=\"current\"" : "") + ">" + tool.name +
+               "</a>";
+    }
+    return page(title, nav + "</nav>" + body);
 }
 
 // The order tool: every order of the day's customers.
@@ -188,8 +216,8 @@ HttpAnswer ordersTool()
                         "</div></td><td>" + customer.name + " <span class=\"muted\">" + customer.pin + "</span></td><td>" +
                         order.total + "</td><td><span class=\"state " + order.state + "\">" + order.stateText +
                         "</span></td></tr>";
-    return page("订单工具", "<div class=\"card\"><h2>今日接待客户的订单</h2><table><tr><th>订单</th><th>客户</th>"
-                            "<th>金额</th><th>状态</th></tr>" + rows + "</table></div>");
+    return toolPage("/day/app/orders", "<div class=\"card\"><h2>今日接待客户的订单</h2><table><tr><th>订单</th>"
+                                       "<th>客户</th><th>金额</th><th>状态</th></tr>" + rows + "</table></div>");
 }
 
 // The parcel tracker: where the shipped orders' parcels are, as the carrier reports them.
@@ -212,21 +240,21 @@ HttpAnswer trackingTool()
     for (const Step& step : steps)
         rows += std::string("<tr class=\"track\"><td>") + step.order + "</td><td>" + step.at + "</td><td>" + step.where +
                 "</td></tr>";
-    return page("物流跟踪", "<div class=\"card\"><h2>包裹动态</h2><table><tr><th>订单</th><th>时间</th><th>动态</th></tr>" +
-                            rows + "</table></div>");
+    return toolPage("/day/app/tracking", "<div class=\"card\"><h2>包裹动态</h2><table><tr><th>订单</th><th>时间</th>"
+                                         "<th>动态</th></tr>" + rows + "</table></div>");
 }
 
 // The size helper: the shop's size chart, in centimetres.
 HttpAnswer sizesTool()
 {
-    return page("尺码助手",
-                "<div class=\"card\"><h2>冬季夹克尺码表（厘米）</h2><table id=\"sizes\">"
-                "<tr><th>尺码</th><th>身高</th><th>胸围</th><th>衣长</th><th>袖长</th></tr>"
-                "<tr><td>S</td><td>155-165</td><td>100</td><td>66</td><td>60</td></tr>"
-                "<tr><td>M</td><td>165-172</td><td>106</td><td>69</td><td>62</td></tr>"
-                "<tr><td>L</td><td>172-178</td><td>112</td><td>72</td><td>64</td></tr>"
-                "<tr><td>XL</td><td>178-185</td><td>118</td><td>75</td><td>66</td></tr></table>"
-                "<div class=\"muted\">偏小一码，建议选大一码；换码可免费寄回。</div></div>");
+    return toolPage("/day/app/sizes",
+                    "<div class=\"card\"><h2>冬季夹克尺码表（厘米）</h2><table id=\"sizes\">"
+                    "<tr><th>尺码</th><th>身高</th><th>胸围</th><th>衣长</th><th>袖长</th></tr>"
+                    "<tr><td>S</td><td>155-165</td><td>100</td><td>66</td><td>60</td></tr>"
+                    "<tr><td>M</td><td>165-172</td><td>106</td><td>69</td><td>62</td></tr>"
+                    "<tr><td>L</td><td>172-178</td><td>112</td><td>72</td><td>64</td></tr>"
+                    "<tr><td>XL</td><td>178-185</td><td>118</td><td>75</td><td>66</td></tr></table>"
+                    "<div class=\"muted\">偏小一码，建议选大一码；换码可免费寄回。</div></div>");
 }
 
 // The feedback kinds the form offers.

@@ -528,11 +528,35 @@ TEST_F(ShopDayE2e, TheApplicationsToolsOpenAndTheFeedbackFormIsAnswered)
         return shown.value(QStringLiteral("result")).toInt() == 7 && !tool.isEmpty();
     }));
     checkShot(QStringLiteral("shop-17-order-tool"), main, {{tool, kReceptionPage, 0.3}});
-    // The two other tools are pages of their own, as the links name them.
-    for (const char* path : {"/day/app/tracking", "/day/app/sizes"}) {
-        devserver::HttpExchange get;
-        get.method = "GET";
-        EXPECT_EQ(200, standIn.answerAs(path, get).status) << path;
+    // From the tools' bar above it, the parcel tracker and then the size helper, each with
+    // what it shows: the parcels' steps, the chart's head and sizes.
+    const struct
+    {
+        const char* path;
+        const char* rows;
+        int count;
+        const char* shot;
+    } others[] = {
+        {"/day/app/tracking", "tr.track", 5, "shop-17b-tracking-tool"},
+        {"/day/app/sizes", "#sizes tr", 5, "shop-17c-size-tool"},
+    };
+    for (const auto& other : others) {
+        const QString path = QString::fromLatin1(other.path);
+        QRect to;
+        ASSERT_TRUE(step(path + " link", [&] {
+            to = elementOnScreen(applications, QStringLiteral("document.querySelector('nav a[href=\"%1\"]')").arg(path));
+            return !to.isEmpty();
+        }));
+        e2e::click(to.center());
+        applications[QStringLiteral("url")] = path;
+        applications[QStringLiteral("script")] =
+            QStringLiteral("document.querySelectorAll('%1').length").arg(QString::fromLatin1(other.rows));
+        ASSERT_TRUE(step(path + " shown", [&] {
+            const QJsonObject shown = run->probe().ask(applications);
+            tool = e2e::rectOf(shown);
+            return shown.value(QStringLiteral("result")).toInt() == other.count && !tool.isEmpty();
+        }));
+        checkShot(QString::fromLatin1(other.shot), main, {{tool, kReceptionPage, 0.3}});
     }
 
     // The menu's feedback (its fourth entry): a description typed and submitted, the
