@@ -257,6 +257,21 @@ HttpAnswer sizesTool()
                     "<div class=\"muted\">偏小一码，建议选大一码；换码可免费寄回。</div></div>");
 }
 
+// The web layout's main page, as the assistant 6.0 that the shop switched on shows it: the
+// day at a glance, and the way back to the classic layout, which the page asks of the
+// workbench as its switch does.
+HttpAnswer mainWebPage()
+{
+    return page("客户助手 6.0",
+                "<div class=\"card\"><h2>今天的接待</h2><div>3 位客户在等待回复：cust1、cust2、cust3。</div>"
+                "<div class=\"muted\">新版工作台把接待、数据和待办放在这一页。</div>"
+                "<button type=\"button\" id=\"classic\">返回经典版</button></div>"
+                "<script>document.getElementById('classic').addEventListener('click', function () {"
+                "ZorvanOnlineClientApp.sendToMaster(JSON.stringify({type: 'switch_main_ui', id: 'classic',"
+                " page: 'main_web_frame_webview', body: {newUI: false}}));"
+                "});</script>");
+}
+
 // The feedback kinds the form offers.
 const char* const kFeedbackKinds[] = {"接待界面", "快捷短语", "其他"};
 
@@ -361,6 +376,7 @@ void installDayPageHandlers(DevServer& server)
     server.route("GET", "/day/app/orders", [](const HttpExchange&) { return ordersTool(); });
     server.route("GET", "/day/app/tracking", [](const HttpExchange&) { return trackingTool(); });
     server.route("GET", "/day/app/sizes", [](const HttpExchange&) { return sizesTool(); });
+    server.route("GET", "/day/mainweb", [](const HttpExchange&) { return mainWebPage(); });
     server.route("GET", "/day/feedback", [](const HttpExchange&) { return feedbackPage(); });
     server.route("POST", "/day/feedback", feedbackAnswer);
     server.route("GET", "/", [](const HttpExchange& request) {

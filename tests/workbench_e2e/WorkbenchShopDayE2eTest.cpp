@@ -35,6 +35,8 @@ const QColor kTagTwoText(0xF3, 0x3B, 0x50);
 const char kShoelaces[] = "20261227-2210";
 // The to-do dialog's "24 Hour" deadline.
 const char kOneDay[] = "24小时";
+// The head of the day's pages (devserver/handlers/DayPageHandlers.cpp, kStyle).
+const QColor kDayPageHead(0x2F, 0x54, 0xEB);
 // What the update check shows on the stand-in, which offers no newer version.
 const char kLatest[] = "已是最新版本！";
 
@@ -428,7 +430,7 @@ TEST_F(ShopDayE2e, TheFirstCustomerIsCalledTextedAndSentARedPacketFromItsChat)
     ASSERT_NO_FATAL_FAILURE(quit());
 }
 
-TEST_F(ShopDayE2e, TheCustomerGroupOpensWithItsMembersAndNoticeAndTheWebLayoutShowsItsMainPage)
+TEST_F(ShopDayE2e, TheCustomerGroupOpensWithItsMembersAndNoticeAndTheAssistantsEntrySwitchesToTheWebLayoutAndBack)
 {
     const QRect main = startAndLogIn();
     ASSERT_FALSE(main.isEmpty());
@@ -476,30 +478,41 @@ TEST_F(ShopDayE2e, TheCustomerGroupOpensWithItsMembersAndNoticeAndTheWebLayoutSh
         return false;
     }));
 
-    // The reception page asks for the web layout, as its switch does: the main page of the
-    // day's web layout shows.
-    const QJsonObject reception{{QStringLiteral("op"), QStringLiteral("js")},
-                                {QStringLiteral("name"), QStringLiteral("ReceptionChatAreaWidgetBackZaved")},
-                                {QStringLiteral("script"),
-                                 QStringLiteral("ZorvanOnlineClientApp.sendToMaster(JSON.stringify({type: 'switch_main_ui', "
-                                                "id: 'web-layout', page: 'reception_frame_webview', body: {newUI: true}})); 1")}};
-    ASSERT_TRUE(step("layout asked", [&] { return run->probe().ask(reception).value(QStringLiteral("result")).toInt() == 1; }));
-    const QJsonObject mainPage{{QStringLiteral("op"), QStringLiteral("js")},
-                               {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
-                               {QStringLiteral("url"), QStringLiteral("/ui/mainweb.html")},
-                               {QStringLiteral("script"),
-                                QStringLiteral("document.readyState === 'complete' && !!document.querySelector('.strip')")}};
+    // The left bar's entry of the assistant 6.0, which the shop switched on: the web
+    // layout with its main page.
+    ASSERT_TRUE(clickWhenShown("assistant 6.0 entry", QStringLiteral("LeftbarVelmor6UpgradeBtn")));
+    QJsonObject mainPage{{QStringLiteral("op"), QStringLiteral("js")},
+                         {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                         {QStringLiteral("url"), QStringLiteral("/day/mainweb")},
+                         {QStringLiteral("script"),
+                          QStringLiteral("document.readyState === 'complete' && !!document.getElementById('classic')")}};
     QRect web;
     ASSERT_TRUE(step("main page shown", [&] {
         const QJsonObject shown = run->probe().ask(mainPage);
         web = shown.value(QStringLiteral("visible")).toBool() && shown.value(QStringLiteral("result")).toBool()
                   ? e2e::rectOf(shown)
                   : QRect();
-        // The page's blue strip painted across its top.
+        // The page's blue head painted across its top.
         return !web.isEmpty() &&
-               e2e::shareOf(e2e::grabScreen(), QRect(web.left(), web.top(), web.width(), 20), QColor(0x2d, 0x6c, 0xdf)) > 0.9;
+               e2e::shareOf(e2e::grabScreen(), QRect(web.left(), web.top(), web.width(), 20), kDayPageHead) > 0.9;
     }));
-    checkShot(QStringLiteral("shop-16-web-layout"), main, {{web, QColor(0xf3, 0xf5, 0xf8), 0.2}});
+    EXPECT_FALSE(run->probe().widget(QString(), QString(), QStringLiteral("vorq::MainLeftBar")).value(QStringLiteral("visible")).toBool())
+        << "the classic layout's left bar beside the web layout";
+    checkShot(QStringLiteral("shop-16-web-layout"), main, {{web, kReceptionPage, 0.2}});
+
+    // Its "back to the classic layout": the left bar and the reception again.
+    QRect classic;
+    ASSERT_TRUE(step("classic button", [&] {
+        classic = elementOnScreen(mainPage, QStringLiteral("document.getElementById('classic')"));
+        return !classic.isEmpty();
+    }));
+    e2e::click(classic.center());
+    ASSERT_TRUE(step("classic layout again", [&] {
+        return !leftBar().isEmpty() &&
+               run->probe().widget(QString(), QString(), QStringLiteral("vorq::MainLeftBar")).value(QStringLiteral("visible")).toBool() &&
+               e2e::shareOf(e2e::grabScreen(), leftBar(), kLeftBar) >= 0.5;
+    }));
+    checkShot(QStringLiteral("shop-16b-classic-layout-again"), main, {{leftBar(), kLeftBar, 0.5}});
     ASSERT_NO_FATAL_FAILURE(quit());
 }
 
