@@ -1,8 +1,10 @@
 #include "devserver/DevServer.h"
+#include "devserver/DevServerPrivate.h"
 #include "devserver/handlers/EmojiFiles.h"
 #include "devserver/handlers/WaiterStandIn.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -41,7 +43,7 @@ th { color: #86909c; font-weight: normal; font-size: 12px; }
 .delivered { background: #e8ffea; color: #00b42a; }
 .refund, .cancelled { background: #ffece8; color: #cb2634; }
 .figure { font-size: 22px; font-weight: 600; color: #2f54eb; }
-.figures { display: grid; grid-template-columns: repeat(3, 1fr); gap: 10px; }
+.figures { display: grid; grid-template-columns: repeat(4, 1fr); gap: 10px; }
 label { display: block; margin: 8px 0 4px; }
 textarea, select { width: 100%; box-sizing: border-box; border: 1px solid #c9cdd4; border-radius: 4px;
                    padding: 6px; font: inherit; }
@@ -116,12 +118,17 @@ std::string customerCard(const Customer& customer)
     return html + "</table></div></section>";
 }
 
-// One customer at a time, chosen above the card; the first until the agent picks another
-// or the workbench names the customer of the open chat (its body's data-told then).
+// The card of the customer whose chat is open, as the workbench names it (its body's
+// data-told then), or the one the address names; none before. The agent picks no other
+// customer here: the card beside a chat is always that chat's.
 const char kAssistantScript[] = R"(<script>
 function show(pin) {
-    document.querySelectorAll('.customer').forEach(function (c) { c.hidden = c.id !== pin; });
-    document.querySelectorAll('nav a').forEach(function (a) { a.className = a.hash === '#' + pin ? 'current' : ''; });
+    var known = false;
+    document.querySelectorAll('.customer').forEach(function (c) {
+        c.hidden = c.id !== pin;
+        known = known || !c.hidden;
+    });
+    document.getElementById('none').hidden = known;
 }
 function told(pin) {
     document.body.dataset.told = pin;
@@ -129,33 +136,77 @@ function told(pin) {
 }
 function getUserBaseInfo(customerPin) { told(customerPin); }
 function getUserBaseInfoEx(info) { told(info.customerPin); }
-window.addEventListener('hashchange', function () { show(location.hash.slice(1)); });
-show(location.hash.slice(1) || new URLSearchParams(location.search).get('customer') || 'cust1');
+show(new URLSearchParams(location.search).get('customer') || '');
 </script>)";
 
 HttpAnswer assistantPage()
 {
-    std::string nav = "<nav>";
-    std::string cards;
-    for (const Customer& customer : kCustomers) {
-        nav += std::string("<a href=\"#") + customer.pin + "\">" + customer.pin + "</a>";
+    std::string cards = "<div class=\"card muted\" id=\"none\">打开一位客户的会话，这里显示他的资料和订单。</div>";
+    for (const Customer& customer : kCustomers)
         cards += customerCard(customer);
-    }
-    return page("客户助手", nav + "</nav>" + cards + kAssistantScript);
+    return page("客户助手", cards + kAssistantScript);
 }
 
+// A figure of the day as the reception's head writes it: a count whole, a rate in per
+// cent, an amount with two decimals.
+std::string figureText(const Json::Value& value, char kind)
+{
+    char text[32];
+    if (kind == 'r')
+        std::snprintf(text, sizeof text, "%g%%", value.asDouble() * 100);
+    else if (kind == 'a')
+        std::snprintf(text, sizeof text, "%.2f", value.asDouble());
+    else
+        std::snprintf(text, sizeof text, "%d", value.asInt());
+    return text;
+}
+
+// The data centre: the figures the reception's head shows, from the same answer, and the
+// day's consultations and orders by the hour, until the current hour (China time, on the
+// stand-in's clock), adding up to the day's figures.
 HttpAnswer dataPage()
 {
-    return page("接待数据",
-                "<div class=\"figures\">"
-                "<div class=\"card\"><div class=\"muted\">今日咨询量</div><div class=\"figure\">18</div></div>"
-                "<div class=\"card\"><div class=\"muted\">平均首次响应</div><div class=\"figure\">42秒</div>"
-                "</div>"
-                "<div class=\"card\"><div class=\"muted\">满意度</div><div class=\"figure\">96%</div></div>"
-                "</div><div class=\"card\"><h2>咨询后下单</h2><table>"
-                "<tr><th>时段</th><th>咨询量</th><th>下单量</th></tr>"
-                "<tr><td>09:00</td><td>6</td><td>2</td></tr><tr><td>10:00</td><td>7</td><td>3</td></tr>"
-                "<tr><td>11:00</td><td>5</td><td>1</td></tr></table></div>");
+    const Json::Value figures = waiterstandin::receptionFigures();
+    const struct
+    {
+        const char* key;
+        const char* name;
+        const char* unitBefore;
+        const char* unitAfter;
+        char kind;
+    } shown[] = {
+        {"consultNum", "今日接待", "", "", 'c'},
+        {"avgResponseTime", "平均响应时长", "", "秒", 'a'},
+        {"response30Rate", "30秒应答率", "", "", 'r'},
+        {"orderOutAmount", "今日下单金额", "\u00a5", "", 'a'},
+    };
+    std::string cards;
+    for (const auto& figure : shown) {
+        const std::string value = figureText(figures[figure.key], figure.kind);
+        cards += std::string("<div class=\"card\"><div class=\"muted\">") + figure.name + "</div><div class=\"figure\" data-key=\"" +
+                 figure.key + "\" data-value=\"" + value + "\">" + figure.unitBefore + value + figure.unitAfter +
+                 "</div></div>";
+    }
+    const int consults = figures["consultNum"].asInt();
+    const int orders = figures["orderNum"].asInt();
+    const int hour = int((nowMs() / 3600000 + 8) % 24);
+    const int first = std::max(0, hour - 2);
+    const int hours = hour - first + 1;
+    std::string rows;
+    for (int at = first; at <= hour; ++at) {
+        // As even as the counts allow, the earlier hours taking what is left over.
+        const int i = at - first;
+        char time[8];
+        std::snprintf(time, sizeof time, "%02d:00", at);
+        rows += std::string("<tr class=\"hour\"><td>") + time + "</td><td>" +
+                std::to_string(consults / hours + (i < consults % hours)) + "</td><td>" +
+                std::to_string(orders / hours + (i < orders % hours)) + "</td></tr>";
+    }
+    return page("接待数据", "<div class=\"figures\">" + cards +
+                            "</div><div class=\"card\"><h2>咨询后下单</h2><table id=\"hours\">"
+                            "<tr><th>时段</th><th>咨询量</th><th>下单量</th></tr>" + rows +
+                            "<tr class=\"total\"><td>合计</td><td>" + std::to_string(consults) + "</td><td>" +
+                            std::to_string(orders) + "</td></tr></table></div>");
 }
 
 HttpAnswer todoPage()

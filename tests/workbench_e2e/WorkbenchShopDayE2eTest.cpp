@@ -8,6 +8,7 @@
 #include "E2eFixture.h"
 
 #include "agent/AgentKit.h"
+#include "common/SetClock.h"
 #include "common/StandIn.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
@@ -669,6 +671,97 @@ TEST_F(ShopDayE2e, TheHistorysPicturesShowFromTheirKeptCopiesAtTheNextStartWhenT
     }));
     checkShot(QStringLiteral("shop-19-kept-photo"), main, {{shown, QColor(0xC8, 0x95, 0x5A), 0.1}});
     ASSERT_NO_FATAL_FAILURE(quit());
+}
+
+TEST_F(ShopDayE2e, TheDataPageAgreesWithTheReceptionHeadAndTheAssistantShowsTheOpenChatsCustomerOnly)
+{
+    const QRect main = startAndLogIn();
+    ASSERT_FALSE(main.isEmpty());
+
+    // The plug-in column's assistant beside cust1's chat: cust1's card alone, and no control
+    // that would put another customer's card beside this chat.
+    ASSERT_TRUE(cust1Opened());
+    const QJsonObject assistant{{QStringLiteral("op"), QStringLiteral("js")},
+                                {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                                {QStringLiteral("url"), QStringLiteral("/day/assistant")}};
+    const auto cardsShown = [&] {
+        QJsonObject request = assistant;
+        request[QStringLiteral("script")] =
+            QStringLiteral("Array.from(document.querySelectorAll('.customer')).filter(c => !c.hidden).map(c => c.id).join(',')"
+                           " + '|' + document.querySelectorAll('a, button, select').length");
+        return run->probe().ask(request).value(QStringLiteral("result")).toString();
+    };
+    ASSERT_TRUE(step("cust1's card", [&] { return cardsShown() == QLatin1String("cust1|0"); })) << cardsShown().toStdString();
+    QRect row;
+    ASSERT_TRUE(step("cust2 listed", [&] {
+        const QJsonObject found = consultationRow("cust2");
+        row = found.value(QStringLiteral("visible")).toBool() ? e2e::rectOf(found) : QRect();
+        return !row.isEmpty();
+    }));
+    e2e::click(row.center());
+    ASSERT_TRUE(step("cust2's card", [&] { return cardsShown() == QLatin1String("cust2|0"); })) << cardsShown().toStdString();
+
+    // The data centre's figures, each as the reception's head shows it.
+    ASSERT_TRUE(clickWhenShown("data button", QStringLiteral("LeftbarData")));
+    QJsonObject data{{QStringLiteral("op"), QStringLiteral("js")},
+                     {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                     {QStringLiteral("url"), QStringLiteral("/day/data")},
+                     {QStringLiteral("script"),
+                      QStringLiteral("JSON.stringify({figures: Array.from(document.querySelectorAll('[data-key]'))"
+                                     ".map(f => [f.dataset.key, f.dataset.value]), hours: Array.from("
+                                     "document.querySelectorAll('#hours tr.hour')).map(r => Number(r.cells[1].textContent)),"
+                                     " total: Number((document.querySelector('#hours tr.total') || {cells: [0, {}]}).cells[1]"
+                                     ".textContent)})")}};
+    QJsonObject shown;
+    QRect page;
+    ASSERT_TRUE(step("data page", [&] {
+        const QJsonObject answer = run->probe().ask(data);
+        shown = QJsonDocument::fromJson(answer.value(QStringLiteral("result")).toString().toUtf8()).object();
+        page = e2e::rectOf(answer);
+        return answer.value(QStringLiteral("visible")).toBool() && !page.isEmpty() &&
+               !shown.value(QStringLiteral("figures")).toArray().isEmpty() &&
+               e2e::shareOf(e2e::grabScreen(), page, kDayPageHead) >= 0.005;
+    }));
+    checkShot(QStringLiteral("shop-20-data"), main, {{page, kDayPageHead, 0.005}});
+    const QJsonArray figures = shown.value(QStringLiteral("figures")).toArray();
+    EXPECT_EQ(4, figures.size()) << QJsonDocument(shown).toJson(QJsonDocument::Compact).toStdString();
+    // Back to the reception, whose head has the figures.
+    ASSERT_TRUE(clickWhenShown("reception button", QStringLiteral("LeftbarReception")));
+    QString consults;
+    for (const QJsonValue& figure : figures) {
+        const QString key = figure.toArray().at(0).toString();
+        const QString value = figure.toArray().at(1).toString();
+        if (key == QLatin1String("consultNum"))
+            consults = value;
+        EXPECT_TRUE(step("head shows " + key, [&] {
+            return run->probe()
+                .ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("widget")},
+                                 {QStringLiteral("name"), QStringLiteral("DataNumber")},
+                                 {QStringLiteral("text"), value},
+                                 {QStringLiteral("in"), QStringLiteral("vorq::ReceptionCenterTop")}})
+                .value(QStringLiteral("visible"))
+                .toBool();
+        })) << key.toStdString() << " " << value.toStdString();
+    }
+    // Its hours add up to the day's consultations.
+    int hours = 0;
+    for (const QJsonValue& count : shown.value(QStringLiteral("hours")).toArray())
+        hours += count.toInt();
+    EXPECT_FALSE(consults.isEmpty());
+    EXPECT_EQ(consults.toInt(), hours);
+    EXPECT_EQ(consults.toInt(), shown.value(QStringLiteral("total")).toInt());
+    ASSERT_NO_FATAL_FAILURE(quit());
+
+    // Its hours end with the current one on the servers' clock, never later: at 08:49 in
+    // China (00:49 UTC), 06:00 to 08:00.
+    const testsupport::SetClock morning(1798591740000ull);
+    devserver::HttpExchange get;
+    get.method = "GET";
+    const std::string body = standIn.answerAs("/day/data", get).body;
+    for (const char* hour : {"<td>06:00</td>", "<td>07:00</td>", "<td>08:00</td>"})
+        EXPECT_NE(std::string::npos, body.find(hour)) << hour;
+    EXPECT_EQ(std::string::npos, body.find("<td>09:00</td>"));
+    EXPECT_EQ(std::string::npos, body.find("<td>05:00</td>"));
 }
 
 } // namespace shop_day_e2e
