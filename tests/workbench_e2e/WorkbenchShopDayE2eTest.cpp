@@ -1,10 +1,11 @@
 // The shop's day as scripts/run serves it, reached by the clicks the README names: the
-// waiting rows previewed before any chat is opened, a business tag and a to-do tied to one
-// of the customer's own orders before the customer writes again, a call, a text message and
-// a red packet, the customer group with its members and notice, the web layout's main page,
-// the update check, two runs side by side that stay apart, and the history's pictures at the
-// next start. Each step waits for what the screen and the stand-in show and takes a
-// screenshot.
+// waiting rows previewed before any chat is opened, a business tag on the card and the row
+// and a to-do tied to one of the customer's own orders before the customer writes again, a
+// call, a text message and a red packet, the customer group with its members and notice,
+// the web layout from the left bar and back, the update check, the applications' tools,
+// the data page agreeing with the reception head, two runs side by side that stay apart,
+// and the history's pictures at the next start. Each step waits for what the screen and
+// the stand-in show and takes a screenshot.
 #include "E2eFixture.h"
 
 #include "agent/AgentKit.h"
