@@ -380,6 +380,46 @@ TEST_F(TransferDialogTest, TheHoverButtonsTransferDirectlyAndTheDialogClosesOnSu
     EXPECT_EQ(receivedPackets("chat_transfer_group")[0]["body"]["groupId"].asInt64(), 12);
 }
 
+// The keyboard alone: the list takes the keyboard as it opens, Return on the group opens
+// it, Ctrl+Return on an agent asks for the remark in its popup, which has the keyboard, and
+// Return on an agent transfers at once. Neither key on the group's own row sends anything.
+TEST_F(TransferDialogTest, ReturnTransfersAndCtrlReturnAsksForTheRemarkFromTheKeyboard)
+{
+    TransferDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    TreeWidget* tree = dialog->tree();
+    ASSERT_TRUE(testsupport::pumpUntil([dialog] { return dialog->isAncestorOf(QApplication::focusWidget()); }))
+        << "the list has the keyboard";
+    // Reached by Tab, the list stands on its first row, the group.
+    tree->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(tree->currentIndex(), tree->model()->index(0, 0));
+    QTest::keyClick(tree, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(tree, Qt::Key_Return);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return tree->isExpanded(tree->model()->index(0, 0)); }))
+        << "Return opens the group";
+    EXPECT_EQ(received("chat_transfer_partern"), 0u);
+    EXPECT_EQ(TransferReasonWidget::openWidget(), nullptr);
+
+    QTest::keyClick(tree, Qt::Key_Down);
+    QTest::keyClick(tree, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(testsupport::pumpUntil([] { return TransferReasonWidget::openWidget() && TransferReasonWidget::openWidget()->isVisible(); }))
+        << "Ctrl+Return asks for the remark";
+    EXPECT_EQ(dialog->pendingRequest().waiter, QStringLiteral("alice"));
+    EXPECT_TRUE(testsupport::pumpUntil([] {
+        return TransferReasonWidget::openWidget() && TransferReasonWidget::openWidget()->isAncestorOf(QApplication::focusWidget());
+    })) << "the remark popup has the keyboard";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(testsupport::pumpUntil([] { return !TransferReasonWidget::openWidget() || !TransferReasonWidget::openWidget()->isVisible(); }))
+        << "Escape closes the remark popup";
+    EXPECT_TRUE(testsupport::pumpUntil([tree] { return QApplication::focusWidget() == tree; }))
+        << "and the keyboard is back on the list";
+    EXPECT_EQ(received("chat_transfer_partern"), 0u);
+
+    QTest::keyClick(tree, Qt::Key_Return);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return received("chat_transfer_partern") == 1; }, 10000));
+    EXPECT_EQ(receivedPackets("chat_transfer_partern")[0]["body"]["waiter"].asString(), "alice");
+}
+
 TEST_F(TransferDialogTest, ARefusalShowsTheServersMessageOrTransferFailedAndKeepsTheDialog)
 {
     struct Case
