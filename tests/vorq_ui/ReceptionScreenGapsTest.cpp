@@ -6,6 +6,7 @@
 #include "WorkbenchTest.h"
 
 #include "UiHarness.h"
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/IdleWindow.h"
 #include "common/TestSupport.h"
@@ -204,14 +205,16 @@ TEST_F(ReceptionScreenGapsTest, TheRobotActivationBannerOffersToStartNow)
 }
 
 // A robot reminder longer than the column, at 96 and 144 DPI.
-class RobotBannerTest : public ReceptionScreenGapsTest, public ::testing::WithParamInterface<int>
+class RobotBannerTest : public testsupport::InEachLanguage, public ReceptionScreenGapsTest
 {
+    // What a check of the language leaves out: the robot's hint the server sends.
+    const testsupport::GivenTexts m_given{QStringList{QStringLiteral("Your shop robot is ready")}};
 protected:
     void SetUp() override
     {
         ReceptionScreenGapsTest::SetUp();
         if (!HasFatalFailure())
-            testsupport::useDpiAndSkin(GetParam(), QStringLiteral("geekblue"));
+            testsupport::useDpiAndSkin(GetParam().dpi, QStringLiteral("geekblue"));
     }
     void TearDown() override
     {
@@ -244,7 +247,7 @@ TEST_P(RobotBannerTest, ALongHintIsCutWithAnEllipsisAtTheBannersWidth)
     EXPECT_TRUE(link->isVisible());
     EXPECT_LE(message->geometry().right(), link->geometry().left());
     EXPECT_LE(link->geometry().right(), close->geometry().left());
-    const QString name = QStringLiteral("reception_robot_banner_%1").arg(GetParam());
+    const QString name = QStringLiteral("reception_robot_banner_%1").arg(GetParam().dpi);
     const testsupport::GoldenResult result =
         testsupport::matchesGoldenImage(QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), name, banner->grab().toImage(), banner);
     EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
@@ -261,7 +264,7 @@ TEST_P(RobotBannerTest, ALongHintIsCutWithAnEllipsisAtTheBannersWidth)
     EXPECT_LE(message->fontMetrics().horizontalAdvance(banner->shownText()), message->width() + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, RobotBannerTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, RobotBannerTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 // The plug-in column's pages and the message centre's notice page: the engine runs in
 // the case's process.

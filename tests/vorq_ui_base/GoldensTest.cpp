@@ -7,6 +7,7 @@
 #include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/UiUtils.h"
 
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 
 #include <QDir>
@@ -110,13 +111,20 @@ protected:
     }
 };
 
-class GoldensTest : public UiTest, public ::testing::WithParamInterface<int>
+class GoldensTest : public testsupport::InEachLanguage, public UiTest
 {
+    // What a check of the language leaves out: the texts the test gives the widgets.
+    const testsupport::GivenTexts m_given{QStringList{
+        QStringLiteral("Cancel"), QStringLiteral("Confirm"), QStringLiteral("Inbox"), QStringLiteral("On"),
+        QStringLiteral("Off"), QStringLiteral("Saved"), QStringLiteral("The file could not be sent"),
+        QStringLiteral("Copy"), QStringLiteral("Paste"), QStringLiteral("Cut"), QStringLiteral("Forward"),
+        QStringLiteral("Save as"), QStringLiteral("Delete"), QStringLiteral("Search customers"),
+        QStringLiteral("Order 2023"), QStringLiteral("Read only")}};
 };
 
 TEST_P(GoldensTest, WidgetsLookAsTheirGoldens)
 {
-    const int dpi = GetParam();
+    const int dpi = GetParam().dpi;
     const auto suffix = QString("_%1").arg(dpi);
     const std::pair<QString, std::function<QWidget*()>> widgets[] = {
         {"buttons", dialogButtons},
@@ -136,7 +144,7 @@ TEST_P(GoldensTest, WidgetsLookAsTheirGoldens)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, GoldensTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, GoldensTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 TEST(GoldenComparison, TolerancesOfChannelsAndCount)
 {

@@ -246,4 +246,11 @@
         <translation>Close</translation>
     </message>
 </context>
+<context>
+    <name>vorq::ZavedPicker</name>
+    <message>
+        <source>Alpha</source>
+        <translation>Alpha</translation>
+    </message>
+</context>
 </TS>

@@ -246,4 +246,11 @@
         <translation>关闭</translation>
     </message>
 </context>
+<context>
+    <name>vorq::ZavedPicker</name>
+    <message>
+        <source>Alpha</source>
+        <translation>透明度</translation>
+    </message>
+</context>
 </TS>
