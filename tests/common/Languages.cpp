@@ -75,10 +75,11 @@ bool shortcut(const QString& text)
     return keys(text) && (text.contains(QLatin1Char('+')) || function.match(text).hasMatch() || named.contains(text));
 }
 
-// A link's address is a code, the same in every language.
+// A link's address is a code, the same in every language, and so is the "URL: " before it
+// (the abbreviation Chinese texts use too).
 bool address(const QString& text)
 {
-    static const QRegularExpression link(QStringLiteral("^(https?://|www\\.)\\S+$"));
+    static const QRegularExpression link(QStringLiteral("^(URL: *)?(https?://|www\\.)\\S+$"));
     return link.match(text.trimmed()).hasMatch();
 }
 
