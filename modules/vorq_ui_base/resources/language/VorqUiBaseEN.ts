@@ -246,11 +246,4 @@
         <translation>Close</translation>
     </message>
 </context>
-<context>
-    <name>vorq::ZavedPicker</name>
-    <message>
-        <source>Alpha</source>
-        <translation>Alpha</translation>
-    </message>
-</context>
 </TS>

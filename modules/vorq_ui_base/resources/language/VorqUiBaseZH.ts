@@ -246,11 +246,4 @@
         <translation>关闭</translation>
     </message>
 </context>
-<context>
-    <name>vorq::ZavedPicker</name>
-    <message>
-        <source>Alpha</source>
-        <translation>透明度</translation>
-    </message>
-</context>
 </TS>
