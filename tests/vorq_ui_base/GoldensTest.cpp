@@ -240,4 +240,51 @@ TEST(GoldenComparison, ARecordThatDiffersFailsWhateverThePixels)
         qputenv("VORQ_UPDATE_GOLDENS", updating);
 }
 
+// In English a Chinese text fails the window whatever its picture; in Chinese the window is
+// compared with its Chinese golden, and without one it is checked for its language alone.
+TEST(GoldenComparison, EachLanguageHasItsGoldenAndTheOtherLanguageFailsTheWindow)
+{
+    const QByteArray updating = qgetenv("VORQ_UPDATE_GOLDENS");
+    qunsetenv("VORQ_UPDATE_GOLDENS");
+    QTemporaryDir folder;
+    const QString workingFolder = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    for (const char* file : {".png", ".record.txt"})
+        ASSERT_TRUE(QFile::copy(kGoldens + "/buttons_96" + file, folder.filePath(QStringLiteral("same") + file)));
+    const testsupport::InEnglish english;
+    EXPECT_TRUE(testsupport::matchesGolden(folder.path(), "same", 96, "geekblue", dialogButtons).matched);
+    const auto withChinese = [] {
+        QWidget* window = dialogButtons();
+        window->findChild<PushButton*>()->setToolTip(QString::fromUtf8("取消"));
+        return window;
+    };
+    const testsupport::GoldenResult foreign =
+        testsupport::matchesGolden(folder.path(), "same", 96, "geekblue", withChinese);
+    EXPECT_FALSE(foreign.matched);
+    EXPECT_NE(foreign.message.find("in the other language than English"), std::string::npos) << foreign.message;
+    {
+        const testsupport::InChinese chinese;
+        // No Chinese golden: the English texts alone fail it.
+        const testsupport::GoldenResult untranslated =
+            testsupport::matchesGolden(folder.path(), "same", 96, "geekblue", dialogButtons);
+        EXPECT_FALSE(untranslated.matched);
+        EXPECT_NE(untranslated.message.find("has no golden in Chinese"), std::string::npos) << untranslated.message;
+        EXPECT_NE(untranslated.message.find("in the other language than Chinese"), std::string::npos)
+            << untranslated.message;
+        const testsupport::GivenTexts given({"Cancel", "Confirm", "Inbox", "On", "Off"});
+        EXPECT_TRUE(testsupport::matchesGolden(folder.path(), "same", 96, "geekblue", dialogButtons).matched);
+        // With one, the picture and the record are compared with it.
+        for (const char* file : {".png", ".record.txt"})
+            ASSERT_TRUE(
+                QFile::copy(kGoldens + "/toast_success_96" + file, folder.filePath(QStringLiteral("same_zh") + file)));
+        const testsupport::GoldenResult other =
+            testsupport::matchesGolden(folder.path(), "same", 96, "geekblue", dialogButtons);
+        EXPECT_FALSE(other.matched);
+        EXPECT_NE(other.message.find("same_zh"), std::string::npos) << other.message;
+    }
+    QDir::setCurrent(workingFolder);
+    if (!updating.isEmpty())
+        qputenv("VORQ_UPDATE_GOLDENS", updating);
+}
+
 } // namespace
