@@ -26,8 +26,9 @@ const QString kSkin = QStringLiteral("geekblue");
 
 class ReceptionChatPanelGoldensTest : public testsupport::InEachLanguage, public ReceptionChatPanelTest
 {
-    // What a check of the language leaves out: the customer's name.
-    const testsupport::GivenTexts m_given{QStringList{QStringLiteral("goldencustomer")}};
+    // What a check of the language leaves out: the customer's and the group's names.
+    const testsupport::GivenTexts m_given{
+        QStringList{QStringLiteral("goldencustomer"), QStringLiteral("Spring sale buyers")}};
 protected:
     void SetUp() override
     {
