@@ -1,6 +1,7 @@
 #include "WorkbenchTest.h"
 
 #include "common/GoldenMutations.h"
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/ParsedJson.h"
 #include "common/TestSupport.h"
@@ -191,7 +192,7 @@ TEST_F(RiskPromptsTest, PromptsAreManagedToolWindowsUnlessSwitched)
         SCOPED_TRACE(bypass);
         if (bypass)
             qputenv("VORQ_PROMPT_BYPASS_WM", "1");
-        PopupDialog prompt("Platform tips", 5, nullptr);
+        PopupDialog prompt("Platform Tips", 5, nullptr);
         ExamDialog exam(nullptr);
         for (QDialog* dialog : {static_cast<QDialog*>(&prompt), static_cast<QDialog*>(&exam)}) {
             const Qt::WindowFlags flags = dialog->windowFlags();
@@ -204,7 +205,7 @@ TEST_F(RiskPromptsTest, PromptsAreManagedToolWindowsUnlessSwitched)
     qunsetenv("VORQ_PROMPT_BYPASS_WM");
 }
 
-// "Resend" and "Go back and edit" hand the message on as the main window connects them, and
+// "Resend" and "return modify" hand the message on as the main window connects them, and
 // close the prompt.
 TEST_F(RiskPromptsTest, BeforeSendButtonsReachTheSignalHub)
 {
@@ -213,7 +214,7 @@ TEST_F(RiskPromptsTest, BeforeSendButtonsReachTheSignalHub)
     QSignalSpy negativeResend(SignalCenter::instance(), &SignalCenter::sigNegativeServiceResend);
     QSignalSpy negativeEdit(SignalCenter::instance(), &SignalCenter::sigNegativeServiceEdit);
     for (const bool negative : {false, true}) {
-        for (const char* button : {"Resend", "Go back and edit"}) {
+        for (const char* button : {"Resend", "return modify"}) {
             SCOPED_TRACE(std::string(negative ? "negative " : "inspection ") + button);
             std::unique_ptr<PopupDialog> dialog(
                 negative ? PopupDialog::createNegativeServiceDialog("m7", "the text", "tip", "text", "", "", nullptr)
@@ -234,8 +235,8 @@ TEST_F(RiskPromptsTest, BeforeSendButtonsReachTheSignalHub)
             }
             dialog->show();
             ASSERT_TRUE(shown(raw, "Resend"));
-            ASSERT_TRUE(shown(raw, "Go back and edit"));
-            EXPECT_FALSE(buttonOf(raw, "Start the exam"));
+            ASSERT_TRUE(shown(raw, "return modify"));
+            EXPECT_FALSE(buttonOf(raw, "Begin The Exam"));
             press(raw, button);
             EXPECT_FALSE(dialog->isVisible());
         }
@@ -258,7 +259,7 @@ TEST_F(RiskPromptsTest, InspectionWithExamDataKeepsResend)
     ASSERT_TRUE(dialog);
     dialog->show();
     EXPECT_TRUE(shown(dialog.get(), "Resend"));
-    EXPECT_FALSE(buttonOf(dialog.get(), "Start the exam"));
+    EXPECT_FALSE(buttonOf(dialog.get(), "Begin The Exam"));
 }
 
 // The negative-service prompt falls back to its default texts and has no link.
@@ -291,7 +292,7 @@ TEST_F(RiskPromptsTest, RuleTextIsPlainCutAndOnlyItsWebLinkOpens)
     dialog->show();
     QLabel* content = linkLabel(dialog.get());
     ASSERT_TRUE(content);
-    EXPECT_EQ(plainOf(content->text()), rule.left(300) + " Rule details");
+    EXPECT_EQ(plainOf(content->text()), rule.left(300) + " Rule Details");
     const QStringList anchors = anchorsOf(content->text());
     ASSERT_EQ(anchors, QStringList{url});
 
@@ -316,7 +317,7 @@ TEST_F(RiskPromptsTest, RiskPromptCountsDownThenCloses)
     auto driver = ModalDriver::start([seen](QWidget* modal) {
         QPushButton* button = nullptr;
         for (QPushButton* b : modal->findChildren<QPushButton*>()) {
-            if (b->isVisible() && b->text().startsWith("Got it"))
+            if (b->isVisible() && b->text().startsWith("I Got It"))
                 button = b;
         }
         if (!button) {
@@ -332,9 +333,9 @@ TEST_F(RiskPromptsTest, RiskPromptCountsDownThenCloses)
                 auto* b = static_cast<QPushButton*>(watched);
                 if (event->type() == QEvent::Paint && (seen->texts.isEmpty() || seen->texts.last() != b->text())) {
                     seen->texts << b->text();
-                    if (b->text() != "Got it" && b->isEnabled())
+                    if (b->text() != "I Got It" && b->isEnabled())
                         seen->enabledWhileCounting = true;
-                    if (b->text() == "Got it" && b->isEnabled() && !seen->clicked) {
+                    if (b->text() == "I Got It" && b->isEnabled() && !seen->clicked) {
                         seen->clicked = true;
                         QTimer::singleShot(0, b, [b] { QTest::mouseClick(b, Qt::LeftButton); });
                     }
@@ -350,12 +351,12 @@ TEST_F(RiskPromptsTest, RiskPromptCountsDownThenCloses)
     });
     PopupDialog::showRiskDialog("tip", "Mind the rules", "", "", "s1", -17, "customer", nullptr);
     EXPECT_EQ(seen->texts,
-              (QStringList{"Got it(5s)", "Got it(4s)", "Got it(3s)", "Got it(2s)", "Got it(1s)", "Got it"}));
+              (QStringList{"I Got It(5s)", "I Got It(4s)", "I Got It(3s)", "I Got It(2s)", "I Got It(1s)", "I Got It"}));
     EXPECT_FALSE(seen->enabledWhileCounting);
     EXPECT_TRUE(seen->clicked);
 }
 
-// With exam data only "Start the exam" shows, usable at once; the exam follows when the
+// With exam data only "Begin The Exam" shows, usable at once; the exam follows when the
 // data is JSON, and nothing follows when it is not.
 TEST_F(RiskPromptsTest, RiskPromptWithExamDataStartsTheExam)
 {
@@ -379,9 +380,9 @@ TEST_F(RiskPromptsTest, RiskPromptWithExamDataStartsTheExam)
                 modal->close();
                 return;
             }
-            QPushButton* begin = buttonOf(modal, "Start the exam");
-            *usable = begin && begin->isVisible() && begin->isEnabled() && !shown(modal, "Got it(5s)") &&
-                      !shown(modal, "OK(5s)");
+            QPushButton* begin = buttonOf(modal, "Begin The Exam");
+            *usable = begin && begin->isVisible() && begin->isEnabled() && !shown(modal, "I Got It(5s)") &&
+                      !shown(modal, "Ok(5s)");
             if (begin)
                 QTest::mouseClick(begin, Qt::LeftButton);
             else
@@ -504,13 +505,13 @@ TEST_F(ExamDialogTest, SubmitJudgesThePositionsChecked)
         bool verdictShown = false;
         for (QLabel* label : dialog.findChildren<QLabel*>()) {
             if (label->isVisible() &&
-                label->text() == (correct ? "Correct" : "Wrong answer. Try again"))
+                label->text() == (correct ? "Correct Answer" : "Wrong answer, please answer again"))
                 verdictShown = true;
         }
         EXPECT_TRUE(verdictShown);
         EXPECT_EQ(shown(&dialog, "Submit"), !correct);
         EXPECT_EQ(shown(&dialog, "Close"), correct);
-        EXPECT_EQ(dialog.windowTitle(), correct ? "Answered: 1/1" : "Answered: 0/1");
+        EXPECT_EQ(dialog.windowTitle(), correct ? "Answered Questions: 1/1" : "Answered Questions: 0/1");
     }
 }
 
@@ -547,7 +548,7 @@ TEST_F(ExamDialogTest, QuestionsInTurnAndACloseOfferAfterFiveWrongTries)
     ExamDialog dialog;
     dialog.setData(testsupport::parsed("[" + question("single", "A,B", "[1]") + "," + question("multi", "A,B", "[2]") + "]"));
     dialog.show();
-    EXPECT_EQ(dialog.windowTitle(), "Answered: 0/2");
+    EXPECT_EQ(dialog.windowTitle(), "Answered Questions: 0/2");
     auto optionButton = [&dialog](int index) { return optionsOf(&dialog).value(index); };
     QLabel* questionLabel = nullptr;
     for (QLabel* label : dialog.findChildren<QLabel*>()) {
@@ -555,15 +556,15 @@ TEST_F(ExamDialogTest, QuestionsInTurnAndACloseOfferAfterFiveWrongTries)
             questionLabel = label;
     }
     ASSERT_TRUE(questionLabel);
-    EXPECT_EQ(questionLabel->text(), "1. （Single choice）Which?");
+    EXPECT_EQ(questionLabel->text(), "1. （Single Choice）Which?");
     ASSERT_TRUE(qobject_cast<QRadioButton*>(optionButton(0)));
     clickOption(optionButton(0));
     press(&dialog, "Submit");
-    EXPECT_EQ(dialog.windowTitle(), "Answered: 1/2");
+    EXPECT_EQ(dialog.windowTitle(), "Answered Questions: 1/2");
     ASSERT_TRUE(shown(&dialog, "Next"));
     EXPECT_FALSE(shown(&dialog, "Close"));
     press(&dialog, "Next");
-    EXPECT_EQ(questionLabel->text(), "2. （Multiple choice）Which?");
+    EXPECT_EQ(questionLabel->text(), "2. （Multiple Choice）Which?");
     ASSERT_TRUE(qobject_cast<QCheckBox*>(optionButton(0)));
 
     for (int attempt = 1; attempt <= 5; ++attempt) {
@@ -572,10 +573,10 @@ TEST_F(ExamDialogTest, QuestionsInTurnAndACloseOfferAfterFiveWrongTries)
     }
     EXPECT_TRUE(shown(&dialog, "Submit"));
     ASSERT_TRUE(shown(&dialog, "Close"));
-    EXPECT_EQ(dialog.windowTitle(), "Answered: 1/2");
+    EXPECT_EQ(dialog.windowTitle(), "Answered Questions: 1/2");
     clickOption(optionButton(1));
     press(&dialog, "Submit");
-    EXPECT_EQ(dialog.windowTitle(), "Answered: 2/2");
+    EXPECT_EQ(dialog.windowTitle(), "Answered Questions: 2/2");
     EXPECT_FALSE(shown(&dialog, "Next"));
     ASSERT_TRUE(shown(&dialog, "Close"));
     press(&dialog, "Close");
@@ -676,7 +677,7 @@ TEST_F(TrainingExamTest, HintsLinksAndTheStart)
     ASSERT_TRUE(dialog);
     QLabel* text = linkLabel(dialog);
     ASSERT_TRUE(text);
-    EXPECT_EQ(plainOf(text->text()), "Read the <img src=\"/dev/zero\" width=9 height=9>rules Training course script");
+    EXPECT_EQ(plainOf(text->text()), "Read the <img src=\"/dev/zero\" width=9 height=9>rules training course script");
     EXPECT_TRUE(text->text().startsWith("<b>Read</b>")) << text->text().toStdString();
     const QStringList anchors = anchorsOf(text->text());
     ASSERT_EQ(anchors, (QStringList{"https://course.example/1", "javascript:alert(1)"}));
@@ -712,8 +713,12 @@ TEST_F(TrainingExamTest, HintsLinksAndTheStart)
     EXPECT_EQ(bounded.findChildren<QLabel*>().size() - ownLabels, 2 * 50) << "a title and a text for each of the first 50";
 }
 
-class RiskPromptsGoldenTest : public WorkbenchTest, public ::testing::WithParamInterface<int>
+class RiskPromptsGoldenTest : public testsupport::InEachLanguage, public WorkbenchTest
 {
+    // What a check of the language leaves out: the prompt's and the question's texts the server sends.
+    const testsupport::GivenTexts m_given{QStringList{
+        QStringLiteral("This customer was reported for a risky order"), QStringLiteral("Do not promise refunds"),
+        QStringLiteral("value A"), QStringLiteral("value B"), QStringLiteral("value C")}};
 };
 
 // A multiple-choice question answered wrongly, as the exam shows it after Submit.
@@ -725,23 +730,24 @@ QWidget* answeredWrongly()
     dialog->move(0, 0);
     dialog->show();
     clickOption(optionsOf(dialog).value(0));
-    press(dialog, "Submit");
+    press(dialog, QCoreApplication::translate("vorq::ExamDialog", "Submit"));
     return dialog;
 }
 
 // The counting prompt and a multiple-choice question with a wrong answer, at each DPI.
 TEST_P(RiskPromptsGoldenTest, TheCountdownPromptAndAQuestionLookAsTheirGoldens)
 {
-    const int dpi = GetParam();
+    const int dpi = GetParam().dpi;
     const QString prompt = QString("risk_countdown_%1").arg(dpi);
     testsupport::GoldenResult result = testsupport::matchesGolden(kPromptGoldens, prompt, dpi, "geekblue", []() -> QWidget* {
-        auto* dialog = new PopupDialog("Platform tips", 5, nullptr);
+        // The program's own texts, in its language.
+        auto* dialog = new PopupDialog(QCoreApplication::translate("QObject", "Platform Tips"), 5, nullptr);
         dialog->setFixedSize(DpiTool::scaleDefault(QSize(450, 310)));
         dialog->setIconPath(":/svg/dialog/tip_warn.svg");
         dialog->setTipText("This customer was reported for a risky order");
         dialog->setContent("Do not promise refunds outside the platform's rules.", "https://rules.example/",
-                           "Rule details");
-        dialog->setButtonText("Got it");
+                           QCoreApplication::translate("vorq::PopupDialog", "Rule Details"));
+        dialog->setButtonText(QCoreApplication::translate("vorq::PopupDialog", "I Got It"));
         dialog->move(0, 0);
         return dialog;
     });
@@ -754,9 +760,9 @@ TEST_P(RiskPromptsGoldenTest, TheCountdownPromptAndAQuestionLookAsTheirGoldens)
 
 TEST_P(RiskPromptsGoldenTest, TheExamsGoldenFailsEachChangeAnAgentWouldSee)
 {
-    const int dpi = GetParam();
+    const int dpi = GetParam().dpi;
     testsupport::expectEveryMutationFails(kPromptGoldens, QString("risk_exam_question_%1").arg(dpi), dpi, "geekblue",
                                           answeredWrongly);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, RiskPromptsGoldenTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, RiskPromptsGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);

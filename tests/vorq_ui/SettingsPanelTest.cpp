@@ -1,6 +1,7 @@
 #include "SettingsPanelFixture.h"
 
 #include "common/GoldenMutations.h"
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/Languages.h"
 #include "common/LineProcess.h"
@@ -61,7 +62,7 @@ TEST_F(SettingsPanelTest, BuildersMakeTheNavigationTableAndIgnoreMissingParts)
         ASSERT_NE(buttons.value(id), nullptr) << id;
     EXPECT_TRUE(buttons.value(1)->isChecked());
     EXPECT_EQ(bar->checkedId(), 1);
-    EXPECT_EQ(buttons.value(3)->text(), QStringLiteral("Message reminders"));
+    EXPECT_EQ(buttons.value(3)->text(), QStringLiteral("Message Receiving Reminder"));
     EXPECT_FALSE(clicked);
 
     auto option = std::make_unique<QRadioButton>(QStringLiteral("x"));
@@ -112,14 +113,14 @@ TEST_F(SettingsPanelTest, ResultCallbacksShowTheirToastsAndNothingOnceReleased)
         QString text;
     };
     const std::vector<Row> rows = {
-        {"save", -1, QStringLiteral("Setting failed")},
-        {"save", 2, QStringLiteral("Saved: it takes effect after a restart")},
-        {"save", 1, QStringLiteral("Setting saved")},
-        {"switch", 1, QStringLiteral("Setting saved")},
-        {"switch", 0, QStringLiteral("Setting failed")},
-        {"result", 1, QStringLiteral("Setting saved")},
-        {"result", -1001, QStringLiteral("Setting failed. Go online or away and try again")},
-        {"result", 7, QStringLiteral("Setting failed")},
+        {"save", -1, QStringLiteral("Setup failed!")},
+        {"save", 2, QStringLiteral("Setup succeeded, take effect after restart!")},
+        {"save", 1, QStringLiteral("Setup succeeded!")},
+        {"switch", 1, QStringLiteral("Setup succeeded!")},
+        {"switch", 0, QStringLiteral("Setup failed!")},
+        {"result", 1, QStringLiteral("Setup succeeded!")},
+        {"result", -1001, QStringLiteral("Setup failed, Please try again online or after suspending")},
+        {"result", 7, QStringLiteral("Setup failed!")},
     };
     QWidget page;
     SettingHandle handle;
@@ -158,14 +159,14 @@ TEST_F(SettingsPanelTest, AllAccountsResultsListTheFailedPins)
     withoutPins.append(Json::Value(Json::objectValue))["name"] = "x";
     withoutPins.append(Json::Value(Json::objectValue))["pin"] = "b";
     const std::vector<std::tuple<int, Json::Value, QString>> rows = {
-        {2, pins(2), QStringLiteral("[p0],[p1]Setting failed")},
-        {2, pins(30), thirty + QStringLiteral("...Setting failed")},
-        {2, withoutPins, QStringLiteral("[b]Setting failed")},
-        {2, Json::Value(Json::arrayValue), QStringLiteral("Setting failed")},
-        {2, Json::Value("text"), QStringLiteral("Setting failed")},
-        {3, Json::Value(), QStringLiteral("It could not be applied to any account")},
-        {1, Json::Value(), QStringLiteral("Setting saved")},
-        {9, Json::Value(), QStringLiteral("Setting failed")},
+        {2, pins(2), QStringLiteral("[p0],[p1]Setup failed!")},
+        {2, pins(30), thirty + QStringLiteral("...Setup failed!")},
+        {2, withoutPins, QStringLiteral("[b]Setup failed!")},
+        {2, Json::Value(Json::arrayValue), QStringLiteral("Setup failed!")},
+        {2, Json::Value("text"), QStringLiteral("Setup failed!")},
+        {3, Json::Value(), QStringLiteral("All account applications failed")},
+        {1, Json::Value(), QStringLiteral("Setup succeeded!")},
+        {9, Json::Value(), QStringLiteral("Setup failed!")},
     };
     QWidget page;
     SettingHandle handle;
@@ -203,7 +204,7 @@ TEST_F(SettingsPanelTest, AutoRunReadsTheDesktopEntry)
 TEST_F(SettingsPanelTest, AutoRunBoxWritesAQuotedEntryAndKeepsItHiddenWhenOff)
 {
     auto panel = openPanel();
-    QCheckBox* autoRun = box(panel.get(), QStringLiteral("Start with the computer"));
+    QCheckBox* autoRun = box(panel.get(), QStringLiteral("Start automatically when the computer starts"));
     ASSERT_NE(autoRun, nullptr);
     EXPECT_FALSE(autoRun->isChecked());
     QTest::mouseClick(autoRun, Qt::LeftButton);
@@ -214,7 +215,7 @@ TEST_F(SettingsPanelTest, AutoRunBoxWritesAQuotedEntryAndKeepsItHiddenWhenOff)
         if (line.startsWith("Exec="))
             exec = line.mid(5);
     EXPECT_EQ(QProcess::splitCommand(exec), QStringList{QCoreApplication::applicationFilePath()});
-    EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setting saved"});
+    EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setup succeeded!"});
     dropToasts(panel.get());
     QTest::mouseClick(autoRun, Qt::LeftButton);
     EXPECT_TRUE(QFile::exists(vorq::autorunFilePath()));
@@ -230,10 +231,10 @@ TEST_F(SettingsPanelTest, AutoRunThatCannotBeWrittenShowsTheErrorToast)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     auto panel = openPanel();
-    QCheckBox* autoRun = box(panel.get(), QStringLiteral("Start with the computer"));
+    QCheckBox* autoRun = box(panel.get(), QStringLiteral("Start automatically when the computer starts"));
     ASSERT_NE(autoRun, nullptr);
     QTest::mouseClick(autoRun, Qt::LeftButton);
-    EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setting failed"});
+    EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setup failed!"});
     EXPECT_FALSE(SettingHandle::isAutoRun());
 }
 
@@ -299,7 +300,7 @@ TEST_F(SettingsPanelTest, PageDeletedBeforeTheTimerAndHiddenAiArea)
     EXPECT_FALSE(titles[6]->isVisible());
     int hiddenButtons = 0;
     for (vorq::PushButton* b : buttons)
-        if (b->text() == QStringLiteral("AI assistance"))
+        if (b->text() == QStringLiteral("Ai Assistance"))
             hiddenButtons += b->isHidden() ? 1 : 0;
     EXPECT_EQ(hiddenButtons, 1);
     EXPECT_LT(titles[7]->y(), before);
@@ -313,8 +314,8 @@ TEST_F(SettingsPanelTest, HostChannelLeavesOutTheLoginAndCloseGroups)
 {
     for (bool host : {false, true}) {
         auto panel = openPanel([host] { return host; });
-        EXPECT_EQ(box(panel.get(), QStringLiteral("Log in automatically at startup")) != nullptr, !host) << host;
-        EXPECT_EQ(radio(panel.get(), QStringLiteral("Quit the program")) != nullptr, !host) << host;
+        EXPECT_EQ(box(panel.get(), QStringLiteral("Automatic login at startup")) != nullptr, !host) << host;
+        EXPECT_EQ(radio(panel.get(), QStringLiteral("Exit program")) != nullptr, !host) << host;
         EXPECT_NE(panel->findChild<vorq::StateSwitchWidget*>(QStringLiteral("LoginStateWidget")), nullptr);
     }
 }
@@ -322,7 +323,7 @@ TEST_F(SettingsPanelTest, HostChannelLeavesOutTheLoginAndCloseGroups)
 TEST_F(SettingsPanelTest, SkinRadiosReadLeftToRightWithTheirTypes)
 {
     auto panel = openPanel();
-    const QStringList order = {"Geek blue", "Black", "Main color", "Orange", "Purple", "Green", "Red"};
+    const QStringList order = {"geek blue", "black", "dominant hue", "orange", "purple", "green", "red"};
     const QList<int> ids = {4, 6, 0, 1, 5, 2, 3};
     QRadioButton* first = radio(panel.get(), order[0]);
     ASSERT_NE(first, nullptr);
@@ -342,8 +343,8 @@ TEST_F(SettingsPanelTest, ScaleOffersFollowTheWidestScreen)
 {
     vorq::DpiAdapterManager* dpi = vorq::DpiAdapterManager::Instance();
     const std::vector<std::pair<int, QStringList>> rows = {
-        {1280, {"System default", "100%"}},
-        {1920, {"System default", "100%", "125%", "150%"}},
+        {1280, {"follow system", "100%"}},
+        {1920, {"follow system", "100%", "125%", "150%"}},
     };
     for (const auto& row : rows) {
         const int width = row.first;
@@ -352,7 +353,7 @@ TEST_F(SettingsPanelTest, ScaleOffersFollowTheWidestScreen)
         auto panel = openPanel();
         QStringList shown;
         for (QRadioButton* r : panel->findChildren<QRadioButton*>())
-            if ((r->text().endsWith('%') || r->text() == "System default") && !r->isHidden())
+            if ((r->text().endsWith('%') || r->text() == "follow system") && !r->isHidden())
                 shown << r->text();
         EXPECT_EQ(shown, row.second) << width;
     }
@@ -367,13 +368,13 @@ TEST_F(SettingsPanelTest, StoredScaleOutOfRangeChecksOnlyOfferedOptions)
         testsupport::pumpFor(200);
         QStringList checked;
         for (QRadioButton* r : panel->findChildren<QRadioButton*>())
-            if ((r->text().endsWith('%') || r->text() == "System default") && r->isChecked()) {
+            if ((r->text().endsWith('%') || r->text() == "follow system") && r->isChecked()) {
                 checked << r->text();
                 EXPECT_FALSE(r->isHidden()) << stored;
             }
         EXPECT_LE(checked.size(), 1) << stored;
         if (stored == -3) {
-            EXPECT_EQ(checked, QStringList{"System default"});
+            EXPECT_EQ(checked, QStringList{"follow system"});
         }
     }
 }
@@ -386,9 +387,9 @@ TEST_F(SettingsPanelTest, ReminderWaysAreShownAndStoredOnce)
         QString checked;
     };
     const std::vector<Row> rows = {
-        {1, QStringLiteral("Bring the workbench to the front")},
-        {3, QStringLiteral("Taskbar only")},
-        {4, QStringLiteral("Live pop-up")},
+        {1, QStringLiteral("Bring the workbench window up to the top layer")},
+        {3, QStringLiteral("Taskbar reminders only")},
+        {4, QStringLiteral("Real time floating window")},
         {0, QString()},
         {5, QString()},
         {77, QString()},
@@ -398,19 +399,19 @@ TEST_F(SettingsPanelTest, ReminderWaysAreShownAndStoredOnce)
         auto panel = openPanel();
         // The reception group's ways come first in the page.
         QStringList checked;
-        QButtonGroup* group = radio(panel.get(), QStringLiteral("Taskbar only"))->group();
+        QButtonGroup* group = radio(panel.get(), QStringLiteral("Taskbar reminders only"))->group();
         for (QAbstractButton* b : group->buttons())
             if (b->isChecked())
                 checked << b->text();
         EXPECT_EQ(checked, row.checked.isEmpty() ? QStringList() : QStringList{row.checked}) << row.stored;
     }
     auto panel = openPanel();
-    QButtonGroup* group = radio(panel.get(), QStringLiteral("Taskbar only"))->group();
+    QButtonGroup* group = radio(panel.get(), QStringLiteral("Taskbar reminders only"))->group();
     dropToasts(panel.get());
     QTest::mouseClick(group->button(3), Qt::LeftButton);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(panel.get()).isEmpty(); }));
     testsupport::pumpFor(100);
-    EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setting saved"});
+    EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setup succeeded!"});
     EXPECT_EQ(m_settings->reminderMode(1), 3);
 }
 
@@ -418,14 +419,14 @@ TEST_F(SettingsPanelTest, MainCloseChoiceIsStoredAndReportedOnce)
 {
     store([&](SettingService::ResultCallback cb) { m_settings->setMainClose(1, 0, cb); });
     auto panel = openPanel();
-    QRadioButton* exit = radio(panel.get(), QStringLiteral("Quit the program"));
+    QRadioButton* exit = radio(panel.get(), QStringLiteral("Exit program"));
     QRadioButton* tray = radio(panel.get(), QStringLiteral("Minimize to tray"));
     ASSERT_TRUE(exit && tray);
     EXPECT_TRUE(tray->isChecked());
     QTest::mouseClick(exit, Qt::LeftButton);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(panel.get()).isEmpty(); }));
     testsupport::pumpFor(200);
-    EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setting saved"});
+    EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setup succeeded!"});
     EXPECT_EQ(m_settings->mainCloseAction(), 1);
     EXPECT_EQ(m_settings->showCloseConfirm(), 1);
     auto stored = std::make_shared<int>(-5);
@@ -456,7 +457,7 @@ TEST_F(SettingsPanelTest, TonesAndSwitchesOfTheReminderArea)
     dropToasts(panel.get());
     QTest::mouseClick(incoming, Qt::LeftButton);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(panel.get()).isEmpty(); }));
-    EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setting saved"});
+    EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setup succeeded!"});
     EXPECT_EQ(m_settings->reminderIncoming(), 1);
 
     dropToasts(panel.get());
@@ -477,7 +478,7 @@ TEST_F(SettingsPanelTest, MergedWindowsShowTheStoredValueAndStoreAChangeOnce)
     const int before = read();
     auto panel = openPanel();
     QCheckBox* merge =
-        box(panel.get(), QStringLiteral("Merge the windows of several logged-in accounts into one"));
+        box(panel.get(), QStringLiteral("Automatically merge multiple Windows when you log in to multiple accounts"));
     ASSERT_NE(merge, nullptr);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return merge->isChecked() == (before == 1); }));
     testsupport::pumpFor(100);
@@ -485,7 +486,7 @@ TEST_F(SettingsPanelTest, MergedWindowsShowTheStoredValueAndStoreAChangeOnce)
     QTest::mouseClick(merge, Qt::LeftButton);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(panel.get()).isEmpty(); }));
     testsupport::pumpFor(100);
-    EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setting saved"});
+    EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setup succeeded!"});
     EXPECT_EQ(read(), before == 1 ? 0 : 1);
 }
 
@@ -585,7 +586,7 @@ TEST_F(SettingsPanelTest, PlainSwitchesStoreTheirFormsReadBackFromTheStore)
         dropToasts(&page);
         QTest::mouseClick(b, Qt::LeftButton);
         ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(&page).isEmpty(); })) << row.key;
-        EXPECT_EQ(toastTexts(&page), QStringList{"Setting saved"}) << row.key;
+        EXPECT_EQ(toastTexts(&page), QStringList{"Setup succeeded!"}) << row.key;
         const int on = row.whenOn;
         EXPECT_EQ(read(row.key), wasOn ? 1 - on : on) << row.key;
     }
@@ -628,7 +629,8 @@ TEST_F(SettingsPanelTest, OtherAccountsGetApplyRowsAndTheOfflineSyncChoice)
     auto panel = openPanel();
     int applyRows = 0;
     for (QLabel* label : panel->findChildren<QLabel*>(QStringLiteral("ExplainLabel")))
-        applyRows += label->text().startsWith(QStringLiteral("You have other accounts. Use this reminder for all"))
+        applyRows += label->text().startsWith(QStringLiteral("Detected that you have other accounts, would you like to "
+                                                             "apply the reminder method"))
                          ? 1
                          : 0;
     EXPECT_EQ(applyRows, 2);
@@ -644,7 +646,7 @@ TEST_F(SettingsPanelTest, OtherAccountsGetApplyRowsAndTheOfflineSyncChoice)
         const int way = m_settings->reminderMode(kinds[i].first);
         QTest::mouseClick(applies[int(i)], Qt::LeftButton);
         ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(panel.get()).isEmpty(); }, 10000));
-        EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setting saved"});
+        EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setup succeeded!"});
         const std::string heard = "setting " + std::to_string(kinds[i].second) + " " + std::to_string(way);
         EXPECT_TRUE(other.waitLine(heard, 1, 5000)) << heard << ", last: " << other.last("setting");
         dropToasts(panel.get());
@@ -653,7 +655,7 @@ TEST_F(SettingsPanelTest, OtherAccountsGetApplyRowsAndTheOfflineSyncChoice)
     const int sends = standIn().gatewayCalls("setWaitersOfflineSync");
     panel->handle().applyOfflineSyncToAllAccounts(true);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(panel.get()).isEmpty(); }, 10000));
-    EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setting saved"});
+    EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setup succeeded!"});
     ASSERT_EQ(standIn().gatewayCalls("setWaitersOfflineSync"), sends + 1);
     const Json::Value sent = testsupport::gatewayBodies(standIn(), "setWaitersOfflineSync").back();
     ASSERT_EQ(sent["waiters"].size(), 1u);
@@ -675,7 +677,7 @@ TEST_F(SettingsPanelTest, OfflineSyncOfThisAccountIsTakenAndWithoutTheGraySwitch
     // Without the gray switch the page has no offline-sync group.
     if (!VORQCore::shareInstance()->offlineSyncGray()) {
         auto panel = openPanel();
-        EXPECT_EQ(radio(panel.get(), QStringLiteral("Go offline on the phone too")), nullptr);
+        EXPECT_EQ(radio(panel.get(), QStringLiteral("Synchronize computer and mobile phone offline")), nullptr);
     }
 }
 
@@ -683,7 +685,8 @@ TEST_F(SettingsPanelTest, OfflineSyncOfThisAccountIsTakenAndWithoutTheGraySwitch
 
 namespace {
 
-class SettingsGoldenTest : public SettingsPanelTest, public ::testing::WithParamInterface<std::tuple<int, std::string>>
+class SettingsGoldenTest : public testsupport::InEachLanguageOf<std::tuple<testsupport::GoldenCase, std::string>>,
+                           public SettingsPanelTest
 {
 };
 
@@ -708,7 +711,7 @@ std::function<QWidget*()> page(int area)
 
 TEST_P(SettingsGoldenTest, AreasAndInvitationDialog)
 {
-    const int dpi = std::get<0>(GetParam());
+    const int dpi = golden().dpi;
     const QString skin = QString::fromStdString(std::get<1>(GetParam()));
     struct Shot
     {
@@ -718,7 +721,8 @@ TEST_P(SettingsGoldenTest, AreasAndInvitationDialog)
     std::vector<Shot> shots = {{"settings_login_theme", page(1)}, {"settings_reminders", page(3)}};
     if (skin == QLatin1String("geekblue"))
         shots.push_back({"invite_comments", [] {
-                             auto* dialog = new vorq::InviteCommentsDialog(QStringLiteral("Review invitation"));
+                             auto* dialog = new vorq::InviteCommentsDialog(
+                                 QCoreApplication::translate("vorq::SettingHandle", "Invite comments settings"));
                              dialog->setContent(QStringLiteral("Thank you, please rate our service"));
                              return dialog;
                          }});
@@ -732,7 +736,7 @@ TEST_P(SettingsGoldenTest, AreasAndInvitationDialog)
 
 TEST_P(SettingsGoldenTest, ThePagesGoldenFailsEachChangeAnAgentWouldSee)
 {
-    const int dpi = std::get<0>(GetParam());
+    const int dpi = golden().dpi;
     const QString skin = QString::fromStdString(std::get<1>(GetParam()));
     testsupport::expectEveryMutationFails(QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"),
                                           QStringLiteral("settings_login_theme_%1_%2").arg(skin).arg(dpi), dpi, skin,
@@ -742,11 +746,10 @@ TEST_P(SettingsGoldenTest, ThePagesGoldenFailsEachChangeAnAgentWouldSee)
 // The page in Chinese, as agents open it: the navigation and every area's captions.
 TEST_P(SettingsGoldenTest, ThePageInChinese)
 {
-    const int dpi = std::get<0>(GetParam());
+    const int dpi = golden().dpi;
     const QString skin = QString::fromStdString(std::get<1>(GetParam()));
-    if (skin != QLatin1String("geekblue"))
-        GTEST_SKIP() << "one skin is enough for the texts";
-    testsupport::InChinese chinese;
+    if (skin != QLatin1String("geekblue") || !chinese())
+        GTEST_SKIP() << "a Chinese case in one skin: the others are the suite's other cases";
     const QString name = QStringLiteral("settings_login_theme_zh_%1").arg(dpi);
     QStringList untranslated;
     const testsupport::GoldenResult result =
@@ -767,10 +770,11 @@ TEST_P(SettingsGoldenTest, ThePageInChinese)
 }
 
 INSTANTIATE_TEST_SUITE_P(DpiAndSkin, SettingsGoldenTest,
-                         ::testing::Combine(::testing::Values(96, 144),
+                         ::testing::Combine(testsupport::goldenCases(),
                                             ::testing::Values(std::string("geekblue"), std::string("black"))),
-                         [](const ::testing::TestParamInfo<std::tuple<int, std::string>>& info) {
-                             return std::to_string(std::get<0>(info.param)) + "_" + std::get<1>(info.param);
+                         [](const ::testing::TestParamInfo<std::tuple<testsupport::GoldenCase, std::string>>& info) {
+                             return testsupport::goldenCaseName({std::get<0>(info.param), info.index}) + "_"
+                                    + std::get<1>(info.param);
                          });
 
 } // namespace
