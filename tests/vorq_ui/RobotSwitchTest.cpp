@@ -592,9 +592,9 @@ TEST_P(RobotSwitchGoldenTest, SwitchLooks)
                 const char* settings;
                 const char* text;
             } looks[] = {
-                {R"({"statusCode":5,"isShow":true,"newQvlStyle":true})", "Trusted mode"},
-                {R"({"statusCode":4,"isShow":true,"newQvlStyle":true})", "Suggestion mode"},
-                {R"({"statusCode":1,"isShow":true,"newQvlStyle":true})", "Assistance paused"},
+                {R"({"statusCode":5,"isShow":true,"newQvlStyle":true})", "Trusted Assistance"},
+                {R"({"statusCode":4,"isShow":true,"newQvlStyle":true})", "Recommend Assistance"},
+                {R"({"statusCode":1,"isShow":true,"newQvlStyle":true})", "Assistance Stopped"},
                 {R"({"statusCode":3,"isShow":true,"newQvlStyle":true,"unauthorizedTips":"Ask the shop"})",
                  "Unauthorized"},
             };

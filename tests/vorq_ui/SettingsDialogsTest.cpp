@@ -203,8 +203,8 @@ protected:
         auto* dialog = new PerformanceTesting(&m_host);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->show();
-        QTest::mouseClick(pushButton(dialog, "Start check"), Qt::LeftButton);
-        EXPECT_TRUE(testsupport::pumpUntil([dialog] { return pushButton(dialog, "Check again")->isVisible(); }, 15000));
+        QTest::mouseClick(pushButton(dialog, "Start Detection"), Qt::LeftButton);
+        EXPECT_TRUE(testsupport::pumpUntil([dialog] { return pushButton(dialog, "Retest")->isVisible(); }, 15000));
         return dialog;
     }
 
@@ -253,11 +253,11 @@ TEST_F(PerformanceTestingTest, DiskRowsByTheFreeSpaceOfTheDataDisk)
             EXPECT_EQ(urls.opened, QList<QUrl>{QUrl::fromLocalFile(mount)});
         }
         // Retest hides both rows until the answers come.
-        QTest::mouseClick(pushButton(dialog, "Check again"), Qt::LeftButton);
+        QTest::mouseClick(pushButton(dialog, "Retest"), Qt::LeftButton);
         EXPECT_FALSE(results[0]->isVisible());
         EXPECT_FALSE(results[1]->isVisible());
         EXPECT_EQ(status->text(), "Checking…");
-        EXPECT_TRUE(testsupport::pumpUntil([&] { return pushButton(dialog, "Check again")->isVisible(); }, 15000));
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return pushButton(dialog, "Retest")->isVisible(); }, 15000));
         EXPECT_TRUE(results[0]->isVisible() && results[1]->isVisible());
         dialog->close();
         ASSERT_TRUE(deleted(dialog));
@@ -270,7 +270,7 @@ TEST_F(PerformanceTestingTest, ADialogClosedDuringTheChecksIgnoresTheirAnswers)
     {
         PerformanceTesting dialog(&m_host);
         dialog.show();
-        QTest::mouseClick(pushButton(&dialog, "Start check"), Qt::LeftButton);
+        QTest::mouseClick(pushButton(&dialog, "Start Detection"), Qt::LeftButton);
     }
     testsupport::pumpFor(1000);
     SUCCEED();
@@ -299,8 +299,8 @@ TEST_P(SettingsDialogsGoldenTest, CleanupAndPerformanceResults)
              auto* dialog = new PerformanceTesting;
              dialog->setAttribute(Qt::WA_ShowWithoutActivating);
              dialog->show();
-             QTest::mouseClick(pushButton(dialog, "Start check"), Qt::LeftButton);
-             testsupport::pumpUntil([dialog] { return pushButton(dialog, "Check again")->isVisible(); }, 15000);
+             QTest::mouseClick(pushButton(dialog, "Start Detection"), Qt::LeftButton);
+             testsupport::pumpUntil([dialog] { return pushButton(dialog, "Retest")->isVisible(); }, 15000);
              testsupport::pumpFor(200);
              return dialog;
          }},

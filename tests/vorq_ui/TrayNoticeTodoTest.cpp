@@ -269,7 +269,7 @@ TEST_P(TrayNoticeTodoGoldens, NoticeAndTodoCards)
     });
     expectGolden(QStringLiteral("todo_reminder_type2"), [] {
         TodoReminderDialog* made = TodoReminderDialog::instance(nullptr);
-        made->showReminder(2, "A to-do is due soon", "Send the invoice of order 20261219");
+        made->showReminder(2, "The to-do list is about to expire", "Send the invoice of order 20261219");
         return made;
     });
 }
