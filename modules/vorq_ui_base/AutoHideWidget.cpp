@@ -54,9 +54,13 @@ void AutoHideWidget::setDeactivateHide(bool armed)
 
 void AutoHideWidget::showChildWindow(bool shown)
 {
-    if (shown)
+    if (shown) {
+        ++m_childWindows;
         m_arming->disarm(); // a delay still running would activate this window over the child
-    else
+        return;
+    }
+    m_childWindows = qMax(0, m_childWindows - 1);
+    if (m_childWindows == 0)
         m_arming->start();
 }
 

@@ -29,13 +29,15 @@ protected:
     bool deactivateHide() const;
     void setDeactivateHide(bool armed);
     // Around a child window of its own: true before it shows (its deactivation is
-    // ignored), false once it is gone (activated and armed again a while later).
+    // ignored), false once it is gone. Counted: activated and armed again a while after
+    // the last child open is gone, so that one child's end does not close another.
     void showChildWindow(bool shown);
     void slotActivate();
     void slotDeactivate();
 
 private:
     inner::ActivationArming* m_arming;
+    int m_childWindows = 0;
 };
 
 // A guide bubble: a translucent, shadowed, rounded white panel with a triangular pointer on
