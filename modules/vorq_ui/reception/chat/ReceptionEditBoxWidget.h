@@ -79,6 +79,9 @@ public:
     void updateFontInfo(const QString& target);
     void addOneQuickReply(int type, uint64_t group, uint64_t phrase, QString content, const QString& url,
                           const QString& path);
+    // Whether anything may go into the box: not once its customer was handed to another
+    // (said in a toast).
+    bool takesInput();
     bool checkCurrentSession();
     bool checkCustomerUseEnApp();
     void showSendFailed(int code);
