@@ -4,11 +4,14 @@
 // stand-in.
 #include "AssembledWindow.h"
 #include "GatewayCalls.h"
+#include "Clicks.h"
 #include "Questions.h"
 
 #include "common/Toasts.h"
 #include "devserver/DevServer.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_cef_business/FrameRecords.h"
+#include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/UserService.h"
 #include "vorq_core/UserTypes.h"
@@ -394,6 +397,55 @@ TEST_F(AssembledWindowCaseTest, ATipOffFollowsItsCustomerAndItsResultStays)
     testsupport::pumpFor(1500);
     ASSERT_NE(TipOffResultDialog::instance(), nullptr) << "the result stays";
     EXPECT_TRUE(TipOffResultDialog::instance()->isVisible());
+    TipOffDialog::closeDialog();
+}
+
+// "select record" puts the report form away while the agent picks the messages in the
+// chat, so that the selection bar's Done and Cancel are in sight; either ends with the
+// form back, Done with the messages picked.
+TEST_F(AssembledWindowCaseTest, TheReportFormMakesWayForTheChatsSelectionBar)
+{
+    ASSERT_TRUE(customersWrite({"picking1"}));
+    ASSERT_TRUE(openConsultation("picking1"));
+    Json::Value allowed(Json::objectValue);
+    allowed["can"] = true;
+    allowed["forceCan"] = false;
+    allowed["tip"] = "";
+    GatewayCalls::answer(standIn(), "checkTalloBlackAndAssault", gatewayBody(allowed));
+    uitest::whenMenu([](QMenu* menu) { uitest::choose(menu, QStringLiteral("tip off")); });
+    QTest::mouseClick(shown<QAbstractButton>("TipOffBtn"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::pumpUntil([] { return TipOffDialog::instance() && TipOffDialog::instance()->isVisible(); },
+                                       kWaitMs));
+    QPointer<TipOffDialog> form = TipOffDialog::instance();
+    const auto formButton = [&form](const char* text) {
+        for (PushButton* button : form->findChildren<PushButton*>())
+            if (button->text() == QLatin1String(text))
+                return button;
+        return static_cast<PushButton*>(nullptr);
+    };
+    const auto formInSight = [&form] { return form && form->isVisible() && !form->isMinimized(); };
+    // Hidden, not minimised: a window manager may keep a minimised dialog of the main
+    // window on the screen, over the bar (the form stayed up so under openbox).
+    const auto formPutAway = [&form] { return form && !form->isVisible(); };
+    auto msg = std::make_shared<SelectMsg>();
+    msg->msgId = QStringLiteral("picked-1");
+    msg->pin = QStringLiteral("picking1");
+    msg->app = QStringLiteral("vi.ridiru");
+    msg->data = QStringLiteral("{\"text\":\"picked\"}");
+    msg->time = 1767000000000;
+    // The chat page's Cancel (4), then its Done (1) with one message.
+    for (const int ending : {4, 1}) {
+        SCOPED_TRACE(ending);
+        ASSERT_NE(formButton("select record"), nullptr);
+        QTest::mouseClick(formButton("select record"), Qt::LeftButton);
+        EXPECT_TRUE(testsupport::pumpUntil(formPutAway)) << "the form stays over the selection bar";
+        ASSERT_TRUE(form);
+        emit VORQCefBusiness::Instance()->SigReceptSelectMore(SelectMsgList{msg}, ending);
+        EXPECT_TRUE(testsupport::pumpUntil(formInSight)) << "the form is back";
+    }
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(uitest::labelTexts(form).contains(QStringLiteral("1 messages selected")))
+        << uitest::labelTexts(form).join('|').toStdString();
     TipOffDialog::closeDialog();
 }
 
