@@ -69,12 +69,6 @@ const int kContentRight = 20;
 const int kRowSpacing = 5;
 const int kGroupGap = 20;
 
-QMargins margins(int left, int top, int right, int bottom)
-{
-    return QMargins(DpiTool::scaleDefault(left), DpiTool::scaleDefault(top), DpiTool::scaleDefault(right),
-                    DpiTool::scaleDefault(bottom));
-}
-
 QLabel* editorLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -222,11 +216,11 @@ void AddQuickReplyDialog::initUi()
     auto* content = new QWidget(this);
     auto* layout = new QVBoxLayout(content);
     layout->setSpacing(0);
-    layout->setContentsMargins(margins(kContentLeft, 16, kContentRight, 14));
+    layout->setContentsMargins(DpiTool::scaleDefault(QMargins(kContentLeft, 16, kContentRight, 14)));
 
     auto* first = new QHBoxLayout;
     first->setSpacing(0);
-    first->setContentsMargins(margins(0, 0, 0, 8));
+    first->setContentsMargins(DpiTool::scaleDefault(QMargins(0, 0, 0, 8)));
     first->addWidget(editorLabel(tr("Please enter short phrases (up to 700 words)"), content));
     first->addStretch();
     m_emoji = new PushButton(content);
@@ -239,7 +233,7 @@ void AddQuickReplyDialog::initUi()
     layout->addWidget(m_content);
 
     auto* third = new QHBoxLayout;
-    third->setContentsMargins(margins(0, 20, 0, 12));
+    third->setContentsMargins(DpiTool::scaleDefault(QMargins(0, 20, 0, 12)));
     third->addWidget(editorLabel(tr("Can import one image (less than 4MB)"), content));
     layout->addLayout(third);
 
@@ -256,7 +250,7 @@ void AddQuickReplyDialog::initUi()
 
     auto* groupRow = new QHBoxLayout;
     groupRow->setSpacing(DpiTool::scaleDefault(kRowSpacing));
-    groupRow->setContentsMargins(margins(0, 20, 0, 20));
+    groupRow->setContentsMargins(DpiTool::scaleDefault(QMargins(0, 20, 0, 20)));
     QLabel* groupLabel = editorLabel(tr("select group"), content);
     m_groupLabel = groupLabel;
     // At least 60; a translation or font that needs more is not cut.
@@ -275,7 +269,7 @@ void AddQuickReplyDialog::initUi()
 
     auto* codeRow = new QHBoxLayout;
     codeRow->setSpacing(DpiTool::scaleDefault(kRowSpacing));
-    codeRow->setContentsMargins(margins(0, 0, 0, 20));
+    codeRow->setContentsMargins(DpiTool::scaleDefault(QMargins(0, 0, 0, 20)));
     QLabel* codeLabel = editorLabel(tr("quick code"), content);
     codeLabel->setFixedWidth(qMax(DpiTool::scaleDefault(60), groupLabel->width()));
     codeLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);

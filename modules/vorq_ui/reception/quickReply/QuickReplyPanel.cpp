@@ -190,14 +190,10 @@ void QuickReplyPanel::initUi()
 
 void QuickReplyPanel::initForDpi()
 {
-    const auto scaled = [](int left, int top, int right, int bottom) {
-        return QMargins(DpiTool::scaleDefault(left), DpiTool::scaleDefault(top), DpiTool::scaleDefault(right),
-                        DpiTool::scaleDefault(bottom));
-    };
     m_topRow->setSpacing(DpiTool::scaleDefault(8));
-    m_topRow->setContentsMargins(scaled(10, 9, 8, 10));
+    m_topRow->setContentsMargins(DpiTool::scaleDefault(QMargins(10, 9, 8, 10)));
     m_bottomRow->setSpacing(DpiTool::scaleDefault(17));
-    m_bottomRow->setContentsMargins(scaled(17, 11, 19, 11));
+    m_bottomRow->setContentsMargins(DpiTool::scaleDefault(QMargins(17, 11, 19, 11)));
     m_search->setFixedHeight(DpiTool::scaleDefault(28));
     for (PushButton* button : {m_expandAll, m_foldAll, m_hide})
         button->setFixedSize(DpiTool::scaleDefault(QSize(14, 14)));
