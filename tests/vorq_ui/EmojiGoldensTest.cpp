@@ -10,11 +10,13 @@
 #include "vorq_ui/face/CustomizeEmojiWidget.h"
 #include "vorq_ui/face/EmojiHandle.h"
 #include "vorq_ui/face/EmojiImporter.h"
+#include "vorq_ui/face/EmojiItem.h"
 #include "vorq_ui/face/EmojiTabBar.h"
 #include "vorq_ui/face/RecentEmoji.h"
 #include "vorq_base/ZipWriter.h"
 #include "vorq_ui_base/DpiTool.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -54,6 +56,66 @@ TEST_P(EmojiGoldensTest, TheClassicPage)
         page->showEmojis(emojis);
         return page;
     });
+}
+
+// The classic page's faces show what their names say, where the pictures once came in a
+// row unrelated to the names ([大哭] a wink, [开心] a surprised face): a cry has tears, a
+// cheerful face a grin's white teeth and no tears, love is a red heart, a cake pink.
+TEST_P(EmojiGoldensTest, TheClassicFacesShowWhatTheirNamesSay)
+{
+    testsupport::useDpiAndSkin(GetParam(), QStringLiteral("geekblue"));
+    auto handle = std::make_unique<vorq::EmojiHandle>(true);
+    QSignalSpy teams(handle.get(), &vorq::EmojiHandle::sigLoadTeams);
+    ASSERT_TRUE(teams.wait(20000));
+    QTeamInfo group;
+    QVector<QEmoji*> emojis;
+    handle->currentGroupAndEmojis(group, emojis);
+    vorq::ClassicEmojiWidget page(nullptr, group.teamType, group.numericID, handle.get());
+    page.showEmojis(emojis);
+    const auto share = [](const QImage& image, QRgb colour) {
+        int near = 0;
+        int opaque = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                if (qAlpha(pixel) < 200)
+                    continue;
+                ++opaque;
+                near += qAbs(qRed(pixel) - qRed(colour)) + qAbs(qGreen(pixel) - qGreen(colour))
+                            + qAbs(qBlue(pixel) - qBlue(colour)) < 60;
+            }
+        }
+        return opaque ? double(near) / opaque : 0.0;
+    };
+    const QRgb tear = qRgb(0x4F, 0xC3, 0xF7);
+    const struct
+    {
+        const char* code;
+        const char* name;
+        QRgb colour;
+        double least; // the share of the picture in that colour, at least
+        double most;  // and at most
+    } faces[] = {
+        {"#E-s04", "[cry]", tear, 0.03, 1.0},
+        {"#E-s05", "[cheerful]", qRgb(0xFF, 0xFF, 0xFF), 0.02, 1.0},
+        {"#E-s05", "[cheerful]", tear, 0.0, 0.0},
+        {"#E-s01", "[love]", qRgb(0xE5, 0x38, 0x3B), 0.6, 1.0},
+        {"#E-s06", "[cake]", qRgb(0xFF, 0xAD, 0xD2), 0.3, 1.0},
+    };
+    for (const auto& face : faces) {
+        SCOPED_TRACE(face.name);
+        vorq::EmojiItem* item = nullptr;
+        for (vorq::EmojiItem* shown : page.findChildren<vorq::EmojiItem*>())
+            if (shown->code() == QLatin1String(face.code))
+                item = shown;
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->toolTip(), QLatin1String(face.name));
+        const QImage picture(item->filePath());
+        ASSERT_FALSE(picture.isNull()) << item->filePath().toStdString();
+        const double shown = share(picture.convertToFormat(QImage::Format_ARGB32), face.colour);
+        EXPECT_GE(shown, face.least) << item->filePath().toStdString();
+        EXPECT_LE(shown, face.most) << item->filePath().toStdString();
+    }
 }
 
 // A custom group in edit mode: the add cell, pictures of several shapes and their badges.
