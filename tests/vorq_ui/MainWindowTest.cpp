@@ -179,8 +179,9 @@ TEST_F(MainWindowTest, LayoutSwitchesAreQueuedAndStored)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return window.isNewUI(); }));
     EXPECT_EQ(settings()->getUIMode(), 1);
 
-    // The window's own actions outlive the switches, once each.
-    EXPECT_EQ(window.actions().size(), 3);
+    // The window's own actions outlive the switches, once each: the two switch keys, the
+    // customer marking and the input box's Shift+Space.
+    EXPECT_EQ(window.actions().size(), 4);
 }
 
 TEST_F(MainWindowTest, ADragOf500MovesRunsOneStateCheck)

@@ -296,4 +296,29 @@ TEST_F(RealWindowsTodoCard, KeepsTheFocusOfTheWindowTypedIn)
     EXPECT_EQ(card()->frameGeometry().top(), area.top() + card()->height());
 }
 
+// A notice comes by itself over whatever the agent types: the keys typed after it still go
+// to the field typed in.
+class RealWindowsNotice : public TrayNoticeTodoTest
+{
+};
+
+TEST_F(RealWindowsNotice, KeepsTheFocusOfTheWindowTypedIn)
+{
+    QWidget window;
+    auto* edit = new QLineEdit(&window);
+    window.resize(300, 80);
+    window.show();
+    window.activateWindow();
+    edit->setFocus();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return QApplication::focusWidget() == edit; }, 5000));
+    const QPointer<TrayNoticeDialog> notice = pushNotice("focus-1", "Focus", "Stays with the edit");
+    ASSERT_FALSE(notice.isNull());
+    testsupport::pumpFor(300);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+    EXPECT_EQ(QApplication::activeWindow(), &window);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+    EXPECT_EQ(edit->text(), QStringLiteral("abc"));
+}
+
 } // namespace traynoticetodotest
