@@ -37,17 +37,24 @@ protected:
         const testsupport::GoldenResult result = testsupport::matchesGolden(kGoldens, full, GetParam(), "geekblue", make);
         EXPECT_TRUE(result.matched) << full.toStdString() << ": " << result.message;
     }
+
+    // The classic group of the workbench's emoji service, once its groups came.
+    static void loadClassic(std::unique_ptr<vorq::EmojiHandle>& handle, QTeamInfo& group, QVector<QEmoji*>& emojis)
+    {
+        handle = std::make_unique<vorq::EmojiHandle>(true);
+        QSignalSpy teams(handle.get(), &vorq::EmojiHandle::sigLoadTeams);
+        ASSERT_TRUE(teams.wait(20000));
+        handle->currentGroupAndEmojis(group, emojis);
+    }
 };
 
 // Every built-in face of the classic group, from the workbench's emoji service.
 TEST_P(EmojiGoldensTest, TheClassicPage)
 {
-    auto handle = std::make_unique<vorq::EmojiHandle>(true);
-    QSignalSpy teams(handle.get(), &vorq::EmojiHandle::sigLoadTeams);
-    ASSERT_TRUE(teams.wait(20000));
+    std::unique_ptr<vorq::EmojiHandle> handle;
     QTeamInfo group;
     QVector<QEmoji*> emojis;
-    handle->currentGroupAndEmojis(group, emojis);
+    ASSERT_NO_FATAL_FAILURE(loadClassic(handle, group, emojis));
     ASSERT_GT(emojis.size(), 11);
     vorq::EmojiHandle* raw = handle.get();
     expectGolden(QStringLiteral("emoji_classic"), [raw, group, emojis] {
@@ -64,12 +71,10 @@ TEST_P(EmojiGoldensTest, TheClassicPage)
 TEST_P(EmojiGoldensTest, TheClassicFacesShowWhatTheirNamesSay)
 {
     testsupport::useDpiAndSkin(GetParam(), QStringLiteral("geekblue"));
-    auto handle = std::make_unique<vorq::EmojiHandle>(true);
-    QSignalSpy teams(handle.get(), &vorq::EmojiHandle::sigLoadTeams);
-    ASSERT_TRUE(teams.wait(20000));
+    std::unique_ptr<vorq::EmojiHandle> handle;
     QTeamInfo group;
     QVector<QEmoji*> emojis;
-    handle->currentGroupAndEmojis(group, emojis);
+    ASSERT_NO_FATAL_FAILURE(loadClassic(handle, group, emojis));
     vorq::ClassicEmojiWidget page(nullptr, group.teamType, group.numericID, handle.get());
     page.showEmojis(emojis);
     const auto share = [](const QImage& image, QRgb colour) {
@@ -160,12 +165,10 @@ TEST_P(EmojiGoldensTest, ThePagedTabBar)
 // The recent popup with sixteen classic faces, from the workbench's emoji service.
 TEST_P(EmojiGoldensTest, TheRecentPopup)
 {
-    auto handle = std::make_unique<vorq::EmojiHandle>(true);
-    QSignalSpy teams(handle.get(), &vorq::EmojiHandle::sigLoadTeams);
-    ASSERT_TRUE(teams.wait(20000));
+    std::unique_ptr<vorq::EmojiHandle> handle;
     QTeamInfo group;
     QVector<QEmoji*> emojis;
-    handle->currentGroupAndEmojis(group, emojis);
+    ASSERT_NO_FATAL_FAILURE(loadClassic(handle, group, emojis));
     ASSERT_GE(emojis.size(), 16);
     expectGolden(QStringLiteral("emoji_recent"), [emojis] {
         auto* popup = new vorq::RecentEmoji(nullptr);
