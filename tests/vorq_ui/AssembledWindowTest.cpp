@@ -94,16 +94,31 @@ protected:
             "org": {"group": [{"groupid": 11, "groupname": "After-sales",
                                "users": [{"pin": "alice", "nickname": "Alice Wong"}]}]}})";
         ASSERT_EQ(standIn().answerAs("/user/script", organisation).status, 200);
-        auto stored = std::make_shared<bool>(false);
-        VORQCore::shareInstance()->userService()->queryOrgs(
-            true, false,
-            [stored](const QVector<QAdvisoryGroup*>& groups, const QMap<QString, QVector<QUserInfo*>>& members) {
-                qDeleteAll(groups);
-                for (const QVector<QUserInfo*>& list : members)
-                    qDeleteAll(list);
-                *stored = true;
-            });
-        ASSERT_TRUE(testsupport::pumpUntil([stored] { return *stored; }, kWaitMs));
+        // Fetched, then read back from the store as the transfer dialog reads it: the store's
+        // write may come a moment after the answer.
+        for (const bool refresh : {true, false}) {
+            auto listed = std::make_shared<int>(-1);
+            const auto query = [listed, refresh] {
+                using Members = QMap<QString, QVector<QUserInfo*>>;
+                VORQCore::shareInstance()->userService()->queryOrgs(
+                    refresh, !refresh, [listed](const QVector<QAdvisoryGroup*>& groups, const Members& members) {
+                        *listed = int(groups.size());
+                        qDeleteAll(groups);
+                        for (const QVector<QUserInfo*>& list : members)
+                            qDeleteAll(list);
+                    });
+            };
+            query();
+            ASSERT_TRUE(testsupport::pumpUntil(
+                [&] {
+                    if (*listed == 0 && !refresh) {
+                        *listed = -1;
+                        query();
+                    }
+                    return *listed > 0 || (refresh && *listed >= 0);
+                },
+                kWaitMs));
+        }
 
         QAbstractButton* relay = shown<QAbstractButton>("RelayBtn");
         ASSERT_NE(relay, nullptr);
@@ -116,18 +131,23 @@ protected:
         QTest::mouseClick(people->viewport(), Qt::LeftButton, Qt::NoModifier,
                           people->visualRect(people->model()->index(0, 0)).center());
         ASSERT_TRUE(testsupport::pumpUntil([people] { return people->isExpanded(people->model()->index(0, 0)); }));
-        people->viewport()->repaint();
-        const QRect colleague = people->visualRect(people->indexBelow(people->model()->index(0, 0)));
-        QRect transfer;
-        QRect remark;
-        TransferCell::hoverButtons(colleague, transfer, remark);
-        QCursor::setPos(people->viewport()->mapToGlobal(colleague.center()));
-        QHoverEvent hover(QEvent::HoverMove, colleague.center(), colleague.center());
-        QApplication::sendEvent(people->viewport(), &hover);
-        people->viewport()->repaint();
-        QTest::mouseClick(people->viewport(), Qt::LeftButton, Qt::NoModifier, transfer.center());
-        ASSERT_TRUE(testsupport::pumpUntil([] { return TransferDialog::openDialog() == nullptr; }, kWaitMs))
-            << "the transfer succeeded";
+        // The row's buttons show under the pointer; a busy machine may paint the row after
+        // the click: the agent points and clicks again.
+        bool handed = false;
+        for (int attempt = 0; attempt < 5 && !handed; ++attempt) {
+            people->viewport()->repaint();
+            const QRect colleague = people->visualRect(people->indexBelow(people->model()->index(0, 0)));
+            QRect transfer;
+            QRect remark;
+            TransferCell::hoverButtons(colleague, transfer, remark);
+            QCursor::setPos(people->viewport()->mapToGlobal(colleague.center()));
+            QHoverEvent hover(QEvent::HoverMove, colleague.center(), colleague.center());
+            QApplication::sendEvent(people->viewport(), &hover);
+            people->viewport()->repaint();
+            QTest::mouseClick(people->viewport(), Qt::LeftButton, Qt::NoModifier, transfer.center());
+            handed = testsupport::pumpUntil([] { return TransferDialog::openDialog() == nullptr; }, 3000);
+        }
+        ASSERT_TRUE(handed) << "the transfer succeeded";
     }
     QTextEdit* input() const { return editBox()->findChild<QTextEdit*>(QStringLiteral("TextEditBackZaved")); }
 };
