@@ -76,7 +76,7 @@ TEST_P(EmojiGoldensTest, TheClassicPage)
 // cheerful face a grin's white teeth and no tears, love is a red heart, a cake pink.
 TEST_P(EmojiGoldensTest, TheClassicFacesShowWhatTheirNamesSay)
 {
-    testsupport::useDpiAndSkin(GetParam(), QStringLiteral("geekblue"));
+    testsupport::useDpiAndSkin(GetParam().dpi, QStringLiteral("geekblue"));
     std::unique_ptr<vorq::EmojiHandle> handle;
     QTeamInfo group;
     QVector<QEmoji*> emojis;
@@ -103,15 +103,16 @@ TEST_P(EmojiGoldensTest, TheClassicFacesShowWhatTheirNamesSay)
     {
         const char* code;
         const char* name;
+        const char* chineseName;
         QRgb colour;
         double least; // the share of the picture in that colour, at least
         double most;  // and at most
     } faces[] = {
-        {"#E-s04", "[cry]", tear, 0.03, 1.0},
-        {"#E-s05", "[cheerful]", qRgb(0xFF, 0xFF, 0xFF), 0.02, 1.0},
-        {"#E-s05", "[cheerful]", tear, 0.0, 0.0},
-        {"#E-s01", "[love]", qRgb(0xE5, 0x38, 0x3B), 0.6, 1.0},
-        {"#E-s06", "[cake]", qRgb(0xFF, 0xAD, 0xD2), 0.3, 1.0},
+        {"#E-s04", "[cry]", "[大哭]", tear, 0.03, 1.0},
+        {"#E-s05", "[cheerful]", "[开心]", qRgb(0xFF, 0xFF, 0xFF), 0.02, 1.0},
+        {"#E-s05", "[cheerful]", "[开心]", tear, 0.0, 0.0},
+        {"#E-s01", "[love]", "[爱心]", qRgb(0xE5, 0x38, 0x3B), 0.6, 1.0},
+        {"#E-s06", "[cake]", "[蛋糕]", qRgb(0xFF, 0xAD, 0xD2), 0.3, 1.0},
     };
     for (const auto& face : faces) {
         SCOPED_TRACE(face.name);
@@ -120,7 +121,7 @@ TEST_P(EmojiGoldensTest, TheClassicFacesShowWhatTheirNamesSay)
             if (shown->code() == QLatin1String(face.code))
                 item = shown;
         ASSERT_NE(item, nullptr);
-        EXPECT_EQ(item->toolTip(), QLatin1String(face.name));
+        EXPECT_EQ(item->toolTip(), chinese() ? QString::fromUtf8(face.chineseName) : QString::fromUtf8(face.name));
         const QImage picture(item->filePath());
         ASSERT_FALSE(picture.isNull()) << item->filePath().toStdString();
         const double shown = share(picture.convertToFormat(QImage::Format_ARGB32), face.colour);
