@@ -25,6 +25,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
 #include <QRegularExpression>
@@ -390,19 +391,30 @@ void UiUtils::drawTextOnImage(const QString& text, QImage& image, int pixelSize,
     painter.drawText(image.rect(), Qt::AlignCenter, text);
 }
 
-void UiUtils::copyImage(const QString& path)
+void UiUtils::copyImage(const QString& path, std::function<void(QMimeData&)> with,
+                        std::function<void(bool copied)> done)
 {
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        if (done)
+            done(false);
         return;
+    }
     // Read by the shared reader off the main thread, at its own size up to the reader's
     // largest edge; it refuses pipes, devices and pictures above the pixel cap. The clipboard
     // takes it once in.
-    auto put = [path](const ScaledPicture& picture) {
-        if (picture.pixmap.isNull()) {
+    auto put = [path, with, done](const ScaledPicture& picture) {
+        const bool copied = !picture.pixmap.isNull();
+        if (!copied) {
             LOG_WARN("copy image: unreadable or refused " << utf8(path));
-            return;
+        } else {
+            auto* data = new QMimeData;
+            data->setImageData(picture.pixmap.toImage());
+            if (with)
+                with(*data);
+            QApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
         }
-        QApplication::clipboard()->setPixmap(picture.pixmap);
+        if (done)
+            done(copied);
     };
     const ScaledPicture now =
         AvatarImageCache::shareCache()->scaledPicture(path, QSize(1 << 16, 1 << 16), 1.0, qApp, put);

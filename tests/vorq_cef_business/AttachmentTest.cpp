@@ -7,6 +7,7 @@
 
 #include "common/Pictures.h"
 #include "common/TestSupport.h"
+#include "vorq_ui/OutsidePictures.h"
 #include "devserver/DevServer.h"
 #include "vorq_base/FileUtils.h"
 #include "vorq_cef_business/network/inner/BridgeRequests.h"
@@ -108,6 +109,43 @@ TEST_F(AttachmentTest, ImagesAreCopiedAndOtherFilesRefused)
     EXPECT_EQ(refused["code"], -1);
     EXPECT_EQ(refused["errMsg"], "invalid image data");
     EXPECT_FALSE(refused["body"].isMember("path"));
+}
+
+// A picture of 7000x7000, a workbench file or a download, is read by the shared reader while
+// the main thread keeps turning; the reply comes once it is on the clipboard, and the download
+// goes once read.
+TEST_F(AttachmentTest, AHugePictureIsCopiedOffTheMainThread)
+{
+    const QString large = files + "/large.png";
+    ASSERT_TRUE(testsupport::writeZeroPng(large, 7000, 7000));
+    server->putFile("large.png", testsupport::readFile(large.toStdString()));
+    struct Case
+    {
+        const char* name;
+        Json::Value body;
+    };
+    const Case cases[] = {{"a workbench file", object({{"localUrl", large.toStdString()}})},
+                          {"a download", object({{"url", fileUrl("large.png")}})}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList before = QDir(FileUtils::appTempPath()).entryList({"*.png"}, QDir::Files);
+        QGuiApplication::clipboard()->setText("before");
+        outsidepictures::Reads reads;
+        reads.hold();
+        const std::size_t replies = page.calls("onTcpReply").size();
+        Json::Value message(Json::objectValue);
+        message["reqId"] = ++nextReqId;
+        message["msgType"] = "local.attachment.copy_image";
+        message["body"] = c.body;
+        tcpRequest(page, message, QStringLiteral("reception_frame_webview"));
+        ASSERT_TRUE(outsidepictures::answersWhileHeld(reads, 0, 1));
+        EXPECT_EQ(reads.onMainThread(), 0);
+        const Json::Value reply = awaitReply(page, replies + 1);
+        EXPECT_EQ(reply["code"], 1);
+        const QImage copied = QGuiApplication::clipboard()->image();
+        EXPECT_EQ(copied.size(), QSize(4096, 4096)) << "at the shared reader's largest edge";
+        EXPECT_EQ(QDir(FileUtils::appTempPath()).entryList({"*.png"}, QDir::Files), before);
+    }
 }
 
 TEST_F(AttachmentTest, OnlyTheWorkbenchsFilesAndTheFileServiceAreSources)
