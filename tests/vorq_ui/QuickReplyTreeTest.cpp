@@ -1,6 +1,7 @@
 // The quick-reply rows: what a drop does on the stand-in, the menus by node kind and
 // rights, the popup's digits, thumbnails read once; the search popup over the stand-in's
 // phrases (its heights, keys, digits and the card preview) and the one hover preview.
+#include "OutsidePictures.h"
 #include "QuickReplyTestKit.h"
 
 #include "vorq_ui/reception/quickReply/QRPreviewDialog.h"
@@ -15,6 +16,7 @@
 #include "vorq_ui_base/tree/TreeWidget.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
 #include <QPointer>
@@ -434,6 +436,41 @@ TEST_F(QuickReplyTreeTest, OnePreviewAtATimeAndAgainAfterItsAnchorWent)
     second->show();
     QRPreviewDialog::showPreview(second.get(), QPoint(0, 0), 1, 5, 7, "", "Other", QString(), false);
     EXPECT_NE(QRPreviewDialog::openPreview(), nullptr);
+}
+
+// A card's or a phrase's picture of 7000x7000 is read by the shared reader at the size shown
+// while the main thread keeps turning; the preview shows it once in.
+TEST_F(QuickReplyTreeTest, APreviewsHugePictureIsReadOffTheMainThread)
+{
+    QTemporaryDir dir;
+    const QString large = dir.filePath("large-7000x7000.png");
+    ASSERT_TRUE(testsupport::writeZeroPng(large, 7000, 7000));
+    auto anchor = std::make_unique<QWidget>();
+    anchor->resize(300, 400);
+    anchor->show();
+    struct Case
+    {
+        int kind;
+        const char* label;
+        int edge;
+    };
+    int reads = 0;
+    for (const Case c : {Case{3, "CardLbl", 290}, Case{1, "PictureLbl", 80}}) {
+        SCOPED_TRACE(c.label);
+        outsidepictures::Reads held;
+        held.hold();
+        QRPreviewDialog::showPreview(anchor.get(), QPoint(300, 10), c.kind, 5, 9 + c.kind, "", "Look", large, false);
+        ASSERT_NE(QRPreviewDialog::openPreview(), nullptr);
+        ASSERT_TRUE(outsidepictures::answersWhileHeld(held, 0, 1));
+        EXPECT_EQ(held.onMainThread(), 0);
+        reads += held.of(large);
+        auto* label = QRPreviewDialog::openPreview()->findChild<QLabel*>(c.label);
+        ASSERT_NE(label, nullptr);
+        const int side = vorq::DpiTool::scaleDefault(c.edge);
+        EXPECT_EQ(label->pixmap(Qt::ReturnByValue).size(), QSize(side, side));
+        QRPreviewDialog::closePreview();
+    }
+    EXPECT_EQ(reads, 2) << "once at each size";
 }
 
 } // namespace
