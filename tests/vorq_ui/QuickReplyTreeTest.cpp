@@ -10,6 +10,7 @@
 #include "vorq_ui/reception/quickReply/QuickReplyPanel.h"
 #include "vorq_ui/reception/quickReply/QuickReplyPopup.h"
 #include "vorq_ui/setting/AppSetting.h"
+#include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/InfoTipWidget.h"
 #include "vorq_ui_base/tree/TreeNode.h"
@@ -218,6 +219,7 @@ TEST_F(QuickReplyTreeTest, ThumbnailsAreReadOncePerPicture)
     QRPictureCache::instance().clear();
     QFile::remove(paths.at(0));
     QFile(paths.at(0)).open(QIODevice::WriteOnly);
+    AvatarImageCache::shareCache()->forgetPicture(paths.at(0)); // its file was written again
     tree.replaceNodes({}, false);
     TreeNode* broken = QuickReplyDelegate::newGroupNode(group);
     QQuickReplyPhrase phrase;
@@ -237,6 +239,45 @@ TEST_F(QuickReplyTreeTest, ThumbnailsAreReadOncePerPicture)
     const int reads = QRPictureCache::instance().readCount();
     testsupport::pumpFor(500);
     EXPECT_LE(QRPictureCache::instance().readCount(), reads + 1);
+}
+
+// A phrase's picture of 7000x7000 is read by the shared reader at the thumbnail's size while
+// the main thread keeps turning, and the row drawn with it once in.
+TEST_F(QuickReplyTreeTest, AHugeThumbnailIsReadOffTheMainThread)
+{
+    QTemporaryDir folder;
+    const QString large = folder.filePath(QStringLiteral("large-7000x7000.png"));
+    ASSERT_TRUE(testsupport::writeZeroPng(large, 7000, 7000));
+    QRPictureCache::instance().clear();
+    auto* delegate = new QuickReplyDelegate(nullptr, false, true);
+    TreeWidget tree(delegate);
+    tree.resize(300, 200);
+    QTeamInfo group;
+    group.teamType = 1;
+    group.numericID = 1;
+    group.teamName = QStringLiteral("Pictures");
+    TreeNode* groupNode = QuickReplyDelegate::newGroupNode(group);
+    QQuickReplyPhrase phrase;
+    phrase.qrType = 1;
+    phrase.groupID = 1;
+    phrase.phraseID = 100;
+    phrase.content = QStringLiteral("a large picture");
+    phrase.url = QStringLiteral("https://img.example/large.png");
+    phrase.localName = large;
+    delegate->appendPhraseNode(groupNode, phrase);
+    outsidepictures::Reads reads;
+    reads.hold();
+    tree.replaceNodes({groupNode}, false);
+    tree.expandAllNode(true);
+    tree.show();
+    tree.grab();
+    ASSERT_TRUE(outsidepictures::answersWhileHeld(reads, 0, 1));
+    EXPECT_EQ(reads.onMainThread(), 0);
+    const int edge = DpiTool::scaleDefault(20);
+    const std::shared_ptr<QRPictureInfo> thumbnail = QRPictureCache::instance().picture(large, edge);
+    EXPECT_EQ(thumbnail->state, 1);
+    EXPECT_EQ(thumbnail->pixmap.size(), QSize(edge, edge));
+    QRPictureCache::instance().clear();
 }
 
 // Phrases by the tens of thousands change their pictures and users change: the cache keeps
