@@ -28,6 +28,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
@@ -401,8 +402,11 @@ void UiUtils::copyImage(const QString& path, std::function<void(QMimeData&)> wit
     }
     // Read by the shared reader off the main thread, at its own size up to the reader's
     // largest edge; it refuses pipes, devices and pictures above the pixel cap. The clipboard
-    // takes it once in.
-    auto put = [path, with, done](const ScaledPicture& picture) {
+    // takes it once in. Each copy waits as its own owner: two copies of one file both end.
+    QPointer<QObject> owner = new QObject(qApp);
+    auto put = [path, with, done, owner](const ScaledPicture& picture) {
+        if (owner)
+            owner->deleteLater();
         const bool copied = !picture.pixmap.isNull();
         if (!copied) {
             LOG_WARN("copy image: unreadable or refused " << utf8(path));
@@ -417,7 +421,7 @@ void UiUtils::copyImage(const QString& path, std::function<void(QMimeData&)> wit
             done(copied);
     };
     const ScaledPicture now =
-        AvatarImageCache::shareCache()->scaledPicture(path, QSize(1 << 16, 1 << 16), 1.0, qApp, put);
+        AvatarImageCache::shareCache()->scaledPicture(path, QSize(1 << 16, 1 << 16), 1.0, owner, put);
     if (!now.pixmap.isNull() || now.refused)
         put(now);
 }

@@ -112,8 +112,8 @@ TEST_F(AttachmentTest, ImagesAreCopiedAndOtherFilesRefused)
 }
 
 // A picture of 7000x7000, a workbench file or a download, is read by the shared reader while
-// the main thread keeps turning; the reply comes once it is on the clipboard, and the download
-// goes once read.
+// the main thread keeps turning; the reply comes once it is on the clipboard, to each of two
+// copies asked at once, and the download goes once read.
 TEST_F(AttachmentTest, AHugePictureIsCopiedOffTheMainThread)
 {
     const QString large = files + "/large.png";
@@ -123,9 +123,10 @@ TEST_F(AttachmentTest, AHugePictureIsCopiedOffTheMainThread)
     {
         const char* name;
         Json::Value body;
+        int copies;
     };
-    const Case cases[] = {{"a workbench file", object({{"localUrl", large.toStdString()}})},
-                          {"a download", object({{"url", fileUrl("large.png")}})}};
+    const Case cases[] = {{"a workbench file, twice", object({{"localUrl", large.toStdString()}}), 2},
+                          {"a download", object({{"url", fileUrl("large.png")}}), 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QStringList before = QDir(FileUtils::appTempPath()).entryList({"*.png"}, QDir::Files);
@@ -133,15 +134,20 @@ TEST_F(AttachmentTest, AHugePictureIsCopiedOffTheMainThread)
         outsidepictures::Reads reads;
         reads.hold();
         const std::size_t replies = page.calls("onTcpReply").size();
-        Json::Value message(Json::objectValue);
-        message["reqId"] = ++nextReqId;
-        message["msgType"] = "local.attachment.copy_image";
-        message["body"] = c.body;
-        tcpRequest(page, message, QStringLiteral("reception_frame_webview"));
+        for (int i = 0; i < c.copies; ++i) {
+            Json::Value message(Json::objectValue);
+            message["reqId"] = ++nextReqId;
+            message["msgType"] = "local.attachment.copy_image";
+            message["body"] = c.body;
+            tcpRequest(page, message, QStringLiteral("reception_frame_webview"));
+        }
         ASSERT_TRUE(outsidepictures::answersWhileHeld(reads, 0, 1));
         EXPECT_EQ(reads.onMainThread(), 0);
-        const Json::Value reply = awaitReply(page, replies + 1);
-        EXPECT_EQ(reply["code"], 1);
+        awaitReply(page, replies + c.copies);
+        const auto answered = page.calls("onTcpReply");
+        ASSERT_EQ(answered.size(), replies + c.copies);
+        for (std::size_t i = replies; i < answered.size(); ++i)
+            EXPECT_EQ(answered[i]["code"], 1);
         const QImage copied = QGuiApplication::clipboard()->image();
         EXPECT_EQ(copied.size(), QSize(4096, 4096)) << "at the shared reader's largest edge";
         EXPECT_EQ(QDir(FileUtils::appTempPath()).entryList({"*.png"}, QDir::Files), before);
