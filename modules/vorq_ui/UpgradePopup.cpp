@@ -484,6 +484,9 @@ UpgradePopup::UpgradePopup()
     setObjectName(QStringLiteral("UpgradePopup"));
     setFixedSize(DpiTool::scaleDefault(QSize(569, 300)));
     setWindowFlags(windowFlags() | Qt::Tool | Qt::FramelessWindowHint);
+    // The prompt comes up by itself, over whatever the agent is typing: it leaves the
+    // keyboard where it is until the agent turns to it.
+    setActivatedOnShow(false);
     // Without translucency the margin the shadow falls in would come out black: the
     // contents fill the window then.
     const bool translucent = BorderUtils::takeTranslucency(this);

@@ -4,9 +4,11 @@
 #include "PushButton.h"
 #include "UiUtils.h"
 #include "inner/ActivationArming.h"
+#include "inner/KeyboardHandOver.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,22 +19,47 @@ namespace vorq {
 AutoHideWidget::AutoHideWidget(QWidget* parent, Qt::WindowFlags flags)
     : BaseWidget(parent, flags)
     , m_arming(new inner::ActivationArming(this))
+    , m_keyboard(std::make_unique<inner::KeyboardHandOver>(this))
 {
 }
+
+AutoHideWidget::~AutoHideWidget() = default;
 
 bool AutoHideWidget::event(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::Show:
+        m_keyboard->shown();
         m_arming->start();
         break;
     // A window hidden by code is not closed by the deactivation its hiding brings.
     case QEvent::Hide:
+        m_keyboard->hidden();
+        m_arming->disarm();
+        break;
     case QEvent::Close:
         m_arming->disarm();
         break;
+    case QEvent::WindowActivate:
+        m_keyboard->activated();
+        // A child window that closed gave the activation back: the panel is armed again
+        // now, not a delay later.
+        if (m_childClosed) {
+            m_childClosed = false;
+            m_arming->activate();
+        }
+        break;
     case QEvent::WindowDeactivate:
         slotDeactivate();
+        break;
+    // Escape that no control of the panel took closes it, as a click elsewhere would.
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+            && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier && isWindow()) {
+            m_arming->disarm();
+            closeSelf();
+            return true;
+        }
         break;
     default:
         break;
@@ -54,6 +81,7 @@ void AutoHideWidget::setDeactivateHide(bool armed)
 
 void AutoHideWidget::showChildWindow(bool shown)
 {
+    m_childClosed = !shown;
     if (shown)
         m_arming->disarm(); // a delay still running would activate this window over the child
     else

@@ -5,22 +5,27 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QLabel;
 
 namespace vorq {
 
 namespace inner {
 class ActivationArming;
-}
+class KeyboardHandOver;
+} // namespace inner
 
 // The base of menus and selector panels that close as soon as the user clicks elsewhere:
-// a while after it shows it activates itself, and the next deactivation calls closeSelf,
-// whose meaning (hide, close, delete) the subclass decides.
+// a while after it shows it activates itself, and the next deactivation or an Escape that
+// no control took calls closeSelf, whose meaning (hide, close, delete) the subclass
+// decides. It takes the keyboard while open and gives it back as it hides.
 class VORQ_UI_BASE_EXPORT AutoHideWidget : public BaseWidget
 {
     Q_OBJECT
 public:
     explicit AutoHideWidget(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    ~AutoHideWidget() override;
 
 protected:
     bool event(QEvent* event) override;
@@ -36,6 +41,8 @@ protected:
 
 private:
     inner::ActivationArming* m_arming;
+    std::unique_ptr<inner::KeyboardHandOver> m_keyboard;
+    bool m_childClosed = false;
 };
 
 // A guide bubble: a translucent, shadowed, rounded white panel with a triangular pointer on

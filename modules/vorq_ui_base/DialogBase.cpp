@@ -3,12 +3,14 @@
 #include "BaseWidget.h"
 #include "PushButton.h"
 #include "inner/DialogParts.h"
+#include "inner/KeyboardHandOver.h"
 #include "inner/WindowDrag.h"
 #include "platform/linux/UiUtilsBase.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 
 namespace vorq {
 
@@ -22,6 +24,7 @@ DialogFrame::DialogFrame(QWidget* parent, bool movable)
     : QDialog(parent, Qt::FramelessWindowHint)
     , m_movable(movable)
     , m_drag(std::make_unique<inner::WindowDrag>())
+    , m_keyboard(std::make_unique<inner::KeyboardHandOver>(this))
 {
 }
 
@@ -29,8 +32,25 @@ DialogFrame::~DialogFrame() = default;
 
 bool DialogFrame::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate)
+    switch (event->type()) {
+    case QEvent::WindowActivate:
         UiUtilsBase::TakeServerPlace(this);
+        m_keyboard->activated();
+        break;
+    case QEvent::Show:
+        m_keyboard->shown();
+        if (m_activateOnShow && !testAttribute(Qt::WA_ShowWithoutActivating))
+            QTimer::singleShot(0, this, [this] {
+                if (isVisible())
+                    activateWindow();
+            });
+        break;
+    case QEvent::Hide:
+        m_keyboard->hidden();
+        break;
+    default:
+        break;
+    }
     return QDialog::event(event);
 }
 

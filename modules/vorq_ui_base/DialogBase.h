@@ -14,6 +14,7 @@ namespace vorq {
 
 namespace inner {
 struct DialogParts;
+class KeyboardHandOver;
 class WindowDrag;
 } // namespace inner
 
@@ -28,14 +29,21 @@ public:
 
 protected:
     // Once the window manager has placed and activated it, the dialog takes that place.
+    // Shown, it takes the keyboard (a popup that activates itself later leaves that to
+    // itself, one shown without activating never takes it) and focuses its first control;
+    // hidden, it gives the keyboard back to the control that had it, unless the agent has
+    // gone on to another window meanwhile.
     bool event(QEvent* event) override;
+    void setActivatedOnShow(bool activated) { m_activateOnShow = activated; }
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     bool m_movable;
+    bool m_activateOnShow = true;
     std::unique_ptr<inner::WindowDrag> m_drag;
+    std::unique_ptr<inner::KeyboardHandOver> m_keyboard;
 };
 
 // The frame of every dialog: a title row ("TitleLable", an optional mascot icon, a hidden

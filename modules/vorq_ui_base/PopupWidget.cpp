@@ -7,6 +7,7 @@
 #include "inner/WindowDrag.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -25,6 +26,7 @@ PopupWidget::PopupWidget(QWidget* parent, bool hideOnDeactivate, bool movable, b
     , m_arming(new inner::ActivationArming(this))
 {
     setWindowFlags(windowFlags() | Qt::Tool | Qt::WindowStaysOnTopHint);
+    setActivatedOnShow(false);
     auto* outer = new QVBoxLayout(this);
     outer->setSpacing(0);
     m_innerWidget = new BaseWidget(this);
@@ -54,6 +56,13 @@ void PopupWidget::showWidget()
 
 bool PopupWidget::event(QEvent* event)
 {
+    // Escape that no control of the popup took closes it, as a deactivation would.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+        && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        hide();
+        emit sigHide();
+        return true;
+    }
     const bool result = DialogFrame::event(event);
     switch (event->type()) {
     case QEvent::Show:

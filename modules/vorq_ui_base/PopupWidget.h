@@ -32,7 +32,8 @@ public:
     void showWidget();
 
 signals:
-    // It hid itself because it lost activation; hiding it by code does not tell.
+    // It hid itself because it lost activation or the agent pressed Escape; hiding it by
+    // code does not tell.
     void sigHide();
 
 protected:

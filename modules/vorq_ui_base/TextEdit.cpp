@@ -148,6 +148,9 @@ TextEdit::TextEdit(QWidget* parent, bool nativeFilter, int imageTypes)
 {
     setAcceptRichText(false);
     setAutoFormatting(QTextEdit::AutoNone);
+    // Tab and Shift+Tab move on to the next control: a message or a remark has no use for
+    // a tab character, and a keyboard would otherwise be caught in the box.
+    setTabChangesFocus(true);
     moveCursor(QTextCursor::Start);
     if (m_nativeFilter)
         QCoreApplication::instance()->installNativeEventFilter(this);

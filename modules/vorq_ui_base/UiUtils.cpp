@@ -603,4 +603,29 @@ bool UiUtils::saveAs(const QString& sourcePath, QWidget* parent)
     return saved;
 }
 
+bool UiUtils::windowHasKeyboard(const QWidget* widget)
+{
+    if (!widget || !widget->isVisible())
+        return false;
+    const QWidget* window = widget->window();
+    // The key reached the widget, so its window has the keyboard: another window counts as
+    // active only while it shows (a menu just closed may still be named the active one).
+    const QWidget* active = QApplication::activeWindow();
+    if ((active && active != window && active->isVisible()) || QApplication::activePopupWidget()
+        || QApplication::activeModalWidget())
+        return false;
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other == window || !other->isVisible() || other->isMinimized())
+            continue;
+        const Qt::WindowType type = other->windowType();
+        if (type == Qt::ToolTip || type == Qt::Desktop || other->testAttribute(Qt::WA_ShowWithoutActivating)
+            || other->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
+            continue;
+        LOG_DEBUG("a key stays in its control: " << other->metaObject()->className() << " "
+                                                 << other->objectName().toStdString() << " is open");
+        return false;
+    }
+    return true;
+}
+
 } // namespace vorq

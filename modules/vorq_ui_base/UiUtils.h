@@ -128,6 +128,11 @@ public:
     // Asks and copies: the copy is written beside the target and then takes its place, so
     // a failed save leaves an existing target whole. A failure shows a toast.
     static bool saveAs(const QString& sourcePath, QWidget* parent);
+
+    // Whether a key pressed in the widget may act on the window that holds it: that window
+    // is the active one and nothing else of the program that takes the keyboard is open (a
+    // menu, a popup, a dialog, another window). Toasts and tool tips do not count.
+    static bool windowHasKeyboard(const QWidget* widget);
 };
 
 } // namespace vorq

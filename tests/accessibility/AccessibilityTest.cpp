@@ -313,21 +313,22 @@ protected:
         QString at = stopOf(first);
         for (int i = 0; i < kMostStops; ++i) {
             e2e::pressKey(QStringLiteral("Tab"));
-            QString next;
+            // The stop left may lose its focus a moment before the next one is heard: the
+            // next stop is the next focus heard, or nothing heard at all for a while.
+            QJsonObject node;
             if (!testsupport::pumpUntil([&] {
-                    next = stopOf(focus());
-                    return next != at;
-                }, testsupport::slowed(3000))) {
+                    node = focus();
+                    return !node.isEmpty() && stopOf(node) != at;
+                }, testsupport::slowed(3000)) && !node.isEmpty()) {
                 trapped = true;
                 break;
             }
-            const QJsonObject node = focus();
             // Back at the start, wherever the page has scrolled it to.
             if (node.value(QStringLiteral("role")) == first.value(QStringLiteral("role")) &&
                 node.value(QStringLiteral("name")) == first.value(QStringLiteral("name")))
                 break;
             stops.append(node);
-            at = next;
+            at = stopOf(node);
         }
         return stops;
     }
@@ -336,12 +337,13 @@ protected:
     static void expectStopsNamedAndShown(const QString& screen, const QJsonArray& stops)
     {
         int nameless = 0;
-        for (const QJsonValue& value : stops) {
-            const QJsonObject stop = value.toObject();
+        for (int i = 0; i < stops.size(); ++i) {
+            const QJsonObject stop = stops[i].toObject();
             const bool named = !stop.value(QStringLiteral("name")).toString().trimmed().isEmpty();
             const bool shown = stop.value(QStringLiteral("states")).toArray().contains(QStringLiteral("showing"));
             nameless += !named;
-            EXPECT_TRUE(named && shown) << screen.toStdString() << ": " << compact(stop).toStdString();
+            EXPECT_TRUE(named && shown) << screen.toStdString() << ": " << compact(stop).toStdString() << " after "
+                                        << (i ? stopOf(stops[i - 1].toObject()).toStdString() : std::string("the start"));
         }
         std::cout << screen.toStdString() << ": " << stops.size() << " stops, " << stops.size() - nameless
                   << " named, " << nameless << " unnamed" << std::endl;
@@ -466,8 +468,9 @@ TEST_F(Accessibility, TheDialogsOfTheChatNameEveryControl)
             continue;
         QString opened;
         if (!step(QStringLiteral("dialog of ") + QLatin1String(opener.what), [&] {
+                // A notice may come by itself meanwhile: the window opened is the button's.
                 for (const QString& name : windowNames())
-                    if (!before.contains(name))
+                    if (!before.contains(name) && name != QString::fromUtf8("通知"))
                         opened = name;
                 return !opened.isEmpty();
             })) {
@@ -665,8 +668,9 @@ TEST_F(Accessibility, TheReceptionScreensTabWalkMeetsNamedStopsOnTheScreen)
     const QJsonArray stops = tabWalk(trapped);
     EXPECT_GT(stops.size(), 5) << compact(stops).toStdString();
     expectStopsNamedAndShown(QStringLiteral("reception"), stops);
-    if (trapped)
-        std::cout << "reception: Tab stays at " << stopOf(stops.last().toObject()).toStdString() << std::endl;
+    // Tab leaves every control, the input box included, and comes back round.
+    EXPECT_FALSE(trapped) << "Tab stays at " << stopOf(stops.last().toObject()).toStdString();
+    EXPECT_LT(stops.size(), kMostStops);
     expectWellFormed();
     ASSERT_NO_FATAL_FAILURE(quitByName());
 }
@@ -703,11 +707,13 @@ TEST_F(Accessibility, TheSettingsPageNamesEveryStop)
                     QStringLiteral("SetFocus")));
     ASSERT_TRUE(step("focus heard", [&] {
         return focus().value(QStringLiteral("name")).toString() == QString::fromUtf8("极客蓝");
-    }));
+    })) << compact(focus()).toStdString();
     bool trapped = false;
     const QJsonArray stops = tabWalk(trapped);
     EXPECT_GT(stops.size(), 20);
     expectStopsNamedAndShown(QStringLiteral("settings"), stops);
+    EXPECT_FALSE(trapped) << "Tab stays at " << stopOf(stops.last().toObject()).toStdString();
+    EXPECT_LT(stops.size(), kMostStops);
 
     expectWellFormed();
     // Back to the reception: the page's own close choices are not the quit prompt's.

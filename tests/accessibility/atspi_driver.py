@@ -245,9 +245,14 @@ def handle(request):
         return {"malformed": malformed[:20], "count": len(malformed)}
     if op == "focus":
         node = focused_node[0]
-        if node is None or "focused" not in states_of(node):
+        if node is None:
             return {"focus": None}
-        return {"focus": describe(node), "within": ancestry(node)}
+        described = describe(node)
+        # The web engine raises a page's focus event on its document without giving the
+        # document the focused state: the reader speaks it all the same.
+        if "focused" not in states_of(node) and described.get("role") != "document web":
+            return {"focus": None}
+        return {"focus": described, "within": ancestry(node)}
     app = application()
     if app is None:
         return {"error": "no application"}

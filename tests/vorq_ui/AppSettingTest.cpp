@@ -185,12 +185,20 @@ TEST_F(AppSettingTest, TheFixedShortcutTable)
     // The page keys are handled also without a reception page to take them.
     for (int key : {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3})
         EXPECT_TRUE(setting->handleShortcutKey(key, 0)) << key;
-    // Forwarded keys in virtual-key codes: Escape (27) and Ctrl (2) with "3" (0x33).
+    // Forwarded keys in virtual-key codes: Ctrl (2) with "3" (0x33) runs its shortcut; a
+    // page's Escape (27), Up (0x26) and Down (0x28) are the page's own and end or switch
+    // no consultation.
     QSignalSpy escapes(setting, &AppSetting::sigTextEditEscape);
+    QSignalSpy previous(setting, &AppSetting::sigSwitchPrevSession);
+    QSignalSpy next(setting, &AppSetting::sigSwitchNextSession);
     QSignalSpy multiBar(setting, &AppSetting::sigSwitchMultiBar);
     setting->handleWebKeyEvent(27, 0);
+    setting->handleWebKeyEvent(0x26, 0);
+    setting->handleWebKeyEvent(0x28, 0);
     setting->handleWebKeyEvent(0x33, 2);
-    EXPECT_EQ(escapes.count(), 1);
+    EXPECT_EQ(escapes.count(), 0);
+    EXPECT_EQ(previous.count(), 0);
+    EXPECT_EQ(next.count(), 0);
     ASSERT_EQ(multiBar.count(), 1);
     EXPECT_EQ(multiBar.at(0).at(0).toInt(), 2);
 }

@@ -17,6 +17,7 @@
 #include "vorq_ui/bkChat/BKChatPanelWidget.h"
 #include "vorq_ui/windows/MainWindow.h"
 
+#include <QApplication>
 #include <QTest>
 #include <QWebEnginePage>
 
@@ -179,6 +180,39 @@ TEST_F(MainWindowWebChatTest, TheEntryListsTheAgentsChatsByNameAndARowOpensItsCh
     EXPECT_EQ(head(), QString::fromUtf8(kGroupName));
     EXPECT_EQ(current(), QLatin1String(kGroupKey));
     EXPECT_FALSE(messageShown(kColleagueAsked));
+}
+
+// The conversations are reached and opened with the keyboard alone: Tab walks the page's
+// rows, Return opens the one the keyboard is on, as a click does.
+TEST_F(MainWindowWebChatTest, TabReachesAConversationAndReturnOpensIt)
+{
+    BKChatPanelWidget* panel = openChatPage();
+    ASSERT_NE(panel, nullptr) << "the chat page did not open";
+    m_web = panel->webWidget();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return listed().contains(QLatin1String(kColleagueKey)); }, kPageMs))
+        << listed().toStdString();
+    QWidget* view = m_web->GetWidget();
+    QWidget* keys = view->focusProxy() ? view->focusProxy() : view;
+    keys->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(testsupport::pumpUntil([keys] { return keys->hasFocus(); }));
+    const QString focusedRow = QStringLiteral("(document.activeElement && document.activeElement.classList.contains('chat-row')"
+                                              " && document.activeElement.dataset.key) || ''");
+    QStringList passed;
+    for (int press = 0; press < 20 && onPage(focusedRow).toString() != QLatin1String(kColleagueKey); ++press) {
+        const QString before = onPage(focusedRow).toString();
+        // To what has the keyboard now: the page's own widget, which the engine may replace.
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : keys, Qt::Key_Tab);
+        testsupport::pumpUntil([&] { return onPage(focusedRow).toString() != before; }, 300);
+        passed << onPage(focusedRow).toString();
+    }
+    const QString reached = onPage(focusedRow).toString();
+    ASSERT_EQ(reached, QLatin1String(kColleagueKey)) << "Tab reaches the colleague's row: " << passed.join(',').toStdString()
+                                                     << " of " << listed().toStdString();
+    EXPECT_TRUE(panel->chatId().empty()) << "reaching a row opens nothing";
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : keys, Qt::Key_Return);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return current() == reached && panel->kind() != 0; }, kPageMs))
+        << reached.toStdString() << " " << current().toStdString() << " " << head().toStdString();
+    EXPECT_FALSE(panel->chatId().empty()) << "Return opened the chat";
 }
 
 } // namespace mainwindowwebchattest

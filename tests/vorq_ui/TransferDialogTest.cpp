@@ -2,6 +2,7 @@
 #include "WorkbenchTest.h"
 
 #include "agent/AgentChat.h"
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/Languages.h"
 #include "common/ParsedJson.h"
@@ -380,6 +381,46 @@ TEST_F(TransferDialogTest, TheHoverButtonsTransferDirectlyAndTheDialogClosesOnSu
     EXPECT_EQ(receivedPackets("chat_transfer_group")[0]["body"]["groupId"].asInt64(), 12);
 }
 
+// The keyboard alone: the list takes the keyboard as it opens, Return on the group opens
+// it, Ctrl+Return on an agent asks for the remark in its popup, which has the keyboard, and
+// Return on an agent transfers at once. Neither key on the group's own row sends anything.
+TEST_F(TransferDialogTest, ReturnTransfersAndCtrlReturnAsksForTheRemarkFromTheKeyboard)
+{
+    TransferDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    TreeWidget* tree = dialog->tree();
+    ASSERT_TRUE(testsupport::pumpUntil([dialog] { return dialog->isAncestorOf(QApplication::focusWidget()); }))
+        << "the list has the keyboard";
+    // Reached by Tab, the list stands on its first row, the group.
+    tree->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(tree->currentIndex(), tree->model()->index(0, 0));
+    QTest::keyClick(tree, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(tree, Qt::Key_Return);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return tree->isExpanded(tree->model()->index(0, 0)); }))
+        << "Return opens the group";
+    EXPECT_EQ(received("chat_transfer_partern"), 0u);
+    EXPECT_EQ(TransferReasonWidget::openWidget(), nullptr);
+
+    QTest::keyClick(tree, Qt::Key_Down);
+    QTest::keyClick(tree, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(testsupport::pumpUntil([] { return TransferReasonWidget::openWidget() && TransferReasonWidget::openWidget()->isVisible(); }))
+        << "Ctrl+Return asks for the remark";
+    EXPECT_EQ(dialog->pendingRequest().waiter, QStringLiteral("alice"));
+    EXPECT_TRUE(testsupport::pumpUntil([] {
+        return TransferReasonWidget::openWidget() && TransferReasonWidget::openWidget()->isAncestorOf(QApplication::focusWidget());
+    })) << "the remark popup has the keyboard";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(testsupport::pumpUntil([] { return !TransferReasonWidget::openWidget() || !TransferReasonWidget::openWidget()->isVisible(); }))
+        << "Escape closes the remark popup";
+    EXPECT_TRUE(testsupport::pumpUntil([tree] { return QApplication::focusWidget() == tree; }))
+        << "and the keyboard is back on the list";
+    EXPECT_EQ(received("chat_transfer_partern"), 0u);
+
+    QTest::keyClick(tree, Qt::Key_Return);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return received("chat_transfer_partern") == 1; }, 10000));
+    EXPECT_EQ(receivedPackets("chat_transfer_partern")[0]["body"]["waiter"].asString(), "alice");
+}
+
 TEST_F(TransferDialogTest, ARefusalShowsTheServersMessageOrTransferFailedAndKeepsTheDialog)
 {
     struct Case
@@ -732,6 +773,51 @@ TEST_F(TransferReasonPopupTest, TransferIsEnabledByAReasonOrANumberAndOtherGrows
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Each preset, chosen by the pointer or by the space key, is sent as the whole reason in the
+// screen's language, whatever its button shows (cut, or given a tip of its own).
+TEST_F(TransferReasonPopupTest, EachPresetIsSentAsItsWholeReasonInEitherLanguage)
+{
+    const QStringList english = {"Late shipping", "Complaint", "Missing part", "Call back", "Quick refund"};
+    const QStringList chinese = {QStringLiteral("超期未发货"), QStringLiteral("投诉客服"), QStringLiteral("缺少配件"),
+                                 QStringLiteral("回电"), QStringLiteral("短期退款")};
+    for (bool inChinese : {false, true}) {
+        std::unique_ptr<testsupport::InChinese> language;
+        if (inChinese)
+            language = std::make_unique<testsupport::InChinese>();
+        const QStringList& expected = inChinese ? chinese : english;
+        for (int i = 0; i < expected.size(); ++i) {
+            QWidget parent;
+            TransferReasonWidget* popup = TransferReasonWidget::showReasonWidget(TransferReason(), &parent);
+            popup->show();
+            auto confirmed = std::make_shared<TransferReason>();
+            popup->setCallback([confirmed](const TransferReason& record) { *confirmed = record; });
+            QWidget* reasons = popup->findChild<QWidget*>(QStringLiteral("ReasonWidget"));
+            ASSERT_NE(reasons, nullptr);
+            const QList<QRadioButton*> presets = reasons->findChildren<QRadioButton*>();
+            ASSERT_GT(presets.size(), i);
+            QRadioButton* preset = presets.at(i);
+            // A tip the button is given for another reason changes nothing of what is sent.
+            preset->setToolTip(QStringLiteral("<b>hint</b>"));
+            if (i % 2) {
+                preset->setFocus();
+                QTest::keyClick(preset, Qt::Key_Space);
+            } else {
+                QTest::mouseClick(preset, Qt::LeftButton, {}, QPoint(4, preset->height() / 2));
+            }
+            QPushButton* transfer = nullptr;
+            for (QPushButton* button : popup->findChildren<QPushButton*>(QStringLiteral("confirmBtn")))
+                transfer = button;
+            ASSERT_NE(transfer, nullptr);
+            ASSERT_TRUE(transfer->isEnabled()) << expected.at(i).toStdString();
+            QTest::mouseClick(transfer, Qt::LeftButton);
+            EXPECT_EQ(confirmed->reasonId, i + 1);
+            EXPECT_EQ(confirmed->reasonText.toStdString(), expected.at(i).toStdString())
+                << (inChinese ? "zh " : "en ") << i;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}
+
 TEST_F(TransferReasonPopupTest, AReasonedTransferSendsTheRemarkAndTheNextPopupShowsItAgain)
 {
     TransferDialog* dialog = openDialog();
@@ -800,7 +886,7 @@ TEST_F(TransferReasonPopupTest, ThePopupOpensBelowARowNearTheTopAndAboveOneNearT
 
 // --- Goldens ------------------------------------------------------------------------------
 
-class TransferGoldenTest : public TransferDialogTest, public ::testing::WithParamInterface<int>
+class TransferGoldenTest : public testsupport::InEachLanguage, public TransferDialogTest
 {
 };
 
@@ -808,9 +894,9 @@ TEST_P(TransferGoldenTest, TheDialogOnEachTabWithAHoveredRowAndTheReasonPopupLoo
 {
     setOverShopFive(true);
     for (int tab : {1, 2, 3}) {
-        const QString name = QString("transfer_tab%1_%2").arg(tab).arg(GetParam());
+        const QString name = QString("transfer_tab%1_%2").arg(tab).arg(GetParam().dpi);
         const testsupport::GoldenResult result =
-            testsupport::matchesGolden(kGoldens, name, GetParam(), "geekblue", [this, tab]() -> QWidget* {
+            testsupport::matchesGolden(kGoldens, name, GetParam().dpi, "geekblue", [this, tab]() -> QWidget* {
                 TransferDialog* dialog = openDialog(QString());
                 if (!dialog)
                     return nullptr;
@@ -830,10 +916,10 @@ TEST_P(TransferGoldenTest, TheDialogOnEachTabWithAHoveredRowAndTheReasonPopupLoo
             });
         EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
     }
-    const QString name = QString("transfer_reason_other_%1").arg(GetParam());
+    const QString name = QString("transfer_reason_other_%1").arg(GetParam().dpi);
     QWidget parent;
     const testsupport::GoldenResult result =
-        testsupport::matchesGolden(kGoldens, name, GetParam(), "geekblue", [&parent]() -> QWidget* {
+        testsupport::matchesGolden(kGoldens, name, GetParam().dpi, "geekblue", [&parent]() -> QWidget* {
             TransferReason record;
             record.reasonId = TransferReasonWidget::kOtherReason;
             record.reasonText = QStringLiteral("The customer asks for the returns desk");
@@ -850,11 +936,12 @@ TEST_P(TransferGoldenTest, TheDialogOnEachTabWithAHoveredRowAndTheReasonPopupLoo
 
 TEST_P(TransferGoldenTest, TheDialogInChinese)
 {
-    testsupport::InChinese chinese;
-    const QString name = QString("transfer_tab1_zh_%1").arg(GetParam());
+    if (!chinese())
+        GTEST_SKIP() << "a Chinese case: the English one is the suite's other cases";
+    const QString name = QString("transfer_tab1_zh_%1").arg(GetParam().dpi);
     QStringList untranslated;
     const testsupport::GoldenResult result =
-        testsupport::matchesGolden(kGoldens, name, GetParam(), "geekblue", [&]() -> QWidget* {
+        testsupport::matchesGolden(kGoldens, name, GetParam().dpi, "geekblue", [&]() -> QWidget* {
             TransferDialog* dialog = openDialog(QString());
             if (!dialog)
                 return nullptr;
@@ -871,6 +958,6 @@ TEST_P(TransferGoldenTest, TheDialogInChinese)
     EXPECT_TRUE(untranslated.isEmpty()) << untranslated.join(" | ").toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, TransferGoldenTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, TransferGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace transfertest

@@ -122,8 +122,20 @@
         if (Number(c.unread) > 0)
             bottom.appendChild(el('span', 'chat-unread', String(Math.min(Number(c.unread), 99))));
         row.appendChild(bottom);
-        row.addEventListener('click', () => open({gid: str(c.gid), sessionId: str(c.sessionId), pin: str(c.pin),
-            app: str(c.app)}));
+        // A button for the keyboard as for the mouse: Tab reaches it, Return and Space open it.
+        row.tabIndex = 0;
+        row.setAttribute('role', 'button');
+        if (row.classList.contains('current'))
+            row.setAttribute('aria-current', 'true');
+        const choose = () => open({gid: str(c.gid), sessionId: str(c.sessionId), pin: str(c.pin),
+            app: str(c.app)});
+        row.addEventListener('click', choose);
+        row.addEventListener('keydown', (event) => {
+            if (event.key !== 'Enter' && event.key !== ' ')
+                return;
+            event.preventDefault();
+            choose();
+        });
         return row;
     }
 

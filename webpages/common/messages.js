@@ -210,6 +210,8 @@
         container.setAttribute('role', 'log');
         if (!container.hasAttribute('aria-label'))
             container.setAttribute('aria-label', T('Messages'));
+        // A stop of its own, so that Tab reaches the messages and the arrows scroll them.
+        container.tabIndex = 0;
         document.body.appendChild(menu);
         // What changes in a row already there, a send that failed, the log does not say:
         // this region does, out of sight.

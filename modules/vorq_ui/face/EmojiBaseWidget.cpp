@@ -3,6 +3,8 @@
 #include "EmojiItem.h"
 #include "vorq_ui_base/UiUtils.h"
 
+#include <QFocusEvent>
+
 namespace vorq {
 
 EmojiBaseWidget::EmojiBaseWidget(QWidget* parent, int emojiType, u64 groupId, EmojiHandle* handle)
@@ -11,6 +13,8 @@ EmojiBaseWidget::EmojiBaseWidget(QWidget* parent, int emojiType, u64 groupId, Em
     , m_groupId(groupId)
     , m_handle(handle)
 {
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(tr("Emoji"));
 }
 
 void EmojiBaseWidget::setEditMode(bool)
@@ -19,6 +23,16 @@ void EmojiBaseWidget::setEditMode(bool)
 
 void EmojiBaseWidget::setPreviewMode(int)
 {
+}
+
+void EmojiBaseWidget::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    for (EmojiItem* item : findChildren<EmojiItem*>())
+        if (item->isVisible()) {
+            item->setFocus(event->reason());
+            return;
+        }
 }
 
 void EmojiBaseWidget::itemLeftClicked(int, const QString& path, const QString& code)
@@ -48,6 +62,8 @@ EmojiItem* EmojiBaseWidget::createEmojiItem(QWidget* parent, int emojiType, cons
 {
     auto* item = new EmojiItem(parent, emojiType, path, code, size, inset);
     item->setToolTip(UiUtils::plainToolTip(tooltip));
+    // Reached from the page's stop and by the arrows, not by Tab: Tab leaves the page.
+    item->setFocusPolicy(Qt::ClickFocus);
     return item;
 }
 

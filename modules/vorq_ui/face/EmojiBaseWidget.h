@@ -40,6 +40,8 @@ signals:
     void sigClickedEmojiName(int emojiType, QString strClickedName, QString strEmojCode);
 
 protected:
+    // The page is one Tab stop: the focus goes on to its first cell.
+    void focusInEvent(QFocusEvent* event) override;
     // A cell's click as the page's: its type, the picture and the code.
     void itemLeftClicked(int type, const QString& path, const QString& code);
     EmojiItem* createEmojiItem(QWidget* parent, int emojiType, const QString& path, const QString& code,

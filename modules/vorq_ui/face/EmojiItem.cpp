@@ -5,6 +5,7 @@
 #include "vorq_ui_base/DpiTool.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -169,6 +170,54 @@ bool EmojiItem::event(QEvent* event)
     return QLabel::event(event);
 }
 
+void EmojiItem::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && !m_editMode) {
+        if (!event->isAutoRepeat())
+            emit sigLeftCicked(m_type, m_filePath, m_code);
+        return;
+    }
+    if (key != Qt::Key_Left && key != Qt::Key_Right && key != Qt::Key_Up && key != Qt::Key_Down) {
+        QLabel::keyPressEvent(event);
+        return;
+    }
+    // The nearest cell of the page in that direction, its row first for Left and Right.
+    const QPoint from = geometry().center();
+    EmojiItem* nearest = nullptr;
+    int best = 0;
+    for (EmojiItem* other : parentWidget()->findChildren<EmojiItem*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (other == this || !other->isVisible())
+            continue;
+        const QPoint d = other->geometry().center() - from;
+        const bool ahead = key == Qt::Key_Left    ? d.x() < 0 && qAbs(d.y()) < height() / 2
+                           : key == Qt::Key_Right ? d.x() > 0 && qAbs(d.y()) < height() / 2
+                           : key == Qt::Key_Up    ? d.y() < 0 && qAbs(d.x()) < width() / 2
+                                                  : d.y() > 0 && qAbs(d.x()) < width() / 2;
+        const int distance = d.manhattanLength();
+        if (ahead && (!nearest || distance < best)) {
+            nearest = other;
+            best = distance;
+        }
+    }
+    if (nearest) {
+        window()->setAttribute(Qt::WA_KeyboardFocusChange);
+        nearest->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void EmojiItem::focusInEvent(QFocusEvent* event)
+{
+    QLabel::focusInEvent(event);
+    update();
+}
+
+void EmojiItem::focusOutEvent(QFocusEvent* event)
+{
+    QLabel::focusOutEvent(event);
+    update();
+}
+
 void EmojiItem::mousePressEvent(QMouseEvent* event)
 {
     QLabel::mousePressEvent(event);
@@ -237,7 +286,8 @@ void EmojiItem::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const int p = m_inset;
     const QRect area(p, p, width() - 2 * p, height() - 2 * p);
-    if (m_selected) {
+    // The keyboard's cell is framed once the keyboard moves in the picker.
+    if (m_selected || (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange))) {
         painter.setPen(Qt::NoPen);
         painter.fillRect(rect(), kCellFrame);
         painter.fillRect(area, Qt::white);

@@ -55,6 +55,11 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    // Return or Space picks the focused cell as a click does; the arrows move to the
+    // neighbouring cell of the page.
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -20,6 +20,7 @@
 #include "vorq_ui_base/SwitchButton.h"
 #include "vorq_ui_base/Toast.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -140,6 +141,8 @@ void EmojiMainWidget::initUi()
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scrollArea->setWidgetResizable(true);
+    // The page inside is the keyboard stop, not the area around it.
+    m_scrollArea->setFocusPolicy(Qt::NoFocus);
     column->addWidget(m_scrollArea);
     initQuickSetting();
     column->addWidget(m_quickSetting);
@@ -247,6 +250,8 @@ void EmojiMainWidget::showEmojis(int type, u64 groupId, const QVector<QEmoji*>& 
         LOG_INFO("vorq::EmojiMainWidget::showEmojis leave");
         return;
     }
+    // The keyboard on the old page moves to the new one.
+    const bool pageFocused = m_page && m_page->isAncestorOf(QApplication::focusWidget());
     if (m_page) {
         m_scrollArea->takeWidget();
         m_page->hide();
@@ -281,11 +286,21 @@ void EmojiMainWidget::showEmojis(int type, u64 groupId, const QVector<QEmoji*>& 
     connect(page, &EmojiBaseWidget::sigClickedEmojiName, this, &EmojiMainWidget::chooseEmoji);
     m_scrollArea->setWidget(page);
     m_page = page;
+    if (pageFocused)
+        page->setFocus(Qt::OtherFocusReason);
     const bool quick = !m_smallOnly && type == kClassicType;
     if (quick && m_quickSetting->isHidden())
         m_quickSwitch->setChecked(m_handle->showQuickEmoji());
     m_quickSetting->setVisible(quick);
     LOG_INFO("vorq::EmojiMainWidget::showEmojis leave");
+}
+
+bool EmojiMainWidget::event(QEvent* event)
+{
+    const bool done = AutoHideWidget::event(event);
+    if (event->type() == QEvent::WindowActivate && m_page && !m_page->isAncestorOf(focusWidget()))
+        m_page->setFocus(Qt::OtherFocusReason);
+    return done;
 }
 
 void EmojiMainWidget::chooseEmoji(int emojiType, const QString& path, const QString& code)

@@ -59,6 +59,8 @@ signals:
     void sigClosed();
 
 protected:
+    // Activated, the picker gives the keyboard to its page of emoji.
+    bool event(QEvent* event) override;
     void closeSelf() override;
 
 private:

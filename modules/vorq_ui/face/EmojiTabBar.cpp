@@ -54,6 +54,9 @@ EmojiTabBar::EmojiTabBar(QWidget* parent)
     QPushButton* add = smallButton(QStringLiteral("addBtn"), m_manageBox);
     m_preBtn = smallButton(QStringLiteral("preBtn"), m_manageBox);
     m_nextBtn = smallButton(QStringLiteral("nextBtn"), m_manageBox);
+    add->setAccessibleName(tr("Add emoji"));
+    m_preBtn->setAccessibleName(tr("Previous groups"));
+    m_nextBtn->setAccessibleName(tr("Next groups"));
     auto* split = new QFrame(m_manageBox);
     split->setObjectName(QStringLiteral("splitLine"));
     split->setFrameShape(QFrame::VLine);

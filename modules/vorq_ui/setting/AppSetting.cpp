@@ -389,6 +389,10 @@ void AppSetting::handleWebKeyEvent(unsigned nativeKey, unsigned nativeModifiers)
     // Nothing is logged for a key that converts: pages forward every key typed.
     if (nativeKey != 0 && key == 0)
         logUncodedKey(nativeKey);
+    // A page's arrows scroll it and its Escape is its own: they never switch or end a
+    // consultation.
+    if (isSessionKey(key, int(modifiers)))
+        return;
     if (handleShortcutKey(key, int(modifiers)))
         return;
     // Compared as ShortcutKeyInfo compares, without making one for every key that passes.
@@ -398,6 +402,11 @@ void AppSetting::handleWebKeyEvent(unsigned nativeKey, unsigned nativeModifiers)
     const bool latest = matches(*m_latestUserKey);
     if (latest || matches(*m_longestWaitKey))
         switchCustomer(latest, key, modifiers);
+}
+
+bool AppSetting::isSessionKey(int key, int modifiers)
+{
+    return (modifiers & ~Qt::KeypadModifier) == 0 && (key == Qt::Key_Escape || key == Qt::Key_Up || key == Qt::Key_Down);
 }
 
 bool AppSetting::handleShortcutKey(int key, int modifiers)

@@ -54,6 +54,10 @@ public:
     // A key a page forwards, as a virtual-key code and hot-key modifier flags.
     void handleWebKeyEvent(unsigned nativeKey, unsigned nativeModifiers);
     bool handleShortcutKey(int key, int modifiers);
+    // Escape ("delete the current session"), Up and Down (the previous and next session):
+    // the session list and the input box run them themselves, and only there; the main
+    // window and the pages pass them by.
+    static bool isSessionKey(int key, int modifiers);
     void changeSkin(int skin);
     // The callback is dropped for a skin outside 0 to 6 and before init.
     void changeSkinType(int skin, std::function<void(int)> callback);

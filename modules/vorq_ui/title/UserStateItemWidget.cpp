@@ -8,6 +8,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace vorq {
@@ -21,6 +22,38 @@ void setHovered(QWidget* row, bool hovered)
 {
     row->setProperty("hovered", hovered);
     UiUtils::updateStyle(row);
+}
+
+// A row is one keyboard stop (its marks are not): the arrows walk the rows as Tab does.
+void makeKeyboardRow(QWidget* row, const std::initializer_list<QWidget*>& marks)
+{
+    row->setFocusPolicy(Qt::TabFocus);
+    for (QWidget* mark : marks)
+        mark->setFocusPolicy(Qt::NoFocus);
+}
+
+bool isChoiceKey(const QKeyEvent* event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+}
+
+bool walkRows(QWidget* row, const QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Up && event->key() != Qt::Key_Down)
+        return false;
+    QWidget* next = row;
+    do
+        next = event->key() == Qt::Key_Down ? next->nextInFocusChain() : next->previousInFocusChain();
+    while (next != row && !(next->focusPolicy() & Qt::TabFocus && next->isVisible() && next->window() == row->window()));
+    next->setFocus(event->key() == Qt::Key_Down ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+// The row with the keyboard looks hovered once the keyboard moves in the popup, not when
+// the popup merely opened under the mouse.
+bool keyboardShown(const QWidget* row)
+{
+    return row->window()->testAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 } // namespace
@@ -63,6 +96,7 @@ void UserStateItemWidget::init()
         m_expandBtn->setAttribute(Qt::WA_TranslucentBackground);
         m_expandBtn->setAttribute(Qt::WA_TransparentForMouseEvents);
         connect(m_expandBtn, &QPushButton::clicked, this, &UserStateItemWidget::slotExpand);
+        makeKeyboardRow(this, {m_selectBtn, m_expandBtn});
         m_layout = new QHBoxLayout(this);
         m_layout->addWidget(m_selectBtn);
         m_layout->addWidget(m_stateLabel);
@@ -113,6 +147,32 @@ void UserStateItemWidget::slotExpand()
         return;
     m_expanded = !m_expanded;
     emit sigExpand(m_expanded);
+}
+
+void UserStateItemWidget::keyPressEvent(QKeyEvent* event)
+{
+    const bool fold = m_expandBtn->isVisible() && (event->key() == Qt::Key_Right || event->key() == Qt::Key_Left)
+                      && m_expanded == (event->key() == Qt::Key_Left);
+    if (fold) {
+        m_expandBtn->click();
+    } else if (isChoiceKey(event)) {
+        m_selectBtn->click();
+        emit sigSelectState(m_stateValue);
+    } else if (!walkRows(this, event)) {
+        BaseWidget::keyPressEvent(event);
+    }
+}
+
+void UserStateItemWidget::focusInEvent(QFocusEvent* event)
+{
+    setItemStyle(keyboardShown(this));
+    BaseWidget::focusInEvent(event);
+}
+
+void UserStateItemWidget::focusOutEvent(QFocusEvent* event)
+{
+    setItemStyle(false);
+    BaseWidget::focusOutEvent(event);
 }
 
 void UserStateItemWidget::mouseReleaseEvent(QMouseEvent* event)
@@ -181,6 +241,7 @@ void SuspendItemWidget::init()
         m_layout->addWidget(m_selectBtn);
         m_layout->addWidget(m_iconBtn);
         m_layout->addWidget(m_stateLabel);
+        makeKeyboardRow(this, {m_selectBtn, m_iconBtn});
     }
     adjustForDpi();
     adjustForLanguage();
@@ -205,6 +266,28 @@ void SuspendItemWidget::adjustForDpi()
 void SuspendItemWidget::adjustForLanguage()
 {
     m_stateLabel->setText(m_text);
+}
+
+void SuspendItemWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (isChoiceKey(event)) {
+        m_selectBtn->click();
+        emit sigSelectState(m_subStateValue);
+    } else if (!walkRows(this, event)) {
+        BaseWidget::keyPressEvent(event);
+    }
+}
+
+void SuspendItemWidget::focusInEvent(QFocusEvent* event)
+{
+    setItemStyle(keyboardShown(this));
+    BaseWidget::focusInEvent(event);
+}
+
+void SuspendItemWidget::focusOutEvent(QFocusEvent* event)
+{
+    setItemStyle(false);
+    BaseWidget::focusOutEvent(event);
 }
 
 void SuspendItemWidget::mouseReleaseEvent(QMouseEvent* event)

@@ -48,6 +48,10 @@ public slots:
     void slotExpand();
 
 protected:
+    // Return or Space on the focused row selects it, Right and Left fold the reasons.
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void enterEvent(QEvent* event) override;
@@ -85,6 +89,10 @@ signals:
     void sigSelectState(int iSubStateValue);
 
 protected:
+    // Return or Space on the focused row selects it.
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void enterEvent(QEvent* event) override;
     void leaveEvent(QEvent* event) override;

@@ -43,6 +43,8 @@ void TrayNoticeDialog::closeNotice()
 TrayNoticeDialog::TrayNoticeDialog(const QString& title, QWidget* parent) : DialogBase(false, true, parent)
 {
     setWindowFlags(windowFlags() | Qt::Tool | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint);
+    // A notice comes by itself, over whatever the agent is typing: the keyboard stays there.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     initUi(title);
     m_timer = new QTimer(this);
     connect(m_timer, &QTimer::timeout, this, &TrayNoticeDialog::slotCheckHover);

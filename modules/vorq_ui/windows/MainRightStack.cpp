@@ -8,11 +8,16 @@
 #include "vorq_ui/contacts/ContactsPanel.h"
 #include "vorq_ui/data/DataPanelWidget.h"
 #include "vorq_ui/reception/ReceptionContainerWidget.h"
+#include "vorq_ui/reception/session/ConsultingWidget.h"
 #include "vorq_ui/setting/SettingsPanel.h"
 #include "vorq_ui/todo/TodoPanelWidget.h"
 #include "vorq_ui/tools/ToolsPanelWidget.h"
 #include "vorq_ui/webPage/LeftbarCommonPanel.h"
 #include "vorq_ui/webPage/VobDialog.h"
+#include "vorq_ui_base/tree/TreeWidget.h"
+
+#include <QApplication>
+#include <QTimer>
 
 namespace vorq {
 
@@ -67,7 +72,42 @@ void MainRightStack::init()
     m_toolsPage->init();
     if (SignalCenter* center = SignalCenter::instance())
         connect(center, &SignalCenter::sigLeftbarOpen, this, &MainRightStack::slotOpenWidget);
+    // Once the new page has laid itself out and shown its controls.
+    connect(this, &QStackedWidget::currentChanged, this, [this] {
+        QTimer::singleShot(0, this, [this] { placeFocus(true); });
+    });
     LOG_INFO("vorq::MainRightStack::init leave");
+}
+
+void MainRightStack::focusCurrentPage()
+{
+    placeFocus(false);
+}
+
+void MainRightStack::placeFocus(bool switched)
+{
+    QWidget* page = currentWidget();
+    if (!page || !page->isVisible() || !window()->isActiveWindow())
+        return;
+    // A control the agent is on keeps the keyboard; a page switch moves it off the left bar.
+    QWidget* focused = QApplication::focusWidget();
+    const bool onLeftBar = focused && switched && !isAncestorOf(focused);
+    if (focused && focused->isVisible() && focused->window() == window() && !onLeftBar)
+        return;
+    QWidget* target = nullptr;
+    if (page == m_receptionPage) {
+        auto* input = page->findChild<QWidget*>(QStringLiteral("TextEditBackZaved"));
+        ConsultingWidget* consultations = page->findChild<ConsultingWidget*>();
+        if (input && input->isVisible() && input->isEnabled())
+            target = input;
+        else if (consultations && consultations->onlineTree()->isVisible())
+            target = consultations->onlineTree();
+    }
+    for (QWidget* next = page->nextInFocusChain(); !target && next && next != page; next = next->nextInFocusChain())
+        if (page->isAncestorOf(next) && next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus))
+            target = next;
+    if (target)
+        target->setFocus(Qt::OtherFocusReason);
 }
 
 bool MainRightStack::isCurrentReceptionWidget() const

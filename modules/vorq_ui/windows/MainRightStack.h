@@ -29,6 +29,10 @@ public:
     // Builds the reception and tools pages, reception shown; once, right after construction.
     void init();
     bool isCurrentReceptionWidget() const;
+    // The keyboard on the page shown, unless a control of it has it already: on reception
+    // the input box of the open chat, else the consultation list; on another page its first
+    // control. Each page switch calls it once the page shows.
+    void focusCurrentPage();
 
 signals:
     void sigToolsSwitchWidget(QString strWidgetName);
@@ -52,6 +56,8 @@ public slots:
     void slotUpdateReceptionChatLayoutConfig(QReceptionChatLayout layout);
 
 private:
+    // After a page switch the keyboard leaves a control outside the pages (the left bar's).
+    void placeFocus(bool switched);
     void dropTransientPage();
     void showTransientPage(QWidget* page);
     // Opens Settings from a shortcut; navID below 0 leaves the scroll position alone.

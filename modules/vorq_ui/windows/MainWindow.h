@@ -210,6 +210,7 @@ private:
     QAction* m_waitLongestAction = nullptr;
     QAction* m_latestUserAction = nullptr;
     QAction* m_customerMarkAction = nullptr;
+    QAction* m_inputFocusAction = nullptr;
     // One state check for every burst of moves and resizes: 50 ms after the last one.
     QTimer* m_stateTimer = nullptr;
     QElapsedTimer m_sinceStateChange;

@@ -46,9 +46,16 @@ void MainWindow::initShortcuts()
     m_customerMarkAction = new QAction(this);
     m_customerMarkAction->setObjectName(QStringLiteral("customerMarkAction"));
     m_customerMarkAction->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_Q));
+    // Shift+Space puts the caret in the input box from any control of the window: as a
+    // shortcut it comes before a focused button, which would take Space as its click. A
+    // text field keeps it as a space.
+    m_inputFocusAction = new QAction(this);
+    m_inputFocusAction->setObjectName(QStringLiteral("inputFocusAction"));
+    m_inputFocusAction->setShortcut(QKeySequence(Qt::SHIFT + Qt::Key_Space));
     addAction(m_waitLongestAction);
     addAction(m_latestUserAction);
     addAction(m_customerMarkAction);
+    addAction(m_inputFocusAction);
     connect(m_waitLongestAction, &QAction::triggered, this, &MainWindow::slotSwitchWaitLongestTime);
     connect(m_latestUserAction, &QAction::triggered, this, &MainWindow::slotSwitchLatestUser);
     connect(settings, &AppSetting::sigClosMainWindow, this, &MainWindow::slotCloseMainWindow);
@@ -56,6 +63,7 @@ void MainWindow::initShortcuts()
     connect(settings, &AppSetting::sigSwitchLatestUserTime, this, &MainWindow::slotModifyLatestUserHotKey);
     connectSettingsToStack();
     connect(m_customerMarkAction, &QAction::triggered, settings, &AppSetting::sigCustomerMarking);
+    connect(m_inputFocusAction, &QAction::triggered, settings, &AppSetting::sigTextEditFocus);
 }
 
 void MainWindow::slotModifyLongestTimeHotKey(QString hotKey)
@@ -85,7 +93,10 @@ void MainWindow::slotSwitchLatestUser()
 void MainWindow::keyPressEvent(QKeyEvent* event)
 {
     FramelessWindow<QMainWindow>::keyPressEvent(event);
-    AppSetting::instance()->handleShortcutKey(event->key(), int(event->modifiers()));
+    // A key that a tree, a page or a field left unused reaches the window: Escape and the
+    // arrows from there must not end or switch the consultation the agent is looking at.
+    if (!AppSetting::isSessionKey(event->key(), int(event->modifiers())))
+        AppSetting::instance()->handleShortcutKey(event->key(), int(event->modifiers()));
 }
 
 } // namespace vorq

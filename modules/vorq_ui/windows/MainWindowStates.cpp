@@ -160,8 +160,13 @@ void MainWindow::checkWindowState()
 
 bool MainWindow::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate && !isHidden() && !isMinimized())
+    if (event->type() == QEvent::WindowActivate && !isHidden() && !isMinimized()) {
         tellChatActive(true);
+        // After the login and after a window of the program closed over it, the keyboard
+        // lands on a control of the page shown, never on a hidden or removed one.
+        if (m_rightStack)
+            QTimer::singleShot(0, m_rightStack, &MainRightStack::focusCurrentPage);
+    }
     return FramelessWindow<QMainWindow>::event(event);
 }
 

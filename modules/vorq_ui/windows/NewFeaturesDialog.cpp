@@ -79,6 +79,8 @@ NewFeaturesDialog::NewFeaturesDialog(QWidget* parent, const QPoint& anchor)
     setFixedWidth(DpiTool::scaleDefault(kWidth));
     setFocusPolicy(Qt::NoFocus);
     setWindowFlags(windowFlags() | Qt::Tool);
+    // A notice beside the left bar: the keyboard stays where the agent works.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     // Where clear pixels would come out black the panel fills the window, without a shadow.
     const bool translucent = BorderUtils::takeTranslucency(this);
     auto* outer = new QVBoxLayout(this);

@@ -8,6 +8,7 @@
 
 #include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/UiTimings.h"
+#include "vorq_ui_base/UiUtils.h"
 
 #include "vorq_base/Logger.h"
 #include "vorq_base/TimeCorrector.h"
@@ -588,6 +589,14 @@ void TreeWidget::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && !event->isAutoRepeat())
         m_escapePressed = true;
+    // Return on a row does what its click does; on a group it opens or closes the group.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && currentIndex().isValid()) {
+        if (!event->isAutoRepeat())
+            activate(currentIndex());
+        event->accept();
+        return;
+    }
     QTreeView::keyPressEvent(event);
 }
 
@@ -607,7 +616,7 @@ void TreeWidget::keyReleaseEvent(QKeyEvent* event)
 {
     if (!event->isAutoRepeat()) {
         if (event->key() == Qt::Key_Escape) {
-            if (m_escapePressed)
+            if (m_escapePressed && UiUtils::windowHasKeyboard(this))
                 escapeKeyEvent();
             m_escapePressed = false;
         } else if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)

@@ -25,6 +25,16 @@
 //                                              "inSight": true, only those in the views'
 //                                              viewports, found without going through the
 //                                              model: cheap over lists of thousands)
+//   {"op": "focus"}                            the widget that has the keyboard: the open
+//                                              popup's focused widget, else the focus
+//                                              widget (described as "widget" describes
+//                                              one, with "found" false for none), with
+//                                              "popup" the class of the open popup and
+//                                              "active" the class of the active window,
+//                                              "windowClass" its window's class, "in" the
+//                                              classes of what holds it, and for an item
+//                                              view "rows" and "current" (its current
+//                                              row's Qt::UserRole data)
 //   {"op": "process"}                          the program's pid and path, whether its
 //                                              windows' icon draws, and the scene graph
 //                                              its web views draw through ("sceneGraph",
@@ -488,6 +498,30 @@ private:
                 windows.append(window);
             }
             reply(socket, QJsonObject{{QStringLiteral("windows"), windows}});
+            return;
+        }
+        if (op == QLatin1String("focus")) {
+            QWidget* popup = QApplication::activePopupWidget();
+            QWidget* focused = popup && popup->focusWidget() ? popup->focusWidget() : QApplication::focusWidget();
+            if (popup && !focused)
+                focused = popup;
+            QJsonObject answer = focused ? describe(focused) : QJsonObject{{QStringLiteral("found"), false}};
+            answer[QStringLiteral("popup")] = popup ? QString::fromLatin1(popup->metaObject()->className()) : QString();
+            QWidget* active = QApplication::activeWindow();
+            answer[QStringLiteral("active")] = active ? QString::fromLatin1(active->metaObject()->className()) : QString();
+            if (focused) {
+                answer[QStringLiteral("windowClass")] = QString::fromLatin1(focused->window()->metaObject()->className());
+                // The classes of what holds it, and for an item view its rows and current row's key.
+                QStringList holders;
+                for (QWidget* up = focused->parentWidget(); up; up = up->parentWidget())
+                    holders << QString::fromLatin1(up->metaObject()->className());
+                answer[QStringLiteral("in")] = holders.join(QLatin1Char(' '));
+                if (auto* view = qobject_cast<QAbstractItemView*>(focused)) {
+                    answer[QStringLiteral("current")] = view->currentIndex().data(Qt::UserRole).toString();
+                    answer[QStringLiteral("rows")] = view->model() ? view->model()->rowCount() : 0;
+                }
+            }
+            reply(socket, answer);
             return;
         }
         if (op == QLatin1String("row")) {

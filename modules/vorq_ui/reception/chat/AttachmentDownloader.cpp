@@ -14,6 +14,7 @@
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/TitleBar.h"
 #include "vorq_ui_base/UiUtils.h"
+#include "vorq_ui_base/inner/KeyboardHandOver.h"
 #include "vorq_ui_base/platform/linux/UiUtilsBase.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
@@ -22,6 +23,7 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPalette>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -121,6 +123,7 @@ AttachmentDownloader::AttachmentDownloader(int sessionType)
     : FramelessWindow<BaseWidget>(false, nullptr, true)
     , m_alive(std::make_shared<WeakFlag>())
     , m_sessionType(sessionType)
+    , m_keyboard(std::make_unique<inner::KeyboardHandOver>(this))
 {
     setResizeable(false);
     setMouseTracking(true);
@@ -309,6 +312,31 @@ void AttachmentDownloader::changeEvent(QEvent* event)
     if (event->type() == QEvent::WindowStateChange && m_titleBar)
         m_titleBar->windowStateChanged(windowState());
     FramelessWindow<BaseWidget>::changeEvent(event);
+}
+
+bool AttachmentDownloader::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+        m_keyboard->shown();
+        break;
+    case QEvent::WindowActivate:
+        m_keyboard->activated();
+        break;
+    case QEvent::Hide:
+        m_keyboard->hidden();
+        break;
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+            && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+            close();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return FramelessWindow<BaseWidget>::event(event);
 }
 
 void AttachmentDownloader::closeEvent(QCloseEvent* event)

@@ -16,6 +16,10 @@ class WeakFlag;
 
 namespace vorq {
 
+namespace inner {
+class KeyboardHandOver;
+}
+
 class CheckBox;
 class DownloaderDelegate;
 class PushButton;
@@ -65,6 +69,8 @@ public:
     PushButton* deleteButton() const { return m_deleteButton; }
 
 protected:
+    // Takes the keyboard while open and gives it back as it closes; Escape closes it.
+    bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -79,6 +85,7 @@ private:
     void showSelectionState();
 
     std::shared_ptr<WeakFlag> m_alive;
+    std::unique_ptr<inner::KeyboardHandOver> m_keyboard;
     WindowTitleBar* m_titleBar = nullptr;
     DownloaderDelegate* m_delegate = nullptr;
     TreeWidget* m_tree = nullptr;

@@ -108,6 +108,13 @@ void ReceptionEditBoxWidget::openFileDialog(const QString& title, const QString&
         if (!alive.expired())
             accepted(files);
     });
+    // Chosen or cancelled, the caret goes back to the box the agent writes in.
+    connect(dialog, &QDialog::finished, this, [this, alive] {
+        if (!alive.expired() && m_textEdit->isVisible()) {
+            m_textEdit->window()->activateWindow();
+            m_textEdit->setFocus(Qt::OtherFocusReason);
+        }
+    });
     dialog->open();
 }
 

@@ -152,6 +152,7 @@ void ReceptionEditBoxWidget::initUi()
     middle->addWidget(m_quoteWidget);
     middle->addWidget(m_textEdit);
     initSendMsgButton();
+    orderTabStops();
     m_mainLayout->addLayout(m_toolLayout);
     m_mainLayout->addLayout(middle);
     m_mainLayout->addLayout(m_bottomLayout);
@@ -162,7 +163,8 @@ void ReceptionEditBoxWidget::initBtns()
     const auto button = [this](const char* name) {
         auto* made = new PushButton(this);
         made->setObjectName(QString::fromLatin1(name));
-        made->setFocusPolicy(Qt::NoFocus);
+        // Reached by Tab, never by a click: a click on a tool leaves the caret in the box.
+        made->setFocusPolicy(Qt::TabFocus);
         made->setCursor(Qt::PointingHandCursor);
         return made;
     };
@@ -203,6 +205,25 @@ void ReceptionEditBoxWidget::initBtns()
     m_toolLayout->setContentsMargins(DpiTool::scaleDefault(12), DpiTool::scaleDefault(12), DpiTool::scaleDefault(12), DpiTool::scaleDefault(10));
     if (const std::shared_ptr<SettingService> settings = fromCore<&VORQCore::settingService>())
         slotSortToolsButton(settings->getChatSettingInfo());
+    else
+        orderTabStops();
+}
+
+void ReceptionEditBoxWidget::orderTabStops()
+{
+    // Tab walks the tool bar as it is laid out, then the box and the send buttons.
+    QVector<QWidget*> stops;
+    for (int i = 0; i < m_toolLayout->count(); ++i) {
+        QWidget* widget = m_toolLayout->itemAt(i)->widget();
+        if (widget == m_screenshotPair)
+            stops << m_screenshotButton << m_screenshotMenuButton;
+        else if (widget)
+            stops << widget;
+    }
+    if (m_textEdit)
+        stops << m_textEdit << m_sendButton << m_sendMenuButton;
+    for (int i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops[i - 1], stops[i]);
 }
 
 void ReceptionEditBoxWidget::initQuoteWidget()
@@ -414,6 +435,7 @@ void ReceptionEditBoxWidget::slotSortToolsButton(std::string json)
         m_toolLayout->insertWidget(kToolBase + i, moved[i]);
     }
     m_toolLayout->update();
+    orderTabStops();
 }
 
 void ReceptionEditBoxWidget::slotSettings()
@@ -656,8 +678,10 @@ bool ReceptionEditBoxWidget::handleKeyPress(QKeyEvent* event)
             slotSendMsg();
             return true;
         }
+        // Only while the agent is at the box: a menu, picker, dialog or window opening over
+        // it takes the key, and the consultation stays.
         const auto navigation = [this, ctrl](void (AppSetting::*signal)()) {
-            if (!m_textEdit->isEmpty() && !ctrl)
+            if ((!m_textEdit->isEmpty() && !ctrl) || !UiUtils::windowHasKeyboard(m_textEdit))
                 return false;
             emit(AppSetting::instance()->*signal)();
             return true;

@@ -180,6 +180,7 @@ private:
     void init();
     void initUi();
     void initBtns();
+    void orderTabStops();
     void initQuoteWidget();
     void initSendMsgButton();
     void initConnectSignals();

@@ -86,6 +86,18 @@ void TransferDelegate::emitTransfer(TreeNode* node)
     emit sigTransferGroup(group->appID, group->venderID, static_cast<qulonglong>(group->groupID));
 }
 
+void TransferDelegate::transfer(TreeNode* node)
+{
+    if (node && node->nodeType() == kItemNode)
+        emitTransfer(node);
+}
+
+void TransferDelegate::askRemark(TreeNode* node, const QPoint& corner)
+{
+    if (node && node->nodeType() == kItemNode)
+        emitTransferReason(corner, node);
+}
+
 void TransferDelegate::emitTransferReason(const QPoint& corner, TreeNode* node)
 {
     if (!node->userData)

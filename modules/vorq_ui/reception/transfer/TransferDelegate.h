@@ -33,6 +33,10 @@ public:
     void leftClicked(Cell cell, TreeNode* node, int area) override;
     void rightClicked(Cell cell, TreeNode* node, int area) override;
     void doubleClicked(Cell cell, TreeNode* node) override;
+    // What an item row's two buttons do, for the keyboard: the transfer, and the remark
+    // transfer with its popup at the corner (the view's coordinates).
+    void transfer(TreeNode* node);
+    void askRemark(TreeNode* node, const QPoint& corner);
 
 signals:
     void sigTransferGroup(const QString& toApp, const QString& toVenderId, qulonglong groupId);

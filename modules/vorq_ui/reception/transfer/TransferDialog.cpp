@@ -26,6 +26,7 @@
 #include "vorq_ui_base/tree/TreeWidget.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QVBoxLayout>
 
@@ -165,6 +166,7 @@ void TransferDialog::initUi()
     m_tree = new TreeWidget(m_delegate, this);
     m_tree->setAccessibleName(tr("Colleagues"));
     m_tree->init();
+    m_tree->installEventFilter(this);
     m_mainLayout->addWidget(m_tree, 1);
 
     connect(m_navBar, &HorizontalNavBar::sigButtonClicked, this, &TransferDialog::slotNavBarSwitch);
@@ -175,6 +177,28 @@ void TransferDialog::initUi()
     connect(m_delegate, &TransferDelegate::sigTransferParternReason, this,
             &TransferDialog::slotTransferParternReason);
     adjustForDpi();
+}
+
+bool TransferDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_tree && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        TreeNode* node = m_tree->currentNode();
+        const bool item = node && node->nodeType() == TransferDelegate::kItemNode;
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && item
+            && (modifiers == Qt::NoModifier || modifiers == Qt::ControlModifier)) {
+            const QRect row = m_tree->visualRect(m_tree->currentIndex());
+            if (key->isAutoRepeat())
+                return true;
+            if (modifiers == Qt::NoModifier)
+                m_delegate->transfer(node);
+            else if (row.isValid())
+                m_delegate->askRemark(node, QPoint(row.right(), row.top()));
+            return true;
+        }
+    }
+    return DialogBase::eventFilter(watched, event);
 }
 
 void TransferDialog::adjustForDpi()

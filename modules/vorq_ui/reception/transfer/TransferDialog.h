@@ -61,6 +61,10 @@ public:
     // The remark sent for a confirmed reason: the reason, then the SKU or else the order.
     static QString remarkOf(const TransferReason& record);
 
+protected:
+    // Return on an agent or group row transfers to it, Ctrl+Return asks for the remark first.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     TransferDialog(const std::string& sessionKey, const QString& sessionId, QWidget* parent);
     void initUi();

@@ -1634,6 +1634,13 @@
     </message>
 </context>
 <context>
+    <name>vorq::EmojiBaseWidget</name>
+    <message>
+        <source>Emoji</source>
+        <translation>表情</translation>
+    </message>
+</context>
+<context>
     <name>vorq::EmojiMainWidget</name>
     <message>
         <source>Quick emoticons displayed above the input box</source>
@@ -1702,6 +1709,18 @@
 </context>
 <context>
     <name>vorq::EmojiTabBar</name>
+    <message>
+        <source>Add emoji</source>
+        <translation>添加表情</translation>
+    </message>
+    <message>
+        <source>Previous groups</source>
+        <translation>上一组</translation>
+    </message>
+    <message>
+        <source>Next groups</source>
+        <translation>下一组</translation>
+    </message>
     <message>
         <source>exit edit</source>
         <translation>退出编辑</translation>

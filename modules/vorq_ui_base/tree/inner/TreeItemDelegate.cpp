@@ -5,6 +5,7 @@
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/tree/ITreeCell.h"
 #include "vorq_ui_base/tree/ITreeDelegate.h"
+#include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
 #include "vorq_base/Logger.h"

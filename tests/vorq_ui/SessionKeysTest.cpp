@@ -1,0 +1,478 @@
+// Escape and the arrows where the agent is looking, over the main window as the program
+// assembles it: every popup, dialog, menu and page that a control of the reception screen,
+// its chat head, its input box, the title area or the left bar opens closes on Escape, and
+// neither that Escape nor the arrows in a tree or a page end or switch the consultation.
+// Escape in the input box still ends it when nothing else is open. Over the core logged in
+// on the stand-in.
+#include "AssembledWindow.h"
+
+#include "vorq_browser/VORQBrowser.h"
+#include "vorq_ui/reception/ReceptionContainerWidget.h"
+#include "vorq_ui/reception/chat/ReceptionEditBoxWidget.h"
+#include "vorq_ui/reception/chat/ToolsSettingDialog.h"
+#include "vorq_ui/reception/transfer/TransferDialog.h"
+#include "vorq_ui/webPage/CommonWebDialog.h"
+#include "vorq_ui/windows/MainLeftBar.h"
+#include "vorq_ui/multiAccount/MultiAccountTabBar.h"
+#include "vorq_ui_base/TextEdit.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMenu>
+#include <QSet>
+#include <QTabBar>
+#include <QTimer>
+#include <QTreeView>
+
+#include <map>
+
+using namespace vorq;
+
+namespace sessionkeystest {
+
+// Controls the table leaves alone, with why.
+const std::map<QString, const char*> kNotClicked = {
+    {QStringLiteral("LeftbarAI"), "switches to the web layout, a window of its own"},
+    {QStringLiteral("AddAccount"), "starts the program once more for another account; in a test that is the test program"},
+    {QStringLiteral("ScreenShot"), "grabs the screen in a tool of its own, tested with the screenshot tool"},
+    {QStringLiteral("MinBtn"), "minimizes the window"},
+    {QStringLiteral("MaxBtn"), "maximizes the window"},
+    {QStringLiteral("CloseBtn"), "closes the window, asking first (its dialog is in the close cases)"},
+};
+
+// Menu entries the table leaves alone, with why.
+const std::map<QString, const char*> kNotChosen = {
+    {QStringLiteral("exit current Account"), "logs the agent out, which ends the window the table runs in"},
+    {QStringLiteral("Quit"), "ends the program the table runs in"},
+};
+
+// The windows of the program that take the keyboard, as the session keys count them.
+QList<QWidget*> openWindows()
+{
+    QList<QWidget*> open;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible() || top->isMinimized() || top->windowType() == Qt::ToolTip
+            || top->testAttribute(Qt::WA_ShowWithoutActivating) || top->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
+            continue;
+        open << top;
+    }
+    return open;
+}
+
+QString nameOf(const QWidget* widget)
+{
+    if (!widget)
+        return QStringLiteral("nothing");
+    QString name = QString::fromLatin1(widget->metaObject()->className());
+    if (!widget->objectName().isEmpty())
+        name += QLatin1Char('#') + widget->objectName();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget); button && !button->text().isEmpty())
+        name += QLatin1Char(' ') + button->text();
+    return name;
+}
+
+// A key as the agent presses it: to the open popup, else to the focused control of the
+// window that has the keyboard, from which it goes up to its window as Qt hands it on.
+void pressKey(Qt::Key key)
+{
+    QWidget* target = QApplication::activePopupWidget();
+    if (target && target->focusWidget())
+        target = target->focusWidget();
+    if (!target)
+        target = QApplication::focusWidget();
+    if (!target)
+        target = QApplication::activeWindow();
+    if (target)
+        QTest::keyClick(target, key);
+}
+
+class SessionKeysTest : public AssembledWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        AssembledWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(customersWrite({"keys1", "keys2", "keys3"}));
+        ASSERT_TRUE(openConsultation("keys1"));
+        atTheBox();
+    }
+
+    void TearDown() override
+    {
+        TransferDialog::closeDialog();
+        AssembledWindowTest::TearDown();
+    }
+
+    ReceptionEditBoxWidget* editBox() const { return window->findChild<ReceptionEditBoxWidget*>(); }
+    TextEdit* input() const { return editBox()->textEdit(); }
+    int consultationCount() const { return consultations() ? consultations()->onlineTree()->nodeCount() : -1; }
+    static QString openCustomer() { return fromCore<&VORQCore::sessionService>()->receptionSessionID(); }
+
+    // The reception screen in front, a consultation open, the caret in its empty input box.
+    void atTheBox()
+    {
+        for (QWidget* open : openWindows())
+            if (open != window)
+                open->close();
+        if (QWidget* reception = window->findChild<QWidget*>(QStringLiteral("LeftbarReception")))
+            if (!window->findChild<ReceptionContainerWidget*>()->isVisible())
+                QTest::mouseClick(reception, Qt::LeftButton);
+        // The consultations' tab, after the consulted or group tab.
+        if (!consultations() || !consultations()->isVisible())
+            if (QWidget* tab = window->findChild<QAbstractButton*>(QStringLiteral("Consulting")))
+                QTest::mouseClick(tab, Qt::LeftButton);
+        testsupport::pumpUntil([this] { return consultations() && consultations()->isVisible(); }, 3000);
+        if (!consultations())
+            return;
+        if (consultationCount() < 2)
+            customersWrite({"keys" + std::to_string(++m_written)});
+        if (openCustomer().isEmpty() || !consultations()->onlineTree()->node(QStringList{openCustomer()}))
+            QTest::mouseClick(consultations()->onlineTree()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              consultations()->onlineTree()->visualRect(consultations()->onlineTree()->model()->index(0, 0)).center());
+        testsupport::pumpUntil([this] { return !openCustomer().isEmpty() && input()->isVisible(); }, 3000);
+        window->activateWindow();
+        input()->clear();
+        input()->setFocus(Qt::MouseFocusReason);
+        testsupport::pumpUntil([this] { return QApplication::focusWidget() == input(); }, 2000);
+    }
+
+    // What one Escape did to what the control opened.
+    struct Row
+    {
+        QString control;
+        QString opened;
+        bool closed = false;
+        int countBefore = 0, countAfter = 0;
+        QString customerBefore, customerAfter;
+        QString focusBefore, focusAfter;
+        // The entries of the menu it opened.
+        QStringList entries;
+        // The question Escape raised before it closed what was open.
+        QString asked;
+    };
+
+    // Clicks the control as the agent does (on what holds a part that lets the mouse
+    // through); once something of the program opens over the window, presses Escape once.
+    // Empty `opened` when the click opened nothing.
+    Row escapeWhatItOpens(QWidget* control, int entry = -1)
+    {
+        Row row;
+        row.control = nameOf(control);
+        QWidget* target = control;
+        QPoint at = control->rect().center();
+        while (target->testAttribute(Qt::WA_TransparentForMouseEvents) && target->parentWidget()) {
+            at = target->mapToParent(at);
+            target = target->parentWidget();
+        }
+        // A click gives the focus to the first of the control and what holds it that takes
+        // the focus on a click; the focus comes back there.
+        QPointer<QWidget> expected = QApplication::focusWidget();
+        for (QWidget* up = target; up; up = up->isWindow() ? nullptr : up->parentWidget())
+            if (up->isEnabled() && (up->focusPolicy() & Qt::ClickFocus)) {
+                expected = up;
+                break;
+            }
+        const QList<QWidget*> before = openWindows();
+        QList<QPointer<QWidget>> asked;
+        // A window that came up over what the control opened.
+        const auto newest = [&before, &asked](QWidget* under) -> QWidget* {
+            for (QWidget* open : openWindows())
+                if (open != under && !before.contains(open) && !asked.contains(open))
+                    return open;
+            return nullptr;
+        };
+        const auto opened = [before]() -> QWidget* {
+            if (QWidget* popup = QApplication::activePopupWidget())
+                return popup;
+            for (QWidget* open : openWindows())
+                if (!before.contains(open))
+                    return open;
+            return nullptr;
+        };
+        auto state = std::make_shared<int>(0); // 0 waiting, 1 pressed, 2 gone
+        QPointer<QWidget> seen;
+        QPointer<QMenu> chosenFrom;
+        QTimer watch;
+        watch.setInterval(20);
+        int settle = 0;
+        int waited = 0;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* now = opened();
+            // The menu the control opened: its entry is chosen, and what that opens is the row's.
+            if (auto* menu = qobject_cast<QMenu*>(now); menu && entry >= 0 && *state == 0) {
+                if (chosenFrom)
+                    return;
+                const QList<QAction*> entries = entriesOf(menu);
+                if (entry >= entries.size()) {
+                    menu->close();
+                    return;
+                }
+                chosenFrom = menu;
+                QAction* action = entries.at(entry);
+                row.control += QStringLiteral(" > ") + action->text();
+                QTimer::singleShot(0, menu, [menu, action] {
+                    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+                });
+                return;
+            }
+            if (*state == 0 && now && entry < 0 && row.entries.isEmpty())
+                if (auto* menu = qobject_cast<QMenu*>(now))
+                    for (QAction* action : entriesOf(menu))
+                        row.entries << action->text();
+            if (*state == 0 && now) {
+                // Once it has settled: what takes the keyboard a while after it shows has it.
+                if (++settle < 10)
+                    return;
+                seen = now;
+                row.opened = nameOf(now);
+                row.countBefore = consultationCount();
+                row.customerBefore = openCustomer();
+                row.focusBefore = nameOf(QApplication::focusWidget());
+                *state = 1;
+                // Pressed from a timer of its own: what the key starts may run a loop of its own.
+                QTimer::singleShot(0, [] { pressKey(Qt::Key_Escape); });
+            } else if (*state == 1 && (!seen || !seen->isVisible())) {
+                *state = 2;
+            } else if (QWidget* question = *state == 1 ? newest(seen) : nullptr; question && !asked.contains(question)) {
+                now = question;
+                // Escape asked first whether to leave (what the agent wrote would be lost):
+                // the question took the keyboard, and its confirm leaves.
+                asked << now;
+                row.asked = nameOf(now);
+                if (auto* confirm = now->findChild<QAbstractButton*>(QStringLiteral("confirmBtn"))) {
+                    const QPointer<QAbstractButton> button(confirm);
+                    QTimer::singleShot(0, [button] {
+                        if (button)
+                            button->click();
+                    });
+                }
+            } else if (*state == 1 && ++waited > 75) {
+                // Still open: hidden here, so that a loop of its own ends and the table goes on.
+                *state = 3;
+                for (QWidget* open : openWindows())
+                    if (!before.contains(open))
+                        open->hide();
+            }
+        });
+        watch.start();
+        QTimer::singleShot(0, target, [target, at] { QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at); });
+        testsupport::pumpUntil([&] { return *state != 0; }, 1000);
+        if (*state == 1)
+            testsupport::pumpUntil([&] { return *state >= 2; }, 3000);
+        watch.stop();
+        row.closed = *state == 2;
+        // Whatever stayed is closed, so that the next control starts from the box.
+        for (int attempt = 0; attempt < 5 && QApplication::activePopupWidget(); ++attempt)
+            QApplication::activePopupWidget()->close();
+        testsupport::pumpFor(150);
+        row.countAfter = consultationCount();
+        row.customerAfter = openCustomer();
+        row.focusAfter = nameOf(QApplication::focusWidget());
+        if (row.opened.isEmpty())
+            return row;
+        if (row.closed && expected)
+            testsupport::pumpUntil([&] { return QApplication::focusWidget() == expected.data(); }, 1000);
+        row.focusAfter = nameOf(QApplication::focusWidget());
+        row.focusBefore = nameOf(expected.data());
+        return row;
+    }
+
+    // The entries of a menu that do something of their own (not the ones that end the
+    // program or the account, not the ones that open a further menu).
+    static QList<QAction*> entriesOf(QMenu* menu)
+    {
+        QList<QAction*> entries;
+        for (QAction* action : menu->actions())
+            if (action->isVisible() && action->isEnabled() && !action->isSeparator() && !action->menu()
+                && !kNotChosen.count(action->text()))
+                entries << action;
+        return entries;
+    }
+
+    // The visible, enabled buttons and tab bars under the widget.
+    static QList<QPointer<QWidget>> controlsOf(QWidget* area)
+    {
+        QList<QPointer<QWidget>> controls;
+        for (QWidget* widget : area->findChildren<QWidget*>())
+            if (widget->isVisible() && widget->isEnabled() && qobject_cast<QAbstractButton*>(widget)
+                && !kNotClicked.count(widget->objectName()))
+                controls << widget;
+        return controls;
+    }
+
+    int m_written = 3;
+};
+
+// Every control of the reception screen, the title area and the left bar, clicked in turn:
+// what it opens closes on one Escape, that Escape leaves the consultations and the open
+// customer as they were, and the keyboard is back where it was.
+TEST_F(SessionKeysTest, EscapeClosesWhatEveryControlOpensAndKeepsTheConsultation)
+{
+    ReceptionContainerWidget* reception = window->findChild<ReceptionContainerWidget*>();
+    ASSERT_NE(reception, nullptr);
+    QStringList faults, table;
+    int opened = 0;
+    const auto check = [&](const Row& row) {
+        if (row.opened.isEmpty())
+            return;
+        ++opened;
+        table << row.control + QStringLiteral(" > ") + row.opened
+                     + (row.asked.isEmpty() ? QString() : QStringLiteral(" (asked: %1)").arg(row.asked));
+        if (!row.closed)
+            faults << row.control + QStringLiteral(": Escape left ") + row.opened + QStringLiteral(" open");
+        if (row.countAfter != row.countBefore || row.customerAfter != row.customerBefore)
+            faults << row.control + QStringLiteral(": Escape in ") + row.opened
+                          + QStringLiteral(" took the consultation away (%1 -> %2 open, %3 -> %4)")
+                                .arg(row.countBefore)
+                                .arg(row.countAfter)
+                                .arg(row.customerBefore, row.customerAfter);
+        if (row.closed && row.focusAfter != row.focusBefore)
+            faults << row.control + QStringLiteral(": after ") + row.opened + QStringLiteral(" the focus is on ")
+                          + row.focusAfter + QStringLiteral(", not ") + row.focusBefore;
+    };
+    for (QWidget* area : std::initializer_list<QWidget*>{reception, window->tabBar(), window->leftBar()}) {
+        ASSERT_NE(area, nullptr);
+        for (const QPointer<QWidget>& control : controlsOf(area)) {
+            atTheBox();
+            if (!control || !control->isVisible() || !control->isEnabled())
+                continue;
+            qDebug().noquote() << "clicking" << nameOf(control);
+            const Row first = escapeWhatItOpens(control);
+            QList<Row> rows{first};
+            // What each entry of the menu it opens opens in turn.
+            for (int entry = 0; entry < first.entries.size(); ++entry) {
+                atTheBox();
+                if (control && control->isVisible())
+                    rows << escapeWhatItOpens(control, entry);
+            }
+            for (const Row& row : rows)
+                check(row);
+        }
+    }
+    qDebug().noquote() << "opened and closed:\n  " + table.join(QStringLiteral("\n  "));
+    EXPECT_GE(opened, 10) << "the screen's controls open their popups, dialogs and menus";
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
+}
+
+// The row's own menu and the transfer list opened by its key are closed by Escape the same.
+TEST_F(SessionKeysTest, EscapeClosesTheRowsMenuAndTheTransferListAndStopsThere)
+{
+    const int count = consultationCount();
+    const QString customer = openCustomer();
+    TreeWidget* tree = consultations()->onlineTree();
+
+    // The transfer list, by its key from the input box.
+    QTest::keyClick(input(), Qt::Key_R, Qt::ControlModifier);
+    ASSERT_TRUE(testsupport::pumpUntil([] { return TransferDialog::openDialog() && TransferDialog::openDialog()->isVisible(); }));
+    EXPECT_TRUE(testsupport::pumpUntil([] { return QApplication::activeWindow() == TransferDialog::openDialog(); }))
+        << "the transfer list takes the keyboard";
+    pressKey(Qt::Key_Escape);
+    EXPECT_TRUE(testsupport::pumpUntil([] { return !TransferDialog::openDialog() || !TransferDialog::openDialog()->isVisible(); }))
+        << "Escape closes the transfer list";
+    EXPECT_TRUE(testsupport::pumpUntil([this] { return QApplication::focusWidget() == input(); }, 2000))
+        << "the caret is back in the box, not on " << nameOf(QApplication::focusWidget()).toStdString();
+    EXPECT_EQ(consultationCount(), count);
+    EXPECT_EQ(openCustomer(), customer);
+
+    // The row's menu: Escape closes it, and the key's release on the list does not end the
+    // consultation either.
+    auto menuSeen = std::make_shared<bool>(false);
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [menuSeen] {
+        if (!*menuSeen && qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            *menuSeen = true;
+            pressKey(Qt::Key_Escape);
+        }
+    });
+    watch.start(20);
+    QTimer::singleShot(0, tree, [this, tree] {
+        QTest::mouseClick(tree->viewport(), Qt::RightButton, Qt::NoModifier, rowRect("keys1").center());
+    });
+    ASSERT_TRUE(testsupport::pumpUntil([menuSeen] { return *menuSeen; }));
+    EXPECT_TRUE(testsupport::pumpUntil([] { return !QApplication::activePopupWidget(); })) << "Escape closes the menu";
+    testsupport::pumpFor(300);
+    EXPECT_EQ(consultationCount(), count);
+    EXPECT_EQ(openCustomer(), customer);
+}
+
+// Up and Down in every tree of the window but the session lists, and the arrows and Escape a
+// page forwards, move within the tree or the page: the open customer stays. In the empty
+// input box they still switch and end consultations, and only while nothing else is open.
+TEST_F(SessionKeysTest, TheArrowsInATreeOrAPageKeepTheCustomerAndTheBoxStillSwitches)
+{
+    const QString customer = openCustomer();
+    const int count = consultationCount();
+    QStringList faults;
+    QStringList walked;
+    const auto walkTrees = [&](const QString& where) {
+        for (QTreeView* tree : window->findChildren<QTreeView*>()) {
+            if (!tree->isVisible() || tree == consultations()->onlineTree() || tree->parentWidget() == nullptr)
+                continue;
+            if (qobject_cast<TreeWidget*>(tree) && consultations()->isAncestorOf(tree))
+                continue;
+            tree->setFocus(Qt::TabFocusReason);
+            testsupport::pumpUntil([tree] { return QApplication::focusWidget() == tree; }, 1000);
+            for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Escape}) {
+                pressKey(key);
+                testsupport::pumpFor(50);
+            }
+            testsupport::pumpFor(200);
+            walked << where + QLatin1Char('/') + nameOf(tree);
+            if (openCustomer() != customer || consultationCount() != count)
+                faults << where + QStringLiteral(": the arrows in ") + nameOf(tree) + QStringLiteral(" switched the customer");
+            if (QApplication::focusWidget() != tree)
+                faults << where + QStringLiteral(": the arrows in ") + nameOf(tree) + QStringLiteral(" moved the focus to ")
+                              + nameOf(QApplication::focusWidget());
+        }
+    };
+    walkTrees(QStringLiteral("reception"));
+    // The other pages of the left bar and their trees; the reception screen is still there behind them.
+    for (const char* name : {"LeftbarContacts", "LeftbarChat", "LeftbarApp", "LeftbarData", "LeftbarTodo"}) {
+        QWidget* tab = window->findChild<QWidget*>(QString::fromLatin1(name));
+        if (!tab || !tab->isVisible())
+            continue;
+        QTest::mouseClick(tab, Qt::LeftButton);
+        testsupport::pumpFor(300);
+        walkTrees(QString::fromLatin1(name));
+    }
+    atTheBox();
+    // What a page forwards: its arrows and its Escape, as virtual-key codes.
+    for (uint code : {0x28u, 0x26u, 0x1Bu}) {
+        VORQBrowser::Instance()->SendWebKeyEvent(code, 0);
+        testsupport::pumpFor(100);
+    }
+    if (openCustomer() != customer || consultationCount() != count)
+        faults << QStringLiteral("a key a page forwarded switched or ended the consultation");
+    qDebug().noquote() << "walked:\n  " + walked.join(QStringLiteral("\n  "));
+    EXPECT_GE(walked.size(), 2) << "the quick replies' and the contacts' trees at least";
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
+
+    // In the empty box Down opens the next customer, and Escape ends the open one.
+    atTheBox();
+    pressKey(Qt::Key_Down);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return openCustomer() != customer; })) << "Down in the empty box switches";
+    atTheBox();
+    const QString ended = openCustomer();
+    // Not while a dialog is open over the window, though the key came to the box: the chat
+    // tools' settings, opened by the tool bar's button.
+    QAbstractButton* tools = editBox()->findChild<QAbstractButton*>(QStringLiteral("Setting"));
+    ASSERT_NE(tools, nullptr);
+    QTest::mouseClick(tools, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::pumpUntil([] { return ToolsSettingDialog::openDialog() && ToolsSettingDialog::openDialog()->isVisible(); }));
+    QTest::keyClick(input(), Qt::Key_Escape);
+    QTest::keyClick(input(), Qt::Key_Down);
+    testsupport::pumpFor(300);
+    EXPECT_EQ(openCustomer(), ended) << "Escape and Down with a dialog open end and switch nothing";
+    EXPECT_EQ(consultationCount(), count);
+    ToolsSettingDialog::openDialog()->close();
+    testsupport::pumpFor(100);
+    atTheBox();
+    const int before = consultationCount();
+    pressKey(Qt::Key_Escape);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return consultationCount() == before - 1; }))
+        << "Escape in the empty box with nothing open ends the consultation";
+}
+
+} // namespace sessionkeystest
