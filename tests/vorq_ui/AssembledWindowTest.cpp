@@ -493,7 +493,7 @@ TEST_F(AssembledWindowCaseTest, ATipOffFollowsItsCustomerAndItsResultStays)
     TipOffDialog::closeDialog();
 }
 
-// "select record" puts the report form away while the agent picks the messages in the
+// "Choose messages" puts the report form away while the agent picks the messages in the
 // chat, so that the selection bar's Done and Cancel are in sight; either ends with the
 // form back, Done with the messages picked.
 TEST_F(AssembledWindowCaseTest, TheReportFormMakesWayForTheChatsSelectionBar)
@@ -505,7 +505,7 @@ TEST_F(AssembledWindowCaseTest, TheReportFormMakesWayForTheChatsSelectionBar)
     allowed["forceCan"] = false;
     allowed["tip"] = "";
     GatewayCalls::answer(standIn(), "checkTalloBlackAndAssault", gatewayBody(allowed));
-    uitest::whenMenu([](QMenu* menu) { uitest::choose(menu, QStringLiteral("tip off")); });
+    uitest::whenMenu([](QMenu* menu) { uitest::choose(menu, QStringLiteral("Report")); });
     QTest::mouseClick(shown<QAbstractButton>("TipOffBtn"), Qt::LeftButton);
     ASSERT_TRUE(testsupport::pumpUntil([] { return TipOffDialog::instance() && TipOffDialog::instance()->isVisible(); },
                                        kWaitMs));
@@ -529,8 +529,8 @@ TEST_F(AssembledWindowCaseTest, TheReportFormMakesWayForTheChatsSelectionBar)
     // The chat page's Cancel (4), then its Done (1) with one message.
     for (const int ending : {4, 1}) {
         SCOPED_TRACE(ending);
-        ASSERT_NE(formButton("select record"), nullptr);
-        QTest::mouseClick(formButton("select record"), Qt::LeftButton);
+        ASSERT_NE(formButton("Choose messages"), nullptr);
+        QTest::mouseClick(formButton("Choose messages"), Qt::LeftButton);
         EXPECT_TRUE(testsupport::pumpUntil(formPutAway)) << "the form stays over the selection bar";
         ASSERT_TRUE(form);
         emit VORQCefBusiness::Instance()->SigReceptSelectMore(SelectMsgList{msg}, ending);

@@ -346,7 +346,7 @@ TEST_F(ReceptionChatPanelRequestsTest, AHandedOverCustomerIsNotTransferredAgainB
     std::shared_ptr<SeenDialog> seen = watchNextDialog();
     emit VORQCefBusiness::Instance()->SigOverShopTransfer(QStringLiteral("p1"), json(request));
     EXPECT_FALSE(seen->shown) << "a second transfer asked for";
-    EXPECT_TRUE(toastShows(panel, QStringLiteral("You have transferred the customer to another colleague!")));
+    EXPECT_TRUE(toastShows(panel, QStringLiteral("You transferred the customer to a colleague")));
 }
 
 // The transfer question runs its own loop while pushes and hot keys still switch the chat:
