@@ -3865,10 +3865,6 @@ Please handle the situation patiently and actively resolve the issue</translatio
 <context>
     <name>vorq::ReceptionChatPanelWidget</name>
     <message>
-        <source>A plug-in can send only to the customer of the open chat; nothing was sent</source>
-        <translation>A plug-in can send only to the customer of the open chat; nothing was sent</translation>
-    </message>
-    <message>
         <source>cancel</source>
         <translation>cancel</translation>
     </message>
