@@ -9,6 +9,8 @@
 #include "vorq_ui_base/inner/VirtualKeys.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QDialog>
 #include <QDebug>
 #include <QDropEvent>
 #include <QMimeData>
@@ -346,6 +348,17 @@ bool QCefBrowserWidget::eventFilter(QObject* watched, QEvent* event)
         CefHandler::Instance()->SetFocus();
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        // Escape closes a dialog wherever its keyboard is, its page too. The engine takes
+        // the press (a field of the page uses it as a character) and hands back only the
+        // release, so the dialog is told here; posted, so that the dialog's close never
+        // frees this view under its own key event.
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            if (auto* dialog = qobject_cast<QDialog*>(window())) {
+                if (!key->isAutoRepeat())
+                    QCoreApplication::postEvent(dialog, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+                return true;
+            }
+        }
         bool known = false;
         const uint code = vorq::inner::qtToVirtualKey(Qt::Key(key->key()), known);
         const uint modifiers = vorq::inner::qtToVirtualModifiers(key->modifiers()) & 0x7;
