@@ -6,6 +6,7 @@
 #include "vorq_cef_module/ZorvanBlocker.h"
 #include "vorq_cef_common/CefCommon.h"
 #include "vorq_cef_common/CefHandler.h"
+#include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/inner/VirtualKeys.h"
 
 #include <QContextMenuEvent>
@@ -289,6 +290,13 @@ bool QCefBrowserWidget::event(QEvent* event)
     if (event->type() == QEvent::ChildAdded) {
         if (QObject* child = static_cast<QChildEvent*>(event)->child())
             child->installEventFilter(this);
+    }
+    // Made when the page loads, this widget and its render widget would be walked at the
+    // window's end: Tab reaches the page where the view that holds it is laid out.
+    if (event->type() == QEvent::ChildPolished) {
+        QObject* child = static_cast<QChildEvent*>(event)->child();
+        if (child && child == focusProxy())
+            vorq::UiUtils::setTabOrderAfter(parentWidget() ? parentWidget() : this, {this, focusProxy()});
     }
     return QWebEngineView::event(event);
 }
