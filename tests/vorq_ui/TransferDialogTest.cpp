@@ -2,6 +2,7 @@
 #include "WorkbenchTest.h"
 
 #include "agent/AgentChat.h"
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/Languages.h"
 #include "common/ParsedJson.h"
@@ -772,6 +773,51 @@ TEST_F(TransferReasonPopupTest, TransferIsEnabledByAReasonOrANumberAndOtherGrows
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Each preset, chosen by the pointer or by the space key, is sent as the whole reason in the
+// screen's language, whatever its button shows (cut, or given a tip of its own).
+TEST_F(TransferReasonPopupTest, EachPresetIsSentAsItsWholeReasonInEitherLanguage)
+{
+    const QStringList english = {"Late shipping", "Complaint", "Missing part", "Call back", "Quick refund"};
+    const QStringList chinese = {QStringLiteral("超期未发货"), QStringLiteral("投诉客服"), QStringLiteral("缺少配件"),
+                                 QStringLiteral("回电"), QStringLiteral("短期退款")};
+    for (bool inChinese : {false, true}) {
+        std::unique_ptr<testsupport::InChinese> language;
+        if (inChinese)
+            language = std::make_unique<testsupport::InChinese>();
+        const QStringList& expected = inChinese ? chinese : english;
+        for (int i = 0; i < expected.size(); ++i) {
+            QWidget parent;
+            TransferReasonWidget* popup = TransferReasonWidget::showReasonWidget(TransferReason(), &parent);
+            popup->show();
+            auto confirmed = std::make_shared<TransferReason>();
+            popup->setCallback([confirmed](const TransferReason& record) { *confirmed = record; });
+            QWidget* reasons = popup->findChild<QWidget*>(QStringLiteral("ReasonWidget"));
+            ASSERT_NE(reasons, nullptr);
+            const QList<QRadioButton*> presets = reasons->findChildren<QRadioButton*>();
+            ASSERT_GT(presets.size(), i);
+            QRadioButton* preset = presets.at(i);
+            // A tip the button is given for another reason changes nothing of what is sent.
+            preset->setToolTip(QStringLiteral("<b>hint</b>"));
+            if (i % 2) {
+                preset->setFocus();
+                QTest::keyClick(preset, Qt::Key_Space);
+            } else {
+                QTest::mouseClick(preset, Qt::LeftButton, {}, QPoint(4, preset->height() / 2));
+            }
+            QPushButton* transfer = nullptr;
+            for (QPushButton* button : popup->findChildren<QPushButton*>(QStringLiteral("confirmBtn")))
+                transfer = button;
+            ASSERT_NE(transfer, nullptr);
+            ASSERT_TRUE(transfer->isEnabled()) << expected.at(i).toStdString();
+            QTest::mouseClick(transfer, Qt::LeftButton);
+            EXPECT_EQ(confirmed->reasonId, i + 1);
+            EXPECT_EQ(confirmed->reasonText.toStdString(), expected.at(i).toStdString())
+                << (inChinese ? "zh " : "en ") << i;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}
+
 TEST_F(TransferReasonPopupTest, AReasonedTransferSendsTheRemarkAndTheNextPopupShowsItAgain)
 {
     TransferDialog* dialog = openDialog();
@@ -840,7 +886,7 @@ TEST_F(TransferReasonPopupTest, ThePopupOpensBelowARowNearTheTopAndAboveOneNearT
 
 // --- Goldens ------------------------------------------------------------------------------
 
-class TransferGoldenTest : public TransferDialogTest, public ::testing::WithParamInterface<int>
+class TransferGoldenTest : public testsupport::InEachLanguage, public TransferDialogTest
 {
 };
 
@@ -848,9 +894,9 @@ TEST_P(TransferGoldenTest, TheDialogOnEachTabWithAHoveredRowAndTheReasonPopupLoo
 {
     setOverShopFive(true);
     for (int tab : {1, 2, 3}) {
-        const QString name = QString("transfer_tab%1_%2").arg(tab).arg(GetParam());
+        const QString name = QString("transfer_tab%1_%2").arg(tab).arg(GetParam().dpi);
         const testsupport::GoldenResult result =
-            testsupport::matchesGolden(kGoldens, name, GetParam(), "geekblue", [this, tab]() -> QWidget* {
+            testsupport::matchesGolden(kGoldens, name, GetParam().dpi, "geekblue", [this, tab]() -> QWidget* {
                 TransferDialog* dialog = openDialog(QString());
                 if (!dialog)
                     return nullptr;
@@ -870,10 +916,10 @@ TEST_P(TransferGoldenTest, TheDialogOnEachTabWithAHoveredRowAndTheReasonPopupLoo
             });
         EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
     }
-    const QString name = QString("transfer_reason_other_%1").arg(GetParam());
+    const QString name = QString("transfer_reason_other_%1").arg(GetParam().dpi);
     QWidget parent;
     const testsupport::GoldenResult result =
-        testsupport::matchesGolden(kGoldens, name, GetParam(), "geekblue", [&parent]() -> QWidget* {
+        testsupport::matchesGolden(kGoldens, name, GetParam().dpi, "geekblue", [&parent]() -> QWidget* {
             TransferReason record;
             record.reasonId = TransferReasonWidget::kOtherReason;
             record.reasonText = QStringLiteral("The customer asks for the returns desk");
@@ -890,11 +936,12 @@ TEST_P(TransferGoldenTest, TheDialogOnEachTabWithAHoveredRowAndTheReasonPopupLoo
 
 TEST_P(TransferGoldenTest, TheDialogInChinese)
 {
-    testsupport::InChinese chinese;
-    const QString name = QString("transfer_tab1_zh_%1").arg(GetParam());
+    if (!chinese())
+        GTEST_SKIP() << "a Chinese case: the English one is the suite's other cases";
+    const QString name = QString("transfer_tab1_zh_%1").arg(GetParam().dpi);
     QStringList untranslated;
     const testsupport::GoldenResult result =
-        testsupport::matchesGolden(kGoldens, name, GetParam(), "geekblue", [&]() -> QWidget* {
+        testsupport::matchesGolden(kGoldens, name, GetParam().dpi, "geekblue", [&]() -> QWidget* {
             TransferDialog* dialog = openDialog(QString());
             if (!dialog)
                 return nullptr;
@@ -911,6 +958,6 @@ TEST_P(TransferGoldenTest, TheDialogInChinese)
     EXPECT_TRUE(untranslated.isEmpty()) << untranslated.join(" | ").toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, TransferGoldenTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, TransferGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace transfertest
