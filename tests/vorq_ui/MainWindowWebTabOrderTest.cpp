@@ -121,20 +121,28 @@ TEST_F(MainWindowWebTabOrderTest, TabFollowsTheReceptionScreensLayout)
     for (int press = 0; press < 400; ++press) {
         // In a page each press is let through before the next: the page moves among its own
         // stops, or hands the keyboard on, once the engine has had the key.
-        auto* view = at ? qobject_cast<QWebEngineView*>(at->parentWidget()) : nullptr;
+        // A page that lets the keyboard go blurs before the next control has it.
+        auto* view = qobject_cast<QWebEngineView*>(at->parentWidget());
         const QString inPage = view ? pageStop(view) : QString();
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.data(), Qt::Key_Tab);
-        testsupport::pumpUntil([&] { return QApplication::focusWidget() != at || (view && pageStop(view) != inPage); },
-                               view ? 5000 : 1000);
+        QTest::keyClick(at, Qt::Key_Tab);
+        testsupport::pumpUntil(
+            [&] {
+                QWidget* now = QApplication::focusWidget();
+                if (now != at)
+                    return now != nullptr;
+                const QString stop = view ? pageStop(view) : QString();
+                return view && stop != inPage && stop.endsWith(QLatin1String(":true"));
+            },
+            view ? 5000 : 1000);
         QWidget* now = QApplication::focusWidget();
+        ASSERT_NE(now, nullptr) << "the keyboard went nowhere after:\n  " << stops.join(QStringLiteral("\n  ")).toStdString();
         if (now == at)
             continue;
         at = now;
         if (now == first)
             break;
-        stops << partOf(now) + QLatin1Char(' ')
-                     + (now ? QString::fromLatin1(now->metaObject()->className()) + QLatin1Char('#') + now->objectName()
-                            : QString());
+        stops << partOf(now) + QLatin1Char(' ') + QString::fromLatin1(now->metaObject()->className()) + QLatin1Char('#')
+                     + now->objectName();
         if (walked.last() != partOf(now))
             walked << partOf(now);
     }
