@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 #include <QWebEngineView>
 
@@ -124,6 +125,7 @@ TEST_F(MainWindowWebTabOrderTest, TabFollowsTheReceptionScreensLayout)
         // A page that lets the keyboard go blurs before the next control has it.
         auto* view = qobject_cast<QWebEngineView*>(at->parentWidget());
         const QString inPage = view ? pageStop(view) : QString();
+        QPointer<QWidget> left = at;
         QTest::keyClick(at, Qt::Key_Tab);
         testsupport::pumpUntil(
             [&] {
@@ -135,7 +137,9 @@ TEST_F(MainWindowWebTabOrderTest, TabFollowsTheReceptionScreensLayout)
             },
             view ? 5000 : 1000);
         QWidget* now = QApplication::focusWidget();
-        ASSERT_NE(now, nullptr) << "the keyboard went nowhere after:\n  " << stops.join(QStringLiteral("\n  ")).toStdString();
+        ASSERT_NE(now, nullptr) << "the keyboard went nowhere (the widget left " << (left ? (left->isVisible() ? "shown" : "hidden") : "gone")
+                                << ", active " << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none")
+                                << ") after:\n  " << stops.join(QStringLiteral("\n  ")).toStdString();
         if (now == at)
             continue;
         at = now;
