@@ -107,6 +107,7 @@ TEST_F(MainWindowWebTabOrderTest, TabFollowsTheReceptionScreensLayout)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return pageTakesKeys(area) && pageTakesKeys(cards); }, 60000))
         << "messages " << pageTakesKeys(area) << ", card page " << pageTakesKeys(cards);
 
+    ASSERT_TRUE(closeNewFeatureNotes()) << "the new-feature notes did not come";
     window->activateWindow();
     // The walk begins at the left bar's first stop, its search.
     QWidget* first = window->findChild<QWidget*>(QStringLiteral("LeftBarSearch"));

@@ -118,6 +118,7 @@ TEST_F(TrayKeysTest, TheTrayMenusReminderSwitchesFollowWhatTheKeyboardSetsInTheM
 {
     ASSERT_NE(window->trayIcon(), nullptr);
     auto settings = fromCore<&VORQCore::settingService>();
+    ASSERT_TRUE(closeNewFeatureNotes()) << "the new-feature notes did not come";
     ASSERT_TRUE(openSettingsByKeys()) << "the keyboard did not reach the settings page";
 
     // The reception reminder's way: the checked choice is the group's stop, the arrows choose.
