@@ -18,6 +18,7 @@
 #include "vorq_cef_business/reception/ReceptMessage.h"
 #include "vorq_core/SessionService.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_ui/SignalCenter.h"
 #include "vorq_ui/face/ImageAddEmojiWidget.h"
 #include "vorq_ui/reception/chat/ReceptionEditBoxWidget.h"
 #include "vorq_ui/webPage/FunFeedbackDialog.h"
@@ -330,6 +331,22 @@ TEST_F(ReceptionChatPanelRequestsTest, ATransferToAnotherShopIsAskedAndOneWithou
     testsupport::pumpFor(300);
     for (std::size_t i = before; i < standIn().received().size(); ++i)
         EXPECT_EQ(standIn().received()[i].toStyledString().find("v9"), std::string::npos);
+}
+
+// A customer already handed over is not transferred again at a page's request: nothing is
+// asked and the agent is told why.
+TEST_F(ReceptionChatPanelRequestsTest, AHandedOverCustomerIsNotTransferredAgainByAPage)
+{
+    ReceptionChatPanelWidget* panel = openCustomer("handedpage");
+    emit SignalCenter::instance()->sigSessionHandedOver(QString::fromStdString(panel->chatId()));
+    Json::Value request(Json::objectValue);
+    request["toAppId"] = "im.other";
+    request["toVenderId"] = "v9";
+    request["groupId"] = 77;
+    std::shared_ptr<SeenDialog> seen = watchNextDialog();
+    emit VORQCefBusiness::Instance()->SigOverShopTransfer(QStringLiteral("p1"), json(request));
+    EXPECT_FALSE(seen->shown) << "a second transfer asked for";
+    EXPECT_TRUE(toastShows(panel, QStringLiteral("You have transferred the customer to another colleague!")));
 }
 
 // The transfer question runs its own loop while pushes and hot keys still switch the chat:

@@ -287,6 +287,11 @@ void ReceptionChatPanelWidget::slotOverShopTransfer(const QString&, const QStrin
     const std::string chatId = d->m_chatId;
     if (toApp.empty() || toVender.empty() || groupId == 0 || chatId.empty())
         return;
+    // A customer handed to another is theirs to transfer now.
+    if (d->m_editBox->handedOver()) {
+        d->toast(Toast::Warning, ReceptionEditBoxWidget::handedOverTip());
+        return;
+    }
     // Handing the customer to another shop is the agent's decision, not the page's.
     CommonTipDialog confirm(ConfirmCancelButtons, this);
     confirm.setTitleName(tr("Transfer"), 14);

@@ -3267,6 +3267,14 @@
 <context>
     <name>vorq::PhoneSmsGuideDialog</name>
     <message>
+        <source>Phone and SMS services</source>
+        <translation>Phone and SMS services</translation>
+    </message>
+    <message>
+        <source>Open the service to call and text your customers</source>
+        <translation>Open the service to call and text your customers</translation>
+    </message>
+    <message>
         <source>Close</source>
         <translation>Close</translation>
     </message>

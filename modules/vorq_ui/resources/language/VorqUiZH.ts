@@ -3267,6 +3267,14 @@
 <context>
     <name>vorq::PhoneSmsGuideDialog</name>
     <message>
+        <source>Phone and SMS services</source>
+        <translation>电话和短信服务</translation>
+    </message>
+    <message>
+        <source>Open the service to call and text your customers</source>
+        <translation>开通服务后即可给客户打电话、发短信</translation>
+    </message>
+    <message>
         <source>Close</source>
         <translation>关闭</translation>
     </message>
