@@ -864,6 +864,9 @@ TEST_F(Accessibility, TheReceptionScreensTabWalkMeetsNamedStopsOnTheScreen)
     const QJsonArray stops = tabWalk(trapped);
     EXPECT_GT(stops.size(), 5) << compact(stops).toStdString();
     expectStopsNamedAndShown(QStringLiteral("reception"), stops);
+    // A known fault: the window's Tab order does not follow its layout yet (the left bar's
+    // pages come after the card's refresh, the messages after the left bar); this check
+    // fails until it does.
     expectStopsInTheLayoutsOrder(stops, layout);
     // Tab leaves every control, the input box included, and comes back round.
     EXPECT_FALSE(trapped) << "Tab stays at " << stopOf(stops.last().toObject()).toStdString();
