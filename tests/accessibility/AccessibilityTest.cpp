@@ -571,8 +571,9 @@ TEST_F(Accessibility, TheDialogsOfTheChatNameEveryControl)
             continue;
         QString opened;
         if (!step(QStringLiteral("dialog of ") + QLatin1String(opener.what), [&] {
+                // A notice may come by itself meanwhile: the window opened is the button's.
                 for (const QString& name : windowNames())
-                    if (!before.contains(name))
+                    if (!before.contains(name) && name != QString::fromUtf8("通知"))
                         opened = name;
                 return !opened.isEmpty();
             })) {

@@ -35,8 +35,12 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QHoverEvent>
+#include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QTextEdit>
+
+#include <algorithm>
 
 using testsupport::dropToasts;
 using namespace vorq;
@@ -270,6 +274,75 @@ TEST_F(AssembledWindowCaseTest, TheCloseButtonFollowsTheSettingsReminderBox)
     ASSERT_TRUE(testsupport::pumpUntil([] { return VORQCore::shareInstance()->settingService()->showCloseConfirm() == 1; }))
         << "a cleared box stores closing without asking";
     EXPECT_EQ(closeAndSee(), "hidden");
+}
+
+namespace {
+
+// The colour of the widget's top edge midway along it, or, with an inset, of what lies that
+// far inside it, as the window draws it.
+QColor topEdge(QWidget* widget, int inset = 0)
+{
+    const QImage shot = widget->grab().toImage();
+    return shot.isNull() ? QColor() : shot.pixelColor(shot.width() / 2, inset);
+}
+
+// The darkest sum of the three channels the label's text is drawn in (765 for white only).
+int darkestInk(QWidget* label)
+{
+    const QImage shot = label->grab().toImage();
+    int darkest = 765;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            darkest = std::min(darkest, c.red() + c.green() + c.blue());
+        }
+    return darkest;
+}
+
+} // namespace
+
+// The settings page as the title's menu opens it: each area a framed box, the box of the
+// area the navigation reached drawn apart from the others, and the explanations lighter
+// than the headings they follow.
+TEST_F(AssembledWindowCaseTest, TheSettingsAreaReachedIsFramedApartAndExplanationsStandBack)
+{
+    QAbstractButton* settings = window->tabBar()->findChild<QAbstractButton*>(QStringLiteral("Setting"));
+    ASSERT_NE(settings, nullptr);
+    uitest::whenMenu([](QMenu* menu) { uitest::choose(menu, QStringLiteral("Settings")); });
+    QTest::mouseClick(settings, Qt::LeftButton);
+    QList<QWidget*> areas;
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        areas = window->findChildren<QWidget*>(QStringLiteral("AreaWidget"));
+        return areas.size() >= 8 && areas.first()->isVisible();
+    }));
+    const QColor normal = topEdge(areas.at(1));
+    EXPECT_NE(normal, topEdge(areas.at(1), 3)) << "an area's box is drawn";
+    EXPECT_NE(topEdge(areas.at(0)), normal) << "the first area is the one reached when the page opens";
+
+    // The navigation's "General Settings": its area is set apart, the first one is not.
+    QAbstractButton* general = nullptr;
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>(QStringLiteral("VerticalNavBarBtn")))
+        if (button->text() == QLatin1String("General Settings"))
+            general = button;
+    ASSERT_NE(general, nullptr);
+    QTest::mouseClick(general, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return areas.at(4)->property("state").toString() == "select"; }));
+    EXPECT_NE(topEdge(areas.at(4)), normal);
+    EXPECT_EQ(topEdge(areas.at(0)), normal) << "the area left goes back to the plain box";
+
+    // "state" and its explanation, side by side in the first area.
+    QLabel* heading = nullptr;
+    QLabel* explanation = nullptr;
+    for (QLabel* label : areas.at(0)->findChildren<QLabel*>()) {
+        if (label->objectName() == QLatin1String("SubTitleLabel") && label->text() == QLatin1String("state"))
+            heading = label;
+        if (label->objectName() == QLatin1String("ExplainLabel") && !explanation)
+            explanation = label;
+    }
+    ASSERT_NE(heading, nullptr);
+    ASSERT_NE(explanation, nullptr);
+    EXPECT_GT(darkestInk(explanation), darkestInk(heading) + 150)
+        << "heading " << darkestInk(heading) << ", explanation " << darkestInk(explanation);
 }
 
 // The report: the check's answer that comes after a switch opens nothing for the next

@@ -16,9 +16,12 @@
 #include "devserver/DevServer.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/LogCapture.h"
+#include "vorq_base/TimeCorrector.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_cef_core/ProcessRequestFromJS.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_core/WaiterService.h"
+#include "vorq_core/WaiterToolTypes.h"
 #include "vorq_ui/face/ImageAddEmojiWidget.h"
 #include "vorq_ui/reception/chat/ReceptionChatAreaHeadWidget.h"
 #include "vorq_ui/reception/chat/ReceptionChatAreaWidget.h"
@@ -699,6 +702,36 @@ TEST_F(ChatPanelClicksTest, AClickOnTheProductRecordsItWithTheSid)
     uitest::click(panel->area()->productName());
     EXPECT_TRUE(oneMore(event, before));
     EXPECT_TRUE(testsupport::pumpUntil([&] { return !opened.opened.isEmpty(); }, kWaitMs));
+}
+
+// A to-do belongs to the customer of the shop, not to one consultation: one made in an
+// earlier consultation (another sid) shows on the card of the chat open now.
+TEST_F(ChatPanelGapsTest, ACustomersToDoReachesTheOpenChatWhateverConsultationItWasMadeIn)
+{
+    ReceptionChatPanelWidget* panel = openCustomer("todo.keeper", true);
+    ASSERT_EQ(panel->sid(), QStringLiteral("sid-todo.keeper"));
+    auto* card = panel->findChild<QWidget*>(QStringLiteral("ReceptionChatTodoWidget"));
+    ASSERT_NE(card, nullptr);
+    ASSERT_FALSE(card->isVisible());
+    const auto submit = [](const std::string& sid, const QString& venderId) {
+        std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+        QTodoTask task;
+        task.todoType = QStringLiteral("Refund");
+        task.todoTypeCode = QStringLiteral("T11");
+        task.processTemplate = QStringLiteral("template 1.1");
+        task.deadlineTime = TimeCorrector::currentTimestamp() + 86400000ULL;
+        task.assigneePin = core->currentUser().pin;
+        task.assigneeApp = core->currentUser().app;
+        task.venderId = venderId;
+        task.cPin = QStringLiteral("todo.keeper");
+        task.cApp = QStringLiteral("im.customer");
+        auto created = std::make_shared<int>(-10000);
+        core->waiterService()->submitTodo(sid, task, false, [created](int code, const std::string&) { *created = code; });
+        testsupport::pumpUntil([&] { return *created != -10000; }, kWaitMs);
+        return *created;
+    };
+    ASSERT_EQ(submit("sid-an-earlier-consultation", QString::fromLatin1(agent::kVender)), 1);
+    EXPECT_TRUE(testsupport::pumpUntil([card] { return card->isVisible(); }, kWaitMs));
 }
 
 } // namespace chatpanelgapstest

@@ -6,11 +6,15 @@
 #include "agent/AgentChat.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
+#include "devserver/DevServer.h"
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_ui/reception/chat/ReceptionHistoryWidget.h"
 #include "vorq_ui_base/DpiTool.h"
 
 #include <QImage>
+#include <QLabel>
+
+#include <functional>
 
 using namespace vorq;
 
@@ -35,12 +39,16 @@ protected:
         ReceptionChatPanelTest::TearDown();
     }
 
-    // The panel over the session, once two grabs a while apart agree.
-    void expectPanel(const QString& name, const QSessionInfo& session)
+    // The panel over the session, once it shows what `ready` waits for and two grabs a while
+    // apart agree.
+    void expectPanel(const QString& name, const QSessionInfo& session,
+                     const std::function<bool(QWidget*)>& ready = nullptr)
     {
         ReceptionChatPanelWidget* panel = makePanel();
         panel->setFixedSize(DpiTool::scaleDefault(QSize(560, 640)));
         panel->doSwitchSession(session, QString(), 0, QString());
+        if (ready)
+            ASSERT_TRUE(testsupport::pumpUntil([&] { return ready(panel); }, 10000)) << name.toStdString();
         QImage picture;
         ASSERT_TRUE(testsupport::pumpUntil(
             [&] {
@@ -64,13 +72,46 @@ TEST_P(ReceptionChatPanelGoldensTest, AConsultation)
 
 TEST_P(ReceptionChatPanelGoldensTest, AGroupChat)
 {
+    // The group as the server knows it: its head shows its name.
+    devserver::HttpExchange known;
+    known.method = "POST";
+    known.body = R"({"groups": [{"gid": "golden-group", "name": "Spring sale buyers"}]})";
+    ASSERT_EQ(standIn().answerAs("/group/script", known).status, 200);
     QSessionInfo group;
     group.sessionType = 2;
     group.ownerType = 2;
     group.sessionID = QStringLiteral("group-golden");
     group.appID = QStringLiteral("vi.ridiru");
     group.pin = QStringLiteral("golden-group");
-    expectPanel(QStringLiteral("chat_panel_group"), group);
+    expectPanel(QStringLiteral("chat_panel_group"), group, [](QWidget* panel) {
+        const QLabel* name = panel->findChild<QLabel*>(QStringLiteral("UserNameLbl"));
+        return name && name->text() == QLatin1String("Spring sale buyers");
+    });
+}
+
+// The head's name line keeps its descenders: its label is as tall as its font's line and
+// lies whole inside the card and the head that hold it.
+TEST_P(ReceptionChatPanelGoldensTest, TheHeadShowsANameWithDescendersWhole)
+{
+    ReceptionChatPanelWidget* panel = makePanel();
+    panel->setFixedSize(DpiTool::scaleDefault(QSize(560, 640)));
+    panel->show();
+    panel->doSwitchSession(agent::consultationInfo("gypsy.jpq"), QString(), 0, QString());
+    QLabel* name = nullptr;
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        name = panel->findChild<QLabel*>(QStringLiteral("UserNameLbl"));
+        return name && name->isVisible() && name->text() == QLatin1String("gypsy.jpq");
+    }));
+    const QFontMetrics metrics = name->fontMetrics();
+    EXPECT_GE(name->height(), metrics.height()) << "a line of " << metrics.height();
+    for (QWidget* inner = name; inner->parentWidget() && inner != panel; inner = inner->parentWidget()) {
+        const QRect held = inner->parentWidget()->rect();
+        EXPECT_TRUE(held.contains(inner->geometry())) << inner->metaObject()->className() << " "
+                                                      << inner->objectName().toStdString() << " in "
+                                                      << inner->parentWidget()->metaObject()->className()
+                                                      << " " << inner->geometry().y() << "+" << inner->height() << " of "
+                                                      << held.height();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, ReceptionChatPanelGoldensTest, ::testing::Values(96, 144));

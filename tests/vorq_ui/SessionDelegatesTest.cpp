@@ -5,6 +5,7 @@
 #include "WorkbenchTest.h"
 
 #include "common/TestSupport.h"
+#include "devserver/DevServer.h"
 #include "vorq_core/SessionTypes.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
@@ -125,10 +126,39 @@ TEST_F(WorkbenchTest, SessionRowMenuOfACustomerStaysShutWhileAMarkPopupIsOpen)
     MarkWidget::closeMarkWidget();
 }
 
+// The note the stand-in holds for a contact of the label, or "(none)".
+std::string storedNote(devserver::DevServer& server, const std::string& labelId, const std::string& pin)
+{
+    Json::Value asked(Json::objectValue);
+    Json::Value label(Json::objectValue);
+    label["labelId"] = labelId;
+    asked["body"]["labels"].append(label);
+    const devserver::Reply reply = server.handlerOf("get_rosters")(asked);
+    for (const Json::Value& packet : reply.packets)
+        for (const Json::Value& contact : packet["body"]["rosters"])
+            if (contact["pin"].asString() == pin)
+                return contact["note"].asString();
+    return "(none)";
+}
+
 TEST_F(WorkbenchTest, SessionRowRemarkLeftEmptyStoresThePin)
 {
     SessionDelegate sessions(1, nullptr);
-    const QString pin = QStringLiteral("remark.me");
+    // A customer of its own for each run in the process, whose note only this run can store.
+    static int run = 0;
+    const QString pin = QStringLiteral("remark.me%1").arg(++run);
+    // The row is of a contact of "label-1", as the server knows it: the remark is stored, and
+    // no refusal of a customer the server never had is left to come up after the case.
+    devserver::HttpExchange contact;
+    contact.method = "POST";
+    Json::Value script(Json::objectValue);
+    Json::Value entry(Json::objectValue);
+    entry["app"] = "im.customer";
+    entry["pin"] = pin.toStdString();
+    entry["note"] = "Old name";
+    script["rosters"]["label-1"].append(entry);
+    contact.body = script.toStyledString();
+    ASSERT_EQ(standIn().answerAs("/user/script", contact).status, 200);
     // The menu's "remark", then the remark dialog emptied and confirmed.
     uitest::whenUp([] { return QApplication::activePopupWidget(); },
                    [](QWidget* up) {
@@ -153,17 +183,11 @@ TEST_F(WorkbenchTest, SessionRowRemarkLeftEmptyStoresThePin)
                        dialog->confirmAction();
                    },
                    8000);
-    const std::size_t before = standIn().receivedCount();
     sessions.showSessionRightMenu(rowInfo(pin, QStringLiteral("label-1"), 0), consultation(pin));
-    EXPECT_TRUE(standIn().waitUntil(
-        [&] {
-            const std::vector<Json::Value> all = standIn().received();
-            for (std::size_t i = before; i < all.size(); ++i)
-                if (all[i]["type"].asString() == "modify_roster" && all[i]["body"]["note"].asString() == "remark.me")
-                    return true;
-            return false;
-        },
-        8000));
+    devserver::DevServer& server = standIn();
+    const std::string asPin = pin.toStdString();
+    EXPECT_TRUE(server.waitUntil([&] { return storedNote(server, "label-1", asPin) == asPin; }, 8000))
+        << storedNote(server, "label-1", asPin);
 }
 
 } // namespace sessiondelegatestest
@@ -172,6 +196,7 @@ namespace sessiondelegatestest {
 
 TEST_F(WorkbenchTest, SessionRowRemarkFailuresOfEveryCodeAreShown)
 {
+    const devserver::PacketHandler modifyRoster = standIn().handlerOf("modify_roster");
     SessionDelegate sessions(1, nullptr);
     for (int code : {-1, 0, 5}) {
         standIn().fail("modify_roster", code, "note refused " + std::to_string(code));
@@ -195,11 +220,14 @@ TEST_F(WorkbenchTest, SessionRowRemarkFailuresOfEveryCodeAreShown)
                        },
                        8000);
         const QString pin = QStringLiteral("refused%1").arg(code + 10);
-        sessions.showSessionRightMenu(rowInfo(pin, QStringLiteral("label-1"), 0), consultation(pin));
+        // Asked for before the menu: an answer may come while the menu's loop still runs.
         auto question = uitest::answerNextQuestion(true, 10000);
+        sessions.showSessionRightMenu(rowInfo(pin, QStringLiteral("label-1"), 0), consultation(pin));
         EXPECT_TRUE(testsupport::pumpUntil([question] { return !question->isEmpty(); }, 10000)) << code;
         EXPECT_TRUE(question->contains(QStringLiteral("note refused"))) << code << " " << question->toStdString();
     }
+    // The cases after this one meet the stand-in's own contacts server again.
+    standIn().handle("modify_roster", modifyRoster);
 }
 
 } // namespace sessiondelegatestest

@@ -772,6 +772,51 @@ TEST_F(TransferReasonPopupTest, TransferIsEnabledByAReasonOrANumberAndOtherGrows
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Each preset, chosen by the pointer or by the space key, is sent as the whole reason in the
+// screen's language, whatever its button shows (cut, or given a tip of its own).
+TEST_F(TransferReasonPopupTest, EachPresetIsSentAsItsWholeReasonInEitherLanguage)
+{
+    const QStringList english = {"Late shipping", "Complaint", "Missing part", "Call back", "Quick refund"};
+    const QStringList chinese = {QStringLiteral("超期未发货"), QStringLiteral("投诉客服"), QStringLiteral("缺少配件"),
+                                 QStringLiteral("回电"), QStringLiteral("短期退款")};
+    for (bool inChinese : {false, true}) {
+        std::unique_ptr<testsupport::InChinese> language;
+        if (inChinese)
+            language = std::make_unique<testsupport::InChinese>();
+        const QStringList& expected = inChinese ? chinese : english;
+        for (int i = 0; i < expected.size(); ++i) {
+            QWidget parent;
+            TransferReasonWidget* popup = TransferReasonWidget::showReasonWidget(TransferReason(), &parent);
+            popup->show();
+            auto confirmed = std::make_shared<TransferReason>();
+            popup->setCallback([confirmed](const TransferReason& record) { *confirmed = record; });
+            QWidget* reasons = popup->findChild<QWidget*>(QStringLiteral("ReasonWidget"));
+            ASSERT_NE(reasons, nullptr);
+            const QList<QRadioButton*> presets = reasons->findChildren<QRadioButton*>();
+            ASSERT_GT(presets.size(), i);
+            QRadioButton* preset = presets.at(i);
+            // A tip the button is given for another reason changes nothing of what is sent.
+            preset->setToolTip(QStringLiteral("<b>hint</b>"));
+            if (i % 2) {
+                preset->setFocus();
+                QTest::keyClick(preset, Qt::Key_Space);
+            } else {
+                QTest::mouseClick(preset, Qt::LeftButton, {}, QPoint(4, preset->height() / 2));
+            }
+            QPushButton* transfer = nullptr;
+            for (QPushButton* button : popup->findChildren<QPushButton*>(QStringLiteral("confirmBtn")))
+                transfer = button;
+            ASSERT_NE(transfer, nullptr);
+            ASSERT_TRUE(transfer->isEnabled()) << expected.at(i).toStdString();
+            QTest::mouseClick(transfer, Qt::LeftButton);
+            EXPECT_EQ(confirmed->reasonId, i + 1);
+            EXPECT_EQ(confirmed->reasonText.toStdString(), expected.at(i).toStdString())
+                << (inChinese ? "zh " : "en ") << i;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}
+
 TEST_F(TransferReasonPopupTest, AReasonedTransferSendsTheRemarkAndTheNextPopupShowsItAgain)
 {
     TransferDialog* dialog = openDialog();

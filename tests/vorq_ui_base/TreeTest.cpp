@@ -1,4 +1,6 @@
 #include "ControlTestSupport.h"
+#include "common/TestSupport.h"
+#include "vorq_base/LogCapture.h"
 #include "vorq_ui_base/tree/ITreeCell.h"
 #include "vorq_ui_base/tree/ITreeDelegate.h"
 #include "vorq_ui_base/UiUtils.h"
@@ -475,6 +477,32 @@ TEST_F(TreeWidgetTest, OnlyTheLinkedLevelReleasesItsDataAndEveryChangeResetsOnce
     tree->rootNode()->replaceChild(leaf("x"));
     tree->rootNode()->replaceChild(nullptr);
     EXPECT_EQ(tree->nodeCount(), 0);
+}
+
+// A rebuild, a refresh and a removal trace their enter and leave at info level, below the
+// warning level the workbench starts with: a workbench as started logs none of them.
+TEST_F(TreeWidgetTest, TheTreesTraceLinesAreInfoAndSilentAtWarningLevel)
+{
+    const auto run = [this] {
+        auto tree = makeTree();
+        tree->replaceNodes(leaves(3), false);
+        tree->refreshData();
+        tree->removeAll();
+    };
+    const char* const lines[] = {"vorq::TreeWidget::replaceNodes enter", "vorq::TreeWidget::replaceNodes leave",
+                                 "vorq::TreeWidget::refreshData enter",  "vorq::TreeWidget::refreshData leave",
+                                 "vorq::TreeWidget::removeAll enter",    "vorq::TreeWidget::removeAll leave"};
+    {
+        LogCapture info(log4cplus::INFO_LOG_LEVEL);
+        ASSERT_TRUE(info.ready());
+        run();
+        const std::string text = info.text();
+        for (const char* line : lines)
+            EXPECT_GE(testsupport::countOf(text, line), 1) << line;
+    }
+    LogCapture warning(log4cplus::WARN_LOG_LEVEL);
+    run();
+    EXPECT_EQ(testsupport::countOf(warning.text(), "vorq::Tree"), 0) << warning.text();
 }
 
 TEST_F(TreeWidgetTest, TheModelGivesIdentifiersAndTheDelegatesFlags)

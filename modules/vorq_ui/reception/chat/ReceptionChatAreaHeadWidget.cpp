@@ -233,7 +233,8 @@ void ReceptionChatAreaHeadWidget::initForDpi()
         }
     }
     m_avatar->setHeadSize(QSize(32, 32));
-    m_userCard->setFixedHeight(DpiTool::scaleDefault(20));
+    // As tall as the card's lines, when they need more than the design's 20.
+    m_userCard->setFixedHeight(std::max(DpiTool::scaleDefault(20), m_userCard->minimumSizeHint().height()));
     m_userCard->setMinimumWidth(DpiTool::scaleDefault(200));
     m_badReviewLabel->setMinimumWidth(DpiTool::scaleDefault(56));
     m_badReviewLabel->setFixedHeight(DpiTool::scaleDefault(18));

@@ -225,20 +225,41 @@ void ReceptionChatUserWidget::initUi()
 
 void ReceptionChatUserWidget::adjustForDpi()
 {
-    m_nameLabel->setFont(UiUtils::getDefaultFont(14, 50));
-    m_nameLabel->setFixedHeight(cardDp(18));
-    m_shopLabel->setFont(UiUtils::getDefaultFont(12, 50));
-    m_shopLabel->setFixedHeight(cardDp(18));
-    m_typingLabel->setFont(UiUtils::getDefaultFont(12, 50));
-    m_typingLabel->setFixedHeight(cardDp(16));
+    // A label is as tall as the design says or as its font's line, whichever is more: the
+    // skin's font has a taller line than the design's heights, which cut the descenders of
+    // a name ("g", "p", "y").
+    const auto fitLine = [](Label* label, int pixelSize, int height) {
+        label->setFont(UiUtils::getDefaultFont(pixelSize, 50));
+        label->setFixedHeight(std::max(cardDp(height), label->fontMetrics().height()));
+    };
+    fitLine(m_nameLabel, 14, 18);
+    fitLine(m_shopLabel, 12, 18);
+    fitLine(m_typingLabel, 12, 16);
     for (Label* right : {m_entranceLabel, m_storeLabel}) {
-        right->setFont(UiUtils::getDefaultFont(12, 50));
-        right->setFixedHeight(cardDp(16));
+        fitLine(right, 12, 16);
         right->setMinimumWidth(cardDp(80));
     }
     m_separator->setFixedSize(cardDp(1), cardDp(10));
     m_tagArea->setFixedHeight(cardDp(kCardAreaHeight));
     relayoutLabels();
+}
+
+QSize ReceptionChatUserWidget::sizeHint() const
+{
+    return QSize(BaseWidget::sizeHint().width(), linesHeight());
+}
+
+QSize ReceptionChatUserWidget::minimumSizeHint() const
+{
+    return QSize(BaseWidget::minimumSizeHint().width(), linesHeight());
+}
+
+int ReceptionChatUserWidget::linesHeight() const
+{
+    int height = m_tagArea->minimumHeight();
+    for (const Label* label : {m_nameLabel, m_shopLabel, m_typingLabel, m_entranceLabel, m_storeLabel})
+        height = std::max(height, label->minimumHeight());
+    return height;
 }
 
 int ReceptionChatUserWidget::naturalWidth(const Label* label, const QString& text) const

@@ -72,6 +72,10 @@ public:
     void hideKeyTyping();
     void clearInfo();
     void adjustForDpi() override;
+    // As tall as its tallest line needs, shown now or not: a name coming or going leaves
+    // the card's height as it was.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void enterEvent(QEvent* event) override;
@@ -87,6 +91,7 @@ private:
     void initUi();
     bool showsShop() const { return !m_userName.isEmpty() && !m_shopName.isEmpty(); }
     int naturalWidth(const Label* label, const QString& text) const;
+    int linesHeight() const;
     void relayoutLabels();
     void applyWidth(Label* label, const QString& text, int width, bool visible);
 

@@ -10,6 +10,7 @@
 #include "vorq_ui_base/UiUtils.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QRadioButton>
@@ -43,6 +44,15 @@ const PresetReason kPresetReasons[] = {
     {5, QT_TRANSLATE_NOOP("vorq::TransferReasonWidget", "Short term refund"), 1, 1, 90},
     {6, QT_TRANSLATE_NOOP("vorq::TransferReasonWidget", "Other"), 1, 2, 90},
 };
+
+// The whole reason a preset stands for in the screen's language, whatever its button shows.
+QString presetText(int id)
+{
+    for (const PresetReason& reason : kPresetReasons)
+        if (reason.id == id)
+            return QCoreApplication::translate("vorq::TransferReasonWidget", reason.text);
+    return QString();
+}
 
 RadioButton* reasonRadio(const QString& text, QWidget* parent)
 {
@@ -341,8 +351,7 @@ void TransferReasonWidget::slotReasonToggled(int btnID, bool checked)
     } else {
         m_freeText->setNewText(QString());
         m_record.reasonId = btnID;
-        if (QAbstractButton* button = m_reasons->button(btnID))
-            m_record.reasonText = button->toolTip();
+        m_record.reasonText = presetText(btnID);
     }
     setFixedSize(DpiTool::scaleDefault(QSize(420, height)));
     slotCheckReason();
