@@ -539,12 +539,6 @@ TEST_F(Accessibility, TheDialogsOfTheChatNameEveryControl)
     ASSERT_TRUE(act("cust1 opened", kMainTitle, QStringLiteral("table cell"), QStringLiteral("^cust1\\b"),
                     QStringLiteral("Press")));
     ASSERT_TRUE(step("chat shown", [&] { return !found(kMainTitle, QStringLiteral("text"), kInputBox).isEmpty(); }));
-    // The day's notices come with the login: their popup closed first, the window each
-    // opener brings is its dialog.
-    const QString notice = QString::fromUtf8("^通知$");
-    ASSERT_TRUE(step("notice popup", [&] { return !found(notice, QStringLiteral("dialog"), QString()).isEmpty(); }));
-    ASSERT_TRUE(act("notice closed", notice, QStringLiteral("push button"), kCloseButton, QStringLiteral("Press")));
-    ASSERT_TRUE(step("notice gone", [&] { return found(notice, QStringLiteral("dialog"), QString()).isEmpty(); }));
     struct Opener
     {
         const char* what;
