@@ -871,8 +871,9 @@ TEST_F(Accessibility, TheReceptionScreensTabWalkMeetsNamedStopsOnTheScreen)
 }
 
 // The settings page, opened from the main menu by keys: every control it shows and every
-// stop Tab meets on it says what it is.
-TEST_F(Accessibility, TheSettingsPageNamesEveryStop)
+// stop Tab meets on it says what it is, and what it covers is not on the screen for the
+// reader either, nor what another page of the left bar covers.
+TEST_F(Accessibility, TheSettingsPageNamesEveryStopAndHidesWhatItCovers)
 {
     ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_NO_FATAL_FAILURE(logInByName());
@@ -934,7 +935,8 @@ TEST_F(Accessibility, TheSettingsPageNamesEveryStop)
     EXPECT_EQ(1, found(kMainTitle, QStringLiteral("document web"), QString()).size())
         << compact(found(kMainTitle, QStringLiteral("document web"), QString())).toStdString();
     expectWellFormed();
-    // Back to the reception, whose pages are on the screen again, and told.
+    // Back to the reception (the page's own close choices are not the quit prompt's),
+    // whose pages are on the screen again, and told.
     const int backMark = heardMark();
     ASSERT_TRUE(act("reception", kMainTitle, QStringLiteral("page tab"), QString::fromUtf8("^接待$"), QStringLiteral("Toggle")));
     ASSERT_TRUE(step("settings left", [&] {
