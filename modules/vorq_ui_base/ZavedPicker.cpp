@@ -290,7 +290,8 @@ QLayout* ZavedPicker::initEditLayout()
     grid->setSpacing(DpiTool::scaleDefault(5));
     const QSize cell = DpiTool::scaleDefault(QSize(70, 30));
     LineEdit* edits[] = {m_redEdit, m_greenEdit, m_blueEdit, m_alphaEdit};
-    const char* names[] = {"R", "G", "B", "Alpha"};
+    // The channels' letters are codes; the alpha channel is named in the interface's language.
+    const QString names[] = {QStringLiteral("R"), QStringLiteral("G"), QStringLiteral("B"), tr("Alpha")};
     for (int column = 0; column < 4; ++column) {
         LineEdit* edit = edits[column];
         edit->setAlignment(Qt::AlignCenter);

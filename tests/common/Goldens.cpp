@@ -1,12 +1,14 @@
 #include "Goldens.h"
 
 #include "common/Fit.h"
+#include "common/Languages.h"
 #include "common/Readable.h"
 #include "common/TestSupport.h"
 #include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
 #include "vorq_ui_base/GlobalSkinManager.h"
+#include "vorq_ui_base/LanguageManager.h"
 #include "vorq_base/TimeCorrector.h"
 
 #include <QAbstractButton>
@@ -53,7 +55,31 @@ bool channelsClose(QRgb a, QRgb b)
 
 bool updatingGoldens()
 {
-    return qgetenv("VORQ_UPDATE_GOLDENS") == "1";
+    const QByteArray updating = qgetenv("VORQ_UPDATE_GOLDENS");
+    return updating == "1" || updating == "all";
+}
+
+bool inChinese()
+{
+    return vorq::LanguageManager::Instance()->language() == vorq::LANGUAGE_CHINESE;
+}
+
+// The golden of `name` in the interface's language: a Chinese one is named with "_zh" (the
+// tests that pass such a name themselves run in Chinese).
+QString goldenInLanguage(const QString& name)
+{
+    return inChinese() && !name.contains(QLatin1String("_zh")) ? name + QLatin1String("_zh") : name;
+}
+
+// Whether the window is pictured and recorded in the interface's language. Every golden
+// has one in English, the tests' first language; in Chinese the window is checked for fit
+// and language only, unless its Chinese golden was made (VORQ_UPDATE_GOLDENS=all makes the
+// missing ones; look at each before committing it).
+bool pictured(const QString& folder, const QString& golden)
+{
+    if (!inChinese() || QFile::exists(folder + "/" + golden + ".png"))
+        return true;
+    return qgetenv("VORQ_UPDATE_GOLDENS") == "all";
 }
 
 std::string text(const QString& value)
@@ -412,9 +438,12 @@ GoldenResult matchesGolden(const QString& folder, const QString& name, int dpi, 
 GoldenResult matchesGoldenImage(const QString& folder, const QString& name, const QImage& picture,
                                 QWidget* shown)
 {
-    GoldenResult result = comparedWithGolden(folder, name, picture);
-    if (shown) {
-        const GoldenResult record = comparedRecord(folder, name, shown);
+    const QString golden = goldenInLanguage(name);
+    const bool compared = pictured(folder, golden);
+    GoldenResult result = compared ? comparedWithGolden(folder, golden, picture)
+                                   : GoldenResult{true, text(golden) + " has no golden in Chinese"};
+    if (shown && compared) {
+        const GoldenResult record = comparedRecord(folder, golden, shown);
         if (!record.matched)
             result.matched = false;
         if (!record.message.empty())
@@ -424,6 +453,12 @@ GoldenResult matchesGoldenImage(const QString& folder, const QString& name, cons
     if (!faults.isEmpty()) {
         result.matched = false;
         result.message += "; does not fit: " + text(faults.join(QStringLiteral("; ")));
+    }
+    const QStringList foreign = shown ? languageFaults(shown) : QStringList();
+    if (!foreign.isEmpty()) {
+        result.matched = false;
+        result.message += std::string("; in the other language than ") + (inChinese() ? "Chinese" : "English") + ": "
+                          + text(foreign.join(QStringLiteral("; ")));
     }
     const QStringList unnamed = shown ? unnamedRows(shown) : QStringList();
     if (!unnamed.isEmpty()) {
@@ -438,6 +473,10 @@ GoldenMutations mutatedGoldens(const QString& folder, const QString& name, int d
 {
     const QByteArray updating = qgetenv("VORQ_UPDATE_GOLDENS");
     qunsetenv("VORQ_UPDATE_GOLDENS");
+    // Against the golden of the language that has one.
+    std::unique_ptr<InEnglish> english;
+    if (!pictured(folder, goldenInLanguage(name)))
+        english = std::make_unique<InEnglish>();
     GoldenMutations mutations;
     const auto mutated = [&](const std::function<QString(QWidget*)>& change) {
         return matchesGolden(folder, name, dpi, skin, [&]() -> QWidget* {

@@ -60,14 +60,16 @@ void useDpiAndSkin(int dpi, const QString& skin);
 // with <folder>/<name>.record.txt, exactly, then deletes the widget. A mismatch writes
 // <name>.actual.png and <name>.diff.png, or <name>.record.txt, into "golden-failures" in
 // the working folder and says where. With VORQ_UPDATE_GOLDENS=1 the golden and its record are
-// written instead. Either way a widget that does not fit (fitFaults) or shows a row a reader
-// cannot name (unnamedRows) fails the comparison.
+// written instead. In Chinese the golden is <name>_zh (unless the name holds "_zh" already);
+// a window without one is checked without picture and record (GoldenCases.h). Either way a
+// widget that does not fit (fitFaults), shows a text in the other language (languageFaults)
+// or a row a reader cannot name (unnamedRows) fails the comparison.
 GoldenResult matchesGolden(const QString& folder, const QString& name, int dpi, const QString& skin,
                            const std::function<QWidget*()>& make);
 
 // The same comparison (and update) for a picture made by the test, for widgets whose
 // every paint moves them on, painted exactly once; `shown`, the widget pictured, has its record
-// compared and is checked for fit and named rows as well (null for a picture that is no
+// compared and is checked for fit, language and named rows as well (null for a picture that is no
 // widget's, as a screenshot, which has no record).
 GoldenResult matchesGoldenImage(const QString& folder, const QString& name, const QImage& picture,
                                 QWidget* shown);
@@ -75,8 +77,8 @@ GoldenResult matchesGoldenImage(const QString& folder, const QString& name, cons
 // The golden <folder>/<name> compared with the window `make` builds after one change an agent
 // would see: the first shown check box (or other checkable button) flipped, the first shown
 // label with a text given another, the first shown button without a check hidden. Each should
-// fail; `changed` says which widget each case changed ("" where the window has none). Never
-// writes a golden.
+// fail; `changed` says which widget each case changed ("" where the window has none). In
+// English where the window has no golden in the interface's language. Never writes a golden.
 struct GoldenMutations
 {
     GoldenResult flippedCheck;

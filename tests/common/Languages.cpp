@@ -28,8 +28,9 @@ namespace {
 void changeLanguage(vorq::LANGUAGE language)
 {
     vorq::LanguageManager* manager = vorq::LanguageManager::Instance();
+    // Started as the test programs start it, in English, before any other language.
     if (manager->language() == vorq::LANGUAGE_NONE)
-        manager->init(language);
+        manager->init(vorq::LANGUAGE_ENGLISH);
     manager->changeLanguage(language);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
 }
@@ -74,6 +75,14 @@ bool shortcut(const QString& text)
     return keys(text) && (text.contains(QLatin1Char('+')) || function.match(text).hasMatch() || named.contains(text));
 }
 
+// A link's address is a code, the same in every language, and so is the "URL: " before it
+// (the abbreviation Chinese texts use too).
+bool address(const QString& text)
+{
+    static const QRegularExpression link(QStringLiteral("^(URL: *)?(https?://|www\\.)\\S+$"));
+    return link.match(text.trimmed()).hasMatch();
+}
+
 bool hasChinese(const QString& text)
 {
     static const QRegularExpression han(QStringLiteral("\\p{Han}"));
@@ -114,8 +123,11 @@ QStringList textsOf(QWidget* widget)
 QStringList ownTexts(QWidget* widget)
 {
     QStringList texts;
-    // A window named after the program (its name or display name) carries a name, no text.
-    if (widget->isWindow() && widget->windowTitle() != QCoreApplication::applicationName() &&
+    // A window named after the program (its name or display name) carries a name, no text;
+    // a popup or a tool tip shows no title.
+    const Qt::WindowType type = widget->windowType();
+    if (widget->isWindow() && type != Qt::Popup && type != Qt::ToolTip &&
+        widget->windowTitle() != QCoreApplication::applicationName() &&
         widget->windowTitle() != QGuiApplication::applicationDisplayName())
         texts << widget->windowTitle();
     if (auto* menu = qobject_cast<QMenu*>(widget)) {
@@ -165,7 +177,24 @@ bool latinWordsAllowed(const QString& text)
     return true;
 }
 
+QStringList& givenTexts()
+{
+    static QStringList texts;
+    return texts;
+}
+
 } // namespace
+
+GivenTexts::GivenTexts(const QStringList& texts) : m_count(texts.size())
+{
+    givenTexts() << texts;
+}
+
+GivenTexts::~GivenTexts()
+{
+    QStringList& texts = givenTexts();
+    texts.erase(texts.end() - m_count, texts.end());
+}
 
 InChinese::InChinese()
 {
@@ -175,6 +204,17 @@ InChinese::InChinese()
 InChinese::~InChinese()
 {
     changeLanguage(vorq::LANGUAGE_ENGLISH);
+}
+
+InEnglish::InEnglish() : m_wasChinese(vorq::LanguageManager::Instance()->language() == vorq::LANGUAGE_CHINESE)
+{
+    changeLanguage(vorq::LANGUAGE_ENGLISH);
+}
+
+InEnglish::~InEnglish()
+{
+    if (m_wasChinese)
+        changeLanguage(vorq::LANGUAGE_CHINESE);
 }
 
 QStringList shownTexts(QWidget* root)
@@ -209,12 +249,24 @@ const std::vector<LanguageAllowance>& languageAllowances()
         {"SMS", "the abbreviation Chinese texts use too"},
         {"KA", "the key-account code"},
         {"V10.", "the version number"},
+        {"tallo workbench", "the version line names the package as it is built"},
+        {"垃圾广告", "a report category: the platform's names are shown as they stand"},
+        {"钓鱼链接/木马文件", "a report category: the platform's names are shown as they stand"},
+        {"黄赌毒暴恐", "a report category: the platform's names are shown as they stand"},
+        {"辱骂", "a report category: the platform's names are shown as they stand"},
+        {"服务中举报", "a report category: the platform's names are shown as they stand"},
+        {"拉黑禁言", "a report category: the platform's names are shown as they stand"},
+        {"强制举报", "a report category: the platform's names are shown as they stand"},
+        {"用户申述", "a report category: the platform's names are shown as they stand"},
+        {"异常咨询", "a report category: the platform's names are shown as they stand"},
+        {"骚扰商家拉黑", "a report category: the platform's names are shown as they stand"},
     };
     return allowances;
 }
 
-QStringList languageFaults(QWidget* root, const QStringList& names)
+QStringList languageFaults(QWidget* root, const QStringList& given)
 {
+    const QStringList names = given + givenTexts();
     const bool chinese = vorq::LanguageManager::Instance()->language() == vorq::LANGUAGE_CHINESE;
     static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
     QStringList faults;
@@ -227,11 +279,11 @@ QStringList languageFaults(QWidget* root, const QStringList& names)
     }
     for (QWidget* widget : widgets) {
         const bool popup = widget != root && widget->isWindow();
-        if (!popup && !shown(widget, root))
+        if (popup ? !widget->isVisible() : !shown(widget, root))
             continue;
         const QStringList texts = textsOf(widget) + ownTexts(widget);
         for (const QString& text : texts) {
-            if (named(text, names) || shortcut(text))
+            if (named(text, names) || shortcut(text) || address(text))
                 continue;
             const bool wrong = chinese ? !hasChinese(text) && text.contains(word) && !latinWordsAllowed(text)
                                        : hasChinese(text) && !chineseAllowed(text);

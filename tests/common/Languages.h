@@ -18,6 +18,35 @@ public:
     InChinese& operator=(const InChinese&) = delete;
 };
 
+// The names and texts from outside a test gives its windows (the customers', shops' and
+// products' names, codes, the customers' own messages), while the object lives: the
+// language check leaves them out as it leaves out its `names`. Objects may nest.
+class GivenTexts
+{
+public:
+    explicit GivenTexts(const QStringList& texts);
+    ~GivenTexts();
+    GivenTexts(const GivenTexts&) = delete;
+    GivenTexts& operator=(const GivenTexts&) = delete;
+
+private:
+    int m_count;
+};
+
+// The interface in English while the object lives, the language before again after: for a
+// step of a case run in Chinese that only the English goldens picture.
+class InEnglish
+{
+public:
+    InEnglish();
+    ~InEnglish();
+    InEnglish(const InEnglish&) = delete;
+    InEnglish& operator=(const InEnglish&) = delete;
+
+private:
+    bool m_wasChinese;
+};
+
 // The texts the visible widgets under `root` (itself included) show an agent: label and
 // button texts, line edit placeholders, tab and combo box items, tool tips.
 QStringList shownTexts(QWidget* root);
@@ -35,7 +64,8 @@ QStringList chineseTexts(QWidget* root, const QStringList& names);
 // window titles and column headers, one line a text naming its widget. In English every
 // text with a Chinese character is one; in Chinese every text with a Latin word and no
 // Chinese character. Left out: the texts that contain one of `names` (the customers',
-// shops' and products' names, codes and customers' own texts the test gave), key
+// shops' and products' names, codes and customers' own texts the test gave, and those of
+// the living GivenTexts), key
 // sequences, numbers and units, and the program-wide allowances of `languageAllowances`.
 // Empty when the window speaks the program's language only.
 QStringList languageFaults(QWidget* root, const QStringList& names = {});

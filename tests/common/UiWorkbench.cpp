@@ -37,7 +37,9 @@ std::string start(UiWorkbench& made, const std::string& user,
     vorq::DpiAdapterManager::Instance()->init(false, vorq::DpiFollowSystem, 0);
     vorq::DpiAdapterManager::Instance()->adaptDpi();
     vorq::GlobalSkinManager::Instance()->init(QString());
-    vorq::LanguageManager::Instance()->init(vorq::LANGUAGE_ENGLISH);
+    // In English unless a test's case started it in Chinese already.
+    if (vorq::LanguageManager::Instance()->language() == vorq::LANGUAGE_NONE)
+        vorq::LanguageManager::Instance()->init(vorq::LANGUAGE_ENGLISH);
     // Before any widget shows: Qt keeps the first reading it makes of a widget.
     vorq::Accessibility::install();
 

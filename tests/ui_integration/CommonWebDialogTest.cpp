@@ -13,6 +13,7 @@
 #include "vorq_cef_business/reception/ReceptMessage.h"
 #include "vorq_ui/webPage/CommonWebDialog.h"
 #include "vorq_ui/webPage/MsgCenterDialog.h"
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/Toasts.h"
 #include "vorq_ui_base/DpiTool.h"
@@ -554,30 +555,37 @@ TEST_F(CommonWebDialogTest, APassportTokenArrivesWholeAndNoLogLineHoldsIt)
     uiharness::standIn().answerAs("/plugin/script", request);
 }
 
-TEST_F(CommonWebDialogTest, TheFrameAroundAPageLooksAsItsGolden)
+class CommonWebDialogGoldenTest : public testsupport::InEachLanguage, public CommonWebDialogTest
 {
-    for (int dpi : {96, 144}) {
-        SCOPED_TRACE(dpi);
-        testsupport::useDpiAndSkin(dpi, QStringLiteral("geekblue"));
-        CommonWebDialog* dialog = open(bridgePage(), options({{"title", "Order details"}, {"width", 420},
-                                                              {"height", 300}, {"borderRadius", 8}}));
-        ASSERT_TRUE(loaded(dialog));
-        testsupport::pumpFor(300);
-        // The window as the screen shows it: nothing outside its rounded mask.
-        ASSERT_FALSE(dialog->mask().isEmpty());
-        QImage shown(dialog->size(), QImage::Format_ARGB32);
-        shown.fill(Qt::transparent);
-        {
-            QPainter painter(&shown);
-            painter.setClipRegion(dialog->mask());
-            painter.drawPixmap(0, 0, dialog->grab());
-        }
-        const testsupport::GoldenResult result = testsupport::matchesGoldenImage(
-            VORQ_UI_INTEGRATION_DIR "/goldens", QStringLiteral("common_web_dialog_%1").arg(dpi), shown, dialog);
-        EXPECT_TRUE(result.matched) << result.message;
-        dialog->close();
+    // What a check of the language leaves out: the title the page gives its dialog.
+    const testsupport::GivenTexts m_given{QStringList{QStringLiteral("Order details")}};
+};
+
+TEST_P(CommonWebDialogGoldenTest, TheFrameAroundAPageLooksAsItsGolden)
+{
+    const int dpi = GetParam().dpi;
+    SCOPED_TRACE(dpi);
+    testsupport::useDpiAndSkin(dpi, QStringLiteral("geekblue"));
+    CommonWebDialog* dialog = open(bridgePage(), options({{"title", "Order details"}, {"width", 420},
+                                                          {"height", 300}, {"borderRadius", 8}}));
+    ASSERT_TRUE(loaded(dialog));
+    testsupport::pumpFor(300);
+    // The window as the screen shows it: nothing outside its rounded mask.
+    ASSERT_FALSE(dialog->mask().isEmpty());
+    QImage shown(dialog->size(), QImage::Format_ARGB32);
+    shown.fill(Qt::transparent);
+    {
+        QPainter painter(&shown);
+        painter.setClipRegion(dialog->mask());
+        painter.drawPixmap(0, 0, dialog->grab());
     }
+    const testsupport::GoldenResult result = testsupport::matchesGoldenImage(
+        VORQ_UI_INTEGRATION_DIR "/goldens", QStringLiteral("common_web_dialog_%1").arg(dpi), shown, dialog);
+    EXPECT_TRUE(result.matched) << result.message;
+    dialog->close();
 }
+
+INSTANTIATE_TEST_SUITE_P(Dpi, CommonWebDialogGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace commonwebdialogtest
 

@@ -1,6 +1,7 @@
 #include "LoginWindowTest.h"
 
 #include "common/GoldenMutations.h"
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/Languages.h"
 #include "common/TestSupport.h"
@@ -21,8 +22,10 @@ namespace {
 
 const char kGoldens[] = VORQ_APPLICATION_TESTS_DIR "/goldens";
 
-class LoginGoldensTest : public LoginWindowTest, public ::testing::WithParamInterface<int>
+class LoginGoldensTest : public testsupport::InEachLanguage, public LoginWindowTest
 {
+    // What a check of the language leaves out: the stand-in's refusal, in the server's words.
+    const testsupport::GivenTexts m_given{QStringList{QStringLiteral("The password is wrong")}};
 protected:
     // The login window at the origin, its remembered accounts loaded.
     static vorq::LoginDlg* openWindow()
@@ -52,7 +55,7 @@ protected:
 
 TEST_P(LoginGoldensTest, TheWindowWithAnErrorTipAndWithTheCapsBubble)
 {
-    const int dpi = GetParam();
+    const int dpi = GetParam().dpi;
     const QString tip = QStringLiteral("login_error_tip_%1").arg(dpi);
     testsupport::GoldenResult result = testsupport::matchesGolden(kGoldens, tip, dpi, "geekblue", []() -> QWidget* {
         standIn().fail("auth", 7, "The password is wrong, 4 tries left");
@@ -75,7 +78,7 @@ TEST_P(LoginGoldensTest, TheWindowWithAnErrorTipAndWithTheCapsBubble)
 
 TEST_P(LoginGoldensTest, TheWindowsGoldenFailsEachChangeAnAgentWouldSee)
 {
-    const int dpi = GetParam();
+    const int dpi = GetParam().dpi;
     testsupport::expectEveryMutationFails(kGoldens, QStringLiteral("login_caps_bubble_%1").arg(dpi), dpi, "geekblue",
                                           capsBubble);
 }
@@ -83,8 +86,9 @@ TEST_P(LoginGoldensTest, TheWindowsGoldenFailsEachChangeAnAgentWouldSee)
 // The window as agents see it, in Chinese: a remembered account, every caption translated.
 TEST_P(LoginGoldensTest, TheWindowInChinese)
 {
-    testsupport::InChinese chinese;
-    const int dpi = GetParam();
+    if (!chinese())
+        GTEST_SKIP() << "a Chinese case: the English one is the suite's other cases";
+    const int dpi = GetParam().dpi;
     const QString name = QStringLiteral("login_window_zh_%1").arg(dpi);
     QStringList untranslated;
     const testsupport::GoldenResult result =
@@ -98,6 +102,6 @@ TEST_P(LoginGoldensTest, TheWindowInChinese)
     EXPECT_TRUE(untranslated.isEmpty()) << untranslated.join(" | ").toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, LoginGoldensTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, LoginGoldensTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "LoginWindowTest.h"
 #include "PackageSigning.h"
 
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
@@ -595,13 +596,15 @@ TEST_F(UpgradeTest, AnUpgradeReportOpensThePromptOverTheWindowTheObserverNames)
 
 // --- Goldens -----------------------------------------------------------------------------------
 
-class UpgradeGoldens : public UpgradeTest, public ::testing::WithParamInterface<int>
+class UpgradeGoldens : public testsupport::InEachLanguage, public UpgradeTest
 {
+    // What a check of the language leaves out: the release notes the server sends.
+    const testsupport::GivenTexts m_given{QStringList{QStringLiteral("Faster replies")}};
 };
 
 TEST_P(UpgradeGoldens, TheUpgradePagesAsTheAgentSeesThem)
 {
-    const int dpi = GetParam();
+    const int dpi = GetParam().dpi;
     const std::string content(50000, 'g');
     offer("golden", content, "goldenhold");
     auto check = [&](const char* name, const std::function<QWidget*()>& make) {
@@ -651,6 +654,6 @@ TEST_P(UpgradeGoldens, TheUpgradePagesAsTheAgentSeesThem)
     standIn().release("goldenhold");
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, UpgradeGoldens, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, UpgradeGoldens, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace

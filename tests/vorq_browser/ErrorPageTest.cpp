@@ -1,3 +1,4 @@
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "vorq_browser/browser/WebErrorPageWidget.h"
 #include "vorq_ui_base/DpiTool.h"
@@ -60,17 +61,25 @@ TEST(WebErrorPage, EachClickOnRefreshAsksOnce)
     EXPECT_EQ(button->size(), DpiTool::scaleDefault(QSize(54, 26)));
 }
 
-TEST(WebErrorPage, Golden)
+class WebErrorPageGoldenTest : public testsupport::InEachLanguage, public ::testing::Test
 {
-    for (int dpi : {96, 144}) {
-        const testsupport::GoldenResult result = testsupport::matchesGolden(
-            kGoldens, QStringLiteral("error_page_%1").arg(dpi), dpi, QStringLiteral("geekblue"), [] {
-                auto* page = new WebErrorPageWidget;
-                page->SetErrorInfo(CefLoadErrorOther, QStringLiteral("Failed to open webpage, error code: ERR_CONNECTION_REFUSED."),
-                                   QStringLiteral("http://shop.example.test/orders/list?page=2"));
-                page->resize(DpiTool::scaleDefault(QSize(560, 360)));
-                return page;
-            });
-        EXPECT_TRUE(result.matched) << result.message;
-    }
+};
+
+TEST_P(WebErrorPageGoldenTest, Golden)
+{
+    const int dpi = GetParam().dpi;
+    const testsupport::GoldenResult result = testsupport::matchesGolden(
+        kGoldens, QStringLiteral("error_page_%1").arg(dpi), dpi, QStringLiteral("geekblue"), [] {
+            auto* page = new WebErrorPageWidget;
+            // The program's own text, in its language.
+            page->SetErrorInfo(CefLoadErrorOther,
+                               QCoreApplication::translate("QObject", "Failed to open webpage, error code: %1.")
+                                   .arg(QStringLiteral("ERR_CONNECTION_REFUSED")),
+                               QStringLiteral("http://shop.example.test/orders/list?page=2"));
+            page->resize(DpiTool::scaleDefault(QSize(560, 360)));
+            return page;
+        });
+    EXPECT_TRUE(result.matched) << result.message;
 }
+
+INSTANTIATE_TEST_SUITE_P(Dpi, WebErrorPageGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);

@@ -2,6 +2,7 @@
 // failed download with both buttons, and the video's control bar.
 #include "ViewerFixture.h"
 
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_media/picture/GraphicsView.h"
@@ -16,7 +17,7 @@ namespace {
 
 using media::MediaFile;
 
-class ViewerGoldenTest : public ViewerFixture, public ::testing::WithParamInterface<int>
+class ViewerGoldenTest : public testsupport::InEachLanguage, public ViewerFixture
 {
 protected:
     void SetUp() override { ASSERT_TRUE(MainQueue::startQueue()); }
@@ -52,7 +53,8 @@ TEST_P(ViewerGoldenTest, PictureFittedWithItsBar)
 {
     const QString path = picture();
     const testsupport::GoldenResult result =
-        testsupport::matchesGolden(VORQ_MEDIA_VIEWER_TEST_DIR "/goldens", name("viewer_picture", GetParam()), GetParam(),
+        testsupport::matchesGolden(VORQ_MEDIA_VIEWER_TEST_DIR "/goldens", name("viewer_picture", GetParam().dpi),
+                                   GetParam().dpi,
                                    "geekblue", [&path]() -> QWidget* {
                                        media::MediaViewer* viewer = sized(media::MediaViewer::createViewer());
                                        viewer->showLocalImage(path);
@@ -73,7 +75,8 @@ TEST_P(ViewerGoldenTest, FailedDownloadWithBothButtons)
                            QStringLiteral("https://files.standin/missing.png"));
     file.downloadState = MediaFile::DownloadFailed;
     const testsupport::GoldenResult result =
-        testsupport::matchesGolden(VORQ_MEDIA_VIEWER_TEST_DIR "/goldens", name("viewer_error", GetParam()), GetParam(),
+        testsupport::matchesGolden(VORQ_MEDIA_VIEWER_TEST_DIR "/goldens", name("viewer_error", GetParam().dpi),
+                                   GetParam().dpi,
                                    "geekblue", [&file]() -> QWidget* {
                                        media::MediaViewer* viewer = sized(media::MediaViewer::createViewer());
                                        viewer->showViewer({file}, 0);
@@ -85,8 +88,8 @@ TEST_P(ViewerGoldenTest, FailedDownloadWithBothButtons)
 TEST_P(ViewerGoldenTest, VideoBar)
 {
     const testsupport::GoldenResult result =
-        testsupport::matchesGolden(VORQ_MEDIA_VIEWER_TEST_DIR "/goldens", name("viewer_video_bar", GetParam()),
-                                   GetParam(), "geekblue", []() -> QWidget* {
+        testsupport::matchesGolden(VORQ_MEDIA_VIEWER_TEST_DIR "/goldens", name("viewer_video_bar", GetParam().dpi),
+                                   GetParam().dpi, "geekblue", []() -> QWidget* {
                                        auto* bar = new media::VideoControl;
                                        bar->setFixedWidth(vorq::DpiTool::scaleDefault(600));
                                        return bar;
@@ -98,7 +101,7 @@ TEST_P(ViewerGoldenTest, VideoBar)
 // around its buttons; a disabled slider greys the part before its handle.
 TEST_P(ViewerGoldenTest, TheSlidersDrawNoBandAroundTheirTracks)
 {
-    testsupport::useDpiAndSkin(GetParam(), QStringLiteral("geekblue"));
+    testsupport::useDpiAndSkin(GetParam().dpi, QStringLiteral("geekblue"));
     media::VideoControl bar;
     bar.setFixedWidth(vorq::DpiTool::scaleDefault(600));
     bar.show();
@@ -129,4 +132,4 @@ TEST_P(ViewerGoldenTest, TheSlidersDrawNoBandAroundTheirTracks)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, ViewerGoldenTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, ViewerGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);

@@ -1,6 +1,7 @@
 #include "SettingsPanelFixture.h"
 #include "VersionOffer.h"
 
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "common/UrlCatcher.h"
@@ -211,7 +212,7 @@ TEST_F(AboutSkinTest, AStripGoneBeforeTheAnswerIsLeftAlone)
     testsupport::pumpFor(100);
 }
 
-class AboutSkinGoldenTest : public AboutSkinTest, public ::testing::WithParamInterface<int>
+class AboutSkinGoldenTest : public testsupport::InEachLanguage, public AboutSkinTest
 {
 };
 
@@ -219,7 +220,7 @@ TEST_P(AboutSkinGoldenTest, TheAboutDialogAndTheSkinStripLookAsTheirGoldens)
 {
     QCoreApplication::setApplicationVersion("10.5.1.0");
     const testsupport::GoldenResult about = testsupport::matchesGolden(
-        VORQ_UI_TESTS_DIR "/goldens", QString("about_dialog_%1").arg(GetParam()), GetParam(), "geekblue",
+        VORQ_UI_TESTS_DIR "/goldens", QString("about_dialog_%1").arg(GetParam().dpi), GetParam().dpi, "geekblue",
         []() -> QWidget* {
             AboutDialog::showDialog(nullptr);
             AboutDialog* dialog = AboutDialog::openDialog();
@@ -227,13 +228,17 @@ TEST_P(AboutSkinGoldenTest, TheAboutDialogAndTheSkinStripLookAsTheirGoldens)
             // The version line depends on the packages the run has: a fixed one here.
             dialog->findChild<QLabel*>("aboutVersion")->setText("tallo workbench 10.5.1.0_x64");
             // And the build line on the commit: a fixed one too.
-            dialog->findChild<QLabel*>("aboutBuild")->setText("(build 0123abc of 2026-12-19)");
+            dialog->findChild<QLabel*>("aboutBuild")
+                ->setText(QLatin1Char('(')
+                          + QCoreApplication::translate("vorq::AboutDialog", "build %1 of %2")
+                                .arg(QStringLiteral("0123abc"), QStringLiteral("2026-12-19"))
+                          + QLatin1Char(')'));
             dialog->move(0, 0);
             return dialog;
         });
     EXPECT_TRUE(about.matched) << about.message;
     const testsupport::GoldenResult strip = testsupport::matchesGolden(
-        VORQ_UI_TESTS_DIR "/goldens", QString("skin_strip_%1").arg(GetParam()), GetParam(), "geekblue",
+        VORQ_UI_TESTS_DIR "/goldens", QString("skin_strip_%1").arg(GetParam().dpi), GetParam().dpi, "geekblue",
         []() -> QWidget* {
             auto* widget = new ChangeSkinWidget;
             widget->move(0, 0);
@@ -242,6 +247,6 @@ TEST_P(AboutSkinGoldenTest, TheAboutDialogAndTheSkinStripLookAsTheirGoldens)
     EXPECT_TRUE(strip.matched) << strip.message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, AboutSkinGoldenTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, AboutSkinGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace

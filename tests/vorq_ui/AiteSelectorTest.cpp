@@ -2,6 +2,7 @@
 // stand-in holds, their missing names from its cards.
 #include "GroupWindowsTest.h"
 
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
@@ -207,7 +208,7 @@ TEST_F(AiteSelectorTest, ANamelessMemberShowsItsPinUntilTheCardArrivesAndCardsAr
     postScript("/user/script", prompt);
 }
 
-class MentionGoldenTest : public AiteSelectorTest, public ::testing::WithParamInterface<int>
+class MentionGoldenTest : public testsupport::InEachLanguage, public AiteSelectorTest
 {
 };
 
@@ -215,7 +216,7 @@ TEST_P(MentionGoldenTest, MentionSelector)
 {
     loadGroup("administrator");
     const testsupport::GoldenResult result = testsupport::matchesGolden(
-        kMentionGoldens, QStringLiteral("mention_selector_%1").arg(GetParam()), GetParam(), "geekblue", [] {
+        kMentionGoldens, QStringLiteral("mention_selector_%1").arg(GetParam().dpi), GetParam().dpi, "geekblue", [] {
             auto* popup = new AiteSelector(QPoint(0, 400), nullptr);
             popup->searchMember(kMentionGroup, "");
             testsupport::pumpUntil([popup] { return popup->isVisible(); });
@@ -225,6 +226,6 @@ TEST_P(MentionGoldenTest, MentionSelector)
     EXPECT_TRUE(result.matched) << result.message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, MentionGoldenTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, MentionGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace

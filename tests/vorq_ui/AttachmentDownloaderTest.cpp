@@ -2,6 +2,7 @@
 #include "WorkbenchTest.h"
 
 #include "agent/AgentChat.h"
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "common/Toasts.h"
@@ -532,7 +533,7 @@ TEST_F(AttachmentDownloaderTest, TheWindowIsOneFixedSizeCentredOnTheScreenAndOpe
     EXPECT_EQ(AttachmentDownloader::instance(), nullptr);
 }
 
-class AttachmentDownloaderGoldenTest : public AttachmentDownloaderTest, public ::testing::WithParamInterface<int>
+class AttachmentDownloaderGoldenTest : public testsupport::InEachLanguage, public AttachmentDownloaderTest
 {
 };
 
@@ -541,9 +542,9 @@ TEST_P(AttachmentDownloaderGoldenTest, RowsInEachStateLookAsTheirGolden)
     QImage wide(120, 60, QImage::Format_RGB32);
     wide.fill(QColor("#5B8FF9"));
     ASSERT_TRUE(wide.save(folder.path() + "/photo.png"));
-    const QString name = QString("download_manager_%1").arg(GetParam());
+    const QString name = QString("download_manager_%1").arg(GetParam().dpi);
     const testsupport::GoldenResult result =
-        testsupport::matchesGolden(kGoldens, name, GetParam(), "geekblue", [&]() -> QWidget* {
+        testsupport::matchesGolden(kGoldens, name, GetParam().dpi, "geekblue", [&]() -> QWidget* {
             AttachmentDownloader* shown = showReported();
             QAttachmentDownload done = record(8, 2, "photo.png", 3);
             done.thumb = folder.path() + "/photo.png";
@@ -567,7 +568,7 @@ TEST_P(AttachmentDownloaderGoldenTest, RowsInEachStateLookAsTheirGolden)
     EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, AttachmentDownloaderGoldenTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, AttachmentDownloaderGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace attachmentdownloadertest
 

@@ -5,6 +5,7 @@
 #include "WorkbenchTest.h"
 
 #include "common/GoldenMutations.h"
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "common/Toasts.h"
@@ -418,41 +419,51 @@ TEST_F(NativeCardsTest, TheGuideCountsItsPicturesStepsAndEndsThroughTheSettings)
     EXPECT_EQ(next.size(), 1);
 }
 
-TEST_F(NativeCardsTest, TheCardsLookAsTheirGoldens)
+class NativeCardsGoldenTest : public testsupport::InEachLanguage, public NativeCardsTest
+{
+    // What a check of the language leaves out: the badge, the feedback reasons and the guide the servers send.
+    const testsupport::GivenTexts m_given{QStringList{
+        QStringLiteral("Congratulations"), QStringLiteral("Gold service"), QStringLiteral("For 1000 happy customers"),
+        QStringLiteral("Reason "), QStringLiteral("Other reasons"), QStringLiteral("Sorted inbox"),
+        QStringLiteral("The longest waiting customer first.")}};
+};
+
+TEST_P(NativeCardsGoldenTest, TheCardsLookAsTheirGoldens)
 {
     const QString badgePicture = pictureFile(m_pictures, "badge.png", QColor("#d4a017"));
     const QString guidePicture = pictureFile(m_pictures, "guide.png", QColor("#eef1f6"));
     reasonsAnswer("goldenReasons", 4);
-    for (int dpi : {96, 144}) {
-        SCOPED_TRACE(dpi);
-        testsupport::GoldenResult badge = testsupport::matchesGolden(
-            kGoldens, QStringLiteral("badge_dialog_%1").arg(dpi), dpi, "geekblue", [&] {
-                return new BadgeDialog(true, QStringLiteral("golden"), QStringLiteral("Congratulations"), badgePicture,
-                                       QStringLiteral("Gold service"), QStringLiteral("For 1000 happy customers"),
-                                       nullptr);
-            });
-        EXPECT_TRUE(badge.matched) << badge.message;
+    const int dpi = GetParam().dpi;
+    SCOPED_TRACE(dpi);
+    testsupport::GoldenResult badge = testsupport::matchesGolden(
+        kGoldens, QStringLiteral("badge_dialog_%1").arg(dpi), dpi, "geekblue", [&] {
+            return new BadgeDialog(true, QStringLiteral("golden"), QStringLiteral("Congratulations"), badgePicture,
+                                   QStringLiteral("Gold service"), QStringLiteral("For 1000 happy customers"),
+                                   nullptr);
+        });
+    EXPECT_TRUE(badge.matched) << badge.message;
 
-        testsupport::GoldenResult feedback = testsupport::matchesGolden(
-            kGoldens, QStringLiteral("fun_feedback_%1").arg(dpi), dpi, "geekblue", feedbackWithOther);
-        EXPECT_TRUE(feedback.matched) << feedback.message;
-        testsupport::expectEveryMutationFails(kGoldens, QStringLiteral("fun_feedback_%1").arg(dpi), dpi, "geekblue",
-                                              feedbackWithOther);
+    testsupport::GoldenResult feedback = testsupport::matchesGolden(
+        kGoldens, QStringLiteral("fun_feedback_%1").arg(dpi), dpi, "geekblue", feedbackWithOther);
+    EXPECT_TRUE(feedback.matched) << feedback.message;
+    testsupport::expectEveryMutationFails(kGoldens, QStringLiteral("fun_feedback_%1").arg(dpi), dpi, "geekblue",
+                                          feedbackWithOther);
 
-        testsupport::GoldenResult guide = testsupport::matchesGolden(
-            kGoldens, QStringLiteral("guide_overlay_%1").arg(dpi), dpi, "geekblue", [&]() -> QWidget* {
-                auto* widget = new GuideWidget;
-                widget->setPictures({guidePicture});
-                auto* tips = new StepTipsWidget(3, StepTipsWidget::ArrowRight, DpiTool::scaleDefault(40),
-                                                DpiTool::scaleDefault(QSize(16, 8)), widget);
-                tips->setData(DpiTool::scaleDefault(260), DpiTool::scaleDefault(140), 2,
-                              QStringLiteral("Sorted inbox"), QStringLiteral("The longest waiting customer first."));
-                tips->move(DpiTool::scaleDefault(40), DpiTool::scaleDefault(60));
-                return widget;
-            });
-        EXPECT_TRUE(guide.matched) << guide.message;
-    }
+    testsupport::GoldenResult guide = testsupport::matchesGolden(
+        kGoldens, QStringLiteral("guide_overlay_%1").arg(dpi), dpi, "geekblue", [&]() -> QWidget* {
+            auto* widget = new GuideWidget;
+            widget->setPictures({guidePicture});
+            auto* tips = new StepTipsWidget(3, StepTipsWidget::ArrowRight, DpiTool::scaleDefault(40),
+                                            DpiTool::scaleDefault(QSize(16, 8)), widget);
+            tips->setData(DpiTool::scaleDefault(260), DpiTool::scaleDefault(140), 2,
+                          QStringLiteral("Sorted inbox"), QStringLiteral("The longest waiting customer first."));
+            tips->move(DpiTool::scaleDefault(40), DpiTool::scaleDefault(60));
+            return widget;
+        });
+    EXPECT_TRUE(guide.matched) << guide.message;
 }
+
+INSTANTIATE_TEST_SUITE_P(Dpi, NativeCardsGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 TEST_F(NativeCardsTest, OfflineAndRefusedAnswersShowTheirTexts)
 {

@@ -3,6 +3,7 @@
 #include "UsageEvents.h"
 #include "WorkbenchTest.h"
 
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "common/Toasts.h"
@@ -353,24 +354,33 @@ TEST_F(ChatCardEventsTest, TheDraftsEventsCarryTheDraftShownOrDropped)
     EXPECT_EQ(eventsNaming("auto_todolist_expose", "events-draft-buyer"), 1);
 }
 
-TEST_F(ChatCardsTest, TheTodoCardInBothModesMatchesItsGoldens)
+class ChatCardsGoldenTest : public testsupport::InEachLanguage, public ChatCardsTest
 {
-    for (int dpi : {96, 144}) {
-        for (const bool draft : {false, true}) {
-            const QString name = QStringLiteral("todo_card_%1_%2").arg(draft ? "draft" : "pending").arg(dpi);
-            const testsupport::GoldenResult result =
-                testsupport::matchesGolden(kGoldens, name, dpi, "geekblue", [draft]() -> QWidget* {
-                    auto* card = new ReceptionChatTodoWidget;
-                    QTodoTask task = draft ? draftTask(45, true) : pendingTask(31, "bring the invoice");
-                    task.overdueStatus = draft ? 0 : 2;
-                    card->refreshTodo(task);
-                    card->findChild<CountdownLabel*>()->pause();
-                    card->setFixedWidth(DpiTool::scaleDefault(420));
-                    return card;
-                });
-            EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
-        }
+    // What a check of the language leaves out: the to-dos the server sends.
+    const testsupport::GivenTexts m_given{QStringList{
+        QStringLiteral("Return visit"), QStringLiteral("bring the invoice"),
+        QStringLiteral("call back after the delivery"), QStringLiteral("The assistant suggests a to-do")}};
+};
+
+TEST_P(ChatCardsGoldenTest, TheTodoCardInBothModesMatchesItsGoldens)
+{
+    const int dpi = GetParam().dpi;
+    for (const bool draft : {false, true}) {
+        const QString name = QStringLiteral("todo_card_%1_%2").arg(draft ? "draft" : "pending").arg(dpi);
+        const testsupport::GoldenResult result =
+            testsupport::matchesGolden(kGoldens, name, dpi, "geekblue", [draft]() -> QWidget* {
+                auto* card = new ReceptionChatTodoWidget;
+                QTodoTask task = draft ? draftTask(45, true) : pendingTask(31, "bring the invoice");
+                task.overdueStatus = draft ? 0 : 2;
+                card->refreshTodo(task);
+                card->findChild<CountdownLabel*>()->pause();
+                card->setFixedWidth(DpiTool::scaleDefault(420));
+                return card;
+            });
+        EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Dpi, ChatCardsGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace chatcardstest

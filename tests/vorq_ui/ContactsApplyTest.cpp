@@ -1,6 +1,7 @@
 #include "ContactsStandIn.h"
 #include "WorkbenchTest.h"
 
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/ParsedJson.h"
 #include "common/TestSupport.h"
@@ -195,15 +196,15 @@ TEST_F(ContactsApplyTest, OpeningTheTabDropsTheUnreadCount)
 
 namespace {
 
-class ContactsApplyGoldenTest : public ContactsApplyTest, public ::testing::WithParamInterface<int>
+class ContactsApplyGoldenTest : public testsupport::InEachLanguage, public ContactsApplyTest
 {
 };
 
 TEST_P(ContactsApplyGoldenTest, TheNewFriendsPageLooksAsItsGolden)
 {
-    const QString name = QString("contacts_applications_%1").arg(GetParam());
+    const QString name = QString("contacts_applications_%1").arg(GetParam().dpi);
     const testsupport::GoldenResult result = testsupport::matchesGolden(
-        VORQ_UI_TESTS_DIR "/goldens", name, GetParam(), "geekblue", []() -> QWidget* {
+        VORQ_UI_TESTS_DIR "/goldens", name, GetParam().dpi, "geekblue", []() -> QWidget* {
             auto* page = new ApplyRosterWidget;
             page->init();
             page->setFixedSize(DpiTool::scaleDefault(QSize(540, 220)));
@@ -222,6 +223,6 @@ TEST_P(ContactsApplyGoldenTest, TheNewFriendsPageLooksAsItsGolden)
     EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, ContactsApplyGoldenTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, ContactsApplyGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "ContactsStandIn.h"
 #include "PaintedRegion.h"
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/ParsedJson.h"
 #include "common/TestSupport.h"
@@ -165,13 +166,18 @@ protected:
         return text;
     }
 
-    static constexpr const char* kSeededTree = "Sales Group[Team 1[Sale 1 ]]My groups[Autumn Spring sale ]";
+    // The sale header is the program's own, in its language.
+    static std::string seededTree()
+    {
+        return QCoreApplication::translate("vorq::GroupsWidget", "Sales Group").toStdString()
+               + "[Team 1[Sale 1 ]]My groups[Autumn Spring sale ]";
+    }
 
     // Waits for the seeded tree and opens every header as the agent does, by a click.
     static void showAll(GroupsWidget& page)
     {
         TreeWidget* tree = page.tree();
-        ASSERT_TRUE(testsupport::pumpUntil([tree] { return shape(tree) == kSeededTree; }, 20000)) << shape(tree);
+        ASSERT_TRUE(testsupport::pumpUntil([tree] { return shape(tree) == seededTree(); }, 20000)) << shape(tree);
         const QModelIndex sales = tree->model()->index(0, 0);
         const QModelIndex indices[] = {sales, tree->model()->index(0, 0, sales), tree->model()->index(1, 0)};
         for (const QModelIndex& header : indices) {
@@ -264,16 +270,16 @@ TEST_F(ContactsGroupsSeededTest, ANamePushRepaintsOnlyItsRow)
         << "painted " << painted.region.boundingRect().y() << "+" << painted.region.boundingRect().height();
 }
 
-class ContactsGroupsGoldenTest : public ContactsGroupsSeededTest, public ::testing::WithParamInterface<int>
+class ContactsGroupsGoldenTest : public testsupport::InEachLanguage, public ContactsGroupsSeededTest
 {
 };
 
 TEST_P(ContactsGroupsGoldenTest, TheGroupsPageLooksAsItsGolden)
 {
     // The sale header with its team and group, the official badge after "Spring sale".
-    const QString name = QString("contacts_groups_%1").arg(GetParam());
+    const QString name = QString("contacts_groups_%1").arg(GetParam().dpi);
     const testsupport::GoldenResult result = testsupport::matchesGolden(
-        VORQ_UI_TESTS_DIR "/goldens", name, GetParam(), "geekblue", []() -> QWidget* {
+        VORQ_UI_TESTS_DIR "/goldens", name, GetParam().dpi, "geekblue", []() -> QWidget* {
             auto* page = new GroupsWidget;
             page->init();
             page->setFixedSize(DpiTool::scaleDefault(QSize(360, 360)));
@@ -289,6 +295,6 @@ TEST_P(ContactsGroupsGoldenTest, TheGroupsPageLooksAsItsGolden)
     EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, ContactsGroupsGoldenTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, ContactsGroupsGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "PaintedRegion.h"
 #include "WorkbenchTest.h"
 
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/ParsedJson.h"
 #include "common/TestSupport.h"
@@ -183,16 +184,16 @@ TEST_F(ContactsOrgTest, APresenceOrNamePushRepaintsOnlyItsRow)
 
 namespace {
 
-class ContactsOrgGoldenTest : public ContactsOrgTest, public ::testing::WithParamInterface<int>
+class ContactsOrgGoldenTest : public testsupport::InEachLanguage, public ContactsOrgTest
 {
 };
 
 TEST_P(ContactsOrgGoldenTest, TheOrganizationPageLooksAsItsGolden)
 {
     // Alice online, bob offline (grey, the offline icon), the agent, an empty group.
-    const QString name = QString("contacts_org_%1").arg(GetParam());
+    const QString name = QString("contacts_org_%1").arg(GetParam().dpi);
     const testsupport::GoldenResult result = testsupport::matchesGolden(
-        VORQ_UI_TESTS_DIR "/goldens", name, GetParam(), "geekblue", []() -> QWidget* {
+        VORQ_UI_TESTS_DIR "/goldens", name, GetParam().dpi, "geekblue", []() -> QWidget* {
             auto* page = new OrgWidget;
             page->init();
             page->setFixedSize(DpiTool::scaleDefault(QSize(360, 300)));
@@ -210,6 +211,6 @@ TEST_P(ContactsOrgGoldenTest, TheOrganizationPageLooksAsItsGolden)
     EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, ContactsOrgGoldenTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, ContactsOrgGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "Questions.h"
 #include "WorkbenchTest.h"
 
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/Languages.h"
 #include "common/ParsedJson.h"
@@ -965,7 +966,7 @@ TEST_F(ContactsPageTest, ThePanelOpensOnFriendsAndAReClickRebuildsThePage)
 
 namespace {
 
-class ContactsGoldenTest : public ContactsPageTest, public ::testing::WithParamInterface<int>
+class ContactsGoldenTest : public testsupport::InEachLanguage, public ContactsPageTest
 {
 };
 
@@ -974,9 +975,9 @@ TEST_P(ContactsGoldenTest, TheFriendsPageLooksAsItsGolden)
     // A company colleague (the badge), one label open with a selected row, the others closed.
     pushRoster(rosterBody("1", "ee", "staff1"));
     ASSERT_TRUE(testsupport::pumpUntil([] { return storedContacts().find("staff1") != std::string::npos; }, 10000));
-    const QString name = QString("contacts_friends_%1").arg(GetParam());
+    const QString name = QString("contacts_friends_%1").arg(GetParam().dpi);
     const testsupport::GoldenResult result =
-        testsupport::matchesGolden(kContactsGoldens, name, GetParam(), "geekblue", []() -> QWidget* {
+        testsupport::matchesGolden(kContactsGoldens, name, GetParam().dpi, "geekblue", []() -> QWidget* {
             auto* page = new ContactsWidget;
             page->init();
             page->setFixedSize(DpiTool::scaleDefault(QSize(360, 320)));
@@ -997,13 +998,14 @@ TEST_P(ContactsGoldenTest, TheFriendsPageLooksAsItsGolden)
 
 TEST_P(ContactsGoldenTest, TheContactsPageInChinese)
 {
-    testsupport::InChinese chinese;
+    if (!chinese())
+        GTEST_SKIP() << "a Chinese case: the English one is the suite's other cases";
     pushRoster(rosterBody("1", "ee", "staff1"));
     ASSERT_TRUE(testsupport::pumpUntil([] { return storedContacts().find("staff1") != std::string::npos; }, 10000));
-    const QString name = QString("contacts_page_zh_%1").arg(GetParam());
+    const QString name = QString("contacts_page_zh_%1").arg(GetParam().dpi);
     QStringList untranslated;
     const testsupport::GoldenResult result =
-        testsupport::matchesGolden(kContactsGoldens, name, GetParam(), "geekblue", [&]() -> QWidget* {
+        testsupport::matchesGolden(kContactsGoldens, name, GetParam().dpi, "geekblue", [&]() -> QWidget* {
             auto* panel = new ContactsPanel;
             panel->init();
             panel->setFixedSize(DpiTool::scaleDefault(QSize(560, 360)));
@@ -1036,6 +1038,6 @@ TEST_P(ContactsGoldenTest, TheContactsPageInChinese)
     EXPECT_EQ(panel.tabButton(ContactsPanel::FriendsTab)->text(), QStringLiteral("Friends"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, ContactsGoldenTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, ContactsGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace

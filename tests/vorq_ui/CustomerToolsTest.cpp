@@ -3,6 +3,7 @@
 #include "Questions.h"
 #include "WorkbenchTest.h"
 
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/Languages.h"
 #include "common/TestSupport.h"
@@ -239,50 +240,57 @@ TEST_F(CustomerToolsTest, TheTypingHintShowsUntilTheNameChangesAndToolsStayHidde
     EXPECT_EQ(card.findChild<Label*>(QStringLiteral("StoreNameLabel"))->text(), "10001");
 }
 
-TEST_F(CustomerToolsTest, TheCustomerCardWithATagPillMatchesItsGoldens)
+class CustomerToolsGoldenTest : public testsupport::InEachLanguage, public CustomerToolsTest
 {
-    for (int dpi : {96, 144}) {
-        for (int width : {260, 420, 640}) {
-            const QString name = QStringLiteral("customer_card_%1_%2").arg(width).arg(dpi);
-            const testsupport::GoldenResult result =
-                testsupport::matchesGolden(kGoldens, name, dpi, "geekblue", [width]() -> QWidget* {
-                    auto* card = new ReceptionChatUserWidget;
-                    card->setFixedSize(dp(width), dp(30));
-                    card->showCustomerTools(true);
-                    card->setUserInfo("Lin", "lin.customer", "Harbour Goods");
-                    card->setCustomerBizTags({customerTag("1", "", "1"), customerTag("2", "High intent", "2")});
-                    card->setEntryInfo("Search", "linen shirt");
-                    card->setStoreName("10001", "Harbour flagship");
-                    return card;
-                });
-            EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
-        }
-    }
-}
+    // What a check of the language leaves out: the customer, their shop, entry and tags.
+    const testsupport::GivenTexts m_given{QStringList{
+        QStringLiteral("lin.cust"), QStringLiteral("@Har"), QStringLiteral("Harb"), QStringLiteral("Sear"),
+        QStringLiteral("Harbour"), QStringLiteral("Lin"), QStringLiteral("High intent"), QStringLiteral("linen shirt"),
+        QStringLiteral("Search")}};
+};
 
-TEST_F(CustomerToolsTest, TheCustomerCardInChinese)
+TEST_P(CustomerToolsGoldenTest, TheCustomerCardWithATagPillMatchesItsGoldens)
 {
-    testsupport::InChinese chinese;
-    for (int dpi : {96, 144}) {
-        const QString name = QStringLiteral("customer_card_zh_420_%1").arg(dpi);
-        QStringList untranslated;
+    const int dpi = GetParam().dpi;
+    for (int width : {260, 420, 640}) {
+        const QString name = QStringLiteral("customer_card_%1_%2").arg(width).arg(dpi);
         const testsupport::GoldenResult result =
-            testsupport::matchesGolden(kGoldens, name, dpi, "geekblue", [&]() -> QWidget* {
+            testsupport::matchesGolden(kGoldens, name, dpi, "geekblue", [width]() -> QWidget* {
                 auto* card = new ReceptionChatUserWidget;
-                card->setFixedSize(dp(420), dp(30));
+                card->setFixedSize(dp(width), dp(30));
                 card->showCustomerTools(true);
                 card->setUserInfo("Lin", "lin.customer", "Harbour Goods");
                 card->setCustomerBizTags({customerTag("1", "", "1"), customerTag("2", "High intent", "2")});
                 card->setEntryInfo("Search", "linen shirt");
                 card->setStoreName("10001", "Harbour flagship");
-                untranslated = testsupport::untranslatedTexts(
-                    card, {"Lin", "Harbour", "High intent", "linen shirt", "Search"});
                 return card;
             });
         EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
-        EXPECT_TRUE(untranslated.isEmpty()) << dpi << untranslated.join(" | ").toStdString();
     }
+}
 
+TEST_P(CustomerToolsGoldenTest, TheCustomerCardInChinese)
+{
+    if (!chinese())
+        GTEST_SKIP() << "a Chinese case: the English one is the suite's other cases";
+    const int dpi = GetParam().dpi;
+    const QString name = QStringLiteral("customer_card_zh_420_%1").arg(dpi);
+    QStringList untranslated;
+    const testsupport::GoldenResult result =
+        testsupport::matchesGolden(kGoldens, name, dpi, "geekblue", [&]() -> QWidget* {
+            auto* card = new ReceptionChatUserWidget;
+            card->setFixedSize(dp(420), dp(30));
+            card->showCustomerTools(true);
+            card->setUserInfo("Lin", "lin.customer", "Harbour Goods");
+            card->setCustomerBizTags({customerTag("1", "", "1"), customerTag("2", "High intent", "2")});
+            card->setEntryInfo("Search", "linen shirt");
+            card->setStoreName("10001", "Harbour flagship");
+            untranslated = testsupport::untranslatedTexts(
+                card, {"Lin", "Harbour", "High intent", "linen shirt", "Search"});
+            return card;
+        });
+    EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
+    EXPECT_TRUE(untranslated.isEmpty()) << dpi << untranslated.join(" | ").toStdString();
     // An open card follows a switch to English.
     ReceptionChatUserWidget card;
     card.setFixedSize(dp(420), dp(30));
@@ -505,21 +513,20 @@ TEST_F(CustomerToolsTest, ASessionIsMarkedUnderItsShopAndItsCardAndRowHearTheTag
     node.userData = nullptr;
 }
 
-TEST_F(CustomerToolsTest, TheTagPopupMatchesItsGoldens)
+TEST_P(CustomerToolsGoldenTest, TheTagPopupMatchesItsGoldens)
 {
     BizTagWidget::setBizTagInfos({tag("1", "late delivery", "1"), tag("2", "Refund requested by the customer", "2"),
                                   tag("3", "repeat buyer", "3")});
-    for (int dpi : {96, 144}) {
-        const QString name = QStringLiteral("biz_tag_popup_%1").arg(dpi);
-        const testsupport::GoldenResult result =
-            testsupport::matchesGolden(kGoldens, name, dpi, "geekblue", []() -> QWidget* {
-                auto* popup = new BizTagWidget;
-                popup->setAttribute(Qt::WA_TranslucentBackground, false);
-                popup->refreshTagList({customerTag("2", "Refund", "2")}, BizTagWidget::bizTagInfos());
-                return popup;
-            });
-        EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
-    }
+    const int dpi = GetParam().dpi;
+    const QString name = QStringLiteral("biz_tag_popup_%1").arg(dpi);
+    const testsupport::GoldenResult result =
+        testsupport::matchesGolden(kGoldens, name, dpi, "geekblue", []() -> QWidget* {
+            auto* popup = new BizTagWidget;
+            popup->setAttribute(Qt::WA_TranslucentBackground, false);
+            popup->refreshTagList({customerTag("2", "Refund", "2")}, BizTagWidget::bizTagInfos());
+            return popup;
+        });
+    EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
 }
 
 // --- Marks ---------------------------------------------------------------------------------------
@@ -625,21 +632,22 @@ TEST_F(CustomerToolsTest, TheFilterReportsItsStateOnceToTheCallerConnectedLast)
     EXPECT_EQ(*second, std::vector<int>{10});
 }
 
-TEST_F(CustomerToolsTest, TheMarkPopupMatchesItsGoldens)
+TEST_P(CustomerToolsGoldenTest, TheMarkPopupMatchesItsGoldens)
 {
-    for (int dpi : {96, 144}) {
-        const QString name = QStringLiteral("mark_popup_%1").arg(dpi);
-        const testsupport::GoldenResult result =
-            testsupport::matchesGolden(kGoldens, name, dpi, "geekblue", []() -> QWidget* {
-                auto* popup = new MarkWidget;
-                popup->setAttribute(Qt::WA_TranslucentBackground, false);
-                popup->findChild<MarkItemWidget*>(QStringLiteral("YellowMark"))->setChecked(true);
-                popup->findChild<MarkItemWidget*>(QStringLiteral("BlueMark"))->setChecked(true);
-                return popup;
-            });
-        EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
-    }
+    const int dpi = GetParam().dpi;
+    const QString name = QStringLiteral("mark_popup_%1").arg(dpi);
+    const testsupport::GoldenResult result =
+        testsupport::matchesGolden(kGoldens, name, dpi, "geekblue", []() -> QWidget* {
+            auto* popup = new MarkWidget;
+            popup->setAttribute(Qt::WA_TranslucentBackground, false);
+            popup->findChild<MarkItemWidget*>(QStringLiteral("YellowMark"))->setChecked(true);
+            popup->findChild<MarkItemWidget*>(QStringLiteral("BlueMark"))->setChecked(true);
+            return popup;
+        });
+    EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
 }
+
+INSTANTIATE_TEST_SUITE_P(Dpi, CustomerToolsGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 // --- Blacklist -----------------------------------------------------------------------------------
 

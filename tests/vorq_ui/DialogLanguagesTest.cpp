@@ -2,6 +2,9 @@
 // caption is left in English, in English none is left in Chinese.
 #include "WorkbenchTest.h"
 
+#include "common/Fit.h"
+#include "common/GoldenCases.h"
+#include "common/Goldens.h"
 #include "common/Languages.h"
 #include "common/TestSupport.h"
 #include "vorq_ui/reception/chat/AttachmentDownloader.h"
@@ -50,31 +53,38 @@ const Dialog kDialogs[] = {
 
 using DialogLanguagesTest = WorkbenchTest;
 
-TEST_F(DialogLanguagesTest, EachDialogSpeaksTheChosenLanguageOnly)
+class EachDialogTest : public testsupport::InEachLanguage, public WorkbenchTest
 {
+};
+
+TEST_P(EachDialogTest, SpeaksTheChosenLanguageOnlyAndFits)
+{
+    const bool chinese = this->chinese();
+    testsupport::useDpiAndSkin(GetParam().dpi, QStringLiteral("geekblue"));
     for (const Dialog& dialog : kDialogs) {
         SCOPED_TRACE(dialog.name);
-        for (bool chinese : {true, false}) {
-            std::unique_ptr<testsupport::InChinese> language =
-                chinese ? std::make_unique<testsupport::InChinese>() : nullptr;
-            auto window = std::make_unique<QWidget>();
-            window->resize(1280, 800);
-            window->show();
-            QPointer<QWidget> shown = dialog.open(window.get());
-            ASSERT_TRUE(shown);
-            shown->show();
-            testsupport::pumpFor(200);
-            const QStringList wrong = chinese ? testsupport::untranslatedTexts(shown, kNames)
-                                              : testsupport::chineseTexts(shown, kNames);
-            EXPECT_TRUE(wrong.isEmpty()) << (chinese ? "in Chinese: " : "in English: ")
-                                         << wrong.join(" | ").toStdString();
-            // A dialog that is no child of the window goes by itself.
-            if (shown && shown->parent() != window.get())
-                delete shown.data();
-            window.reset();
-        }
+        auto window = std::make_unique<QWidget>();
+        window->resize(1280, 800);
+        window->show();
+        QPointer<QWidget> shown = dialog.open(window.get());
+        ASSERT_TRUE(shown);
+        shown->show();
+        testsupport::pumpFor(200);
+        const QStringList wrong = chinese ? testsupport::untranslatedTexts(shown, kNames)
+                                          : testsupport::chineseTexts(shown, kNames);
+        EXPECT_TRUE(wrong.isEmpty()) << (chinese ? "in Chinese: " : "in English: ")
+                                     << wrong.join(" | ").toStdString();
+        const QStringList faults = testsupport::fitFaults(shown) + testsupport::languageFaults(shown, kNames);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(" | ").toStdString();
+        // A dialog that is no child of the window goes by itself.
+        if (shown && shown->parent() != window.get())
+            delete shown.data();
+        window.reset();
     }
+    testsupport::useDpiAndSkin(96, QStringLiteral("geekblue"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Dpi, EachDialogTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "WorkbenchTest.h"
 
 #include "common/EmojiStandIn.h"
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/Pictures.h"
 #include "common/TestSupport.h"
@@ -26,13 +27,18 @@ namespace {
 
 const QString kGoldens = QStringLiteral(VORQ_UI_TESTS_DIR "/goldens");
 
-class EmojiGoldensTest : public WorkbenchTest, public ::testing::WithParamInterface<int>
+class EmojiGoldensTest : public testsupport::InEachLanguage, public WorkbenchTest
 {
+    // What a check of the language leaves out: the emoji codes and the agent's group names.
+    const testsupport::GivenTexts m_given{QStringList{
+        QStringLiteral("[GET]"), QStringLiteral("[OK]"), QStringLiteral("[YES]"), QStringLiteral("[NO]"),
+        QStringLiteral("group "), QStringLiteral("grou")}};
 protected:
     void expectGolden(const QString& name, const std::function<QWidget*()>& make)
     {
-        const QString full = name + QStringLiteral("_%1").arg(GetParam());
-        const testsupport::GoldenResult result = testsupport::matchesGolden(kGoldens, full, GetParam(), "geekblue", make);
+        const QString full = name + QStringLiteral("_%1").arg(GetParam().dpi);
+        const testsupport::GoldenResult result = testsupport::matchesGolden(kGoldens, full, GetParam().dpi,
+            "geekblue", make);
         EXPECT_TRUE(result.matched) << full.toStdString() << ": " << result.message;
     }
 };
@@ -126,7 +132,7 @@ TEST_P(EmojiGoldensTest, TheImporterWithEveryResult)
         std::string large = testsupport::pngBytes(30, 30);
         large.resize(700000, '\0');
         // Pictures of this case alone: a picture stored already would answer "Repeat".
-        const int edge = 40 + GetParam() / 48;
+        const int edge = 40 + GetParam().dpi / 48;
         const std::vector<std::pair<std::string, std::string>> files = {
             {"first/fine.png", testsupport::pngBytes(edge, edge)},
             {"first/large.png", large},
@@ -159,12 +165,16 @@ TEST_P(EmojiGoldensTest, TheImporterWithEveryResult)
         EXPECT_TRUE(testsupport::scriptEmoji(standIn(), script));
         importer->unzipPackage(package);
         EXPECT_TRUE(testsupport::pumpUntil(
-            [importer] { return importer->statusLabel()->text().startsWith(QStringLiteral("Import completed")); },
+            [importer] {
+                const QString completed = QCoreApplication::translate(
+                    "vorq::EmojiImporter", "Import completed, %1 in total, %2 successful");
+                return importer->statusLabel()->text().startsWith(completed.left(completed.indexOf(QLatin1Char('%'))));
+            },
             30000));
         return importer;
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, EmojiGoldensTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, EmojiGoldensTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "GroupWindowsTest.h"
 #include "Questions.h"
 
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "vorq_core/GroupTypes.h"
@@ -177,14 +178,16 @@ TEST_F(GroupInfoPageTest, ARefusedMuteSetsTheSwitchBack)
     postScript("/session/script", refuse);
 }
 
-class InfoGoldenTest : public GroupInfoPageTest, public ::testing::WithParamInterface<int>
+class InfoGoldenTest : public testsupport::InEachLanguage, public GroupInfoPageTest
 {
+    // What a check of the language leaves out: the group's members.
+    const testsupport::GivenTexts m_given{QStringList{QStringLiteral("gm-info"), QStringLiteral("boss")}};
 };
 
 TEST_P(InfoGoldenTest, GroupInfo)
 {
     const testsupport::GoldenResult result = testsupport::matchesGolden(
-        kInfoGoldens, QStringLiteral("group_info_%1").arg(GetParam()), GetParam(), "geekblue", [] {
+        kInfoGoldens, QStringLiteral("group_info_%1").arg(GetParam().dpi), GetParam().dpi, "geekblue", [] {
             auto* page = new GroupInfoWidget;
             page->initUi();
             page->resize(DpiTool::scaleDefault(QSize(350, 700)));
@@ -198,6 +201,6 @@ TEST_P(InfoGoldenTest, GroupInfo)
     EXPECT_TRUE(result.matched) << result.message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, InfoGoldenTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, InfoGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "GroupWindowsTest.h"
 #include "Questions.h"
 
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "common/Toasts.h"
@@ -418,7 +419,7 @@ TEST_F(GroupMemberPageTest, AnAnswerKeepsTheRowsOfMembersStillListedAndChangesOn
     EXPECT_EQ(tree->node(changedRow), before.value("k012"));
 }
 
-class MemberGoldenTest : public GroupMemberPageTest, public ::testing::WithParamInterface<int>
+class MemberGoldenTest : public testsupport::InEachLanguage, public GroupMemberPageTest
 {
 };
 
@@ -426,7 +427,7 @@ TEST_P(MemberGoldenTest, GroupMembers)
 {
     loadMembers("administrator");
     const testsupport::GoldenResult result = testsupport::matchesGolden(
-        kMemberGoldens, QStringLiteral("group_members_%1").arg(GetParam()), GetParam(), "geekblue", [] {
+        kMemberGoldens, QStringLiteral("group_members_%1").arg(GetParam().dpi), GetParam().dpi, "geekblue", [] {
             auto* page = new GroupMemberWidget;
             page->resize(DpiTool::scaleDefault(QSize(350, 300)));
             page->setGroupInfo(groupOf(kMemberGroup));
@@ -436,7 +437,7 @@ TEST_P(MemberGoldenTest, GroupMembers)
     EXPECT_TRUE(result.matched) << result.message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, MemberGoldenTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, MemberGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 // A member's menu takes its width and font at the design size and scales them once, at
 // either density.

@@ -5,6 +5,7 @@
 
 #include "ContactsStandIn.h"
 #include "Questions.h"
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/ParsedJson.h"
 #include "common/TestSupport.h"
@@ -426,15 +427,15 @@ TEST_F(GroupSessionListTest, TheInputBoxEscapeRemovesNothingAndTheSessionKeysMov
     }
 }
 
-class GroupSessionListGoldenTest : public GroupSessionListTest, public ::testing::WithParamInterface<int>
+class GroupSessionListGoldenTest : public testsupport::InEachLanguage, public GroupSessionListTest
 {
 };
 
 TEST_P(GroupSessionListGoldenTest, TheListWithAMutedGroupLooksAsItsGolden)
 {
-    const QString name = QString("group_session_list_%1").arg(GetParam());
+    const QString name = QString("group_session_list_%1").arg(GetParam().dpi);
     const testsupport::GoldenResult result = testsupport::matchesGolden(
-        VORQ_UI_TESTS_DIR "/goldens", name, GetParam(), "geekblue", []() -> QWidget* {
+        VORQ_UI_TESTS_DIR "/goldens", name, GetParam().dpi, "geekblue", []() -> QWidget* {
             std::unique_ptr<GroupSessionList> list = shownList();
             // The agent opened "Returns desk": its row is the selected one.
             TreeWidget* tree = list->tree();
@@ -449,7 +450,7 @@ TEST_P(GroupSessionListGoldenTest, TheListWithAMutedGroupLooksAsItsGolden)
     EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, GroupSessionListGoldenTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, GroupSessionListGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // fields are the stand-in's, saved through its "group_set".
 #include "GroupWindowsTest.h"
 
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "common/Toasts.h"
@@ -242,14 +243,14 @@ TEST_F(GroupTextEditorTest, ANoticeBeingEditedOutlivesPushesForItsGroup)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-class NoticeEditGoldenTest : public GroupTextEditorTest, public ::testing::WithParamInterface<int>
+class NoticeEditGoldenTest : public testsupport::InEachLanguage, public GroupTextEditorTest
 {
 };
 
 TEST_P(NoticeEditGoldenTest, GroupNoticeEdit)
 {
     const testsupport::GoldenResult result = testsupport::matchesGolden(
-        kTextGoldens, QStringLiteral("group_notice_edit_%1").arg(GetParam()), GetParam(), "geekblue", [] {
+        kTextGoldens, QStringLiteral("group_notice_edit_%1").arg(GetParam().dpi), GetParam().dpi, "geekblue", [] {
             auto* page = new GroupTextWidget(1);
             page->initUi();
             page->resize(DpiTool::scaleDefault(QSize(350, 320)));
@@ -266,6 +267,6 @@ TEST_P(NoticeEditGoldenTest, GroupNoticeEdit)
     EXPECT_TRUE(result.matched) << result.message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, NoticeEditGoldenTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, NoticeEditGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace

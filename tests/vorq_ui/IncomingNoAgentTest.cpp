@@ -2,6 +2,7 @@
 #include "UsageEvents.h"
 #include "WorkbenchTest.h"
 
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/SetClock.h"
 #include "common/TestSupport.h"
@@ -376,7 +377,11 @@ TEST_F(IncomingNoAgentTest, BadNoticesAreDroppedAndHugeAlertsStayInTheRow)
     EXPECT_FALSE(popup->grab().isNull());
 }
 
-TEST_F(IncomingNoAgentTest, LooksAsItsGolden)
+class IncomingNoAgentGoldenTest : public testsupport::InEachLanguage, public IncomingNoAgentTest
+{
+};
+
+TEST_P(IncomingNoAgentGoldenTest, LooksAsItsGolden)
 {
     // The skin's pictures come from the workbench's own resources, not the case's tones.
     UiUtils::setResourcesPath(QString());
@@ -385,22 +390,23 @@ TEST_F(IncomingNoAgentTest, LooksAsItsGolden)
     TrayTimings real;
     real.popupHoverTick = 60000;
     TrayTimings::set(real);
-    for (int dpi : {96, 144}) {
-        SCOPED_TRACE(dpi);
-        // The wait shown is that of when the notice came.
-        testsupport::ClockOfMaking clock;
-        const auto result = testsupport::matchesGolden(
-            kGoldens, QStringLiteral("incoming_no_agent_%1").arg(dpi), dpi, kSkin, [this, &clock] {
-                clock.made();
-                IncomingNoAgentDialog::closeDialog();
-                IncomingNoAgentDialog* popup = IncomingNoAgentDialog::instance(m_mainWindow.get());
-                popup->showIncomingNoAgent(
-                    text(notice("buyer-golden", "sid-g", "Blue Shop", "The customer has waited for an agent")));
-                        return popup;
-            });
-        EXPECT_TRUE(result.matched) << result.message;
-        testsupport::pumpFor(20);
-    }
+    const int dpi = GetParam().dpi;
+    SCOPED_TRACE(dpi);
+    // The wait shown is that of when the notice came.
+    testsupport::ClockOfMaking clock;
+    const auto result = testsupport::matchesGolden(
+        kGoldens, QStringLiteral("incoming_no_agent_%1").arg(dpi), dpi, kSkin, [this, &clock] {
+            clock.made();
+            IncomingNoAgentDialog::closeDialog();
+            IncomingNoAgentDialog* popup = IncomingNoAgentDialog::instance(m_mainWindow.get());
+            popup->showIncomingNoAgent(
+                text(notice("buyer-golden", "sid-g", "Blue Shop", "The customer has waited for an agent")));
+                    return popup;
+        });
+    EXPECT_TRUE(result.matched) << result.message;
+    testsupport::pumpFor(20);
 }
+
+INSTANTIATE_TEST_SUITE_P(Dpi, IncomingNoAgentGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace incomingnoagenttest

@@ -2,6 +2,7 @@
 // cards, colleagues from its organisation, members from its group roster.
 #include "GroupWindowsTest.h"
 
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "common/Toasts.h"
@@ -228,14 +229,14 @@ TEST_F(InviteMembersDialogTest, TheInvitationAnswers)
     EXPECT_EQ(invited["gid"].asString(), kInviteGroup);
 }
 
-class InviteGoldenTest : public InviteMembersDialogTest, public ::testing::WithParamInterface<int>
+class InviteGoldenTest : public testsupport::InEachLanguage, public InviteMembersDialogTest
 {
 };
 
 TEST_P(InviteGoldenTest, GroupInvite)
 {
     const testsupport::GoldenResult result = testsupport::matchesGolden(
-        kInviteGoldens, QStringLiteral("group_invite_%1").arg(GetParam()), GetParam(), "geekblue", [] {
+        kInviteGoldens, QStringLiteral("group_invite_%1").arg(GetParam().dpi), GetParam().dpi, "geekblue", [] {
             InviteMembersDialog* dialog = open();
             clickRow(dialog->candidateTree(), kCustomerApp, "sam");
             dialog->hide();
@@ -244,6 +245,6 @@ TEST_P(InviteGoldenTest, GroupInvite)
     EXPECT_TRUE(result.matched) << result.message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, InviteGoldenTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, InviteGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "WorkbenchTest.h"
 
 #include "agent/AgentChat.h"
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
@@ -35,7 +36,7 @@ namespace mainleftbargoldenstest {
 const QString kGoldens = QStringLiteral(VORQ_UI_TESTS_DIR "/goldens");
 const QString kSkin = QStringLiteral("blue");
 
-class MainLeftBarGoldensTest : public WorkbenchTest, public ::testing::WithParamInterface<int>
+class MainLeftBarGoldensTest : public testsupport::InEachLanguage, public WorkbenchTest
 {
 protected:
     void SetUp() override
@@ -43,7 +44,7 @@ protected:
         WorkbenchTest::SetUp();
         if (HasFatalFailure())
             return;
-        testsupport::useDpiAndSkin(GetParam(), kSkin);
+        testsupport::useDpiAndSkin(GetParam().dpi, kSkin);
     }
     void TearDown() override
     {
@@ -63,7 +64,7 @@ protected:
 
     void expectPicture(const QString& name, const QImage& picture, QWidget* shown)
     {
-        const QString full = name + QStringLiteral("_%1").arg(GetParam());
+        const QString full = name + QStringLiteral("_%1").arg(GetParam().dpi);
         const testsupport::GoldenResult result = testsupport::matchesGoldenImage(kGoldens, full, picture, shown);
         EXPECT_TRUE(result.matched) << full.toStdString() << ": " << result.message;
     }
@@ -118,10 +119,12 @@ TEST_P(MainLeftBarGoldensTest, TheBarWithBadgesAndTheMoreMenu)
         EXPECT_EQ(shown, button->text()) << shown.toStdString();
     }
     ASSERT_TRUE(buttonOf(column, "LeftbarApp"));
-    EXPECT_EQ(buttonOf(column, "LeftbarApp")->shownText(), QStringLiteral("Apps"));
     auto* search = bar->findChild<PushButton*>(QStringLiteral("LeftBarSearch"));
     ASSERT_NE(search, nullptr);
-    EXPECT_EQ(search->text(), QStringLiteral("Find"));
+    if (!chinese()) {
+        EXPECT_EQ(buttonOf(column, "LeftbarApp")->shownText(), QStringLiteral("Apps"));
+        EXPECT_EQ(search->text(), QStringLiteral("Find"));
+    }
     EXPECT_LE(QFontMetrics(search->font()).horizontalAdvance(search->text()) + search->iconSize().width() + 4,
               search->width());
     expectPicture(QStringLiteral("leftbar"), bar->grab().toImage(), bar);
@@ -139,6 +142,6 @@ TEST_P(MainLeftBarGoldensTest, TheBarWithBadgesAndTheMoreMenu)
     expectPicture(QStringLiteral("leftbar_more_menu"), menu->grab().toImage(), menu);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, MainLeftBarGoldensTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, MainLeftBarGoldensTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace mainleftbargoldenstest

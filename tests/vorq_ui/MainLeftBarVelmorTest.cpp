@@ -8,6 +8,7 @@
 
 #include "UiHarness.h"
 #include "common/BrowserEngine.h"
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "common/UrlCatcher.h"
@@ -523,14 +524,14 @@ TEST_F(VelmorEntryWebTest, TheMerchantPageOpensInADialog)
 
 // The column's top as the agent sees it at each DPI: the entry above the reception button
 // while the assistant may be opened, and gone again after a logout.
-class VelmorEntryGoldensTest : public VelmorEntryTest, public ::testing::WithParamInterface<int>
+class VelmorEntryGoldensTest : public testsupport::InEachLanguage, public VelmorEntryTest
 {
 protected:
     void SetUp() override
     {
         VelmorEntryTest::SetUp();
         if (!HasFatalFailure())
-            testsupport::useDpiAndSkin(GetParam(), QStringLiteral("blue"));
+            testsupport::useDpiAndSkin(GetParam().dpi, QStringLiteral("blue"));
     }
     void TearDown() override
     {
@@ -542,7 +543,7 @@ protected:
     void expectTop(const char* name, QWidget* bar)
     {
         const QImage top = bar->grab(QRect(0, 0, bar->width(), DpiTool::scaleDefault(170))).toImage();
-        const QString full = QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(GetParam());
+        const QString full = QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(GetParam().dpi);
         const testsupport::GoldenResult result = testsupport::matchesGoldenImage(kGoldens, full, top, bar);
         EXPECT_TRUE(result.matched) << full.toStdString() << ": " << result.message;
     }
@@ -573,6 +574,6 @@ TEST_P(VelmorEntryGoldensTest, TheEntryAboveTheButtons)
     expectTop("velmor_entry_gone", m_bar);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, VelmorEntryGoldensTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, VelmorEntryGoldensTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace velmorentrytest

@@ -6,6 +6,7 @@
 
 #include "UiHarness.h"
 #include "common/BrowserEngine.h"
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
@@ -308,46 +309,51 @@ TEST_F(MainWebContainerTest, TheSettingsPageIsBuiltAnewEachTimeAndGivesWayToTheP
     EXPECT_TRUE(second.isNull());
 }
 
-TEST_F(MainWebContainerTest, TheWebLayoutWithTheMainPageLooksAsItsGolden)
+class MainWebContainerGoldenTest : public testsupport::InEachLanguage, public MainWebContainerTest
+{
+};
+
+TEST_P(MainWebContainerGoldenTest, TheWebLayoutWithTheMainPageLooksAsItsGolden)
 {
     owner.hide();
     storeUIMode(1);
-    for (int dpi : {96, 144}) {
-        SCOPED_TRACE(dpi);
-        testsupport::useDpiAndSkin(dpi, QStringLiteral("geekblue"));
-        vorq::MainWindow window(false);
-        ASSERT_TRUE(window.isNewUI());
-        window.show();
-        MainWebContainer* web = window.webContainer();
-        ASSERT_NE(web, nullptr);
-        ASSERT_TRUE(testsupport::pumpUntil([web] { return web->pageReady(); }, kPageMs));
-        // The page's first frame reaches the widget after the load's end.
-        const QColor strip(0x2d, 0x6c, 0xdf);
-        QImage shown;
-        testsupport::pumpUntil(
-            [&] {
-                shown = window.grab().toImage();
-                return uiharness::colourShare(shown, strip) > 0.03;
-            },
-            kPageMs);
-        const testsupport::GoldenResult result = testsupport::matchesGoldenImage(
-            VORQ_UI_TESTS_DIR "/goldens", QStringLiteral("main_web_layout_%1").arg(dpi), shown, &window);
-        EXPECT_TRUE(result.matched) << result.message;
-        // The window buttons stand out from the light bar: each glyph has dark strokes.
-        for (const char* name : {"MinBtn", "MaxBtn", "CloseBtn"}) {
-            QPushButton* button = nullptr;
-            for (QPushButton* found : window.findChildren<QPushButton*>(QLatin1String(name)))
-                button = found->isVisible() ? found : button;
-            ASSERT_NE(button, nullptr) << name;
-            const QImage glyph = button->grab().toImage();
-            int darkest = 255;
-            for (int y = 0; y < glyph.height(); ++y)
-                for (int x = 0; x < glyph.width(); ++x)
-                    darkest = qMin(darkest, qGray(glyph.pixel(x, y)));
-            EXPECT_LT(darkest, 128) << name << " is drawn light on the light bar";
-        }
+    const int dpi = GetParam().dpi;
+    SCOPED_TRACE(dpi);
+    testsupport::useDpiAndSkin(dpi, QStringLiteral("geekblue"));
+    vorq::MainWindow window(false);
+    ASSERT_TRUE(window.isNewUI());
+    window.show();
+    MainWebContainer* web = window.webContainer();
+    ASSERT_NE(web, nullptr);
+    ASSERT_TRUE(testsupport::pumpUntil([web] { return web->pageReady(); }, kPageMs));
+    // The page's first frame reaches the widget after the load's end.
+    const QColor strip(0x2d, 0x6c, 0xdf);
+    QImage shown;
+    testsupport::pumpUntil(
+        [&] {
+            shown = window.grab().toImage();
+            return uiharness::colourShare(shown, strip) > 0.03;
+        },
+        kPageMs);
+    const testsupport::GoldenResult result = testsupport::matchesGoldenImage(
+        VORQ_UI_TESTS_DIR "/goldens", QStringLiteral("main_web_layout_%1").arg(dpi), shown, &window);
+    EXPECT_TRUE(result.matched) << result.message;
+    // The window buttons stand out from the light bar: each glyph has dark strokes.
+    for (const char* name : {"MinBtn", "MaxBtn", "CloseBtn"}) {
+        QPushButton* button = nullptr;
+        for (QPushButton* found : window.findChildren<QPushButton*>(QLatin1String(name)))
+            button = found->isVisible() ? found : button;
+        ASSERT_NE(button, nullptr) << name;
+        const QImage glyph = button->grab().toImage();
+        int darkest = 255;
+        for (int y = 0; y < glyph.height(); ++y)
+            for (int x = 0; x < glyph.width(); ++x)
+                darkest = qMin(darkest, qGray(glyph.pixel(x, y)));
+        EXPECT_LT(darkest, 128) << name << " is drawn light on the light bar";
     }
     storeUIMode(0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Dpi, MainWebContainerGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace mainwebcontainertest

@@ -7,6 +7,7 @@
 
 
 #include "agent/AgentChat.h"
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
@@ -119,22 +120,27 @@ TEST_F(MainWindowPromptsTest, PanelSwitchesSelectTheirLeftBarPage)
     }
 }
 
-TEST_F(MainWindowPromptsTest, TheCacheOverloadPromptMatchesItsGolden)
+class MainWindowPromptsGoldenTest : public testsupport::InEachLanguage, public MainWindowPromptsTest
+{
+};
+
+TEST_P(MainWindowPromptsGoldenTest, TheCacheOverloadPromptMatchesItsGolden)
 {
     MainWindow window(false);
-    for (int dpi : {96, 144}) {
-        SCOPED_TRACE(dpi);
-        const testsupport::GoldenResult result = testsupport::matchesGolden(
-            QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), QStringLiteral("main_window_clean_cache_%1").arg(dpi), dpi,
-            QStringLiteral("geekblue"), [&window]() -> QWidget* {
-                window.popupCleanCache(30);
-                CommonTipDialog* prompt = cachePrompt(window);
-                prompt->hide();
-                return prompt;
-            });
-        EXPECT_TRUE(result.matched) << result.message;
-    }
+    const int dpi = GetParam().dpi;
+    SCOPED_TRACE(dpi);
+    const testsupport::GoldenResult result = testsupport::matchesGolden(
+        QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), QStringLiteral("main_window_clean_cache_%1").arg(dpi), dpi,
+        QStringLiteral("geekblue"), [&window]() -> QWidget* {
+            window.popupCleanCache(30);
+            CommonTipDialog* prompt = cachePrompt(window);
+            prompt->hide();
+            return prompt;
+        });
+    EXPECT_TRUE(result.matched) << result.message;
 }
+
+INSTANTIATE_TEST_SUITE_P(Dpi, MainWindowPromptsGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 // Brought to the foreground, the window asks the left bar for the new-feature notes; while
 // the exam question is open they wait, and come up once the agent puts the exam off.

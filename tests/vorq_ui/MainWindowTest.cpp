@@ -2,6 +2,7 @@
 // what it shows for the login service's failures.
 #include "WorkbenchTest.h"
 
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "vorq_base/TextUtils.h"
@@ -516,21 +517,26 @@ TEST_F(MainWindowTest, DroppedFilesReachTheReceptionPageOnly)
     EXPECT_EQ(dropped.count(), 1) << "a drop in the web layout went on";
 }
 
-TEST_F(MainWindowTest, TheClassicWindowWithTheReceptionPageMatchesItsGolden)
+class MainWindowGoldenTest : public testsupport::InEachLanguage, public MainWindowTest
 {
-    for (int dpi : {96, 144}) {
-        SCOPED_TRACE(dpi);
-        const testsupport::GoldenResult result = testsupport::matchesGolden(
-            QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), QStringLiteral("main_window_classic_%1").arg(dpi), dpi,
-            QStringLiteral("geekblue"), [] {
-                auto* window = new MainWindow(false);
-                // The pages' first answers from the stand-in are in.
-                testsupport::pumpFor(300);
-                return window;
-            });
-        EXPECT_TRUE(result.matched) << result.message;
-    }
+};
+
+TEST_P(MainWindowGoldenTest, TheClassicWindowWithTheReceptionPageMatchesItsGolden)
+{
+    const int dpi = GetParam().dpi;
+    SCOPED_TRACE(dpi);
+    const testsupport::GoldenResult result = testsupport::matchesGolden(
+        QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), QStringLiteral("main_window_classic_%1").arg(dpi), dpi,
+        QStringLiteral("geekblue"), [] {
+            auto* window = new MainWindow(false);
+            // The pages' first answers from the stand-in are in.
+            testsupport::pumpFor(300);
+            return window;
+        });
+    EXPECT_TRUE(result.matched) << result.message;
 }
+
+INSTANTIATE_TEST_SUITE_P(Dpi, MainWindowGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 // The style sheet gives each edit its text colour; the placeholders of the shown edits keep
 // the skin's lighter colour, also after the skin changes under them.

@@ -2,6 +2,7 @@
 #include "WorkbenchTest.h"
 
 #include "agent/AgentChat.h"
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/LocalListener.h"
 #include "common/TestSupport.h"
@@ -499,24 +500,29 @@ TEST_F(MergeReminderDialogTest, TenThousandRemindersStayBounded)
     EXPECT_FALSE(window->grab().isNull());
 }
 
-TEST_F(MergeReminderDialogTest, LooksAsItsGolden)
+class MergeReminderDialogGoldenTest : public testsupport::InEachLanguage, public MergeReminderDialogTest
 {
-    for (int dpi : {96, 144}) {
-        SCOPED_TRACE(dpi);
-        const testsupport::GoldenResult result = testsupport::matchesGolden(
-            kGoldens, QStringLiteral("merge_reminder_%1").arg(dpi), dpi, kSkin, [this] {
-                MergeReminderDialog* window = dialog();
-                QVector<QMergeReminder*> rows = reminders(1, QStringLiteral("shop-a:agent1"));
-                rows << reminder(1, QStringLiteral("shop-b:agent2"), 4, 400);
-                for (QMergeReminder* row : rows)
-                    row->noReplyTime = 0;
-                rows[0]->noReplyTime = 1;
-                window->updateReminders(2, 2, rows, 1);
-                return window;
-            });
-        EXPECT_TRUE(result.matched) << result.message;
-        testsupport::pumpFor(20);
-    }
+};
+
+TEST_P(MergeReminderDialogGoldenTest, LooksAsItsGolden)
+{
+    const int dpi = GetParam().dpi;
+    SCOPED_TRACE(dpi);
+    const testsupport::GoldenResult result = testsupport::matchesGolden(
+        kGoldens, QStringLiteral("merge_reminder_%1").arg(dpi), dpi, kSkin, [this] {
+            MergeReminderDialog* window = dialog();
+            QVector<QMergeReminder*> rows = reminders(1, QStringLiteral("shop-a:agent1"));
+            rows << reminder(1, QStringLiteral("shop-b:agent2"), 4, 400);
+            for (QMergeReminder* row : rows)
+                row->noReplyTime = 0;
+            rows[0]->noReplyTime = 1;
+            window->updateReminders(2, 2, rows, 1);
+            return window;
+        });
+    EXPECT_TRUE(result.matched) << result.message;
+    testsupport::pumpFor(20);
 }
+
+INSTANTIATE_TEST_SUITE_P(Dpi, MergeReminderDialogGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace mergereminderdialogtest

@@ -1,5 +1,6 @@
 #include "WorkbenchTest.h"
 
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/SetClock.h"
 #include "common/TestSupport.h"
@@ -236,17 +237,18 @@ TEST_F(MergeReminderRowsTest, NameAndShopTipsOnEveryRow)
     QToolTip::hideText();
 }
 
-class MergeReminderGoldens : public MergeReminderRowsTest, public ::testing::WithParamInterface<int>
+class MergeReminderGoldens : public testsupport::InEachLanguage, public MergeReminderRowsTest
 {
 };
 
 TEST_P(MergeReminderGoldens, HoveredRowWithDeleteAndTwoAccounts)
 {
-    testsupport::useDpiAndSkin(GetParam(), kSkin);
-    const QString name = QStringLiteral("merge_reminder_rows_%1").arg(GetParam());
+    testsupport::useDpiAndSkin(GetParam().dpi, kSkin);
+    const QString name = QStringLiteral("merge_reminder_rows_%1").arg(GetParam().dpi);
     // The waits shown (30 seconds and more) are those of when the rows were made.
     testsupport::ClockOfMaking clock;
-    const testsupport::GoldenResult result = testsupport::matchesGolden(kGoldens, name, GetParam(), kSkin, [&clock] {
+    const testsupport::GoldenResult result = testsupport::matchesGolden(kGoldens, name, GetParam().dpi, kSkin,
+        [&clock] {
         clock.made();
         Rows rows(true);
         testsupport::pumpFor(400);
@@ -257,6 +259,6 @@ TEST_P(MergeReminderGoldens, HoveredRowWithDeleteAndTwoAccounts)
     EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, MergeReminderGoldens, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, MergeReminderGoldens, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace mergereminderrowstest

@@ -5,6 +5,7 @@
 #include "OutsidePictures.h"
 #include "WorkbenchTest.h"
 
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/StandIn.h"
 #include "common/TestSupport.h"
@@ -647,15 +648,18 @@ TEST_F(MultiAccountTabBarTest, TheObserverGoesWithItsBarAndOnlyItsOwn)
     EXPECT_TRUE(testsupport::pumpUntil([&] { return newer.bar->itemCount() == 1; }));
 }
 
-class MultiAccountTabBarGoldensTest : public WorkbenchTest, public ::testing::WithParamInterface<int>
+class MultiAccountTabBarGoldensTest : public testsupport::InEachLanguage, public WorkbenchTest
 {
+    // What a check of the language leaves out: the accounts' names.
+    const testsupport::GivenTexts m_given{QStringList{
+        QStringLiteral("agent-a"), QStringLiteral("agent-b"), QStringLiteral("agent-c")}};
 };
 
 // Three accounts: the first checked, the second with unread messages, the third offline.
 TEST_P(MultiAccountTabBarGoldensTest, TheBarWithThreeTabs)
 {
-    const QString name = QStringLiteral("account_tabs_three_%1").arg(GetParam());
-    testsupport::useDpiAndSkin(GetParam(), QStringLiteral("blue"));
+    const QString name = QStringLiteral("account_tabs_three_%1").arg(GetParam().dpi);
+    testsupport::useDpiAndSkin(GetParam().dpi, QStringLiteral("blue"));
     BarWindow made(vorq::DpiTool::scaleDefault(640));
     // The main window applies the stored skin as it is built: the picture's skin goes on
     // after it.
@@ -733,6 +737,6 @@ TEST_F(MultiAccountTabBarBadgeTest, ShowingTheWindowRefreshesTheBadge)
     EXPECT_EQ(badge->toolTip(), QStringLiteral("服务之星"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, MultiAccountTabBarGoldensTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, MultiAccountTabBarGoldensTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace multiaccounttabbartest

@@ -1,5 +1,6 @@
 #include "WorkbenchTest.h"
 
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/Pictures.h"
 #include "common/TestSupport.h"
@@ -370,27 +371,32 @@ QWidget* orderPopup(OrderSelector* field)
     return popup;
 }
 
-TEST_F(OrderSelectorTest, GoldensOfTheOrderPopup)
+class OrderSelectorGoldenTest : public testsupport::InEachLanguage, public OrderSelectorTest
+{
+};
+
+TEST_P(OrderSelectorGoldenTest, GoldensOfTheOrderPopup)
 {
     answerOrders(ordersOf({order("o-g1", 2, "waiting for payment", 40), order("o-g2", 4)}));
     OrderSelector field;
-    for (const int dpi : {96, 144}) {
-        const testsupport::GoldenResult result = testsupport::matchesGolden(
-            VORQ_UI_TESTS_DIR "/goldens", QStringLiteral("order_popup_%1").arg(dpi), dpi, "geekblue", [&] {
-                QWidget* popup = orderPopup(&field);
-                const std::vector<bool> g1 = {true, true, false};
-                const std::vector<bool> g2 = {true, true, true};
-                EXPECT_TRUE(testsupport::pumpUntil(
-                    [&] {
-                        return rows(popup).size() == 2 && picturesShown(popup, 0, 3) == g1
-                            && picturesShown(popup, 1, 3) == g2;
-                    },
-                    kOrderWaitMs))
-                    << dpi;
-                return popup;
-            });
-        EXPECT_TRUE(result.matched) << result.message;
-    }
+    const int dpi = GetParam().dpi;
+    const testsupport::GoldenResult result = testsupport::matchesGolden(
+        VORQ_UI_TESTS_DIR "/goldens", QStringLiteral("order_popup_%1").arg(dpi), dpi, "geekblue", [&] {
+            QWidget* popup = orderPopup(&field);
+            const std::vector<bool> g1 = {true, true, false};
+            const std::vector<bool> g2 = {true, true, true};
+            EXPECT_TRUE(testsupport::pumpUntil(
+                [&] {
+                    return rows(popup).size() == 2 && picturesShown(popup, 0, 3) == g1
+                        && picturesShown(popup, 1, 3) == g2;
+                },
+                kOrderWaitMs))
+                << dpi;
+            return popup;
+        });
+    EXPECT_TRUE(result.matched) << result.message;
 }
+
+INSTANTIATE_TEST_SUITE_P(Dpi, OrderSelectorGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "SettingsPanelFixture.h"
 
 #include "common/Fit.h"
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "vorq_base/FileUtils.h"
@@ -186,7 +187,7 @@ protected:
     {
         m_chosen->first = path;
         for (auto* button : dialog.findChildren<vorq::PushButton*>())
-            if (button->text() == "Upload Avatar")
+            if (button->text() == QCoreApplication::translate("vorq::ModifyHeadDialog", "Upload Avatar"))
                 QTest::mouseClick(button, Qt::LeftButton);
         auto* load = dialog.findChild<vorq::LoadPhotoWidget*>();
         ASSERT_TRUE(load && load->isVisible());
@@ -524,7 +525,7 @@ TEST_F(PersonalDataTest, ThePinNeverLeadsOutOfTheDataRoot)
         EXPECT_TRUE(ModifyHeadDialog::grabAvatarPath(pin).isEmpty()) << pin.toStdString();
 }
 
-class PersonalDataGoldenTest : public PersonalDataTest, public ::testing::WithParamInterface<int>
+class PersonalDataGoldenTest : public testsupport::InEachLanguage, public PersonalDataTest
 {
 };
 
@@ -533,7 +534,7 @@ TEST_P(PersonalDataGoldenTest, TheDialogsLookAsTheirGoldens)
     QUserInfo user = me;
     user.avatar.clear();
     const testsupport::GoldenResult personal = testsupport::matchesGolden(
-        VORQ_UI_TESTS_DIR "/goldens", QString("personal_data_%1").arg(GetParam()), GetParam(), "geekblue",
+        VORQ_UI_TESTS_DIR "/goldens", QString("personal_data_%1").arg(GetParam().dpi), GetParam().dpi, "geekblue",
         [this]() -> QWidget* {
             // The agent logged in on the stand-in: its account, nickname and picture as the
             // title area opens the dialog with them.
@@ -562,7 +563,7 @@ TEST_P(PersonalDataGoldenTest, TheDialogsLookAsTheirGoldens)
     }());
     auto chosen = m_chosen;
     const testsupport::GoldenResult cropPage = testsupport::matchesGolden(
-        VORQ_UI_TESTS_DIR "/goldens", QString("avatar_crop_%1").arg(GetParam()), GetParam(), "geekblue",
+        VORQ_UI_TESTS_DIR "/goldens", QString("avatar_crop_%1").arg(GetParam().dpi), GetParam().dpi, "geekblue",
         [this, user, picture]() -> QWidget* {
             auto* dialog = new ModifyHeadDialog(user);
             dialog->move(0, 0);
@@ -573,6 +574,6 @@ TEST_P(PersonalDataGoldenTest, TheDialogsLookAsTheirGoldens)
     EXPECT_TRUE(cropPage.matched) << cropPage.message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, PersonalDataGoldenTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, PersonalDataGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Questions.h"
 #include "WorkbenchTest.h"
 
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "common/Toasts.h"
@@ -664,29 +665,42 @@ TEST_F(PhoneToolsTest, ABusinessAccountGoesBackToTheOpener)
     EXPECT_EQ(PhoneDialog::instance(), nullptr);
 }
 
-TEST_F(PhoneToolsTest, ThePhoneDialogDiallingAndEndedMatchesItsGoldens)
+class PhoneToolsGoldenTest : public testsupport::InEachLanguage, public PhoneToolsTest
 {
-    for (int dpi : {96, 144}) {
-        for (const bool ended : {false, true}) {
-            const QString name = QStringLiteral("phone_dialog_%1_%2").arg(ended ? "ended" : "dialling").arg(dpi);
-            const testsupport::GoldenResult result =
-                testsupport::matchesGolden(kGoldens, name, dpi, "geekblue", [ended]() -> QWidget* {
-                    auto* dialog = new PhoneDialog("im.customer", "golden-buyer", phoneAccounts({{30, 1}}), nullptr,
-                                                   {});
-                    dialog->setAttribute(Qt::WA_TranslucentBackground, false);
-                    WorkbenchTimings timings = WorkbenchTimings::current();
-                    timings.dialTimeout = ended ? 1 : 90000;
-                    WorkbenchTimings::set(timings);
-                    dialog->confirmAction();
-                    if (ended) {
-                        testsupport::pumpUntil([dialog] { return stateText(dialog) == "Call timeout"; }, kWaitMs);
-                    }
-                    for (QMovie* movie : dialog->findChildren<QMovie*>())
-                        movie->setPaused(true);
-                    return dialog;
-                });
-            EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
-        }
+    // What a check of the language leaves out: the customer and the SMS template the server sends, its fields' names.
+    const testsupport::GivenTexts m_given{QStringList{
+        QStringLiteral("golden-sms"), QStringLiteral("golden-buyer"), QStringLiteral("Hello "),
+        QStringLiteral(", your parcel "), QStringLiteral(" left our store today"), QStringLiteral("name"),
+        QStringLiteral("parcel")}};
+};
+
+TEST_P(PhoneToolsGoldenTest, ThePhoneDialogDiallingAndEndedMatchesItsGoldens)
+{
+    const int dpi = GetParam().dpi;
+    for (const bool ended : {false, true}) {
+        const QString name = QStringLiteral("phone_dialog_%1_%2").arg(ended ? "ended" : "dialling").arg(dpi);
+        const testsupport::GoldenResult result =
+            testsupport::matchesGolden(kGoldens, name, dpi, "geekblue", [ended]() -> QWidget* {
+                auto* dialog = new PhoneDialog("im.customer", "golden-buyer", phoneAccounts({{30, 1}}), nullptr,
+                                               {});
+                dialog->setAttribute(Qt::WA_TranslucentBackground, false);
+                WorkbenchTimings timings = WorkbenchTimings::current();
+                timings.dialTimeout = ended ? 1 : 90000;
+                WorkbenchTimings::set(timings);
+                dialog->confirmAction();
+                if (ended) {
+                    testsupport::pumpUntil(
+                        [dialog] {
+                            return stateText(dialog)
+                                   == QCoreApplication::translate("vorq::PhoneDialog", "Call timeout");
+                        },
+                        kWaitMs);
+                }
+                for (QMovie* movie : dialog->findChildren<QMovie*>())
+                    movie->setPaused(true);
+                return dialog;
+            });
+        EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
     }
 }
 
@@ -872,29 +886,30 @@ TEST_F(PhoneToolsTest, AnSmsWithoutTemplateOrReportSaysSo)
         kWaitMs));
 }
 
-TEST_F(PhoneToolsTest, TheSmsDialogWithAFilledTemplateMatchesItsGoldens)
+TEST_P(PhoneToolsGoldenTest, TheSmsDialogWithAFilledTemplateMatchesItsGoldens)
 {
-    for (int dpi : {96, 144}) {
-        const QString name = QStringLiteral("sms_dialog_%1").arg(dpi);
-        const testsupport::GoldenResult result =
-            testsupport::matchesGolden(kGoldens, name, dpi, "geekblue", []() -> QWidget* {
-                QAccountBalance sms;
-                sms.accountId = "SMS1";
-                sms.num = "120";
-                auto* dialog = new MessageDialog("im.customer", "golden-sms", sms, nullptr);
-                dialog->setAttribute(Qt::WA_TranslucentBackground, false);
-                auto* view = dialog->findChild<SmsTemplateWidget*>();
-                view->setTemplate("Hello #name#, your parcel &parcel& left our store today. Reply with any question.");
-                view->blanks().at(0)->setText("Ann");
-                view->blanks().at(1)->setText("P-2026-0042");
-                // The customer's number, as the stand-in answers it.
-                auto* receiver = dialog->findChild<QLabel*>(QStringLiteral("ReceiverName"));
-                testsupport::pumpUntil([receiver] { return receiver && !receiver->text().isEmpty(); }, kWaitMs);
-                return dialog;
-            });
-        EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
-    }
+    const int dpi = GetParam().dpi;
+    const QString name = QStringLiteral("sms_dialog_%1").arg(dpi);
+    const testsupport::GoldenResult result =
+        testsupport::matchesGolden(kGoldens, name, dpi, "geekblue", []() -> QWidget* {
+            QAccountBalance sms;
+            sms.accountId = "SMS1";
+            sms.num = "120";
+            auto* dialog = new MessageDialog("im.customer", "golden-sms", sms, nullptr);
+            dialog->setAttribute(Qt::WA_TranslucentBackground, false);
+            auto* view = dialog->findChild<SmsTemplateWidget*>();
+            view->setTemplate("Hello #name#, your parcel &parcel& left our store today. Reply with any question.");
+            view->blanks().at(0)->setText("Ann");
+            view->blanks().at(1)->setText("P-2026-0042");
+            // The customer's number, as the stand-in answers it.
+            auto* receiver = dialog->findChild<QLabel*>(QStringLiteral("ReceiverName"));
+            testsupport::pumpUntil([receiver] { return receiver && !receiver->text().isEmpty(); }, kWaitMs);
+            return dialog;
+        });
+    EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
 }
+
+INSTANTIATE_TEST_SUITE_P(Dpi, PhoneToolsGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 // The carrier's report text reaches the workbench's log at its level, with the call site,
 // and bounded to one short line however long it came.

@@ -2,6 +2,7 @@
 // its tip, as the agent sees them at 96 and 144 DPI.
 #include "QuickReplyTestKit.h"
 
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/Languages.h"
 #include "vorq_ui/reception/quickReply/AddQuickReplyDialog.h"
@@ -36,15 +37,18 @@ namespace {
 const QString kGoldens = QStringLiteral(VORQ_UI_TESTS_DIR "/goldens");
 const QString kSkin = QStringLiteral("geekblue");
 
-class QuickReplyGoldensTest : public WorkbenchTest, public ::testing::WithParamInterface<int>
+class QuickReplyGoldensTest : public testsupport::InEachLanguage, public WorkbenchTest
 {
+    // What a check of the language leaves out: the agent's own groups and phrases.
+    const testsupport::GivenTexts m_given{QStringList{QStringLiteral("Greetings"), QStringLiteral("Shipping")}};
+
 protected:
     void SetUp() override
     {
         WorkbenchTest::SetUp();
         if (HasFatalFailure())
             return;
-        testsupport::useDpiAndSkin(GetParam(), kSkin);
+        testsupport::useDpiAndSkin(GetParam().dpi, kSkin);
     }
     void TearDown() override
     {
@@ -55,7 +59,7 @@ protected:
 
     void expectPicture(const QString& name, const QImage& picture, QWidget* shown)
     {
-        const QString full = name + QStringLiteral("_%1").arg(GetParam());
+        const QString full = name + QStringLiteral("_%1").arg(GetParam().dpi);
         const testsupport::GoldenResult result = testsupport::matchesGoldenImage(kGoldens, full, picture, shown);
         EXPECT_TRUE(result.matched) << full.toStdString() << ": " << result.message;
     }
@@ -82,7 +86,8 @@ TEST_P(QuickReplyGoldensTest, ThePanelWithGroupsAndPhrases)
 
 TEST_P(QuickReplyGoldensTest, ThePanelInChinese)
 {
-    testsupport::InChinese chinese;
+    if (!chinese())
+        GTEST_SKIP() << "a Chinese case: the English one is the suite's other cases";
     const unsigned long long greetings = qrkit::addGroup(1, QStringLiteral("Greetings"));
     ASSERT_EQ(qrkit::addPhrase(1, greetings, QStringLiteral("Hello, how can I help you today?"), "hi"), 1);
     ASSERT_EQ(qrkit::addPhrase(1, greetings, QStringLiteral("Parcels leave within 24 hours"), "ship"), 1);
@@ -115,7 +120,7 @@ TEST_P(QuickReplyGoldensTest, TheCardTabsDotSitsBesideItsTextInTheNarrowestColum
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !bar->redDotRect().isEmpty(); }, 10000));
     QPushButton* card = nullptr;
     for (QPushButton* tab : bar->findChildren<QPushButton*>())
-        card = tab->text() == QLatin1String("Card") ? tab : card;
+        card = tab->text() == QCoreApplication::translate("vorq::QuickReplyPanel", "card") ? tab : card;
     ASSERT_NE(card, nullptr);
     testsupport::pumpFor(100);
     const QImage picture = bar->grab().toImage();
@@ -210,7 +215,8 @@ TEST_P(QuickReplyGoldensTest, TheEditorWithAnImage)
     ASSERT_TRUE(image.save(path));
     AddQuickReplyDialog::setFileChooser([path](QWidget*) { return path; });
     {
-        AddQuickReplyDialog editor(QStringLiteral("quick reply settings"), true, 1);
+        AddQuickReplyDialog editor(QCoreApplication::translate("vorq::QuickReplyPanel", "quick reply settings"),
+                                   true, 1);
         QQuickReplyPhrase phrase;
         phrase.qrType = 1;
         phrase.content = QStringLiteral("Hello, how can I help you today?");
@@ -248,6 +254,6 @@ TEST_P(QuickReplyGoldensTest, TheImporterWithFailedRows)
     expectPicture(QStringLiteral("quick_reply_importer"), importer.grab().toImage(), &importer);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, QuickReplyGoldensTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, QuickReplyGoldensTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "ReceptionChatPanelTest.h"
 
 #include "agent/AgentChat.h"
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
@@ -416,14 +417,14 @@ TEST_F(ReceptionChatPanelTest, TheMenuClearsTheMessagePageAndTellsItTheSessionAg
 
 namespace chatpanelsizestest {
 
-class ReceptionChatPanelSizesTest : public ReceptionChatPanelTest, public ::testing::WithParamInterface<int>
+class ReceptionChatPanelSizesTest : public testsupport::InEachLanguage, public ReceptionChatPanelTest
 {
 protected:
     void SetUp() override
     {
         ReceptionChatPanelTest::SetUp();
         if (!HasFatalFailure())
-            testsupport::useDpiAndSkin(GetParam(), QStringLiteral("geekblue"));
+            testsupport::useDpiAndSkin(GetParam().dpi, QStringLiteral("geekblue"));
     }
     void TearDown() override
     {
@@ -512,6 +513,6 @@ TEST_P(ReceptionChatPanelSizesTest, MovingAHandleReportsTheThreeHeightsOnce)
     EXPECT_EQ(layout.chatInput, heights[2]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, ReceptionChatPanelSizesTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, ReceptionChatPanelSizesTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace chatpanelsizestest

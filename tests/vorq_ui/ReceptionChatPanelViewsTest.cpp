@@ -4,6 +4,7 @@
 #include "ReceptionChatPanelTest.h"
 
 #include "agent/AgentChat.h"
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
@@ -23,14 +24,17 @@ namespace chatpanelviewstest {
 const QString kGoldens = QStringLiteral(VORQ_UI_TESTS_DIR "/goldens");
 const QString kSkin = QStringLiteral("geekblue");
 
-class ReceptionChatPanelGoldensTest : public ReceptionChatPanelTest, public ::testing::WithParamInterface<int>
+class ReceptionChatPanelGoldensTest : public testsupport::InEachLanguage, public ReceptionChatPanelTest
 {
+    // What a check of the language leaves out: the customer's and the group's names.
+    const testsupport::GivenTexts m_given{
+        QStringList{QStringLiteral("goldencustomer"), QStringLiteral("Spring sale buyers")}};
 protected:
     void SetUp() override
     {
         ReceptionChatPanelTest::SetUp();
         if (!HasFatalFailure())
-            testsupport::useDpiAndSkin(GetParam(), kSkin);
+            testsupport::useDpiAndSkin(GetParam().dpi, kSkin);
     }
     void TearDown() override
     {
@@ -59,7 +63,7 @@ protected:
                 return settled;
             },
             10000));
-        const QString full = name + QStringLiteral("_%1").arg(GetParam());
+        const QString full = name + QStringLiteral("_%1").arg(GetParam().dpi);
         const testsupport::GoldenResult result = testsupport::matchesGoldenImage(kGoldens, full, picture, panel);
         EXPECT_TRUE(result.matched) << full.toStdString() << ": " << result.message;
     }
@@ -114,7 +118,7 @@ TEST_P(ReceptionChatPanelGoldensTest, TheHeadShowsANameWithDescendersWhole)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, ReceptionChatPanelGoldensTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, ReceptionChatPanelGoldensTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 // The panel keeps its history page itself: a popup handed to it is left as it was.
 TEST_F(ReceptionChatPanelTest, AHistoryPopupHandedToThePanelIsLeftAsItWas)

@@ -4,6 +4,7 @@
 #include "WorkbenchTest.h"
 
 #include "agent/AgentChat.h"
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/IdleWindow.h"
 #include "common/Languages.h"
@@ -45,15 +46,17 @@ const QString kSkin = QStringLiteral("geekblue");
 const u64 kOpened = 1797670800000; // 2026-12-19 09:00 UTC
 const u64 kNow = kOpened + 2 * 3600 * 1000;
 
-class ReceptionContainerGoldensTest : public WorkbenchTest, public ::testing::WithParamInterface<int>
+class ReceptionContainerGoldensTest : public testsupport::InEachLanguage, public WorkbenchTest
 {
+    // What a check of the language leaves out: the customer's name.
+    const testsupport::GivenTexts m_given{QStringList{QStringLiteral("golden.first")}};
 protected:
     void SetUp() override
     {
         TimeCorrector::setSystemTime(kNow);
         WorkbenchTest::SetUp();
         if (!HasFatalFailure())
-            testsupport::useDpiAndSkin(GetParam(), kSkin);
+            testsupport::useDpiAndSkin(GetParam().dpi, kSkin);
     }
     void TearDown() override
     {
@@ -96,7 +99,7 @@ protected:
                 return settled;
             },
             15000));
-        const QString full = name + QStringLiteral("_%1").arg(GetParam());
+        const QString full = name + QStringLiteral("_%1").arg(GetParam().dpi);
         const testsupport::GoldenResult result = testsupport::matchesGoldenImage(kGoldens, full, picture, m_container.get());
         EXPECT_TRUE(result.matched) << full.toStdString() << ": " << result.message;
     }
@@ -133,7 +136,8 @@ TEST_P(ReceptionContainerGoldensTest, AConsultationOpen)
 // tip) stay as they came.
 TEST_P(ReceptionContainerGoldensTest, AConsultationOpenInChinese)
 {
-    testsupport::InChinese chinese;
+    if (!chinese())
+        GTEST_SKIP() << "a Chinese case: the English one is the suite's other cases";
     standIn().pushAll({agent::customerMessage("golden.first", "golden-m1", "text", "Is the blue one in stock?",
                                               kOpened),
                        agent::customerMessage("golden.second", "golden-m2", "text", "When will it ship?",
@@ -173,6 +177,6 @@ TEST_P(ReceptionContainerGoldensTest, TheOfflineBanner)
     EXPECT_TRUE(testsupport::pumpUntil([] { return VORQCore::shareInstance()->isLogged(); }, 30000));
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, ReceptionContainerGoldensTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, ReceptionContainerGoldensTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace receptioncontainergoldenstest

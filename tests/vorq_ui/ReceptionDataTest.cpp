@@ -1,6 +1,7 @@
 #include "GatewayCalls.h"
 #include "SettingsPanelFixture.h"
 
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
@@ -338,14 +339,16 @@ TEST_F(ReceptionDataTest, TheSavedOrderIsTheOneTheNextDialogShows)
     EXPECT_EQ(cachedKeys(waiter), reversed) << "cancel stores nothing";
 }
 
-class ReceptionDataGoldenTest : public ReceptionDataTest, public ::testing::WithParamInterface<int>
+class ReceptionDataGoldenTest : public testsupport::InEachLanguage, public ReceptionDataTest
 {
+    // What a check of the language leaves out: the figures' explanations the server sends.
+    const testsupport::GivenTexts m_given{QStringList{QStringLiteral(" tip")}};
 };
 
 TEST_P(ReceptionDataGoldenTest, ThePanelAndTheSortDialogLookAsTheirGoldens)
 {
     const testsupport::GoldenResult panel = testsupport::matchesGolden(
-        VORQ_UI_TESTS_DIR "/goldens", QString("data_panel_%1").arg(GetParam()), GetParam(), "geekblue",
+        VORQ_UI_TESTS_DIR "/goldens", QString("data_panel_%1").arg(GetParam().dpi), GetParam().dpi, "geekblue",
         []() -> QWidget* {
             auto* widget = new MainDataWidget;
             widget->updateReceptionData(0, figures(10));
@@ -361,7 +364,7 @@ TEST_P(ReceptionDataGoldenTest, ThePanelAndTheSortDialogLookAsTheirGoldens)
     VORQCore::shareInstance()->waiterService()->sortWaiterReceptionData("", [stored](int code) { *stored = code; });
     ASSERT_TRUE(testsupport::pumpUntil([stored] { return *stored == 1; }, 5000));
     const testsupport::GoldenResult sort = testsupport::matchesGolden(
-        VORQ_UI_TESTS_DIR "/goldens", QString("data_sort_%1").arg(GetParam()), GetParam(), "geekblue",
+        VORQ_UI_TESTS_DIR "/goldens", QString("data_sort_%1").arg(GetParam().dpi), GetParam().dpi, "geekblue",
         []() -> QWidget* {
             auto* dialog = new DataSortDialog;
             dialog->move(0, 0);
@@ -372,6 +375,6 @@ TEST_P(ReceptionDataGoldenTest, ThePanelAndTheSortDialogLookAsTheirGoldens)
     EXPECT_TRUE(sort.matched) << sort.message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, ReceptionDataGoldenTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, ReceptionDataGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace

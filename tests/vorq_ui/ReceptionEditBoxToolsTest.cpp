@@ -2,6 +2,7 @@
 // font popup and the calculator, and the box's pictures at 96 and 144 DPI.
 #include "ReceptionEditBoxTest.h"
 
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "common/Toasts.h"
@@ -333,15 +334,17 @@ TEST_F(ReceptionEditBoxTest, TheCalculatorStartsTheProgramFoundOnThePath)
     qputenv("PATH", path);
 }
 
-class ReceptionEditBoxGoldensTest : public ReceptionEditBoxTest, public ::testing::WithParamInterface<int>
+class ReceptionEditBoxGoldensTest : public testsupport::InEachLanguage, public ReceptionEditBoxTest
 {
+    // What a check of the language leaves out: the quoted customer's message.
+    const testsupport::GivenTexts m_given{QStringList{QStringLiteral("Alice: Where is my order?")}};
 protected:
     void SetUp() override
     {
         ReceptionEditBoxTest::SetUp();
         if (HasFatalFailure())
             return;
-        testsupport::useDpiAndSkin(GetParam(), kSkin);
+        testsupport::useDpiAndSkin(GetParam().dpi, kSkin);
         storeToolsSetting("");
         storeFontInfo("");
     }
@@ -355,7 +358,7 @@ protected:
     void expectPicture(const QString& name, QWidget* widget)
     {
         testsupport::pumpFor(200);
-        const QString full = name + QStringLiteral("_%1").arg(GetParam());
+        const QString full = name + QStringLiteral("_%1").arg(GetParam().dpi);
         const testsupport::GoldenResult result =
             testsupport::matchesGoldenImage(kGoldens, full, widget->grab().toImage(), widget);
         EXPECT_TRUE(result.matched) << full.toStdString() << ": " << result.message;
@@ -413,6 +416,6 @@ TEST_P(ReceptionEditBoxGoldensTest, TheFontPopup)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, ReceptionEditBoxGoldensTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, ReceptionEditBoxGoldensTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace editboxtoolstest

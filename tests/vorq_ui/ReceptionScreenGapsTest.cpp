@@ -6,6 +6,7 @@
 #include "WorkbenchTest.h"
 
 #include "UiHarness.h"
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/IdleWindow.h"
 #include "common/TestSupport.h"
@@ -204,14 +205,16 @@ TEST_F(ReceptionScreenGapsTest, TheRobotActivationBannerOffersToStartNow)
 }
 
 // A robot reminder longer than the column, at 96 and 144 DPI.
-class RobotBannerTest : public ReceptionScreenGapsTest, public ::testing::WithParamInterface<int>
+class RobotBannerTest : public testsupport::InEachLanguage, public ReceptionScreenGapsTest
 {
+    // What a check of the language leaves out: the robot's hint the server sends.
+    const testsupport::GivenTexts m_given{QStringList{QStringLiteral("Your shop robot is ready")}};
 protected:
     void SetUp() override
     {
         ReceptionScreenGapsTest::SetUp();
         if (!HasFatalFailure())
-            testsupport::useDpiAndSkin(GetParam(), QStringLiteral("geekblue"));
+            testsupport::useDpiAndSkin(GetParam().dpi, QStringLiteral("geekblue"));
     }
     void TearDown() override
     {
@@ -244,7 +247,7 @@ TEST_P(RobotBannerTest, ALongHintIsCutWithAnEllipsisAtTheBannersWidth)
     EXPECT_TRUE(link->isVisible());
     EXPECT_LE(message->geometry().right(), link->geometry().left());
     EXPECT_LE(link->geometry().right(), close->geometry().left());
-    const QString name = QStringLiteral("reception_robot_banner_%1").arg(GetParam());
+    const QString name = QStringLiteral("reception_robot_banner_%1").arg(GetParam().dpi);
     const testsupport::GoldenResult result =
         testsupport::matchesGoldenImage(QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), name, banner->grab().toImage(), banner);
     EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
@@ -261,7 +264,7 @@ TEST_P(RobotBannerTest, ALongHintIsCutWithAnEllipsisAtTheBannersWidth)
     EXPECT_LE(message->fontMetrics().horizontalAdvance(banner->shownText()), message->width() + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, RobotBannerTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, RobotBannerTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 // The plug-in column's pages and the message centre's notice page: the engine runs in
 // the case's process.
@@ -486,68 +489,75 @@ QImage showTheListTab(ReceptionPluginPanelWidget* column, QWidget* shown)
     return picture;
 }
 
+class ReceptionPluginAndNoticePagesGoldenTest : public testsupport::InEachLanguage,
+                                                public ReceptionPluginAndNoticePagesTest
+{
+    // What a check of the language leaves out: the title the stand-in's page gives its tab.
+    const testsupport::GivenTexts m_given{QStringList{QStringLiteral("plug-ins")}};
+};
+
 // The column as the agent opens the plug-in list beside the customer assistant.
-TEST_F(ReceptionPluginAndNoticePagesTest, TheColumnShowsTheDaysPluginList)
+TEST_P(ReceptionPluginAndNoticePagesGoldenTest, TheColumnShowsTheDaysPluginList)
 {
     useTheDaysPluginList();
 
-    for (const int dpi : {96, 144}) {
-        SCOPED_TRACE(dpi);
-        testsupport::useDpiAndSkin(dpi, QStringLiteral("geekblue"));
-        useEngineZoomOfTheDpi();
-        buildPanel(DpiTool::scaleDefault(QSize(360, 560)));
-        IBrowserWidget* browser = panel->browser();
-        ASSERT_NE(browser, nullptr);
-        const QImage picture = showTheListTab(panel, window.get());
-        ASSERT_FALSE(picture.isNull());
-        const testsupport::GoldenResult result = testsupport::matchesGoldenImage(
-            QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), QStringLiteral("reception_plugin_list_%1").arg(dpi),
-            picture, panel);
-        EXPECT_TRUE(result.matched) << result.message;
-        delete panel;
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    const int dpi = GetParam().dpi;
+    SCOPED_TRACE(dpi);
+    testsupport::useDpiAndSkin(dpi, QStringLiteral("geekblue"));
+    useEngineZoomOfTheDpi();
+    buildPanel(DpiTool::scaleDefault(QSize(360, 560)));
+    IBrowserWidget* browser = panel->browser();
+    ASSERT_NE(browser, nullptr);
+    const QImage picture = showTheListTab(panel, window.get());
+    ASSERT_FALSE(picture.isNull());
+    const testsupport::GoldenResult result = testsupport::matchesGoldenImage(
+        QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), QStringLiteral("reception_plugin_list_%1").arg(dpi),
+        picture, panel);
+    EXPECT_TRUE(result.matched) << result.message;
+    delete panel;
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     testsupport::useDpiAndSkin(96, QStringLiteral("geekblue"));
     useEngineZoomOfTheDpi();
 }
 
 // The whole screen, its plug-in column showing the list page.
-TEST_F(ReceptionPluginAndNoticePagesTest, TheScreenShowsTheDaysPluginListInItsColumn)
+TEST_P(ReceptionPluginAndNoticePagesGoldenTest, TheScreenShowsTheDaysPluginListInItsColumn)
 {
     useTheDaysPluginList();
     const auto delegate = QSharedPointer<testsupport::IdleWindow>::create();
-    for (const int dpi : {96, 144}) {
-        SCOPED_TRACE(dpi);
-        testsupport::useDpiAndSkin(dpi, QStringLiteral("geekblue"));
-        useEngineZoomOfTheDpi();
-        auto screen = std::make_unique<ReceptionContainerWidget>(delegate.toWeakRef());
-        screen->setAttribute(Qt::WA_ShowWithoutActivating);
-        screen->init();
-        screen->setFixedSize(DpiTool::scaleDefault(QSize(1300, 720)));
-        screen->show();
-        ASSERT_NE(screen->pluginPanel(), nullptr);
-        // The stand-in's figures, before the core's own pull brings them in the middle of
-        // a picture.
-        VORQCore::shareInstance()->waiterService()->queryWaiterReceptionData(true);
-        DataLabel* first = screen->centerTop()->dataLabels().value(0);
-        ASSERT_TRUE(testsupport::pumpUntil(
-            [first] {
-                auto* number = first ? first->findChild<QLabel*>(QStringLiteral("DataNumber")) : nullptr;
-                return number && number->text() == QStringLiteral("12");
-            },
-            kAnswerMs));
-        const QImage picture = showTheListTab(screen->pluginPanel(), screen.get());
-        ASSERT_FALSE(picture.isNull());
-        const testsupport::GoldenResult result = testsupport::matchesGoldenImage(
-            QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), QStringLiteral("reception_screen_plugin_list_%1").arg(dpi),
-            picture, screen.get());
-        EXPECT_TRUE(result.matched) << result.message;
-        screen.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    const int dpi = GetParam().dpi;
+    SCOPED_TRACE(dpi);
+    testsupport::useDpiAndSkin(dpi, QStringLiteral("geekblue"));
+    useEngineZoomOfTheDpi();
+    auto screen = std::make_unique<ReceptionContainerWidget>(delegate.toWeakRef());
+    screen->setAttribute(Qt::WA_ShowWithoutActivating);
+    screen->init();
+    screen->setFixedSize(DpiTool::scaleDefault(QSize(1300, 720)));
+    screen->show();
+    ASSERT_NE(screen->pluginPanel(), nullptr);
+    // The stand-in's figures, before the core's own pull brings them in the middle of
+    // a picture.
+    VORQCore::shareInstance()->waiterService()->queryWaiterReceptionData(true);
+    DataLabel* first = screen->centerTop()->dataLabels().value(0);
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [first] {
+            auto* number = first ? first->findChild<QLabel*>(QStringLiteral("DataNumber")) : nullptr;
+            return number && number->text() == QStringLiteral("12");
+        },
+        kAnswerMs));
+    const QImage picture = showTheListTab(screen->pluginPanel(), screen.get());
+    ASSERT_FALSE(picture.isNull());
+    const testsupport::GoldenResult result = testsupport::matchesGoldenImage(
+        QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), QStringLiteral("reception_screen_plugin_list_%1").arg(dpi),
+        picture, screen.get());
+    EXPECT_TRUE(result.matched) << result.message;
+    screen.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     testsupport::useDpiAndSkin(96, QStringLiteral("geekblue"));
     useEngineZoomOfTheDpi();
 }
+
+INSTANTIATE_TEST_SUITE_P(Dpi, ReceptionPluginAndNoticePagesGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace receptionscreengapstest

@@ -3,6 +3,7 @@
 // status from the waiter server shows as its badge, and the encouragement plays once.
 #include "WorkbenchTest.h"
 
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/ParsedJson.h"
 #include "common/TestSupport.h"
@@ -478,7 +479,7 @@ TEST_F(ReceptionSessionTitleTest, OfflineLogsOutAndOnlineLogsInAgain)
     server().handle("out", out);
 }
 
-class ReceptionSessionTitleGoldenTest : public ReceptionSessionTitleTest, public ::testing::WithParamInterface<int>
+class ReceptionSessionTitleGoldenTest : public testsupport::InEachLanguage, public ReceptionSessionTitleTest
 {
 };
 
@@ -487,9 +488,9 @@ TEST_P(ReceptionSessionTitleGoldenTest, TitleWithAShopStatusBadge)
     Json::Value changes(Json::objectValue);
     changes["status"] = 2;
     changes["statusStrate"] = "Suspended from Monday";
-    const QString name = QStringLiteral("session_title_mall_status_%1").arg(GetParam());
+    const QString name = QStringLiteral("session_title_mall_status_%1").arg(GetParam().dpi);
     const testsupport::GoldenResult result = testsupport::matchesGolden(
-        QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), name, GetParam(), "geekblue", [changes] {
+        QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), name, GetParam().dpi, "geekblue", [changes] {
             auto* strip = new ReceptionSessionTitle;
             strip->init();
             relogWithWaiterInfo(changes);
@@ -509,29 +510,30 @@ TEST_P(ReceptionSessionTitleGoldenTest, TitleWithAShopStatusBadge)
     relogWithWaiterInfo(Json::Value());
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, ReceptionSessionTitleGoldenTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, ReceptionSessionTitleGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
-class RealWindowsReceptionSessionTitleGoldenTest : public RealWindowsReceptionSessionTitleTest,
-                                                    public ::testing::WithParamInterface<int>
+class RealWindowsReceptionSessionTitleGoldenTest : public testsupport::InEachLanguage,
+                                                    public RealWindowsReceptionSessionTitleTest
 {
 };
 
 TEST_P(RealWindowsReceptionSessionTitleGoldenTest, PresencePopupUnderTheIndicator)
 {
-    testsupport::useDpiAndSkin(GetParam(), "geekblue");
+    testsupport::useDpiAndSkin(GetParam().dpi, "geekblue");
     open();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     UserStateSwitchWidget* popup = openPopup();
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
     testsupport::pumpFor(200);
-    const QString name = QStringLiteral("session_title_presence_popup_%1").arg(GetParam());
+    const QString name = QStringLiteral("session_title_presence_popup_%1").arg(GetParam().dpi);
     const testsupport::GoldenResult result = testsupport::matchesGoldenImage(
         QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), name, popup->grab().toImage(), popup);
     EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
     popup->hide();
 }
 
-INSTANTIATE_TEST_SUITE_P(RealWindowsDpi, RealWindowsReceptionSessionTitleGoldenTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(RealWindowsDpi, RealWindowsReceptionSessionTitleGoldenTest, testsupport::goldenCases(),
+                         testsupport::goldenCaseName);
 
 } // namespace

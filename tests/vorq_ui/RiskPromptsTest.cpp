@@ -1,6 +1,7 @@
 #include "WorkbenchTest.h"
 
 #include "common/GoldenMutations.h"
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/ParsedJson.h"
 #include "common/TestSupport.h"
@@ -712,8 +713,12 @@ TEST_F(TrainingExamTest, HintsLinksAndTheStart)
     EXPECT_EQ(bounded.findChildren<QLabel*>().size() - ownLabels, 2 * 50) << "a title and a text for each of the first 50";
 }
 
-class RiskPromptsGoldenTest : public WorkbenchTest, public ::testing::WithParamInterface<int>
+class RiskPromptsGoldenTest : public testsupport::InEachLanguage, public WorkbenchTest
 {
+    // What a check of the language leaves out: the prompt's and the question's texts the server sends.
+    const testsupport::GivenTexts m_given{QStringList{
+        QStringLiteral("This customer was reported for a risky order"), QStringLiteral("Do not promise refunds"),
+        QStringLiteral("value A"), QStringLiteral("value B"), QStringLiteral("value C")}};
 };
 
 // A multiple-choice question answered wrongly, as the exam shows it after Submit.
@@ -725,23 +730,24 @@ QWidget* answeredWrongly()
     dialog->move(0, 0);
     dialog->show();
     clickOption(optionsOf(dialog).value(0));
-    press(dialog, "Submit");
+    press(dialog, QCoreApplication::translate("vorq::ExamDialog", "Submit"));
     return dialog;
 }
 
 // The counting prompt and a multiple-choice question with a wrong answer, at each DPI.
 TEST_P(RiskPromptsGoldenTest, TheCountdownPromptAndAQuestionLookAsTheirGoldens)
 {
-    const int dpi = GetParam();
+    const int dpi = GetParam().dpi;
     const QString prompt = QString("risk_countdown_%1").arg(dpi);
     testsupport::GoldenResult result = testsupport::matchesGolden(kPromptGoldens, prompt, dpi, "geekblue", []() -> QWidget* {
-        auto* dialog = new PopupDialog("Platform Tips", 5, nullptr);
+        // The program's own texts, in its language.
+        auto* dialog = new PopupDialog(QCoreApplication::translate("QObject", "Platform Tips"), 5, nullptr);
         dialog->setFixedSize(DpiTool::scaleDefault(QSize(450, 310)));
         dialog->setIconPath(":/svg/dialog/tip_warn.svg");
         dialog->setTipText("This customer was reported for a risky order");
         dialog->setContent("Do not promise refunds outside the platform's rules.", "https://rules.example/",
-                           "Rule Details");
-        dialog->setButtonText("I Got It");
+                           QCoreApplication::translate("vorq::PopupDialog", "Rule Details"));
+        dialog->setButtonText(QCoreApplication::translate("vorq::PopupDialog", "I Got It"));
         dialog->move(0, 0);
         return dialog;
     });
@@ -754,9 +760,9 @@ TEST_P(RiskPromptsGoldenTest, TheCountdownPromptAndAQuestionLookAsTheirGoldens)
 
 TEST_P(RiskPromptsGoldenTest, TheExamsGoldenFailsEachChangeAnAgentWouldSee)
 {
-    const int dpi = GetParam();
+    const int dpi = GetParam().dpi;
     testsupport::expectEveryMutationFails(kPromptGoldens, QString("risk_exam_question_%1").arg(dpi), dpi, "geekblue",
                                           answeredWrongly);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, RiskPromptsGoldenTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, RiskPromptsGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);

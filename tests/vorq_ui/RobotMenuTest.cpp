@@ -1,5 +1,6 @@
 #include "WorkbenchTest.h"
 
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "common/UrlCatcher.h"
@@ -162,15 +163,18 @@ TEST_F(RobotMenuTest, HugeListsAndTextsAreShownBounded)
     delete menu;
 }
 
-class RobotMenuGoldenTest : public WorkbenchTest, public ::testing::WithParamInterface<int>
+class RobotMenuGoldenTest : public testsupport::InEachLanguage, public WorkbenchTest
 {
+    // What a check of the language leaves out: the robots' names and descriptions the server sends.
+    const testsupport::GivenTexts m_given{QStringList{
+        QStringLiteral("Title "), QStringLiteral("About "), QStringLiteral("Configure")}};
 };
 
 TEST_P(RobotMenuGoldenTest, ItemMenu)
 {
-    const QString name = QStringLiteral("robot_item_menu_%1").arg(GetParam());
+    const QString name = QStringLiteral("robot_item_menu_%1").arg(GetParam().dpi);
     const testsupport::GoldenResult result =
-        testsupport::matchesGolden(QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), name, GetParam(), "geekblue", [] {
+        testsupport::matchesGolden(QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), name, GetParam().dpi, "geekblue", [] {
             auto* menu = new RobotMenuWidget;
             menu->initUi({item("tallo", 2, "bar1", "", "Configure"), item("other", 3), item("third", 1, "", "https://x.test")});
             return menu;
@@ -178,6 +182,6 @@ TEST_P(RobotMenuGoldenTest, ItemMenu)
     EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, RobotMenuGoldenTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, RobotMenuGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "RefusedWrites.h"
 #include "WorkbenchTest.h"
 
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/SqlRows.h"
 #include "common/StandIn.h"
@@ -570,15 +571,17 @@ TEST_F(RealWindowsRobotSwitchTest, MenusOpenBelowTheSwitch)
     }
 }
 
-class RobotSwitchGoldenTest : public RobotSwitchTest, public ::testing::WithParamInterface<int>
+class RobotSwitchGoldenTest : public testsupport::InEachLanguage, public RobotSwitchTest
 {
+    // What a check of the language leaves out: the server's tip of an unauthorised robot.
+    const testsupport::GivenTexts m_given{QStringList{QStringLiteral("Ask the shop")}};
 };
 
 TEST_P(RobotSwitchGoldenTest, SwitchLooks)
 {
-    const QString name = QStringLiteral("robot_switch_%1").arg(GetParam());
+    const QString name = QStringLiteral("robot_switch_%1").arg(GetParam().dpi);
     const testsupport::GoldenResult result =
-        testsupport::matchesGolden(QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), name, GetParam(), "geekblue", [] {
+        testsupport::matchesGolden(QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), name, GetParam().dpi, "geekblue", [] {
             auto* panel = new QWidget;
             panel->setObjectName(QStringLiteral("GoldenPanel"));
             panel->setStyleSheet(QStringLiteral("#GoldenPanel { background: #FFFFFF; }"));
@@ -600,7 +603,11 @@ TEST_P(RobotSwitchGoldenTest, SwitchLooks)
                 column->addWidget(s, 0, Qt::AlignLeft);
                 pushSetting("manualAssistance", json(look.settings));
                 EXPECT_TRUE(testsupport::pumpUntil(
-                    [&] { return !s->isHidden() && text(s) == QLatin1String(look.text); }, 15000))
+                    [&] {
+                        return !s->isHidden()
+                               && text(s) == QCoreApplication::translate("vorq::RobotSwitchWidget", look.text);
+                    },
+                    15000))
                     << look.settings;
             }
             auto* expired = new RobotSwitchWidget(1, panel);
@@ -614,9 +621,9 @@ TEST_P(RobotSwitchGoldenTest, SwitchLooks)
 
 TEST_P(RobotSwitchGoldenTest, ModelMenu)
 {
-    const QString name = QStringLiteral("robot_model_menu_%1").arg(GetParam());
+    const QString name = QStringLiteral("robot_model_menu_%1").arg(GetParam().dpi);
     const testsupport::GoldenResult result =
-        testsupport::matchesGolden(QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), name, GetParam(), "geekblue", [] {
+        testsupport::matchesGolden(QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), name, GetParam().dpi, "geekblue", [] {
             RobotSwitchMenu* menu = RobotSwitchMenu::modelMenu(0, 4, 0, nullptr);
             menu->layout()->setSizeConstraint(QLayout::SetFixedSize);
             return menu;
@@ -624,6 +631,6 @@ TEST_P(RobotSwitchGoldenTest, ModelMenu)
     EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, RobotSwitchGoldenTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, RobotSwitchGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace

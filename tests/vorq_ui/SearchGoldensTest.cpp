@@ -1,6 +1,7 @@
 // The search popup's faces and the join dialog as the agent sees them, at 96 and 144 DPI.
 #include "WorkbenchTest.h"
 
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "vorq_core/GroupTypes.h"
@@ -43,15 +44,19 @@ QSearchInfo* row(int sessionType, const char* app, const char* pin, const char* 
     return info;
 }
 
-class SearchGoldensTest : public WorkbenchTest, public ::testing::WithParamInterface<int>
+class SearchGoldensTest : public testsupport::InEachLanguage, public WorkbenchTest
 {
+    // What a check of the language leaves out: the agent's searches, the group's name and the server's refusal.
+    const testsupport::GivenTexts m_given{QStringList{
+        QStringLiteral("size chart"), QStringLiteral("invoice"), QStringLiteral("refund for order 20261219"),
+        QStringLiteral("Golden group"), QStringLiteral("The verification code is wrong")}};
 protected:
     void SetUp() override
     {
         WorkbenchTest::SetUp();
         if (HasFatalFailure())
             return;
-        testsupport::useDpiAndSkin(GetParam(), kSkin);
+        testsupport::useDpiAndSkin(GetParam().dpi, kSkin);
     }
     void TearDown() override
     {
@@ -63,7 +68,7 @@ protected:
 
     void expectPicture(const QString& name, const QImage& picture, QWidget* shown)
     {
-        const QString full = name + QStringLiteral("_%1").arg(GetParam());
+        const QString full = name + QStringLiteral("_%1").arg(GetParam().dpi);
         const testsupport::GoldenResult result = testsupport::matchesGoldenImage(kGoldens, full, picture, shown);
         EXPECT_TRUE(result.matched) << full.toStdString() << ": " << result.message;
     }
@@ -143,6 +148,6 @@ TEST_P(SearchGoldensTest, TheJoinDialogWithACodeAndAnError)
     standIn().answerAs("/group/script", exchange);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, SearchGoldensTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, SearchGoldensTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace

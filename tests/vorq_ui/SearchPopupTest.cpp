@@ -6,6 +6,7 @@
 #include "agent/AgentChat.h"
 #include "common/Fit.h"
 #include "common/Goldens.h"
+#include "common/GoldenCases.h"
 #include "common/Languages.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
@@ -794,29 +795,28 @@ namespace {
 
 // Typed into at 96 and 144 DPI, in either language, the tab row names every tab whole
 // ("Chat records", "Organization"; no "hat recor", no "ganizatio"), inside the popup.
-TEST_F(SearchPopupTest, TheTabsShowTheirNamesWholeInBothLanguages)
+class SearchPopupTabsTest : public testsupport::InEachLanguage, public SearchPopupTest
 {
-    for (int dpi : {96, 144}) {
-        for (bool chinese : {false, true}) {
-            SCOPED_TRACE(std::to_string(dpi) + (chinese ? " in Chinese" : " in English"));
-            testsupport::useDpiAndSkin(dpi, QStringLiteral("geekblue"));
-            std::unique_ptr<testsupport::InChinese> language =
-                chinese ? std::make_unique<testsupport::InChinese>() : nullptr;
-            auto popup = shownPopup(true);
-            QTest::keyClicks(popup->searchFrame()->findChild<QLineEdit*>(), "zq");
-            ASSERT_TRUE(testsupport::pumpUntil([&] { return popup->tabBar()->isVisible(); }, 10000));
-            testsupport::pumpFor(100);
-            const QList<QPushButton*> tabs = popup->tabBar()->findChildren<QPushButton*>();
-            ASSERT_EQ(tabs.size(), 5);
-            for (QPushButton* tab : tabs) {
-                EXPECT_LE(tab->fontMetrics().horizontalAdvance(tab->text()), tab->width()) << tab->text().toStdString();
-                const QRect inPopup(tab->mapTo(popup.get(), QPoint()), tab->size());
-                EXPECT_TRUE(popup->rect().contains(inPopup)) << tab->text().toStdString();
-            }
-            const QStringList faults = testsupport::fitFaults(popup.get()) + testsupport::languageFaults(popup.get());
-            EXPECT_TRUE(faults.isEmpty()) << faults.join(" | ").toStdString();
-        }
+};
+
+TEST_P(SearchPopupTabsTest, TheTabsShowTheirNamesWholeInBothLanguages)
+{
+    testsupport::useDpiAndSkin(GetParam().dpi, QStringLiteral("geekblue"));
+    auto popup = shownPopup(true);
+    QTest::keyClicks(popup->searchFrame()->findChild<QLineEdit*>(), "zq");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return popup->tabBar()->isVisible(); }, 10000));
+    testsupport::pumpFor(100);
+    const QList<QPushButton*> tabs = popup->tabBar()->findChildren<QPushButton*>();
+    ASSERT_EQ(tabs.size(), 5);
+    for (QPushButton* tab : tabs) {
+        EXPECT_LE(tab->fontMetrics().horizontalAdvance(tab->text()), tab->width()) << tab->text().toStdString();
+        const QRect inPopup(tab->mapTo(popup.get(), QPoint()), tab->size());
+        EXPECT_TRUE(popup->rect().contains(inPopup)) << tab->text().toStdString();
     }
+    const QStringList faults = testsupport::fitFaults(popup.get()) + testsupport::languageFaults(popup.get());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(" | ").toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Dpi, SearchPopupTabsTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace

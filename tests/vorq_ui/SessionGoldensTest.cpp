@@ -3,6 +3,7 @@
 // the consulted page with a customer list open.
 #include "WorkbenchTest.h"
 
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
@@ -65,10 +66,11 @@ QSessionInfo* session(const char* pin, double waitedSecs, int unread, const char
     return made;
 }
 
-class SessionGoldensTest : public WorkbenchTest, public ::testing::WithParamInterface<std::tuple<int, int>>
+class SessionGoldensTest : public testsupport::InEachLanguageOf<std::tuple<testsupport::GoldenCase, int>>,
+                           public WorkbenchTest
 {
 protected:
-    int dpi() const { return std::get<0>(GetParam()); }
+    int dpi() const { return golden().dpi; }
     int layout() const { return std::get<1>(GetParam()); }
     void TearDown() override
     {
@@ -142,10 +144,14 @@ TEST_P(SessionGoldensTest, TheCurrentSessionTree)
     EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
 }
 
-INSTANTIATE_TEST_SUITE_P(DpiLayout, SessionGoldensTest,
-                         ::testing::Combine(::testing::Values(96, 144), ::testing::Values(0, 1)));
+INSTANTIATE_TEST_SUITE_P(DpiLayout, SessionGoldensTest, ::testing::Combine(testsupport::goldenCases(),
+                         ::testing::Values(0, 1)),
+                         [](const ::testing::TestParamInfo<std::tuple<testsupport::GoldenCase, int>>& info) {
+                             return testsupport::goldenCaseName({std::get<0>(info.param), info.index}) + "_"
+                                    + std::to_string(std::get<1>(info.param));
+                         });
 
-class ConsultedGoldensTest : public WorkbenchTest, public ::testing::WithParamInterface<int>
+class ConsultedGoldensTest : public testsupport::InEachLanguage, public WorkbenchTest
 {
 protected:
     void TearDown() override
@@ -165,9 +171,9 @@ TEST_P(ConsultedGoldensTest, TheConsultedPageWithTheBlacklistOpen)
         script["blackList"].append(item);
     }
     ASSERT_EQ(postToStandIn(standIn(), "/waiter/script", script), 200);
-    const QString name = QStringLiteral("consulted_page_%1").arg(GetParam());
+    const QString name = QStringLiteral("consulted_page_%1").arg(GetParam().dpi);
     const testsupport::GoldenResult result =
-        testsupport::matchesGolden(kGoldens, name, GetParam(), QStringLiteral("geekblue"), []() -> QWidget* {
+        testsupport::matchesGolden(kGoldens, name, GetParam().dpi, QStringLiteral("geekblue"), []() -> QWidget* {
             auto* page = new ConsultedWidget;
             page->init();
             page->setFixedSize(DpiTool::scaleDefault(300), DpiTool::scaleDefault(520));
@@ -184,6 +190,6 @@ TEST_P(ConsultedGoldensTest, TheConsultedPageWithTheBlacklistOpen)
     EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, ConsultedGoldensTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, ConsultedGoldensTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace sessiongoldenstest

@@ -6,6 +6,7 @@
 #include "Questions.h"
 #include "WorkbenchTest.h"
 
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "vorq_base/TimeCorrector.h"
@@ -144,7 +145,7 @@ TEST_F(ConsultedTodoTest, TheUpAndDownKeysMoveThroughTheOpenGroupWrapping)
     }
 }
 
-class ConsultedTodoGoldensTest : public ConsultedTodoTest, public ::testing::WithParamInterface<int>
+class ConsultedTodoGoldensTest : public testsupport::InEachLanguage, public ConsultedTodoTest
 {
 protected:
     void TearDown() override
@@ -160,9 +161,9 @@ TEST_P(ConsultedTodoGoldensTest, TheConsultedPageWithTheTodoGroupOpen)
     const u64 now = TimeCorrector::currentTimestamp();
     ASSERT_EQ(createTodo("sid-golden-1", QStringLiteral("todo.refund"), now + 86400000ULL), 1);
     ASSERT_EQ(createTodo("sid-golden-2", QStringLiteral("todo.exchange"), now + 2 * 86400000ULL), 1);
-    const QString name = QStringLiteral("consulted_page_todo_%1").arg(GetParam());
+    const QString name = QStringLiteral("consulted_page_todo_%1").arg(GetParam().dpi);
     const testsupport::GoldenResult result = testsupport::matchesGolden(
-        VORQ_UI_TESTS_DIR "/goldens", name, GetParam(), QStringLiteral("geekblue"), []() -> QWidget* {
+        VORQ_UI_TESTS_DIR "/goldens", name, GetParam().dpi, QStringLiteral("geekblue"), []() -> QWidget* {
             auto* shown = new ConsultedWidget;
             shown->init();
             shown->setFixedSize(DpiTool::scaleDefault(300), DpiTool::scaleDefault(520));
@@ -179,7 +180,7 @@ TEST_P(ConsultedTodoGoldensTest, TheConsultedPageWithTheTodoGroupOpen)
     EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, ConsultedTodoGoldensTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, ConsultedTodoGoldensTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace sessionlistgapstest
 

@@ -4,6 +4,7 @@
 #include "OutsidePictures.h"
 
 #include "../vorq_cef_business/FrameFixture.h"
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/Pictures.h"
 #include "common/StandIn.h"
@@ -741,8 +742,11 @@ TEST_F(SettingsScenesTest, ScenePicturesOfAnySizeAreReadOffTheMainThreadAtTheirS
 
 namespace {
 
-class SettingsAreasGoldenTest : public SettingsScenesTest, public ::testing::WithParamInterface<int>
+class SettingsAreasGoldenTest : public testsupport::InEachLanguage, public SettingsScenesTest
 {
+    // What a check of the language leaves out: the reply scenes as the server names them.
+    const testsupport::GivenTexts m_given{QStringList{
+        QStringLiteral("Reply hints"), QStringLiteral("Order help"), QStringLiteral("After sale")}};
 protected:
     // What other cases leave stored goes back to the first start's values.
     void storeFirstStart()
@@ -781,7 +785,7 @@ protected:
 
 TEST_P(SettingsAreasGoldenTest, ReceptionShortcutAndAiAreas)
 {
-    const int dpi = GetParam();
+    const int dpi = GetParam().dpi;
     storeFirstStart();
     auto serve = [](const std::string& path, int width, int height) {
         const std::string bytes = testsupport::pngBytes(width, height);
@@ -821,6 +825,6 @@ TEST_P(SettingsAreasGoldenTest, ReceptionShortcutAndAiAreas)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, SettingsAreasGoldenTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, SettingsAreasGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace

@@ -1,6 +1,7 @@
 // The clean-up and performance dialogs of the settings over the logged-in core.
 #include "SettingsPanelFixture.h"
 
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/Toasts.h"
 #include "common/UrlCatcher.h"
@@ -44,10 +45,12 @@ template <class Widget> bool deleted(const QPointer<Widget>& widget)
         15000);
 }
 
-vorq::PushButton* pushButton(QWidget* parent, const QString& text)
+// The performance dialog's button of that text, in the interface's language.
+vorq::PushButton* pushButton(QWidget* parent, const char* text)
 {
+    const QString shown = QCoreApplication::translate("vorq::PerformanceTesting", text);
     for (vorq::PushButton* b : parent->findChildren<vorq::PushButton*>())
-        if (b->text() == text)
+        if (b->text() == shown)
             return b;
     return nullptr;
 }
@@ -273,13 +276,13 @@ TEST_F(PerformanceTestingTest, ADialogClosedDuringTheChecksIgnoresTheirAnswers)
     SUCCEED();
 }
 
-class SettingsDialogsGoldenTest : public PerformanceTestingTest, public ::testing::WithParamInterface<int>
+class SettingsDialogsGoldenTest : public testsupport::InEachLanguage, public PerformanceTestingTest
 {
 };
 
 TEST_P(SettingsDialogsGoldenTest, CleanupAndPerformanceResults)
 {
-    const int dpi = GetParam();
+    const int dpi = GetParam().dpi;
     storeRecord(R"({"Automatic":0,"SessionAndMessage":1,"Attachment":0,"Temporary":1,"Days":30})");
     OSUtils::setDiskSpaceProbe([](const QString&) { return 4.26; });
     const std::vector<std::pair<QString, std::function<QWidget*()>>> shots = {
@@ -310,6 +313,6 @@ TEST_P(SettingsDialogsGoldenTest, CleanupAndPerformanceResults)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, SettingsDialogsGoldenTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, SettingsDialogsGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace

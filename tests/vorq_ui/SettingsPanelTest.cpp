@@ -1,6 +1,7 @@
 #include "SettingsPanelFixture.h"
 
 #include "common/GoldenMutations.h"
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/Languages.h"
 #include "common/LineProcess.h"
@@ -684,7 +685,8 @@ TEST_F(SettingsPanelTest, OfflineSyncOfThisAccountIsTakenAndWithoutTheGraySwitch
 
 namespace {
 
-class SettingsGoldenTest : public SettingsPanelTest, public ::testing::WithParamInterface<std::tuple<int, std::string>>
+class SettingsGoldenTest : public testsupport::InEachLanguageOf<std::tuple<testsupport::GoldenCase, std::string>>,
+                           public SettingsPanelTest
 {
 };
 
@@ -709,7 +711,7 @@ std::function<QWidget*()> page(int area)
 
 TEST_P(SettingsGoldenTest, AreasAndInvitationDialog)
 {
-    const int dpi = std::get<0>(GetParam());
+    const int dpi = golden().dpi;
     const QString skin = QString::fromStdString(std::get<1>(GetParam()));
     struct Shot
     {
@@ -719,7 +721,8 @@ TEST_P(SettingsGoldenTest, AreasAndInvitationDialog)
     std::vector<Shot> shots = {{"settings_login_theme", page(1)}, {"settings_reminders", page(3)}};
     if (skin == QLatin1String("geekblue"))
         shots.push_back({"invite_comments", [] {
-                             auto* dialog = new vorq::InviteCommentsDialog(QStringLiteral("Invite comments settings"));
+                             auto* dialog = new vorq::InviteCommentsDialog(
+                                 QCoreApplication::translate("vorq::SettingHandle", "Invite comments settings"));
                              dialog->setContent(QStringLiteral("Thank you, please rate our service"));
                              return dialog;
                          }});
@@ -733,7 +736,7 @@ TEST_P(SettingsGoldenTest, AreasAndInvitationDialog)
 
 TEST_P(SettingsGoldenTest, ThePagesGoldenFailsEachChangeAnAgentWouldSee)
 {
-    const int dpi = std::get<0>(GetParam());
+    const int dpi = golden().dpi;
     const QString skin = QString::fromStdString(std::get<1>(GetParam()));
     testsupport::expectEveryMutationFails(QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"),
                                           QStringLiteral("settings_login_theme_%1_%2").arg(skin).arg(dpi), dpi, skin,
@@ -743,11 +746,10 @@ TEST_P(SettingsGoldenTest, ThePagesGoldenFailsEachChangeAnAgentWouldSee)
 // The page in Chinese, as agents open it: the navigation and every area's captions.
 TEST_P(SettingsGoldenTest, ThePageInChinese)
 {
-    const int dpi = std::get<0>(GetParam());
+    const int dpi = golden().dpi;
     const QString skin = QString::fromStdString(std::get<1>(GetParam()));
-    if (skin != QLatin1String("geekblue"))
-        GTEST_SKIP() << "one skin is enough for the texts";
-    testsupport::InChinese chinese;
+    if (skin != QLatin1String("geekblue") || !chinese())
+        GTEST_SKIP() << "a Chinese case in one skin: the others are the suite's other cases";
     const QString name = QStringLiteral("settings_login_theme_zh_%1").arg(dpi);
     QStringList untranslated;
     const testsupport::GoldenResult result =
@@ -768,10 +770,11 @@ TEST_P(SettingsGoldenTest, ThePageInChinese)
 }
 
 INSTANTIATE_TEST_SUITE_P(DpiAndSkin, SettingsGoldenTest,
-                         ::testing::Combine(::testing::Values(96, 144),
+                         ::testing::Combine(testsupport::goldenCases(),
                                             ::testing::Values(std::string("geekblue"), std::string("black"))),
-                         [](const ::testing::TestParamInfo<std::tuple<int, std::string>>& info) {
-                             return std::to_string(std::get<0>(info.param)) + "_" + std::get<1>(info.param);
+                         [](const ::testing::TestParamInfo<std::tuple<testsupport::GoldenCase, std::string>>& info) {
+                             return testsupport::goldenCaseName({std::get<0>(info.param), info.index}) + "_"
+                                    + std::get<1>(info.param);
                          });
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "GatewayCalls.h"
 #include "WorkbenchTest.h"
 
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "vorq_base/TextUtils.h"
@@ -551,13 +552,18 @@ TEST_F(TipOffDialogsTest, ARowOpensItsResultAndTheListAndTheNewResultOutliveTheO
     TipOffDialog::closeDialog();
 }
 
-class TipOffGoldenTest : public TipOffDialogsTest, public ::testing::WithParamInterface<int>
+class TipOffGoldenTest : public testsupport::InEachLanguage, public TipOffDialogsTest
 {
+    // What a check of the language leaves out: the report's customer, messages and the server's texts.
+    const testsupport::GivenTexts m_given{QStringList{
+        QStringLiteral("Reports are checked by the platform"), QStringLiteral("Bad Buyer"), QStringLiteral("bad-buyer"),
+        QStringLiteral("spam number"), QStringLiteral("what counts as"), QStringLiteral("trace-9"),
+        QStringLiteral("The messages show no rule broken")}};
 };
 
 TEST_P(TipOffGoldenTest, TheFormTheRefusedResultAndTheListLookAsTheirGoldens)
 {
-    const int dpi = GetParam();
+    const int dpi = GetParam().dpi;
     answer("queryRiskReportInfo", businessList(6));
     const testsupport::GoldenResult form = testsupport::matchesGolden(
         kTipOffGoldens, QString("tipoff_form_%1").arg(dpi), dpi, "geekblue", [this]() -> QWidget* {
@@ -595,6 +601,6 @@ TEST_P(TipOffGoldenTest, TheFormTheRefusedResultAndTheListLookAsTheirGoldens)
     EXPECT_TRUE(list.matched) << list.message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, TipOffGoldenTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, TipOffGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace tipoffdialogstest

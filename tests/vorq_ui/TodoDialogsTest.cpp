@@ -1,6 +1,7 @@
 #include "GatewayCalls.h"
 #include "WorkbenchTest.h"
 
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/Languages.h"
 #include "common/TestSupport.h"
@@ -680,15 +681,15 @@ TEST_F(TodoDialogsTest, AResultTypedPastAHundredIsCutAndTheAnalyticsNameOnlyTheT
     EXPECT_EQ(dialog->pointParam(), "{\"todoId\":12345}");
 }
 
-class TodoGoldenTest : public TodoDialogsTest, public ::testing::WithParamInterface<int>
+class TodoGoldenTest : public testsupport::InEachLanguage, public TodoDialogsTest
 {
 };
 
 TEST_P(TodoGoldenTest, TheFilledEditorLooksAsItsGolden)
 {
-    const QString name = QString("todo_editor_%1").arg(GetParam());
+    const QString name = QString("todo_editor_%1").arg(GetParam().dpi);
     const testsupport::GoldenResult result =
-        testsupport::matchesGolden(kGoldens, name, GetParam(), "geekblue", []() -> QWidget* {
+        testsupport::matchesGolden(kGoldens, name, GetParam().dpi, "geekblue", []() -> QWidget* {
             QTodoTask task;
             task.todoType = "查物流";
             task.todoTypeCode = "T12";
@@ -705,6 +706,6 @@ TEST_P(TodoGoldenTest, TheFilledEditorLooksAsItsGolden)
     EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, TodoGoldenTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, TodoGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace tododialogstest

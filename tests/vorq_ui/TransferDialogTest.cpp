@@ -2,6 +2,7 @@
 #include "WorkbenchTest.h"
 
 #include "agent/AgentChat.h"
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/Languages.h"
 #include "common/ParsedJson.h"
@@ -885,7 +886,7 @@ TEST_F(TransferReasonPopupTest, ThePopupOpensBelowARowNearTheTopAndAboveOneNearT
 
 // --- Goldens ------------------------------------------------------------------------------
 
-class TransferGoldenTest : public TransferDialogTest, public ::testing::WithParamInterface<int>
+class TransferGoldenTest : public testsupport::InEachLanguage, public TransferDialogTest
 {
 };
 
@@ -893,9 +894,9 @@ TEST_P(TransferGoldenTest, TheDialogOnEachTabWithAHoveredRowAndTheReasonPopupLoo
 {
     setOverShopFive(true);
     for (int tab : {1, 2, 3}) {
-        const QString name = QString("transfer_tab%1_%2").arg(tab).arg(GetParam());
+        const QString name = QString("transfer_tab%1_%2").arg(tab).arg(GetParam().dpi);
         const testsupport::GoldenResult result =
-            testsupport::matchesGolden(kGoldens, name, GetParam(), "geekblue", [this, tab]() -> QWidget* {
+            testsupport::matchesGolden(kGoldens, name, GetParam().dpi, "geekblue", [this, tab]() -> QWidget* {
                 TransferDialog* dialog = openDialog(QString());
                 if (!dialog)
                     return nullptr;
@@ -915,10 +916,10 @@ TEST_P(TransferGoldenTest, TheDialogOnEachTabWithAHoveredRowAndTheReasonPopupLoo
             });
         EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
     }
-    const QString name = QString("transfer_reason_other_%1").arg(GetParam());
+    const QString name = QString("transfer_reason_other_%1").arg(GetParam().dpi);
     QWidget parent;
     const testsupport::GoldenResult result =
-        testsupport::matchesGolden(kGoldens, name, GetParam(), "geekblue", [&parent]() -> QWidget* {
+        testsupport::matchesGolden(kGoldens, name, GetParam().dpi, "geekblue", [&parent]() -> QWidget* {
             TransferReason record;
             record.reasonId = TransferReasonWidget::kOtherReason;
             record.reasonText = QStringLiteral("The customer asks for the returns desk");
@@ -935,11 +936,12 @@ TEST_P(TransferGoldenTest, TheDialogOnEachTabWithAHoveredRowAndTheReasonPopupLoo
 
 TEST_P(TransferGoldenTest, TheDialogInChinese)
 {
-    testsupport::InChinese chinese;
-    const QString name = QString("transfer_tab1_zh_%1").arg(GetParam());
+    if (!chinese())
+        GTEST_SKIP() << "a Chinese case: the English one is the suite's other cases";
+    const QString name = QString("transfer_tab1_zh_%1").arg(GetParam().dpi);
     QStringList untranslated;
     const testsupport::GoldenResult result =
-        testsupport::matchesGolden(kGoldens, name, GetParam(), "geekblue", [&]() -> QWidget* {
+        testsupport::matchesGolden(kGoldens, name, GetParam().dpi, "geekblue", [&]() -> QWidget* {
             TransferDialog* dialog = openDialog(QString());
             if (!dialog)
                 return nullptr;
@@ -956,6 +958,6 @@ TEST_P(TransferGoldenTest, TheDialogInChinese)
     EXPECT_TRUE(untranslated.isEmpty()) << untranslated.join(" | ").toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, TransferGoldenTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, TransferGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace transfertest

@@ -5,6 +5,7 @@
 #include "WorkbenchTest.h"
 
 #include "common/Fit.h"
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/Languages.h"
 #include "common/TestSupport.h"
@@ -27,21 +28,15 @@ using namespace vorq;
 
 namespace {
 
-class TranslatedDialogsFitTest : public WorkbenchTest
+class TranslatedDialogsFitTest : public testsupport::InEachLanguage, public WorkbenchTest
 {
 protected:
-    // Each density and language in turn, the body run with the window it opened.
+    // The body at the case's density, in its language (the case's parameter).
     void eachDensityAndLanguage(const std::function<void(bool chinese)>& body)
     {
-        for (int dpi : {96, 144}) {
-            for (bool chinese : {false, true}) {
-                SCOPED_TRACE(std::to_string(dpi) + (chinese ? " in Chinese" : " in English"));
-                testsupport::useDpiAndSkin(dpi, QStringLiteral("geekblue"));
-                std::unique_ptr<testsupport::InChinese> language =
-                    chinese ? std::make_unique<testsupport::InChinese>() : nullptr;
-                body(chinese);
-            }
-        }
+        testsupport::useDpiAndSkin(GetParam().dpi, QStringLiteral("geekblue"));
+        body(chinese());
+        testsupport::useDpiAndSkin(96, QStringLiteral("geekblue"));
     }
 
     // The fit check's faults of texts (cut or too wide for their room), and the language
@@ -70,7 +65,7 @@ protected:
 
 // The six preset reasons show whole ("Late shipping", "Missing part", "Quick refund"),
 // no longer four of them cut to "…".
-TEST_F(TranslatedDialogsFitTest, TheTransferReasonsShowWhole)
+TEST_P(TranslatedDialogsFitTest, TheTransferReasonsShowWhole)
 {
     eachDensityAndLanguage([](bool) {
         QWidget parent;
@@ -95,7 +90,7 @@ TEST_F(TranslatedDialogsFitTest, TheTransferReasonsShowWhole)
 }
 
 // The four lines of the quick code's explanation fit the dialog's 132 pixels of room.
-TEST_F(TranslatedDialogsFitTest, TheQuickCodeExplanationFitsTheDialog)
+TEST_P(TranslatedDialogsFitTest, TheQuickCodeExplanationFitsTheDialog)
 {
     eachDensityAndLanguage([](bool) {
         auto dialog = std::make_unique<SetQucikCodeWidget>(nullptr);
@@ -113,7 +108,7 @@ TEST_F(TranslatedDialogsFitTest, TheQuickCodeExplanationFitsTheDialog)
 
 // The editor's group row (label, list, the new group's field with its button) ends inside
 // the dialog, a longer label taking its room from the list.
-TEST_F(TranslatedDialogsFitTest, ThePhraseEditorsGroupRowStaysInTheDialog)
+TEST_P(TranslatedDialogsFitTest, ThePhraseEditorsGroupRowStaysInTheDialog)
 {
     eachDensityAndLanguage([](bool) {
         auto dialog = std::make_unique<AddQuickReplyDialog>(QString(), true, 1, nullptr);
@@ -123,5 +118,7 @@ TEST_F(TranslatedDialogsFitTest, ThePhraseEditorsGroupRowStaysInTheDialog)
         expectTextsFitAndSpeakTheLanguage(dialog.get());
     });
 }
+
+INSTANTIATE_TEST_SUITE_P(Dpi, TranslatedDialogsFitTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace

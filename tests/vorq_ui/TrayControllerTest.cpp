@@ -3,6 +3,7 @@
 #include "WorkbenchTest.h"
 
 #include "agent/AgentChat.h"
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/StatusNotifierHost.h"
 #include "common/TestSupport.h"
@@ -634,27 +635,32 @@ TEST_F(TrayControllerTest, TheMenusPresenceEntriesSwitchThroughTheLoginServer)
     EXPECT_EQ(JSONUtils::stringFromJSON(switches().back()), R"({"s":1})");
 }
 
-TEST_F(TrayControllerTest, TheMenuLooksAsItsGolden)
+class TrayControllerGoldenTest : public testsupport::InEachLanguage, public TrayControllerTest
+{
+};
+
+TEST_P(TrayControllerGoldenTest, TheMenuLooksAsItsGolden)
 {
     setReminder(1, 1, 2);
     // The skin's pictures come from the workbench's own resources, not the case's tones.
     UiUtils::setResourcesPath(QString());
-    for (int dpi : {96, 144}) {
-        SCOPED_TRACE(dpi);
-        testsupport::useDpiAndSkin(dpi, kSkin);
-        testsupport::GoldenResult result;
-        QTimer::singleShot(300, [this, dpi, &result] {
-            auto* menu = qobject_cast<QMenu*>(m_tray->contextMenu());
-            if (!menu)
-                return;
-            result = testsupport::matchesGoldenImage(kGoldens, QStringLiteral("tray_menu_%1").arg(dpi),
-                                                     menu->grab().toImage(), menu);
-            menu->close();
-        });
-        m_tray->slotActivated(TrayIcon::Context);
-        EXPECT_TRUE(result.matched) << result.message;
-    }
+    const int dpi = GetParam().dpi;
+    SCOPED_TRACE(dpi);
+    testsupport::useDpiAndSkin(dpi, kSkin);
+    testsupport::GoldenResult result;
+    QTimer::singleShot(300, [this, dpi, &result] {
+        auto* menu = qobject_cast<QMenu*>(m_tray->contextMenu());
+        if (!menu)
+            return;
+        result = testsupport::matchesGoldenImage(kGoldens, QStringLiteral("tray_menu_%1").arg(dpi),
+                                                 menu->grab().toImage(), menu);
+        menu->close();
+    });
+    m_tray->slotActivated(TrayIcon::Context);
+    EXPECT_TRUE(result.matched) << result.message;
 }
+
+INSTANTIATE_TEST_SUITE_P(Dpi, TrayControllerGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 TEST_F(TrayControllerTest, NoticesAndToDosFollowTheirSwitches)
 {

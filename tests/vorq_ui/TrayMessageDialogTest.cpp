@@ -1,6 +1,7 @@
 #include "WorkbenchTest.h"
 
 #include "agent/AgentChat.h"
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/SetClock.h"
 #include "common/TestSupport.h"
@@ -307,15 +308,18 @@ TEST_F(TrayMessageDialogTest, LateAnswerAfterThePopupIsGoneDoesNothing)
     EXPECT_TRUE(testsupport::pumpUntil([&] { return popup->shownSession().noReplyTime == 0; }, 5000));
 }
 
-class TrayMessageGoldens : public TrayMessageDialogTest, public ::testing::WithParamInterface<int>
+class TrayMessageGoldens : public testsupport::InEachLanguage, public TrayMessageDialogTest
 {
+    // What a check of the language leaves out: the customer and their message.
+    const testsupport::GivenTexts m_given{QStringList{
+        QStringLiteral("golden-buyer"), QStringLiteral("Is my parcel on its way?")}};
 };
 
 TEST_P(TrayMessageGoldens, CustomerWithBadge)
 {
-    testsupport::useDpiAndSkin(GetParam(), kSkin);
-    const QString name = QStringLiteral("tray_message_%1").arg(GetParam());
-    const testsupport::GoldenResult result = testsupport::matchesGolden(kGoldens, name, GetParam(), kSkin, [] {
+    testsupport::useDpiAndSkin(GetParam().dpi, kSkin);
+    const QString name = QStringLiteral("tray_message_%1").arg(GetParam().dpi);
+    const testsupport::GoldenResult result = testsupport::matchesGolden(kGoldens, name, GetParam().dpi, kSkin, [] {
         // Without a session id the session service is not asked, and the wait drawn is this one.
         QSessionInfo session = customer(QStringLiteral("golden-buyer"), 250);
         session.sessionID.clear();
@@ -329,6 +333,6 @@ TEST_P(TrayMessageGoldens, CustomerWithBadge)
     EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, TrayMessageGoldens, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, TrayMessageGoldens, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace traymessagedialogtest

@@ -1,5 +1,6 @@
 #include "WorkbenchTest.h"
 
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/Languages.h"
 #include "common/SetClock.h"
@@ -213,19 +214,19 @@ TEST_F(TrayMessageListTest, TenThousandSessionsAndHugeTexts)
     EXPECT_FALSE(list->grab().isNull());
 }
 
-class TrayMessageListGoldens : public TrayMessageListTest, public ::testing::WithParamInterface<int>
+class TrayMessageListGoldens : public testsupport::InEachLanguage, public TrayMessageListTest
 {
 };
 
 TEST_P(TrayMessageListGoldens, SixRowsWithBadges)
 {
-    testsupport::useDpiAndSkin(GetParam(), kSkin);
+    testsupport::useDpiAndSkin(GetParam().dpi, kSkin);
     // The waits shown (45 seconds and more) are those of when the sessions were made.
     testsupport::ClockOfMaking clock;
     clock.made();
     Sessions six(6);
-    const QString name = QStringLiteral("tray_message_list_%1").arg(GetParam());
-    const testsupport::GoldenResult result = testsupport::matchesGolden(kGoldens, name, GetParam(), kSkin, [&] {
+    const QString name = QStringLiteral("tray_message_list_%1").arg(GetParam().dpi);
+    const testsupport::GoldenResult result = testsupport::matchesGolden(kGoldens, name, GetParam().dpi, kSkin, [&] {
         TrayMessageListDialog* list = TrayMessageListDialog::showMessageList(QStringLiteral("Agent01"), six.pointers(), nullptr);
         // The default heads are drawn once loaded.
         testsupport::pumpFor(500);
@@ -238,15 +239,16 @@ TEST_P(TrayMessageListGoldens, SixRowsWithBadges)
 
 TEST_P(TrayMessageListGoldens, SixRowsInChinese)
 {
-    testsupport::InChinese chinese;
-    testsupport::useDpiAndSkin(GetParam(), kSkin);
+    if (!chinese())
+        GTEST_SKIP() << "a Chinese case: the English one is the suite's other cases";
+    testsupport::useDpiAndSkin(GetParam().dpi, kSkin);
     // The waits shown (45 seconds and more) are those of when the sessions were made.
     testsupport::ClockOfMaking clock;
     clock.made();
     Sessions six(6);
-    const QString name = QStringLiteral("tray_message_list_zh_%1").arg(GetParam());
+    const QString name = QStringLiteral("tray_message_list_zh_%1").arg(GetParam().dpi);
     QStringList untranslated;
-    const testsupport::GoldenResult result = testsupport::matchesGolden(kGoldens, name, GetParam(), kSkin, [&] {
+    const testsupport::GoldenResult result = testsupport::matchesGolden(kGoldens, name, GetParam().dpi, kSkin, [&] {
         TrayMessageListDialog* list = TrayMessageListDialog::showMessageList(QStringLiteral("Agent01"), six.pointers(), nullptr);
         testsupport::pumpFor(500);
         list->tree()->refreshData();
@@ -258,6 +260,6 @@ TEST_P(TrayMessageListGoldens, SixRowsInChinese)
     EXPECT_TRUE(untranslated.isEmpty()) << untranslated.join(" | ").toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, TrayMessageListGoldens, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, TrayMessageListGoldens, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace traymessagelisttest

@@ -1,5 +1,6 @@
 #include "WorkbenchTest.h"
 
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
@@ -236,13 +237,19 @@ TEST_F(TrayNoticeTodoTest, TodoCardOfTypeTwoShowsTheClockAndAClickSwitchesToTodo
     EXPECT_EQ(switches.at(0).at(0).toString(), QStringLiteral("Todo"));
 }
 
-class TrayNoticeTodoGoldens : public TrayNoticeTodoTest, public ::testing::WithParamInterface<int>
+class TrayNoticeTodoGoldens : public testsupport::InEachLanguage, public TrayNoticeTodoTest
 {
+    // What a check of the language leaves out: the notices' and to-dos' texts the servers send.
+    const testsupport::GivenTexts m_given{QStringList{
+        QStringLiteral("Call the buyer back"), QStringLiteral("Order 20261219 arrived damaged"),
+        QStringLiteral("Platform rules for the holiday se"), QStringLiteral("Orders placed after the 20th"),
+        QStringLiteral("Send the invoice of order 20261219"), QStringLiteral("The to-do list is about to")}};
 protected:
     void expectGolden(const QString& name, const std::function<QWidget*()>& make)
     {
-        const QString full = name + QStringLiteral("_%1").arg(GetParam());
-        const testsupport::GoldenResult result = testsupport::matchesGolden(kGoldens, full, GetParam(), kSkin, make);
+        const QString full = name + QStringLiteral("_%1").arg(GetParam().dpi);
+        const testsupport::GoldenResult result = testsupport::matchesGolden(kGoldens, full, GetParam().dpi, kSkin,
+            make);
         EXPECT_TRUE(result.matched) << full.toStdString() << ": " << result.message;
     }
 };
@@ -267,7 +274,7 @@ TEST_P(TrayNoticeTodoGoldens, NoticeAndTodoCards)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, TrayNoticeTodoGoldens, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, TrayNoticeTodoGoldens, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 // Under a window system: the card sits at the top-right and never takes the focus.
 class RealWindowsTodoCard : public TrayNoticeTodoTest

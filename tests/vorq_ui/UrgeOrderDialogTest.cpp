@@ -1,6 +1,7 @@
 #include "GatewayCalls.h"
 #include "WorkbenchTest.h"
 
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/Languages.h"
 #include "common/SetClock.h"
@@ -428,15 +429,19 @@ TEST_F(UrgeOrderDialogTest, OneDialogAtATimeAndAnAnswerAfterItClosedChangesNothi
         EXPECT_EQ(qobject_cast<UrgeOrderDialog*>(widget), nullptr);
 }
 
-class UrgeOrderGoldenTest : public UrgeOrderDialogTest, public ::testing::WithParamInterface<int>
+class UrgeOrderGoldenTest : public testsupport::InEachLanguage, public UrgeOrderDialogTest
 {
+    // What a check of the language leaves out: the urge form as the server sends it.
+    const testsupport::GivenTexts m_given{QStringList{
+        QStringLiteral("Urge the order"), QStringLiteral("The customer asks when the parcel ships"),
+        QStringLiteral("Ships today"), QStringLiteral("Ships later"), QStringLiteral("Out of stock")}};
 };
 
 TEST_P(UrgeOrderGoldenTest, TheFormWithADateLooksAsItsGolden)
 {
-    const QString name = QString("urge_order_form_%1").arg(GetParam());
+    const QString name = QString("urge_order_form_%1").arg(GetParam().dpi);
     const testsupport::GoldenResult result =
-        testsupport::matchesGolden(kUrgeGoldens, name, GetParam(), "geekblue", []() -> QWidget* {
+        testsupport::matchesGolden(kUrgeGoldens, name, GetParam().dpi, "geekblue", []() -> QWidget* {
             auto* dialog = new UrgeOrderDialog;
             UrgeOrderWidget* widget = dialog->findChild<UrgeOrderWidget*>();
             widget->showSendProductWidget(QString::fromStdString(JSONUtils::stringFromJSON(
@@ -450,6 +455,6 @@ TEST_P(UrgeOrderGoldenTest, TheFormWithADateLooksAsItsGolden)
     EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, UrgeOrderGoldenTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, UrgeOrderGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace urgeorderdialogtest

@@ -1,5 +1,6 @@
 #include "WorkbenchTest.h"
 
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "vorq_core/VORQCore.h"
@@ -241,16 +242,18 @@ TEST_F(UserStateSwitchTest, TheOfflineTipFollowsTheWaitersOfflineSyncSetting)
     EXPECT_EQ(plain->findChild<vorq::Label*>(QStringLiteral("Tips")), nullptr);
 }
 
-class UserStateGoldenTest : public WorkbenchTest, public ::testing::WithParamInterface<int>
+class UserStateGoldenTest : public testsupport::InEachLanguage, public WorkbenchTest
 {
 };
 
 TEST_P(UserStateGoldenTest, PresencePopup)
 {
     for (bool expand : {false, true}) {
-        const QString name = QStringLiteral("presence_popup_%1_%2").arg(expand ? "expanded" : "collapsed").arg(GetParam());
+
+                                                   const QString name = QStringLiteral("presence_popup_%1_%2").arg(expand ? "expanded" : "collapsed").arg(GetParam().dpi);
         const testsupport::GoldenResult result =
-            testsupport::matchesGolden(QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), name, GetParam(), "geekblue", [expand] {
+            testsupport::matchesGolden(QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), name, GetParam().dpi,
+                                       "geekblue", [expand] {
                 auto* popup = new UserStateSwitchWidget(true, false, nullptr, expand);
                 popup->setSizeConstraint(true);
                 popup->setItemSize(vorq::DpiTool::scaleDefault(QSize(290, 28)));
@@ -260,6 +263,6 @@ TEST_P(UserStateGoldenTest, PresencePopup)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, UserStateGoldenTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, UserStateGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "WorkbenchTest.h"
 
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
@@ -282,7 +283,7 @@ TEST_F(WaiterSelectorTest, AnAnswerAfterThePopupClosedIsDropped)
     ASSERT_NE(open(*field), nullptr);
 }
 
-class WaiterSelectorGoldenTest : public WaiterSelectorTest, public ::testing::WithParamInterface<int>
+class WaiterSelectorGoldenTest : public testsupport::InEachLanguage, public WaiterSelectorTest
 {
 };
 
@@ -291,9 +292,9 @@ TEST_P(WaiterSelectorGoldenTest, ThePopupWithPresenceAndItsEmptyViewLookAsTheirG
     // The popup as the field opens it: its width, the groups open or a search without result.
     auto field = std::make_unique<WaiterSelector>();
     for (const bool empty : {false, true}) {
-        const QString name = QString("waiter_popup%1_%2").arg(empty ? "_empty" : "").arg(GetParam());
+        const QString name = QString("waiter_popup%1_%2").arg(empty ? "_empty" : "").arg(GetParam().dpi);
         const testsupport::GoldenResult result =
-            testsupport::matchesGolden(kGoldens, name, GetParam(), "geekblue", [&field, empty]() -> QWidget* {
+            testsupport::matchesGolden(kGoldens, name, GetParam().dpi, "geekblue", [&field, empty]() -> QWidget* {
                 auto* popup = new WaiterSelectorPopup(field.get());
                 popup->setFixedWidth(DpiTool::scaleDefault(320));
                 popup->move(0, 0);
@@ -313,6 +314,6 @@ TEST_P(WaiterSelectorGoldenTest, ThePopupWithPresenceAndItsEmptyViewLookAsTheirG
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, WaiterSelectorGoldenTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, WaiterSelectorGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "UiHarness.h"
 #include "common/BrowserEngine.h"
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
@@ -752,37 +753,42 @@ TEST_F(RedPacketTest, OnlyItsOwnPageDrivesTheDialogAndBadRequestsChangeNothing)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog.isNull() || !dialog->isVisible(); }, kAnswerMs));
 }
 
-TEST_F(RedPacketTest, TheFramelessDialogAroundItsPageLooksAsItsGolden)
+class RedPacketGoldenTest : public testsupport::InEachLanguage, public RedPacketTest
 {
-    for (int dpi : {96, 144}) {
-        SCOPED_TRACE(dpi);
-        testsupport::useDpiAndSkin(dpi, QStringLiteral("geekblue"));
-        QPointer<vorq::RedPacketDialog> dialog = vorq::RedPacketDialog::showDialog(
-            &owner, true, QString(), QStringLiteral("cust-pin"), QStringLiteral("cust-app"), QString(),
-            QStringLiteral("Customer"), "chat-rp");
-        ASSERT_TRUE(dialog && dialog->webWidget() && shippedPageLoaded(dialog));
-        auto loaded = std::make_shared<bool>(false);
-        QObject::connect(dialog->webWidget()->GetCefWebView(), &ICefWebView::SigLoadFinished,
-                         [loaded](bool ok) { *loaded = ok; });
-        dialog->webWidget()->LoadUrl(uiharness::pageUrl("www.example.test", QStringLiteral("/ui/redpacket.html")),
-                                     QStringLiteral("redpacket_frame_browser"), false);
-        ASSERT_TRUE(testsupport::pumpUntil([loaded] { return *loaded; }, kPageMs));
-        // The page's first frame reaches the widget after the load's end.
-        const QColor card(0xd9, 0x41, 0x2f);
-        QImage shown;
-        testsupport::pumpUntil(
-            [&] {
-                shown = dialog->grab().toImage();
-                return uiharness::colourShare(shown, card) > 0.2;
-            },
-            kPageMs);
-        const testsupport::GoldenResult result = testsupport::matchesGoldenImage(
-            VORQ_UI_TESTS_DIR "/goldens", QStringLiteral("red_packet_frame_%1").arg(dpi), shown, dialog);
-        EXPECT_TRUE(result.matched) << result.message;
-        vorq::RedPacketDialog::closeDialog();
-        deleteClosed();
-    }
+};
+
+TEST_P(RedPacketGoldenTest, TheFramelessDialogAroundItsPageLooksAsItsGolden)
+{
+    const int dpi = GetParam().dpi;
+    SCOPED_TRACE(dpi);
+    testsupport::useDpiAndSkin(dpi, QStringLiteral("geekblue"));
+    QPointer<vorq::RedPacketDialog> dialog = vorq::RedPacketDialog::showDialog(
+        &owner, true, QString(), QStringLiteral("cust-pin"), QStringLiteral("cust-app"), QString(),
+        QStringLiteral("Customer"), "chat-rp");
+    ASSERT_TRUE(dialog && dialog->webWidget() && shippedPageLoaded(dialog));
+    auto loaded = std::make_shared<bool>(false);
+    QObject::connect(dialog->webWidget()->GetCefWebView(), &ICefWebView::SigLoadFinished,
+                     [loaded](bool ok) { *loaded = ok; });
+    dialog->webWidget()->LoadUrl(uiharness::pageUrl("www.example.test", QStringLiteral("/ui/redpacket.html")),
+                                 QStringLiteral("redpacket_frame_browser"), false);
+    ASSERT_TRUE(testsupport::pumpUntil([loaded] { return *loaded; }, kPageMs));
+    // The page's first frame reaches the widget after the load's end.
+    const QColor card(0xd9, 0x41, 0x2f);
+    QImage shown;
+    testsupport::pumpUntil(
+        [&] {
+            shown = dialog->grab().toImage();
+            return uiharness::colourShare(shown, card) > 0.2;
+        },
+        kPageMs);
+    const testsupport::GoldenResult result = testsupport::matchesGoldenImage(
+        VORQ_UI_TESTS_DIR "/goldens", QStringLiteral("red_packet_frame_%1").arg(dpi), shown, dialog);
+    EXPECT_TRUE(result.matched) << result.message;
+    vorq::RedPacketDialog::closeDialog();
+    deleteClosed();
 }
+
+INSTANTIATE_TEST_SUITE_P(Dpi, RedPacketGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 // --- From the customer card --------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include "RealPointer.h"
 #include "WorkbenchTest.h"
 
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "common/UrlCatcher.h"
@@ -305,13 +306,16 @@ TEST_F(RealWindowsNewFeaturesTest, TheRealPointerOverTheWindowHoldsTheCountdown)
     EXPECT_TRUE(testsupport::pumpUntil([&] { return closed(dialog); }, 5000));
 }
 
-class NewFeaturesGoldenTest : public NewFeaturesTest, public ::testing::WithParamInterface<int>
+class NewFeaturesGoldenTest : public testsupport::InEachLanguage, public NewFeaturesTest
 {
+    // What a check of the language leaves out: the server's notice of a new feature.
+    const testsupport::GivenTexts m_given{QStringList{
+        QStringLiteral("Sorted inbox"), QStringLiteral("Conversations now open by urgency")}};
 };
 
 TEST_P(NewFeaturesGoldenTest, TheWindowWithAPictureLooksAsItsGolden)
 {
-    const int dpi = GetParam();
+    const int dpi = GetParam().dpi;
     NewFeaturesDialog::tickMs = 3600 * 1000;
     const QString path = picture("golden.png", QSize(320, 160));
     const QString name = QStringLiteral("new_features_%1").arg(dpi);
@@ -327,6 +331,6 @@ TEST_P(NewFeaturesGoldenTest, TheWindowWithAPictureLooksAsItsGolden)
     EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, NewFeaturesGoldenTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, NewFeaturesGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace newfeaturestest

@@ -2,6 +2,7 @@
 #include "WorkbenchTest.h"
 
 #include "common/GoldenMutations.h"
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
@@ -204,13 +205,13 @@ TEST_F(WindowDialogsTest, EachStateRowSwitchesThePresenceAtTheServerAndCloses)
     }
 }
 
-class WindowDialogsGoldenTest : public WindowDialogsTest, public ::testing::WithParamInterface<int>
+class WindowDialogsGoldenTest : public testsupport::InEachLanguage, public WindowDialogsTest
 {
 };
 
 TEST_P(WindowDialogsGoldenTest, TheQuitAndStatusDialogsLookAsTheirGoldens)
 {
-    const int dpi = GetParam();
+    const int dpi = GetParam().dpi;
     const struct
     {
         const char* name;
@@ -228,11 +229,11 @@ TEST_P(WindowDialogsGoldenTest, TheQuitAndStatusDialogsLookAsTheirGoldens)
 
 TEST_P(WindowDialogsGoldenTest, TheQuitPromptsGoldenFailsEachChangeAnAgentWouldSee)
 {
-    const int dpi = GetParam();
+    const int dpi = GetParam().dpi;
     testsupport::expectEveryMutationFails(kGoldens, QStringLiteral("quit_confirm_%1").arg(dpi), dpi, "geekblue",
                                           [] { return new QuitConfirmDialog(0); });
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, WindowDialogsGoldenTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, WindowDialogsGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace windowdialogstest

@@ -20,6 +20,7 @@
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/UserHeadWidget.h"
 
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "vorq_base/MainQueue.h"
 
@@ -344,27 +345,33 @@ QWidget* selectors()
     return steady(goldenPanel(column));
 }
 
-// In English with its translations, whatever ran before in the process.
-class ControlGoldensTest : public UiTest, public ::testing::WithParamInterface<int>
+// In the case's language with its translations, whatever ran before in the process.
+class ControlGoldensTest : public testsupport::InEachLanguage, public UiTest
 {
+    // What a check of the language leaves out: the texts the test gives the widgets.
+    const testsupport::GivenTexts m_given{QStringList{
+        QStringLiteral("Add"), QStringLiteral("Basic settings"), QStringLiteral("Contacts"),
+        QStringLiteral("Customer service workbench"), QStringLiteral("Go online"),
+        QStringLiteral("Hand the customer over"), QStringLiteral("Hot keys"), QStringLiteral("Later"),
+        QStringLiteral("Lin sent a picture"), QStringLiteral("Log in automatically"), QStringLiteral("Name"),
+        QStringLiteral("New message"), QStringLiteral("New tag"), QStringLiteral("Orders"),
+        QStringLiteral("Quick replies can be pinned now"), QStringLiteral("Remember me"), QStringLiteral("Reminders"),
+        QStringLiteral("Rename group"), QStringLiteral("Reply"), QStringLiteral("Search customers"),
+        QStringLiteral("Tags"), QStringLiteral("The customer has left the session"), QStringLiteral("This week"),
+        QStringLiteral("To-do"), QStringLiteral("Transfer the session"),
+        QStringLiteral("You are offline and receive no consultations")}};
 protected:
     void SetUp() override
     {
         UiTest::SetUp();
         // The head's badge and app icon come back from the shared reader's queue on it.
         ASSERT_TRUE(MainQueue::startQueue());
-        useLanguage(LANGUAGE_ENGLISH);
-    }
-    static void useLanguage(LANGUAGE language)
-    {
-        LanguageManager::Instance()->init(language);
-        LanguageManager::Instance()->changeLanguage(language);
     }
 };
 
 TEST_P(ControlGoldensTest, ControlsLookAsTheirGoldens)
 {
-    const int dpi = GetParam();
+    const int dpi = GetParam().dpi;
     const auto suffix = QString("_%1").arg(dpi);
     const Pictures pictures;
     const std::pair<QString, std::function<QWidget*()>> widgets[] = {
@@ -392,13 +399,14 @@ TEST_P(ControlGoldensTest, ControlsLookAsTheirGoldens)
 // The presence pills are sized for the Chinese names, the workbench's first language.
 TEST_P(ControlGoldensTest, ThePresencePillsLookAsTheirGoldenInChinese)
 {
-    const QString name = QString("presence_%1").arg(GetParam());
-    useLanguage(LANGUAGE_CHINESE);
-    const testsupport::GoldenResult result = testsupport::matchesGolden(kGoldens, name, GetParam(), "geekblue", presence);
-    useLanguage(LANGUAGE_ENGLISH);
+    if (!chinese())
+        GTEST_SKIP() << "a Chinese case: the English one is the suite's other cases";
+    const QString name = QString("presence_zh_%1").arg(GetParam().dpi);
+    const testsupport::GoldenResult result = testsupport::matchesGolden(kGoldens, name, GetParam().dpi, "geekblue",
+        presence);
     EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, ControlGoldensTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, ControlGoldensTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace

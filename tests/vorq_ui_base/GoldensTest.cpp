@@ -7,6 +7,7 @@
 #include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/UiUtils.h"
 
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 
 #include <QDir>
@@ -110,13 +111,20 @@ protected:
     }
 };
 
-class GoldensTest : public UiTest, public ::testing::WithParamInterface<int>
+class GoldensTest : public testsupport::InEachLanguage, public UiTest
 {
+    // What a check of the language leaves out: the texts the test gives the widgets.
+    const testsupport::GivenTexts m_given{QStringList{
+        QStringLiteral("Cancel"), QStringLiteral("Confirm"), QStringLiteral("Inbox"), QStringLiteral("On"),
+        QStringLiteral("Off"), QStringLiteral("Saved"), QStringLiteral("The file could not be sent"),
+        QStringLiteral("Copy"), QStringLiteral("Paste"), QStringLiteral("Cut"), QStringLiteral("Forward"),
+        QStringLiteral("Save as"), QStringLiteral("Delete"), QStringLiteral("Search customers"),
+        QStringLiteral("Order 2023"), QStringLiteral("Read only")}};
 };
 
 TEST_P(GoldensTest, WidgetsLookAsTheirGoldens)
 {
-    const int dpi = GetParam();
+    const int dpi = GetParam().dpi;
     const auto suffix = QString("_%1").arg(dpi);
     const std::pair<QString, std::function<QWidget*()>> widgets[] = {
         {"buttons", dialogButtons},
@@ -136,7 +144,7 @@ TEST_P(GoldensTest, WidgetsLookAsTheirGoldens)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, GoldensTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, GoldensTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 TEST(GoldenComparison, TolerancesOfChannelsAndCount)
 {
@@ -227,6 +235,53 @@ TEST(GoldenComparison, ARecordThatDiffersFailsWhateverThePixels)
     const testsupport::GoldenResult missing = testsupport::matchesGolden(folder.path(), "same", 96, "geekblue", dialogButtons);
     EXPECT_FALSE(missing.matched);
     EXPECT_NE(missing.message.find("no record"), std::string::npos) << missing.message;
+    QDir::setCurrent(workingFolder);
+    if (!updating.isEmpty())
+        qputenv("VORQ_UPDATE_GOLDENS", updating);
+}
+
+// In English a Chinese text fails the window whatever its picture; in Chinese the window is
+// compared with its Chinese golden, and without one it is checked for its language alone.
+TEST(GoldenComparison, EachLanguageHasItsGoldenAndTheOtherLanguageFailsTheWindow)
+{
+    const QByteArray updating = qgetenv("VORQ_UPDATE_GOLDENS");
+    qunsetenv("VORQ_UPDATE_GOLDENS");
+    QTemporaryDir folder;
+    const QString workingFolder = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    for (const char* file : {".png", ".record.txt"})
+        ASSERT_TRUE(QFile::copy(kGoldens + "/buttons_96" + file, folder.filePath(QStringLiteral("same") + file)));
+    const testsupport::InEnglish english;
+    EXPECT_TRUE(testsupport::matchesGolden(folder.path(), "same", 96, "geekblue", dialogButtons).matched);
+    const auto withChinese = [] {
+        QWidget* window = dialogButtons();
+        window->findChild<PushButton*>()->setToolTip(QString::fromUtf8("取消"));
+        return window;
+    };
+    const testsupport::GoldenResult foreign =
+        testsupport::matchesGolden(folder.path(), "same", 96, "geekblue", withChinese);
+    EXPECT_FALSE(foreign.matched);
+    EXPECT_NE(foreign.message.find("in the other language than English"), std::string::npos) << foreign.message;
+    {
+        const testsupport::InChinese chinese;
+        // No Chinese golden: the English texts alone fail it.
+        const testsupport::GoldenResult untranslated =
+            testsupport::matchesGolden(folder.path(), "same", 96, "geekblue", dialogButtons);
+        EXPECT_FALSE(untranslated.matched);
+        EXPECT_NE(untranslated.message.find("has no golden in Chinese"), std::string::npos) << untranslated.message;
+        EXPECT_NE(untranslated.message.find("in the other language than Chinese"), std::string::npos)
+            << untranslated.message;
+        const testsupport::GivenTexts given({"Cancel", "Confirm", "Inbox", "On", "Off"});
+        EXPECT_TRUE(testsupport::matchesGolden(folder.path(), "same", 96, "geekblue", dialogButtons).matched);
+        // With one, the picture and the record are compared with it.
+        for (const char* file : {".png", ".record.txt"})
+            ASSERT_TRUE(
+                QFile::copy(kGoldens + "/toast_success_96" + file, folder.filePath(QStringLiteral("same_zh") + file)));
+        const testsupport::GoldenResult other =
+            testsupport::matchesGolden(folder.path(), "same", 96, "geekblue", dialogButtons);
+        EXPECT_FALSE(other.matched);
+        EXPECT_NE(other.message.find("same_zh"), std::string::npos) << other.message;
+    }
     QDir::setCurrent(workingFolder);
     if (!updating.isEmpty())
         qputenv("VORQ_UPDATE_GOLDENS", updating);

@@ -13,6 +13,7 @@
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/ZavedPicker.h"
 
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_base/TextUtils.h"
@@ -162,7 +163,7 @@ QString croppingPicture(const QTemporaryDir& dir)
     return path;
 }
 
-class PeripheralGoldensTest : public EnglishUiTest, public ::testing::WithParamInterface<int>
+class PeripheralGoldensTest : public testsupport::InEachLanguage, public UiTest
 {
 };
 
@@ -170,7 +171,7 @@ class PeripheralGoldensTest : public EnglishUiTest, public ::testing::WithParamI
 
 TEST_P(PeripheralGoldensTest, ControlsLookAsTheirGoldens)
 {
-    const int dpi = GetParam();
+    const int dpi = GetParam().dpi;
     const auto suffix = QString("_%1").arg(dpi);
     ASSERT_TRUE(MainQueue::startQueue()); // the cropper's picture comes from the shared reader
     QTemporaryDir dir;
@@ -193,7 +194,7 @@ TEST_P(PeripheralGoldensTest, ControlsLookAsTheirGoldens)
 // The picker of a selector with a value, as its opening shows it.
 TEST_P(PeripheralGoldensTest, TheOpenDatePickerLooksAsItsGolden)
 {
-    const int dpi = GetParam();
+    const int dpi = GetParam().dpi;
     std::unique_ptr<DateTimeSelector> selector;
     const auto open = [&]() -> QWidget* {
         selector = std::make_unique<DateTimeSelector>();
@@ -225,4 +226,4 @@ TEST_F(UiTest, TheSpinnersFirstFrameLooksAsItsGolden)
     EXPECT_TRUE(result.matched) << result.message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, PeripheralGoldensTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, PeripheralGoldensTest, testsupport::goldenCases(), testsupport::goldenCaseName);

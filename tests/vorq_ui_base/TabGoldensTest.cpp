@@ -8,6 +8,7 @@
 #include "vorq_ui_base/TabMask.h"
 #include "vorq_ui_base/UiUtils.h"
 
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 
 #include <QLabel>
@@ -104,15 +105,20 @@ QWidget* maskedPage(std::unique_ptr<tabs::WidgetContainer>& container)
     return page;
 }
 
-class TabGoldensTest : public EnglishUiTest, public ::testing::WithParamInterface<int>
+class TabGoldensTest : public testsupport::InEachLanguage, public UiTest
 {
+    // What a check of the language leaves out: the tabs' titles and pages the test gives.
+    const testsupport::GivenTexts m_given{QStringList{
+        QStringLiteral("Account "), QStringLiteral("Order 20261217"), QStringLiteral("Sending the order"),
+        QStringLiteral("New tab"), QStringLiteral("Shop page"), QStringLiteral("Refunds"), QStringLiteral("Workbench"),
+        QStringLiteral("Orders")}};
 };
 
 } // namespace
 
 TEST_P(TabGoldensTest, TabsLookAsTheirGoldens)
 {
-    const int dpi = GetParam();
+    const int dpi = GetParam().dpi;
     const auto suffix = QString("_%1").arg(dpi);
     std::unique_ptr<tabs::WidgetContainer> container;
     const std::pair<QString, std::function<QWidget*()>> widgets[] = {
@@ -127,4 +133,4 @@ TEST_P(TabGoldensTest, TabsLookAsTheirGoldens)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, TabGoldensTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, TabGoldensTest, testsupport::goldenCases(), testsupport::goldenCaseName);

@@ -1,4 +1,5 @@
 #include "ControlTestSupport.h"
+#include "common/GoldenCases.h"
 #include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/TextEdit.h"
 #include "vorq_ui_base/UiUtils.h"
@@ -1072,7 +1073,7 @@ TEST_F(TextEditTest, TheSlashKeyPutsASlashBackOnlyForACommaJustBeforeTheCursor)
 
 namespace {
 
-class TextEditGoldenTest : public TextEditTest, public ::testing::WithParamInterface<int>
+class TextEditGoldenTest : public testsupport::InEachLanguage, public TextEditTest
 {
 };
 
@@ -1090,9 +1091,9 @@ TEST_P(TextEditGoldenTest, AMessageOfTextEmojiPictureAndMentionLooksAsItsGolden)
     const QString photo = dir.filePath("golden.png");
     ASSERT_TRUE(drawing.save(photo));
 
-    const QString name = QString("editor_%1").arg(GetParam());
+    const QString name = QString("editor_%1").arg(GetParam().dpi);
     const testsupport::GoldenResult result =
-        testsupport::matchesGolden(QString(VORQ_UI_TEST_DIR) + "/goldens", name, GetParam(), "geekblue", [&] {
+        testsupport::matchesGolden(QString(VORQ_UI_TEST_DIR) + "/goldens", name, GetParam().dpi, "geekblue", [&] {
             auto* edit = new TextEdit(nullptr, false, kAllKinds);
             edit->resize(DpiTool::scaleDefault(QSize(380, 190)));
             // No blinking caret in the picture.
@@ -1108,4 +1109,4 @@ TEST_P(TextEditGoldenTest, AMessageOfTextEmojiPictureAndMentionLooksAsItsGolden)
     EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, TextEditGoldenTest, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, TextEditGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
