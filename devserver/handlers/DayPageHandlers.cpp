@@ -1,8 +1,10 @@
 #include "devserver/DevServer.h"
+#include "devserver/DevServerPrivate.h"
 #include "devserver/handlers/EmojiFiles.h"
 #include "devserver/handlers/WaiterStandIn.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -41,7 +43,7 @@ th { color: #86909c; font-weight: normal; font-size: 12px; }
 .delivered { background: #e8ffea; color: #00b42a; }
 .refund, .cancelled { background: #ffece8; color: #cb2634; }
 .figure { font-size: 22px; font-weight: 600; color: #2f54eb; }
-.figures { display: grid; grid-template-columns: repeat(3, 1fr); gap: 10px; }
+.figures { display: grid; grid-template-columns: repeat(4, 1fr); gap: 10px; }
 label { display: block; margin: 8px 0 4px; }
 textarea, select { width: 100%; box-sizing: border-box; border: 1px solid #c9cdd4; border-radius: 4px;
                    padding: 6px; font: inherit; }
@@ -116,12 +118,17 @@ std::string customerCard(const Customer& customer)
     return html + "</table></div></section>";
 }
 
-// One customer at a time, chosen above the card; the first until the agent picks another
-// or the workbench names the customer of the open chat (its body's data-told then).
+// The card of the customer whose chat is open, as the workbench names it (its body's
+// data-told then), or the one the address names; none before. The agent picks no other
+// customer here: the card beside a chat is always that chat's.
 const char kAssistantScript[] = R"(<script>
 function show(pin) {
-    document.querySelectorAll('.customer').forEach(function (c) { c.hidden = c.id !== pin; });
-    document.querySelectorAll('nav a').forEach(function (a) { a.className = a.hash === '#' + pin ? 'current' : ''; });
+    var known = false;
+    document.querySelectorAll('.customer').forEach(function (c) {
+        c.hidden = c.id !== pin;
+        known = known || !c.hidden;
+    });
+    document.getElementById('none').hidden = known;
 }
 function told(pin) {
     document.body.dataset.told = pin;
@@ -129,33 +136,77 @@ function told(pin) {
 }
 function getUserBaseInfo(customerPin) { told(customerPin); }
 function getUserBaseInfoEx(info) { told(info.customerPin); }
-window.addEventListener('hashchange', function () { show(location.hash.slice(1)); });
-show(location.hash.slice(1) || new URLSearchParams(location.search).get('customer') || 'cust1');
+show(new URLSearchParams(location.search).get('customer') || '');
 </script>)";
 
 HttpAnswer assistantPage()
 {
-    std::string nav = "<nav>";
-    std::string cards;
-    for (const Customer& customer : kCustomers) {
-        nav += std::string("<a href=\"#") + customer.pin + "\">" + customer.pin + "</a>";
+    std::string cards = "<div class=\"card muted\" id=\"none\">打开一位客户的会话，这里显示他的资料和订单。</div>";
+    for (const Customer& customer : kCustomers)
         cards += customerCard(customer);
-    }
-    return page("客户助手", nav + "</nav>" + cards + kAssistantScript);
+    return page("客户助手", cards + kAssistantScript);
 }
 
+// A figure of the day as the reception's head writes it: a count whole, a rate in per
+// cent, an amount with two decimals.
+std::string figureText(const Json::Value& value, char kind)
+{
+    char text[32];
+    if (kind == 'r')
+        std::snprintf(text, sizeof text, "%g%%", value.asDouble() * 100);
+    else if (kind == 'a')
+        std::snprintf(text, sizeof text, "%.2f", value.asDouble());
+    else
+        std::snprintf(text, sizeof text, "%d", value.asInt());
+    return text;
+}
+
+// The data centre: the figures the reception's head shows, from the same answer, and the
+// day's consultations and orders by the hour, until the current hour (China time, on the
+// stand-in's clock), adding up to the day's figures.
 HttpAnswer dataPage()
 {
-    return page("接待数据",
-                "<div class=\"figures\">"
-                "<div class=\"card\"><div class=\"muted\">今日咨询量</div><div class=\"figure\">18</div></div>"
-                "<div class=\"card\"><div class=\"muted\">平均首次响应</div><div class=\"figure\">42秒</div>"
-                "</div>"
-                "<div class=\"card\"><div class=\"muted\">满意度</div><div class=\"figure\">96%</div></div>"
-                "</div><div class=\"card\"><h2>咨询后下单</h2><table>"
-                "<tr><th>时段</th><th>咨询量</th><th>下单量</th></tr>"
-                "<tr><td>09:00</td><td>6</td><td>2</td></tr><tr><td>10:00</td><td>7</td><td>3</td></tr>"
-                "<tr><td>11:00</td><td>5</td><td>1</td></tr></table></div>");
+    const Json::Value figures = waiterstandin::receptionFigures();
+    const struct
+    {
+        const char* key;
+        const char* name;
+        const char* unitBefore;
+        const char* unitAfter;
+        char kind;
+    } shown[] = {
+        {"consultNum", "今日接待", "", "", 'c'},
+        {"avgResponseTime", "平均响应时长", "", "秒", 'a'},
+        {"response30Rate", "30秒应答率", "", "", 'r'},
+        {"orderOutAmount", "今日下单金额", "\u00a5", "", 'a'},
+    };
+    std::string cards;
+    for (const auto& figure : shown) {
+        const std::string value = figureText(figures[figure.key], figure.kind);
+        cards += std::string("<div class=\"card\"><div class=\"muted\">") + figure.name + "</div><div class=\"figure\" data-key=\"" +
+                 figure.key + "\" data-value=\"" + value + "\">" + figure.unitBefore + value + figure.unitAfter +
+                 "</div></div>";
+    }
+    const int consults = figures["consultNum"].asInt();
+    const int orders = figures["orderNum"].asInt();
+    const int hour = int((nowMs() / 3600000 + 8) % 24);
+    const int first = std::max(0, hour - 2);
+    const int hours = hour - first + 1;
+    std::string rows;
+    for (int at = first; at <= hour; ++at) {
+        // As even as the counts allow, the earlier hours taking what is left over.
+        const int i = at - first;
+        char time[8];
+        std::snprintf(time, sizeof time, "%02d:00", at);
+        rows += std::string("<tr class=\"hour\"><td>") + time + "</td><td>" +
+                std::to_string(consults / hours + (i < consults % hours)) + "</td><td>" +
+                std::to_string(orders / hours + (i < orders % hours)) + "</td></tr>";
+    }
+    return page("接待数据", "<div class=\"figures\">" + cards +
+                            "</div><div class=\"card\"><h2>咨询后下单</h2><table id=\"hours\">"
+                            "<tr><th>时段</th><th>咨询量</th><th>下单量</th></tr>" + rows +
+                            "<tr class=\"total\"><td>合计</td><td>" + std::to_string(consults) + "</td><td>" +
+                            std::to_string(orders) + "</td></tr></table></div>");
 }
 
 HttpAnswer todoPage()
@@ -167,14 +218,42 @@ HttpAnswer todoPage()
                 "<div class=\"card\"><h2>已完成</h2><div class=\"muted\">今天还没有完成的待办。</div></div>");
 }
 
+// The applications' tools, as the plug-in list names them.
+struct Tool
+{
+    const char* path;
+    const char* name;
+    const char* what;
+};
+const Tool kTools[] = {
+    {"/day/app/orders", "订单工具", "查询、修改和催促客户的订单"},
+    {"/day/app/tracking", "物流跟踪", "从承运商查询包裹所在位置"},
+    {"/day/app/sizes", "尺码助手", "可发送的店铺尺码表"},
+};
+
 HttpAnswer applicationsPage()
 {
-    return page("应用",
-                "<div class=\"card\"><h2>插件</h2><table id=\"plugins\">"
-                "<tr><td><a href=\"/day/app/orders\">订单工具</a></td><td class=\"muted\">查询、修改和催促客户的订单</td></tr>"
-                "<tr><td><a href=\"/day/app/tracking\">物流跟踪</a></td><td class=\"muted\">从承运商查询包裹所在位置</td></tr>"
-                "<tr><td><a href=\"/day/app/sizes\">尺码助手</a></td><td class=\"muted\">可发送的店铺尺码表</td></tr>"
-                "</table></div>");
+    std::string rows;
+    for (const Tool& tool : kTools)
+        rows += std::string("<tr><td><a href=\"") + tool.path + "\">" + tool.name + "</a></td><td class=\"muted\">" +
+                tool.what + "</td></tr>";
+    return page("应用", "<div class=\"card\"><h2>插件</h2><table id=\"plugins\">" + rows + "</table></div>");
+}
+
+// A tool's page: the bar of the tools above it, its own marked, from which the agent goes
+// to another tool.
+HttpAnswer toolPage(const char* path, const std::string& body)
+{
+    std::string nav = "<nav>";
+    const char* title = "";
+    for (const Tool& tool : kTools) {
+        const bool current = std::strcmp(tool.path, path) == 0;
+        if (current)
+            title = tool.name;
+        nav += std::string("<a href=\"") + tool.path + "\"" + (current ? " class=\"current\"" : "") + ">" + tool.name +
+               "</a>";
+    }
+    return page(title, nav + "</nav>" + body);
 }
 
 // The order tool: every order of the day's customers.
@@ -188,8 +267,8 @@ HttpAnswer ordersTool()
                         "</div></td><td>" + customer.name + " <span class=\"muted\">" + customer.pin + "</span></td><td>" +
                         order.total + "</td><td><span class=\"state " + order.state + "\">" + order.stateText +
                         "</span></td></tr>";
-    return page("订单工具", "<div class=\"card\"><h2>今日接待客户的订单</h2><table><tr><th>订单</th><th>客户</th>"
-                            "<th>金额</th><th>状态</th></tr>" + rows + "</table></div>");
+    return toolPage("/day/app/orders", "<div class=\"card\"><h2>今日接待客户的订单</h2><table><tr><th>订单</th>"
+                                       "<th>客户</th><th>金额</th><th>状态</th></tr>" + rows + "</table></div>");
 }
 
 // The parcel tracker: where the shipped orders' parcels are, as the carrier reports them.
@@ -212,21 +291,36 @@ HttpAnswer trackingTool()
     for (const Step& step : steps)
         rows += std::string("<tr class=\"track\"><td>") + step.order + "</td><td>" + step.at + "</td><td>" + step.where +
                 "</td></tr>";
-    return page("物流跟踪", "<div class=\"card\"><h2>包裹动态</h2><table><tr><th>订单</th><th>时间</th><th>动态</th></tr>" +
-                            rows + "</table></div>");
+    return toolPage("/day/app/tracking", "<div class=\"card\"><h2>包裹动态</h2><table><tr><th>订单</th><th>时间</th>"
+                                         "<th>动态</th></tr>" + rows + "</table></div>");
 }
 
 // The size helper: the shop's size chart, in centimetres.
 HttpAnswer sizesTool()
 {
-    return page("尺码助手",
-                "<div class=\"card\"><h2>冬季夹克尺码表（厘米）</h2><table id=\"sizes\">"
-                "<tr><th>尺码</th><th>身高</th><th>胸围</th><th>衣长</th><th>袖长</th></tr>"
-                "<tr><td>S</td><td>155-165</td><td>100</td><td>66</td><td>60</td></tr>"
-                "<tr><td>M</td><td>165-172</td><td>106</td><td>69</td><td>62</td></tr>"
-                "<tr><td>L</td><td>172-178</td><td>112</td><td>72</td><td>64</td></tr>"
-                "<tr><td>XL</td><td>178-185</td><td>118</td><td>75</td><td>66</td></tr></table>"
-                "<div class=\"muted\">偏小一码，建议选大一码；换码可免费寄回。</div></div>");
+    return toolPage("/day/app/sizes",
+                    "<div class=\"card\"><h2>冬季夹克尺码表（厘米）</h2><table id=\"sizes\">"
+                    "<tr><th>尺码</th><th>身高</th><th>胸围</th><th>衣长</th><th>袖长</th></tr>"
+                    "<tr><td>S</td><td>155-165</td><td>100</td><td>66</td><td>60</td></tr>"
+                    "<tr><td>M</td><td>165-172</td><td>106</td><td>69</td><td>62</td></tr>"
+                    "<tr><td>L</td><td>172-178</td><td>112</td><td>72</td><td>64</td></tr>"
+                    "<tr><td>XL</td><td>178-185</td><td>118</td><td>75</td><td>66</td></tr></table>"
+                    "<div class=\"muted\">偏小一码，建议选大一码；换码可免费寄回。</div></div>");
+}
+
+// The web layout's main page, as the assistant 6.0 that the shop switched on shows it: the
+// day at a glance, and the way back to the classic layout, which the page asks of the
+// workbench as its switch does.
+HttpAnswer mainWebPage()
+{
+    return page("客户助手 6.0",
+                "<div class=\"card\"><h2>今天的接待</h2><div>3 位客户在等待回复：cust1、cust2、cust3。</div>"
+                "<div class=\"muted\">新版工作台把接待、数据和待办放在这一页。</div>"
+                "<button type=\"button\" id=\"classic\">返回经典版</button></div>"
+                "<script>document.getElementById('classic').addEventListener('click', function () {"
+                "ZorvanOnlineClientApp.sendToMaster(JSON.stringify({type: 'switch_main_ui', id: 'classic',"
+                " page: 'main_web_frame_webview', body: {newUI: false}}));"
+                "});</script>");
 }
 
 // The feedback kinds the form offers.
@@ -333,6 +427,7 @@ void installDayPageHandlers(DevServer& server)
     server.route("GET", "/day/app/orders", [](const HttpExchange&) { return ordersTool(); });
     server.route("GET", "/day/app/tracking", [](const HttpExchange&) { return trackingTool(); });
     server.route("GET", "/day/app/sizes", [](const HttpExchange&) { return sizesTool(); });
+    server.route("GET", "/day/mainweb", [](const HttpExchange&) { return mainWebPage(); });
     server.route("GET", "/day/feedback", [](const HttpExchange&) { return feedbackPage(); });
     server.route("POST", "/day/feedback", feedbackAnswer);
     server.route("GET", "/", [](const HttpExchange& request) {

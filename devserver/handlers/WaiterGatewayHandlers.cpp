@@ -164,6 +164,21 @@ std::string scopeOf(const Json::Value& body)
     return session.empty() ? std::string() : session + "/";
 }
 
+// The order system's form for urging a late order: ship at once, or by a day the agent
+// picks within three days.
+Json::Value urgeForm(const std::string& order)
+{
+    Json::Value options(Json::arrayValue);
+    options.append(object({{"code", 1}, {"text", "今天发货"}, {"withCalendar", false}, {"daysLimit", 0}}));
+    options.append(object({{"code", 2}, {"text", "在所选日期前发货"}, {"withCalendar", true}, {"daysLimit", 3}}));
+    return object({{"data", object({{"extra", object({{"orderId", order}, {"reminderCause", 1}})},
+                                    {"tplData", object({{"title", "催促发货"},
+                                                        {"tipMsg", "客户正在等待订单" + order + "发货"},
+                                                        {"options", options}})}})}});
+}
+
+} // namespace
+
 Json::Value receptionFigures()
 {
     return object({{"roleType", 1},
@@ -182,21 +197,6 @@ Json::Value receptionFigures()
                    {"notOrderTip", "咨询未下单"},
                    {"notPayTip", "下单未付款"}});
 }
-
-// The order system's form for urging a late order: ship at once, or by a day the agent
-// picks within three days.
-Json::Value urgeForm(const std::string& order)
-{
-    Json::Value options(Json::arrayValue);
-    options.append(object({{"code", 1}, {"text", "今天发货"}, {"withCalendar", false}, {"daysLimit", 0}}));
-    options.append(object({{"code", 2}, {"text", "在所选日期前发货"}, {"withCalendar", true}, {"daysLimit", 3}}));
-    return object({{"data", object({{"extra", object({{"orderId", order}, {"reminderCause", 1}})},
-                                    {"tplData", object({{"title", "催促发货"},
-                                                        {"tipMsg", "客户正在等待订单" + order + "发货"},
-                                                        {"options", options}})}})}});
-}
-
-} // namespace
 
 // Every gateway function of the waiter, each reading its request as the workbench
 // sends it and answering in the envelope the workbench reads: the common one with

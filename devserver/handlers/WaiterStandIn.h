@@ -27,6 +27,9 @@ using ServeFunction = std::function<void(const std::string& functionId, GatewayA
 
 // The customers' to-do tasks, kept per vender id, and their orders.
 void installTodoHandlers(const ServeFunction& serve);
+// The agent's figures of the day, as the reception's real-time data answers them and the
+// day's data page shows them: one source, so that the two agree.
+Json::Value receptionFigures();
 // The orders of one of the day's customers, newest first, as the order list answers them;
 // null for another customer.
 Json::Value dayOrders(const std::string& pin);

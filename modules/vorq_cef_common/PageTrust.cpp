@@ -15,6 +15,33 @@ QStringList& packageFolders()
     return folders;
 }
 
+QStringList& keptPictureFolders()
+{
+    static QStringList folders;
+    return folders;
+}
+
+void addFolder(QStringList& folders, const QString& folder)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (!canonical.isEmpty() && !folders.contains(canonical))
+        folders.append(canonical);
+}
+
+// The folder of the list holding the local file; links resolved: a link inside a folder
+// to a file elsewhere is elsewhere.
+QString folderHolding(const QStringList& folders, const QUrl& url)
+{
+    if (!url.isLocalFile() || folders.isEmpty())
+        return QString();
+    const QString file = QFileInfo(url.toLocalFile()).canonicalFilePath();
+    for (const QString& folder : folders) {
+        if (file.startsWith(folder + QLatin1Char('/')))
+            return folder;
+    }
+    return QString();
+}
+
 } // namespace
 
 PageSpeaker PageSpeaker::OfRequest(const CEF_REQUEST_INFO& request)
@@ -65,22 +92,22 @@ bool PageTrust::IsWorkbenchView(const QString& viewName)
 
 void PageTrust::AddPackageFolder(const QString& folder)
 {
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
-    if (!canonical.isEmpty() && !packageFolders().contains(canonical))
-        packageFolders().append(canonical);
+    addFolder(packageFolders(), folder);
 }
 
 QString PageTrust::PackageFolderOf(const QUrl& url)
 {
-    if (!url.isLocalFile() || packageFolders().isEmpty())
-        return QString();
-    // Links resolved: a link inside a package to a file elsewhere is elsewhere.
-    const QString file = QFileInfo(url.toLocalFile()).canonicalFilePath();
-    for (const QString& folder : packageFolders()) {
-        if (file.startsWith(folder + QLatin1Char('/')))
-            return folder;
-    }
-    return QString();
+    return folderHolding(packageFolders(), url);
+}
+
+void PageTrust::AddKeptPictureFolder(const QString& folder)
+{
+    addFolder(keptPictureFolders(), folder);
+}
+
+bool PageTrust::IsKeptPicture(const QUrl& url)
+{
+    return !folderHolding(keptPictureFolders(), url).isEmpty();
 }
 
 bool PageTrust::MaySpeak(const PageSpeaker& speaker, Voice voice, const QString& page)

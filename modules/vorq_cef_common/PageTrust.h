@@ -62,6 +62,11 @@ public:
     static void AddPackageFolder(const QString& folder);
     // The registered package folder (canonical) holding the local file; empty for none.
     static QString PackageFolderOf(const QUrl& url);
+    // A folder of the pictures the workbench keeps of its chats: the one thing outside
+    // its package that a packaged page may read, and only as a picture. Main thread.
+    static void AddKeptPictureFolder(const QString& folder);
+    // Whether the local file lies inside one of those folders.
+    static bool IsKeptPicture(const QUrl& url);
     // page: the name spoken for, read by NamedPage only.
     static bool MaySpeak(const PageSpeaker& speaker, Voice voice, const QString& page = QString());
 };

@@ -223,9 +223,12 @@ void ClientHandler::OnBeforeResourceLoad(QWebEngineUrlRequestInfo& info)
         info.block(true);
         return;
     }
-    // A packaged page reads the files of its own package, nothing else on the disk.
+    // A packaged page reads the files of its own package and, as pictures, the copies the
+    // workbench kept of its chats' pictures; nothing else on the disk.
     const QString package = PageTrust::PackageFolderOf(info.firstPartyUrl());
-    if (!package.isEmpty() && url.isLocalFile() && PageTrust::PackageFolderOf(url) != package) {
+    const bool keptPicture =
+        info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeImage && PageTrust::IsKeptPicture(url);
+    if (!package.isEmpty() && url.isLocalFile() && PageTrust::PackageFolderOf(url) != package && !keptPicture) {
         qDebug().noquote() << "blocked a packaged page's read outside its package";
         info.block(true);
         return;

@@ -6,6 +6,7 @@
 #include "vorq_core/inner/CoreContext.h"
 
 #include "vorq_business/chat/inner/AttachmentDownloadModel.h"
+#include "vorq_business/chat/inner/CacheDirectory.h"
 #include "vorq_business/chat/inner/ProcessorObservers.h"
 #include "vorq_core/AttachmentTypes.h"
 #include "vorq_core/SessionService.h"
@@ -211,6 +212,26 @@ void ChatService::imageFilePath(int kind, const std::string& msgId,
         logic->imageFilePath(msgId, [callback](std::string path, u64 size, const std::string& thumbnail) {
             callback(std::move(path), size, thumbnail);
         });
+}
+
+QStringList ChatService::keptPictureFolders() const
+{
+    std::shared_ptr<CoreContext> context = d->context();
+    const std::string user = context ? context->loginUserPath() : std::string();
+    QStringList folders;
+    if (user.empty())
+        return folders;
+    for (int kind : {4, 1, 2}) {
+        if (!d->chatLogic(kind))
+            continue;
+        chat::CacheDirectory cache(kind);
+        if (cache.changeUserPath(user).empty())
+            continue;
+        for (const std::string& folder : {cache.imagesPath(), cache.thumbnailsPath()})
+            if (!folder.empty())
+                folders.append(vorq::qttext::qs(folder));
+    }
+    return folders;
 }
 
 // --- Sending ----------------------------------------------------------------------------

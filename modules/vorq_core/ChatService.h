@@ -86,6 +86,9 @@ public:
                        std::function<void(int, QString, QVector<QAttachment>)> callback);
     // (path, size, thumbnail path) of a stored picture.
     void imageFilePath(int kind, const std::string& msgId, std::function<void(std::string, u64, std::string)> callback);
+    // The folders where the chats keep the logged-in user's pictures and their scaled
+    // copies, made when missing; none before the first login.
+    QStringList keptPictureFolders() const;
 
     // --- Sending ------------------------------------------------------------------------
     // The input box's parts (a JSON array of "text", "emoji", "at" and "image" parts);

@@ -169,3 +169,36 @@ TEST(PageTrustTest, APackagedPageSpeaksOnlyFromInsideARegisteredPackageInItsTopF
               QFileInfo(package).canonicalFilePath());
     EXPECT_TRUE(PageTrust::PackageFolderOf(QUrl("https://im.zorvan.com/index.html")).isEmpty());
 }
+
+TEST(PageTrustTest, AKeptPictureIsAFileInsideAKeptPictureFolderAndNoPackageSpeaksFromIt)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString kept = root.path() + "/chat/chat_4/images";
+    ASSERT_TRUE(QDir().mkpath(kept));
+    for (const QString& name : {kept + "/cust1-wrote-3.png", root.path() + "/chat/chat_4/chat.db"}) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::link(root.path() + "/chat/chat_4/chat.db", kept + "/link.png"));
+    EXPECT_FALSE(PageTrust::IsKeptPicture(QUrl::fromLocalFile(kept + "/cust1-wrote-3.png"))) << "before it is registered";
+    PageTrust::AddKeptPictureFolder(kept);
+
+    const struct
+    {
+        const char* what;
+        QUrl url;
+        bool kept;
+    } cases[] = {
+        {"a picture in it", QUrl::fromLocalFile(kept + "/cust1-wrote-3.png"), true},
+        {"the store beside it", QUrl::fromLocalFile(root.path() + "/chat/chat_4/chat.db"), false},
+        {"a link inside to the store", QUrl::fromLocalFile(kept + "/link.png"), false},
+        {"a way out through ..", QUrl::fromLocalFile(kept + "/../chat.db"), false},
+        {"a folder named like it", QUrl::fromLocalFile(kept + "Evil/cust1-wrote-3.png"), false},
+        {"the same name on the web", QUrl("https://im.zorvan.com" + kept + "/cust1-wrote-3.png"), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PageTrust::IsKeptPicture(c.url), c.kept) << c.what;
+    // A page there is no package's.
+    EXPECT_TRUE(PageTrust::PackageFolderOf(QUrl::fromLocalFile(kept + "/cust1-wrote-3.png")).isEmpty());
+}

@@ -573,7 +573,7 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
         const char* shot;
     };
     const Page pages[] = {
-        {"LeftbarData", "/day/data", "今日咨询量", "8-data"},
+        {"LeftbarData", "/day/data", "今日接待", "8-data"},
         {"LeftbarTodo", "/day/todo", "回电说明延误的包裹", "9-todo"},
         {"LeftbarApp", "/day/applications", "物流跟踪", "10-applications"},
     };

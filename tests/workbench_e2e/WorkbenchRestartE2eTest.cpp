@@ -125,10 +125,15 @@ TEST_F(WorkbenchRestartE2e, TheMainWindowComesBackAtTheSizeTheAgentGaveItAtTheLa
     // are the password and Enter logs in.
     ASSERT_TRUE(run->start()) << "the program's probe did not answer";
     ASSERT_TRUE(logInAgain(QStringLiteral("Agent01"), QStringLiteral("typed-at-once")));
-    const QRect second = mainWindowShown(2);
-    ASSERT_FALSE(second.isEmpty());
+    ASSERT_FALSE(mainWindowShown(2).isEmpty());
+    // The stored size is read while the window shows, and taken a moment after.
+    QRect second;
+    EXPECT_TRUE(step("stored size taken", [&] {
+        second = e2e::xGeometry(mainWindowId);
+        return second.size() == wanted;
+    })) << second.width() << " x " << second.height();
     ASSERT_TRUE(examPutOff());
-    EXPECT_EQ(wanted, second.size()) << second.width() << " x " << second.height();
+    second = e2e::xGeometry(mainWindowId);
     EXPECT_TRUE(screen.contains(second)) << "the main window leaves the screen";
     // Placed in the middle of the screen, where the program puts it at every start.
     EXPECT_LE(qAbs(second.center().x() - screen.center().x()), 1) << second.x();

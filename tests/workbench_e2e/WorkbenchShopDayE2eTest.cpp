@@ -1,12 +1,15 @@
 // The shop's day as scripts/run serves it, reached by the clicks the README names: the
-// waiting rows previewed before any chat is opened, a business tag and a to-do tied to one
-// of the customer's own orders before the customer writes again, a call, a text message and
-// a red packet, the customer group with its members and notice, the web layout's main page,
-// the update check, and two runs side by side that stay apart. Each step waits for what the screen and the stand-in
-// show and takes a screenshot.
+// waiting rows previewed before any chat is opened, a business tag on the card and the row
+// and a to-do tied to one of the customer's own orders before the customer writes again, a
+// call, a text message and a red packet, the customer group with its members and notice,
+// the web layout from the left bar and back, the update check, the applications' tools,
+// the data page agreeing with the reception head, two runs side by side that stay apart,
+// and the history's pictures at the next start. Each step waits for what the screen and
+// the stand-in show and takes a screenshot.
 #include "E2eFixture.h"
 
 #include "agent/AgentKit.h"
+#include "common/SetClock.h"
 #include "common/StandIn.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
@@ -14,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
@@ -34,6 +38,8 @@ const QColor kTagTwoText(0xF3, 0x3B, 0x50);
 const char kShoelaces[] = "20261227-2210";
 // The to-do dialog's "24 Hour" deadline.
 const char kOneDay[] = "24小时";
+// The head of the day's pages (devserver/handlers/DayPageHandlers.cpp, kStyle).
+const QColor kDayPageHead(0x2F, 0x54, 0xEB);
 // What the update check shows on the stand-in, which offers no newer version.
 const char kLatest[] = "已是最新版本！";
 
@@ -181,6 +187,14 @@ TEST_F(ShopDayE2e, TheWaitingRowsArePreviewedAndTheFirstCustomerIsTaggedAndGiven
                           QString::number(card.center().y())});
         return false;
     }));
+    // The row's business chip, beside the name on its first line (right of the avatar and
+    // left of the waiting pill, which are red too): in no tag's red before a tag is set.
+    const auto rowChipRed = [&] {
+        const QRect row = e2e::rectOf(consultationRow("cust1"));
+        const QRect line(row.left() + row.height(), row.top(), row.width() * 3 / 5 - row.height(), row.height() / 2);
+        return e2e::shareOf(e2e::grabScreen(), line, kTagTwoText);
+    };
+    EXPECT_LT(rowChipRed(), 0.002);
     e2e::click(tagArea.center());
     QJsonObject tagRow;
     ASSERT_TRUE(step("tag popup", [&] {
@@ -194,6 +208,8 @@ TEST_F(ShopDayE2e, TheWaitingRowsArePreviewedAndTheFirstCustomerIsTaggedAndGiven
         tagArea = e2e::rectOf(run->probe().widget(QStringLiteral("BizTagAreaWidget")));
         return e2e::shareOf(e2e::grabScreen(), tagArea, kTagTwoText) >= 0.02;
     }));
+    // The consultation's row shows the tag as well, its chip in the tag's red.
+    ASSERT_TRUE(step("tag on the row", [&] { return rowChipRed() >= 0.006; }));
     checkShot(QStringLiteral("shop-02-tag"), main, {{tagArea, kTagTwoText, 0.02}});
 
     // The chat head's to-do: a type, 24 hours, and one of cust1's own orders from
@@ -417,7 +433,7 @@ TEST_F(ShopDayE2e, TheFirstCustomerIsCalledTextedAndSentARedPacketFromItsChat)
     ASSERT_NO_FATAL_FAILURE(quit());
 }
 
-TEST_F(ShopDayE2e, TheCustomerGroupOpensWithItsMembersAndNoticeAndTheWebLayoutShowsItsMainPage)
+TEST_F(ShopDayE2e, TheCustomerGroupOpensWithItsMembersAndNoticeAndTheAssistantsEntrySwitchesToTheWebLayoutAndBack)
 {
     const QRect main = startAndLogIn();
     ASSERT_FALSE(main.isEmpty());
@@ -465,30 +481,41 @@ TEST_F(ShopDayE2e, TheCustomerGroupOpensWithItsMembersAndNoticeAndTheWebLayoutSh
         return false;
     }));
 
-    // The reception page asks for the web layout, as its switch does: the main page of the
-    // day's web layout shows.
-    const QJsonObject reception{{QStringLiteral("op"), QStringLiteral("js")},
-                                {QStringLiteral("name"), QStringLiteral("ReceptionChatAreaWidgetBackZaved")},
-                                {QStringLiteral("script"),
-                                 QStringLiteral("ZorvanOnlineClientApp.sendToMaster(JSON.stringify({type: 'switch_main_ui', "
-                                                "id: 'web-layout', page: 'reception_frame_webview', body: {newUI: true}})); 1")}};
-    ASSERT_TRUE(step("layout asked", [&] { return run->probe().ask(reception).value(QStringLiteral("result")).toInt() == 1; }));
-    const QJsonObject mainPage{{QStringLiteral("op"), QStringLiteral("js")},
-                               {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
-                               {QStringLiteral("url"), QStringLiteral("/ui/mainweb.html")},
-                               {QStringLiteral("script"),
-                                QStringLiteral("document.readyState === 'complete' && !!document.querySelector('.strip')")}};
+    // The left bar's entry of the assistant 6.0, which the shop switched on: the web
+    // layout with its main page.
+    ASSERT_TRUE(clickWhenShown("assistant 6.0 entry", QStringLiteral("LeftbarVelmor6UpgradeBtn")));
+    QJsonObject mainPage{{QStringLiteral("op"), QStringLiteral("js")},
+                         {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                         {QStringLiteral("url"), QStringLiteral("/day/mainweb")},
+                         {QStringLiteral("script"),
+                          QStringLiteral("document.readyState === 'complete' && !!document.getElementById('classic')")}};
     QRect web;
     ASSERT_TRUE(step("main page shown", [&] {
         const QJsonObject shown = run->probe().ask(mainPage);
         web = shown.value(QStringLiteral("visible")).toBool() && shown.value(QStringLiteral("result")).toBool()
                   ? e2e::rectOf(shown)
                   : QRect();
-        // The page's blue strip painted across its top.
+        // The page's blue head painted across its top.
         return !web.isEmpty() &&
-               e2e::shareOf(e2e::grabScreen(), QRect(web.left(), web.top(), web.width(), 20), QColor(0x2d, 0x6c, 0xdf)) > 0.9;
+               e2e::shareOf(e2e::grabScreen(), QRect(web.left(), web.top(), web.width(), 20), kDayPageHead) > 0.9;
     }));
-    checkShot(QStringLiteral("shop-16-web-layout"), main, {{web, QColor(0xf3, 0xf5, 0xf8), 0.2}});
+    EXPECT_FALSE(run->probe().widget(QString(), QString(), QStringLiteral("vorq::MainLeftBar")).value(QStringLiteral("visible")).toBool())
+        << "the classic layout's left bar beside the web layout";
+    checkShot(QStringLiteral("shop-16-web-layout"), main, {{web, kReceptionPage, 0.2}});
+
+    // Its "back to the classic layout": the left bar and the reception again.
+    QRect classic;
+    ASSERT_TRUE(step("classic button", [&] {
+        classic = elementOnScreen(mainPage, QStringLiteral("document.getElementById('classic')"));
+        return !classic.isEmpty();
+    }));
+    e2e::click(classic.center());
+    ASSERT_TRUE(step("classic layout again", [&] {
+        return !leftBar().isEmpty() &&
+               run->probe().widget(QString(), QString(), QStringLiteral("vorq::MainLeftBar")).value(QStringLiteral("visible")).toBool() &&
+               e2e::shareOf(e2e::grabScreen(), leftBar(), kLeftBar) >= 0.5;
+    }));
+    checkShot(QStringLiteral("shop-16b-classic-layout-again"), main, {{leftBar(), kLeftBar, 0.5}});
     ASSERT_NO_FATAL_FAILURE(quit());
 }
 
@@ -517,11 +544,35 @@ TEST_F(ShopDayE2e, TheApplicationsToolsOpenAndTheFeedbackFormIsAnswered)
         return shown.value(QStringLiteral("result")).toInt() == 7 && !tool.isEmpty();
     }));
     checkShot(QStringLiteral("shop-17-order-tool"), main, {{tool, kReceptionPage, 0.3}});
-    // The two other tools are pages of their own, as the links name them.
-    for (const char* path : {"/day/app/tracking", "/day/app/sizes"}) {
-        devserver::HttpExchange get;
-        get.method = "GET";
-        EXPECT_EQ(200, standIn.answerAs(path, get).status) << path;
+    // From the tools' bar above it, the parcel tracker and then the size helper, each with
+    // what it shows: the parcels' steps, the chart's head and sizes.
+    const struct
+    {
+        const char* path;
+        const char* rows;
+        int count;
+        const char* shot;
+    } others[] = {
+        {"/day/app/tracking", "tr.track", 5, "shop-17b-tracking-tool"},
+        {"/day/app/sizes", "#sizes tr", 5, "shop-17c-size-tool"},
+    };
+    for (const auto& other : others) {
+        const QString path = QString::fromLatin1(other.path);
+        QRect to;
+        ASSERT_TRUE(step(path + " link", [&] {
+            to = elementOnScreen(applications, QStringLiteral("document.querySelector('nav a[href=\"%1\"]')").arg(path));
+            return !to.isEmpty();
+        }));
+        e2e::click(to.center());
+        applications[QStringLiteral("url")] = path;
+        applications[QStringLiteral("script")] =
+            QStringLiteral("document.querySelectorAll('%1').length").arg(QString::fromLatin1(other.rows));
+        ASSERT_TRUE(step(path + " shown", [&] {
+            const QJsonObject shown = run->probe().ask(applications);
+            tool = e2e::rectOf(shown);
+            return shown.value(QStringLiteral("result")).toInt() == other.count && !tool.isEmpty();
+        }));
+        checkShot(QString::fromLatin1(other.shot), main, {{tool, kReceptionPage, 0.3}});
     }
 
     // The menu's feedback (its fourth entry): a description typed and submitted, the
@@ -575,6 +626,143 @@ TEST_F(ShopDayE2e, TheApplicationsToolsOpenAndTheFeedbackFormIsAnswered)
     e2e::pressKey(QStringLiteral("alt+F4"));
     ASSERT_TRUE(step("feedback closed", [&] { return windowOfClass(QStringLiteral("vorq::FeedBackDialog")).isEmpty(); }));
     ASSERT_NO_FATAL_FAILURE(quit());
+}
+
+TEST_F(ShopDayE2e, TheHistorysPicturesShowFromTheirKeptCopiesAtTheNextStartWhenTheirAddressIsGone)
+{
+    const QRect main = startAndLogIn();
+    ASSERT_FALSE(main.isEmpty());
+    ASSERT_TRUE(cust1Opened());
+    const QJsonObject chatArea{{QStringLiteral("op"), QStringLiteral("js")},
+                               {QStringLiteral("name"), QStringLiteral("ReceptionChatAreaWidgetBackZaved")}};
+    const QString photo = QStringLiteral("document.querySelector('.row.left[data-id=\"cust1-wrote-3\"] img.thumb')");
+    // Decoded: the page has the picture's pixels, not a broken image's place.
+    const auto photoShown = [&](const QString& condition) {
+        QJsonObject request = chatArea;
+        request[QStringLiteral("script")] =
+            QStringLiteral("(() => { const i = %1; return !!i && i.complete && i.naturalWidth > 0 && (%2); })()")
+                .arg(photo, condition);
+        return run->probe().ask(request).value(QStringLiteral("result")).toBool();
+    };
+    ASSERT_TRUE(step("photo shown", [&] { return photoShown(QStringLiteral("true")); }));
+    ASSERT_NO_FATAL_FAILURE(quit());
+
+    // By the next start the photo's address is gone, as a stand-in on other ports has it:
+    // the copy the workbench kept shows in its place.
+    standIn.route("GET", "/day/parcel.png",
+                  [](const devserver::HttpExchange&) { return devserver::HttpAnswer::text("gone", 404); });
+    ASSERT_TRUE(run->start()) << "the program's probe did not answer";
+    ASSERT_TRUE(logInAgain(QStringLiteral("Agent01"), QStringLiteral("any-password")));
+    ASSERT_FALSE(mainWindowShown(2).isEmpty());
+    ASSERT_TRUE(examPutOff());
+    ASSERT_TRUE(e2e::customerWrites(standIn, "cust1", "cust1-again", "你好，还在吗？"));
+    ASSERT_TRUE(cust1Opened());
+    ASSERT_TRUE(step("kept photo shown", [&] {
+        QJsonObject request = chatArea;
+        request[QStringLiteral("script")] =
+            QStringLiteral("(() => { const i = %1; if (i) i.scrollIntoView({block: 'center'}); return 1; })()").arg(photo);
+        run->probe().ask(request);
+        return photoShown(QStringLiteral("i.src.startsWith('file:')"));
+    }));
+    QRect shown;
+    ASSERT_TRUE(step("kept photo painted", [&] {
+        shown = elementOnScreen(chatArea, photo);
+        // The box of the parcel (devserver/handlers/DayPageHandlers.cpp), painted.
+        return !shown.isEmpty() && e2e::shareOf(e2e::grabScreen(), shown, QColor(0xC8, 0x95, 0x5A)) >= 0.1;
+    }));
+    checkShot(QStringLiteral("shop-19-kept-photo"), main, {{shown, QColor(0xC8, 0x95, 0x5A), 0.1}});
+    ASSERT_NO_FATAL_FAILURE(quit());
+}
+
+TEST_F(ShopDayE2e, TheDataPageAgreesWithTheReceptionHeadAndTheAssistantShowsTheOpenChatsCustomerOnly)
+{
+    const QRect main = startAndLogIn();
+    ASSERT_FALSE(main.isEmpty());
+
+    // The plug-in column's assistant beside cust1's chat: cust1's card alone, and no control
+    // that would put another customer's card beside this chat.
+    ASSERT_TRUE(cust1Opened());
+    const QJsonObject assistant{{QStringLiteral("op"), QStringLiteral("js")},
+                                {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                                {QStringLiteral("url"), QStringLiteral("/day/assistant")}};
+    const auto cardsShown = [&] {
+        QJsonObject request = assistant;
+        request[QStringLiteral("script")] =
+            QStringLiteral("Array.from(document.querySelectorAll('.customer')).filter(c => !c.hidden).map(c => c.id).join(',')"
+                           " + '|' + document.querySelectorAll('a, button, select').length");
+        return run->probe().ask(request).value(QStringLiteral("result")).toString();
+    };
+    ASSERT_TRUE(step("cust1's card", [&] { return cardsShown() == QLatin1String("cust1|0"); })) << cardsShown().toStdString();
+    QRect row;
+    ASSERT_TRUE(step("cust2 listed", [&] {
+        const QJsonObject found = consultationRow("cust2");
+        row = found.value(QStringLiteral("visible")).toBool() ? e2e::rectOf(found) : QRect();
+        return !row.isEmpty();
+    }));
+    e2e::click(row.center());
+    ASSERT_TRUE(step("cust2's card", [&] { return cardsShown() == QLatin1String("cust2|0"); })) << cardsShown().toStdString();
+
+    // The data centre's figures, each as the reception's head shows it.
+    ASSERT_TRUE(clickWhenShown("data button", QStringLiteral("LeftbarData")));
+    QJsonObject data{{QStringLiteral("op"), QStringLiteral("js")},
+                     {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                     {QStringLiteral("url"), QStringLiteral("/day/data")},
+                     {QStringLiteral("script"),
+                      QStringLiteral("JSON.stringify({figures: Array.from(document.querySelectorAll('[data-key]'))"
+                                     ".map(f => [f.dataset.key, f.dataset.value]), hours: Array.from("
+                                     "document.querySelectorAll('#hours tr.hour')).map(r => Number(r.cells[1].textContent)),"
+                                     " total: Number((document.querySelector('#hours tr.total') || {cells: [0, {}]}).cells[1]"
+                                     ".textContent)})")}};
+    QJsonObject shown;
+    QRect page;
+    ASSERT_TRUE(step("data page", [&] {
+        const QJsonObject answer = run->probe().ask(data);
+        shown = QJsonDocument::fromJson(answer.value(QStringLiteral("result")).toString().toUtf8()).object();
+        page = e2e::rectOf(answer);
+        return answer.value(QStringLiteral("visible")).toBool() && !page.isEmpty() &&
+               !shown.value(QStringLiteral("figures")).toArray().isEmpty() &&
+               e2e::shareOf(e2e::grabScreen(), page, kDayPageHead) >= 0.005;
+    }));
+    checkShot(QStringLiteral("shop-20-data"), main, {{page, kDayPageHead, 0.005}});
+    const QJsonArray figures = shown.value(QStringLiteral("figures")).toArray();
+    EXPECT_EQ(4, figures.size()) << QJsonDocument(shown).toJson(QJsonDocument::Compact).toStdString();
+    // Back to the reception, whose head has the figures.
+    ASSERT_TRUE(clickWhenShown("reception button", QStringLiteral("LeftbarReception")));
+    QString consults;
+    for (const QJsonValue& figure : figures) {
+        const QString key = figure.toArray().at(0).toString();
+        const QString value = figure.toArray().at(1).toString();
+        if (key == QLatin1String("consultNum"))
+            consults = value;
+        EXPECT_TRUE(step("head shows " + key, [&] {
+            return run->probe()
+                .ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("widget")},
+                                 {QStringLiteral("name"), QStringLiteral("DataNumber")},
+                                 {QStringLiteral("text"), value},
+                                 {QStringLiteral("in"), QStringLiteral("vorq::ReceptionCenterTop")}})
+                .value(QStringLiteral("visible"))
+                .toBool();
+        })) << key.toStdString() << " " << value.toStdString();
+    }
+    // Its hours add up to the day's consultations.
+    int hours = 0;
+    for (const QJsonValue& count : shown.value(QStringLiteral("hours")).toArray())
+        hours += count.toInt();
+    EXPECT_FALSE(consults.isEmpty());
+    EXPECT_EQ(consults.toInt(), hours);
+    EXPECT_EQ(consults.toInt(), shown.value(QStringLiteral("total")).toInt());
+    ASSERT_NO_FATAL_FAILURE(quit());
+
+    // Its hours end with the current one on the servers' clock, never later: at 08:49 in
+    // China (00:49 UTC), 06:00 to 08:00.
+    const testsupport::SetClock morning(1798591740000ull);
+    devserver::HttpExchange get;
+    get.method = "GET";
+    const std::string body = standIn.answerAs("/day/data", get).body;
+    for (const char* hour : {"<td>06:00</td>", "<td>07:00</td>", "<td>08:00</td>"})
+        EXPECT_NE(std::string::npos, body.find(hour)) << hour;
+    EXPECT_EQ(std::string::npos, body.find("<td>09:00</td>"));
+    EXPECT_EQ(std::string::npos, body.find("<td>05:00</td>"));
 }
 
 } // namespace shop_day_e2e

@@ -161,8 +161,9 @@ bool writeTesterFile(const std::string& applicationFolder, const StandInPorts& p
         << "phonePageUrl=http://phone.example.test\n"
         << "tipOffPageUrl=http://tipoff.example.test\n"
         << "vobPageUrl=http://vob.example.test\n"
-        << "mainWebUrl=" << (dayPages ? dayHost("www", ports.http) : std::string("http://www.example.test"))
-        << "/ui/mainweb.html\n"
+        << "mainWebUrl="
+        << (dayPages ? dayHost("www", ports.http) + "/day/mainweb" : std::string("http://www.example.test/ui/mainweb.html"))
+        << "\n"
         << (dayPages ? "dataCenterUrl=" + http + "/day/data\ntodoUrl=" + http + "/day/todo\n" : std::string())
         << "[LoginTimingCfg]\n"
         << "FirstHeartbeatMs=" << timings.firstHeartbeatMs << "\n"
@@ -701,6 +702,15 @@ Json::Value dayScript(u64 now, const CoreConfig& config)
     assistant["data"]["buriedStr"] = "ab-2";
     assistant["data"]["label"] = "B";
     replies["answers"]["getAssistantVersionAbConfig"]["json"] = assistant;
+    // The shop's assistant 6.0 is opened and switched on: the left bar's entry takes the
+    // agent to the web layout.
+    Json::Value velmor(Json::objectValue);
+    velmor["code"] = "0";
+    velmor["subCode"] = "0";
+    velmor["msg"] = "success";
+    velmor["body"]["result"] = parsed(R"({"talloOpen": true, "serviceCode": "S6", "isGray": true,
+        "velmor6Open": true, "velmor6OpenStatus": true})");
+    replies["answers"]["checkVelmor6OpenStatus"]["json"] = velmor;
     addStep(steps, "/waiter/gateway", replies);
     // The agent's own phrases, beside the team's.
     addStep(steps, "/waiter/quickreplies", parsed(R"({"personal": {"agent01": [{"groupId": 701,

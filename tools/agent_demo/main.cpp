@@ -204,7 +204,8 @@ int prepare(QCoreApplication& app, const Options& options, const agent::StandInP
                 "picture, a product or an order card), their cards with tags and orders in the side column, the "
                 "team's quick replies (one with a picture) and the agent's own, colleagues and a partner's skill groups to transfer to, "
                 "a chat, a group chat and the customer group, the call service, the red packet, the exam, notices, the "
-                "web layout's page, and the data, to-do, applications and feedback pages");
+                "assistant 6.0 switched on with the web layout's page, and the data, to-do, applications and feedback "
+                "pages");
         QCoreApplication::exit(ok ? 0 : 1);
     });
     QTimer::singleShot(kStepTimeoutMs, [] {

@@ -85,11 +85,22 @@
             node.appendChild(document.createTextNode(text.slice(at)));
     }
 
-    function picture(className, url, width, height) {
+    // The copy of a picture the workbench keeps (an absolute path it names).
+    function keptCopy(path) {
+        const text = str(path);
+        return text.startsWith('/') ? 'file://' + text.split('/').map(encodeURIComponent).join('/') : '';
+    }
+
+    // Shown from the kept copy, which stays when the address has gone; from the address
+    // where the copy cannot be read (a file the page may not read, or one removed since).
+    function picture(className, url, width, height, kept) {
         const image = el('img', className);
         const address = webAddress(url);
-        if (address)
-            image.src = address;
+        const copy = keptCopy(kept);
+        if (copy && address)
+            image.addEventListener('error', () => { image.src = address; }, {once: true});
+        if (copy || address)
+            image.src = copy || address;
         const w = Number(width) || 120;
         const h = Number(height) || 90;
         const scale = Math.min(1, 200 / w, 200 / h);
@@ -132,7 +143,7 @@
             appendText(box, body.content);
             return {box: box, kind: 'text'};
         case 'image': {
-            const image = picture('thumb', body.url, body.width, body.height);
+            const image = picture('thumb', body.url, body.width, body.height, m.b_local_url);
             image.setAttribute('data-action', 'image');
             box.appendChild(image);
             return {box: box, kind: 'image'};
@@ -146,7 +157,7 @@
         case 'video': {
             const cover = el('div', 'video');
             cover.setAttribute('data-action', 'video');
-            cover.appendChild(picture('cover', body.thumbnail, body.thumbWidth, body.thumbHeight));
+            cover.appendChild(picture('cover', body.thumbnail, body.thumbWidth, body.thumbHeight, m.b_local_url));
             cover.appendChild(el('span', 'duration', '\u25B6 ' + (Number(body.duration) || 0) + 's'));
             box.appendChild(cover);
             return {box: box, kind: 'video'};

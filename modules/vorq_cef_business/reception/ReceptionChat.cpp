@@ -87,6 +87,11 @@ void ReceptionChat::loadPackagedPage(ICefWebWidget* widget, const QString& viewN
             done(false);
         return;
     }
+    // The pictures of the history show from the copies kept of them, whose addresses may
+    // be gone by now.
+    if (auto chats = fromCore<&VORQCore::chatService>())
+        for (const QString& folder : chats->keptPictureFolders())
+            PageTrust::AddKeptPictureFolder(folder);
     QPointer<QObject> alive(widget->GetWidget());
     plugins->h5ResourcePath(pkgName, shippedFolder, [alive, widget, viewName, pkgName, page, done, query](
                                                         const std::string& folder) {
