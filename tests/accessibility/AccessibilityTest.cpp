@@ -41,6 +41,8 @@ const QString kLoginButton = QString::fromUtf8("^登录$");
 // The main window's title: the agent's name before the program's.
 const QString kMainTitle = QString::fromUtf8("Tallo工作台$");
 const QString kInputBox = QString::fromUtf8("^消息输入框$");
+// The plug-in column's page of the customer whose chat is open.
+const QString kCardPage = QString::fromUtf8("^客户助手$");
 const QString kSendButton = QString::fromUtf8("^发送$");
 const QString kQuickReplyTab = QString::fromUtf8("^团队$");
 const QString kCloseButton = QString::fromUtf8("^关闭$");
@@ -386,7 +388,7 @@ protected:
                 at(QStringLiteral("document web"), QString::fromUtf8("^接待$")),
                 at(QStringLiteral("text"), kInputBox),
                 at(QStringLiteral("tree"), QString::fromUtf8("^快捷短语$")),
-                at(QStringLiteral("document web"), QString::fromUtf8("^客户助手$"))};
+                at(QStringLiteral("document web"), kCardPage)};
     }
 
     // The reception screen's parts in the order the screen shows them: the left bar, the
@@ -849,7 +851,7 @@ TEST_F(Accessibility, TheReceptionScreensTabWalkMeetsNamedStopsOnTheScreen)
     ASSERT_TRUE(act("cust1 opened", kMainTitle, QStringLiteral("table cell"), QStringLiteral("^cust1\\b"),
                     QStringLiteral("Press")));
     ASSERT_TRUE(step("chat shown", [&] { return !found(kMainTitle, QStringLiteral("text"), kInputBox).isEmpty(); }));
-    ASSERT_TRUE(step("card shown", [&] { return !found(kMainTitle, QString(), QStringLiteral("^VIP$")).isEmpty(); }));
+    ASSERT_TRUE(step("card page", [&] { return !found(kMainTitle, QStringLiteral("document web"), kCardPage).isEmpty(); }));
     const ReceptionLayout layout = receptionLayout();
     // From the left bar's search, the window's first stop.
     ASSERT_TRUE(act("search focused", kMainTitle, QStringLiteral("push button"), QString::fromUtf8("^搜索$"),
@@ -877,6 +879,8 @@ TEST_F(Accessibility, TheSettingsPageNamesEveryStopAndHidesWhatItCovers)
 {
     ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_NO_FATAL_FAILURE(logInByName());
+    // The customer card's page, told the customer whose chat opens once it is there.
+    ASSERT_TRUE(step("card page", [&] { return !found(kMainTitle, QStringLiteral("document web"), kCardPage).isEmpty(); }));
     ASSERT_TRUE(act("cust1 opened", kMainTitle, QStringLiteral("table cell"), QStringLiteral("^cust1\\b"),
                     QStringLiteral("Press")));
     // The customer card's tag, on the screen while the reception shows.
