@@ -14,6 +14,7 @@
 #include "vorq_core/AttachmentTypes.h"
 #include "vorq_ui/reception/chat/AttachmentDownloader.h"
 #include "vorq_ui/reception/chat/DownloaderCell.h"
+#include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/tree/TreeText.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
@@ -28,6 +29,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 // A namespace of its own: the sources are compiled in batches.
@@ -108,6 +110,9 @@ void scrollTopToBottom(QAbstractItemView* view)
     }
 }
 
+// Reads of the shared reader over every run of the process.
+std::atomic<int> s_pictureReads{0};
+
 void BM_DownloadManager_Report1000AndScroll(benchmark::State& state)
 {
     testsupport::UiWorkbench& workbench = testsupport::startUiWorkbench();
@@ -115,6 +120,10 @@ void BM_DownloadManager_Report1000AndScroll(benchmark::State& state)
         state.SkipWithError(workbench.error.c_str());
         return;
     }
+    vorq::AvatarImageCache::shareCache()->setPictureReader([](const QString& path, const QSize& box, QSize* own) {
+        ++s_pictureReads;
+        return vorq::AvatarImageCache::readPicture(path, box, own);
+    });
     const Records& source = records();
     vorq::AttachmentDownloader* window = vorq::AttachmentDownloader::showDownloader(4);
     // The stored list comes first; the reports below must not be replaced by it.
@@ -143,7 +152,7 @@ void BM_DownloadManager_Report1000AndScroll(benchmark::State& state)
         state.ResumeTiming();
     }
     // Over every run of the process (the library runs the case more than once).
-    state.counters["thumb_decodes"] = vorq::DownloaderCell::thumbnailDecodes();
+    state.counters["thumb_decodes"] = s_pictureReads.load();
     state.counters["thumb_paths"] = kPictures;
     state.counters["fill_ms"] = fillMs / double(state.iterations());
     state.counters["paints"] = counter.paints / double(state.iterations());

@@ -1,12 +1,19 @@
 #include "CefHandler.h"
 
+#include "vorq_base/FileUtils.h"
+#include "vorq_base/Logger.h"
+#include "vorq_ui_base/AvatarImageCache.h"
+#include "vorq_ui_base/UiUtils.h"
+
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
-#include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
+#include <QUuid>
 
 namespace {
 
@@ -103,12 +110,26 @@ void CefHandler::SlotReplyFinished(QNetworkReply* reply)
             ? QNetworkReply::OperationCanceledError
             : reply->error();
     const QByteArray bytes = error == QNetworkReply::NoError ? reply->readAll() : QByteArray();
-    if (error == QNetworkReply::NoError && tag == QLatin1String(ClipboardCopyTag)) {
-        QImage image;
-        QClipboard* const clipboard = QGuiApplication::clipboard();
-        if (clipboard && image.loadFromData(bytes))
-            clipboard->setImage(image);
-    }
+    if (error == QNetworkReply::NoError && tag == QLatin1String(ClipboardCopyTag))
+        CopyFetchedImage(bytes);
     emit SigCopyFinish(tag.toStdString(), bytes, int(error), format);
     reply->deleteLater();
+}
+
+void CefHandler::CopyFetchedImage(const QByteArray& bytes)
+{
+    // The shared reader decodes it off the main thread from a file of its own, removed once read.
+    const QString path = QDir(FileUtils::appTempPath())
+                             .filePath(QLatin1String("copied-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        LOG_WARN("copy image: the fetched picture could not be written to " << path.toStdString());
+        file.remove();
+        return;
+    }
+    file.close();
+    vorq::UiUtils::copyImage(path, nullptr, [path](bool) {
+        QFile::remove(path);
+        vorq::AvatarImageCache::shareCache()->forgetPicture(path);
+    });
 }

@@ -51,6 +51,8 @@ private slots:
 private:
     CefHandler();
     void Fetch(const QString& url, const QString& format, const QString& tag);
+    // On the clipboard once the shared reader has read it; nothing when it does not read.
+    static void CopyFetchedImage(const QByteArray& bytes);
 
     QNetworkAccessManager* m_network;
     int m_timeoutMs = 30000;

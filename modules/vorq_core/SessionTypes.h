@@ -49,7 +49,7 @@ public:
     int ownerType = 0;
     QString appID;             // the peer (customer)
     QString pin;
-    QString maskedPin;
+    QString maskedPin;         // the peer's name as the lists show it: a customer's masked pin, a page's display name
     int unreadCount = 0;
     u64 mark = 0;              // MarkShield | MarkTop
     QString lastMsg;

@@ -81,11 +81,17 @@ void AutoHideWidget::setDeactivateHide(bool armed)
 
 void AutoHideWidget::showChildWindow(bool shown)
 {
-    m_childClosed = !shown;
-    if (shown)
+    if (shown) {
+        ++m_childWindows;
+        m_childClosed = false;
         m_arming->disarm(); // a delay still running would activate this window over the child
-    else
-        m_arming->start();
+        return;
+    }
+    m_childWindows = qMax(0, m_childWindows - 1);
+    if (m_childWindows > 0)
+        return;
+    m_childClosed = true;
+    m_arming->start();
 }
 
 void AutoHideWidget::slotActivate()

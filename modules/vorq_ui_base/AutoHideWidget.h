@@ -34,7 +34,9 @@ protected:
     bool deactivateHide() const;
     void setDeactivateHide(bool armed);
     // Around a child window of its own: true before it shows (its deactivation is
-    // ignored), false once it is gone (activated and armed again a while later).
+    // ignored), false once it is gone. Counted: armed again only once the last child open
+    // is gone (at once when the activation comes back), so that the end of one child does
+    // not close the window over another.
     void showChildWindow(bool shown);
     void slotActivate();
     void slotDeactivate();
@@ -42,6 +44,7 @@ protected:
 private:
     inner::ActivationArming* m_arming;
     std::unique_ptr<inner::KeyboardHandOver> m_keyboard;
+    int m_childWindows = 0;
     bool m_childClosed = false;
 };
 

@@ -1,45 +1,44 @@
 #include "CustomPainter.h"
 #include "vorq_ui_base/inner/BadgeColor.h"
 
+#include "AvatarImageCache.h"
 #include "DpiTool.h"
 #include "UiUtils.h"
 #include "inner/Badge.h"
-#include "inner/FailedReads.h"
 
-#include "vorq_base/ImageUtils.h"
 #include "vorq_base/Logger.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QPointer>
 #include <QStringBuilder>
 #include <QSvgRenderer>
+#include <QWidget>
 
 namespace vorq {
 
 namespace {
 
-// Cells repaint often and many show the same icon: a file is read once for each longest
-// edge and kept in the pixmap cache. Icons are resources or downloads named after their
-// address, so a path keeps its picture; looking at the file on every paint would cost a
-// system call per cell. A file that does not read is left alone for a while, as a
-// broken icon would otherwise be read and logged by every cell at every repaint.
-bool cachedImage(const QString& path, int edge, QPixmap& out)
+// Cells repaint often and many show the same icon: the shared reader keeps each at the
+// size drawn, reads it off the main thread the first time (a server's app icon or badge can
+// be of any size) and remembers a file that does not read. Once in, the widget painted on
+// is painted again.
+bool cachedImage(QPainter* painter, const QString& path, int edge, QPixmap& out)
 {
-    static inner::FailedReads failedReads;
-    const QString key = QString("vorq.painter|%1|%2").arg(edge).arg(path);
-    if (QPixmapCache::find(key, &out))
-        return true;
-    if (failedReads.skip(key))
+    if (path.isEmpty() || edge <= 0)
         return false;
-    if (!::ImageUtils::readImage(path, edge, out)) {
-        LOG_WARN("painter image unreadable " << path.toUtf8().toStdString());
-        failedReads.remember(key);
-        return false;
-    }
-    QPixmapCache::insert(key, out);
-    return true;
+    QPaintDevice* device = painter->device();
+    QPointer<QWidget> widget = dynamic_cast<QWidget*>(device);
+    out = AvatarImageCache::shareCache()
+              ->scaledPicture(path, QSize(edge, edge), device ? device->devicePixelRatioF() : 1.0, widget.data(),
+                              [widget](const ScaledPicture&) {
+                                  if (widget)
+                                      widget->update();
+                              })
+              .pixmap;
+    return !out.isNull();
 }
 
 // Dots and marks are painted many times a second at a handful of sizes: each picture is
@@ -383,7 +382,7 @@ void CustomPainter::drawAppIcon(const QRect& rect, const QString& iconPath)
               boxHeight);
     childRect(box);
     QPixmap icon;
-    if (cachedImage(iconPath, boxWidth, icon))
+    if (cachedImage(m_painter, iconPath, boxWidth, icon))
         m_painter->drawPixmap(box, icon);
 }
 
@@ -393,7 +392,7 @@ void CustomPainter::drawImage(const QString& path, QRect& rect)
         return;
     childRect(rect);
     QPixmap image;
-    if (cachedImage(path, rect.width(), image))
+    if (cachedImage(m_painter, path, rect.width(), image))
         m_painter->drawPixmap(rect, image);
 }
 

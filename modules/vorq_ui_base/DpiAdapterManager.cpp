@@ -5,6 +5,7 @@
 #include "UiUtils.h"
 
 #include <QGuiApplication>
+#include <QMargins>
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
@@ -248,6 +249,12 @@ QRect DpiTool::scaleDefault(const QRect& rect)
 {
     return QRect(scaleDefault(rect.left()), scaleDefault(rect.top()), scaleDefault(rect.width()),
                  scaleDefault(rect.height()));
+}
+
+QMargins DpiTool::scaleDefault(const QMargins& margins)
+{
+    return QMargins(scaleDefault(margins.left()), scaleDefault(margins.top()), scaleDefault(margins.right()),
+                    scaleDefault(margins.bottom()));
 }
 
 int DpiTool::scaleCurrent(IDpiAdapter*, int value)

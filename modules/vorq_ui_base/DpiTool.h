@@ -2,6 +2,7 @@
 
 #include "vorq_ui_base_export.h"
 
+class QMargins;
 class QPoint;
 class QRect;
 class QSize;
@@ -18,6 +19,7 @@ public:
     static QSize scaleDefault(const QSize& size);
     static QPoint scaleDefault(const QPoint& point);
     static QRect scaleDefault(const QRect& rect);
+    static QMargins scaleDefault(const QMargins& margins);
     // A value scaled for the previous DPI, brought to the current one.
     static int scaleCurrent(IDpiAdapter* adapter, int value);
     static QSize scaleCurrent(IDpiAdapter* adapter, const QSize& size);

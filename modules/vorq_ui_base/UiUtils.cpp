@@ -25,8 +25,10 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
@@ -390,22 +392,36 @@ void UiUtils::drawTextOnImage(const QString& text, QImage& image, int pixelSize,
     painter.drawText(image.rect(), Qt::AlignCenter, text);
 }
 
-void UiUtils::copyImage(const QString& path)
+void UiUtils::copyImage(const QString& path, std::function<void(QMimeData&)> with,
+                        std::function<void(bool copied)> done)
 {
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        if (done)
+            done(false);
         return;
+    }
     // Read by the shared reader off the main thread, at its own size up to the reader's
     // largest edge; it refuses pipes, devices and pictures above the pixel cap. The clipboard
-    // takes it once in.
-    auto put = [path](const ScaledPicture& picture) {
-        if (picture.pixmap.isNull()) {
+    // takes it once in. Each copy waits as its own owner: two copies of one file both end.
+    QPointer<QObject> owner = new QObject(qApp);
+    auto put = [path, with, done, owner](const ScaledPicture& picture) {
+        if (owner)
+            owner->deleteLater();
+        const bool copied = !picture.pixmap.isNull();
+        if (!copied) {
             LOG_WARN("copy image: unreadable or refused " << utf8(path));
-            return;
+        } else {
+            auto* data = new QMimeData;
+            data->setImageData(picture.pixmap.toImage());
+            if (with)
+                with(*data);
+            QApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
         }
-        QApplication::clipboard()->setPixmap(picture.pixmap);
+        if (done)
+            done(copied);
     };
     const ScaledPicture now =
-        AvatarImageCache::shareCache()->scaledPicture(path, QSize(1 << 16, 1 << 16), 1.0, qApp, put);
+        AvatarImageCache::shareCache()->scaledPicture(path, QSize(1 << 16, 1 << 16), 1.0, owner, put);
     if (!now.pixmap.isNull() || now.refused)
         put(now);
 }

@@ -7,9 +7,12 @@
 #include <QFont>
 #include <QString>
 
+#include <functional>
+
 class QColor;
 class QImage;
 class QLabel;
+class QMimeData;
 class QRect;
 class QScreen;
 class QSize;
@@ -86,9 +89,11 @@ public:
     static QImage getRoundImage(const QSize& size, const QImage& mask, const QImage& image, int alpha);
     static void grayImage(QImage& image);
     static void drawTextOnImage(const QString& text, QImage& image, int pixelSize, const QColor& colour);
-    // Puts the picture of the file on the clipboard once the shared reader has read it;
-    // nothing when it does not read.
-    static void copyImage(const QString& path);
+    // Puts the picture of the file on the clipboard once the shared reader has read it, with
+    // what `with` adds to the data (the file's address, its kind); nothing when it does not
+    // read. `done` is told on the main thread whether it was put there.
+    static void copyImage(const QString& path, std::function<void(QMimeData&)> with = nullptr,
+                          std::function<void(bool copied)> done = nullptr);
 
     static QScreen* screen(QWidget* widget);
     // The screen's available geometry; 0, 0, 1280, 800 without a screen.

@@ -29,25 +29,8 @@ protected:
     // Sends a text from the input box; answers its message id once the page shows it.
     std::string sendText(const std::string& text)
     {
-        Json::Value parts(Json::arrayValue);
-        Json::Value part(Json::objectValue);
-        part["type"] = "text";
-        part["content"] = text;
-        parts.append(part);
-        auto failure = std::make_shared<int>(0);
-        chat()->sendMessageByJson(chatId, std::string(), parts, std::string(), std::string(),
-                                  [failure](int code) { *failure = code; });
-        std::string id;
-        const bool shown = testsupport::pumpUntil(
-            [&] {
-                for (const Json::Value& m : page.messagesOf("append")) {
-                    if (m["body"]["content"].asString() == text)
-                        id = m["id"].asString();
-                }
-                return !id.empty() || *failure != 0;
-            },
-            15000);
-        EXPECT_TRUE(shown && *failure == 0) << "send answered " << *failure;
+        const std::string id = ChatTest::sendText(chatId, page, text, 15000);
+        EXPECT_FALSE(id.empty()) << "the sent text is not on the page";
         return id;
     }
 

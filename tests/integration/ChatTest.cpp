@@ -57,6 +57,31 @@ void ChatTest::closeChat(const std::string& chatId)
         chat()->removeChatListener(chatId);
 }
 
+std::string ChatTest::sendText(const std::string& chatId, const agent::ChatPage& page, const std::string& text,
+                               int waitMs)
+{
+    Json::Value parts(Json::arrayValue);
+    Json::Value part(Json::objectValue);
+    part["type"] = "text";
+    part["content"] = text;
+    parts.append(part);
+    auto failure = std::make_shared<int>(0);
+    chat()->sendMessageByJson(chatId, std::string(), parts, std::string(), std::string(),
+                              [failure](int code) { *failure = code; });
+    std::string id;
+    testsupport::pumpUntil(
+        [&] {
+            for (const Json::Value& m : page.messagesOf("append")) {
+                if (m["body"]["content"].asString() == text)
+                    id = m["id"].asString();
+            }
+            return !id.empty() || *failure != 0;
+        },
+        waitMs);
+    EXPECT_EQ(0, *failure) << "send answered " << *failure;
+    return id;
+}
+
 Json::Value ChatTest::chatScript(const Json::Value& script)
 {
     devserver::HttpExchange exchange;

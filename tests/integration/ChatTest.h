@@ -27,6 +27,10 @@ protected:
     // the chat did not open).
     std::string openChat(const QSessionInfo& session, agent::ChatPage& page);
     void closeChat(const std::string& chatId);
+    // Sends a text from the chat's input box; answers its message id once the page shows
+    // it ("" when it did not within the wait). A refused send fails the test.
+    std::string sendText(const std::string& chatId, const agent::ChatPage& page, const std::string& text,
+                         int waitMs);
 
     // The stand-in's customers: POST /chat/script and /chat/revoke.
     Json::Value chatScript(const Json::Value& script);

@@ -885,31 +885,6 @@ INSTANTIATE_TEST_SUITE_P(Holds, ChatStoreHeldTest, ::testing::Values(30000, 7000
 // chats at once, and is stored once, after the release.
 class ChatStoreHeldPagesTest : public ChatStoreHeldTest
 {
-protected:
-    // Sends a text from the input box of the chat; answers its message id once the page
-    // shows it ("" when it did not within the wait).
-    std::string sendText(const std::string& chatId, const agent::ChatPage& page, const std::string& text, int waitMs)
-    {
-        Json::Value parts(Json::arrayValue);
-        Json::Value part(Json::objectValue);
-        part["type"] = "text";
-        part["content"] = text;
-        parts.append(part);
-        auto failure = std::make_shared<int>(0);
-        chat()->sendMessageByJson(chatId, std::string(), parts, std::string(), std::string(),
-                                  [failure](int code) { *failure = code; });
-        std::string id;
-        testsupport::pumpUntil(
-            [&] {
-                for (const Json::Value& m : page.messagesOf("append"))
-                    if (m["body"]["content"].asString() == text)
-                        id = m["id"].asString();
-                return !id.empty() || *failure != 0;
-            },
-            waitMs);
-        EXPECT_EQ(0, *failure) << "send answered " << *failure;
-        return id;
-    }
 };
 
 // During the hold the agent answers in an open chat, opens a chat never opened before,

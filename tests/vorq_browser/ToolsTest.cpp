@@ -3,6 +3,7 @@
 #include "RecordingPage.h"
 #include "RecordingWindow.h"
 #include "common/Goldens.h"
+#include "common/Pictures.h"
 #include "common/TestSupport.h"
 #include "common/UrlCatcher.h"
 #include "vorq_base/LogCapture.h"
@@ -14,6 +15,9 @@
 #include "vorq_browser/browser/ToolsLayoutWidget.h"
 #include "vorq_core/CoreConfig.h"
 #include "vorq_core/EmojiPluginTypes.h"
+#include "vorq_base/MainQueue.h"
+#include "vorq_ui/OutsidePictures.h"
+#include "vorq_ui_base/DpiTool.h"
 
 #include <QFile>
 #include <QScrollBar>
@@ -303,7 +307,9 @@ TEST(ToolsPanel, PluginTilesTakeTheLogoOrTheDefaultIconAndTheDebugPlugin)
         const QList<GalleryPhotoData> tiles = ToolsLayoutWidget::PluginTiles(plugins, ShowInToolsPage, config);
         const bool debug = std::string(debugSwitch) == "true";
         ASSERT_EQ(tiles.size(), debug ? 5 : 4);
-        EXPECT_FALSE(tiles[0].image.isNull());
+        // The logo is read by the tile, off the main thread.
+        EXPECT_TRUE(tiles[0].image.isNull());
+        EXPECT_EQ(tiles[0].logoPath, logoPath);
         EXPECT_TRUE(tiles[0].svgIcon.isEmpty());
         EXPECT_EQ(tiles[0].openWay, 3);
         EXPECT_EQ(tiles[0].toolType, 2);
@@ -311,9 +317,9 @@ TEST(ToolsPanel, PluginTilesTakeTheLogoOrTheDefaultIconAndTheDebugPlugin)
         for (int i : {1, 2}) {
             EXPECT_EQ(tiles[i].svgIcon, QStringLiteral(":/svg/tools/waiter_manage.svg"));
             EXPECT_TRUE(tiles[i].image.isNull());
+            EXPECT_TRUE(tiles[i].logoPath.isEmpty());
         }
-        // A logo that does not load leaves the tile empty.
-        EXPECT_TRUE(tiles[3].image.isNull());
+        EXPECT_EQ(tiles[3].logoPath, folder.path() + "/missing.png");
         EXPECT_TRUE(tiles[3].svgIcon.isEmpty());
         if (debug) {
             EXPECT_EQ(tiles[4].pluginId, QStringLiteral("dbg"));
@@ -324,6 +330,45 @@ TEST(ToolsPanel, PluginTilesTakeTheLogoOrTheDefaultIconAndTheDebugPlugin)
         }
     }
     qDeleteAll(plugins);
+}
+
+// A plug-in's logo from the server, of any size, is read by the shared reader off the main
+// thread at the logo's size and drawn round on its tile once in; one that does not read
+// leaves the tile empty.
+TEST(ToolsPanel, APluginsLogoIsReadOffTheMainThreadAndDrawnOnceIn)
+{
+    ASSERT_TRUE(MainQueue::startQueue());
+    QTemporaryDir folder;
+    const QString large = folder.path() + QStringLiteral("/logo-7000x7000.png");
+    ASSERT_TRUE(testsupport::writeZeroPng(large, 7000, 7000)); // black
+    auto* info = new QPluginInfo;
+    info->pluginType = 2;
+    info->pluginID = QStringLiteral("big");
+    info->name = QStringLiteral("big logo");
+    info->logo = large;
+    auto* broken = new QPluginInfo(*info);
+    broken->pluginID = QStringLiteral("broken");
+    broken->logo = folder.path() + QStringLiteral("/broken.png");
+    QFile(broken->logo).open(QIODevice::WriteOnly);
+    const QVector<QPluginInfo*> plugins{info, broken};
+
+    outsidepictures::Reads reads;
+    reads.hold();
+    GalleryWidget gallery(nullptr, QStringLiteral("PluginTools"));
+    gallery.resize(400, 300);
+    gallery.SetPhotos(ToolsLayoutWidget::PluginTiles(plugins, ShowInToolsPage, CoreConfig()));
+    gallery.show();
+    qDeleteAll(plugins);
+    ASSERT_EQ(gallery.Tiles().size(), 2);
+    ASSERT_TRUE(outsidepictures::answersWhileHeld(reads, 0, 2));
+    EXPECT_EQ(reads.onMainThread(), 0);
+    EXPECT_EQ(reads.of(large), 1);
+
+    const int side = DpiTool::scaleDefault(GalleryPhotoWidget::TileWidth);
+    const QImage shown = gallery.Tiles().at(0)->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(side / 2, side / 2), QColor(Qt::black));
+    const QImage empty = gallery.Tiles().at(1)->grab().toImage();
+    EXPECT_NE(empty.pixelColor(side / 2, side / 2), QColor(Qt::black));
 }
 
 TEST(ToolsPanel, AWebWidgetShowsThePanelInPlaceOfItsPage)

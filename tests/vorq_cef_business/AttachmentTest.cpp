@@ -7,6 +7,7 @@
 
 #include "common/Pictures.h"
 #include "common/TestSupport.h"
+#include "vorq_ui/OutsidePictures.h"
 #include "devserver/DevServer.h"
 #include "vorq_base/FileUtils.h"
 #include "vorq_cef_business/network/inner/BridgeRequests.h"
@@ -108,6 +109,49 @@ TEST_F(AttachmentTest, ImagesAreCopiedAndOtherFilesRefused)
     EXPECT_EQ(refused["code"], -1);
     EXPECT_EQ(refused["errMsg"], "invalid image data");
     EXPECT_FALSE(refused["body"].isMember("path"));
+}
+
+// A picture of 7000x7000, a workbench file or a download, is read by the shared reader while
+// the main thread keeps turning; the reply comes once it is on the clipboard, to each of two
+// copies asked at once, and the download goes once read.
+TEST_F(AttachmentTest, AHugePictureIsCopiedOffTheMainThread)
+{
+    const QString large = files + "/large.png";
+    ASSERT_TRUE(testsupport::writeZeroPng(large, 7000, 7000));
+    server->putFile("large.png", testsupport::readFile(large.toStdString()));
+    struct Case
+    {
+        const char* name;
+        Json::Value body;
+        int copies;
+    };
+    const Case cases[] = {{"a workbench file, twice", object({{"localUrl", large.toStdString()}}), 2},
+                          {"a download", object({{"url", fileUrl("large.png")}}), 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList before = QDir(FileUtils::appTempPath()).entryList({"*.png"}, QDir::Files);
+        QGuiApplication::clipboard()->setText("before");
+        outsidepictures::Reads reads;
+        reads.hold();
+        const std::size_t replies = page.calls("onTcpReply").size();
+        for (int i = 0; i < c.copies; ++i) {
+            Json::Value message(Json::objectValue);
+            message["reqId"] = ++nextReqId;
+            message["msgType"] = "local.attachment.copy_image";
+            message["body"] = c.body;
+            tcpRequest(page, message, QStringLiteral("reception_frame_webview"));
+        }
+        ASSERT_TRUE(outsidepictures::answersWhileHeld(reads, 0, 1));
+        EXPECT_EQ(reads.onMainThread(), 0);
+        awaitReply(page, replies + c.copies);
+        const auto answered = page.calls("onTcpReply");
+        ASSERT_EQ(answered.size(), replies + c.copies);
+        for (std::size_t i = replies; i < answered.size(); ++i)
+            EXPECT_EQ(answered[i]["code"], 1);
+        const QImage copied = QGuiApplication::clipboard()->image();
+        EXPECT_EQ(copied.size(), QSize(4096, 4096)) << "at the shared reader's largest edge";
+        EXPECT_EQ(QDir(FileUtils::appTempPath()).entryList({"*.png"}, QDir::Files), before);
+    }
 }
 
 TEST_F(AttachmentTest, OnlyTheWorkbenchsFilesAndTheFileServiceAreSources)

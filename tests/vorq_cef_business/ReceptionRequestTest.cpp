@@ -294,6 +294,8 @@ TEST_F(ReceptionFilesTest, OnlyTheWorkbenchsOwnFilesAndWebAddressesAreOpened)
     const QMimeData* refused = QGuiApplication::clipboard()->mimeData();
     EXPECT_TRUE(!refused || !refused->hasFormat("text/image-format"));
     open("copy_image", "localUrl", image);
+    // Once the shared reader has read the picture.
+    ASSERT_TRUE(testsupport::pumpUntil([] { return !QGuiApplication::clipboard()->image().isNull(); }));
     const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(copied, nullptr);
     EXPECT_EQ(copied->data("text/image-format"), "png");

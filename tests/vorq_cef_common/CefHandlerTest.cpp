@@ -1,12 +1,18 @@
+#include "common/Pictures.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
+#include "vorq_base/FileUtils.h"
+#include "vorq_base/MainQueue.h"
 #include "vorq_cef_common/CefHandler.h"
+#include "vorq_ui/OutsidePictures.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QNetworkReply>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +31,7 @@ class CefHandlerTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        ASSERT_TRUE(MainQueue::startQueue());
         server = new devserver::DevServer;
         ASSERT_TRUE(server->start());
     }
@@ -71,9 +78,33 @@ TEST_F(CefHandlerTest, ACopiedPictureReachesTheClipboard)
     EXPECT_EQ(finishes[0].code, 0);
     EXPECT_EQ(finishes[0].format, "");
     EXPECT_TRUE(finishes[0].bytes.startsWith("\x89PNG"));
+    ASSERT_TRUE(testsupport::pumpUntil([] { return !QGuiApplication::clipboard()->image().isNull(); }));
     const QImage copied = QGuiApplication::clipboard()->image();
     ASSERT_EQ(copied.size(), QSize(1, 1));
     EXPECT_EQ(copied.pixelColor(0, 0), QColor(0x33, 0x66, 0xCC));
+}
+
+// A page's picture of 7000x7000 is decoded by the shared reader while the main thread keeps
+// turning, then copied; the file it was read from goes.
+TEST_F(CefHandlerTest, AHugeCopiedPictureIsDecodedOffTheMainThread)
+{
+    QTemporaryDir folder;
+    const QString large = folder.filePath("large.png");
+    ASSERT_TRUE(testsupport::writeZeroPng(large, 7000, 7000));
+    server->putFile("large.png", testsupport::readFile(large.toStdString()));
+    outsidepictures::Reads reads;
+    reads.hold();
+    handler->CopyImage(QString::fromStdString(server->fileUrl("large.png")));
+    ASSERT_TRUE(waitForFinish());
+    EXPECT_EQ(finishes[0].code, 0);
+    ASSERT_TRUE(outsidepictures::answersWhileHeld(reads, 0, 1));
+    EXPECT_EQ(reads.onMainThread(), 0);
+    ASSERT_TRUE(testsupport::pumpUntil([] { return !QGuiApplication::clipboard()->image().isNull(); }));
+    const QImage copied = QGuiApplication::clipboard()->image();
+    EXPECT_EQ(std::max(copied.width(), copied.height()), 4096) << "at the shared reader's largest edge";
+    EXPECT_EQ(copied.width(), copied.height());
+    for (const QString& path : QDir(FileUtils::appTempPath()).entryList({"copied-*"}, QDir::Files))
+        ADD_FAILURE() << "left behind: " << path.toStdString();
 }
 
 TEST_F(CefHandlerTest, WhatIsNoPictureLeavesTheClipboardAlone)
@@ -94,6 +125,7 @@ TEST_F(CefHandlerTest, WhatIsNoPictureLeavesTheClipboardAlone)
         finishes.clear();
         handler->CopyImage(c.url);
         ASSERT_TRUE(waitForFinish()) << c.url.toStdString();
+        ASSERT_TRUE(outsidepictures::allPicturesIn()) << c.url.toStdString();
         EXPECT_TRUE(clipboardUntouched()) << c.url.toStdString();
         EXPECT_EQ(finishes[0].chatId, CefHandler::ClipboardCopyTag);
         EXPECT_EQ(!finishes[0].bytes.isEmpty(), c.bodyKept) << c.url.toStdString();

@@ -9,6 +9,8 @@
 #include "vorq_cef_module/QCefWebView.h"
 #include "vorq_cef_module/VORQCefCookieManager.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDesktopServices>
@@ -17,6 +19,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMenu>
+#include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -586,4 +590,58 @@ TEST(ViewTest, TheProgramEndsCleanlyWithPagesOpen)
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
     EXPECT_FALSE(output.contains("still not deleted")) << output.toStdString();
+}
+
+// The page's own menu, opened as a right click does: a choice reaches its effect, and a page
+// closed while the menu is up closes the menu and goes once the menu has returned.
+TEST(ViewTest, APageClosedUnderItsContextMenuEndsTheMenuCleanly)
+{
+    struct Case
+    {
+        const char* name;
+        bool closePage; // else the menu's reload is chosen
+    };
+    for (const Case c : {Case{"reload chosen", false}, Case{"page closed under the menu", true}}) {
+        SCOPED_TRACE(c.name);
+        ViewUnderTest page(PanelPage);
+        ASSERT_TRUE(page.load(QUrl(pageUrl(homeHost, QStringLiteral("/web/plain.html")))));
+        QPointer<QCefWebView> view = page.view.get();
+        const int loadsBefore = page.finished;
+        int menusSeen = 0;
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            watch.stop();
+            ++menusSeen;
+            if (c.closePage) {
+                page.view.release()->deleteLater();
+                return;
+            }
+            for (QAction* action : menu->actions()) {
+                if (action->data().toInt() == ClientHandler::MenuReload)
+                    menu->setActiveAction(action);
+            }
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        watch.start();
+        // A right click on the page: the engine asks for the menu.
+        QWidget* render = renderWidget(*page.view);
+        ASSERT_NE(render, nullptr);
+        const QPoint at(20, 20);
+        QTest::mousePress(render, Qt::RightButton, Qt::NoModifier, at);
+        QTest::mouseRelease(render, Qt::RightButton, Qt::NoModifier, at);
+        EXPECT_TRUE(pumpUntil([&] { return menusSeen == 1 && !QApplication::activePopupWidget(); }, 10000));
+        watch.stop();
+        EXPECT_EQ(menusSeen, 1);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        if (c.closePage) {
+            EXPECT_TRUE(pumpUntil([&] { return view.isNull(); }));
+        } else {
+            ASSERT_FALSE(view.isNull());
+            EXPECT_TRUE(pumpUntil([&] { return page.finished > loadsBefore; }, 10000));
+        }
+    }
 }

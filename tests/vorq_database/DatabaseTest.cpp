@@ -49,6 +49,16 @@ int countItems(Database& db)
     return db::countRows<Item>(db, "");
 }
 
+// Another connection makes the table "kept" with the committed rows given and holds the
+// file in an exclusive transaction that inserts one more.
+void holdExclusively(const std::string& file, const std::string& committed, sqlite3** other)
+{
+    ASSERT_EQ(sqlite3_open(file.c_str(), other), SQLITE_OK);
+    const std::string sql = "PRAGMA journal_mode=DELETE; CREATE TABLE kept (a INTEGER); " + committed +
+                            "BEGIN EXCLUSIVE; INSERT INTO kept VALUES (2);";
+    ASSERT_EQ(sqlite3_exec(*other, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+}
+
 } // namespace
 
 TEST_F(DatabaseTest, NewFileIsPrivateInWalMode)
@@ -182,12 +192,7 @@ TEST_F(DatabaseTest, FileLockedByAnotherConnectionIsNotWritableAndIntact)
 {
     const std::string file = path("locked.db");
     sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other,
-                           "PRAGMA journal_mode=DELETE; CREATE TABLE kept (a INTEGER); "
-                           "INSERT INTO kept VALUES (1); BEGIN EXCLUSIVE; INSERT INTO kept VALUES (2);",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_NO_FATAL_FAILURE(holdExclusively(file, "INSERT INTO kept VALUES (1); ", &other));
 
     Database db;
     EXPECT_EQ(db.open(file, "key", 1, false), DatabaseNotWritable); // after the 5 s busy time-out
@@ -208,12 +213,7 @@ TEST_F(DatabaseTest, BusyWaitIsASettingOfTheConnection)
 {
     const std::string file = path("busy.db");
     sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other,
-                           "PRAGMA journal_mode=DELETE; CREATE TABLE kept (a INTEGER); "
-                           "BEGIN EXCLUSIVE; INSERT INTO kept VALUES (2);",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_NO_FATAL_FAILURE(holdExclusively(file, "", &other));
 
     Database quick;
     quick.setBusyTimeout(0);

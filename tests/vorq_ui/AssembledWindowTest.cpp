@@ -4,15 +4,20 @@
 // stand-in.
 #include "AssembledWindow.h"
 #include "GatewayCalls.h"
+#include "Clicks.h"
 #include "Questions.h"
 
 #include "common/Toasts.h"
 #include "devserver/DevServer.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_cef_business/FrameRecords.h"
+#include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/UserService.h"
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_ui/face/EmojiItem.h"
+#include "vorq_ui/face/QuickEmojiWidget.h"
 #include "vorq_ui/multiAccount/MultiAccountTabBar.h"
 #include "vorq_ui/reception/ReceptionContainerWidget.h"
 #include "vorq_ui/setting/ServiceSettings.h"
@@ -77,6 +82,73 @@ protected:
         return count;
     }
     ReceptionEditBoxWidget* editBox() const { return window->findChild<ReceptionEditBoxWidget*>(); }
+
+    // Hands the open consultation to the stored organisation's colleague as the agent
+    // does: the head's transfer button, the first group, its colleague's transfer button.
+    void handOverToAColleague()
+    {
+        devserver::HttpExchange organisation;
+        organisation.method = "POST";
+        organisation.body = R"({"cards": [{"app": "vi.ridiru", "pin": "alice", "nickname": "Alice Wong"}],
+            "statuses": [{"uid": "alice", "app": "vi.ridiru", "inf": 1, "ct": 1}],
+            "org": {"group": [{"groupid": 11, "groupname": "After-sales",
+                               "users": [{"pin": "alice", "nickname": "Alice Wong"}]}]}})";
+        ASSERT_EQ(standIn().answerAs("/user/script", organisation).status, 200);
+        // Fetched, then read back from the store as the transfer dialog reads it: the store's
+        // write may come a moment after the answer.
+        for (const bool refresh : {true, false}) {
+            auto listed = std::make_shared<int>(-1);
+            const auto query = [listed, refresh] {
+                using Members = QMap<QString, QVector<QUserInfo*>>;
+                VORQCore::shareInstance()->userService()->queryOrgs(
+                    refresh, !refresh, [listed](const QVector<QAdvisoryGroup*>& groups, const Members& members) {
+                        *listed = int(groups.size());
+                        qDeleteAll(groups);
+                        for (const QVector<QUserInfo*>& list : members)
+                            qDeleteAll(list);
+                    });
+            };
+            query();
+            ASSERT_TRUE(testsupport::pumpUntil(
+                [&] {
+                    if (*listed == 0 && !refresh) {
+                        *listed = -1;
+                        query();
+                    }
+                    return *listed > 0 || (refresh && *listed >= 0);
+                },
+                kWaitMs));
+        }
+
+        QAbstractButton* relay = shown<QAbstractButton>("RelayBtn");
+        ASSERT_NE(relay, nullptr);
+        QTest::mouseClick(relay, Qt::LeftButton);
+        ASSERT_TRUE(testsupport::pumpUntil([] { return TransferDialog::openDialog(); }, kWaitMs));
+        TransferDialog* dialog = TransferDialog::openDialog();
+        TreeWidget* people = dialog->tree();
+        ASSERT_TRUE(testsupport::pumpUntil([people] { return people->nodeCount() >= 1; }, kWaitMs))
+            << people->nodeCount();
+        QTest::mouseClick(people->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          people->visualRect(people->model()->index(0, 0)).center());
+        ASSERT_TRUE(testsupport::pumpUntil([people] { return people->isExpanded(people->model()->index(0, 0)); }));
+        // The row's buttons show under the pointer; a busy machine may paint the row after
+        // the click: the agent points and clicks again.
+        bool handed = false;
+        for (int attempt = 0; attempt < 5 && !handed; ++attempt) {
+            people->viewport()->repaint();
+            const QRect colleague = people->visualRect(people->indexBelow(people->model()->index(0, 0)));
+            QRect transfer;
+            QRect remark;
+            TransferCell::hoverButtons(colleague, transfer, remark);
+            QCursor::setPos(people->viewport()->mapToGlobal(colleague.center()));
+            QHoverEvent hover(QEvent::HoverMove, colleague.center(), colleague.center());
+            QApplication::sendEvent(people->viewport(), &hover);
+            people->viewport()->repaint();
+            QTest::mouseClick(people->viewport(), Qt::LeftButton, Qt::NoModifier, transfer.center());
+            handed = testsupport::pumpUntil([] { return TransferDialog::openDialog() == nullptr; }, 3000);
+        }
+        ASSERT_TRUE(handed) << "the transfer succeeded";
+    }
     QTextEdit* input() const { return editBox()->findChild<QTextEdit*>(QStringLiteral("TextEditBackZaved")); }
 };
 
@@ -167,53 +239,12 @@ TEST_F(AssembledWindowCaseTest, EscapeClosingARowsMenuKeepsTheConsultation)
 // A chat handed to a colleague is read-only at once, and says why.
 TEST_F(AssembledWindowCaseTest, ATransferredChatIsReadOnlyAtOnce)
 {
-    // A colleague to hand the customer to, in the stored organisation.
-    devserver::HttpExchange organisation;
-    organisation.method = "POST";
-    organisation.body = R"({"cards": [{"app": "vi.ridiru", "pin": "alice", "nickname": "Alice Wong"}],
-        "statuses": [{"uid": "alice", "app": "vi.ridiru", "inf": 1, "ct": 1}],
-        "org": {"group": [{"groupid": 11, "groupname": "After-sales",
-                           "users": [{"pin": "alice", "nickname": "Alice Wong"}]}]}})";
-    ASSERT_EQ(standIn().answerAs("/user/script", organisation).status, 200);
-    auto stored = std::make_shared<bool>(false);
-    VORQCore::shareInstance()->userService()->queryOrgs(
-        true, false, [stored](const QVector<QAdvisoryGroup*>& groups, const QMap<QString, QVector<QUserInfo*>>& members) {
-            qDeleteAll(groups);
-            for (const QVector<QUserInfo*>& list : members)
-                qDeleteAll(list);
-            *stored = true;
-        });
-    ASSERT_TRUE(testsupport::pumpUntil([stored] { return *stored; }, kWaitMs));
-
     ASSERT_TRUE(customersWrite({"handed1", "handed2"}));
     ASSERT_TRUE(openConsultation("handed1"));
     QTest::mouseClick(input(), Qt::LeftButton);
     QTest::keyClicks(input(), QStringLiteral("before"));
     EXPECT_FALSE(input()->isReadOnly());
-
-    QAbstractButton* relay = shown<QAbstractButton>("RelayBtn");
-    ASSERT_NE(relay, nullptr);
-    QTest::mouseClick(relay, Qt::LeftButton);
-    ASSERT_TRUE(testsupport::pumpUntil([] { return TransferDialog::openDialog(); }, kWaitMs));
-    TransferDialog* dialog = TransferDialog::openDialog();
-    TreeWidget* people = dialog->tree();
-    ASSERT_TRUE(testsupport::pumpUntil([people] { return people->nodeCount() >= 1; }, kWaitMs)) << people->nodeCount();
-    // The first group opened, the first colleague's transfer button.
-    QTest::mouseClick(people->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      people->visualRect(people->model()->index(0, 0)).center());
-    ASSERT_TRUE(testsupport::pumpUntil([people] { return people->isExpanded(people->model()->index(0, 0)); }));
-    people->viewport()->repaint();
-    const QRect colleague = people->visualRect(people->indexBelow(people->model()->index(0, 0)));
-    QRect transfer;
-    QRect remark;
-    TransferCell::hoverButtons(colleague, transfer, remark);
-    QCursor::setPos(people->viewport()->mapToGlobal(colleague.center()));
-    QHoverEvent hover(QEvent::HoverMove, colleague.center(), colleague.center());
-    QApplication::sendEvent(people->viewport(), &hover);
-    people->viewport()->repaint();
-    QTest::mouseClick(people->viewport(), Qt::LeftButton, Qt::NoModifier, transfer.center());
-    ASSERT_TRUE(testsupport::pumpUntil([] { return TransferDialog::openDialog() == nullptr; }, kWaitMs))
-        << "the transfer succeeded";
+    ASSERT_NO_FATAL_FAILURE(handOverToAColleague());
 
     EXPECT_TRUE(testsupport::pumpUntil([&] { return input()->isReadOnly(); })) << "read-only at once";
     const std::size_t sent = received("chat_message");
@@ -229,6 +260,50 @@ TEST_F(AssembledWindowCaseTest, ATransferredChatIsReadOnlyAtOnce)
     // The next customer's chat takes text again.
     ASSERT_TRUE(openConsultation("handed2"));
     EXPECT_FALSE(input()->isReadOnly());
+}
+
+// Once handed over, the chat offers nothing more for its customer: the transfer button
+// and its key open no second transfer, the quick-emoji strip writes nothing into the box,
+// and the list marks no other customer's row as the one shown. The next chat offers all.
+TEST_F(AssembledWindowCaseTest, AHandedOverChatOffersNoSecondTransferAndTakesNoEmoji)
+{
+    ASSERT_TRUE(customersWrite({"offered1", "offered2", "offered3"}));
+    ASSERT_TRUE(openConsultation("offered2"));
+    ASSERT_NO_FATAL_FAILURE(handOverToAColleague());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return input()->isReadOnly(); }));
+    const QString handed = agent::consultationInfo("offered2").sessionID;
+    TreeWidget* tree = consultations()->onlineTree();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return tree->node(QStringList{handed}) == nullptr; }, kWaitMs));
+    EXPECT_EQ(fromCore<&VORQCore::sessionService>()->receptionSessionID(), handed) << "the chat stays open";
+    // Neither the current row nor a selected one is another customer's.
+    TreeNode* marked = tree->currentNode();
+    EXPECT_TRUE(marked == nullptr || marked->nodeKey() == handed)
+        << "the list marks " << marked->nodeKey().toStdString() << " while the chat shows " << handed.toStdString();
+    testsupport::pumpFor(300);
+    QStringList selected;
+    for (const QModelIndex& index : tree->selectionModel()->selectedIndexes())
+        selected << static_cast<TreeNode*>(index.internalPointer())->nodeKey();
+    EXPECT_TRUE(selected.isEmpty()) << "the list shows selected " << selected.join('|').toStdString();
+
+    QAbstractButton* relay = shown<QAbstractButton>("RelayBtn");
+    ASSERT_NE(relay, nullptr);
+    EXPECT_FALSE(relay->isEnabled());
+    QTest::mouseClick(relay, Qt::LeftButton);
+    QTest::keyClick(input(), Qt::Key_R, Qt::ControlModifier);
+    testsupport::pumpFor(300);
+    EXPECT_EQ(TransferDialog::openDialog(), nullptr) << "a second transfer of the handed-over customer";
+
+    auto* strip = window->findChild<QuickEmojiWidget*>();
+    ASSERT_NE(strip, nullptr);
+    ASSERT_TRUE(testsupport::pumpUntil([strip] { return !strip->items().isEmpty(); }, kWaitMs));
+    const QString before = editBox()->textEdit()->getContent();
+    QTest::mouseClick(strip->items().front(), Qt::LeftButton);
+    EXPECT_EQ(editBox()->textEdit()->getContent(), before) << "an emoji went into the read-only box";
+
+    ASSERT_TRUE(openConsultation("offered3"));
+    EXPECT_TRUE(shown<QAbstractButton>("RelayBtn") && shown<QAbstractButton>("RelayBtn")->isEnabled());
+    QTest::mouseClick(strip->items().front(), Qt::LeftButton);
+    EXPECT_FALSE(editBox()->textEdit()->getContent().isEmpty()) << "the next chat takes the emoji";
 }
 
 // The close button follows the settings page's box: checked, the reminder shows; cleared,
@@ -415,6 +490,55 @@ TEST_F(AssembledWindowCaseTest, ATipOffFollowsItsCustomerAndItsResultStays)
     testsupport::pumpFor(1500);
     ASSERT_NE(TipOffResultDialog::instance(), nullptr) << "the result stays";
     EXPECT_TRUE(TipOffResultDialog::instance()->isVisible());
+    TipOffDialog::closeDialog();
+}
+
+// "select record" puts the report form away while the agent picks the messages in the
+// chat, so that the selection bar's Done and Cancel are in sight; either ends with the
+// form back, Done with the messages picked.
+TEST_F(AssembledWindowCaseTest, TheReportFormMakesWayForTheChatsSelectionBar)
+{
+    ASSERT_TRUE(customersWrite({"picking1"}));
+    ASSERT_TRUE(openConsultation("picking1"));
+    Json::Value allowed(Json::objectValue);
+    allowed["can"] = true;
+    allowed["forceCan"] = false;
+    allowed["tip"] = "";
+    GatewayCalls::answer(standIn(), "checkTalloBlackAndAssault", gatewayBody(allowed));
+    uitest::whenMenu([](QMenu* menu) { uitest::choose(menu, QStringLiteral("tip off")); });
+    QTest::mouseClick(shown<QAbstractButton>("TipOffBtn"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::pumpUntil([] { return TipOffDialog::instance() && TipOffDialog::instance()->isVisible(); },
+                                       kWaitMs));
+    QPointer<TipOffDialog> form = TipOffDialog::instance();
+    const auto formButton = [&form](const char* text) {
+        for (PushButton* button : form->findChildren<PushButton*>())
+            if (button->text() == QLatin1String(text))
+                return button;
+        return static_cast<PushButton*>(nullptr);
+    };
+    const auto formInSight = [&form] { return form && form->isVisible() && !form->isMinimized(); };
+    // Hidden, not minimised: a window manager may keep a minimised dialog of the main
+    // window on the screen, over the bar (the form stayed up so under openbox).
+    const auto formPutAway = [&form] { return form && !form->isVisible(); };
+    auto msg = std::make_shared<SelectMsg>();
+    msg->msgId = QStringLiteral("picked-1");
+    msg->pin = QStringLiteral("picking1");
+    msg->app = QStringLiteral("vi.ridiru");
+    msg->data = QStringLiteral("{\"text\":\"picked\"}");
+    msg->time = 1767000000000;
+    // The chat page's Cancel (4), then its Done (1) with one message.
+    for (const int ending : {4, 1}) {
+        SCOPED_TRACE(ending);
+        ASSERT_NE(formButton("select record"), nullptr);
+        QTest::mouseClick(formButton("select record"), Qt::LeftButton);
+        EXPECT_TRUE(testsupport::pumpUntil(formPutAway)) << "the form stays over the selection bar";
+        ASSERT_TRUE(form);
+        emit VORQCefBusiness::Instance()->SigReceptSelectMore(SelectMsgList{msg}, ending);
+        EXPECT_TRUE(testsupport::pumpUntil(formInSight)) << "the form is back";
+    }
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(uitest::labelTexts(form).contains(QStringLiteral("1 messages selected")))
+        << uitest::labelTexts(form).join('|').toStdString();
     TipOffDialog::closeDialog();
 }
 

@@ -1,4 +1,5 @@
 #include "FakeFileManager.h"
+#include "OutsidePictures.h"
 #include "WorkbenchTest.h"
 
 #include "agent/AgentChat.h"
@@ -492,17 +493,19 @@ TEST_F(AttachmentDownloaderTest, AThumbnailThatIsNoImageKeepsTheIconAndPicturesD
     good.thumb = folder.path() + "/wide.png";
 
     AttachmentDownloader* shown = showReported();
-    const int before = DownloaderCell::thumbnailDecodes();
+    outsidepictures::Reads reads;
     shown->updateDownloadList(report({broken, good}));
     shown->tree()->viewport()->repaint();
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return DownloaderCell::thumbnailDecodes() == before + 2; }, kWaitMs));
-    testsupport::pumpFor(50);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return reads.finished() == 2; }, kWaitMs));
+    ASSERT_TRUE(outsidepictures::allPicturesIn());
     for (int round = 0; round < 3; ++round) {
         shown->updateDownloadList(report({broken, good}));
         shown->tree()->viewport()->repaint();
         testsupport::pumpFor(20);
     }
-    EXPECT_EQ(DownloaderCell::thumbnailDecodes(), before + 2);
+    EXPECT_EQ(reads.of(text.fileName()), 1);
+    EXPECT_EQ(reads.of(good.thumb), 1);
+    EXPECT_EQ(reads.onMainThread(), 0);
 
     // The broken row still shows the image icon; the good row shows the picture's blue.
     const QImage picture = shown->tree()->viewport()->grab().toImage();
@@ -513,6 +516,28 @@ TEST_F(AttachmentDownloaderTest, AThumbnailThatIsNoImageKeepsTheIconAndPicturesD
     };
     EXPECT_EQ(QColor(picture.pixel(boxCentre(rowOf(1)))), QColor("#3768FA"));
     EXPECT_NE(QColor(picture.pixel(boxCentre(rowOf(2)))), QColor("#3768FA"));
+}
+
+// A downloaded picture of 7000x7000: its thumbnail is read by the shared reader at the box's
+// size while the main thread keeps turning, and the row shows it once in.
+TEST_F(AttachmentDownloaderTest, AHugePicturesThumbnailIsReadOffTheMainThread)
+{
+    const QString large = folder.path() + "/large-7000x7000.png";
+    ASSERT_TRUE(testsupport::writeZeroPng(large, 7000, 7000)); // black
+    QAttachmentDownload done = record(1, 2, "large.png", 3);
+    done.thumb = large;
+    AttachmentDownloader* shown = showReported();
+    outsidepictures::Reads reads;
+    reads.hold();
+    shown->updateDownloadList(report({done}));
+    shown->tree()->viewport()->repaint();
+    ASSERT_TRUE(outsidepictures::answersWhileHeld(reads, 0, 1, kWaitMs));
+    EXPECT_EQ(reads.onMainThread(), 0);
+    const QRect rect = rowRect(rowOf(1));
+    const int side = DpiTool::scaleDefault(48);
+    const QPoint centre(rect.x() + DpiTool::scaleDefault(40) + side / 2, rect.y() + rect.height() / 2);
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] { return QColor(shown->tree()->viewport()->grab().toImage().pixel(centre)) == QColor(Qt::black); }));
 }
 
 TEST_F(AttachmentDownloaderTest, TheWindowIsOneFixedSizeCentredOnTheScreenAndOpensOnce)
@@ -555,12 +580,11 @@ TEST_P(AttachmentDownloaderGoldenTest, RowsInEachStateLookAsTheirGolden)
             running.progress = 40;
             running.pin = "buyer_anna";
             running.msgTime = "2026-12-01 09:31:40";
-            const int before = DownloaderCell::thumbnailDecodes();
             shown->updateDownloadList(report({done, running, record(6, 0, "slides.pptx"), record(5, -1, "terms.docx"),
                                               record(4, -60, "invoice.pdf"), record(3, -70, "clip.mp4", 6),
                                               record(2, -80, "archive.zip"), record(1, -90, "notes.txt")}));
             shown->tree()->viewport()->repaint();
-            testsupport::pumpUntil([&] { return DownloaderCell::thumbnailDecodes() > before; }, kWaitMs);
+            outsidepictures::allPicturesIn(kWaitMs);
             testsupport::pumpFor(100);
             shown->move(0, 0);
             return shown;

@@ -11,11 +11,13 @@
 #include "vorq_ui/face/CustomizeEmojiWidget.h"
 #include "vorq_ui/face/EmojiHandle.h"
 #include "vorq_ui/face/EmojiImporter.h"
+#include "vorq_ui/face/EmojiItem.h"
 #include "vorq_ui/face/EmojiTabBar.h"
 #include "vorq_ui/face/RecentEmoji.h"
 #include "vorq_base/ZipWriter.h"
 #include "vorq_ui_base/DpiTool.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -41,17 +43,24 @@ protected:
             "geekblue", make);
         EXPECT_TRUE(result.matched) << full.toStdString() << ": " << result.message;
     }
+
+    // The classic group of the workbench's emoji service, once its groups came.
+    static void loadClassic(std::unique_ptr<vorq::EmojiHandle>& handle, QTeamInfo& group, QVector<QEmoji*>& emojis)
+    {
+        handle = std::make_unique<vorq::EmojiHandle>(true);
+        QSignalSpy teams(handle.get(), &vorq::EmojiHandle::sigLoadTeams);
+        ASSERT_TRUE(teams.wait(20000));
+        handle->currentGroupAndEmojis(group, emojis);
+    }
 };
 
 // Every built-in face of the classic group, from the workbench's emoji service.
 TEST_P(EmojiGoldensTest, TheClassicPage)
 {
-    auto handle = std::make_unique<vorq::EmojiHandle>(true);
-    QSignalSpy teams(handle.get(), &vorq::EmojiHandle::sigLoadTeams);
-    ASSERT_TRUE(teams.wait(20000));
+    std::unique_ptr<vorq::EmojiHandle> handle;
     QTeamInfo group;
     QVector<QEmoji*> emojis;
-    handle->currentGroupAndEmojis(group, emojis);
+    ASSERT_NO_FATAL_FAILURE(loadClassic(handle, group, emojis));
     ASSERT_GT(emojis.size(), 11);
     vorq::EmojiHandle* raw = handle.get();
     expectGolden(QStringLiteral("emoji_classic"), [raw, group, emojis] {
@@ -60,6 +69,65 @@ TEST_P(EmojiGoldensTest, TheClassicPage)
         page->showEmojis(emojis);
         return page;
     });
+}
+
+// The classic page's faces show what their names say, where the pictures once came in a
+// row unrelated to the names ([大哭] a wink, [开心] a surprised face): a cry has tears, a
+// cheerful face a grin's white teeth and no tears, love is a red heart, a cake pink.
+TEST_P(EmojiGoldensTest, TheClassicFacesShowWhatTheirNamesSay)
+{
+    testsupport::useDpiAndSkin(GetParam().dpi, QStringLiteral("geekblue"));
+    std::unique_ptr<vorq::EmojiHandle> handle;
+    QTeamInfo group;
+    QVector<QEmoji*> emojis;
+    ASSERT_NO_FATAL_FAILURE(loadClassic(handle, group, emojis));
+    vorq::ClassicEmojiWidget page(nullptr, group.teamType, group.numericID, handle.get());
+    page.showEmojis(emojis);
+    const auto share = [](const QImage& image, QRgb colour) {
+        int near = 0;
+        int opaque = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                if (qAlpha(pixel) < 200)
+                    continue;
+                ++opaque;
+                near += qAbs(qRed(pixel) - qRed(colour)) + qAbs(qGreen(pixel) - qGreen(colour))
+                            + qAbs(qBlue(pixel) - qBlue(colour)) < 60;
+            }
+        }
+        return opaque ? double(near) / opaque : 0.0;
+    };
+    const QRgb tear = qRgb(0x4F, 0xC3, 0xF7);
+    const struct
+    {
+        const char* code;
+        const char* name;
+        const char* chineseName;
+        QRgb colour;
+        double least; // the share of the picture in that colour, at least
+        double most;  // and at most
+    } faces[] = {
+        {"#E-s04", "[cry]", "[大哭]", tear, 0.03, 1.0},
+        {"#E-s05", "[cheerful]", "[开心]", qRgb(0xFF, 0xFF, 0xFF), 0.02, 1.0},
+        {"#E-s05", "[cheerful]", "[开心]", tear, 0.0, 0.0},
+        {"#E-s01", "[love]", "[爱心]", qRgb(0xE5, 0x38, 0x3B), 0.6, 1.0},
+        {"#E-s06", "[cake]", "[蛋糕]", qRgb(0xFF, 0xAD, 0xD2), 0.3, 1.0},
+    };
+    for (const auto& face : faces) {
+        SCOPED_TRACE(face.name);
+        vorq::EmojiItem* item = nullptr;
+        for (vorq::EmojiItem* shown : page.findChildren<vorq::EmojiItem*>())
+            if (shown->code() == QLatin1String(face.code))
+                item = shown;
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->toolTip(), chinese() ? QString::fromUtf8(face.chineseName) : QString::fromUtf8(face.name));
+        const QImage picture(item->filePath());
+        ASSERT_FALSE(picture.isNull()) << item->filePath().toStdString();
+        const double shown = share(picture.convertToFormat(QImage::Format_ARGB32), face.colour);
+        EXPECT_GE(shown, face.least) << item->filePath().toStdString();
+        EXPECT_LE(shown, face.most) << item->filePath().toStdString();
+    }
 }
 
 // A custom group in edit mode: the add cell, pictures of several shapes and their badges.
@@ -104,12 +172,10 @@ TEST_P(EmojiGoldensTest, ThePagedTabBar)
 // The recent popup with sixteen classic faces, from the workbench's emoji service.
 TEST_P(EmojiGoldensTest, TheRecentPopup)
 {
-    auto handle = std::make_unique<vorq::EmojiHandle>(true);
-    QSignalSpy teams(handle.get(), &vorq::EmojiHandle::sigLoadTeams);
-    ASSERT_TRUE(teams.wait(20000));
+    std::unique_ptr<vorq::EmojiHandle> handle;
     QTeamInfo group;
     QVector<QEmoji*> emojis;
-    handle->currentGroupAndEmojis(group, emojis);
+    ASSERT_NO_FATAL_FAILURE(loadClassic(handle, group, emojis));
     ASSERT_GE(emojis.size(), 16);
     expectGolden(QStringLiteral("emoji_recent"), [emojis] {
         auto* popup = new vorq::RecentEmoji(nullptr);

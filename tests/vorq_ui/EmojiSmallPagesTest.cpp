@@ -6,14 +6,21 @@
 #include "vorq_core/EmojiPluginTypes.h"
 #include "vorq_ui/face/EmojiHandle.h"
 #include "vorq_ui/face/EmojiItem.h"
+#include "vorq_ui/face/EmojiMainWidget.h"
+#include "vorq_ui/face/EmojiQuickSelector.h"
+#include "vorq_ui/face/ImageAddEmojiWidget.h"
 #include "vorq_ui/face/MIRTEmojiWidget.h"
 #include "vorq_ui/face/QuickEmojiWidget.h"
 #include "vorq_ui/face/RecentEmoji.h"
+#include "common/Goldens.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/Label.h"
 
 #include <QCursor>
 #include <QFile>
 #include <QFileInfo>
+#include <QLayout>
+#include <QPushButton>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -75,6 +82,42 @@ TEST_F(EmojiSmallPagesTest, GridGeometry)
     EXPECT_EQ(recent.items()[16]->pos(), DpiTool::scaleDefault(QPoint(8, 152))) << "the 17th";
     EXPECT_EQ(recent.items()[3]->pos(), DpiTool::scaleDefault(QPoint(116, 8)));
     EXPECT_EQ(recent.size(), DpiTool::scaleDefault(QSize(160, 160)));
+}
+
+// The emoji windows space their parts by design lengths scaled with the density: the
+// picker's rows and tab bar, the recent list, the quick-code selector and the dialog that
+// adds a chat picture, at 96 and at 144 DPI.
+TEST_F(EmojiSmallPagesTest, TheEmojiWindowsSpaceTheirPartsWithTheDensity)
+{
+    for (const int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        testsupport::useDpiAndSkin(dpi, QStringLiteral("geekblue"));
+        const auto margins = [](QWidget* holder) {
+            return holder && holder->layout() ? holder->layout()->contentsMargins() : QMargins(-1, -1, -1, -1);
+        };
+        vorq::EmojiMainWidget picker(nullptr, false);
+        EXPECT_EQ(picker.layout()->spacing(), DpiTool::scaleDefault(10));
+        EXPECT_EQ(margins(picker.findChild<QWidget*>(QStringLiteral("QuickSetting"))),
+                  DpiTool::scaleDefault(QMargins(10, 0, 0, 8)));
+        QPushButton* add = picker.findChild<QPushButton*>(QStringLiteral("addBtn"));
+        ASSERT_NE(add, nullptr);
+        EXPECT_EQ(margins(add->parentWidget()), DpiTool::scaleDefault(QMargins(5, 8, 5, 8)));
+
+        vorq::RecentEmoji recent;
+        EXPECT_EQ(recent.layout()->spacing(), DpiTool::scaleDefault(10));
+
+        vorq::EmojiQuickSelector selector(QPoint(0, 0));
+        EXPECT_EQ(margins(selector.findChild<QWidget*>(QStringLiteral("contentsWidget"))),
+                  DpiTool::scaleDefault(QMargins(8, 0, 8, 4)));
+
+        vorq::ImageAddEmojiWidget adding(QStringLiteral("/nonexistent/picture.png"));
+        vorq::Label* group = nullptr;
+        for (vorq::Label* label : adding.findChildren<vorq::Label*>())
+            if (label->text() == QLatin1String("group"))
+                group = label;
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(margins(group->parentWidget()), DpiTool::scaleDefault(QMargins(12, 14, 17, 26)));
+    }
 }
 
 // A column narrower than the strip shows its first faces whole and leaves the others out,

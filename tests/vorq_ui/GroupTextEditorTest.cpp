@@ -9,12 +9,15 @@
 #include "vorq_core/GroupService.h"
 #include "vorq_core/GroupTypes.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_ui/face/EmojiMainWidget.h"
 #include "vorq_ui/group/GroupNoticeWidget.h"
 #include "vorq_ui/group/GroupTextWidget.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/TextEdit.h"
+#include "vorq_ui_base/UiTimings.h"
 #include "vorq_ui_base/Toast.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
@@ -240,6 +243,48 @@ TEST_F(GroupTextEditorTest, ANoticeBeingEditedOutlivesPushesForItsGroup)
     EXPECT_EQ(sent("group_set").back()["body"]["notice"].asString(), "typed by the agent");
     service->removeGroupObserver(kTextGroup, observer);
     popup->slotCloseClicked();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The emoji picker opened from the notice popup's editor stays open while a push's toast
+// comes and goes: the toast's end does not re-arm the popup over the picker.
+TEST_F(GroupTextEditorTest, TheEmojiPickerOutlivesTheEditorsToasts)
+{
+    Json::Value fields(Json::objectValue);
+    fields["notice"] = "the old notice";
+    loadGroup(kTextGroup, "sub_administrator", {}, fields);
+    QPointer<GroupNoticeWidget> popup =
+        GroupNoticeWidget::showNotice(QPoint(800, 100), 500, 420, 1, kTextGroup, nullptr);
+    ASSERT_NE(popup, nullptr);
+    GroupTextWidget* page = popup->textPage();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return page->editor()->getContent() == "the old notice"; }, 10000));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return button(page, "editBtn")->isVisible(); }));
+    typeContent(*page, "typed by the agent");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return button(page, "AddFace")->isVisible(); }));
+    // The popup arms itself a while after it shows: the picker opens over an armed popup.
+    testsupport::pumpFor(UiTimings::current().activationDelay + 100);
+    QTest::mouseClick(button(page, "AddFace"), Qt::LeftButton);
+    QPointer<EmojiMainWidget> picker = EmojiMainWidget::openWidget();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return picker && picker->isVisible() && picker->currentPage(); }, 20000));
+    picker->activateWindow();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return QApplication::activeWindow() == picker; }));
+
+    Json::Value body(Json::objectValue);
+    body["gid"] = kTextGroup;
+    body["modifyFiled"] = 0x80;
+    body["notice"] = "the other admin's notice";
+    body["nickName"] = "another admin";
+    ASSERT_EQ(pushGroup("group_set", body), 200);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(page).isEmpty(); }, 10000));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts(page).isEmpty(); }, 10000));
+    testsupport::pumpFor(UiTimings::current().activationDelay + 300);
+    EXPECT_TRUE(picker && picker->isVisible()) << "the picker closed under the agent";
+    EXPECT_TRUE(popup && popup->isVisible());
+    if (picker)
+        picker->close();
+    if (popup)
+        popup->slotCloseClicked();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

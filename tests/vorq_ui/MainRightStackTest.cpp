@@ -4,11 +4,15 @@
 #include "WorkbenchTest.h"
 
 #include "common/BrowserEngine.h"
+#include "common/Fit.h"
+#include "common/Languages.h"
 #include "common/StandIn.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/LogCapture.h"
+#include "vorq_browser/IBrowserWidget.h"
+#include "vorq_browser/VORQBrowser.h"
 #include "vorq_ui/SignalCenter.h"
 #include "vorq_ui/bkChat/BKChatPanelWidget.h"
 #include "vorq_ui/contacts/ContactsPanel.h"
@@ -26,6 +30,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QSharedPointer>
 #include <QSignalSpy>
@@ -227,6 +232,42 @@ TEST_F(MainRightStackTest, RefusedAndUnknownNamesOpenNothing)
         EXPECT_EQ(count<ContactsPanel>(), 0);
         EXPECT_EQ(m_stack->currentWidget(), m_stack->widget(1)) << "Qt's choice after the last page went";
     }
+}
+
+// A left-bar entry, the data page or the to-do board whose address the page policy refuses
+// says why in the page's place, in either language, and loads nothing.
+TEST_F(MainRightStackTest, APageWhoseAddressIsRefusedSaysWhyInItsPlace)
+{
+    const struct
+    {
+        const char* name;
+        QString url;
+    } cases[] = {
+        {"CommonPage", QStringLiteral("http://foreign.example/")},
+        {"Data", {}},
+    };
+    DataPanelWidget::setMerchantToolsUrl(QStringLiteral("http://foreign.example"));
+    for (const bool chinese : {false, true}) {
+        std::unique_ptr<testsupport::InChinese> language =
+            chinese ? std::make_unique<testsupport::InChinese>() : nullptr;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (chinese ? " in Chinese" : " in English"));
+            open(QLatin1String(c.name), QStringLiteral("plugin-7"), c.url);
+            auto* page = qobject_cast<LeftbarCommonPanel*>(m_stack->currentWidget());
+            ASSERT_NE(page, nullptr);
+            testsupport::pumpFor(50);
+            auto* refusal = page->findChild<QLabel*>(QStringLiteral("refusalText"));
+            ASSERT_NE(refusal, nullptr);
+            EXPECT_TRUE(refusal->isVisible());
+            EXPECT_EQ(refusal->text(), chinese ? QStringLiteral("无法打开此页面：工作台不信任它的地址。")
+                                               : QStringLiteral("This page cannot be opened: the workbench does not "
+                                                                "trust its address."));
+            EXPECT_TRUE(page->browser() == nullptr || !page->browser()->isVisible());
+            EXPECT_EQ(VORQBrowser::Instance()->GetCefViewFromMap(page->name()), nullptr);
+            EXPECT_TRUE(testsupport::fitFaults(page).isEmpty()) << testsupport::fitFaults(page).join('\n').toStdString();
+        }
+    }
+    DataPanelWidget::setMerchantToolsUrl(QStringLiteral("https://sz.zorvan.com"));
 }
 
 TEST_F(MainRightStackTest, SettingsShortcutsOpenTheSettingsAtTheirArea)

@@ -3,8 +3,10 @@
 #include "Questions.h"
 #include "WorkbenchTest.h"
 
+#include "common/Fit.h"
 #include "common/GoldenCases.h"
 #include "common/Goldens.h"
+#include "common/Languages.h"
 #include "common/TestSupport.h"
 #include "common/Toasts.h"
 #include "common/UrlCatcher.h"
@@ -372,6 +374,38 @@ TEST_F(PhoneToolsTest, TheNumbersComeOwnNumberFirstThenTheOrdersOrThePin)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return alone.curInfo().type != -1; }, kWaitMs));
     ASSERT_EQ(alone.entries().size(), 1);
     EXPECT_EQ(alone.curInfo().phone, "lonely-buyer");
+}
+
+// The guide the SMS account check opens shows its close mark and its button, and says what
+// it offers in the program's language; its close mark closes it.
+TEST_F(PhoneToolsTest, TheServiceGuideShowsItsButtonsAndWordsInEitherLanguage)
+{
+    service->set("accountInfoList", envelope(226013, "closed"));
+    for (const bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "Chinese" : "English");
+        std::unique_ptr<testsupport::InChinese> language =
+            chinese ? std::make_unique<testsupport::InChinese>() : nullptr;
+        QWidget header;
+        auto* checker = new SmsAccountChecker(&header);
+        checker->check(2, false);
+        ASSERT_TRUE(testsupport::pumpUntil([] { return PhoneSmsGuideDialog::instance(); }, kWaitMs));
+        QPointer<PhoneSmsGuideDialog> guide = PhoneSmsGuideDialog::instance();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(guide));
+        EXPECT_TRUE(testsupport::fitFaults(guide).isEmpty()) << testsupport::fitFaults(guide).join('\n').toStdString();
+        EXPECT_TRUE(testsupport::languageFaults(guide).isEmpty())
+            << testsupport::languageFaults(guide).join('\n').toStdString();
+        const QStringList words = uitest::labelTexts(guide);
+        EXPECT_TRUE(words.contains(chinese ? QStringLiteral("电话和短信服务") : QStringLiteral("Phone and SMS services")))
+            << words.join('|').toStdString();
+        uitest::click(guide->findChild<QPushButton*>(QStringLiteral("closeGuideBtn")));
+        EXPECT_EQ(PhoneSmsGuideDialog::instance(), nullptr);
+        EXPECT_TRUE(testsupport::pumpUntil(
+            [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return !guide;
+            },
+            kWaitMs));
+    }
 }
 
 TEST_F(PhoneToolsTest, OneGuideAtATimeOpensThePageOfItsService)
@@ -884,6 +918,19 @@ TEST_F(PhoneToolsTest, AnSmsWithoutTemplateOrReportSaysSo)
     ASSERT_TRUE(testsupport::pumpUntil(
         [&] { return smsResult(dialog) == "SMS sending failed!"; },
         kWaitMs));
+}
+
+TEST_P(PhoneToolsGoldenTest, TheServiceGuideMatchesItsGoldens)
+{
+    const int dpi = GetParam().dpi;
+    const QString name = QStringLiteral("service_guide_%1").arg(dpi);
+    const testsupport::GoldenResult result =
+        testsupport::matchesGolden(kGoldens, name, dpi, "geekblue", []() -> QWidget* {
+            auto* guide = new PhoneSmsGuideDialog(nullptr);
+            guide->setAttribute(Qt::WA_TranslucentBackground, false);
+            return guide;
+        });
+    EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
 }
 
 TEST_P(PhoneToolsGoldenTest, TheSmsDialogWithAFilledTemplateMatchesItsGoldens)

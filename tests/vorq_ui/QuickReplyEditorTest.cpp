@@ -3,6 +3,11 @@
 // failed save that keeps the dialog, the emoji picker and the download of a missing picture.
 #include "QuickReplyTestKit.h"
 
+#include "Questions.h"
+
+#include "common/Fit.h"
+#include "common/Goldens.h"
+#include "common/Languages.h"
 #include "common/Pictures.h"
 #include "common/StandIn.h"
 #include "vorq_base/FileUtils.h"
@@ -10,12 +15,14 @@
 #include "vorq_ui/face/EmojiItem.h"
 #include "vorq_ui/face/EmojiMainWidget.h"
 #include "vorq_ui/reception/quickReply/AddQuickReplyDialog.h"
+#include "vorq_ui/reception/quickReply/QuickReplyPanel.h"
 #include "vorq_ui_base/ComboBoxWidget.h"
 #include "vorq_ui_base/CountEdits.h"
 #include "vorq_ui_base/LineEdit.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/SearchFrame.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -97,6 +104,47 @@ protected:
     QStringList m_messages;
     unsigned long long m_group = 0;
 };
+
+// The editor the panel's add button opens shows its empty photo tile as a picture to
+// click, and a chosen photo with its delete mark on hover, in either language.
+TEST_F(QuickReplyEditorTest, ThePhotoTileAndItsDeleteMarkShowTheirPictures)
+{
+    testsupport::useDpiAndSkin(96, QStringLiteral("geekblue"));
+    m_picked = imageOfSize("tile.png", 2048);
+    for (const bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "Chinese" : "English");
+        std::unique_ptr<testsupport::InChinese> language =
+            chinese ? std::make_unique<testsupport::InChinese>() : nullptr;
+        QuickReplyPanel panel;
+        panel.show();
+        auto seen = std::make_shared<QStringList>();
+        uitest::whenModal(&panel, [this, seen](QWidget* up) {
+            auto* dialog = qobject_cast<AddQuickReplyDialog*>(up);
+            if (!dialog) {
+                seen->append(QStringLiteral("no editor"));
+                return;
+            }
+            testsupport::pumpUntil([&] { return dialog->groupBox()->getCurText() == "Greetings"; }, 10000);
+            auto* tile = dialog->findChild<AddPhotoWidget*>();
+            if (!tile || !tile->isVisible()) {
+                seen->append(QStringLiteral("no photo tile"));
+                dialog->reject();
+                return;
+            }
+            *seen << testsupport::fitFaults(dialog);
+            QTest::mouseClick(tile, Qt::LeftButton);
+            QEvent enter(QEvent::Enter);
+            QApplication::sendEvent(dialog->photo(), &enter);
+            auto* mark = dialog->photo()->findChild<QPushButton*>(QStringLiteral("deletePhoto"));
+            if (!mark || !mark->isVisible())
+                seen->append(QStringLiteral("no delete mark on the chosen photo"));
+            *seen << testsupport::fitFaults(dialog);
+            dialog->reject();
+        });
+        panel.findChild<PushButton*>(QStringLiteral("addQuick"))->click();
+        EXPECT_TRUE(seen->isEmpty()) << seen->join('\n').toStdString();
+    }
+}
 
 TEST_F(QuickReplyEditorTest, AddsAPhraseWithAnImageOfExactlyFourMebibytes)
 {

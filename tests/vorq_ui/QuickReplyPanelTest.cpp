@@ -11,6 +11,8 @@
 #include "common/Toasts.h"
 #include "vorq_base/CsvReader.h"
 #include "vorq_base/CsvData.h"
+#include "vorq_ui/reception/quickReply/AddQuickReplyDialog.h"
+#include "vorq_ui_base/CountEdits.h"
 #include "vorq_ui/reception/quickReply/QuickReplyCell.h"
 #include "vorq_ui/reception/quickReply/QuickReplyDelegate.h"
 #include "vorq_ui/reception/quickReply/QuickReplyImporter.h"
@@ -702,6 +704,37 @@ TEST_F(QuickReplyEventsTest, TabsAreClickedAndEachActionIsRecordedWithTheType)
     };
     EXPECT_TRUE(testsupport::pumpUntil([&] { return sortedPerformances() == expected; }, 20000))
         << performances().join('|').toStdString();
+}
+
+// The panel's rows and the phrase editor's content keep their design margins scaled with
+// the density: at 144 DPI the search field, the refresh button and the editor's first line
+// stand as far from the edges, in scaled pixels, as at 96.
+TEST_F(QuickReplyPanelTest, TheMarginsAreScaledWithTheDensity)
+{
+    for (const int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        testsupport::useDpiAndSkin(dpi, QStringLiteral("geekblue"));
+        QuickReplyPanel panel;
+        panel.resize(DpiTool::scaleDefault(320), DpiTool::scaleDefault(600));
+        panel.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+        const QWidget* search = panel.findChild<SearchFrame*>(QStringLiteral("quickSearch"));
+        const QWidget* refresh = panel.findChild<PushButton*>(QStringLiteral("Refresh"));
+        ASSERT_TRUE(search && refresh);
+        EXPECT_EQ(search->mapTo(&panel, QPoint()), DpiTool::scaleDefault(QPoint(10, 9)));
+        EXPECT_EQ(refresh->mapTo(&panel, QPoint()).x(), DpiTool::scaleDefault(17));
+        EXPECT_EQ(panel.height() - refresh->mapTo(&panel, QPoint(0, refresh->height())).y(),
+                  DpiTool::scaleDefault(11));
+
+        AddQuickReplyDialog editor(QStringLiteral("quick reply settings"), true, 1);
+        editor.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+        const QWidget* content = editor.contentEdit();
+        ASSERT_NE(content, nullptr);
+        const QWidget* page = content->parentWidget();
+        EXPECT_EQ(content->mapTo(page, QPoint()).x(), DpiTool::scaleDefault(25));
+        EXPECT_EQ(page->width() - content->mapTo(page, QPoint(content->width(), 0)).x(), DpiTool::scaleDefault(20));
+    }
 }
 
 // The row menu and the team import menu take their widths and fonts at the design size and

@@ -1,6 +1,7 @@
 // The quick-reply rows: what a drop does on the stand-in, the menus by node kind and
 // rights, the popup's digits, thumbnails read once; the search popup over the stand-in's
 // phrases (its heights, keys, digits and the card preview) and the one hover preview.
+#include "OutsidePictures.h"
 #include "QuickReplyTestKit.h"
 
 #include "vorq_ui/reception/quickReply/QRPreviewDialog.h"
@@ -9,12 +10,14 @@
 #include "vorq_ui/reception/quickReply/QuickReplyPanel.h"
 #include "vorq_ui/reception/quickReply/QuickReplyPopup.h"
 #include "vorq_ui/setting/AppSetting.h"
+#include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/InfoTipWidget.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
 #include <QPointer>
@@ -216,6 +219,7 @@ TEST_F(QuickReplyTreeTest, ThumbnailsAreReadOncePerPicture)
     QRPictureCache::instance().clear();
     QFile::remove(paths.at(0));
     QFile(paths.at(0)).open(QIODevice::WriteOnly);
+    AvatarImageCache::shareCache()->forgetPicture(paths.at(0)); // its file was written again
     tree.replaceNodes({}, false);
     TreeNode* broken = QuickReplyDelegate::newGroupNode(group);
     QQuickReplyPhrase phrase;
@@ -235,6 +239,45 @@ TEST_F(QuickReplyTreeTest, ThumbnailsAreReadOncePerPicture)
     const int reads = QRPictureCache::instance().readCount();
     testsupport::pumpFor(500);
     EXPECT_LE(QRPictureCache::instance().readCount(), reads + 1);
+}
+
+// A phrase's picture of 7000x7000 is read by the shared reader at the thumbnail's size while
+// the main thread keeps turning, and the row drawn with it once in.
+TEST_F(QuickReplyTreeTest, AHugeThumbnailIsReadOffTheMainThread)
+{
+    QTemporaryDir folder;
+    const QString large = folder.filePath(QStringLiteral("large-7000x7000.png"));
+    ASSERT_TRUE(testsupport::writeZeroPng(large, 7000, 7000));
+    QRPictureCache::instance().clear();
+    auto* delegate = new QuickReplyDelegate(nullptr, false, true);
+    TreeWidget tree(delegate);
+    tree.resize(300, 200);
+    QTeamInfo group;
+    group.teamType = 1;
+    group.numericID = 1;
+    group.teamName = QStringLiteral("Pictures");
+    TreeNode* groupNode = QuickReplyDelegate::newGroupNode(group);
+    QQuickReplyPhrase phrase;
+    phrase.qrType = 1;
+    phrase.groupID = 1;
+    phrase.phraseID = 100;
+    phrase.content = QStringLiteral("a large picture");
+    phrase.url = QStringLiteral("https://img.example/large.png");
+    phrase.localName = large;
+    delegate->appendPhraseNode(groupNode, phrase);
+    outsidepictures::Reads reads;
+    reads.hold();
+    tree.replaceNodes({groupNode}, false);
+    tree.expandAllNode(true);
+    tree.show();
+    tree.grab();
+    ASSERT_TRUE(outsidepictures::answersWhileHeld(reads, 0, 1));
+    EXPECT_EQ(reads.onMainThread(), 0);
+    const int edge = DpiTool::scaleDefault(20);
+    const std::shared_ptr<QRPictureInfo> thumbnail = QRPictureCache::instance().picture(large, edge);
+    EXPECT_EQ(thumbnail->state, 1);
+    EXPECT_EQ(thumbnail->pixmap.size(), QSize(edge, edge));
+    QRPictureCache::instance().clear();
 }
 
 // Phrases by the tens of thousands change their pictures and users change: the cache keeps
@@ -434,6 +477,41 @@ TEST_F(QuickReplyTreeTest, OnePreviewAtATimeAndAgainAfterItsAnchorWent)
     second->show();
     QRPreviewDialog::showPreview(second.get(), QPoint(0, 0), 1, 5, 7, "", "Other", QString(), false);
     EXPECT_NE(QRPreviewDialog::openPreview(), nullptr);
+}
+
+// A card's or a phrase's picture of 7000x7000 is read by the shared reader at the size shown
+// while the main thread keeps turning; the preview shows it once in.
+TEST_F(QuickReplyTreeTest, APreviewsHugePictureIsReadOffTheMainThread)
+{
+    QTemporaryDir dir;
+    const QString large = dir.filePath("large-7000x7000.png");
+    ASSERT_TRUE(testsupport::writeZeroPng(large, 7000, 7000));
+    auto anchor = std::make_unique<QWidget>();
+    anchor->resize(300, 400);
+    anchor->show();
+    struct Case
+    {
+        int kind;
+        const char* label;
+        int edge;
+    };
+    int reads = 0;
+    for (const Case c : {Case{3, "CardLbl", 290}, Case{1, "PictureLbl", 80}}) {
+        SCOPED_TRACE(c.label);
+        outsidepictures::Reads held;
+        held.hold();
+        QRPreviewDialog::showPreview(anchor.get(), QPoint(300, 10), c.kind, 5, 9 + c.kind, "", "Look", large, false);
+        ASSERT_NE(QRPreviewDialog::openPreview(), nullptr);
+        ASSERT_TRUE(outsidepictures::answersWhileHeld(held, 0, 1));
+        EXPECT_EQ(held.onMainThread(), 0);
+        reads += held.of(large);
+        auto* label = QRPreviewDialog::openPreview()->findChild<QLabel*>(c.label);
+        ASSERT_NE(label, nullptr);
+        const int side = vorq::DpiTool::scaleDefault(c.edge);
+        EXPECT_EQ(label->pixmap(Qt::ReturnByValue).size(), QSize(side, side));
+        QRPreviewDialog::closePreview();
+    }
+    EXPECT_EQ(reads, 2) << "once at each size";
 }
 
 } // namespace

@@ -228,6 +228,9 @@ TEST_F(TrayNoticeTodoTest, TodoCardOfTypeTwoShowsTheClockAndAClickSwitchesToTodo
     card()->showReminder(2, "The to-do list of the customer is about to expire", "Reply to the buyer");
     auto* remaining = card()->findChild<Label*>(QStringLiteral("ExpireLbl"));
     EXPECT_TRUE(cardText("TitleLbl").endsWith(QChar(0x2026))) << cardText("TitleLbl").toStdString();
+    EXPECT_EQ(card()->findChild<Label*>(QStringLiteral("TitleLbl"))->toolTip(),
+              QStringLiteral("The to-do list of the customer is about to expire"))
+        << "the whole title on hover";
     EXPECT_GE(remaining->width(), remaining->sizeHint().width());
     EXPECT_LE(remaining->mapTo(card(), QPoint(remaining->width(), 0)).x(), card()->width());
     QSignalSpy switches(SignalCenter::instance(), &SignalCenter::sigSwitchLeftBar);

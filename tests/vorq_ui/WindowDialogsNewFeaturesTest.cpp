@@ -1,6 +1,7 @@
 // The new-feature notices beside the left bar, over the core logged in on the stand-in:
 // paging, sizes and placement, pictures decoded off the main thread, the idle countdown and
 // the read mark the waiter service keeps.
+#include "OutsidePictures.h"
 #include "RealPointer.h"
 #include "WorkbenchTest.h"
 
@@ -198,6 +199,22 @@ TEST_F(NewFeaturesTest, TheHeightFollowsTheNoticeAndGrowsUpwardsPastTheAnchoredH
         NewFeaturesDialog::updatePos(QPoint(350, 650));
         EXPECT_EQ(dialog->pos(), QPoint(350, 650 - qMax(0, c.height - 200)));
     }
+}
+
+// A notice's picture of 7000x7000 is read by the shared reader at its box's size while the
+// main thread keeps turning, and shown once in.
+TEST_F(NewFeaturesTest, AHugePictureIsReadOffTheMainThread)
+{
+    const QString large = m_pictures.filePath(QStringLiteral("large-7000x7000.png"));
+    ASSERT_TRUE(testsupport::writeZeroPng(large, 7000, 7000));
+    outsidepictures::Reads reads;
+    reads.hold();
+    QPointer<NewFeaturesDialog> dialog = open({notice("Pictured", {}, {}, large)});
+    ASSERT_TRUE(outsidepictures::answersWhileHeld(reads, 0, 1));
+    EXPECT_EQ(reads.onMainThread(), 0);
+    QLabel* image = label(dialog, "imgLbl");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return image->isVisible(); }));
+    EXPECT_EQ(image->pixmap(Qt::ReturnByValue).size(), QSize(240, 240));
 }
 
 TEST_F(NewFeaturesTest, APictureDecodedTooLateForItsNoticeOrItsWindowIsDropped)

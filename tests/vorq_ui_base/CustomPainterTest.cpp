@@ -1,8 +1,11 @@
 #include "UiTestSupport.h"
+#include "vorq_ui/OutsidePictures.h"
 #include "vorq_ui_base/CustomPainter.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/GlobalSkinManager.h"
 #include "vorq_ui_base/UiUtils.h"
+
+#include "vorq_base/MainQueue.h"
 
 #include <QImage>
 #include <QPainter>
@@ -33,6 +36,12 @@ const QColor kBadge("#FA4350");
 
 class CustomPainterTest : public UiTest
 {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        ASSERT_TRUE(MainQueue::startQueue()); // the shared reader hands its pictures over on it
+    }
 };
 
 TEST_F(CustomPainterTest, BadgesInAnAreaGrowWithTheCount)
@@ -89,11 +98,17 @@ TEST_F(CustomPainterTest, HeadImagesCarryTheApplicationIconAtTheirBottom)
     ASSERT_TRUE(icon.save(dir.filePath("app.png")));
     QPixmap head(80, 80);
     head.fill(Qt::green);
-    const QImage image = paint([&](CustomPainter& p) {
-        QRect rect(0, 0, 40, 40);
-        p.drawHeadImage(rect, head, dir.filePath("app.png"));
-        EXPECT_EQ(rect, QRect(10, 20, 40, 40));
-    });
+    const auto drawHead = [&] {
+        return paint([&](CustomPainter& p) {
+            QRect rect(0, 0, 40, 40);
+            p.drawHeadImage(rect, head, dir.filePath("app.png"));
+            EXPECT_EQ(rect, QRect(10, 20, 40, 40));
+        });
+    };
+    // The icon is read off the main thread the first time: drawn once it is in.
+    EXPECT_EQ(colourCount(drawHead(), Qt::blue), 0);
+    ASSERT_TRUE(outsidepictures::allPicturesIn());
+    const QImage image = drawHead();
     expectNearRect(colourBounds(image, Qt::blue), QRect(12, 46, 36, 14), "icon");
     EXPECT_TRUE(nearColour(image.pixel(30, 30), Qt::green));
     EXPECT_TRUE(nearColour(image.pixel(11, 55), Qt::green));
@@ -103,6 +118,7 @@ TEST_F(CustomPainterTest, HeadImagesCarryTheApplicationIconAtTheirBottom)
         p.drawHeadImage(rect, head, dir.filePath("missing.png"));
     });
     EXPECT_EQ(colourCount(alone, Qt::green), 1600);
+    ASSERT_TRUE(outsidepictures::allPicturesIn());
 }
 
 TEST_F(CustomPainterTest, AKeywordIsDrawnInItsOwnColour)

@@ -1,4 +1,6 @@
 #include "UiTestSupport.h"
+#include "vorq_ui/OutsidePictures.h"
+#include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/CustomPainter.h"
 #include "vorq_ui_base/UiTimings.h"
@@ -177,11 +179,57 @@ TEST_F(HugePicturesTest, ABrokenAvatarIsReadOnceAMinuteHoweverOftenItIsPainted)
 TEST_F(HugePicturesTest, ABrokenIconOfACellIsReadAndLoggedOnceHoweverOftenItIsPainted)
 {
     LogCapture log;
+    outsidepictures::Reads reads;
     QFile broken(m_dir.filePath("broken-icon.png"));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("not a picture");
     broken.close();
-    for (int i = 0; i < 50; ++i)
-        paintCell(broken.fileName());
-    EXPECT_EQ(testsupport::countOf(log.text(), "painter image unreadable"), 1) << log.text();
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 50; ++i)
+            paintCell(broken.fileName());
+        ASSERT_TRUE(outsidepictures::allPicturesIn());
+    }
+    EXPECT_EQ(reads.of(broken.fileName()), 1);
+    EXPECT_EQ(testsupport::countOf(log.text(), "picture unreadable"), 1) << log.text();
+}
+
+// A cell's head with a server's app icon of 7000x7000, as the session and contact lists draw
+// it: the icon is read by the shared reader while the main thread keeps turning, and the
+// list's widget is painted again with it once in.
+TEST_F(HugePicturesTest, ACellsAppIconOfAnySizeIsReadOffTheMainThreadAndPaintedOnceIn)
+{
+    class Cells : public QWidget
+    {
+    public:
+        QString iconPath;
+        int paints = 0;
+
+    protected:
+        void paintEvent(QPaintEvent*) override
+        {
+            QPainter painter(this);
+            painter.fillRect(rect(), Qt::white);
+            CustomPainter cell(&painter, rect());
+            QRect head(0, 0, 40, 40);
+            QPixmap face(40, 40);
+            face.fill(Qt::white);
+            cell.drawHeadImage(head, face, iconPath);
+            ++paints;
+        }
+    };
+    outsidepictures::Reads reads;
+    reads.hold();
+    Cells cells;
+    cells.iconPath = hugeFiles().large;
+    cells.resize(60, 60);
+    cells.show();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return cells.paints > 0; }));
+    const QPoint inIcon(20, 40 - vorq::DpiTool::scaleDefault(14) / 2);
+    EXPECT_EQ(cells.grab().toImage().pixelColor(inIcon), QColor(Qt::white));
+    const int paintsHeld = cells.paints;
+    ASSERT_TRUE(outsidepictures::answersWhileHeld(reads, 0, 1));
+    EXPECT_EQ(reads.onMainThread(), 0);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return cells.paints > paintsHeld; }));
+    EXPECT_EQ(cells.grab().toImage().pixelColor(inIcon), QColor(Qt::black));
+    EXPECT_EQ(reads.of(hugeFiles().large), 1);
 }

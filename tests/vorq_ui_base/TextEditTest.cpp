@@ -1,5 +1,7 @@
 #include "ControlTestSupport.h"
 #include "common/GoldenCases.h"
+#include "common/Pictures.h"
+#include "vorq_ui/OutsidePictures.h"
 #include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/TextEdit.h"
 #include "vorq_ui_base/UiUtils.h"
@@ -11,6 +13,8 @@
 #include "vorq_base/LogCapture.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
@@ -507,7 +511,8 @@ TEST_F(TextEditTest, ASelectionCopiesAsTheOwnFormatOrALonePicture)
         edit.insertText(" ");
     });
     ASSERT_TRUE(lone);
-    EXPECT_TRUE(lone->hasImage());
+    // The picture joins the data once the shared reader has read it.
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return lone->hasImage(); }));
     EXPECT_FALSE(lone->hasText());
     EXPECT_FALSE(lone->hasFormat(TextCopyHelper::kEditFormat));
     EXPECT_EQ(qvariant_cast<QImage>(lone->imageData()).pixelColor(5, 5), QColor(Qt::green));
@@ -537,6 +542,31 @@ TEST_F(TextEditTest, ASelectionCopiesAsTheOwnFormatOrALonePicture)
 
     TextCopyHelper helper(&target);
     EXPECT_EQ(helper.mimeDataFromHtml(QString()), nullptr);
+}
+
+// Ctrl+C on a lone picture of 7000x7000: the shared reader reads it while the main thread
+// keeps turning, and the clipboard's data holds it once in.
+TEST_F(TextEditTest, ALoneHugePictureCopiedIsReadOffTheMainThread)
+{
+    const QString large = dir.filePath("large-7000x7000.png");
+    ASSERT_TRUE(testsupport::writeZeroPng(large, 7000, 7000));
+    TextEdit edit(nullptr, false, kAllKinds);
+    edit.show();
+    edit.insertImage(large, QString());
+    ASSERT_TRUE(outsidepictures::allPicturesIn());
+    outsidepictures::Reads reads;
+    reads.hold();
+    QApplication::clipboard()->setText("before");
+    edit.setFocus();
+    edit.selectAll();
+    QTest::keyClick(&edit, Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(outsidepictures::answersWhileHeld(reads, 0, 1));
+    EXPECT_EQ(reads.onMainThread(), 0);
+    EXPECT_EQ(reads.of(large), 1);
+    const QImage copied = QApplication::clipboard()->image();
+    ASSERT_FALSE(copied.isNull());
+    EXPECT_EQ(copied.size(), QSize(4096, 4096)) << "at the shared reader's largest edge";
+    EXPECT_EQ(copied.pixelColor(5, 5), QColor(Qt::black));
 }
 
 TEST_F(TextEditTest, ClipboardImagesAreSavedAsNewFiles)

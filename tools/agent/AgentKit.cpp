@@ -195,6 +195,26 @@ bool writeTesterFile(const std::string& applicationFolder, const StandInPorts& p
            file.commit();
 }
 
+u64 folderDayTime(const std::string& applicationFolder, u64 now)
+{
+    const std::string path = FileUtils::appendComponent(applicationFolder, "day.json");
+    if (FileUtils::fileExists(path)) {
+        Json::Value kept;
+        if (JSONUtils::parseJSON(FileUtils::readFileText(path), kept) && kept.isObject() &&
+            kept["time"].isUInt64() && kept["time"].asUInt64() != 0)
+            return kept["time"].asUInt64();
+        LOG_WARN("the day kept in " << path << " is not readable: the stand-in gets a new one");
+    }
+    Json::Value day(Json::objectValue);
+    day["time"] = static_cast<Json::UInt64>(now);
+    const std::string text = JSONUtils::stringFromJSON(day);
+    QSaveFile file(QString::fromStdString(path));
+    if (!(file.open(QIODevice::WriteOnly) && file.write(text.data(), qint64(text.size())) == qint64(text.size()) &&
+          file.commit()))
+        LOG_WARN("the day cannot be kept in " << path << ": a later start gets a new one");
+    return now;
+}
+
 // --- EventLog ------------------------------------------------------------------------------
 
 void EventLog::add(const std::string& line)

@@ -205,6 +205,13 @@ std::string consultationID(const std::string& pin);
 // packages offered, the notices and an upgrade offer.
 Json::Value dayScript(u64 now, const CoreConfig& config);
 
+// The time of a run folder's day: the one its first start gave the stand-in, kept in
+// <applicationFolder>/day.json, so that a later start over the same files gives the
+// stand-in that same day, as a server that kept it answers: the consultations at the times
+// of the messages the program stored, not at a new start's while those messages keep theirs.
+// now at the first start, and when the kept time cannot be read (said in the log).
+u64 folderDayTime(const std::string& applicationFolder, u64 now);
+
 // Scripts the stand-in: POST of a JSON body to one of its HTTP paths. The callback
 // gets (true, answer) for a 2xx JSON answer, on the main thread.
 void postToStandIn(const std::string& httpBase, const std::string& path, const Json::Value& body,

@@ -4,9 +4,10 @@
 //                   [--log-level <level>]
 // The ports file is the one vorq_devserver writes (--ports-file). The password comes
 // from VORQ_AGENT_PASSWORD; the stand-in takes any. --prepare only writes the override
-// file into the application folder and gives the stand-in its day, for the workbench
-// program to run against it: with the program's own timings and log level, unless
-// --short-timings (the tests' quick heartbeat and relogins) or --log-level ask otherwise.
+// file into the application folder and gives the stand-in its day (at a later start over
+// the folder, its first start's), for the workbench program to run against it: with the
+// program's own timings and log level, unless --short-timings (the tests' quick
+// heartbeat and relogins) or --log-level ask otherwise.
 #include "agent/AgentChat.h"
 #include "agent/AgentKit.h"
 
@@ -197,7 +198,8 @@ int prepare(QCoreApplication& app, const Options& options, const agent::StandInP
     }
     say("> override file: " + TesterConfig::filePath(appFolder));
     HttpClient::curlGlobalInit();
-    auto day = std::make_shared<const Json::Value>(agent::dayScript(TimeCorrector::currentTimestamp(), config));
+    const u64 dayTime = agent::folderDayTime(appFolder, TimeCorrector::currentTimestamp());
+    auto day = std::make_shared<const Json::Value>(agent::dayScript(dayTime, config));
     giveDay(ports.httpBase(), day, 0, [](bool ok) {
         if (ok)
             say("> the stand-in has its day: cust1, cust2 and cust3 waiting, each having written (a text, a "

@@ -1,8 +1,10 @@
 #include "GalleryWidget.h"
 
 #include "vorq_browser/IBrowserWidget.h"
+#include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/CustomPainter.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/ImageUtils.h"
 #include "vorq_ui_base/Menu.h"
 #include "vorq_ui_base/UiUtils.h"
 
@@ -33,7 +35,21 @@ GalleryPhotoWidget::GalleryPhotoWidget(const GalleryPhotoData& data, ToolsReques
     setToolTip(UiUtils::plainToolTip(m_data.name));
     connect(this, &WaterZoomButton::buttonClicked, this, &GalleryPhotoWidget::slotToolsClick);
     connect(this, &GalleryPhotoWidget::signalMenuClicked, this, &GalleryPhotoWidget::slotToolsMenuOpen);
+    if (m_data.image.isNull() && !m_data.logoPath.isEmpty())
+        ReadLogo();
     show();
+}
+
+void GalleryPhotoWidget::ReadLogo()
+{
+    const int side = DpiTool::scaleDefault(LogoSize);
+    auto take = [this, side](const ScaledPicture& picture) {
+        if (picture.pixmap.isNull())
+            return;
+        m_data.image = ImageUtils::pixmapToRound(picture.pixmap, side, side, side / 2, side / 2, 0);
+        update();
+    };
+    take(AvatarImageCache::shareCache()->scaledPicture(m_data.logoPath, QSize(side, side), 1.0, this, take));
 }
 
 GalleryPhotoData GalleryPhotoWidget::ToPhotoData() const

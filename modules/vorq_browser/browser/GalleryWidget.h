@@ -14,6 +14,9 @@ class VORQ_BROWSER_EXPORT GalleryPhotoData
 {
 public:
     QPixmap image;
+    // A logo file from outside, in place of the image: read off the main thread at the tile's
+    // size and drawn round once in.
+    QString logoPath;
     QString svgIcon;
     QString name;
     QString subText;
@@ -43,6 +46,7 @@ public:
     static constexpr int TileWidth = 70;
     static constexpr int TileHeight = 115;
     static constexpr int NameWidth = 80;
+    static constexpr int LogoSize = 50;
     static constexpr int OpenDelayMs = 500;
     static constexpr int SlideMs = 300;
 
@@ -68,6 +72,7 @@ protected:
 private:
     void ShowMenu();
     void Request();
+    void ReadLogo();
 
     GalleryPhotoData m_data;
     int m_openMode = -1;

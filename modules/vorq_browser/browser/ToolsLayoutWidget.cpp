@@ -10,7 +10,6 @@
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui_base/DpiTool.h"
-#include "vorq_ui_base/ImageUtils.h"
 #include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/UiUtils.h"
@@ -212,7 +211,6 @@ void ToolsLayoutWidget::loadCommonTools(bool reduced)
 QList<GalleryPhotoData> ToolsLayoutWidget::PluginTiles(const QVector<QPluginInfo*>& plugins,
                                                        ToolsShowPosition position, const CoreConfig& config)
 {
-    const int logo = DpiTool::scaleDefault(LogoSize);
     QList<GalleryPhotoData> tiles;
     for (const QPluginInfo* plugin : plugins) {
         // The logo folder itself names no logo.
@@ -220,7 +218,7 @@ QList<GalleryPhotoData> ToolsLayoutWidget::PluginTiles(const QVector<QPluginInfo
         GalleryPhotoData entry = tile(noLogo ? QLatin1String(defaultIcon) : QString(), plugin->name, plugin->pluginID,
                                       plugin->url, plugin->pluginType, position, plugin->position);
         if (!noLogo)
-            entry.image = ImageUtils::pixmapToRound(QPixmap(plugin->logo), logo, logo, logo / 2, logo / 2, 0);
+            entry.logoPath = plugin->logo;
         tiles.append(entry);
     }
     if (config.debugPluginSwitch == "true") {

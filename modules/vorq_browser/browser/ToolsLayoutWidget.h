@@ -32,8 +32,6 @@ class VORQ_BROWSER_EXPORT ToolsLayoutWidget : public QWidget, public IDpiAdapter
 {
     Q_OBJECT
 public:
-    static constexpr int LogoSize = 50;
-
     // The handler is not owned.
     ToolsLayoutWidget(QWidget* parent, ToolsRequestInfoHandler* handler, ToolsShowPosition position);
     ~ToolsLayoutWidget() override;

@@ -11,15 +11,14 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_network/HttpClient.h"
 #include "vorq_network/HttpResponse.h"
+#include "vorq_ui_base/AvatarImageCache.h"
+#include "vorq_ui_base/UiUtils.h"
 
-#include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QImageReader>
 #include <QMimeData>
 #include <QMimeDatabase>
 #include <QUrl>
@@ -118,20 +117,23 @@ void act(const bridge::Request& request, const Attachment& attachment)
     } cleanup{attachment};
 
     if (request.msgType == "local.attachment.copy_image") {
-        QImageReader reader(path);
-        reader.setAutoTransform(true);
-        reader.setDecideFormatFromContent(true);
-        const QImage image = reader.read();
-        if (image.isNull()) {
-            replyAttachment(request, -1, QString(), "invalid image data");
-            return;
-        }
-        auto* data = new QMimeData;
-        data->setImageData(image);
-        if (!attachment.temporary)
-            data->setUrls({QUrl::fromLocalFile(path)});
-        QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
-        replyAttachment(request, 1, path, std::string());
+        // Read by the shared reader off the main thread; a download goes once read.
+        cleanup.keep = true;
+        const bool temporary = attachment.temporary;
+        UiUtils::copyImage(
+            path,
+            [path, temporary](QMimeData& data) {
+                if (!temporary)
+                    data.setUrls({QUrl::fromLocalFile(path)});
+            },
+            [request, path, temporary](bool copied) {
+                if (temporary) {
+                    QFile::remove(path);
+                    AvatarImageCache::shareCache()->forgetPicture(path);
+                }
+                replyAttachment(request, copied ? 1 : -1, copied ? path : QString(),
+                                copied ? std::string() : std::string("invalid image data"));
+            });
         return;
     }
     if (request.msgType == "local.attachment.open") {

@@ -14,11 +14,11 @@
 #include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_base/LogMask.h"
+#include "vorq_ui_base/UiUtils.h"
 
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImage>
 #include <QMimeData>
 #include <QUrl>
 
@@ -425,12 +425,13 @@ void ReceptHtmlProcess::msgParseCopyImage(const Json::Value& body)
         LOG_WARN("copy_image refused: not a file of the workbench's folders");
         return;
     }
-    auto* data = new QMimeData;
-    data->setData(QStringLiteral("text/uri-list"), QUrl::fromLocalFile(localUrl).toString().toLatin1() + "\r\n");
-    data->setData(QStringLiteral("text/image-format"),
-                  QByteArray::fromStdString(FileUtils::fileExtension(localUrl.toStdString())));
-    data->setImageData(QImage(localUrl));
-    QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+    // The picture reaches the clipboard once the shared reader has read it, with its file.
+    const QByteArray uris = QUrl::fromLocalFile(localUrl).toString().toLatin1() + "\r\n";
+    const QByteArray kind = QByteArray::fromStdString(FileUtils::fileExtension(localUrl.toStdString()));
+    UiUtils::copyImage(localUrl, [uris, kind](QMimeData& data) {
+        data.setData(QStringLiteral("text/uri-list"), uris);
+        data.setData(QStringLiteral("text/image-format"), kind);
+    });
 }
 
 void ReceptHtmlProcess::msgParseShowImage(const Json::Value& body)

@@ -6,6 +6,7 @@
 #include "vorq_cef_module/ZorvanBlocker.h"
 #include "vorq_cef_common/CefCommon.h"
 #include "vorq_cef_common/CefHandler.h"
+#include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/inner/VirtualKeys.h"
 
 #include <QContextMenuEvent>
@@ -255,8 +256,11 @@ void QCefBrowserWidget::contextMenuEvent(QContextMenuEvent* event)
         action->setShortcut(item.accelerator);
         action->setEnabled(item.enabled);
     }
+    // A page closed while its menu is up goes once the menu has returned, and the menu
+    // closes with it: nothing is chosen.
+    vorq::NestedLoop loop(this, &menu);
     QAction* chosen = menu.exec(event->globalPos());
-    if (!chosen)
+    if (!chosen || loop.openerGone())
         return;
     const int id = chosen->data().toInt();
     if (m_handler->OnContextMenuCommand(m_listener, page(), id, params))

@@ -124,9 +124,9 @@ void EmojiMainWidget::initUi()
     // contents fill the window then.
     const bool translucent = BorderUtils::takeTranslucency(this);
     auto* layout = new QVBoxLayout(this);
-    const int margin = translucent ? 5 : 0;
+    const int margin = translucent ? DpiTool::scaleDefault(5) : 0;
     layout->setContentsMargins(margin, margin, margin, margin);
-    layout->setSpacing(10);
+    layout->setSpacing(DpiTool::scaleDefault(10));
     m_stack = new QStackedWidget(this);
     if (translucent)
         BorderUtils::setDefaultShandow(m_stack, 40, 10, false);
@@ -157,8 +157,8 @@ void EmojiMainWidget::initQuickSetting()
     m_quickSetting->setObjectName(QStringLiteral("QuickSetting"));
     m_quickSetting->setFixedHeight(DpiTool::scaleDefault(26));
     auto* row = new QHBoxLayout(m_quickSetting);
-    row->setContentsMargins(10, 0, 0, 8);
-    row->setSpacing(10);
+    row->setContentsMargins(DpiTool::scaleDefault(QMargins(10, 0, 0, 8)));
+    row->setSpacing(DpiTool::scaleDefault(10));
     auto* label = new Label(m_quickSetting);
     label->setObjectName(QStringLiteral("QuickSettingLbl"));
     label->setFixedHeight(DpiTool::scaleDefault(18));

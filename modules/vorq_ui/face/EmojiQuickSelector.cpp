@@ -38,14 +38,14 @@ EmojiQuickSelector::EmojiQuickSelector(const QPoint& anchor, QWidget* parent)
         BorderUtils::setDefaultShandow(this, 40, 10, false);
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(0);
-    const int margin = translucent ? 8 : 0;
+    const int margin = translucent ? DpiTool::scaleDefault(8) : 0;
     layout->setContentsMargins(margin, margin, margin, margin);
     auto* contentsWidget = new BaseWidget(this);
     contentsWidget->setObjectName(QStringLiteral("contentsWidget"));
     layout->addWidget(contentsWidget);
     auto* inner = new QVBoxLayout(contentsWidget);
     inner->setSpacing(0);
-    inner->setContentsMargins(8, 0, 8, 4);
+    inner->setContentsMargins(DpiTool::scaleDefault(QMargins(8, 0, 8, 4)));
     m_scrollArea = new QScrollArea(contentsWidget);
     m_scrollArea->setObjectName(QStringLiteral("scrollArea"));
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

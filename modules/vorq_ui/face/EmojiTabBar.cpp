@@ -50,7 +50,7 @@ EmojiTabBar::EmojiTabBar(QWidget* parent)
     m_manageBox = new BaseWidget(this);
     auto* box = new QHBoxLayout(m_manageBox);
     box->setSpacing(0);
-    box->setContentsMargins(5, 8, 5, 8);
+    box->setContentsMargins(DpiTool::scaleDefault(QMargins(5, 8, 5, 8)));
     QPushButton* add = smallButton(QStringLiteral("addBtn"), m_manageBox);
     m_preBtn = smallButton(QStringLiteral("preBtn"), m_manageBox);
     m_nextBtn = smallButton(QStringLiteral("nextBtn"), m_manageBox);

@@ -43,7 +43,7 @@ ImageAddEmojiWidget::ImageAddEmojiWidget(const QString& path, QWidget* parent)
     setTitleName(tr("image insert emoji"), 14);
     auto* content = new BaseWidget(this);
     auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(12, 14, 17, 26);
+    row->setContentsMargins(DpiTool::scaleDefault(QMargins(12, 14, 17, 26)));
     m_image = new Label(content);
     m_image->setScaledContents(true);
     m_groupLabel = new Label(content);

@@ -82,8 +82,8 @@ void RecentEmoji::initUi()
     // contents fill the window then.
     const bool translucent = BorderUtils::takeTranslucency(this);
     auto* layout = new QVBoxLayout(this);
-    layout->setSpacing(10);
-    const int margin = translucent ? 5 : 0;
+    layout->setSpacing(DpiTool::scaleDefault(10));
+    const int margin = translucent ? DpiTool::scaleDefault(5) : 0;
     layout->setContentsMargins(margin, margin, margin, margin);
     auto* contents = new BaseWidget(this);
     contents->setObjectName(QStringLiteral("contents"));

@@ -804,6 +804,7 @@ QSessionInfo SystemTrayIcon::sessionFromJson(const Json::Value& json)
     session.ownerType = JSONUtils::optInt("ownerType", json);
     session.appID = QString::fromStdString(JSONUtils::optString("ownerApp", json));
     session.pin = QString::fromStdString(JSONUtils::optString("ownerPin", json));
+    // The name the rows show, where a customer's masked pin stands otherwise.
     session.maskedPin = QString::fromStdString(JSONUtils::optString("displayName", json));
     session.unreadCount = JSONUtils::optInt("unreadCount", json);
     session.lastMsg = QString::fromStdString(JSONUtils::optString("lastMessage", json));

@@ -157,7 +157,7 @@ void TrayMessageCell::paintSession(QPainter* painter, TreeNode* node, const Tree
                                                      : QColor(QStringLiteral("#FFFDFDFD")));
 
     QRect arrow(width - px(8 + 12), (height - px(12)) / 2, px(12), px(12));
-    draw.drawImage(QStringLiteral(":svg/base/arrow_right.svg"), arrow);
+    draw.drawSvgImage(QStringLiteral(":svg/base/arrow_right.svg"), arrow);
     int right = width - px(8 + 12 + 8);
 
     QRect head(px(14), px(18), px(40), px(40));

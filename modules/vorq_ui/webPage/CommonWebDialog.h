@@ -81,6 +81,8 @@ public:
     static void releasePage(const QString& viewName, ICefWebWidget* widget);
     // In place of a hosted page whose address is refused, the reason this dialog gives.
     static void refusePage(ICefWebWidget* page);
+    // The label of that reason, for any page that shows it in its place.
+    static QLabel* makeRefusal(QWidget* parent);
 
     CommonWebDialog(QWidget* parent, CommonWebDialogOptions options);
     ~CommonWebDialog() override;
@@ -112,7 +114,6 @@ private:
     void loadUrl(const QString& url, bool passportAddress = false);
     // Without a page shown, the spinner gives way to the reason.
     void showRefusal();
-    static QLabel* makeRefusal(QWidget* parent);
     void setDialogTitle(const std::string& title);
     void resizeAndCenter(int width, int height);
     void setMinimum(int width, int height);

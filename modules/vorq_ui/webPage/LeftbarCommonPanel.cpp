@@ -51,8 +51,13 @@ void LeftbarCommonPanel::init(bool passportLogin, const QString& url)
     m_browser = createBarePage(this);
     if (!m_browser)
         return;
-    openBarePage(m_browser, url, m_name, passportLogin, m_alive);
-    m_pageLayout->addWidget(m_browser);
+    // A refused address is said in the page's place, as the web dialogs say it.
+    QWidget* shown = m_browser;
+    if (!openBarePage(m_browser, url, m_name, passportLogin, m_alive)) {
+        m_browser->hide();
+        shown = CommonWebDialog::makeRefusal(this);
+    }
+    m_pageLayout->addWidget(shown);
     m_mainLayout->addLayout(m_pageLayout);
 }
 
@@ -69,21 +74,21 @@ IBrowserWidget* LeftbarCommonPanel::createBarePage(QWidget* parent)
     return browser;
 }
 
-void LeftbarCommonPanel::openBarePage(IBrowserWidget* browser, const QString& url, const QString& viewName,
+bool LeftbarCommonPanel::openBarePage(IBrowserWidget* browser, const QString& url, const QString& viewName,
                                       bool passportLogin, const std::weak_ptr<WeakFlag>& owner)
 {
     if (!browser)
-        return;
+        return false;
     // These pages get the bridge: only the web dialogs' own and trusted pages load.
     if (!CommonWebDialog::isAllowedUrl(url)) {
         LOG_WARN("bare page " << LogMask::text(viewName.toStdString()) << " refused "
                               << LogMask::url(url).toStdString());
-        return;
+        return false;
     }
     std::shared_ptr<PluginService> plugins = fromCore<&VORQCore::pluginService>();
     if (!passportLogin || !plugins) {
         openNow(browser, url, viewName);
-        return;
+        return true;
     }
     QPointer<IBrowserWidget> target = browser;
     // The passport signs the agent in and goes on to the page; its address holds the
@@ -93,6 +98,7 @@ void LeftbarCommonPanel::openBarePage(IBrowserWidget* browser, const QString& ur
             return;
         openNow(target, login.empty() ? url : QString::fromStdString(login), viewName);
     });
+    return true;
 }
 
 void LeftbarCommonPanel::releaseViewName(IBrowserWidget* browser, const QString& viewName)

@@ -33,8 +33,9 @@ public:
     static IBrowserWidget* createBarePage(QWidget* parent);
     // Opens the address under the view name, first through the passport's free login
     // when asked (the plain address when no login address can be had). Nothing opens once
-    // the owner's flag has expired or the browser has gone.
-    static void openBarePage(IBrowserWidget* browser, const QString& url, const QString& viewName, bool passportLogin,
+    // the owner's flag has expired or the browser has gone. False when nothing opens: no
+    // browser, or an address the page policy refuses.
+    static bool openBarePage(IBrowserWidget* browser, const QString& url, const QString& viewName, bool passportLogin,
                              const std::weak_ptr<WeakFlag>& owner);
     // Drops the view name's registration while one of the browser's tabs still holds it.
     static void releaseViewName(IBrowserWidget* browser, const QString& viewName);

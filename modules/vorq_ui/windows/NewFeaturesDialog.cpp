@@ -2,15 +2,14 @@
 #include <QPointer>
 #include <QApplication>
 
-#include "vorq_base/ImageUtils.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/MainQueue.h"
-#include "vorq_base/SerialQueue.h"
 #include "vorq_base/WhileAlive.h"
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/ElidedLabelEx.h"
 #include "vorq_ui_base/Label.h"
@@ -23,6 +22,8 @@
 #include <QPixmap>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vorq {
 
@@ -41,14 +42,6 @@ constexpr int kDescWidth = kWidth - 2 * kShadow - 2 * kMargin;
 constexpr int kGap = 10;
 constexpr int kResizeDelayMs = 100;
 constexpr int kIdleTicksToClose = 10;
-
-// One queue for the pictures of every window: a window that goes while one decodes never
-// waits for it, and the jobs of a window that has gone are skipped.
-std::shared_ptr<SerialQueue> pictureQueue()
-{
-    static const std::shared_ptr<SerialQueue> queue = std::make_shared<SerialQueue>("NewFeaturesPictures");
-    return queue;
-}
 
 PushButton* pagingButton(const QString& objectName, const QString& text, int width, QWidget* parent)
 {
@@ -238,26 +231,24 @@ void NewFeaturesDialog::decodePicture(const QString& path)
     const int request = ++m_pictureRequest;
     if (path.isEmpty())
         return;
+    // Read by the shared reader off the main thread within the picture's box; a picture of a
+    // notice that has gone by then, or of a window that has, is dropped.
     const int edge = DpiTool::scaleDefault(kPictureEdge);
-    std::weak_ptr<WeakFlag> alive = m_weakFlag;
-    // Only the main thread locks the token, so its expiry there means the window has gone;
-    // the worker merely skips a gone window's picture (a lock held there could keep the
-    // token past the window's end while the answer below runs).
-    pictureQueue()->dispatch([this, alive, request, path, edge] {
-        if (alive.expired())
-            return;
-        const QImage picture = ImageUtils::readImage(path, edge);
-        if (picture.isNull())
-            LOG_WARN("new features picture unreadable, " << path.toStdString());
-        MainQueue::asyncDispatch(whileAlive(alive, [this, request, picture] { showPicture(request, picture); }));
-    });
+    auto take = [this, request](const ScaledPicture& picture) { showPicture(request, picture.pixmap); };
+    const ScaledPicture now = AvatarImageCache::shareCache()->scaledPicture(path, QSize(edge, edge), 1.0, this, take);
+    if (!now.pixmap.isNull())
+        take(now);
 }
 
-void NewFeaturesDialog::showPicture(int request, const QImage& picture)
+void NewFeaturesDialog::showPicture(int request, const QPixmap& picture)
 {
     if (request != m_pictureRequest || picture.isNull())
         return;
-    const QPixmap pixmap = QPixmap::fromImage(picture);
+    // A small picture fills its box as the window lays it out: enlarged here, in memory.
+    const int edge = DpiTool::scaleDefault(kPictureEdge);
+    const QPixmap pixmap = std::max(picture.width(), picture.height()) < edge
+                               ? picture.scaled(edge, edge, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                               : picture;
     m_imageLabel->setPixmap(pixmap);
     m_imageLabel->setFixedSize(pixmap.size());
     m_imageLabel->show();

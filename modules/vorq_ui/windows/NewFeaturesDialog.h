@@ -4,7 +4,7 @@
 #include "vorq_ui_base/BaseWidget.h"
 #include "vorq_ui_export.h"
 
-#include <QImage>
+#include <QPixmap>
 #include <QPoint>
 #include <QVector>
 
@@ -54,7 +54,7 @@ private:
 
     void showCurrent();
     void decodePicture(const QString& path);
-    void showPicture(int request, const QImage& picture);
+    void showPicture(int request, const QPixmap& picture);
     void updatePaging();
     void updateCountdown();
     void restartCountdown();

@@ -1,11 +1,11 @@
 #include "TextCopyHelper.h"
 
+#include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/TextEdit.h"
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/inner/EditorText.h"
 
 #include "vorq_base/FileUtils.h"
-#include "vorq_base/ImageUtils.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/Logger.h"
 
@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMimeData>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QUrl>
@@ -129,12 +130,22 @@ QMimeData* TextCopyHelper::mimeDataFromHtml(const QString& html)
         data->setText(plain);
         data->setData(kEditFormat, QByteArray::fromStdString(JSONUtils::stringFromJSON(items)).toBase64());
     } else {
-        // The base library's read refuses pipes, devices and pictures above its cap.
-        const QImage image = ::ImageUtils::readImage(singleImage, 0);
-        if (!image.isNull())
-            data->setImageData(image);
-        else
-            LOG_WARN("copy: the picture does not read " << utf8(singleImage));
+        // Read by the shared reader off the main thread, which refuses pipes, devices and
+        // pictures above its cap: the picture joins the data once in, wherever the data is
+        // by then (the clipboard, a drag).
+        QPointer<QMimeData> held = data;
+        auto take = [held, singleImage](const ScaledPicture& picture) {
+            if (!held)
+                return;
+            if (picture.pixmap.isNull())
+                LOG_WARN("copy: the picture does not read " << utf8(singleImage));
+            else
+                held->setImageData(picture.pixmap.toImage());
+        };
+        const ScaledPicture now =
+            AvatarImageCache::shareCache()->scaledPicture(singleImage, QSize(1 << 16, 1 << 16), 1.0, data, take);
+        if (!now.pixmap.isNull() || now.refused)
+            take(now);
     }
     return data;
 }

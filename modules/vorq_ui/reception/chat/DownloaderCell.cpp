@@ -1,28 +1,22 @@
 #include "DownloaderCell.h"
 
 #include "DownloaderDelegate.h"
-#include "vorq_base/ConcurrentQueue.h"
-#include "vorq_base/ImageUtils.h"
-#include "vorq_base/MainQueue.h"
 #include "vorq_core/AttachmentTypes.h"
 #include "vorq_core/ChatService.h"
 #include "vorq_core/CoreObservers.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/CustomPainter.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeText.h"
 
-#include <QCache>
 #include <QCoreApplication>
-#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QApplication>
-
-#include <atomic>
 
 namespace vorq {
 
@@ -38,30 +32,6 @@ const QColor kRed(0xF3, 0x3B, 0x50);
 const QColor kGreen(0x00, 0xB2, 0x6F);
 const QColor kBoxColour(0xF7, 0xF7, 0xF7);
 
-std::atomic<int> s_decodes{0};
-
-
-
-QString thumbnailKey(const QString& path, int edge)
-{
-    return QString::number(edge) + QLatin1Char(':') + path;
-}
-
-// Decoded thumbnails of the process by path and size, so that cells rebound while the
-// list scrolls, and the next list report, decode none again (main thread only).
-QCache<QString, QPixmap>& decodedThumbnails()
-{
-    static QCache<QString, QPixmap> cache(32 * 1024 * 1024);
-    return cache;
-}
-
-// Paths whose picture did not decode, by path and size.
-QHash<QString, bool>& failedThumbnails()
-{
-    static QHash<QString, bool> failed;
-    return failed;
-}
-
 // The rows' font, made again only when the scale changes: building a font for every row
 // drawn costs more than the row.
 const QFont& rowFont()
@@ -76,15 +46,14 @@ const QFont& rowFont()
     return font;
 }
 
-// A picture narrower than the box keeps its width at the full height; else one lower than
-// the box keeps its height at the full width.
+// The picture scaled into the box, its aspect kept, centred.
 QRect fittedTarget(const QSize& picture, const QRect& box)
 {
-    if (picture.width() < box.width())
-        return QRect(box.x() + (box.width() - picture.width()) / 2, box.y(), picture.width(), box.height());
-    if (picture.height() < box.height())
-        return QRect(box.x(), box.y() + (box.height() - picture.height()) / 2, box.width(), picture.height());
-    return box;
+    if (picture.isEmpty())
+        return box;
+    const QSize fitted = picture.scaled(box.size(), Qt::KeepAspectRatio);
+    return QRect(box.x() + (box.width() - fitted.width()) / 2, box.y() + (box.height() - fitted.height()) / 2,
+                 fitted.width(), fitted.height());
 }
 
 } // namespace
@@ -160,17 +129,6 @@ QString DownloaderCell::iconPath(int contentType, const QString& suffix)
     return QStringLiteral(":/svg/download/file.svg");
 }
 
-QHash<QString, std::vector<DownloaderCell::ThumbnailWaiter>>& DownloaderCell::thumbnailWaiters()
-{
-    static QHash<QString, std::vector<ThumbnailWaiter>> waiters;
-    return waiters;
-}
-
-int DownloaderCell::thumbnailDecodes()
-{
-    return s_decodes.load();
-}
-
 void DownloaderCell::setNode(TreeNode* node)
 {
     if (node == boundNode)
@@ -221,7 +179,7 @@ void DownloaderCell::recordChanged(const QAttachmentDownload& current)
     if (current.state == 2 && m_thumb && m_thumb->loadState != 1) {
         m_thumb->loadState = 0;
         m_thumb->path.clear();
-        failedThumbnails().remove(thumbnailKey(current.thumb, m_thumb->target.width()));
+        AvatarImageCache::shareCache()->forgetPicture(current.thumb);
     }
     emit currentChanged();
 }
@@ -373,46 +331,23 @@ void DownloaderCell::loadThumbnail(const QString& path, const QRect& box)
     m_thumb->picture = QPixmap();
     m_thumb->loadState = 0;
     m_thumb->target = box;
-    const QString key = thumbnailKey(path, box.width());
-    if (QPixmap* decoded = decodedThumbnails().object(key)) {
-        takeThumbnail(*decoded);
-        return;
-    }
-    if (failedThumbnails().contains(key)) {
-        takeThumbnail(QPixmap());
-        return;
-    }
-    // Cells that want a picture already on its way wait for it with the first one.
-    std::vector<ThumbnailWaiter>& waiting = thumbnailWaiters()[key];
-    const bool started = !waiting.empty();
-    waiting.push_back({m_alive, this});
-    if (started)
-        return;
-    const int edge = box.width();
-    ConcurrentQueue::defaultQueue()->dispatchAsync([path, edge, key] {
-        ++s_decodes;
-        QImage image = ImageUtils::readImage(path, edge);
-        MainQueue::asyncDispatch([path, key, image] {
-            const QPixmap picture = QPixmap::fromImage(image);
-            if (picture.isNull())
-                failedThumbnails().insert(key, true);
-            else
-                decodedThumbnails().insert(key, new QPixmap(picture), int(image.sizeInBytes()));
-            const std::vector<ThumbnailWaiter> waiters = thumbnailWaiters().take(key);
-            for (const ThumbnailWaiter& waiter : waiters) {
-                if (waiter.alive.expired() || !waiter.cell->m_thumb || waiter.cell->m_thumb->path != path)
-                    continue;
-                waiter.cell->takeThumbnail(picture);
-                emit waiter.cell->currentChanged();
-            }
-        });
-    });
+    // Read by the shared reader off the main thread at the box's size, once for every cell
+    // that shows the path; the row is drawn again once it is in.
+    auto take = [this, path](const ScaledPicture& picture) {
+        if (!m_thumb || m_thumb->path != path)
+            return;
+        takeThumbnail(picture);
+        emit currentChanged();
+    };
+    const ScaledPicture now = AvatarImageCache::shareCache()->scaledPicture(path, box.size(), 1.0, this, take);
+    if (!now.pixmap.isNull() || now.refused)
+        takeThumbnail(now);
 }
 
-void DownloaderCell::takeThumbnail(const QPixmap& picture)
+void DownloaderCell::takeThumbnail(const ScaledPicture& picture)
 {
-    m_thumb->loadState = picture.isNull() ? 2 : 1;
-    m_thumb->picture = picture;
+    m_thumb->loadState = picture.refused ? 2 : 1;
+    m_thumb->picture = picture.pixmap;
 }
 
 int DownloaderCell::hitTest(TreeNode* node, const QPoint& pos, const QRect&)

@@ -4,13 +4,11 @@
 #include "vorq_ui_export.h"
 
 #include <QColor>
-#include <QHash>
 #include <QPixmap>
 #include <QRect>
 #include <QString>
 
 #include <memory>
-#include <vector>
 
 class QAttachmentDownload;
 class QAttachmentDownloadObserver;
@@ -19,9 +17,11 @@ class WeakFlag;
 
 namespace vorq {
 
+struct ScaledPicture;
+
 // Paints one download record (check box, icon or thumbnail, name, actions, progress, state
-// and sender) and follows its record's state while bound to it. Thumbnails are decoded off
-// the main thread, once per path and size.
+// and sender) and follows its record's state while bound to it. Thumbnails come from the
+// shared reader, off the main thread, once per path and size.
 class VORQ_UI_EXPORT DownloaderCell : public ITreeCell
 {
     Q_OBJECT
@@ -47,9 +47,6 @@ public:
     static QColor stateColor(int state);
     // The icon of a record's type and suffix.
     static QString iconPath(int contentType, const QString& suffix);
-    // Decodes since the process started, for tests and the benchmark.
-    static int thumbnailDecodes();
-
     void setCheckFlags(int flags) { m_checkFlags = flags; }
     int checkFlags() const { return m_checkFlags; }
     // 0 not loaded or loading, 1 loaded, 2 failed; -1 without a thumbnail.
@@ -73,15 +70,7 @@ private:
     void recordChanged(const QAttachmentDownload& current);
     void drawFileIcon(QPainter* painter, const QAttachmentDownload& record, const QRect& box);
     void loadThumbnail(const QString& path, const QRect& box);
-    void takeThumbnail(const QPixmap& picture);
-
-    // A cell waiting for a picture another cell asked for.
-    struct ThumbnailWaiter
-    {
-        std::weak_ptr<WeakFlag> alive;
-        DownloaderCell* cell;
-    };
-    static QHash<QString, std::vector<ThumbnailWaiter>>& thumbnailWaiters();
+    void takeThumbnail(const ScaledPicture& picture);
 
     std::shared_ptr<WeakFlag> m_alive;
     QRect m_areas[4];

@@ -214,6 +214,11 @@ void ReceptionChatAreaHeadWidget::initConnectSignals()
         connect(settings, &AppSetting::sigTipOffCustomer, this, &ReceptionChatAreaHeadWidget::checkTipOffFunction);
     }
     SignalCenter* center = SignalCenter::instance();
+    // A customer handed to another is theirs to transfer now.
+    connect(center, &SignalCenter::sigSessionHandedOver, this, [this](const QString& chatKey) {
+        if (!m_chatKey.empty() && chatKey.toStdString() == m_chatKey)
+            m_relayButton->setEnabled(false);
+    });
     connect(center, &SignalCenter::sigGlobalRobotStatus, this, &ReceptionChatAreaHeadWidget::slotRobotStatusChanged);
     connect(center, &SignalCenter::sigOffline, this, &ReceptionChatAreaHeadWidget::slotOffline);
     connect(m_robotSwitch, &RobotSwitchWidget::sigSessionRobotStatus, this,
@@ -281,6 +286,7 @@ void ReceptionChatAreaHeadWidget::changeEvent(QEvent* event)
 void ReceptionChatAreaHeadWidget::switchSession(const std::string& chatKey, const QSessionInfo& session)
 {
     m_chatKey = chatKey;
+    m_relayButton->setEnabled(true);
     m_sessionType = session.sessionType;
     m_ownerApp = session.appID;
     m_ownerPin = session.pin;
@@ -570,7 +576,8 @@ void ReceptionChatAreaHeadWidget::slotPluginFrameCallOrSms(int type, QString par
 
 void ReceptionChatAreaHeadWidget::slotTransferClicked()
 {
-    if (MessageUtil::checkDesignerChat(m_venderId, this))
+    // The transfer key reaches here too.
+    if (!m_relayButton->isEnabled() || MessageUtil::checkDesignerChat(m_venderId, this))
         return;
     VORQCore::clickBuryingPoint("Tallo_Transfer_Click", m_sid);
     TransferDialog::showDialog(m_chatKey, m_sid, QString(), QString(), this);

@@ -356,6 +356,8 @@ void ReceptionEditBoxWidget::slotDialogFrameShotScreen(int mode)
 
 void ReceptionEditBoxWidget::slotPluginFrameInsertMsg(QString text)
 {
+    if (!takesInput())
+        return;
     Json::Value root;
     if (JSONUtils::parseJSON(text.toStdString(), root) && root.isObject())
         text = QString::fromStdString(JSONUtils::optString("msg", root));
@@ -369,6 +371,8 @@ void ReceptionEditBoxWidget::slotPluginFrameInsertMsg(QString text)
 
 void ReceptionEditBoxWidget::slotPluginFrameInsertImage(QString text)
 {
+    if (!takesInput())
+        return;
     QString url = text;
     QString format = QStringLiteral("jpg");
     Json::Value root;
@@ -398,6 +402,8 @@ void ReceptionEditBoxWidget::slotPluginCopyImageFinish(const std::string& chatId
         LOG_ERROR("insert imageUrl failed, chatId is different");
         return;
     }
+    if (!takesInput())
+        return;
     m_textEdit->clearFocus();
     // The plug-in's bytes are decoded off the main thread; a refusal is told when it comes.
     const auto refused = [this] {
@@ -417,7 +423,7 @@ void ReceptionEditBoxWidget::slotReceptQuoteMsg(const QString& pin, const QStrin
                                                 const QString& userName, const QString& msgID, const QString& type,
                                                 const QString& content)
 {
-    if (!m_textEdit)
+    if (!m_textEdit || !takesInput())
         return;
     if (m_session.sessionType == 2) {
         slotHideQuoteWidget();
@@ -590,7 +596,7 @@ void ReceptionEditBoxWidget::slotSelQuickReply(bool bAutoMatching, const QString
 void ReceptionEditBoxWidget::addOneQuickReply(int type, uint64_t group, uint64_t phrase, QString content,
                                               const QString& url, const QString& path)
 {
-    if (!m_textEdit)
+    if (!m_textEdit || !takesInput())
         return;
     if (type == 3) {
         slotQuickCard(3, group, phrase);
@@ -673,7 +679,7 @@ void ReceptionEditBoxWidget::slotSelectFaceHover()
 
 void ReceptionEditBoxWidget::slotClickedEmojName(const QString& strEmojName, const QString& strCode)
 {
-    if (strEmojName.isEmpty() || !m_textEdit)
+    if (strEmojName.isEmpty() || !m_textEdit || !takesInput())
         return;
     if (!strCode.isEmpty())
         m_textEdit->insertEmoji(strEmojName, strCode);

@@ -458,12 +458,18 @@ void ReceptionEditBoxWidget::showToast(int level, const QString& text)
     Toast::show(level, text, this, false, 2000);
 }
 
+bool ReceptionEditBoxWidget::takesInput()
+{
+    if (!m_handedOver)
+        return true;
+    showToast(Toast::Warning, handedOverTip());
+    return false;
+}
+
 bool ReceptionEditBoxWidget::checkCurrentSession()
 {
-    if (m_handedOver) {
-        showToast(Toast::Warning, handedOverTip());
+    if (!takesInput())
         return false;
-    }
     if (m_chatService && m_chatService->existChatID(m_sessionId))
         return true;
     m_textEdit->clearFocus();
@@ -1067,7 +1073,8 @@ void ReceptionEditBoxWidget::slotTextEditFocus()
 
 void ReceptionEditBoxWidget::slotReceptReEditMsg(const QString& text)
 {
-    m_textEdit->insertText(text);
+    if (takesInput())
+        m_textEdit->insertText(text);
 }
 
 } // namespace vorq

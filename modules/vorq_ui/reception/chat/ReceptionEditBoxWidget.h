@@ -79,6 +79,12 @@ public:
     void updateFontInfo(const QString& target);
     void addOneQuickReply(int type, uint64_t group, uint64_t phrase, QString content, const QString& url,
                           const QString& path);
+    // Whether anything may go into the box: not once its customer was handed to another
+    // (said in a toast).
+    bool takesInput();
+    // Whether the open chat's customer was handed to another agent, and what says so.
+    bool handedOver() const { return m_handedOver; }
+    static QString handedOverTip();
     bool checkCurrentSession();
     bool checkCustomerUseEnApp();
     void showSendFailed(int code);
@@ -187,7 +193,6 @@ private:
     void setWindowRectDpi();
     void adjustForLanguage();
     void setHandedOver(bool handedOver);
-    static QString handedOverTip();
     void initFontFromSetting();
     // The box as the draft of the session left (its chat previousChat); content still on
     // its way there is no draft.

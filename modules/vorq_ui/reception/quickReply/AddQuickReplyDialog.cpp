@@ -63,6 +63,12 @@ QString stagedPicture(const WaiterService& service, const QString& picked)
     return QFile::copy(picked, staged) ? staged : QString();
 }
 
+// Design lengths of the content and its group row.
+const int kContentLeft = 25;
+const int kContentRight = 20;
+const int kRowSpacing = 5;
+const int kGroupGap = 20;
+
 QLabel* editorLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -76,7 +82,7 @@ AddPhotoWidget::AddPhotoWidget(QWidget* parent)
     : BaseWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
-    layout->setSpacing(10);
+    layout->setSpacing(DpiTool::scaleDefault(10));
     layout->setContentsMargins(0, DpiTool::scaleDefault(16), 0, DpiTool::scaleDefault(8));
     m_icon = new QLabel(this);
     m_icon->setObjectName("Add");
@@ -210,11 +216,11 @@ void AddQuickReplyDialog::initUi()
     auto* content = new QWidget(this);
     auto* layout = new QVBoxLayout(content);
     layout->setSpacing(0);
-    layout->setContentsMargins(25, 16, 20, 14);
+    layout->setContentsMargins(DpiTool::scaleDefault(QMargins(kContentLeft, 16, kContentRight, 14)));
 
     auto* first = new QHBoxLayout;
     first->setSpacing(0);
-    first->setContentsMargins(0, 0, 0, 8);
+    first->setContentsMargins(DpiTool::scaleDefault(QMargins(0, 0, 0, 8)));
     first->addWidget(editorLabel(tr("Please enter short phrases (up to 700 words)"), content));
     first->addStretch();
     m_emoji = new PushButton(content);
@@ -227,7 +233,7 @@ void AddQuickReplyDialog::initUi()
     layout->addWidget(m_content);
 
     auto* third = new QHBoxLayout;
-    third->setContentsMargins(0, 20, 0, 12);
+    third->setContentsMargins(DpiTool::scaleDefault(QMargins(0, 20, 0, 12)));
     third->addWidget(editorLabel(tr("Can import one image (less than 4MB)"), content));
     layout->addLayout(third);
 
@@ -243,8 +249,8 @@ void AddQuickReplyDialog::initUi()
     layout->addLayout(photos);
 
     auto* groupRow = new QHBoxLayout;
-    groupRow->setSpacing(5);
-    groupRow->setContentsMargins(0, 20, 0, 20);
+    groupRow->setSpacing(DpiTool::scaleDefault(kRowSpacing));
+    groupRow->setContentsMargins(DpiTool::scaleDefault(QMargins(0, 20, 0, 20)));
     QLabel* groupLabel = editorLabel(tr("select group"), content);
     m_groupLabel = groupLabel;
     // At least 60; a translation or font that needs more is not cut.
@@ -256,14 +262,14 @@ void AddQuickReplyDialog::initUi()
     m_groupField->setBtnText(tr("add"));
     groupRow->addWidget(groupLabel);
     groupRow->addWidget(m_groups);
-    groupRow->addSpacing(20);
+    groupRow->addSpacing(DpiTool::scaleDefault(kGroupGap));
     groupRow->addWidget(m_groupField);
     groupRow->addStretch();
     layout->addLayout(groupRow);
 
     auto* codeRow = new QHBoxLayout;
-    codeRow->setSpacing(5);
-    codeRow->setContentsMargins(0, 0, 0, 20);
+    codeRow->setSpacing(DpiTool::scaleDefault(kRowSpacing));
+    codeRow->setContentsMargins(DpiTool::scaleDefault(QMargins(0, 0, 0, 20)));
     QLabel* codeLabel = editorLabel(tr("quick code"), content);
     codeLabel->setFixedWidth(qMax(DpiTool::scaleDefault(60), groupLabel->width()));
     codeLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -301,11 +307,11 @@ void AddQuickReplyDialog::initForDpi()
     m_photo->setFixedSize(DpiTool::scaleDefault(QSize(80, 80)));
     // The new group's field has room for its hint in either language; the list gives way.
     m_groupField->setFixedSize(DpiTool::scaleDefault(QSize(231, 32)));
-    // The row holds the label, the list, the gap of 20 and the field between the content's
-    // margins (25 and 20) with the row's spacing of 5 between them: a wider label takes
-    // its room from the list, never from the dialog's edge.
-    const int room = width() - 25 - 20 - 5 * 3 - 20 - m_groupField->width() -
-                     (m_groupLabel ? m_groupLabel->width() : DpiTool::scaleDefault(60));
+    // The row holds the label, the list, the gap and the field between the content's
+    // margins with the row's spacing between them: a wider label takes its room from the
+    // list, never from the dialog's edge.
+    const int room = width() - DpiTool::scaleDefault(kContentLeft + kContentRight + 3 * kRowSpacing + kGroupGap) -
+                     m_groupField->width() - (m_groupLabel ? m_groupLabel->width() : DpiTool::scaleDefault(60));
     m_groups->setFixedSize(std::min(DpiTool::scaleDefault(180), room), DpiTool::scaleDefault(32));
     m_code->setFixedHeight(DpiTool::scaleDefault(84));
 }

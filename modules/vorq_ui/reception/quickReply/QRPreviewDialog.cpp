@@ -1,17 +1,12 @@
 #include "QRPreviewDialog.h"
 
-#include "vorq_base/ConcurrentQueue.h"
-#include "vorq_base/ImageUtils.h"
-#include "vorq_base/MainQueue.h"
-#include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/SingleDialog.h"
 #include "vorq_ui_base/UiUtils.h"
 
-#include <QCache>
 #include <QCursor>
 #include <QHBoxLayout>
-#include <QImage>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -36,13 +31,6 @@ PreviewKey& openKey()
 {
     static PreviewKey key;
     return key;
-}
-
-// Pictures already read, by size and path; a null one could not be read.
-QCache<QString, QPixmap>& pictureCache()
-{
-    static QCache<QString, QPixmap> cache(64);
-    return cache;
 }
 
 QLabel* textLabel(const QString& name, const QString& text, QWidget* parent, int weight)
@@ -98,7 +86,6 @@ QRPreviewDialog::QRPreviewDialog(QWidget* anchor, const QPoint& offset, int kind
     , m_anchor(anchor)
     , m_offset(offset)
     , m_popupMode(popupMode)
-    , m_alive(std::make_shared<WeakFlag>())
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -129,7 +116,6 @@ QRPreviewDialog::QRPreviewDialog(QWidget* anchor, const QPoint& offset, int kind
 
 QRPreviewDialog::~QRPreviewDialog()
 {
-    m_alive.reset();
     // Gone with its anchor: the next hover of the same phrase opens a new one.
     if (OpenPreview::leave(this))
         openKey() = PreviewKey();
@@ -191,29 +177,16 @@ void QRPreviewDialog::fillCard(const QString& imagePath)
 
 void QRPreviewDialog::loadPicture(const QString& path, int edge, std::function<void(const QPixmap&)> show)
 {
-    const QString key = QString::number(edge) + QLatin1Char(':') + path;
-    if (const QPixmap* cached = pictureCache().object(key)) {
-        show(*cached);
-        return;
-    }
-    if (path.isEmpty()) {
-        show(QPixmap());
-        return;
-    }
-    std::weak_ptr<WeakFlag> alive = m_alive;
-    ConcurrentQueue::defaultQueue()->dispatchAsync([this, alive, path, edge, key, show] {
-        QImage image = ImageUtils::readImage(path, edge);
-        MainQueue::asyncDispatch([this, alive, image, key, show] {
-            const QPixmap pixmap = image.isNull() ? QPixmap() : QPixmap::fromImage(image);
-            if (!pixmap.isNull())
-                pictureCache().insert(key, new QPixmap(pixmap));
-            if (alive.expired())
-                return;
-            show(pixmap);
-            adjustSize();
-            place();
-        });
-    });
+    // Read by the shared reader off the main thread at the size shown; shown at once when
+    // it is in memory or refused, else once read, the window fitted to it then.
+    auto take = [this, show](const ScaledPicture& picture) {
+        show(picture.pixmap);
+        adjustSize();
+        place();
+    };
+    const ScaledPicture now = AvatarImageCache::shareCache()->scaledPicture(path, QSize(edge, edge), 1.0, this, take);
+    if (!now.pixmap.isNull() || now.refused)
+        show(now.pixmap);
 }
 
 void QRPreviewDialog::place()

@@ -6,11 +6,10 @@
 #include <QPoint>
 #include <QPointer>
 
-#include <memory>
+#include <functional>
 
 class QLabel;
 class QVBoxLayout;
-class WeakFlag;
 
 namespace vorq {
 
@@ -33,7 +32,7 @@ private:
     QRPreviewDialog(QWidget* anchor, const QPoint& offset, int kind, bool popupMode);
     void fillPhrase(const QString& quickCode, const QString& text, const QString& imagePath);
     void fillCard(const QString& imagePath);
-    // The picture read off the main thread (or taken from the cache), then shown.
+    // The picture read by the shared reader at that edge, then shown (null when it does not read).
     void loadPicture(const QString& path, int edge, std::function<void(const QPixmap&)> show);
     void place();
 
@@ -41,7 +40,6 @@ private:
     QPoint m_offset;
     bool m_popupMode;
     QVBoxLayout* m_content = nullptr;
-    std::shared_ptr<WeakFlag> m_alive;
 };
 
 } // namespace vorq

@@ -1,18 +1,15 @@
 #include "QuickReplyCell.h"
 
-#include "vorq_base/ConcurrentQueue.h"
-#include "vorq_base/ImageUtils.h"
-#include "vorq_base/MainQueue.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui/MessageUtil.h"
+#include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/CustomPainter.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 
-#include <QImage>
 #include <QPainter>
 
 #include <json/json.h>
@@ -89,22 +86,22 @@ void QRPictureCache::load(const std::shared_ptr<QRPictureInfo>& picture)
         return;
     picture->reading = true;
     ++m_reads;
+    // Read by the shared reader off the main thread at the thumbnail's size.
     std::weak_ptr<QRPictureInfo> weakPicture = picture;
     std::weak_ptr<WeakFlag> alive = m_alive;
-    const QString path = picture->path;
-    const int edge = picture->edge;
-    ConcurrentQueue::defaultQueue()->dispatchAsync([weakPicture, alive, path, edge] {
-        QImage image = ImageUtils::readImage(path, edge);
-        MainQueue::asyncDispatch([weakPicture, alive, image] {
-            std::shared_ptr<QRPictureInfo> held = weakPicture.lock();
-            if (!held || alive.expired())
-                return;
-            held->reading = false;
-            held->pixmap = image.isNull() ? QPixmap() : QPixmap::fromImage(image);
-            held->state = image.isNull() ? 2 : 1;
-            emit instance().pictureReady(held.get());
-        });
-    });
+    auto take = [weakPicture, alive](const ScaledPicture& read) {
+        std::shared_ptr<QRPictureInfo> held = weakPicture.lock();
+        if (!held || alive.expired())
+            return;
+        held->reading = false;
+        held->pixmap = read.pixmap;
+        held->state = read.pixmap.isNull() ? 2 : 1;
+        emit instance().pictureReady(held.get());
+    };
+    const ScaledPicture now = AvatarImageCache::shareCache()->scaledPicture(
+        picture->path, QSize(picture->edge, picture->edge), 1.0, this, take);
+    if (!now.pixmap.isNull() || now.refused)
+        take(now);
 }
 
 void QRPictureCache::clear()

@@ -28,7 +28,7 @@ struct VORQ_UI_EXPORT QRPhraseItem
 };
 
 // One thumbnail of a phrase picture; state 0 not read yet, 1 read, 2 unreadable.
-// Only the main thread touches it: the worker decodes a QImage and hands it back.
+// Only the main thread touches it: the shared reader hands the picture back there.
 struct VORQ_UI_EXPORT QRPictureInfo
 {
     QString path;
@@ -52,7 +52,7 @@ public:
     std::shared_ptr<QRPictureInfo> picture(const QString& path, int edge);
     // Starts a read unless the picture is read or being read.
     void load(const std::shared_ptr<QRPictureInfo>& picture);
-    // Files opened since the start; for measurements.
+    // Reads asked of the shared reader since the start; for measurements.
     int readCount() const { return m_reads; }
     int heldCount() const { return m_pictures.count(); }
     void clear();

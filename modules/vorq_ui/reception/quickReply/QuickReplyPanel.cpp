@@ -119,8 +119,7 @@ void QuickReplyPanel::initUi()
     main->setContentsMargins(0, 0, 0, 0);
 
     auto* top = new QHBoxLayout;
-    top->setSpacing(8);
-    top->setContentsMargins(10, 9, 8, 10);
+    m_topRow = top;
     m_search = new SearchFrame(this);
     m_search->setObjectName("quickSearch");
     m_expandAll = new PushButton(this);
@@ -138,7 +137,7 @@ void QuickReplyPanel::initUi()
 
     m_tabBar = new HorizontalNavBar(this);
     m_tabBar->setSplitWidth(1);
-    m_tabBar->setSpacing(4);
+    m_tabBar->setSpacing(DpiTool::scaleDefault(4));
     m_tabBar->setContentsMargins(0, 0, 0, 0);
     m_personTab = new PushButton(this);
     m_teamTab = new PushButton(this);
@@ -167,8 +166,7 @@ void QuickReplyPanel::initUi()
     main->addWidget(m_tree, 1);
 
     auto* bottom = new QHBoxLayout;
-    bottom->setSpacing(17);
-    bottom->setContentsMargins(17, 11, 19, 11);
+    m_bottomRow = bottom;
     m_refresh = new PushButton(this);
     m_refresh->setObjectName("Refresh");
     m_add = new PushButton(this);
@@ -192,6 +190,10 @@ void QuickReplyPanel::initUi()
 
 void QuickReplyPanel::initForDpi()
 {
+    m_topRow->setSpacing(DpiTool::scaleDefault(8));
+    m_topRow->setContentsMargins(DpiTool::scaleDefault(QMargins(10, 9, 8, 10)));
+    m_bottomRow->setSpacing(DpiTool::scaleDefault(17));
+    m_bottomRow->setContentsMargins(DpiTool::scaleDefault(QMargins(17, 11, 19, 11)));
     m_search->setFixedHeight(DpiTool::scaleDefault(28));
     for (PushButton* button : {m_expandAll, m_foldAll, m_hide})
         button->setFixedSize(DpiTool::scaleDefault(QSize(14, 14)));

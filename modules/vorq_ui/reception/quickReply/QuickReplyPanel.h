@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class QHBoxLayout;
 class QLabel;
 class QQuickReplyObserver;
 class QQuickReplyPhrase;
@@ -108,6 +109,8 @@ private:
     WaiterTypeObserver* m_typeObserver = nullptr;
     std::shared_ptr<WeakFlag> m_alive;
 
+    QHBoxLayout* m_topRow = nullptr;
+    QHBoxLayout* m_bottomRow = nullptr;
     SearchFrame* m_search = nullptr;
     PushButton* m_expandAll = nullptr;
     PushButton* m_foldAll = nullptr;

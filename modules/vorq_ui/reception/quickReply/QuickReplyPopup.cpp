@@ -46,14 +46,15 @@ QuickReplyPopup::QuickReplyPopup(const QPoint& anchor, const QString& sessionId,
         BorderUtils::setDefaultShandow(this, 40, 10, false);
     auto* outer = new QVBoxLayout(this);
     outer->setSpacing(0);
-    const int margin = translucent ? 8 : 0;
+    const int margin = translucent ? DpiTool::scaleDefault(8) : 0;
     outer->setContentsMargins(margin, margin, margin, margin);
     auto* contents = new BaseWidget(this);
     contents->setObjectName("contentsWidget");
     outer->addWidget(contents);
     auto* inner = new QVBoxLayout(contents);
     inner->setSpacing(0);
-    inner->setContentsMargins(4, 4, 4, 4);
+    const int inset = DpiTool::scaleDefault(4);
+    inner->setContentsMargins(inset, inset, inset, inset);
 
     const std::shared_ptr<WaiterService> service = fromCore<&VORQCore::waiterService>();
     if (service && service->mallType() == 33) {

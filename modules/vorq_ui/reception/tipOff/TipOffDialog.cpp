@@ -538,7 +538,9 @@ void TipOffDialog::slotSelectMsgRecord()
     point("Tallo_Report_SelectChatLog_Click");
     if (m_opener && m_opener->window())
         m_opener->window()->activateWindow();
-    showMinimized();
+    // Out of the way of the chat's selection bar until the choice ends: a window manager
+    // may keep a dialog of the main window up when asked to minimise it alone.
+    hide();
     QString text;
     if (!m_records.empty()) {
         Json::Value list(Json::arrayValue);

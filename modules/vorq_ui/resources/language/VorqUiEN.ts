@@ -3267,6 +3267,14 @@
 <context>
     <name>vorq::PhoneSmsGuideDialog</name>
     <message>
+        <source>Phone and SMS services</source>
+        <translation>Phone and SMS services</translation>
+    </message>
+    <message>
+        <source>Open the service to call and text your customers</source>
+        <translation>Open the service to call and text your customers</translation>
+    </message>
+    <message>
         <source>Close</source>
         <translation>Close</translation>
     </message>
@@ -3856,10 +3864,6 @@ Please handle the situation patiently and actively resolve the issue</translatio
 </context>
 <context>
     <name>vorq::ReceptionChatPanelWidget</name>
-    <message>
-        <source>A plug-in can send only to the customer of the open chat; nothing was sent</source>
-        <translation>A plug-in can send only to the customer of the open chat; nothing was sent</translation>
-    </message>
     <message>
         <source>cancel</source>
         <translation>cancel</translation>

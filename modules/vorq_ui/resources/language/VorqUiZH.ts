@@ -3267,6 +3267,14 @@
 <context>
     <name>vorq::PhoneSmsGuideDialog</name>
     <message>
+        <source>Phone and SMS services</source>
+        <translation>电话和短信服务</translation>
+    </message>
+    <message>
+        <source>Open the service to call and text your customers</source>
+        <translation>开通服务后即可给客户打电话、发短信</translation>
+    </message>
+    <message>
         <source>Close</source>
         <translation>关闭</translation>
     </message>
@@ -3856,10 +3864,6 @@ Please handle the situation patiently and actively resolve the issue</source>
 </context>
 <context>
     <name>vorq::ReceptionChatPanelWidget</name>
-    <message>
-        <source>A plug-in can send only to the customer of the open chat; nothing was sent</source>
-        <translation>插件只能发送给当前打开会话的客户，未发送任何内容</translation>
-    </message>
     <message>
         <source>cancel</source>
         <translation>取消</translation>

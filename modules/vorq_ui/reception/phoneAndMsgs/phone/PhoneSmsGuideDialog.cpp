@@ -10,6 +10,7 @@
 #include "vorq_ui_base/UiUtils.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QVBoxLayout>
@@ -109,6 +110,22 @@ void PhoneSmsGuideDialog::initUi()
     background->setFixedSize(size);
     background->setMargin(2);
     background->setPixmap(QPixmap(QStringLiteral(":/png/phone/openGuide.png")).scaled(size));
+    // The words lie over the picture, so that they speak the program's language.
+    auto* words = new QVBoxLayout(background);
+    words->setSpacing(DpiTool::scaleDefault(16));
+    words->setContentsMargins(DpiTool::scaleDefault(24), DpiTool::scaleDefault(72), DpiTool::scaleDefault(24), 0);
+    auto* title = new QLabel(tr("Phone and SMS services"), background);
+    title->setObjectName(QStringLiteral("GuideTitle"));
+    title->setFont(UiUtils::getDefaultFont(22, 50));
+    title->setAlignment(Qt::AlignCenter);
+    auto* text = new QLabel(tr("Open the service to call and text your customers"), background);
+    text->setObjectName(QStringLiteral("GuideText"));
+    text->setFont(UiUtils::getDefaultFont(14, 50));
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    words->addWidget(title);
+    words->addWidget(text);
+    words->addStretch();
     m_layout = new QVBoxLayout(this);
     m_layout->setSpacing(0);
     m_layout->setContentsMargins(0, 0, 0, 0);
