@@ -337,6 +337,15 @@ protected:
                 trapped = true;
                 break;
             }
+            // A page's view takes the focus a moment before its document does: the stop is
+            // where the focus rests.
+            for (int settle = 0; settle < 10; ++settle) {
+                testsupport::pumpFor(200);
+                const QJsonObject now = focus();
+                if (now.isEmpty() || stopOf(now) == stopOf(node))
+                    break;
+                node = now;
+            }
             // Back at the start, wherever the page has scrolled it to.
             if (node.value(QStringLiteral("role")) == first.value(QStringLiteral("role")) &&
                 node.value(QStringLiteral("name")) == first.value(QStringLiteral("name")))
@@ -861,9 +870,6 @@ TEST_F(Accessibility, TheReceptionScreensTabWalkMeetsNamedStopsOnTheScreen)
     const QJsonArray stops = tabWalk(trapped);
     EXPECT_GT(stops.size(), 5) << compact(stops).toStdString();
     expectStopsNamedAndShown(QStringLiteral("reception"), stops);
-    // A known fault: the window's Tab order does not follow its layout yet (the left bar's
-    // pages come after the card's refresh, the messages after the left bar); this check
-    // fails until it does.
     expectStopsInTheLayoutsOrder(stops, layout);
     // Tab leaves every control, the input box included, and comes back round.
     EXPECT_FALSE(trapped) << "Tab stays at " << stopOf(stops.last().toObject()).toStdString();
