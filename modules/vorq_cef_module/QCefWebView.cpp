@@ -13,6 +13,7 @@
 #include "vorq_cef_common/PageTrust.h"
 #include "vorq_cef_common/ZoomPercent.h"
 #include "vorq_cef_core/CefLogger.h"
+#include "vorq_ui_base/Accessibility.h"
 
 #include <QCloseEvent>
 #include <QDebug>
@@ -275,6 +276,7 @@ QCefWebView::QCefWebView(QWeakPointer<ICefWebViewDelegate> delegate, QWidget* pa
     , d(new QCefWebViewPrivate(this, delegate))
     , m_browserType(type)
 {
+    vorq::Accessibility::holdsPage(this);
     d->profile = GetAccountRequestContext();
     setAttribute(Qt::WA_MouseTracking);
     auto* layout = new QVBoxLayout(this);

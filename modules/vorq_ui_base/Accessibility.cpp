@@ -517,12 +517,76 @@ private:
     QString m_text;
 };
 
+// The property that marks a widget holding a page of the web engine.
+const char kPageHolder[] = "vorqPageHolder";
+
+// A widget holding a web page: its children, the page's tree among them, only while it is
+// on the screen, and the reader told when they come and go with it.
+class PageHolderAccessible : public QAccessibleWidget
+{
+public:
+    explicit PageHolderAccessible(QWidget* holder)
+        : QAccessibleWidget(holder)
+    {
+        holder->installEventFilter(&m_showWatch);
+    }
+
+    int childCount() const override { return shown() ? QAccessibleWidget::childCount() : 0; }
+    QAccessibleInterface* child(int index) const override { return shown() ? QAccessibleWidget::child(index) : nullptr; }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return shown() ? QAccessibleWidget::indexOfChild(child) : -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override { return shown() ? QAccessibleWidget::childAt(x, y) : nullptr; }
+    QAccessibleInterface* focusChild() const override { return shown() ? QAccessibleWidget::focusChild() : nullptr; }
+
+private:
+    bool shown() const { return widget()->isVisible(); }
+
+    // Each child comes when the holder shows and goes when it hides, one event each (a
+    // reorder of the holder reaches the readers malformed).
+    void tellChildren(QAccessible::Event change)
+    {
+        if (!QAccessible::isActive())
+            return;
+        for (int i = 0; i < QAccessibleWidget::childCount(); ++i) {
+            QAccessibleInterface* inside = QAccessibleWidget::child(i);
+            if (!inside)
+                continue;
+            QAccessibleEvent event(inside, change);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+
+    class ShowWatch : public QObject
+    {
+    public:
+        explicit ShowWatch(PageHolderAccessible* owner) : m_owner(owner) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            // Sent to the holder for its own show and hide and for those of every parent.
+            if (event->type() == QEvent::Show)
+                m_owner->tellChildren(QAccessible::ObjectCreated);
+            else if (event->type() == QEvent::Hide)
+                m_owner->tellChildren(QAccessible::ObjectDestroyed);
+            return false;
+        }
+
+    private:
+        PageHolderAccessible* m_owner;
+    };
+
+    ShowWatch m_showWatch{this};
+};
+
 QAccessibleInterface* widgetFactory(const QString&, QObject* object)
 {
     if (!object || !object->isWidgetType())
         return nullptr;
     if (auto* tree = qobject_cast<TreeWidget*>(object))
         return new TreeAccessible(tree);
+    if (object->property(kPageHolder).toBool())
+        return new PageHolderAccessible(static_cast<QWidget*>(object));
     auto* button = qobject_cast<QAbstractButton*>(object);
     // Qt's own interfaces say all of a check box, a radio button and a tool button's menu.
     if (!button || qobject_cast<QCheckBox*>(object) || qobject_cast<QRadioButton*>(object))
@@ -555,6 +619,12 @@ void Accessibility::announce(QWidget* widget, const QString& text)
     }
     static_cast<AnnouncementAccessible*>(QAccessible::accessibleInterface(found->second))
         ->say(text.simplified());
+}
+
+void Accessibility::holdsPage(QWidget* holder)
+{
+    if (holder)
+        holder->setProperty(kPageHolder, true);
 }
 
 void Accessibility::install()

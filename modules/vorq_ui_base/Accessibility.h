@@ -19,6 +19,10 @@ public:
     // know without looking (a customer writing, a transfer done, a refusal). The reader
     // hears a notification of the widget's window; without a reader nothing happens.
     static void announce(QWidget* widget, const QString& text);
+    // The widget shows a page of the web engine: the reader reaches the page only while the
+    // widget is on the screen. The engine says its page shows wherever the widget is, behind
+    // another page as well. Called from the widget's constructor.
+    static void holdsPage(QWidget* holder);
 };
 
 } // namespace vorq

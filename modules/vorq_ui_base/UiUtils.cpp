@@ -628,4 +628,42 @@ bool UiUtils::windowHasKeyboard(const QWidget* widget)
     return true;
 }
 
+void UiUtils::setTabOrderAfter(QWidget* place, const QVector<QWidget*>& stops)
+{
+    if (!place)
+        return;
+    // Qt links only widgets that take the keyboard, and one with a focus proxy by its proxy:
+    // each is a plain stop for the moment of the linking, so that a holder and a view with
+    // its proxy keep their own places.
+    struct Kept
+    {
+        QWidget* widget;
+        QWidget* proxy;
+        Qt::FocusPolicy policy;
+    };
+    QVector<Kept> kept;
+    const auto plain = [&kept](QWidget* widget) {
+        kept.push_back({widget, widget->focusProxy(), widget->focusPolicy()});
+        if (widget->focusProxy())
+            widget->setFocusProxy(nullptr);
+        if (widget->focusPolicy() == Qt::NoFocus)
+            widget->setFocusPolicy(Qt::TabFocus);
+    };
+    plain(place);
+    QWidget* previous = place;
+    for (QWidget* stop : stops) {
+        if (!stop || stop == previous || stop->window() != place->window()
+            || (stop->focusPolicy() == Qt::NoFocus && !stop->focusProxy()))
+            continue;
+        plain(stop);
+        QWidget::setTabOrder(previous, stop);
+        previous = stop;
+    }
+    for (auto it = kept.crbegin(); it != kept.crend(); ++it) {
+        it->widget->setFocusPolicy(it->policy);
+        if (it->proxy)
+            it->widget->setFocusProxy(it->proxy);
+    }
+}
+
 } // namespace vorq

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QFont>
 #include <QString>
+#include <QVector>
 
 #include <functional>
 
@@ -133,6 +134,10 @@ public:
     // is the active one and nothing else of the program that takes the keyboard is open (a
     // menu, a popup, a dialog, another window). Toasts and tool tips do not count.
     static bool windowHasKeyboard(const QWidget* widget);
+    // Puts the stops in the window's Tab order, in this order, right after `place` (a holder
+    // that need not take the keyboard itself). Qt walks a widget made after the window was
+    // laid out at the window's end, wherever it is shown.
+    static void setTabOrderAfter(QWidget* place, const QVector<QWidget*>& stops);
 };
 
 } // namespace vorq

@@ -18,12 +18,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPoint>
+#include <QRect>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <iostream>
-
 #include <memory>
 #include <string>
 
@@ -39,6 +41,8 @@ const QString kLoginButton = QString::fromUtf8("^登录$");
 // The main window's title: the agent's name before the program's.
 const QString kMainTitle = QString::fromUtf8("Tallo工作台$");
 const QString kInputBox = QString::fromUtf8("^消息输入框$");
+// The plug-in column's page of the customer whose chat is open.
+const QString kCardPage = QString::fromUtf8("^客户助手$");
 const QString kSendButton = QString::fromUtf8("^发送$");
 const QString kQuickReplyTab = QString::fromUtf8("^团队$");
 const QString kCloseButton = QString::fromUtf8("^关闭$");
@@ -170,8 +174,9 @@ protected:
             .toArray();
     }
 
-    // Logs in by the fields' names; the main window showing afterwards.
-    void logInByName()
+    // Logs in by the fields' names, after the refused logins the stand-in had; the main
+    // window showing afterwards.
+    void logInByName(std::size_t refused = 0)
     {
         ASSERT_TRUE(step("login window", [&] { return !found(kLoginTitle, QString(), kAccountField).isEmpty(); }))
             << "the reader sees " << compact(ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("windows")}})).toStdString();
@@ -180,11 +185,11 @@ protected:
                             QStringLiteral("Agent01")));
         ASSERT_TRUE(setText("password typed", kLoginTitle, QStringLiteral("password text"), kPasswordField,
                             QStringLiteral("any-password")));
-        EXPECT_EQ(0u, packetsOf(standIn, "auth"));
+        EXPECT_EQ(refused, packetsOf(standIn, "auth"));
         ASSERT_TRUE(act("login pressed", kLoginTitle, QStringLiteral("push button"), kLoginButton,
                         QStringLiteral("Press")));
-        ASSERT_TRUE(step("auth packet", [&] { return packetsOf(standIn, "auth") == 1; }));
-        const Json::Value auth = e2e::packetsNamed(standIn, "auth").front();
+        ASSERT_TRUE(step("auth packet", [&] { return packetsOf(standIn, "auth") == refused + 1; }));
+        const Json::Value auth = e2e::packetsNamed(standIn, "auth").back();
         EXPECT_EQ("agent01", QString::fromStdString(auth["from"]["pin"].asString()).toLower().toStdString());
         ASSERT_TRUE(step("main window", [&] { return !found(kMainTitle, QString(), QString()).isEmpty(); }));
     }
@@ -283,6 +288,15 @@ protected:
         return heardIt;
     }
 
+    // The web pages whose coming ("add") or going ("remove") the reader heard since the mark.
+    int pagesTold(int after, const QString& change)
+    {
+        int told = 0;
+        for (const QJsonValue& event : heard(after, QStringLiteral("^object:children-changed:") + change))
+            told += event.toObject().value(QStringLiteral("holds")).toString() == QLatin1String("document web");
+        return told;
+    }
+
     // No signal the reader's bindings dropped as malformed.
     void expectWellFormed()
     {
@@ -323,6 +337,15 @@ protected:
                 trapped = true;
                 break;
             }
+            // A page's view takes the focus a moment before its document does: the stop is
+            // where the focus rests.
+            for (int settle = 0; settle < 10; ++settle) {
+                testsupport::pumpFor(200);
+                const QJsonObject now = focus();
+                if (now.isEmpty() || stopOf(now) == stopOf(node))
+                    break;
+                node = now;
+            }
             // Back at the start, wherever the page has scrolled it to.
             if (node.value(QStringLiteral("role")) == first.value(QStringLiteral("role")) &&
                 node.value(QStringLiteral("name")) == first.value(QStringLiteral("name")))
@@ -347,6 +370,91 @@ protected:
         }
         std::cout << screen.toStdString() << ": " << stops.size() << " stops, " << stops.size() - nameless
                   << " named, " << nameless << " unnamed" << std::endl;
+    }
+
+    static QRect extentsOf(const QJsonObject& node)
+    {
+        const QJsonArray at = node.value(QStringLiteral("extents")).toArray();
+        return at.size() == 4 ? QRect(at[0].toInt(), at[1].toInt(), at[2].toInt(), at[3].toInt()) : QRect();
+    }
+
+    // Where the reception screen's parts are, from the nodes that mark them; empty when
+    // one is not on the screen.
+    struct ReceptionLayout
+    {
+        QRect menu, rows, stats, messages, input, quickReplies, card;
+    };
+
+    ReceptionLayout receptionLayout()
+    {
+        const auto at = [&](const QString& role, const QString& name) {
+            const QJsonArray nodes = found(kMainTitle, role, name);
+            return nodes.isEmpty() ? QRect() : extentsOf(nodes.first().toObject());
+        };
+        return {at(QStringLiteral("push button"), QString::fromUtf8("^主菜单$")),
+                at(QStringLiteral("tree"), QString::fromUtf8("^在线咨询$")),
+                at(QStringLiteral("push button"), QString::fromUtf8("^打开数据面板$")),
+                at(QStringLiteral("document web"), QString::fromUtf8("^接待$")),
+                at(QStringLiteral("text"), kInputBox),
+                at(QStringLiteral("tree"), QString::fromUtf8("^快捷短语$")),
+                at(QStringLiteral("document web"), kCardPage)};
+    }
+
+    // The reception screen's parts in the order the screen shows them: the left bar, the
+    // title bar, the consultations' column, the chat's head (the day's figures above it),
+    // the messages, the input's tool bar, the input box, the send buttons, the quick replies
+    // beside the chat and the customer's card on the right.
+    static const QStringList& receptionParts()
+    {
+        static const QStringList parts = {"left bar",  "title",     "list", "chat head",     "messages",
+                                          "input tool bar", "input box", "send", "quick replies", "card page"};
+        return parts;
+    }
+
+    // The part of the screen a stop is in, by the place of its middle.
+    static int partOf(const QJsonObject& stop, const ReceptionLayout& layout)
+    {
+        const QPoint c = extentsOf(stop).center();
+        if (c.x() < layout.rows.left())
+            return 0;
+        if (c.y() <= layout.menu.bottom() + layout.menu.height() / 2)
+            return 1;
+        if (c.x() < layout.messages.left())
+            return 2;
+        if (c.x() >= layout.card.left())
+            return 9;
+        if (c.x() >= layout.quickReplies.left() && c.y() > layout.stats.bottom())
+            return 8;
+        if (c.y() < layout.messages.top())
+            return 3;
+        if (c.y() <= layout.messages.bottom())
+            return 4;
+        if (c.y() < layout.input.top())
+            return 5;
+        if (c.y() <= layout.input.bottom())
+            return 6;
+        return 7;
+    }
+
+    // Tab meets the parts in the order the screen shows them, each part's stops together.
+    void expectStopsInTheLayoutsOrder(const QJsonArray& stops, const ReceptionLayout& layout)
+    {
+        for (const QRect& mark : {layout.menu, layout.rows, layout.stats, layout.messages, layout.input,
+                                  layout.quickReplies, layout.card})
+            ASSERT_FALSE(mark.isEmpty()) << "a part of the reception screen is not on it";
+        QString walk;
+        int reached = 0;
+        int out = -1;
+        for (int i = 0; i < stops.size(); ++i) {
+            const int part = partOf(stops[i].toObject(), layout);
+            walk += receptionParts().at(part) + QStringLiteral(": ") + stopOf(stops[i].toObject()) + QLatin1Char('\n');
+            if (part < reached && out < 0)
+                out = i;
+            reached = std::max(reached, part);
+        }
+        EXPECT_LT(out, 0) << "Tab leaves the order of the screen's parts at stop " << out << " ("
+                          << receptionParts().join(QStringLiteral(", ")).toStdString() << "); the walk:\n"
+                          << walk.toStdString();
     }
 
     std::unique_ptr<testsupport::LineProcess> driver;
@@ -485,6 +593,22 @@ TEST_F(Accessibility, TheDialogsOfTheChatNameEveryControl)
             }, 10000))
             ADD_FAILURE() << opened.toStdString() << ": " << nameless.size()
                           << " unnamed: " << compact(nameless).toStdString();
+        // Tab round the dialog from the stop it gave the keyboard to: each stop named.
+        if (step(QStringLiteral("keyboard in ") + opened, [&] {
+                const QJsonObject at = focus();
+                return !at.isEmpty() && !found(window, at.value(QStringLiteral("role")).toString(),
+                                               QLatin1Char('^') +
+                                                   QRegularExpression::escape(at.value(QStringLiteral("name")).toString()) +
+                                                   QLatin1Char('$'))
+                                             .isEmpty();
+            })) {
+            bool trapped = false;
+            const QJsonArray stops = tabWalk(trapped);
+            expectStopsNamedAndShown(opened, stops);
+            EXPECT_FALSE(trapped) << "Tab stays at " << stopOf(stops.last().toObject()).toStdString();
+        } else {
+            ADD_FAILURE() << opened.toStdString() << " has not the keyboard: " << compact(focus()).toStdString();
+        }
         // Its own close: the title bar's close, else its cancel.
         const QString close = QString::fromUtf8("^(关闭|取消)$");
         EXPECT_TRUE(act(QStringLiteral("close ") + opened, window, QStringLiteral("push button"), close,
@@ -651,8 +775,84 @@ TEST_F(Accessibility, WhatHappensIsAnnouncedAsItHappens)
     ASSERT_NO_FATAL_FAILURE(quitByName());
 }
 
+// A refusal and a saved to-do are spoken as they happen: the login the stand-in refuses
+// with its reason, then the to-do of the open customer saved through its dialog by keys.
+TEST_F(Accessibility, ARefusedLoginAndASavedToDoAreAnnounced)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    // The stand-in refuses the first login with the server's reason.
+    const devserver::PacketHandler accept = standIn.handlerOf("auth");
+    const std::string reason = "账号或密码错误";
+    standIn.handle("auth", [reason](const Json::Value&) { return devserver::Reply::failure(7, reason, "auth_result"); });
+    ASSERT_TRUE(step("login window", [&] { return !found(kLoginTitle, QString(), kAccountField).isEmpty(); }));
+    ASSERT_TRUE(setText("account typed", kLoginTitle, QStringLiteral("text"), kAccountField, QStringLiteral("Agent01")));
+    ASSERT_TRUE(setText("password typed", kLoginTitle, QStringLiteral("password text"), kPasswordField,
+                        QStringLiteral("wrong-password")));
+    int mark = heardMark();
+    ASSERT_TRUE(act("login pressed", kLoginTitle, QStringLiteral("push button"), kLoginButton, QStringLiteral("Press")));
+    ASSERT_TRUE(step("auth packet", [&] { return packetsOf(standIn, "auth") == 1; }));
+    EXPECT_TRUE(announced(QStringLiteral("refused login"), mark, QString::fromStdString(reason),
+                          testsupport::slowed(kAnnounceMs)));
+    // The next login is let in.
+    standIn.handle("auth", accept);
+    ASSERT_NO_FATAL_FAILURE(logInByName(1));
+
+    ASSERT_TRUE(act("cust1 opened", kMainTitle, QStringLiteral("table cell"), QStringLiteral("^cust1\\b"),
+                    QStringLiteral("Press")));
+    ASSERT_TRUE(step("chat shown", [&] { return !found(kMainTitle, QStringLiteral("text"), kInputBox).isEmpty(); }));
+    // The chat head's to-do: its dialog takes the keyboard.
+    const QString editor = QString::fromUtf8("^编辑待办$");
+    ASSERT_TRUE(act("to-do opened", kMainTitle, QStringLiteral("push button"), QString::fromUtf8("^待办$"),
+                    QStringLiteral("Press")));
+    ASSERT_TRUE(step("to-do dialog", [&] { return !found(editor, QStringLiteral("dialog"), QString()).isEmpty(); }));
+    // The type from its field's menu: Space on the field's button, the first group's first
+    // type by the arrows and Enter.
+    const QString typeField = QString::fromUtf8("^待办事项");
+    ASSERT_TRUE(act("type field focused", editor, QStringLiteral("push button"), typeField, QStringLiteral("SetFocus")));
+    ASSERT_TRUE(step("type field has the keyboard", [&] {
+        return focus().value(QStringLiteral("name")).toString().startsWith(QString::fromUtf8("待办事项"));
+    })) << compact(focus()).toStdString();
+    mark = heardMark();
+    e2e::pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(step("type menu", [&] {
+        for (const QJsonValue& event : heard(mark, QStringLiteral("^object:state-changed:showing$"), QStringLiteral("menu")))
+            if (event.toObject().value(QStringLiteral("detail1")).toInt() == 1)
+                return true;
+        return false;
+    })) << compact(heard(mark, QStringLiteral("showing"))).toStdString();
+    for (const char* key : {"Down", "Right", "Return"})
+        e2e::pressKey(QString::fromLatin1(key));
+    ASSERT_TRUE(step("type chosen", [&] {
+        return !found(editor, QString(), QString::fromUtf8("催发货$")).isEmpty();
+    })) << compact(found(editor, QStringLiteral("push button"), QString())).toStdString();
+    // The deadline of 24 hours by Space on its choice.
+    ASSERT_TRUE(act("deadline focused", editor, QStringLiteral("radio button"), QString::fromUtf8("^24小时$"),
+                    QStringLiteral("SetFocus")));
+    ASSERT_TRUE(step("deadline has the keyboard", [&] {
+        return focus().value(QStringLiteral("name")).toString() == QString::fromUtf8("24小时");
+    })) << compact(focus()).toStdString();
+    e2e::pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(step("deadline chosen", [&] {
+        const QJsonArray choice = found(editor, QStringLiteral("radio button"), QString::fromUtf8("^24小时$"));
+        return !choice.isEmpty() &&
+               choice.first().toObject().value(QStringLiteral("states")).toArray().contains(QStringLiteral("checked"));
+    }));
+    EXPECT_TRUE(testsupport::gatewayBodies(standIn, "waiterCreateTodo").empty()) << "saved before the confirm";
+    mark = heardMark();
+    ASSERT_TRUE(act("to-do confirmed", editor, QStringLiteral("push button"), QString::fromUtf8("^确定$"),
+                    QStringLiteral("Press")));
+    ASSERT_TRUE(step("to-do saved", [&] { return testsupport::gatewayBodies(standIn, "waiterCreateTodo").size() == 1; }));
+    EXPECT_TRUE(announced(QStringLiteral("to-do saved"), mark, QString::fromUtf8("^待办已保存$"),
+                          testsupport::slowed(kAnnounceMs)));
+    ASSERT_TRUE(step("to-do dialog closed", [&] { return found(editor, QStringLiteral("dialog"), QString()).isEmpty(); }));
+
+    expectWellFormed();
+    ASSERT_NO_FATAL_FAILURE(quitByName());
+}
+
 // Tab from the reception screen's first stop round to it again: every stop the keyboard
-// meets says what it is and is on the screen; nothing the bindings drop is sent.
+// meets says what it is and is on the screen, the parts of the screen come in the order it
+// shows them; nothing the bindings drop is sent.
 TEST_F(Accessibility, TheReceptionScreensTabWalkMeetsNamedStopsOnTheScreen)
 {
     ASSERT_NO_FATAL_FAILURE(launch());
@@ -660,6 +860,8 @@ TEST_F(Accessibility, TheReceptionScreensTabWalkMeetsNamedStopsOnTheScreen)
     ASSERT_TRUE(act("cust1 opened", kMainTitle, QStringLiteral("table cell"), QStringLiteral("^cust1\\b"),
                     QStringLiteral("Press")));
     ASSERT_TRUE(step("chat shown", [&] { return !found(kMainTitle, QStringLiteral("text"), kInputBox).isEmpty(); }));
+    ASSERT_TRUE(step("card page", [&] { return !found(kMainTitle, QStringLiteral("document web"), kCardPage).isEmpty(); }));
+    const ReceptionLayout layout = receptionLayout();
     // From the left bar's search, the window's first stop.
     ASSERT_TRUE(act("search focused", kMainTitle, QStringLiteral("push button"), QString::fromUtf8("^搜索$"),
                     QStringLiteral("SetFocus")));
@@ -668,6 +870,7 @@ TEST_F(Accessibility, TheReceptionScreensTabWalkMeetsNamedStopsOnTheScreen)
     const QJsonArray stops = tabWalk(trapped);
     EXPECT_GT(stops.size(), 5) << compact(stops).toStdString();
     expectStopsNamedAndShown(QStringLiteral("reception"), stops);
+    expectStopsInTheLayoutsOrder(stops, layout);
     // Tab leaves every control, the input box included, and comes back round.
     EXPECT_FALSE(trapped) << "Tab stays at " << stopOf(stops.last().toObject()).toStdString();
     EXPECT_LT(stops.size(), kMostStops);
@@ -676,13 +879,19 @@ TEST_F(Accessibility, TheReceptionScreensTabWalkMeetsNamedStopsOnTheScreen)
 }
 
 // The settings page, opened from the main menu by keys: every control it shows and every
-// stop Tab meets on it says what it is.
-TEST_F(Accessibility, TheSettingsPageNamesEveryStop)
+// stop Tab meets on it says what it is, and what it covers is not on the screen for the
+// reader either, nor what another page of the left bar covers.
+TEST_F(Accessibility, TheSettingsPageNamesEveryStopAndHidesWhatItCovers)
 {
     ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_NO_FATAL_FAILURE(logInByName());
+    // The customer card's page, told the customer whose chat opens once it is there.
+    ASSERT_TRUE(step("card page", [&] { return !found(kMainTitle, QStringLiteral("document web"), kCardPage).isEmpty(); }));
     ASSERT_TRUE(act("cust1 opened", kMainTitle, QStringLiteral("table cell"), QStringLiteral("^cust1\\b"),
                     QStringLiteral("Press")));
+    // The customer card's tag, on the screen while the reception shows.
+    const QString cardTag = QStringLiteral("^VIP$");
+    ASSERT_TRUE(step("card shown", [&] { return !found(kMainTitle, QString(), cardTag).isEmpty(); }));
 
     const int menuMark = heardMark();
     ASSERT_TRUE(act("main menu", kMainTitle, QStringLiteral("push button"), QString::fromUtf8("^主菜单$"),
@@ -698,10 +907,20 @@ TEST_F(Accessibility, TheSettingsPageNamesEveryStop)
     ASSERT_TRUE(step("settings entry", [&] {
         return !heard(menuMark, QStringLiteral("focused|selected"), QStringLiteral("menu item"), QString::fromUtf8("^设置$")).isEmpty();
     })) << compact(heard(menuMark, QStringLiteral("focused|selected"))).toStdString();
+    const int coverMark = heardMark();
     e2e::pressKey(QStringLiteral("Return"));
     ASSERT_TRUE(step("settings shown", [&] {
         return !found(kMainTitle, QStringLiteral("radio button"), QString::fromUtf8("^极客蓝$")).isEmpty();
     }));
+    // The reader is told that the reception's two pages, the chat's and the card's, went.
+    EXPECT_TRUE(step("the reception's pages told gone", [&] { return pagesTold(coverMark, QStringLiteral("remove")) == 2; }))
+        << compact(heard(coverMark, QStringLiteral("children-changed"))).toStdString();
+    // What the page covers is not on the screen for the reader either: neither the chat's
+    // input box nor the web pages of the reception, the card's tag among them.
+    EXPECT_TRUE(found(kMainTitle, QString(), cardTag).isEmpty()) << compact(found(kMainTitle, QString(), cardTag)).toStdString();
+    EXPECT_TRUE(found(kMainTitle, QStringLiteral("text"), kInputBox).isEmpty());
+    EXPECT_TRUE(found(kMainTitle, QStringLiteral("document web"), QString()).isEmpty())
+        << compact(found(kMainTitle, QStringLiteral("document web"), QString())).toStdString();
     expectAllNamed(QStringLiteral("settings"));
     ASSERT_TRUE(act("skin focused", kMainTitle, QStringLiteral("radio button"), QString::fromUtf8("^极客蓝$"),
                     QStringLiteral("SetFocus")));
@@ -715,12 +934,27 @@ TEST_F(Accessibility, TheSettingsPageNamesEveryStop)
     EXPECT_FALSE(trapped) << "Tab stays at " << stopOf(stops.last().toObject()).toStdString();
     EXPECT_LT(stops.size(), kMostStops);
 
+    // Another page of the left bar over the reception: its page is the one document on
+    // the screen, the card behind it.
+    ASSERT_TRUE(act("applications", kMainTitle, QStringLiteral("page tab"), QString::fromUtf8("^应用$"),
+                    QStringLiteral("Toggle")));
+    ASSERT_TRUE(step("applications shown", [&] {
+        return !found(kMainTitle, QStringLiteral("document web"), QString::fromUtf8("^应用$")).isEmpty();
+    }));
+    EXPECT_TRUE(found(kMainTitle, QString(), cardTag).isEmpty()) << compact(found(kMainTitle, QString(), cardTag)).toStdString();
+    EXPECT_EQ(1, found(kMainTitle, QStringLiteral("document web"), QString()).size())
+        << compact(found(kMainTitle, QStringLiteral("document web"), QString())).toStdString();
     expectWellFormed();
-    // Back to the reception: the page's own close choices are not the quit prompt's.
+    // Back to the reception (the page's own close choices are not the quit prompt's),
+    // whose pages are on the screen again, and told.
+    const int backMark = heardMark();
     ASSERT_TRUE(act("reception", kMainTitle, QStringLiteral("page tab"), QString::fromUtf8("^接待$"), QStringLiteral("Toggle")));
     ASSERT_TRUE(step("settings left", [&] {
         return found(kMainTitle, QStringLiteral("radio button"), QString::fromUtf8("^极客蓝$")).isEmpty();
     }));
+    EXPECT_TRUE(step("card back", [&] { return !found(kMainTitle, QString(), cardTag).isEmpty(); }));
+    EXPECT_TRUE(step("the reception's pages told back", [&] { return pagesTold(backMark, QStringLiteral("add")) == 2; }))
+        << compact(heard(backMark, QStringLiteral("children-changed"))).toStdString();
     ASSERT_NO_FATAL_FAILURE(quitByName());
 }
 

@@ -190,6 +190,9 @@ def on_event(event):
     if event.type.startswith("object:children-changed"):
         child = safe(lambda: event.any_data)
         entry["child"] = role_of(child) if isinstance(child, Atspi.Accessible) else None
+        # What the child holds, for a holder whose page comes or goes with it.
+        inner = safe(lambda: child.get_child_at_index(0)) if isinstance(child, Atspi.Accessible) else None
+        entry["holds"] = role_of(inner) if inner is not None else None
     heard.append(entry)
 
 

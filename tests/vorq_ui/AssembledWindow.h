@@ -13,6 +13,7 @@
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTest>
@@ -102,6 +103,28 @@ protected:
             if (tree->node(row)->nodeKey() == key)
                 return tree->visualRect(tree->model()->index(row, 0));
         return QRect();
+    }
+
+    // The new-feature notes come up beside the window by themselves once the account group
+    // has shown it (the offscreen platform activates them, which a window manager would not);
+    // a case that walks the window with keys closes them first, by their close button.
+    static bool closeNewFeatureNotes(int timeoutMs = 20000)
+    {
+        QWidget* notes = nullptr;
+        testsupport::pumpUntil(
+            [&notes] {
+                for (QWidget* shown : QApplication::topLevelWidgets())
+                    if (shown->inherits("vorq::NewFeaturesDialog") && shown->isVisible())
+                        notes = shown;
+                return notes != nullptr;
+            },
+            timeoutMs);
+        if (!notes)
+            return false;
+        QPointer<QWidget> open = notes;
+        if (QWidget* close = notes->findChild<QWidget*>(QStringLiteral("closeBtn")))
+            QTest::mouseClick(close, Qt::LeftButton);
+        return testsupport::pumpUntil([open] { return open.isNull() || !open->isVisible(); }, 5000);
     }
 
     QPointer<vorq::MainWindow> window;

@@ -451,9 +451,10 @@ TEST_F(ChatPanelGapsTest, ASilentFileDownloadIsOneTransferAndLeavesNoFile)
     EXPECT_EQ(progress, Json::Value(0));
 }
 
-// Plug-in pages send into the open chat under their own id, and only to its customer: a
-// page naming another plug-in is refused by the bridge, a text to another pin by the panel.
-TEST_F(ChatPanelGapsTest, APluginPagesTextsReachOnlyTheOpenCustomerUnderThePagesOwnId)
+// Plug-in pages send into the open chat under their own id, and never to a stranger: a
+// page naming another plug-in is refused by the bridge, a text to a pin of no session of
+// the agent by the core.
+TEST_F(ChatPanelGapsTest, APluginPagesTextsGoUnderThePagesOwnIdAndNeverToAStranger)
 {
     openCustomer("pagecur");
     struct Case

@@ -1,5 +1,5 @@
 // The requests the plug-in pages and the message page send the chat panel, as the web
-// bridge raises them: sends into the open chat (and only to its customer), dialogs and
+// bridge raises them: sends (to the agent's own customers only), dialogs and
 // toasts, transfers, and the message page's image-to-emoji and repeated sends.
 #include "ReceptionChatPanelTest.h"
 
@@ -115,55 +115,103 @@ protected:
     }
 };
 
-// Sends of plug-in pages: the key fallbacks, the default source, and only the customer of
-// the open chat.
-TEST_F(ReceptionChatPanelRequestsTest, PluginSendsGoOnlyToTheOpenCustomer)
+// Texts of plug-in pages: the key fallbacks and the default source into the open chat; a
+// text naming another customer of the agent's sessions goes to that customer, whose chat
+// opens only when "isShow" asks; a pin of no session of the agent and another shop get
+// nothing and the agent is told.
+TEST_F(ReceptionChatPanelRequestsTest, PluginTextsGoToTheAgentsOwnCustomersAndMayOpenThem)
 {
-    openCustomer("plugcur");
+    standIn().push(agent::customerMessage("plugnext", "plugnext-hello", "text", "waiting here", 0));
+    const std::string db = agent::chatDbPath(workbenchAgent().userFolder(), 4);
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        std::vector<agent::StoredMessage> rows;
+        std::string error;
+        agent::readStoredMessages(db, rows, error);
+        return std::any_of(rows.begin(), rows.end(),
+                           [](const agent::StoredMessage& row) { return row.msgID == "plugnext-hello"; });
+    }, 15000));
+    ReceptionChatPanelWidget* panel = openCustomer("plugcur");
+    auto switches = std::make_shared<std::vector<std::string>>();
+    auto* observer = new QSessionSwitchObserver;
+    observer->sessionSwitched = [switches](const QSessionInfo& session, const QString&, u64, const QString&) {
+        switches->push_back(session.pin.toStdString());
+    };
+    VORQCore::shareInstance()->sessionService()->addSwitchObserver(observer);
+    VORQCefBusiness* bridge = VORQCefBusiness::Instance();
+
     struct Case
     {
         const char* name;
-        const char* pluginId;
         const char* request;
         const char* content;
-        bool sent;
+        const char* to;
         const char* source;
     };
     const Case cases[] = {
-        {"into the open chat", "p1", R"({"msg":"pt-plain"})", "pt-plain", true, "p1_RequestSendMsg"},
-        {"a text that is no JSON", "p1", "pt-bare", "pt-bare", true, "p1_RequestSendMsg"},
-        {"appid and msg", "p1", R"({"appid":"im.customer","pin":"PlugCur","msg":"pt-keys"})", "pt-keys", true,
+        {"into the open chat", R"({"msg":"pt-plain"})", "pt-plain", "plugcur", "p1_RequestSendMsg"},
+        {"a text that is no JSON", "pt-bare", "pt-bare", "plugcur", "p1_RequestSendMsg"},
+        {"appid and msg", R"({"appid":"im.customer","pin":"PlugCur","msg":"pt-keys"})", "pt-keys", "plugcur",
          "p1_RequestSendMsg"},
-        {"appId and url", "p1", R"({"appId":"im.customer","pin":"plugcur","url":"pt-fallback"})", "pt-fallback",
-         true, "p1_RequestSendMsg"},
-        {"a source of its own", "p1", R"({"msg":"pt-own","source":"p1_card"})", "pt-own", true, "p1_card"},
-        {"a source of another plug-in", "p1", R"({"msg":"pt-other-source","source":"p2_RequestSendMsg"})",
-         "pt-other-source", true, "p1_RequestSendMsg"},
-        {"another customer", "p1", R"({"appid":"im.customer","pin":"someoneelse","msg":"pt-elsewhere"})",
-         "pt-elsewhere", false, ""},
-        {"another shop", "p1", R"({"appid":"im.customer","pin":"plugcur","venderId":"v9","msg":"pt-shop"})",
-         "pt-shop", false, ""},
-        {"an empty text", "p1", R"({"msg":""})", "", false, ""},
+        {"appId and url", R"({"appId":"im.customer","pin":"plugcur","url":"pt-fallback"})", "pt-fallback", "plugcur",
+         "p1_RequestSendMsg"},
+        {"a source of its own", R"({"msg":"pt-own","source":"p1_card"})", "pt-own", "plugcur", "p1_card"},
+        {"another customer of the agent's sessions",
+         R"({"appid":"im.customer","pin":"PlugNext","msg":"pt-next-stay","isShow":"false"})", "pt-next-stay",
+         "plugnext", "p1_RequestSendMsg"},
+        {"a source of another plug-in", R"({"msg":"pt-other-source","source":"p2_RequestSendMsg"})",
+         "pt-other-source", "plugcur", "p1_RequestSendMsg"},
     };
     for (const Case& c : cases)
-        emit VORQCefBusiness::Instance()->SigPluginFrameSendMsg(QString::fromLatin1(c.pluginId),
-                                                                QString::fromUtf8(c.request));
-    // The last accepted one arrives after the ones before it.
-    ASSERT_TRUE(testsupport::pumpUntil([] { return !sentWith("pt-other-source").empty(); }, 15000));
+        emit bridge->SigPluginFrameSendMsg(QStringLiteral("p1"), QString::fromUtf8(c.request));
+    emit bridge->SigPluginFrameSendMsg(QStringLiteral("p1"), QStringLiteral(R"({"msg":""})"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        return std::all_of(std::begin(cases), std::end(cases), [](const Case& c) { return !sentWith(c.content).empty(); });
+    }, 15000));
     testsupport::pumpFor(200);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!*c.content)
-            continue;
         const std::vector<Json::Value> sent = sentWith(c.content);
-        ASSERT_EQ(sent.size(), c.sent ? 1u : 0u);
-        if (!c.sent)
-            continue;
-        EXPECT_EQ(sent[0]["to"]["pin"].asString(), "plugcur");
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0]["to"]["pin"].asString(), c.to);
         EXPECT_EQ(sent[0]["body"]["chatinfo"]["source"].asString(), c.source);
     }
-    EXPECT_TRUE(toastShows(m_panel.get(),
-                           QStringLiteral("A plug-in can send only to the customer of the open chat; nothing was sent")));
+    EXPECT_TRUE(switches->empty()) << "without isShow the open chat stays";
+    EXPECT_EQ(panel->currentSession().pin.toStdString(), "plugcur");
+
+    const QString refused = QStringLiteral("A plug-in can send only to a customer of your sessions; nothing was sent");
+    const struct
+    {
+        const char* name;
+        const char* request;
+        const char* content;
+    } refusals[] = {
+        {"a pin of no session of the agent",
+         R"({"appid":"im.customer","pin":"plugnobody","msg":"pt-nobody","isShow":"true"})", "pt-nobody"},
+        {"another shop", R"({"appid":"im.customer","pin":"plugcur","venderId":"v9","msg":"pt-shop"})", "pt-shop"},
+        {"another shop's customer of the agent's sessions",
+         R"({"appid":"im.customer","pin":"plugnext","venderId":"v9","msg":"pt-elsewhere-shop","isShow":"true"})",
+         "pt-elsewhere-shop"},
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        qDeleteAll(panel->findChildren<Toast*>());
+        emit bridge->SigPluginFrameSendMsg(QStringLiteral("p1"), QString::fromUtf8(refusal.request));
+        EXPECT_TRUE(toastShows(panel, refused)) << toastTexts(panel).join('|').toStdString();
+    }
+    testsupport::pumpFor(300);
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        EXPECT_TRUE(sentWith(refusal.content).empty());
+    }
+    EXPECT_TRUE(switches->empty());
+
+    emit bridge->SigPluginFrameSendMsg(QStringLiteral("p1"),
+                                       QStringLiteral(R"({"appid":"im.customer","pin":"plugnext","msg":"pt-next-show","isShow":"true"})"));
+    ASSERT_TRUE(testsupport::pumpUntil([] { return !sentWith("pt-next-show").empty(); }, 15000));
+    EXPECT_EQ(sentWith("pt-next-show").at(0)["to"]["pin"].asString(), "plugnext");
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return !switches->empty(); }, 15000));
+    EXPECT_EQ(switches->empty() ? std::string() : switches->back(), "plugnext");
+    VORQCore::shareInstance()->sessionService()->remvoeSwitchObserver(observer);
 }
 
 // Raw messages name their customer: the open one's go out, one the agent has no session

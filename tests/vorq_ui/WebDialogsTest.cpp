@@ -39,6 +39,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
@@ -523,6 +524,73 @@ TEST_F(WebDialogsTest, AReopenedFeedbackPageKeepsTheNameAndCarriesTheClient)
     ASSERT_TRUE(testsupport::pumpUntil(
         [page] { return uiharness::evaluate(page, QStringLiteral("window.beforeReload === undefined")).toBool(); },
         kPageMs));
+}
+
+// The feedback window is closed as the agent closes a window: by its close button (drawn, with its tip),
+// and by Escape over the window or in the page's own field (the page leaves Escape unused),
+// each time with the keyboard back in the field it was in before.
+TEST_F(WebDialogsTest, TheFeedbackWindowClosesByItsButtonAndByEscapeInItsPage)
+{
+    auto* field = new QLineEdit(&owner);
+    field->show();
+    owner.activateWindow();
+    field->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(testsupport::pumpUntil([field] { return field->hasFocus(); }));
+    const auto open = [this] {
+        QPointer<vorq::FeedBackDialog> dialog = vorq::FeedBackDialog::showDialog(&owner);
+        testsupport::pumpUntil([dialog] { return dialog && dialog->isActiveWindow(); }, kAnswerMs);
+        return dialog;
+    };
+    const auto keyboardBack = [field] {
+        return testsupport::pumpUntil([field] { return field->hasFocus(); }, kAnswerMs);
+    };
+    enum Way { CloseButton, EscapeOverTheWindow, EscapeInThePage };
+    for (const Way way : {CloseButton, EscapeOverTheWindow, EscapeInThePage}) {
+        SCOPED_TRACE(way);
+        QPointer<vorq::FeedBackDialog> dialog = open();
+        ASSERT_TRUE(dialog && dialog->webWidget());
+        ASSERT_TRUE(dialog->isActiveWindow()) << "the window takes the keyboard";
+        auto* close = dialog->findChild<QPushButton*>(QStringLiteral("CloseBtn"));
+        ASSERT_NE(close, nullptr);
+        EXPECT_TRUE(close->isVisible());
+        EXPECT_EQ(close->toolTip(), QStringLiteral("Close"));
+        // Its cross is drawn: pixels of the button's place differ from the title bar's own.
+        QWidget* bar = close->parentWidget();
+        const QImage title = bar->grab().toImage();
+        const QColor ground = title.pixelColor(2, 2);
+        int ink = 0;
+        const QRect place(close->mapTo(bar, QPoint(0, 0)) * title.devicePixelRatio(), close->size() * title.devicePixelRatio());
+        for (int y = place.top(); y <= place.bottom(); ++y)
+            for (int x = place.left(); x <= place.right(); ++x) {
+                const QColor c = title.pixelColor(x, y);
+                ink += qAbs(c.red() - ground.red()) + qAbs(c.green() - ground.green()) + qAbs(c.blue() - ground.blue()) > 60;
+            }
+        EXPECT_GT(ink, close->width() / 2) << "the close button shows no cross";
+        switch (way) {
+        case CloseButton: QTest::mouseClick(close, Qt::LeftButton); break;
+        case EscapeOverTheWindow: QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); break;
+        case EscapeInThePage: {
+            ICefWebWidget* page = dialog->webWidget();
+            ASSERT_TRUE(bridgeReady(page));
+            uiharness::evaluate(uiharness::pageOf(page), QStringLiteral(
+                "var box = document.createElement('textarea'); box.id = 'typed'; document.body.appendChild(box); true;"));
+            ASSERT_TRUE(uiharness::clickElement(page, QStringLiteral("#typed")));
+            ASSERT_TRUE(testsupport::pumpUntil([page] {
+                return uiharness::evaluate(uiharness::pageOf(page),
+                                           QStringLiteral("document.activeElement && document.activeElement.id === 'typed'"))
+                    .toBool();
+            })) << "the caret in the page's field";
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            break;
+        }
+        }
+        ASSERT_TRUE(testsupport::pumpUntil([dialog] { return dialog.isNull() || !dialog->isVisible(); }, kAnswerMs))
+            << "the window stayed open";
+        EXPECT_TRUE(keyboardBack()) << "the keyboard is on " << (QApplication::focusWidget()
+                                        ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+        deleteClosed();
+        EXPECT_EQ(vorq::FeedBackDialog::current(), nullptr);
+    }
 }
 
 // A plug-in page's feedback request opens the feedback page with the page's context; an

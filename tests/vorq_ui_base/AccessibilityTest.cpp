@@ -14,8 +14,10 @@
 #include <QAccessibleActionInterface>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QLabel>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -242,4 +244,39 @@ TEST_F(AccessibilityTest, TreeRowsAreNamedItemsWhosePressDoesWhatAClickDoes)
     ASSERT_EQ(view->childCount(), 1);
     EXPECT_EQ(view->child(0)->text(QAccessible::Name), "cust3 row");
     EXPECT_EQ(view->child(1), nullptr);
+}
+
+// A web page's engine says its page shows wherever its widget is: the widget that holds it
+// gives the reader its children only while it is on the screen. (That the reader is told
+// when they come and go, the reader's own test hears.)
+TEST_F(AccessibilityTest, APageHolderGivesItsPageToTheReaderOnlyWhileOnTheScreen)
+{
+    QStackedWidget pages;
+    auto* holder = new QWidget;
+    Accessibility::holdsPage(holder);
+    auto* page = new QLabel(QStringLiteral("page"), holder);
+    (new QVBoxLayout(holder))->addWidget(page);
+    auto* other = new QWidget;
+    pages.addWidget(holder);
+    pages.addWidget(other);
+    pages.show();
+
+    QAccessibleInterface* reader = accessibleOf(holder);
+    ASSERT_NE(reader, nullptr);
+    ASSERT_EQ(reader->childCount(), 1);
+    EXPECT_EQ(reader->child(0), accessibleOf(page));
+    EXPECT_EQ(reader->indexOfChild(accessibleOf(page)), 0);
+
+    // Another page over it: the holder stays, saying it is hidden, with nothing under it.
+    pages.setCurrentWidget(other);
+    EXPECT_EQ(accessibleOf(&pages)->childCount(), 2);
+    EXPECT_TRUE(reader->state().invisible);
+    EXPECT_EQ(reader->childCount(), 0);
+    EXPECT_EQ(reader->child(0), nullptr);
+    EXPECT_EQ(reader->indexOfChild(accessibleOf(page)), -1);
+
+    // On the screen again: the page is back.
+    pages.setCurrentWidget(holder);
+    ASSERT_EQ(reader->childCount(), 1);
+    EXPECT_EQ(reader->child(0), accessibleOf(page));
 }

@@ -7,10 +7,13 @@
 #include "vorq_cef_common/CefCommon.h"
 #include "vorq_cef_common/CefHandler.h"
 #include "vorq_ui_base/NestedLoop.h"
+#include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/inner/VirtualKeys.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDebug>
+#include <QDialog>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMenu>
@@ -292,6 +295,13 @@ bool QCefBrowserWidget::event(QEvent* event)
         if (QObject* child = static_cast<QChildEvent*>(event)->child())
             child->installEventFilter(this);
     }
+    // Made when the page loads, this widget and its render widget would be walked at the
+    // window's end: Tab reaches the page where the view that holds it is laid out.
+    if (event->type() == QEvent::ChildPolished) {
+        QObject* child = static_cast<QChildEvent*>(event)->child();
+        if (child && child == focusProxy())
+            vorq::UiUtils::setTabOrderAfter(parentWidget() ? parentWidget() : this, {this, focusProxy()});
+    }
     return QWebEngineView::event(event);
 }
 
@@ -350,6 +360,17 @@ bool QCefBrowserWidget::eventFilter(QObject* watched, QEvent* event)
         CefHandler::Instance()->SetFocus();
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        // Escape closes a dialog wherever its keyboard is, its page too. The engine takes
+        // the press (a field of the page uses it as a character) and hands back only the
+        // release, so the dialog is told here; posted, so that the dialog's close never
+        // frees this view under its own key event.
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            if (auto* dialog = qobject_cast<QDialog*>(window())) {
+                if (!key->isAutoRepeat())
+                    QCoreApplication::postEvent(dialog, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+                return true;
+            }
+        }
         bool known = false;
         const uint code = vorq::inner::qtToVirtualKey(Qt::Key(key->key()), known);
         const uint modifiers = vorq::inner::qtToVirtualModifiers(key->modifiers()) & 0x7;

@@ -439,6 +439,13 @@ void MainLeftbarCenter::Private::rebuild()
     }
     qDeleteAll(nav);
     qDeleteAll(tools);
+    // The pool's buttons were made as the lists came, some after the window: Tab walks
+    // them as they are laid out, top to bottom, where the bar is.
+    QVector<QWidget*> stops;
+    for (int i = 0; i < layout->count(); ++i)
+        if (QWidget* widget = layout->itemAt(i)->widget())
+            stops << (widget == velmorEntry ? velmorButton : widget);
+    UiUtils::setTabOrderAfter(q, stops);
 }
 
 void MainLeftbarCenter::updateLeftbarItem(const QString& theme, const QLeftbarItem& item)

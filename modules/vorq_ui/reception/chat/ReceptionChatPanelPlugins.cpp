@@ -1,7 +1,7 @@
 // The chat panel answers the plug-in pages: sends into the open chat, dialogs and toasts,
 // the assistant's data, transfers, to-dos, and the pages' loading and activation. A
-// plug-in speaks only for itself and about the customer of the open chat; its raw
-// messages may go to another customer of the agent's own sessions.
+// plug-in speaks only for itself and about the customer of the open chat; its texts and
+// raw messages may go to another customer of the agent's own sessions.
 #include "ReceptionChatPanelWidgetPrivate.h"
 
 #include "vorq_base/JSONUtils.h"
@@ -88,15 +88,27 @@ void ReceptionChatPanelWidget::slotPluginFrameSendTextMsg(const QString& pluginI
                                             JSONUtils::stringFromJSON(extra), failed);
         return;
     }
-    const bool sameShop = venderId.isEmpty() || venderId == d->m_currentSession.venderID;
-    if (!d->isCurrentCustomer(app, pin) || !sameShop) {
-        LOG_WARN("plug-in " << chatpanel::utf8(pluginId) << " send refused: not the open customer " << chatpanel::utf8(pin));
-        d->toast(1, tr("A plug-in can send only to the customer of the open chat; nothing was sent"));
+    if (!venderId.isEmpty() && venderId != d->m_currentSession.venderID) {
+        LOG_WARN("plug-in " << chatpanel::utf8(pluginId) << " send refused: another shop");
+        d->toast(1, tr("A plug-in can send only to a customer of your sessions; nothing was sent"));
         return;
     }
-    LOG_DEBUG("RequestSendMsg sendMessage in chatService");
-    d->m_chatService->sendMessageByPin(chatpanel::utf8(pin), chatpanel::utf8(app), chatpanel::utf8(venderId), parts, chatpanel::utf8(isCallWaiter),
-                                       JSONUtils::stringFromJSON(extra), failed);
+    if (d->isCurrentCustomer(app, pin)) {
+        LOG_DEBUG("RequestSendMsg sendMessage in chatService");
+        d->m_chatService->sendMessageByPin(chatpanel::utf8(pin), chatpanel::utf8(app), chatpanel::utf8(venderId), parts,
+                                           chatpanel::utf8(isCallWaiter), JSONUtils::stringFromJSON(extra), failed);
+        return;
+    }
+    // Another customer: as a message naming its customer, so that the core's one check of
+    // the agent's own sessions decides, and the chat opens only once that customer is known.
+    Json::Value named(Json::objectValue);
+    named["type"] = "chat_message";
+    named["to"]["app"] = chatpanel::utf8(app);
+    named["to"]["pin"] = chatpanel::utf8(pin);
+    named["body"] = part;
+    d->sendToOwnCustomer(pluginId, JSONUtils::stringFromJSON(named), chatpanel::utf8(isCallWaiter),
+                         chatpanel::utf8(d->m_currentSession.venderID), extra["source"].asString(),
+                         isShow == QLatin1String("true"));
 }
 
 void ReceptionChatPanelWidget::slotPluginFrameSendRawMsg(const QString& pluginId, const QString& param)
@@ -132,24 +144,33 @@ void ReceptionChatPanelWidget::slotPluginFrameSendRawMsg(const QString& pluginId
         venderId = chatpanel::utf8(d->m_currentSession.venderID);
     const std::string source = request.isObject() ? pluginSourceTag(pluginId, givenSource, "_RequestSendRawMsg")
                                                   : std::string();
-    // The raw message names its customer: the core sends it only to one of the agent's
-    // own sessions and answers empty for anything else (a text that is no JSON included).
-    d->m_chatService->sendMessage(
+    d->sendToOwnCustomer(pluginId, message, isCallWaiter, venderId, source, switchToCustomer);
+}
+
+void ReceptionChatPanelWidget::Private::sendToOwnCustomer(const QString& pluginId, const std::string& message,
+                                                          const std::string& isCallWaiter,
+                                                          const std::string& venderId, const std::string& source,
+                                                          bool switchToCustomer)
+{
+    // The message names its customer: the core sends it only to one of the agent's own
+    // sessions and answers empty for anything else (a text that is no JSON included).
+    m_chatService->sendMessage(
         message, 512, isCallWaiter, venderId, source,
-        d->guarded([this, pluginId, switchToCustomer, venderId](const std::string& pin, const std::string& app) {
+        guarded([this, pluginId, switchToCustomer, venderId](const std::string& pin, const std::string& app) {
             if (pin.empty() || app.empty()) {
-                LOG_WARN("plug-in " << chatpanel::utf8(pluginId) << " raw send refused by the core");
-                d->toast(1, tr("A plug-in can send only to a customer of your sessions; nothing was sent"));
+                LOG_WARN("plug-in " << chatpanel::utf8(pluginId) << " send refused by the core");
+                toast(1, ReceptionChatPanelWidget::tr(
+                             "A plug-in can send only to a customer of your sessions; nothing was sent"));
                 return;
             }
             if (switchToCustomer)
-                d->showRawMessageCustomer(QString::fromStdString(app), QString::fromStdString(pin),
-                                          QString::fromStdString(venderId));
+                showMessageCustomer(QString::fromStdString(app), QString::fromStdString(pin),
+                                    QString::fromStdString(venderId));
         }));
 }
 
-void ReceptionChatPanelWidget::Private::showRawMessageCustomer(const QString& app, const QString& pin,
-                                                               const QString& venderId)
+void ReceptionChatPanelWidget::Private::showMessageCustomer(const QString& app, const QString& pin,
+                                                            const QString& venderId)
 {
     if (isCurrentCustomer(app, pin))
         return;

@@ -101,8 +101,13 @@ public:
     bool isCurrentCustomer(const QString& app, const QString& pin) const;
     bool isCurrentSession(const QString& sessionId) const;
     void toast(int level, const QString& text, bool atCursor = false);
-    // The customer a plug-in's raw message went to becomes the open one, unless it is.
-    void showRawMessageCustomer(const QString& app, const QString& pin, const QString& venderId);
+    // A plug-in's message JSON naming its customer, sent only to one of the agent's own
+    // sessions (the core's check); the agent is told of a refusal, and the customer's chat
+    // opens when asked.
+    void sendToOwnCustomer(const QString& pluginId, const std::string& message, const std::string& isCallWaiter,
+                           const std::string& venderId, const std::string& source, bool switchToCustomer);
+    // The customer a plug-in's message went to becomes the open one, unless it is.
+    void showMessageCustomer(const QString& app, const QString& pin, const QString& venderId);
 
     ReceptionChatPanelWidget* q;
     std::shared_ptr<WeakFlag> m_alive;

@@ -3865,10 +3865,6 @@ Please be patient and help solve the problem</translation>
 <context>
     <name>vorq::ReceptionChatPanelWidget</name>
     <message>
-        <source>A plug-in can send only to the customer of the open chat; nothing was sent</source>
-        <translation>A plug-in can send only to the customer of the open chat; nothing was sent</translation>
-    </message>
-    <message>
         <source>cancel</source>
         <translation>Cancel</translation>
     </message>

@@ -3865,10 +3865,6 @@ Please handle the situation patiently and actively resolve the issue</source>
 <context>
     <name>vorq::ReceptionChatPanelWidget</name>
     <message>
-        <source>A plug-in can send only to the customer of the open chat; nothing was sent</source>
-        <translation>插件只能发送给当前打开会话的客户，未发送任何内容</translation>
-    </message>
-    <message>
         <source>cancel</source>
         <translation>取消</translation>
     </message>
