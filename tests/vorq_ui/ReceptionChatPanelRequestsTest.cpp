@@ -178,7 +178,7 @@ TEST_F(ReceptionChatPanelRequestsTest, PluginTextsGoToTheAgentsOwnCustomersAndMa
     EXPECT_TRUE(switches->empty()) << "without isShow the open chat stays";
     EXPECT_EQ(panel->currentSession().pin.toStdString(), "plugcur");
 
-    const QString refused = QStringLiteral("A plug-in can send only to a customer of your sessions; nothing was sent");
+    const QString refused = QStringLiteral("A plug-in can send only to a customer of your conversations; nothing was sent");
     const struct
     {
         const char* name;
