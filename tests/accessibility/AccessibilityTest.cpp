@@ -667,8 +667,8 @@ TEST_F(Accessibility, TheMainScreensInEnglishNameEveryControl)
     ASSERT_NO_FATAL_FAILURE(logInByName());
     ASSERT_TRUE(step("in english", [&] { return !found(kMainTitle, QStringLiteral("page tab"), "^Service$").isEmpty(); }));
     ASSERT_NO_FATAL_FAILURE(expectMainScreensNamed(kEnglishPages));
-    ASSERT_NO_FATAL_FAILURE(quitByName(QStringLiteral("^Close$"), QStringLiteral("^Exit program$"),
-                                       QStringLiteral("^confirm$")));
+    ASSERT_NO_FATAL_FAILURE(quitByName(QStringLiteral("^Close$"), QStringLiteral("^Quit the program$"),
+                                       QStringLiteral("^Confirm$")));
 }
 
 // The reader listens as a screen reader does, the day worked by keys where the program

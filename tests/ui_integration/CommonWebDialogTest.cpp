@@ -503,7 +503,7 @@ TEST_F(CommonWebDialogTest, APageTitleOfAnyLengthKeepsTheDialogsSize)
 
 TEST_F(CommonWebDialogTest, OpeningTheInviteOrderPageAgainSaysItIsOpen)
 {
-    const QString opened = QStringLiteral("invite order dialog has opened");
+    const QString opened = QStringLiteral("The Invite to order window is already open");
     // An earlier case's tip is gone after its two seconds.
     ASSERT_TRUE(testsupport::pumpUntil([&opened] { return !toastTexts().contains(opened); }, 10000));
     const Json::Value opts = options({{"pageName", "invite_order_page"}, {"singleInstance", true}});

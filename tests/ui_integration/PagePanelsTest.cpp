@@ -302,7 +302,7 @@ TEST_F(TodoBoardTest, CancellingAsksFirstAndOnlyTheBoardsOwnRequestsAct)
     pageCall(m_board, "todoPageRequest", cancelRequest(44));
     answerConfirmation("confirmBtn");
     ASSERT_TRUE(testsupport::pumpUntil(
-        [this] { return toastTexts(m_panel.get()).contains("Failed to cancel the task. Please try again later"); },
+        [this] { return toastTexts(m_panel.get()).contains("The to-do was not canceled. Try again later"); },
         20000));
     EXPECT_EQ(uiharness::answers(m_board, "todoItemChanged").size(), 1u);
 }

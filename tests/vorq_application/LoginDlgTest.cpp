@@ -62,7 +62,7 @@ TEST_F(LoginDlgTest, AnUpgradeDemandedAtLoginReplacesTheFormForGood)
     ASSERT_TRUE(pumpUntil([&] { return window->forceUpgradeWidget() && window->forceUpgradeWidget()->isVisible(); }, 15000));
     EXPECT_FALSE(form->isVisible());
     EXPECT_FALSE(window->settingButton()->isVisible());
-    EXPECT_TRUE(showsText(window.get(), QStringLiteral("The version you are using is too old")));
+    EXPECT_TRUE(showsText(window.get(), QStringLiteral("This version is too old")));
     EXPECT_FALSE(VORQUnique::Instance()->IsAttached()) << "the login ended with the demand";
 
     // A second demand hands its values to the same page.
@@ -87,8 +87,8 @@ TEST_F(LoginDlgTest, APackageThatFailsTheCheckShowsTheErrorPageInsteadOfQuitting
 
     // The check runs on a worker: the page says so until its answer.
     window->slotInstall(package);
-    EXPECT_TRUE(showsText(window.get(), QStringLiteral("Checking the installation package")));
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return showsText(window.get(), QStringLiteral("Upgrade encountered a problem")); }));
+    EXPECT_TRUE(showsText(window.get(), QStringLiteral("Checking the package…")));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return showsText(window.get(), QStringLiteral("The upgrade ran into a problem")); }));
     testsupport::pumpFor(100);
     EXPECT_EQ(0, quit.count());
     EXPECT_TRUE(window->isVisible());

@@ -74,14 +74,14 @@ TEST_F(LoginFormTest, EmptyFieldsAreRefusedInOrderWithTheFocusOnTheFieldAtFault)
     fill(*form, QString(), QStringLiteral("secret-1"));
     click(form->loginButton());
     EXPECT_TRUE(form->userNameEdit()->errorLabel()->isVisible());
-    EXPECT_EQ(QStringLiteral("Please enter user name"), form->userNameEdit()->errorLabel()->text());
+    EXPECT_EQ(QStringLiteral("Enter your username"), form->userNameEdit()->errorLabel()->text());
     EXPECT_EQ(form->userNameEdit(), form->window()->focusWidget());
 
     // The name field takes no blanks; the password is sent as typed, blanks too.
     fill(*form, QStringLiteral("  ") + account("Agent02") + QStringLiteral(" "), QString());
     EXPECT_EQ(account("Agent02"), form->userNameEdit()->text());
     click(form->loginButton());
-    EXPECT_EQ(QStringLiteral("Please enter password"), form->passwordEdit()->errorLabel()->text());
+    EXPECT_EQ(QStringLiteral("Enter your password"), form->passwordEdit()->errorLabel()->text());
     EXPECT_TRUE(form->passwordEdit()->errorLabel()->isVisible());
     EXPECT_FALSE(form->userNameEdit()->errorLabel()->isVisible());
     EXPECT_EQ(form->passwordEdit(), form->window()->focusWidget());
@@ -108,7 +108,7 @@ TEST_F(LoginFormTest, AnAccountAnotherProcessHoldsIsNotSent)
     const int sent = received("auth");
     fill(*form, account("Agent03"), QStringLiteral("secret-3"));
     click(form->loginButton());
-    EXPECT_EQ(QStringLiteral("the current user is already logged in"), errorTip(*form));
+    EXPECT_EQ(QStringLiteral("This account is already logged in"), errorTip(*form));
     EXPECT_FALSE(loggingIn(*form));
     EXPECT_EQ(account("Agent03"), form->userNameEdit()->text());
     EXPECT_EQ(QStringLiteral("secret-3"), form->passwordEdit()->text());
@@ -158,7 +158,7 @@ TEST_F(LoginFormTest, AVerifiedLoginTakesTheAccountAgain)
         ASSERT_TRUE(QMetaObject::invokeMethod(form.get(), "slotVerifyResult", Q_ARG(QString, QStringLiteral("trace-5"))));
         if (takenMeanwhile) {
             EXPECT_FALSE(VORQUnique::Instance()->IsAttached());
-            EXPECT_EQ(QStringLiteral("the current user is already logged in"), errorTip(*form));
+            EXPECT_EQ(QStringLiteral("This account is already logged in"), errorTip(*form));
             EXPECT_FALSE(loggingIn(*form));
             QTest::qWait(300);
             EXPECT_EQ(sent, received("auth"));
@@ -190,7 +190,7 @@ TEST_F(LoginFormTest, CancelIsArmedAfter200MsAndGivesTheAccountBack)
     click(cancel);
     EXPECT_EQ(1, cancelled.count());
     ASSERT_TRUE(pumpUntil([&] { return !loggingIn(*form); }, 10000));
-    EXPECT_EQ(QStringLiteral("Login cancelled"), errorTip(*form));
+    EXPECT_EQ(QStringLiteral("Login canceled"), errorTip(*form));
     EXPECT_FALSE(VORQUnique::Instance()->IsUserAlreadyLogin(account("Agent05")));
 }
 
@@ -327,7 +327,7 @@ TEST_F(LoginFormTest, ARememberedPasswordCannotBeShownAndTheMenuOnlyPastes)
     });
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), password->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(password, &event);
-    EXPECT_EQ(QStringList{QStringLiteral("Paste(P)")}, entries);
+    EXPECT_EQ(QStringList{QStringLiteral("Paste (P)")}, entries);
     EXPECT_EQ(QStringLiteral("menu-paste"), password->text());
     EXPECT_FALSE(password->isRemembered());
     QTest::keyClicks(password, QStringLiteral("2"));
@@ -381,17 +381,17 @@ TEST_F(SmsStepTest, TheCodeGoesToThePhoneTheCheckNamedAndLogsIn)
     EXPECT_FALSE(sms->mobileEdit()->isEnabled());
 
     click(sms->codeButton());
-    EXPECT_EQ(QStringLiteral("Get after 60s"), sms->codeButton()->text());
+    EXPECT_EQ(QStringLiteral("Again in 60 s"), sms->codeButton()->text());
     EXPECT_FALSE(sms->codeButton()->isEnabled());
     ASSERT_TRUE(pumpUntil([] { return !phoneVerifications().empty(); }, 10000));
     EXPECT_EQ(2, phoneVerifications().front()["type"].asInt());
     EXPECT_EQ("138****0000", phoneVerifications().front()["phone"].asString());
-    ASSERT_TRUE(pumpUntil([sms] { return sms->codeButton()->text() != QStringLiteral("Get after 60s"); }, 5000));
-    EXPECT_EQ(QStringLiteral("Get after 59s"), sms->codeButton()->text()) << "the first tick";
+    ASSERT_TRUE(pumpUntil([sms] { return sms->codeButton()->text() != QStringLiteral("Again in 60 s"); }, 5000));
+    EXPECT_EQ(QStringLiteral("Again in 59 s"), sms->codeButton()->text()) << "the first tick";
 
     // The name and the password still come first; then the code.
     click(form->loginButton());
-    EXPECT_EQ(QStringLiteral("Please enter verification code"), sms->errorLabel()->text());
+    EXPECT_EQ(QStringLiteral("Enter the verification code"), sms->errorLabel()->text());
     EXPECT_TRUE(sms->errorLabel()->isVisible());
     typeInto(sms->codeEdit(), QStringLiteral(" 123456 "));
     EXPECT_TRUE(sms->codeButton()->isEnabled()) << "an edit enables the button during the countdown";
@@ -415,7 +415,7 @@ TEST_F(SmsStepTest, TheCountdownEndsOneTickAfterZero)
     // Sixty ticks of 50 ms stand for the minute.
     sms->setTickInterval(50);
     click(sms->codeButton());
-    ASSERT_TRUE(pumpUntil([sms] { return sms->codeButton()->text() == QStringLiteral("Get after 0s"); }, 15000));
+    ASSERT_TRUE(pumpUntil([sms] { return sms->codeButton()->text() == QStringLiteral("Again in 0 s"); }, 15000));
     EXPECT_FALSE(sms->codeButton()->isEnabled());
     ASSERT_TRUE(pumpUntil([sms] { return sms->codeButton()->isEnabled(); }, 1500));
     EXPECT_EQ(QStringLiteral("Get verification code"), sms->codeButton()->text());
@@ -438,7 +438,7 @@ TEST_F(SmsStepTest, ARefusedCodeFailsWithTheGenericTextAndKeepsTheStep)
     ASSERT_TRUE(pumpUntil([sms] { return sms->isVisible(); }, 15000));
     click(sms->codeButton());
     ASSERT_TRUE(pumpUntil([&] { return !errorTip(*form).isEmpty(); }, 10000));
-    EXPECT_EQ(QStringLiteral("login fail,code=0"), errorTip(*form));
+    EXPECT_EQ(QStringLiteral("Login failed (code 0)"), errorTip(*form));
     typeInto(sms->codeEdit(), QStringLiteral("999"));
     click(form->loginButton());
     ASSERT_TRUE(pumpUntil([&] { return errorTip(*form) == QStringLiteral("wrong code"); }, 10000));

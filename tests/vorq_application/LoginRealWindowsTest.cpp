@@ -160,7 +160,7 @@ TEST_F(RealWindowsLoginTest, AnAccountLeavesTheListOnlyWhenTheDialogIsConfirmed)
         });
         click(row->deleteButton());
         EXPECT_FALSE(field->popup()->isVisible());
-        EXPECT_EQ(QStringLiteral("sure you want to %1 remove from list?").arg(account("Agent13")), *asked);
+        EXPECT_EQ(QStringLiteral("Remove %1 from the list?").arg(account("Agent13")), *asked);
     };
 
     removeThroughDialog("cancleBtn");

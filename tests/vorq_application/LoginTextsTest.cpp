@@ -22,16 +22,16 @@ TEST_F(LoginTextsTest, EachRefusalReadsAsTheServersTextOrTheCodesOwn)
         int code;
         const char* text;
     } rows[] = {
-        {-99, "unknown error"},
-        {-98, "the entered username or password is not in the correct format"},
-        {-89, "local network connection lost"},
-        {-88, "network connection error"},
-        {-87, "login timeout"},
-        {-59, "Failed to generate device fingerprint"},
-        {-2, "number type does not match the version logged in"},
-        {-1, "force update"},
-        {0, "login fail,code=0"},
-        {7, "login fail,code=7"},
+        {-99, "Unknown error"},
+        {-98, "The username or password is not in a valid form"},
+        {-89, "The network connection was lost"},
+        {-88, "Network error"},
+        {-87, "Login timed out"},
+        {-59, "The device fingerprint could not be made"},
+        {-2, "This account type does not match this version"},
+        {-1, "Upgrade required"},
+        {0, "Login failed (code 0)"},
+        {7, "Login failed (code 7)"},
     };
     vorq::LoginHandle handle;
     QSignalSpy loaded(&handle, &vorq::LoginHandle::sigLoadUsers);

@@ -134,7 +134,7 @@ TEST_F(ProxySettingsTest, SocksAndHttpConnectProxiesPassTheTestAndARefusingOneFa
     chooseType(form, 1);
     fill(form, QStringLiteral(" 127.0.0.1 "), QString::number(standIn().socksPort()));
     click(form->testButton());
-    EXPECT_EQ(QStringLiteral("no error"), testedTip(form)) << "SOCKS5";
+    EXPECT_EQ(QStringLiteral("Connected"), testedTip(form)) << "SOCKS5";
     EXPECT_GE(standIn().socksTunnels(), 1);
     EXPECT_TRUE(form->testButton()->isEnabled());
 
@@ -142,13 +142,13 @@ TEST_F(ProxySettingsTest, SocksAndHttpConnectProxiesPassTheTestAndARefusingOneFa
     chooseType(form, 2);
     fill(form, QStringLiteral("127.0.0.1"), QString::number(http.port()));
     click(form->testButton());
-    EXPECT_EQ(QStringLiteral("no error"), testedTip(form)) << "HTTP CONNECT";
+    EXPECT_EQ(QStringLiteral("Connected"), testedTip(form)) << "HTTP CONNECT";
     EXPECT_EQ(1, http.tunnels);
 
     ConnectProxy refusing(true);
     fill(form, QStringLiteral("127.0.0.1"), QString::number(refusing.port()));
     click(form->testButton());
-    EXPECT_EQ(QStringLiteral("link error,error code=0"), testedTip(form));
+    EXPECT_EQ(QStringLiteral("Connection failed (code 0)"), testedTip(form));
     EXPECT_EQ(1, form->tipLabel()->property("testStatus").toInt());
     EXPECT_EQ(before, stored()) << "a test stores nothing";
 }
@@ -168,10 +168,10 @@ TEST_F(ProxySettingsTest, OnlyAHostAndAPortFrom1To65535AreSaved)
         SCOPED_TRACE(std::string(row.host) + ":" + row.port);
         fill(form, QString::fromLatin1(row.host), QString::fromLatin1(row.port));
         EXPECT_FALSE(form->saveProxy());
-        EXPECT_EQ(QStringLiteral("Please enter a valid server address and port"), form->tipLabel()->text());
+        EXPECT_EQ(QStringLiteral("Enter a valid server address and port"), form->tipLabel()->text());
         EXPECT_TRUE(form->tipLabel()->isVisible());
         click(form->testButton());
-        EXPECT_EQ(QStringLiteral("Please enter a valid server address and port"), testedTip(form));
+        EXPECT_EQ(QStringLiteral("Enter a valid server address and port"), testedTip(form));
     }
     testsupport::pumpFor(300);
     EXPECT_EQ(before, stored());

@@ -297,7 +297,7 @@ TEST_F(ProgramStartTest, TheLoginWindowSpeaksTheLanguageLastChosen)
     ASSERT_EQ(run(data, output, false, QString(), QString(), QString(), QStringLiteral("2")), 0) << output.toStdString();
     EXPECT_TRUE(buttons(output).contains(QString::fromUtf8("登录"))) << output.toStdString();
     ASSERT_EQ(run(data, output, false, QString(), QString(), QString(), QStringLiteral("1")), 0) << output.toStdString();
-    EXPECT_TRUE(buttons(output).contains(QStringLiteral("Login"))) << buttons(output).toStdString();
+    EXPECT_TRUE(buttons(output).contains(QStringLiteral("Log in"))) << buttons(output).toStdString();
     EXPECT_FALSE(buttons(output).contains(QRegularExpression(QStringLiteral("\\p{Han}")))) << buttons(output).toStdString();
     ASSERT_EQ(run(data, output), 0) << output.toStdString();
     EXPECT_TRUE(buttons(output).contains(QString::fromUtf8("登录"))) << buttons(output).toStdString();

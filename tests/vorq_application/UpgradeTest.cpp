@@ -185,7 +185,7 @@ TEST_F(UpgradeTest, ForcedUpgradeDownloadsThePackageThenRetriesAfterAFailure)
     press(&page, QStringLiteral("confirmBtn"));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return buttonText(&page, QStringLiteral("cancleBtn")) == "Retry"; },
                                        15000));
-    EXPECT_EQ(buttonText(&page, QStringLiteral("confirmBtn")), QStringLiteral("Visit Website"));
+    EXPECT_EQ(buttonText(&page, QStringLiteral("confirmBtn")), QStringLiteral("Visit website"));
     EXPECT_EQ(complete.count(), 1);
     page.setUpgradeInfo(1, QString(), QStringLiteral("3.0.0"), packageUrl("forced"), content.size());
     press(&page, QStringLiteral("confirmBtn"));
@@ -245,7 +245,7 @@ TEST_F(UpgradeTest, APromptCancelledThenStartedAgainReportsOnlyTheNewDownload)
     ASSERT_TRUE(testsupport::pumpUntil([] { return standIn().heldAnswers("prompthold") > 0; }, 10000));
     EXPECT_EQ(buttonText(pages, QStringLiteral("confirmBtn")), QStringLiteral("Cancel"));
     press(pages, QStringLiteral("confirmBtn"));
-    EXPECT_EQ(buttonText(pages, QStringLiteral("confirmBtn")), QStringLiteral("Upgrade Now")) << "back to the offer";
+    EXPECT_EQ(buttonText(pages, QStringLiteral("confirmBtn")), QStringLiteral("Upgrade now")) << "back to the offer";
 
     press(pages, QStringLiteral("confirmBtn"));
     ASSERT_TRUE(testsupport::pumpUntil([] { return standIn().heldAnswers("prompthold") > 0; }, 10000));
@@ -270,7 +270,7 @@ TEST_F(UpgradeTest, ReleaseNotesShowAsTextWithTheirLineBreaks)
     EXPECT_TRUE(shown.contains(QStringLiteral("&lt;b&gt;bold&lt;/b&gt;<br/>&lt;img src=x&gt;"))) << shown.toStdString();
     EXPECT_FALSE(shown.contains(QStringLiteral("<img"))) << shown.toStdString();
     const QString versionLabel = prompt->findChild<QLabel*>(QStringLiteral("versionLbl"))->text();
-    EXPECT_EQ(versionLabel, QStringLiteral("The new version V3.0.0 has arrived"));
+    EXPECT_EQ(versionLabel, QStringLiteral("New version V3.0.0 is available"));
 }
 
 // Sixty lines of notes, as a server may send, and two.
@@ -591,7 +591,7 @@ TEST_F(UpgradeTest, AnUpgradeReportOpensThePromptOverTheWindowTheObserverNames)
     // A second report while the prompt is open is dropped.
     observer->showDownloadComplete(QStringLiteral("3.0.1"), QStringLiteral("/tmp/p"), 10);
     EXPECT_EQ(vorq::UpgradePopup::openDialog(), prompt);
-    EXPECT_EQ(buttonText(prompt->upgradeWidget(), QStringLiteral("confirmBtn")), QStringLiteral("Upgrade Now"));
+    EXPECT_EQ(buttonText(prompt->upgradeWidget(), QStringLiteral("confirmBtn")), QStringLiteral("Upgrade now"));
 }
 
 // --- Goldens -----------------------------------------------------------------------------------

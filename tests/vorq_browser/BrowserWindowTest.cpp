@@ -7,6 +7,7 @@
 #include "vorq_browser/browser/BrowserWidget.h"
 #include "vorq_browser/browser/WebContainer.h"
 #include "vorq_ui_base/BrowserTabBar.h"
+#include "vorq_ui_base/LanguageManager.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -87,18 +88,23 @@ TEST(BrowserWindow, PluginTabsAreFoundByIdAndReopenedOnlyWhenAsked)
 // ways; a page's own title stays as the page gave it.
 TEST(BrowserWindow, TheToolsTabsNameFollowsTheLanguage)
 {
+    // The program in English with its translations, as an agent who chose English has it.
+    vorq::LanguageManager* languages = vorq::LanguageManager::Instance();
+    if (languages->language() == vorq::LANGUAGE_NONE)
+        languages->init(vorq::LANGUAGE_ENGLISH);
+    languages->changeLanguage(vorq::LANGUAGE_ENGLISH);
     Window tools(ToolsPage);
     tools.widget->SetHomePage(toolsUrl, toolsCode);
     tools.open(QStringLiteral("http://a.test/first"), QStringLiteral("201"));
     tools.widget->OpenUrl(toolsUrl, true, -1, toolsCode, ToolsPage, nullptr, false);
     tools.settle();
     const QStringList english = tools.widget->TabBar()->GetAllTabTitles();
-    ASSERT_TRUE(english.contains(QStringLiteral("my tools"))) << english.join('|').toStdString();
+    ASSERT_TRUE(english.contains(QStringLiteral("My tools"))) << english.join('|').toStdString();
     {
         testsupport::InChinese chinese;
         const QStringList shown = tools.widget->TabBar()->GetAllTabTitles();
         EXPECT_TRUE(shown.contains(QString::fromUtf8("我的工具"))) << shown.join('|').toStdString();
-        EXPECT_FALSE(shown.contains(QStringLiteral("my tools")));
+        EXPECT_FALSE(shown.contains(QStringLiteral("My tools")));
         EXPECT_EQ(shown.size(), english.size());
     }
     EXPECT_EQ(tools.widget->TabBar()->GetAllTabTitles(), english);

@@ -90,19 +90,19 @@ TEST_F(AboutSkinTest, TheAboutDialogShowsTheVersionsAndTheBuild)
     // A commit of the source tree's history and its date, as the history has them (the
     // commit the program was built from, which later commits may follow).
     const QString line = labelText(dialog, "aboutBuild");
-    const QRegularExpressionMatch shown = QRegularExpression("^\\(build ([0-9a-f]{7,}) of ").match(line);
+    const QRegularExpressionMatch shown = QRegularExpression("^\\(Build ([0-9a-f]{7,}) of ").match(line);
     ASSERT_TRUE(shown.hasMatch()) << line.toStdString();
     QProcess git;
     git.start("git", {"-C", VORQ_UI_TESTS_DIR, "log", "-1", "--format=%h of %cs", shown.captured(1)});
     ASSERT_TRUE(git.waitForFinished(10000));
     const QString built = QString::fromUtf8(git.readAllStandardOutput()).trimmed();
     ASSERT_FALSE(built.isEmpty()) << "no such commit: " << line.toStdString();
-    EXPECT_EQ(line, "(build " + built + ")");
+    EXPECT_EQ(line, "(Build " + built + ")");
     EXPECT_FALSE(labelText(dialog, "aboutCopyRight").isEmpty());
     auto* update = dialog->findChild<QPushButton*>("CheckUpdateZaved");
     ASSERT_TRUE(update);
     EXPECT_TRUE(update->isVisibleTo(dialog)) << "outside the host channel";
-    EXPECT_EQ(update->text(), "check update");
+    EXPECT_EQ(update->text(), "Check for updates");
     EXPECT_TRUE(dialog->findChild<QPushButton*>("FuncIntroZaved"));
 
     // A second opening replaces the first, under the new parent.
@@ -192,7 +192,7 @@ TEST_F(AboutSkinTest, ASkinClickStoresTheSkinAndToasts)
         strip.show();
         EXPECT_EQ(strip.size(), vorq::DpiTool::scaleDefault(QSize(252, 48)));
         QTest::mouseClick(strip.findChild<QPushButton*>(row.button), Qt::LeftButton);
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts(&strip).contains("Setup succeeded!"); }, 10000))
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts(&strip).contains("Setting saved"); }, 10000))
             << toastTexts(&strip).join("|").toStdString();
         EXPECT_EQ(m_settings->getSkinType(), row.skin);
     }

@@ -74,13 +74,13 @@ protected:
     std::unique_ptr<QSignalSpy> m_closed;
 };
 
-// "All Member" leads for the owner and administrators only; the height counts it.
+// "Everyone" leads for the owner and administrators only; the height counts it.
 TEST_F(AiteSelectorTest, AllMemberLeadsForOwnersAndAdministratorsAndTheHeightFollowsTheRows)
 {
     const struct {
         const char* identity;
         const char* rows;
-    } cases[] = {{"administrator", "All Member Bob One"}, {"sub_administrator", "All Member Bob One"}, {"", "Bob One"}};
+    } cases[] = {{"administrator", "Everyone Bob One"}, {"sub_administrator", "Everyone Bob One"}, {"", "Bob One"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.identity);
         loadGroup(c.identity);
@@ -96,11 +96,11 @@ TEST_F(AiteSelectorTest, AllMemberLeadsForOwnersAndAdministratorsAndTheHeightFol
     loadGroup("administrator", 6);
     auto popup = selector();
     popup->searchMember(kMentionGroup, "");
-    ASSERT_TRUE(shows(*popup, "All Member Me Bob One Bob Two Carol Dan Eve Fay"));
+    ASSERT_TRUE(shows(*popup, "Everyone Me Bob One Bob Two Carol Dan Eve Fay"));
     EXPECT_EQ(popup->height(), DpiTool::scaleDefault(186));
 }
 
-// Without a match nothing opens, "All Member" included, and the input box is asked to close.
+// Without a match nothing opens, "Everyone" included, and the input box is asked to close.
 TEST_F(AiteSelectorTest, NoMatchAsksToCloseAndShowsNothing)
 {
     loadGroup("administrator");
@@ -145,7 +145,7 @@ TEST_F(AiteSelectorTest, TheSameKeyTwiceQueriesOnceAndOnlyTheLatestAnswerShows)
 }
 
 // Return chooses the current row (the first once shown) with the key on show; Up and
-// Down move it; a click chooses too; "All Member" has an empty app and the pin "all".
+// Down move it; a click chooses too; "Everyone" has an empty app and the pin "all".
 TEST_F(AiteSelectorTest, ReturnAndClicksChooseTheCurrentMember)
 {
     loadGroup("administrator");
@@ -153,10 +153,10 @@ TEST_F(AiteSelectorTest, ReturnAndClicksChooseTheCurrentMember)
     popup->keyPressed(Qt::Key_Return);
     EXPECT_EQ(m_chosen->count(), 0) << "no row yet";
     popup->searchMember(kMentionGroup, "bob");
-    ASSERT_TRUE(shows(*popup, "All Member Bob One Bob Two"));
+    ASSERT_TRUE(shows(*popup, "Everyone Bob One Bob Two"));
     popup->keyPressed(Qt::Key_Return);
     ASSERT_EQ(m_chosen->count(), 1);
-    EXPECT_EQ(m_chosen->at(0), (QVariantList{"bob", "", "all", "All Member"}));
+    EXPECT_EQ(m_chosen->at(0), (QVariantList{"bob", "", "all", "Everyone"}));
     popup->keyPressed(Qt::Key_Down);
     popup->keyPressed(Qt::Key_Down);
     popup->keyPressed(Qt::Key_Up);

@@ -188,7 +188,7 @@ TEST_F(RealWindowsSettingsHotkeyTest, AScreenshotKeyHeldElsewhereIsRefusedAndThe
     ASSERT_TRUE(other.isOpen() && other.grabControlAlt(XK_k));
     screen->setFocus();
     QTest::keyClick(screen, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
-    EXPECT_EQ(toasts(), QStringList{"Hot key conflict! Setup failed!"});
+    EXPECT_EQ(toasts(), QStringList{"That shortcut is taken: setting failed"});
     EXPECT_EQ(screen->text(), previous) << "the key in effect again";
     testsupport::pumpFor(200);
     EXPECT_EQ(settings->getScreenHotKey(), storedBefore);
@@ -199,7 +199,7 @@ TEST_F(RealWindowsSettingsHotkeyTest, AScreenshotKeyHeldElsewhereIsRefusedAndThe
     vorq::HotkeyLineEdit* msgBox = field(3);
     msgBox->setFocus();
     QTest::keyClick(msgBox, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return toasts() == QStringList{"Setup succeeded!"}; }));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return toasts() == QStringList{"Setting saved"}; }));
     ShortcutKeyInfo typed;
     typed.setKey(true, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(stored(3), typed);
@@ -223,7 +223,7 @@ TEST_F(RealWindowsSettingsHotkeyTest, TheScreenshotSwitchRegistersOrReleasesTheK
     ASSERT_NE(box, nullptr);
     EXPECT_FALSE(box->isChecked());
     QTest::mouseClick(box, Qt::LeftButton);
-    EXPECT_EQ(toasts(), QStringList{"Hot key conflict! Setup failed!"});
+    EXPECT_EQ(toasts(), QStringList{"That shortcut is taken: setting failed"});
     EXPECT_FALSE(box->isChecked());
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !stored(1).use() && stored(1).key() == Qt::Key_K; }));
     other.close();

@@ -202,7 +202,7 @@ TEST_F(AssembledRedPacketShopTest, TheChatToolsOfTheClassicScreenOpenTheirPages)
 }
 
 // Escape that closes a row's menu stops there; Escape on the list itself still ends the
-// consultation, as its "remove(Esc)" says.
+// consultation, as its "Remove (Esc)" says.
 TEST_F(AssembledWindowCaseTest, EscapeClosingARowsMenuKeepsTheConsultation)
 {
     ASSERT_TRUE(customersWrite({"escape1", "escape2"}));
@@ -248,7 +248,7 @@ TEST_F(AssembledWindowCaseTest, ATransferredChatIsReadOnlyAtOnce)
 
     EXPECT_TRUE(testsupport::pumpUntil([&] { return input()->isReadOnly(); })) << "read-only at once";
     const std::size_t sent = received("chat_message");
-    EXPECT_EQ(input()->placeholderText(), QStringLiteral("You have transferred the customer to another colleague!"));
+    EXPECT_EQ(input()->placeholderText(), QStringLiteral("You transferred the customer to a colleague"));
     dropToasts(editBox());
     QAbstractButton* send = editBox()->findChild<QAbstractButton*>(QStringLiteral("sendBtn"));
     if (send && send->isEnabled())
@@ -321,7 +321,7 @@ TEST_F(AssembledWindowCaseTest, TheCloseButtonFollowsTheSettingsReminderBox)
     QCheckBox* box = nullptr;
     ASSERT_TRUE(testsupport::pumpUntil([&] {
         for (QCheckBox* found : window->findChildren<QCheckBox*>())
-            if (found->text() == QLatin1String("Show the reminder box when the close button on the main panel is clicked"))
+            if (found->text() == QLatin1String("Ask when the main window's close button is clicked"))
                 box = found;
         return box != nullptr;
     }));
@@ -394,10 +394,10 @@ TEST_F(AssembledWindowCaseTest, TheSettingsAreaReachedIsFramedApartAndExplanatio
     EXPECT_NE(normal, topEdge(areas.at(1), 3)) << "an area's box is drawn";
     EXPECT_NE(topEdge(areas.at(0)), normal) << "the first area is the one reached when the page opens";
 
-    // The navigation's "General Settings": its area is set apart, the first one is not.
+    // The navigation's "General settings": its area is set apart, the first one is not.
     QAbstractButton* general = nullptr;
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>(QStringLiteral("VerticalNavBarBtn")))
-        if (button->text() == QLatin1String("General Settings"))
+        if (button->text() == QLatin1String("General settings"))
             general = button;
     ASSERT_NE(general, nullptr);
     QTest::mouseClick(general, Qt::LeftButton);
@@ -405,11 +405,11 @@ TEST_F(AssembledWindowCaseTest, TheSettingsAreaReachedIsFramedApartAndExplanatio
     EXPECT_NE(topEdge(areas.at(4)), normal);
     EXPECT_EQ(topEdge(areas.at(0)), normal) << "the area left goes back to the plain box";
 
-    // "state" and its explanation, side by side in the first area.
+    // "Status" and its explanation, side by side in the first area.
     QLabel* heading = nullptr;
     QLabel* explanation = nullptr;
     for (QLabel* label : areas.at(0)->findChildren<QLabel*>()) {
-        if (label->objectName() == QLatin1String("SubTitleLabel") && label->text() == QLatin1String("state"))
+        if (label->objectName() == QLatin1String("SubTitleLabel") && label->text() == QLatin1String("Status"))
             heading = label;
         if (label->objectName() == QLatin1String("ExplainLabel") && !explanation)
             explanation = label;
@@ -427,7 +427,7 @@ TEST_F(AssembledWindowCaseTest, ATipOffFollowsItsCustomerAndItsResultStays)
     ASSERT_TRUE(customersWrite({"tipoff1", "tipoff2"}));
     ASSERT_TRUE(openConsultation("tipoff1"));
     const auto chooseTipOff = [this] {
-        uitest::whenMenu([](QMenu* menu) { uitest::choose(menu, QStringLiteral("tip off")); });
+        uitest::whenMenu([](QMenu* menu) { uitest::choose(menu, QStringLiteral("Report")); });
         QTest::mouseClick(shown<QAbstractButton>("TipOffBtn"), Qt::LeftButton);
     };
     Json::Value allowed(Json::objectValue);
@@ -468,7 +468,7 @@ TEST_F(AssembledWindowCaseTest, ATipOffFollowsItsCustomerAndItsResultStays)
     }, kWaitMs));
     // The form's record link opens the report management page.
     for (PushButton* button : form->findChildren<PushButton*>())
-        if (button->text() == QLatin1String("report records")) {
+        if (button->text() == QLatin1String("Reports")) {
             QTest::mouseClick(button, Qt::LeftButton);
             break;
         }
@@ -493,7 +493,7 @@ TEST_F(AssembledWindowCaseTest, ATipOffFollowsItsCustomerAndItsResultStays)
     TipOffDialog::closeDialog();
 }
 
-// "select record" puts the report form away while the agent picks the messages in the
+// "Choose messages" puts the report form away while the agent picks the messages in the
 // chat, so that the selection bar's Done and Cancel are in sight; either ends with the
 // form back, Done with the messages picked.
 TEST_F(AssembledWindowCaseTest, TheReportFormMakesWayForTheChatsSelectionBar)
@@ -505,7 +505,7 @@ TEST_F(AssembledWindowCaseTest, TheReportFormMakesWayForTheChatsSelectionBar)
     allowed["forceCan"] = false;
     allowed["tip"] = "";
     GatewayCalls::answer(standIn(), "checkTalloBlackAndAssault", gatewayBody(allowed));
-    uitest::whenMenu([](QMenu* menu) { uitest::choose(menu, QStringLiteral("tip off")); });
+    uitest::whenMenu([](QMenu* menu) { uitest::choose(menu, QStringLiteral("Report")); });
     QTest::mouseClick(shown<QAbstractButton>("TipOffBtn"), Qt::LeftButton);
     ASSERT_TRUE(testsupport::pumpUntil([] { return TipOffDialog::instance() && TipOffDialog::instance()->isVisible(); },
                                        kWaitMs));
@@ -529,8 +529,8 @@ TEST_F(AssembledWindowCaseTest, TheReportFormMakesWayForTheChatsSelectionBar)
     // The chat page's Cancel (4), then its Done (1) with one message.
     for (const int ending : {4, 1}) {
         SCOPED_TRACE(ending);
-        ASSERT_NE(formButton("select record"), nullptr);
-        QTest::mouseClick(formButton("select record"), Qt::LeftButton);
+        ASSERT_NE(formButton("Choose messages"), nullptr);
+        QTest::mouseClick(formButton("Choose messages"), Qt::LeftButton);
         EXPECT_TRUE(testsupport::pumpUntil(formPutAway)) << "the form stays over the selection bar";
         ASSERT_TRUE(form);
         emit VORQCefBusiness::Instance()->SigReceptSelectMore(SelectMsgList{msg}, ending);
@@ -554,8 +554,8 @@ void storeServiceSwitches()
     ASSERT_TRUE(testsupport::pumpUntil([stored] { return *stored == 3; }));
 }
 
-const char* const kServiceSwitches[] = {"customer assistant free login", "customer assistant enable backup url",
-                                        "Automatically associate shortcut phrases during input"};
+const char* const kServiceSwitches[] = {"Customer assistant without logging in", "Use the customer assistant's backup address",
+                                        "Suggest quick replies as you type"};
 
 // The service tab of the tabbed settings, which the library offers beside the page the
 // window shows, shows them as stored too.
@@ -586,7 +586,7 @@ TEST_F(AssembledWindowCaseTest, TheServiceSettingsShowTheStoredSwitches)
         if (!menu)
             return;
         for (QAction* action : menu->actions())
-            if (action->text() == QLatin1String("Advisory settings")) {
+            if (action->text() == QLatin1String("Consultation settings")) {
                 QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
                 break;
             }
@@ -599,7 +599,7 @@ TEST_F(AssembledWindowCaseTest, TheServiceSettingsShowTheStoredSwitches)
                 return found;
         return nullptr;
     };
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return box("customer assistant free login") != nullptr; }, kWaitMs));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return box("Customer assistant without logging in") != nullptr; }, kWaitMs));
     for (const char* text : kServiceSwitches) {
         ASSERT_NE(box(text), nullptr) << text;
         EXPECT_TRUE(box(text)->isChecked()) << text;

@@ -208,9 +208,9 @@ TEST_F(AttachmentDownloaderTest, EachStateHasItsTextAndColour)
         QColor colour;
     };
     const Case cases[] = {{0, "Waiting", QColor("#8C8C8C")},          {1, "Downloading", QColor("#3768FA")},
-                          {2, "Succeed", QColor("#00B26F")},          {-1, "Canceled", QColor("#F33B50")},
-                          {-60, "File not exist", QColor("#F33B50")}, {-70, "Download Failed", QColor("#F33B50")},
-                          {-80, "Copy Failed", QColor("#F33B50")},    {-90, "Message not exist", QColor("#F33B50")},
+                          {2, "Done", QColor("#00B26F")},          {-1, "Canceled", QColor("#F33B50")},
+                          {-60, "File not found", QColor("#F33B50")}, {-70, "Download failed", QColor("#F33B50")},
+                          {-80, "Copy failed", QColor("#F33B50")},    {-90, "Message not found", QColor("#F33B50")},
                           {7, "", QColor("#262626")}};
     for (const Case& c : cases) {
         EXPECT_EQ(DownloaderCell::stateText(c.state), QString::fromLatin1(c.text)) << c.state;
@@ -239,7 +239,7 @@ TEST_F(AttachmentDownloaderTest, DownloadsFromTheStandInReachEachStateAndTheRowB
     pushFile("dl-cust1", "dl-fail", "&status=500");
     AttachmentDownloader::downloadMessages(4, {"dl-ok", "dl-fail", "dl-none"}, nullptr);
     EXPECT_EQ(folderAsks, 1);
-    EXPECT_EQ(askedCaption, QStringLiteral("Please select a storage directory"));
+    EXPECT_EQ(askedCaption, QStringLiteral("Choose a folder to save to"));
     ASSERT_NE(window(), nullptr);
     ASSERT_TRUE(testsupport::pumpUntil(
         [&] { return stateOf("dl-ok") == 2 && stateOf("dl-fail") == -70 && stateOf("dl-none") == -90; }, kWaitMs))
@@ -256,7 +256,7 @@ TEST_F(AttachmentDownloaderTest, DownloadsFromTheStandInReachEachStateAndTheRowB
 
     // Cancel on the held row: its button reads "cancel" while it downloads.
     window()->tree()->viewport()->repaint();
-    clickTree(actionPoint(rowOf(listed("dl-held")->downloadID), "cancel", true));
+    clickTree(actionPoint(rowOf(listed("dl-held")->downloadID), "Cancel", true));
     EXPECT_TRUE(testsupport::pumpUntil([&] { return stateOf("dl-held") == -1; }, kWaitMs)) << stateOf("dl-held");
     standIn().release("dl-held");
     ASSERT_TRUE(testsupport::pumpUntil([&] { return stateOf("dl-late") == 2; }, kWaitMs)) << stateOf("dl-late");
@@ -264,7 +264,7 @@ TEST_F(AttachmentDownloaderTest, DownloadsFromTheStandInReachEachStateAndTheRowB
     // "open" on the finished row shows its file, which lies in the chosen folder.
     UrlCatcher catcher({QStringLiteral("file")});
     window()->tree()->viewport()->repaint();
-    clickTree(actionPoint(rowOf(listed("dl-ok")->downloadID), "open", false));
+    clickTree(actionPoint(rowOf(listed("dl-ok")->downloadID), "Open", false));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !catcher.opened.isEmpty(); }, kWaitMs));
     EXPECT_EQ(QDir(catcher.opened.first().toLocalFile()).canonicalPath(), QDir(folder.path()).canonicalPath());
     EXPECT_TRUE(toastTexts(window()).isEmpty()) << toastTexts(window()).join('|').toStdString();
@@ -286,9 +286,9 @@ TEST_F(AttachmentDownloaderTest, OpeningARecordWhoseFolderOrFileIsGoneToastsAndO
     };
     const Case cases[] = {
         {"missing folder", folder.path() + "/gone", "a.pdf", "The folder does not exist"},
-        {"missing file", folder.path() + "/kept", "a.pdf", "File does not exist"},
-        {"name climbing out", folder.path() + "/kept", "../outside.txt", "File does not exist"},
-        {"dot", folder.path() + "/kept", ".", "File does not exist"},
+        {"missing file", folder.path() + "/kept", "a.pdf", "File not found"},
+        {"name climbing out", folder.path() + "/kept", "../outside.txt", "File not found"},
+        {"dot", folder.path() + "/kept", ".", "File not found"},
     };
     AttachmentDownloader::showDownloader(4);
     UrlCatcher catcher({QStringLiteral("file")});
@@ -547,7 +547,7 @@ TEST_F(AttachmentDownloaderTest, TheWindowIsOneFixedSizeCentredOnTheScreenAndOpe
     EXPECT_EQ(first->size(), QSize(624, 600));
     const QRect screen = UiUtils::screenRect(first);
     EXPECT_EQ(first->geometry().center(), screen.center());
-    EXPECT_EQ(first->windowTitle(), QStringLiteral("Download Manager"));
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("Downloads"));
     first->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(AttachmentDownloader::instance(), nullptr);

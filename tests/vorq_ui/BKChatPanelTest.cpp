@@ -482,7 +482,7 @@ TEST_F(BKChatPanelTest, TheTipLineTellsOfALostConnectionAndGoesOnceItIsBack)
         OfflineClient offline(standIn());
         ASSERT_TRUE(offline.offline());
         ASSERT_TRUE(testsupport::pumpUntil([&] { return panel->offlineTip()->isVisible(); }, 20000));
-        EXPECT_EQ(texts(), QStringLiteral("The current account is offline. Please check the network."));
+        EXPECT_EQ(texts(), QStringLiteral("This account is offline. Check the network."));
         EXPECT_EQ(panel->offlineTip()->height(), vorq::DpiTool::scaleDefault(38));
     }
     EXPECT_TRUE(testsupport::pumpUntil([&] { return !panel->offlineTip()->isVisible(); }, 30000)) << texts().toStdString();

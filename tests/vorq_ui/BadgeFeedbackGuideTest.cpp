@@ -164,7 +164,7 @@ TEST_F(NativeCardsTest, ABadgeIsOfferedToBeWornOnceAndAnAcceptCardEachTime)
     QPointer<BadgeDialog> first = BadgeDialog::current();
     ASSERT_TRUE(first);
     EXPECT_TRUE(first->isVisible());
-    EXPECT_EQ(first->findChild<QPushButton*>(QStringLiteral("badgeMainBtn"), Qt::FindDirectChildrenOnly)->text(), QStringLiteral("wear"));
+    EXPECT_EQ(first->findChild<QPushButton*>(QStringLiteral("badgeMainBtn"), Qt::FindDirectChildrenOnly)->text(), QStringLiteral("Wear"));
     offer(true, name);
     EXPECT_EQ(BadgeDialog::current(), first.data()) << "the same badge is offered once";
 
@@ -176,7 +176,7 @@ TEST_F(NativeCardsTest, ABadgeIsOfferedToBeWornOnceAndAnAcceptCardEachTime)
     offer(false, name);
     EXPECT_NE(BadgeDialog::current(), accept.data());
     EXPECT_EQ(BadgeDialog::current()->findChild<QPushButton*>(QStringLiteral("badgeMainBtn"), Qt::FindDirectChildrenOnly)->text(),
-              QStringLiteral("accept"));
+              QStringLiteral("Accept"));
     // Closing an accept card saves nothing.
     click(BadgeDialog::current()->findChild<QPushButton*>(QStringLiteral("closeBtn"), Qt::FindDirectChildrenOnly));
     EXPECT_FALSE(BadgeDialog::hasBadgeDialog());
@@ -325,7 +325,7 @@ TEST_F(NativeCardsTest, OtherReasonsNeedsItsTextAndFailuresKeepTheDialog)
     QStringList texts;
     for (CheckBox* box : dialog->reasonBoxes())
         texts << box->text();
-    EXPECT_EQ(texts, (QStringList{"Recognition error", "Abnormal Consultation", "Other reasons"}));
+    EXPECT_EQ(texts, (QStringList{"Recognition error", "Abnormal consultation", "Other"}));
 
     Json::Value failed(Json::objectValue);
     failed["code"] = "1";
@@ -334,7 +334,7 @@ TEST_F(NativeCardsTest, OtherReasonsNeedsItsTextAndFailuresKeepTheDialog)
     std::shared_ptr<GatewayCalls> submits = GatewayCalls::answer(standIn(), "submitMsgFeedback", failed);
     QPushButton* confirm = dialog->findChild<QPushButton*>(QStringLiteral("confirmBtn"));
     click(confirm);
-    EXPECT_TRUE(toastTexts().contains("Please choose a reason")) << "nothing checked";
+    EXPECT_TRUE(toastTexts().contains("Choose a reason")) << "nothing checked";
 
     CheckBox* other = boxOf(dialog, FunFeedbackDialog::kOtherReason);
     ASSERT_NE(other, nullptr);
@@ -358,7 +358,7 @@ TEST_F(NativeCardsTest, OtherReasonsNeedsItsTextAndFailuresKeepTheDialog)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]["code"].asInt(), 3);
     ASSERT_TRUE(testsupport::pumpUntil(
-        [] { return toastTexts().contains("Feedback failed, please try again later"); }, 15000))
+        [] { return toastTexts().contains("Feedback failed. Try again later"); }, 15000))
         << toastTexts().join('|').toStdString();
     EXPECT_TRUE(dialog->isVisible()) << "a failure keeps the dialog";
 
@@ -406,13 +406,13 @@ TEST_F(NativeCardsTest, TheGuideCountsItsPicturesStepsAndEndsThroughTheSettings)
     auto* prev = tips.findChild<QPushButton*>(QStringLiteral("prevStepBtn"));
     auto* forward = tips.findChild<QPushButton*>(QStringLiteral("nextStepBtn"));
     EXPECT_FALSE(prev->isVisible());
-    EXPECT_EQ(forward->text(), QStringLiteral("Next Step"));
+    EXPECT_EQ(forward->text(), QStringLiteral("Next"));
     EXPECT_FALSE(tips.findChild<QLabel*>(QStringLiteral("stepContent"))->isVisible());
     click(forward);
     EXPECT_EQ(next.size(), 1);
     tips.setData(280, 150, 3, QStringLiteral("Inbox"), QStringLiteral("Done"));
     EXPECT_TRUE(prev->isVisible());
-    EXPECT_EQ(forward->text(), QStringLiteral("Finish"));
+    EXPECT_EQ(forward->text(), QStringLiteral("Done"));
     EXPECT_EQ(tips.findChild<QLabel*>(QStringLiteral("stepText"))->text(), QStringLiteral("3/3"));
     click(forward);
     EXPECT_EQ(done.size(), 1);
@@ -491,7 +491,7 @@ TEST_F(NativeCardsTest, OfflineAndRefusedAnswersShowTheirTexts)
     EXPECT_EQ(panel.findChild<CommonTipDialog*>(QStringLiteral("todoCancelConfirm")), nullptr);
     cancel(61);
     ASSERT_TRUE(testsupport::pumpUntil(
-        [] { return toastTexts().contains("Failed to cancel the task. Please try again later"); }, 15000))
+        [] { return toastTexts().contains("The to-do was not canceled. Try again later"); }, 15000))
         << toastTexts().join('|').toStdString();
     EXPECT_EQ(cancels->count(), 1u);
 
@@ -506,14 +506,14 @@ TEST_F(NativeCardsTest, OfflineAndRefusedAnswersShowTheirTexts)
         ASSERT_TRUE(testsupport::pumpUntil(
             [] {
                 return toastTexts().contains(
-                    "Failed to cancel the task. Please try again online or after suspending");
+                    "The to-do was not canceled. Go online or away and try again");
             },
             15000))
             << toastTexts().join('|').toStdString();
         click(boxOf(dialog, 1));
         click(dialog->findChild<QPushButton*>(QStringLiteral("confirmBtn")));
         ASSERT_TRUE(testsupport::pumpUntil(
-            [] { return toastTexts().contains("Feedback failed, Please try again online or after suspending"); },
+            [] { return toastTexts().contains("Feedback failed. Go online or away and try again"); },
             15000))
             << toastTexts().join('|').toStdString();
     }

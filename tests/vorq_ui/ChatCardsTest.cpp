@@ -145,12 +145,12 @@ TEST_F(ChatCardsTest, TheTodoCardShowsEachKindOfTaskInItsModeAndHeight)
         {"no task", QTodoTask(), -1, 0, "", false, "", ""},
         {"status in small letters", lowerCase, -1, 0, "", false, "", ""},
         {"no type", noType, -1, 0, "", false, "", ""},
-        {"pending without remark", pendingTask(5), 0, 70, "Process", true, "", "normal"},
-        {"pending with remark", pendingTask(6, "bring the invoice"), 0, 80, "Process", true, "", "normal"},
-        {"about to be overdue", overdue(1), 1, 70, "Process", true, "be overdue", "orange"},
-        {"overdue", overdue(2), 2, 70, "Process", true, "Overdue", "red"},
-        {"overdue status 3", overdue(3), 3, 70, "Process", true, "", "normal"},
-        {"created status 2 skips the checks", createdTwo, 0, 70, "Process", true, "", "normal"},
+        {"pending without remark", pendingTask(5), 0, 70, "Handle", true, "", "normal"},
+        {"pending with remark", pendingTask(6, "bring the invoice"), 0, 80, "Handle", true, "", "normal"},
+        {"about to be overdue", overdue(1), 1, 70, "Handle", true, "Due soon", "orange"},
+        {"overdue", overdue(2), 2, 70, "Handle", true, "Overdue", "red"},
+        {"overdue status 3", overdue(3), 3, 70, "Handle", true, "", "normal"},
+        {"created status 2 skips the checks", createdTwo, 0, 70, "Handle", true, "", "normal"},
         {"draft with countdown", draftTask(30, false), 0, 98, "Create", false, "", "normal"},
     };
     for (const Case& c : cases) {
@@ -182,7 +182,7 @@ TEST_F(ChatCardsTest, FoldingKeepsTheHeadAndADraftStaysFoldedWithoutItsFoldButto
     card.show();
     card.refreshTodo(pendingTask(11, "with a remark"));
     auto* fold = child<QPushButton>(&card, "FoldBtn");
-    EXPECT_EQ(fold->text(), "Fold");
+    EXPECT_EQ(fold->text(), "Collapse");
     uitest::click(fold);
     EXPECT_EQ(card.height(), DpiTool::scaleDefault(42));
     EXPECT_EQ(fold->text(), "Expand");
@@ -211,7 +211,7 @@ TEST_F(ChatCardsTest, AnAutomaticCreationDropsTheDraftOnlyOnceTheServerTookIt)
     const std::vector<Case> cases = {
         {"created", gatewayBody(Json::objectValue), false, ""},
         {"refused", refusal("the type is closed"), true,
-         "Save task failed. Please try again later\u2028Server: the type is closed"},
+         "The to-do was not saved. Try again later\u2028Server: the type is closed"},
     };
     for (const Case& c : cases) {
         const std::shared_ptr<GatewayCalls> creates = GatewayCalls::answer(standIn(), "waiterCreateTodo", c.reply);
@@ -258,7 +258,7 @@ TEST_F(ChatCardsTest, AManualCreationThatFailsResumesTheCountdownAndSaysWhy)
     uitest::click(child<QPushButton>(&card, "borderBtn"));
     EXPECT_FALSE(countdown->isRunning());
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(&card).isEmpty(); }, kWaitMs));
-    EXPECT_EQ(toastTexts(&card), QStringList{"Save task failed. Please try again later"});
+    EXPECT_EQ(toastTexts(&card), QStringList{"The to-do was not saved. Try again later"});
     EXPECT_TRUE(countdown->isRunning());
     EXPECT_TRUE(card.isVisible());
     EXPECT_EQ(creates->count(), 1u);
@@ -287,7 +287,7 @@ TEST_F(ChatCardsTest, ModifyingADraftKeepsItUntilTheEditorCreatedTheTask)
     ReceptionChatTodoWidget card;
     card.show();
     card.refreshTodo(draftTask(60, false));
-    uitest::click(buttonWithText(&card, "Modify"));
+    uitest::click(buttonWithText(&card, "Edit"));
     auto* editor = card.findChild<TodoEditDialog*>();
     ASSERT_NE(editor, nullptr);
     QPointer<TodoEditDialog> watched = editor;

@@ -134,7 +134,7 @@ protected:
                 texts << label->text();
         return texts.join('|');
     }
-    // Chooses "tip off" in the menu of the head's tip-off button; answers the menu's entries.
+    // Chooses "Report" in the menu of the head's tip-off button; answers the menu's entries.
     QStringList startTipOff()
     {
         auto entries = std::make_shared<QStringList>();
@@ -142,7 +142,7 @@ protected:
             if (menu)
                 for (QAction* action : menu->actions())
                     *entries << action->text();
-            uitest::choose(menu, QStringLiteral("tip off"));
+            uitest::choose(menu, QStringLiteral("Report"));
         });
         QTest::mouseClick(button("TipOffBtn"), Qt::LeftButton);
         return *entries;
@@ -234,7 +234,7 @@ TEST_F(ChatHeadTest, TipOffFromTheHeadFollowsTheCheckCodes)
     };
     const Case cases[] = {
         {"allowed", checkAnswer(true, false, ""), "", false, true, 0},
-        {"warned", checkAnswer(false, true, ""), "Checking the report failed, please try again later!", true, true, 1},
+        {"warned", checkAnswer(false, true, ""), "The report could not be checked. Try again later", true, true, 1},
         {"refused", checkAnswer(false, false, "Reported too often today"), "Reported too often today", false, false, 0},
     };
     for (const Case& c : cases) {
@@ -261,7 +261,7 @@ TEST_F(ChatHeadTest, TipOffFromTheHeadFollowsTheCheckCodes)
                 kWaitMs);
         }
         // The stand-in's shop may not blacklist: the report alone.
-        EXPECT_EQ(startTipOff(), QStringList{QStringLiteral("tip off")}) << c.name;
+        EXPECT_EQ(startTipOff(), QStringList{QStringLiteral("Report")}) << c.name;
         ASSERT_TRUE(testsupport::pumpUntil([&] { return checks->count() == 1; }, kWaitMs)) << c.name;
         EXPECT_EQ(checks->last()["customer"].asString(), "tip-buyer") << c.name;
         EXPECT_EQ(checks->last()["type"].asInt(), 2) << c.name;
@@ -270,7 +270,7 @@ TEST_F(ChatHeadTest, TipOffFromTheHeadFollowsTheCheckCodes)
             EXPECT_TRUE(tipSeen->contains(QString::fromLatin1(c.tip))) << c.name << ": " << tipSeen->toStdString();
             EXPECT_EQ(*cancelShown, c.mayForce) << c.name;
             if (c.mayForce) {
-                EXPECT_EQ(*confirmText, QStringLiteral("report anyway")) << c.name;
+                EXPECT_EQ(*confirmText, QStringLiteral("Report anyway")) << c.name;
             }
         }
         if (c.reportOpens) {
@@ -285,7 +285,7 @@ TEST_F(ChatHeadTest, TipOffFromTheHeadFollowsTheCheckCodes)
     }
 }
 
-// The warning's "report anyway" is about the customer asked for: answered after the chat
+// The warning's "Report anyway" is about the customer asked for: answered after the chat
 // moved to another customer, it opens no report form for that one.
 TEST_F(ChatHeadTest, ReportAnywayAfterASwitchReportsNobody)
 {
@@ -449,7 +449,7 @@ TEST_F(ChatHeadBlacklistTest, TheMenuOffersAddingOrRemovingByTheCustomersState)
         head->updateCustomerInfo(blackState);
         auto actions = std::make_shared<QStringList>();
         auto asked = std::make_shared<QString>();
-        const QString wanted = blackState ? QStringLiteral("del blacklist") : QStringLiteral("add blacklist");
+        const QString wanted = blackState ? QStringLiteral("Remove from blacklist") : QStringLiteral("Add to blacklist");
         const auto popups = [&] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return head->findChildren<QObject*>(QStringLiteral("HeadBlacklist")).size();
@@ -478,7 +478,7 @@ TEST_F(ChatHeadBlacklistTest, TheMenuOffersAddingOrRemovingByTheCustomersState)
                 kWaitMs);
         }
         QTest::mouseClick(button("TipOffBtn"), Qt::LeftButton);
-        EXPECT_EQ(*actions, (QStringList{QStringLiteral("tip off"), wanted})) << blackState;
+        EXPECT_EQ(*actions, (QStringList{QStringLiteral("Report"), wanted})) << blackState;
         if (blackState) {
             EXPECT_TRUE(testsupport::pumpUntil([&] { return !asked->isEmpty(); }, kWaitMs));
             // The question cancelled ends the flow: its popup goes with it.

@@ -520,9 +520,9 @@ TEST_F(ChatPanelGapsTest, MuteAsksTheServerForTheOppositeOfTheMarksAndTellsTheOu
         int shield;
         const char* shown;
     };
-    const Case cases[] = {{0, "MuteOffBtn", false, 1, "Mute notifications set successfully"},
-                          {QSessionInfo::MarkShield, "MuteOnBtn", false, 0, "Mute notifications set successfully"},
-                          {0, "MuteOffBtn", true, 1, "Mute notifications setting failed"}};
+    const Case cases[] = {{0, "MuteOffBtn", false, 1, "Notification setting saved"},
+                          {QSessionInfo::MarkShield, "MuteOnBtn", false, 0, "Notification setting saved"},
+                          {0, "MuteOffBtn", true, 1, "The notification setting could not be saved"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         Json::Value script(Json::objectValue);

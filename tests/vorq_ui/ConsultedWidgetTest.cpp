@@ -85,8 +85,8 @@ protected:
 
 TEST_F(ConsultedWidgetTest, AFreshPageShowsSixClosedGroupsWithCounts)
 {
-    const char* const names[] = {"recent mark",     "consult no order", "order no pay",
-                                 "recent contacts", "shop blacklist",   "to do session"};
+    const char* const names[] = {"Recently marked",     "Consulted, no order", "Ordered, not paid",
+                                 "Recent contacts", "Shop blacklist",   "With to-dos"};
     for (int group = 0; group < ConsultedWidget::GroupCount; ++group) {
         auto which = ConsultedWidget::Group(group);
         EXPECT_EQ(titleText(page->title(which)), QString::fromLatin1(names[group]) + QStringLiteral(" [0]"));
@@ -106,7 +106,7 @@ TEST_F(ConsultedWidgetTest, OpeningAGroupClosesTheOpenOneAndDropsItsRows)
               QStringList({QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
                            QStringLiteral("1"), QStringLiteral("0")}));
     EXPECT_TRUE(testsupport::pumpUntil(
-        [&] { return titleText(page->title(ConsultedWidget::Blacklist)) == QStringLiteral("shop blacklist [3]"); }));
+        [&] { return titleText(page->title(ConsultedWidget::Blacklist)) == QStringLiteral("Shop blacklist [3]"); }));
 
     // Each other group in turn: the one before closes, empties and is no longer followed.
     for (ConsultedWidget::Group group : {ConsultedWidget::RecentMark, ConsultedWidget::NoOrder, ConsultedWidget::NoPay,
@@ -246,7 +246,7 @@ TEST_F(ConsultedWidgetTest, TheNoOrderGroupListsTheCustomersTheServerCounts)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return page->tree(ConsultedWidget::NoOrder)->nodeCount() == 1; }, 10000));
     EXPECT_TRUE(page->tree(ConsultedWidget::NoOrder)->node(0)->nodeKey().startsWith(QStringLiteral("buyer1")));
     EXPECT_TRUE(testsupport::pumpUntil(
-        [&] { return titleText(page->title(ConsultedWidget::NoOrder)) == QStringLiteral("consult no order [1]"); }));
+        [&] { return titleText(page->title(ConsultedWidget::NoOrder)) == QStringLiteral("Consulted, no order [1]"); }));
 }
 
 } // namespace consultedwidgettest

@@ -71,7 +71,7 @@ TEST_F(ContactsGroupsTest, TheSalesGroupHeaderComesFirstAlsoWithoutSaleGroups)
     ASSERT_TRUE(testsupport::pumpUntil([tree] { return tree->nodeCount() >= 1; }, 10000));
     TreeNode* root = tree->node(0);
     EXPECT_EQ(root->nodeKey(), "C_GROUP_ROOT");
-    EXPECT_EQ(static_cast<QTeamInfo*>(root->userData)->teamName, "Sales Group");
+    EXPECT_EQ(static_cast<QTeamInfo*>(root->userData)->teamName, "Sales groups");
     EXPECT_EQ(root->childCount(), 0);
 }
 

@@ -322,8 +322,8 @@ TEST_F(ContactsPageTest, TheDefaultLabelIsNeverRenamedOrDeleted)
     TreeWidget* tree = page->tree();
     ASSERT_TRUE(waitForTree(tree, "My friends[alice ]Buyers[buyer1 buyer2 ]Empty[]"));
     const int before = requests("set_label") + requests("remove_roster_label");
-    const std::pair<const char*, const char*> cases[] = {{"rename group", "Default group, you cannot rename it!"},
-                                                         {"delete group", "Default group, you cannot delete it!"}};
+    const std::pair<const char*, const char*> cases[] = {{"Rename group", "The default group cannot be renamed"},
+                                                         {"Delete group", "The default group cannot be deleted"}};
     for (const auto& [action, message] : cases) {
         auto shown = std::make_shared<QString>();
         const char* chosen = action;
@@ -353,7 +353,7 @@ TEST_F(ContactsPageTest, DeletingALabelAsksFirstAndCancelSendsNothing)
             *asked = ask ? textsOf(ask) : QString("none");
             clickButton(ask, "cancleBtn");
         });
-        choose(menu, "delete group");
+        choose(menu, "Delete group");
     });
     rightClick(tree, labelRow(tree, 1, false));
     ASSERT_TRUE(testsupport::pumpUntil([asked] { return !asked->isEmpty(); }, 10000));
@@ -380,7 +380,7 @@ TEST_F(ContactsPageTest, AnEmptyRemarkSendsThePin)
             *typed = edit->text().isEmpty();
             clickButton(dialog, "confirmBtn");
         });
-        choose(menu, "remark");
+        choose(menu, "Set a display name");
     });
     rightClick(tree, contactRow(tree, 1, 0));
     ASSERT_TRUE(testsupport::pumpUntil([before] { return requests("modify_roster") > before; }, 10000));
@@ -413,8 +413,8 @@ TEST_F(ContactsPageTest, WithoutAKnownDesignerVendorNoContactOffersConsultation)
         testsupport::pumpUntil([texts] { return !texts->isEmpty(); }, 10000);
         return texts->join('|').toStdString();
     };
-    EXPECT_EQ(entriesOf(contactRow(tree, 0, 0)), "remark|move to|delete") << "a colleague";
-    EXPECT_EQ(entriesOf(contactRow(tree, 1, 0)), "remark|move to|delete") << "a customer";
+    EXPECT_EQ(entriesOf(contactRow(tree, 0, 0)), "Set a display name|Move to|Delete") << "a colleague";
+    EXPECT_EQ(entriesOf(contactRow(tree, 1, 0)), "Set a display name|Move to|Delete") << "a customer";
 }
 
 // The stand-in names a designer store of the agent's own vendor: customers, and only they, are
@@ -462,8 +462,8 @@ TEST_F(ContactsPageTest, WithTheOwnVendorsDesignerStoreCustomersOfferConsultatio
         testsupport::pumpUntil([texts] { return !texts->isEmpty(); }, 10000);
         return texts->join('|').toStdString();
     };
-    EXPECT_EQ(entriesOf(contactRow(tree, 0, 0), QString()), "remark|move to|delete") << "a colleague";
-    EXPECT_EQ(entriesOf(contactRow(tree, 1, 1), "Consultation"), "remark|move to|delete|Consultation")
+    EXPECT_EQ(entriesOf(contactRow(tree, 0, 0), QString()), "Set a display name|Move to|Delete") << "a colleague";
+    EXPECT_EQ(entriesOf(contactRow(tree, 1, 1), "Consultation"), "Set a display name|Move to|Delete|Consultation")
         << "a customer";
     EXPECT_TRUE(testsupport::pumpUntil([seen] { return *seen == "1:buyer2 "; }, 5000)) << *seen;
     post(standIn(), "/waiter/gateway", testsupport::parsed(R"({"clear": true})"));
@@ -686,12 +686,12 @@ struct MenuOperation
 };
 
 const MenuOperation kOperations[] = {
-    {"Add", "set_label", "add group name error!", "My friends[alice ]Buyers[buyer1 buyer2 ]Empty[]Sellers[]"},
-    {"Rename", "set_label", "rename group name error!", "My friends[alice ]Sellers[buyer1 buyer2 ]Empty[]"},
-    {"Delete", "remove_roster_label", "delete group error!", "My friends[alice ]Empty[]"},
-    {"Remark", "modify_roster", "remark name error!", "My friends[alice ]Buyers[buyer1=Sellers buyer2 ]Empty[]"},
-    {"Move", "set_roster", "move contacts error!", "My friends[alice ]Buyers[buyer2 ]Empty[buyer1 ]"},
-    {"DeleteContact", "remove_roster", "delete contact error!", "My friends[alice ]Buyers[buyer2 ]Empty[]"},
+    {"Add", "set_label", "The group could not be added", "My friends[alice ]Buyers[buyer1 buyer2 ]Empty[]Sellers[]"},
+    {"Rename", "set_label", "The group could not be renamed", "My friends[alice ]Sellers[buyer1 buyer2 ]Empty[]"},
+    {"Delete", "remove_roster_label", "The group could not be deleted", "My friends[alice ]Empty[]"},
+    {"Remark", "modify_roster", "The display name could not be set", "My friends[alice ]Buyers[buyer1=Sellers buyer2 ]Empty[]"},
+    {"Move", "set_roster", "The contact could not be moved", "My friends[alice ]Buyers[buyer2 ]Empty[buyer1 ]"},
+    {"DeleteContact", "remove_roster", "The contact could not be deleted", "My friends[alice ]Buyers[buyer2 ]Empty[]"},
 };
 
 // The stand-in's answer: its code and message, or none at all (the request times out).
@@ -781,12 +781,12 @@ protected:
             bool onLabel;
             std::function<void(QWidget*)> inDialog;
         };
-        const Step steps[] = {{"Add", "add new group", true, typeName},
-                              {"Rename", "rename group", true, typeName},
-                              {"Delete", "delete group", true, confirm},
-                              {"Remark", "remark", false, typeName},
-                              {"Move", "move to", false, chooseEmpty},
-                              {"DeleteContact", "delete", false, confirm}};
+        const Step steps[] = {{"Add", "New group", true, typeName},
+                              {"Rename", "Rename group", true, typeName},
+                              {"Delete", "Delete group", true, confirm},
+                              {"Remark", "Set a display name", false, typeName},
+                              {"Move", "Move to", false, chooseEmpty},
+                              {"DeleteContact", "Delete", false, confirm}};
         for (const Step& step : steps) {
             if (name != step.operation)
                 continue;
@@ -839,7 +839,7 @@ TEST_F(ContactsPageTest, TheMoveDialogConfirmsTheIdOfTheChosenLabelAndKeepsItAcr
 {
     pushLabel(labelBody("40", "Buyers", 4));
     ASSERT_TRUE(testsupport::pumpUntil([] { return storedContacts().find("40:Buyers") != std::string::npos; }, 10000));
-    MoveContactseDialog dialog("move contacts");
+    MoveContactseDialog dialog("Move contact");
     dialog.setCurInfo("im.customer", "", "buyer1", "20");
     dialog.show();
     ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog.getCurGroupId() == "20"; }, 10000));
@@ -864,7 +864,7 @@ TEST_F(ContactsPageTest, TheMoveDialogConfirmsTheIdOfTheChosenLabelAndKeepsItAcr
 TEST_F(ContactsPageTest, AnUnknownLabelSelectsTheFirstAndAFailedAddSaysSo)
 {
     standIn().fail("set_label", -1, "");
-    MoveContactseDialog dialog("move contacts");
+    MoveContactseDialog dialog("Move contact");
     dialog.setCurInfo("im.customer", "", "buyer1", "no-such-label");
     dialog.show();
     ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog.getCurGroupId() == "1"; }, 10000));
@@ -878,7 +878,7 @@ TEST_F(ContactsPageTest, AnUnknownLabelSelectsTheFirstAndAFailedAddSaysSo)
     QTest::keyClicks(edit, "Refused");
     QTest::mouseClick(dialog.addField()->findChild<QPushButton*>(), Qt::LeftButton);
     ASSERT_TRUE(testsupport::pumpUntil([tip] { return !tip->isEmpty(); }, 20000));
-    EXPECT_TRUE(tip->contains("Add group error!")) << tip->toStdString();
+    EXPECT_TRUE(tip->contains("The group could not be added")) << tip->toStdString();
     EXPECT_EQ(dialog.getCurGroupId(), "1");
 }
 
@@ -893,7 +893,7 @@ TEST_F(ContactsPageTest, AFailedAddAnsweredAfterTheMoveDialogClosedShowsNothing)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return devserver::Reply::failure(-1, "");
     });
-    auto dialog = std::make_unique<MoveContactseDialog>("move contacts");
+    auto dialog = std::make_unique<MoveContactseDialog>("Move contact");
     dialog->setCurInfo("im.customer", "", "buyer1", "20");
     dialog->show();
     ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog->getCurGroupId() == "20"; }, 10000));
@@ -930,7 +930,7 @@ TEST_F(ContactsPageTest, WithoutLabelsConfirmIsDisabled)
     pushUser(standIn(), "remove_roster_label", labelBody("30", "Empty", 3));
     pushUser(standIn(), "remove_roster_label", labelBody("1", "My friends", 1));
     ASSERT_TRUE(testsupport::pumpUntil([] { return storedContacts().empty(); }, 10000)) << storedContacts();
-    MoveContactseDialog dialog("move contacts");
+    MoveContactseDialog dialog("Move contact");
     dialog.setCurInfo("im.customer", "", "buyer1", "20");
     dialog.show();
     QTest::qWait(300);

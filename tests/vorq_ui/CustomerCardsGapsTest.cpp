@@ -221,7 +221,7 @@ TEST_F(CustomerCardEventsTest, AMarkRefusedWithAServerCodeIsRecorded)
         uitest::click(MarkWidget::instance()->findChild<MarkItemWidget*>(QStringLiteral("GreenMark")));
         ASSERT_TRUE(closeByDeactivation()) << row.pin;
         // Each refusal is answered before the next popup opens.
-        EXPECT_TRUE(testsupport::pumpUntil([] { return toastTexts().contains(QStringLiteral("Marking failed!")); },
+        EXPECT_TRUE(testsupport::pumpUntil([] { return toastTexts().contains(QStringLiteral("Marking failed")); },
                                            kWaitMs))
             << row.pin;
         dropToasts();

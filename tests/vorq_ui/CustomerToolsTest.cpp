@@ -226,7 +226,7 @@ TEST_F(CustomerToolsTest, TheTypingHintShowsUntilTheNameChangesAndToolsStayHidde
     auto* typing = card.findChild<Label*>(QStringLiteral("KeyTypingLbl"));
     card.showKeyTyping();
     EXPECT_TRUE(typing->isVisible());
-    EXPECT_EQ(typing->text(), "(typing...)");
+    EXPECT_EQ(typing->text(), "(typing…)");
     card.setUserInfo("bob", QString(), QString());
     EXPECT_FALSE(typing->isVisible());
     card.setEntryInfo("Search", "red shoes");
@@ -236,7 +236,7 @@ TEST_F(CustomerToolsTest, TheTypingHintShowsUntilTheNameChangesAndToolsStayHidde
     EXPECT_FALSE(card.findChild<Label*>(QStringLiteral("EntranceLabel"))->isVisible());
     EXPECT_FALSE(card.findChild<Label*>(QStringLiteral("StoreNameLabel"))->isVisible());
     card.showCustomerTools(true);
-    EXPECT_EQ(card.findChild<Label*>(QStringLiteral("EntranceLabel"))->toolTip(), "Search-User search term:red shoes");
+    EXPECT_EQ(card.findChild<Label*>(QStringLiteral("EntranceLabel"))->toolTip(), "Search - searched for: red shoes");
     EXPECT_EQ(card.findChild<Label*>(QStringLiteral("StoreNameLabel"))->text(), "10001");
 }
 
@@ -302,7 +302,7 @@ TEST_P(CustomerToolsGoldenTest, TheCustomerCardInChinese)
     testsupport::pumpFor(20);
     const QStringList chineseLeft = testsupport::chineseTexts(&card, {});
     EXPECT_TRUE(chineseLeft.isEmpty()) << chineseLeft.join(" | ").toStdString();
-    EXPECT_EQ(card.findChild<Label*>(QStringLiteral("EntranceLabel"))->toolTip(), "Search-User search term:linen shirt");
+    EXPECT_EQ(card.findChild<Label*>(QStringLiteral("EntranceLabel"))->toolTip(), "Search - searched for: linen shirt");
 }
 
 // --- Business tags -------------------------------------------------------------------------------
@@ -326,8 +326,8 @@ TEST_F(CustomerToolsTest, TheTagPopupSearchesWithoutCaseAndSizesItsList)
          "", 96},
         {"search in capitals", {tag("1", "late delivery", "1"), tag("2", "Refund", "2"), tag("3", "lately", "3")},
          "LATE", 2, "", 64},
-        {"search finds nothing", {tag("1", "late delivery", "1")}, "zzz", 0, "No find tag", 32},
-        {"no tags", {}, "", 0, "No select tag", 32},
+        {"search finds nothing", {tag("1", "late delivery", "1")}, "zzz", 0, "No tag found", 32},
+        {"no tags", {}, "", 0, "No tag selected", 32},
         {"300 tags", many, "", 300, "", 256},
     };
     for (const Case& c : cases) {
@@ -590,7 +590,7 @@ TEST_F(CustomerToolsTest, ARefusedMarkToastsAtTheCursor)
     uitest::click(popup->findChild<MarkItemWidget*>(QStringLiteral("GreenMark")));
     uitest::click(popup->findChild<MarkItemWidget*>(QStringLiteral("SettingMark")));
     EXPECT_FALSE(MarkWidget::isShowing());
-    ASSERT_TRUE(testsupport::pumpUntil([] { return toastTexts().contains("Marking failed!"); }, kWaitMs));
+    ASSERT_TRUE(testsupport::pumpUntil([] { return toastTexts().contains("Marking failed"); }, kWaitMs));
     standIn().handle("set_customer_starred_flag", devserver::PacketHandler());
 }
 
@@ -673,8 +673,8 @@ TEST_F(CustomerToolsTest, TheBlacklistFlowsShowTheirDialogsAndOutcomes)
         QString outcome;
     };
     const std::vector<Case> cases = {
-        {"added", "add", " add blacklist succ, you could check it at reception-history chat-shop blacklist"},
-        {"adding failed", "add_failue", " add blacklist failed"},
+        {"added", "add", " was added to the blacklist. See it in Service > Consulted > Shop blacklist"},
+        {"adding failed", "add_failue", " could not be added to the blacklist"},
     };
     for (const Case& c : cases) {
         const std::string pin = std::string("black-buyer-") + c.push;
@@ -683,7 +683,7 @@ TEST_F(CustomerToolsTest, TheBlacklistFlowsShowTheirDialogsAndOutcomes)
         popup->checkAddBlackFunction();
         ASSERT_TRUE(testsupport::pumpUntil([&] { return !uitest::shownTips(&owner).isEmpty(); }, kWaitMs)) << c.name;
         CommonTipDialog* warn = uitest::shownTips(&owner).front();
-        EXPECT_EQ(warn->findChild<QPushButton*>(QStringLiteral("confirmBtn"))->text(), "add black") << c.name;
+        EXPECT_EQ(warn->findChild<QPushButton*>(QStringLiteral("confirmBtn"))->text(), "Add to blacklist") << c.name;
         const int reports = standIn().gatewayCalls("submitRiskReport");
         uitest::click(warn->findChild<QPushButton*>(QStringLiteral("confirmBtn")));
         ASSERT_TRUE(testsupport::pumpUntil([&] { return standIn().gatewayCalls("submitRiskReport") > reports; },
@@ -707,7 +707,7 @@ TEST_F(CustomerToolsTest, TheBlacklistFlowsShowTheirDialogsAndOutcomes)
     testsupport::pumpFor(300);
     pushBlacklist("delete_failue", "black-removed");
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !uitest::shownTips(&owner).isEmpty(); }, kWaitMs));
-    EXPECT_TRUE(uitest::labelTexts(uitest::shownTips(&owner).front()).contains("black-removed delete blacklist failed"));
+    EXPECT_TRUE(uitest::labelTexts(uitest::shownTips(&owner).front()).contains("black-removed could not be removed from the blacklist"));
 }
 
 // Each use makes a popup: it goes once its flow ended, by a cancel or after its outcome, so
@@ -768,7 +768,7 @@ TEST_F(CustomerToolsTest, TwoPendingBlacklistRequestsEachGetTheirOwnOutcome)
     EXPECT_TRUE(uitest::shownTips(&ownerA).isEmpty());
     pushBlacklist("add_failue", "pending-one");
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !uitest::shownTips(&ownerA).isEmpty(); }, kWaitMs));
-    EXPECT_TRUE(uitest::labelTexts(uitest::shownTips(&ownerA).front()).contains("pending-one add blacklist failed"));
+    EXPECT_TRUE(uitest::labelTexts(uitest::shownTips(&ownerA).front()).contains("pending-one could not be added to the blacklist"));
     EXPECT_EQ(uitest::shownTips(&ownerB).size(), 1);
 }
 

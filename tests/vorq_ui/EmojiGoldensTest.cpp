@@ -108,11 +108,11 @@ TEST_P(EmojiGoldensTest, TheClassicFacesShowWhatTheirNamesSay)
         double least; // the share of the picture in that colour, at least
         double most;  // and at most
     } faces[] = {
-        {"#E-s04", "[cry]", "[大哭]", tear, 0.03, 1.0},
-        {"#E-s05", "[cheerful]", "[开心]", qRgb(0xFF, 0xFF, 0xFF), 0.02, 1.0},
-        {"#E-s05", "[cheerful]", "[开心]", tear, 0.0, 0.0},
-        {"#E-s01", "[love]", "[爱心]", qRgb(0xE5, 0x38, 0x3B), 0.6, 1.0},
-        {"#E-s06", "[cake]", "[蛋糕]", qRgb(0xFF, 0xAD, 0xD2), 0.3, 1.0},
+        {"#E-s04", "[Sob]", "[大哭]", tear, 0.03, 1.0},
+        {"#E-s05", "[Cheerful]", "[开心]", qRgb(0xFF, 0xFF, 0xFF), 0.02, 1.0},
+        {"#E-s05", "[Cheerful]", "[开心]", tear, 0.0, 0.0},
+        {"#E-s01", "[Love]", "[爱心]", qRgb(0xE5, 0x38, 0x3B), 0.6, 1.0},
+        {"#E-s06", "[Cake]", "[蛋糕]", qRgb(0xFF, 0xAD, 0xD2), 0.3, 1.0},
     };
     for (const auto& face : faces) {
         SCOPED_TRACE(face.name);

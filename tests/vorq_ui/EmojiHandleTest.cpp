@@ -27,8 +27,8 @@ TEST_F(EmojiHandleTest, GroupFailuresInTheHandlesOwnWords)
         const char* shown; // null: success
     } cases[] = {
         {8, "", "The group name already exists"},
-        {8, "taken here", "Failed to create group"},
-        {5, "", "Failed to create group"},
+        {8, "taken here", "The group could not be created"},
+        {5, "", "The group could not be created"},
         {1, "", nullptr}, // as the stand-in answers
     };
     int n = 0;
@@ -63,7 +63,7 @@ TEST_F(EmojiHandleTest, ARenameTheServiceRefusesLeavesTheCachedName)
     handle->renameGroup(index, QStringLiteral("renamed"));
     EXPECT_EQ(handle->groupNameAt(index), before) << "nothing is written before the answer";
     ASSERT_TRUE(errors.wait(20000));
-    EXPECT_EQ(errors.at(0).at(0).toString(), QStringLiteral("Failed to modify the group name"));
+    EXPECT_EQ(errors.at(0).at(0).toString(), QStringLiteral("The group name could not be changed"));
     EXPECT_EQ(handle->groupNameAt(index), before);
 
     handle->renameGroup(index, QStringLiteral("renamed"));
@@ -172,7 +172,7 @@ TEST_F(EmojiHandleTest, SmallEmojisOnlyShowsTheBuiltInGroups)
     vorq::EmojiHandle handle(true);
     QSignalSpy teams(&handle, &vorq::EmojiHandle::sigLoadTeams);
     ASSERT_TRUE(teams.wait(20000));
-    EXPECT_EQ(handle.builtinGroupTitles(), QStringList{QStringLiteral("classic")});
+    EXPECT_EQ(handle.builtinGroupTitles(), QStringList{QStringLiteral("Classic")});
     EXPECT_TRUE(handle.customGroupNames().isEmpty());
     EXPECT_TRUE(handle.moveTargetGroups().isEmpty()) << "no moves while a built-in group is current";
 }

@@ -150,7 +150,7 @@ protected:
     {
         EmojiImporter* importer = EmojiImporter::showWidget(package, nullptr);
         EXPECT_TRUE(testsupport::pumpUntil(
-            [importer] { return importer->statusLabel()->text().startsWith(QStringLiteral("Import completed")); },
+            [importer] { return importer->statusLabel()->text().startsWith(QStringLiteral("Import done")); },
             30000))
             << importer->statusLabel()->text().toStdString();
         return importer;
@@ -163,7 +163,7 @@ TEST_F(EmojiImporterTest, TwentyFiveEmojisGoInBatchesOfTenTenAndFive)
 {
     const std::size_t before = additions(standIn());
     EmojiImporter* importer = importDone(writePackage(folder.path(), {{"many", pictures("m", 25)}}));
-    EXPECT_EQ(importer->statusLabel()->text().toStdString(), "Import completed, 25 in total, 25 successful");
+    EXPECT_EQ(importer->statusLabel()->text().toStdString(), "Import done: 25 of 25 imported");
     EXPECT_EQ(batchSizes(standIn(), before), (std::vector<int>{10, 10, 5}));
     EXPECT_EQ(importer->progressBar()->maximum(), 50) << "two steps for each emoji";
     EXPECT_EQ(importer->progressBar()->value(), 50);
@@ -180,7 +180,7 @@ TEST_F(EmojiImporterTest, ARefusedGroupMarksItsEmojisAndTheNextGroupImports)
     EmojiImporter* importer =
         importDone(writePackage(folder.path(), {{"first", pictures("a", 3, 100)}, {"second", pictures("b", 2, 103)}}));
     EXPECT_EQ(statuses(importer->tree()), (std::vector<std::vector<int>>{{-30, -30, -30}, {1, 1}}));
-    EXPECT_EQ(importer->statusLabel()->text().toStdString(), "Import completed, 5 in total, 2 successful");
+    EXPECT_EQ(importer->statusLabel()->text().toStdString(), "Import done: 2 of 5 imported");
     EXPECT_EQ(uploads() - uploaded, 2u) << "nothing of the refused group uploaded";
     EXPECT_EQ(batchSizes(standIn(), before), (std::vector<int>{2}));
     EXPECT_EQ(importer->progressBar()->value(), 10);
@@ -200,7 +200,7 @@ TEST_F(EmojiImporterTest, UploadFailuresMarkTheirRowsOnly)
                           {"text.png", "no picture at all"},
                           {"nourl-x.png", testsupport::pngBytes(42, 42)}}}}));
     EXPECT_EQ(statuses(importer->tree()), (std::vector<std::vector<int>>{{1, -21, -20, -25}}));
-    EXPECT_EQ(importer->statusLabel()->text().toStdString(), "Import completed, 4 in total, 1 successful");
+    EXPECT_EQ(importer->statusLabel()->text().toStdString(), "Import done: 1 of 4 imported");
     EXPECT_EQ(batchSizes(standIn(), before), (std::vector<int>{1})) << "only the uploaded picture is added";
     EXPECT_EQ(importer->progressBar()->value(), 8);
 }
@@ -215,8 +215,8 @@ TEST_F(EmojiImporterTest, SizesAndResultTexts)
     for (const auto& c : sizes)
         EXPECT_EQ(vorq::EmojiTreeDelegate::sizeText(c.bytes).toStdString(), c.text) << c.bytes;
     EXPECT_EQ(EmojiImporter::statusText(0), QString());
-    EXPECT_EQ(EmojiImporter::statusText(-25), QStringLiteral("Upload Failed"));
-    EXPECT_EQ(EmojiImporter::statusText(-30), QStringLiteral("Add Group"));
+    EXPECT_EQ(EmojiImporter::statusText(-25), QStringLiteral("Upload failed"));
+    EXPECT_EQ(EmojiImporter::statusText(-30), QStringLiteral("Add group"));
     EXPECT_EQ(EmojiImporter::statusText(-99), QStringLiteral("Failed"));
 }
 
@@ -243,8 +243,8 @@ TEST_F(EmojiImporterTest, PackagesWithNothingToImport)
         QString package;
         const char* status;
         bool toast;
-    } cases[] = {{notZip, "Decompression of emoticon failed", false},
-                 {linked, "Decompression of emoticon failed", false},
+    } cases[] = {{notZip, "The emoji package could not be unpacked", false},
+                 {linked, "The emoji package could not be unpacked", false},
                  {empty, "The list is empty", true}};
     for (const auto& c : cases) {
         const std::size_t uploaded = uploads();
@@ -271,7 +271,7 @@ TEST_F(EmojiImporterTest, AnUploadThatNeverAnswersAndTheImporterClosed)
         writePackage(folder.path(), {{"held", {{"held-a.png", testsupport::pngBytes(43, 43)}}}}), nullptr);
     ASSERT_TRUE(testsupport::pumpUntil([] { return standIn().heldAnswers("held-a.png") > 0; }, 20000));
     testsupport::pumpFor(200);
-    EXPECT_EQ(importer->statusLabel()->text().toStdString(), "Importing emoticons...");
+    EXPECT_EQ(importer->statusLabel()->text().toStdString(), "Importing emojis…");
     EXPECT_EQ(importer->progressBar()->value(), 0);
     importer->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -300,7 +300,7 @@ TEST_F(EmojiImporterTest, APictureThatIsALinkIsNeverUploaded)
     ASSERT_TRUE(QFile::link(outside, unpacked));
     standIn().release("held-b.png");
     ASSERT_TRUE(testsupport::pumpUntil(
-        [importer] { return importer->statusLabel()->text().startsWith(QStringLiteral("Import completed")); }, 20000));
+        [importer] { return importer->statusLabel()->text().startsWith(QStringLiteral("Import done")); }, 20000));
     EXPECT_EQ(statuses(importer->tree()), (std::vector<std::vector<int>>{{1, -22}}));
     EXPECT_EQ(uploads() - uploaded, 1u) << "the link was not uploaded";
 }

@@ -231,7 +231,7 @@ TEST_F(EmojiQuickCodeTest, ThePickerOpensItFromTheMenuEntry)
     QObject::connect(timer.get(), &QTimer::timeout, [timer, seen] {
         if (QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
             for (QAction* action : menu->actions())
-                if (action->text() == QStringLiteral("set quick coding"))
+                if (action->text() == QStringLiteral("Set quick code"))
                     action->trigger();
             menu->close();
             return;

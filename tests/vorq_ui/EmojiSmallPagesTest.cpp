@@ -113,7 +113,7 @@ TEST_F(EmojiSmallPagesTest, TheEmojiWindowsSpaceTheirPartsWithTheDensity)
         vorq::ImageAddEmojiWidget adding(QStringLiteral("/nonexistent/picture.png"));
         vorq::Label* group = nullptr;
         for (vorq::Label* label : adding.findChildren<vorq::Label*>())
-            if (label->text() == QLatin1String("group"))
+            if (label->text() == QLatin1String("Group"))
                 group = label;
         ASSERT_NE(group, nullptr);
         EXPECT_EQ(margins(group->parentWidget()), DpiTool::scaleDefault(QMargins(12, 14, 17, 26)));

@@ -79,11 +79,11 @@ TEST_F(EmojiTabBarTest, TheConfigurationMenuPerGroupType)
         int type;
         QStringList entries;
     } cases[] = {
-        {1, {"Preview Settings", "import emoji", "export all team emojis"}},
-        {2, {"Preview Settings", "import emoji", "export all team emojis"}},
+        {1, {"Preview", "Import emojis", "Export all emojis"}},
+        {2, {"Preview", "Import emojis", "Export all emojis"}},
         {3,
-         {"Preview Settings", "add emoji", "Manage current team", "import emoji", "export current team emojis",
-          "export all team emojis"}},
+         {"Preview", "Add emoji", "Manage this group", "Import emojis", "Export this group's emojis",
+          "Export all emojis"}},
     };
     for (const auto& c : cases) {
         EmojiTabBar bar;
@@ -158,7 +158,7 @@ TEST_F(EmojiTabBarTest, TabsReplacedWhileTheirMenuRunsAreFreedAfterIt)
         auto rename = [] {
             if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
                 for (QAction* action : menu->actions())
-                    if (action->text() == QStringLiteral("rename team"))
+                    if (action->text() == QStringLiteral("Rename group"))
                         action->trigger();
                 menu->close();
             }
@@ -201,7 +201,7 @@ TEST_F(EmojiTabBarTest, AMenuChoiceAfterAReorderingReportNamesTheClickedGroup)
         {"two groups of its name", {"group 3", "group 2", "group 3"}, -1},
     };
     for (const Case& c : cases) {
-        for (const char* choice : {"delete team", "rename team"}) {
+        for (const char* choice : {"Delete group", "Rename group"}) {
             EmojiTabBar bar;
             eightTabs(bar);
             bar.setTabAreaWidth(336);
@@ -212,7 +212,7 @@ TEST_F(EmojiTabBarTest, AMenuChoiceAfterAReorderingReportNamesTheClickedGroup)
             const QStringList reported = c.reported;
             const QString chosen = QString::fromLatin1(choice);
             QTimer::singleShot(0, [raw, reported, chosen] {
-                raw->setFixedTabs({QStringLiteral("classic"), QStringLiteral("MIRT")});
+                raw->setFixedTabs({QStringLiteral("Classic"), QStringLiteral("MIRT")});
                 for (const QString& name : reported)
                     raw->addTab(name, true);
                 if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
@@ -223,7 +223,7 @@ TEST_F(EmojiTabBarTest, AMenuChoiceAfterAReorderingReportNamesTheClickedGroup)
                 }
             });
             QTest::mouseClick(bar.tabs()[3], Qt::RightButton);
-            QSignalSpy& spy = chosen == QLatin1String("delete team") ? deletes : renames;
+            QSignalSpy& spy = chosen == QLatin1String("Delete group") ? deletes : renames;
             const std::string label = std::string(c.label) + ", " + choice;
             if (c.expected < 0) {
                 EXPECT_EQ(deletes.count() + renames.count(), 0) << label;

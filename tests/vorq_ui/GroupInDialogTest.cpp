@@ -141,7 +141,7 @@ TEST_F(GroupInDialogTest, RefusalsShowTheReasonAndLetTheAgentTryAgain)
     };
     const Case table[] = {
         {R"({"fail": {"group_in": {"code": 5, "msg": "the group is full"}}})", "the group is full"},
-        {R"({"fail": {"group_in": {"code": 5, "msg": ""}}})", "failed to join the group"},
+        {R"({"fail": {"group_in": {"code": 5, "msg": ""}}})", "Joining the group failed"},
     };
     for (const Case& c : table) {
         ASSERT_EQ(groupScript(standIn(), c.script), 200);

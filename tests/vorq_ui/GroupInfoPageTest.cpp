@@ -90,8 +90,8 @@ TEST_F(GroupInfoPageTest, TheButtonsFollowTheIdentity)
         EXPECT_EQ(button(page.get(), "quitBtn")->isVisible(), c.quit);
         EXPECT_EQ(button(page.get(), "allBanned")->isVisible(), c.allMute);
         EXPECT_EQ(button(page.get(), "editName")->isVisible(), c.rename);
-        EXPECT_EQ(page->rowText(2), "Open [love] daily") << "the face text of the code";
-        EXPECT_EQ(page->rowText(1), "No Group Intro");
+        EXPECT_EQ(page->rowText(2), "Open [Love] daily") << "the face text of the code";
+        EXPECT_EQ(page->rowText(1), "No introduction");
     }
 }
 
@@ -151,7 +151,7 @@ TEST_F(GroupInfoPageTest, QuittingAsksFirst)
     auto page = shownPage(0);
     auto question = uitest::answerNextQuestion(false);
     QTest::mouseClick(button(page.get(), "quitBtn"), Qt::LeftButton);
-    EXPECT_EQ(*question, "Are you sure you want to quit the group?");
+    EXPECT_EQ(*question, "Leave this group?");
     testsupport::pumpFor(200);
     EXPECT_TRUE(sent("group_out").empty());
     uitest::answerNextQuestion(true);

@@ -149,11 +149,11 @@ TEST_F(GroupMemberPageTest, TheMenuFollowsBothIdentitiesAndTheMutes)
         const char* pin;
         QStringList items;
     } cases[] = {
-        {"administrator", 0, "talk1", {"Remove", "Not Allowed To Speak", "Add Blacklist", "Set Administrator"}},
-        {"administrator", 0, "mute1", {"Remove", "Permission To Speak", "Add Blacklist", "Set Administrator"}},
-        {"administrator", 0, "admin1", {"Remove", "Add Blacklist", "Cancel Administrator"}},
-        {"administrator", 1, "talk1", {"Remove", "Add Blacklist", "Set Administrator"}},
-        {"sub_administrator", 0, "talk1", {"Remove", "Not Allowed To Speak"}},
+        {"administrator", 0, "talk1", {"Remove", "Mute", "Add to blacklist", "Make admin"}},
+        {"administrator", 0, "mute1", {"Remove", "Unmute", "Add to blacklist", "Make admin"}},
+        {"administrator", 0, "admin1", {"Remove", "Add to blacklist", "Remove as admin"}},
+        {"administrator", 1, "talk1", {"Remove", "Add to blacklist", "Make admin"}},
+        {"sub_administrator", 0, "talk1", {"Remove", "Mute"}},
         {"sub_administrator", 0, "admin1", {}},
         {"", 0, "talk1", {}},
     };
@@ -182,28 +182,28 @@ TEST_F(GroupMemberPageTest, ItemsSendTheirRequestsOnlyAfterTheConfirmation)
 
     auto question = uitest::answerNextQuestion(false);
     menuOf(page->tree(), "talk1", "Remove");
-    EXPECT_EQ(*question, "Are you sure you want to delete the member?");
+    EXPECT_EQ(*question, "Remove this member?");
     testsupport::pumpFor(200);
     EXPECT_TRUE(sent("group_member_delete").empty());
     EXPECT_EQ(*windows, (QList<bool>{true, false}));
 
     question = uitest::answerNextQuestion(true);
-    menuOf(page->tree(), "talk1", "Add Blacklist");
-    EXPECT_EQ(*question, "Remove this member and add it to the blacklist?");
+    menuOf(page->tree(), "talk1", "Add to blacklist");
+    EXPECT_EQ(*question, "Remove this member and blacklist them?");
     ASSERT_TRUE(testsupport::pumpUntil([] { return sent("group_member_delete").size() == 1; }));
 
-    menuOf(page->tree(), "talk1", "Not Allowed To Speak");
+    menuOf(page->tree(), "talk1", "Mute");
     ASSERT_TRUE(testsupport::pumpUntil([] { return sent("group_banned_post").size() == 1; }));
-    menuOf(page->tree(), "admin1", "Cancel Administrator");
+    menuOf(page->tree(), "admin1", "Remove as admin");
     ASSERT_TRUE(testsupport::pumpUntil([] { return sent("group_admin_set").size() == 1; }));
 
     Json::Value failure(Json::objectValue);
     failure["fail"]["group_banned_post"]["code"] = 5;
     failure["fail"]["group_banned_post"]["msg"] = "";
     ASSERT_EQ(postScript("/group/script", failure), 200);
-    menuOf(page->tree(), "mute1", "Permission To Speak");
+    menuOf(page->tree(), "mute1", "Unmute");
     EXPECT_TRUE(testsupport::pumpUntil(
-        [&] { return toastTexts(page.get()).contains("Operation failed, please try again later"); }, 5000));
+        [&] { return toastTexts(page.get()).contains("The operation failed. Try again later"); }, 5000));
 }
 
 // A sale group, with the agent's sale-group switch on: removing, blacklisting and the
@@ -281,16 +281,16 @@ TEST_F(GroupMemberPageTest, ASaleGroupsMembersChangeThroughTheGateway)
 
     auto question = uitest::answerNextQuestion(false);
     menuOf(page->tree(), "talk1", "Remove");
-    EXPECT_EQ(*question, "Are you sure you want to delete the member?");
+    EXPECT_EQ(*question, "Remove this member?");
     testsupport::pumpFor(300);
     EXPECT_TRUE(memberCalls().empty()) << "cancelled";
 
     uitest::answerNextQuestion(true);
     menuOf(page->tree(), "talk1", "Remove");
     uitest::answerNextQuestion(true);
-    menuOf(page->tree(), "mute1", "Add Blacklist");
-    menuOf(page->tree(), "talk1", "Set Administrator");
-    menuOf(page->tree(), "admin1", "Cancel Administrator");
+    menuOf(page->tree(), "mute1", "Add to blacklist");
+    menuOf(page->tree(), "talk1", "Make admin");
+    menuOf(page->tree(), "admin1", "Remove as admin");
     const std::vector<std::string> expected = {
         "deleteChatGroupMember gid=gm-sale-members member=talk1 actionType=1",
         "deleteChatGroupMember gid=gm-sale-members member=mute1 actionType=2",
@@ -301,7 +301,7 @@ TEST_F(GroupMemberPageTest, ASaleGroupsMembersChangeThroughTheGateway)
     EXPECT_EQ(sent("group_member_delete").size(), deletes);
     EXPECT_EQ(sent("group_admin_set").size(), admins);
 
-    menuOf(page->tree(), "talk1", "Not Allowed To Speak");
+    menuOf(page->tree(), "talk1", "Mute");
     EXPECT_TRUE(testsupport::pumpUntil([&] { return sent("group_banned_post").size() == mutes + 1; }));
 
     Json::Value refusal(Json::objectValue);

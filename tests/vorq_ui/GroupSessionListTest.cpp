@@ -351,7 +351,7 @@ TEST_F(GroupSessionListTest, TheDeleteButtonShowsUnderTheMouseWithItsTip)
     }
     QHelpEvent help(QEvent::ToolTip, button.center(), tree->viewport()->mapToGlobal(button.center()));
     QApplication::sendEvent(tree->viewport(), &help);
-    EXPECT_EQ(QToolTip::text().toStdString(), "remove(Esc)");
+    EXPECT_EQ(QToolTip::text().toStdString(), "Remove (Esc)");
 }
 
 TEST_F(GroupSessionListTest, DeletingAsksFirstAndTheOpenSessionGivesWayToItsNeighbour)
@@ -367,14 +367,14 @@ TEST_F(GroupSessionListTest, DeletingAsksFirstAndTheOpenSessionGivesWayToItsNeig
     EXPECT_EQ(*switched, "g32 ");
     auto question = uitest::answerNextQuestion(false);
     QTest::keyClick(tree, Qt::Key_Escape);
-    EXPECT_EQ(question->toStdString(), "Confirm to delete the current contact and its chat history?");
+    EXPECT_EQ(question->toStdString(), "Delete this contact and its chat history?");
     testsupport::pumpFor(300);
     EXPECT_EQ(ids(tree), "g31 g32 g33 ") << "a cancelled question removes nothing";
 
     // The delete button asks too; "confirm" removes the open group and opens the one after it.
     question = uitest::answerNextQuestion(true);
     clickDelete(tree, "g32");
-    EXPECT_EQ(question->toStdString(), "Confirm to delete the current contact and its chat history?")
+    EXPECT_EQ(question->toStdString(), "Delete this contact and its chat history?")
         << "the delete button asks first";
     ASSERT_TRUE(testsupport::pumpUntil([&] { return ids(tree) == "g31 g33 "; })) << ids(tree);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return *switched == "g32 g33 "; })) << *switched;

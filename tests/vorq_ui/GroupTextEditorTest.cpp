@@ -98,23 +98,23 @@ TEST_F(GroupTextEditorTest, TheLimitAndTheCounterCountAlike)
     loadGroup(kTextGroup, "administrator", {});
     auto page = shownField(2, 2, "old notice");
     typeContent(*page, QString(1001, QLatin1Char('n')));
-    EXPECT_EQ(countText(page.get()), "Please enter notice(1001/1000)");
+    EXPECT_EQ(countText(page.get()), "Enter the notice(1001/1000)");
     const size_t before = saves();
     QTest::mouseClick(button(page.get(), "confirmBtn"), Qt::LeftButton);
     EXPECT_TRUE(page->isEditing());
-    EXPECT_TRUE(toastTexts(page.get()).contains("Content exceeds the length limit"));
+    EXPECT_TRUE(toastTexts(page.get()).contains("The text is too long"));
     testsupport::pumpFor(200);
     EXPECT_EQ(saves(), before);
 
     // 996 letters and two emoji: 1008 UTF-16 units of content, 1000 by the limit's count.
     typeContent(*page, QString(996, QLatin1Char('n')) + "#E-s01#E-s02");
-    EXPECT_EQ(countText(page.get()), "Please enter notice(1000/1000)");
+    EXPECT_EQ(countText(page.get()), "Enter the notice(1000/1000)");
     EXPECT_EQ(GroupTextWidget::contentLength(page->editor()->getContent()), 1000);
     QTest::mouseClick(button(page.get(), "confirmBtn"), Qt::LeftButton);
     EXPECT_FALSE(page->isEditing());
     ASSERT_TRUE(testsupport::pumpUntil([&] { return saves() == before + 1; }));
     EXPECT_EQ(sent("group_set").back()["body"]["modifyFiled"].asInt(), 128);
-    EXPECT_TRUE(testsupport::pumpUntil([&] { return toastTexts(page.get()).contains("Modified successfully"); }));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return toastTexts(page.get()).contains("Saved"); }));
 
     typeContent(*page, QString(1000, QLatin1Char('x')));
     QTest::mouseClick(button(page.get(), "confirmBtn"), Qt::LeftButton);
@@ -122,7 +122,7 @@ TEST_F(GroupTextEditorTest, TheLimitAndTheCounterCountAlike)
 }
 
 // Unchanged text sends nothing; cancelling restores the stored text; a refusal without
-// a message says "Modification failed" and keeps the agent's text editable.
+// a message says "Saving failed" and keeps the agent's text editable.
 TEST_F(GroupTextEditorTest, UnchangedSendsNothingAndARefusalKeepsTheText)
 {
     loadGroup(kTextGroup, "administrator", {});
@@ -144,7 +144,7 @@ TEST_F(GroupTextEditorTest, UnchangedSendsNothingAndARefusalKeepsTheText)
     ASSERT_EQ(postScript("/group/script", failure), 200);
     typeContent(*page, "refused intro");
     QTest::mouseClick(button(page.get(), "confirmBtn"), Qt::LeftButton);
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts(page.get()).contains("Modification failed"); }));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts(page.get()).contains("Saving failed"); }));
     EXPECT_TRUE(page->isEditing());
     EXPECT_EQ(page->editor()->getContent(), "refused intro");
     EXPECT_EQ(sent("group_set").back()["body"]["modifyFiled"].asInt(), 64);
@@ -177,7 +177,7 @@ TEST_F(GroupTextEditorTest, TheNoticePopupIsOneAndKeepsItsGroup)
     huge["notice"] = std::string(50000, 'h');
     loadGroup("gm-text-huge", "", {}, huge);
     EXPECT_EQ(GroupNoticeWidget::showNotice(QPoint(900, 120), 500, 300, 1, "gm-text-huge", nullptr), popup);
-    EXPECT_EQ(popup->stateText(), "Querying group information");
+    EXPECT_EQ(popup->stateText(), "Loading the group…");
     ASSERT_TRUE(testsupport::pumpUntil([&] { return popup->stateText().isEmpty(); }, 10000));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !popup->textPage()->editor()->getContent().isEmpty(); }));
     EXPECT_LE(popup->textPage()->editor()->getContent().size(), 5000);
@@ -235,7 +235,7 @@ TEST_F(GroupTextEditorTest, ANoticeBeingEditedOutlivesPushesForItsGroup)
     EXPECT_TRUE(page->isEditing());
     EXPECT_EQ(page->editor()->getContent(), "typed by the agent");
     EXPECT_TRUE(testsupport::pumpUntil([&] {
-        return toastTexts(page).contains("Changed by someone else meanwhile: Confirm saves your text over it");
+        return toastTexts(page).contains("Someone else changed this meanwhile: Confirm saves your text over theirs");
     }));
 
     QTest::mouseClick(button(page, "confirmBtn"), Qt::LeftButton);

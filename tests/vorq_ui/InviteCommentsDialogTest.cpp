@@ -67,10 +67,10 @@ TEST_F(InviteCommentsDialogTest, LengthsFromOneToFiftyAreStored)
     };
     const std::vector<Row> rows = {
         {QString(50, 'a'), true, QString()},
-        {QString(51, 'b'), false, QStringLiteral("The input text exceeds 50 words!")},
+        {QString(51, 'b'), false, QStringLiteral("The text is longer than 50 characters")},
         {QStringLiteral("   "), true, QString()},
-        {QString(), false, QStringLiteral("Please input text!")},
-        {QString(50000, 'c'), false, QStringLiteral("The input text exceeds 50 words!")},
+        {QString(), false, QStringLiteral("Enter the text")},
+        {QString(50000, 'c'), false, QStringLiteral("The text is longer than 50 characters")},
     };
     for (const Row& row : rows) {
         TipCatcher tips;

@@ -136,7 +136,7 @@ TEST_F(InviteMembersDialogTest, ASecondDialogClosesTheFirst)
 {
     QPointer<InviteMembersDialog> first = open();
     QSignalSpy closed(first.data(), &InviteMembersDialog::sigClosed);
-    EXPECT_EQ(first->countText(), "0 person selected");
+    EXPECT_EQ(first->countText(), "0 selected");
     EXPECT_FALSE(first->selectedTree()->isVisible());
     InviteMembersDialog* second = open();
     EXPECT_EQ(closed.count(), 1);
@@ -167,7 +167,7 @@ TEST_F(InviteMembersDialogTest, PeopleAreKeyedByApplicationAndPin)
     EXPECT_EQ(rowsOf(dialog->selectedTree()), "sam@im.customer") << "a member cannot be picked";
     clickRow(candidates, colleagues, "sam");
     EXPECT_EQ(rowsOf(dialog->selectedTree()), "sam@im.customer sam@" + colleagues.toStdString());
-    EXPECT_EQ(dialog->countText(), "2 person selected");
+    EXPECT_EQ(dialog->countText(), "2 selected");
 
     // Unpicking the colleague on the right leaves the customer picked.
     dialog->selectedTree()->viewport()->repaint();
@@ -176,21 +176,21 @@ TEST_F(InviteMembersDialogTest, PeopleAreKeyedByApplicationAndPin)
     switchTab(dialog, "customersTab", 2);
     clickRow(candidates, kCustomerApp, "sam");
     EXPECT_EQ(rowsOf(dialog->selectedTree()), "") << "the customer tab kept the pick";
-    EXPECT_EQ(dialog->countText(), "0 person selected");
+    EXPECT_EQ(dialog->countText(), "0 selected");
 }
 
 // Code 1 closes; a refusal the group module passes the reason of (196) warns with it and
 // stays; one without a reason (the member limit, 236000, whose text the module keeps to
-// itself, or 196 without one) says "Failed to invite members".
+// itself, or 196 without one) says "The members could not be invited".
 TEST_F(InviteMembersDialogTest, TheInvitationAnswers)
 {
     const struct {
         int code;
         const char* message;
         const char* toast;
-    } refusals[] = {{236000, "The group is full", "Failed to invite members"},
+    } refusals[] = {{236000, "The group is full", "The members could not be invited"},
                      {196, "Needs the owner's approval", "Needs the owner's approval"},
-                     {196, "", "Failed to invite members"}};
+                     {196, "", "The members could not be invited"}};
     for (const auto& refusal : refusals) {
         SCOPED_TRACE(refusal.code);
         Json::Value script(Json::objectValue);

@@ -37,7 +37,7 @@ using namespace vorq;
 
 namespace promptstest {
 
-const QString kCleaned = QStringLiteral("It has been cleaned up and you can receive it quickly now");
+const QString kCleaned = QStringLiteral("Cache cleared: the workbench is quick again");
 
 // The shown one: a prompt closed before may still wait for its deletion.
 CommonTipDialog* cachePrompt(QWidget& window)
@@ -57,7 +57,7 @@ TEST_F(MainWindowPromptsTest, TheCacheOverloadPromptCleansUpOrPutsOff)
     MainWindow window(false);
     window.show();
     for (const bool clean : {true, false}) {
-        SCOPED_TRACE(clean ? "Clean up" : "Remind later");
+        SCOPED_TRACE(clean ? "Clear now" : "Later");
         dropToasts(&window);
         window.popupCleanCache(30);
         QPointer<CommonTipDialog> prompt = cachePrompt(window);
@@ -69,8 +69,8 @@ TEST_F(MainWindowPromptsTest, TheCacheOverloadPromptCleansUpOrPutsOff)
         auto* cancel = prompt->findChild<QPushButton*>(QStringLiteral("cancleBtn"));
         ASSERT_NE(confirm, nullptr);
         ASSERT_NE(cancel, nullptr);
-        EXPECT_EQ(confirm->text(), QStringLiteral("Clean up"));
-        EXPECT_EQ(cancel->text(), QStringLiteral("Remind later"));
+        EXPECT_EQ(confirm->text(), QStringLiteral("Clear now"));
+        EXPECT_EQ(cancel->text(), QStringLiteral("Later"));
         QTest::mouseClick(clean ? confirm : cancel, Qt::LeftButton);
         EXPECT_TRUE(testsupport::pumpUntil([&] { return prompt.isNull() || !prompt->isVisible(); }))
             << "the prompt stays";

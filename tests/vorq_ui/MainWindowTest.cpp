@@ -311,7 +311,7 @@ TEST_F(MainWindowTest, CloseWithoutAStoredChoiceAsksWithTheStoredActionPreselect
             if (radio->isChecked())
                 checked = radio;
         ASSERT_NE(checked, nullptr);
-        EXPECT_EQ(checked->text(), action == 1 ? QStringLiteral("Exit program")
+        EXPECT_EQ(checked->text(), action == 1 ? QStringLiteral("Quit the program")
                                                : QStringLiteral("Minimize to the tray and keep running"));
         EXPECT_TRUE(window.isVisible() && !window.isMinimized()) << "closed before the answer";
         // Minimising is confirmed; exiting is the quit cases' own process.
@@ -354,11 +354,11 @@ TEST_F(MainWindowTest, LoginFailuresShowTheirPrompt)
         QString needle;
     };
     const Case cases[] = {
-        {4, QStringLiteral("The version you are using is too old.")},
-        {5, QStringLiteral("Your account is logged in on another PC.")},
-        {88, QStringLiteral("Your account is logged in on another PC.")},
-        {2030003, QStringLiteral("The account is at risk. Please log out and log in again")},
-        {7, QStringLiteral("Please log out and log in again. Error code:7")},
+        {4, QStringLiteral("This version is too old.")},
+        {5, QStringLiteral("Your account logged in on another computer")},
+        {88, QStringLiteral("Your account logged in on another computer")},
+        {2030003, QStringLiteral("This account is at risk. Log out and log in again")},
+        {7, QStringLiteral("Log out and log in again. Error code:7")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -373,7 +373,7 @@ TEST_F(MainWindowTest, LoginFailuresShowTheirPrompt)
         EXPECT_EQ(shown->windowModality(), Qt::WindowModal);
         EXPECT_TRUE(textsOf(shown).contains(c.needle)) << textsOf(shown).toStdString();
         if (c.code == 5 || c.code == 88) {
-            EXPECT_TRUE(textsOf(shown).contains(QStringLiteral("login again")));
+            EXPECT_TRUE(textsOf(shown).contains(QStringLiteral("Log in again")));
         }
         shown->close();
     }
@@ -389,7 +389,7 @@ TEST_F(MainWindowTest, NoticesShowOnlyWithText)
     const QList<CommonTipDialog*> dialogs = window.findChildren<CommonTipDialog*>();
     ASSERT_EQ(dialogs.size(), 1);
     EXPECT_TRUE(textsOf(dialogs.front()).contains(QStringLiteral("The server restarts at noon.")));
-    EXPECT_TRUE(textsOf(dialogs.front()).contains(QStringLiteral("Login Prompt")));
+    EXPECT_TRUE(textsOf(dialogs.front()).contains(QStringLiteral("Login")));
     dialogs.front()->close();
 
     // Set offline from another computer: when, in the merchant's time, and what to watch.
@@ -401,11 +401,10 @@ TEST_F(MainWindowTest, NoticesShowOnlyWithText)
             notice = dialog;
     ASSERT_NE(notice, nullptr);
     const QString expected =
-        QStringLiteral("Account [agent01] on the computer has been set to [offline] status on %1.Please pay "
-                       "attention in a timely manner!")
+        QStringLiteral("Account [agent01] on the computer was set to [Offline] at %1. Please check it now.")
             .arg(TextUtils::merchantDateTime(at).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     EXPECT_TRUE(textsOf(notice).contains(expected)) << textsOf(notice).toStdString();
-    EXPECT_TRUE(textsOf(notice).contains(QStringLiteral("Status Change Notice")));
+    EXPECT_TRUE(textsOf(notice).contains(QStringLiteral("Status changed")));
     EXPECT_EQ(notice->size(), QSize(440, 220));
 }
 
@@ -475,7 +474,7 @@ TEST_F(MainWindowTest, PresenceChangesReachTheTray)
         const char* shown;
     };
     // Any state other than suspended and offline reads online.
-    const Case cases[] = {{3, "Suspend"}, {6, "Offline"}, {2, "Online"}, {1, "Online"}};
+    const Case cases[] = {{3, "Away"}, {6, "Offline"}, {2, "Online"}, {1, "Online"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
         window.loginStateChanged("agent01", 2, c.state, "aid-agent01");

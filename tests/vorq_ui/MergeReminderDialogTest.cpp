@@ -253,10 +253,10 @@ TEST_F(MergeReminderDialogTest, FiveRemindersShowFourRowsAndTheTitleFollowsTheCo
         QString title;
     };
     const std::vector<Case> cases = {
-        {2, 3, QStringLiteral("2 accounts \u00B7 3 customers awaiting response")},
-        {0, 3, pin() + QStringLiteral(" \u00B7 3 customers awaiting response")},
+        {2, 3, QStringLiteral("2 accounts \u00B7 3 customers waiting")},
+        {0, 3, pin() + QStringLiteral(" \u00B7 3 customers waiting")},
         {0, 0, pin()},
-        {2, 0, QStringLiteral("Message Reminder")},
+        {2, 0, QStringLiteral("New messages")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title.toStdString());
@@ -312,7 +312,7 @@ TEST_F(MergeReminderDialogTest, AWakeOlderThanTheLastListIsIgnored)
     EXPECT_TRUE(window->handleNativeEvent(1, 50));
     EXPECT_TRUE(window->handleNativeEvent(3, 0));
     EXPECT_FALSE(MergeReminderDialog::nativeClassName(window).empty());
-    EXPECT_EQ(MergeReminderDialog::nativeWindowText(window), "Message Reminder");
+    EXPECT_EQ(MergeReminderDialog::nativeWindowText(window), "New messages");
 }
 
 class MergeReminderEventsTest : public MergeReminderDialogTest

@@ -77,33 +77,33 @@ TEST_F(MessageUtilTest, SummariesOfEveryKind)
         {"100 ends it", textBody({{1, p100}, {1, "never"}}), p100},
         {"50,000 characters in one part", textBody({{1, p50k}}), p50k},
         {"emoji parts as faces", textBody({{1, "Hi "}, {2, "#E-s01"}, {1, " there"}, {2, "#E-s80"}}),
-         "Hi [love] there[emoji]"},
+         "Hi [Love] there[Emoji]"},
         {"UTF-8 text", textBody({{1, "\xe4\xbd\xa0\xe5\xa5\xbd"}}), "\xe4\xbd\xa0\xe5\xa5\xbd"},
         {"no texts", R"({"type":1})", ""},
         {"empty texts", R"({"type":1,"texts":[]})", ""},
         {"texts not an array", R"({"type":1,"texts":{"type":1,"content":"x"}})", ""},
         {"parts that are no objects", R"({"type":1,"texts":[7,"x",{"content":"ok"}]})", "ok"},
-        {"photo", R"({"type":3})", "[photo]"},
-        {"voice with duration", R"({"type":4,"duration":12})", "[voice] 12s"},
-        {"voice without duration", R"({"type":4})", "[voice]"},
-        {"voice of zero seconds", R"({"type":4,"duration":0})", "[voice]"},
-        {"document", R"({"type":5})", "[document]"},
-        {"video", R"({"type":6})", "[video]"},
-        {"card", R"({"type":16,"content":"ignored"})", "[card message]"},
+        {"photo", R"({"type":3})", "[Picture]"},
+        {"voice with duration", R"({"type":4,"duration":12})", "[Voice] 12s"},
+        {"voice without duration", R"({"type":4})", "[Voice]"},
+        {"voice of zero seconds", R"({"type":4,"duration":0})", "[Voice]"},
+        {"document", R"({"type":5})", "[File]"},
+        {"video", R"({"type":6})", "[Video]"},
+        {"card", R"({"type":16,"content":"ignored"})", "[Card]"},
         {"red packet card", R"({"type":16,"nativeId":"red_packet","content":"Lucky money"})", "Lucky money"},
-        {"red packet card without content", R"({"type":16,"nativeId":"red_packet"})", "[card message]"},
-        {"red packet in another case", R"({"type":16,"nativeId":"RED_PACKET","content":"x"})", "[card message]"},
-        {"revoked", R"({"type":256,"flag":1,"content":"ignored"})", "[revoke one message]"},
+        {"red packet card without content", R"({"type":16,"nativeId":"red_packet"})", "[Card]"},
+        {"red packet in another case", R"({"type":16,"nativeId":"RED_PACKET","content":"x"})", "[Card]"},
+        {"revoked", R"({"type":256,"flag":1,"content":"ignored"})", "[Recalled a message]"},
         {"revoked with tips", R"({"type":256,"flag":1,"revokeTips":"The agent revoked a message"})",
          "The agent revoked a message"},
         {"system with content", R"({"type":256,"flag":0,"content":"Session transferred"})", "Session transferred"},
-        {"system without content", R"({"type":256,"flag":0})", "[system message]"},
+        {"system without content", R"({"type":256,"flag":0})", "[System message]"},
         {"system of another flag", R"({"type":256,"flag":2,"content":"Left"})", "Left"},
-        {"type 0", R"({"type":0,"content":"x"})", "[unknown message]"},
-        {"type 2", R"({"type":2})", "[unknown message]"},
-        {"type 99", R"({"type":99})", "[unknown message]"},
-        {"no type", R"({"content":"x"})", "[unknown message]"},
-        {"an array", "[1,2]", "[unknown message]"},
+        {"type 0", R"({"type":0,"content":"x"})", "[Unknown message]"},
+        {"type 2", R"({"type":2})", "[Unknown message]"},
+        {"type 99", R"({"type":99})", "[Unknown message]"},
+        {"no type", R"({"content":"x"})", "[Unknown message]"},
+        {"an array", "[1,2]", "[Unknown message]"},
         {"empty body", "", ""},
         {"not JSON", "hello there", ""},
         {"cut JSON", R"({"type":1,"texts":[)", ""},
@@ -115,11 +115,11 @@ TEST_F(MessageUtilTest, SummariesOfEveryKind)
 
 TEST_F(MessageUtilTest, TagsTextsAndContents)
 {
-    EXPECT_EQ(MessageUtil::atMeTag(textBody({{1, "x"}}, 1)), "[@ ME]");
+    EXPECT_EQ(MessageUtil::atMeTag(textBody({{1, "x"}}, 1)), "[You were mentioned]");
     EXPECT_EQ(MessageUtil::atMeTag(textBody({{1, "x"}}, 0)), "");
     EXPECT_EQ(MessageUtil::atMeTag(R"({"type":3,"atMe":1})"), "");
     EXPECT_EQ(MessageUtil::atMeTag("not json"), "");
-    EXPECT_EQ(MessageUtil::redPacketSummary(R"({"type":16,"nativeId":"red_packet"})"), "[red packet]");
+    EXPECT_EQ(MessageUtil::redPacketSummary(R"({"type":16,"nativeId":"red_packet"})"), "[Red packet]");
     EXPECT_EQ(MessageUtil::redPacketSummary(R"({"type":16,"nativeId":"red_packet_x"})"), "");
     EXPECT_EQ(MessageUtil::redPacketSummary(""), "");
 
@@ -128,7 +128,7 @@ TEST_F(MessageUtilTest, TagsTextsAndContents)
                                      R"({"type":2,"content":"#E-s73"},{"type":1,"content":")" +
                                          repeated('f', 200) + R"("}])",
                                      texts));
-    EXPECT_EQ(MessageUtil::joinTexts(texts), QString("[Pellu] no limit [emoji]") + QString(200, 'f'));
+    EXPECT_EQ(MessageUtil::joinTexts(texts), QString("[Pellu] no limit [Emoji]") + QString(200, 'f'));
     for (const char* notTexts : {"null", "{}", "[]", "\"x\""}) {
         ASSERT_TRUE(JSONUtils::parseJSON(notTexts, texts)) << notTexts;
         EXPECT_EQ(MessageUtil::joinTexts(texts), "") << notTexts;
@@ -138,8 +138,8 @@ TEST_F(MessageUtilTest, TagsTextsAndContents)
     {
         const char* content;
         const char* text;
-    } contents[] = {{"Hello #E-s01 bye", "Hello [love] bye"},
-                    {"#E-s94#E-s94", "[give a like][give a like]"},
+    } contents[] = {{"Hello #E-s01 bye", "Hello [Love] bye"},
+                    {"#E-s94#E-s94", "[Like][Like]"},
                     {"#E-s0 is no code", "#E-s0 is no code"},
                     {"", ""}};
     for (const auto& c : contents)
@@ -160,7 +160,7 @@ TEST_F(MessageUtilTest, EnterpriseProcurementCustomersAreExact)
         EXPECT_EQ(MessageUtil::checkOstraCustomer(c.appId, m_parent.get()), c.ostra) << c.appId;
     }
     EXPECT_EQ(toastTexts(m_parent.get()),
-              QStringList{"Government and enterprise clients do not support this feature"});
+              QStringList{"Not available for government and enterprise customers"});
 }
 
 TEST_F(MessageUtilTest, DesignerStoreChatsOnceTheStoreIsKnown)
@@ -193,7 +193,7 @@ TEST_F(MessageUtilTest, DesignerStoreChatsOnceTheStoreIsKnown)
     EXPECT_TRUE(toastTexts(m_parent.get()).isEmpty());
     EXPECT_EQ(MessageUtil::designerChatIcon(designer), ":/svg/list/customized.svg");
     EXPECT_TRUE(MessageUtil::checkDesignerChat(designer, m_parent.get()));
-    EXPECT_EQ(toastTexts(m_parent.get()), QStringList{"Designer chat does not support this feature"});
+    EXPECT_EQ(toastTexts(m_parent.get()), QStringList{"Not available in designer chats"});
     for (const QString& other : {QString("store_10001_design_8"), QString()}) {
         EXPECT_FALSE(MessageUtil::checkDesignerChat(other, m_parent.get()));
         EXPECT_EQ(MessageUtil::designerChatIcon(other), "");

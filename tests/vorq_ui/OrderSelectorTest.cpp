@@ -281,10 +281,10 @@ TEST_F(RealWindowsOrderSelectorTest, FailedQueriesShowTheirToastAndAnEmptyList)
                  return devserver::HttpAnswer::json(refused);
              });
          },
-         "Order query failed. Please try again later"},
-        {"no order", [] { answerOrders(Json::Value(Json::arrayValue)); }, "No order information found"},
+         "The orders could not be loaded. Try again later"},
+        {"no order", [] { answerOrders(Json::Value(Json::arrayValue)); }, "No orders found"},
         // Last: the client is offline until the case ends.
-        {"offline", [] {}, "Order query failed. Please try again online or after suspending", true},
+        {"offline", [] {}, "The orders could not be loaded. Go online or away and try again", true},
     };
     for (const Case& c : cases) {
         c.script();

@@ -179,7 +179,7 @@ TEST_F(PagesReplacedUnderDialogsTest, ThePhraseEditorOfAGroupsMenuOutlivesALayou
             editor->reject();
         });
         for (QAction* action : menu->actions())
-            if (action->text() == QStringLiteral("Add Phrase"))
+            if (action->text() == QStringLiteral("Add reply"))
                 action->trigger();
         menu->close();
     });
@@ -236,7 +236,7 @@ TEST_F(PagesReplacedUnderDialogsTest, TheSettingsPagesDialogsOutliveTheTraysReop
         window.show();
         QPointer<SettingsPanel> page = openSettings(window);
         ASSERT_TRUE(page) << label;
-        PushButton* opener = buttonWithText(page, folder ? QStringLiteral("Modify the dir") : QStringLiteral("Edit"));
+        PushButton* opener = buttonWithText(page, folder ? QStringLiteral("Change folder") : QStringLiteral("Edit"));
         ASSERT_NE(opener, nullptr) << label;
         auto inside = std::make_shared<std::vector<bool>>();
         MainWindow* raw = &window;

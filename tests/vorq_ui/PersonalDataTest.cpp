@@ -182,7 +182,7 @@ protected:
         QTest::keyClicks(field, text);
     }
 
-    // Chooses the file through "Upload Avatar" and the load page, as the agent does.
+    // Chooses the file through "Upload avatar" and the load page, as the agent does.
     void choose(ModifyHeadDialog& dialog, const QString& path)
     {
         m_chosen->first = path;
@@ -267,7 +267,7 @@ TEST_F(PersonalDataTest, NicknamesAreCheckedBeforeTheyAreSent)
         EXPECT_EQ(packet["ver"].asString(), "4.1");
         EXPECT_EQ(packet["body"]["profile"]["nickname"].asString(), row.nickname.toStdString());
         EXPECT_FALSE(packet["body"]["profile"].isMember("avatar"));
-        EXPECT_TRUE(toastTexts(&opener).contains("Set successfully!")) << "the toast outlives the dialog";
+        EXPECT_TRUE(toastTexts(&opener).contains("Saved")) << "the toast outlives the dialog";
         dropToasts(&opener);
     }
 }
@@ -298,7 +298,7 @@ TEST_F(PersonalDataTest, TheServersRefusalKeepsTheDialogWithItsMessage)
             [&] { return !dialog->findChild<vorq::LineEdit*>("NicknameEdit")->text().isEmpty(); }, 10000));
         typeNickname(dialog, "Refused Name");
         confirm(dialog);
-        const QString expected = message.isEmpty() ? QString("Set failed!") : message;
+        const QString expected = message.isEmpty() ? QString("Saving failed") : message;
         ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog && toastTexts(dialog).contains(expected); }, 10000))
             << toastTexts(dialog).join("|").toStdString();
         EXPECT_TRUE(dialog->isVisible());
@@ -314,7 +314,7 @@ TEST_F(PersonalDataTest, TheCountAndAPastedNameAreBounded)
         // No user to observe: the count given is the one shown.
         PersonalDataDialog dialog(QString(), QString(), QString(), count);
         EXPECT_EQ(dialog.findChild<QLabel*>("CountLabel")->text(),
-                  QString("total received %1 counts from customer").arg(count));
+                  QString("Encouraged %1 times by customers").arg(count));
         // The largest count fits its line too.
         dialog.show();
         const QStringList faults = testsupport::fitFaults(&dialog);
@@ -348,10 +348,10 @@ TEST_F(PersonalDataTest, PicturesAreCheckedBeforeTheyAreDecoded)
     };
     const std::vector<Row> rows = {
         {"exact.png", small, ModifyHeadDialog::kMaxFileBytes, QString()},
-        {"over.png", small, ModifyHeadDialog::kMaxFileBytes + 1, "Picture size cannot exceed 4MB!"},
-        {"text.png", QByteArray("just some words\n"), 0, "The selected file format is not supported!"},
+        {"over.png", small, ModifyHeadDialog::kMaxFileBytes + 1, "The picture must be 4 MB or smaller"},
+        {"text.png", QByteArray("just some words\n"), 0, "This file type is not supported"},
         {"over-text.png", QByteArray("words"), ModifyHeadDialog::kMaxFileBytes + 1,
-         "The selected file format is not supported!"},
+         "This file type is not supported"},
         {"broken.png", QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(64, 'x'), 0, "?"},
     };
     for (const Row& row : rows) {
@@ -383,7 +383,7 @@ TEST_F(PersonalDataTest, PicturesAreCheckedBeforeTheyAreDecoded)
     ASSERT_EQ(QImageReader(writeFile(folder() + "/probe.png", huge)).size(), QSize(20000, 20000));
     choose(dialog, writeFile(folder() + "/huge.png", huge));
     EXPECT_FALSE(onCropPage(dialog));
-    EXPECT_TRUE(tips.texts().contains("The picture has too many pixels!")) << tips.texts().join("|").toStdString();
+    EXPECT_TRUE(tips.texts().contains("The picture has too many pixels")) << tips.texts().join("|").toStdString();
     EXPECT_LT(peakKiB() - before, 200 * 1024) << "KiB";
 }
 
@@ -417,7 +417,7 @@ TEST_F(PersonalDataTest, BuiltInHeadsAreSentAsTheDefaultOrAsANewJpeg)
             EXPECT_EQ(temps.entryList({"*.jpg"}, QDir::Files).size(), pictures + 1);
         }
         ASSERT_TRUE(testsupport::pumpUntil([&] { return alive && !alive->isVisible(); }, 10000));
-        EXPECT_TRUE(toastTexts(&owner).contains("Set successfully!"));
+        EXPECT_TRUE(toastTexts(&owner).contains("Saved"));
         delete dialog;
     }
 }

@@ -253,10 +253,10 @@ TEST_F(PhoneToolsTest, TheSmsAccountCheckRoutesEachAnswer)
         {"guide code 226013", envelope(226013, "closed"), "guide", ""},
         {"226014 is no guide code", envelope(226014, "refused here"), "refused here", ""},
         {"226012", envelope(226012, ""), "guide", ""},
-        {"an empty list", accounts({}), "Failed to obtain account information, please try again later!", ""},
+        {"an empty list", accounts({}), "The account details could not be loaded. Try again later", ""},
         // The core keeps the accounts of the type asked for: none is left.
         {"no SMS account", accounts({account(1, "P1", 10, 1)}),
-         "Failed to obtain account information, please try again later!", ""},
+         "The account details could not be loaded. Try again later", ""},
         {"the last SMS account wins", accounts({account(2, "S1", 0, 1), account(2, "S2", 0, 1)}), "dialog", "S2"},
     };
     for (const Case& c : cases) {
@@ -332,13 +332,13 @@ TEST_F(PhoneToolsTest, AnAccountCardShowsItsBalanceOrItsRechargeLink)
     card.setAccount(value);
     card.show();
     EXPECT_TRUE(uitest::labelTexts(&card).contains("Balance: 45 minutes"));
-    EXPECT_TRUE(uitest::labelTexts(&card).contains("old"));
+    EXPECT_TRUE(uitest::labelTexts(&card).contains("Old"));
     EXPECT_FALSE(card.findChild<QPushButton*>(QStringLiteral("RechargeBtn"))->isVisible());
     value.balance = 0;
     value.callType = 2;
     card.setAccount(value);
     EXPECT_TRUE(card.findChild<QPushButton*>(QStringLiteral("RechargeBtn"))->isVisible());
-    EXPECT_TRUE(uitest::labelTexts(&card).contains("new"));
+    EXPECT_TRUE(uitest::labelTexts(&card).contains("New"));
     value.callType = 1;
     card.setAccount(value);
     EXPECT_FALSE(card.isVisible());
@@ -441,19 +441,19 @@ TEST_F(PhoneToolsTest, ACallAttemptEndsInItsTipGuideOrDialog)
     };
     const std::vector<Case> cases = {
         {"1004", envelope(1004, "x"), -1,
-         "The store has not yet activated the phone function. Please contact the main account to activate it"},
+         "The shop has not activated calling yet. Ask the main account to activate it"},
         {"1005", envelope(1005, "x"), -1,
-         "Account unauthorized phone function, please contact the main account for authorization"},
+         "This account may not make calls. Ask the main account for permission"},
         {"1003", envelope(1003, "x"), -1, "guide"},
         {"226015", envelope(226015, "x"), -1, "guide"},
         {"226014", envelope(226014, "the service says no"), -1, "the service says no"},
-        {"an empty list", accounts({}), -1, "Failed to obtain account information, please try again later!"},
+        {"an empty list", accounts({}), -1, "The account details could not be loaded. Try again later"},
         {"only SMS accounts", accounts({account(2, "S1", 3, 1)}), -1,
-         "Failed to obtain account information, please try again later!"},
+         "The account details could not be loaded. Try again later"},
         {"card state 4", accounts({account(1, "P1", 30, 1)}), 4,
-         "The user has refused to receive the call and cannot initiate a Tallo call within 24 hours!"},
+         "The customer declined calls: no Tallo call can be made to them for 24 hours"},
         {"card state 5", accounts({account(1, "P1", 30, 1)}), 5,
-         "The user has not confirmed whether to receive the call. Please wait for the user to confirm!"},
+         "The customer has not answered the call request yet. Wait for them to confirm"},
         {"card state 2", accounts({account(1, "P1", 30, 1)}), 2, "card"},
         {"card state 3", accounts({account(1, "P1", 30, 1)}), 3, "dialog"},
     };
@@ -525,7 +525,7 @@ TEST_F(PhoneToolsTest, TheDialogFollowsTheCallsResultsAndIgnoresAnEarlierCalls)
     PhoneDialog* dialog = openDialog(phoneAccounts({{30, 1}}));
     QPointer<PhoneDialog> watched = dialog;
     uitest::click(button(dialog, "confirmBtn"));
-    EXPECT_EQ(stateText(dialog), "Calling");
+    EXPECT_EQ(stateText(dialog), "Calling…");
     EXPECT_FALSE(button(dialog, "confirmBtn")->isVisible());
     ASSERT_TRUE(testsupport::pumpUntil([&] { return service->of("call").size() == 1; }, kWaitMs));
     EXPECT_EQ(service->of("call").front().at("called"), "call-buyer");
@@ -536,7 +536,7 @@ TEST_F(PhoneToolsTest, TheDialogFollowsTheCallsResultsAndIgnoresAnEarlierCalls)
     EXPECT_FALSE(button(dialog, "cancleBtn")->isVisible());
     pushDial(2, "", "M-1");
     ASSERT_TRUE(testsupport::pumpUntil(
-        [&] { return stateText(dialog) == "Call connection failed, please try again later(2)"; }, kWaitMs));
+        [&] { return stateText(dialog) == "The call failed. Try again later(2)"; }, kWaitMs));
     EXPECT_EQ(button(dialog, "confirmBtn")->text(), "Redial");
     // Redial; the first call's late report is not this call's.
     uitest::click(button(dialog, "confirmBtn"));
@@ -544,7 +544,7 @@ TEST_F(PhoneToolsTest, TheDialogFollowsTheCallsResultsAndIgnoresAnEarlierCalls)
     testsupport::pumpFor(200);
     pushDial(2, "call is over", "M-1");
     testsupport::pumpFor(500);
-    EXPECT_EQ(stateText(dialog), "Calling");
+    EXPECT_EQ(stateText(dialog), "Calling…");
     pushDial(1, "busy", "M-2");
     ASSERT_TRUE(testsupport::pumpUntil([&] { return stateText(dialog) == "busy(1)"; }, kWaitMs));
     ASSERT_TRUE(watched);
@@ -563,7 +563,7 @@ TEST_F(PhoneToolsTest, ResultsThatOvertakeTheStartAnswerApplyOnceTheCallsIdComes
     pushDial(2, "another call is over", "M-other");
     pushDial(0, "", "M-early");
     testsupport::pumpFor(300);
-    EXPECT_EQ(stateText(dialog), "Calling") << "nothing applies before the call's id is known";
+    EXPECT_EQ(stateText(dialog), "Calling…") << "nothing applies before the call's id is known";
     ASSERT_TRUE(testsupport::pumpUntil([&] { return stateText(dialog) == "Connected"; }, kWaitMs))
         << stateText(dialog).toStdString();
     EXPECT_FALSE(button(dialog, "cancleBtn")->isVisible());
@@ -597,7 +597,7 @@ TEST_F(PhoneToolsTest, ADialWithoutResultTimesOutAndAFailedCancelIsTold)
     service->set("cancelCall", envelope(226400, "cancel refused"));
     PhoneDialog* dialog = openDialog(phoneAccounts({{30, 1}}));
     uitest::click(button(dialog, "confirmBtn"));
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return stateText(dialog) == "Call timeout"; }, kWaitMs));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return stateText(dialog) == "The call timed out"; }, kWaitMs));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return service->of("cancelCall").size() == 1; }, kWaitMs));
     EXPECT_EQ(service->of("cancelCall").front().at("messageId"), "M-1");
     ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts(dialog).contains("cancel refused"); }, kWaitMs));
@@ -614,8 +614,8 @@ TEST_F(PhoneToolsTest, TheDialogRefusesWithoutAUsableAccountOrOffline)
     };
     const std::vector<Case> cases = {
         {"only empty old accounts", phoneAccounts({{0, 1}}), 0,
-         "There are no available accounts, please confirm if they have been activated"},
-        {"an empty business account", phoneAccounts({{0, 2}}), 1, "The current balance is insufficient, please recharge"},
+         "No account can call. Check that calling is activated"},
+        {"an empty business account", phoneAccounts({{0, 2}}), 1, "Your balance is too low. Please top up"},
     };
     for (const Case& c : cases) {
         PhoneDialog* dialog = openDialog(c.list);
@@ -631,7 +631,7 @@ TEST_F(PhoneToolsTest, TheDialogRefusesWithoutAUsableAccountOrOffline)
         ASSERT_TRUE(offline.offline());
         ASSERT_TRUE(testsupport::pumpUntil([] { return !VORQCore::shareInstance()->isLogged(); }, kWaitMs));
         uitest::click(button(dialog, "confirmBtn"));
-        EXPECT_EQ(toastTexts(dialog), QStringList{"You are offline, please call after you are online!"});
+        EXPECT_EQ(toastTexts(dialog), QStringList{"You are offline. Go online to call"});
     }
     EXPECT_TRUE(service->of("call").empty());
 }
@@ -657,7 +657,7 @@ TEST_F(PhoneToolsTest, AnIdleDialogIsRebuiltForTheNextCustomerAndARechargeOpensO
         ASSERT_TRUE(testsupport::pumpUntil([&] { return recharge->count() == 1; }, kWaitMs));
         testsupport::pumpFor(500);
         if (std::string(url).rfind("file", 0) == 0) {
-            EXPECT_TRUE(toastTexts(dialog).contains("Jump recharge failed, please try again later"));
+            EXPECT_TRUE(toastTexts(dialog).contains("The top-up page could not be opened. Try again later"));
         }
     }
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !catcher.opened.isEmpty(); }, 3000));
@@ -810,9 +810,9 @@ TEST_F(PhoneToolsTest, TheSmsDialogSendsOnceWaitsForItsReportAndSaysHowItWent)
         bool closes;
     };
     const std::vector<Case> cases = {
-        {"delivered", 0, "", "SMS successfully delivered!", true},
-        {"sent", 1, "", "SMS sent!", false},
-        {"failed", 2, "", "SMS sending failed!", false},
+        {"delivered", 0, "", "SMS delivered", true},
+        {"sent", 1, "", "SMS sent", false},
+        {"failed", 2, "", "SMS not sent", false},
         {"other", 5, "queued at the carrier", "queued at the carrier", false},
     };
     QAccountBalance sms;
@@ -829,7 +829,7 @@ TEST_F(PhoneToolsTest, TheSmsDialogSendsOnceWaitsForItsReportAndSaysHowItWent)
         view->blanks().at(0)->setText("  ");
         view->blanks().at(1)->setText("P-9");
         uitest::click(button(dialog, "confirmBtn"));
-        EXPECT_TRUE(toastTexts(dialog).contains("have empty content, please check!")) << c.name;
+        EXPECT_TRUE(toastTexts(dialog).contains("Some fields are empty. Please check them")) << c.name;
         EXPECT_EQ(static_cast<int>(service->of("message").size()), sends) << c.name;
         view->blanks().at(0)->setText(" Ann ");
         uitest::click(button(dialog, "confirmBtn"));
@@ -883,7 +883,7 @@ TEST_F(PhoneToolsTest, AReplacedSmsDialogLeavesItsSuccessorTheReport)
         [&] { return chosenTemplate(second) == "Plain"; }, kWaitMs));
     pushSms(1, "");
     ASSERT_TRUE(testsupport::pumpUntil(
-        [&] { return smsResult(second) == "SMS sent!"; }, kWaitMs));
+        [&] { return smsResult(second) == "SMS sent"; }, kWaitMs));
     EXPECT_FALSE(second->isWaiting());
 }
 
@@ -900,7 +900,7 @@ TEST_F(PhoneToolsTest, AnSmsWithoutTemplateOrReportSaysSo)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !service->of("allTemplates").empty(); }, kWaitMs));
     testsupport::pumpFor(300);
     uitest::click(button(dialog, "confirmBtn"));
-    EXPECT_TRUE(toastTexts(dialog).contains("Please select an SMS template!"));
+    EXPECT_TRUE(toastTexts(dialog).contains("Choose an SMS template"));
     EXPECT_TRUE(service->of("message").empty());
 
     offerTemplate(4, "Plain", "Thanks");
@@ -910,13 +910,13 @@ TEST_F(PhoneToolsTest, AnSmsWithoutTemplateOrReportSaysSo)
         [&] { return chosenTemplate(dialog) == "Plain"; }, kWaitMs));
     uitest::click(button(dialog, "confirmBtn"));
     ASSERT_TRUE(testsupport::pumpUntil(
-        [&] { return smsResult(dialog) == "Send failed! 30s time out"; },
+        [&] { return smsResult(dialog) == "Sending failed: no answer in 30 s"; },
         kWaitMs));
     EXPECT_TRUE(button(dialog, "confirmBtn")->isEnabled());
     // A late report still tells.
     pushSms(2, "");
     ASSERT_TRUE(testsupport::pumpUntil(
-        [&] { return smsResult(dialog) == "SMS sending failed!"; },
+        [&] { return smsResult(dialog) == "SMS not sent"; },
         kWaitMs));
 }
 

@@ -85,7 +85,7 @@ protected:
     // An editor for a new personal phrase, once its groups came.
     std::unique_ptr<AddQuickReplyDialog> adding()
     {
-        auto dialog = std::make_unique<AddQuickReplyDialog>(QStringLiteral("quick reply settings"), true, 1);
+        auto dialog = std::make_unique<AddQuickReplyDialog>(QStringLiteral("Quick reply settings"), true, 1);
         QQuickReplyPhrase phrase;
         phrase.qrType = 1;
         dialog->setCurQuickReplyPhrase(phrase);
@@ -244,7 +244,7 @@ TEST_F(QuickReplyEditorTest, EditingAPhraseWhosePictureIsMissingDownloadsIt)
     QQuickReplyPhrase phrase = linked;
     phrase.phraseID = listed.phraseIds.value(m_group).value(0);
     ASSERT_NE(phrase.phraseID, 0u);
-    AddQuickReplyDialog editor(QStringLiteral("quick reply settings"), false, 1);
+    AddQuickReplyDialog editor(QStringLiteral("Quick reply settings"), false, 1);
     editor.setCurQuickReplyPhrase(phrase);
     editor.show();
     EXPECT_TRUE(testsupport::pumpUntil([&] { return QFileInfo::exists(cached); }, 10000));
@@ -264,8 +264,8 @@ TEST_F(QuickReplyEditorTest, RefusedInputIsToldAndNothingIsSaved)
     broken.write("this is no picture");
     broken.close();
     const Case pictures[] = {
-        {imageOfSize("over.png", 4 * 1024 * 1024 + 1), "The selected file exceeds 4M"},
-        {broken.fileName(), "The selected file format is not supported!"},
+        {imageOfSize("over.png", 4 * 1024 * 1024 + 1), "The file is larger than 4 MB"},
+        {broken.fileName(), "This file type is not supported"},
     };
     for (const Case& c : pictures) {
         m_messages.clear();
@@ -278,16 +278,16 @@ TEST_F(QuickReplyEditorTest, RefusedInputIsToldAndNothingIsSaved)
 
     m_messages.clear();
     confirm(*dialog);
-    EXPECT_EQ(m_messages, QStringList{"Please input quick reply!"});
+    EXPECT_EQ(m_messages, QStringList{"Enter the quick reply"});
     dialog->contentEdit()->insertPlainText(QString(50000, QLatin1Char('x')));
     m_messages.clear();
     confirm(*dialog);
-    EXPECT_EQ(m_messages, QStringList{"The input text exceeds 700 words!"});
+    EXPECT_EQ(m_messages, QStringList{"The text is longer than 700 characters"});
     dialog->contentEdit()->setNewText(QStringLiteral("fine"));
     dialog->codeEdit()->insertPlainText(QString(71, QLatin1Char('c')));
     m_messages.clear();
     confirm(*dialog);
-    EXPECT_EQ(m_messages, QStringList{"Fast encoding is limited to 70 characters"});
+    EXPECT_EQ(m_messages, QStringList{"A quick code has up to 70 characters"});
     testsupport::pumpFor(300);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(qrkit::stored(1).contents.value(m_group).isEmpty());
@@ -319,7 +319,7 @@ TEST_F(QuickReplyEditorTest, EditsAPhraseAndKeepsTheDialogOnAFailure)
     phrase.content = QStringLiteral("Old text");
     phrase.quickCode = QStringLiteral("old");
 
-    AddQuickReplyDialog editor(QStringLiteral("quick reply settings"), false, 1);
+    AddQuickReplyDialog editor(QStringLiteral("Quick reply settings"), false, 1);
     editor.setCurQuickReplyPhrase(phrase);
     editor.show();
     EXPECT_TRUE(editor.groupField()->isHidden());

@@ -59,14 +59,14 @@ TEST_F(QuickReplyImporterTest, ChecksEveryRowAndImportsNothingFromAFaultyFile)
     const QString longText(701, QLatin1Char('t'));
     const QString longGroup(21, QLatin1Char('g'));
     const QVector<CheckCase> cases = {
-        {"wrong column count", 1, "a,b,c,d,e\n", {}, "line 2: There are 5 columns, please modify it to 4 columns"},
-        {"71-character code", 1, longCode + ",text\nok,fine\n", {-10, 0}, "1 errors occurred"},
-        {"701-character text", 1, "x," + longText + "\n", {-8}, "1 errors occurred"},
-        {"empty text", 1, "x,  \n", {-9}, "1 errors occurred"},
-        {"21-character group", 1, "x,text," + longGroup + "\n", {-6}, "1 errors occurred"},
-        {"personal duplicates by text", 1, "a,same\nb,same\n", {-7, -7}, "1 errors occurred"},
+        {"wrong column count", 1, "a,b,c,d,e\n", {}, "Line 2: The file has 5 columns; it needs 4"},
+        {"71-character code", 1, longCode + ",text\nok,fine\n", {-10, 0}, "1 errors"},
+        {"701-character text", 1, "x," + longText + "\n", {-8}, "1 errors"},
+        {"empty text", 1, "x,  \n", {-9}, "1 errors"},
+        {"21-character group", 1, "x,text," + longGroup + "\n", {-6}, "1 errors"},
+        {"personal duplicates by text", 1, "a,same\nb,same\n", {-7, -7}, "1 errors"},
         {"team rows differ by code", 2, "a,same\nb,same\n", {0, 0}, "Import"},
-        {"team duplicates by text and code", 2, "a,same\na,same\n", {-7, -7}, "1 errors occurred"},
+        {"team duplicates by text and code", 2, "a,same\na,same\n", {-7, -7}, "1 errors"},
     };
     for (const CheckCase& check : cases) {
         SCOPED_TRACE(check.name);
@@ -101,11 +101,11 @@ TEST_F(QuickReplyImporterTest, RefusesFilesOverTheLimitsAndUnreadableOnes)
         QString path;
         const char* status;
     } cases[] = {
-        {"101 personal groups", write(gbk(groups)), "line 102: The number of groups exceeds the maximum limit"},
+        {"101 personal groups", write(gbk(groups)), "Line 102: Too many groups"},
         {"101 phrases in a group", write(rows("G", 101, "p")),
-         "line 102: G grouping, The number of phrases exceeds the maximum limit"},
+         "Line 102: G: too many replies in this group"},
         {"only the header", write(gbk(QString::fromUtf8(kHeader))), "The list is empty"},
-        {"binary file", write(binary), "line 2: There are 1 columns"},
+        {"binary file", write(binary), "Line 2: The file has 1 columns"},
         {"missing file", m_folder.filePath("none.csv"), "The file could not be read"},
     };
     for (const auto& check : cases) {
@@ -143,7 +143,7 @@ TEST_F(QuickReplyImporterTest, ReadsAndChecksTwentyThousandRows)
         failed += row.importCheck < 0 ? 1 : 0;
     EXPECT_GE(failed, 1);
     EXPECT_EQ(read.at(19999).importCheck, -7);
-    EXPECT_TRUE(dialog->statusText().contains("errors occurred")) << dialog->statusText().toStdString();
+    EXPECT_TRUE(dialog->statusText().contains(" errors. Correct them and try again")) << dialog->statusText().toStdString();
     testsupport::pumpFor(300);
     EXPECT_EQ(standIn().gatewayCalls("addVenderQR"), 0);
     delete dialog.data();
@@ -159,7 +159,7 @@ TEST_F(QuickReplyImporterTest, ReadsGbkAndUtf8Files)
         EXPECT_EQ(dialog.model()->rows().at(0).quickCode, QStringLiteral("问候"));
         EXPECT_EQ(dialog.model()->rows().at(0).content, QStringLiteral("您好，有什么可以帮您"));
         EXPECT_EQ(dialog.model()->groupNames(), QStringList{QStringLiteral("售前")});
-        testsupport::pumpUntil([&] { return dialog.statusText() == "Import Completed"; }, 10000);
+        testsupport::pumpUntil([&] { return dialog.statusText() == "Import done"; }, 10000);
     }
 }
 
@@ -186,7 +186,7 @@ TEST_F(QuickReplyImporterTest, SendsFortyFiveRowsInThreeBatches)
     ASSERT_TRUE(dialog);
     EXPECT_EQ(QuickReplyImporter::showImporter(2, false, nullptr), nullptr);
     dialog->readFile(write(rows(QStringLiteral("Imported"), 45, QStringLiteral("row"))));
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog->statusText() == "Import Completed"; }, 15000))
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog->statusText() == "Import done"; }, 15000))
         << dialog->statusText().toStdString();
     EXPECT_EQ(standIn().gatewayCalls("addVenderQR"), 3);
     for (const QQuickReplyPhrase& row : dialog->model()->rows())
@@ -209,7 +209,7 @@ TEST_F(QuickReplyImporterTest, OneImportAtATime)
     dialog->readFile(write(rows(QStringLiteral("First"), 45, QStringLiteral("first"))));
     EXPECT_FALSE(select->isEnabled());
     dialog->readFile(write(rows(QStringLiteral("Second"), 30, QStringLiteral("second"))));
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog->statusText() == "Import Completed"; }, 15000))
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog->statusText() == "Import done"; }, 15000))
         << dialog->statusText().toStdString();
     testsupport::pumpFor(300);
     EXPECT_EQ(standIn().gatewayCalls("addVenderQR") - before, 3);
@@ -231,7 +231,7 @@ TEST_F(QuickReplyImporterTest, ARefusedBatchStopsTheRunAndSaysHowFarItGot)
     QByteArray file = rows(QStringLiteral("Fresh"), 20, QStringLiteral("fresh"));
     file += rows(QStringLiteral("Full"), 20, QStringLiteral("more")).mid(gbk(QString::fromUtf8(kHeader)).size());
     dialog->readFile(write(file));
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog->statusText().startsWith("Failed to import"); }, 15000))
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog->statusText().startsWith("Group "); }, 15000))
         << dialog->statusText().toStdString();
     EXPECT_TRUE(dialog->statusText().contains("20 imported, 20 not imported")) << dialog->statusText().toStdString();
     const QVector<QQuickReplyPhrase>& rowsShown = dialog->model()->rows();
@@ -251,7 +251,7 @@ TEST_F(QuickReplyImporterTest, AnOverwriteWhoseOldPhrasesStayImportsNothing)
     });
     QPointer<QuickReplyImporter> dialog = QuickReplyImporter::showImporter(2, true, nullptr);
     dialog->readFile(write(rows(QStringLiteral("New"), 3, QStringLiteral("new"))));
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog->statusText().contains("nothing was imported"); }, 15000))
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog->statusText().contains("Nothing was imported"); }, 15000))
         << dialog->statusText().toStdString();
     testsupport::pumpFor(500);
     EXPECT_EQ(standIn().gatewayCalls("addVenderQRGroup"), 1);

@@ -93,7 +93,7 @@ protected:
             return nullptr;
         }
         importer->readFile(target);
-        if (!testsupport::pumpUntil([&] { return importer->statusText() == "Import Completed"; }, 15000)) {
+        if (!testsupport::pumpUntil([&] { return importer->statusText() == "Import done"; }, 15000)) {
             ADD_FAILURE() << importer->statusText().toStdString();
             return nullptr;
         }
@@ -402,7 +402,7 @@ TEST_F(QuickReplyPanelTest, ARefreshWhileOfflineOnlyShowsTheToast)
     ASSERT_TRUE(testsupport::pumpUntil([] { return !VORQCore::shareInstance()->isLogged(); }, 10000));
     panel.findChild<PushButton*>("Refresh")->click();
     EXPECT_TRUE(testsupport::pumpUntil(
-        [] { return toastTexts().join('|').contains("Go online or busy to reload"); }, 5000))
+        [] { return toastTexts().join('|').contains("Go online or away to reload"); }, 5000))
         << toastTexts().join('|').toStdString();
     testsupport::pumpFor(300);
     EXPECT_EQ(testsupport::gatewayBodies(standIn(), "shortcut_web_api").size(), before);
@@ -587,7 +587,7 @@ TEST_F(QuickReplyPanelTest, TheImportButtonReadsAnExportBack)
     QStringList labels;
     for (QLabel* label : importer->findChildren<QLabel*>())
         labels << label->text();
-    EXPECT_TRUE(labels.join('|').contains("Overwrite Import:")) << labels.join('|').toStdString();
+    EXPECT_TRUE(labels.join('|').contains("Replace:")) << labels.join('|').toStdString();
     menu->close();
     delete importer.data();
 }

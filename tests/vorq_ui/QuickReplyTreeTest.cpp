@@ -142,9 +142,9 @@ TEST_F(QuickReplyTreeTest, MenusFollowTheNodeKindAndTheRights)
         QVector<QString> phraseMenu;
     };
     const Case cases[] = {
-        {false, true, {"Add Group", "modify", "delete", "Add Phrase", "Collapse All"}, {"Modify Group", "Add Phrase", "modify", "delete"}},
-        {false, false, {"Collapse All"}, {}},
-        {true, false, {"Collapse All"}, {}},
+        {false, true, {"Add group", "Edit", "Delete", "Add reply", "Collapse all"}, {"Rename group", "Add reply", "Edit", "Delete"}},
+        {false, false, {"Collapse all"}, {}},
+        {true, false, {"Collapse all"}, {}},
     };
     for (const Case& c : cases) {
         QuickReplyDelegate delegate(nullptr, c.popup, c.editable);
@@ -435,7 +435,7 @@ TEST_F(QuickReplyTreeTest, OnlyShopTypeThirtyThreeHasTheCardTip)
         ASSERT_FALSE(popup.cardTip()->isHidden());
         auto* text = popup.cardTip()->findChild<QPushButton*>("InfoBtn");
         ASSERT_NE(text, nullptr);
-        EXPECT_TRUE(text->text().startsWith("Add a shortcut phrase card template")) << text->text().toStdString();
+        EXPECT_TRUE(text->text().startsWith("Add card replies")) << text->text().toStdString();
         const int tips = popup.searchTip() && !popup.searchTip()->isHidden() ? 2 : 1;
         EXPECT_EQ(popup.height(), DpiTool::scaleDefault(QuickReplyPopup::popupHeight(1, tips)));
         auto* close = popup.cardTip()->findChild<QPushButton*>("CloseBtn");

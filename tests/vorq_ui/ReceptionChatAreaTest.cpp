@@ -55,6 +55,12 @@ const char kEnterpriseTip[] =
 const char kIndustrialTip[] = "Zorvan Industrial KA user consultation, please answer product questions.After sales, "
                               "please ask customers to initiate in the internal mall";
 
+// A tip as the area shows it in the program's language.
+QString shownTip(const char* source)
+{
+    return QCoreApplication::translate("vorq::ReceptionChatAreaWidget", source);
+}
+
 QSessionInfo sessionOf(const char* appId)
 {
     QSessionInfo session;
@@ -399,7 +405,7 @@ TEST_F(ReceptionChatAreaTest, AGroupNoticeIsPlainTextAndOnlyTheRulesLineCarriesA
     const QFontMetrics metrics(notice->font());
     const int linkX = notice->contentsRect().left()
                       + metrics.horizontalAdvance(
-                          QStringLiteral("The group does not exist or you are not in the group,Click to learn about"))
+                          QStringLiteral("The group does not exist or you are not in it. See the "))
                       + metrics.horizontalAdvance(QStringLiteral("platform rules")) / 2;
     const QPoint onLink(linkX, notice->contentsRect().center().y());
     QTest::mousePress(notice, Qt::LeftButton, {}, onLink);
@@ -420,8 +426,8 @@ TEST_F(ReceptionChatAreaTest, TheTipsBarFitsItsTextForTheChannelAndIsMeasuredAga
     const auto tipsCut = [this] { return testsupport::fitFaults(area->tipsBar()).filter(QStringLiteral("TipsDesc")); };
     // The text's line: the area's width less the bar's margins, icon and gap.
     const int chrome = scaled(44);
-    const int enterprise = vorq::UiUtils::getTextWidth(QLatin1String(kEnterpriseTip), font) + 10;
-    const int industrial = vorq::UiUtils::getTextWidth(QLatin1String(kIndustrialTip), font) + 10;
+    const int enterprise = vorq::UiUtils::getTextWidth(shownTip(kEnterpriseTip), font) + 10;
+    const int industrial = vorq::UiUtils::getTextWidth(shownTip(kIndustrialTip), font) + 10;
     struct Case
     {
         const char* app;
@@ -479,7 +485,7 @@ TEST_F(ReceptionChatAreaTest, TheTipsBarFitsItsTextForTheChannelAndIsMeasuredAga
 
     // At 144 DPI the same text on the same width takes more lines.
     const auto expected = [&](int width) {
-        const int needed = vorq::UiUtils::getTextWidth(QLatin1String(kEnterpriseTip),
+        const int needed = vorq::UiUtils::getTextWidth(shownTip(kEnterpriseTip),
                                                        vorq::UiUtils::getDefaultFont(12, 50)) + 10;
         const int line = width - scaled(44);
         return scaled(line > needed ? 30 : (2 * line > needed ? 40 : 60));

@@ -178,7 +178,7 @@ TEST_F(ReceptionChatPanelRequestsTest, PluginTextsGoToTheAgentsOwnCustomersAndMa
     EXPECT_TRUE(switches->empty()) << "without isShow the open chat stays";
     EXPECT_EQ(panel->currentSession().pin.toStdString(), "plugcur");
 
-    const QString refused = QStringLiteral("A plug-in can send only to a customer of your sessions; nothing was sent");
+    const QString refused = QStringLiteral("A plug-in can send only to a customer of your conversations; nothing was sent");
     const struct
     {
         const char* name;
@@ -257,7 +257,7 @@ TEST_F(ReceptionChatPanelRequestsTest, PluginRawSendsReachTheAgentsOwnCustomersA
         request["isShow"] = isShow;
         return QString::fromStdString(JSONUtils::stringFromJSON(request));
     };
-    const QString refused = QStringLiteral("A plug-in can send only to a customer of your sessions; nothing was sent");
+    const QString refused = QStringLiteral("A plug-in can send only to a customer of your conversations; nothing was sent");
 
     VORQCefBusiness* bridge = VORQCefBusiness::Instance();
     emit bridge->SigPluginFrameSendRawMsg(QStringLiteral("p1"), raw("rawnext", "pt-raw-stay", "false"));
@@ -300,8 +300,8 @@ TEST_F(ReceptionChatPanelRequestsTest, PluginDialogsShowTheirButtonsAndPlainText
         int action;
         QStringList buttons;
     };
-    const QString cancel = QStringLiteral("cancel");
-    const QString confirm = QStringLiteral("confirm");
+    const QString cancel = QStringLiteral("Cancel");
+    const QString confirm = QStringLiteral("Confirm");
     const Case cases[] = {{1, {cancel, confirm}}, {2, {confirm}}, {3, {cancel}}, {4, {}}, {7, {cancel, confirm}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
@@ -394,7 +394,7 @@ TEST_F(ReceptionChatPanelRequestsTest, AHandedOverCustomerIsNotTransferredAgainB
     std::shared_ptr<SeenDialog> seen = watchNextDialog();
     emit VORQCefBusiness::Instance()->SigOverShopTransfer(QStringLiteral("p1"), json(request));
     EXPECT_FALSE(seen->shown) << "a second transfer asked for";
-    EXPECT_TRUE(toastShows(panel, QStringLiteral("You have transferred the customer to another colleague!")));
+    EXPECT_TRUE(toastShows(panel, QStringLiteral("You transferred the customer to a colleague")));
 }
 
 // The transfer question runs its own loop while pushes and hot keys still switch the chat:
@@ -498,8 +498,7 @@ TEST_F(ReceptionChatPanelRequestsTest, ARefusedSendFromThePageIsReported)
     for (int i = 0; i < 2; ++i)
         emit VORQCefBusiness::Instance()->SigReceptSendMsg(QStringLiteral("the same words again"),
                                                            QStringLiteral("text"), QStringLiteral("{}"));
-    EXPECT_TRUE(toastShows(panel, QStringLiteral("It is not recommended to send the same script, please modify it "
-                                                 "and send it")));
+    EXPECT_TRUE(toastShows(panel, QStringLiteral("Avoid sending the same text again: change it, then send it")));
 }
 
 // A customer's video opens in the desktop's player only when its content is a video: a

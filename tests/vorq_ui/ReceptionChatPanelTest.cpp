@@ -394,7 +394,7 @@ TEST_F(ReceptionChatPanelTest, TheMenuClearsTheMessagePageAndTellsItTheSessionAg
             QAction* clear = nullptr;
             for (QAction* action : menu->actions()) {
                 seen->texts << action->text();
-                if (action->text() == QStringLiteral("Refresh"))
+                if (action->text() == QStringLiteral("Reload"))
                     seen->refreshKey = action->shortcut().toString();
                 if (action->text() == QStringLiteral("Clear"))
                     clear = action;
@@ -407,7 +407,7 @@ TEST_F(ReceptionChatPanelTest, TheMenuClearsTheMessagePageAndTellsItTheSessionAg
         QTimer::singleShot(10, *look);
         const int before = switchesTo("menucur");
         emit VORQCefBusiness::Instance()->SigWebViewMenuClick(QString::fromLatin1(page), QString());
-        EXPECT_EQ(seen->texts, (QStringList{QStringLiteral("Clear"), QStringLiteral("Refresh")}));
+        EXPECT_EQ(seen->texts, (QStringList{QStringLiteral("Clear"), QStringLiteral("Reload")}));
         EXPECT_EQ(seen->refreshKey, QStringLiteral("F5"));
         EXPECT_EQ(switchesTo("menucur") - before, std::string(page) == "reception_frame_webview" ? 1 : 0);
     }

@@ -388,8 +388,8 @@ TEST_F(ReceptionBannerTest, TheOfflineBannerFollowsTheLoginState)
 
     switchPresence(3);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return banner->isVisible(); }, 10000));
-    EXPECT_EQ(offline().text, "When suspended, no new customers enter the line.");
-    EXPECT_EQ(offline().link, "Detailed Rules");
+    EXPECT_EQ(offline().text, "While you are away, no new customers come in.");
+    EXPECT_EQ(offline().link, "Rules");
     EXPECT_EQ(offline().state, "yellow");
     EXPECT_EQ(banner->height(), 38);
 
@@ -400,11 +400,11 @@ TEST_F(ReceptionBannerTest, TheOfflineBannerFollowsTheLoginState)
         OfflineClient dropped(standIn());
         ASSERT_TRUE(dropped.offline());
         ASSERT_TRUE(testsupport::pumpUntil(
-            [&] { return offline().text == "The current account is offline. Please check the network."; }, 20000))
+            [&] { return offline().text == "This account is offline. Check the network."; }, 20000))
             << offline().text;
         EXPECT_TRUE(banner->isVisible());
         EXPECT_TRUE(offline().link.empty());
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return offline().text == "Connecting..."; }, 30000))
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return offline().text == "Connecting…"; }, 30000))
             << offline().text;
     }
     EXPECT_TRUE(testsupport::pumpUntil([&] { return !banner->isVisible(); }, 30000)) << offline().text;
@@ -445,7 +445,7 @@ TEST_F(ReceptionBannerEventsTest, TheBannerLinksOpenTheRulesAndGoOnline)
     // Offline by choice: no connection until the agent goes online again.
     switchPresence(6);
     ASSERT_TRUE(testsupport::pumpUntil(
-        [&] { return offline().text == "Unable to send and receive messages, May leave a message"; }, 10000))
+        [&] { return offline().text == "No messages can be sent or received; customers may leave messages"; }, 10000))
         << offline().text;
     EXPECT_EQ(offline().link, "Online");
     clickLink(banner);
@@ -484,7 +484,7 @@ TEST_F(ReceptionBannerTest, ThePerformanceBannerTellsOfTheDataDisk)
         OSUtils::setDiskSpaceProbe([free](const QString&) { return free; });
         ReceptionContainerWidget* container = makeContainer();
         InfoTipWidget* banner = container->performanceBanner();
-        const std::string text = "Disk " + mount.toStdString() + " is only " + c.number + "G, please clean up disk space";
+        const std::string text = "Only " + c.number + " GB left on disk " + mount.toStdString() + ". Free up disk space";
         ASSERT_TRUE(testsupport::pumpUntil([&] { return banner->isVisible() && viewOf(banner).text == text; }, 10000))
             << c.free << ": " << viewOf(banner).text;
         EXPECT_EQ(viewOf(banner).state, c.state);
@@ -508,7 +508,7 @@ TEST_F(ReceptionBannerTest, ThePerformanceBannerTellsOfTheDataDisk)
     InfoTipWidget* banner = container->performanceBanner();
     monitor->databasePerformance(1);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return banner->isVisible(); }, 10000));
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return viewOf(banner).text == "Slow disk cache reads and writes"; }));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return viewOf(banner).text == "The disk cache is slow"; }));
     EXPECT_EQ(viewOf(banner).state, "yellow");
     monitor->databasePerformance(0);
     EXPECT_TRUE(testsupport::pumpUntil([&] { return !banner->isVisible(); }, 10000));
@@ -574,7 +574,7 @@ TEST_F(ReceptionBannerTest, TheOfflineBannerWinsOverThePerformanceBanner)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !container->offlineBanner()->isVisible(); }, 30000));
     switchPresence(1);
     EXPECT_TRUE(testsupport::pumpUntil([&] { return performance->isVisible(); }, 10000));
-    EXPECT_EQ(viewOf(performance).text, "Cache data write failed");
+    EXPECT_EQ(viewOf(performance).text, "The cache cannot be written");
 }
 
 // The performance link hides its banner and opens the performance test.

@@ -200,7 +200,7 @@ TEST_F(RealWindowsEditBoxDragTest, TheScreenshotToolsSelectionGoesIntoTheTextOrI
     std::shared_ptr<bool> taken = takeSelection(QSize(19, 19));
     QTest::mouseClick(box->toolButton("ScreenShot"), Qt::LeftButton);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return *taken; }, kWaitMs));
-    EXPECT_TRUE(toastShows(box, QStringLiteral("Screenshot too small")));
+    EXPECT_TRUE(toastShows(box, QStringLiteral("The screenshot is too small")));
     EXPECT_FALSE(hasPicture());
 
     taken = takeSelection(QSize(20, 20));

@@ -122,7 +122,7 @@ TEST_F(ReceptionEditBoxTest, TheMarkingKeyStarsTheConsultationsCustomer)
     m_box->switchSession(chat.chatId, chat.info);
     standIn().fail("set_customer_starred_flag", 2, "refused");
     AppSetting::instance()->handleShortcutKey(Qt::Key_Q, Qt::ControlModifier);
-    EXPECT_TRUE(testsupport::pumpUntil([] { return toastTexts().contains(QStringLiteral("Marking failed!")); },
+    EXPECT_TRUE(testsupport::pumpUntil([] { return toastTexts().contains(QStringLiteral("Marking failed")); },
                                        kWaitMs));
     standIn().handle("set_customer_starred_flag", devserver::PacketHandler());
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -144,12 +144,12 @@ TEST_F(ReceptionEditBoxTest, TheImageAndVideoMenusOfferTheLocalFileOrTheMaterial
         const char* button;
         const char* local;
         const char* kind;
-    } rows[] = {{"SendImage", "Local Image", "image"}, {"SendVideo", "Local Video", "video"}};
+    } rows[] = {{"SendImage", "Local picture", "image"}, {"SendVideo", "Local video", "video"}};
     for (const auto& row : rows) {
         auto offered = std::make_shared<QStringList>();
-        pickInNextMenu(box, QStringLiteral("Material Space"), offered);
+        pickInNextMenu(box, QStringLiteral("Media library"), offered);
         QTest::mouseClick(box->toolButton(row.button), Qt::LeftButton);
-        EXPECT_EQ((QStringList{QString::fromLatin1(row.local), QStringLiteral("Material Space")}), *offered)
+        EXPECT_EQ((QStringList{QString::fromLatin1(row.local), QStringLiteral("Media library")}), *offered)
             << row.button;
         ASSERT_TRUE(testsupport::pumpUntil([&] { return !space.isEmpty(); }, kWaitMs)) << row.button;
         EXPECT_EQ(QString::fromLatin1(row.kind), space.takeFirst().at(0).toString());
@@ -162,7 +162,7 @@ TEST_F(ReceptionEditBoxTest, TheImageAndVideoMenusOfferTheLocalFileOrTheMaterial
     ASSERT_TRUE(picture.save(path));
     const int imagesBefore = messagesOfType(standIn(), "image");
     auto offered = std::make_shared<QStringList>();
-    pickInNextMenu(box, QStringLiteral("Local Image"), offered);
+    pickInNextMenu(box, QStringLiteral("Local picture"), offered);
     QTest::mouseClick(box->toolButton("SendImage"), Qt::LeftButton);
     QPointer<QFileDialog> dialog;
     ASSERT_TRUE(testsupport::pumpUntil(

@@ -200,7 +200,7 @@ TEST_F(ReceptionEditBoxTest, KeysFollowTheSendModeAndTheirRules)
             EXPECT_EQ(row.text, textsSent().back());
             EXPECT_TRUE(testsupport::pumpUntil([&] { return plainText(box).isEmpty(); }, 10000));
         } else if (expected == "empty") {
-            EXPECT_TRUE(toastShows(box, QStringLiteral("Sending content cannot be empty")));
+            EXPECT_TRUE(toastShows(box, QStringLiteral("There is nothing to send")));
         } else if (expected == "paragraph" || expected == "line") {
             EXPECT_EQ(2, box->textEdit()->document()->blockCount());
             EXPECT_EQ(QString::fromUtf8(row.text), plainText(box).trimmed());
@@ -259,7 +259,7 @@ TEST_F(ReceptionEditBoxTest, SendingKeepsTheTextUntilTheChatTookItAndNamesEveryR
     m_box->show();
     type(m_box.get(), QStringLiteral("to nobody"));
     m_box->slotSendMsg();
-    EXPECT_TRUE(toastShows(m_box.get(), QStringLiteral("Please select a user")));
+    EXPECT_TRUE(toastShows(m_box.get(), QStringLiteral("Choose a customer")));
     EXPECT_EQ(QStringLiteral("to nobody"), plainText(m_box.get()));
 
     OpenChat& chat = open("send1");
@@ -280,7 +280,7 @@ TEST_F(ReceptionEditBoxTest, SendingKeepsTheTextUntilTheChatTookItAndNamesEveryR
     type(box, QStringLiteral("same script"));
     QTest::mouseClick(box->sendButton(), Qt::LeftButton);
     EXPECT_TRUE(toastShows(box, QStringLiteral(
-                                    "It is not recommended to send the same script, please modify it and send it")));
+                                    "Avoid sending the same text again: change it, then send it")));
     testsupport::pumpFor(300);
     EXPECT_EQ(QStringLiteral("same script"), plainText(box));
     EXPECT_EQ(3u, textsSent().size());
@@ -290,10 +290,10 @@ TEST_F(ReceptionEditBoxTest, SendingKeepsTheTextUntilTheChatTookItAndNamesEveryR
     {
         int code;
         const char* text;
-    } codes[] = {{-100, "Message not sent, File format not supported"},
-                 {-11, "Message not sent, file read failed"},
-                 {-10, "Message not sent, file copying failed"},
-                 {100, "Message not sent, file size exceeds 100 M"},
+    } codes[] = {{-100, "Message not sent: this file type is not supported"},
+                 {-11, "Message not sent: the file could not be read"},
+                 {-10, "Message not sent: the file could not be copied"},
+                 {100, "Message not sent: the file is larger than 100 MB"},
                  {-7, "Message not sent"}};
     for (const auto& row : codes) {
         box->showSendFailed(row.code);
@@ -310,7 +310,7 @@ TEST_F(ReceptionEditBoxTest, SendingKeepsTheTextUntilTheChatTookItAndNamesEveryR
     box->slotReceptQuoteMsg("cust", "im.customer", "Cus", "", "quoted-1", "text", "what about my parcel");
     box->textEdit()->insertImage(path, QString());
     box->slotSendMsg();
-    EXPECT_TRUE(toastShows(box, QStringLiteral("References can only send text messages")));
+    EXPECT_TRUE(toastShows(box, QStringLiteral("A quote can go with text only")));
     EXPECT_TRUE(box->quoteWidget()->isVisible());
     EXPECT_EQ(QStringLiteral("quoted-1"), box->quotedMessageId());
     Json::Value content;
@@ -423,10 +423,10 @@ TEST_F(ReceptionEditBoxTest, QuotesShowBySummaryAndGroupQuotesAreCutWhole)
         const char* shown; // empty: no quote
     } rows[] = {
         {"text", "Where is my order?", "Alice: Where is my order?"},
-        {"voice", "12", "Alice: [voice] 12s"},
-        {"voice", "", "Alice: [voice]"},
-        {"image", "http://x/y.png", "Alice: [photo]"},
-        {"video", "", "Alice: [video]"},
+        {"voice", "12", "Alice: [Voice] 12s"},
+        {"voice", "", "Alice: [Voice]"},
+        {"image", "http://x/y.png", "Alice: [Picture]"},
+        {"video", "", "Alice: [Video]"},
         {"location", "somewhere", ""},
     };
     for (const auto& row : rows) {
@@ -602,8 +602,8 @@ TEST_F(ReceptionEditBoxTest, AMessageRefusedAfterASwitchIsKeptAsTheDraftOfTheCha
     type(box, QStringLiteral("same script again"));
     QTest::keyClick(box->textEdit(), Qt::Key_Return);
     box->switchSession(b.chatId, b.info);
-    EXPECT_TRUE(toastShows(box, QStringLiteral("It is not recommended to send the same script, please modify it and "
-                                               "send it: the text is kept as the draft of the chat you left")))
+    EXPECT_TRUE(toastShows(box, QStringLiteral("Avoid sending the same text again: change it, then send it: the text is kept "
+                                               "as the draft of the chat you left")))
         << testsupport::toastTexts(box).join('|').toStdString();
     EXPECT_TRUE(plainText(box).isEmpty()) << plainText(box).toStdString();
     box->switchSession(a.chatId, a.info);
@@ -750,7 +750,7 @@ TEST_F(ReceptionEditBoxTest, ScreenshotsAreCheckedForSizeAndStartOnce)
     next = QImage(19, 19, QImage::Format_RGB32);
     next.fill(Qt::red);
     box->slotScreenShot();
-    EXPECT_TRUE(toastShows(box, QStringLiteral("Screenshot too small")));
+    EXPECT_TRUE(toastShows(box, QStringLiteral("The screenshot is too small")));
     Json::Value content;
     bool hasImage = false;
     EXPECT_FALSE(box->textEdit()->content2Json(content, hasImage));
@@ -804,13 +804,13 @@ TEST_F(ReceptionEditBoxTest, TheToolBarActionsReachTheirServices)
     ReceptionEditBoxWidget* box = makeBox(chat);
     auto settings = VORQCore::shareInstance()->settingService();
 
-    const QString ctrlEnter = QStringLiteral("send by %1")
+    const QString ctrlEnter = QStringLiteral("Sent by %1")
                                   .arg(ShortcutKeyInfo::shortcutKeyString(Qt::Key_Enter, Qt::ControlModifier));
     pickInNextMenu(box, ctrlEnter);
     QTest::mouseClick(box->toolButton("SendMenuDown"), Qt::LeftButton);
     EXPECT_EQ(1, box->sendShortcutKey());
     EXPECT_EQ(1, settings->sendShortcutKey());
-    pickInNextMenu(box, QStringLiteral("send by %1").arg(ShortcutKeyInfo::shortcutKeyString(Qt::Key_Enter, Qt::NoModifier)));
+    pickInNextMenu(box, QStringLiteral("Sent by %1").arg(ShortcutKeyInfo::shortcutKeyString(Qt::Key_Enter, Qt::NoModifier)));
     box->slotSendMsgDownMenu();
     EXPECT_EQ(0, settings->sendShortcutKey());
 
@@ -918,7 +918,7 @@ TEST_F(ReceptionEditBoxTest, PluginInsertsGoOnlyIntoTheirChat)
     box->slotPluginCopyImageFinish("another-chat", png, 0, QStringLiteral("png"));
     EXPECT_FALSE(hasPicture());
     box->slotPluginCopyImageFinish(chat.chatId, QByteArray("no picture"), 0, QStringLiteral("png"));
-    EXPECT_TRUE(toastShows(box, QStringLiteral("insert image failed, get image failed")));
+    EXPECT_TRUE(toastShows(box, QStringLiteral("The picture could not be inserted")));
     EXPECT_FALSE(hasPicture());
     box->slotPluginCopyImageFinish(chat.chatId, png, 0, QStringLiteral("png"));
     EXPECT_TRUE(testsupport::pumpUntil(hasPicture)) << "written off the main thread, then inserted";

@@ -318,7 +318,7 @@ TEST_F(ReceptionEditBoxTest, TheCalculatorStartsTheProgramFoundOnThePath)
     EXPECT_TRUE(testsupport::toastTexts(box).isEmpty()) << testsupport::toastTexts(box).join('|').toStdString();
     qputenv("PATH", QByteArray("/nonexistent-folder"));
     box->slotStartCalc();
-    EXPECT_TRUE(toastShows(box, QStringLiteral("No calculator program found")));
+    EXPECT_TRUE(toastShows(box, QStringLiteral("No calculator found")));
     testsupport::dropToasts(box);
 
     // As one that finds no display.
@@ -328,7 +328,7 @@ TEST_F(ReceptionEditBoxTest, TheCalculatorStartsTheProgramFoundOnThePath)
     QFile::remove(marker);
     qputenv("PATH", folder.path().toUtf8());
     QTest::mouseClick(box->toolButton("StartCalc"), Qt::LeftButton);
-    EXPECT_TRUE(toastShows(box, QStringLiteral("The calculator program ended as soon as it started")))
+    EXPECT_TRUE(toastShows(box, QStringLiteral("The calculator closed as soon as it started")))
         << testsupport::toastTexts(box).join('|').toStdString();
     EXPECT_TRUE(QFile::exists(marker));
     qputenv("PATH", path);

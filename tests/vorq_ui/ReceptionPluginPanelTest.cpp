@@ -223,7 +223,7 @@ TEST_F(ReceptionPluginPanelTest, TheListTabFollowsTheConfiguration)
     EXPECT_EQ(current.last().at(0).toString(), listId);
     const QString nativeTab = panel->browser()->GetCurrentTabId().GetString();
     ASSERT_FALSE(nativeTab.isEmpty());
-    EXPECT_EQ(panel->browser()->GetTabIdByTitle(QStringLiteral("my tools")).GetString(), nativeTab)
+    EXPECT_EQ(panel->browser()->GetTabIdByTitle(QStringLiteral("My tools")).GetString(), nativeTab)
         << "the native tools page";
     const int tabs = panel->browser()->GetTabCount().GetInt();
 
@@ -445,7 +445,7 @@ TEST_F(ReceptionPluginPanelTest, AnAssistantRequestOpensAClosedAssistantAndNames
         const char* mainTab;
         const char* name;
     } cases[] = {
-        {"mainTab-004", "[coupon]"}, {"mainTab-001", "[firstPage]"}, {"mainTab-999", ""}, {"", ""},
+        {"mainTab-004", "[Coupons]"}, {"mainTab-001", "[Home]"}, {"mainTab-999", ""}, {"", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mainTab);
@@ -454,7 +454,7 @@ TEST_F(ReceptionPluginPanelTest, AnAssistantRequestOpensAClosedAssistantAndNames
         Json::Value tab(Json::objectValue);
         tab["mainTab"] = c.mainTab;
         receptionMessage(reception, "open_ca_plugin", tab);
-        const QString expected = QStringLiteral("Please manually open the %1 tab").arg(QLatin1String(c.name));
+        const QString expected = QStringLiteral("Open the %1 tab yourself").arg(QLatin1String(c.name));
         EXPECT_TRUE(testsupport::pumpUntil([&] { return toastTexts(panel).contains(expected); }, kAnswerMs))
             << toastTexts(panel).join('|').toStdString();
         EXPECT_TRUE(browser->HasPluginTab(PluginPage, assistant));
@@ -507,7 +507,7 @@ TEST_F(ReceptionPluginPanelTest, PageDataReachesThePluginAsItCameAndRunsNothing)
     closed["data"] = "{}";
     receptionMessage(reception, "send_plugin_data", closed);
     EXPECT_TRUE(testsupport::pumpUntil(
-        [&] { return toastTexts(panel).contains(QStringLiteral("Please manually open the plugin: Order board")); },
+        [&] { return toastTexts(panel).contains(QStringLiteral("Open the plug-in yourself: Order board")); },
         kAnswerMs))
         << toastTexts(panel).join('|').toStdString();
     EXPECT_FALSE(panel->browser()->HasPluginTab(PluginPage, QStringLiteral("closed-plugin")));
@@ -622,7 +622,7 @@ TEST_F(ReceptionPluginPanelTest, OrderQueriesReachTheOrderPluginOnlyAtTwelveToSi
     EXPECT_TRUE(testsupport::pumpUntil(
         [&] {
             return toastTexts(panel).contains(
-                QStringLiteral("The function is only applicable to QXR plugins. Please log in and try again."));
+                QStringLiteral("This works only with QXR plug-ins. Log in and try again."));
         },
         kAnswerMs));
     ICefWebWidget* orders = openPluginPage(QLatin1String(ReceptionPluginPanelWidget::kQxrPluginId));

@@ -1,5 +1,5 @@
 // The reception screen as the agent meets it over the core logged in on the stand-in: the
-// robot-activation banner with its "Start Now" link, the message centre whose dot goes once
+// robot-activation banner with its "Start now" link, the message centre whose dot goes once
 // the notices are read, an expired plug-in handed to the host workbench, and the plug-in
 // column showing the day's plug-in list page.
 #include "SessionColumnTest.h"
@@ -168,7 +168,7 @@ TEST_F(ReceptionScreenGapsTest, TheRobotActivationBannerOffersToStartNow)
     EXPECT_EQ(banner->property("state").toString(), "blue");
     EXPECT_FALSE(icon->isVisible());
     ASSERT_TRUE(link->isVisible());
-    EXPECT_EQ(linkText(banner).toStdString(), "Start Now");
+    EXPECT_EQ(linkText(banner).toStdString(), "Start now");
 
     // The agent follows the link.
     QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(link->width() / 2, link->height() / 2));
@@ -188,7 +188,7 @@ TEST_F(ReceptionScreenGapsTest, TheRobotActivationBannerOffersToStartNow)
     pushWaiterEvent("sys_data", "cancel_notice_banner", Json::Value());
     ASSERT_TRUE(testsupport::pumpUntil([&] { return message->text() == QLatin1String(kStartHint); }, kAnswerMs));
     EXPECT_TRUE(banner->isVisible());
-    EXPECT_EQ(linkText(banner).toStdString(), "Start Now");
+    EXPECT_EQ(linkText(banner).toStdString(), "Start now");
 
     // The pushed robot configuration rewrites the record: a robot switched on hides the
     // banner, a new reminder shows again.
@@ -200,7 +200,7 @@ TEST_F(ReceptionScreenGapsTest, TheRobotActivationBannerOffersToStartNow)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return banner->isVisible(); }, kAnswerMs));
     EXPECT_EQ(message->text(), "Switch the robot on again");
     EXPECT_EQ(banner->property("state").toString(), "blue");
-    EXPECT_EQ(linkText(banner).toStdString(), "Start Now");
+    EXPECT_EQ(linkText(banner).toStdString(), "Start now");
     EXPECT_FALSE(icon->isVisible());
 }
 

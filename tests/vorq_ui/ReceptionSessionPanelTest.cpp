@@ -342,9 +342,9 @@ TEST_F(ReceptionSessionPanelTest, TheEndOfABatchClearingOfMarksIsToldOverTheColu
         const char* toast;
         const char* icon;
     } cases[] = {
-        {"[2]", "Failed to clear part of the mark, please try again", ":/svg/toast/toast_error_big.svg"},
-        {"[1]", "Mark cleaning failed, please try again", ":/svg/toast/toast_error_big.svg"},
-        {"[]", "Mark cleared successfully", ":/svg/toast/toast_success_big.svg"},
+        {"[2]", "Some marks could not be cleared. Try again", ":/svg/toast/toast_error_big.svg"},
+        {"[1]", "The marks could not be cleared. Try again", ":/svg/toast/toast_error_big.svg"},
+        {"[]", "Marks cleared", ":/svg/toast/toast_success_big.svg"},
     };
     for (const auto& c : cases) {
         Json::Value script = testsupport::parsed(std::string(R"({"clear":true,"refuseBatches":)") + c.refused + "}");

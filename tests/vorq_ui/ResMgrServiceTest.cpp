@@ -173,7 +173,7 @@ TEST_F(ResMgrPackageTest, TheEmojiModuleWinsAndItsFoldersServeTheWidgetLibrary)
     {
         const char* code;
         const char* text;
-    } cases[] = {{"#E-s01", "[own love]"}, {"#E-k01", "[own k]"}, {"#E-b10", "[Pellu]"}, {"#E-s80", "[emoji]"}};
+    } cases[] = {{"#E-s01", "[own love]"}, {"#E-k01", "[own k]"}, {"#E-b10", "[Pellu]"}, {"#E-s80", "[Emoji]"}};
     for (const auto& c : cases)
         EXPECT_EQ(ResMgrService::Instance()->getFaceText(c.code), QString::fromUtf8(c.text)) << c.code;
 
@@ -194,12 +194,12 @@ TEST_F(ResMgrPackageTest, FaceTextsFollowAPackageInstalledLater)
 {
     ASSERT_NE(VORQCore::shareInstance()->emojiService(), nullptr);
     const QString early = ResMgrService::Instance()->getFaceText("#E-k01");
-    EXPECT_TRUE(early == "[emoji]" || early == "[own k]") << early.toStdString();
+    EXPECT_TRUE(early == "[Emoji]" || early == "[own k]") << early.toStdString();
     ASSERT_TRUE(testsupport::pumpUntil(
         [] { return ResMgrService::Instance()->getFaceText("#E-k01") == "[own k]"; }, 30000));
     EXPECT_EQ(ResMgrService::Instance()->getFaceText("#E-s01"), "[own love]");
     EXPECT_EQ(ResMgrService::Instance()->getFaceText("#E-b10"), "[Pellu]");
-    EXPECT_EQ(ResMgrService::Instance()->getFaceText("#E-s80"), "[emoji]");
+    EXPECT_EQ(ResMgrService::Instance()->getFaceText("#E-s80"), "[Emoji]");
 }
 
 } // namespace resmgrtest

@@ -192,7 +192,7 @@ TEST_F(RiskPromptsTest, PromptsAreManagedToolWindowsUnlessSwitched)
         SCOPED_TRACE(bypass);
         if (bypass)
             qputenv("VORQ_PROMPT_BYPASS_WM", "1");
-        PopupDialog prompt("Platform Tips", 5, nullptr);
+        PopupDialog prompt("Platform tips", 5, nullptr);
         ExamDialog exam(nullptr);
         for (QDialog* dialog : {static_cast<QDialog*>(&prompt), static_cast<QDialog*>(&exam)}) {
             const Qt::WindowFlags flags = dialog->windowFlags();
@@ -205,7 +205,7 @@ TEST_F(RiskPromptsTest, PromptsAreManagedToolWindowsUnlessSwitched)
     qunsetenv("VORQ_PROMPT_BYPASS_WM");
 }
 
-// "Resend" and "return modify" hand the message on as the main window connects them, and
+// "Resend" and "Go back and edit" hand the message on as the main window connects them, and
 // close the prompt.
 TEST_F(RiskPromptsTest, BeforeSendButtonsReachTheSignalHub)
 {
@@ -214,7 +214,7 @@ TEST_F(RiskPromptsTest, BeforeSendButtonsReachTheSignalHub)
     QSignalSpy negativeResend(SignalCenter::instance(), &SignalCenter::sigNegativeServiceResend);
     QSignalSpy negativeEdit(SignalCenter::instance(), &SignalCenter::sigNegativeServiceEdit);
     for (const bool negative : {false, true}) {
-        for (const char* button : {"Resend", "return modify"}) {
+        for (const char* button : {"Resend", "Go back and edit"}) {
             SCOPED_TRACE(std::string(negative ? "negative " : "inspection ") + button);
             std::unique_ptr<PopupDialog> dialog(
                 negative ? PopupDialog::createNegativeServiceDialog("m7", "the text", "tip", "text", "", "", nullptr)
@@ -235,8 +235,8 @@ TEST_F(RiskPromptsTest, BeforeSendButtonsReachTheSignalHub)
             }
             dialog->show();
             ASSERT_TRUE(shown(raw, "Resend"));
-            ASSERT_TRUE(shown(raw, "return modify"));
-            EXPECT_FALSE(buttonOf(raw, "Begin The Exam"));
+            ASSERT_TRUE(shown(raw, "Go back and edit"));
+            EXPECT_FALSE(buttonOf(raw, "Start the exam"));
             press(raw, button);
             EXPECT_FALSE(dialog->isVisible());
         }
@@ -259,7 +259,7 @@ TEST_F(RiskPromptsTest, InspectionWithExamDataKeepsResend)
     ASSERT_TRUE(dialog);
     dialog->show();
     EXPECT_TRUE(shown(dialog.get(), "Resend"));
-    EXPECT_FALSE(buttonOf(dialog.get(), "Begin The Exam"));
+    EXPECT_FALSE(buttonOf(dialog.get(), "Start the exam"));
 }
 
 // The negative-service prompt falls back to its default texts and has no link.
@@ -292,7 +292,7 @@ TEST_F(RiskPromptsTest, RuleTextIsPlainCutAndOnlyItsWebLinkOpens)
     dialog->show();
     QLabel* content = linkLabel(dialog.get());
     ASSERT_TRUE(content);
-    EXPECT_EQ(plainOf(content->text()), rule.left(300) + " Rule Details");
+    EXPECT_EQ(plainOf(content->text()), rule.left(300) + " Rule details");
     const QStringList anchors = anchorsOf(content->text());
     ASSERT_EQ(anchors, QStringList{url});
 
@@ -317,7 +317,7 @@ TEST_F(RiskPromptsTest, RiskPromptCountsDownThenCloses)
     auto driver = ModalDriver::start([seen](QWidget* modal) {
         QPushButton* button = nullptr;
         for (QPushButton* b : modal->findChildren<QPushButton*>()) {
-            if (b->isVisible() && b->text().startsWith("I Got It"))
+            if (b->isVisible() && b->text().startsWith("Got it"))
                 button = b;
         }
         if (!button) {
@@ -333,9 +333,9 @@ TEST_F(RiskPromptsTest, RiskPromptCountsDownThenCloses)
                 auto* b = static_cast<QPushButton*>(watched);
                 if (event->type() == QEvent::Paint && (seen->texts.isEmpty() || seen->texts.last() != b->text())) {
                     seen->texts << b->text();
-                    if (b->text() != "I Got It" && b->isEnabled())
+                    if (b->text() != "Got it" && b->isEnabled())
                         seen->enabledWhileCounting = true;
-                    if (b->text() == "I Got It" && b->isEnabled() && !seen->clicked) {
+                    if (b->text() == "Got it" && b->isEnabled() && !seen->clicked) {
                         seen->clicked = true;
                         QTimer::singleShot(0, b, [b] { QTest::mouseClick(b, Qt::LeftButton); });
                     }
@@ -351,12 +351,12 @@ TEST_F(RiskPromptsTest, RiskPromptCountsDownThenCloses)
     });
     PopupDialog::showRiskDialog("tip", "Mind the rules", "", "", "s1", -17, "customer", nullptr);
     EXPECT_EQ(seen->texts,
-              (QStringList{"I Got It(5s)", "I Got It(4s)", "I Got It(3s)", "I Got It(2s)", "I Got It(1s)", "I Got It"}));
+              (QStringList{"Got it(5s)", "Got it(4s)", "Got it(3s)", "Got it(2s)", "Got it(1s)", "Got it"}));
     EXPECT_FALSE(seen->enabledWhileCounting);
     EXPECT_TRUE(seen->clicked);
 }
 
-// With exam data only "Begin The Exam" shows, usable at once; the exam follows when the
+// With exam data only "Start the exam" shows, usable at once; the exam follows when the
 // data is JSON, and nothing follows when it is not.
 TEST_F(RiskPromptsTest, RiskPromptWithExamDataStartsTheExam)
 {
@@ -380,9 +380,9 @@ TEST_F(RiskPromptsTest, RiskPromptWithExamDataStartsTheExam)
                 modal->close();
                 return;
             }
-            QPushButton* begin = buttonOf(modal, "Begin The Exam");
-            *usable = begin && begin->isVisible() && begin->isEnabled() && !shown(modal, "I Got It(5s)") &&
-                      !shown(modal, "Ok(5s)");
+            QPushButton* begin = buttonOf(modal, "Start the exam");
+            *usable = begin && begin->isVisible() && begin->isEnabled() && !shown(modal, "Got it(5s)") &&
+                      !shown(modal, "OK(5s)");
             if (begin)
                 QTest::mouseClick(begin, Qt::LeftButton);
             else
@@ -505,13 +505,13 @@ TEST_F(ExamDialogTest, SubmitJudgesThePositionsChecked)
         bool verdictShown = false;
         for (QLabel* label : dialog.findChildren<QLabel*>()) {
             if (label->isVisible() &&
-                label->text() == (correct ? "Correct Answer" : "Wrong answer, please answer again"))
+                label->text() == (correct ? "Correct" : "Wrong answer. Try again"))
                 verdictShown = true;
         }
         EXPECT_TRUE(verdictShown);
         EXPECT_EQ(shown(&dialog, "Submit"), !correct);
         EXPECT_EQ(shown(&dialog, "Close"), correct);
-        EXPECT_EQ(dialog.windowTitle(), correct ? "Answered Questions: 1/1" : "Answered Questions: 0/1");
+        EXPECT_EQ(dialog.windowTitle(), correct ? "Answered: 1/1" : "Answered: 0/1");
     }
 }
 
@@ -548,7 +548,7 @@ TEST_F(ExamDialogTest, QuestionsInTurnAndACloseOfferAfterFiveWrongTries)
     ExamDialog dialog;
     dialog.setData(testsupport::parsed("[" + question("single", "A,B", "[1]") + "," + question("multi", "A,B", "[2]") + "]"));
     dialog.show();
-    EXPECT_EQ(dialog.windowTitle(), "Answered Questions: 0/2");
+    EXPECT_EQ(dialog.windowTitle(), "Answered: 0/2");
     auto optionButton = [&dialog](int index) { return optionsOf(&dialog).value(index); };
     QLabel* questionLabel = nullptr;
     for (QLabel* label : dialog.findChildren<QLabel*>()) {
@@ -556,15 +556,15 @@ TEST_F(ExamDialogTest, QuestionsInTurnAndACloseOfferAfterFiveWrongTries)
             questionLabel = label;
     }
     ASSERT_TRUE(questionLabel);
-    EXPECT_EQ(questionLabel->text(), "1. （Single Choice）Which?");
+    EXPECT_EQ(questionLabel->text(), "1. （Single choice）Which?");
     ASSERT_TRUE(qobject_cast<QRadioButton*>(optionButton(0)));
     clickOption(optionButton(0));
     press(&dialog, "Submit");
-    EXPECT_EQ(dialog.windowTitle(), "Answered Questions: 1/2");
+    EXPECT_EQ(dialog.windowTitle(), "Answered: 1/2");
     ASSERT_TRUE(shown(&dialog, "Next"));
     EXPECT_FALSE(shown(&dialog, "Close"));
     press(&dialog, "Next");
-    EXPECT_EQ(questionLabel->text(), "2. （Multiple Choice）Which?");
+    EXPECT_EQ(questionLabel->text(), "2. （Multiple choice）Which?");
     ASSERT_TRUE(qobject_cast<QCheckBox*>(optionButton(0)));
 
     for (int attempt = 1; attempt <= 5; ++attempt) {
@@ -573,10 +573,10 @@ TEST_F(ExamDialogTest, QuestionsInTurnAndACloseOfferAfterFiveWrongTries)
     }
     EXPECT_TRUE(shown(&dialog, "Submit"));
     ASSERT_TRUE(shown(&dialog, "Close"));
-    EXPECT_EQ(dialog.windowTitle(), "Answered Questions: 1/2");
+    EXPECT_EQ(dialog.windowTitle(), "Answered: 1/2");
     clickOption(optionButton(1));
     press(&dialog, "Submit");
-    EXPECT_EQ(dialog.windowTitle(), "Answered Questions: 2/2");
+    EXPECT_EQ(dialog.windowTitle(), "Answered: 2/2");
     EXPECT_FALSE(shown(&dialog, "Next"));
     ASSERT_TRUE(shown(&dialog, "Close"));
     press(&dialog, "Close");
@@ -677,7 +677,7 @@ TEST_F(TrainingExamTest, HintsLinksAndTheStart)
     ASSERT_TRUE(dialog);
     QLabel* text = linkLabel(dialog);
     ASSERT_TRUE(text);
-    EXPECT_EQ(plainOf(text->text()), "Read the <img src=\"/dev/zero\" width=9 height=9>rules training course script");
+    EXPECT_EQ(plainOf(text->text()), "Read the <img src=\"/dev/zero\" width=9 height=9>rules Training course script");
     EXPECT_TRUE(text->text().startsWith("<b>Read</b>")) << text->text().toStdString();
     const QStringList anchors = anchorsOf(text->text());
     ASSERT_EQ(anchors, (QStringList{"https://course.example/1", "javascript:alert(1)"}));

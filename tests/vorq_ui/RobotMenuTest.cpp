@@ -69,7 +69,7 @@ TEST_F(RobotMenuTest, AvailableEntriesAreChosenOthersStayPut)
         EXPECT_TRUE(menu->findChildren<RobotMenuItem*>().isEmpty());
         auto* title = menu->findChild<vorq::Label*>(QStringLiteral("TitleLbl"));
         ASSERT_NE(title, nullptr);
-        EXPECT_EQ(title->text(), QStringLiteral("Please select the model"));
+        EXPECT_EQ(title->text(), QStringLiteral("Choose a mode"));
         delete menu;
     }
     QPointer<RobotMenuWidget> menu = open({item("tallo", 2), item("other", 3), item("third", 1)});
@@ -111,11 +111,11 @@ TEST_F(RobotMenuTest, LinksGoToTheLeftBarOrTheBrowserAndOnlyAsWebAddresses)
     } cases[] = {
         {"left bar with address", item("a", 3, "bar7", "https://x.test/a", "Open"), true, "Open", "bar7",
          "https://x.test/a", nullptr},
-        {"address only", item("b", 1, "", "https://x.test/b"), true, "setting", nullptr, nullptr, "https://x.test/b"},
+        {"address only", item("b", 1, "", "https://x.test/b"), true, "Settings", nullptr, nullptr, "https://x.test/b"},
         {"no link", item("c", 1), false, "", nullptr, nullptr, nullptr},
-        {"a local file", item("d", 1, "", "file:///etc/passwd"), true, "setting", nullptr, nullptr, nullptr},
-        {"a script", item("e", 1, "", "javascript:alert(1)"), true, "setting", nullptr, nullptr, nullptr},
-        {"a script with a left bar", item("f", 1, "bar8", "javascript:alert(1)"), true, "setting", "bar8", "",
+        {"a local file", item("d", 1, "", "file:///etc/passwd"), true, "Settings", nullptr, nullptr, nullptr},
+        {"a script", item("e", 1, "", "javascript:alert(1)"), true, "Settings", nullptr, nullptr, nullptr},
+        {"a script with a left bar", item("f", 1, "bar8", "javascript:alert(1)"), true, "Settings", "bar8", "",
          nullptr},
     };
     for (const auto& c : cases) {

@@ -192,22 +192,22 @@ TEST_F(RobotSwitchTest, EachPushShowsItsModeAndItsMenu)
         std::vector<int> menu; // the rows a click opens, the selected one negated; empty: none
         bool passedOn;         // told to the chat heads
     } cases[] = {
-        {R"({"statusCode":2,"isShow":true,"hoverTips":"auto","settingJumpUrl":"https://x.test/set"})", true, "Open",
+        {R"({"statusCode":2,"isShow":true,"hoverTips":"auto","settingJumpUrl":"https://x.test/set"})", true, "Turn on",
          ":/svg/workbench/title_robot_open.svg", ":/svg/base/arrow_down.svg", "", {-2, 1, 3}, false},
-        {R"({"statusCode":1,"isShow":true})", true, "Stop", ":/svg/workbench/title_robot_stop.svg",
+        {R"({"statusCode":1,"isShow":true})", true, "Pause", ":/svg/workbench/title_robot_stop.svg",
          ":/svg/base/arrow_down.svg", "", {2, -1}, false},
         {R"({"statusCode":3,"isShow":true,"unauthorizedTips":"Ask the shop"})", true, "Unauthorized",
          ":/svg/workbench/title_robot_unauthorized.svg", ":/svg/base/help_grey.svg", "Ask the shop", {}, false},
-        {R"({"statusCode":2,"isShow":false})", false, "Open", ":/svg/workbench/title_robot_open.svg",
+        {R"({"statusCode":2,"isShow":false})", false, "Turn on", ":/svg/workbench/title_robot_open.svg",
          ":/svg/base/arrow_down.svg", "", {-2, 1}, false},
         // A setting page that is no web address gets no row.
-        {R"({"statusCode":2,"isShow":true,"settingJumpUrl":"file:///etc/passwd"})", true, "Open",
+        {R"({"statusCode":2,"isShow":true,"settingJumpUrl":"file:///etc/passwd"})", true, "Turn on",
          ":/svg/workbench/title_robot_open.svg", ":/svg/base/arrow_down.svg", "", {-2, 1}, false},
-        {R"({"statusCode":5,"isShow":true,"newQvlStyle":true})", true, "Trusted Assistance",
+        {R"({"statusCode":5,"isShow":true,"newQvlStyle":true})", true, "Trusted mode",
          ":/svg/workbench/title_robot_open.svg", ":/svg/base/arrow_down.svg", "", {-5, 4, 1}, true},
-        {R"({"statusCode":4,"isShow":true,"newQvlStyle":true})", true, "Recommend Assistance",
+        {R"({"statusCode":4,"isShow":true,"newQvlStyle":true})", true, "Suggestion mode",
          ":/svg/workbench/title_robot_open.svg", ":/svg/base/arrow_down.svg", "", {5, -4, 1}, true},
-        {R"({"statusCode":1,"isShow":true,"newQvlStyle":true})", true, "Assistance Stopped",
+        {R"({"statusCode":1,"isShow":true,"newQvlStyle":true})", true, "Assistance paused",
          ":/svg/workbench/title_robot_stop.svg", ":/svg/base/arrow_down.svg", "", {5, 4, -1}, true},
         {R"({"statusCode":3,"isShow":true,"newQvlStyle":true})", true, "Unauthorized",
          ":/svg/workbench/title_robot_unauthorized.svg", nullptr, "", {}, true},
@@ -235,14 +235,14 @@ TEST_F(RobotSwitchTest, ItemMenuModeOpensTheRobotMenuAndSwitchesItsItem)
 {
     RobotSwitchWidget* global = make(0);
     pushAssistance(global, R"({"statusCode":2,"isShow":true,"hoverTips":"kept","settingJumpUrl":"https://x.test/k"})",
-                   true, "Open");
+                   true, "Turn on");
     const char* items = R"({"itemSettings":[{"itemCode":"tallo","titleName":"Tallo","statusCode":2},
                                             {"itemCode":"other","titleName":"Other","statusCode":1}]})";
     for (int total : {3, 1}) {
         Json::Value setting = json(items);
         setting["totalStatus"] = total;
         pushSetting("newManualAssistance", setting);
-        const char* shown = total == 3 ? "Unauthorized" : "Stop";
+        const char* shown = total == 3 ? "Unauthorized" : "Pause";
         ASSERT_TRUE(testsupport::pumpUntil([&] { return text(global) == QLatin1String(shown); }, 15000));
         // Unauthorized still offers the items behind its down arrow.
         EXPECT_TRUE(sameIcon(arrow(global), ":/svg/base/arrow_down.svg")) << total;
@@ -259,13 +259,13 @@ TEST_F(RobotSwitchTest, ItemMenuModeOpensTheRobotMenuAndSwitchesItsItem)
             ASSERT_TRUE(testsupport::pumpUntil([&] { return writes("newManualAssistance").size() == before + 1; },
                                                15000));
             EXPECT_EQ(writes("newManualAssistance").back(), R"({"itemCode":"other"})");
-            ASSERT_TRUE(testsupport::pumpUntil([&] { return text(global) == QLatin1String("Open"); }, 15000));
+            ASSERT_TRUE(testsupport::pumpUntil([&] { return text(global) == QLatin1String("Turn on"); }, 15000));
         }
         delete menu;
     }
     // Out of item mode again: the tips and the setting page the item pushes left alone.
     pushSetting("newManualAssistance", json("{}"));
-    pushAssistance(global, R"({"statusCode":1,"isShow":true})", true, "Stop");
+    pushAssistance(global, R"({"statusCode":1,"isShow":true})", true, "Pause");
     QPointer<QWidget> menu = clickOpen(global);
     ASSERT_FALSE(menu.isNull());
     EXPECT_EQ(rowsOf(menu), (std::vector<int> {2, -1}));
@@ -277,7 +277,7 @@ TEST_F(RobotSwitchTest, MenuChoicesSendTheirStatusAndAnswersAreShown)
     RobotSwitchWidget* global = make(0);
     QSignalSpy passedOn(global, &RobotSwitchWidget::sigGlobalRobotStatus);
     QSignalSpy plugins(vorq::SignalCenter::instance(), &vorq::SignalCenter::sigOpenRightPlugin);
-    pushAssistance(global, R"({"statusCode":5,"isShow":true,"newQvlStyle":true})", true, "Trusted Assistance");
+    pushAssistance(global, R"({"statusCode":5,"isShow":true,"newQvlStyle":true})", true, "Trusted mode");
     const auto choose = [&](int key) {
         QPointer<QWidget> menu = clickOpen(global);
         ASSERT_FALSE(menu.isNull()) << key;
@@ -290,7 +290,7 @@ TEST_F(RobotSwitchTest, MenuChoicesSendTheirStatusAndAnswersAreShown)
     choose(5);
     passedOn.clear();
     choose(4);
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return text(global) == QLatin1String("Recommend Assistance"); }, 15000));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return text(global) == QLatin1String("Suggestion mode"); }, 15000));
     ASSERT_EQ(writes("manualAssistance").size(), before + 1);
     EXPECT_EQ(writes("manualAssistance").back(), R"({"statusCode":4})");
     // The chat heads hear of the agent's own change.
@@ -306,8 +306,8 @@ TEST_F(RobotSwitchTest, MenuChoicesSendTheirStatusAndAnswersAreShown)
                                        15000));
     EXPECT_EQ(dialog->size(), vorq::DpiTool::scaleDefault(QSize(440, 220)));
     EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("CommonTipText"))->text(),
-              QStringLiteral("Setting failed. Please try again later"));
-    EXPECT_EQ(text(global), QStringLiteral("Recommend Assistance"));
+              QStringLiteral("Setting failed. Try again later"));
+    EXPECT_EQ(text(global), QStringLiteral("Suggestion mode"));
     EXPECT_EQ(global->globalStatus(), 4);
     delete dialog;
 
@@ -318,14 +318,14 @@ TEST_F(RobotSwitchTest, MenuChoicesSendTheirStatusAndAnswersAreShown)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return plugins.count() == 1; }, 15000));
     EXPECT_EQ(plugins.at(0).at(0).toInt(), 2);
     EXPECT_EQ(plugins.at(0).at(1).toString(), QStringLiteral("plug-9"));
-    EXPECT_EQ(text(global), QStringLiteral("Assistance Stopped"));
+    EXPECT_EQ(text(global), QStringLiteral("Assistance paused"));
     testsupport::pumpFor(100);
     EXPECT_EQ(plugins.count(), 1);
     scriptWrite(Json::Value());
 
     // The classic setting row opens web addresses in the browser.
     UrlCatcher urls({QStringLiteral("https")});
-    pushAssistance(global, R"({"statusCode":2,"isShow":true,"settingJumpUrl":"https://x.test/set"})", true, "Open");
+    pushAssistance(global, R"({"statusCode":2,"isShow":true,"settingJumpUrl":"https://x.test/set"})", true, "Turn on");
     const std::size_t sentBefore = writes("manualAssistance").size();
     choose(3);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !urls.opened.isEmpty(); }, 15000));
@@ -336,12 +336,12 @@ TEST_F(RobotSwitchTest, MenuChoicesSendTheirStatusAndAnswersAreShown)
 TEST_F(RobotSwitchTest, SessionSwitchFollowsTheAccountAndItsOwnSession)
 {
     RobotSwitchWidget* global = make(0);
-    pushAssistance(global, R"({"statusCode":4,"isShow":true,"newQvlStyle":true})", true, "Recommend Assistance");
+    pushAssistance(global, R"({"statusCode":4,"isShow":true,"newQvlStyle":true})", true, "Suggestion mode");
     RobotSwitchWidget* session = make(1);
     EXPECT_FALSE(session->isVisible());
     session->setGlobalStatus(4);
     EXPECT_TRUE(session->isVisible());
-    EXPECT_EQ(text(session), QStringLiteral("Recommend Assistance"));
+    EXPECT_EQ(text(session), QStringLiteral("Suggestion mode"));
     // Not more automatic than the account, and no help in the session's title.
     QSignalSpy chosen(session, &RobotSwitchWidget::sigSessionRobotStatus);
     QPointer<QWidget> menu = clickOpen(session);
@@ -355,19 +355,19 @@ TEST_F(RobotSwitchTest, SessionSwitchFollowsTheAccountAndItsOwnSession)
 
     // The chat head sends it; the server's copy then comes back to the session observer.
     session->switchSessionStatus("sid-1", "customer-1", 1);
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return text(session) == QLatin1String("Assistance Stopped"); }, 15000));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return text(session) == QLatin1String("Assistance paused"); }, 15000));
     const Json::Value sent =
         testsupport::gatewayBodies(testsupport::startUiWorkbench().server, "talloSetWaiterSettings").back();
     EXPECT_EQ(sent["settings"][0]["settingCode"].asString(), "sessionManualAssistance");
     EXPECT_EQ(sent["ext"]["sessionId"].asString(), "sid-1");
     session->setGlobalStatus(5);
-    EXPECT_EQ(text(session), QStringLiteral("Trusted Assistance"));
+    EXPECT_EQ(text(session), QStringLiteral("Trusted mode"));
     session->setGlobalStatus(4);
     waiter->queryRobotSessionStatus("sid-1", "customer-1");
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return text(session) == QLatin1String("Assistance Stopped"); }, 15000));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return text(session) == QLatin1String("Assistance paused"); }, 15000));
     // A session without its own mode shows the account's.
     waiter->queryRobotSessionStatus("sid-2", "customer-2");
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return text(session) == QLatin1String("Recommend Assistance"); }, 15000));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return text(session) == QLatin1String("Suggestion mode"); }, 15000));
 
     // Expired: greyed, no menu; back to normal after.
     session->setDisabledState(true);
@@ -404,12 +404,12 @@ TEST_F(RobotSwitchTest, SessionSwitchFollowsTheAccountAndItsOwnSession)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return passedOn.count() == 1; }, 15000));
     EXPECT_EQ(passedOn.at(0).at(0).toInt(), 5);
     EXPECT_EQ(global->globalStatus(), 4);
-    EXPECT_EQ(text(global), QStringLiteral("Recommend Assistance"));
+    EXPECT_EQ(text(global), QStringLiteral("Suggestion mode"));
     global->setOfflineState(false);
     EXPECT_EQ(offline.count(), 2);
     EXPECT_EQ(global->findChild<vorq::Label*>(QStringLiteral("StateText"))->property("state").toString(),
               QStringLiteral("normal"));
-    EXPECT_EQ(text(global), QStringLiteral("Recommend Assistance"));
+    EXPECT_EQ(text(global), QStringLiteral("Suggestion mode"));
 }
 
 TEST_F(RobotSwitchTest, TrustedReplyByDefaultOnlyWithoutAChoiceOfTheServer)
@@ -539,7 +539,7 @@ TEST_F(RobotSwitchTest, OversizedAndBrokenSettingsAreShownBounded)
         items["itemSettings"].append(item);
     }
     pushSetting("newManualAssistance", items);
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return global->isVisible() && text(global) == QLatin1String("Open"); },
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return global->isVisible() && text(global) == QLatin1String("Turn on"); },
                                        15000));
     QPointer<QWidget> menu = clickOpen(global, true);
     ASSERT_FALSE(menu.isNull());

@@ -95,7 +95,7 @@ TEST_F(RealWindowsServiceSettingsTest, ReservedKeysAreRefusedInEveryFieldAndOthe
             dropToasts(tab.get());
             edit->setFocus();
             QTest::keyClick(edit, key.first, key.second);
-            EXPECT_EQ(toastTexts(tab.get()), QStringList{"Hot key conflict! Setup failed!"}) << edit->getTypeId();
+            EXPECT_EQ(toastTexts(tab.get()), QStringList{"That shortcut is taken: setting failed"}) << edit->getTypeId();
             EXPECT_EQ(edit->text(), shown) << "the key in effect again";
         }
     }
@@ -107,7 +107,7 @@ TEST_F(RealWindowsServiceSettingsTest, ReservedKeysAreRefusedInEveryFieldAndOthe
     vorq::HotkeyLineEdit* msgBox = field(3);
     msgBox->setFocus();
     QTest::keyClick(msgBox, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts(tab.get()) == QStringList{"Setup succeeded!"}; }));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts(tab.get()) == QStringList{"Setting saved"}; }));
     ShortcutKeyInfo typed;
     typed.setKey(true, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(stored(3), typed);
@@ -124,7 +124,7 @@ TEST_F(RealWindowsServiceSettingsTest, TheScreenshotSwitchRegistersOrReleasesThe
     ASSERT_NE(box, nullptr);
     EXPECT_FALSE(box->isChecked());
     QTest::mouseClick(box, Qt::LeftButton);
-    EXPECT_EQ(toastTexts(tab.get()), QStringList{"Hot key conflict! Setup failed!"});
+    EXPECT_EQ(toastTexts(tab.get()), QStringList{"That shortcut is taken: setting failed"});
     EXPECT_FALSE(box->isChecked());
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !stored(1).use() && stored(1).key() == Qt::Key_K; }));
     other.close();

@@ -251,7 +251,7 @@ TEST_P(SessionCellsTest, AreasAnswerInTheirOrderAndTooltipsByKind)
         EXPECT_EQ(row.cell().tooltipText(4), QStringLiteral("Risky message"));
         EXPECT_EQ(row.cell().tooltipText(5), QStringLiteral("Repeat consultation"));
         EXPECT_EQ(row.cell().tooltipText(8), QStringLiteral("refund risk"));
-        EXPECT_EQ(row.cell().tooltipText(7), QStringLiteral("remove(Esc)"));
+        EXPECT_EQ(row.cell().tooltipText(7), QStringLiteral("Remove (Esc)"));
         EXPECT_EQ(row.cell().tooltipText(3), QStringLiteral("areas"));
     }
     // Rebound to a session without the icons, the row no longer answers their areas.

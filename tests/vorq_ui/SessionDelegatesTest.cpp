@@ -81,11 +81,11 @@ TEST_F(WorkbenchTest, SessionRowMenusHoldTheirEntriesByRowContactAndMarks)
     if (designerShop())
         consultation_ << QStringLiteral("Consultation");
     const Case cases[] = {
-        {false, "", 0, {"add to contacts", "delete", "Report"}},
-        {false, "label-1", 0, {"remark", "delete", "Report"}},
-        {false, "", 5, {"add to contacts", "delete", "cancel mark", "Report"}},
-        {true, "", 0, QStringList({"add to contacts", "Report"}) + consultation_},
-        {true, "label-1", 8, QStringList({"remark", "cancel mark", "Report"}) + consultation_},
+        {false, "", 0, {"Add to contacts", "Delete", "Report"}},
+        {false, "label-1", 0, {"Set a display name", "Delete", "Report"}},
+        {false, "", 5, {"Add to contacts", "Delete", "Unmark", "Report"}},
+        {true, "", 0, QStringList({"Add to contacts", "Report"}) + consultation_},
+        {true, "label-1", 8, QStringList({"Set a display name", "Unmark", "Report"}) + consultation_},
     };
     SessionDelegate sessions(1, nullptr);
     CustomerDelegate customers(nullptr);
@@ -166,7 +166,7 @@ TEST_F(WorkbenchTest, SessionRowRemarkLeftEmptyStoresThePin)
                        if (!menu)
                            return;
                        for (QAction* action : menu->actions())
-                           if (action->text() == QStringLiteral("remark")) {
+                           if (action->text() == QStringLiteral("Set a display name")) {
                                menu->close();
                                action->trigger();
                                return;
@@ -206,7 +206,7 @@ TEST_F(WorkbenchTest, SessionRowRemarkFailuresOfEveryCodeAreShown)
                            if (!menu)
                                return;
                            for (QAction* action : menu->actions())
-                               if (action->text() == QStringLiteral("remark")) {
+                               if (action->text() == QStringLiteral("Set a display name")) {
                                    menu->close();
                                    action->trigger();
                                    return;

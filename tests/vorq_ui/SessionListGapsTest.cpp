@@ -103,7 +103,7 @@ TEST_F(ConsultedTodoTest, TheTodoGroupListsTheSessionsWithPendingTasksNearestDea
     ASSERT_EQ(createTodo("sid-sooner", QStringLiteral("todo.sooner"), now + 86400000ULL), 1);
     makePage();
     EXPECT_TRUE(testsupport::pumpUntil(
-        [&] { return titleText(page->title(ConsultedWidget::Todo)) == QStringLiteral("to do session [2]"); }, 10000))
+        [&] { return titleText(page->title(ConsultedWidget::Todo)) == QStringLiteral("With to-dos [2]"); }, 10000))
         << titleText(page->title(ConsultedWidget::Todo)).toStdString();
     open(page->title(ConsultedWidget::Todo));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return page->tree(ConsultedWidget::Todo)->nodeCount() == 2; }, 10000));

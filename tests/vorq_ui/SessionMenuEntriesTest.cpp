@@ -107,9 +107,9 @@ TEST_F(WorkbenchTest, TheBlacklistEntriesOfAShopThatMayBlacklistOpenTheCustomers
         const char* confirm;
     };
     const Case cases[] = {
-        {false, 0, "add black", "add black"},
-        {false, 1, "delete black", nullptr},
-        {true, 0, "add black", "add black"},
+        {false, 0, "Add to blacklist", "Add to blacklist"},
+        {false, 1, "Remove from blacklist", nullptr},
+        {true, 0, "Add to blacklist", "Add to blacklist"},
     };
     int row = 0;
     for (const Case& c : cases) {
@@ -129,7 +129,7 @@ TEST_F(WorkbenchTest, TheBlacklistEntriesOfAShopThatMayBlacklistOpenTheCustomers
             sessions.showSessionRightMenu(rowInfo(pin, c.blacklist), consultation(pin));
         }
         EXPECT_TRUE(texts->contains(QString::fromLatin1(c.entry))) << c.entry << ": " << texts->join('|').toStdString();
-        EXPECT_FALSE(texts->contains(QString::fromLatin1(c.blacklist ? "add black" : "delete black")))
+        EXPECT_FALSE(texts->contains(QString::fromLatin1(c.blacklist ? "Add to blacklist" : "Remove from blacklist")))
             << texts->join('|').toStdString();
         auto* step = list.findChild<AddBlacklistWidget*>();
         ASSERT_NE(step, nullptr) << c.entry;

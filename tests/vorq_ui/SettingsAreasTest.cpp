@@ -174,7 +174,7 @@ TEST_F(SettingsAreasTest, MarkNamesAreSavedAsTheAgentLeavesThemAndARefusalKeepsT
     }());
     auto* green = panel->findChild<vorq::CountLineEdit*>("GreenMark");
     type(green, QStringLiteral("Lost"));
-    EXPECT_TRUE(testsupport::pumpUntil([&] { return toastTexts(panel.get()).contains("Setup failed!"); }));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return toastTexts(panel.get()).contains("Setting failed"); }));
     EXPECT_EQ(storedMark(2), "Kept");
     // Closing the page leaves the field, which offers the refused name once more: the
     // server still refuses it.
@@ -190,21 +190,21 @@ TEST_F(SettingsAreasTest, ReceptionAreaFollowsTheInvitationSwitch)
     auto panel = openPanel();
     const bool open = vorq::SettingHandle::isInviteEvaluateOpen();
     EXPECT_EQ(panel->findChild<vorq::LineEdit*>("InviteCommentsEdit") != nullptr, open);
-    EXPECT_EQ(hasLabel(panel.get(), "Invite comments settings"), open);
-    EXPECT_EQ(hasLabel(panel.get(), "Invitation evaluation"), open);
+    EXPECT_EQ(hasLabel(panel.get(), "Review invitation"), open);
+    EXPECT_EQ(hasLabel(panel.get(), "Invite a review"), open);
     // The online consultation group comes straight before the assistant's when closed.
     QLabel* online = nullptr;
     QLabel* assistant = nullptr;
     for (QLabel* label : panel->findChildren<QLabel*>(QStringLiteral("SubTitleLabel"))) {
-        if (label->text() == "Online Consultation")
+        if (label->text() == "Current consultations")
             online = label;
-        if (label->text() == "CA setting")
+        if (label->text() == "Customer assistant")
             assistant = label;
     }
     ASSERT_TRUE(online && assistant);
     EXPECT_LT(online->mapTo(panel.get(), QPoint()).y(), assistant->mapTo(panel.get(), QPoint()).y());
-    QRadioButton* noLoad = radio(panel.get(), "When the program starts, do not load the latest consultation");
-    QRadioButton* recent = radio(panel.get(), "When the program starts, Load the consultation in the last 8 hours");
+    QRadioButton* noLoad = radio(panel.get(), "Load none");
+    QRadioButton* recent = radio(panel.get(), "Load those of the last 8 hours");
     ASSERT_TRUE(noLoad && recent);
     EXPECT_TRUE(noLoad->isChecked() != recent->isChecked());
 }
@@ -258,7 +258,7 @@ TEST_F(SettingsAreasTest, TheInvitationEditStoresANewTextAndARefusalKeepsTheFiel
     const QString text = QStringLiteral("Rate us %1").arg(QDateTime::currentMSecsSinceEpoch() % 100000);
     ASSERT_TRUE(edit(text));
     EXPECT_TRUE(testsupport::pumpUntil([&] { return field->text() == text; }, 15000)) << field->text().toStdString();
-    EXPECT_TRUE(toastTexts(panel.get()).contains("Setup succeeded!"));
+    EXPECT_TRUE(toastTexts(panel.get()).contains("Setting saved"));
 
     // Refused by the server: the dialog stays until closed, the field keeps the stored text.
     dropToasts(panel.get());
@@ -273,7 +273,7 @@ TEST_F(SettingsAreasTest, TheInvitationEditStoresANewTextAndARefusalKeepsTheFiel
     EXPECT_EQ(tips, 1);
     testsupport::pumpFor(200);
     EXPECT_EQ(field->text(), text);
-    EXPECT_FALSE(toastTexts(panel.get()).contains("Setup succeeded!"));
+    EXPECT_FALSE(toastTexts(panel.get()).contains("Setting saved"));
     EXPECT_EQ(m_waiter->inviteMessage(), text);
 }
 
@@ -281,7 +281,7 @@ TEST_F(SettingsAreasTest, GeneralAreaImageCheckCacheFieldAndOneDialogPerClick)
 {
     store([&](SettingService::ResultCallback cb) { m_settings->setFakeImageCheck(1, cb); });
     auto panel = openPanel();
-    QCheckBox* tools = box(panel.get(), "Show check image tools");
+    QCheckBox* tools = box(panel.get(), "Show the picture check tool");
     ASSERT_NE(tools, nullptr);
     EXPECT_FALSE(tools->isChecked()) << "stored inverted";
     panel->scrollToNavID(5);
@@ -302,7 +302,7 @@ TEST_F(SettingsAreasTest, GeneralAreaImageCheckCacheFieldAndOneDialogPerClick)
     EXPECT_EQ(field->text(), before);
     EXPECT_FALSE(field->isEnabled());
 
-    vorq::PushButton* clear = button(panel.get(), "clear cache");
+    vorq::PushButton* clear = button(panel.get(), "Clear cache");
     ASSERT_NE(clear, nullptr);
     QTest::mouseClick(clear, Qt::LeftButton);
     QTest::mouseClick(clear, Qt::LeftButton);
@@ -323,7 +323,7 @@ TEST_F(SettingsAreasTest, TheImageCheckSwitchReachesTheReceptionPage)
     auto panel = openPanel();
     panel->scrollToNavID(5);
     testsupport::pumpFor(300);
-    QCheckBox* tools = box(panel.get(), "Show check image tools");
+    QCheckBox* tools = box(panel.get(), "Show the picture check tool");
     ASSERT_NE(tools, nullptr);
     for (int round = 0; round < 2; ++round) {
         const int stored = tools->isChecked() ? 1 : 0; // the inverse of the box once clicked
@@ -345,7 +345,7 @@ TEST_F(SettingsAreasTest, SecurityButtonsOpenTheAccountSecuritySite)
     testsupport::pumpFor(300);
     EXPECT_NE(box(panel.get(), "Remember password"), nullptr);
     const QString site = QString::fromStdString(VORQCore::shareInstance()->getCoreConfig().accountSecurityUrl);
-    for (const auto& row : std::vector<std::pair<QString, QString>>{{"Modify password", "/process/editPwd?s=1"},
+    for (const auto& row : std::vector<std::pair<QString, QString>>{{"Change password", "/process/editPwd?s=1"},
                                                                     {"Account security center", "/process/center?s=1"}}) {
         urls.opened.clear();
         vorq::PushButton* b = button(panel.get(), row.first);
@@ -390,15 +390,15 @@ TEST_F(SettingsAreasTest, CacheFolderThroughTheFolderAndSpaceSeams)
         bool stored;
         int spaceReads;
     };
-    const QString small = "Setup succeeded!The available space is small. It is recommended to replace the path!";
+    const QString small = "Saved. Free space there is low: consider another folder";
     const std::vector<Row> rows = {
         {QString(), 900, QString(), false, 0},
-        {refused, 900, "The selected path does not have permission!Setup failed!", false, 0},
-        {picked.path() + "/missing", 900, "Setup failed!", false, 0},
-        {picked.path(), 100, "The available space is too small!Setup failed!", false, 1},
+        {refused, 900, "That folder cannot be written: setting failed", false, 0},
+        {picked.path() + "/missing", 900, "Setting failed", false, 0},
+        {picked.path(), 100, "Too little free space there: setting failed", false, 1},
         {picked.path(), 101, small, true, 1},
         {picked.path(), 500, small, true, 1},
-        {picked.path(), 501, "Setup succeeded!", true, 1},
+        {picked.path(), 501, "Setting saved", true, 1},
     };
     for (const Row& row : rows) {
         const std::string name = row.folder.toStdString() + " " + std::to_string(row.mib);
@@ -408,7 +408,7 @@ TEST_F(SettingsAreasTest, CacheFolderThroughTheFolderAndSpaceSeams)
         answer = row.folder;
         *freeMiB = row.mib;
         *reads = 0;
-        QTest::mouseClick(button(panel.get(), "Modify the dir"), Qt::LeftButton);
+        QTest::mouseClick(button(panel.get(), "Change folder"), Qt::LeftButton);
         EXPECT_EQ(toastTexts(panel.get()), row.toast.isEmpty() ? QStringList() : QStringList{row.toast}) << name;
         EXPECT_EQ(reads->load(), row.spaceReads) << name;
         EXPECT_EQ(storedRoot(), row.stored ? picked.path() : QString()) << name;
@@ -422,8 +422,8 @@ TEST_F(SettingsAreasTest, CacheFolderThroughTheFolderAndSpaceSeams)
     dropToasts(panel.get());
     *freeMiB = 900;
     answer = picked.path();
-    QTest::mouseClick(button(panel.get(), "Modify the dir"), Qt::LeftButton);
-    EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setup failed!"});
+    QTest::mouseClick(button(panel.get(), "Change folder"), Qt::LeftButton);
+    EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setting failed"});
     EXPECT_EQ(field->text(), shownAtStart);
     QDir(userFile).removeRecursively();
     QFile::setPermissions(readOnly.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -447,7 +447,7 @@ TEST_F(SettingsAreasTest, ReservedKeysAreRefusedAndShowTheKeyInEffectAgain)
         dropToasts(panel.get());
         field->setFocus();
         QTest::keyClick(field, Qt::Key_5, Qt::ControlModifier);
-        EXPECT_EQ(toastTexts(panel.get()), QStringList{"Hot key conflict! Setup failed!"}) << field->getTypeId();
+        EXPECT_EQ(toastTexts(panel.get()), QStringList{"That shortcut is taken: setting failed"}) << field->getTypeId();
         EXPECT_EQ(field->text(), shown) << field->getTypeId();
     }
     testsupport::pumpFor(100);
@@ -467,10 +467,10 @@ TEST_F(SettingsAreasTest, ReservedKeysAreRefusedAndShowTheKeyInEffectAgain)
         typed.setKey(true, key.first, key.second);
         const bool reserved = key.first == Qt::Key_F5;
         if (reserved) {
-            EXPECT_EQ(toastTexts(panel.get()), QStringList{"Hot key conflict! Setup failed!"});
+            EXPECT_EQ(toastTexts(panel.get()), QStringList{"That shortcut is taken: setting failed"});
             continue;
         }
-        EXPECT_TRUE(testsupport::pumpUntil([&] { return toastTexts(panel.get()) == QStringList{"Setup succeeded!"}; }))
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return toastTexts(panel.get()) == QStringList{"Setting saved"}; }))
             << typed.shortcutString().toStdString();
         ShortcutKeyInfo stored;
         stored.fromJsonString(m_settings->getOpenMsgBoxKey(), 0, 0);
@@ -488,12 +488,12 @@ TEST_F(SettingsAreasTest, HostModeShowsTheHostRowAndTheFixedShortcutsOnly)
         for (vorq::HotkeyLineEdit* field : panel->findChildren<vorq::HotkeyLineEdit*>())
             shownFields += field->isHidden() ? 0 : 1;
         EXPECT_EQ(shownFields, host ? 0 : 5) << host;
-        EXPECT_EQ(hasLabel(panel.get(), "Redivadev HotKey Setting"), host);
-        EXPECT_EQ(button(panel.get(), "Hotkey Setting") != nullptr, host);
+        EXPECT_EQ(hasLabel(panel.get(), "Redivadev shortcuts"), host);
+        EXPECT_EQ(button(panel.get(), "Shortcut settings") != nullptr, host);
         EXPECT_TRUE(box(panel.get(), "Screenshot")->isHidden() == host);
-        EXPECT_EQ(hasLabel(panel.get(), "Switch to the latest incoming user of the current account"), !host);
+        EXPECT_EQ(hasLabel(panel.get(), "Switch to this account's newest customer"), !host);
         EXPECT_TRUE(hasLabel(panel.get(), "Close the Tallo workbench"));
-        EXPECT_TRUE(hasLabel(panel.get(), "Switch the multi account workbench to the corresponding account number)"));
+        EXPECT_TRUE(hasLabel(panel.get(), "Switch to the account of that number"));
     }
 }
 
@@ -582,7 +582,7 @@ TEST_F(SettingsScenesTest, ListTextsThatAreNoArrayHideTheAreaAndItsButton)
         QList<QLabel*> titles = panel->findChildren<QLabel*>(QStringLiteral("AreaTitleLabel"));
         ASSERT_EQ(titles.size(), 8);
         EXPECT_TRUE(titles[6]->isHidden()) << body.toStyledString();
-        EXPECT_TRUE(button(panel->findChild<vorq::VerticalNavBar*>(), "Ai Assistance")->isHidden());
+        EXPECT_TRUE(button(panel->findChild<vorq::VerticalNavBar*>(), "AI assistance")->isHidden());
         // Area 8 follows area 6 directly.
         QList<vorq::BaseWidget*> frames = panel->findChildren<vorq::BaseWidget*>(QStringLiteral("AreaWidget"));
         EXPECT_LT(frames[5]->geometry().bottom(), titles[7]->geometry().top());
@@ -635,7 +635,7 @@ TEST_F(SettingsScenesTest, ShownScenesEachGetARowWithItsOwnPicture)
     option.initFrom(second);
     const QRect indicator = second->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, second);
     QTest::mouseClick(second, Qt::LeftButton, Qt::NoModifier, indicator.center());
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts(panel.get()) == QStringList{"Setup succeeded!"}; }, 15000));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts(panel.get()) == QStringList{"Setting saved"}; }, 15000));
     const std::vector<Json::Value> sent = testsupport::gatewayBodies(standIn(), "setIntelligentSwitch");
     ASSERT_EQ(sent.size(), before + 1);
     EXPECT_EQ(sent.back()["settings"][0]["settingCode"].asString(), "two");

@@ -132,11 +132,11 @@ TEST_F(SettingsDialogsTest, CleanupDaysFollowTheStoredRecordAndTheRequest)
         EXPECT_EQ(days->getCurText(), row.shown) << name;
         const bool automatic = std::string(row.stored).find("\"Automatic\":1") != std::string::npos;
         for (QRadioButton* r : dialog->findChildren<QRadioButton*>()) {
-            if (r->text() == "Manual Cleaning") {
+            if (r->text() == "Manually") {
                 EXPECT_EQ(r->isChecked(), !automatic) << name;
             }
         }
-        EXPECT_EQ(content(dialog, "Sessions")->isChecked(), !automatic) << name;
+        EXPECT_EQ(content(dialog, "Conversations")->isChecked(), !automatic) << name;
         dialog->close();
         ASSERT_TRUE(deleted(dialog));
     }
@@ -148,10 +148,10 @@ TEST_F(SettingsDialogsTest, CleanupConfirmStoresTheChoiceThenCleansByIt)
     const std::string stored = R"({"Automatic":0,"SessionAndMessage":1,"Attachment":0,"Temporary":1,"Days":45})";
     storeRecord(stored);
     QPointer<CacheCleanupDialog> dialog(openCleanup(0));
-    for (const char* start : {"Sessions", "Images", "Temporary"})
+    for (const char* start : {"Conversations", "Pictures", "Temporary"})
         content(dialog, start)->setChecked(false);
     confirm(dialog);
-    EXPECT_EQ(toastTexts(dialog), QStringList{"Please select the cleaning content"});
+    EXPECT_EQ(toastTexts(dialog), QStringList{"Choose what to clear"});
     testsupport::pumpFor(100);
     EXPECT_EQ(record(), stored);
 
@@ -159,17 +159,17 @@ TEST_F(SettingsDialogsTest, CleanupConfirmStoresTheChoiceThenCleansByIt)
     content(dialog, "Temporary")->setChecked(true);
     confirm(dialog);
     ASSERT_TRUE(deleted(dialog)) << "closed by its success";
-    EXPECT_EQ(toastTexts(), QStringList{"Cleaning completed"});
+    EXPECT_EQ(toastTexts(), QStringList{"Cache cleared"});
     EXPECT_EQ(record(), R"({"Attachment":0,"Automatic":0,"Days":90,"SessionAndMessage":0,"Temporary":1})");
 
     // Automatic, temporary files only, seven days.
     dropToasts();
     dialog = openCleanup(0);
     for (QRadioButton* r : dialog->findChildren<QRadioButton*>())
-        if (r->text() == "Automatic Cleaning(Clean up after each login)")
+        if (r->text() == "Automatically (after each login)")
             QTest::mouseClick(r, Qt::LeftButton);
-    content(dialog, "Sessions")->setChecked(false);
-    content(dialog, "Images")->setChecked(false);
+    content(dialog, "Conversations")->setChecked(false);
+    content(dialog, "Pictures")->setChecked(false);
     dialog->findChild<vorq::ComboBoxWidget*>()->setCurrentIndex(4);
     confirm(dialog);
     ASSERT_TRUE(deleted(dialog));
@@ -229,9 +229,9 @@ TEST_F(PerformanceTestingTest, DiskRowsByTheFreeSpaceOfTheDataDisk)
         bool button;
     };
     const std::vector<Row> rows = {
-        {4.26, "Disk " + mount + " is only 4.3G, May affect reception, Suggest cleaning up disk space", true},
-        {0.5, "Disk " + mount + " is only 0.5G, May affect reception, Please clean up disk space immediately", true},
-        {5.0, "disk detection is normal", false},
+        {4.26, "Only 4.3 GB left on disk " + mount + ", which may slow your service. Free up some disk space", true},
+        {0.5, "Only 0.5 GB left on disk " + mount + ", which may slow your service. Free up disk space now", true},
+        {5.0, "The disk is fine", false},
     };
     UrlCatcher urls({"file"});
     for (const Row& row : rows) {
@@ -239,12 +239,12 @@ TEST_F(PerformanceTestingTest, DiskRowsByTheFreeSpaceOfTheDataDisk)
         QList<PTResultWidget*> results = dialog->findChildren<PTResultWidget*>();
         ASSERT_EQ(results.size(), 2);
         EXPECT_EQ(messages(dialog).value(0), row.message) << row.free;
-        EXPECT_EQ(messages(dialog).value(1), "Application cache is normal") << row.free;
+        EXPECT_EQ(messages(dialog).value(1), "The cache is fine") << row.free;
         vorq::PushButton* open = results[0]->findChild<vorq::PushButton*>();
         EXPECT_EQ(open->isVisible(), row.button) << row.free;
         auto* status = dialog->findChild<QLabel*>(QStringLiteral("StatusText"));
-        EXPECT_EQ(status->text(), row.button ? "The detection is completed and 1 optimization item was found"
-                                             : "Detection completed, no optimization items found")
+        EXPECT_EQ(status->text(), row.button ? "Check done. Things to improve: 1"
+                                             : "Check done: nothing to improve")
             << row.free;
         if (row.button) {
             urls.opened.clear();
@@ -256,7 +256,7 @@ TEST_F(PerformanceTestingTest, DiskRowsByTheFreeSpaceOfTheDataDisk)
         QTest::mouseClick(pushButton(dialog, "Retest"), Qt::LeftButton);
         EXPECT_FALSE(results[0]->isVisible());
         EXPECT_FALSE(results[1]->isVisible());
-        EXPECT_EQ(status->text(), "Intelligent detection in progress");
+        EXPECT_EQ(status->text(), "Checking…");
         EXPECT_TRUE(testsupport::pumpUntil([&] { return pushButton(dialog, "Retest")->isVisible(); }, 15000));
         EXPECT_TRUE(results[0]->isVisible() && results[1]->isVisible());
         dialog->close();

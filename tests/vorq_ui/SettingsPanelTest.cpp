@@ -62,7 +62,7 @@ TEST_F(SettingsPanelTest, BuildersMakeTheNavigationTableAndIgnoreMissingParts)
         ASSERT_NE(buttons.value(id), nullptr) << id;
     EXPECT_TRUE(buttons.value(1)->isChecked());
     EXPECT_EQ(bar->checkedId(), 1);
-    EXPECT_EQ(buttons.value(3)->text(), QStringLiteral("Message Receiving Reminder"));
+    EXPECT_EQ(buttons.value(3)->text(), QStringLiteral("Message reminders"));
     EXPECT_FALSE(clicked);
 
     auto option = std::make_unique<QRadioButton>(QStringLiteral("x"));
@@ -113,14 +113,14 @@ TEST_F(SettingsPanelTest, ResultCallbacksShowTheirToastsAndNothingOnceReleased)
         QString text;
     };
     const std::vector<Row> rows = {
-        {"save", -1, QStringLiteral("Setup failed!")},
-        {"save", 2, QStringLiteral("Setup succeeded, take effect after restart!")},
-        {"save", 1, QStringLiteral("Setup succeeded!")},
-        {"switch", 1, QStringLiteral("Setup succeeded!")},
-        {"switch", 0, QStringLiteral("Setup failed!")},
-        {"result", 1, QStringLiteral("Setup succeeded!")},
-        {"result", -1001, QStringLiteral("Setup failed, Please try again online or after suspending")},
-        {"result", 7, QStringLiteral("Setup failed!")},
+        {"save", -1, QStringLiteral("Setting failed")},
+        {"save", 2, QStringLiteral("Saved: it takes effect after a restart")},
+        {"save", 1, QStringLiteral("Setting saved")},
+        {"switch", 1, QStringLiteral("Setting saved")},
+        {"switch", 0, QStringLiteral("Setting failed")},
+        {"result", 1, QStringLiteral("Setting saved")},
+        {"result", -1001, QStringLiteral("Setting failed. Go online or away and try again")},
+        {"result", 7, QStringLiteral("Setting failed")},
     };
     QWidget page;
     SettingHandle handle;
@@ -159,14 +159,14 @@ TEST_F(SettingsPanelTest, AllAccountsResultsListTheFailedPins)
     withoutPins.append(Json::Value(Json::objectValue))["name"] = "x";
     withoutPins.append(Json::Value(Json::objectValue))["pin"] = "b";
     const std::vector<std::tuple<int, Json::Value, QString>> rows = {
-        {2, pins(2), QStringLiteral("[p0],[p1]Setup failed!")},
-        {2, pins(30), thirty + QStringLiteral("...Setup failed!")},
-        {2, withoutPins, QStringLiteral("[b]Setup failed!")},
-        {2, Json::Value(Json::arrayValue), QStringLiteral("Setup failed!")},
-        {2, Json::Value("text"), QStringLiteral("Setup failed!")},
-        {3, Json::Value(), QStringLiteral("All account applications failed")},
-        {1, Json::Value(), QStringLiteral("Setup succeeded!")},
-        {9, Json::Value(), QStringLiteral("Setup failed!")},
+        {2, pins(2), QStringLiteral("[p0],[p1]Setting failed")},
+        {2, pins(30), thirty + QStringLiteral("...Setting failed")},
+        {2, withoutPins, QStringLiteral("[b]Setting failed")},
+        {2, Json::Value(Json::arrayValue), QStringLiteral("Setting failed")},
+        {2, Json::Value("text"), QStringLiteral("Setting failed")},
+        {3, Json::Value(), QStringLiteral("It could not be applied to any account")},
+        {1, Json::Value(), QStringLiteral("Setting saved")},
+        {9, Json::Value(), QStringLiteral("Setting failed")},
     };
     QWidget page;
     SettingHandle handle;
@@ -204,7 +204,7 @@ TEST_F(SettingsPanelTest, AutoRunReadsTheDesktopEntry)
 TEST_F(SettingsPanelTest, AutoRunBoxWritesAQuotedEntryAndKeepsItHiddenWhenOff)
 {
     auto panel = openPanel();
-    QCheckBox* autoRun = box(panel.get(), QStringLiteral("Start automatically when the computer starts"));
+    QCheckBox* autoRun = box(panel.get(), QStringLiteral("Start with the computer"));
     ASSERT_NE(autoRun, nullptr);
     EXPECT_FALSE(autoRun->isChecked());
     QTest::mouseClick(autoRun, Qt::LeftButton);
@@ -215,7 +215,7 @@ TEST_F(SettingsPanelTest, AutoRunBoxWritesAQuotedEntryAndKeepsItHiddenWhenOff)
         if (line.startsWith("Exec="))
             exec = line.mid(5);
     EXPECT_EQ(QProcess::splitCommand(exec), QStringList{QCoreApplication::applicationFilePath()});
-    EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setup succeeded!"});
+    EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setting saved"});
     dropToasts(panel.get());
     QTest::mouseClick(autoRun, Qt::LeftButton);
     EXPECT_TRUE(QFile::exists(vorq::autorunFilePath()));
@@ -231,10 +231,10 @@ TEST_F(SettingsPanelTest, AutoRunThatCannotBeWrittenShowsTheErrorToast)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     auto panel = openPanel();
-    QCheckBox* autoRun = box(panel.get(), QStringLiteral("Start automatically when the computer starts"));
+    QCheckBox* autoRun = box(panel.get(), QStringLiteral("Start with the computer"));
     ASSERT_NE(autoRun, nullptr);
     QTest::mouseClick(autoRun, Qt::LeftButton);
-    EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setup failed!"});
+    EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setting failed"});
     EXPECT_FALSE(SettingHandle::isAutoRun());
 }
 
@@ -300,7 +300,7 @@ TEST_F(SettingsPanelTest, PageDeletedBeforeTheTimerAndHiddenAiArea)
     EXPECT_FALSE(titles[6]->isVisible());
     int hiddenButtons = 0;
     for (vorq::PushButton* b : buttons)
-        if (b->text() == QStringLiteral("Ai Assistance"))
+        if (b->text() == QStringLiteral("AI assistance"))
             hiddenButtons += b->isHidden() ? 1 : 0;
     EXPECT_EQ(hiddenButtons, 1);
     EXPECT_LT(titles[7]->y(), before);
@@ -314,8 +314,8 @@ TEST_F(SettingsPanelTest, HostChannelLeavesOutTheLoginAndCloseGroups)
 {
     for (bool host : {false, true}) {
         auto panel = openPanel([host] { return host; });
-        EXPECT_EQ(box(panel.get(), QStringLiteral("Automatic login at startup")) != nullptr, !host) << host;
-        EXPECT_EQ(radio(panel.get(), QStringLiteral("Exit program")) != nullptr, !host) << host;
+        EXPECT_EQ(box(panel.get(), QStringLiteral("Log in automatically at startup")) != nullptr, !host) << host;
+        EXPECT_EQ(radio(panel.get(), QStringLiteral("Quit the program")) != nullptr, !host) << host;
         EXPECT_NE(panel->findChild<vorq::StateSwitchWidget*>(QStringLiteral("LoginStateWidget")), nullptr);
     }
 }
@@ -323,7 +323,7 @@ TEST_F(SettingsPanelTest, HostChannelLeavesOutTheLoginAndCloseGroups)
 TEST_F(SettingsPanelTest, SkinRadiosReadLeftToRightWithTheirTypes)
 {
     auto panel = openPanel();
-    const QStringList order = {"geek blue", "black", "dominant hue", "orange", "purple", "green", "red"};
+    const QStringList order = {"Geek blue", "Black", "Main color", "Orange", "Purple", "Green", "Red"};
     const QList<int> ids = {4, 6, 0, 1, 5, 2, 3};
     QRadioButton* first = radio(panel.get(), order[0]);
     ASSERT_NE(first, nullptr);
@@ -343,8 +343,8 @@ TEST_F(SettingsPanelTest, ScaleOffersFollowTheWidestScreen)
 {
     vorq::DpiAdapterManager* dpi = vorq::DpiAdapterManager::Instance();
     const std::vector<std::pair<int, QStringList>> rows = {
-        {1280, {"follow system", "100%"}},
-        {1920, {"follow system", "100%", "125%", "150%"}},
+        {1280, {"System default", "100%"}},
+        {1920, {"System default", "100%", "125%", "150%"}},
     };
     for (const auto& row : rows) {
         const int width = row.first;
@@ -353,7 +353,7 @@ TEST_F(SettingsPanelTest, ScaleOffersFollowTheWidestScreen)
         auto panel = openPanel();
         QStringList shown;
         for (QRadioButton* r : panel->findChildren<QRadioButton*>())
-            if ((r->text().endsWith('%') || r->text() == "follow system") && !r->isHidden())
+            if ((r->text().endsWith('%') || r->text() == "System default") && !r->isHidden())
                 shown << r->text();
         EXPECT_EQ(shown, row.second) << width;
     }
@@ -368,13 +368,13 @@ TEST_F(SettingsPanelTest, StoredScaleOutOfRangeChecksOnlyOfferedOptions)
         testsupport::pumpFor(200);
         QStringList checked;
         for (QRadioButton* r : panel->findChildren<QRadioButton*>())
-            if ((r->text().endsWith('%') || r->text() == "follow system") && r->isChecked()) {
+            if ((r->text().endsWith('%') || r->text() == "System default") && r->isChecked()) {
                 checked << r->text();
                 EXPECT_FALSE(r->isHidden()) << stored;
             }
         EXPECT_LE(checked.size(), 1) << stored;
         if (stored == -3) {
-            EXPECT_EQ(checked, QStringList{"follow system"});
+            EXPECT_EQ(checked, QStringList{"System default"});
         }
     }
 }
@@ -387,9 +387,9 @@ TEST_F(SettingsPanelTest, ReminderWaysAreShownAndStoredOnce)
         QString checked;
     };
     const std::vector<Row> rows = {
-        {1, QStringLiteral("Bring the workbench window up to the top layer")},
-        {3, QStringLiteral("Taskbar reminders only")},
-        {4, QStringLiteral("Real time floating window")},
+        {1, QStringLiteral("Bring the workbench to the front")},
+        {3, QStringLiteral("Taskbar only")},
+        {4, QStringLiteral("Live pop-up")},
         {0, QString()},
         {5, QString()},
         {77, QString()},
@@ -399,19 +399,19 @@ TEST_F(SettingsPanelTest, ReminderWaysAreShownAndStoredOnce)
         auto panel = openPanel();
         // The reception group's ways come first in the page.
         QStringList checked;
-        QButtonGroup* group = radio(panel.get(), QStringLiteral("Taskbar reminders only"))->group();
+        QButtonGroup* group = radio(panel.get(), QStringLiteral("Taskbar only"))->group();
         for (QAbstractButton* b : group->buttons())
             if (b->isChecked())
                 checked << b->text();
         EXPECT_EQ(checked, row.checked.isEmpty() ? QStringList() : QStringList{row.checked}) << row.stored;
     }
     auto panel = openPanel();
-    QButtonGroup* group = radio(panel.get(), QStringLiteral("Taskbar reminders only"))->group();
+    QButtonGroup* group = radio(panel.get(), QStringLiteral("Taskbar only"))->group();
     dropToasts(panel.get());
     QTest::mouseClick(group->button(3), Qt::LeftButton);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(panel.get()).isEmpty(); }));
     testsupport::pumpFor(100);
-    EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setup succeeded!"});
+    EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setting saved"});
     EXPECT_EQ(m_settings->reminderMode(1), 3);
 }
 
@@ -419,14 +419,14 @@ TEST_F(SettingsPanelTest, MainCloseChoiceIsStoredAndReportedOnce)
 {
     store([&](SettingService::ResultCallback cb) { m_settings->setMainClose(1, 0, cb); });
     auto panel = openPanel();
-    QRadioButton* exit = radio(panel.get(), QStringLiteral("Exit program"));
+    QRadioButton* exit = radio(panel.get(), QStringLiteral("Quit the program"));
     QRadioButton* tray = radio(panel.get(), QStringLiteral("Minimize to tray"));
     ASSERT_TRUE(exit && tray);
     EXPECT_TRUE(tray->isChecked());
     QTest::mouseClick(exit, Qt::LeftButton);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(panel.get()).isEmpty(); }));
     testsupport::pumpFor(200);
-    EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setup succeeded!"});
+    EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setting saved"});
     EXPECT_EQ(m_settings->mainCloseAction(), 1);
     EXPECT_EQ(m_settings->showCloseConfirm(), 1);
     auto stored = std::make_shared<int>(-5);
@@ -457,7 +457,7 @@ TEST_F(SettingsPanelTest, TonesAndSwitchesOfTheReminderArea)
     dropToasts(panel.get());
     QTest::mouseClick(incoming, Qt::LeftButton);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(panel.get()).isEmpty(); }));
-    EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setup succeeded!"});
+    EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setting saved"});
     EXPECT_EQ(m_settings->reminderIncoming(), 1);
 
     dropToasts(panel.get());
@@ -478,7 +478,7 @@ TEST_F(SettingsPanelTest, MergedWindowsShowTheStoredValueAndStoreAChangeOnce)
     const int before = read();
     auto panel = openPanel();
     QCheckBox* merge =
-        box(panel.get(), QStringLiteral("Automatically merge multiple Windows when you log in to multiple accounts"));
+        box(panel.get(), QStringLiteral("Merge the windows of several logged-in accounts into one"));
     ASSERT_NE(merge, nullptr);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return merge->isChecked() == (before == 1); }));
     testsupport::pumpFor(100);
@@ -486,7 +486,7 @@ TEST_F(SettingsPanelTest, MergedWindowsShowTheStoredValueAndStoreAChangeOnce)
     QTest::mouseClick(merge, Qt::LeftButton);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(panel.get()).isEmpty(); }));
     testsupport::pumpFor(100);
-    EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setup succeeded!"});
+    EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setting saved"});
     EXPECT_EQ(read(), before == 1 ? 0 : 1);
 }
 
@@ -586,7 +586,7 @@ TEST_F(SettingsPanelTest, PlainSwitchesStoreTheirFormsReadBackFromTheStore)
         dropToasts(&page);
         QTest::mouseClick(b, Qt::LeftButton);
         ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(&page).isEmpty(); })) << row.key;
-        EXPECT_EQ(toastTexts(&page), QStringList{"Setup succeeded!"}) << row.key;
+        EXPECT_EQ(toastTexts(&page), QStringList{"Setting saved"}) << row.key;
         const int on = row.whenOn;
         EXPECT_EQ(read(row.key), wasOn ? 1 - on : on) << row.key;
     }
@@ -629,8 +629,7 @@ TEST_F(SettingsPanelTest, OtherAccountsGetApplyRowsAndTheOfflineSyncChoice)
     auto panel = openPanel();
     int applyRows = 0;
     for (QLabel* label : panel->findChildren<QLabel*>(QStringLiteral("ExplainLabel")))
-        applyRows += label->text().startsWith(QStringLiteral("Detected that you have other accounts, would you like to "
-                                                             "apply the reminder method"))
+        applyRows += label->text().startsWith(QStringLiteral("You have other accounts. Use this reminder for all"))
                          ? 1
                          : 0;
     EXPECT_EQ(applyRows, 2);
@@ -646,7 +645,7 @@ TEST_F(SettingsPanelTest, OtherAccountsGetApplyRowsAndTheOfflineSyncChoice)
         const int way = m_settings->reminderMode(kinds[i].first);
         QTest::mouseClick(applies[int(i)], Qt::LeftButton);
         ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(panel.get()).isEmpty(); }, 10000));
-        EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setup succeeded!"});
+        EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setting saved"});
         const std::string heard = "setting " + std::to_string(kinds[i].second) + " " + std::to_string(way);
         EXPECT_TRUE(other.waitLine(heard, 1, 5000)) << heard << ", last: " << other.last("setting");
         dropToasts(panel.get());
@@ -655,7 +654,7 @@ TEST_F(SettingsPanelTest, OtherAccountsGetApplyRowsAndTheOfflineSyncChoice)
     const int sends = standIn().gatewayCalls("setWaitersOfflineSync");
     panel->handle().applyOfflineSyncToAllAccounts(true);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(panel.get()).isEmpty(); }, 10000));
-    EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setup succeeded!"});
+    EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setting saved"});
     ASSERT_EQ(standIn().gatewayCalls("setWaitersOfflineSync"), sends + 1);
     const Json::Value sent = testsupport::gatewayBodies(standIn(), "setWaitersOfflineSync").back();
     ASSERT_EQ(sent["waiters"].size(), 1u);
@@ -677,7 +676,7 @@ TEST_F(SettingsPanelTest, OfflineSyncOfThisAccountIsTakenAndWithoutTheGraySwitch
     // Without the gray switch the page has no offline-sync group.
     if (!VORQCore::shareInstance()->offlineSyncGray()) {
         auto panel = openPanel();
-        EXPECT_EQ(radio(panel.get(), QStringLiteral("Synchronize computer and mobile phone offline")), nullptr);
+        EXPECT_EQ(radio(panel.get(), QStringLiteral("Go offline on the phone too")), nullptr);
     }
 }
 

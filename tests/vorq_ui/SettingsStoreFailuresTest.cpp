@@ -92,7 +92,7 @@ protected:
 TEST_F(SettingsStoreFailuresTest, ASettingTheStoreRefusesSaysSetupFailedAndStoresNothing)
 {
     auto panel = openPanel();
-    QCheckBox* player = box(panel.get(), "Built in player");
+    QCheckBox* player = box(panel.get(), "Built-in player");
     vorq::HotkeyLineEdit* msgBox = hotkeyField(panel.get(), 3);
     ASSERT_NE(player, nullptr);
     ASSERT_NE(msgBox, nullptr);
@@ -122,14 +122,14 @@ TEST_F(SettingsStoreFailuresTest, ASettingTheStoreRefusesSaysSetupFailedAndStore
         {
             RefusedWrites refused(m_store, "DBKeyValue");
             c.change();
-            ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts(panel.get()).contains("Setup failed!"); }))
+            ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts(panel.get()).contains("Setting failed"); }))
                 << c.name << ": " << toastTexts(panel.get()).join('|').toStdString();
-            EXPECT_FALSE(toastTexts(panel.get()).contains("Setup succeeded!")) << c.name;
+            EXPECT_FALSE(toastTexts(panel.get()).contains("Setting saved")) << c.name;
             EXPECT_EQ(c.stored(), before) << c.name << ": nothing stored";
         }
         dropToasts(panel.get());
         c.change();
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts(panel.get()).contains("Setup succeeded!"); }))
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts(panel.get()).contains("Setting saved"); }))
             << c.name << ": " << toastTexts(panel.get()).join('|').toStdString();
         EXPECT_EQ(c.stored(), c.shown()) << c.name;
     }
@@ -144,13 +144,13 @@ TEST_F(SettingsStoreFailuresTest, TheImageCheckReachesThePagesOnlyOnceStored)
     auto panel = openPanel();
     panel->scrollToNavID(5);
     testsupport::pumpFor(300);
-    QCheckBox* tools = box(panel.get(), "Show check image tools");
+    QCheckBox* tools = box(panel.get(), "Show the picture check tool");
     ASSERT_NE(tools, nullptr);
     const std::size_t before = reception.pushes().size();
     {
         RefusedWrites refused(m_store, "DBKeyValue");
         QTest::mouseClick(tools, Qt::LeftButton);
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts(panel.get()).contains("Setup failed!"); }));
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts(panel.get()).contains("Setting failed"); }));
         testsupport::pumpFor(300);
         EXPECT_EQ(reception.pushes().size(), before) << "a refused choice reached the page";
     }
@@ -184,16 +184,16 @@ TEST_F(SettingsStoreFailuresTest, ACleanupRecordTheStoreRefusesCleansNothing)
                 return b;
         return nullptr;
     };
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return content("Sessions")->isChecked(); })) << "the older record shows";
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return content("Conversations")->isChecked(); })) << "the older record shows";
     // The agent keeps the chat history this time.
-    QTest::mouseClick(content("Sessions"), Qt::LeftButton);
-    QTest::mouseClick(content("Images"), Qt::LeftButton);
+    QTest::mouseClick(content("Conversations"), Qt::LeftButton);
+    QTest::mouseClick(content("Pictures"), Qt::LeftButton);
     auto* ok = dialog->findChild<vorq::PushButton*>(QStringLiteral("confirmBtn"));
     ASSERT_NE(ok, nullptr);
     {
         RefusedWrites refused(m_store, "DBKeyValue");
         QTest::mouseClick(ok, Qt::LeftButton);
-        ASSERT_TRUE(testsupport::pumpUntil([] { return toastTexts().contains("Cleanup failed"); }))
+        ASSERT_TRUE(testsupport::pumpUntil([] { return toastTexts().contains("Clearing failed"); }))
             << toastTexts().join('|').toStdString();
         testsupport::pumpFor(300);
         EXPECT_TRUE(dialog && dialog->isVisible()) << "a failed clean-up keeps the dialog";
@@ -203,9 +203,9 @@ TEST_F(SettingsStoreFailuresTest, ACleanupRecordTheStoreRefusesCleansNothing)
     ASSERT_TRUE(dialog);
     // The store writing again: the agent's record is stored and cleans what it names.
     dropToasts();
-    QTest::mouseClick(content("Sessions"), Qt::LeftButton);
+    QTest::mouseClick(content("Conversations"), Qt::LeftButton);
     QTest::mouseClick(ok, Qt::LeftButton);
-    ASSERT_TRUE(testsupport::pumpUntil([] { return toastTexts().contains("Cleaning completed"); }))
+    ASSERT_TRUE(testsupport::pumpUntil([] { return toastTexts().contains("Cache cleared"); }))
         << toastTexts().join('|').toStdString();
     EXPECT_TRUE(testsupport::pumpUntil([this] { return !stored("cleanup-old"); }, 5000)) << m_chatError;
     Json::Value record;

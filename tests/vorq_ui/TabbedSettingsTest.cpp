@@ -105,11 +105,11 @@ TEST_F(TabbedSettingsTest, TheBasicTabsAreasFollowTheHostChannel)
         }
         ASSERT_TRUE(tab->areaTitle(9));
         EXPECT_FALSE(tab->areaTitle(9)->isVisible()) << "the language area never shows";
-        EXPECT_EQ(tab->areaTitle(5)->property("text").toString(), "The status after login is");
+        EXPECT_EQ(tab->areaTitle(5)->property("text").toString(), "Status after login");
         // Six skins, the black one left out.
         int skins = 0;
         for (QRadioButton* radio : tab->findChildren<QRadioButton*>())
-            skins += QStringList{"dominant hue", "orange", "green", "red", "geek blue", "purple", "black"}.contains(
+            skins += QStringList{"Main color", "Orange", "Green", "Red", "Geek blue", "Purple", "Black"}.contains(
                 radio->text());
         EXPECT_EQ(skins, 6);
         EXPECT_EQ(tab->scrollArea()->verticalScrollBar()->value(), 0) << "building scrolls nowhere";
@@ -156,7 +156,7 @@ TEST_F(TabbedSettingsTest, StoredScalesCheckAnOfferedRadioWhateverTheirValue)
         QList<QRadioButton*> checked;
         QStringList shown;
         for (QRadioButton* radio : tab->findChildren<QRadioButton*>()) {
-            if (!radio->text().endsWith('%') && radio->text() != "follow system")
+            if (!radio->text().endsWith('%') && radio->text() != "System default")
                 continue;
             if (radio->isChecked())
                 checked << radio;
@@ -167,13 +167,13 @@ TEST_F(TabbedSettingsTest, StoredScalesCheckAnOfferedRadioWhateverTheirValue)
             [&] {
                 checked.clear();
                 for (QRadioButton* radio : tab->findChildren<QRadioButton*>())
-                    if ((radio->text().endsWith('%') || radio->text() == "follow system") && radio->isChecked())
+                    if ((radio->text().endsWith('%') || radio->text() == "System default") && radio->isChecked())
                         checked << radio;
                 return checked.size() == 1;
             },
             5000));
         EXPECT_FALSE(checked.front()->isHidden()) << checked.front()->text().toStdString();
-        EXPECT_EQ(checked.front()->text(), stored <= 0 ? QString("follow system") : shown.back());
+        EXPECT_EQ(checked.front()->text(), stored <= 0 ? QString("System default") : shown.back());
     }
 }
 
@@ -183,18 +183,18 @@ TEST_F(TabbedSettingsTest, TheBasicTabsControlsWriteThroughTheSettingsService)
     // A skin radio stores the skin and reports it.
     QRadioButton* green = nullptr;
     for (QRadioButton* radio : tab->findChildren<QRadioButton*>())
-        if (radio->text() == "green")
+        if (radio->text() == "Green")
             green = radio;
     ASSERT_TRUE(green);
     QTest::mouseClick(green, Qt::LeftButton);
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts(tab.get()).contains("Setup succeeded!"); }, 10000));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts(tab.get()).contains("Setting saved"); }, 10000));
     EXPECT_EQ(m_settings->getSkinType(), 2);
     dropToasts(tab.get());
 
     // The video box.
     QCheckBox* player = nullptr;
     for (QCheckBox* box : tab->findChildren<QCheckBox*>())
-        if (box->text() == "Built in player")
+        if (box->text() == "Built-in player")
             player = box;
     ASSERT_TRUE(player);
     const int before = m_settings->videoPlayer();
@@ -211,7 +211,7 @@ TEST_F(TabbedSettingsTest, TheBasicTabsCloseBoxDoesWhatItSays)
     auto tab = openTab(false);
     QCheckBox* quiet = nullptr;
     for (QCheckBox* box : tab->findChildren<QCheckBox*>())
-        if (box->text() == "Do not show the reminder box when clicking the close button on the main panel")
+        if (box->text() == "Don't ask when the main window's close button is clicked")
             quiet = box;
     ASSERT_TRUE(quiet);
     EXPECT_TRUE(quiet->isChecked());
@@ -291,12 +291,12 @@ TEST_F(TabbedSettingsTest, TheAutostartBoxUsesTheCheckedWriter)
         auto tab = openTab(false);
         QCheckBox* autoRun = nullptr;
         for (QCheckBox* box : tab->findChildren<QCheckBox*>())
-            if (box->text() == "Start automatically when the computer starts")
+            if (box->text() == "Start with the computer")
                 autoRun = box;
         ASSERT_TRUE(autoRun);
         EXPECT_FALSE(autoRun->isChecked());
         QTest::mouseClick(autoRun, Qt::LeftButton);
-        EXPECT_EQ(toastTexts(tab.get()), QStringList{writable ? "Setup succeeded!" : "Setup failed!"});
+        EXPECT_EQ(toastTexts(tab.get()), QStringList{writable ? "Setting saved" : "Setting failed"});
         EXPECT_EQ(tab->getAutoRun(), writable);
         if (writable) {
             EXPECT_TRUE(tab->setAutoRun(false));
@@ -316,7 +316,7 @@ TEST_F(TabbedSettingsTest, TheSecurityTabStoresRememberPasswordAndOpensTheSite)
     QCheckBox* box = rememberPasswordBox(tab, before);
     ASSERT_TRUE(box) << "the box shows the stored choice";
     QTest::mouseClick(box, Qt::LeftButton);
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts(&tab).contains("Setup succeeded!"); }, 10000))
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts(&tab).contains("Setting saved"); }, 10000))
         << toastTexts(&tab).join("|").toStdString();
     EXPECT_EQ(read(), before ? 0 : 1);
 
@@ -343,7 +343,7 @@ TEST_F(TabbedSettingsTest, TheSettingDialogAppliesLanguageSkinAndScaleAtOnce)
     QComboBox* scales = lists[2];
     EXPECT_EQ(skins->count(), 6);
     EXPECT_EQ(skins->findData(6), -1) << "no black skin";
-    EXPECT_EQ(scales->itemText(scales->count() - 1), "max");
+    EXPECT_EQ(scales->itemText(scales->count() - 1), "Largest");
 
     skins->setCurrentIndex(skins->findData(2));
     EXPECT_EQ(vorq::GlobalSkinManager::Instance()->getCurrentSkinName(), "green");

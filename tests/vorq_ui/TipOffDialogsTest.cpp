@@ -232,13 +232,13 @@ TEST_F(TipOffDialogsTest, ASubmitNeedsMessagesAndATypeAndGoesOnceWhileInFlight)
                700);
     QSignalSpy finished(dialog.data(), &TipOffDialog::SigTipOffFinishShowResult);
     click(buttonNamed(dialog, "Submit"));
-    EXPECT_EQ(toasts(dialog), QStringList{"warning: please select the messages to report"});
+    EXPECT_EQ(toasts(dialog), QStringList{"warning: Choose the messages to report"});
     qDeleteAll(dialog->findChildren<Toast*>());
     chooseMessages(dialog, 3);
     EXPECT_EQ(labelNamed(dialog, "TipOffFontCountZaved"), "3 messages selected");
     EXPECT_EQ(labelNamed(dialog, "TipOffMsgPinTime").endsWith("2026-03-01 10:00:00"), true);
     click(buttonNamed(dialog, "Submit"));
-    EXPECT_EQ(toasts(dialog), QStringList{"warning: please select a reason to report"});
+    EXPECT_EQ(toasts(dialog), QStringList{"warning: Choose a reason"});
     qDeleteAll(dialog->findChildren<Toast*>());
     click(types[4]);
     for (int i = 0; i < types.size(); ++i)
@@ -255,7 +255,7 @@ TEST_F(TipOffDialogsTest, ASubmitNeedsMessagesAndATypeAndGoesOnceWhileInFlight)
     EXPECT_EQ(body["businessType"].asInt(), 0);
     EXPECT_EQ(body["extendMap"]["tel"].asString(), "1380013");
     EXPECT_EQ(body["extendMap"]["msgIds"].size(), 3u);
-    EXPECT_EQ(toasts(dialog), QStringList{"success: report succeeded"});
+    EXPECT_EQ(toasts(dialog), QStringList{"success: Reported"});
     EXPECT_TRUE(dialog->isVisible());
 }
 
@@ -301,7 +301,7 @@ TEST_F(TipOffDialogsTest, ARefusedReportSaysWhyAndKeepsTheForm)
         click(buttonNamed(dialog, "Submit"));
         ASSERT_TRUE(testsupport::pumpUntil([&] { return !toasts(dialog).isEmpty(); }, kTipOffWaitMs));
         EXPECT_EQ(toasts(dialog),
-                  QStringList{"error: " + (message.empty() ? QString("report failed, please try again later")
+                  QStringList{"error: " + (message.empty() ? QString("The report failed. Try again later")
                                                             : QString::fromStdString(message))});
         EXPECT_EQ(labelNamed(dialog, "TipOffFontCountZaved"), "1 messages selected");
         // The answer came: another submit goes.
@@ -330,7 +330,7 @@ TEST_F(TipOffDialogsTest, ALongDescriptionIsCutAndTheContentFitsItsPreview)
     // The sender is the customer: the name known to the agent.
     EXPECT_EQ(labelNamed(dialog, "TipOffMsgPinTime"), "Bad Buyer  2026-03-01 10:00:00");
     dialog->setSelectMsgs({});
-    EXPECT_EQ(labelNamed(dialog, "TipOffMsg"), "no message record, please select the messages you want to report");
+    EXPECT_EQ(labelNamed(dialog, "TipOffMsg"), "No messages: choose the messages to report");
     EXPECT_EQ(labelNamed(dialog, "TipOffFontCountZaved"), "0 messages selected");
 }
 
@@ -344,8 +344,8 @@ TEST_F(TipOffDialogsTest, AMessageChosenOnTheChatPagePreviewsAsItsWordsOrItsKind
         const char* preview;
     } cases[] = {
         {R"({"type":"text","content":"Where is my parcel?","chatinfo":{"sid":"sid-7"}})", "Where is my parcel?"},
-        {R"({"type":"image","url":"http://127.0.0.1/p.png","width":480,"height":320})", "[photo]"},
-        {R"({"type":"template2","template":{"nativeId":"order_card"},"data":{"title":"Order 1"}})", "[card message]"},
+        {R"({"type":"image","url":"http://127.0.0.1/p.png","width":480,"height":320})", "[Picture]"},
+        {R"({"type":"template2","template":{"nativeId":"order_card"},"data":{"title":"Order 1"}})", "[Card]"},
         {"spam number 9", "spam number 9"},
     };
     for (const auto& c : cases) {
@@ -369,16 +369,16 @@ TEST_F(TipOffDialogsTest, TheResultShowsEachStatusAndOffersForceOnlyForARefusalO
         bool force;
     };
     const std::vector<Case> cases = {
-        {"success", {detailEntry(1, "JA")}, "TipOffResSuccessIcon", "report succeeded", "report succeeded", false},
-        {"refused", {detailEntry(2, "JA")}, "TipOffResRefuseIcon", "report refused", "report refused", true},
-        {"refused block", {detailEntry(2, "LH")}, "TipOffResRefuseIcon", "report refused", "report refused", false},
-        {"refused harassment", {detailEntry(2, "B2BSRSJLH")}, "TipOffResRefuseIcon", "report refused",
-         "report refused", false},
-        {"under review", {detailEntry(3, "RM")}, "TipOffResVerifyIcon", "report verification", "report review", false},
-        {"failed", {detailEntry(4, "RM")}, "TipOffResRefuseIcon", "report failed", "report failed", false},
-        {"unknown", {detailEntry(7, "RM")}, "TipOffResVerifyIcon", "report result", "", false},
+        {"success", {detailEntry(1, "JA")}, "TipOffResSuccessIcon", "Reported", "Reported", false},
+        {"refused", {detailEntry(2, "JA")}, "TipOffResRefuseIcon", "Report rejected", "Report rejected", true},
+        {"refused block", {detailEntry(2, "LH")}, "TipOffResRefuseIcon", "Report rejected", "Report rejected", false},
+        {"refused harassment", {detailEntry(2, "B2BSRSJLH")}, "TipOffResRefuseIcon", "Report rejected",
+         "Report rejected", false},
+        {"under review", {detailEntry(3, "RM")}, "TipOffResVerifyIcon", "Awaiting review", "Under review", false},
+        {"failed", {detailEntry(4, "RM")}, "TipOffResRefuseIcon", "Report failed", "Report failed", false},
+        {"unknown", {detailEntry(7, "RM")}, "TipOffResVerifyIcon", "Report result", "", false},
         {"the last entry counts", {detailEntry(3, "RM"), detailEntry(1, "GDA")}, "TipOffResSuccessIcon",
-         "report succeeded", "report succeeded", false},
+         "Reported", "Reported", false},
     };
     for (const Case& c : cases) {
         const std::shared_ptr<GatewayCalls> details = answer("queryRiskReportDetail", detailAnswer(c.entries));
@@ -396,7 +396,7 @@ TEST_F(TipOffDialogsTest, TheResultShowsEachStatusAndOffersForceOnlyForARefusalO
             << c.name;
         EXPECT_EQ(values[3], c.result) << c.name;
         EXPECT_EQ(values[4], TextUtils::timestampToString(1767225600000ULL, "yyyy-MM-dd hh:mm:ss")) << c.name;
-        EXPECT_EQ(buttonNamed(dialog, "resubmit")->isVisibleTo(dialog), c.force) << c.name;
+        EXPECT_EQ(buttonNamed(dialog, "Resubmit")->isVisibleTo(dialog), c.force) << c.name;
     }
     // One result dialog at a time.
     int open = 0;
@@ -409,7 +409,7 @@ TEST_F(TipOffDialogsTest, AForcedReportGoesOnceAndItsButtonGoesWhenFiled)
 {
     answer("queryRiskReportDetail", detailAnswer({detailEntry(2, "JA")}));
     QPointer<TipOffResultDialog> dialog = TipOffResultDialog::showDialog(nullptr, "trace-9", true);
-    PushButton* force = buttonNamed(dialog, "resubmit");
+    PushButton* force = buttonNamed(dialog, "Resubmit");
     ASSERT_TRUE(testsupport::pumpUntil([&] { return force->isVisibleTo(dialog); }, kTipOffWaitMs));
     // Refused first: the button stays, the toast is an error.
     answer("submitRiskReport", gatewayRefusedWith("not allowed"));
@@ -422,7 +422,7 @@ TEST_F(TipOffDialogsTest, AForcedReportGoesOnceAndItsButtonGoesWhenFiled)
     click(force);
     click(force);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !toasts(dialog).isEmpty(); }, kTipOffWaitMs));
-    EXPECT_EQ(toasts(dialog), QStringList{"success: report succeeded, please wait for the review"});
+    EXPECT_EQ(toasts(dialog), QStringList{"success: Reported. Wait for the review"});
     EXPECT_EQ(forced->count(), 1u);
     EXPECT_EQ(forced->last()["traceId"].asString(), "trace-9");
     EXPECT_EQ(forced->last()["businessType"].asInt(), 1);
@@ -434,7 +434,7 @@ TEST_F(TipOffDialogsTest, FailedQueriesWarn)
     answer("queryRiskReportDetail", gatewayRefusedWith("down"));
     QPointer<TipOffResultDialog> result = TipOffResultDialog::showDialog(nullptr, "trace-9", true);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !toasts(result).isEmpty(); }, kTipOffWaitMs));
-    EXPECT_EQ(toasts(result), QStringList{"warning: querying the report result failed, please try again later"});
+    EXPECT_EQ(toasts(result), QStringList{"warning: The report result could not be loaded. Try again later"});
     EXPECT_TRUE(shownIcon(result).isEmpty());
 
     answer("queryRiskReportList", gatewayRefusedWith("down"));
@@ -523,7 +523,7 @@ TEST_F(TipOffDialogsTest, ARowOpensItsResultAndTheListAndTheNewResultOutliveTheO
     // As the chat head answers the result's record-list button.
     QObject::connect(first.data(), &TipOffResultDialog::SigTipOffManageFromResult,
                      [&first] { TipOffManageDialog::showDialog(first); });
-    click(buttonNamed(first, "report manager"));
+    click(buttonNamed(first, "Reports"));
     QPointer<TipOffManageDialog> list = TipOffManageDialog::instance();
     ASSERT_TRUE(list);
     auto* table = list->findChild<TableView*>();
@@ -542,7 +542,7 @@ TEST_F(TipOffDialogsTest, ARowOpensItsResultAndTheListAndTheNewResultOutliveTheO
     EXPECT_TRUE(list);
     EXPECT_TRUE(second);
     // Opened from the list: without the record-list buttons.
-    EXPECT_FALSE(buttonNamed(second, "report manager")->isVisibleTo(second));
+    EXPECT_FALSE(buttonNamed(second, "Reports")->isVisibleTo(second));
 
     // A new report form closes both.
     answer("queryRiskReportInfo", businessList(1));

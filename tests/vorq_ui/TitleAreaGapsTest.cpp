@@ -65,7 +65,7 @@ TEST_F(TitleAreaGapsTest, ASortTheStoreRefusesKeepsTheDialogOpenWithTheFailureTo
         RefusedWrites refused(waiterStore, "DBKeyValue");
         QTest::mouseClick(dialog.findChild<QPushButton*>("confirmBtn"), Qt::LeftButton);
         ASSERT_TRUE(testsupport::pumpUntil(
-            [&] { return toastTexts(&dialog).contains("Setting failed, please try again later"); }, 10000))
+            [&] { return toastTexts(&dialog).contains("Setting failed. Try again later"); }, 10000))
             << toastTexts(&dialog).join("|").toStdString();
         testsupport::pumpFor(200);
         EXPECT_TRUE(dialog.isVisible()) << "a failed save keeps the dialog";
@@ -74,7 +74,7 @@ TEST_F(TitleAreaGapsTest, ASortTheStoreRefusesKeepsTheDialogOpenWithTheFailureTo
     dropToasts(&dialog);
     QTest::mouseClick(dialog.findChild<QPushButton*>("confirmBtn"), Qt::LeftButton);
     EXPECT_TRUE(testsupport::pumpUntil([&] { return !dialog.isVisible(); }, 10000));
-    EXPECT_FALSE(toastTexts(&dialog).contains("Setting failed, please try again later"));
+    EXPECT_FALSE(toastTexts(&dialog).contains("Setting failed. Try again later"));
 }
 
 TEST_F(TitleAreaGapsTest, ARememberPasswordTheStoreRefusesSaysSetupFailed)
@@ -92,15 +92,15 @@ TEST_F(TitleAreaGapsTest, ARememberPasswordTheStoreRefusesSaysSetupFailed)
     {
         RefusedWrites refused(sharedStore, "LoginAccount");
         QTest::mouseClick(box, Qt::LeftButton);
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts(&tab).contains("Setup failed!"); }, 10000))
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts(&tab).contains("Setting failed"); }, 10000))
             << toastTexts(&tab).join("|").toStdString();
-        EXPECT_FALSE(toastTexts(&tab).contains("Setup succeeded!"));
+        EXPECT_FALSE(toastTexts(&tab).contains("Setting saved"));
         EXPECT_EQ(read(), before) << "nothing was stored";
     }
     dropToasts(&tab);
     // The store writing again: the next click is stored and says so.
     QTest::mouseClick(box, Qt::LeftButton);
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts(&tab).contains("Setup succeeded!"); }, 10000))
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts(&tab).contains("Setting saved"); }, 10000))
         << toastTexts(&tab).join("|").toStdString();
     EXPECT_EQ(read(), int(box->isChecked()));
 }

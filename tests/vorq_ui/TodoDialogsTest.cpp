@@ -205,10 +205,10 @@ TEST_F(TodoDialogsTest, AFormMissingARequiredFieldSaysWhichAndSendsNothing)
         QString toast;
     };
     const std::vector<Case> cases = {
-        {"no type", false, "4 Hour", false, true, "Please select a to-do list"},
-        {"no deadline", true, nullptr, false, true, "Please select an end time"},
-        {"other without a date", true, "Other", true, true, "Please select an end time"},
-        {"no follower", true, "24 Hour", false, false, "Please select the follow-up person"},
+        {"no type", false, "4 hours", false, true, "Choose a to-do"},
+        {"no deadline", true, nullptr, false, true, "Choose a deadline"},
+        {"other without a date", true, "Other", true, true, "Choose a deadline"},
+        {"no follower", true, "24 hours", false, false, "Choose who follows up"},
     };
     for (const Case& c : cases) {
         QTodoTask task;
@@ -249,9 +249,9 @@ TEST_F(TodoDialogsTest, TheDeadlineIsCountedAtConfirmAndCutToTheMinuteOnTheMerch
         QString expected;
     };
     const std::vector<Case> cases = {
-        {"4 hours", "4 Hour", merchantTime(2026, 3, 10, 10, 0, 30), 0, "2026-03-10 14:00:00"},
-        {"24 hours", "24 Hour", merchantTime(2026, 3, 10, 10, 0, 30), 0, "2026-03-11 10:00:00"},
-        {"across midnight", "4 Hour", merchantTime(2026, 3, 10, 22, 59, 20), 0, "2026-03-11 02:59:00"},
+        {"4 hours", "4 hours", merchantTime(2026, 3, 10, 10, 0, 30), 0, "2026-03-10 14:00:00"},
+        {"24 hours", "24 hours", merchantTime(2026, 3, 10, 10, 0, 30), 0, "2026-03-11 10:00:00"},
+        {"across midnight", "4 hours", merchantTime(2026, 3, 10, 22, 59, 20), 0, "2026-03-11 02:59:00"},
         {"other", "Other", merchantTime(2026, 3, 10, 10, 0, 30), merchantTime(2026, 4, 1, 18, 45, 59),
          "2026-04-01 18:45:00"},
     };
@@ -367,7 +367,7 @@ TEST_F(TodoDialogsTest, ADeadlineEarlierTodayIsRefused)
                       "2026-03-10 16:00")
                 << c.name;
         } else {
-            EXPECT_EQ(toastTexts(dialog), QStringList{"Please select an end time later than now"}) << c.name;
+            EXPECT_EQ(toastTexts(dialog), QStringList{"Choose a deadline after now"}) << c.name;
             EXPECT_TRUE(dialog && dialog->isVisible()) << c.name;
             delete dialog;
             testsupport::pumpFor(200);
@@ -399,7 +399,7 @@ TEST_F(TodoDialogsTest, AnExistingDeadlineShowsUnderOtherOnTheMerchantsClockBoun
     EXPECT_EQ(picker->findChild<Label*>()->text(), "2025-01-02 07:30");
     EXPECT_EQ(selectorOf(dialog)->currentType().name, "退换货");
     // Switching away hides the picker, back shows it again.
-    clickButton(deadlineButton(dialog, "24 Hour"));
+    clickButton(deadlineButton(dialog, "24 hours"));
     EXPECT_FALSE(picker->isVisible());
     clickButton(deadlineButton(dialog, "Other"));
     EXPECT_TRUE(picker->isVisible());
@@ -455,7 +455,7 @@ TEST_F(TodoDialogsTest, ASaveCreatesOrModifiesAndOnlyAModifySignalsTheChange)
         task.remark = "kept remark";
         QPointer<TodoEditDialog> dialog = TodoEditDialog::showDialog(task, QString(), modify, nullptr, "sid-3");
         QSignalSpy changed(dialog.data(), &TodoEditDialog::sigTodoChanged);
-        clickButton(deadlineButton(dialog, "4 Hour"));
+        clickButton(deadlineButton(dialog, "4 hours"));
         clickButton(confirmOf(dialog));
         ASSERT_TRUE(testsupport::pumpUntil([&] { return !dialog; }, kTodoWaitMs)) << modify;
         EXPECT_EQ(creates->count(), modify ? 0u : 1u);
@@ -484,10 +484,10 @@ TEST_F(TodoDialogsTest, AFailedSaveSaysWhyAndKeepsTheFormAndADoubleClickSavesOnc
     };
     const std::vector<Case> cases = {
         // The program's own words first, the server's after them as the detail.
-        {"with a message", refusal("too many to-dos"), "Save task failed. Please try again later\u2028Server: too many to-dos"},
-        {"without a message", refusal(""), "Save task failed. Please try again later"},
+        {"with a message", refusal("too many to-dos"), "The to-do was not saved. Try again later\u2028Server: too many to-dos"},
+        {"without a message", refusal(""), "The to-do was not saved. Try again later"},
         // Last: the client stays offline until the case ends.
-        {"offline", gatewayBody(Json::objectValue), "Save task failed. Please try again online or after suspending",
+        {"offline", gatewayBody(Json::objectValue), "The to-do was not saved. Go online or away and try again",
          true},
     };
     for (const Case& c : cases) {
@@ -495,7 +495,7 @@ TEST_F(TodoDialogsTest, AFailedSaveSaysWhyAndKeepsTheFormAndADoubleClickSavesOnc
         const std::shared_ptr<GatewayCalls> creates = answer("waiterCreateTodo", c.reply, 600);
         QPointer<TodoEditDialog> dialog = TodoEditDialog::showDialog(session(), "from the page", nullptr, "sid-4");
         chooseStandInType(dialog);
-        clickButton(deadlineButton(dialog, "24 Hour"));
+        clickButton(deadlineButton(dialog, "24 hours"));
         std::unique_ptr<OfflineClient> offline;
         if (c.offline) {
             offline = std::make_unique<OfflineClient>(standIn());
@@ -546,7 +546,7 @@ TEST_F(TodoDialogsTest, APastedRemarkIsCutAtAHundredCharacters)
     const std::shared_ptr<GatewayCalls> creates = answer("waiterCreateTodo", gatewayBody(Json::objectValue));
     QPointer<TodoEditDialog> dialog = TodoEditDialog::showDialog(session(), QString(), nullptr, "sid-5");
     chooseStandInType(dialog);
-    clickButton(deadlineButton(dialog, "4 Hour"));
+    clickButton(deadlineButton(dialog, "4 hours"));
     auto* editor = dialog->findChild<CountTextEdit*>()->findChild<TextEdit*>();
     editor->setFocus();
     QApplication::clipboard()->setText(QString(50000, QChar('x')));
@@ -630,14 +630,14 @@ TEST_F(TodoDialogsTest, ProcessingSendsAResultOfOneToAHundredCharactersOnceAndSa
         bool offline = false;
     };
     const std::vector<Case> cases = {
-        {"empty", QString(), gatewayBody(Json::objectValue), "Please enter the content to be sent!", false},
+        {"empty", QString(), gatewayBody(Json::objectValue), "Enter the text to send", false},
         {"a hundred", QString(100, 'a'), gatewayBody(Json::objectValue), QString(), true},
-        {"refused with a message", "done", refusal("closed already"), "Task processing failed. Please try again later",
+        {"refused with a message", "done", refusal("closed already"), "The to-do could not be handled. Try again later",
          true},
-        {"refused", "done", refusal(""), "Task processing failed. Please try again later", true},
+        {"refused", "done", refusal(""), "The to-do could not be handled. Try again later", true},
         // Last: the client stays offline until the case ends.
         {"offline", "done", gatewayBody(Json::objectValue),
-         "Task processing failed. Please try again online or after suspending", false, true},
+         "The to-do could not be handled. Go online or away and try again", false, true},
     };
     for (const Case& c : cases) {
         std::unique_ptr<OfflineClient> offline;
@@ -698,7 +698,7 @@ TEST_P(TodoGoldenTest, TheFilledEditorLooksAsItsGolden)
             task.assigneePin = "Agent02";
             auto* dialog = new TodoEditDialog(task, "Call the customer back about the parcel", false, nullptr, "");
             for (RadioButton* button : dialog->findChildren<RadioButton*>())
-                if (button->text() == "24 Hour")
+                if (button->text() == "24 hours")
                     button->setChecked(true);
             testsupport::pumpFor(100);
             return dialog;

@@ -277,7 +277,7 @@ TEST_F(TransferDialogTest, TheThreeTabsListTheStandInsAgentsGroupsAndProviders)
     setOverShopFive(false);
     TransferDialog* dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(tabTexts(dialog), QStringList({"Person", "Select Group"})) << "no providers without type 5";
+    EXPECT_EQ(tabTexts(dialog), QStringList({"Agents", "Skill groups"})) << "no providers without type 5";
     EXPECT_EQ(dialog->currentTab(), 1);
     TreeWidget* tree = dialog->tree();
     // Agents under their groups, the online ones counted; the empty group a bare title.
@@ -296,14 +296,14 @@ TEST_F(TransferDialogTest, TheThreeTabsListTheStandInsAgentsGroupsAndProviders)
     EXPECT_EQ(tree->node(0)->nodeType(), TransferDelegate::kItemNode);
     EXPECT_EQ(visibleRow(tree, 0).height(), DpiTool::scaleDefault(32));
     EXPECT_EQ(dialog->searchFrame()->findChild<QLineEdit*>(QStringLiteral("InputLineEdit"))->placeholderText(),
-              "search group");
+              "Search skill groups");
 
     // Type 5 at the next opening: the providers' groups under the provider; a provider
     // without groups is left out.
     setOverShopFive(true);
     dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
-    ASSERT_EQ(tabTexts(dialog), QStringList({"Person", "Select Group", "Select Provider"}));
+    ASSERT_EQ(tabTexts(dialog), QStringList({"Agents", "Skill groups", "Providers"}));
     tree = dialog->tree();
     switchTab(dialog, 3);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog->currentTab() == 3 && tree->nodeCount() == 1; }, 10000));

@@ -432,7 +432,7 @@ TEST_F(TrayControllerTest, PresenceSetsIconAndTipOnlyWhenItChanges)
 {
     m_tray->setUserStatus(QStringLiteral("Agent01"), 1);
     const QString online = m_tray->trayIcon()->shownToolTip();
-    EXPECT_EQ(online, QStringLiteral("Tallo workbench:Agent01\nstatus:Online"));
+    EXPECT_EQ(online, QStringLiteral("Tallo workbench:Agent01\nStatus:Online"));
     EXPECT_EQ(pictureOf(m_tray->shownIcon()), pictureOf(":/icon/app/online.ico"));
 
     m_tray->setUserStatus(QStringLiteral("Renamed"), 1);
@@ -444,13 +444,13 @@ TEST_F(TrayControllerTest, PresenceSetsIconAndTipOnlyWhenItChanges)
         const char* icon;
         const char* text;
     };
-    for (const Case& c : {Case{3, ":/icon/app/busy.ico", "Suspend"}, Case{6, ":/icon/app/offline.ico", "Offline"},
+    for (const Case& c : {Case{3, ":/icon/app/busy.ico", "Away"}, Case{6, ":/icon/app/offline.ico", "Offline"},
                           Case{1, ":/icon/app/online.ico", "Online"}}) {
         SCOPED_TRACE(c.text);
         m_tray->setUserStatus(QStringLiteral("Agent01"), c.presence);
         EXPECT_EQ(pictureOf(m_tray->shownIcon()), pictureOf(c.icon));
         EXPECT_EQ(m_tray->trayIcon()->shownToolTip(),
-                  QStringLiteral("Tallo workbench:Agent01\nstatus:") + QString::fromLatin1(c.text));
+                  QStringLiteral("Tallo workbench:Agent01\nStatus:") + QString::fromLatin1(c.text));
     }
     EXPECT_NE(pictureOf(":/icon/app/busy.ico"), pictureOf(":/icon/app/online.ico"));
     EXPECT_FALSE(pictureOf(":/icon/app/empty.ico").isNull());
@@ -609,8 +609,8 @@ TEST_F(TrayControllerTest, TheMenuOffersPresenceRemindersAndQuit)
     });
     m_tray->slotActivated(TrayIcon::Context);
     EXPECT_EQ(minimumWidth, DpiTool::scaleDefault(185));
-    EXPECT_EQ(texts, (QStringList{"Online*", "Suspend*", "Offline*", "-", "Advisory settings", "Popup message*",
-                                  "Turn on message tone", "Open main window", "-", "Quit"}));
+    EXPECT_EQ(texts, (QStringList{"Online*", "Away*", "Offline*", "-", "Consultation settings", "Pop-up messages*",
+                                  "Message sound", "Open the main window", "-", "Quit"}));
 }
 
 TEST_F(TrayControllerTest, TheMenusPresenceEntriesSwitchThroughTheLoginServer)
@@ -624,7 +624,7 @@ TEST_F(TrayControllerTest, TheMenusPresenceEntriesSwitchThroughTheLoginServer)
     };
     const auto choose = [this](const QString& entry) { chooseTrayEntry(*m_tray, entry); };
     const std::size_t before = switches().size();
-    choose(QStringLiteral("Suspend"));
+    choose(QStringLiteral("Away"));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return switches().size() == before + 1; }, 10000));
     const Json::Value suspended = switches().back();
     // Online again: the fixture's core stays available for the cases after this one.
@@ -731,11 +731,11 @@ TEST_F(RealWindowsStatusNotifierTray, ThePanelShowsTheMenuAndAClickOpensTheUnrea
     int openMainWindow = -1;
     for (const StatusNotifierHost::Entry& entry : entries) {
         labels << entry.label;
-        if (entry.label == QStringLiteral("Open main window"))
+        if (entry.label == QStringLiteral("Open the main window"))
             openMainWindow = entry.id;
     }
-    EXPECT_EQ(labels, (QStringList{"Online", "Suspend", "Offline", "Advisory settings", "Popup message",
-                                   "Turn on message tone", "Open main window", "Quit"}));
+    EXPECT_EQ(labels, (QStringList{"Online", "Away", "Offline", "Consultation settings", "Pop-up messages",
+                                   "Message sound", "Open the main window", "Quit"}));
     ASSERT_FALSE(m_mainWindow->isVisible());
     m_host->chooseEntry(item, path, openMainWindow);
     EXPECT_TRUE(testsupport::pumpUntil([this] { return m_mainWindow->isVisible(); }, 5000));

@@ -1,6 +1,6 @@
 // The tray icon takes no key, so each entry of its menu has a path through the main window
-// that the keyboard walks: the two reminder switches ("Popup message", "Turn on message
-// tone") are the reception reminder's way and tone on the settings page, reached from the
+// that the keyboard walks: the two reminder switches ("Pop-up messages", "Message
+// sound") are the reception reminder's way and tone on the settings page, reached from the
 // title's main menu by its keys; what is chosen there is what the tray's menu then shows.
 // Over the main window as the program assembles it, the core logged in on the stand-in.
 #include "AssembledWindow.h"
@@ -22,12 +22,12 @@ using namespace vorq;
 
 namespace traykeystest {
 
-const char kPopupMessage[] = "Popup message";
-const char kMessageTone[] = "Turn on message tone";
-const char kToTheTop[] = "Bring the workbench window up to the top layer";
-const char kRealTime[] = "Real time floating window";
-const char kNoVoice[] = "no voice";
-const char kFirstTone[] = "Voice broadcast: You have a new message";
+const char kPopupMessage[] = "Pop-up messages";
+const char kMessageTone[] = "Message sound";
+const char kToTheTop[] = "Bring the workbench to the front";
+const char kRealTime[] = "Live pop-up";
+const char kNoVoice[] = "No sound";
+const char kFirstTone[] = "Voice: \"You have a new message\"";
 
 // A key as the agent presses it: to the open popup's focused control, else to the control
 // that has the keyboard.
@@ -125,7 +125,7 @@ TEST_F(TrayKeysTest, TheTrayMenusReminderSwitchesFollowWhatTheKeyboardSetsInTheM
     ASSERT_TRUE(keyTo([](QWidget* focused) {
         auto* button = qobject_cast<QRadioButton*>(focused);
         return button && (button->text() == QLatin1String(kToTheTop) || button->text() == QLatin1String(kRealTime)
-                          || button->text() == QLatin1String("Taskbar reminders only"));
+                          || button->text() == QLatin1String("Taskbar only"));
     })) << "Tab did not reach the way of the reminder";
     ASSERT_TRUE(keyTo(radio(kRealTime), Qt::Key_Down) || keyTo(radio(kRealTime), Qt::Key_Up));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return settings->reminderMode(1) == 4; }, 5000));

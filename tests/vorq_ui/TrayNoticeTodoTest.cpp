@@ -223,7 +223,7 @@ TEST_F(TrayNoticeTodoTest, TodoCardOfTypeTwoShowsTheClockAndAClickSwitchesToTodo
     card()->showReminder(2, "Expiring", "Reply to the buyer");
     EXPECT_TRUE(cardShows("ClockIcon"));
     EXPECT_TRUE(cardShows("ExpireLbl"));
-    EXPECT_EQ(cardText("ExpireLbl"), QStringLiteral("Remaining:30 minutes"));
+    EXPECT_EQ(cardText("ExpireLbl"), QStringLiteral("30 minutes left"));
     // A title too long for the card gives way: elided, the remaining time whole.
     card()->showReminder(2, "The to-do list of the customer is about to expire", "Reply to the buyer");
     auto* remaining = card()->findChild<Label*>(QStringLiteral("ExpireLbl"));

@@ -172,7 +172,7 @@ TEST_F(TrayGapsTest, TheMenusOfflineEntryReportsTheSwitchToTheApplication)
     QSignalSpy offline(app, &AppSetting::sigSwitchOffline);
     const std::size_t before = switches().size();
     const std::size_t outs = packets("out").size();
-    choose(QStringLiteral("Suspend"));
+    choose(QStringLiteral("Away"));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return switches().size() == before + 1; }, 10000));
     choose(QStringLiteral("Online"));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return switches().size() == before + 2; }, 10000));

@@ -262,7 +262,7 @@ TEST_F(UrgeOrderDialogTest, ConfirmUrgesOnlyFromAFormAndClosesOnTheOtherPages)
 
 TEST_F(UrgeOrderDialogTest, UnusableTemplatesAndFailuresShowTheResultPage)
 {
-    const QString fallback = "send request failed, please try again later!";
+    const QString fallback = "The request was not sent. Try again later";
     // Refused in the core: the customer is not consulting the agent, so nothing goes out.
     const std::shared_ptr<GatewayCalls> submits =
         answer(kSubmitFunction, accepted(form(1, {option(1, "Ships today")})));
@@ -346,7 +346,7 @@ TEST_F(UrgeOrderDialogTest, ForAConsultingCustomerTheSubmitGoesOutAndItsFormUrge
     const std::vector<Case> cases = {
         {"the form", accepted(form(2, {option(1, "Ships today"), option(7, "Ships later", true, 7)})), QString()},
         {"refused with a message", refusedWith("no urge for this order"), "no urge for this order"},
-        {"refused", refusedWith(""), "send request failed, please try again later!"},
+        {"refused", refusedWith(""), "The request was not sent. Try again later"},
     };
     const std::string pin = "urge-consulting";
     startConsultation(standIn(), pin);

@@ -199,15 +199,15 @@ TEST_F(UserStateSwitchTest, TheOfflineTipFollowsTheWaitersOfflineSyncSetting)
 {
     auto waiter = VORQCore::shareInstance()->waiterService();
     ASSERT_NE(waiter, nullptr);
-    const QString head = QStringLiteral("Hanging, reception status synchronized across all ends");
+    const QString head = QStringLiteral("Online and Away are the same on every device");
     const struct
     {
         int open; // 1 on, 0 off, -1 a stored text that is no object
         const char* tail;
         const char* link;
-    } cases[] = {{1, ",Offline synchronized", "Change Setting"},
-                 {0, ",Offline unsynchronized", "Change Setting"},
-                 {-1, ",Offline status ", "Go To Settings"}};
+    } cases[] = {{1, "; Offline too", "Change"},
+                 {0, "; Offline is not", "Change"},
+                 {-1, "; Offline ", "Settings"}};
     for (const auto& c : cases) {
         if (c.open >= 0) {
             auto code = std::make_shared<int>(0);

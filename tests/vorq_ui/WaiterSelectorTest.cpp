@@ -209,7 +209,7 @@ TEST_F(WaiterSelectorTest, ASearchWithoutResultShowsTheEmptyViewAndClearingItBri
     QStringList texts;
     for (const QLabel* label : popup->emptyView()->findChildren<QLabel*>())
         texts << label->text();
-    EXPECT_TRUE(texts.contains("no results found")) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains("No results")) << texts.join('|').toStdString();
 
     typeSearch(popup, "car");
     ASSERT_TRUE(testsupport::pumpUntil([&] { return popup->emptyView() == nullptr; }, 10000));

@@ -370,9 +370,9 @@ TEST_F(WebDialogsTest, AReportIsFiledOnlyFromTheRecordsPageAndAnsweredWithItsTex
         const char* msg;
     };
     const std::vector<Case> cases = {
-        {"accepted", accepted, 200, "report succeeded, please wait for the review"},
+        {"accepted", accepted, 200, "Reported. Wait for the review"},
         {"refused with a text", refused, -1, "server says no"},
-        {"refused without one", refusedSilently, -1, "report failed, please try again later"},
+        {"refused without one", refusedSilently, -1, "The report failed. Try again later"},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].what);
@@ -409,7 +409,7 @@ TEST_F(WebDialogsTest, FailedQueriesToastAsErrorsAndAnswersAfterTheCloseChangeNo
     const vorq::Toast* toast = dialog->findChildren<vorq::Toast*>().front();
     const auto* text = toast->findChild<QLabel*>(QStringLiteral("ToastText"));
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->text().simplified(), QStringLiteral("querying the report result failed, please try again later"));
+    EXPECT_EQ(text->text().simplified(), QStringLiteral("The report result could not be loaded. Try again later"));
     // The level shows as its icon.
     const QImage errorIcon = QPixmap(QStringLiteral(":/svg/toast/toast_error_big.svg")).toImage();
     bool errorShown = false;
@@ -743,7 +743,7 @@ TEST_F(RedPacketTest, OnlyTheServersExactSuccessCountsAndASentPacketClosesTheDia
         EXPECT_EQ(answer["requestId"].asString(), "req-" + std::to_string(i));
         EXPECT_EQ(answer["code"].asString() == "0" && answer["subCode"].asString() == "0", cases[i].succeeded);
     }
-    EXPECT_EQ(pushed(dialog, "httpResponse").back()["msg"].asString(), "body is empty, please try it later!");
+    EXPECT_EQ(pushed(dialog, "httpResponse").back()["msg"].asString(), "The server sent nothing back. Try again later");
     dialog->ParseRedPacketHttpMsg(-1, "req-failed", "");
     ASSERT_TRUE(testsupport::pumpUntil([&] { return pushed(dialog, "httpResponse").size() == cases.size() + 1; },
                                        kAnswerMs));

@@ -104,7 +104,7 @@ TEST_F(NewFeaturesTest, PagingShowsOneNoticeAtATimeAndTheCloseButtonCloses)
 {
     NewFeaturesDialog* single = open({notice("Only one", "Just this")});
     ASSERT_NE(single, nullptr);
-    for (const char* hidden : {"Prev", "Next", "Detail"})
+    for (const char* hidden : {"Previous", "Next", "Details"})
         EXPECT_FALSE(button(single, QLatin1String(hidden))->isVisible()) << hidden;
     EXPECT_FALSE(label(single, "indexLbl")->isVisible());
 
@@ -113,9 +113,9 @@ TEST_F(NewFeaturesTest, PagingShowsOneNoticeAtATimeAndTheCloseButtonCloses)
     ASSERT_TRUE(closed(single)) << "the new window replaced the old";
     ASSERT_TRUE(dialog);
     auto* title = dialog->findChild<ElidedLabelEx*>(QStringLiteral("titleLbl"));
-    PushButton* prev = button(dialog, QStringLiteral("Prev"));
+    PushButton* prev = button(dialog, QStringLiteral("Previous"));
     PushButton* next = button(dialog, QStringLiteral("Next"));
-    PushButton* detail = button(dialog, QStringLiteral("Detail"));
+    PushButton* detail = button(dialog, QStringLiteral("Details"));
     const struct
     {
         PushButton* click; // none for the notice first shown
@@ -292,7 +292,7 @@ TEST_F(NewFeaturesTest, ItsOwnClosesMarkTheNoticesReadAndAReplacementDoesNot)
     EXPECT_EQ(unread().size(), 1) << "replaced, not read";
 
     UrlCatcher browser({QStringLiteral("https"), QStringLiteral("http")});
-    QTest::mouseClick(button(second, QStringLiteral("Detail")), Qt::LeftButton);
+    QTest::mouseClick(button(second, QStringLiteral("Details")), Qt::LeftButton);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !browser.opened.isEmpty(); }, 10000));
     EXPECT_TRUE(browser.opened.first().toString(QUrl::FullyDecoded).contains(QLatin1String("standin/nf/1")))
         << browser.opened.first().toString().toStdString();

@@ -122,23 +122,23 @@ TEST_F(WindowDialogsTest, TheQuitChoiceIsStoredAndSignalledOnlyWhenConfirmed)
         {"no more reminders with minimising", 1, "Minimize to the tray and keep running", true, Confirm, {0, 1},
             {1, 0}, 0},
         {"minimise preselected, confirmed unchanged", 0, nullptr, false, Confirm, {1, 1}, {0, 0}, 0},
-        {"exit chosen, no more reminders", 0, "Exit program", true, Confirm, {0, 0}, {1, 1}, 1},
-        {"cancel", 0, "Exit program", true, Cancel, {0, 0}, {0, 0}, -1},
+        {"exit chosen, no more reminders", 0, "Quit the program", true, Confirm, {0, 0}, {1, 1}, 1},
+        {"cancel", 0, "Quit the program", true, Cancel, {0, 0}, {0, 0}, -1},
         {"the close cross", 1, nullptr, true, CloseCross, {0, 1}, {0, 1}, -1},
-        {"escape", 0, "Exit program", true, Escape, {1, 0}, {1, 0}, -1},
+        {"escape", 0, "Quit the program", true, Escape, {1, 0}, {1, 0}, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         storeClose(c.before.first, c.before.second);
         QPointer<QuitConfirmDialog> dialog = openModal(new QuitConfirmDialog(c.closeAction));
-        QRadioButton* exitRadio = radio(*dialog, QStringLiteral("Exit program"));
+        QRadioButton* exitRadio = radio(*dialog, QStringLiteral("Quit the program"));
         QRadioButton* minimizeRadio = radio(*dialog, QStringLiteral("Minimize to the tray and keep running"));
         ASSERT_TRUE(exitRadio && minimizeRadio);
         EXPECT_EQ(exitRadio->isChecked(), c.closeAction != 0);
         EXPECT_EQ(minimizeRadio->isChecked(), c.closeAction == 0);
         auto* noRemind = dialog->findChild<QCheckBox*>();
         ASSERT_NE(noRemind, nullptr);
-        EXPECT_EQ(noRemind->text(), QStringLiteral("No more reminders"));
+        EXPECT_EQ(noRemind->text(), QStringLiteral("Don't ask again"));
         EXPECT_FALSE(noRemind->isChecked());
 
         QSignalSpy confirmed(dialog.data(), &QuitConfirmDialog::sigConfirm);

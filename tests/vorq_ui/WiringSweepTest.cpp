@@ -32,9 +32,9 @@ const std::map<QString, const char*> kInert = {
     {QStringLiteral("SearchFrameIcon"), "the magnifier marks a search box; typing searches"},
     {QStringLiteral("Consulting"), "the tab of the page shown already"},
     {QStringLiteral("LeftbarReception"), "the reception page, shown already"},
-    {QStringLiteral("send by Enter"), "the send key in use already"},
+    {QStringLiteral("Sent by Enter"), "the send key in use already"},
     {QStringLiteral("Online"), "the presence the agent has already"},
-    {QStringLiteral("Open main window"), "the window is open already"},
+    {QStringLiteral("Open the main window"), "the window is open already"},
 };
 
 // Controls the sweep leaves alone: their answer ends what the sweep runs in.

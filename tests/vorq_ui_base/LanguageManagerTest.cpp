@@ -122,10 +122,10 @@ TEST_F(LanguageTest, EveryFileOfBothLanguagesLoads)
     } texts[] = {
         {"vorq::MainLeftbarCenter", "reception", "接待", "Service"},
         {"vorq::LineEdit", "Paste", "粘贴", "Paste"},
-        {"media::MediaViewer", "Picture Browser", "图片查看器", "Picture Browser"},
-        {"vorq::UserPassWidget", "Login", "登录", "Login"},
+        {"media::MediaViewer", "Picture Browser", "图片查看器", "Picture viewer"},
+        {"vorq::UserPassWidget", "Login", "登录", "Log in"},
         {"QObject", "Copy picture", "复制图片", "Copy picture"},
-        {"vorq::BrowserWidget", "my tools", "我的工具", "my tools"},
+        {"vorq::BrowserWidget", "my tools", "我的工具", "My tools"},
     };
     for (const auto& text : texts)
         EXPECT_EQ(QCoreApplication::translate(text.context, text.source), QString::fromUtf8(text.chinese)) << text.source;

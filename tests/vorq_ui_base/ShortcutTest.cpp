@@ -95,14 +95,14 @@ TEST_F(ShortcutKeyInfoTest, DigitsLettersAndFunctionKeysAreValid)
 TEST_F(ShortcutKeyInfoTest, TheTextIsThePlatformsOrNothingAndUseIsNotCompared)
 {
     ShortcutKeyInfo info;
-    EXPECT_EQ(info.shortcutString(), "nothing");
+    EXPECT_EQ(info.shortcutString(), "None");
     info.setKey(true, true, false, false, Qt::Key_K);
     EXPECT_EQ(info.shortcutString(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K).toString(QKeySequence::NativeText));
     EXPECT_FALSE(info.shortcutString().isEmpty());
     // A key that is not valid reads "nothing" whatever its modifiers.
     ShortcutKeyInfo space;
     space.setKey(true, Qt::Key_Space, kCtrl);
-    EXPECT_EQ(space.shortcutString(), "nothing");
+    EXPECT_EQ(space.shortcutString(), "None");
 
     ShortcutKeyInfo other(info);
     other.setKey(false, info.key(), info.modifiers());
@@ -232,6 +232,6 @@ TEST_F(ShortcutKeyInfoTest, SetHotKeyShowsTheCombinationSilently)
     EXPECT_FALSE(field.keyInfo().use());
     info.setKey(true, Qt::Key_Tab, 0);
     field.setHotKey(info);
-    EXPECT_EQ(field.text(), "nothing");
+    EXPECT_EQ(field.text(), "None");
     EXPECT_EQ(changed.count(), 0);
 }

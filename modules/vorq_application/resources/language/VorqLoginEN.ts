@@ -5,7 +5,7 @@
     <name>LoginDlg</name>
     <message>
         <source>Set</source>
-        <translation>Set</translation>
+        <translation>Settings</translation>
     </message>
     <message>
         <source>Minimize</source>
@@ -17,25 +17,25 @@
     </message>
     <message>
         <source>Login</source>
-        <translation>Login</translation>
+        <translation>Log in</translation>
     </message>
 </context>
 <context>
     <name>vorq::CapsLockWidget</name>
     <message>
         <source>CapsLock On</source>
-        <translation>CapsLock On</translation>
+        <translation>Caps Lock is on</translation>
     </message>
 </context>
 <context>
     <name>vorq::ForceUpgradeWidget</name>
     <message>
         <source>Version Upgraded</source>
-        <translation>Version Upgraded</translation>
+        <translation>Upgrade</translation>
     </message>
     <message>
         <source>The version you are using is too old.In order not to affect your use experience, please upgrade to the latest version.</source>
-        <translation>The version you are using is too old.In order not to affect your use experience, please upgrade to the latest version.</translation>
+        <translation>This version is too old. Please upgrade to the latest version to keep working smoothly.</translation>
     </message>
     <message>
         <source>Upgrade</source>
@@ -47,11 +47,11 @@
     </message>
     <message>
         <source>Upgrade encountered a problem. Please visit the official website to download or try again.</source>
-        <translation>Upgrade encountered a problem. Please visit the official website to download or try again.</translation>
+        <translation>The upgrade ran into a problem. Download it from the official website or try again.</translation>
     </message>
     <message>
         <source>Visit Website</source>
-        <translation>Visit Website</translation>
+        <translation>Visit website</translation>
     </message>
     <message>
         <source>Retry</source>
@@ -59,64 +59,64 @@
     </message>
     <message>
         <source>Checking the installation package</source>
-        <translation>Checking the installation package</translation>
+        <translation>Checking the package…</translation>
     </message>
 </context>
 <context>
     <name>vorq::LoginHandle</name>
     <message>
         <source>login fail,code=%1</source>
-        <translation>login fail,code=%1</translation>
+        <translation>Login failed (code %1)</translation>
     </message>
     <message>
         <source>unknown error</source>
-        <translation>unknown error</translation>
+        <translation>Unknown error</translation>
     </message>
     <message>
         <source>the entered username or password is not in the correct format</source>
-        <translation>the entered username or password is not in the correct format</translation>
+        <translation>The username or password is not in a valid form</translation>
     </message>
     <message>
         <source>local network connection lost</source>
-        <translation>local network connection lost</translation>
+        <translation>The network connection was lost</translation>
     </message>
     <message>
         <source>network connection error</source>
-        <translation>network connection error</translation>
+        <translation>Network error</translation>
     </message>
     <message>
         <source>login timeout</source>
-        <translation>login timeout</translation>
+        <translation>Login timed out</translation>
     </message>
     <message>
         <source>Failed to generate device fingerprint</source>
-        <translation>Failed to generate device fingerprint</translation>
+        <translation>The device fingerprint could not be made</translation>
     </message>
     <message>
         <source>number type does not match the version logged in</source>
-        <translation>number type does not match the version logged in</translation>
+        <translation>This account type does not match this version</translation>
     </message>
     <message>
         <source>force update</source>
-        <translation>force update</translation>
+        <translation>Upgrade required</translation>
     </message>
     <message>
         <source>Login cancelled</source>
-        <translation>Login cancelled</translation>
+        <translation>Login canceled</translation>
     </message>
 </context>
 <context>
     <name>vorq::LoginSettingDlg</name>
     <message>
         <source>setting network</source>
-        <translation>setting network</translation>
+        <translation>Network settings</translation>
     </message>
 </context>
 <context>
     <name>vorq::MobileSmsWidget</name>
     <message>
         <source>Please enter mobile number</source>
-        <translation>Please enter mobile number</translation>
+        <translation>Enter your phone number</translation>
     </message>
     <message>
         <source>Get verification code</source>
@@ -124,29 +124,29 @@
     </message>
     <message>
         <source>Get after %1s</source>
-        <translation>Get after %1s</translation>
+        <translation>Again in %1 s</translation>
     </message>
 </context>
 <context>
     <name>vorq::PasswordLineEdit</name>
     <message>
         <source>Paste(P)</source>
-        <translation>Paste(P)</translation>
+        <translation>Paste (P)</translation>
     </message>
 </context>
 <context>
     <name>vorq::ProxyWidget</name>
     <message>
         <source>type:</source>
-        <translation>type:</translation>
+        <translation>Type:</translation>
     </message>
     <message>
         <source>no proxy</source>
-        <translation>no proxy</translation>
+        <translation>No proxy</translation>
     </message>
     <message>
         <source>SOCK5 proxy</source>
-        <translation>SOCK5 proxy</translation>
+        <translation>SOCKS5 proxy</translation>
     </message>
     <message>
         <source>HTTP proxy</source>
@@ -154,39 +154,39 @@
     </message>
     <message>
         <source>server ip</source>
-        <translation>server ip</translation>
+        <translation>Server</translation>
     </message>
     <message>
         <source>port</source>
-        <translation>port</translation>
+        <translation>Port</translation>
     </message>
     <message>
         <source>user name</source>
-        <translation>user name</translation>
+        <translation>Username</translation>
     </message>
     <message>
         <source>password</source>
-        <translation>password</translation>
+        <translation>Password</translation>
     </message>
     <message>
         <source>test proxy</source>
-        <translation>test proxy</translation>
+        <translation>Test proxy</translation>
     </message>
     <message>
         <source>Please enter a valid server address and port</source>
-        <translation>Please enter a valid server address and port</translation>
+        <translation>Enter a valid server address and port</translation>
     </message>
     <message>
         <source>test proxy testing</source>
-        <translation>test proxy testing</translation>
+        <translation>Testing the proxy…</translation>
     </message>
     <message>
         <source>no error</source>
-        <translation>no error</translation>
+        <translation>Connected</translation>
     </message>
     <message>
         <source>link error,error code=%1</source>
-        <translation>link error,error code=%1</translation>
+        <translation>Connection failed (code %1)</translation>
     </message>
 </context>
 <context>
@@ -200,14 +200,14 @@
     <name>vorq::UserDelDlg</name>
     <message>
         <source>delete user</source>
-        <translation>delete user</translation>
+        <translation>Remove account</translation>
     </message>
 </context>
 <context>
     <name>vorq::UserDeleteWidget</name>
     <message>
         <source>sure you want to %1 remove from list?</source>
-        <translation>sure you want to %1 remove from list?</translation>
+        <translation>Remove %1 from the list?</translation>
     </message>
 </context>
 <context>
@@ -228,15 +228,15 @@
     <name>vorq::UserPassWidget</name>
     <message>
         <source>UserPassWidget</source>
-        <translation>UserPassWidget</translation>
+        <translation>Password login</translation>
     </message>
     <message>
         <source>Please enter username</source>
-        <translation>Please enter username</translation>
+        <translation>Enter your username</translation>
     </message>
     <message>
         <source>Please enter your password</source>
-        <translation>Please enter your password</translation>
+        <translation>Enter your password</translation>
     </message>
     <message>
         <source>Remember password</source>
@@ -244,27 +244,27 @@
     </message>
     <message>
         <source>Automatic login</source>
-        <translation>Automatic login</translation>
+        <translation>Log in automatically</translation>
     </message>
     <message>
         <source>Retrieve password</source>
-        <translation>Retrieve password</translation>
+        <translation>Forgot password</translation>
     </message>
     <message>
         <source>Login</source>
-        <translation>Login</translation>
+        <translation>Log in</translation>
     </message>
     <message>
         <source>Please enter user name</source>
-        <translation>Please enter user name</translation>
+        <translation>Enter your username</translation>
     </message>
     <message>
         <source>Please enter password</source>
-        <translation>Please enter password</translation>
+        <translation>Enter your password</translation>
     </message>
     <message>
         <source>Please enter verification code</source>
-        <translation>Please enter verification code</translation>
+        <translation>Enter the verification code</translation>
     </message>
     <message>
         <source>Merge windows</source>
@@ -280,22 +280,22 @@
     </message>
     <message>
         <source>the current user is already logged in</source>
-        <translation>the current user is already logged in</translation>
+        <translation>This account is already logged in</translation>
     </message>
 </context>
 <context>
     <name>vorq::VNVerifyDialog</name>
     <message>
         <source>vennow auth</source>
-        <translation>vennow auth</translation>
+        <translation>Vennow authentication</translation>
     </message>
     <message>
         <source>Click here to jump to the browser for account authentication</source>
-        <translation>Click here to jump to the browser for account authentication</translation>
+        <translation>Click here to verify the account in the browser</translation>
     </message>
     <message>
         <source>Closing the window will cancel the login. Are you sure you want to close?</source>
-        <translation>Closing the window will cancel the login. Are you sure you want to close?</translation>
+        <translation>Closing this window cancels the login. Close it?</translation>
     </message>
     <message>
         <source>No</source>

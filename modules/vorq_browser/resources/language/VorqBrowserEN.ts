@@ -5,7 +5,7 @@
     <name>vorq::BrowserWidget</name>
     <message>
         <source>my tools</source>
-        <translation>my tools</translation>
+        <translation>My tools</translation>
     </message>
     <message>
         <source>Reload</source>
@@ -20,41 +20,41 @@
     <name>vorq::GalleryPhotoWidget</name>
     <message>
         <source>open in current window</source>
-        <translation>open in current window</translation>
+        <translation>Open in this window</translation>
     </message>
     <message>
         <source>open in plugin area</source>
-        <translation>open in plugin area</translation>
+        <translation>Open in the plug-in area</translation>
     </message>
     <message>
         <source>open in out browser</source>
-        <translation>open in out browser</translation>
+        <translation>Open in an external browser</translation>
     </message>
 </context>
 <context>
     <name>vorq::ToolsClickProcess</name>
     <message>
         <source>plugin url is empty, please check authorize</source>
-        <translation>plugin url is empty, please check authorize</translation>
+        <translation>The plug-in has no address: check its authorization</translation>
     </message>
 </context>
 <context>
     <name>vorq::ToolsLayoutWidget</name>
     <message>
         <source>waiter manage</source>
-        <translation>waiter manage</translation>
+        <translation>Agent management</translation>
     </message>
     <message>
         <source>shop manage</source>
-        <translation>shop manage</translation>
+        <translation>Shop management</translation>
     </message>
     <message>
         <source>help center</source>
-        <translation>help center</translation>
+        <translation>Help center</translation>
     </message>
     <message>
         <source>support center</source>
-        <translation>support center</translation>
+        <translation>Support center</translation>
     </message>
     <message>
         <source>Lumio</source>
@@ -62,23 +62,23 @@
     </message>
     <message>
         <source>study center</source>
-        <translation>study center</translation>
+        <translation>Learning center</translation>
     </message>
     <message>
         <source>rule center</source>
-        <translation>rule center</translation>
+        <translation>Rules center</translation>
     </message>
     <message>
         <source>parvu station</source>
-        <translation>parvu station</translation>
+        <translation>Parvu Station</translation>
     </message>
     <message>
         <source>plugin tools</source>
-        <translation>plugin tools</translation>
+        <translation>Plug-ins</translation>
     </message>
     <message>
         <source>common tools</source>
-        <translation>common tools</translation>
+        <translation>Common tools</translation>
     </message>
 </context>
 <context>
@@ -96,7 +96,7 @@
     <name>vorq::WebErrorPageWidget</name>
     <message>
         <source>refresh</source>
-        <translation>refresh</translation>
+        <translation>Reload</translation>
     </message>
     <message>
         <source>How to fix it</source>

@@ -5,11 +5,11 @@
     <name>QObject</name>
     <message>
         <source>Failed to open the page, unknown error.</source>
-        <translation>Failed to open the page, unknown error.</translation>
+        <translation>The page could not be opened: unknown error.</translation>
     </message>
     <message>
         <source>Failed to open webpage, error code: %1.</source>
-        <translation>Failed to open webpage, error code: %1.</translation>
+        <translation>The page could not be opened (error code %1).</translation>
     </message>
     <message>
         <source>Copy picture</source>
@@ -17,7 +17,7 @@
     </message>
     <message>
         <source>Copy image address</source>
-        <translation>Copy image address</translation>
+        <translation>Copy picture address</translation>
     </message>
     <message>
         <source>Copy (C)</source>
@@ -25,19 +25,19 @@
     </message>
     <message>
         <source>Back(B)</source>
-        <translation>Back(B)</translation>
+        <translation>Back (B)</translation>
     </message>
     <message>
         <source>Forward(F)</source>
-        <translation>Forward(F)</translation>
+        <translation>Forward (F)</translation>
     </message>
     <message>
         <source>Reload(R)</source>
-        <translation>Reload(R)</translation>
+        <translation>Reload (R)</translation>
     </message>
     <message>
         <source>Check</source>
-        <translation>Check</translation>
+        <translation>Inspect</translation>
     </message>
 </context>
 </TS>

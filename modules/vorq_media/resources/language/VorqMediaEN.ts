@@ -9,30 +9,30 @@
     </message>
     <message>
         <source>InsertEmoji</source>
-        <translation>InsertEmoji</translation>
+        <translation>Add to emojis</translation>
     </message>
     <message>
         <source>Save As</source>
-        <translation>Save As</translation>
+        <translation>Save as</translation>
     </message>
 </context>
 <context>
     <name>media::MediaViewer</name>
     <message>
         <source>Picture Browser</source>
-        <translation>Picture Browser</translation>
+        <translation>Picture viewer</translation>
     </message>
     <message>
         <source>File Type Not Supported</source>
-        <translation>File Type Not Supported</translation>
+        <translation>File type not supported</translation>
     </message>
     <message>
         <source>Failed to load file</source>
-        <translation>Failed to load file</translation>
+        <translation>The file could not be loaded</translation>
     </message>
     <message>
         <source>Visit Website</source>
-        <translation>Visit Website</translation>
+        <translation>Visit website</translation>
     </message>
     <message>
         <source>Retry</source>
@@ -40,19 +40,19 @@
     </message>
     <message>
         <source>fail to open file</source>
-        <translation>fail to open file</translation>
+        <translation>The file could not be opened</translation>
     </message>
     <message>
         <source>Video playback failed</source>
-        <translation>Video playback failed</translation>
+        <translation>The video could not be played</translation>
     </message>
     <message>
         <source>File Download Failed</source>
-        <translation>File Download Failed</translation>
+        <translation>Download failed</translation>
     </message>
     <message>
         <source>File Does Not Exist</source>
-        <translation>File Does Not Exist</translation>
+        <translation>File not found</translation>
     </message>
     <message>
         <source>Loading %1</source>

@@ -13,7 +13,7 @@
     </message>
     <message>
         <source>Succeed</source>
-        <translation>Succeed</translation>
+        <translation>Done</translation>
     </message>
     <message>
         <source>Canceled</source>
@@ -21,35 +21,35 @@
     </message>
     <message>
         <source>File not exist</source>
-        <translation>File not exist</translation>
+        <translation>File not found</translation>
     </message>
     <message>
         <source>Download Failed</source>
-        <translation>Download Failed</translation>
+        <translation>Download failed</translation>
     </message>
     <message>
         <source>Copy Failed</source>
-        <translation>Copy Failed</translation>
+        <translation>Copy failed</translation>
     </message>
     <message>
         <source>Message not exist</source>
-        <translation>Message not exist</translation>
+        <translation>Message not found</translation>
     </message>
     <message>
         <source>open</source>
-        <translation>open</translation>
+        <translation>Open</translation>
     </message>
     <message>
         <source>cancel</source>
-        <translation>cancel</translation>
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>retry</source>
-        <translation>retry</translation>
+        <translation>Retry</translation>
     </message>
     <message>
         <source>%1 send in %2</source>
-        <translation>%1 send in %2</translation>
+        <translation>%1 sent at %2</translation>
     </message>
 </context>
 <context>
@@ -106,19 +106,19 @@
     <name>QObject</name>
     <message>
         <source>[awesome]</source>
-        <translation>[awesome]</translation>
+        <translation>[Awesome]</translation>
     </message>
     <message>
         <source>[celebrate]</source>
-        <translation>[celebrate]</translation>
+        <translation>[Celebrate]</translation>
     </message>
     <message>
         <source>[red envelope]</source>
-        <translation>[red envelope]</translation>
+        <translation>[Red packet]</translation>
     </message>
     <message>
         <source>[expect]</source>
-        <translation>[expect]</translation>
+        <translation>[Hopeful]</translation>
     </message>
     <message>
         <source>[Good]</source>
@@ -134,11 +134,11 @@
     </message>
     <message>
         <source>[Hug up]</source>
-        <translation>[Hug up]</translation>
+        <translation>[Hugs]</translation>
     </message>
     <message>
         <source>[heart]</source>
-        <translation>[heart]</translation>
+        <translation>[Finger heart]</translation>
     </message>
     <message>
         <source>[Pellu]</source>
@@ -146,7 +146,7 @@
     </message>
     <message>
         <source>[Serve]</source>
-        <translation>[Serve]</translation>
+        <translation>[At your service]</translation>
     </message>
     <message>
         <source>[Namaste]</source>
@@ -162,11 +162,11 @@
     </message>
     <message>
         <source>[sure]</source>
-        <translation>[sure]</translation>
+        <translation>[No problem]</translation>
     </message>
     <message>
         <source>[sorry]</source>
-        <translation>[sorry]</translation>
+        <translation>[Sorry]</translation>
     </message>
     <message>
         <source>[Coupon]</source>
@@ -174,7 +174,7 @@
     </message>
     <message>
         <source>[Kneel down]</source>
-        <translation>[Kneel down]</translation>
+        <translation>[Kneel]</translation>
     </message>
     <message>
         <source>[Bow]</source>
@@ -182,163 +182,163 @@
     </message>
     <message>
         <source>[love]</source>
-        <translation>[love]</translation>
+        <translation>[Love]</translation>
     </message>
     <message>
         <source>[comfort]</source>
-        <translation>[comfort]</translation>
+        <translation>[Comfort]</translation>
     </message>
     <message>
         <source>[disdain]</source>
-        <translation>[disdain]</translation>
+        <translation>[Scorn]</translation>
     </message>
     <message>
         <source>[cry]</source>
-        <translation>[cry]</translation>
+        <translation>[Sob]</translation>
     </message>
     <message>
         <source>[cheerful]</source>
-        <translation>[cheerful]</translation>
+        <translation>[Cheerful]</translation>
     </message>
     <message>
         <source>[cake]</source>
-        <translation>[cake]</translation>
+        <translation>[Cake]</translation>
     </message>
     <message>
         <source>[fly kiss]</source>
-        <translation>[fly kiss]</translation>
+        <translation>[Blow a kiss]</translation>
     </message>
     <message>
         <source>[rage]</source>
-        <translation>[rage]</translation>
+        <translation>[Angry]</translation>
     </message>
     <message>
         <source>[handclap]</source>
-        <translation>[handclap]</translation>
+        <translation>[Applause]</translation>
     </message>
     <message>
         <source>[Laugh and cry]</source>
-        <translation>[Laugh and cry]</translation>
+        <translation>[Tears of joy]</translation>
     </message>
     <message>
         <source>[shy]</source>
-        <translation>[shy]</translation>
+        <translation>[Shy]</translation>
     </message>
     <message>
         <source>[Lost]</source>
-        <translation>[Lost]</translation>
+        <translation>[Let down]</translation>
     </message>
     <message>
         <source>[black line]</source>
-        <translation>[black line]</translation>
+        <translation>[Speechless]</translation>
     </message>
     <message>
         <source>[arrogance]</source>
-        <translation>[arrogance]</translation>
+        <translation>[Smug]</translation>
     </message>
     <message>
         <source>[Bad laugh]</source>
-        <translation>[Bad laugh]</translation>
+        <translation>[Smirk]</translation>
     </message>
     <message>
         <source>[amazed]</source>
-        <translation>[amazed]</translation>
+        <translation>[Surprised]</translation>
     </message>
     <message>
         <source>[pitiful]</source>
-        <translation>[pitiful]</translation>
+        <translation>[Puppy eyes]</translation>
     </message>
     <message>
         <source>[cool]</source>
-        <translation>[cool]</translation>
+        <translation>[Cool]</translation>
     </message>
     <message>
         <source>[gift]</source>
-        <translation>[gift]</translation>
+        <translation>[Gift]</translation>
     </message>
     <message>
         <source>[smile fatuously]</source>
-        <translation>[smile fatuously]</translation>
+        <translation>[Silly grin]</translation>
     </message>
     <message>
         <source>[flower]</source>
-        <translation>[flower]</translation>
+        <translation>[Flowers]</translation>
     </message>
     <message>
         <source>[kiss]</source>
-        <translation>[kiss]</translation>
+        <translation>[Kiss]</translation>
     </message>
     <message>
         <source>[pornographic]</source>
-        <translation>[pornographic]</translation>
+        <translation>[Heart eyes]</translation>
     </message>
     <message>
         <source>[fall ill]</source>
-        <translation>[fall ill]</translation>
+        <translation>[Sick]</translation>
     </message>
     <message>
         <source>[rupture]</source>
-        <translation>[rupture]</translation>
+        <translation>[Breakdown]</translation>
     </message>
     <message>
         <source>[sleepy]</source>
-        <translation>[sleepy]</translation>
+        <translation>[Sleepy]</translation>
     </message>
     <message>
         <source>[sigh]</source>
-        <translation>[sigh]</translation>
+        <translation>[Sigh]</translation>
     </message>
     <message>
         <source>[titter]</source>
-        <translation>[titter]</translation>
+        <translation>[Snicker]</translation>
     </message>
     <message>
         <source>[emesis]</source>
-        <translation>[emesis]</translation>
+        <translation>[Vomit]</translation>
     </message>
     <message>
         <source>[naughty]</source>
-        <translation>[naughty]</translation>
+        <translation>[Cheeky]</translation>
     </message>
     <message>
         <source>[smile]</source>
-        <translation>[smile]</translation>
+        <translation>[Smile]</translation>
     </message>
     <message>
         <source>[sorrowful]</source>
-        <translation>[sorrowful]</translation>
+        <translation>[Upset]</translation>
     </message>
     <message>
         <source>[handshake]</source>
-        <translation>[handshake]</translation>
+        <translation>[Handshake]</translation>
     </message>
     <message>
         <source>[question mark]</source>
-        <translation>[question mark]</translation>
+        <translation>[Puzzled]</translation>
     </message>
     <message>
         <source>[cattiness]</source>
-        <translation>[cattiness]</translation>
+        <translation>[Sly]</translation>
     </message>
     <message>
         <source>[hug]</source>
-        <translation>[hug]</translation>
+        <translation>[Hug]</translation>
     </message>
     <message>
         <source>[cover face]</source>
-        <translation>[cover face]</translation>
+        <translation>[Facepalm]</translation>
     </message>
     <message>
         <source>[bye]</source>
-        <translation>[bye]</translation>
+        <translation>[Bye]</translation>
     </message>
     <message>
         <source>[very well]</source>
-        <translation>[very well]</translation>
+        <translation>[Great]</translation>
     </message>
     <message>
         <source>[Heartbreak]</source>
-        <translation>[Heartbreak]</translation>
+        <translation>[Broken heart]</translation>
     </message>
     <message>
         <source>[Hmph]</source>
@@ -346,47 +346,47 @@
     </message>
     <message>
         <source>[won&apos;t do]</source>
-        <translation>[won&apos;t do]</translation>
+        <translation>[No way]</translation>
     </message>
     <message>
         <source>[common soldier]</source>
-        <translation>[common soldier]</translation>
+        <translation>[Little soldier]</translation>
     </message>
     <message>
         <source>[bulb]</source>
-        <translation>[bulb]</translation>
+        <translation>[Light bulb]</translation>
     </message>
     <message>
         <source>[Telephone]</source>
-        <translation>[Telephone]</translation>
+        <translation>[Phone]</translation>
     </message>
     <message>
         <source>[think]</source>
-        <translation>[think]</translation>
+        <translation>[Thinking]</translation>
     </message>
     <message>
         <source>[feel sleepy]</source>
-        <translation>[feel sleepy]</translation>
+        <translation>[Drowsy]</translation>
     </message>
     <message>
         <source>[flyer]</source>
-        <translation>[flyer]</translation>
+        <translation>[Flyer]</translation>
     </message>
     <message>
         <source>[struggle]</source>
-        <translation>[struggle]</translation>
+        <translation>[Strive]</translation>
     </message>
     <message>
         <source>[crazy]</source>
-        <translation>[crazy]</translation>
+        <translation>[Frantic]</translation>
     </message>
     <message>
         <source>[embarrassed]</source>
-        <translation>[embarrassed]</translation>
+        <translation>[Awkward]</translation>
     </message>
     <message>
         <source>[happy]</source>
-        <translation>[happy]</translation>
+        <translation>[Glad]</translation>
     </message>
     <message>
         <source>[Sad]</source>
@@ -394,43 +394,43 @@
     </message>
     <message>
         <source>[hunger]</source>
-        <translation>[hunger]</translation>
+        <translation>[Hungry]</translation>
     </message>
     <message>
         <source>[terrified]</source>
-        <translation>[terrified]</translation>
+        <translation>[Scared]</translation>
     </message>
     <message>
         <source>[coffee]</source>
-        <translation>[coffee]</translation>
+        <translation>[Coffee]</translation>
     </message>
     <message>
         <source>[cute]</source>
-        <translation>[cute]</translation>
+        <translation>[Cute]</translation>
     </message>
     <message>
         <source>[cola]</source>
-        <translation>[cola]</translation>
+        <translation>[Cola]</translation>
     </message>
     <message>
         <source>[mouth-muffle]</source>
-        <translation>[mouth-muffle]</translation>
+        <translation>[Oops]</translation>
     </message>
     <message>
         <source>[skull]</source>
-        <translation>[skull]</translation>
+        <translation>[Skull]</translation>
     </message>
     <message>
         <source>[lacrimation]</source>
-        <translation>[lacrimation]</translation>
+        <translation>[Tears]</translation>
     </message>
     <message>
         <source>[rice]</source>
-        <translation>[rice]</translation>
+        <translation>[Rice]</translation>
     </message>
     <message>
         <source>[lemon]</source>
-        <translation>[lemon]</translation>
+        <translation>[Lemon]</translation>
     </message>
     <message>
         <source>[NO]</source>
@@ -438,27 +438,27 @@
     </message>
     <message>
         <source>[frown]</source>
-        <translation>[frown]</translation>
+        <translation>[Frown]</translation>
     </message>
     <message>
         <source>[victory]</source>
-        <translation>[victory]</translation>
+        <translation>[Victory]</translation>
     </message>
     <message>
         <source>[time]</source>
-        <translation>[time]</translation>
+        <translation>[Time]</translation>
     </message>
     <message>
         <source>[sun]</source>
-        <translation>[sun]</translation>
+        <translation>[Sun]</translation>
     </message>
     <message>
         <source>[curse]</source>
-        <translation>[curse]</translation>
+        <translation>[Curse]</translation>
     </message>
     <message>
         <source>[Pig Pig]</source>
-        <translation>[Pig Pig]</translation>
+        <translation>[Pig]</translation>
     </message>
     <message>
         <source>[Football]</source>
@@ -466,15 +466,15 @@
     </message>
     <message>
         <source>[shock]</source>
-        <translation>[shock]</translation>
+        <translation>[Shocked]</translation>
     </message>
     <message>
         <source>[give a like]</source>
-        <translation>[give a like]</translation>
+        <translation>[Like]</translation>
     </message>
     <message>
         <source>classic</source>
-        <translation>classic</translation>
+        <translation>Classic</translation>
     </message>
     <message>
         <source>MIRT</source>
@@ -482,18 +482,18 @@
     </message>
     <message>
         <source>no results found</source>
-        <translation>no results found</translation>
+        <translation>No results</translation>
     </message>
     <message>
         <source>Platform Tips</source>
-        <translation>Platform Tips</translation>
+        <translation>Platform tips</translation>
     </message>
 </context>
 <context>
     <name>SetQucikCodeWidget</name>
     <message>
         <source>设置快捷编码</source>
-        <translation>设置快捷编码</translation>
+        <translation>Set the quick code</translation>
     </message>
     <message>
         <source>#</source>
@@ -501,19 +501,19 @@
     </message>
     <message>
         <source>说明：</source>
-        <translation>说明：</translation>
+        <translation>How to use:</translation>
     </message>
     <message>
         <source>在输入框中输入#后输入表情快捷</source>
-        <translation>在输入框中输入#后输入表情快捷</translation>
+        <translation>Type # then the code</translation>
     </message>
     <message>
         <source>编码，可直接定</source>
-        <translation>编码，可直接定</translation>
+        <translation>in the input box to</translation>
     </message>
     <message>
         <source>位至输入框中</source>
-        <translation>位至输入框中</translation>
+        <translation>insert this emoji.</translation>
     </message>
 </context>
 <context>
@@ -550,7 +550,7 @@
     </message>
     <message>
         <source>check user protocol</source>
-        <translation>check user protocol</translation>
+        <translation>User agreement</translation>
     </message>
     <message>
         <source>Upgrade</source>
@@ -558,7 +558,7 @@
     </message>
     <message>
         <source>check update</source>
-        <translation>check update</translation>
+        <translation>Check for updates</translation>
     </message>
     <message>
         <source>What&apos;s new</source>
@@ -566,7 +566,7 @@
     </message>
     <message>
         <source>build %1 of %2</source>
-        <translation>build %1 of %2</translation>
+        <translation>Build %1 of %2</translation>
     </message>
 </context>
 <context>
@@ -577,15 +577,15 @@
     </message>
     <message>
         <source>recharge</source>
-        <translation>recharge</translation>
+        <translation>Top up</translation>
     </message>
     <message>
         <source>new</source>
-        <translation>new</translation>
+        <translation>New</translation>
     </message>
     <message>
         <source>old</source>
-        <translation>old</translation>
+        <translation>Old</translation>
     </message>
     <message>
         <source>Balance: %1 minutes</source>
@@ -593,46 +593,46 @@
     </message>
     <message>
         <source>The current balance is insufficient, please</source>
-        <translation>The current balance is insufficient, please</translation>
+        <translation>Your balance is too low. Please</translation>
     </message>
 </context>
 <context>
     <name>vorq::AddBlacklistWidget</name>
     <message>
         <source>cancel</source>
-        <translation>cancel</translation>
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>confirm</source>
-        <translation>confirm</translation>
+        <translation>Confirm</translation>
     </message>
     <message>
         <source>black record</source>
-        <translation>black record</translation>
+        <translation>Blacklist records</translation>
     </message>
     <message>
         <source>add blacklist</source>
-        <translation>add blacklist</translation>
+        <translation>Add to blacklist</translation>
     </message>
     <message>
         <source>add blacklist failed, try again later</source>
-        <translation>add blacklist failed, try again later</translation>
+        <translation>Adding to the blacklist failed. Try again later</translation>
     </message>
     <message>
         <source>your shop only add one customer to blacklist everyday, accord platform rules, maybe cancel this function if you malicious pull into blacklist, please do it carefully!</source>
-        <translation>your shop only add one customer to blacklist everyday, accord platform rules, maybe cancel this function if you malicious pull into blacklist, please do it carefully!</translation>
+        <translation>By the platform&apos;s rules a shop may blacklist one customer a day, and blacklisting in bad faith may cost the shop this function. Please be careful.</translation>
     </message>
     <message>
         <source>add black</source>
-        <translation>add black</translation>
+        <translation>Add to blacklist</translation>
     </message>
     <message>
         <source>del blacklist</source>
-        <translation>del blacklist</translation>
+        <translation>Remove from blacklist</translation>
     </message>
     <message>
         <source>are you sure to del blacklist?</source>
-        <translation>are you sure to del blacklist?</translation>
+        <translation>Remove this customer from the blacklist?</translation>
     </message>
     <message>
         <source>add blacklist succ</source>
@@ -640,7 +640,7 @@
     </message>
     <message>
         <source>add blacklist failed</source>
-        <translation>add blacklist failed</translation>
+        <translation>Adding to the blacklist failed</translation>
     </message>
     <message>
         <source>del blacklist succ</source>
@@ -652,37 +652,37 @@
     </message>
     <message>
         <source>please wait and result will notice by system msg</source>
-        <translation>please wait and result will notice by system msg</translation>
+        <translation>Please wait: a system message will give the result</translation>
     </message>
     <message>
         <source> add blacklist succ, you could check it at reception-history chat-shop blacklist</source>
-        <translation> add blacklist succ, you could check it at reception-history chat-shop blacklist</translation>
+        <translation> was added to the blacklist. See it in Service &gt; Consulted &gt; Shop blacklist</translation>
     </message>
     <message>
         <source> add blacklist failed</source>
-        <translation> add blacklist failed</translation>
+        <translation> could not be added to the blacklist</translation>
     </message>
     <message>
         <source> delete blacklist succ</source>
-        <translation> delete blacklist succ</translation>
+        <translation> was removed from the blacklist</translation>
     </message>
     <message>
         <source> delete blacklist failed</source>
-        <translation> delete blacklist failed</translation>
+        <translation> could not be removed from the blacklist</translation>
     </message>
 </context>
 <context>
     <name>vorq::AddPhotoWidget</name>
     <message>
         <source>import photo</source>
-        <translation>import photo</translation>
+        <translation>Import picture</translation>
     </message>
 </context>
 <context>
     <name>vorq::AddQuickReplyDialog</name>
     <message>
         <source>Please enter short phrases (up to 700 words)</source>
-        <translation>Please enter short phrases (up to 700 words)</translation>
+        <translation>Type the reply (up to 700 characters)</translation>
     </message>
     <message>
         <source>add emoji</source>
@@ -690,31 +690,31 @@
     </message>
     <message>
         <source>Can import one image (less than 4MB)</source>
-        <translation>Can import one image (less than 4MB)</translation>
+        <translation>You can add one picture (under 4 MB)</translation>
     </message>
     <message>
         <source>select group</source>
-        <translation>select group</translation>
+        <translation>Group</translation>
     </message>
     <message>
         <source>Please enter a group name!</source>
-        <translation>Please enter a group name!</translation>
+        <translation>Enter a group name</translation>
     </message>
     <message>
         <source>add</source>
-        <translation>add</translation>
+        <translation>Add</translation>
     </message>
     <message>
         <source>quick code</source>
-        <translation>quick code</translation>
+        <translation>Code</translation>
     </message>
     <message>
         <source>Letters,numbers,Chinese</source>
-        <translation>Letters,numbers,Chinese</translation>
+        <translation>Letters, digits, Chinese</translation>
     </message>
     <message>
         <source>Enter &quot; / &quot; + &quot;fast code&quot; or keyword in the input box to search.  Enter numbers,</source>
-        <translation>Enter &quot; / &quot; + &quot;fast code&quot; or keyword in the input box to search.  Enter numbers,</translation>
+        <translation>Type &quot;/&quot; and the quick code or a word in the input box to search. Press </translation>
     </message>
     <message>
         <source> and </source>
@@ -722,43 +722,43 @@
     </message>
     <message>
         <source> to select, and Enter to confirm.</source>
-        <translation> to select, and Enter to confirm.</translation>
+        <translation> to choose and Enter to confirm.</translation>
     </message>
     <message>
         <source>The selected file format is not supported!</source>
-        <translation>The selected file format is not supported!</translation>
+        <translation>This file type is not supported</translation>
     </message>
     <message>
         <source>please select file</source>
-        <translation>please select file</translation>
+        <translation>Choose a file</translation>
     </message>
     <message>
         <source>The selected file exceeds 4M</source>
-        <translation>The selected file exceeds 4M</translation>
+        <translation>The file is larger than 4 MB</translation>
     </message>
     <message>
         <source>The group name cannot be empty!</source>
-        <translation>The group name cannot be empty!</translation>
+        <translation>The group name cannot be empty</translation>
     </message>
     <message>
         <source>The length is limited to 20 characters!</source>
-        <translation>The length is limited to 20 characters!</translation>
+        <translation>Up to 20 characters</translation>
     </message>
     <message>
         <source>The input text exceeds 700 words!</source>
-        <translation>The input text exceeds 700 words!</translation>
+        <translation>The text is longer than 700 characters</translation>
     </message>
     <message>
         <source>Please input quick reply!</source>
-        <translation>Please input quick reply!</translation>
+        <translation>Enter the quick reply</translation>
     </message>
     <message>
         <source>Fast encoding is limited to %1 characters</source>
-        <translation>Fast encoding is limited to %1 characters</translation>
+        <translation>A quick code has up to %1 characters</translation>
     </message>
     <message>
         <source>Please add a group first</source>
-        <translation>Please add a group first</translation>
+        <translation>Add a group first</translation>
     </message>
     <message>
         <source>The picture could not be prepared for upload</source>
@@ -766,21 +766,21 @@
     </message>
     <message>
         <source>The current group has exceeded the upper limit of 100 phrases, please adjust and try again!</source>
-        <translation>The current group has exceeded the upper limit of 100 phrases, please adjust and try again!</translation>
+        <translation>This group already holds 100 quick replies, its limit. Make room and try again</translation>
     </message>
 </context>
 <context>
     <name>vorq::AiteSelector</name>
     <message>
         <source>All Member</source>
-        <translation>All Member</translation>
+        <translation>Everyone</translation>
     </message>
 </context>
 <context>
     <name>vorq::ApplyRosterCell</name>
     <message>
         <source>Waiting Verify</source>
-        <translation>Waiting Verify</translation>
+        <translation>Awaiting approval</translation>
     </message>
     <message>
         <source>Passed</source>
@@ -796,41 +796,41 @@
     </message>
     <message>
         <source>Agree</source>
-        <translation>Agree</translation>
+        <translation>Accept</translation>
     </message>
     <message>
         <source>Refuse</source>
-        <translation>Refuse</translation>
+        <translation>Decline</translation>
     </message>
 </context>
 <context>
     <name>vorq::ApplyRosterWidget</name>
     <message>
         <source>operation failed</source>
-        <translation>operation failed</translation>
+        <translation>The operation failed</translation>
     </message>
 </context>
 <context>
     <name>vorq::AttachmentDownloader</name>
     <message>
         <source>Please select a storage directory</source>
-        <translation>Please select a storage directory</translation>
+        <translation>Choose a folder to save to</translation>
     </message>
     <message>
         <source>Download Manager</source>
-        <translation>Download Manager</translation>
+        <translation>Downloads</translation>
     </message>
     <message>
         <source>Select All</source>
-        <translation>Select All</translation>
+        <translation>Select all</translation>
     </message>
     <message>
         <source>Only store the last 1000 download records</source>
-        <translation>Only store the last 1000 download records</translation>
+        <translation>Only the last 1,000 downloads are kept</translation>
     </message>
     <message>
         <source>retry</source>
-        <translation>retry</translation>
+        <translation>Retry</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -845,11 +845,11 @@
     <name>vorq::BKChatPanelWidget</name>
     <message>
         <source>The current account is offline. Please check the network.</source>
-        <translation>The current account is offline. Please check the network.</translation>
+        <translation>This account is offline. Check the network.</translation>
     </message>
     <message>
         <source>Unable to send and receive messages, May leave a message</source>
-        <translation>Unable to send and receive messages, May leave a message</translation>
+        <translation>No messages can be sent or received; customers may leave messages</translation>
     </message>
     <message>
         <source>Online</source>
@@ -864,30 +864,30 @@
     <name>vorq::BadgeDialog</name>
     <message>
         <source>wear</source>
-        <translation>wear</translation>
+        <translation>Wear</translation>
     </message>
     <message>
         <source>accept</source>
-        <translation>accept</translation>
+        <translation>Accept</translation>
     </message>
     <message>
         <source>After closing, it cannot be worn again. Are you sure not to wear the badge?</source>
-        <translation>After closing, it cannot be worn again. Are you sure not to wear the badge?</translation>
+        <translation>Once closed, the badge cannot be worn again. Close without wearing it?</translation>
     </message>
 </context>
 <context>
     <name>vorq::BaseSettings</name>
     <message>
         <source>login</source>
-        <translation>login</translation>
+        <translation>Login</translation>
     </message>
     <message>
         <source>skin</source>
-        <translation>skin</translation>
+        <translation>Theme</translation>
     </message>
     <message>
         <source>main panel</source>
-        <translation>main panel</translation>
+        <translation>Main window</translation>
     </message>
     <message>
         <source>Scale</source>
@@ -895,7 +895,7 @@
     </message>
     <message>
         <source>state</source>
-        <translation>state</translation>
+        <translation>Status</translation>
     </message>
     <message>
         <source>remain</source>
@@ -907,55 +907,55 @@
     </message>
     <message>
         <source>file manager</source>
-        <translation>file manager</translation>
+        <translation>File management</translation>
     </message>
     <message>
         <source>clear cache</source>
-        <translation>clear cache</translation>
+        <translation>Clear cache</translation>
     </message>
     <message>
         <source>webview</source>
-        <translation>webview</translation>
+        <translation>Web pages</translation>
     </message>
     <message>
         <source>Automatic login at startup</source>
-        <translation>Automatic login at startup</translation>
+        <translation>Log in automatically at startup</translation>
     </message>
     <message>
         <source>Automatically merge multiple Windows when you log in to multiple accounts</source>
-        <translation>Automatically merge multiple Windows when you log in to multiple accounts</translation>
+        <translation>Merge the windows of several logged-in accounts into one</translation>
     </message>
     <message>
         <source>dominant hue</source>
-        <translation>dominant hue</translation>
+        <translation>Main color</translation>
     </message>
     <message>
         <source>orange</source>
-        <translation>orange</translation>
+        <translation>Orange</translation>
     </message>
     <message>
         <source>green</source>
-        <translation>green</translation>
+        <translation>Green</translation>
     </message>
     <message>
         <source>red</source>
-        <translation>red</translation>
+        <translation>Red</translation>
     </message>
     <message>
         <source>geek blue</source>
-        <translation>geek blue</translation>
+        <translation>Geek blue</translation>
     </message>
     <message>
         <source>purple</source>
-        <translation>purple</translation>
+        <translation>Purple</translation>
     </message>
     <message>
         <source>Do not show the reminder box when clicking the close button on the main panel</source>
-        <translation>Do not show the reminder box when clicking the close button on the main panel</translation>
+        <translation>Don&apos;t ask when the main window&apos;s close button is clicked</translation>
     </message>
     <message>
         <source>Click the close button on the main panel</source>
-        <translation>Click the close button on the main panel</translation>
+        <translation>When the main window&apos;s close button is clicked</translation>
     </message>
     <message>
         <source>Minimize to tray</source>
@@ -963,103 +963,103 @@
     </message>
     <message>
         <source>Exit program</source>
-        <translation>Exit program</translation>
+        <translation>Quit the program</translation>
     </message>
     <message>
         <source>scale (take effect for all accounts after restart)</source>
-        <translation>scale (take effect for all accounts after restart)</translation>
+        <translation>Scale (for all accounts, after a restart)</translation>
     </message>
     <message>
         <source>follow system</source>
-        <translation>follow system</translation>
+        <translation>System default</translation>
     </message>
     <message>
         <source>The status after login is</source>
-        <translation>The status after login is</translation>
+        <translation>Status after login</translation>
     </message>
     <message>
         <source>The receive/suspend status will be synchronized between the computer and the phone</source>
-        <translation>The receive/suspend status will be synchronized between the computer and the phone</translation>
+        <translation>Online and Away are kept the same on the computer and the phone</translation>
     </message>
     <message>
         <source>Reception message reminder</source>
-        <translation>Reception message reminder</translation>
+        <translation>Customer message reminders</translation>
     </message>
     <message>
         <source>Chat message reminder</source>
-        <translation>Chat message reminder</translation>
+        <translation>Chat message reminders</translation>
     </message>
     <message>
         <source>Including customer consultation messages and marketing group chat messages</source>
-        <translation>Including customer consultation messages and marketing group chat messages</translation>
+        <translation>Customer consultations and sales group chats</translation>
     </message>
     <message>
         <source>Contains internal single chat and group chat messages</source>
-        <translation>Contains internal single chat and group chat messages</translation>
+        <translation>Internal one-to-one and group chats</translation>
     </message>
     <message>
         <source>Remind the way</source>
-        <translation>Remind the way</translation>
+        <translation>How to remind</translation>
     </message>
     <message>
         <source>Bring the workbench window up to the top layer</source>
-        <translation>Bring the workbench window up to the top layer</translation>
+        <translation>Bring the workbench to the front</translation>
     </message>
     <message>
         <source>Lower right floating window</source>
-        <translation>Lower right floating window</translation>
+        <translation>Pop-up at the bottom right</translation>
     </message>
     <message>
         <source>Taskbar reminders only</source>
-        <translation>Taskbar reminders only</translation>
+        <translation>Taskbar only</translation>
     </message>
     <message>
         <source>May ignore customer new message, please choose carefully</source>
-        <translation>May ignore customer new message, please choose carefully</translation>
+        <translation>You may miss new customer messages: choose carefully</translation>
     </message>
     <message>
         <source>Prompt tone setting</source>
-        <translation>Prompt tone setting</translation>
+        <translation>Alert sound</translation>
     </message>
     <message>
         <source>no voice</source>
-        <translation>no voice</translation>
+        <translation>No sound</translation>
     </message>
     <message>
         <source>Still remind the currently selected customer when there is a new message</source>
-        <translation>Still remind the currently selected customer when there is a new message</translation>
+        <translation>Also remind me of new messages from the selected customer</translation>
     </message>
     <message>
         <source>Built in player</source>
-        <translation>Built in player</translation>
+        <translation>Built-in player</translation>
     </message>
     <message>
         <source>Video Playback</source>
-        <translation>Video Playback</translation>
+        <translation>Video playback</translation>
     </message>
     <message>
         <source>open url free</source>
-        <translation>open url free</translation>
+        <translation>Open links without logging in</translation>
     </message>
     <message>
         <source>webview scan</source>
-        <translation>webview scan</translation>
+        <translation>Scan codes in web pages</translation>
     </message>
     <message>
         <source>Modify the application cache path and restart the application after modification</source>
-        <translation>Modify the application cache path and restart the application after modification</translation>
+        <translation>Change the cache folder (takes effect after a restart)</translation>
     </message>
     <message>
         <source>Modify the dir</source>
-        <translation>Modify the dir</translation>
+        <translation>Change folder</translation>
     </message>
     <message>
         <source>Open Dir</source>
-        <translation>Open Dir</translation>
+        <translation>Open folder</translation>
     </message>
     <message>
         <source>language</source>
-        <translation>language</translation>
+        <translation>Language</translation>
     </message>
     <message>
         <source>Simplified Chinese</source>
@@ -1071,7 +1071,7 @@
     </message>
     <message>
         <source>Start automatically when the computer starts</source>
-        <translation>Start automatically when the computer starts</translation>
+        <translation>Start with the computer</translation>
     </message>
     <message>
         <source>DingTallo</source>
@@ -1094,26 +1094,26 @@
     <name>vorq::BizTagAreaWidget</name>
     <message>
         <source>business</source>
-        <translation>business</translation>
+        <translation>Business</translation>
     </message>
 </context>
 <context>
     <name>vorq::BizTagWidget</name>
     <message>
         <source>Input search</source>
-        <translation>Input search</translation>
+        <translation>Search</translation>
     </message>
     <message>
         <source>Cancel mark</source>
-        <translation>Cancel mark</translation>
+        <translation>Remove the tag</translation>
     </message>
     <message>
         <source>No select tag</source>
-        <translation>No select tag</translation>
+        <translation>No tag selected</translation>
     </message>
     <message>
         <source>No find tag</source>
-        <translation>No find tag</translation>
+        <translation>No tag found</translation>
     </message>
     <message>
         <source>Marking failed</source>
@@ -1124,31 +1124,31 @@
     <name>vorq::CacheCleanupDialog</name>
     <message>
         <source>Clear Cache</source>
-        <translation>Clear Cache</translation>
+        <translation>Clear cache</translation>
     </message>
     <message>
         <source>Cleaning Method</source>
-        <translation>Cleaning Method</translation>
+        <translation>Method</translation>
     </message>
     <message>
         <source>Manual Cleaning</source>
-        <translation>Manual Cleaning</translation>
+        <translation>Manually</translation>
     </message>
     <message>
         <source>Automatic Cleaning(Clean up after each login)</source>
-        <translation>Automatic Cleaning(Clean up after each login)</translation>
+        <translation>Automatically (after each login)</translation>
     </message>
     <message>
         <source>Cleanup Content</source>
-        <translation>Cleanup Content</translation>
+        <translation>What to clear</translation>
     </message>
     <message>
         <source>Sessions and messages, deleting local chat sessions and chat messages</source>
-        <translation>Sessions and messages, deleting local chat sessions and chat messages</translation>
+        <translation>Conversations and messages: the chats and messages kept on this computer</translation>
     </message>
     <message>
         <source>Images and videos, delete local image and video cache</source>
-        <translation>Images and videos, delete local image and video cache</translation>
+        <translation>Pictures and videos: the cached pictures and videos</translation>
     </message>
     <message>
         <source>Temporary files</source>
@@ -1156,60 +1156,60 @@
     </message>
     <message>
         <source>Cleaning Scope</source>
-        <translation>Cleaning Scope</translation>
+        <translation>Range</translation>
     </message>
     <message>
         <source>days, previous data</source>
-        <translation>days, previous data</translation>
+        <translation>days ago and earlier</translation>
     </message>
     <message>
         <source>To ensure the smooth use of the workbench, it is recommended to clear the cache from 15 days ago if the daily customer reception exceeds 500, and clear the cache from 30 days ago if the daily reception exceeds 200</source>
-        <translation>To ensure the smooth use of the workbench, it is recommended to clear the cache from 15 days ago if the daily customer reception exceeds 500, and clear the cache from 30 days ago if the daily reception exceeds 200</translation>
+        <translation>To keep the workbench smooth: serving over 500 customers a day, clear what is older than 15 days; over 200 a day, what is older than 30 days</translation>
     </message>
     <message>
         <source>Please select the cleaning content</source>
-        <translation>Please select the cleaning content</translation>
+        <translation>Choose what to clear</translation>
     </message>
     <message>
         <source>Cleaning completed</source>
-        <translation>Cleaning completed</translation>
+        <translation>Cache cleared</translation>
     </message>
     <message>
         <source>Cleanup failed</source>
-        <translation>Cleanup failed</translation>
+        <translation>Clearing failed</translation>
     </message>
 </context>
 <context>
     <name>vorq::ChangeFontZavedWidget</name>
     <message>
         <source>customer font color: </source>
-        <translation>customer font color: </translation>
+        <translation>Customer&apos;s text color: </translation>
     </message>
     <message>
         <source>waiter font color: </source>
-        <translation>waiter font color: </translation>
+        <translation>Agent&apos;s text color: </translation>
     </message>
 </context>
 <context>
     <name>vorq::ChangeSkinWidget</name>
     <message>
         <source>Setup failed!</source>
-        <translation>Setup failed!</translation>
+        <translation>Setting failed</translation>
     </message>
     <message>
         <source>Setup succeeded!</source>
-        <translation>Setup succeeded!</translation>
+        <translation>Setting saved</translation>
     </message>
 </context>
 <context>
     <name>vorq::CommonWebDialog</name>
     <message>
         <source>invite order dialog has opened</source>
-        <translation>invite order dialog has opened</translation>
+        <translation>The Invite to order window is already open</translation>
     </message>
     <message>
         <source>common web page</source>
-        <translation>common web page</translation>
+        <translation>Web page</translation>
     </message>
     <message>
         <source>This page cannot be opened: the workbench does not trust its address.</source>
@@ -1220,51 +1220,51 @@
     <name>vorq::ConsultedWidget</name>
     <message>
         <source>Marking is being cleared</source>
-        <translation>Marking is being cleared</translation>
+        <translation>Clearing the marks…</translation>
     </message>
     <message>
         <source>filter</source>
-        <translation>filter</translation>
+        <translation>Filter</translation>
     </message>
     <message>
         <source>Clear filtered tags</source>
-        <translation>Clear filtered tags</translation>
+        <translation>Clear the filtered marks</translation>
     </message>
     <message>
         <source>recent mark</source>
-        <translation>recent mark</translation>
+        <translation>Recently marked</translation>
     </message>
     <message>
         <source>consult no order</source>
-        <translation>consult no order</translation>
+        <translation>Consulted, no order</translation>
     </message>
     <message>
         <source>order no pay</source>
-        <translation>order no pay</translation>
+        <translation>Ordered, not paid</translation>
     </message>
     <message>
         <source>recent contacts</source>
-        <translation>recent contacts</translation>
+        <translation>Recent contacts</translation>
     </message>
     <message>
         <source>shop blacklist</source>
-        <translation>shop blacklist</translation>
+        <translation>Shop blacklist</translation>
     </message>
     <message>
         <source>to do session</source>
-        <translation>to do session</translation>
+        <translation>With to-dos</translation>
     </message>
     <message>
         <source>Confirm to delete the current contact and its chat history?</source>
-        <translation>Confirm to delete the current contact and its chat history?</translation>
+        <translation>Delete this contact and its chat history?</translation>
     </message>
     <message>
         <source>Do you want to clear all tags on all sessions?</source>
-        <translation>Do you want to clear all tags on all sessions?</translation>
+        <translation>Clear the marks of all conversations?</translation>
     </message>
     <message>
         <source>Do you want to clear the tags on all filtered sessions?</source>
-        <translation>Do you want to clear the tags on all filtered sessions?</translation>
+        <translation>Clear the marks of all filtered conversations?</translation>
     </message>
     <message>
         <source>No</source>
@@ -1354,27 +1354,27 @@
     <name>vorq::ContactsDelegate</name>
     <message>
         <source>add new group</source>
-        <translation>add new group</translation>
+        <translation>New group</translation>
     </message>
     <message>
         <source>rename group</source>
-        <translation>rename group</translation>
+        <translation>Rename group</translation>
     </message>
     <message>
         <source>delete group</source>
-        <translation>delete group</translation>
+        <translation>Delete group</translation>
     </message>
     <message>
         <source>remark</source>
-        <translation>remark</translation>
+        <translation>Set a display name</translation>
     </message>
     <message>
         <source>move to</source>
-        <translation>move to</translation>
+        <translation>Move to</translation>
     </message>
     <message>
         <source>delete</source>
-        <translation>delete</translation>
+        <translation>Delete</translation>
     </message>
     <message>
         <source>Consultation</source>
@@ -1382,63 +1382,63 @@
     </message>
     <message>
         <source>add group name</source>
-        <translation>add group name</translation>
+        <translation>Add group</translation>
     </message>
     <message>
         <source>group name</source>
-        <translation>group name</translation>
+        <translation>Group name</translation>
     </message>
     <message>
         <source>add group name error!</source>
-        <translation>add group name error!</translation>
+        <translation>The group could not be added</translation>
     </message>
     <message>
         <source>Default group, you cannot rename it!</source>
-        <translation>Default group, you cannot rename it!</translation>
+        <translation>The default group cannot be renamed</translation>
     </message>
     <message>
         <source>rename group name</source>
-        <translation>rename group name</translation>
+        <translation>Rename group</translation>
     </message>
     <message>
         <source>rename group name error!</source>
-        <translation>rename group name error!</translation>
+        <translation>The group could not be renamed</translation>
     </message>
     <message>
         <source>Default group, you cannot delete it!</source>
-        <translation>Default group, you cannot delete it!</translation>
+        <translation>The default group cannot be deleted</translation>
     </message>
     <message>
         <source>Are you sure you want to delete the group &quot;%1&quot; and its contacts?</source>
-        <translation>Are you sure you want to delete the group &quot;%1&quot; and its contacts?</translation>
+        <translation>Delete the group &quot;%1&quot; and its contacts?</translation>
     </message>
     <message>
         <source>delete group error!</source>
-        <translation>delete group error!</translation>
+        <translation>The group could not be deleted</translation>
     </message>
     <message>
         <source>remark name</source>
-        <translation>remark name</translation>
+        <translation>Display name</translation>
     </message>
     <message>
         <source>remark name error!</source>
-        <translation>remark name error!</translation>
+        <translation>The display name could not be set</translation>
     </message>
     <message>
         <source>move contacts</source>
-        <translation>move contacts</translation>
+        <translation>Move contact</translation>
     </message>
     <message>
         <source>move contacts error!</source>
-        <translation>move contacts error!</translation>
+        <translation>The contact could not be moved</translation>
     </message>
     <message>
         <source>Are you sure you want to delete the contact?</source>
-        <translation>Are you sure you want to delete the contact?</translation>
+        <translation>Delete this contact?</translation>
     </message>
     <message>
         <source>delete contact error!</source>
-        <translation>delete contact error!</translation>
+        <translation>The contact could not be deleted</translation>
     </message>
 </context>
 <context>
@@ -1457,7 +1457,7 @@
     </message>
     <message>
         <source>New Friends</source>
-        <translation>New Friends</translation>
+        <translation>New friends</translation>
     </message>
 </context>
 <context>
@@ -1471,30 +1471,30 @@
     <name>vorq::CustomizeEmojiWidget</name>
     <message>
         <source>add image</source>
-        <translation>add image</translation>
+        <translation>Add picture</translation>
     </message>
     <message>
         <source>delete emoji</source>
-        <translation>delete emoji</translation>
+        <translation>Delete emoji</translation>
     </message>
     <message>
         <source>move group</source>
-        <translation>move group</translation>
+        <translation>Move to group</translation>
     </message>
     <message>
         <source>set quick coding</source>
-        <translation>set quick coding</translation>
+        <translation>Set quick code</translation>
     </message>
 </context>
 <context>
     <name>vorq::DataSortDialog</name>
     <message>
         <source>Custom Sorting</source>
-        <translation>Custom Sorting</translation>
+        <translation>Custom order</translation>
     </message>
     <message>
         <source>You can drag to sort, and the top 4 items of data will be displayed by default at the top of the workbench</source>
-        <translation>You can drag to sort, and the top 4 items of data will be displayed by default at the top of the workbench</translation>
+        <translation>Drag to reorder: the first 4 show at the top of the workbench</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -1506,14 +1506,14 @@
     </message>
     <message>
         <source>Setting failed, please try again later</source>
-        <translation>Setting failed, please try again later</translation>
+        <translation>Setting failed. Try again later</translation>
     </message>
 </context>
 <context>
     <name>vorq::DeletePhotoWidget</name>
     <message>
         <source>delete photo</source>
-        <translation>delete photo</translation>
+        <translation>Delete picture</translation>
     </message>
 </context>
 <context>
@@ -1524,19 +1524,19 @@
     </message>
     <message>
         <source>File does not exist</source>
-        <translation>File does not exist</translation>
+        <translation>File not found</translation>
     </message>
     <message>
         <source>cancel</source>
-        <translation>cancel</translation>
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>ok</source>
-        <translation>ok</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Are you sure you want to delete these file/image records?</source>
-        <translation>Are you sure you want to delete these file/image records?</translation>
+        <translation>Delete these file and picture records?</translation>
     </message>
 </context>
 <context>
@@ -1547,26 +1547,26 @@
     </message>
     <message>
         <source>Failed to create group</source>
-        <translation>Failed to create group</translation>
+        <translation>The group could not be created</translation>
     </message>
     <message>
         <source>Failed to modify the group name</source>
-        <translation>Failed to modify the group name</translation>
+        <translation>The group name could not be changed</translation>
     </message>
     <message>
         <source>Move emoticon failed</source>
-        <translation>Move emoticon failed</translation>
+        <translation>The emoji could not be moved</translation>
     </message>
     <message>
         <source>The emoji is not found</source>
-        <translation>The emoji is not found</translation>
+        <translation>Emoji not found</translation>
     </message>
 </context>
 <context>
     <name>vorq::EmojiImporter</name>
     <message>
         <source>Import Emoticons</source>
-        <translation>Import Emoticons</translation>
+        <translation>Import emojis</translation>
     </message>
     <message>
         <source>The list is empty</source>
@@ -1574,35 +1574,35 @@
     </message>
     <message>
         <source>Importing emoticons...</source>
-        <translation>Importing emoticons...</translation>
+        <translation>Importing emojis…</translation>
     </message>
     <message>
         <source>Import completed, %1 in total, %2 successful</source>
-        <translation>Import completed, %1 in total, %2 successful</translation>
+        <translation>Import done: %2 of %1 imported</translation>
     </message>
     <message>
         <source>Succeed</source>
-        <translation>Succeed</translation>
+        <translation>Imported</translation>
     </message>
     <message>
         <source>Decompression of emoticon failed</source>
-        <translation>Decompression of emoticon failed</translation>
+        <translation>The emoji package could not be unpacked</translation>
     </message>
     <message>
         <source>No emoticons to import</source>
-        <translation>No emoticons to import</translation>
+        <translation>No emojis to import</translation>
     </message>
     <message>
         <source>Read Error</source>
-        <translation>Read Error</translation>
+        <translation>Read error</translation>
     </message>
     <message>
         <source>Format Error</source>
-        <translation>Format Error</translation>
+        <translation>Wrong format</translation>
     </message>
     <message>
         <source>Over 500K</source>
-        <translation>Over 500K</translation>
+        <translation>Over 500 KB</translation>
     </message>
     <message>
         <source>Invalid file information</source>
@@ -1610,23 +1610,23 @@
     </message>
     <message>
         <source>Repeat</source>
-        <translation>Repeat</translation>
+        <translation>Duplicate</translation>
     </message>
     <message>
         <source>Upload Failed</source>
-        <translation>Upload Failed</translation>
+        <translation>Upload failed</translation>
     </message>
     <message>
         <source>Group Error</source>
-        <translation>Group Error</translation>
+        <translation>Group error</translation>
     </message>
     <message>
         <source>Add Group</source>
-        <translation>Add Group</translation>
+        <translation>Add group</translation>
     </message>
     <message>
         <source>Add Emoji</source>
-        <translation>Add Emoji</translation>
+        <translation>Add emoji</translation>
     </message>
     <message>
         <source>Failed</source>
@@ -1644,7 +1644,7 @@
     <name>vorq::EmojiMainWidget</name>
     <message>
         <source>Quick emoticons displayed above the input box</source>
-        <translation>Quick emoticons displayed above the input box</translation>
+        <translation>Show quick emojis above the input box</translation>
     </message>
     <message>
         <source>Setting failed</source>
@@ -1652,11 +1652,11 @@
     </message>
     <message>
         <source>add team</source>
-        <translation>add team</translation>
+        <translation>Add group</translation>
     </message>
     <message>
         <source>rename team</source>
-        <translation>rename team</translation>
+        <translation>Rename group</translation>
     </message>
     <message>
         <source>Delete the group &quot;%1&quot; with all its emojis?</source>
@@ -1668,31 +1668,31 @@
     </message>
     <message>
         <source>please select file</source>
-        <translation>please select file</translation>
+        <translation>Choose a file</translation>
     </message>
     <message>
         <source>Image (*.bmp *.jpg *.jpeg *.gif *.png *.BMP *.JPG *.JPEG *.GIF *.PNG);;</source>
-        <translation>Image (*.bmp *.jpg *.jpeg *.gif *.png *.BMP *.JPG *.JPEG *.GIF *.PNG);;</translation>
+        <translation>Pictures (*.bmp *.jpg *.jpeg *.gif *.png *.BMP *.JPG *.JPEG *.GIF *.PNG);;</translation>
     </message>
     <message>
         <source>select export path</source>
-        <translation>select export path</translation>
+        <translation>Choose where to export</translation>
     </message>
     <message>
         <source>Export succeeded</source>
-        <translation>Export succeeded</translation>
+        <translation>Exported</translation>
     </message>
     <message>
         <source>No emoticon grouping</source>
-        <translation>No emoticon grouping</translation>
+        <translation>No emoji groups</translation>
     </message>
     <message>
         <source>Failed to create export file</source>
-        <translation>Failed to create export file</translation>
+        <translation>The export file could not be created</translation>
     </message>
     <message>
         <source>Failed to write export file</source>
-        <translation>Failed to write export file</translation>
+        <translation>The export file could not be written</translation>
     </message>
     <message>
         <source>Export failed</source>
@@ -1723,31 +1723,31 @@
     </message>
     <message>
         <source>exit edit</source>
-        <translation>exit edit</translation>
+        <translation>Stop editing</translation>
     </message>
     <message>
         <source>create team</source>
-        <translation>create team</translation>
+        <translation>New group</translation>
     </message>
     <message>
         <source>rename team</source>
-        <translation>rename team</translation>
+        <translation>Rename group</translation>
     </message>
     <message>
         <source>delete team</source>
-        <translation>delete team</translation>
+        <translation>Delete group</translation>
     </message>
     <message>
         <source>Preview Settings</source>
-        <translation>Preview Settings</translation>
+        <translation>Preview</translation>
     </message>
     <message>
         <source>Do Not Preview</source>
-        <translation>Do Not Preview</translation>
+        <translation>No preview</translation>
     </message>
     <message>
         <source>Normal Preview</source>
-        <translation>Normal Preview</translation>
+        <translation>Normal preview</translation>
     </message>
     <message>
         <source>Magnifier</source>
@@ -1755,23 +1755,23 @@
     </message>
     <message>
         <source>add emoji</source>
-        <translation>add emoji</translation>
+        <translation>Add emoji</translation>
     </message>
     <message>
         <source>Manage current team</source>
-        <translation>Manage current team</translation>
+        <translation>Manage this group</translation>
     </message>
     <message>
         <source>import emoji</source>
-        <translation>import emoji</translation>
+        <translation>Import emojis</translation>
     </message>
     <message>
         <source>export current team emojis</source>
-        <translation>export current team emojis</translation>
+        <translation>Export this group&apos;s emojis</translation>
     </message>
     <message>
         <source>export all team emojis</source>
-        <translation>export all team emojis</translation>
+        <translation>Export all emojis</translation>
     </message>
 </context>
 <context>
@@ -1790,37 +1790,37 @@
     </message>
     <message>
         <source>Single Choice</source>
-        <translation>Single Choice</translation>
+        <translation>Single choice</translation>
     </message>
     <message>
         <source>Multiple Choice</source>
-        <translation>Multiple Choice</translation>
+        <translation>Multiple choice</translation>
     </message>
     <message>
         <source>Correct Answer</source>
-        <translation>Correct Answer</translation>
+        <translation>Correct</translation>
     </message>
     <message>
         <source>Wrong answer, please answer again</source>
-        <translation>Wrong answer, please answer again</translation>
+        <translation>Wrong answer. Try again</translation>
     </message>
     <message>
         <source>Answered Questions</source>
-        <translation>Answered Questions</translation>
+        <translation>Answered</translation>
     </message>
 </context>
 <context>
     <name>vorq::FeedBackDialog</name>
     <message>
         <source>feedback</source>
-        <translation>feedback</translation>
+        <translation>Feedback</translation>
     </message>
 </context>
 <context>
     <name>vorq::FontSettingWidget</name>
     <message>
         <source>setting font</source>
-        <translation>setting font</translation>
+        <translation>Font</translation>
     </message>
 </context>
 <context>
@@ -1831,11 +1831,11 @@
     </message>
     <message>
         <source>Feedback detail</source>
-        <translation>Feedback detail</translation>
+        <translation>Details</translation>
     </message>
     <message>
         <source>Please enter the specific reason</source>
-        <translation>Please enter the specific reason</translation>
+        <translation>Describe the reason</translation>
     </message>
     <message>
         <source>Recognition error</source>
@@ -1843,69 +1843,69 @@
     </message>
     <message>
         <source>Abnormal Consultation</source>
-        <translation>Abnormal Consultation</translation>
+        <translation>Abnormal consultation</translation>
     </message>
     <message>
         <source>Other reasons</source>
-        <translation>Other reasons</translation>
+        <translation>Other</translation>
     </message>
     <message>
         <source>Please choose a reason</source>
-        <translation>Please choose a reason</translation>
+        <translation>Choose a reason</translation>
     </message>
     <message>
         <source>Submitted successfully, thank you for your feedback</source>
-        <translation>Submitted successfully, thank you for your feedback</translation>
+        <translation>Sent. Thank you for your feedback</translation>
     </message>
     <message>
         <source>Feedback failed, Please try again online or after suspending</source>
-        <translation>Feedback failed, Please try again online or after suspending</translation>
+        <translation>Feedback failed. Go online or away and try again</translation>
     </message>
     <message>
         <source>Feedback failed, please try again later</source>
-        <translation>Feedback failed, please try again later</translation>
+        <translation>Feedback failed. Try again later</translation>
     </message>
 </context>
 <context>
     <name>vorq::GroupInDialog</name>
     <message>
         <source>group name</source>
-        <translation>group name</translation>
+        <translation>Group name</translation>
     </message>
     <message>
         <source>Join A Group</source>
-        <translation>Join A Group</translation>
+        <translation>Join group</translation>
     </message>
     <message>
         <source>Please enter the group verification code</source>
-        <translation>Please enter the group verification code</translation>
+        <translation>Enter the group&apos;s verification code</translation>
     </message>
     <message>
         <source>No need for group verification</source>
-        <translation>No need for group verification</translation>
+        <translation>No verification needed</translation>
     </message>
     <message>
         <source>failed to join the group</source>
-        <translation>failed to join the group</translation>
+        <translation>Joining the group failed</translation>
     </message>
 </context>
 <context>
     <name>vorq::GroupInfoWidget</name>
     <message>
         <source>Quit Group</source>
-        <translation>Quit Group</translation>
+        <translation>Leave group</translation>
     </message>
     <message>
         <source>search key</source>
-        <translation>search key</translation>
+        <translation>Search</translation>
     </message>
     <message>
         <source>All Mute</source>
-        <translation>All Mute</translation>
+        <translation>Mute all</translation>
     </message>
     <message>
         <source> Add Member</source>
-        <translation> Add Member</translation>
+        <translation> Add member</translation>
     </message>
     <message>
         <source>More</source>
@@ -1917,15 +1917,15 @@
     </message>
     <message>
         <source>Creation time:</source>
-        <translation>Creation time:</translation>
+        <translation>Created:</translation>
     </message>
     <message>
         <source>Group Owner:</source>
-        <translation>Group Owner:</translation>
+        <translation>Owner:</translation>
     </message>
     <message>
         <source>Mute Notifications</source>
-        <translation>Mute Notifications</translation>
+        <translation>Mute notifications</translation>
     </message>
     <message>
         <source>Invalid group name</source>
@@ -1933,46 +1933,46 @@
     </message>
     <message>
         <source>Group name modified successfully</source>
-        <translation>Group name modified successfully</translation>
+        <translation>Group name changed</translation>
     </message>
     <message>
         <source>Failed to modify the group name</source>
-        <translation>Failed to modify the group name</translation>
+        <translation>The group name could not be changed</translation>
     </message>
     <message>
         <source>Are you sure you want to quit the group?</source>
-        <translation>Are you sure you want to quit the group?</translation>
+        <translation>Leave this group?</translation>
     </message>
     <message>
         <source>You have quit the group</source>
-        <translation>You have quit the group</translation>
+        <translation>You left the group</translation>
     </message>
     <message>
         <source>Failed to quit the group</source>
-        <translation>Failed to quit the group</translation>
+        <translation>Leaving the group failed</translation>
     </message>
     <message>
         <source>Set forbidden speech successfully</source>
-        <translation>Set forbidden speech successfully</translation>
+        <translation>Muting set</translation>
     </message>
     <message>
         <source>Failed to set forbidden speech</source>
-        <translation>Failed to set forbidden speech</translation>
+        <translation>Muting could not be set</translation>
     </message>
     <message>
         <source>Mute notifications set successfully</source>
-        <translation>Mute notifications set successfully</translation>
+        <translation>Notification setting saved</translation>
     </message>
     <message>
         <source>Mute notifications setting failed</source>
-        <translation>Mute notifications setting failed</translation>
+        <translation>The notification setting could not be saved</translation>
     </message>
 </context>
 <context>
     <name>vorq::GroupMemberWidget</name>
     <message>
         <source>Go Back</source>
-        <translation>Go Back</translation>
+        <translation>Back</translation>
     </message>
     <message>
         <source>Members</source>
@@ -1980,21 +1980,21 @@
     </message>
     <message>
         <source>search key</source>
-        <translation>search key</translation>
+        <translation>Search</translation>
     </message>
 </context>
 <context>
     <name>vorq::GroupSessionCell</name>
     <message>
         <source>remove(Esc)</source>
-        <translation>remove(Esc)</translation>
+        <translation>Remove (Esc)</translation>
     </message>
 </context>
 <context>
     <name>vorq::GroupSessionList</name>
     <message>
         <source>Confirm to delete the current contact and its chat history?</source>
-        <translation>Confirm to delete the current contact and its chat history?</translation>
+        <translation>Delete this contact and its chat history?</translation>
     </message>
     <message>
         <source>Group chats</source>
@@ -2013,7 +2013,7 @@
     </message>
     <message>
         <source>Querying group information</source>
-        <translation>Querying group information</translation>
+        <translation>Loading the group…</translation>
     </message>
 </context>
 <context>
@@ -2024,7 +2024,7 @@
     </message>
     <message>
         <source>No Group Intro</source>
-        <translation>No Group Intro</translation>
+        <translation>No introduction</translation>
     </message>
     <message>
         <source>Notice</source>
@@ -2032,27 +2032,27 @@
     </message>
     <message>
         <source>No Group Notice</source>
-        <translation>No Group Notice</translation>
+        <translation>No notice</translation>
     </message>
     <message>
         <source>Threshold</source>
-        <translation>Threshold</translation>
+        <translation>Joining rules</translation>
     </message>
     <message>
         <source>No Group Threshold</source>
-        <translation>No Group Threshold</translation>
+        <translation>No joining rules</translation>
     </message>
     <message>
         <source>Auto Reply</source>
-        <translation>Auto Reply</translation>
+        <translation>Auto reply</translation>
     </message>
     <message>
         <source>No Automatic Reply</source>
-        <translation>No Automatic Reply</translation>
+        <translation>No auto reply</translation>
     </message>
     <message>
         <source>Go Back</source>
-        <translation>Go Back</translation>
+        <translation>Back</translation>
     </message>
     <message>
         <source>add emoji</source>
@@ -2064,27 +2064,27 @@
     </message>
     <message>
         <source>Please enter intro</source>
-        <translation>Please enter intro</translation>
+        <translation>Enter the introduction</translation>
     </message>
     <message>
         <source>Please enter notice</source>
-        <translation>Please enter notice</translation>
+        <translation>Enter the notice</translation>
     </message>
     <message>
         <source>Please enter auto reply</source>
-        <translation>Please enter auto reply</translation>
+        <translation>Enter the auto reply</translation>
     </message>
     <message>
         <source>Content exceeds the length limit</source>
-        <translation>Content exceeds the length limit</translation>
+        <translation>The text is too long</translation>
     </message>
     <message>
         <source>Modified successfully</source>
-        <translation>Modified successfully</translation>
+        <translation>Saved</translation>
     </message>
     <message>
         <source>Modification failed</source>
-        <translation>Modification failed</translation>
+        <translation>Saving failed</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -2092,14 +2092,14 @@
     </message>
     <message>
         <source>Changed by someone else meanwhile: Confirm saves your text over it</source>
-        <translation>Changed by someone else meanwhile: Confirm saves your text over it</translation>
+        <translation>Someone else changed this meanwhile: Confirm saves your text over theirs</translation>
     </message>
 </context>
 <context>
     <name>vorq::GroupsWidget</name>
     <message>
         <source>Sales Group</source>
-        <translation>Sales Group</translation>
+        <translation>Sales groups</translation>
     </message>
     <message>
         <source>Groups</source>
@@ -2110,44 +2110,44 @@
     <name>vorq::GuideWidget</name>
     <message>
         <source>set up</source>
-        <translation>set up</translation>
+        <translation>Set up</translation>
     </message>
 </context>
 <context>
     <name>vorq::ImageAddEmojiWidget</name>
     <message>
         <source>image insert emoji</source>
-        <translation>image insert emoji</translation>
+        <translation>Add to emojis</translation>
     </message>
     <message>
         <source>group</source>
-        <translation>group</translation>
+        <translation>Group</translation>
     </message>
     <message>
         <source>add</source>
-        <translation>add</translation>
+        <translation>Add</translation>
     </message>
     <message>
         <source>input add group</source>
-        <translation>input add group</translation>
+        <translation>New group name</translation>
     </message>
     <message>
         <source>Please add an emoticon group first</source>
-        <translation>Please add an emoticon group first</translation>
+        <translation>Add an emoji group first</translation>
     </message>
 </context>
 <context>
     <name>vorq::IncomingNoAgentDialog</name>
     <message>
         <source>incoming platform risk</source>
-        <translation>incoming platform risk</translation>
+        <translation>Incoming call risk</translation>
     </message>
 </context>
 <context>
     <name>vorq::InviteCommentsDialog</name>
     <message>
         <source>Invite comments within 50 words</source>
-        <translation>Invite comments within 50 words</translation>
+        <translation>Review invitation (up to 50 characters)</translation>
     </message>
     <message>
         <source>add emoji</source>
@@ -2155,22 +2155,22 @@
     </message>
     <message>
         <source>The input text exceeds 50 words!</source>
-        <translation>The input text exceeds 50 words!</translation>
+        <translation>The text is longer than 50 characters</translation>
     </message>
     <message>
         <source>Please input text!</source>
-        <translation>Please input text!</translation>
+        <translation>Enter the text</translation>
     </message>
     <message>
         <source>Invitation comment setting failed!</source>
-        <translation>Invitation comment setting failed!</translation>
+        <translation>The review invitation could not be saved</translation>
     </message>
 </context>
 <context>
     <name>vorq::InviteMembersDialog</name>
     <message>
         <source>Invite group members</source>
-        <translation>Invite group members</translation>
+        <translation>Invite members</translation>
     </message>
     <message>
         <source>Confirm</source>
@@ -2186,23 +2186,23 @@
     </message>
     <message>
         <source>search key</source>
-        <translation>search key</translation>
+        <translation>Search</translation>
     </message>
     <message>
         <source>no results found</source>
-        <translation>no results found</translation>
+        <translation>No results</translation>
     </message>
     <message>
         <source>No selected contact</source>
-        <translation>No selected contact</translation>
+        <translation>No contact selected</translation>
     </message>
     <message>
         <source>%1 person selected</source>
-        <translation>%1 person selected</translation>
+        <translation>%1 selected</translation>
     </message>
     <message>
         <source>Failed to invite members</source>
-        <translation>Failed to invite members</translation>
+        <translation>The members could not be invited</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -2213,7 +2213,7 @@
     <name>vorq::LoadPhotoWidget</name>
     <message>
         <source>Support JPG, PNG, GIF, BMP and other formats, and the size is no more than 4MB</source>
-        <translation>Support JPG, PNG, GIF, BMP and other formats, and the size is no more than 4MB</translation>
+        <translation>JPG, PNG, GIF, BMP and other formats, up to 4 MB</translation>
     </message>
 </context>
 <context>
@@ -2268,7 +2268,7 @@
     </message>
     <message>
         <source>3 min reply rate</source>
-        <translation>3 min reply rate</translation>
+        <translation>3 min answer rate</translation>
     </message>
     <message>
         <source>promotion number</source>
@@ -2380,77 +2380,77 @@
     <name>vorq::MainWebContainer</name>
     <message>
         <source>Please select the default directory for transferring files</source>
-        <translation>Please select the default directory for transferring files</translation>
+        <translation>Choose the default folder for file transfers</translation>
     </message>
 </context>
 <context>
     <name>vorq::MainWindow</name>
     <message>
         <source>Remind later</source>
-        <translation>Remind later</translation>
+        <translation>Later</translation>
     </message>
     <message>
         <source>Clean up</source>
-        <translation>Clean up</translation>
+        <translation>Clear now</translation>
     </message>
     <message>
         <source>Important! The cache content of the Tallo workbench is overloaded. If not cleaned up in a timely manner, it will cause serious problems such as workbench crashes and lagging, which will affect reception. Please clean up as soon as possible after the reception work is completed! (Cache cleaning takes some time and cannot be received normally during this period)</source>
-        <translation>Important! The cache content of the Tallo workbench is overloaded. If not cleaned up in a timely manner, it will cause serious problems such as workbench crashes and lagging, which will affect reception. Please clean up as soon as possible after the reception work is completed! (Cache cleaning takes some time and cannot be received normally during this period)</translation>
+        <translation>Important: the Tallo workbench&apos;s cache is overfull. Left as it is, it will make the workbench slow or crash and disrupt your service. Clear it as soon as your service ends. (Clearing takes a while, and no customers can be served meanwhile.)</translation>
     </message>
     <message>
         <source>It has been cleaned up and you can receive it quickly now</source>
-        <translation>It has been cleaned up and you can receive it quickly now</translation>
+        <translation>Cache cleared: the workbench is quick again</translation>
     </message>
     <message>
         <source>The version you are using is too old.In order not to affect your use experience, please upgrade to the latest version.</source>
-        <translation>The version you are using is too old.In order not to affect your use experience, please upgrade to the latest version.</translation>
+        <translation>This version is too old. Please upgrade to the latest version to keep working smoothly.</translation>
     </message>
     <message>
         <source>cancel</source>
-        <translation>cancel</translation>
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>login again</source>
-        <translation>login again</translation>
+        <translation>Log in again</translation>
     </message>
     <message>
         <source>Your account is logged in on another PC. This login has been logged out. If it is not done by yourself, please change your password as soon as possible.</source>
-        <translation>Your account is logged in on another PC. This login has been logged out. If it is not done by yourself, please change your password as soon as possible.</translation>
+        <translation>Your account logged in on another computer, so it was logged out here. If that was not you, change your password as soon as possible.</translation>
     </message>
     <message>
         <source>The account is at risk. Please log out and log in again</source>
-        <translation>The account is at risk. Please log out and log in again</translation>
+        <translation>This account is at risk. Log out and log in again</translation>
     </message>
     <message>
         <source>Login failed. Please log out and log in again. Error code:</source>
-        <translation>Login failed. Please log out and log in again. Error code:</translation>
+        <translation>Login failed. Log out and log in again. Error code:</translation>
     </message>
     <message>
         <source>Account [%1] on the computer has been set to [offline] status on %2.</source>
-        <translation>Account [%1] on the computer has been set to [offline] status on %2.</translation>
+        <translation>Account [%1] on the computer was set to [Offline] at %2.</translation>
     </message>
     <message>
         <source>Please pay attention in a timely manner!</source>
-        <translation>Please pay attention in a timely manner!</translation>
+        <translation> Please check it now.</translation>
     </message>
     <message>
         <source>Please pay attention to the status of all logged in accounts!</source>
-        <translation>Please pay attention to the status of all logged in accounts!</translation>
+        <translation> Please check the status of every logged-in account.</translation>
     </message>
     <message>
         <source>Status Change Notice</source>
-        <translation>Status Change Notice</translation>
+        <translation>Status changed</translation>
     </message>
     <message>
         <source>Login Prompt</source>
-        <translation>Login Prompt</translation>
+        <translation>Login</translation>
     </message>
 </context>
 <context>
     <name>vorq::MainWindowPrivate</name>
     <message>
         <source>Mobile end not offline prompt</source>
-        <translation>Mobile end not offline prompt</translation>
+        <translation>Phone still online</translation>
     </message>
     <message>
         <source>Got it</source>
@@ -2458,95 +2458,95 @@
     </message>
     <message>
         <source>Offline synchronization failed, please update your mobile device to the latest version</source>
-        <translation>Offline synchronization failed, please update your mobile device to the latest version</translation>
+        <translation>The phone could not go offline too. Update the phone app to the latest version</translation>
     </message>
     <message>
         <source>Unable to view session</source>
-        <translation>Unable to view session</translation>
+        <translation>This conversation cannot be opened</translation>
     </message>
     <message>
         <source>Function not supported, please upgrade or download a new version from the official website</source>
-        <translation>Function not supported, please upgrade or download a new version from the official website</translation>
+        <translation>Not supported yet. Upgrade, or download the new version from the official website</translation>
     </message>
     <message>
         <source>Lost store information. Please try again online or after suspending</source>
-        <translation>Lost store information. Please try again online or after suspending</translation>
+        <translation>The shop&apos;s details were lost. Go online or away and try again</translation>
     </message>
     <message>
         <source>Please try again online or after suspending</source>
-        <translation>Please try again online or after suspending</translation>
+        <translation>Go online or away and try again</translation>
     </message>
     <message>
         <source>Network request failed, please try again later</source>
-        <translation>Network request failed, please try again later</translation>
+        <translation>The network request failed. Try again later</translation>
     </message>
     <message>
         <source>An unknown error has occurred, please try again later</source>
-        <translation>An unknown error has occurred, please try again later</translation>
+        <translation>Something went wrong. Try again later</translation>
     </message>
     <message>
         <source>The group type is not supported</source>
-        <translation>The group type is not supported</translation>
+        <translation>This kind of group is not supported</translation>
     </message>
     <message>
         <source>No group information found.</source>
-        <translation>No group information found.</translation>
+        <translation>Group not found.</translation>
     </message>
     <message>
         <source>No group information found. Please try again online or after suspending</source>
-        <translation>No group information found. Please try again online or after suspending</translation>
+        <translation>Group not found. Go online or away and try again</translation>
     </message>
 </context>
 <context>
     <name>vorq::MarkFilterWidget</name>
     <message>
         <source>confirm</source>
-        <translation>confirm</translation>
+        <translation>Confirm</translation>
     </message>
 </context>
 <context>
     <name>vorq::MarkItemWidget</name>
     <message>
         <source>yellow</source>
-        <translation>yellow</translation>
+        <translation>Yellow</translation>
     </message>
     <message>
         <source>green</source>
-        <translation>green</translation>
+        <translation>Green</translation>
     </message>
     <message>
         <source>blue</source>
-        <translation>blue</translation>
+        <translation>Blue</translation>
     </message>
     <message>
         <source>red</source>
-        <translation>red</translation>
+        <translation>Red</translation>
     </message>
 </context>
 <context>
     <name>vorq::MarkWidget</name>
     <message>
         <source> Marking</source>
-        <translation> Marking</translation>
+        <translation> Mark</translation>
     </message>
     <message>
         <source>cancel</source>
-        <translation>cancel</translation>
+        <translation>Clear</translation>
     </message>
     <message>
         <source>mark setting</source>
-        <translation>mark setting</translation>
+        <translation>Mark settings</translation>
     </message>
     <message>
         <source>Marking failed!</source>
-        <translation>Marking failed!</translation>
+        <translation>Marking failed</translation>
     </message>
 </context>
 <context>
     <name>vorq::MaterialSpaceDialog</name>
     <message>
         <source>Material Space</source>
-        <translation>Material Space</translation>
+        <translation>Media library</translation>
     </message>
 </context>
 <context>
@@ -2557,42 +2557,42 @@
     </message>
     <message>
         <source>Are you sure you want to delete the member?</source>
-        <translation>Are you sure you want to delete the member?</translation>
+        <translation>Remove this member?</translation>
     </message>
     <message>
         <source>Permission To Speak</source>
-        <translation>Permission To Speak</translation>
+        <translation>Unmute</translation>
     </message>
     <message>
         <source>Not Allowed To Speak</source>
-        <translation>Not Allowed To Speak</translation>
+        <translation>Mute</translation>
     </message>
     <message>
         <source>Add Blacklist</source>
-        <translation>Add Blacklist</translation>
+        <translation>Add to blacklist</translation>
     </message>
     <message>
         <source>Remove this member and add it to the blacklist?</source>
-        <translation>Remove this member and add it to the blacklist?</translation>
+        <translation>Remove this member and blacklist them?</translation>
     </message>
     <message>
         <source>Cancel Administrator</source>
-        <translation>Cancel Administrator</translation>
+        <translation>Remove as admin</translation>
     </message>
     <message>
         <source>Set Administrator</source>
-        <translation>Set Administrator</translation>
+        <translation>Make admin</translation>
     </message>
     <message>
         <source>Operation failed, please try again later</source>
-        <translation>Operation failed, please try again later</translation>
+        <translation>The operation failed. Try again later</translation>
     </message>
 </context>
 <context>
     <name>vorq::MergeReminderDialog</name>
     <message>
         <source>Message Reminder</source>
-        <translation>Message Reminder</translation>
+        <translation>New messages</translation>
     </message>
     <message>
         <source>%1 accounts</source>
@@ -2600,62 +2600,62 @@
     </message>
     <message>
         <source>%1 customers awaiting response</source>
-        <translation>%1 customers awaiting response</translation>
+        <translation>%1 customers waiting</translation>
     </message>
 </context>
 <context>
     <name>vorq::MessageDialog</name>
     <message>
         <source>Send messages</source>
-        <translation>Send messages</translation>
+        <translation>Send SMS</translation>
     </message>
     <message>
         <source>Select number:</source>
-        <translation>Select number:</translation>
+        <translation>Number:</translation>
     </message>
     <message>
         <source>Select SMS template</source>
-        <translation>Select SMS template</translation>
+        <translation>SMS template</translation>
     </message>
     <message>
         <source>Customize SMS content</source>
-        <translation>Customize SMS content</translation>
+        <translation>Custom text</translation>
     </message>
     <message>
         <source>Reply R to refused</source>
-        <translation>Reply R to refused</translation>
+        <translation>Reply R to opt out</translation>
     </message>
     <message>
         <source>Please select an SMS template!</source>
-        <translation>Please select an SMS template!</translation>
+        <translation>Choose an SMS template</translation>
     </message>
     <message>
         <source>have empty content, please check!</source>
-        <translation>have empty content, please check!</translation>
+        <translation>Some fields are empty. Please check them</translation>
     </message>
     <message>
         <source>Send failed!</source>
-        <translation>Send failed!</translation>
+        <translation>Sending failed</translation>
     </message>
     <message>
         <source>,error code: </source>
-        <translation>,error code: </translation>
+        <translation>, error code: </translation>
     </message>
     <message>
         <source>SMS successfully delivered!</source>
-        <translation>SMS successfully delivered!</translation>
+        <translation>SMS delivered</translation>
     </message>
     <message>
         <source>SMS sent!</source>
-        <translation>SMS sent!</translation>
+        <translation>SMS sent</translation>
     </message>
     <message>
         <source>SMS sending failed!</source>
-        <translation>SMS sending failed!</translation>
+        <translation>SMS not sent</translation>
     </message>
     <message>
         <source>Send failed! 30s time out</source>
-        <translation>Send failed! 30s time out</translation>
+        <translation>Sending failed: no answer in 30 s</translation>
     </message>
     <message>
         <source>Only SMS templates can be sent for now</source>
@@ -2666,144 +2666,144 @@
     <name>vorq::MessageUtil</name>
     <message>
         <source>[photo]</source>
-        <translation>[photo]</translation>
+        <translation>[Picture]</translation>
     </message>
     <message>
         <source>[voice]</source>
-        <translation>[voice]</translation>
+        <translation>[Voice]</translation>
     </message>
     <message>
         <source>[document]</source>
-        <translation>[document]</translation>
+        <translation>[File]</translation>
     </message>
     <message>
         <source>[video]</source>
-        <translation>[video]</translation>
+        <translation>[Video]</translation>
     </message>
     <message>
         <source>[card message]</source>
-        <translation>[card message]</translation>
+        <translation>[Card]</translation>
     </message>
     <message>
         <source>[revoke one message]</source>
-        <translation>[revoke one message]</translation>
+        <translation>[Recalled a message]</translation>
     </message>
     <message>
         <source>[system message]</source>
-        <translation>[system message]</translation>
+        <translation>[System message]</translation>
     </message>
     <message>
         <source>[unknown message]</source>
-        <translation>[unknown message]</translation>
+        <translation>[Unknown message]</translation>
     </message>
     <message>
         <source>[@ ME]</source>
-        <translation>[@ ME]</translation>
+        <translation>[You were mentioned]</translation>
     </message>
     <message>
         <source>[red packet]</source>
-        <translation>[red packet]</translation>
+        <translation>[Red packet]</translation>
     </message>
     <message>
         <source>Designer chat does not support this feature</source>
-        <translation>Designer chat does not support this feature</translation>
+        <translation>Not available in designer chats</translation>
     </message>
     <message>
         <source>Government and enterprise clients do not support this feature</source>
-        <translation>Government and enterprise clients do not support this feature</translation>
+        <translation>Not available for government and enterprise customers</translation>
     </message>
 </context>
 <context>
     <name>vorq::ModifyHeadDialog</name>
     <message>
         <source>Modify avatar</source>
-        <translation>Modify avatar</translation>
+        <translation>Change avatar</translation>
     </message>
     <message>
         <source>Default Avatar</source>
-        <translation>Default Avatar</translation>
+        <translation>Default avatars</translation>
     </message>
     <message>
         <source>Upload Avatar</source>
-        <translation>Upload Avatar</translation>
+        <translation>Upload avatar</translation>
     </message>
     <message>
         <source>avatar preview</source>
-        <translation>avatar preview</translation>
+        <translation>Preview</translation>
     </message>
     <message>
         <source>reload photo</source>
-        <translation>reload photo</translation>
+        <translation>Upload again</translation>
     </message>
     <message>
         <source>please select file</source>
-        <translation>please select file</translation>
+        <translation>Choose a file</translation>
     </message>
     <message>
         <source>Image (*.bmp *.jpg *.jpeg *.gif *.png);</source>
-        <translation>Image (*.bmp *.jpg *.jpeg *.gif *.png);</translation>
+        <translation>Pictures (*.bmp *.jpg *.jpeg *.gif *.png);</translation>
     </message>
     <message>
         <source>Picture size cannot exceed 4MB!</source>
-        <translation>Picture size cannot exceed 4MB!</translation>
+        <translation>The picture must be 4 MB or smaller</translation>
     </message>
     <message>
         <source>The picture has too many pixels!</source>
-        <translation>The picture has too many pixels!</translation>
+        <translation>The picture has too many pixels</translation>
     </message>
     <message>
         <source>The selected file format is not supported!</source>
-        <translation>The selected file format is not supported!</translation>
+        <translation>This file type is not supported</translation>
     </message>
     <message>
         <source>The picture cannot be read!</source>
-        <translation>The picture cannot be read!</translation>
+        <translation>The picture cannot be read</translation>
     </message>
     <message>
         <source>Set failed!</source>
-        <translation>Set failed!</translation>
+        <translation>Setting failed</translation>
     </message>
 </context>
 <context>
     <name>vorq::MoveContactseDialog</name>
     <message>
         <source>user name</source>
-        <translation>user name</translation>
+        <translation>Name</translation>
     </message>
     <message>
         <source>group</source>
-        <translation>group</translation>
+        <translation>Group</translation>
     </message>
     <message>
         <source>add</source>
-        <translation>add</translation>
+        <translation>Add</translation>
     </message>
     <message>
         <source>input add group</source>
-        <translation>input add group</translation>
+        <translation>New group name</translation>
     </message>
     <message>
         <source>Add group error!</source>
-        <translation>Add group error!</translation>
+        <translation>The group could not be added</translation>
     </message>
 </context>
 <context>
     <name>vorq::MovePhraseDialog</name>
     <message>
         <source>Modify Shortcut Phrase</source>
-        <translation>Modify Shortcut Phrase</translation>
+        <translation>Edit quick reply</translation>
     </message>
     <message>
         <source>group</source>
-        <translation>group</translation>
+        <translation>Group</translation>
     </message>
     <message>
         <source>add</source>
-        <translation>add</translation>
+        <translation>Add</translation>
     </message>
     <message>
         <source>input add group</source>
-        <translation>input add group</translation>
+        <translation>New group name</translation>
     </message>
 </context>
 <context>
@@ -2880,7 +2880,7 @@
     <name>vorq::NewFeaturesDialog</name>
     <message>
         <source>Prev</source>
-        <translation>Prev</translation>
+        <translation>Previous</translation>
     </message>
     <message>
         <source>Next</source>
@@ -2888,7 +2888,7 @@
     </message>
     <message>
         <source>Detail</source>
-        <translation>Detail</translation>
+        <translation>Details</translation>
     </message>
 </context>
 <context>
@@ -2950,26 +2950,26 @@
     </message>
     <message>
         <source>%1 pieces</source>
-        <translation>%1 pieces</translation>
+        <translation>%1 items</translation>
     </message>
 </context>
 <context>
     <name>vorq::OrderSelectorPopup</name>
     <message>
         <source>Search order number</source>
-        <translation>Search order number</translation>
+        <translation>Search by order number</translation>
     </message>
     <message>
         <source>Order query failed. Please try again online or after suspending</source>
-        <translation>Order query failed. Please try again online or after suspending</translation>
+        <translation>The orders could not be loaded. Go online or away and try again</translation>
     </message>
     <message>
         <source>Order query failed. Please try again later</source>
-        <translation>Order query failed. Please try again later</translation>
+        <translation>The orders could not be loaded. Try again later</translation>
     </message>
     <message>
         <source>No order information found</source>
-        <translation>No order information found</translation>
+        <translation>No orders found</translation>
     </message>
 </context>
 <context>
@@ -2994,148 +2994,148 @@
     <name>vorq::PerformanceTesting</name>
     <message>
         <source>Performance Testing</source>
-        <translation>Performance Testing</translation>
+        <translation>Performance check</translation>
     </message>
     <message>
         <source>Intelligent detection system issues to assist you in improving reception performance</source>
-        <translation>Intelligent detection system issues to assist you in improving reception performance</translation>
+        <translation>Finds system problems that slow your service, so you can fix them</translation>
     </message>
     <message>
         <source>Start Detection</source>
-        <translation>Start Detection</translation>
+        <translation>Start check</translation>
     </message>
     <message>
         <source>Retest</source>
-        <translation>Retest</translation>
+        <translation>Check again</translation>
     </message>
     <message>
         <source>Disk Detection</source>
-        <translation>Disk Detection</translation>
+        <translation>Disk check</translation>
     </message>
     <message>
         <source>Application cache detection</source>
-        <translation>Application cache detection</translation>
+        <translation>Cache check</translation>
     </message>
     <message>
         <source>Intelligent detection in progress</source>
-        <translation>Intelligent detection in progress</translation>
+        <translation>Checking…</translation>
     </message>
     <message>
         <source>Disk is only %1G, May affect reception, </source>
-        <translation>Disk is only %1G, May affect reception, </translation>
+        <translation>Only %1 GB left on the disk, which may slow your service. </translation>
     </message>
     <message>
         <source>Disk %1 is only %2G, May affect reception, </source>
-        <translation>Disk %1 is only %2G, May affect reception, </translation>
+        <translation>Only %2 GB left on disk %1, which may slow your service. </translation>
     </message>
     <message>
         <source>Please clean up disk space immediately</source>
-        <translation>Please clean up disk space immediately</translation>
+        <translation>Free up disk space now</translation>
     </message>
     <message>
         <source>Suggest cleaning up disk space</source>
-        <translation>Suggest cleaning up disk space</translation>
+        <translation>Free up some disk space</translation>
     </message>
     <message>
         <source>disk detection is normal</source>
-        <translation>disk detection is normal</translation>
+        <translation>The disk is fine</translation>
     </message>
     <message>
         <source>Cache directory write failed. It is recommended to exit and delete the cache directory</source>
-        <translation>Cache directory write failed. It is recommended to exit and delete the cache directory</translation>
+        <translation>The cache folder cannot be written. Quit and delete the cache folder</translation>
     </message>
     <message>
         <source>Application cache writes are slow, it is recommended to clean the cache or replace the cache disk</source>
-        <translation>Application cache writes are slow, it is recommended to clean the cache or replace the cache disk</translation>
+        <translation>The cache is slow to write. Clear the cache or move it to another disk</translation>
     </message>
     <message>
         <source>Application cache write failed. It is recommended to clean the cache or replace the cache disk</source>
-        <translation>Application cache write failed. It is recommended to clean the cache or replace the cache disk</translation>
+        <translation>The cache cannot be written. Clear the cache or move it to another disk</translation>
     </message>
     <message>
         <source>Please clean the application cache. It is recommended to clean the cache %1 days ago</source>
-        <translation>Please clean the application cache. It is recommended to clean the cache %1 days ago</translation>
+        <translation>Clear the cache: we suggest clearing what is older than %1 days</translation>
     </message>
     <message>
         <source>Suggest cleaning cache</source>
-        <translation>Suggest cleaning cache</translation>
+        <translation>Clear the cache</translation>
     </message>
     <message>
         <source>Application cache is normal</source>
-        <translation>Application cache is normal</translation>
+        <translation>The cache is fine</translation>
     </message>
     <message>
         <source>The detection is completed and %1 optimization item was found</source>
-        <translation>The detection is completed and %1 optimization item was found</translation>
+        <translation>Check done. Things to improve: %1</translation>
     </message>
     <message>
         <source>Detection completed, no optimization items found</source>
-        <translation>Detection completed, no optimization items found</translation>
+        <translation>Check done: nothing to improve</translation>
     </message>
 </context>
 <context>
     <name>vorq::PersonalDataDialog</name>
     <message>
         <source>Set successfully!</source>
-        <translation>Set successfully!</translation>
+        <translation>Saved</translation>
     </message>
     <message>
         <source>Set failed!</source>
-        <translation>Set failed!</translation>
+        <translation>Saving failed</translation>
     </message>
     <message>
         <source>Personal data</source>
-        <translation>Personal data</translation>
+        <translation>Profile</translation>
     </message>
     <message>
         <source>Modify avatar</source>
-        <translation>Modify avatar</translation>
+        <translation>Change avatar</translation>
     </message>
     <message>
         <source>account number</source>
-        <translation>account number</translation>
+        <translation>Account</translation>
     </message>
     <message>
         <source>nickname</source>
-        <translation>nickname</translation>
+        <translation>Nickname</translation>
     </message>
     <message>
         <source>total received </source>
-        <translation>total received </translation>
+        <translation>Encouraged </translation>
     </message>
     <message>
         <source> counts from customer</source>
-        <translation> counts from customer</translation>
+        <translation> times by customers</translation>
     </message>
     <message>
         <source>Cannot contain&lt;&gt;=\/, </source>
-        <translation>Cannot contain&lt;&gt;=\/, </translation>
+        <translation>The nickname cannot contain &lt;&gt;=\/, </translation>
     </message>
     <message>
         <source>characters</source>
-        <translation>characters</translation>
+        <translation> or similar characters</translation>
     </message>
     <message>
         <source>The nickname cannot be empty!</source>
-        <translation>The nickname cannot be empty!</translation>
+        <translation>Enter a nickname</translation>
     </message>
     <message>
         <source>The nickname cannot exceed %1 characters!</source>
-        <translation>The nickname cannot exceed %1 characters!</translation>
+        <translation>A nickname has up to %1 characters</translation>
     </message>
 </context>
 <context>
     <name>vorq::PhoneCallDialog</name>
     <message>
         <source>Make a phone call</source>
-        <translation>Make a phone call</translation>
+        <translation>Call</translation>
     </message>
 </context>
 <context>
     <name>vorq::PhoneDialog</name>
     <message>
         <source>Making Calls</source>
-        <translation>Making Calls</translation>
+        <translation>Call</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -3143,7 +3143,7 @@
     </message>
     <message>
         <source>Dial</source>
-        <translation>Dial</translation>
+        <translation>Call</translation>
     </message>
     <message>
         <source>Account</source>
@@ -3155,23 +3155,23 @@
     </message>
     <message>
         <source>Jump recharge failed. Please try again online or after suspension</source>
-        <translation>Jump recharge failed. Please try again online or after suspension</translation>
+        <translation>The top-up page could not be opened. Go online or away and try again</translation>
     </message>
     <message>
         <source>Jump recharge failed, please try again later</source>
-        <translation>Jump recharge failed, please try again later</translation>
+        <translation>The top-up page could not be opened. Try again later</translation>
     </message>
     <message>
         <source>There are no available accounts, please confirm if they have been activated</source>
-        <translation>There are no available accounts, please confirm if they have been activated</translation>
+        <translation>No account can call. Check that calling is activated</translation>
     </message>
     <message>
         <source>The current balance is insufficient, please recharge</source>
-        <translation>The current balance is insufficient, please recharge</translation>
+        <translation>Your balance is too low. Please top up</translation>
     </message>
     <message>
         <source>You are offline, please call after you are online!</source>
-        <translation>You are offline, please call after you are online!</translation>
+        <translation>You are offline. Go online to call</translation>
     </message>
     <message>
         <source>Order number</source>
@@ -3179,11 +3179,11 @@
     </message>
     <message>
         <source>Binding number</source>
-        <translation>Binding number</translation>
+        <translation>Linked number</translation>
     </message>
     <message>
         <source>Calling</source>
-        <translation>Calling</translation>
+        <translation>Calling…</translation>
     </message>
     <message>
         <source>Connected</source>
@@ -3191,7 +3191,7 @@
     </message>
     <message>
         <source>Call connection failed, please try again later</source>
-        <translation>Call connection failed, please try again later</translation>
+        <translation>The call failed. Try again later</translation>
     </message>
     <message>
         <source>Redial</source>
@@ -3199,46 +3199,46 @@
     </message>
     <message>
         <source>Call timeout</source>
-        <translation>Call timeout</translation>
+        <translation>The call timed out</translation>
     </message>
     <message>
         <source>Failed to cancel the call, please try again later</source>
-        <translation>Failed to cancel the call, please try again later</translation>
+        <translation>The call could not be canceled. Try again later</translation>
     </message>
 </context>
 <context>
     <name>vorq::PhoneHandle</name>
     <message>
         <source>The store has not yet activated the phone function. Please contact the main account to activate it</source>
-        <translation>The store has not yet activated the phone function. Please contact the main account to activate it</translation>
+        <translation>The shop has not activated calling yet. Ask the main account to activate it</translation>
     </message>
     <message>
         <source>Account unauthorized phone function, please contact the main account for authorization</source>
-        <translation>Account unauthorized phone function, please contact the main account for authorization</translation>
+        <translation>This account may not make calls. Ask the main account for permission</translation>
     </message>
     <message>
         <source>Failed to obtain account information, please try again later!</source>
-        <translation>Failed to obtain account information, please try again later!</translation>
+        <translation>The account details could not be loaded. Try again later</translation>
     </message>
     <message>
         <source>Phone service has not been opened!</source>
-        <translation>Phone service has not been opened!</translation>
+        <translation>Calling is not activated</translation>
     </message>
     <message>
         <source>Sorry, the system is abnormal. Please try again later!</source>
-        <translation>Sorry, the system is abnormal. Please try again later!</translation>
+        <translation>Sorry, something went wrong. Try again later</translation>
     </message>
     <message>
         <source>The customer has no unfinished orders or service orders in your store. The customer&apos;s consent must be obtained before calling the customer. Do you want to send the &quot;call confirmation card&quot; to the customer?</source>
-        <translation>The customer has no unfinished orders or service orders in your store. The customer&apos;s consent must be obtained before calling the customer. Do you want to send the &quot;call confirmation card&quot; to the customer?</translation>
+        <translation>The customer has no open order or service order in your shop, so you need their consent before calling. Send them a &quot;call confirmation card&quot;?</translation>
     </message>
     <message>
         <source>The user has refused to receive the call and cannot initiate a Tallo call within 24 hours!</source>
-        <translation>The user has refused to receive the call and cannot initiate a Tallo call within 24 hours!</translation>
+        <translation>The customer declined calls: no Tallo call can be made to them for 24 hours</translation>
     </message>
     <message>
         <source>The user has not confirmed whether to receive the call. Please wait for the user to confirm!</source>
-        <translation>The user has not confirmed whether to receive the call. Please wait for the user to confirm!</translation>
+        <translation>The customer has not answered the call request yet. Wait for them to confirm</translation>
     </message>
     <message>
         <source>Send card</source>
@@ -3250,7 +3250,7 @@
     </message>
     <message>
         <source>Failed to send the call confirmation card, please try again later</source>
-        <translation>Failed to send the call confirmation card, please try again later</translation>
+        <translation>The call confirmation card could not be sent. Try again later</translation>
     </message>
 </context>
 <context>
@@ -3280,18 +3280,18 @@
     </message>
     <message>
         <source>activate now</source>
-        <translation>activate now</translation>
+        <translation>Activate now</translation>
     </message>
 </context>
 <context>
     <name>vorq::PopupDialog</name>
     <message>
         <source>Begin The Exam</source>
-        <translation>Begin The Exam</translation>
+        <translation>Start the exam</translation>
     </message>
     <message>
         <source>return modify</source>
-        <translation>return modify</translation>
+        <translation>Go back and edit</translation>
     </message>
     <message>
         <source>Details</source>
@@ -3299,11 +3299,11 @@
     </message>
     <message>
         <source>Ok</source>
-        <translation>Ok</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Rule Details</source>
-        <translation>Rule Details</translation>
+        <translation>Rule details</translation>
     </message>
     <message>
         <source>Resend</source>
@@ -3311,29 +3311,29 @@
     </message>
     <message>
         <source>I Got It</source>
-        <translation>I Got It</translation>
+        <translation>Got it</translation>
     </message>
 </context>
 <context>
     <name>vorq::QRPreviewDialog</name>
     <message>
         <source>Click on the phrase/press enter, and you will send the following card to the user</source>
-        <translation>Click on the phrase/press enter, and you will send the following card to the user</translation>
+        <translation>Click the reply or press Enter to send this card to the customer</translation>
     </message>
     <message>
         <source>Click on the phrase and you will send the following card to the user</source>
-        <translation>Click on the phrase and you will send the following card to the user</translation>
+        <translation>Click the reply to send this card to the customer</translation>
     </message>
     <message>
         <source>The card cannot be previewed. Please refresh the card list and try again</source>
-        <translation>The card cannot be previewed. Please refresh the card list and try again</translation>
+        <translation>The card cannot be previewed. Reload the cards and try again</translation>
     </message>
 </context>
 <context>
     <name>vorq::QRTableModel</name>
     <message>
         <source>Succeed</source>
-        <translation>Succeed</translation>
+        <translation>Succeeded</translation>
     </message>
     <message>
         <source>Failed</source>
@@ -3341,7 +3341,7 @@
     </message>
     <message>
         <source>Group too long</source>
-        <translation>Group too long</translation>
+        <translation>Group name too long</translation>
     </message>
     <message>
         <source>Duplicate content</source>
@@ -3357,15 +3357,15 @@
     </message>
     <message>
         <source>Code too long</source>
-        <translation>Code too long</translation>
+        <translation>Quick code too long</translation>
     </message>
     <message>
         <source>Index</source>
-        <translation>Index</translation>
+        <translation>No.</translation>
     </message>
     <message>
         <source>Code</source>
-        <translation>Code</translation>
+        <translation>Quick code</translation>
     </message>
     <message>
         <source>Content</source>
@@ -3373,11 +3373,11 @@
     </message>
     <message>
         <source>Group Name</source>
-        <translation>Group Name</translation>
+        <translation>Group</translation>
     </message>
     <message>
         <source>Image(Only supports exporting image links)</source>
-        <translation>Image(Only supports exporting image links)</translation>
+        <translation>Picture (exported as a link)</translation>
     </message>
     <message>
         <source>Status</source>
@@ -3388,62 +3388,62 @@
     <name>vorq::QuickReplyDelegate</name>
     <message>
         <source>Add Group</source>
-        <translation>Add Group</translation>
+        <translation>Add group</translation>
     </message>
     <message>
         <source>modify</source>
-        <translation>modify</translation>
+        <translation>Edit</translation>
     </message>
     <message>
         <source>delete</source>
-        <translation>delete</translation>
+        <translation>Delete</translation>
     </message>
     <message>
         <source>Add Phrase</source>
-        <translation>Add Phrase</translation>
+        <translation>Add reply</translation>
     </message>
     <message>
         <source>Collapse All</source>
-        <translation>Collapse All</translation>
+        <translation>Collapse all</translation>
     </message>
     <message>
         <source>Modify Group</source>
-        <translation>Modify Group</translation>
+        <translation>Rename group</translation>
     </message>
     <message>
         <source>quick reply settings</source>
-        <translation>quick reply settings</translation>
+        <translation>Quick reply settings</translation>
     </message>
     <message>
         <source>modify group name</source>
-        <translation>modify group name</translation>
+        <translation>Rename group</translation>
     </message>
     <message>
         <source>group name</source>
-        <translation>group name</translation>
+        <translation>Group name</translation>
     </message>
     <message>
         <source>Failed to move shortcut phrase</source>
-        <translation>Failed to move shortcut phrase</translation>
+        <translation>The quick reply could not be moved</translation>
     </message>
     <message>
         <source>Quick phrase group sorting failed</source>
-        <translation>Quick phrase group sorting failed</translation>
+        <translation>The groups could not be reordered</translation>
     </message>
 </context>
 <context>
     <name>vorq::QuickReplyImporter</name>
     <message>
         <source>Group Exists</source>
-        <translation>Group Exists</translation>
+        <translation>Group exists</translation>
     </message>
     <message>
         <source>Exceeding maximum quantity limit</source>
-        <translation>Exceeding maximum quantity limit</translation>
+        <translation>Over the limit</translation>
     </message>
     <message>
         <source>Duplicate content of imported shortcut phrase</source>
-        <translation>Duplicate content of imported shortcut phrase</translation>
+        <translation>Duplicate quick reply</translation>
     </message>
     <message>
         <source>Image upload failed</source>
@@ -3451,31 +3451,31 @@
     </message>
     <message>
         <source>Account not logged in</source>
-        <translation>Account not logged in</translation>
+        <translation>Not logged in</translation>
     </message>
     <message>
         <source>Operation Failed,</source>
-        <translation>Operation Failed,</translation>
+        <translation>Failed, code </translation>
     </message>
     <message>
         <source>Import shortcut phrase (individual)</source>
-        <translation>Import shortcut phrase (individual)</translation>
+        <translation>Import personal quick replies</translation>
     </message>
     <message>
         <source>Import shortcut phrase (team)</source>
-        <translation>Import shortcut phrase (team)</translation>
+        <translation>Import team quick replies</translation>
     </message>
     <message>
         <source>Overwrite Import: The newly imported shortcut will fully overwrite the existing shortcut</source>
-        <translation>Overwrite Import: The newly imported shortcut will fully overwrite the existing shortcut</translation>
+        <translation>Replace: the imported replies replace all the existing ones</translation>
     </message>
     <message>
         <source>Append Import: Adds a newly imported phrase after the existing shortcut phrase</source>
-        <translation>Append Import: Adds a newly imported phrase after the existing shortcut phrase</translation>
+        <translation>Add: the imported replies come after the existing ones</translation>
     </message>
     <message>
         <source>File Path:</source>
-        <translation>File Path:</translation>
+        <translation>File:</translation>
     </message>
     <message>
         <source>The file could not be read</source>
@@ -3483,27 +3483,27 @@
     </message>
     <message>
         <source>%1 errors occurred</source>
-        <translation>%1 errors occurred</translation>
+        <translation>%1 errors</translation>
     </message>
     <message>
         <source>, Please modify and try again</source>
-        <translation>, Please modify and try again</translation>
+        <translation>. Correct them and try again</translation>
     </message>
     <message>
         <source>There are %1 columns, please modify it to %2 columns</source>
-        <translation>There are %1 columns, please modify it to %2 columns</translation>
+        <translation>The file has %1 columns; it needs %2</translation>
     </message>
     <message>
         <source>The number of groups exceeds the maximum limit</source>
-        <translation>The number of groups exceeds the maximum limit</translation>
+        <translation>Too many groups</translation>
     </message>
     <message>
         <source> grouping, The number of phrases exceeds the maximum limit</source>
-        <translation> grouping, The number of phrases exceeds the maximum limit</translation>
+        <translation>: too many replies in this group</translation>
     </message>
     <message>
         <source>line %1: </source>
-        <translation>line %1: </translation>
+        <translation>Line %1: </translation>
     </message>
     <message>
         <source>The list is empty</source>
@@ -3511,31 +3511,31 @@
     </message>
     <message>
         <source>Import into shortcut phrase...</source>
-        <translation>Import into shortcut phrase...</translation>
+        <translation>Importing quick replies…</translation>
     </message>
     <message>
         <source>Failed to clear the existing shortcut phrases, </source>
-        <translation>Failed to clear the existing shortcut phrases, </translation>
+        <translation>The existing quick replies could not be cleared: </translation>
     </message>
     <message>
         <source>, nothing was imported</source>
-        <translation>, nothing was imported</translation>
+        <translation>. Nothing was imported</translation>
     </message>
     <message>
         <source>Import Completed</source>
-        <translation>Import Completed</translation>
+        <translation>Import done</translation>
     </message>
     <message>
         <source>Failed to import %1 Group, </source>
-        <translation>Failed to import %1 Group, </translation>
+        <translation>Group %1 could not be imported: </translation>
     </message>
     <message>
         <source>; %1 imported, %2 not imported</source>
-        <translation>; %1 imported, %2 not imported</translation>
+        <translation>. %1 imported, %2 not imported</translation>
     </message>
     <message>
         <source>select the file to import</source>
-        <translation>select the file to import</translation>
+        <translation>Choose the file to import</translation>
     </message>
 </context>
 <context>
@@ -3594,7 +3594,7 @@
     </message>
     <message>
         <source>Please switch to online or suspend before refreshing</source>
-        <translation>Go online or busy to reload</translation>
+        <translation>Go online or away to reload</translation>
     </message>
     <message>
         <source>Refresh failed, please try again later</source>
@@ -3657,15 +3657,15 @@
     <name>vorq::QuickReplyPopup</name>
     <message>
         <source>Press &apos;/ &apos; to call a shortcut phrase, or set it to automatically associate shortcut phrases when input</source>
-        <translation>Press &apos;/ &apos; to call a shortcut phrase, or set it to automatically associate shortcut phrases when input</translation>
+        <translation>Type &quot;/&quot; for quick replies, or have them suggested as you type</translation>
     </message>
     <message>
         <source>setting</source>
-        <translation>setting</translation>
+        <translation>Settings</translation>
     </message>
     <message>
         <source>Add a shortcut phrase card template that allows users to directly send confirmation cards for confirmation.</source>
-        <translation>Add a shortcut phrase card template that allows users to directly send confirmation cards for confirmation.</translation>
+        <translation>Add card replies to send the customer a card to confirm.</translation>
     </message>
     <message>
         <source>Quick replies</source>
@@ -3676,15 +3676,15 @@
     <name>vorq::QuitConfirmDialog</name>
     <message>
         <source>Close prompt</source>
-        <translation>Close prompt</translation>
+        <translation>Close</translation>
     </message>
     <message>
         <source>Exit program</source>
-        <translation>Exit program</translation>
+        <translation>Quit the program</translation>
     </message>
     <message>
         <source>No more reminders</source>
-        <translation>No more reminders</translation>
+        <translation>Don&apos;t ask again</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -3692,7 +3692,7 @@
     </message>
     <message>
         <source>confirm</source>
-        <translation>confirm</translation>
+        <translation>Confirm</translation>
     </message>
     <message>
         <source>You clicked the close button. What would you like to do?</source>
@@ -3719,108 +3719,108 @@
     <message>
         <source>The customer may leave negative feedback or file a complaint. 
 Please handle the situation patiently and actively resolve the issue</source>
-        <translation>The customer may leave negative feedback or file a complaint. 
-Please handle the situation patiently and actively resolve the issue</translation>
+        <translation>The customer may leave a bad review or complain.
+Please be patient and help solve the problem</translation>
     </message>
     <message>
         <source> quick transfer</source>
-        <translation> quick transfer</translation>
+        <translation> Quick transfer</translation>
     </message>
     <message>
         <source>call</source>
-        <translation>call</translation>
+        <translation>Call</translation>
     </message>
     <message>
         <source>send message</source>
-        <translation>send message</translation>
+        <translation>Send SMS</translation>
     </message>
     <message>
         <source>Add Member</source>
-        <translation>Add Member</translation>
+        <translation>Add member</translation>
     </message>
     <message>
         <source>Mute Notifications</source>
-        <translation>Mute Notifications</translation>
+        <translation>Mute notifications</translation>
     </message>
     <message>
         <source>Group Info</source>
-        <translation>Group Info</translation>
+        <translation>Group info</translation>
     </message>
     <message>
         <source>Todo</source>
-        <translation>Todo</translation>
+        <translation>To-do</translation>
     </message>
     <message>
         <source>Consultation %1 times</source>
-        <translation>Consultation %1 times</translation>
+        <translation>Consulted %1 times</translation>
     </message>
     <message>
         <source>Setting trusteeship failed</source>
-        <translation>Setting trusteeship failed</translation>
+        <translation>The trusted reply could not be set</translation>
     </message>
     <message>
         <source>The current customer is using the English version and currently does not support this feature</source>
-        <translation>The current customer is using the English version and currently does not support this feature</translation>
+        <translation>This customer uses the English version, which does not support this yet</translation>
     </message>
     <message>
         <source>You are offline, please call after you are online!</source>
-        <translation>You are offline, please call after you are online!</translation>
+        <translation>You are offline. Go online to call</translation>
     </message>
     <message>
         <source>Please select a customer!</source>
-        <translation>Please select a customer!</translation>
+        <translation>Choose a customer</translation>
     </message>
     <message>
         <source>Mute notifications set successfully</source>
-        <translation>Mute notifications set successfully</translation>
+        <translation>Notification setting saved</translation>
     </message>
     <message>
         <source>Mute notifications setting failed</source>
-        <translation>Mute notifications setting failed</translation>
+        <translation>The notification setting could not be saved</translation>
     </message>
     <message>
         <source>tip off</source>
-        <translation>tip off</translation>
+        <translation>Report</translation>
     </message>
     <message>
         <source>del blacklist</source>
-        <translation>del blacklist</translation>
+        <translation>Remove from blacklist</translation>
     </message>
     <message>
         <source>add blacklist</source>
-        <translation>add blacklist</translation>
+        <translation>Add to blacklist</translation>
     </message>
     <message>
         <source>warn</source>
-        <translation>warn</translation>
+        <translation>Notice</translation>
     </message>
     <message>
         <source>cancel</source>
-        <translation>cancel</translation>
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>Please change to customer: </source>
-        <translation>Please change to customer: </translation>
+        <translation>Switch to the customer: </translation>
     </message>
     <message>
         <source>report and add to blacklist</source>
-        <translation>report and add to blacklist</translation>
+        <translation>Report and blacklist</translation>
     </message>
     <message>
         <source>You are offline, please report once you are online!</source>
-        <translation>You are offline, please report once you are online!</translation>
+        <translation>You are offline. Go online to report</translation>
     </message>
     <message>
         <source>Checking the report failed, please try again later!</source>
-        <translation>Checking the report failed, please try again later!</translation>
+        <translation>The report could not be checked. Try again later</translation>
     </message>
     <message>
         <source>report request</source>
-        <translation>report request</translation>
+        <translation>Report</translation>
     </message>
     <message>
         <source>report anyway</source>
-        <translation>report anyway</translation>
+        <translation>Report anyway</translation>
     </message>
     <message>
         <source>The chat was switched before the report was confirmed: nothing was reported</source>
@@ -3835,7 +3835,7 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <name>vorq::ReceptionChatAreaWidget</name>
     <message>
         <source>The group does not exist or you are not in the group,Click to learn about</source>
-        <translation>The group does not exist or you are not in the group,Click to learn about</translation>
+        <translation>The group does not exist or you are not in it. See the </translation>
     </message>
     <message>
         <source>platform rules</source>
@@ -3855,22 +3855,22 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>This user is an enterprise user with special price and gift discounts. You can answer inquiries about product information, and other inquiries can be guided to contact Zorvan Enterprise&apos;s exclusive customer service</source>
-        <translation>This user is an enterprise user with special price and gift discounts. You can answer inquiries about product information, and other inquiries can be guided to contact Zorvan Enterprise&apos;s exclusive customer service</translation>
+        <translation>This is an enterprise customer with special prices and gifts. Answer questions about the products, and refer other questions to Zorvan Enterprise&apos;s own customer service</translation>
     </message>
     <message>
         <source>Zorvan Industrial KA user consultation, please answer product questions.After sales, please ask customers to initiate in the internal mall</source>
-        <translation>Zorvan Industrial KA user consultation, please answer product questions.After sales, please ask customers to initiate in the internal mall</translation>
+        <translation>A Zorvan Industrial key account is consulting: answer questions about the products. For after-sales, ask the customer to start it in the internal mall</translation>
     </message>
 </context>
 <context>
     <name>vorq::ReceptionChatPanelWidget</name>
     <message>
         <source>cancel</source>
-        <translation>cancel</translation>
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>confirm</source>
-        <translation>confirm</translation>
+        <translation>Confirm</translation>
     </message>
     <message>
         <source>Transfer</source>
@@ -3886,19 +3886,19 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>message card operation failed, please try again later</source>
-        <translation>message card operation failed, please try again later</translation>
+        <translation>The card action failed. Try again later</translation>
     </message>
     <message>
         <source>Send message failed, Please try again online or after suspending</source>
-        <translation>Send message failed, Please try again online or after suspending</translation>
+        <translation>The message was not sent. Go online or away and try again</translation>
     </message>
     <message>
         <source>Send message failed, please try again later</source>
-        <translation>Send message failed, please try again later</translation>
+        <translation>The message was not sent. Try again later</translation>
     </message>
     <message>
         <source>The video is downloading, please try again later</source>
-        <translation>The video is downloading, please try again later</translation>
+        <translation>The video is still downloading. Try again later</translation>
     </message>
     <message>
         <source>The file is not a video and was not opened</source>
@@ -3906,19 +3906,19 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>recommended answer like failed</source>
-        <translation>recommended answer like failed</translation>
+        <translation>The like could not be sent</translation>
     </message>
     <message>
         <source>recommended answer dislike failed</source>
-        <translation>recommended answer dislike failed</translation>
+        <translation>The dislike could not be sent</translation>
     </message>
     <message>
         <source>Unsupported operation type</source>
-        <translation>Unsupported operation type</translation>
+        <translation>This action is not supported</translation>
     </message>
     <message>
         <source>Edit Answer</source>
-        <translation>Edit Answer</translation>
+        <translation>Edit answer</translation>
     </message>
     <message>
         <source>send order list success</source>
@@ -3926,7 +3926,7 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>The card deliver failed, please try again later</source>
-        <translation>The card deliver failed, please try again later</translation>
+        <translation>The card was not sent. Try again later</translation>
     </message>
     <message>
         <source>Clear</source>
@@ -3934,11 +3934,11 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>Refresh</source>
-        <translation>Refresh</translation>
+        <translation>Reload</translation>
     </message>
     <message>
         <source>A plug-in can send only to a customer of your sessions; nothing was sent</source>
-        <translation>A plug-in can send only to a customer of your sessions; nothing was sent</translation>
+        <translation>A plug-in can send only to a customer of your conversations; nothing was sent</translation>
     </message>
     <message>
         <source>The chat was switched before the folder was chosen: the file was not saved</source>
@@ -3953,11 +3953,11 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <name>vorq::ReceptionChatTodoWidget</name>
     <message>
         <source>deadline:</source>
-        <translation>deadline:</translation>
+        <translation>Due:</translation>
     </message>
     <message>
         <source>remark:</source>
-        <translation>remark:</translation>
+        <translation>Note:</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -3965,11 +3965,11 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>Modify</source>
-        <translation>Modify</translation>
+        <translation>Edit</translation>
     </message>
     <message>
         <source>Process</source>
-        <translation>Process</translation>
+        <translation>Handle</translation>
     </message>
     <message>
         <source>Create</source>
@@ -3981,11 +3981,11 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>be overdue</source>
-        <translation>be overdue</translation>
+        <translation>Due soon</translation>
     </message>
     <message>
         <source>Fold</source>
-        <translation>Fold</translation>
+        <translation>Collapse</translation>
     </message>
     <message>
         <source>Expand</source>
@@ -3993,15 +3993,15 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>Save task failed. Please try again online or after suspending</source>
-        <translation>Save task failed. Please try again online or after suspending</translation>
+        <translation>The to-do was not saved. Go online or away and try again</translation>
     </message>
     <message>
         <source>Save task failed. Please try again later</source>
-        <translation>Save task failed. Please try again later</translation>
+        <translation>The to-do was not saved. Try again later</translation>
     </message>
     <message>
         <source>Do you want to cancel this task?</source>
-        <translation>Do you want to cancel this task?</translation>
+        <translation>Cancel this to-do?</translation>
     </message>
     <message>
         <source>No</source>
@@ -4013,45 +4013,45 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>Failed to cancel the task. Please try again online or after suspending</source>
-        <translation>Failed to cancel the task. Please try again online or after suspending</translation>
+        <translation>The to-do was not canceled. Go online or away and try again</translation>
     </message>
     <message>
         <source>Failed to cancel the task. Please try again later</source>
-        <translation>Failed to cancel the task. Please try again later</translation>
+        <translation>The to-do was not canceled. Try again later</translation>
     </message>
 </context>
 <context>
     <name>vorq::ReceptionChatUserWidget</name>
     <message>
         <source>-User search term:</source>
-        <translation>-User search term:</translation>
+        <translation> - searched for: </translation>
     </message>
     <message>
         <source>(typing...)</source>
-        <translation>(typing...)</translation>
+        <translation>(typing…)</translation>
     </message>
 </context>
 <context>
     <name>vorq::ReceptionContainerWidget</name>
     <message>
         <source>The current account is offline. Please check the network.</source>
-        <translation>The current account is offline. Please check the network.</translation>
+        <translation>This account is offline. Check the network.</translation>
     </message>
     <message>
         <source>Connecting...</source>
-        <translation>Connecting...</translation>
+        <translation>Connecting…</translation>
     </message>
     <message>
         <source>When suspended, no new customers enter the line.</source>
-        <translation>When suspended, no new customers enter the line.</translation>
+        <translation>While you are away, no new customers come in.</translation>
     </message>
     <message>
         <source>Detailed Rules</source>
-        <translation>Detailed Rules</translation>
+        <translation>Rules</translation>
     </message>
     <message>
         <source>Unable to send and receive messages, May leave a message</source>
-        <translation>Unable to send and receive messages, May leave a message</translation>
+        <translation>No messages can be sent or received; customers may leave messages</translation>
     </message>
     <message>
         <source>Online</source>
@@ -4059,70 +4059,70 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>Slow disk cache reads and writes</source>
-        <translation>Slow disk cache reads and writes</translation>
+        <translation>The disk cache is slow</translation>
     </message>
     <message>
         <source>Cache data write failed</source>
-        <translation>Cache data write failed</translation>
+        <translation>The cache cannot be written</translation>
     </message>
     <message>
         <source>The disk cache write failed.</source>
-        <translation>The disk cache write failed.</translation>
+        <translation>Writing the disk cache failed.</translation>
     </message>
     <message>
         <source>Disk %1 is only %2G, please clean up disk space</source>
-        <translation>Disk %1 is only %2G, please clean up disk space</translation>
+        <translation>Only %2 GB left on disk %1. Free up disk space</translation>
     </message>
 </context>
 <context>
     <name>vorq::ReceptionEditBoxWidget</name>
     <message>
         <source>please select file</source>
-        <translation>please select file</translation>
+        <translation>Choose a file</translation>
     </message>
     <message>
         <source>All Files(*)</source>
-        <translation>All Files(*)</translation>
+        <translation>All files (*)</translation>
     </message>
     <message>
         <source>please select image</source>
-        <translation>please select image</translation>
+        <translation>Choose a picture</translation>
     </message>
     <message>
         <source>Images (*.bmp *.jpg *.jpeg *.gif *.png)</source>
-        <translation>Images (*.bmp *.jpg *.jpeg *.gif *.png)</translation>
+        <translation>Pictures (*.bmp *.jpg *.jpeg *.gif *.png)</translation>
     </message>
     <message>
         <source>please select video</source>
-        <translation>please select video</translation>
+        <translation>Choose a video</translation>
     </message>
     <message>
         <source>Video (*.MP4 *.mp4)</source>
-        <translation>Video (*.MP4 *.mp4)</translation>
+        <translation>Videos (*.MP4 *.mp4)</translation>
     </message>
     <message>
         <source>Local Image</source>
-        <translation>Local Image</translation>
+        <translation>Local picture</translation>
     </message>
     <message>
         <source>Material Space</source>
-        <translation>Material Space</translation>
+        <translation>Media library</translation>
     </message>
     <message>
         <source>Local Video</source>
-        <translation>Local Video</translation>
+        <translation>Local video</translation>
     </message>
     <message>
         <source>Screenshot saving failed</source>
-        <translation>Screenshot saving failed</translation>
+        <translation>The screenshot could not be saved</translation>
     </message>
     <message>
         <source>Screenshot too small</source>
-        <translation>Screenshot too small</translation>
+        <translation>The screenshot is too small</translation>
     </message>
     <message>
         <source>hide window</source>
-        <translation>hide window</translation>
+        <translation>Hide this window while capturing</translation>
     </message>
     <message>
         <source>plugin image copy failed</source>
@@ -4134,7 +4134,7 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>insert image failed, get image failed</source>
-        <translation>insert image failed, get image failed</translation>
+        <translation>The picture could not be inserted</translation>
     </message>
     <message>
         <source>Quote</source>
@@ -4142,23 +4142,23 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>[photo]</source>
-        <translation>[photo]</translation>
+        <translation>[Picture]</translation>
     </message>
     <message>
         <source>[video]</source>
-        <translation>[video]</translation>
+        <translation>[Video]</translation>
     </message>
     <message>
         <source>[voice]</source>
-        <translation>[voice]</translation>
+        <translation>[Voice]</translation>
     </message>
     <message>
         <source>Message not sent, Please switch to online or suspend and try again</source>
-        <translation>Message not sent, Please switch to online or suspend and try again</translation>
+        <translation>Message not sent. Go online or away and try again</translation>
     </message>
     <message>
         <source>Message not sent, please try again later</source>
-        <translation>Message not sent, please try again later</translation>
+        <translation>Message not sent. Try again later</translation>
     </message>
     <message>
         <source>press Shift+Space to focus input box</source>
@@ -4170,39 +4170,39 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>Please select a user</source>
-        <translation>Please select a user</translation>
+        <translation>Choose a customer</translation>
     </message>
     <message>
         <source>The current customer is using the English version and currently does not support this feature</source>
-        <translation>The current customer is using the English version and currently does not support this feature</translation>
+        <translation>This customer uses the English version, which does not support this yet</translation>
     </message>
     <message>
         <source>Sending content cannot be empty</source>
-        <translation>Sending content cannot be empty</translation>
+        <translation>There is nothing to send</translation>
     </message>
     <message>
         <source>References can only send text messages</source>
-        <translation>References can only send text messages</translation>
+        <translation>A quote can go with text only</translation>
     </message>
     <message>
         <source>Message not sent, File format not supported</source>
-        <translation>Message not sent, File format not supported</translation>
+        <translation>Message not sent: this file type is not supported</translation>
     </message>
     <message>
         <source>Message not sent, file read failed</source>
-        <translation>Message not sent, file read failed</translation>
+        <translation>Message not sent: the file could not be read</translation>
     </message>
     <message>
         <source>Message not sent, file copying failed</source>
-        <translation>Message not sent, file copying failed</translation>
+        <translation>Message not sent: the file could not be copied</translation>
     </message>
     <message>
         <source>It is not recommended to send the same script, please modify it and send it</source>
-        <translation>It is not recommended to send the same script, please modify it and send it</translation>
+        <translation>Avoid sending the same text again: change it, then send it</translation>
     </message>
     <message>
         <source>Message not sent, file size exceeds %1 M</source>
-        <translation>Message not sent, file size exceeds %1 M</translation>
+        <translation>Message not sent: the file is larger than %1 MB</translation>
     </message>
     <message>
         <source>Message not sent</source>
@@ -4210,15 +4210,15 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>send by %1</source>
-        <translation>send by %1</translation>
+        <translation>Sent by %1</translation>
     </message>
     <message>
         <source>No calculator program found</source>
-        <translation>No calculator program found</translation>
+        <translation>No calculator found</translation>
     </message>
     <message>
         <source>Marking failed!</source>
-        <translation>Marking failed!</translation>
+        <translation>Marking failed</translation>
     </message>
     <message>
         <source>setting font</source>
@@ -4274,7 +4274,7 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>You have transferred the customer to another colleague!</source>
-        <translation>You have transferred the customer to another colleague!</translation>
+        <translation>You transferred the customer to a colleague</translation>
     </message>
     <message>
         <source>Screen capture is not available in this session</source>
@@ -4298,7 +4298,7 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>The calculator program ended as soon as it started</source>
-        <translation>The calculator program ended as soon as it started</translation>
+        <translation>The calculator closed as soon as it started</translation>
     </message>
     <message>
         <source>%1: the text is kept as the draft of the chat you left</source>
@@ -4309,61 +4309,61 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <name>vorq::ReceptionHistoryWidget</name>
     <message>
         <source>history record</source>
-        <translation>history record</translation>
+        <translation>History</translation>
     </message>
 </context>
 <context>
     <name>vorq::ReceptionPluginPanelWidget</name>
     <message>
         <source>[firstPage]</source>
-        <translation>[firstPage]</translation>
+        <translation>[Home]</translation>
     </message>
     <message>
         <source>[service]</source>
-        <translation>[service]</translation>
+        <translation>[Service]</translation>
     </message>
     <message>
         <source>[goods]</source>
-        <translation>[goods]</translation>
+        <translation>[Products]</translation>
     </message>
     <message>
         <source>[coupon]</source>
-        <translation>[coupon]</translation>
+        <translation>[Coupons]</translation>
     </message>
     <message>
         <source>[aiServer]</source>
-        <translation>[aiServer]</translation>
+        <translation>[AI assistant]</translation>
     </message>
     <message>
         <source>Please manually open the %1 tab</source>
-        <translation>Please manually open the %1 tab</translation>
+        <translation>Open the %1 tab yourself</translation>
     </message>
     <message>
         <source>Please manually open the plugin: %1</source>
-        <translation>Please manually open the plugin: %1</translation>
+        <translation>Open the plug-in yourself: %1</translation>
     </message>
     <message>
         <source>The function is only applicable to QXR plugins. Please log in and try again.</source>
-        <translation>The function is only applicable to QXR plugins. Please log in and try again.</translation>
+        <translation>This works only with QXR plug-ins. Log in and try again.</translation>
     </message>
 </context>
 <context>
     <name>vorq::ReceptionSessionPanel</name>
     <message>
         <source>Start Now</source>
-        <translation>Start Now</translation>
+        <translation>Start now</translation>
     </message>
     <message>
         <source>Mark cleared successfully</source>
-        <translation>Mark cleared successfully</translation>
+        <translation>Marks cleared</translation>
     </message>
     <message>
         <source>Failed to clear part of the mark, please try again</source>
-        <translation>Failed to clear part of the mark, please try again</translation>
+        <translation>Some marks could not be cleared. Try again</translation>
     </message>
     <message>
         <source>Mark cleaning failed, please try again</source>
-        <translation>Mark cleaning failed, please try again</translation>
+        <translation>The marks could not be cleared. Try again</translation>
     </message>
 </context>
 <context>
@@ -4374,7 +4374,7 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>Suspending</source>
-        <translation>Suspending</translation>
+        <translation>Suspended</translation>
     </message>
     <message>
         <source>Rule violation</source>
@@ -4386,19 +4386,19 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>message manager</source>
-        <translation>message manager</translation>
+        <translation>Messages</translation>
     </message>
     <message>
         <source>Mobile online</source>
-        <translation>Mobile online</translation>
+        <translation>Phone online</translation>
     </message>
     <message>
         <source>Mobile end suspended</source>
-        <translation>Mobile end suspended</translation>
+        <translation>Phone away</translation>
     </message>
     <message>
         <source>Mobile offline</source>
-        <translation>Mobile offline</translation>
+        <translation>Phone offline</translation>
     </message>
 </context>
 <context>
@@ -4420,95 +4420,95 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <name>vorq::RedPacketDialog</name>
     <message>
         <source>grab redpacket failed, redpacket id is empty</source>
-        <translation>grab redpacket failed, redpacket id is empty</translation>
+        <translation>The red packet could not be claimed: it has no ID</translation>
     </message>
     <message>
         <source>grab redpacket failed, data parse error</source>
-        <translation>grab redpacket failed, data parse error</translation>
+        <translation>The red packet could not be claimed: the answer could not be read</translation>
     </message>
     <message>
         <source>query redpacket failed, redpacket id is empty</source>
-        <translation>query redpacket failed, redpacket id is empty</translation>
+        <translation>The red packet could not be looked up: it has no ID</translation>
     </message>
     <message>
         <source>query redpacket failed, data parse error</source>
-        <translation>query redpacket failed, data parse error</translation>
+        <translation>The red packet could not be looked up: the answer could not be read</translation>
     </message>
     <message>
         <source>response error, please try it later!</source>
-        <translation>response error, please try it later!</translation>
+        <translation>The server answered with an error. Try again later</translation>
     </message>
     <message>
         <source>body is empty, please try it later!</source>
-        <translation>body is empty, please try it later!</translation>
+        <translation>The server sent nothing back. Try again later</translation>
     </message>
 </context>
 <context>
     <name>vorq::ResMgrService</name>
     <message>
         <source>[emoji]</source>
-        <translation>[emoji]</translation>
+        <translation>[Emoji]</translation>
     </message>
 </context>
 <context>
     <name>vorq::RobotMenuItem</name>
     <message>
         <source>setting</source>
-        <translation>setting</translation>
+        <translation>Settings</translation>
     </message>
 </context>
 <context>
     <name>vorq::RobotMenuWidget</name>
     <message>
         <source>Please select the model</source>
-        <translation>Please select the model</translation>
+        <translation>Choose a mode</translation>
     </message>
 </context>
 <context>
     <name>vorq::RobotSwitchMenu</name>
     <message>
         <source>Enable Assistance</source>
-        <translation>Enable Assistance</translation>
+        <translation>Turn on assistance</translation>
     </message>
     <message>
         <source>Stop Assistance</source>
-        <translation>Stop Assistance</translation>
+        <translation>Pause assistance</translation>
     </message>
     <message>
         <source>Setting</source>
-        <translation>Setting</translation>
+        <translation>Settings</translation>
     </message>
     <message>
         <source>Please select the model</source>
-        <translation>Please select the model</translation>
+        <translation>Choose a mode</translation>
     </message>
     <message>
         <source>modify robot status</source>
-        <translation>modify robot status</translation>
+        <translation>Change the robot&apos;s mode</translation>
     </message>
     <message>
         <source>Trusted Reply</source>
-        <translation>Trusted Reply</translation>
+        <translation>Trusted reply</translation>
     </message>
     <message>
         <source>Automatically select direct reply or recommended response based on customer questions</source>
-        <translation>Automatically select direct reply or recommended response based on customer questions</translation>
+        <translation>Answers, or suggests an answer</translation>
     </message>
     <message>
         <source>Recommend Reply</source>
-        <translation>Recommend Reply</translation>
+        <translation>Suggested reply</translation>
     </message>
     <message>
         <source>Only recommended responses, manual decision whether to send</source>
-        <translation>Only recommended responses, manual decision whether to send</translation>
+        <translation>Suggests; you decide what to send</translation>
     </message>
     <message>
         <source>Close Assistance</source>
-        <translation>Close Assistance</translation>
+        <translation>Assistance off</translation>
     </message>
     <message>
         <source>Close assistance, manual independent processing of all sessions</source>
-        <translation>Close assistance, manual independent processing of all sessions</translation>
+        <translation>You handle every conversation</translation>
     </message>
 </context>
 <context>
@@ -4519,42 +4519,42 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>Trusted Assistance</source>
-        <translation>Trusted Assistance</translation>
+        <translation>Trusted mode</translation>
     </message>
     <message>
         <source>Recommend Assistance</source>
-        <translation>Recommend Assistance</translation>
+        <translation>Suggestion mode</translation>
     </message>
     <message>
         <source>Assistance Stopped</source>
-        <translation>Assistance Stopped</translation>
+        <translation>Assistance paused</translation>
     </message>
     <message>
         <source>Open</source>
-        <translation>Open</translation>
+        <translation>Turn on</translation>
     </message>
     <message>
         <source>Stop</source>
-        <translation>Stop</translation>
+        <translation>Pause</translation>
     </message>
     <message>
         <source>Setting failed. Please try again later</source>
-        <translation>Setting failed. Please try again later</translation>
+        <translation>Setting failed. Try again later</translation>
     </message>
     <message>
         <source>Intelligent assistance</source>
-        <translation>Intelligent assistance</translation>
+        <translation>AI assistance</translation>
     </message>
     <message>
         <source>Intelligent assistance settings failed</source>
-        <translation>Intelligent assistance settings failed</translation>
+        <translation>AI assistance could not be set</translation>
     </message>
 </context>
 <context>
     <name>vorq::SearchAllItem</name>
     <message>
         <source>show more</source>
-        <translation>show more</translation>
+        <translation>Show more</translation>
     </message>
 </context>
 <context>
@@ -4565,11 +4565,11 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>Customer</source>
-        <translation>Customer</translation>
+        <translation>Customers</translation>
     </message>
     <message>
         <source>Order to match</source>
-        <translation>Order to match</translation>
+        <translation>Matching orders</translation>
     </message>
     <message>
         <source>Groups</source>
@@ -4581,7 +4581,7 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>Accurate match</source>
-        <translation>Accurate match</translation>
+        <translation>Exact match</translation>
     </message>
 </context>
 <context>
@@ -4595,7 +4595,7 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <name>vorq::SearchHistoryWidget</name>
     <message>
         <source>Recent search</source>
-        <translation>Recent search</translation>
+        <translation>Recent searches</translation>
     </message>
     <message>
         <source>Clear history</source>
@@ -4653,23 +4653,23 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>Login to the </source>
-        <translation>Login to the </translation>
+        <translation>With </translation>
     </message>
     <message>
         <source>remember password</source>
-        <translation>remember password</translation>
+        <translation>Remember password</translation>
     </message>
     <message>
         <source> setting. After remembering, you do not need to enter it again</source>
-        <translation> setting. After remembering, you do not need to enter it again</translation>
+        <translation> on at login, you need not enter your password again</translation>
     </message>
     <message>
         <source>Modify password</source>
-        <translation>Modify password</translation>
+        <translation>Change password</translation>
     </message>
     <message>
         <source>For your account security, please change your login password regularly</source>
-        <translation>For your account security, please change your login password regularly</translation>
+        <translation>For your account&apos;s safety, change your password regularly</translation>
     </message>
     <message>
         <source>Account security center</source>
@@ -4680,27 +4680,27 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <name>vorq::ServiceSettings</name>
     <message>
         <source>service workbench</source>
-        <translation>service workbench</translation>
+        <translation>Service workbench</translation>
     </message>
     <message>
         <source>Online consulting</source>
-        <translation>Online consulting</translation>
+        <translation>Current consultations</translation>
     </message>
     <message>
         <source>Invite comments settings</source>
-        <translation>Invite comments settings</translation>
+        <translation>Review invitation</translation>
     </message>
     <message>
         <source>CA settings</source>
-        <translation>CA settings</translation>
+        <translation>Customer assistant</translation>
     </message>
     <message>
         <source>AI Assistance Settings</source>
-        <translation>AI Assistance Settings</translation>
+        <translation>AI assistance</translation>
     </message>
     <message>
         <source>Quick Reply</source>
-        <translation>Quick Reply</translation>
+        <translation>Quick replies</translation>
     </message>
     <message>
         <source>Video playback</source>
@@ -4708,7 +4708,7 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>Video system playback</source>
-        <translation>Video system playback</translation>
+        <translation>Play videos in the system&apos;s player</translation>
     </message>
     <message>
         <source>Service workbench</source>
@@ -4716,7 +4716,7 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>You can change the shortcut key by entering A~Z (case insensitive)</source>
-        <translation>You can change the shortcut key by entering A~Z (case insensitive)</translation>
+        <translation>Type a letter A–Z to change a shortcut (either case)</translation>
     </message>
     <message>
         <source>Screenshot</source>
@@ -4724,31 +4724,31 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>Extract message to open the Tallo window</source>
-        <translation>Extract message to open the Tallo window</translation>
+        <translation>Open the Tallo window at the latest message</translation>
     </message>
     <message>
         <source>Online Consultation</source>
-        <translation>Online Consultation</translation>
+        <translation>Current consultations</translation>
     </message>
     <message>
         <source>24-hour repeated consultation</source>
-        <translation>24-hour repeated consultation</translation>
+        <translation>Repeat consultations within 24 hours</translation>
     </message>
     <message>
         <source>Joining the online consultation list with multi end synchronous messages</source>
-        <translation>Joining the online consultation list with multi end synchronous messages</translation>
+        <translation>Customers answered on another device join Current consultations</translation>
     </message>
     <message>
         <source>Historical Consultation Loading(Restart Takes Effect)</source>
-        <translation>Historical Consultation Loading(Restart Takes Effect)</translation>
+        <translation>Earlier consultations at startup (after a restart)</translation>
     </message>
     <message>
         <source>When the program starts, do not load the latest consultation</source>
-        <translation>When the program starts, do not load the latest consultation</translation>
+        <translation>Load none</translation>
     </message>
     <message>
         <source>When the program starts, Load the consultation in the last 8 hours</source>
-        <translation>When the program starts, Load the consultation in the last 8 hours</translation>
+        <translation>Load those of the last 8 hours</translation>
     </message>
     <message>
         <source>Edit</source>
@@ -4756,85 +4756,85 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>CA setting</source>
-        <translation>CA setting</translation>
+        <translation>Customer assistant</translation>
     </message>
     <message>
         <source>customer assistant free login</source>
-        <translation>customer assistant free login</translation>
+        <translation>Customer assistant without logging in</translation>
     </message>
     <message>
         <source>customer assistant enable backup url</source>
-        <translation>customer assistant enable backup url</translation>
+        <translation>Use the customer assistant&apos;s backup address</translation>
     </message>
     <message>
         <source>Intelligent Script And Operation Recommendation</source>
-        <translation>Intelligent Script And Operation Recommendation</translation>
+        <translation>Suggested answers and actions</translation>
     </message>
     <message>
         <source>Provide official recommended scripts and actions for current customer inquiries</source>
-        <translation>Provide official recommended scripts and actions for current customer inquiries</translation>
+        <translation>Suggests the platform&apos;s answers and actions for the current customer&apos;s question</translation>
     </message>
     <message>
         <source>Automatically associate shortcut phrases during input</source>
-        <translation>Automatically associate shortcut phrases during input</translation>
+        <translation>Suggest quick replies as you type</translation>
     </message>
     <message>
         <source>Regardless of whether this option is checked or not, you can enter a &apos;/&apos; matching shortcut phrase</source>
-        <translation>Regardless of whether this option is checked or not, you can enter a &apos;/&apos; matching shortcut phrase</translation>
+        <translation>Either way, type &quot;/&quot; to find a quick reply</translation>
     </message>
     <message>
         <source>Remember the last position when switching sessions</source>
-        <translation>Remember the last position when switching sessions</translation>
+        <translation>Keep each conversation&apos;s scroll position when switching</translation>
     </message>
 </context>
 <context>
     <name>vorq::SessionBaseCell</name>
     <message>
         <source>remove(Esc)</source>
-        <translation>remove(Esc)</translation>
+        <translation>Remove (Esc)</translation>
     </message>
 </context>
 <context>
     <name>vorq::SessionBaseDelegate</name>
     <message>
         <source>add to contacts</source>
-        <translation>add to contacts</translation>
+        <translation>Add to contacts</translation>
     </message>
     <message>
         <source>The customer cannot be added as a contact person</source>
-        <translation>The customer cannot be added as a contact person</translation>
+        <translation>This customer cannot be added to contacts</translation>
     </message>
     <message>
         <source>Add to contacts error!</source>
-        <translation>Add to contacts error!</translation>
+        <translation>Adding to contacts failed</translation>
     </message>
     <message>
         <source>remark</source>
-        <translation>remark</translation>
+        <translation>Set a display name</translation>
     </message>
     <message>
         <source>remark name</source>
-        <translation>remark name</translation>
+        <translation>Display name</translation>
     </message>
     <message>
         <source>remark error!</source>
-        <translation>remark error!</translation>
+        <translation>The display name could not be set</translation>
     </message>
     <message>
         <source>cancel mark</source>
-        <translation>cancel mark</translation>
+        <translation>Unmark</translation>
     </message>
     <message>
         <source>Marking failed!</source>
-        <translation>Marking failed!</translation>
+        <translation>Marking failed</translation>
     </message>
     <message>
         <source>delete black</source>
-        <translation>delete black</translation>
+        <translation>Remove from blacklist</translation>
     </message>
     <message>
         <source>add black</source>
-        <translation>add black</translation>
+        <translation>Add to blacklist</translation>
     </message>
     <message>
         <source>Report</source>
@@ -4892,7 +4892,7 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <name>vorq::SessionDelegate</name>
     <message>
         <source>delete</source>
-        <translation>delete</translation>
+        <translation>Delete</translation>
     </message>
 </context>
 <context>
@@ -4942,90 +4942,90 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>blue</source>
-        <translation>blue</translation>
+        <translation>Blue</translation>
     </message>
     <message>
         <source>orange</source>
-        <translation>orange</translation>
+        <translation>Orange</translation>
     </message>
     <message>
         <source>green</source>
-        <translation>green</translation>
+        <translation>Green</translation>
     </message>
     <message>
         <source>red</source>
-        <translation>red</translation>
+        <translation>Red</translation>
     </message>
     <message>
         <source>geekblue</source>
-        <translation>geekblue</translation>
+        <translation>Geek blue</translation>
     </message>
     <message>
         <source>purple</source>
-        <translation>purple</translation>
+        <translation>Purple</translation>
     </message>
     <message>
         <source>system</source>
-        <translation>system</translation>
+        <translation>System default</translation>
     </message>
     <message>
         <source>max</source>
-        <translation>max</translation>
+        <translation>Largest</translation>
     </message>
     <message>
         <source>setting dialog</source>
-        <translation>setting dialog</translation>
+        <translation>Settings</translation>
     </message>
     <message>
         <source>this is main setting ui</source>
-        <translation>this is main setting ui</translation>
+        <translation>The workbench&apos;s settings</translation>
     </message>
     <message>
         <source>language</source>
-        <translation>language</translation>
+        <translation>Language</translation>
     </message>
     <message>
         <source>skin</source>
-        <translation>skin</translation>
+        <translation>Theme</translation>
     </message>
     <message>
         <source>scale</source>
-        <translation>scale</translation>
+        <translation>Scale</translation>
     </message>
 </context>
 <context>
     <name>vorq::SettingHandle</name>
     <message>
         <source>Setup failed!</source>
-        <translation>Setup failed!</translation>
+        <translation>Setting failed</translation>
     </message>
     <message>
         <source>Setup succeeded, take effect after restart!</source>
-        <translation>Setup succeeded, take effect after restart!</translation>
+        <translation>Saved: it takes effect after a restart</translation>
     </message>
     <message>
         <source>Setup succeeded!</source>
-        <translation>Setup succeeded!</translation>
+        <translation>Setting saved</translation>
     </message>
     <message>
         <source>Setup failed, Please try again online or after suspending</source>
-        <translation>Setup failed, Please try again online or after suspending</translation>
+        <translation>Setting failed. Go online or away and try again</translation>
     </message>
     <message>
         <source>All account applications failed</source>
-        <translation>All account applications failed</translation>
+        <translation>It could not be applied to any account</translation>
     </message>
     <message>
         <source>Click play</source>
-        <translation>Click play</translation>
+        <translation>Play</translation>
     </message>
     <message>
         <source>Setup failed, No other accounts detected</source>
-        <translation>Setup failed, No other accounts detected</translation>
+        <translation>Setting failed: no other account found</translation>
     </message>
     <message>
         <source>Hot key conflict! Setup failed!</source>
-        <translation>Hot key conflict! Setup failed!</translation>
+        <translation>That shortcut is taken: setting failed</translation>
     </message>
     <message>
         <source> or </source>
@@ -5033,11 +5033,11 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>Hotkey Setting</source>
-        <translation>Hotkey Setting</translation>
+        <translation>Shortcut settings</translation>
     </message>
     <message>
         <source>Redivadev HotKey Setting</source>
-        <translation>Redivadev HotKey Setting</translation>
+        <translation>Redivadev shortcuts</translation>
     </message>
     <message>
         <source>Open the message box</source>
@@ -5053,107 +5053,107 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>Switch to the user with the longest waiting time of the current account</source>
-        <translation>Switch to the user with the longest waiting time of the current account</translation>
+        <translation>Switch to this account&apos;s customer waiting longest</translation>
     </message>
     <message>
         <source>Switch to the latest incoming user of the current account</source>
-        <translation>Switch to the latest incoming user of the current account</translation>
+        <translation>Switch to this account&apos;s newest customer</translation>
     </message>
     <message>
         <source>Switching workbench sessions</source>
-        <translation>Switching workbench sessions</translation>
+        <translation>Switch conversations</translation>
     </message>
     <message>
         <source>Recommended response send</source>
-        <translation>Recommended response send</translation>
+        <translation>Send the suggested answer</translation>
     </message>
     <message>
         <source>Recommended response close</source>
-        <translation>Recommended response close</translation>
+        <translation>Close the suggested answer</translation>
     </message>
     <message>
         <source>Transfer user</source>
-        <translation>Transfer user</translation>
+        <translation>Transfer the customer</translation>
     </message>
     <message>
         <source>Invitation evaluation</source>
-        <translation>Invitation evaluation</translation>
+        <translation>Invite a review</translation>
     </message>
     <message>
         <source>Customer Marking</source>
-        <translation>Customer Marking</translation>
+        <translation>Mark the customer</translation>
     </message>
     <message>
         <source>Delete the currently selected session</source>
-        <translation>Delete the currently selected session</translation>
+        <translation>Delete the selected conversation</translation>
     </message>
     <message>
         <source>Reload chat box (this key can be used for chat box exceptions)</source>
-        <translation>Reload chat box (this key can be used for chat box exceptions)</translation>
+        <translation>Reload the chat (when it misbehaves)</translation>
     </message>
     <message>
         <source>The multi account workbench switches to the next account with a new message</source>
-        <translation>The multi account workbench switches to the next account with a new message</translation>
+        <translation>Switch to the next account with a new message</translation>
     </message>
     <message>
         <source>Switch the multi account workbench to the corresponding account number)</source>
-        <translation>Switch the multi account workbench to the corresponding account number)</translation>
+        <translation>Switch to the account of that number</translation>
     </message>
     <message>
         <source>number 1 to 9</source>
-        <translation>number 1 to 9</translation>
+        <translation>digits 1 to 9</translation>
     </message>
     <message>
         <source>Invite comments settings</source>
-        <translation>Invite comments settings</translation>
+        <translation>Review invitation</translation>
     </message>
     <message>
         <source>Please select the default directory for transferring files</source>
-        <translation>Please select the default directory for transferring files</translation>
+        <translation>Choose the default folder for file transfers</translation>
     </message>
     <message>
         <source>The selected path does not have permission!Setup failed!</source>
-        <translation>The selected path does not have permission!Setup failed!</translation>
+        <translation>That folder cannot be written: setting failed</translation>
     </message>
     <message>
         <source>The available space is too small!Setup failed!</source>
-        <translation>The available space is too small!Setup failed!</translation>
+        <translation>Too little free space there: setting failed</translation>
     </message>
     <message>
         <source>Setup succeeded!The available space is small. It is recommended to replace the path!</source>
-        <translation>Setup succeeded!The available space is small. It is recommended to replace the path!</translation>
+        <translation>Saved. Free space there is low: consider another folder</translation>
     </message>
     <message>
         <source>Login Setting</source>
-        <translation>Login Setting</translation>
+        <translation>Login settings</translation>
     </message>
     <message>
         <source>Theme Setting</source>
-        <translation>Theme Setting</translation>
+        <translation>Theme settings</translation>
     </message>
     <message>
         <source>Message Receiving Reminder</source>
-        <translation>Message Receiving Reminder</translation>
+        <translation>Message reminders</translation>
     </message>
     <message>
         <source>Reception Settings</source>
-        <translation>Reception Settings</translation>
+        <translation>Service settings</translation>
     </message>
     <message>
         <source>General Settings</source>
-        <translation>General Settings</translation>
+        <translation>General settings</translation>
     </message>
     <message>
         <source>Shortcut</source>
-        <translation>Shortcut</translation>
+        <translation>Shortcuts</translation>
     </message>
     <message>
         <source>Ai Assistance</source>
-        <translation>Ai Assistance</translation>
+        <translation>AI assistance</translation>
     </message>
     <message>
         <source>Security Setting</source>
-        <translation>Security Setting</translation>
+        <translation>Security settings</translation>
     </message>
     <message>
         <source>Play %1</source>
@@ -5184,67 +5184,67 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>Login Setting</source>
-        <translation>Login Setting</translation>
+        <translation>Login settings</translation>
     </message>
     <message>
         <source>Automatic login at startup</source>
-        <translation>Automatic login at startup</translation>
+        <translation>Log in automatically at startup</translation>
     </message>
     <message>
         <source>Automatically merge multiple Windows when you log in to multiple accounts</source>
-        <translation>Automatically merge multiple Windows when you log in to multiple accounts</translation>
+        <translation>Merge the windows of several logged-in accounts into one</translation>
     </message>
     <message>
         <source>login</source>
-        <translation>login</translation>
+        <translation>Login</translation>
     </message>
     <message>
         <source>The receive/suspend status will be synchronized between the computer and the phone</source>
-        <translation>The receive/suspend status will be synchronized between the computer and the phone</translation>
+        <translation>Online and Away are kept the same on the computer and the phone</translation>
     </message>
     <message>
         <source>,Offline status can be set to synchronize or not</source>
-        <translation>,Offline status can be set to synchronize or not</translation>
+        <translation>; Offline can be kept the same or not</translation>
     </message>
     <message>
         <source>The status after login is</source>
-        <translation>The status after login is</translation>
+        <translation>Status after login</translation>
     </message>
     <message>
         <source>state</source>
-        <translation>state</translation>
+        <translation>Status</translation>
     </message>
     <message>
         <source>Synchronize computer and mobile phone offline</source>
-        <translation>Synchronize computer and mobile phone offline</translation>
+        <translation>Go offline on the phone too</translation>
     </message>
     <message>
         <source>Computer and phone are not synchronized offline</source>
-        <translation>Computer and phone are not synchronized offline</translation>
+        <translation>Stay online on the phone</translation>
     </message>
     <message>
         <source>Detected that you have other accounts, would you like to apply offline synchronization settings to all accounts</source>
-        <translation>Detected that you have other accounts, would you like to apply offline synchronization settings to all accounts</translation>
+        <translation>You have other accounts. Apply this offline setting to all of them?</translation>
     </message>
     <message>
         <source>Offline Synchronization Settings</source>
-        <translation>Offline Synchronization Settings</translation>
+        <translation>Offline on both</translation>
     </message>
     <message>
         <source>Theme Setting</source>
-        <translation>Theme Setting</translation>
+        <translation>Theme settings</translation>
     </message>
     <message>
         <source>skin</source>
-        <translation>skin</translation>
+        <translation>Theme</translation>
     </message>
     <message>
         <source>Show the reminder box when the close button on the main panel is clicked</source>
-        <translation>Show the reminder box when the close button on the main panel is clicked</translation>
+        <translation>Ask when the main window&apos;s close button is clicked</translation>
     </message>
     <message>
         <source>Click the close button on the main panel</source>
-        <translation>Click the close button on the main panel</translation>
+        <translation>When the main window&apos;s close button is clicked</translation>
     </message>
     <message>
         <source>Minimize to tray</source>
@@ -5252,103 +5252,103 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>Exit program</source>
-        <translation>Exit program</translation>
+        <translation>Quit the program</translation>
     </message>
     <message>
         <source>main panel</source>
-        <translation>main panel</translation>
+        <translation>Main window</translation>
     </message>
     <message>
         <source>follow system</source>
-        <translation>follow system</translation>
+        <translation>System default</translation>
     </message>
     <message>
         <source>scale</source>
-        <translation>scale</translation>
+        <translation>Scale</translation>
     </message>
     <message>
         <source>take effect for all accounts after restart</source>
-        <translation>take effect for all accounts after restart</translation>
+        <translation>For all accounts, after a restart</translation>
     </message>
     <message>
         <source>Message Receiving Reminder</source>
-        <translation>Message Receiving Reminder</translation>
+        <translation>Message reminders</translation>
     </message>
     <message>
         <source>Reception message reminder</source>
-        <translation>Reception message reminder</translation>
+        <translation>Customer message reminders</translation>
     </message>
     <message>
         <source>Including customer consultation messages and marketing group chat messages</source>
-        <translation>Including customer consultation messages and marketing group chat messages</translation>
+        <translation>Customer consultations and sales group chats</translation>
     </message>
     <message>
         <source>Chat message reminder</source>
-        <translation>Chat message reminder</translation>
+        <translation>Chat message reminders</translation>
     </message>
     <message>
         <source>Contains internal single chat and group chat messages</source>
-        <translation>Contains internal single chat and group chat messages</translation>
+        <translation>Internal one-to-one and group chats</translation>
     </message>
     <message>
         <source>Still remind the currently selected customer when there is a new message</source>
-        <translation>Still remind the currently selected customer when there is a new message</translation>
+        <translation>Also remind me of new messages from the selected customer</translation>
     </message>
     <message>
         <source>Remind the way</source>
-        <translation>Remind the way</translation>
+        <translation>How to remind</translation>
     </message>
     <message>
         <source>Bring the workbench window up to the top layer</source>
-        <translation>Bring the workbench window up to the top layer</translation>
+        <translation>Bring the workbench to the front</translation>
     </message>
     <message>
         <source>Fixed floating window</source>
-        <translation>Fixed floating window</translation>
+        <translation>Fixed pop-up</translation>
     </message>
     <message>
         <source>Real time floating window</source>
-        <translation>Real time floating window</translation>
+        <translation>Live pop-up</translation>
     </message>
     <message>
         <source>Taskbar reminders only</source>
-        <translation>Taskbar reminders only</translation>
+        <translation>Taskbar only</translation>
     </message>
     <message>
         <source>New message floating window reminder, disappears after consulting message reply</source>
-        <translation>New message floating window reminder, disappears after consulting message reply</translation>
+        <translation>A pop-up for new messages, gone once the consultation is answered</translation>
     </message>
     <message>
         <source>New message floating window reminder, disappeared after reading</source>
-        <translation>New message floating window reminder, disappeared after reading</translation>
+        <translation>A pop-up for new messages, gone once read</translation>
     </message>
     <message>
         <source>New message floating window reminder, the floating window will automatically disappear after 20 seconds</source>
-        <translation>New message floating window reminder, the floating window will automatically disappear after 20 seconds</translation>
+        <translation>A pop-up for new messages, gone after 20 seconds</translation>
     </message>
     <message>
         <source>Open the workbench to the top level to ensure that important notifications are not missed</source>
-        <translation>Open the workbench to the top level to ensure that important notifications are not missed</translation>
+        <translation>Brings the workbench to the front so that no important notice is missed</translation>
     </message>
     <message>
         <source>May ignore customer new message, please choose carefully</source>
-        <translation>May ignore customer new message, please choose carefully</translation>
+        <translation>You may miss new customer messages: choose carefully</translation>
     </message>
     <message>
         <source>Detected that you have other accounts, would you like to apply the reminder method to all accounts</source>
-        <translation>Detected that you have other accounts, would you like to apply the reminder method to all accounts</translation>
+        <translation>You have other accounts. Use this reminder for all of them?</translation>
     </message>
     <message>
         <source>Prompt tone setting</source>
-        <translation>Prompt tone setting</translation>
+        <translation>Alert sound</translation>
     </message>
     <message>
         <source>Voice broadcast: You have a new message</source>
-        <translation>Voice broadcast: You have a new message</translation>
+        <translation>Voice: &quot;You have a new message&quot;</translation>
     </message>
     <message>
         <source>no voice</source>
-        <translation>no voice</translation>
+        <translation>No sound</translation>
     </message>
     <message>
         <source>To-do reminder</source>
@@ -5356,11 +5356,11 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>Reminder half an hour before the deadline for pending tasks</source>
-        <translation>Reminder half an hour before the deadline for pending tasks</translation>
+        <translation>Remind me half an hour before a to-do is due</translation>
     </message>
     <message>
         <source>Incoming reminder</source>
-        <translation>Incoming reminder</translation>
+        <translation>Incoming alert</translation>
     </message>
     <message>
         <source>Reduce repeat tickets: real-time top-right alerts when customers message support mid-chat</source>
@@ -5368,31 +5368,31 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>Reception Settings</source>
-        <translation>Reception Settings</translation>
+        <translation>Service settings</translation>
     </message>
     <message>
         <source>24-hour repeated consultation</source>
-        <translation>24-hour repeated consultation</translation>
+        <translation>Repeat consultations within 24 hours</translation>
     </message>
     <message>
         <source>Joining the online consultation list with multi end synchronous messages</source>
-        <translation>Joining the online consultation list with multi end synchronous messages</translation>
+        <translation>Customers answered on another device join Current consultations</translation>
     </message>
     <message>
         <source>Historical Consultation Loading(Restart Takes Effect)</source>
-        <translation>Historical Consultation Loading(Restart Takes Effect)</translation>
+        <translation>Earlier consultations at startup (after a restart)</translation>
     </message>
     <message>
         <source>When the program starts, do not load the latest consultation</source>
-        <translation>When the program starts, do not load the latest consultation</translation>
+        <translation>Load none</translation>
     </message>
     <message>
         <source>When the program starts, Load the consultation in the last 8 hours</source>
-        <translation>When the program starts, Load the consultation in the last 8 hours</translation>
+        <translation>Load those of the last 8 hours</translation>
     </message>
     <message>
         <source>Online Consultation</source>
-        <translation>Online Consultation</translation>
+        <translation>Current consultations</translation>
     </message>
     <message>
         <source>Edit</source>
@@ -5400,39 +5400,39 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>Invite comments settings</source>
-        <translation>Invite comments settings</translation>
+        <translation>Review invitation</translation>
     </message>
     <message>
         <source>customer assistant free login</source>
-        <translation>customer assistant free login</translation>
+        <translation>Customer assistant without logging in</translation>
     </message>
     <message>
         <source>customer assistant enable backup url</source>
-        <translation>customer assistant enable backup url</translation>
+        <translation>Use the customer assistant&apos;s backup address</translation>
     </message>
     <message>
         <source>CA setting</source>
-        <translation>CA setting</translation>
+        <translation>Customer assistant</translation>
     </message>
     <message>
         <source>Automatically associate shortcut phrases during input</source>
-        <translation>Automatically associate shortcut phrases during input</translation>
+        <translation>Suggest quick replies as you type</translation>
     </message>
     <message>
         <source>Regardless of whether this option is checked or not, you can enter a &apos;/&apos; matching shortcut phrase</source>
-        <translation>Regardless of whether this option is checked or not, you can enter a &apos;/&apos; matching shortcut phrase</translation>
+        <translation>Either way, type &quot;/&quot; to find a quick reply</translation>
     </message>
     <message>
         <source>Quick Reply</source>
-        <translation>Quick Reply</translation>
+        <translation>Quick replies</translation>
     </message>
     <message>
         <source>Edit marker meaning</source>
-        <translation>Edit marker meaning</translation>
+        <translation>Edit what the marks mean</translation>
     </message>
     <message>
         <source>Hover to view specific meaning for easy classification</source>
-        <translation>Hover to view specific meaning for easy classification</translation>
+        <translation>Point at a mark to see what it means</translation>
     </message>
     <message>
         <source>Mark</source>
@@ -5440,67 +5440,67 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>A mark name cannot contain a blank</source>
-        <translation>A mark name cannot contain a blank</translation>
+        <translation>A mark name cannot contain spaces</translation>
     </message>
     <message>
         <source>Setup failed!</source>
-        <translation>Setup failed!</translation>
+        <translation>Setting failed</translation>
     </message>
     <message>
         <source>General Settings</source>
-        <translation>General Settings</translation>
+        <translation>General settings</translation>
     </message>
     <message>
         <source>Built in player</source>
-        <translation>Built in player</translation>
+        <translation>Built-in player</translation>
     </message>
     <message>
         <source>Video Playback</source>
-        <translation>Video Playback</translation>
+        <translation>Video playback</translation>
     </message>
     <message>
         <source>Show check image tools</source>
-        <translation>Show check image tools</translation>
+        <translation>Show the picture check tool</translation>
     </message>
     <message>
         <source>Check Image</source>
-        <translation>Check Image</translation>
+        <translation>Check picture</translation>
     </message>
     <message>
         <source>Identify whether an image poses a risk of being AI-generated or fake</source>
-        <translation>Identify whether an image poses a risk of being AI-generated or fake</translation>
+        <translation>Tells whether a picture may be AI-generated or faked</translation>
     </message>
     <message>
         <source>Modify the dir</source>
-        <translation>Modify the dir</translation>
+        <translation>Change folder</translation>
     </message>
     <message>
         <source>Open Dir</source>
-        <translation>Open Dir</translation>
+        <translation>Open folder</translation>
     </message>
     <message>
         <source>file manager</source>
-        <translation>file manager</translation>
+        <translation>File management</translation>
     </message>
     <message>
         <source>Modify the application cache path and restart the application after modification</source>
-        <translation>Modify the application cache path and restart the application after modification</translation>
+        <translation>Change the cache folder (takes effect after a restart)</translation>
     </message>
     <message>
         <source>clear cache</source>
-        <translation>clear cache</translation>
+        <translation>Clear cache</translation>
     </message>
     <message>
         <source>open url free</source>
-        <translation>open url free</translation>
+        <translation>Open links without logging in</translation>
     </message>
     <message>
         <source>webview scan</source>
-        <translation>webview scan</translation>
+        <translation>Scan codes in web pages</translation>
     </message>
     <message>
         <source>Shortcut</source>
-        <translation>Shortcut</translation>
+        <translation>Shortcuts</translation>
     </message>
     <message>
         <source>Service workbench</source>
@@ -5508,7 +5508,7 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>You can change the shortcut key by entering A~Z (case insensitive)</source>
-        <translation>You can change the shortcut key by entering A~Z (case insensitive)</translation>
+        <translation>Type a letter A–Z to change a shortcut (either case)</translation>
     </message>
     <message>
         <source>Screenshot</source>
@@ -5516,23 +5516,23 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>Extract message to open the Tallo window</source>
-        <translation>Extract message to open the Tallo window</translation>
+        <translation>Open the Tallo window at the latest message</translation>
     </message>
     <message>
         <source>Ai Assistance</source>
-        <translation>Ai Assistance</translation>
+        <translation>AI assistance</translation>
     </message>
     <message>
         <source>AI Assistance Settings</source>
-        <translation>AI Assistance Settings</translation>
+        <translation>AI assistance</translation>
     </message>
     <message>
         <source>Provide official recommended scripts and actions for current customer inquiries</source>
-        <translation>Provide official recommended scripts and actions for current customer inquiries</translation>
+        <translation>Suggests the platform&apos;s answers and actions for the current customer&apos;s question</translation>
     </message>
     <message>
         <source>Security Setting</source>
-        <translation>Security Setting</translation>
+        <translation>Security settings</translation>
     </message>
     <message>
         <source>Remember password</source>
@@ -5540,23 +5540,23 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>Login to the </source>
-        <translation>Login to the </translation>
+        <translation>With </translation>
     </message>
     <message>
         <source>remember password</source>
-        <translation>remember password</translation>
+        <translation>Remember password</translation>
     </message>
     <message>
         <source> setting. After remembering, you do not need to enter it again</source>
-        <translation> setting. After remembering, you do not need to enter it again</translation>
+        <translation> on at login, you need not enter your password again</translation>
     </message>
     <message>
         <source>Modify password</source>
-        <translation>Modify password</translation>
+        <translation>Change password</translation>
     </message>
     <message>
         <source>For your account security, please change your login password regularly</source>
-        <translation>For your account security, please change your login password regularly</translation>
+        <translation>For your account&apos;s safety, change your password regularly</translation>
     </message>
     <message>
         <source>Password</source>
@@ -5572,35 +5572,35 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>Start automatically when the computer starts</source>
-        <translation>Start automatically when the computer starts</translation>
+        <translation>Start with the computer</translation>
     </message>
     <message>
         <source>geek blue</source>
-        <translation>geek blue</translation>
+        <translation>Geek blue</translation>
     </message>
     <message>
         <source>black</source>
-        <translation>black</translation>
+        <translation>Black</translation>
     </message>
     <message>
         <source>dominant hue</source>
-        <translation>dominant hue</translation>
+        <translation>Main color</translation>
     </message>
     <message>
         <source>orange</source>
-        <translation>orange</translation>
+        <translation>Orange</translation>
     </message>
     <message>
         <source>purple</source>
-        <translation>purple</translation>
+        <translation>Purple</translation>
     </message>
     <message>
         <source>green</source>
-        <translation>green</translation>
+        <translation>Green</translation>
     </message>
     <message>
         <source>red</source>
-        <translation>red</translation>
+        <translation>Red</translation>
     </message>
     <message>
         <source>DingTallo</source>
@@ -5620,7 +5620,7 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>Remember the last position when switching sessions</source>
-        <translation>Remember the last position when switching sessions</translation>
+        <translation>Keep each conversation&apos;s scroll position when switching</translation>
     </message>
     <message>
         <source>Simplified Chinese</source>
@@ -5632,23 +5632,23 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>language</source>
-        <translation>language</translation>
+        <translation>Language</translation>
     </message>
     <message>
         <source>scene</source>
-        <translation>scene</translation>
+        <translation>Scene</translation>
     </message>
     <message>
         <source>scene image</source>
-        <translation>scene image</translation>
+        <translation>Scene picture</translation>
     </message>
     <message>
         <source>Repeated consultation mark</source>
-        <translation>Repeated consultation mark</translation>
+        <translation>Repeat consultation mark</translation>
     </message>
     <message>
         <source>Preview of the scale</source>
-        <translation>Preview of the scale</translation>
+        <translation>Scale preview</translation>
     </message>
     <message>
         <source>Meaning of the %1 mark</source>
@@ -5667,68 +5667,68 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <name>vorq::SmsAccountChecker</name>
     <message>
         <source>Failed to obtain account information, please try again later!</source>
-        <translation>Failed to obtain account information, please try again later!</translation>
+        <translation>The account details could not be loaded. Try again later</translation>
     </message>
     <message>
         <source>SMS service has not been opened yet!</source>
-        <translation>SMS service has not been opened yet!</translation>
+        <translation>SMS is not activated yet</translation>
     </message>
 </context>
 <context>
     <name>vorq::StatusConfirmDialog</name>
     <message>
         <source>Customer service status settings</source>
-        <translation>Customer service status settings</translation>
+        <translation>Your status</translation>
     </message>
     <message>
         <source>Detected that you are offline, please reset the customer service status</source>
-        <translation>Detected that you are offline, please reset the customer service status</translation>
+        <translation>You are offline. Set your status again</translation>
     </message>
     <message>
         <source>online</source>
-        <translation>online</translation>
+        <translation>Online</translation>
     </message>
     <message>
         <source>offline</source>
-        <translation>offline</translation>
+        <translation>Offline</translation>
     </message>
     <message>
         <source>Unable to send and receive messages, may result in leaving messages</source>
-        <translation>Unable to send and receive messages, may result in leaving messages</translation>
+        <translation>No messages can be sent or received; customers may leave messages</translation>
     </message>
     <message>
         <source>suspend</source>
-        <translation>suspend</translation>
+        <translation>Away</translation>
     </message>
     <message>
         <source>Can accommodate current customers, unable to accommodate new customers</source>
-        <translation>Can accommodate current customers, unable to accommodate new customers</translation>
+        <translation>Serve the current customers, take no new ones</translation>
     </message>
 </context>
 <context>
     <name>vorq::StepTipsWidget</name>
     <message>
         <source>Previous Step</source>
-        <translation>Previous Step</translation>
+        <translation>Back</translation>
     </message>
     <message>
         <source>Next Step</source>
-        <translation>Next Step</translation>
+        <translation>Next</translation>
     </message>
     <message>
         <source>Finish</source>
-        <translation>Finish</translation>
+        <translation>Done</translation>
     </message>
 </context>
 <context>
     <name>vorq::SystemTrayIcon</name>
     <message>
         <source>status</source>
-        <translation>status</translation>
+        <translation>Status</translation>
     </message>
     <message>
         <source>Suspend</source>
-        <translation>Suspend</translation>
+        <translation>Away</translation>
     </message>
     <message>
         <source>Offline</source>
@@ -5744,19 +5744,19 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>Advisory settings</source>
-        <translation>Advisory settings</translation>
+        <translation>Consultation settings</translation>
     </message>
     <message>
         <source>Popup message</source>
-        <translation>Popup message</translation>
+        <translation>Pop-up messages</translation>
     </message>
     <message>
         <source>Turn on message tone</source>
-        <translation>Turn on message tone</translation>
+        <translation>Message sound</translation>
     </message>
     <message>
         <source>Open main window</source>
-        <translation>Open main window</translation>
+        <translation>Open the main window</translation>
     </message>
     <message>
         <source>Quit</source>
@@ -5775,11 +5775,11 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <name>vorq::TipOffDialog</name>
     <message>
         <source>chat record</source>
-        <translation>chat record</translation>
+        <translation>Chat record</translation>
     </message>
     <message>
         <source>select record</source>
-        <translation>select record</translation>
+        <translation>Choose messages</translation>
     </message>
     <message>
         <source>note describe</source>
@@ -5787,7 +5787,7 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>please describe action and content you have received</source>
-        <translation>please describe action and content you have received</translation>
+        <translation>Describe what the customer did or sent</translation>
     </message>
     <message>
         <source>telnumber</source>
@@ -5799,15 +5799,15 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>cancel</source>
-        <translation>cancel</translation>
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>warning</source>
-        <translation>warning</translation>
+        <translation>Notice</translation>
     </message>
     <message>
         <source>confirm</source>
-        <translation>confirm</translation>
+        <translation>Confirm</translation>
     </message>
     <message>
         <source>%1 messages selected</source>
@@ -5815,55 +5815,55 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>report request</source>
-        <translation>report request</translation>
+        <translation>Report</translation>
     </message>
     <message>
         <source>reported account</source>
-        <translation>reported account</translation>
+        <translation>Reported account</translation>
     </message>
     <message>
         <source>report type</source>
-        <translation>report type</translation>
+        <translation>Reason</translation>
     </message>
     <message>
         <source>no message record, please select the messages you want to report</source>
-        <translation>no message record, please select the messages you want to report</translation>
+        <translation>No messages: choose the messages to report</translation>
     </message>
     <message>
         <source>report records</source>
-        <translation>report records</translation>
+        <translation>Reports</translation>
     </message>
     <message>
         <source>please select the messages to report</source>
-        <translation>please select the messages to report</translation>
+        <translation>Choose the messages to report</translation>
     </message>
     <message>
         <source>please select a reason to report</source>
-        <translation>please select a reason to report</translation>
+        <translation>Choose a reason</translation>
     </message>
     <message>
         <source>report failed, please try again later</source>
-        <translation>report failed, please try again later</translation>
+        <translation>The report failed. Try again later</translation>
     </message>
     <message>
         <source>report succeeded</source>
-        <translation>report succeeded</translation>
+        <translation>Reported</translation>
     </message>
     <message>
         <source>Are you sure you want to quit the report?</source>
-        <translation>Are you sure you want to quit the report?</translation>
+        <translation>Stop this report?</translation>
     </message>
     <message>
         <source>quit report</source>
-        <translation>quit report</translation>
+        <translation>Stop reporting</translation>
     </message>
     <message>
         <source>your privacy is protected</source>
-        <translation>your privacy is protected</translation>
+        <translation>Your report and your privacy are protected</translation>
     </message>
     <message>
         <source>enter the contact&apos;s phone number</source>
-        <translation>enter the contact&apos;s phone number</translation>
+        <translation>Enter a valid contact number</translation>
     </message>
 </context>
 <context>
@@ -5941,23 +5941,23 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <name>vorq::TipOffPageDialog</name>
     <message>
         <source>report and blacklist</source>
-        <translation>report and blacklist</translation>
+        <translation>Report and blacklist</translation>
     </message>
     <message>
         <source>querying the report list failed, please try again later</source>
-        <translation>querying the report list failed, please try again later</translation>
+        <translation>The reports could not be loaded. Try again later</translation>
     </message>
     <message>
         <source>querying the report result failed, please try again later</source>
-        <translation>querying the report result failed, please try again later</translation>
+        <translation>The report result could not be loaded. Try again later</translation>
     </message>
     <message>
         <source>report succeeded, please wait for the review</source>
-        <translation>report succeeded, please wait for the review</translation>
+        <translation>Reported. Wait for the review</translation>
     </message>
     <message>
         <source>report failed, please try again later</source>
-        <translation>report failed, please try again later</translation>
+        <translation>The report failed. Try again later</translation>
     </message>
 </context>
 <context>
@@ -5968,67 +5968,67 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>customer: </source>
-        <translation>customer: </translation>
+        <translation>Customer: </translation>
     </message>
     <message>
         <source>request type: </source>
-        <translation>request type: </translation>
+        <translation>Reason: </translation>
     </message>
     <message>
         <source>request result: </source>
-        <translation>request result: </translation>
+        <translation>Result: </translation>
     </message>
     <message>
         <source>request time: </source>
-        <translation>request time: </translation>
+        <translation>Reported at: </translation>
     </message>
     <message>
         <source>finish</source>
-        <translation>finish</translation>
+        <translation>Done</translation>
     </message>
     <message>
         <source>report result</source>
-        <translation>report result</translation>
+        <translation>Report result</translation>
     </message>
     <message>
         <source>report manager</source>
-        <translation>report manager</translation>
+        <translation>Reports</translation>
     </message>
     <message>
         <source>querying the report result failed, please try again later</source>
-        <translation>querying the report result failed, please try again later</translation>
+        <translation>The report result could not be loaded. Try again later</translation>
     </message>
     <message>
         <source>report succeeded</source>
-        <translation>report succeeded</translation>
+        <translation>Reported</translation>
     </message>
     <message>
         <source>report refused</source>
-        <translation>report refused</translation>
+        <translation>Report rejected</translation>
     </message>
     <message>
         <source>report verification</source>
-        <translation>report verification</translation>
+        <translation>Awaiting review</translation>
     </message>
     <message>
         <source>report review</source>
-        <translation>report review</translation>
+        <translation>Under review</translation>
     </message>
     <message>
         <source>report failed</source>
-        <translation>report failed</translation>
+        <translation>Report failed</translation>
     </message>
     <message>
         <source>report succeeded, please wait for the review</source>
-        <translation>report succeeded, please wait for the review</translation>
+        <translation>Reported. Wait for the review</translation>
     </message>
     <message>
         <source>report failed, please try again later</source>
-        <translation>report failed, please try again later</translation>
+        <translation>The report failed. Try again later</translation>
     </message>
     <message>
         <source>resubmit</source>
-        <translation>resubmit</translation>
+        <translation>Resubmit</translation>
     </message>
 </context>
 <context>
@@ -6047,11 +6047,11 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>4 Hour</source>
-        <translation>4 Hour</translation>
+        <translation>4 hours</translation>
     </message>
     <message>
         <source>24 Hour</source>
-        <translation>24 Hour</translation>
+        <translation>24 hours</translation>
     </message>
     <message>
         <source>Other</source>
@@ -6059,43 +6059,43 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>Related Orders</source>
-        <translation>Related Orders</translation>
+        <translation>Related order</translation>
     </message>
     <message>
         <source>Follower</source>
-        <translation>Follower</translation>
+        <translation>Follow-up by</translation>
     </message>
     <message>
         <source>Remarks</source>
-        <translation>Remarks</translation>
+        <translation>Notes</translation>
     </message>
     <message>
         <source>Message length exceeding 100 will be truncated</source>
-        <translation>Message length exceeding 100 will be truncated</translation>
+        <translation>Text beyond 100 characters is cut off</translation>
     </message>
     <message>
         <source>Please select a to-do list</source>
-        <translation>Please select a to-do list</translation>
+        <translation>Choose a to-do</translation>
     </message>
     <message>
         <source>Please select an end time</source>
-        <translation>Please select an end time</translation>
+        <translation>Choose a deadline</translation>
     </message>
     <message>
         <source>Please select the follow-up person</source>
-        <translation>Please select the follow-up person</translation>
+        <translation>Choose who follows up</translation>
     </message>
     <message>
         <source>Save task failed. Please try again online or after suspending</source>
-        <translation>Save task failed. Please try again online or after suspending</translation>
+        <translation>The to-do was not saved. Go online or away and try again</translation>
     </message>
     <message>
         <source>Save task failed. Please try again later</source>
-        <translation>Save task failed. Please try again later</translation>
+        <translation>The to-do was not saved. Try again later</translation>
     </message>
     <message>
         <source>Please select an end time later than now</source>
-        <translation>Please select an end time later than now</translation>
+        <translation>Choose a deadline after now</translation>
     </message>
     <message>
         <source>To-do saved</source>
@@ -6106,7 +6106,7 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <name>vorq::TodoPanelWidget</name>
     <message>
         <source>Do you want to cancel this task?</source>
-        <translation>Do you want to cancel this task?</translation>
+        <translation>Cancel this to-do?</translation>
     </message>
     <message>
         <source>No</source>
@@ -6118,29 +6118,29 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>Failed to cancel the task. Please try again online or after suspending</source>
-        <translation>Failed to cancel the task. Please try again online or after suspending</translation>
+        <translation>The to-do was not canceled. Go online or away and try again</translation>
     </message>
     <message>
         <source>Failed to cancel the task. Please try again later</source>
-        <translation>Failed to cancel the task. Please try again later</translation>
+        <translation>The to-do was not canceled. Try again later</translation>
     </message>
 </context>
 <context>
     <name>vorq::TodoReminderDialog</name>
     <message>
         <source>The to-do list is about to expire</source>
-        <translation>The to-do list is about to expire</translation>
+        <translation>A to-do is due soon</translation>
     </message>
     <message>
         <source>Remaining:30 minutes</source>
-        <translation>Remaining:30 minutes</translation>
+        <translation>30 minutes left</translation>
     </message>
 </context>
 <context>
     <name>vorq::TodoSendDialog</name>
     <message>
         <source>Process to-do</source>
-        <translation>Process to-do</translation>
+        <translation>Handle to-do</translation>
     </message>
     <message>
         <source>Result</source>
@@ -6148,23 +6148,23 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>Fill in the content and send it to the customer</source>
-        <translation>Fill in the content and send it to the customer</translation>
+        <translation>Write what to send the customer</translation>
     </message>
     <message>
         <source>The input text exceeds 100 words!</source>
-        <translation>The input text exceeds 100 words!</translation>
+        <translation>The text is longer than 100 characters</translation>
     </message>
     <message>
         <source>Please enter the content to be sent!</source>
-        <translation>Please enter the content to be sent!</translation>
+        <translation>Enter the text to send</translation>
     </message>
     <message>
         <source>Task processing failed. Please try again online or after suspending</source>
-        <translation>Task processing failed. Please try again online or after suspending</translation>
+        <translation>The to-do could not be handled. Go online or away and try again</translation>
     </message>
     <message>
         <source>Task processing failed. Please try again later</source>
-        <translation>Task processing failed. Please try again later</translation>
+        <translation>The to-do could not be handled. Try again later</translation>
     </message>
 </context>
 <context>
@@ -6175,15 +6175,15 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>Set tools and their order in the list below</source>
-        <translation>Set tools and their order in the list below</translation>
+        <translation>Choose the tools and their order below</translation>
     </message>
     <message>
         <source>fixed tools</source>
-        <translation>fixed tools</translation>
+        <translation>Fixed tools</translation>
     </message>
     <message>
         <source>Tools can be dragged to adjust display order</source>
-        <translation>Tools can be dragged to adjust display order</translation>
+        <translation>Drag to reorder</translation>
     </message>
     <message>
         <source>Save</source>
@@ -6195,7 +6195,7 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>Set chat window font size and color</source>
-        <translation>Set chat window font size and color</translation>
+        <translation>Set the chat&apos;s font size and color</translation>
     </message>
     <message>
         <source>start calculator</source>
@@ -6203,7 +6203,7 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>Quickly calculate product price</source>
-        <translation>Quickly calculate product price</translation>
+        <translation>Work out prices quickly</translation>
     </message>
     <message>
         <source>send redPacket</source>
@@ -6211,7 +6211,7 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>Send red packet for compensation and refunds</source>
-        <translation>Send red packet for compensation and refunds</translation>
+        <translation>Send a red packet as compensation or a refund</translation>
     </message>
     <message>
         <source>invite order</source>
@@ -6219,7 +6219,7 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>Help customers pick products and place orders</source>
-        <translation>Help customers pick products and place orders</translation>
+        <translation>Help customers choose products and order</translation>
     </message>
     <message>
         <source>select face</source>
@@ -6250,46 +6250,46 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <name>vorq::TransferCell</name>
     <message>
         <source>remarks transfer</source>
-        <translation>remarks transfer</translation>
+        <translation>Transfer with a note</translation>
     </message>
     <message>
         <source>transfer</source>
-        <translation>transfer</translation>
+        <translation>Transfer</translation>
     </message>
 </context>
 <context>
     <name>vorq::TransferDialog</name>
     <message>
         <source>Please select the transfer object</source>
-        <translation>Please select the transfer object</translation>
+        <translation>Choose whom to transfer to</translation>
     </message>
     <message>
         <source>The inactive skill groups are not visible in the transfer list</source>
-        <translation>The inactive skill groups are not visible in the transfer list</translation>
+        <translation>Inactive skill groups are not listed</translation>
     </message>
     <message>
         <source>Person</source>
-        <translation>Person</translation>
+        <translation>Agents</translation>
     </message>
     <message>
         <source>Select Group</source>
-        <translation>Select Group</translation>
+        <translation>Skill groups</translation>
     </message>
     <message>
         <source>Select Provider</source>
-        <translation>Select Provider</translation>
+        <translation>Providers</translation>
     </message>
     <message>
         <source>search key</source>
-        <translation>search key</translation>
+        <translation>Search</translation>
     </message>
     <message>
         <source>search group</source>
-        <translation>search group</translation>
+        <translation>Search skill groups</translation>
     </message>
     <message>
         <source>search service provider</source>
-        <translation>search service provider</translation>
+        <translation>Search providers</translation>
     </message>
     <message>
         <source>Transfer failed</source>
@@ -6363,11 +6363,11 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <name>vorq::TrayMessageListDialog</name>
     <message>
         <source>Ignore All</source>
-        <translation>Ignore All</translation>
+        <translation>Ignore all</translation>
     </message>
     <message>
         <source>View All</source>
-        <translation>View All</translation>
+        <translation>View all</translation>
     </message>
 </context>
 <context>
@@ -6389,30 +6389,30 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <name>vorq::UpgradePopup</name>
     <message>
         <source>You are already the latest version!</source>
-        <translation>You are already the latest version!</translation>
+        <translation>You have the latest version</translation>
     </message>
     <message>
         <source>The new version V%1 has arrived</source>
-        <translation>The new version V%1 has arrived</translation>
+        <translation>New version V%1 is available</translation>
     </message>
     <message>
         <source>Current version number:V%1</source>
-        <translation>Current version number:V%1</translation>
+        <translation>Current version: V%1</translation>
     </message>
 </context>
 <context>
     <name>vorq::UpgradeWidget</name>
     <message>
         <source>Experience Now</source>
-        <translation>Experience Now</translation>
+        <translation>Try it now</translation>
     </message>
     <message>
         <source>There is an error in the version check. Please try again or visit the official website</source>
-        <translation>There is an error in the version check. Please try again or visit the official website</translation>
+        <translation>The version check failed. Try again or visit the official website</translation>
     </message>
     <message>
         <source>Visit Website</source>
-        <translation>Visit Website</translation>
+        <translation>Visit website</translation>
     </message>
     <message>
         <source>Retry</source>
@@ -6420,11 +6420,11 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>Upgrade Now</source>
-        <translation>Upgrade Now</translation>
+        <translation>Upgrade now</translation>
     </message>
     <message>
         <source>Later Now</source>
-        <translation>Later Now</translation>
+        <translation>Later</translation>
     </message>
     <message>
         <source>Downloading</source>
@@ -6436,11 +6436,11 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>There is a problem with the upgrade. Please download and install it on the official website or try again.</source>
-        <translation>There is a problem with the upgrade. Please download and install it on the official website or try again.</translation>
+        <translation>The upgrade ran into a problem. Download it from the official website or try again.</translation>
     </message>
     <message>
         <source>The latest version of the installation package is ready. We recommend that you upgrade it now</source>
-        <translation>The latest version of the installation package is ready. We recommend that you upgrade it now</translation>
+        <translation>The latest version is ready. We suggest upgrading now</translation>
     </message>
     <message>
         <source>Install</source>
@@ -6487,49 +6487,49 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <name>vorq::UrgeOrderDialog</name>
     <message>
         <source>cancel</source>
-        <translation>cancel</translation>
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>confirm</source>
-        <translation>confirm</translation>
+        <translation>Confirm</translation>
     </message>
     <message>
         <source>check send</source>
-        <translation>check send</translation>
+        <translation>Confirm and send</translation>
     </message>
     <message>
         <source>send result</source>
-        <translation>send result</translation>
+        <translation>Result</translation>
     </message>
 </context>
 <context>
     <name>vorq::UrgeOrderWidget</name>
     <message>
         <source>send request failed, please try again later!</source>
-        <translation>send request failed, please try again later!</translation>
+        <translation>The request was not sent. Try again later</translation>
     </message>
 </context>
 <context>
     <name>vorq::UserStateSwitchWidget</name>
     <message>
         <source>online</source>
-        <translation>online</translation>
+        <translation>Online</translation>
     </message>
     <message>
         <source>offline</source>
-        <translation>offline</translation>
+        <translation>Offline</translation>
     </message>
     <message>
         <source>Unable to send and receive messages, may result in leaving messages</source>
-        <translation>Unable to send and receive messages, may result in leaving messages</translation>
+        <translation>No messages can be sent or received; customers may leave messages</translation>
     </message>
     <message>
         <source>suspend</source>
-        <translation>suspend</translation>
+        <translation>Away</translation>
     </message>
     <message>
         <source>Can accommodate current customers, unable to accommodate new customers</source>
-        <translation>Can accommodate current customers, unable to accommodate new customers</translation>
+        <translation>Serve the current customers, take no new ones</translation>
     </message>
     <message>
         <source>All online</source>
@@ -6541,51 +6541,51 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>All suspend</source>
-        <translation>All suspend</translation>
+        <translation>All away</translation>
     </message>
     <message>
         <source>toilet</source>
-        <translation>toilet</translation>
+        <translation>Break</translation>
     </message>
     <message>
         <source>meal</source>
-        <translation>meal</translation>
+        <translation>Meal</translation>
     </message>
     <message>
         <source>meeting</source>
-        <translation>meeting</translation>
+        <translation>Meeting</translation>
     </message>
     <message>
         <source>train</source>
-        <translation>train</translation>
+        <translation>Training</translation>
     </message>
     <message>
         <source>order supervise</source>
-        <translation>order supervise</translation>
+        <translation>Order follow-up</translation>
     </message>
     <message>
         <source>Hanging, reception status synchronized across all ends</source>
-        <translation>Hanging, reception status synchronized across all ends</translation>
+        <translation>Online and Away are the same on every device</translation>
     </message>
     <message>
         <source>,Offline synchronized</source>
-        <translation>,Offline synchronized</translation>
+        <translation>; Offline too</translation>
     </message>
     <message>
         <source>,Offline unsynchronized</source>
-        <translation>,Offline unsynchronized</translation>
+        <translation>; Offline is not</translation>
     </message>
     <message>
         <source>,Offline status </source>
-        <translation>,Offline status </translation>
+        <translation>; Offline </translation>
     </message>
     <message>
         <source>Change Setting</source>
-        <translation>Change Setting</translation>
+        <translation>Change</translation>
     </message>
     <message>
         <source>Go To Settings</source>
-        <translation>Go To Settings</translation>
+        <translation>Settings</translation>
     </message>
 </context>
 <context>
@@ -6599,7 +6599,7 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <name>vorq::WaiterSelectorPopup</name>
     <message>
         <source>search key</source>
-        <translation>search key</translation>
+        <translation>Search</translation>
     </message>
 </context>
 <context>
@@ -6618,11 +6618,11 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>training course</source>
-        <translation>training course</translation>
+        <translation>Training course</translation>
     </message>
     <message>
         <source>Training hints</source>
-        <translation>Training hints</translation>
+        <translation>Training</translation>
     </message>
 </context>
 <context>
@@ -6633,11 +6633,11 @@ Please handle the situation patiently and actively resolve the issue</translatio
     </message>
     <message>
         <source>Screenshot saving failed</source>
-        <translation>Screenshot saving failed</translation>
+        <translation>The screenshot could not be saved</translation>
     </message>
     <message>
         <source>Screenshot too small</source>
-        <translation>Screenshot too small</translation>
+        <translation>The screenshot is too small</translation>
     </message>
     <message>
         <source>The calculator ended as soon as it started</source>
@@ -6666,7 +6666,7 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <name>vorq::OrgWidget</name>
     <message>
         <source>Organisation</source>
-        <translation>Organisation</translation>
+        <translation>Organization</translation>
     </message>
 </context>
 </TS>

@@ -23,7 +23,7 @@
     <name>ShortcutKeyInfo</name>
     <message>
         <source>nothing</source>
-        <translation>nothing</translation>
+        <translation>None</translation>
     </message>
 </context>
 <context>
@@ -41,7 +41,7 @@
     </message>
     <message>
         <source>Close right tabs</source>
-        <translation>Close right tabs</translation>
+        <translation>Close tabs to the right</translation>
     </message>
     <message>
         <source>Close other tabs</source>
@@ -49,11 +49,11 @@
     </message>
     <message>
         <source>Close left tabs</source>
-        <translation>Close left tabs</translation>
+        <translation>Close tabs to the left</translation>
     </message>
     <message>
         <source>Recover recently closed tabs</source>
-        <translation>Recover recently closed tabs</translation>
+        <translation>Reopen closed tab</translation>
     </message>
     <message>
         <source>New tab</source>
@@ -71,11 +71,11 @@
     <name>vorq::CommonModifyInfoDialog</name>
     <message>
         <source>The input cannot be empty!</source>
-        <translation>The input cannot be empty!</translation>
+        <translation>This cannot be empty</translation>
     </message>
     <message>
         <source>The input exceeds %1 words</source>
-        <translation>The input exceeds %1 words</translation>
+        <translation>Over %1 characters</translation>
     </message>
 </context>
 <context>
@@ -89,15 +89,15 @@
     <name>vorq::DateTimePicker</name>
     <message>
         <source>time:</source>
-        <translation>time:</translation>
+        <translation>Time:</translation>
     </message>
     <message>
         <source>today</source>
-        <translation>today</translation>
+        <translation>Today</translation>
     </message>
     <message>
         <source>clear</source>
-        <translation>clear</translation>
+        <translation>Clear</translation>
     </message>
 </context>
 <context>
@@ -126,7 +126,7 @@
     <name>vorq::InputAddLineEdit</name>
     <message>
         <source>The input cannot be empty!</source>
-        <translation>The input cannot be empty!</translation>
+        <translation>This cannot be empty</translation>
     </message>
 </context>
 <context>
@@ -145,7 +145,7 @@
     </message>
     <message>
         <source>Select</source>
-        <translation>Select</translation>
+        <translation>Select all</translation>
     </message>
     <message>
         <source>Clear</source>
@@ -209,15 +209,15 @@
     </message>
     <message>
         <source>Add Emoji</source>
-        <translation>Add Emoji</translation>
+        <translation>Add to emojis</translation>
     </message>
     <message>
         <source>Save As</source>
-        <translation>Save As</translation>
+        <translation>Save as</translation>
     </message>
     <message>
         <source>Select</source>
-        <translation>Select</translation>
+        <translation>Select all</translation>
     </message>
     <message>
         <source>Clear</source>
@@ -228,11 +228,11 @@
     <name>vorq::UiUtils</name>
     <message>
         <source>save file</source>
-        <translation>save file</translation>
+        <translation>Save file</translation>
     </message>
     <message>
         <source>Failed to save file</source>
-        <translation>Failed to save file</translation>
+        <translation>The file could not be saved</translation>
     </message>
     <message>
         <source>Server: %1</source>
