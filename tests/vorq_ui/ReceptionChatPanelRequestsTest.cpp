@@ -57,31 +57,29 @@ struct SeenDialog
     QStringList visibleButtons;
 };
 
-// Looks at the modal dialog that opens next and cancels it.
+// Looks at the modal dialog that opens next and cancels it. The poll is the application's:
+// a case that expects no dialog leaves nothing behind that holds itself.
 std::shared_ptr<SeenDialog> watchNextDialog()
 {
     auto seen = std::make_shared<SeenDialog>();
-    auto look = std::make_shared<std::function<void()>>();
-    *look = [seen, look] {
-        auto* dialog = qobject_cast<CommonTipDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            QTimer::singleShot(10, *look);
-            return;
-        }
-        seen->shown = true;
-        for (Label* label : dialog->findChildren<Label*>())
-            if (label->wordWrap()) {
-                seen->text = label->text();
-                seen->format = label->textFormat();
-            }
-        for (PushButton* button : dialog->findChildren<PushButton*>())
-            if (button->isVisible() && !button->text().isEmpty())
-                seen->visibleButtons << button->text();
-        seen->visibleButtons.sort();
-        dialog->reject();
-        *look = nullptr;
-    };
-    QTimer::singleShot(10, *look);
+    uitest::whenUp([] { return qobject_cast<CommonTipDialog*>(QApplication::activeModalWidget()); },
+                   [seen](QWidget* up) {
+                       auto* dialog = qobject_cast<CommonTipDialog*>(up);
+                       if (!dialog)
+                           return;
+                       seen->shown = true;
+                       for (Label* label : dialog->findChildren<Label*>())
+                           if (label->wordWrap()) {
+                               seen->text = label->text();
+                               seen->format = label->textFormat();
+                           }
+                       for (PushButton* button : dialog->findChildren<PushButton*>())
+                           if (button->isVisible() && !button->text().isEmpty())
+                               seen->visibleButtons << button->text();
+                       seen->visibleButtons.sort();
+                       dialog->reject();
+                   },
+                   20000);
     return seen;
 }
 
