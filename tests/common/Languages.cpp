@@ -247,6 +247,8 @@ const std::vector<LanguageAllowance>& languageAllowances()
         {"QXR", "a plug-in kind's code"},
         {"RGB", "the magnifier's colour code"},
         {"SMS", "the abbreviation Chinese texts use too"},
+        {"KB", "the unit of a file's size, written so in Chinese too"},
+        {"MB", "the unit of a file's size, written so in Chinese too"},
         {"KA", "the key-account code"},
         {"V10.", "the version number"},
         {"tallo workbench", "the version line names the package as it is built"},
@@ -264,11 +266,29 @@ const std::vector<LanguageAllowance>& languageAllowances()
     return allowances;
 }
 
+namespace {
+
+bool programInChinese()
+{
+    return vorq::LanguageManager::Instance()->language() == vorq::LANGUAGE_CHINESE;
+}
+
+// Whether an agent would read `text` in the other language than the program's.
+bool inTheOtherLanguage(const QString& text, const QStringList& names, bool chinese)
+{
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    if (named(text, names) || shortcut(text) || address(text))
+        return false;
+    return chinese ? !hasChinese(text) && text.contains(word) && !latinWordsAllowed(text)
+                   : hasChinese(text) && !chineseAllowed(text);
+}
+
+} // namespace
+
 QStringList languageFaults(QWidget* root, const QStringList& given)
 {
     const QStringList names = given + givenTexts();
-    const bool chinese = vorq::LanguageManager::Instance()->language() == vorq::LANGUAGE_CHINESE;
-    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    const bool chinese = programInChinese();
     QStringList faults;
     QList<QWidget*> widgets = root->findChildren<QWidget*>();
     widgets.prepend(root);
@@ -283,13 +303,22 @@ QStringList languageFaults(QWidget* root, const QStringList& given)
             continue;
         const QStringList texts = textsOf(widget) + ownTexts(widget);
         for (const QString& text : texts) {
-            if (named(text, names) || shortcut(text) || address(text))
-                continue;
-            const bool wrong = chinese ? !hasChinese(text) && text.contains(word) && !latinWordsAllowed(text)
-                                       : hasChinese(text) && !chineseAllowed(text);
-            if (wrong)
+            if (inTheOtherLanguage(text, names, chinese))
                 faults << nameOf(widget) + QStringLiteral(": \"") + text + QLatin1Char('"');
         }
+    }
+    faults.removeDuplicates();
+    return faults;
+}
+
+QStringList textLanguageFaults(const QStringList& texts, const QStringList& given)
+{
+    const QStringList names = given + givenTexts();
+    const bool chinese = programInChinese();
+    QStringList faults;
+    for (const QString& text : texts) {
+        if (inTheOtherLanguage(text, names, chinese))
+            faults << QLatin1Char('"') + text + QLatin1Char('"');
     }
     faults.removeDuplicates();
     return faults;
