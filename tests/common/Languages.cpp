@@ -266,29 +266,8 @@ const std::vector<LanguageAllowance>& languageAllowances()
     return allowances;
 }
 
-namespace {
-
-bool programInChinese()
-{
-    return vorq::LanguageManager::Instance()->language() == vorq::LANGUAGE_CHINESE;
-}
-
-// Whether an agent would read `text` in the other language than the program's.
-bool inTheOtherLanguage(const QString& text, const QStringList& names, bool chinese)
-{
-    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
-    if (named(text, names) || shortcut(text) || address(text))
-        return false;
-    return chinese ? !hasChinese(text) && text.contains(word) && !latinWordsAllowed(text)
-                   : hasChinese(text) && !chineseAllowed(text);
-}
-
-} // namespace
-
 QStringList languageFaults(QWidget* root, const QStringList& given)
 {
-    const QStringList names = given + givenTexts();
-    const bool chinese = programInChinese();
     QStringList faults;
     QList<QWidget*> widgets = root->findChildren<QWidget*>();
     widgets.prepend(root);
@@ -301,26 +280,27 @@ QStringList languageFaults(QWidget* root, const QStringList& given)
         const bool popup = widget != root && widget->isWindow();
         if (popup ? !widget->isVisible() : !shown(widget, root))
             continue;
-        const QStringList texts = textsOf(widget) + ownTexts(widget);
-        for (const QString& text : texts) {
-            if (inTheOtherLanguage(text, names, chinese))
-                faults << nameOf(widget) + QStringLiteral(": \"") + text + QLatin1Char('"');
-        }
+        for (const QString& text : languageFaultsOf(textsOf(widget) + ownTexts(widget), given))
+            faults << nameOf(widget) + QStringLiteral(": \"") + text + QLatin1Char('"');
     }
     faults.removeDuplicates();
     return faults;
 }
 
-QStringList textLanguageFaults(const QStringList& texts, const QStringList& given)
+QStringList languageFaultsOf(const QStringList& texts, const QStringList& given)
 {
     const QStringList names = given + givenTexts();
-    const bool chinese = programInChinese();
+    const bool chinese = vorq::LanguageManager::Instance()->language() == vorq::LANGUAGE_CHINESE;
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
     QStringList faults;
     for (const QString& text : texts) {
-        if (inTheOtherLanguage(text, names, chinese))
-            faults << QLatin1Char('"') + text + QLatin1Char('"');
+        if (text.isEmpty() || named(text, names) || shortcut(text) || address(text))
+            continue;
+        const bool wrong = chinese ? !hasChinese(text) && text.contains(word) && !latinWordsAllowed(text)
+                                   : hasChinese(text) && !chineseAllowed(text);
+        if (wrong)
+            faults << text;
     }
-    faults.removeDuplicates();
     return faults;
 }
 

@@ -381,7 +381,7 @@ TEST_P(ReceptionPageGoldenTest, EveryKindOfMessageShowsOnItsSideAndTheListReadsL
     ASSERT_TRUE(testsupport::pumpUntil(
         [] { return evaluate(page(), "Array.from(document.images).every(i => i.complete)").toBool(); }, 20000));
     testsupport::pumpFor(300);
-    const QStringList foreign = testsupport::textLanguageFaults(pageTexts(page()));
+    const QStringList foreign = testsupport::languageFaultsOf(pageTexts(page()));
     EXPECT_TRUE(foreign.isEmpty()) << foreign.join(QStringLiteral(" | ")).toStdString();
     const QStringList cut = pageFitFaults(page());
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(" | ")).toStdString();

@@ -3385,6 +3385,21 @@
     </message>
 </context>
 <context>
+    <name>vorq::QuickReplyCell</name>
+    <message>
+        <source>个</source>
+        <translation>M</translation>
+    </message>
+    <message>
+        <source>团</source>
+        <translation>T</translation>
+    </message>
+    <message>
+        <source>卡</source>
+        <translation>C</translation>
+    </message>
+</context>
+<context>
     <name>vorq::QuickReplyDelegate</name>
     <message>
         <source>Add Group</source>

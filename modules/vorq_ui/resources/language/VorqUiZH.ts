@@ -3385,6 +3385,21 @@
     </message>
 </context>
 <context>
+    <name>vorq::QuickReplyCell</name>
+    <message>
+        <source>个</source>
+        <translation>个</translation>
+    </message>
+    <message>
+        <source>团</source>
+        <translation>团</translation>
+    </message>
+    <message>
+        <source>卡</source>
+        <translation>卡</translation>
+    </message>
+</context>
+<context>
     <name>vorq::QuickReplyDelegate</name>
     <message>
         <source>Add Group</source>
