@@ -427,7 +427,7 @@ void ReceptionEditBoxWidget::slotReceptQuoteMsg(const QString& pin, const QStrin
         return;
     if (m_session.sessionType == 2) {
         slotHideQuoteWidget();
-        const QString prefix = QStringLiteral("「") + tr("Quote") + QStringLiteral("」:");
+        const QString prefix = tr("「Quote」:");
         const int room = kGroupQuoteRoom - prefix.size();
         const QString cut = content.size() > room ? leftOnBoundary(content, room) + QStringLiteral("...") : content;
         m_textEdit->insertText(prefix + cut);
@@ -446,7 +446,7 @@ void ReceptionEditBoxWidget::slotReceptQuoteMsg(const QString& pin, const QStrin
     else if (type == QLatin1String("video"))
         summary = tr("[video]");
     else if (type == QLatin1String("voice"))
-        summary = tr("[voice]") + (content.isEmpty() ? QString() : QStringLiteral(" ") + content + QStringLiteral("s"));
+        summary = content.isEmpty() ? tr("[voice]") : tr("[voice] %1s").arg(content);
     if (summary.isEmpty()) {
         LOG_WARN("quote message error " << msgID.toStdString() << ", " << type.toStdString() << ", "
                                         << content.size());
