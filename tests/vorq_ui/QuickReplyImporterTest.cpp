@@ -60,13 +60,13 @@ TEST_F(QuickReplyImporterTest, ChecksEveryRowAndImportsNothingFromAFaultyFile)
     const QString longGroup(21, QLatin1Char('g'));
     const QVector<CheckCase> cases = {
         {"wrong column count", 1, "a,b,c,d,e\n", {}, "Line 2: The file has 5 columns; it needs 4"},
-        {"71-character code", 1, longCode + ",text\nok,fine\n", {-10, 0}, "1 errors"},
-        {"701-character text", 1, "x," + longText + "\n", {-8}, "1 errors"},
-        {"empty text", 1, "x,  \n", {-9}, "1 errors"},
-        {"21-character group", 1, "x,text," + longGroup + "\n", {-6}, "1 errors"},
-        {"personal duplicates by text", 1, "a,same\nb,same\n", {-7, -7}, "1 errors"},
+        {"71-character code", 1, longCode + ",text\nok,fine\n", {-10, 0}, "1 error. Correct it and try again"},
+        {"701-character text", 1, "x," + longText + "\n", {-8}, "1 error. Correct it and try again"},
+        {"empty text", 1, "x,  \n", {-9}, "1 error. Correct it and try again"},
+        {"21-character group", 1, "x,text," + longGroup + "\n", {-6}, "1 error. Correct it and try again"},
+        {"personal duplicates by text", 1, "a,same\nb,same\n", {-7, -7}, "1 error. Correct it and try again"},
         {"team rows differ by code", 2, "a,same\nb,same\n", {0, 0}, "Import"},
-        {"team duplicates by text and code", 2, "a,same\na,same\n", {-7, -7}, "1 errors"},
+        {"team duplicates by text and code", 2, "a,same\na,same\n", {-7, -7}, "1 error. Correct it and try again"},
     };
     for (const CheckCase& check : cases) {
         SCOPED_TRACE(check.name);

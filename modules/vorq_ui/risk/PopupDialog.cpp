@@ -213,7 +213,7 @@ void PopupDialog::setCode(int code)
 void PopupDialog::updateButtonText()
 {
     const QString name = d->buttonText.isEmpty() ? tr("Ok") : d->buttonText;
-    const QString text = d->countdown > 0 ? tr("%1(%2s)").arg(name).arg(d->countdown) : name;
+    const QString text = d->countdown > 0 ? tr("%1(%2s)").arg(name, QString::number(d->countdown)) : name;
     d->mainButton->setText(text);
     d->mainButton->setFixedWidth(UiUtils::getTextWidth(text, UiUtils::getDefaultFont(14, 50)) + 40);
 }

@@ -3039,22 +3039,6 @@
         <translation>Checking…</translation>
     </message>
     <message>
-        <source>Disk is only %1G, May affect reception, </source>
-        <translation>Only %1 GB left on the disk, which may slow your service. </translation>
-    </message>
-    <message>
-        <source>Disk %1 is only %2G, May affect reception, </source>
-        <translation>Only %2 GB left on disk %1, which may slow your service. </translation>
-    </message>
-    <message>
-        <source>Please clean up disk space immediately</source>
-        <translation>Free up disk space now</translation>
-    </message>
-    <message>
-        <source>Suggest cleaning up disk space</source>
-        <translation>Free up some disk space</translation>
-    </message>
-    <message>
         <source>disk detection is normal</source>
         <translation>The disk is fine</translation>
     </message>
@@ -3089,6 +3073,22 @@
     <message>
         <source>Detection completed, no optimization items found</source>
         <translation>Check done: nothing to improve</translation>
+    </message>
+    <message>
+        <source>Disk is only %1G, May affect reception, Please clean up disk space immediately</source>
+        <translation>Only %1 GB left on the disk, which may slow your service. Free up disk space now</translation>
+    </message>
+    <message>
+        <source>Disk is only %1G, May affect reception, Suggest cleaning up disk space</source>
+        <translation>Only %1 GB left on the disk, which may slow your service. Free up some disk space</translation>
+    </message>
+    <message>
+        <source>Disk %1 is only %2G, May affect reception, Please clean up disk space immediately</source>
+        <translation>Only %2 GB left on disk %1, which may slow your service. Free up disk space now</translation>
+    </message>
+    <message>
+        <source>Disk %1 is only %2G, May affect reception, Suggest cleaning up disk space</source>
+        <translation>Only %2 GB left on disk %1, which may slow your service. Free up some disk space</translation>
     </message>
 </context>
 <context>
@@ -4313,12 +4313,12 @@ Please be patient and help solve the problem</translation>
         <translation>%1: the text is kept as the draft of the chat you left</translation>
     </message>
     <message>
-        <source>「Quote」:</source>
-        <translation>Quote: </translation>
-    </message>
-    <message>
         <source>[voice] %1s</source>
         <translation>[Voice] %1 s</translation>
+    </message>
+    <message>
+        <source>「Quote」:%1</source>
+        <translation>Quote: %1</translation>
     </message>
 </context>
 <context>

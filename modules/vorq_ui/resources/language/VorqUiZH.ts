@@ -3039,22 +3039,6 @@
         <translation>智能检测中</translation>
     </message>
     <message>
-        <source>Disk is only %1G, May affect reception, </source>
-        <translation>磁盘仅剩%1G，可能影响接待，</translation>
-    </message>
-    <message>
-        <source>Disk %1 is only %2G, May affect reception, </source>
-        <translation>磁盘%1仅剩%2G，可能影响接待，</translation>
-    </message>
-    <message>
-        <source>Please clean up disk space immediately</source>
-        <translation>请立即清理磁盘空间</translation>
-    </message>
-    <message>
-        <source>Suggest cleaning up disk space</source>
-        <translation>建议清理磁盘空间</translation>
-    </message>
-    <message>
         <source>disk detection is normal</source>
         <translation>磁盘检测正常</translation>
     </message>
@@ -3089,6 +3073,22 @@
     <message>
         <source>Detection completed, no optimization items found</source>
         <translation>检测完成，未发现可优化项</translation>
+    </message>
+    <message>
+        <source>Disk is only %1G, May affect reception, Please clean up disk space immediately</source>
+        <translation>磁盘仅剩%1G，可能影响接待，请立即清理磁盘空间</translation>
+    </message>
+    <message>
+        <source>Disk is only %1G, May affect reception, Suggest cleaning up disk space</source>
+        <translation>磁盘仅剩%1G，可能影响接待，建议清理磁盘空间</translation>
+    </message>
+    <message>
+        <source>Disk %1 is only %2G, May affect reception, Please clean up disk space immediately</source>
+        <translation>磁盘%1仅剩%2G，可能影响接待，请立即清理磁盘空间</translation>
+    </message>
+    <message>
+        <source>Disk %1 is only %2G, May affect reception, Suggest cleaning up disk space</source>
+        <translation>磁盘%1仅剩%2G，可能影响接待，建议清理磁盘空间</translation>
     </message>
 </context>
 <context>
@@ -4311,12 +4311,12 @@ Please handle the situation patiently and actively resolve the issue</source>
         <translation>%1：文字已保存为您离开的会话的草稿</translation>
     </message>
     <message>
-        <source>「Quote」:</source>
-        <translation>「引用」:</translation>
-    </message>
-    <message>
         <source>[voice] %1s</source>
         <translation>[语音] %1s</translation>
+    </message>
+    <message>
+        <source>「Quote」:%1</source>
+        <translation>「引用」:%1</translation>
     </message>
 </context>
 <context>
