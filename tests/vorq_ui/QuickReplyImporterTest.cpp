@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextCodec>
 
@@ -143,7 +144,10 @@ TEST_F(QuickReplyImporterTest, ReadsAndChecksTwentyThousandRows)
         failed += row.importCheck < 0 ? 1 : 0;
     EXPECT_GE(failed, 1);
     EXPECT_EQ(read.at(19999).importCheck, -7);
-    EXPECT_TRUE(dialog->statusText().contains(" errors. Correct them and try again")) << dialog->statusText().toStdString();
+    EXPECT_TRUE(QRegularExpression("^(1 error\\. Correct it|[0-9]+ errors\\. Correct them) and try again$")
+                    .match(dialog->statusText())
+                    .hasMatch())
+        << dialog->statusText().toStdString();
     testsupport::pumpFor(300);
     EXPECT_EQ(standIn().gatewayCalls("addVenderQR"), 0);
     delete dialog.data();
