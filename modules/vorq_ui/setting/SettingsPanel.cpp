@@ -344,9 +344,10 @@ QVBoxLayout* SettingsPanel::createLoginLayout()
 
 QVBoxLayout* SettingsPanel::loginStateLayout(bool offlineGray)
 {
-    QString explain = tr("The receive/suspend status will be synchronized between the computer and the phone");
-    if (offlineGray)
-        explain += tr(",Offline status can be set to synchronize or not");
+    const QString explain =
+        offlineGray ? tr("The receive/suspend status will be synchronized between the computer and the phone,"
+                         "Offline status can be set to synchronize or not")
+                    : tr("The receive/suspend status will be synchronized between the computer and the phone");
     auto* stateRow = SettingsFunctionApi::createRow(5);
     QLabel* text = SettingHandle::createAdapterTxtLabel(tr("The status after login is"), font12(), QString());
     auto* state = new StateSwitchWidget(true);
@@ -1175,8 +1176,7 @@ QVBoxLayout* SettingsPanel::createSecurityLayout()
     auto* rememberRow = SettingsFunctionApi::createRow(10);
     rememberRow->addWidget(remember);
     rememberRow->addWidget(SettingHandle::createAdapterTxtLabel(
-        tr("Login to the ") + QLatin1Char('"') + tr("remember password") + QLatin1Char('"') +
-            tr(" setting. After remembering, you do not need to enter it again"),
+        tr("Login to the \"remember password\" setting. After remembering, you do not need to enter it again"),
         font12(), QStringLiteral("ExplainLabel")));
     rememberRow->addStretch();
     // Never narrower than its text: the design widths clip the English texts.
