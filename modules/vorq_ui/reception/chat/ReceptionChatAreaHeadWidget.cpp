@@ -28,6 +28,7 @@
 #include "vorq_ui/reception/transfer/TransferDialog.h"
 #include "vorq_ui/setting/AppSetting.h"
 #include "vorq_ui/title/RobotSwitchWidget.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Label.h"
@@ -262,7 +263,7 @@ void ReceptionChatAreaHeadWidget::adjustForLanguage()
     m_badReviewLabel->setToolTip(tr("The customer may leave negative feedback or file a complaint. \nPlease handle "
                                     "the situation patiently and actively resolve the issue"));
     // Named by what it does; the tooltip with the key is what a reader adds.
-    m_relayButton->setAccessibleName(tr("Transfer"));
+    Accessibility::nameTranslated(m_relayButton, staticMetaObject.className(), QT_TR_NOOP("Transfer"));
     m_relayButton->setToolTip(ShortcutKeyInfo::shortcutKeyString(Qt::Key_R, Qt::ControlModifier) +
                               tr(" quick transfer"));
     m_callButton->setToolTip(tr("call"));
