@@ -113,7 +113,7 @@ QStringList textsOf(QWidget* widget)
         for (int i = 0; i < combo->count(); ++i)
             texts << combo->itemText(i);
     }
-    texts << plain(widget->toolTip());
+    texts << plain(widget->toolTip()) << widget->accessibleName() << widget->accessibleDescription();
     texts.removeAll(QString());
     return texts;
 }
