@@ -2,8 +2,12 @@
 
 #include "vorq_ui_base/LanguageManager.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QTreeView>
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
@@ -118,8 +122,31 @@ QStringList textsOf(QWidget* widget)
     return texts;
 }
 
+// The rows a view shows, as painted and as a reader names them: each column's text, and
+// below an open row its children. Drawn by delegates, they are no widgets of their own.
+void rowTexts(QAbstractItemView* view, const QModelIndex& parent, QAccessibleInterface* reader, QStringList& texts)
+{
+    const QAbstractItemModel* model = view->model();
+    const auto* tree = qobject_cast<const QTreeView*>(view);
+    const int rows = std::min(model->rowCount(parent), 200);
+    const bool rowsAreChildren = reader && reader->childCount() == model->rowCount(parent);
+    for (int row = 0; row < rows; ++row) {
+        if (tree && tree->isRowHidden(row, parent))
+            continue;
+        for (int column = 0; column < model->columnCount(parent); ++column) {
+            if (!tree || !tree->isColumnHidden(column))
+                texts << model->index(row, column, parent).data(Qt::DisplayRole).toString();
+        }
+        QAccessibleInterface* rowReader = rowsAreChildren ? reader->child(row) : nullptr;
+        if (rowReader)
+            texts << rowReader->text(QAccessible::Name);
+        if (tree && tree->isExpanded(model->index(row, 0, parent)))
+            rowTexts(view, model->index(row, 0, parent), rowReader, texts);
+    }
+}
+
 // What `widget` itself shows an agent beyond `shownTexts`' kinds: its window's title, its
-// menu's entries, its column and row headers, a text box's placeholder, a group's title.
+// menu's entries, its column and row headers and its rows, a text box's placeholder, a group's title.
 QStringList ownTexts(QWidget* widget)
 {
     QStringList texts;
@@ -148,6 +175,8 @@ QStringList ownTexts(QWidget* widget)
     } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
         texts << group->title();
     }
+    if (auto* view = qobject_cast<QAbstractItemView*>(widget); view && view->model() && !qobject_cast<QHeaderView*>(view))
+        rowTexts(view, view->rootIndex(), QAccessible::queryAccessibleInterface(view), texts);
     texts.removeAll(QString());
     return texts;
 }
