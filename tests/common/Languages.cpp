@@ -1,5 +1,6 @@
 #include "Languages.h"
 
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/LanguageManager.h"
 
 #include <algorithm>
@@ -53,11 +54,26 @@ QString plain(const QString& text)
     return document.toPlainText();
 }
 
+bool latinLetter(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+// Whether the text holds one of the names, its ends not running on into letters of the
+// text: a given "hi" or "Me" is no part of "This" or "Members".
 bool named(const QString& text, const QStringList& names)
 {
     for (const QString& name : names) {
-        if (!name.isEmpty() && text.contains(name, Qt::CaseInsensitive))
-            return true;
+        if (name.isEmpty())
+            continue;
+        for (int at = text.indexOf(name, 0, Qt::CaseInsensitive); at >= 0;
+             at = text.indexOf(name, at + 1, Qt::CaseInsensitive)) {
+            const int end = at + name.size();
+            const bool joinedBefore = at > 0 && latinLetter(name.front()) && latinLetter(text.at(at - 1));
+            const bool joinedAfter = end < text.size() && latinLetter(name.back()) && latinLetter(text.at(end));
+            if (!joinedBefore && !joinedAfter)
+                return true;
+        }
     }
     return false;
 }
@@ -295,6 +311,8 @@ const std::vector<LanguageAllowance>& languageAllowances()
 
 QStringList languageFaults(QWidget* root, const QStringList& given)
 {
+    // The program's trees name their rows through their reader interfaces.
+    vorq::Accessibility::install();
     const QStringList names = given + givenTexts();
     const bool chinese = vorq::LanguageManager::Instance()->language() == vorq::LANGUAGE_CHINESE;
     static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
