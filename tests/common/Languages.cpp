@@ -59,23 +59,42 @@ bool latinLetter(QChar c)
     return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
 }
 
-// Whether the text holds one of the names, its ends not running on into letters of the
-// text: a given "hi" or "Me" is no part of "This" or "Members".
+// Where the text holds the name, its ends not running on into letters of the text: a
+// given "hi" or "Me" is no part of "This" or "Members". -1 when nowhere.
+int nameAt(const QString& text, const QString& name, int from)
+{
+    for (int at = text.indexOf(name, from, Qt::CaseInsensitive); at >= 0;
+         at = text.indexOf(name, at + 1, Qt::CaseInsensitive)) {
+        const int end = at + name.size();
+        const bool joinedBefore = at > 0 && latinLetter(name.front()) && latinLetter(text.at(at - 1));
+        const bool joinedAfter = end < text.size() && latinLetter(name.back()) && latinLetter(text.at(end));
+        if (!joinedBefore && !joinedAfter)
+            return at;
+    }
+    return -1;
+}
+
 bool named(const QString& text, const QStringList& names)
 {
     for (const QString& name : names) {
-        if (name.isEmpty())
-            continue;
-        for (int at = text.indexOf(name, 0, Qt::CaseInsensitive); at >= 0;
-             at = text.indexOf(name, at + 1, Qt::CaseInsensitive)) {
-            const int end = at + name.size();
-            const bool joinedBefore = at > 0 && latinLetter(name.front()) && latinLetter(text.at(at - 1));
-            const bool joinedAfter = end < text.size() && latinLetter(name.back()) && latinLetter(text.at(end));
-            if (!joinedBefore && !joinedAfter)
-                return true;
-        }
+        if (!name.isEmpty() && nameAt(text, name, 0) >= 0)
+            return true;
     }
     return false;
+}
+
+// The text with the names left out: what the program itself says around them.
+QString withoutNames(QString text, QStringList names)
+{
+    // The longest first: "Alice Wong" before "alice" within it.
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& name : names) {
+        if (name.isEmpty())
+            continue;
+        for (int at = nameAt(text, name, 0); at >= 0; at = nameAt(text, name, at + 1))
+            text.replace(at, name.size(), QLatin1Char(' '));
+    }
+    return text;
 }
 
 // A key sequence ("Ctrl+R", "Esc") is a code, the same in every language.
@@ -162,7 +181,7 @@ void rowTexts(QAbstractItemView* view, const QModelIndex& parent, QAccessibleInt
 }
 
 // What `widget` itself shows an agent beyond `shownTexts`' kinds: its window's title, its
-// menu's entries, its column and row headers and its rows, a text box's placeholder, a group's title.
+// menu's entries, its column and row headers, a text box's placeholder, a group's title.
 QStringList ownTexts(QWidget* widget)
 {
     QStringList texts;
@@ -191,6 +210,14 @@ QStringList ownTexts(QWidget* widget)
     } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
         texts << group->title();
     }
+    texts.removeAll(QString());
+    return texts;
+}
+
+// The rows `widget` shows when it is an item view.
+QStringList rowsOf(QWidget* widget)
+{
+    QStringList texts;
     if (auto* view = qobject_cast<QAbstractItemView*>(widget); view && view->model() && !qobject_cast<QHeaderView*>(view))
         rowTexts(view, view->rootIndex(), QAccessible::queryAccessibleInterface(view), texts);
     texts.removeAll(QString());
@@ -329,11 +356,20 @@ QStringList languageFaults(QWidget* root, const QStringList& given)
         if (popup ? !widget->isVisible() : !shown(widget, root))
             continue;
         const QStringList texts = textsOf(widget) + ownTexts(widget);
-        for (const QString& text : texts) {
-            if (named(text, names) || shortcut(text) || address(text))
+        const QStringList all = texts + rowsOf(widget);
+        for (int i = 0; i < all.size(); ++i) {
+            const QString& text = all.at(i);
+            if (shortcut(text) || address(text))
                 continue;
-            const bool wrong = chinese ? !hasChinese(text) && text.contains(word) && !latinWordsAllowed(text)
-                                       : hasChinese(text) && !chineseAllowed(text);
+            // A row joins the names it was given with the program's words ("Returns desk,
+            // 1 unread"): those are checked on their own. Another text holding a name is
+            // the name's.
+            const bool row = i >= texts.size();
+            if (!row && named(text, names))
+                continue;
+            const QString rest = row ? withoutNames(text, names) : text;
+            const bool wrong = chinese ? !hasChinese(text) && rest.contains(word) && !latinWordsAllowed(rest)
+                                       : hasChinese(rest) && !chineseAllowed(rest);
             if (wrong)
                 faults << nameOf(widget) + QStringLiteral(": \"") + text + QLatin1Char('"');
         }

@@ -103,7 +103,8 @@ TEST_F(LanguageCheckTest, EachLanguageFindsTheOthersTextsAndLeavesNamesCodesAndK
 }
 
 // The rows item views draw: an item's text, and a delegate-drawn tree's row as a reader
-// names it, below an open row too; a hidden row or one below a closed row is not read.
+// names it, below an open row too; a hidden row or one below a closed row is not read. A
+// row's words around the names it was given are the program's own.
 TEST_F(LanguageCheckTest, TheRowsOfViewsAreReadAsTheyShowAndAsAReaderNamesThem)
 {
     const Shown cases[] = {
@@ -116,8 +117,13 @@ TEST_F(LanguageCheckTest, TheRowsOfViewsAreReadAsTheyShowAndAsAReaderNamesThem)
         {"Members", false, true},            // no part of the given "Me"
         {"Me", false, false},
         {"12", false, false},
+        // A given name with the program's words: those speak the program's language.
+        {"Returns desk, 1 unread", false, true},
+        {"Returns desk, 1 条未读", true, false},
+        {"alice, 在线", true, false},
     };
-    const QStringList names = {QStringLiteral("alice"), QStringLiteral("Alice Wong"), QStringLiteral("Me")};
+    const QStringList names = {QStringLiteral("alice"), QStringLiteral("Alice Wong"), QStringLiteral("Me"),
+                               QStringLiteral("Returns desk")};
     for (bool chinese : {false, true}) {
         std::unique_ptr<testsupport::InChinese> language =
             chinese ? std::make_unique<testsupport::InChinese>() : nullptr;
