@@ -39,7 +39,7 @@ const QString kAccountField = QString::fromUtf8("^账号$");
 const QString kPasswordField = QString::fromUtf8("^密码$");
 const QString kLoginButton = QString::fromUtf8("^登录$");
 // The main window's title: the agent's name before the program's.
-const QString kMainTitle = QString::fromUtf8("Tallo工作台$");
+const QString kMainTitle = QString::fromUtf8("(Tallo工作台|Tallo workbench)$");
 const QString kInputBox = QString::fromUtf8("^消息输入框$");
 // The plug-in column's page of the customer whose chat is open.
 const QString kCardPage = QString::fromUtf8("^客户助手$");

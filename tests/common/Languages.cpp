@@ -152,7 +152,7 @@ QStringList textsOf(QWidget* widget)
         for (int i = 0; i < combo->count(); ++i)
             texts << combo->itemText(i);
     }
-    texts << plain(widget->toolTip());
+    texts << plain(widget->toolTip()) << widget->accessibleName() << widget->accessibleDescription();
     texts.removeAll(QString());
     return texts;
 }
@@ -255,6 +255,27 @@ QStringList& givenTexts()
     return texts;
 }
 
+// Those of `texts` an agent would read in the other language. A row of a view joins the
+// names it was given with the program's words ("Returns desk, 1 unread"): those are checked
+// on their own; any other text holding a name is the name's.
+QStringList faultsAmong(const QStringList& texts, const QStringList& given, bool rows)
+{
+    const QStringList names = given + givenTexts();
+    const bool chinese = vorq::LanguageManager::Instance()->language() == vorq::LANGUAGE_CHINESE;
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    QStringList faults;
+    for (const QString& text : texts) {
+        if (text.isEmpty() || (!rows && named(text, names)) || shortcut(text) || address(text))
+            continue;
+        const QString rest = rows ? withoutNames(text, names) : text;
+        const bool wrong = chinese ? !hasChinese(text) && rest.contains(word) && !latinWordsAllowed(rest)
+                                   : hasChinese(rest) && !chineseAllowed(rest);
+        if (wrong)
+            faults << text;
+    }
+    return faults;
+}
+
 } // namespace
 
 GivenTexts::GivenTexts(const QStringList& texts) : m_count(texts.size())
@@ -319,6 +340,8 @@ const std::vector<LanguageAllowance>& languageAllowances()
         {"QXR", "a plug-in kind's code"},
         {"RGB", "the magnifier's colour code"},
         {"SMS", "the abbreviation Chinese texts use too"},
+        {"KB", "the unit of a file's size, written so in Chinese too"},
+        {"MB", "the unit of a file's size, written so in Chinese too"},
         {"KA", "the key-account code"},
         {"V10.", "the version number"},
         {"tallo workbench", "the version line names the package as it is built"},
@@ -340,9 +363,6 @@ QStringList languageFaults(QWidget* root, const QStringList& given)
 {
     // The program's trees name their rows through their reader interfaces.
     vorq::Accessibility::install();
-    const QStringList names = given + givenTexts();
-    const bool chinese = vorq::LanguageManager::Instance()->language() == vorq::LANGUAGE_CHINESE;
-    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
     QStringList faults;
     QList<QWidget*> widgets = root->findChildren<QWidget*>();
     widgets.prepend(root);
@@ -355,27 +375,18 @@ QStringList languageFaults(QWidget* root, const QStringList& given)
         const bool popup = widget != root && widget->isWindow();
         if (popup ? !widget->isVisible() : !shown(widget, root))
             continue;
-        const QStringList texts = textsOf(widget) + ownTexts(widget);
-        const QStringList all = texts + rowsOf(widget);
-        for (int i = 0; i < all.size(); ++i) {
-            const QString& text = all.at(i);
-            if (shortcut(text) || address(text))
-                continue;
-            // A row joins the names it was given with the program's words ("Returns desk,
-            // 1 unread"): those are checked on their own. Another text holding a name is
-            // the name's.
-            const bool row = i >= texts.size();
-            if (!row && named(text, names))
-                continue;
-            const QString rest = row ? withoutNames(text, names) : text;
-            const bool wrong = chinese ? !hasChinese(text) && rest.contains(word) && !latinWordsAllowed(rest)
-                                       : hasChinese(rest) && !chineseAllowed(rest);
-            if (wrong)
-                faults << nameOf(widget) + QStringLiteral(": \"") + text + QLatin1Char('"');
-        }
+        const QStringList found =
+            faultsAmong(textsOf(widget) + ownTexts(widget), given, false) + faultsAmong(rowsOf(widget), given, true);
+        for (const QString& text : found)
+            faults << nameOf(widget) + QStringLiteral(": \"") + text + QLatin1Char('"');
     }
     faults.removeDuplicates();
     return faults;
+}
+
+QStringList languageFaultsOf(const QStringList& texts, const QStringList& given)
+{
+    return faultsAmong(texts, given, false);
 }
 
 QStringList untranslatedTexts(QWidget* root, const QStringList& names)

@@ -1,5 +1,6 @@
 #include "LoginWindowTest.h"
 
+#include "common/Languages.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
 #include "vorq_application/login/LoginHandle.h"
@@ -93,7 +94,13 @@ TEST_F(LoginFormTest, EmptyFieldsAreRefusedInOrderWithTheFocusOnTheFieldAtFault)
     QTest::keyClick(form->passwordEdit(), Qt::Key_Return);
     EXPECT_TRUE(loggingIn(*form));
     ASSERT_TRUE(success.wait(15000));
-    EXPECT_EQ(account("Agent02") + QStringLiteral("-Tallo工作台"), QGuiApplication::applicationDisplayName());
+    // The program's name after the agent's, in the language shown and again after a switch.
+    EXPECT_EQ(account("Agent02") + QStringLiteral(" - Tallo workbench"), QGuiApplication::applicationDisplayName());
+    {
+        const testsupport::InChinese chinese;
+        EXPECT_EQ(account("Agent02") + QStringLiteral("-Tallo工作台"), QGuiApplication::applicationDisplayName());
+    }
+    EXPECT_EQ(account("Agent02") + QStringLiteral(" - Tallo workbench"), QGuiApplication::applicationDisplayName());
     EXPECT_TRUE(VORQUnique::Instance()->IsAttached()) << "the logged-in account stays taken";
     bool passwordSent = false;
     for (const Json::Value& packet : standIn().received())

@@ -29,6 +29,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QTimer>
@@ -46,6 +47,33 @@ QString appId()
 {
     return QString::fromLatin1(kAppId);
 }
+
+// The program's name in the task bar and window titles, after the logged-in agent's: in the
+// language shown, again at every change of it, the login window long gone by then.
+class DisplayName : public QObject
+{
+public:
+    explicit DisplayName(const QString& userName) : QObject(qApp), m_userName(userName)
+    {
+        apply();
+        qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == qApp && event->type() == QEvent::LanguageChange)
+            apply();
+        return false;
+    }
+
+private:
+    void apply() const
+    {
+        QGuiApplication::setApplicationDisplayName(
+            QCoreApplication::translate("vorq::UserPassWidget", "%1 - Tallo workbench").arg(m_userName));
+    }
+
+    QString m_userName;
+};
 
 } // namespace
 
@@ -141,11 +169,11 @@ void UserPassWidget::buildForm()
     m_usernameEdit = new UserNameLineEdit(m_userWidget);
     m_usernameEdit->setObjectName(QStringLiteral("usernameEdit"));
     m_usernameEdit->setPlaceholderText(tr("Please enter username"));
-    m_usernameEdit->setAccessibleName(tr("Account"));
+    Accessibility::nameTranslated(m_usernameEdit, staticMetaObject.className(), QT_TR_NOOP("Account"));
     m_passwordEdit = new PasswordLineEdit(m_userWidget);
     m_passwordEdit->setObjectName(QStringLiteral("passwordLineEdit"));
     m_passwordEdit->setPlaceholderText(tr("Please enter your password"));
-    m_passwordEdit->setAccessibleName(tr("Password"));
+    Accessibility::nameTranslated(m_passwordEdit, staticMetaObject.className(), QT_TR_NOOP("Password"));
     m_smsWidget = new MobileSmsWidget(m_userWidget);
     m_smsWidget->setObjectName(QStringLiteral("smsWidget"));
     m_checksLayout = new QHBoxLayout();
@@ -339,7 +367,10 @@ void UserPassWidget::slotLoginSuccess()
         return;
     m_succeeded = true;
     const QString userName = m_usernameEdit->text().trimmed();
-    QGuiApplication::setApplicationDisplayName(userName + QStringLiteral("-Tallo工作台"));
+    // One name: the account logged in last.
+    static QPointer<DisplayName> shown;
+    delete shown;
+    shown = new DisplayName(userName);
     emit sigLoginSuccess();
 }
 

@@ -282,6 +282,10 @@
         <source>the current user is already logged in</source>
         <translation>This account is already logged in</translation>
     </message>
+    <message>
+        <source>%1 - Tallo workbench</source>
+        <translation>%1 - Tallo workbench</translation>
+    </message>
 </context>
 <context>
     <name>vorq::VNVerifyDialog</name>

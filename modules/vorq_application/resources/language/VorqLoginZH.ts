@@ -282,6 +282,10 @@
         <source>the current user is already logged in</source>
         <translation>该账号已登录</translation>
     </message>
+    <message>
+        <source>%1 - Tallo workbench</source>
+        <translation>%1-Tallo工作台</translation>
+    </message>
 </context>
 <context>
     <name>vorq::VNVerifyDialog</name>
