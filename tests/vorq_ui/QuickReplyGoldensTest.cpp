@@ -202,17 +202,12 @@ TEST_P(QuickReplyGoldensTest, ThePopupWithTenRowsAndTheTip)
     const unsigned long long group = qrkit::addGroup(1, chinese() ? QStringLiteral("回复") : QStringLiteral("Answers"));
     for (int i = 1; i <= 10; ++i)
         ASSERT_EQ(qrkit::addPhrase(1, group,
-                                   (chinese() ? QStringLiteral("第%1条回复 [微笑]") : QStringLiteral("Answer number %1 [微笑]"))
+                                   (chinese() ? QStringLiteral("第%1条回复 #E-s31") : QStringLiteral("Answer number %1 #E-s31"))
                                        .arg(i),
                                    QStringLiteral("gq-%1").arg(i)),
                   1);
     qrkit::stored(1);
     QuickReplyPopup popup(QPoint(0, 0), QString());
-    // The phrases as the agent wrote them: a face's name typed in brackets stays text.
-    QStringList phrases;
-    for (int i = 1; i <= 10; ++i)
-        phrases << QStringLiteral("Answer number %1 [微笑]").arg(i);
-    const testsupport::GivenTexts written{phrases};
     popup.search(QPoint(0, 0), 1000, false, QStringLiteral("gq"));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return popup.isVisible() && popup.tree()->nodeCount() == 10; }, 10000));
     testsupport::pumpFor(300);
