@@ -137,6 +137,10 @@ function told(pin) {
 function getUserBaseInfo(customerPin) { told(customerPin); }
 function getUserBaseInfoEx(info) { told(info.customerPin); }
 show(new URLSearchParams(location.search).get('customer') || '');
+// Loaded again beside a chat already open (a reload, a column shown later), the page asks
+// for its customer, as the assistant does, rather than wait for the next switch.
+if (window.ZorvanOnlineClientPluginApp)
+    ZorvanOnlineClientPluginApp.RequestDataByTypeEx('', 'getUserBaseInfo', '');
 </script>)";
 
 HttpAnswer assistantPage()

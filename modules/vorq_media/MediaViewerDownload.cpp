@@ -53,7 +53,7 @@ void MediaViewer::showDownloading(MediaFile& file)
 void MediaViewer::showDownloadProgress(int percent)
 {
     if (m_progressLabel)
-        m_progressLabel->setText(tr("Loading %1").arg(percent) + QStringLiteral("%"));
+        m_progressLabel->setText(tr("Loading %1%").arg(percent));
 }
 
 void MediaViewer::downloadFile(MediaFile& file)

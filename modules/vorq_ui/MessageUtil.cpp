@@ -72,7 +72,7 @@ QString MessageUtil::messageSummary(const std::string& body)
         return tr("[photo]");
     case chat::ContentVoice: {
         const int duration = JSONUtils::optInt("duration", json, 0);
-        return duration >= 1 ? tr("[voice]") + QString(" %1s").arg(duration) : tr("[voice]");
+        return duration >= 1 ? tr("[voice] %1s").arg(duration) : tr("[voice]");
     }
     case chat::ContentFile:
         return tr("[document]");

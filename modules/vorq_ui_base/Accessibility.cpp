@@ -7,6 +7,7 @@
 #include <QButtonGroup>
 #include <QEvent>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QPersistentModelIndex>
 #include <QPointer>
@@ -596,7 +597,44 @@ QAccessibleInterface* widgetFactory(const QString&, QObject* object)
     return new ButtonAccessible(button);
 }
 
+// Names its widget again when the language changes.
+class TranslatedName : public QObject
+{
+public:
+    TranslatedName(QWidget* widget, const char* context, const char* source)
+        : QObject(widget), m_context(context), m_source(source)
+    {
+        name(widget);
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::LanguageChange)
+            name(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    void name(QWidget* widget) const { widget->setAccessibleName(QCoreApplication::translate(m_context, m_source)); }
+
+    const char* m_context;
+    const char* m_source;
+};
+
 } // namespace
+
+void Accessibility::nameTranslated(QWidget* widget, const char* context, const char* source)
+{
+    if (!widget || !context || !source)
+        return;
+    // A second call replaces the first.
+    const QObjectList children = widget->children();
+    for (QObject* child : children) {
+        if (auto* before = dynamic_cast<TranslatedName*>(child))
+            delete before;
+    }
+    new TranslatedName(widget, context, source);
+}
 
 void Accessibility::announce(QWidget* widget, const QString& text)
 {

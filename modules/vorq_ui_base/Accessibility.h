@@ -23,6 +23,10 @@ public:
     // widget is on the screen. The engine says its page shows wherever the widget is, behind
     // another page as well. Called from the widget's constructor.
     static void holdsPage(QWidget* holder);
+    // Names the widget for readers by a translated text, now and again at every change of
+    // the language, as its shown texts follow it: `source` as QT_TR_NOOP marks it in
+    // `context`, the class whose translations hold it.
+    static void nameTranslated(QWidget* widget, const char* context, const char* source);
 };
 
 } // namespace vorq

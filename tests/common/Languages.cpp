@@ -113,7 +113,7 @@ QStringList textsOf(QWidget* widget)
         for (int i = 0; i < combo->count(); ++i)
             texts << combo->itemText(i);
     }
-    texts << plain(widget->toolTip());
+    texts << plain(widget->toolTip()) << widget->accessibleName() << widget->accessibleDescription();
     texts.removeAll(QString());
     return texts;
 }
@@ -247,6 +247,8 @@ const std::vector<LanguageAllowance>& languageAllowances()
         {"QXR", "a plug-in kind's code"},
         {"RGB", "the magnifier's colour code"},
         {"SMS", "the abbreviation Chinese texts use too"},
+        {"KB", "the unit of a file's size, written so in Chinese too"},
+        {"MB", "the unit of a file's size, written so in Chinese too"},
         {"KA", "the key-account code"},
         {"V10.", "the version number"},
         {"tallo workbench", "the version line names the package as it is built"},
@@ -266,9 +268,6 @@ const std::vector<LanguageAllowance>& languageAllowances()
 
 QStringList languageFaults(QWidget* root, const QStringList& given)
 {
-    const QStringList names = given + givenTexts();
-    const bool chinese = vorq::LanguageManager::Instance()->language() == vorq::LANGUAGE_CHINESE;
-    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
     QStringList faults;
     QList<QWidget*> widgets = root->findChildren<QWidget*>();
     widgets.prepend(root);
@@ -281,17 +280,27 @@ QStringList languageFaults(QWidget* root, const QStringList& given)
         const bool popup = widget != root && widget->isWindow();
         if (popup ? !widget->isVisible() : !shown(widget, root))
             continue;
-        const QStringList texts = textsOf(widget) + ownTexts(widget);
-        for (const QString& text : texts) {
-            if (named(text, names) || shortcut(text) || address(text))
-                continue;
-            const bool wrong = chinese ? !hasChinese(text) && text.contains(word) && !latinWordsAllowed(text)
-                                       : hasChinese(text) && !chineseAllowed(text);
-            if (wrong)
-                faults << nameOf(widget) + QStringLiteral(": \"") + text + QLatin1Char('"');
-        }
+        for (const QString& text : languageFaultsOf(textsOf(widget) + ownTexts(widget), given))
+            faults << nameOf(widget) + QStringLiteral(": \"") + text + QLatin1Char('"');
     }
     faults.removeDuplicates();
+    return faults;
+}
+
+QStringList languageFaultsOf(const QStringList& texts, const QStringList& given)
+{
+    const QStringList names = given + givenTexts();
+    const bool chinese = vorq::LanguageManager::Instance()->language() == vorq::LANGUAGE_CHINESE;
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    QStringList faults;
+    for (const QString& text : texts) {
+        if (text.isEmpty() || named(text, names) || shortcut(text) || address(text))
+            continue;
+        const bool wrong = chinese ? !hasChinese(text) && text.contains(word) && !latinWordsAllowed(text)
+                                   : hasChinese(text) && !chineseAllowed(text);
+        if (wrong)
+            faults << text;
+    }
     return faults;
 }
 

@@ -70,6 +70,10 @@ QStringList chineseTexts(QWidget* root, const QStringList& names);
 // Empty when the window speaks the program's language only.
 QStringList languageFaults(QWidget* root, const QStringList& names = {});
 
+// The same check of texts outside widgets, as those a row paints itself or a page holds:
+// those of `texts` an agent would read in the other language.
+QStringList languageFaultsOf(const QStringList& texts, const QStringList& names = {});
+
 // The texts shown the same in both languages, with why: product and maker names, each
 // language's own name in the language choice, codes.
 struct LanguageAllowance

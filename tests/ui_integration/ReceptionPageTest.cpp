@@ -5,7 +5,9 @@
 
 #include "agent/AgentChat.h"
 #include "agent/AgentKit.h"
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
+#include "common/Languages.h"
 #include "common/StandIn.h"
 #include "common/UrlCatcher.h"
 #include "common/TestSupport.h"
@@ -20,10 +22,14 @@
 #include "vorq_cef_business/reception/ReceptMessage.h"
 #include "vorq_cef_business/reception/ReceptResponse.h"
 #include "vorq_cef_business/reception/ReceptionChat.h"
+#include "vorq_cef_common/CefCommon.h"
 #include "vorq_cef_core/ICefWebView.h"
 #include "vorq_core/SessionTypes.h"
 #include "vorq_ui/ResMgrService.h"
 #include "vorq_ui_base/BaseWidget.h"
+#include "vorq_ui_base/DpiAdapterManager.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/LanguageManager.h"
 #include "vorq_ui_base/UiUtils.h"
 
 #include <QClipboard>
@@ -53,6 +59,31 @@ const u64 kMorning = u64(TextUtils::merchantDateTime(QDate(2026, 3, 2), QTime(9,
 
 using Row = ListRow;
 
+// Counts the switches of the program's language the engine's pages are told: each loads
+// the program's own pages again, some time after.
+class LanguageSwitches : public QObject
+{
+public:
+    explicit LanguageSwitches(QObject* parent) : QObject(parent), m_told(told())
+    {
+        qApp->installEventFilter(this);
+    }
+    int count() const { return m_count; }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == qApp && event->type() == QEvent::LanguageChange && told() != m_told) {
+            m_told = told();
+            ++m_count;
+        }
+        return false;
+    }
+
+private:
+    static QString told() { return vorq::LanguageManager::Instance()->acceptLanguages(); }
+    QString m_told;
+    int m_count = 0;
+};
+
 class ReceptionPageTest : public ::testing::Test
 {
 protected:
@@ -62,6 +93,7 @@ protected:
         if (!startWorkbench().empty())
             return;
         s_window = showPageWindow(kView, 520, 600, &s_web);
+        s_switches = new LanguageSwitches(s_window);
         s_loaded = loadPage("receptionHtml", vorq::UiUtils::getReceptionHtmlDir().toStdString());
     }
     static void TearDownTestSuite()
@@ -69,6 +101,7 @@ protected:
         delete s_window;
         s_window = nullptr;
         s_web = nullptr;
+        s_switches = nullptr;
     }
 
     // Loads the package's index.html into the reception view; whether it loaded.
@@ -76,10 +109,40 @@ protected:
     {
         if (!loadPackagedPage(s_web, kView, pkgName, shippedFolder, QStringLiteral("index.html")))
             return false;
-        // The test counts the pushes by type as they pass into the page.
+        countPushes();
+        return true;
+    }
+    // The test counts the pushes by type as they pass into the page.
+    static void countPushes()
+    {
         evaluate(page(), R"(window.__seen = {}; (() => { const real = window.onMasterMessage;
             window.onMasterMessage = (e) => { const m = typeof e === 'string' ? JSON.parse(e) : e;
                 window.__seen[m.type] = (window.__seen[m.type] || 0) + 1; real(e); }; })(); true)");
+        s_countedAt = s_switches->count();
+    }
+
+    // The program's own pages load again by themselves at a switch of language: after one,
+    // the case waits for the new document (one the test has not counted) in the program's
+    // language, then counts its pushes. A page zoomed for another density than the
+    // engine's is loaded again.
+    static bool pageFollowsTheProgram()
+    {
+        if (s_switches->count() != s_countedAt) {
+            const QString language =
+                vorq::LanguageManager::Instance()->language() == vorq::LANGUAGE_CHINESE ? "zh-CN" : "en";
+            if (!testsupport::pumpUntil(
+                    [&language] {
+                        return evaluate(page(), "document.readyState === 'complete' && !window.__seen "
+                                                "&& window.Workbench && window.Workbench.Bridge "
+                                                "? document.documentElement.lang : ''")
+                                   .toString() == language;
+                    },
+                    60000))
+                return false;
+            countPushes();
+        }
+        if (qAbs(page()->zoomFactor() - CefCommon::Instance()->GetScaleValue()) > 0.001)
+            return loadPage("receptionHtml", vorq::UiUtils::getReceptionHtmlDir().toStdString());
         return true;
     }
 
@@ -87,6 +150,7 @@ protected:
     {
         ASSERT_EQ(startWorkbench(), "");
         ASSERT_TRUE(s_loaded) << "the reception page did not load";
+        ASSERT_TRUE(pageFollowsTheProgram()) << "the page did not come in the program's language";
         chat.reset(new vorq::ReceptionChat);
     }
     void TearDown() override { chat.reset(); }
@@ -151,12 +215,17 @@ protected:
     static vorq::BaseWidget* s_window;
     static vorq::ICefWebWidget* s_web;
     static bool s_loaded;
+    static LanguageSwitches* s_switches;
+    // The switches there had been when the test began to count the page's pushes.
+    static int s_countedAt;
     std::unique_ptr<vorq::ReceptionChat> chat;
 };
 
 vorq::BaseWidget* ReceptionPageTest::s_window = nullptr;
 vorq::ICefWebWidget* ReceptionPageTest::s_web = nullptr;
 bool ReceptionPageTest::s_loaded = false;
+LanguageSwitches* ReceptionPageTest::s_switches = nullptr;
+int ReceptionPageTest::s_countedAt = 0;
 
 // The bodies of a card, a red packet and a voice message.
 Json::Value cardBody(const std::string& title, const char* member, const std::string& value)
@@ -194,9 +263,40 @@ Json::Value withBody(Json::Value packet, const Json::Value& body)
     return packet;
 }
 
+// The golden cases: the page in each language at each density. The suite's page was loaded
+// in English: in a Chinese case it follows the switch at run time by itself, and in the
+// English case after one it follows the switch back.
+class ReceptionPageGoldenTest : public testsupport::InEachLanguage, public ReceptionPageTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_window) << startWorkbench();
+        testsupport::useDpiAndSkin(golden().dpi, QStringLiteral("geekblue"));
+        useEngineZoomOfTheDpi();
+        s_window->resize(vorq::DpiTool::scaleDefault(QSize(520, 600)));
+        ReceptionPageTest::SetUp();
+    }
+    void TearDown() override
+    {
+        ReceptionPageTest::TearDown();
+        testsupport::useDpiAndSkin(96, QStringLiteral("geekblue"));
+        useEngineZoomOfTheDpi();
+        if (s_window)
+            s_window->resize(520, 600);
+    }
+    // The pages' zoom the workbench gives the engine at its start for the library's DPI.
+    static void useEngineZoomOfTheDpi()
+    {
+        CefSetting setting = CefCommon::Instance()->GetCefSetting();
+        setting.SetScaleValue(vorq::DpiAdapterManager::Instance()->calculateCefScale());
+        CefCommon::Instance()->SetCefSetting(setting);
+    }
+};
+
 } // namespace
 
-TEST_F(ReceptionPageTest, EveryKindOfMessageShowsOnItsSideAndTheListReadsLikeAChat)
+TEST_P(ReceptionPageGoldenTest, EveryKindOfMessageShowsOnItsSideAndTheListReadsLikeAChat)
 {
     const std::string pin = openConsultation("kinds");
     const std::string files = standIn().httpBase() + "/files/";
@@ -206,6 +306,14 @@ TEST_F(ReceptionPageTest, EveryKindOfMessageShowsOnItsSideAndTheListReadsLikeACh
     const Json::Value packet = redPacketBody("Thanks for waiting", "rp-1");
     Json::Value voice = voiceBody(files + "ui/voice.amr", 7);
     voice["size"] = 5120;
+    // The agent's own answer from another device, which the customer has not read yet.
+    Json::Value own = agent::customerMessage(pin, pin + "-own", "text", "Checking it now", kMorning + 23 * 60000);
+    own["from"] = Json::Value(Json::objectValue);
+    own["from"]["app"] = "vi.ridiru";
+    own["from"]["pin"] = "agent01";
+    own["from"]["clientType"] = "pc";
+    own["to"]["app"] = "im.customer";
+    own["to"]["pin"] = pin;
     const std::vector<Json::Value> messages = {
         agent::customerMessage(pin, pin + "-text", "text", "Hi #E-s01 my order is late, see https://shop.example.test/o/881",
                                kMorning),
@@ -216,29 +324,44 @@ TEST_F(ReceptionPageTest, EveryKindOfMessageShowsOnItsSideAndTheListReadsLikeACh
                                files + "ui/invoice.pdf"),
         withBody(agent::customerMessage(pin, pin + "-card", "text", "", kMorning + 21 * 60000), card),
         withBody(agent::customerMessage(pin, pin + "-packet", "text", "", kMorning + 22 * 60000), packet),
+        own,
     };
+    // What the customer and the agent wrote, which the language check leaves out.
+    const testsupport::GivenTexts given{{"Alice Chen", "Agent One", "Hi", "my order is late", "invoice-881.pdf",
+                                         "Order 20260302-881", "2 items, paid", "Thanks for waiting", "Checking it now"}};
     pushFromCustomer(messages);
     struct Expected
     {
         const char* suffix;
+        const char* side;
         const char* kind;
-        const char* text;
+        const char* english;
+        const char* chinese;
     };
     const Expected expected[] = {
-        {"-text", "text", "Hi  my order is late, see https://shop.example.test/o/881"},
-        {"-image", "image", ""},
-        {"-voice", "voice", "\u25B6 7\u2033"},
-        {"-video", "video", "\u25B6 3s"},
-        {"-file", "file", "invoice-881.pdf4 KBDownloadOpen"},
-        {"-card", "card", "Order 20260302-8812 items, paid"},
-        {"-packet", "redpacket", "Thanks for waitingTap to open"},
+        {"-text", "left", "text", "Hi  my order is late, see https://shop.example.test/o/881",
+         "Hi  my order is late, see https://shop.example.test/o/881"},
+        {"-image", "left", "image", "", ""},
+        {"-voice", "left", "voice", "\u25B6 7\u2033", "\u25B6 7\u2033"},
+        {"-video", "left", "video", "\u25B6 3s", "\u25B6 3s"},
+        {"-file", "left", "file", "invoice-881.pdf4 KBDownloadOpen", "invoice-881.pdf4 KB下载打开"},
+        {"-card", "left", "card", "Order 20260302-8812 items, paid", "Order 20260302-8812 items, paid"},
+        {"-packet", "left", "redpacket", "Thanks for waitingTap to open", "Thanks for waiting点击领取"},
+        {"-own", "right", "text", "Checking it now", "Checking it now"},
     };
     for (const Expected& e : expected) {
         const Row row = awaitRow(pin + e.suffix, [](const Row&) { return true; });
-        EXPECT_EQ(row.side, "left") << e.suffix;
+        const std::string text = chinese() ? e.chinese : e.english;
+        EXPECT_EQ(row.side, e.side) << e.suffix;
         EXPECT_EQ(row.kind, e.kind) << e.suffix;
-        EXPECT_EQ(row.text.substr(0, std::string(e.text).size() + 8).find(e.text), 0u) << e.suffix << ": " << row.text;
+        EXPECT_EQ(row.text.substr(0, text.size() + 8).find(text), 0u) << e.suffix << ": " << row.text;
     }
+    // Under the agent's answer, in the page's language.
+    EXPECT_EQ(awaitRow(pin + "-own", [](const Row& r) { return r.state == "sent"; }).state, "sent");
+    EXPECT_EQ(evaluate(page(), QStringLiteral("document.querySelector(%1).textContent")
+                                   .arg(jsText(rowSelector(pin + "-own", ".state"))))
+                  .toString(),
+              chinese() ? QStringLiteral("未读") : QStringLiteral("Unread"));
     // The emoji code is a picture of the package, the address a link the desktop opens.
     EXPECT_EQ(evaluate(page(), QStringLiteral("document.querySelector(%1).getAttribute('src')")
                                    .arg(jsText(rowSelector(pin + "-text", ".emoji"))))
@@ -258,11 +381,20 @@ TEST_F(ReceptionPageTest, EveryKindOfMessageShowsOnItsSideAndTheListReadsLikeACh
     ASSERT_TRUE(testsupport::pumpUntil(
         [] { return evaluate(page(), "Array.from(document.images).every(i => i.complete)").toBool(); }, 20000));
     testsupport::pumpFor(300);
+    const QStringList foreign = testsupport::languageFaultsOf(pageTexts(page()));
+    EXPECT_TRUE(foreign.isEmpty()) << foreign.join(QStringLiteral(" | ")).toStdString();
+    const QStringList cut = pageFitFaults(page());
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(" | ")).toStdString();
+    const QString name = QStringLiteral("reception_kinds_%1").arg(golden().dpi);
     const QImage shot = s_web->GetWidget()->grab().toImage();
-    ASSERT_TRUE(saveImage(shot, "reception_kinds"));
-    const testsupport::GoldenResult golden = testsupport::matchesGoldenImage(kGoldens, "reception_kinds", shot, s_web->GetWidget());
-    EXPECT_TRUE(golden.matched) << golden.message;
+    ASSERT_TRUE(saveImage(shot, name + (chinese() ? "_zh" : "")));
+    const testsupport::GoldenResult result = testsupport::matchesGoldenImage(kGoldens, name, shot, s_web->GetWidget());
+    EXPECT_TRUE(result.matched) << result.message;
 }
+
+// Instantiated under the suite's name: the suite's test entry runs them, in its zone.
+INSTANTIATE_TEST_SUITE_P(ReceptionPageTest, ReceptionPageGoldenTest, testsupport::goldenCases(),
+                         testsupport::goldenCaseName);
 
 // Every emoji the picker offers, small and big, shows in the bubble as its picture, as the
 // session list names it, and is read by its name; a code without a picture stays the text

@@ -272,6 +272,60 @@ std::vector<ListRow> listRows(QWebEnginePage* page)
     return found;
 }
 
+namespace {
+
+// The JSON list of texts the script answers.
+QStringList textsOf(const QVariant& answer)
+{
+    Json::Value list;
+    QStringList texts;
+    if (!JSONUtils::parseJSON(answer.toString().toStdString(), list) || !list.isArray())
+        return {QStringLiteral("(the page did not answer)")};
+    for (const Json::Value& text : list)
+        texts << QString::fromStdString(text.asString());
+    return texts;
+}
+
+} // namespace
+
+QStringList pageTexts(QWebEnginePage* page)
+{
+    return textsOf(evaluate(page, QStringLiteral(R"((() => {
+        const shown = (e) => e && e.getClientRects().length > 0 && getComputedStyle(e).visibility !== 'hidden';
+        const texts = [document.title];
+        const walk = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+        for (let n = walk.nextNode(); n; n = walk.nextNode())
+            if (shown(n.parentElement))
+                texts.push(n.textContent.trim());
+        for (const e of document.body.querySelectorAll('[alt], [title], [placeholder], [aria-label]'))
+            if (shown(e))
+                for (const name of ['alt', 'title', 'placeholder', 'aria-label'])
+                    texts.push((e.getAttribute(name) || '').trim());
+        return JSON.stringify(texts.filter((t) => t)); })())")));
+}
+
+QStringList pageFitFaults(QWebEnginePage* page)
+{
+    return textsOf(evaluate(page, QStringLiteral(R"((() => {
+        const faults = [];
+        const width = document.documentElement.clientWidth;
+        const hides = (overflow) => overflow === 'hidden' || overflow === 'clip';
+        for (const e of document.body.querySelectorAll('*')) {
+            const text = Array.from(e.childNodes).filter((c) => c.nodeType === Node.TEXT_NODE)
+                .map((c) => c.textContent).join('').trim();
+            if (!text || !e.getClientRects().length)
+                continue;
+            const style = getComputedStyle(e);
+            const box = e.getBoundingClientRect();
+            const cut = (hides(style.overflowX) && e.scrollWidth > e.clientWidth + 1)
+                || (hides(style.overflowY) && e.scrollHeight > e.clientHeight + 1);
+            const outside = box.left < -1 || box.right > width + 1;
+            if ((cut && !(style.textOverflow === 'ellipsis' && e.title === text)) || outside)
+                faults.push(e.tagName.toLowerCase() + '.' + e.className + ': ' + text);
+        }
+        return JSON.stringify(faults); })())")));
+}
+
 ListRow awaitListRow(QWebEnginePage* page, const std::string& id, const std::function<bool(const ListRow&)>& holds,
                      int timeoutMs)
 {

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -138,6 +139,14 @@ struct ListRow
 };
 // The rows of the page's list, in order.
 std::vector<ListRow> listRows(QWebEnginePage* page);
+// What the page shows an agent, as the language check reads it: the text of each shown
+// text node, and the names a reader or a hover gives (alt, title, placeholder,
+// aria-label) of the shown elements, with the document's title.
+QStringList pageTexts(QWebEnginePage* page);
+// The page's fit check: each shown element whose own text is cut (it overflows a box that
+// hides what overflows, unless shortened with "…" with the whole text as its title) or
+// reaches past the page's sides, as "tag.class: text".
+QStringList pageFitFaults(QWebEnginePage* page);
 // Waits until the row of the id is shown and holds; the row then (empty when it never
 // did).
 ListRow awaitListRow(QWebEnginePage* page, const std::string& id, const std::function<bool(const ListRow&)>& holds,

@@ -2,7 +2,9 @@
 // customer assistant's address and its free login, and what the panel lists.
 #include "RecordingPage.h"
 #include "RecordingWindow.h"
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
+#include "common/Languages.h"
 #include "common/Pictures.h"
 #include "common/TestSupport.h"
 #include "common/UrlCatcher.h"
@@ -371,16 +373,23 @@ TEST(ToolsPanel, APluginsLogoIsReadOffTheMainThreadAndDrawnOnceIn)
     EXPECT_NE(empty.pixelColor(side / 2, side / 2), QColor(Qt::black));
 }
 
-TEST(ToolsPanel, AWebWidgetShowsThePanelInPlaceOfItsPage)
+// The panel in each language and density; switched at run time, its titles and tiles speak
+// the new language.
+class ToolsPanelGoldenTest : public testsupport::InEachLanguage, public ::testing::Test
 {
-    testsupport::useDpiAndSkin(96, QStringLiteral("geekblue"));
+};
+
+TEST_P(ToolsPanelGoldenTest, AWebWidgetShowsThePanelInPlaceOfItsPage)
+{
+    const int dpi = GetParam().dpi;
+    testsupport::useDpiAndSkin(dpi, QStringLiteral("geekblue"));
     QSharedPointer<WebViewDelegate> delegate(new WebViewDelegate);
     browsertest::RecordingTools tools;
     ToolsRequestInfoHandler handler(&tools);
     VORQWebCefWidget widget(delegate.toWeakRef(), true, nullptr, ToolsPage, &handler);
     auto* view = new browsertest::RecordingPage;
     widget.AttachWebView(view);
-    widget.resize(560, 480);
+    widget.resize(DpiTool::scaleDefault(QSize(560, 480)));
     widget.show();
 
     widget.LoadUrl(QStringLiteral("DefaultToolsWidget"), QStringLiteral("default_tools_widget"), false);
@@ -400,23 +409,45 @@ TEST(ToolsPanel, AWebWidgetShowsThePanelInPlaceOfItsPage)
     ASSERT_TRUE(tools_panel->CommonGallery());
     EXPECT_EQ(tools_panel->CommonGallery()->Tiles().size(), 8);
     GalleryWidget* gallery = tools_panel->CommonGallery();
-    const GalleryWidget::Grid grid = GalleryWidget::LayOut(gallery->widget()->width(),
-                                                           gallery->verticalScrollBar()->sizeHint().width(), 8, true);
     // Every tile at its place: they move there one by one, the last not always last.
-    ASSERT_TRUE(testsupport::pumpUntil([&] {
+    const auto tilesInPlace = [gallery] {
+        const GalleryWidget::Grid grid = GalleryWidget::LayOut(
+            gallery->widget()->width(), gallery->verticalScrollBar()->sizeHint().width(), 8, true);
         const auto tiles = gallery->Tiles();
         for (int i = 0; i < tiles.size(); ++i) {
             if (tiles[i]->pos() != grid.positions.value(i))
                 return false;
         }
         return true;
-    }));
+    };
+    ASSERT_TRUE(testsupport::pumpUntil(tilesInPlace));
     const testsupport::GoldenResult golden = testsupport::matchesGoldenImage(
-        QStringLiteral(VORQ_BROWSER_TEST_DIR "/goldens"), QStringLiteral("tools_panel_96"), widget.grab().toImage(), &widget);
+        QStringLiteral(VORQ_BROWSER_TEST_DIR "/goldens"), QStringLiteral("tools_panel_%1").arg(dpi),
+        widget.grab().toImage(), &widget);
     EXPECT_TRUE(golden.matched) << golden.message;
+
+    // The agent switches the language while the panel shows: the tools made in the other
+    // one are named anew, their tiles in place again.
+    const auto speaksTheProgramsLanguage = [&](const char* when) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(gallery->Tiles().size(), 8) << when;
+        EXPECT_TRUE(testsupport::pumpUntil(tilesInPlace)) << when;
+        const QStringList faults = testsupport::languageFaults(&widget);
+        EXPECT_TRUE(faults.isEmpty()) << when << ": " << faults.join(QStringLiteral(" | ")).toStdString();
+    };
+    {
+        std::unique_ptr<testsupport::InChinese> toChinese =
+            chinese() ? nullptr : std::make_unique<testsupport::InChinese>();
+        std::unique_ptr<testsupport::InEnglish> toEnglish =
+            chinese() ? std::make_unique<testsupport::InEnglish>() : nullptr;
+        speaksTheProgramsLanguage("after the switch");
+    }
+    speaksTheProgramsLanguage("switched back");
 
     widget.LoadUrl(QStringLiteral("https://a.zorvan.com/"), QStringLiteral("page"), false);
     EXPECT_FALSE(panel->isVisible());
     EXPECT_TRUE(view->isVisible());
     EXPECT_EQ(view->loads.size(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Dpi, ToolsPanelGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);

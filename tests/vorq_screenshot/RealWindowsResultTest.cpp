@@ -5,6 +5,7 @@
 #include "vorq_screenshot/ZorvanScreenShotGenerator.h"
 
 #include "common/Fit.h"
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/Languages.h"
 
@@ -81,72 +82,88 @@ TEST_F(RealWindowsResult, TheDesktopImageIsTheScreenPixelForPixel)
     EXPECT_EQ(*mismatches, 0);
 }
 
-TEST_F(RealWindowsResult, AnnotatedSelectionThroughReturnAndDoneMatchesTheGolden)
+// The tool's goldens and messages in each density and language: the case's language from
+// before the tool opens.
+class RealWindowsResultCases : public testsupport::InEachLanguage, public RealWindowsResult
 {
-    for (int dpi : {96, 144}) {
-        testsupport::useDpiAndSkin(dpi, "blue");
-        for (bool viaDone : {false, true}) {
-            auto result = runScreenShot([viaDone](ZorvanScreenShotDialog* d) {
-                annotateEveryKind(d);
-                if (viaDone)
-                    clickButton(d, "doneButton");
-                else
-                    QTest::keyClick(d->view(), Qt::Key_Return);
-            });
-            EXPECT_EQ(result->code, 1) << dpi << viaDone;
-            const QImage copied = QGuiApplication::clipboard()->image();
-            ASSERT_EQ(copied.size(), QSize(500, 300)) << dpi;
-            const auto golden = testsupport::matchesGoldenImage(goldenFolder(dpi), "screenshot_annotated", copied, nullptr);
-            EXPECT_TRUE(golden.matched) << dpi << " " << golden.message;
-        }
+protected:
+    void SetUp() override
+    {
+        RealWindowsResult::SetUp();
+        testsupport::useDpiAndSkin(golden().dpi, "blue");
     }
-}
+    QString folder() const { return goldenFolder(golden().dpi); }
+};
 
-// In Chinese, as the goldens show the magnifier's position.
-TEST_F(RealWindowsResult, ToolBarAndMagnifierGoldens)
+TEST_P(RealWindowsResultCases, AnnotatedSelectionThroughReturnAndDoneMatchesTheGolden)
 {
-    testsupport::InChinese chinese;
-    for (int dpi : {96, 144}) {
-        testsupport::useDpiAndSkin(dpi, "blue");
-        auto toolBar = std::make_shared<QImage>();
-        auto magnifier = std::make_shared<QImage>();
-        auto texts = std::make_shared<QString>();
-        auto unfit = std::make_shared<QStringList>();
-        runScreenShot([=](ZorvanScreenShotDialog* d) {
-            // Over the pattern: pixel (x, y) of the window is (x % 256, y % 256, 200).
-            move(d, QPoint(450, 330));
-            testsupport::pumpFor(50);
-            *magnifier = d->indicatorWidget()->grab().toImage();
-            *unfit << testsupport::fitFaults(d->indicatorWidget());
-            *texts = d->indicatorWidget()->coordinateText() + " " + d->indicatorWidget()->colourText();
-            drag(d, QPoint(400, 300), QPoint(900, 600));
-            testsupport::pumpFor(50);
-            *toolBar = d->toolBar()->grab().toImage();
-            *unfit << testsupport::fitFaults(d->toolBar());
+    for (bool viaDone : {false, true}) {
+        auto result = runScreenShot([viaDone](ZorvanScreenShotDialog* d) {
+            annotateEveryKind(d);
+            if (viaDone)
+                clickButton(d, "doneButton");
+            else
+                QTest::keyClick(d->view(), Qt::Key_Return);
         });
-        EXPECT_TRUE(unfit->isEmpty()) << dpi << " " << unfit->join(" | ").toStdString();
-        EXPECT_EQ(texts->toStdString(), "坐标:(450,330) RGB:#9682c8") << dpi;
-        EXPECT_EQ(toolBar->size(), QSize(338, 32) * dpi / 96);
-        for (const auto& [name, picture] : {std::make_pair("screenshot_toolbar", toolBar), std::make_pair("screenshot_magnifier", magnifier)}) {
-            const auto golden = testsupport::matchesGoldenImage(goldenFolder(dpi), name, *picture, nullptr);
-            EXPECT_TRUE(golden.matched) << dpi << " " << golden.message;
-        }
+        EXPECT_EQ(result->code, 1) << viaDone;
+        const QImage copied = QGuiApplication::clipboard()->image();
+        ASSERT_EQ(copied.size(), QSize(500, 300));
+        const auto golden = testsupport::matchesGoldenImage(folder(), "screenshot_annotated", copied, nullptr);
+        EXPECT_TRUE(golden.matched) << viaDone << " " << golden.message;
     }
 }
 
-TEST_F(RealWindowsResult, AFolderThatCannotBeWrittenShowsTheErrorAndKeepsTheDialog)
+// The tool bar, its tips and the magnifier as the agent sees them, compared while the tool
+// is open: picture, record, fit and language (a tip or a position in the other language
+// fails).
+TEST_P(RealWindowsResultCases, ToolBarAndMagnifierGoldens)
+{
+    const QString goldens = folder();
+    auto magnifier = std::make_shared<testsupport::GoldenResult>();
+    auto toolBar = std::make_shared<testsupport::GoldenResult>();
+    auto toolBarSize = std::make_shared<QSize>();
+    auto texts = std::make_shared<QString>();
+    auto size = std::make_shared<QStringList>();
+    runScreenShot([=](ZorvanScreenShotDialog* d) {
+        // Over the pattern: pixel (x, y) of the window is (x % 256, y % 256, 200).
+        move(d, QPoint(450, 330));
+        testsupport::pumpFor(50);
+        *magnifier = testsupport::matchesGoldenImage(goldens, "screenshot_magnifier",
+                                                     d->indicatorWidget()->grab().toImage(), d->indicatorWidget());
+        *texts = d->indicatorWidget()->coordinateText() + " " + d->indicatorWidget()->colourText();
+        drag(d, QPoint(400, 300), QPoint(900, 600));
+        testsupport::pumpFor(50);
+        *toolBarSize = d->toolBar()->size();
+        *toolBar = testsupport::matchesGoldenImage(goldens, "screenshot_toolbar", d->toolBar()->grab().toImage(),
+                                                   d->toolBar());
+        // The selection's size above it.
+        *size << testsupport::fitFaults(d->coordinateWidget()) << testsupport::languageFaults(d->coordinateWidget());
+    });
+    EXPECT_TRUE(magnifier->matched) << magnifier->message;
+    EXPECT_TRUE(toolBar->matched) << toolBar->message;
+    EXPECT_TRUE(size->isEmpty()) << size->join(" | ").toStdString();
+    EXPECT_EQ(texts->toStdString(), chinese() ? "坐标:(450,330) RGB:#9682c8" : "x 450, y 330 RGB:#9682c8");
+    EXPECT_EQ(*toolBarSize, QSize(338, 32) * golden().dpi / 96);
+}
+
+TEST_P(RealWindowsResultCases, AFolderThatCannotBeWrittenShowsTheErrorAndKeepsTheDialog)
 {
     ZorvanScreenShotGenerator::setFileChooser([](QWidget*, const QString&, const QString&, const QString&, QString*) {
         return QStringLiteral("/proc/no-such-folder/shot");
     });
     auto message = std::make_shared<QString>();
     auto keptOpen = std::make_shared<bool>(false);
+    auto unfit = std::make_shared<QStringList>();
     auto result = runScreenShot([=](ZorvanScreenShotDialog* d) {
         drag(d, QPoint(400, 300), QPoint(600, 450));
         clickButton(d, "saveButton");
-        testsupport::pumpUntil([d] { return d->findChild<QMessageBox*>("saveErrorBox") != nullptr; });
+        testsupport::pumpUntil([d] {
+            auto* box = d->findChild<QMessageBox*>("saveErrorBox");
+            return box && box->isVisible();
+        });
         if (auto* box = d->findChild<QMessageBox*>("saveErrorBox")) {
             *message = box->text();
+            *unfit << testsupport::fitFaults(box) << testsupport::languageFaults(box);
             box->accept();
         }
         *keptOpen = d->isVisible() && grabItem(d)->grabRect() == QRectF(400, 300, 200, 150);
@@ -154,9 +171,12 @@ TEST_F(RealWindowsResult, AFolderThatCannotBeWrittenShowsTheErrorAndKeepsTheDial
     });
     EXPECT_THAT(message->toStdString(), ::testing::HasSubstr("/proc/no-such-folder/shot.png"));
     EXPECT_TRUE(*keptOpen);
+    EXPECT_TRUE(unfit->isEmpty()) << unfit->join(" | ").toStdString();
     EXPECT_EQ(result->code, 1);
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(200, 150));
 }
+
+INSTANTIATE_TEST_SUITE_P(RealWindows, RealWindowsResultCases, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 TEST_F(RealWindowsResult, DoneRightAfterTypingLeavesNoTextCursor)
 {

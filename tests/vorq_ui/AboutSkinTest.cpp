@@ -229,10 +229,8 @@ TEST_P(AboutSkinGoldenTest, TheAboutDialogAndTheSkinStripLookAsTheirGoldens)
             dialog->findChild<QLabel*>("aboutVersion")->setText("tallo workbench 10.5.1.0_x64");
             // And the build line on the commit: a fixed one too.
             dialog->findChild<QLabel*>("aboutBuild")
-                ->setText(QLatin1Char('(')
-                          + QCoreApplication::translate("vorq::AboutDialog", "build %1 of %2")
-                                .arg(QStringLiteral("0123abc"), QStringLiteral("2026-12-19"))
-                          + QLatin1Char(')'));
+                ->setText(QCoreApplication::translate("vorq::AboutDialog", "(build %1 of %2)")
+                              .arg(QStringLiteral("0123abc"), QStringLiteral("2026-12-19")));
             dialog->move(0, 0);
             return dialog;
         });

@@ -65,7 +65,7 @@ TEST_F(GroupBadInputTest, OutsizedGroupsAndBrokenAvatarsAreShown)
     page.resize(DpiTool::scaleDefault(QSize(350, 600)));
     page.show();
     page.setMembers(group, 2, members);
-    EXPECT_EQ(page.title(), "Members(10000)");
+    EXPECT_EQ(page.title(), "Members (10000)");
     page.tree()->viewport()->repaint();
     testsupport::pumpFor(300);
 

@@ -91,7 +91,7 @@ TEST_F(GroupDetailWindowTest, OneWindowWithItsPages)
     detail->slotShowMembers();
     ASSERT_NE(detail->memberPage(), nullptr);
     EXPECT_EQ(detail->currentPage(), detail->memberPage());
-    EXPECT_TRUE(testsupport::pumpUntil([&] { return detail->memberPage()->title() == "Members(3)"; }));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return detail->memberPage()->title() == "Members (3)"; }));
     detail->slotGoBack();
     EXPECT_EQ(detail->currentPage(), detail->infoPage());
     EXPECT_EQ(detail->memberPage(), nullptr);
@@ -231,20 +231,20 @@ TEST_F(GroupDetailWindowTest, AnotherGroupsMemberListIsIgnored)
     ASSERT_FALSE(detail.isNull());
     const QStringList own = previewPins(detail);
     detail->slotShowMembers();
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return detail->memberPage()->title() == "Members(3)"; }));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return detail->memberPage()->title() == "Members (3)"; }));
 
     loadGroup(kOtherGroup, "administrator", {rosterItem("q1", "Q1"), rosterItem("q2", "Q2"), rosterItem("q3", "Q3")});
     loadGroup(kOtherGroup, "administrator",
               {rosterItem("q1", "Q1"), rosterItem("q2", "Q2"), rosterItem("q3", "Q3"), rosterItem("q4", "Q4")});
     testsupport::pumpFor(300);
     EXPECT_EQ(previewPins(detail), own);
-    EXPECT_EQ(detail->memberPage()->title(), "Members(3)");
+    EXPECT_EQ(detail->memberPage()->title(), "Members (3)");
 
     loadGroup(kDetailGroup, "administrator", {rosterItem("p1", "One"), rosterItem("p2", "Two"), rosterItem("p3", "Three")});
     EXPECT_TRUE(testsupport::pumpUntil([&] { return previewPins(detail).size() == 4; }, 10000))
         << previewPins(detail).join(' ').toStdString();
     EXPECT_TRUE(previewPins(detail).contains("p3"));
-    EXPECT_TRUE(testsupport::pumpUntil([&] { return detail->memberPage()->title() == "Members(4)"; }))
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return detail->memberPage()->title() == "Members (4)"; }))
         << detail->memberPage()->title().toStdString();
 }
 

@@ -122,12 +122,12 @@ TEST_F(GroupMemberPageTest, TheTitleCountsTheRowsAndAKeywordListsAtMostAHundred)
         members.push_back(rosterItem(QStringLiteral("m%1").arg(i, 3, 10, QLatin1Char('0')), "Member"));
     loadGroup(kMemberGroup, "", members);
     auto page = shownPage(groupOf(kMemberGroup), 151);
-    EXPECT_EQ(page->title(), "Members(151)");
+    EXPECT_EQ(page->title(), "Members (151)");
 
     auto* edit = page->searchFrame()->findChild<QLineEdit*>(QStringLiteral("InputLineEdit"));
     ASSERT_NE(edit, nullptr);
     QTest::keyClicks(edit, " m ");
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return page->title() == "Members(100)"; }, 5000)) << page->title().toStdString();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return page->title() == "Members (100)"; }, 5000)) << page->title().toStdString();
     edit->clear();
     QTest::keyClicks(edit, "zzz");
     ASSERT_TRUE(testsupport::pumpUntil([&] { return page->title() == "Members"; }, 5000));
@@ -345,16 +345,16 @@ TEST_F(GroupMemberPageTest, ASearchAndAScrollLayOutNoNameAgain)
     auto* edit = page->searchFrame()->findChild<QLineEdit*>(QStringLiteral("InputLineEdit"));
     ASSERT_NE(edit, nullptr);
     QTest::keyClicks(edit, "n01");
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return page->title() == "Members(10)"; }, 5000)) << page->title().toStdString();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return page->title() == "Members (10)"; }, 5000)) << page->title().toStdString();
     tree->viewport()->repaint();
     edit->clear();
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return page->title() == "Members(151)"; }, 5000)) << page->title().toStdString();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return page->title() == "Members (151)"; }, 5000)) << page->title().toStdString();
     scrollThrough();
     // The title's line of the new count is the only one laid out, and a count shown before
     // lays out nothing.
     EXPECT_EQ(TreeText::layouts(), laidOut + 1);
     QTest::keyClicks(edit, "n01");
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return page->title() == "Members(10)"; }, 5000)) << page->title().toStdString();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return page->title() == "Members (10)"; }, 5000)) << page->title().toStdString();
     page->repaint();
     EXPECT_EQ(TreeText::layouts(), laidOut + 1);
 }
@@ -397,7 +397,7 @@ TEST_F(GroupMemberPageTest, AnAnswerKeepsTheRowsOfMembersStillListedAndChangesOn
     auto* edit = page->searchFrame()->findChild<QLineEdit*>(QStringLiteral("InputLineEdit"));
     ASSERT_NE(edit, nullptr);
     QTest::keyClicks(edit, "k01");
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return page->title() == "Members(10)"; }, 5000)) << page->title().toStdString();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return page->title() == "Members (10)"; }, 5000)) << page->title().toStdString();
     EXPECT_EQ(resets.count(), 0) << "the list is not rebuilt";
     for (int row = 0; row < tree->nodeCount(); ++row)
         EXPECT_EQ(tree->node(row), before.value(tree->node(row)->nodeKey())) << "row " << row << " kept its node";

@@ -98,7 +98,7 @@ TEST_F(GroupTextEditorTest, TheLimitAndTheCounterCountAlike)
     loadGroup(kTextGroup, "administrator", {});
     auto page = shownField(2, 2, "old notice");
     typeContent(*page, QString(1001, QLatin1Char('n')));
-    EXPECT_EQ(countText(page.get()), "Enter the notice(1001/1000)");
+    EXPECT_EQ(countText(page.get()), "Enter the notice (1001/1000)");
     const size_t before = saves();
     QTest::mouseClick(button(page.get(), "confirmBtn"), Qt::LeftButton);
     EXPECT_TRUE(page->isEditing());
@@ -108,7 +108,7 @@ TEST_F(GroupTextEditorTest, TheLimitAndTheCounterCountAlike)
 
     // 996 letters and two emoji: 1008 UTF-16 units of content, 1000 by the limit's count.
     typeContent(*page, QString(996, QLatin1Char('n')) + "#E-s01#E-s02");
-    EXPECT_EQ(countText(page.get()), "Enter the notice(1000/1000)");
+    EXPECT_EQ(countText(page.get()), "Enter the notice (1000/1000)");
     EXPECT_EQ(GroupTextWidget::contentLength(page->editor()->getContent()), 1000);
     QTest::mouseClick(button(page.get(), "confirmBtn"), Qt::LeftButton);
     EXPECT_FALSE(page->isEditing());

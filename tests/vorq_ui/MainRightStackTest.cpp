@@ -5,6 +5,7 @@
 
 #include "common/BrowserEngine.h"
 #include "common/Fit.h"
+#include "common/GoldenCases.h"
 #include "common/Languages.h"
 #include "common/StandIn.h"
 #include "common/TestSupport.h"
@@ -55,10 +56,11 @@ const QString kPassportPageUrl = QStringLiteral("https://sz.zorvan.com/plugin/pa
 class MainRightStackTest : public WorkbenchTest
 {
 protected:
+    virtual int dpi() const { return 96; }
     void SetUp() override
     {
         WorkbenchTest::SetUp();
-        testsupport::useDpiAndSkin(96, "geekblue");
+        testsupport::useDpiAndSkin(dpi(), "geekblue");
         m_delegate = QSharedPointer<WidgetViewDelegate>::create();
         m_stack = std::make_unique<MainRightStack>(m_delegate.toWeakRef());
         m_stack->resize(1200, 780);
@@ -236,7 +238,14 @@ TEST_F(MainRightStackTest, RefusedAndUnknownNamesOpenNothing)
 
 // A left-bar entry, the data page or the to-do board whose address the page policy refuses
 // says why in the page's place, in either language, and loads nothing.
-TEST_F(MainRightStackTest, APageWhoseAddressIsRefusedSaysWhyInItsPlace)
+// The refusal's layout in each language at each density.
+class MainRightStackRefusalTest : public testsupport::InEachLanguage, public MainRightStackTest
+{
+protected:
+    int dpi() const override { return GetParam().dpi; }
+};
+
+TEST_P(MainRightStackRefusalTest, APageWhoseAddressIsRefusedSaysWhyInItsPlace)
 {
     const struct
     {
@@ -247,28 +256,29 @@ TEST_F(MainRightStackTest, APageWhoseAddressIsRefusedSaysWhyInItsPlace)
         {"Data", {}},
     };
     DataPanelWidget::setMerchantToolsUrl(QStringLiteral("http://foreign.example"));
-    for (const bool chinese : {false, true}) {
-        std::unique_ptr<testsupport::InChinese> language =
-            chinese ? std::make_unique<testsupport::InChinese>() : nullptr;
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (chinese ? " in Chinese" : " in English"));
-            open(QLatin1String(c.name), QStringLiteral("plugin-7"), c.url);
-            auto* page = qobject_cast<LeftbarCommonPanel*>(m_stack->currentWidget());
-            ASSERT_NE(page, nullptr);
-            testsupport::pumpFor(50);
-            auto* refusal = page->findChild<QLabel*>(QStringLiteral("refusalText"));
-            ASSERT_NE(refusal, nullptr);
-            EXPECT_TRUE(refusal->isVisible());
-            EXPECT_EQ(refusal->text(), chinese ? QStringLiteral("无法打开此页面：工作台不信任它的地址。")
-                                               : QStringLiteral("This page cannot be opened: the workbench does not "
-                                                                "trust its address."));
-            EXPECT_TRUE(page->browser() == nullptr || !page->browser()->isVisible());
-            EXPECT_EQ(VORQBrowser::Instance()->GetCefViewFromMap(page->name()), nullptr);
-            EXPECT_TRUE(testsupport::fitFaults(page).isEmpty()) << testsupport::fitFaults(page).join('\n').toStdString();
-        }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(QLatin1String(c.name), QStringLiteral("plugin-7"), c.url);
+        auto* page = qobject_cast<LeftbarCommonPanel*>(m_stack->currentWidget());
+        ASSERT_NE(page, nullptr);
+        testsupport::pumpFor(50);
+        auto* refusal = page->findChild<QLabel*>(QStringLiteral("refusalText"));
+        ASSERT_NE(refusal, nullptr);
+        EXPECT_TRUE(refusal->isVisible());
+        EXPECT_EQ(refusal->text(), chinese() ? QStringLiteral("无法打开此页面：工作台不信任它的地址。")
+                                             : QStringLiteral("This page cannot be opened: the workbench does not "
+                                                              "trust its address."));
+        EXPECT_TRUE(page->browser() == nullptr || !page->browser()->isVisible());
+        EXPECT_EQ(VORQBrowser::Instance()->GetCefViewFromMap(page->name()), nullptr);
+        const QStringList unfit = testsupport::fitFaults(page);
+        EXPECT_TRUE(unfit.isEmpty()) << unfit.join('\n').toStdString();
+        const QStringList wrong = testsupport::languageFaults(page);
+        EXPECT_TRUE(wrong.isEmpty()) << wrong.join('\n').toStdString();
     }
     DataPanelWidget::setMerchantToolsUrl(QStringLiteral("https://sz.zorvan.com"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Dpi, MainRightStackRefusalTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 TEST_F(MainRightStackTest, SettingsShortcutsOpenTheSettingsAtTheirArea)
 {

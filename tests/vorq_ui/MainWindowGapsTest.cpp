@@ -5,6 +5,9 @@
 
 #include "agent/AgentChat.h"
 #include "common/Fit.h"
+#include "common/GoldenCases.h"
+#include "common/Goldens.h"
+#include "common/Languages.h"
 #include "common/TestSupport.h"
 #include "common/X11Clients.h"
 #include "vorq_base/JSONUtils.h"
@@ -41,6 +44,7 @@
 #include "vorq_ui/windows/StatusConfirmDialog.h"
 #include "vorq_ui_base/AutoHideWidget.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/LanguageManager.h"
 #include "vorq_ui_base/ListPopupWidget.h"
 #include "vorq_ui_base/Menu.h"
 #include "vorq_ui_base/Toast.h"
@@ -400,18 +404,25 @@ struct Popup
     std::function<QWidget*(QWidget* parent)> make;
 };
 
+// What the case gives a popup to show (an entry, a phrase, a notice), in the interface's
+// language, as the agent and the servers would write it.
+QString inLanguage(const char* english, const char* chinese)
+{
+    return QString::fromUtf8(LanguageManager::Instance()->language() == LANGUAGE_CHINESE ? chinese : english);
+}
+
 const Popup kPopups[] = {
     {"menu",
      [](QWidget* parent) -> QWidget* {
          auto* menu = new Menu(14, parent);
-         menu->setAction(QStringLiteral("set"), nullptr);
-         menu->setAction(QStringLiteral("about"), nullptr);
+         menu->setAction(inLanguage("Settings", "设置"), nullptr);
+         menu->setAction(inLanguage("About", "关于"), nullptr);
          menu->popup(parent->geometry().center());
          return menu;
      }},
     {"toast",
      [](QWidget* parent) -> QWidget* {
-         Toast::show(Toast::Success, QStringLiteral("Saved"), parent, false, 600000);
+         Toast::show(Toast::Success, inLanguage("Saved", "已保存"), parent, false, 600000);
          return parent->findChild<Toast*>();
      }},
     {"presence_popup",
@@ -426,7 +437,7 @@ const Popup kPopups[] = {
          auto* more = new MainLeftbarMore(parent);
          QLeftbarItem item;
          item.itemID = QStringLiteral("lb-item0");
-         item.itemName = QStringLiteral("Item 0");
+         item.itemName = inLanguage("Item 0", "应用 0");
          more->setItems(QStringLiteral("blue"), {&item}, {});
          more->move(parent->geometry().center());
          more->show();
@@ -458,7 +469,7 @@ const Popup kPopups[] = {
     {"pointing_bubble",
      [](QWidget* parent) -> QWidget* {
          auto* bubble = new ArrowWidget(parent);
-         bubble->setText(QStringLiteral("New here"));
+         bubble->setText(inLanguage("New here", "新功能"));
          bubble->setStartPos(20);
          bubble->setTriangleInfo(12, 8);
          bubble->resize(200, 90);
@@ -531,8 +542,8 @@ const Popup kPopups[] = {
      }},
     {"quick_reply_preview",
      [](QWidget* parent) -> QWidget* {
-         QRPreviewDialog::showPreview(parent, QPoint(80, 40), 1, 7, 8, QStringLiteral("ty"),
-                                      QStringLiteral("Thank you for waiting"), QString(), false);
+         QRPreviewDialog::showPreview(parent, QPoint(80, 40), 1, 7, 8, QStringLiteral("qr-ty"),
+                                      inLanguage("Thank you for waiting", "感谢您的耐心等待"), QString(), false);
          return QRPreviewDialog::openPreview();
      }},
     {"about_dialog",
@@ -543,8 +554,8 @@ const Popup kPopups[] = {
     {"new_features",
      [](QWidget* parent) -> QWidget* {
          QNewFeatureInfo notice;
-         notice.title = QStringLiteral("Notice 3");
-         notice.content = QStringLiteral("Your shop has news");
+         notice.title = inLanguage("Notice 3", "公告 3");
+         notice.content = inLanguage("Your shop has news", "您的店铺有新消息");
          NewFeaturesDialog::showDialog(parent, parent->geometry().topLeft() + QPoint(80, 40), {notice});
          // The notes wait while the exam question is open: the agent puts it off.
          testsupport::pumpUntil(
@@ -560,7 +571,31 @@ const Popup kPopups[] = {
      }},
 };
 
-TEST_F(RealWindowsMainWindowPrompts, WithoutACompositorThePopupsEdgesAreNeverBlack)
+// The popups in each language at each density.
+class RealWindowsMainWindowPopups : public testsupport::InEachLanguage, public RealWindowsMainWindowPrompts
+{
+    // What a check of the language leaves out: the faces named by their lettering in both
+    // languages, and the phrase's quick code.
+    const testsupport::GivenTexts m_given{QStringList{QStringLiteral("[GET]"), QStringLiteral("[OK]"),
+                                                      QStringLiteral("[YES]"), QStringLiteral("[NO]"),
+                                                      QStringLiteral("qr-ty")}};
+
+protected:
+    void SetUp() override
+    {
+        testsupport::useDpiAndSkin(GetParam().dpi, QStringLiteral("geekblue"));
+        RealWindowsMainWindowPrompts::SetUp();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        RealWindowsMainWindowPrompts::TearDown();
+        // The cases after it in the process run at the usual density.
+        testsupport::useDpiAndSkin(96, QStringLiteral("geekblue"));
+    }
+};
+
+TEST_P(RealWindowsMainWindowPopups, WithoutACompositorThePopupsEdgesAreNeverBlack)
 {
     const int band = DpiTool::scaleDefault(4);
     for (const Popup& kind : kPopups) {
@@ -580,8 +615,14 @@ TEST_F(RealWindowsMainWindowPrompts, WithoutACompositorThePopupsEdgesAreNeverBla
         EXPECT_EQ(blackInBand(screen, place, band), 0);
         const QStringList unfit = testsupport::fitFaults(popup.get());
         EXPECT_TRUE(unfit.isEmpty()) << unfit.join(" | ").toStdString();
+        const QStringList wrong = testsupport::languageFaults(popup.get());
+        EXPECT_TRUE(wrong.isEmpty()) << wrong.join(" | ").toStdString();
     }
 }
+
+// A process's own name: its cases run in the main window's process under the window manager.
+INSTANTIATE_TEST_SUITE_P(RealWindowsMainWindowLanguages, RealWindowsMainWindowPopups, testsupport::goldenCases(),
+                         testsupport::goldenCaseName);
 
 // A compositor that comes later is seen by the prompts built after it: they keep their
 // translucent margin with the shadow in it.

@@ -1,9 +1,11 @@
-// The assembled main window on a 1280 by 720 screen with a window manager: it opens inside
-// the screen, goes down to its minimum, and there every column of the reception screen
-// keeps its bounds and every panel fits.
+// The assembled main window on a 1280 by 720 screen with a window manager, in each language:
+// it opens inside the screen, goes down to its minimum, and there every column of the
+// reception screen keeps its bounds and every panel fits and speaks the language.
 #include "AssembledWindow.h"
 
 #include "common/Fit.h"
+#include "common/GoldenCases.h"
+#include "common/Languages.h"
 #include "common/TestSupport.h"
 #include "vorq_ui/reception/ReceptionContainerWidget.h"
 #include "vorq_ui/reception/chat/ReceptionChatPanelWidget.h"
@@ -20,7 +22,7 @@ namespace {
 
 using vorq::DpiTool;
 
-class RealWindowsSmallScreen : public AssembledWindowTest
+class RealWindowsSmallScreen : public testsupport::InEachLanguage, public AssembledWindowTest
 {
 protected:
     QRect placement() const override { return QGuiApplication::primaryScreen()->availableGeometry(); }
@@ -58,7 +60,7 @@ protected:
     }
 };
 
-TEST_F(RealWindowsSmallScreen, TheMainWindowFitsTheScreenAndItsPanelsGiveWayDownToItsMinimum)
+TEST_P(RealWindowsSmallScreen, TheMainWindowFitsTheScreenAndItsPanelsGiveWayDownToItsMinimum)
 {
     const QRect screen = placement();
     ASSERT_EQ(screen.size(), QSize(1280, 720)) << "the case is written for that screen";
@@ -105,6 +107,14 @@ TEST_F(RealWindowsSmallScreen, TheMainWindowFitsTheScreenAndItsPanelsGiveWayDown
     }
     const QStringList faults = testsupport::fitFaults(window.data());
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
+    const QStringList wrong = testsupport::languageFaults(window.data(), {QStringLiteral("cust1")});
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QStringLiteral("\n")).toStdString();
 }
+
+// A screen this narrow takes no larger scale: 96 DPI in each language. A process's own name:
+// the cases run under the window manager on the small screen.
+INSTANTIATE_TEST_SUITE_P(RealWindowsSmallScreenLanguages, RealWindowsSmallScreen,
+                         ::testing::Values(testsupport::GoldenCase{96, false}, testsupport::GoldenCase{96, true}),
+                         testsupport::goldenCaseName);
 
 } // namespace

@@ -358,7 +358,7 @@ TEST_F(MainWindowTest, LoginFailuresShowTheirPrompt)
         {5, QStringLiteral("Your account logged in on another computer")},
         {88, QStringLiteral("Your account logged in on another computer")},
         {2030003, QStringLiteral("This account is at risk. Log out and log in again")},
-        {7, QStringLiteral("Log out and log in again. Error code:7")},
+        {7, QStringLiteral("Log out and log in again. Error code: 7")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);

@@ -84,7 +84,7 @@ TEST_F(MessageUtilTest, SummariesOfEveryKind)
         {"texts not an array", R"({"type":1,"texts":{"type":1,"content":"x"}})", ""},
         {"parts that are no objects", R"({"type":1,"texts":[7,"x",{"content":"ok"}]})", "ok"},
         {"photo", R"({"type":3})", "[Picture]"},
-        {"voice with duration", R"({"type":4,"duration":12})", "[Voice] 12s"},
+        {"voice with duration", R"({"type":4,"duration":12})", "[Voice] 12 s"},
         {"voice without duration", R"({"type":4})", "[Voice]"},
         {"voice of zero seconds", R"({"type":4,"duration":0})", "[Voice]"},
         {"document", R"({"type":5})", "[File]"},

@@ -536,7 +536,7 @@ TEST_F(PhoneToolsTest, TheDialogFollowsTheCallsResultsAndIgnoresAnEarlierCalls)
     EXPECT_FALSE(button(dialog, "cancleBtn")->isVisible());
     pushDial(2, "", "M-1");
     ASSERT_TRUE(testsupport::pumpUntil(
-        [&] { return stateText(dialog) == "The call failed. Try again later(2)"; }, kWaitMs));
+        [&] { return stateText(dialog) == "The call failed. Try again later (2)"; }, kWaitMs));
     EXPECT_EQ(button(dialog, "confirmBtn")->text(), "Redial");
     // Redial; the first call's late report is not this call's.
     uitest::click(button(dialog, "confirmBtn"));
@@ -546,7 +546,7 @@ TEST_F(PhoneToolsTest, TheDialogFollowsTheCallsResultsAndIgnoresAnEarlierCalls)
     testsupport::pumpFor(500);
     EXPECT_EQ(stateText(dialog), "Calling…");
     pushDial(1, "busy", "M-2");
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return stateText(dialog) == "busy(1)"; }, kWaitMs));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return stateText(dialog) == "busy (1)"; }, kWaitMs));
     ASSERT_TRUE(watched);
 }
 
@@ -568,7 +568,7 @@ TEST_F(PhoneToolsTest, ResultsThatOvertakeTheStartAnswerApplyOnceTheCallsIdComes
         << stateText(dialog).toStdString();
     EXPECT_FALSE(button(dialog, "cancleBtn")->isVisible());
     pushDial(2, "call is over", "M-early");
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return stateText(dialog) == "call is over(2)"; }, kWaitMs));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return stateText(dialog) == "call is over (2)"; }, kWaitMs));
     EXPECT_TRUE(service->of("cancelCall").empty());
 }
 

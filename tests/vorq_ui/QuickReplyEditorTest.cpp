@@ -6,6 +6,7 @@
 #include "Questions.h"
 
 #include "common/Fit.h"
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/Languages.h"
 #include "common/Pictures.h"
@@ -105,46 +106,57 @@ protected:
     unsigned long long m_group = 0;
 };
 
-// The editor the panel's add button opens shows its empty photo tile as a picture to
-// click, and a chosen photo with its delete mark on hover, in either language.
-TEST_F(QuickReplyEditorTest, ThePhotoTileAndItsDeleteMarkShowTheirPictures)
+// The editor's layout in each language at each density; the group is the agent's own.
+class QuickReplyEditorLayoutTest : public testsupport::InEachLanguage, public QuickReplyEditorTest
 {
-    testsupport::useDpiAndSkin(96, QStringLiteral("geekblue"));
-    m_picked = imageOfSize("tile.png", 2048);
-    for (const bool chinese : {false, true}) {
-        SCOPED_TRACE(chinese ? "Chinese" : "English");
-        std::unique_ptr<testsupport::InChinese> language =
-            chinese ? std::make_unique<testsupport::InChinese>() : nullptr;
-        QuickReplyPanel panel;
-        panel.show();
-        auto seen = std::make_shared<QStringList>();
-        uitest::whenModal(&panel, [this, seen](QWidget* up) {
-            auto* dialog = qobject_cast<AddQuickReplyDialog*>(up);
-            if (!dialog) {
-                seen->append(QStringLiteral("no editor"));
-                return;
-            }
-            testsupport::pumpUntil([&] { return dialog->groupBox()->getCurText() == "Greetings"; }, 10000);
-            auto* tile = dialog->findChild<AddPhotoWidget*>();
-            if (!tile || !tile->isVisible()) {
-                seen->append(QStringLiteral("no photo tile"));
-                dialog->reject();
-                return;
-            }
-            *seen << testsupport::fitFaults(dialog);
-            QTest::mouseClick(tile, Qt::LeftButton);
-            QEvent enter(QEvent::Enter);
-            QApplication::sendEvent(dialog->photo(), &enter);
-            auto* mark = dialog->photo()->findChild<QPushButton*>(QStringLiteral("deletePhoto"));
-            if (!mark || !mark->isVisible())
-                seen->append(QStringLiteral("no delete mark on the chosen photo"));
-            *seen << testsupport::fitFaults(dialog);
-            dialog->reject();
-        });
-        panel.findChild<PushButton*>(QStringLiteral("addQuick"))->click();
-        EXPECT_TRUE(seen->isEmpty()) << seen->join('\n').toStdString();
+    const testsupport::GivenTexts m_given{QStringList{QStringLiteral("Greetings")}};
+
+protected:
+    void TearDown() override
+    {
+        QuickReplyEditorTest::TearDown();
+        testsupport::useDpiAndSkin(96, QStringLiteral("geekblue"));
     }
+};
+
+// The editor the panel's add button opens shows its empty photo tile as a picture to
+// click, and a chosen photo with its delete mark on hover, every text whole and in the
+// interface's language.
+TEST_P(QuickReplyEditorLayoutTest, ThePhotoTileAndItsDeleteMarkShowTheirPictures)
+{
+    testsupport::useDpiAndSkin(GetParam().dpi, QStringLiteral("geekblue"));
+    m_picked = imageOfSize("tile.png", 2048);
+    QuickReplyPanel panel;
+    panel.show();
+    auto seen = std::make_shared<QStringList>();
+    uitest::whenModal(&panel, [this, seen](QWidget* up) {
+        auto* dialog = qobject_cast<AddQuickReplyDialog*>(up);
+        if (!dialog) {
+            seen->append(QStringLiteral("no editor"));
+            return;
+        }
+        testsupport::pumpUntil([&] { return dialog->groupBox()->getCurText() == "Greetings"; }, 10000);
+        auto* tile = dialog->findChild<AddPhotoWidget*>();
+        if (!tile || !tile->isVisible()) {
+            seen->append(QStringLiteral("no photo tile"));
+            dialog->reject();
+            return;
+        }
+        *seen << testsupport::fitFaults(dialog) << testsupport::languageFaults(dialog);
+        QTest::mouseClick(tile, Qt::LeftButton);
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(dialog->photo(), &enter);
+        auto* mark = dialog->photo()->findChild<QPushButton*>(QStringLiteral("deletePhoto"));
+        if (!mark || !mark->isVisible())
+            seen->append(QStringLiteral("no delete mark on the chosen photo"));
+        *seen << testsupport::fitFaults(dialog) << testsupport::languageFaults(dialog);
+        dialog->reject();
+    });
+    panel.findChild<PushButton*>(QStringLiteral("addQuick"))->click();
+    EXPECT_TRUE(seen->isEmpty()) << seen->join('\n').toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Dpi, QuickReplyEditorLayoutTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 TEST_F(QuickReplyEditorTest, AddsAPhraseWithAnImageOfExactlyFourMebibytes)
 {

@@ -190,9 +190,12 @@ TEST_P(QuickReplyGoldensTest, PhraseRowsWithThumbnails)
 
 TEST_P(QuickReplyGoldensTest, ThePopupWithTenRowsAndTheTip)
 {
-    const unsigned long long group = qrkit::addGroup(1, QStringLiteral("Answers"));
+    // The agent's own phrases, written in the agent's language, a face's code among them.
+    const unsigned long long group = qrkit::addGroup(1, chinese() ? QStringLiteral("回复") : QStringLiteral("Answers"));
     for (int i = 1; i <= 10; ++i)
-        ASSERT_EQ(qrkit::addPhrase(1, group, QStringLiteral("Answer number %1 [微笑]").arg(i),
+        ASSERT_EQ(qrkit::addPhrase(1, group,
+                                   (chinese() ? QStringLiteral("第%1条回复 [微笑]") : QStringLiteral("Answer number %1 [微笑]"))
+                                       .arg(i),
                                    QStringLiteral("gq-%1").arg(i)),
                   1);
     qrkit::stored(1);

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextCodec>
 
@@ -60,13 +61,13 @@ TEST_F(QuickReplyImporterTest, ChecksEveryRowAndImportsNothingFromAFaultyFile)
     const QString longGroup(21, QLatin1Char('g'));
     const QVector<CheckCase> cases = {
         {"wrong column count", 1, "a,b,c,d,e\n", {}, "Line 2: The file has 5 columns; it needs 4"},
-        {"71-character code", 1, longCode + ",text\nok,fine\n", {-10, 0}, "1 errors"},
-        {"701-character text", 1, "x," + longText + "\n", {-8}, "1 errors"},
-        {"empty text", 1, "x,  \n", {-9}, "1 errors"},
-        {"21-character group", 1, "x,text," + longGroup + "\n", {-6}, "1 errors"},
-        {"personal duplicates by text", 1, "a,same\nb,same\n", {-7, -7}, "1 errors"},
+        {"71-character code", 1, longCode + ",text\nok,fine\n", {-10, 0}, "1 error. Correct it and try again"},
+        {"701-character text", 1, "x," + longText + "\n", {-8}, "1 error. Correct it and try again"},
+        {"empty text", 1, "x,  \n", {-9}, "1 error. Correct it and try again"},
+        {"21-character group", 1, "x,text," + longGroup + "\n", {-6}, "1 error. Correct it and try again"},
+        {"personal duplicates by text", 1, "a,same\nb,same\n", {-7, -7}, "1 error. Correct it and try again"},
         {"team rows differ by code", 2, "a,same\nb,same\n", {0, 0}, "Import"},
-        {"team duplicates by text and code", 2, "a,same\na,same\n", {-7, -7}, "1 errors"},
+        {"team duplicates by text and code", 2, "a,same\na,same\n", {-7, -7}, "1 error. Correct it and try again"},
     };
     for (const CheckCase& check : cases) {
         SCOPED_TRACE(check.name);
@@ -143,7 +144,10 @@ TEST_F(QuickReplyImporterTest, ReadsAndChecksTwentyThousandRows)
         failed += row.importCheck < 0 ? 1 : 0;
     EXPECT_GE(failed, 1);
     EXPECT_EQ(read.at(19999).importCheck, -7);
-    EXPECT_TRUE(dialog->statusText().contains(" errors. Correct them and try again")) << dialog->statusText().toStdString();
+    EXPECT_TRUE(QRegularExpression("^(1 error\\. Correct it|[0-9]+ errors\\. Correct them) and try again$")
+                    .match(dialog->statusText())
+                    .hasMatch())
+        << dialog->statusText().toStdString();
     testsupport::pumpFor(300);
     EXPECT_EQ(standIn().gatewayCalls("addVenderQR"), 0);
     delete dialog.data();

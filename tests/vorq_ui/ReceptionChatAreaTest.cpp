@@ -8,6 +8,8 @@
 #include "common/BrowserEngine.h"
 #include "common/Goldens.h"
 #include "common/Fit.h"
+#include "common/GoldenCases.h"
+#include "common/Languages.h"
 #include "common/TestSupport.h"
 #include "common/Toasts.h"
 #include "common/UrlCatcher.h"
@@ -419,11 +421,20 @@ TEST_F(ReceptionChatAreaTest, AGroupNoticeIsPlainTextAndOnlyTheRulesLineCarriesA
     EXPECT_TRUE(notice->text().isEmpty());
 }
 
-TEST_F(ReceptionChatAreaTest, TheTipsBarFitsItsTextForTheChannelAndIsMeasuredAgainAfterALanguageChange)
+// The tips bar in each language; the case goes from 96 to 144 DPI itself.
+class ReceptionChatAreaTipsTest : public testsupport::InEachLanguage, public ReceptionChatAreaTest
+{
+};
+
+TEST_P(ReceptionChatAreaTipsTest, TheTipsBarFitsItsTextForTheChannelAndIsMeasuredAgainAfterALanguageChange)
 {
     const QFont font = vorq::UiUtils::getDefaultFont(12, 50);
-    // What the fit check finds cut of the tips' text (the case's skin draws no icon).
-    const auto tipsCut = [this] { return testsupport::fitFaults(area->tipsBar()).filter(QStringLiteral("TipsDesc")); };
+    // What the fit check finds cut of the tips' text (the case's skin draws no icon), and
+    // what of the bar is in the other language.
+    const auto tipsCut = [this] {
+        return testsupport::fitFaults(area->tipsBar()).filter(QStringLiteral("TipsDesc"))
+               + testsupport::languageFaults(area->tipsBar());
+    };
     // The text's line: the area's width less the bar's margins, icon and gap.
     const int chrome = scaled(44);
     const int enterprise = vorq::UiUtils::getTextWidth(shownTip(kEnterpriseTip), font) + 10;
@@ -504,6 +515,10 @@ TEST_F(ReceptionChatAreaTest, TheTipsBarFitsItsTextForTheChannelAndIsMeasuredAga
     testsupport::useDpiAndSkin(96, QStringLiteral("geekblue"));
     vorq::DpiAdapterManager::Instance()->forceAdaptDpi();
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, ReceptionChatAreaTipsTest,
+                         ::testing::Values(testsupport::GoldenCase{96, false}, testsupport::GoldenCase{96, true}),
+                         testsupport::goldenCaseName);
 
 // The area hands an emoji picked over it on to whoever writes, unchanged.
 TEST_F(ReceptionChatAreaTest, AnEmojiPickedOverTheAreaIsPassedOnAsItCame)

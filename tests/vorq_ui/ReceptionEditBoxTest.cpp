@@ -423,7 +423,7 @@ TEST_F(ReceptionEditBoxTest, QuotesShowBySummaryAndGroupQuotesAreCutWhole)
         const char* shown; // empty: no quote
     } rows[] = {
         {"text", "Where is my order?", "Alice: Where is my order?"},
-        {"voice", "12", "Alice: [Voice] 12s"},
+        {"voice", "12", "Alice: [Voice] 12 s"},
         {"voice", "", "Alice: [Voice]"},
         {"image", "http://x/y.png", "Alice: [Picture]"},
         {"video", "", "Alice: [Video]"},
@@ -450,7 +450,7 @@ TEST_F(ReceptionEditBoxTest, QuotesShowBySummaryAndGroupQuotesAreCutWhole)
     group.pin = QStringLiteral("g-quote");
     box->switchSession(std::string(), group);
     testsupport::pumpFor(100);
-    const QString prefix = QStringLiteral("「Quote」:");
+    const QString prefix = QStringLiteral("Quote: ");
     const int room = 48 - prefix.size();
     // An emoji (two UTF-16 units) across the cut.
     const QString content = QString(room - 1, QLatin1Char('a')) + QString::fromUtf8("😀") + QStringLiteral("tail");

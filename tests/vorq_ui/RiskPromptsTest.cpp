@@ -351,7 +351,7 @@ TEST_F(RiskPromptsTest, RiskPromptCountsDownThenCloses)
     });
     PopupDialog::showRiskDialog("tip", "Mind the rules", "", "", "s1", -17, "customer", nullptr);
     EXPECT_EQ(seen->texts,
-              (QStringList{"Got it(5s)", "Got it(4s)", "Got it(3s)", "Got it(2s)", "Got it(1s)", "Got it"}));
+              (QStringList{"Got it (5 s)", "Got it (4 s)", "Got it (3 s)", "Got it (2 s)", "Got it (1 s)", "Got it"}));
     EXPECT_FALSE(seen->enabledWhileCounting);
     EXPECT_TRUE(seen->clicked);
 }
@@ -381,8 +381,8 @@ TEST_F(RiskPromptsTest, RiskPromptWithExamDataStartsTheExam)
                 return;
             }
             QPushButton* begin = buttonOf(modal, "Start the exam");
-            *usable = begin && begin->isVisible() && begin->isEnabled() && !shown(modal, "Got it(5s)") &&
-                      !shown(modal, "OK(5s)");
+            *usable = begin && begin->isVisible() && begin->isEnabled() && !shown(modal, "Got it (5 s)") &&
+                      !shown(modal, "OK (5 s)");
             if (begin)
                 QTest::mouseClick(begin, Qt::LeftButton);
             else
@@ -556,7 +556,7 @@ TEST_F(ExamDialogTest, QuestionsInTurnAndACloseOfferAfterFiveWrongTries)
             questionLabel = label;
     }
     ASSERT_TRUE(questionLabel);
-    EXPECT_EQ(questionLabel->text(), "1. （Single choice）Which?");
+    EXPECT_EQ(questionLabel->text(), "1. (Single choice) Which?");
     ASSERT_TRUE(qobject_cast<QRadioButton*>(optionButton(0)));
     clickOption(optionButton(0));
     press(&dialog, "Submit");
@@ -564,7 +564,7 @@ TEST_F(ExamDialogTest, QuestionsInTurnAndACloseOfferAfterFiveWrongTries)
     ASSERT_TRUE(shown(&dialog, "Next"));
     EXPECT_FALSE(shown(&dialog, "Close"));
     press(&dialog, "Next");
-    EXPECT_EQ(questionLabel->text(), "2. （Multiple choice）Which?");
+    EXPECT_EQ(questionLabel->text(), "2. (Multiple choice) Which?");
     ASSERT_TRUE(qobject_cast<QCheckBox*>(optionButton(0)));
 
     for (int attempt = 1; attempt <= 5; ++attempt) {

@@ -1,9 +1,12 @@
-// The painted rows of the session lists: where each area of a row lies in both layouts and
-// at two scales (found by hit-testing points), the waiting pill, the tooltips, and rows of
-// hostile data. The customers' flags come from the stand-in through the waiter service.
+// The painted rows of the session lists: where each area of a row lies in both layouts, at
+// two scales and in both languages (found by hit-testing points), the waiting pill, the
+// tooltips, the tags' words whole and in the row's language, and rows of hostile data. The
+// customers' flags come from the stand-in through the waiter service.
 #include "WorkbenchTest.h"
 
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
+#include "common/Languages.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/TimeCorrector.h"
@@ -18,11 +21,13 @@
 #include "vorq_ui_base/tree/TreeWidget.h"
 
 #include <QImage>
+#include <QPaintEngine>
 #include <QTest>
 #include <QTextDocument>
 #include <QToolTip>
 #include <QPainter>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <memory>
@@ -53,6 +58,122 @@ QSessionInfo consultation(const QString& pin)
     session.sessionID = pin + QStringLiteral(":im.customer:v1");
     session.lastTimestamp = TimeCorrector::currentTimestamp() - 60000;
     return session;
+}
+
+// A text a row painted: its words, where they lie on the row and the clip they were drawn in
+// (the row where none).
+struct PaintedText
+{
+    QString text;
+    QRectF drawn;
+    QRectF clip;
+};
+
+// A device that keeps the texts painted on it and draws nothing else: the runs of one line
+// (a script change splits a text into runs) joined back into the text.
+class TextRecorder : public QPaintDevice
+{
+public:
+    explicit TextRecorder(const QSize& size) : m_size(size) {}
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    const std::vector<PaintedText>& texts() const { return m_engine.texts; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmWidthMM:
+            return m_size.width() * 254 / 960;
+        case PdmHeightMM:
+            return m_size.height() * 254 / 960;
+        default:
+            return 0;
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine
+    {
+    public:
+        Engine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice* device) override
+        {
+            m_area = QRectF(0, 0, device->width(), device->height());
+            return true;
+        }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        Type type() const override { return User; }
+        void drawTextItem(const QPointF& at, const QTextItem& item) override
+        {
+            const QTransform toDevice = painter()->combinedTransform();
+            const QRectF drawn =
+                toDevice.mapRect(QRectF(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent()));
+            const QRectF clip =
+                painter()->hasClipping() ? toDevice.mapRect(painter()->clipBoundingRect()) & m_area : m_area;
+            if (!texts.empty()) {
+                PaintedText& last = texts.back();
+                if (qAbs(last.drawn.bottom() - drawn.bottom()) < 2 && qAbs(last.drawn.right() - drawn.left()) < 1.5) {
+                    last.text += item.text();
+                    last.drawn = last.drawn.united(drawn);
+                    return;
+                }
+            }
+            texts.push_back({item.text(), drawn, clip});
+        }
+        std::vector<PaintedText> texts;
+
+    private:
+        QRectF m_area;
+    };
+    QSize m_size;
+    mutable Engine m_engine;
+};
+
+// What an agent would find wrong in the texts a row painted: a text wider than its clip or
+// the row (cut), two texts of one line over each other, a text in the other language
+// (`given` being the customer's own). Heights are left out: a line's room is its font's,
+// with the leading cut on purpose.
+QStringList paintedTextFaults(const std::vector<PaintedText>& texts, const QStringList& given)
+{
+    QStringList faults;
+    QStringList words;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const PaintedText& text = texts[i];
+        words << text.text;
+        if (text.drawn.left() < text.clip.left() - 0.5 || text.drawn.right() > text.clip.right() + 0.5)
+            faults << QStringLiteral("\"%1\" cut: %2 px wide in %3 px")
+                          .arg(text.text)
+                          .arg(text.drawn.width())
+                          .arg(text.clip.intersected(QRectF(text.drawn.left(), text.clip.top(), 1e6, 1)).width());
+        for (std::size_t j = i + 1; j < texts.size(); ++j) {
+            const QRectF both = text.drawn & texts[j].drawn;
+            const double lower = std::min(text.drawn.height(), texts[j].drawn.height());
+            if (both.width() > 0.5 && both.height() > lower / 2)
+                faults << QStringLiteral("\"%1\" over \"%2\"").arg(text.text, texts[j].text);
+        }
+    }
+    for (const QString& wrong : testsupport::languageFaultsOf(words, given))
+        faults << QStringLiteral("\"%1\" in the other language").arg(wrong);
+    return faults;
 }
 
 // One row as a tree paints it: a cell of the delegate bound to a node, painted into a
@@ -90,6 +211,20 @@ public:
         m_cell->drawNode(&m_node, &painter, option);
         return picture;
     }
+    // The texts the row paints as `paint` paints it.
+    std::vector<PaintedText> texts(bool hovered)
+    {
+        TextRecorder recorder(QSize(DpiTool::scaleDefault(kRowWidth), m_delegate.cellHeight()));
+        QPainter painter(&recorder);
+        TreeCellOption option;
+        option.rect = QRect(QPoint(0, 0), QSize(recorder.width(), recorder.height()));
+        option.hovered = hovered;
+        option.layoutMode = m_layoutMode;
+        option.cursorPos = QPoint(-1, -1);
+        m_cell->drawNode(&m_node, &painter, option);
+        painter.end();
+        return recorder.texts();
+    }
     int hit(int x, int y) { return m_cell->hitTest(&m_node, QPoint(x, y), QRect()); }
     SessionCell& cell() { return *m_cell; }
     TreeNode& node() { return m_node; }
@@ -101,11 +236,21 @@ private:
     std::shared_ptr<SessionCell> m_cell;
 };
 
-class SessionCellsTest : public WorkbenchTest, public ::testing::WithParamInterface<std::tuple<int, int>>
+// In both languages at both densities, each in the standard (0) and the compact (1) layout.
+class SessionCellsTest : public testsupport::InEachLanguageOf<std::tuple<testsupport::GoldenCase, int>>,
+                         public WorkbenchTest
 {
 protected:
-    int dpi() const { return std::get<0>(GetParam()); }
+    int dpi() const { return golden().dpi; }
     int layout() const { return std::get<1>(GetParam()); }
+    // A word of the row in the run's language.
+    const char* word(const char* inEnglish, const char* inChinese) const { return chinese() ? inChinese : inEnglish; }
+    // The painted texts of the row are whole, apart and in the run's language.
+    static void expectTextsWhole(Row& row, bool hovered, const QStringList& given)
+    {
+        const QStringList faults = paintedTextFaults(row.texts(hovered), given);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
+    }
     void SetUp() override
     {
         WorkbenchTest::SetUp();
@@ -162,6 +307,13 @@ TEST_P(SessionCellsTest, TheWaitingPillByItsWait)
         const int left = s(kRowWidth) - s(12) - width;
         EXPECT_EQ(QColor(picture.pixel(left + s(3), lineMiddle)), QColor(c.fill)) << c.waitedSecs;
         EXPECT_NE(QColor(picture.pixel(left - s(2), lineMiddle)), QColor(c.fill)) << c.waitedSecs;
+        SCOPED_TRACE(c.waitedSecs);
+        expectTextsWhole(row, false, {session.pin});
+        const std::vector<PaintedText> texts = row.texts(false);
+        const auto pill = std::find_if(texts.begin(), texts.end(), [&](const PaintedText& t) { return t.text == badge.text; });
+        ASSERT_NE(pill, texts.end()) << badge.text.toStdString();
+        EXPECT_GE(pill->drawn.left(), left) << "the wait inside its pill";
+        EXPECT_LE(pill->drawn.right(), left + width);
     }
     // A customer of the other application shows the plain time and no pill.
     QSessionInfo other = consultation(QStringLiteral("pillother"));
@@ -223,15 +375,17 @@ TEST_P(SessionCellsTest, AreasAnswerInTheirOrderAndTooltipsByKind)
     session.noReplyTime = TimeCorrector::currentTimestamp() - 20000;
     session.consultMask = (1ULL << 1) | (1ULL << 3) | (1ULL << 6);
     session.riskTips = QStringLiteral("refund risk");
+    const testsupport::GivenTexts given({QStringLiteral("refund risk")});
     struct Kind
     {
         int replyType;
-        const char* tip;
+        const char* english;
+        const char* chinese;
     };
-    const Kind kinds[] = {{3, "Velmor answered"},
-                          {4, "Velmor suggested"},
-                          {5, "The robot answered for you"},
-                          {6, "The robot answered, but you still need to reply"}};
+    const Kind kinds[] = {{3, "Velmor answered", "Velmor自动回复"},
+                          {4, "Velmor suggested", "Velmor辅助回复"},
+                          {5, "The robot answered for you", "机器人已为你回复"},
+                          {6, "The robot answered, but you still need to reply", "机器人已回复，但仍需客服介入回复"}};
     for (const Kind& kind : kinds) {
         session.replyType = kind.replyType;
         Row row(1, session, layout());
@@ -247,12 +401,18 @@ TEST_P(SessionCellsTest, AreasAnswerInTheirOrderAndTooltipsByKind)
         for (int area : {1, 3, 4, 5, 6, 7, 8})
             EXPECT_TRUE(found.count(area)) << "area " << area << " reply " << kind.replyType;
         EXPECT_FALSE(found.count(11) || found.count(12)) << "a vendor outside the white list has no tag chips";
-        EXPECT_EQ(row.cell().tooltipText(6), QString::fromUtf8(kind.tip));
-        EXPECT_EQ(row.cell().tooltipText(4), QStringLiteral("Risky message"));
-        EXPECT_EQ(row.cell().tooltipText(5), QStringLiteral("Repeat consultation"));
+        EXPECT_EQ(row.cell().tooltipText(6), QString::fromUtf8(word(kind.english, kind.chinese)));
+        EXPECT_EQ(row.cell().tooltipText(4), QString::fromUtf8(word("Risky message", "消息风险提醒")));
+        EXPECT_EQ(row.cell().tooltipText(5), QString::fromUtf8(word("Repeat consultation", "重复咨询")));
         EXPECT_EQ(row.cell().tooltipText(8), QStringLiteral("refund risk"));
-        EXPECT_EQ(row.cell().tooltipText(7), QStringLiteral("Remove (Esc)"));
+        EXPECT_EQ(row.cell().tooltipText(7), QString::fromUtf8(word("Remove (Esc)", "移除(Esc)")));
         EXPECT_EQ(row.cell().tooltipText(3), QStringLiteral("areas"));
+        QStringList tips;
+        for (int area = 1; area <= 12; ++area)
+            tips << row.cell().tooltipText(area);
+        const QStringList wrong = testsupport::languageFaultsOf(tips, {session.pin});
+        EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QStringLiteral(" | ")).toStdString();
+        expectTextsWhole(row, true, {session.pin});
     }
     // Rebound to a session without the icons, the row no longer answers their areas.
     QSessionInfo plain = consultation(QStringLiteral("areas"));
@@ -291,8 +451,44 @@ TEST_P(SessionCellsTest, LongNamesAreCutAndTheDeleteButtonSitsInTheCorner)
     EXPECT_EQ(row.hit(s(kRowWidth) - 1, d), -1) << "the button is d high";
 }
 
-INSTANTIATE_TEST_SUITE_P(DpiLayout, SessionCellsTest,
-                         ::testing::Combine(::testing::Values(96, 144), ::testing::Values(0, 1)));
+// The tags a row draws beside the name and before the last message: each in the run's words,
+// whole, and clear of the name, the wait and the message.
+TEST_P(SessionCellsTest, TheTagsOfARowAreWholeInTheRowsLanguage)
+{
+    struct Case
+    {
+        const char* name;
+        u64 consultMask;
+        int replyType;
+        const char* english;
+        const char* chinese;
+    };
+    const Case cases[] = {{"from another platform", 1ULL << 8, 0, "From another platform", "跨平台转入"},
+                          {"late after-sales request", 1ULL << 9, 0, "[Late after-sales request]", "[超期售后申请]"},
+                          {"answered by the assistant", 1ULL << 7, 0, "[AI answer]", "[AI回答]"},
+                          {"answered by the robot", 0, 7, "[Robot]", "[机器人]"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QSessionInfo session = consultation(QStringLiteral("tags"));
+        session.consultMask = c.consultMask;
+        session.replyType = c.replyType;
+        session.noReplyTime = TimeCorrector::currentTimestamp() - 20000;
+        session.lastMsg = QStringLiteral(R"({"type": 1, "texts": [{"type": 1, "content": "Is it in stock?"}]})");
+        const testsupport::GivenTexts given({QStringLiteral("Is it in stock?")});
+        Row row(1, session, layout());
+        const std::vector<PaintedText> texts = row.texts(false);
+        const QString tag = QString::fromUtf8(word(c.english, c.chinese));
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const PaintedText& t) { return t.text == tag; }))
+            << tag.toStdString();
+        expectTextsWhole(row, false, {session.pin});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DpiLayout, SessionCellsTest, ::testing::Combine(testsupport::goldenCases(), ::testing::Values(0, 1)),
+                         [](const ::testing::TestParamInfo<std::tuple<testsupport::GoldenCase, int>>& info) {
+                             return testsupport::goldenCaseName({std::get<0>(info.param), info.index})
+                                    + (std::get<1>(info.param) == 1 ? "_compact" : "_standard");
+                         });
 
 TEST_F(WorkbenchTest, SessionCellsOfHeadersAndEmptyNodesAnswerNothing)
 {

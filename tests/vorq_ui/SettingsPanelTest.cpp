@@ -159,9 +159,9 @@ TEST_F(SettingsPanelTest, AllAccountsResultsListTheFailedPins)
     withoutPins.append(Json::Value(Json::objectValue))["name"] = "x";
     withoutPins.append(Json::Value(Json::objectValue))["pin"] = "b";
     const std::vector<std::tuple<int, Json::Value, QString>> rows = {
-        {2, pins(2), QStringLiteral("[p0],[p1]Setting failed")},
-        {2, pins(30), thirty + QStringLiteral("...Setting failed")},
-        {2, withoutPins, QStringLiteral("[b]Setting failed")},
+        {2, pins(2), QStringLiteral("Setting failed for [p0],[p1]")},
+        {2, pins(30), "Setting failed for " + thirty + QStringLiteral("...")},
+        {2, withoutPins, QStringLiteral("Setting failed for [b]")},
         {2, Json::Value(Json::arrayValue), QStringLiteral("Setting failed")},
         {2, Json::Value("text"), QStringLiteral("Setting failed")},
         {3, Json::Value(), QStringLiteral("It could not be applied to any account")},

@@ -432,7 +432,7 @@ TEST_F(TrayControllerTest, PresenceSetsIconAndTipOnlyWhenItChanges)
 {
     m_tray->setUserStatus(QStringLiteral("Agent01"), 1);
     const QString online = m_tray->trayIcon()->shownToolTip();
-    EXPECT_EQ(online, QStringLiteral("Tallo workbench:Agent01\nStatus:Online"));
+    EXPECT_EQ(online, QStringLiteral("Tallo workbench: Agent01\nStatus: Online"));
     EXPECT_EQ(pictureOf(m_tray->shownIcon()), pictureOf(":/icon/app/online.ico"));
 
     m_tray->setUserStatus(QStringLiteral("Renamed"), 1);
@@ -450,7 +450,7 @@ TEST_F(TrayControllerTest, PresenceSetsIconAndTipOnlyWhenItChanges)
         m_tray->setUserStatus(QStringLiteral("Agent01"), c.presence);
         EXPECT_EQ(pictureOf(m_tray->shownIcon()), pictureOf(c.icon));
         EXPECT_EQ(m_tray->trayIcon()->shownToolTip(),
-                  QStringLiteral("Tallo workbench:Agent01\nStatus:") + QString::fromLatin1(c.text));
+                  QStringLiteral("Tallo workbench: Agent01\nStatus: ") + QString::fromLatin1(c.text));
     }
     EXPECT_NE(pictureOf(":/icon/app/busy.ico"), pictureOf(":/icon/app/online.ico"));
     EXPECT_FALSE(pictureOf(":/icon/app/empty.ico").isNull());

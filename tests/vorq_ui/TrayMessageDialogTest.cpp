@@ -319,10 +319,14 @@ TEST_P(TrayMessageGoldens, CustomerWithBadge)
 {
     testsupport::useDpiAndSkin(GetParam().dpi, kSkin);
     const QString name = QStringLiteral("tray_message_%1").arg(GetParam().dpi);
-    const testsupport::GoldenResult result = testsupport::matchesGolden(kGoldens, name, GetParam().dpi, kSkin, [] {
+    const bool zh = chinese();
+    const testsupport::GoldenResult result = testsupport::matchesGolden(kGoldens, name, GetParam().dpi, kSkin, [zh] {
         // Without a session id the session service is not asked, and the wait drawn is this one.
         QSessionInfo session = customer(QStringLiteral("golden-buyer"), 250);
         session.sessionID.clear();
+        // The customer writes in the agent's language.
+        if (zh)
+            session.lastMsg = QStringLiteral(R"({"type": 1, "texts": [{"type": 1, "content": "我的包裹发出了吗？"}]})");
         TrayMessageDialog* popup = show(session);
         QCursor::setPos(popup->frameGeometry().topLeft() - QPoint(30, 30));
         popup->slotCheckHover();

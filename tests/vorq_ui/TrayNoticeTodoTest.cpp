@@ -257,22 +257,32 @@ protected:
     }
 };
 
+// The notice and the to-dos as the servers send them to an agent working in that language.
 TEST_P(TrayNoticeTodoGoldens, NoticeAndTodoCards)
 {
-    expectGolden(QStringLiteral("tray_notice"), [] {
+    const bool zh = chinese();
+    expectGolden(QStringLiteral("tray_notice"), [zh] {
         QNoticeMessage notice;
-        notice.title = QStringLiteral("Platform rules for the holiday season have changed today");
-        notice.content = QStringLiteral("Orders placed after the 20th ship in January");
+        notice.title = zh ? QStringLiteral("节日期间平台规则今日已调整")
+                          : QStringLiteral("Platform rules for the holiday season have changed today");
+        notice.content = zh ? QStringLiteral("20日之后下的订单将于1月发货")
+                            : QStringLiteral("Orders placed after the 20th ship in January");
         return TrayNoticeDialog::showNotice(QStringLiteral("Agent01"), notice, nullptr);
     });
-    expectGolden(QStringLiteral("todo_reminder_type1"), [] {
+    expectGolden(QStringLiteral("todo_reminder_type1"), [zh] {
         TodoReminderDialog* made = TodoReminderDialog::instance(nullptr);
-        made->showReminder(1, "Call the buyer back", "Order 20261219 arrived damaged");
+        if (zh)
+            made->showReminder(1, "给买家回电话", "订单20261219到货时已破损");
+        else
+            made->showReminder(1, "Call the buyer back", "Order 20261219 arrived damaged");
         return made;
     });
-    expectGolden(QStringLiteral("todo_reminder_type2"), [] {
+    expectGolden(QStringLiteral("todo_reminder_type2"), [zh] {
         TodoReminderDialog* made = TodoReminderDialog::instance(nullptr);
-        made->showReminder(2, "The to-do list is about to expire", "Send the invoice of order 20261219");
+        if (zh)
+            made->showReminder(2, "这条待办即将到期，请尽快处理", "开具订单20261219的发票");
+        else
+            made->showReminder(2, "The to-do list is about to expire", "Send the invoice of order 20261219");
         return made;
     });
 }

@@ -350,7 +350,7 @@ class ControlGoldensTest : public testsupport::InEachLanguage, public UiTest
 {
     // What a check of the language leaves out: the texts the test gives the widgets.
     const testsupport::GivenTexts m_given{QStringList{
-        QStringLiteral("Add"), QStringLiteral("Basic settings"), QStringLiteral("Contacts"),
+        QStringLiteral("Add"), QStringLiteral("Basic settings"), QStringLiteral("Chats"), QStringLiteral("Contacts"),
         QStringLiteral("Customer service workbench"), QStringLiteral("Go online"),
         QStringLiteral("Hand the customer over"), QStringLiteral("Hot keys"), QStringLiteral("Later"),
         QStringLiteral("Lin sent a picture"), QStringLiteral("Log in automatically"), QStringLiteral("Name"),

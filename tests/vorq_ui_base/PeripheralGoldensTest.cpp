@@ -214,16 +214,19 @@ TEST_P(PeripheralGoldensTest, TheOpenDatePickerLooksAsItsGolden)
     EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
 }
 
-// Every paint moves the spinner on: its first frame, painted once.
-TEST_F(UiTest, TheSpinnersFirstFrameLooksAsItsGolden)
+// Every paint moves the spinner on: its first frame, painted once, at the ring's design size.
+TEST_P(PeripheralGoldensTest, TheSpinnersFirstFrameLooksAsItsGolden)
 {
-    LoadingWidget spinner(nullptr, 50, 12);
-    controls::resizeNow(&spinner, QSize(50, 50));
-    QImage frame(50, 50, QImage::Format_ARGB32_Premultiplied);
+    const int dpi = GetParam().dpi;
+    testsupport::useDpiAndSkin(dpi, "geekblue");
+    LoadingWidget spinner(nullptr, s(50), 12);
+    controls::resizeNow(&spinner, QSize(s(50), s(50)));
+    QImage frame(spinner.size(), QImage::Format_ARGB32_Premultiplied);
     frame.fill(Qt::white);
     spinner.render(&frame, QPoint(), QRegion(), QWidget::DrawChildren);
-    const testsupport::GoldenResult result = testsupport::matchesGoldenImage(kGoldens, "loading_frame", frame, &spinner);
-    EXPECT_TRUE(result.matched) << result.message;
+    const QString name = QString("loading_frame_%1").arg(dpi);
+    const testsupport::GoldenResult result = testsupport::matchesGoldenImage(kGoldens, name, frame, &spinner);
+    EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, PeripheralGoldensTest, testsupport::goldenCases(), testsupport::goldenCaseName);

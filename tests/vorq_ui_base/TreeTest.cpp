@@ -1,4 +1,6 @@
 #include "ControlTestSupport.h"
+#include "common/GoldenCases.h"
+#include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "vorq_base/LogCapture.h"
 #include "vorq_ui_base/tree/ITreeCell.h"
@@ -111,11 +113,12 @@ public:
             background = QColor("#BAE0FF");
         painter->fillRect(option.rect, background);
         painter->setPen(QColor("#1D2129"));
-        const int indent = 12 * (node->nodeLevel() - 1);
-        QRect text = option.rect.adjusted(10 + indent, 0, -10, 0);
+        // Design sizes, as the program's cells lay out at the density in use.
+        const int indent = controls::s(12) * (node->nodeLevel() - 1);
+        QRect text = option.rect.adjusted(controls::s(10) + indent, 0, -controls::s(10), 0);
         if (group) {
             painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeft, option.expanded ? "v" : ">");
-            text.adjust(16, 0, 0, 0);
+            text.adjust(controls::s(16), 0, 0, 0);
         }
         painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeft, m_name);
         return 0;
@@ -141,7 +144,7 @@ public:
     }
 
     int cellHeight() override { return m_rowHeight; }
-    QSize cellSizeHint(TreeNode*, const QRect& rect) override { return QSize(rect.width(), 32); }
+    QSize cellSizeHint(TreeNode*, const QRect& rect) override { return QSize(rect.width(), controls::s(32)); }
     Cell createCell(TreeNode*) override { return std::make_shared<RecordingCell>(m_log); }
     Qt::ItemFlags nodeFlags(TreeNode*) override { return Qt::ItemIsEnabled | Qt::ItemIsSelectable; }
     void releaseNodeData(int, void* data) override { m_log->released << static_cast<NodeRecord*>(data)->name; }
@@ -1247,13 +1250,28 @@ TEST_F(TreeWidgetTest, NavigationMovesOverTheTopLevelRows)
     EXPECT_GT(tree->scrollPos(true), 0);
 }
 
-TEST_F(TreeWidgetTest, AnOpenGroupAndAHoveredRowLookAsTheirGolden)
+namespace {
+
+// The golden of the tree in each density and language.
+class TreeWidgetGoldenTest : public testsupport::InEachLanguage, public TreeWidgetTest
 {
+    // The rows' names are the test's: what the language check leaves out.
+    const testsupport::GivenTexts m_given{QStringList{QStringLiteral("Alice Chen"), QStringLiteral("Bob Li"),
+        QStringLiteral("Carol Wu"), QStringLiteral("Dan Xu"), QStringLiteral("Chats"), QStringLiteral("Groups")}};
+};
+
+} // namespace
+
+TEST_P(TreeWidgetGoldenTest, AnOpenGroupAndAHoveredRowLookAsTheirGolden)
+{
+    using controls::s;
+    const int dpi = GetParam().dpi;
     std::deque<NodeRecord> records{{"Alice Chen"}, {"Bob Li"}, {"Carol Wu"}, {"Dan Xu"}};
+    const QString name = QString("tree_hovered_%1").arg(dpi);
     const testsupport::GoldenResult result =
-        testsupport::matchesGolden(QString(VORQ_UI_TEST_DIR) + "/goldens", "tree_hovered_96", 96, "geekblue", [&] {
-            auto* tree = new TreeWidget(new RecordingDelegate(log, 32));
-            tree->resize(240, 200);
+        testsupport::matchesGolden(QString(VORQ_UI_TEST_DIR) + "/goldens", name, dpi, "geekblue", [&] {
+            auto* tree = new TreeWidget(new RecordingDelegate(log, s(32)));
+            tree->resize(s(240), s(200));
             TreeNode* open = group("Chats");
             open->appendChild(kLeaf, "a", &records[0]);
             open->appendChild(kLeaf, "b", &records[1]);
@@ -1263,13 +1281,15 @@ TEST_F(TreeWidgetTest, AnOpenGroupAndAHoveredRowLookAsTheirGolden)
             tree->expand(tree->model()->index(0, 0));
             tree->setCurrentNode(QStringList{"c"});
             // The mouse over Bob's row.
-            const QPoint over(60, 32 * 2 + 16);
+            const QPoint over(s(60), s(32) * 2 + s(16));
             QHoverEvent event(QEvent::HoverMove, over, over);
             QApplication::sendEvent(tree->viewport(), &event);
             return tree;
         });
-    EXPECT_TRUE(result.matched) << result.message;
+    EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
 }
+
+INSTANTIATE_TEST_SUITE_P(Dpi, TreeWidgetGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 // A namespace of its own: the sources are compiled in batches.
 namespace treetexttest {

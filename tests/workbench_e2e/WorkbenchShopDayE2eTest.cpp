@@ -701,6 +701,19 @@ TEST_F(ShopDayE2e, TheDataPageAgreesWithTheReceptionHeadAndTheAssistantShowsTheO
     }));
     e2e::click(row.center());
     ASSERT_TRUE(step("cust2's card", [&] { return cardsShown() == QLatin1String("cust2|0"); })) << cardsShown().toStdString();
+    // Loaded again beside the open chat, the page asks for its customer and shows cust2's
+    // card again, not none and not the one its address was first opened for.
+    QJsonObject reload = assistant;
+    reload[QStringLiteral("script")] = QStringLiteral("document.body.dataset.told = ''; location.reload(); 'reloading'");
+    ASSERT_EQ(run->probe().ask(reload).value(QStringLiteral("result")).toString(), QLatin1String("reloading"));
+    const auto toldAfterReload = [&] {
+        QJsonObject request = assistant;
+        request[QStringLiteral("script")] = QStringLiteral("(document.body.dataset.told || '')");
+        return run->probe().ask(request).value(QStringLiteral("result")).toString();
+    };
+    ASSERT_TRUE(step("cust2's card after a reload",
+                     [&] { return toldAfterReload() == QLatin1String("cust2") && cardsShown() == QLatin1String("cust2|0"); }))
+        << cardsShown().toStdString();
 
     // The data centre's figures, each as the reception's head shows it.
     ASSERT_TRUE(clickWhenShown("data button", QStringLiteral("LeftbarData")));

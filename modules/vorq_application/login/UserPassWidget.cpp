@@ -141,11 +141,11 @@ void UserPassWidget::buildForm()
     m_usernameEdit = new UserNameLineEdit(m_userWidget);
     m_usernameEdit->setObjectName(QStringLiteral("usernameEdit"));
     m_usernameEdit->setPlaceholderText(tr("Please enter username"));
-    m_usernameEdit->setAccessibleName(tr("Account"));
+    Accessibility::nameTranslated(m_usernameEdit, staticMetaObject.className(), QT_TR_NOOP("Account"));
     m_passwordEdit = new PasswordLineEdit(m_userWidget);
     m_passwordEdit->setObjectName(QStringLiteral("passwordLineEdit"));
     m_passwordEdit->setPlaceholderText(tr("Please enter your password"));
-    m_passwordEdit->setAccessibleName(tr("Password"));
+    Accessibility::nameTranslated(m_passwordEdit, staticMetaObject.className(), QT_TR_NOOP("Password"));
     m_smsWidget = new MobileSmsWidget(m_userWidget);
     m_smsWidget->setObjectName(QStringLiteral("smsWidget"));
     m_checksLayout = new QHBoxLayout();

@@ -180,6 +180,13 @@ void ToolsLayoutWidget::adjustForLanguage()
 {
     m_pluginTitleLabel->setText(tr("plugin tools"));
     m_commonTitleLabel->setText(tr("common tools"));
+    // The common tools were named in the language of their making: a switch names them
+    // anew (Qt tells a change for each translator swapped; only the first renames).
+    if (m_commonGallery && !m_commonGallery->Tiles().isEmpty()) {
+        const QList<GalleryPhotoData> tools = CommonTools(m_reducedTools, m_showPosition);
+        if (tools.value(0).name != m_commonGallery->Tiles().first()->ToPhotoData().name)
+            m_commonGallery->SetPhotos(tools);
+    }
 }
 
 void ToolsLayoutWidget::changeEvent(QEvent* event)
@@ -203,6 +210,7 @@ void ToolsLayoutWidget::loadCommonTools(bool reduced)
 {
     if (!m_commonGallery)
         m_commonGallery = makeGallery(QStringLiteral("CommonTools"));
+    m_reducedTools = reduced;
     m_commonGallery->SetPhotos(CommonTools(reduced, m_showPosition));
     m_commonGalleryRow->addWidget(m_commonGallery);
     setFocus(Qt::OtherFocusReason);

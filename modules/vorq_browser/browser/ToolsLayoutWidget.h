@@ -75,6 +75,8 @@ private:
     PushButton* m_refreshButton = nullptr;
     GalleryWidget* m_pluginGallery = nullptr;
     GalleryWidget* m_commonGallery = nullptr;
+    // Whether the common tools shown are the reduced list.
+    bool m_reducedTools = false;
     ToolsRequestInfoHandler* m_requestHandler;
     ToolsShowPosition m_showPosition;
     std::shared_ptr<WeakFlag> m_weakFlag;

@@ -7,6 +7,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui/utils/RecordNode.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
@@ -45,7 +46,7 @@ void ContactsWidget::initUi()
     m_layout->setSpacing(0);
     m_delegate = new ContactsDelegate;
     m_tree = new TreeWidget(m_delegate, this);
-    m_tree->setAccessibleName(QCoreApplication::translate("vorq::ContactsWidget", "Contacts"));
+    Accessibility::nameTranslated(m_tree, "vorq::ContactsWidget", QT_TRANSLATE_NOOP("vorq::ContactsWidget", "Contacts"));
     m_tree->init();
     m_tree->setIndentation(0);
     m_layout->addWidget(m_tree);

@@ -6,6 +6,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui/utils/RecordNode.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
@@ -48,7 +49,7 @@ void GroupsWidget::init()
     adjustForDpi();
     m_delegate = new GroupsDelegate;
     m_tree = new TreeWidget(m_delegate, this);
-    m_tree->setAccessibleName(tr("Groups"));
+    Accessibility::nameTranslated(m_tree, staticMetaObject.className(), QT_TR_NOOP("Groups"));
     m_tree->init();
     m_tree->setIndentation(0);
     m_layout->addWidget(m_tree);

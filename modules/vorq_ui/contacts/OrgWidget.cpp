@@ -8,6 +8,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui/utils/OrganisationList.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
@@ -45,7 +46,7 @@ void OrgWidget::initUi()
     m_layout->setSpacing(0);
     m_delegate = new OrgDelegate;
     m_tree = new TreeWidget(m_delegate, this);
-    m_tree->setAccessibleName(QCoreApplication::translate("vorq::OrgWidget", "Organisation"));
+    Accessibility::nameTranslated(m_tree, "vorq::OrgWidget", QT_TRANSLATE_NOOP("vorq::OrgWidget", "Organisation"));
     m_tree->init();
     m_tree->setIndentation(0);
     m_layout->addWidget(m_tree);

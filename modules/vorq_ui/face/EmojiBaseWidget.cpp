@@ -1,6 +1,7 @@
 #include "EmojiBaseWidget.h"
 
 #include "EmojiItem.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/UiUtils.h"
 
 #include <QFocusEvent>
@@ -14,7 +15,7 @@ EmojiBaseWidget::EmojiBaseWidget(QWidget* parent, int emojiType, u64 groupId, Em
     , m_handle(handle)
 {
     setFocusPolicy(Qt::TabFocus);
-    setAccessibleName(tr("Emoji"));
+    Accessibility::nameTranslated(this, staticMetaObject.className(), QT_TR_NOOP("Emoji"));
 }
 
 void EmojiBaseWidget::setEditMode(bool)

@@ -12,6 +12,7 @@
 #include "vorq_base/Logger.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_core/EmojiPluginTypes.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Label.h"
@@ -137,7 +138,7 @@ void EmojiMainWidget::initUi()
     column->setSpacing(0);
     m_scrollArea = new QScrollArea(body);
     m_scrollArea->setObjectName(QStringLiteral("scrollArea"));
-    m_scrollArea->setAccessibleName(tr("Emoji"));
+    Accessibility::nameTranslated(m_scrollArea, staticMetaObject.className(), QT_TR_NOOP("Emoji"));
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scrollArea->setWidgetResizable(true);

@@ -2,6 +2,7 @@
 
 #include "EmojiTabButton.h"
 
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Menu.h"
 #include "vorq_ui_base/NestedLoop.h"
@@ -54,9 +55,9 @@ EmojiTabBar::EmojiTabBar(QWidget* parent)
     QPushButton* add = smallButton(QStringLiteral("addBtn"), m_manageBox);
     m_preBtn = smallButton(QStringLiteral("preBtn"), m_manageBox);
     m_nextBtn = smallButton(QStringLiteral("nextBtn"), m_manageBox);
-    add->setAccessibleName(tr("Add emoji"));
-    m_preBtn->setAccessibleName(tr("Previous groups"));
-    m_nextBtn->setAccessibleName(tr("Next groups"));
+    Accessibility::nameTranslated(add, staticMetaObject.className(), QT_TR_NOOP("Add emoji"));
+    Accessibility::nameTranslated(m_preBtn, staticMetaObject.className(), QT_TR_NOOP("Previous groups"));
+    Accessibility::nameTranslated(m_nextBtn, staticMetaObject.className(), QT_TR_NOOP("Next groups"));
     auto* split = new QFrame(m_manageBox);
     split->setObjectName(QStringLiteral("splitLine"));
     split->setFrameShape(QFrame::VLine);

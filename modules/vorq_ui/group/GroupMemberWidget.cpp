@@ -185,7 +185,7 @@ void GroupMemberWidget::showMembers(const QVector<QGroupMemberInfo*>& members)
     };
     m_tree->syncNodes(keys, sync);
     qDeleteAll(answer);
-    m_title->setText(keys.isEmpty() ? tr("Members") : tr("Members") + QStringLiteral("(%1)").arg(keys.size()));
+    m_title->setText(keys.isEmpty() ? tr("Members") : tr("Members(%1)").arg(keys.size()));
 }
 
 } // namespace vorq

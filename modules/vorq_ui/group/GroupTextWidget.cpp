@@ -256,9 +256,9 @@ void GroupTextWidget::refreshCount()
     const int limit = fieldLimit(m_field);
     if (m_editor->isReadOnly() || limit <= 0)
         return;
-    static const char* const prompts[] = {QT_TR_NOOP("Please enter intro"), QT_TR_NOOP("Please enter notice"), "",
-                                          QT_TR_NOOP("Please enter auto reply")};
-    m_count->setText(tr(prompts[m_field - 1]) + QStringLiteral("(%1/%2)").arg(contentLength(m_editor->getContent())).arg(limit));
+    static const char* const prompts[] = {QT_TR_NOOP("Please enter intro(%1/%2)"), QT_TR_NOOP("Please enter notice(%1/%2)"),
+                                          "", QT_TR_NOOP("Please enter auto reply(%1/%2)")};
+    m_count->setText(tr(prompts[m_field - 1]).arg(contentLength(m_editor->getContent())).arg(limit));
 }
 
 void GroupTextWidget::slotTextChanged()

@@ -374,8 +374,7 @@ void MultiAccountTabBar::replaceMAItems(const std::list<MAAccountInfo>& accounts
 
 QString MultiAccountTabBar::tabToolTip(const QString& pin) const
 {
-    return pin + QStringLiteral(", ")
-        + ShortcutKeyInfo::shortcutKeyString(Qt::Key_D, Qt::ControlModifier) + tr(" Fast Switching");
+    return tr("%1, %2 Fast Switching").arg(pin, ShortcutKeyInfo::shortcutKeyString(Qt::Key_D, Qt::ControlModifier));
 }
 
 void MultiAccountTabBar::addAccount(const MAAccountInfo& account, const MASelectedAccount& selected)

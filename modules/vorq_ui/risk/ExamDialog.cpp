@@ -210,8 +210,9 @@ void ExamDialog::showQuestion(int index)
         d->submitButton->hide();
         d->closeButton->show();
     }
-    d->questionLabel->setText(QString("%1. （%2）").arg(index + 1).arg(typeText) +
-                              QString::fromStdString(examText(question, "question")));
+    d->questionLabel->setText(tr("%1. （%2）%3")
+                                  .arg(QString::number(index + 1), typeText,
+                                       QString::fromStdString(examText(question, "question"))));
 }
 
 void ExamDialog::setResult(bool correct)
@@ -261,7 +262,7 @@ void ExamDialog::onNext()
 
 void ExamDialog::updateTitle()
 {
-    setTitleName(tr("Answered Questions") + QString(": %1/%2").arg(d->correct).arg(d->total), 14);
+    setTitleName(tr("Answered Questions: %1/%2").arg(d->correct).arg(d->total), 14);
 }
 
 } // namespace vorq

@@ -212,9 +212,8 @@ void PopupDialog::setCode(int code)
 
 void PopupDialog::updateButtonText()
 {
-    QString text = d->buttonText.isEmpty() ? tr("Ok") : d->buttonText;
-    if (d->countdown > 0)
-        text += QString("(%1s)").arg(d->countdown);
+    const QString name = d->buttonText.isEmpty() ? tr("Ok") : d->buttonText;
+    const QString text = d->countdown > 0 ? tr("%1(%2s)").arg(name, QString::number(d->countdown)) : name;
     d->mainButton->setText(text);
     d->mainButton->setFixedWidth(UiUtils::getTextWidth(text, UiUtils::getDefaultFont(14, 50)) + 40);
 }

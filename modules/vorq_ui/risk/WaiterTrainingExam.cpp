@@ -2,6 +2,7 @@
 
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/Logger.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/UiUtils.h"
@@ -142,7 +143,7 @@ int WaiterTrainingExam::addHints(const Json::Value& data)
         return 0;
     auto* scroll = new QScrollArea(this);
     // The dialog's first stop: the reader names what it scrolls.
-    scroll->setAccessibleName(tr("Training hints"));
+    Accessibility::nameTranslated(scroll, staticMetaObject.className(), QT_TR_NOOP("Training hints"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -59,8 +59,7 @@ void AboutDialog::showDialog(QWidget* parent)
 
 QString AboutDialog::buildText()
 {
-    return QLatin1Char('(') + tr("build %1 of %2").arg(QLatin1String(VORQ_BUILD_COMMIT), QLatin1String(VORQ_BUILD_DATE))
-           + QLatin1Char(')');
+    return tr("(build %1 of %2)").arg(QLatin1String(VORQ_BUILD_COMMIT), QLatin1String(VORQ_BUILD_DATE));
 }
 
 QString AboutDialog::versionText()

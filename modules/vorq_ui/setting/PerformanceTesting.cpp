@@ -238,10 +238,14 @@ void PerformanceTesting::diskResult(const QString& path, bool writable, double f
     if (freeGiB < kTestLowSpaceGiB) {
         const QString disk = testedDisk(path);
         const QString space = QString::number(freeGiB, 'f', 1);
-        message = disk.isEmpty() ? tr("Disk is only %1G, May affect reception, ").arg(space)
-                                 : tr("Disk %1 is only %2G, May affect reception, ").arg(disk, space);
-        message += freeGiB < kTestVeryLowSpaceGiB ? tr("Please clean up disk space immediately")
-                                              : tr("Suggest cleaning up disk space");
+        const bool veryLow = freeGiB < kTestVeryLowSpaceGiB;
+        if (disk.isEmpty())
+            message = veryLow ? tr("Disk is only %1G, May affect reception, Please clean up disk space immediately").arg(space)
+                              : tr("Disk is only %1G, May affect reception, Suggest cleaning up disk space").arg(space);
+        else
+            message = veryLow
+                          ? tr("Disk %1 is only %2G, May affect reception, Please clean up disk space immediately").arg(disk, space)
+                          : tr("Disk %1 is only %2G, May affect reception, Suggest cleaning up disk space").arg(disk, space);
         state = PTResultWidget::LowDiskSpace;
         ++m_found;
     } else if (writable) {

@@ -57,10 +57,10 @@ QWidget* SecuritySettings::settingsAreaInit()
     passwordBody->setSpacing(DpiTool::scaleDefault(12));
     passwordBody->setContentsMargins(DpiTool::scaleDefault(28), 0, 0, 0);
     passwordBody->addWidget(remember, 0, Qt::AlignLeft);
-    passwordBody->addWidget(api.createStrechTxtLabel(tr("Login to the ") + QLatin1Char('"') + tr("remember password") +
-                                                         QLatin1Char('"') +
-                                                         tr(" setting. After remembering, you do not need to enter it again"),
-                                                     font, QStringLiteral("ExplainLabel")),
+    passwordBody->addWidget(
+        api.createStrechTxtLabel(
+            tr("Login to the \"remember password\" setting. After remembering, you do not need to enter it again"), font,
+            QStringLiteral("ExplainLabel")),
                             0, Qt::AlignLeft);
     passwordBody->addWidget(link(tr("Modify password"), 48, QStringLiteral("/process/editPwd?s=1")), 0, Qt::AlignLeft);
     passwordBody->addWidget(api.createStrechTxtLabel(

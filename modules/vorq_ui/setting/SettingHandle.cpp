@@ -168,7 +168,7 @@ void SettingHandle::showAllAccountsResult(int code, const Json::Value& failures)
             message += ',';
         message += QStringLiteral("[%1]").arg(pin);
     }
-    toast(Toast::Error, message + tr("Setup failed!"));
+    toast(Toast::Error, tr("%1Setup failed!").arg(message));
 }
 
 VerticalNavBar* SettingHandle::createNavBar(QWidget* parent, QHash<int, PushButton*>& buttons)
@@ -931,7 +931,10 @@ QFormLayout* SettingHandle::createShortcutForm(QWidget* owner, bool host, QCheck
     auto key = [](QKeySequence sequence) {
         return ShortcutKeyInfo::shortcutKeyString(uint(sequence[0]), QKeySequence::NativeText);
     };
-    const QString orText = tr(" or ");
+    const QString alternatives = tr("%1 or %2");
+    auto either = [&alternatives](const QString& first, const QString& second) {
+        return alternatives.arg(first, second);
+    };
     auto spacer = [form] {
         auto* empty = new QLabel;
         empty->setFixedHeight(DpiTool::scaleDefault(21));
@@ -957,8 +960,8 @@ QFormLayout* SettingHandle::createShortcutForm(QWidget* owner, bool host, QCheck
         form->addRow(label(tr("Open the message box")), msgBoxKey);
     }
     form->addRow(label(tr("Close the Tallo workbench")), value(key(Qt::ALT + Qt::Key_C)));
-    form->addRow(label(tr("Send message")), value(key(Qt::Key_Enter) + orText + key(Qt::CTRL + Qt::Key_Enter) + orText +
-                                                  key(Qt::ALT + Qt::Key_S)));
+    form->addRow(label(tr("Send message")), value(either(either(key(Qt::Key_Enter), key(Qt::CTRL + Qt::Key_Enter)),
+                                                         key(Qt::ALT + Qt::Key_S))));
     spacer();
     const std::pair<QCheckBox*, HotkeyLineEdit*> switches[] = {{screen, screenKey}, {window, windowKey}};
     for (const auto& pair : switches) {
@@ -973,7 +976,7 @@ QFormLayout* SettingHandle::createShortcutForm(QWidget* owner, bool host, QCheck
                      createHotkeyLineEdit(4));
         form->addRow(label(tr("Switch to the latest incoming user of the current account")), createHotkeyLineEdit(5));
     }
-    form->addRow(label(tr("Switching workbench sessions")), value(QStringLiteral("\u2191") + orText + QStringLiteral("\u2193")));
+    form->addRow(label(tr("Switching workbench sessions")), value(either(QStringLiteral("\u2191"), QStringLiteral("\u2193"))));
     form->addRow(label(tr("Recommended response send")), value(QStringLiteral("F1")));
     form->addRow(label(tr("Recommended response close")), value(QStringLiteral("F2")));
     form->addRow(label(tr("Transfer user")), value(key(Qt::CTRL + Qt::Key_R)));
@@ -982,13 +985,12 @@ QFormLayout* SettingHandle::createShortcutForm(QWidget* owner, bool host, QCheck
     form->addRow(label(tr("Customer Marking")), value(key(Qt::CTRL + Qt::Key_Q)));
     form->addRow(label(tr("Delete the currently selected session")), value(QStringLiteral("Esc")));
     form->addRow(label(tr("Reload chat box (this key can be used for chat box exceptions)")),
-                 value(key(Qt::Key_F5) + orText + key(Qt::CTRL + Qt::Key_F5)));
+                 value(either(key(Qt::Key_F5), key(Qt::CTRL + Qt::Key_F5))));
     spacer();
     form->addRow(label(tr("The multi account workbench switches to the next account with a new message")),
                  value(key(Qt::CTRL + Qt::Key_D)));
     form->addRow(label(tr("Switch the multi account workbench to the corresponding account number)")),
-                 value(ShortcutKeyInfo::shortcutKeyString(uint(Qt::CTRL), QKeySequence::NativeText) +
-                       tr("number 1 to 9")));
+                 value(tr("%1number 1 to 9").arg(ShortcutKeyInfo::shortcutKeyString(uint(Qt::CTRL), QKeySequence::NativeText))));
     // A key field says its row's caption: the form's caption is no buddy a reader follows.
     for (int row = 0; row < form->rowCount(); ++row) {
         QLayoutItem* caption = form->itemAt(row, QFormLayout::LabelRole);

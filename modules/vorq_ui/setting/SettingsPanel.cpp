@@ -11,6 +11,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ipc/MultiAccount/MAManager.h"
 #include "vorq_ipc/ParvuChannelManager.h"
@@ -148,7 +149,7 @@ QScrollArea* SettingsPanel::createScrollArea()
 {
     auto* area = new QScrollArea(this);
     area->setObjectName(QStringLiteral("scrollArea"));
-    area->setAccessibleName(tr("Settings"));
+    Accessibility::nameTranslated(area, staticMetaObject.className(), QT_TR_NOOP("Settings"));
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setWidgetResizable(true);
     auto* content = new BaseWidget;
@@ -344,9 +345,10 @@ QVBoxLayout* SettingsPanel::createLoginLayout()
 
 QVBoxLayout* SettingsPanel::loginStateLayout(bool offlineGray)
 {
-    QString explain = tr("The receive/suspend status will be synchronized between the computer and the phone");
-    if (offlineGray)
-        explain += tr(",Offline status can be set to synchronize or not");
+    const QString explain =
+        offlineGray ? tr("The receive/suspend status will be synchronized between the computer and the phone,"
+                         "Offline status can be set to synchronize or not")
+                    : tr("The receive/suspend status will be synchronized between the computer and the phone");
     auto* stateRow = SettingsFunctionApi::createRow(5);
     QLabel* text = SettingHandle::createAdapterTxtLabel(tr("The status after login is"), font12(), QString());
     auto* state = new StateSwitchWidget(true);
@@ -466,7 +468,7 @@ QVBoxLayout* SettingsPanel::createScaleLayout()
     // A picture of the chosen scale, not a control.
     view->setFocusPolicy(Qt::NoFocus);
     view->setAttribute(Qt::WA_TransparentForMouseEvents);
-    view->setAccessibleName(tr("Preview of the scale"));
+    Accessibility::nameTranslated(view, staticMetaObject.className(), QT_TR_NOOP("Preview of the scale"));
     previewLayout->addWidget(view);
     auto* buttons = new QButtonGroup(this);
     auto* previewRow = SettingsFunctionApi::createRow(24);
@@ -679,7 +681,7 @@ QVBoxLayout* SettingsPanel::createOnlineConsultationLayout()
     // The mark the list shows, not a control: neither the keyboard nor the mouse stops at it.
     repeatIcon->setFocusPolicy(Qt::NoFocus);
     repeatIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
-    repeatIcon->setAccessibleName(tr("Repeated consultation mark"));
+    Accessibility::nameTranslated(repeatIcon, staticMetaObject.className(), QT_TR_NOOP("Repeated consultation mark"));
     QHBoxLayout* repeatRow = m_settingHandle.createCheckBoxLayout(tr("24-hour repeated consultation"), repeatIcon, 1);
     repeatRow->addStretch();
     QCheckBox* join =
@@ -722,7 +724,7 @@ QVBoxLayout* SettingsPanel::createInviteEvaluationLayout()
     const auto waiter = fromCore<&VORQCore::waiterService>();
     auto* text = new LineEdit;
     text->setObjectName(QStringLiteral("InviteCommentsEdit"));
-    text->setAccessibleName(tr("Invite comments settings"));
+    Accessibility::nameTranslated(text, staticMetaObject.className(), QT_TR_NOOP("Invite comments settings"));
     text->setFixedSize(DpiTool::scaleDefault(QSize(450, 32)));
     text->setEnabled(false);
     if (waiter)
@@ -923,7 +925,7 @@ QVBoxLayout* SettingsPanel::createFileMgrLayout()
 {
     auto* path = new LineEdit;
     path->setObjectName(QStringLiteral("CacheFolderEdit"));
-    path->setAccessibleName(tr("Cache folder"));
+    Accessibility::nameTranslated(path, staticMetaObject.className(), QT_TR_NOOP("Cache folder"));
     path->setFixedSize(DpiTool::scaleDefault(QSize(524, 32)));
     path->setEnabled(false);
     if (const auto core = VORQCore::shareInstance())
@@ -1175,8 +1177,7 @@ QVBoxLayout* SettingsPanel::createSecurityLayout()
     auto* rememberRow = SettingsFunctionApi::createRow(10);
     rememberRow->addWidget(remember);
     rememberRow->addWidget(SettingHandle::createAdapterTxtLabel(
-        tr("Login to the ") + QLatin1Char('"') + tr("remember password") + QLatin1Char('"') +
-            tr(" setting. After remembering, you do not need to enter it again"),
+        tr("Login to the \"remember password\" setting. After remembering, you do not need to enter it again"),
         font12(), QStringLiteral("ExplainLabel")));
     rememberRow->addStretch();
     // Never narrower than its text: the design widths clip the English texts.

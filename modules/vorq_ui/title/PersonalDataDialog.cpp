@@ -201,7 +201,7 @@ PersonalDataDialog::~PersonalDataDialog()
 
 void PersonalDataDialog::showCount(quint16 count)
 {
-    m_countLabel->setText(tr("total received ") + QString::number(count) + tr(" counts from customer"));
+    m_countLabel->setText(tr("total received %n counts from customer", nullptr, count));
 }
 
 void PersonalDataDialog::updateUser(const QUserInfo& user)
@@ -226,7 +226,7 @@ void PersonalDataDialog::confirmAction()
     const QString nickname = m_nickname->text();
     for (const QChar c : kForbidden) {
         if (nickname.contains(c)) {
-            toast(Toast::Error, tr("Cannot contain<>=\\/, ") + QLatin1Char('"') + tr("characters"));
+            toast(Toast::Error, tr("Cannot contain<>=\\/, \"characters"));
             return;
         }
     }

@@ -266,11 +266,9 @@ void UserStateSwitchWidget::changeOfflineTipText(int state)
 {
     if (!m_tipLabel || !m_linkLabel)
         return;
-    const QString head = tr("Hanging, reception status synchronized across all ends");
-    const QString tail = state == 1   ? tr(",Offline synchronized")
-                         : state == 2 ? tr(",Offline unsynchronized")
-                                      : tr(",Offline status ");
-    m_tipLabel->setText(head + tail);
+    m_tipLabel->setText(state == 1   ? tr("Hanging, reception status synchronized across all ends,Offline synchronized")
+                        : state == 2 ? tr("Hanging, reception status synchronized across all ends,Offline unsynchronized")
+                                     : tr("Hanging, reception status synchronized across all ends,Offline status "));
     const QString action = (state == 1 || state == 2) ? tr("Change Setting") : tr("Go To Settings");
     m_linkLabel->setText(QStringLiteral("<a style='text-decoration: none; color: rgb(55, 104, 250);' href = ") +
                          QStringLiteral("vorq://jump_setting") + QStringLiteral(">") + action);

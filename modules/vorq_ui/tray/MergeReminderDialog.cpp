@@ -193,11 +193,11 @@ void MergeReminderDialog::updateReminders(int accountCount, int awaitingCount,
 void MergeReminderDialog::setTitle(int accountCount, int awaitingCount)
 {
     QString title;
-    if (awaitingCount >= 1) {
-        const QString prefix = accountCount >= 1 ? tr("%1 accounts").arg(accountCount) : m_currentPin;
-        if (!prefix.isEmpty())
-            title = prefix + QStringLiteral(" \u00B7 ");
-        title += tr("%1 customers awaiting response").arg(awaitingCount);
+    if (awaitingCount >= 1 && accountCount >= 1) {
+        title = tr("%1 accounts · %2 customers awaiting response").arg(accountCount).arg(awaitingCount);
+    } else if (awaitingCount >= 1) {
+        title = m_currentPin.isEmpty() ? tr("%1 customers awaiting response").arg(awaitingCount)
+                                       : tr("%1 · %2 customers awaiting response").arg(m_currentPin, QString::number(awaitingCount));
     } else {
         title = accountCount < 1 && !m_currentPin.isEmpty() ? m_currentPin : tr("Message Reminder");
     }

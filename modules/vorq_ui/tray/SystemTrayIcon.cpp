@@ -307,9 +307,8 @@ void SystemTrayIcon::retranslate()
 {
     if (!m_trayIcon || m_presence == 0)
         return;
-    const QString statusText = tr("status") + ":"
-                               + (m_presence == 3 ? tr("Suspend") : m_presence == 6 ? tr("Offline") : tr("Online"));
-    m_trayIcon->setToolTip(tr("Tallo workbench") + ":" + m_userName + "\n" + statusText);
+    const QString presence = m_presence == 3 ? tr("Suspend") : m_presence == 6 ? tr("Offline") : tr("Online");
+    m_trayIcon->setToolTip(tr("Tallo workbench:%1\nstatus:%2").arg(m_userName, presence));
 }
 
 bool SystemTrayIcon::isMergeReminder(const QSessionInfo& session) const

@@ -38,20 +38,25 @@ TrayMessageDialog*& popup()
     return value;
 }
 
-// The arrow at the right of the popup, read once.
+// The arrow at the right of the popup, drawn once per scale: a popup made after the scale
+// changed takes it at its own size.
 const QPixmap& arrowPicture()
 {
-    static const QPixmap picture = [] {
-        const int side = DpiTool::scaleDefault(12);
+    static QPixmap picture;
+    const int side = DpiTool::scaleDefault(12);
+    if (picture.isNull() || picture.width() != side) {
         QSvgRenderer renderer(QStringLiteral(":svg/base/arrow_right.svg"));
-        if (!renderer.isValid())
-            return QPixmap();
+        if (!renderer.isValid()) {
+            picture = QPixmap();
+            return picture;
+        }
         QPixmap drawn(side, side);
         drawn.fill(Qt::transparent);
         QPainter painter(&drawn);
         renderer.render(&painter);
-        return drawn;
-    }();
+        painter.end();
+        picture = drawn;
+    }
     return picture;
 }
 

@@ -55,7 +55,7 @@ void TrayNoticeDialog::initUi(const QString& title)
     setFixedSize(DpiTool::scaleDefault(QSize(290, 190)));
     setTitleName(title, 14);
     // The title is the account the notice came to: a reader says what the window is.
-    setAccessibleName(tr("Notice"));
+    Accessibility::nameTranslated(this, staticMetaObject.className(), QT_TR_NOOP("Notice"));
 
     m_content = new QWidget(this);
     m_content->installEventFilter(this);

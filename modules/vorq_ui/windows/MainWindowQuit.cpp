@@ -229,7 +229,7 @@ void MainWindow::loginFailure(std::string pin, i64 code, std::string description
     auto* dialog = new CommonTipDialog(ConfirmButton, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setObjectName(QStringLiteral("loginFailedPrompt"));
-    dialog->setTipInfo(tr("Login failed. Please log out and log in again. Error code:") + QString::number(code),
+    dialog->setTipInfo(tr("Login failed. Please log out and log in again. Error code:%1").arg(code),
                        Qt::PlainText);
     connect(dialog, &CommonTipDialog::sigConfirm, this, &MainWindow::quitApp);
     dialog->open();
@@ -257,11 +257,13 @@ void MainWindow::synchronizeOffline(std::string account, i64 timestamp)
         return;
     VORQCore::epPoint("Tallo_PCOffline_Exposure", std::string(), std::string());
     const QString time = TextUtils::timestampToString(u64(timestamp), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    QString text = tr("Account [%1] on the computer has been set to [offline] status on %2.")
-                       .arg(QString::fromStdString(account), time);
-    text += MAManager::Instance()->loginAccountCount() < 2
-                ? tr("Please pay attention in a timely manner!")
-                : tr("Please pay attention to the status of all logged in accounts!");
+    const QString text =
+        (MAManager::Instance()->loginAccountCount() < 2
+             ? tr("Account [%1] on the computer has been set to [offline] status on %2."
+                  "Please pay attention in a timely manner!")
+             : tr("Account [%1] on the computer has been set to [offline] status on %2."
+                  "Please pay attention to the status of all logged in accounts!"))
+            .arg(QString::fromStdString(account), time);
     openTipDialog(text, tr("Status Change Notice"), true);
 }
 

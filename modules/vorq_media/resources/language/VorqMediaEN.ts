@@ -55,8 +55,8 @@
         <translation>File not found</translation>
     </message>
     <message>
-        <source>Loading %1</source>
-        <translation>Loading %1</translation>
+        <source>Loading %1%</source>
+        <translation>Loading %1%</translation>
     </message>
 </context>
 </TS>

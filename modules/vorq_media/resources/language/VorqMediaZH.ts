@@ -55,8 +55,8 @@
         <translation>文件不存在</translation>
     </message>
     <message>
-        <source>Loading %1</source>
-        <translation>加载中 %1</translation>
+        <source>Loading %1%</source>
+        <translation>加载中 %1%</translation>
     </message>
 </context>
 </TS>

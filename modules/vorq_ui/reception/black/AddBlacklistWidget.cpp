@@ -303,16 +303,16 @@ void AddBlacklistWidget::showBlackListChangeResult(int type, const std::string& 
     switch (type) {
     case 1:
         showResultDialog(tr("add blacklist"), QStringLiteral("info"),
-                         who + tr(" add blacklist succ, you could check it at reception-history chat-shop blacklist"));
+                         tr("%1 add blacklist succ, you could check it at reception-history chat-shop blacklist").arg(who));
         break;
     case 2:
-        showResultDialog(tr("add blacklist"), QStringLiteral("error"), who + tr(" add blacklist failed"));
+        showResultDialog(tr("add blacklist"), QStringLiteral("error"), tr("%1 add blacklist failed").arg(who));
         break;
     case 3:
-        showResultDialog(tr("del blacklist"), QStringLiteral("info"), who + tr(" delete blacklist succ"));
+        showResultDialog(tr("del blacklist"), QStringLiteral("info"), tr("%1 delete blacklist succ").arg(who));
         break;
     case 4:
-        showResultDialog(tr("del blacklist"), QStringLiteral("error"), who + tr(" delete blacklist failed"));
+        showResultDialog(tr("del blacklist"), QStringLiteral("error"), tr("%1 delete blacklist failed").arg(who));
         break;
     default:
         break;

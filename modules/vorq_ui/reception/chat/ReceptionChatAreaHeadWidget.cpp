@@ -263,8 +263,7 @@ void ReceptionChatAreaHeadWidget::adjustForLanguage()
                                     "the situation patiently and actively resolve the issue"));
     // Named by what it does; the tooltip with the key is what a reader adds.
     m_relayButton->setAccessibleName(tr("Transfer"));
-    m_relayButton->setToolTip(ShortcutKeyInfo::shortcutKeyString(Qt::Key_R, Qt::ControlModifier) +
-                              tr(" quick transfer"));
+    m_relayButton->setToolTip(tr("%1 quick transfer").arg(ShortcutKeyInfo::shortcutKeyString(Qt::Key_R, Qt::ControlModifier)));
     m_callButton->setToolTip(tr("call"));
     m_tipOffButton->setToolTip(tr("report and add to blacklist"));
     m_sendMsgButton->setToolTip(tr("send message"));
@@ -794,7 +793,7 @@ void ReceptionChatAreaHeadWidget::slotTipOffSelectMsg(QString msgs)
         return;
     }
     QPointer<TipOffDialog> open(dialog);
-    showTip(tr("Please change to customer: ") + pin);
+    showTip(tr("Please change to customer: %1").arg(pin));
     if (open)
         open->showNormal();
 }

@@ -313,9 +313,10 @@ void ReceptionChatAreaWidget::showGroupNotice(int state, const QString& notice)
 {
     if (state == 1 || state == 2) {
         // The one rich line: the workbench's own text and link, nothing of the group's.
-        const QString text = tr("The group does not exist or you are not in the group,Click to learn about")
-                             + QStringLiteral("<a href=\"%1\">").arg(QLatin1String(kRulesPage))
-                             + tr("platform rules").toHtmlEscaped() + QStringLiteral("</a>");
+        const QString link = QStringLiteral("<a href=\"%1\">%2</a>")
+                                 .arg(QLatin1String(kRulesPage), tr("platform rules").toHtmlEscaped());
+        const QString text =
+            tr("The group does not exist or you are not in the group,Click to learn about%1").toHtmlEscaped().arg(link);
         m_groupNotice->setTextFormat(Qt::RichText);
         m_groupNotice->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
         m_groupNotice->setText(text);

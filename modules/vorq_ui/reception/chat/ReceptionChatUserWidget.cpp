@@ -281,9 +281,7 @@ void ReceptionChatUserWidget::setEntryInfo(const QString& entrance, const QStrin
 {
     m_entrance = entrance;
     m_searchTerm = searchTerm;
-    m_entranceText = entrance;
-    if (!searchTerm.isEmpty())
-        m_entranceText += tr("-User search term:") + searchTerm;
+    m_entranceText = searchTerm.isEmpty() ? entrance : tr("%1-User search term:%2").arg(entrance, searchTerm);
     m_entranceLabel->setToolTip(UiUtils::plainToolTip(m_entranceText));
     m_entranceWidth = naturalWidth(m_entranceLabel, m_entranceText);
     relayoutLabels();

@@ -427,10 +427,11 @@ void ReceptionEditBoxWidget::slotReceptQuoteMsg(const QString& pin, const QStrin
         return;
     if (m_session.sessionType == 2) {
         slotHideQuoteWidget();
-        const QString prefix = QStringLiteral("「") + tr("Quote") + QStringLiteral("」:");
-        const int room = kGroupQuoteRoom - prefix.size();
+        const QString quote = tr("「Quote」:%1");
+        // The room is what the quote's own words, without their placeholder, leave.
+        const int room = kGroupQuoteRoom - (quote.size() - 2);
         const QString cut = content.size() > room ? leftOnBoundary(content, room) + QStringLiteral("...") : content;
-        m_textEdit->insertText(prefix + cut);
+        m_textEdit->insertText(quote.arg(cut));
         m_textEdit->moveCursor(QTextCursor::End);
         m_textEdit->insertPlainText(QStringLiteral("\n") + QString(36, QLatin1Char('-')) + QStringLiteral("\n"));
         m_textEdit->moveCursor(QTextCursor::End);
@@ -446,7 +447,7 @@ void ReceptionEditBoxWidget::slotReceptQuoteMsg(const QString& pin, const QStrin
     else if (type == QLatin1String("video"))
         summary = tr("[video]");
     else if (type == QLatin1String("voice"))
-        summary = tr("[voice]") + (content.isEmpty() ? QString() : QStringLiteral(" ") + content + QStringLiteral("s"));
+        summary = content.isEmpty() ? tr("[voice]") : tr("[voice] %1s").arg(content);
     if (summary.isEmpty()) {
         LOG_WARN("quote message error " << msgID.toStdString() << ", " << type.toStdString() << ", "
                                         << content.size());

@@ -365,7 +365,7 @@ void ReceptionEditBoxWidget::adjustForLanguage()
         tip.first->setToolTip(tr(tip.second));
     m_sendButton->setText(tr("send"));
     m_textEdit->setPlaceholderText(m_handedOver ? handedOverTip() : tr("press Shift+Space to focus input box"));
-    m_textEdit->setAccessibleName(tr("Message input"));
+    Accessibility::nameTranslated(m_textEdit, staticMetaObject.className(), QT_TR_NOOP("Message input"));
 }
 
 QString ReceptionEditBoxWidget::handedOverTip()

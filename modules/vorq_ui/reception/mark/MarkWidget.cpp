@@ -268,7 +268,7 @@ void MarkWidget::initUi()
     m_tipLabel->setObjectName(QStringLiteral("TipLabel"));
     m_tipLabel->setAlignment(Qt::AlignCenter);
     m_tipLabel->setText(
-        ShortcutKeyInfo::shortcutKeyString(Qt::CTRL | Qt::Key_Q, QKeySequence::NativeText) + tr(" Marking"));
+        tr("%1 Marking").arg(ShortcutKeyInfo::shortcutKeyString(Qt::CTRL | Qt::Key_Q, QKeySequence::NativeText)));
     tipRow->addWidget(m_tipLabel);
     innerLayout->addLayout(tipRow);
     m_colours = makeMarkColourItems(0, inner);

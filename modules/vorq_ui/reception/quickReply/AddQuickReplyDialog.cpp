@@ -279,9 +279,8 @@ void AddQuickReplyDialog::initUi()
     codeRow->addWidget(m_code);
     layout->addLayout(codeRow);
 
-    QLabel* hint = editorLabel(tr("Enter \" / \" + \"fast code\" or keyword in the input box to search.  Enter numbers,")
-                                   + QStringLiteral("↑") + tr(" and ") + QStringLiteral("↓")
-                                   + tr(" to select, and Enter to confirm."),
+    QLabel* hint = editorLabel(tr("Enter \" / \" + \"fast code\" or keyword in the input box to search.  Enter numbers,"
+                                  "↑ and ↓ to select, and Enter to confirm."),
                                content);
     hint->setWordWrap(true);
     hint->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -38,15 +38,16 @@ QString pictureKey(const QString& path, int edge)
     return QString::number(edge) + QLatin1Char(':') + path;
 }
 
+// The phrase's kind in a letter: the agent's own, the team's or a card.
 QString typeBadge(int qrType)
 {
     switch (qrType) {
     case 1:
-        return QStringLiteral("个");
+        return QuickReplyCell::tr("个");
     case 2:
-        return QStringLiteral("团");
+        return QuickReplyCell::tr("团");
     case 3:
-        return QStringLiteral("卡");
+        return QuickReplyCell::tr("卡");
     default:
         return QString();
     }

@@ -253,7 +253,7 @@ QString QuickReplyImporter::errorText(int code)
     case -100:
         return tr("Account not logged in");
     default:
-        return tr("Operation Failed,") + QString::number(code);
+        return tr("Operation Failed,%1").arg(code);
     }
 }
 
@@ -406,7 +406,7 @@ void QuickReplyImporter::readFile(const QString& path)
     }
     if (m_errorCount == 0)
         return startImport();
-    const QString text = tr("%1 errors occurred").arg(m_errorCount) + tr(", Please modify and try again");
+    const QString text = tr("%n errors occurred, Please modify and try again", nullptr, m_errorCount);
     m_status->setText(text);
     Toast::show(2, text, this, false, 2000);
     const std::weak_ptr<WeakFlag> alive = m_alive;
@@ -464,7 +464,7 @@ bool QuickReplyImporter::processRow(int rowNumber, const QStringList& cells)
         ++m_errorCount;
     }
     if (m_model->appendRow(group, row) > kPhrasesPerGroup) {
-        reportRefused(rowNumber, groupName + tr(" grouping, The number of phrases exceeds the maximum limit"));
+        reportRefused(rowNumber, tr("%1 grouping, The number of phrases exceeds the maximum limit").arg(groupName));
         return false;
     }
     return true;
@@ -472,7 +472,7 @@ bool QuickReplyImporter::processRow(int rowNumber, const QStringList& cells)
 
 void QuickReplyImporter::reportRefused(int rowNumber, const QString& message)
 {
-    const QString text = tr("line %1: ").arg(rowNumber) + message + tr(", Please modify and try again");
+    const QString text = tr("line %1: %2, Please modify and try again").arg(QString::number(rowNumber), message);
     LOG_WARN("quick reply import refused: " << LogMask::text(text.toStdString()));
     setStatusText(text);
     Toast::show(2, text, this, false, 2000);
@@ -512,8 +512,8 @@ void QuickReplyImporter::startImport()
         // An overwrite whose old phrases are still there would import beside them.
         if (code != 1) {
             setImporting(false);
-            const QString text = tr("Failed to clear the existing shortcut phrases, ") + errorText(code) +
-                                 tr(", nothing was imported");
+            const QString text = tr("Failed to clear the existing shortcut phrases, %1, nothing was imported")
+                                     .arg(errorText(code));
             setStatusText(text);
             Toast::show(2, text, this, false, 2000);
             return;
@@ -579,8 +579,10 @@ void QuickReplyImporter::batchAnswered(int group, const QVector<int>& batch, int
     const QString error = message.isEmpty() ? errorText(code) : message;
     const int left = m_model->rows().size() - m_importedCount;
     // The agent learns how far the run got: the rows before this batch are in.
-    const QString text = tr("Failed to import %1 Group, ").arg(m_model->groupNames().value(group)) + error +
-                         tr("; %1 imported, %2 not imported").arg(m_importedCount - batch.size()).arg(left + batch.size());
+    const QString text = tr("Failed to import %1 Group, %2; %3 imported, %4 not imported")
+                             .arg(m_model->groupNames().value(group), error,
+                                  QString::number(m_importedCount - batch.size()),
+                                  QString::number(left + batch.size()));
     setStatusText(text);
     Toast::show(2, text, this, false, 2000);
     if (waiter)

@@ -14,6 +14,7 @@
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/WaiterToolTypes.h"
 #include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Menu.h"
 #include "vorq_ui_base/NavBars.h"
@@ -156,7 +157,7 @@ void QuickReplyPanel::initUi()
     m_delegate = new QuickReplyDelegate(this, false, true);
     m_tree = new TreeWidget(m_delegate, this);
     m_tree->setObjectName("QRTree");
-    m_tree->setAccessibleName(tr("Quick replies"));
+    Accessibility::nameTranslated(m_tree, staticMetaObject.className(), QT_TR_NOOP("Quick replies"));
     m_tree->setDragEnabled(true);
     m_tree->setAcceptDrops(true);
     m_tree->setDropIndicatorShown(true);

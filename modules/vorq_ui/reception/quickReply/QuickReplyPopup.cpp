@@ -8,6 +8,7 @@
 #include "vorq_core/WaiterToolTypes.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui/setting/AppSetting.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/InfoTipWidget.h"
 #include "vorq_ui_base/tree/TreeNode.h"
@@ -72,7 +73,7 @@ QuickReplyPopup::QuickReplyPopup(const QPoint& anchor, const QString& sessionId,
 
     m_delegate = new QuickReplyDelegate(this, true, false);
     m_tree = new TreeWidget(m_delegate, contents);
-    m_tree->setAccessibleName(tr("Quick replies"));
+    Accessibility::nameTranslated(m_tree, staticMetaObject.className(), QT_TR_NOOP("Quick replies"));
     inner->addWidget(m_tree, 1);
     connect(m_delegate, &QuickReplyDelegate::sigCurQuickReply, this,
             [this](int qrType, uint64_t groupID, uint64_t phraseID, QString content, QString url, QString path) {

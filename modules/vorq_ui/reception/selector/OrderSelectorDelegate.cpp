@@ -50,7 +50,7 @@ void drawOrderText(QPainter* painter, const QRect& rect, int pixelSize, const QC
 
 QString orderIdText(const QOrderInfo& order)
 {
-    return OrderSelectorCell::tr("Order ID ") + order.orderId;
+    return OrderSelectorCell::tr("Order ID %1").arg(order.orderId);
 }
 
 QString amountText(const QOrderInfo& order)

@@ -12,6 +12,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/BaseWidget.h"
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/DpiTool.h"
@@ -88,7 +89,7 @@ void ConsultedWidget::initUi()
     m_trees.resize(GroupCount);
     auto makeTree = [this](Group group, ITreeDelegate* delegate) {
         auto* tree = new TreeWidget(delegate, this);
-        tree->setAccessibleName(tr("Consulted"));
+        Accessibility::nameTranslated(tree, staticMetaObject.className(), QT_TR_NOOP("Consulted"));
         tree->init();
         tree->setIndentation(0);
         tree->hide();

@@ -213,9 +213,9 @@ void ConsultingWidget::fitToolButtons()
 void ConsultingWidget::adjustForLanguage()
 {
     // A reader names the list it enters by its group.
-    m_onlineTree->setAccessibleName(tr("online consult"));
-    m_robotTree->setAccessibleName(tr("robot replied"));
-    m_messageTree->setAccessibleName(tr("message"));
+    Accessibility::nameTranslated(m_onlineTree, staticMetaObject.className(), QT_TR_NOOP("online consult"));
+    Accessibility::nameTranslated(m_robotTree, staticMetaObject.className(), QT_TR_NOOP("robot replied"));
+    Accessibility::nameTranslated(m_messageTree, staticMetaObject.className(), QT_TR_NOOP("message"));
     fitToolButtons();
     showOnlineConsultTitle();
     showRobotRepliedTitle();

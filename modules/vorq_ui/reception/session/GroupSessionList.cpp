@@ -6,6 +6,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui/setting/AppSetting.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/tree/TreeNode.h"
@@ -54,7 +55,7 @@ void GroupSessionList::initUi()
     auto* delegate = new GroupSessionDelegate;
     connect(delegate, &GroupSessionDelegate::sigDeleteNode, this, &GroupSessionList::slotDeleteSession);
     m_tree = new TreeWidget(delegate, this);
-    m_tree->setAccessibleName(tr("Group chats"));
+    Accessibility::nameTranslated(m_tree, staticMetaObject.className(), QT_TR_NOOP("Group chats"));
     m_tree->init();
     m_tree->setIndentation(0);
     layout->addWidget(m_tree);

@@ -12,6 +12,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/BaseWidget.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Label.h"
@@ -164,7 +165,7 @@ void TransferDialog::initUi()
 
     m_delegate = new TransferDelegate;
     m_tree = new TreeWidget(m_delegate, this);
-    m_tree->setAccessibleName(tr("Colleagues"));
+    Accessibility::nameTranslated(m_tree, staticMetaObject.className(), QT_TR_NOOP("Colleagues"));
     m_tree->init();
     m_tree->installEventFilter(this);
     m_mainLayout->addWidget(m_tree, 1);

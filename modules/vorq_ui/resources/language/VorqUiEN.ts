@@ -565,8 +565,8 @@
         <translation>What&apos;s new</translation>
     </message>
     <message>
-        <source>build %1 of %2</source>
-        <translation>Build %1 of %2</translation>
+        <source>(build %1 of %2)</source>
+        <translation>(Build %1 of %2)</translation>
     </message>
 </context>
 <context>
@@ -655,20 +655,20 @@
         <translation>Please wait: a system message will give the result</translation>
     </message>
     <message>
-        <source> add blacklist succ, you could check it at reception-history chat-shop blacklist</source>
-        <translation> was added to the blacklist. See it in Service &gt; Consulted &gt; Shop blacklist</translation>
+        <source>%1 add blacklist succ, you could check it at reception-history chat-shop blacklist</source>
+        <translation>%1 was added to the blacklist. See it in Service &gt; Consulted &gt; Shop blacklist</translation>
     </message>
     <message>
-        <source> add blacklist failed</source>
-        <translation> could not be added to the blacklist</translation>
+        <source>%1 add blacklist failed</source>
+        <translation>%1 could not be added to the blacklist</translation>
     </message>
     <message>
-        <source> delete blacklist succ</source>
-        <translation> was removed from the blacklist</translation>
+        <source>%1 delete blacklist succ</source>
+        <translation>%1 was removed from the blacklist</translation>
     </message>
     <message>
-        <source> delete blacklist failed</source>
-        <translation> could not be removed from the blacklist</translation>
+        <source>%1 delete blacklist failed</source>
+        <translation>%1 could not be removed from the blacklist</translation>
     </message>
 </context>
 <context>
@@ -713,18 +713,6 @@
         <translation>Letters, digits, Chinese</translation>
     </message>
     <message>
-        <source>Enter &quot; / &quot; + &quot;fast code&quot; or keyword in the input box to search.  Enter numbers,</source>
-        <translation>Type &quot;/&quot; and the quick code or a word in the input box to search. Press </translation>
-    </message>
-    <message>
-        <source> and </source>
-        <translation> and </translation>
-    </message>
-    <message>
-        <source> to select, and Enter to confirm.</source>
-        <translation> to choose and Enter to confirm.</translation>
-    </message>
-    <message>
         <source>The selected file format is not supported!</source>
         <translation>This file type is not supported</translation>
     </message>
@@ -767,6 +755,10 @@
     <message>
         <source>The current group has exceeded the upper limit of 100 phrases, please adjust and try again!</source>
         <translation>This group already holds 100 quick replies, its limit. Make room and try again</translation>
+    </message>
+    <message>
+        <source>Enter &quot; / &quot; + &quot;fast code&quot; or keyword in the input box to search.  Enter numbers,↑ and ↓ to select, and Enter to confirm.</source>
+        <translation>Type &quot;/&quot; and the quick code or a word in the input box to search. Press ↑ and ↓ to choose and Enter to confirm.</translation>
     </message>
 </context>
 <context>
@@ -1461,6 +1453,13 @@
     </message>
 </context>
 <context>
+    <name>vorq::ContactsWidget</name>
+    <message>
+        <source>Contacts</source>
+        <translation>Contacts</translation>
+    </message>
+</context>
+<context>
     <name>vorq::CustomerDelegate</name>
     <message>
         <source>Consultation</source>
@@ -1537,6 +1536,13 @@
     <message>
         <source>Are you sure you want to delete these file/image records?</source>
         <translation>Delete these file and picture records?</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::EmojiBaseWidget</name>
+    <message>
+        <source>Emoji</source>
+        <translation>Emoji</translation>
     </message>
 </context>
 <context>
@@ -1631,13 +1637,6 @@
     <message>
         <source>Failed</source>
         <translation>Failed</translation>
-    </message>
-</context>
-<context>
-    <name>vorq::EmojiBaseWidget</name>
-    <message>
-        <source>Emoji</source>
-        <translation>Emoji</translation>
     </message>
 </context>
 <context>
@@ -1805,8 +1804,12 @@
         <translation>Wrong answer. Try again</translation>
     </message>
     <message>
-        <source>Answered Questions</source>
-        <translation>Answered</translation>
+        <source>%1. （%2）%3</source>
+        <translation>%1. (%2) %3</translation>
+    </message>
+    <message>
+        <source>Answered Questions: %1/%2</source>
+        <translation>Answered: %1/%2</translation>
     </message>
 </context>
 <context>
@@ -1982,6 +1985,10 @@
         <source>search key</source>
         <translation>Search</translation>
     </message>
+    <message>
+        <source>Members(%1)</source>
+        <translation>Members (%1)</translation>
+    </message>
 </context>
 <context>
     <name>vorq::GroupSessionCell</name>
@@ -2063,18 +2070,6 @@
         <translation>Confirm</translation>
     </message>
     <message>
-        <source>Please enter intro</source>
-        <translation>Enter the introduction</translation>
-    </message>
-    <message>
-        <source>Please enter notice</source>
-        <translation>Enter the notice</translation>
-    </message>
-    <message>
-        <source>Please enter auto reply</source>
-        <translation>Enter the auto reply</translation>
-    </message>
-    <message>
         <source>Content exceeds the length limit</source>
         <translation>The text is too long</translation>
     </message>
@@ -2093,6 +2088,18 @@
     <message>
         <source>Changed by someone else meanwhile: Confirm saves your text over it</source>
         <translation>Someone else changed this meanwhile: Confirm saves your text over theirs</translation>
+    </message>
+    <message>
+        <source>Please enter intro(%1/%2)</source>
+        <translation>Enter the introduction (%1/%2)</translation>
+    </message>
+    <message>
+        <source>Please enter notice(%1/%2)</source>
+        <translation>Enter the notice (%1/%2)</translation>
+    </message>
+    <message>
+        <source>Please enter auto reply(%1/%2)</source>
+        <translation>Enter the auto reply (%1/%2)</translation>
     </message>
 </context>
 <context>
@@ -2422,28 +2429,24 @@
         <translation>This account is at risk. Log out and log in again</translation>
     </message>
     <message>
-        <source>Login failed. Please log out and log in again. Error code:</source>
-        <translation>Login failed. Log out and log in again. Error code:</translation>
-    </message>
-    <message>
-        <source>Account [%1] on the computer has been set to [offline] status on %2.</source>
-        <translation>Account [%1] on the computer was set to [Offline] at %2.</translation>
-    </message>
-    <message>
-        <source>Please pay attention in a timely manner!</source>
-        <translation> Please check it now.</translation>
-    </message>
-    <message>
-        <source>Please pay attention to the status of all logged in accounts!</source>
-        <translation> Please check the status of every logged-in account.</translation>
-    </message>
-    <message>
         <source>Status Change Notice</source>
         <translation>Status changed</translation>
     </message>
     <message>
         <source>Login Prompt</source>
         <translation>Login</translation>
+    </message>
+    <message>
+        <source>Login failed. Please log out and log in again. Error code:%1</source>
+        <translation>Login failed. Log out and log in again. Error code: %1</translation>
+    </message>
+    <message>
+        <source>Account [%1] on the computer has been set to [offline] status on %2.Please pay attention in a timely manner!</source>
+        <translation>Account [%1] on the computer was set to [Offline] at %2. Please check it now.</translation>
+    </message>
+    <message>
+        <source>Account [%1] on the computer has been set to [offline] status on %2.Please pay attention to the status of all logged in accounts!</source>
+        <translation>Account [%1] on the computer was set to [Offline] at %2. Please check the status of every logged-in account.</translation>
     </message>
 </context>
 <context>
@@ -2526,10 +2529,6 @@
 <context>
     <name>vorq::MarkWidget</name>
     <message>
-        <source> Marking</source>
-        <translation> Mark</translation>
-    </message>
-    <message>
         <source>cancel</source>
         <translation>Clear</translation>
     </message>
@@ -2540,6 +2539,10 @@
     <message>
         <source>Marking failed!</source>
         <translation>Marking failed</translation>
+    </message>
+    <message>
+        <source>%1 Marking</source>
+        <translation>%1 to mark</translation>
     </message>
 </context>
 <context>
@@ -2595,12 +2598,16 @@
         <translation>New messages</translation>
     </message>
     <message>
-        <source>%1 accounts</source>
-        <translation>%1 accounts</translation>
-    </message>
-    <message>
         <source>%1 customers awaiting response</source>
         <translation>%1 customers waiting</translation>
+    </message>
+    <message>
+        <source>%1 accounts · %2 customers awaiting response</source>
+        <translation>%1 accounts · %2 customers waiting</translation>
+    </message>
+    <message>
+        <source>%1 · %2 customers awaiting response</source>
+        <translation>%1 · %2 customers waiting</translation>
     </message>
 </context>
 <context>
@@ -2638,10 +2645,6 @@
         <translation>Sending failed</translation>
     </message>
     <message>
-        <source>,error code: </source>
-        <translation>, error code: </translation>
-    </message>
-    <message>
         <source>SMS successfully delivered!</source>
         <translation>SMS delivered</translation>
     </message>
@@ -2660,6 +2663,10 @@
     <message>
         <source>Only SMS templates can be sent for now</source>
         <translation>Only SMS templates can be sent for now</translation>
+    </message>
+    <message>
+        <source>%1,error code: %2</source>
+        <translation>%1, error code: %2</translation>
     </message>
 </context>
 <context>
@@ -2711,6 +2718,10 @@
     <message>
         <source>Government and enterprise clients do not support this feature</source>
         <translation>Not available for government and enterprise customers</translation>
+    </message>
+    <message>
+        <source>[voice] %1s</source>
+        <translation>[Voice] %1 s</translation>
     </message>
 </context>
 <context>
@@ -2832,10 +2843,6 @@
         <translation>Close</translation>
     </message>
     <message>
-        <source> Fast Switching</source>
-        <translation> Quick switch</translation>
-    </message>
-    <message>
         <source>change skin</source>
         <translation>Theme</translation>
     </message>
@@ -2874,6 +2881,10 @@
     <message>
         <source>Main menu</source>
         <translation>Main menu</translation>
+    </message>
+    <message>
+        <source>%1, %2 Fast Switching</source>
+        <translation>%1, %2 to switch quickly</translation>
     </message>
 </context>
 <context>
@@ -2926,31 +2937,31 @@
         <translation>Customer order</translation>
     </message>
     <message>
-        <source>Order number:</source>
-        <translation>Order number:</translation>
-    </message>
-    <message>
-        <source>Receiver:</source>
-        <translation>Receiver:</translation>
-    </message>
-    <message>
         <source>Current customer</source>
         <translation>Current customer</translation>
     </message>
     <message>
-        <source>Phone number:</source>
-        <translation>Phone number:</translation>
+        <source>Order number:%1</source>
+        <translation>Order number: %1</translation>
+    </message>
+    <message>
+        <source>Receiver:%1</source>
+        <translation>Receiver: %1</translation>
+    </message>
+    <message>
+        <source>Phone number:%1</source>
+        <translation>Phone number: %1</translation>
     </message>
 </context>
 <context>
     <name>vorq::OrderSelectorCell</name>
     <message>
-        <source>Order ID </source>
-        <translation>Order ID </translation>
-    </message>
-    <message>
         <source>%1 pieces</source>
         <translation>%1 items</translation>
+    </message>
+    <message>
+        <source>Order ID %1</source>
+        <translation>Order ID %1</translation>
     </message>
 </context>
 <context>
@@ -2977,6 +2988,13 @@
     <message>
         <source>Can&apos;t chat with yourself</source>
         <translation>Can&apos;t chat with yourself</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::OrgWidget</name>
+    <message>
+        <source>Organisation</source>
+        <translation>Organization</translation>
     </message>
 </context>
 <context>
@@ -3021,22 +3039,6 @@
         <translation>Checking…</translation>
     </message>
     <message>
-        <source>Disk is only %1G, May affect reception, </source>
-        <translation>Only %1 GB left on the disk, which may slow your service. </translation>
-    </message>
-    <message>
-        <source>Disk %1 is only %2G, May affect reception, </source>
-        <translation>Only %2 GB left on disk %1, which may slow your service. </translation>
-    </message>
-    <message>
-        <source>Please clean up disk space immediately</source>
-        <translation>Free up disk space now</translation>
-    </message>
-    <message>
-        <source>Suggest cleaning up disk space</source>
-        <translation>Free up some disk space</translation>
-    </message>
-    <message>
         <source>disk detection is normal</source>
         <translation>The disk is fine</translation>
     </message>
@@ -3072,6 +3074,22 @@
         <source>Detection completed, no optimization items found</source>
         <translation>Check done: nothing to improve</translation>
     </message>
+    <message>
+        <source>Disk is only %1G, May affect reception, Please clean up disk space immediately</source>
+        <translation>Only %1 GB left on the disk, which may slow your service. Free up disk space now</translation>
+    </message>
+    <message>
+        <source>Disk is only %1G, May affect reception, Suggest cleaning up disk space</source>
+        <translation>Only %1 GB left on the disk, which may slow your service. Free up some disk space</translation>
+    </message>
+    <message>
+        <source>Disk %1 is only %2G, May affect reception, Please clean up disk space immediately</source>
+        <translation>Only %2 GB left on disk %1, which may slow your service. Free up disk space now</translation>
+    </message>
+    <message>
+        <source>Disk %1 is only %2G, May affect reception, Suggest cleaning up disk space</source>
+        <translation>Only %2 GB left on disk %1, which may slow your service. Free up some disk space</translation>
+    </message>
 </context>
 <context>
     <name>vorq::PersonalDataDialog</name>
@@ -3100,28 +3118,23 @@
         <translation>Nickname</translation>
     </message>
     <message>
-        <source>total received </source>
-        <translation>Encouraged </translation>
-    </message>
-    <message>
-        <source> counts from customer</source>
-        <translation> times by customers</translation>
-    </message>
-    <message>
-        <source>Cannot contain&lt;&gt;=\/, </source>
-        <translation>The nickname cannot contain &lt;&gt;=\/, </translation>
-    </message>
-    <message>
-        <source>characters</source>
-        <translation> or similar characters</translation>
-    </message>
-    <message>
         <source>The nickname cannot be empty!</source>
         <translation>Enter a nickname</translation>
     </message>
     <message>
         <source>The nickname cannot exceed %1 characters!</source>
         <translation>A nickname has up to %1 characters</translation>
+    </message>
+    <message numerus="yes">
+        <source>total received %n counts from customer</source>
+        <translation>
+            <numerusform>Encouraged %n time by customers</numerusform>
+            <numerusform>Encouraged %n times by customers</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Cannot contain&lt;&gt;=\/, &quot;characters</source>
+        <translation>The nickname cannot contain &lt;&gt;=\/, &quot; or similar characters</translation>
     </message>
 </context>
 <context>
@@ -3204,6 +3217,10 @@
     <message>
         <source>Failed to cancel the call, please try again later</source>
         <translation>The call could not be canceled. Try again later</translation>
+    </message>
+    <message>
+        <source>%1(%2)</source>
+        <translation>%1 (%2)</translation>
     </message>
 </context>
 <context>
@@ -3313,6 +3330,10 @@
         <source>I Got It</source>
         <translation>Got it</translation>
     </message>
+    <message>
+        <source>%1(%2s)</source>
+        <translation>%1 (%2 s)</translation>
+    </message>
 </context>
 <context>
     <name>vorq::QRPreviewDialog</name>
@@ -3385,6 +3406,21 @@
     </message>
 </context>
 <context>
+    <name>vorq::QuickReplyCell</name>
+    <message>
+        <source>个</source>
+        <translation>M</translation>
+    </message>
+    <message>
+        <source>团</source>
+        <translation>T</translation>
+    </message>
+    <message>
+        <source>卡</source>
+        <translation>C</translation>
+    </message>
+</context>
+<context>
     <name>vorq::QuickReplyDelegate</name>
     <message>
         <source>Add Group</source>
@@ -3454,10 +3490,6 @@
         <translation>Not logged in</translation>
     </message>
     <message>
-        <source>Operation Failed,</source>
-        <translation>Failed, code </translation>
-    </message>
-    <message>
         <source>Import shortcut phrase (individual)</source>
         <translation>Import personal quick replies</translation>
     </message>
@@ -3482,28 +3514,12 @@
         <translation>The file could not be read</translation>
     </message>
     <message>
-        <source>%1 errors occurred</source>
-        <translation>%1 errors</translation>
-    </message>
-    <message>
-        <source>, Please modify and try again</source>
-        <translation>. Correct them and try again</translation>
-    </message>
-    <message>
         <source>There are %1 columns, please modify it to %2 columns</source>
         <translation>The file has %1 columns; it needs %2</translation>
     </message>
     <message>
         <source>The number of groups exceeds the maximum limit</source>
         <translation>Too many groups</translation>
-    </message>
-    <message>
-        <source> grouping, The number of phrases exceeds the maximum limit</source>
-        <translation>: too many replies in this group</translation>
-    </message>
-    <message>
-        <source>line %1: </source>
-        <translation>Line %1: </translation>
     </message>
     <message>
         <source>The list is empty</source>
@@ -3514,28 +3530,39 @@
         <translation>Importing quick replies…</translation>
     </message>
     <message>
-        <source>Failed to clear the existing shortcut phrases, </source>
-        <translation>The existing quick replies could not be cleared: </translation>
-    </message>
-    <message>
-        <source>, nothing was imported</source>
-        <translation>. Nothing was imported</translation>
-    </message>
-    <message>
         <source>Import Completed</source>
         <translation>Import done</translation>
     </message>
     <message>
-        <source>Failed to import %1 Group, </source>
-        <translation>Group %1 could not be imported: </translation>
-    </message>
-    <message>
-        <source>; %1 imported, %2 not imported</source>
-        <translation>. %1 imported, %2 not imported</translation>
-    </message>
-    <message>
         <source>select the file to import</source>
         <translation>Choose the file to import</translation>
+    </message>
+    <message>
+        <source>Operation Failed,%1</source>
+        <translation>Failed, code %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n errors occurred, Please modify and try again</source>
+        <translation>
+            <numerusform>%n error. Correct it and try again</numerusform>
+            <numerusform>%n errors. Correct them and try again</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 grouping, The number of phrases exceeds the maximum limit</source>
+        <translation>%1: too many replies in this group</translation>
+    </message>
+    <message>
+        <source>line %1: %2, Please modify and try again</source>
+        <translation>Line %1: %2. Correct it and try again</translation>
+    </message>
+    <message>
+        <source>Failed to clear the existing shortcut phrases, %1, nothing was imported</source>
+        <translation>The existing quick replies could not be cleared: %1. Nothing was imported</translation>
+    </message>
+    <message>
+        <source>Failed to import %1 Group, %2; %3 imported, %4 not imported</source>
+        <translation>Group %1 could not be imported: %2. %3 imported, %4 not imported</translation>
     </message>
 </context>
 <context>
@@ -3723,10 +3750,6 @@ Please handle the situation patiently and actively resolve the issue</source>
 Please be patient and help solve the problem</translation>
     </message>
     <message>
-        <source> quick transfer</source>
-        <translation> Quick transfer</translation>
-    </message>
-    <message>
         <source>call</source>
         <translation>Call</translation>
     </message>
@@ -3799,10 +3822,6 @@ Please be patient and help solve the problem</translation>
         <translation>Cancel</translation>
     </message>
     <message>
-        <source>Please change to customer: </source>
-        <translation>Switch to the customer: </translation>
-    </message>
-    <message>
         <source>report and add to blacklist</source>
         <translation>Report and blacklist</translation>
     </message>
@@ -3830,13 +3849,17 @@ Please be patient and help solve the problem</translation>
         <source>Transfer</source>
         <translation>Transfer</translation>
     </message>
+    <message>
+        <source>%1 quick transfer</source>
+        <translation>Quick transfer (%1)</translation>
+    </message>
+    <message>
+        <source>Please change to customer: %1</source>
+        <translation>Switch to the customer: %1</translation>
+    </message>
 </context>
 <context>
     <name>vorq::ReceptionChatAreaWidget</name>
-    <message>
-        <source>The group does not exist or you are not in the group,Click to learn about</source>
-        <translation>The group does not exist or you are not in it. See the </translation>
-    </message>
     <message>
         <source>platform rules</source>
         <translation>platform rules</translation>
@@ -3860,6 +3883,10 @@ Please be patient and help solve the problem</translation>
     <message>
         <source>Zorvan Industrial KA user consultation, please answer product questions.After sales, please ask customers to initiate in the internal mall</source>
         <translation>A Zorvan Industrial key account is consulting: answer questions about the products. For after-sales, ask the customer to start it in the internal mall</translation>
+    </message>
+    <message>
+        <source>The group does not exist or you are not in the group,Click to learn about%1</source>
+        <translation>The group does not exist or you are not in it. See the %1</translation>
     </message>
 </context>
 <context>
@@ -4023,12 +4050,12 @@ Please be patient and help solve the problem</translation>
 <context>
     <name>vorq::ReceptionChatUserWidget</name>
     <message>
-        <source>-User search term:</source>
-        <translation> - searched for: </translation>
-    </message>
-    <message>
         <source>(typing...)</source>
         <translation>(typing…)</translation>
+    </message>
+    <message>
+        <source>%1-User search term:%2</source>
+        <translation>%1 - searched for: %2</translation>
     </message>
 </context>
 <context>
@@ -4135,10 +4162,6 @@ Please be patient and help solve the problem</translation>
     <message>
         <source>insert image failed, get image failed</source>
         <translation>The picture could not be inserted</translation>
-    </message>
-    <message>
-        <source>Quote</source>
-        <translation>Quote</translation>
     </message>
     <message>
         <source>[photo]</source>
@@ -4303,6 +4326,14 @@ Please be patient and help solve the problem</translation>
     <message>
         <source>%1: the text is kept as the draft of the chat you left</source>
         <translation>%1: the text is kept as the draft of the chat you left</translation>
+    </message>
+    <message>
+        <source>[voice] %1s</source>
+        <translation>[Voice] %1 s</translation>
+    </message>
+    <message>
+        <source>「Quote」:%1</source>
+        <translation>Quote: %1</translation>
     </message>
 </context>
 <context>
@@ -4652,18 +4683,6 @@ Please be patient and help solve the problem</translation>
         <translation>Remember password</translation>
     </message>
     <message>
-        <source>Login to the </source>
-        <translation>With </translation>
-    </message>
-    <message>
-        <source>remember password</source>
-        <translation>Remember password</translation>
-    </message>
-    <message>
-        <source> setting. After remembering, you do not need to enter it again</source>
-        <translation> on at login, you need not enter your password again</translation>
-    </message>
-    <message>
         <source>Modify password</source>
         <translation>Change password</translation>
     </message>
@@ -4674,6 +4693,10 @@ Please be patient and help solve the problem</translation>
     <message>
         <source>Account security center</source>
         <translation>Account security center</translation>
+    </message>
+    <message>
+        <source>Login to the &quot;remember password&quot; setting. After remembering, you do not need to enter it again</source>
+        <translation>With &quot;Remember password&quot; on at login, you need not enter your password again</translation>
     </message>
 </context>
 <context>
@@ -5028,10 +5051,6 @@ Please be patient and help solve the problem</translation>
         <translation>That shortcut is taken: setting failed</translation>
     </message>
     <message>
-        <source> or </source>
-        <translation> or </translation>
-    </message>
-    <message>
         <source>Hotkey Setting</source>
         <translation>Shortcut settings</translation>
     </message>
@@ -5100,10 +5119,6 @@ Please be patient and help solve the problem</translation>
         <translation>Switch to the account of that number</translation>
     </message>
     <message>
-        <source>number 1 to 9</source>
-        <translation>digits 1 to 9</translation>
-    </message>
-    <message>
         <source>Invite comments settings</source>
         <translation>Review invitation</translation>
     </message>
@@ -5159,6 +5174,18 @@ Please be patient and help solve the problem</translation>
         <source>Play %1</source>
         <translation>Play %1</translation>
     </message>
+    <message>
+        <source>%1Setup failed!</source>
+        <translation>Setting failed for %1</translation>
+    </message>
+    <message>
+        <source>%1 or %2</source>
+        <translation>%1 or %2</translation>
+    </message>
+    <message>
+        <source>%1number 1 to 9</source>
+        <translation>%1digits 1 to 9</translation>
+    </message>
 </context>
 <context>
     <name>vorq::SettingsPanel</name>
@@ -5201,10 +5228,6 @@ Please be patient and help solve the problem</translation>
     <message>
         <source>The receive/suspend status will be synchronized between the computer and the phone</source>
         <translation>Online and Away are kept the same on the computer and the phone</translation>
-    </message>
-    <message>
-        <source>,Offline status can be set to synchronize or not</source>
-        <translation>; Offline can be kept the same or not</translation>
     </message>
     <message>
         <source>The status after login is</source>
@@ -5539,18 +5562,6 @@ Please be patient and help solve the problem</translation>
         <translation>Remember password</translation>
     </message>
     <message>
-        <source>Login to the </source>
-        <translation>With </translation>
-    </message>
-    <message>
-        <source>remember password</source>
-        <translation>Remember password</translation>
-    </message>
-    <message>
-        <source> setting. After remembering, you do not need to enter it again</source>
-        <translation> on at login, you need not enter your password again</translation>
-    </message>
-    <message>
         <source>Modify password</source>
         <translation>Change password</translation>
     </message>
@@ -5662,6 +5673,14 @@ Please be patient and help solve the problem</translation>
         <source>Cache folder</source>
         <translation>Cache folder</translation>
     </message>
+    <message>
+        <source>The receive/suspend status will be synchronized between the computer and the phone,Offline status can be set to synchronize or not</source>
+        <translation>Online and Away are kept the same on the computer and the phone; Offline can be kept the same or not</translation>
+    </message>
+    <message>
+        <source>Login to the &quot;remember password&quot; setting. After remembering, you do not need to enter it again</source>
+        <translation>With &quot;Remember password&quot; on at login, you need not enter your password again</translation>
+    </message>
 </context>
 <context>
     <name>vorq::SmsAccountChecker</name>
@@ -5723,10 +5742,6 @@ Please be patient and help solve the problem</translation>
 <context>
     <name>vorq::SystemTrayIcon</name>
     <message>
-        <source>status</source>
-        <translation>Status</translation>
-    </message>
-    <message>
         <source>Suspend</source>
         <translation>Away</translation>
     </message>
@@ -5737,10 +5752,6 @@ Please be patient and help solve the problem</translation>
     <message>
         <source>Online</source>
         <translation>Online</translation>
-    </message>
-    <message>
-        <source>Tallo workbench</source>
-        <translation>Tallo workbench</translation>
     </message>
     <message>
         <source>Advisory settings</source>
@@ -5769,6 +5780,12 @@ Please be patient and help solve the problem</translation>
     <message>
         <source>The consultation with %1 has ended</source>
         <translation>The consultation with %1 has ended</translation>
+    </message>
+    <message>
+        <source>Tallo workbench:%1
+status:%2</source>
+        <translation>Tallo workbench: %1
+Status: %2</translation>
     </message>
 </context>
 <context>
@@ -6564,28 +6581,24 @@ Please be patient and help solve the problem</translation>
         <translation>Order follow-up</translation>
     </message>
     <message>
-        <source>Hanging, reception status synchronized across all ends</source>
-        <translation>Online and Away are the same on every device</translation>
-    </message>
-    <message>
-        <source>,Offline synchronized</source>
-        <translation>; Offline too</translation>
-    </message>
-    <message>
-        <source>,Offline unsynchronized</source>
-        <translation>; Offline is not</translation>
-    </message>
-    <message>
-        <source>,Offline status </source>
-        <translation>; Offline </translation>
-    </message>
-    <message>
         <source>Change Setting</source>
         <translation>Change</translation>
     </message>
     <message>
         <source>Go To Settings</source>
         <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Hanging, reception status synchronized across all ends,Offline synchronized</source>
+        <translation>Online and Away are the same on every device; Offline too</translation>
+    </message>
+    <message>
+        <source>Hanging, reception status synchronized across all ends,Offline unsynchronized</source>
+        <translation>Online and Away are the same on every device; Offline is not</translation>
+    </message>
+    <message>
+        <source>Hanging, reception status synchronized across all ends,Offline status </source>
+        <translation>Online and Away are the same on every device; Offline </translation>
     </message>
 </context>
 <context>
@@ -6653,20 +6666,6 @@ Please be patient and help solve the problem</translation>
     <message>
         <source>The screenshot failed</source>
         <translation>The screenshot failed</translation>
-    </message>
-</context>
-<context>
-    <name>vorq::ContactsWidget</name>
-    <message>
-        <source>Contacts</source>
-        <translation>Contacts</translation>
-    </message>
-</context>
-<context>
-    <name>vorq::OrgWidget</name>
-    <message>
-        <source>Organisation</source>
-        <translation>Organization</translation>
     </message>
 </context>
 </TS>

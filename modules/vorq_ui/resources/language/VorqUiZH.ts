@@ -565,8 +565,8 @@
         <translation>新功能介绍</translation>
     </message>
     <message>
-        <source>build %1 of %2</source>
-        <translation>构建 %1，%2</translation>
+        <source>(build %1 of %2)</source>
+        <translation>(构建 %1，%2)</translation>
     </message>
 </context>
 <context>
@@ -655,20 +655,20 @@
         <translation>请稍候，结果将以系统消息通知</translation>
     </message>
     <message>
-        <source> add blacklist succ, you could check it at reception-history chat-shop blacklist</source>
-        <translation>已加入黑名单，可在 接待-历史会话-店铺黑名单 中查看</translation>
+        <source>%1 add blacklist succ, you could check it at reception-history chat-shop blacklist</source>
+        <translation>%1已加入黑名单，可在 接待-历史会话-店铺黑名单 中查看</translation>
     </message>
     <message>
-        <source> add blacklist failed</source>
-        <translation>加入黑名单失败</translation>
+        <source>%1 add blacklist failed</source>
+        <translation>%1加入黑名单失败</translation>
     </message>
     <message>
-        <source> delete blacklist succ</source>
-        <translation>已移出黑名单</translation>
+        <source>%1 delete blacklist succ</source>
+        <translation>%1已移出黑名单</translation>
     </message>
     <message>
-        <source> delete blacklist failed</source>
-        <translation>移出黑名单失败</translation>
+        <source>%1 delete blacklist failed</source>
+        <translation>%1移出黑名单失败</translation>
     </message>
 </context>
 <context>
@@ -713,18 +713,6 @@
         <translation>字母、数字、汉字</translation>
     </message>
     <message>
-        <source>Enter &quot; / &quot; + &quot;fast code&quot; or keyword in the input box to search.  Enter numbers,</source>
-        <translation>在输入框中输入“/”+“快捷编码”或关键词即可搜索。输入数字、</translation>
-    </message>
-    <message>
-        <source> and </source>
-        <translation> 和 </translation>
-    </message>
-    <message>
-        <source> to select, and Enter to confirm.</source>
-        <translation> 选择，回车确认。</translation>
-    </message>
-    <message>
         <source>The selected file format is not supported!</source>
         <translation>不支持所选文件格式！</translation>
     </message>
@@ -767,6 +755,10 @@
     <message>
         <source>The current group has exceeded the upper limit of 100 phrases, please adjust and try again!</source>
         <translation>当前分组已超过100条短语上限，请调整后重试！</translation>
+    </message>
+    <message>
+        <source>Enter &quot; / &quot; + &quot;fast code&quot; or keyword in the input box to search.  Enter numbers,↑ and ↓ to select, and Enter to confirm.</source>
+        <translation>在输入框中输入“/”+“快捷编码”或关键词即可搜索。输入数字、↑ 和 ↓ 选择，回车确认。</translation>
     </message>
 </context>
 <context>
@@ -1461,6 +1453,13 @@
     </message>
 </context>
 <context>
+    <name>vorq::ContactsWidget</name>
+    <message>
+        <source>Contacts</source>
+        <translation>联系人</translation>
+    </message>
+</context>
+<context>
     <name>vorq::CustomerDelegate</name>
     <message>
         <source>Consultation</source>
@@ -1537,6 +1536,13 @@
     <message>
         <source>Are you sure you want to delete these file/image records?</source>
         <translation>确定删除这些文件/图片记录？</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::EmojiBaseWidget</name>
+    <message>
+        <source>Emoji</source>
+        <translation>表情</translation>
     </message>
 </context>
 <context>
@@ -1631,13 +1637,6 @@
     <message>
         <source>Failed</source>
         <translation>失败</translation>
-    </message>
-</context>
-<context>
-    <name>vorq::EmojiBaseWidget</name>
-    <message>
-        <source>Emoji</source>
-        <translation>表情</translation>
     </message>
 </context>
 <context>
@@ -1805,8 +1804,12 @@
         <translation>回答错误，请重新作答</translation>
     </message>
     <message>
-        <source>Answered Questions</source>
-        <translation>已答题目</translation>
+        <source>%1. （%2）%3</source>
+        <translation>%1. （%2）%3</translation>
+    </message>
+    <message>
+        <source>Answered Questions: %1/%2</source>
+        <translation>已答题目: %1/%2</translation>
     </message>
 </context>
 <context>
@@ -1982,6 +1985,10 @@
         <source>search key</source>
         <translation>搜索</translation>
     </message>
+    <message>
+        <source>Members(%1)</source>
+        <translation>群成员(%1)</translation>
+    </message>
 </context>
 <context>
     <name>vorq::GroupSessionCell</name>
@@ -2063,18 +2070,6 @@
         <translation>确定</translation>
     </message>
     <message>
-        <source>Please enter intro</source>
-        <translation>请输入群简介</translation>
-    </message>
-    <message>
-        <source>Please enter notice</source>
-        <translation>请输入群公告</translation>
-    </message>
-    <message>
-        <source>Please enter auto reply</source>
-        <translation>请输入自动回复</translation>
-    </message>
-    <message>
         <source>Content exceeds the length limit</source>
         <translation>内容超出长度限制</translation>
     </message>
@@ -2093,6 +2088,18 @@
     <message>
         <source>Changed by someone else meanwhile: Confirm saves your text over it</source>
         <translation>其他人已修改了此内容：点击确定将以您的内容覆盖</translation>
+    </message>
+    <message>
+        <source>Please enter intro(%1/%2)</source>
+        <translation>请输入群简介(%1/%2)</translation>
+    </message>
+    <message>
+        <source>Please enter notice(%1/%2)</source>
+        <translation>请输入群公告(%1/%2)</translation>
+    </message>
+    <message>
+        <source>Please enter auto reply(%1/%2)</source>
+        <translation>请输入自动回复(%1/%2)</translation>
     </message>
 </context>
 <context>
@@ -2422,28 +2429,24 @@
         <translation>账号存在风险，请退出后重新登录</translation>
     </message>
     <message>
-        <source>Login failed. Please log out and log in again. Error code:</source>
-        <translation>登录失败，请退出后重新登录。错误码：</translation>
-    </message>
-    <message>
-        <source>Account [%1] on the computer has been set to [offline] status on %2.</source>
-        <translation>电脑端账号[%1]已于%2被设为[离线]状态。</translation>
-    </message>
-    <message>
-        <source>Please pay attention in a timely manner!</source>
-        <translation>请及时关注！</translation>
-    </message>
-    <message>
-        <source>Please pay attention to the status of all logged in accounts!</source>
-        <translation>请关注所有已登录账号的状态！</translation>
-    </message>
-    <message>
         <source>Status Change Notice</source>
         <translation>状态变更通知</translation>
     </message>
     <message>
         <source>Login Prompt</source>
         <translation>登录提示</translation>
+    </message>
+    <message>
+        <source>Login failed. Please log out and log in again. Error code:%1</source>
+        <translation>登录失败，请退出后重新登录。错误码：%1</translation>
+    </message>
+    <message>
+        <source>Account [%1] on the computer has been set to [offline] status on %2.Please pay attention in a timely manner!</source>
+        <translation>电脑端账号[%1]已于%2被设为[离线]状态。请及时关注！</translation>
+    </message>
+    <message>
+        <source>Account [%1] on the computer has been set to [offline] status on %2.Please pay attention to the status of all logged in accounts!</source>
+        <translation>电脑端账号[%1]已于%2被设为[离线]状态。请关注所有已登录账号的状态！</translation>
     </message>
 </context>
 <context>
@@ -2526,10 +2529,6 @@
 <context>
     <name>vorq::MarkWidget</name>
     <message>
-        <source> Marking</source>
-        <translation>标记</translation>
-    </message>
-    <message>
         <source>cancel</source>
         <translation>取消</translation>
     </message>
@@ -2540,6 +2539,10 @@
     <message>
         <source>Marking failed!</source>
         <translation>标记失败！</translation>
+    </message>
+    <message>
+        <source>%1 Marking</source>
+        <translation>%1标记</translation>
     </message>
 </context>
 <context>
@@ -2595,12 +2598,16 @@
         <translation>消息提醒</translation>
     </message>
     <message>
-        <source>%1 accounts</source>
-        <translation>%1个账号</translation>
-    </message>
-    <message>
         <source>%1 customers awaiting response</source>
         <translation>%1位客户待回复</translation>
+    </message>
+    <message>
+        <source>%1 accounts · %2 customers awaiting response</source>
+        <translation>%1个账号 · %2位客户待回复</translation>
+    </message>
+    <message>
+        <source>%1 · %2 customers awaiting response</source>
+        <translation>%1 · %2位客户待回复</translation>
     </message>
 </context>
 <context>
@@ -2638,10 +2645,6 @@
         <translation>发送失败！</translation>
     </message>
     <message>
-        <source>,error code: </source>
-        <translation>，错误码：</translation>
-    </message>
-    <message>
         <source>SMS successfully delivered!</source>
         <translation>短信已送达！</translation>
     </message>
@@ -2660,6 +2663,10 @@
     <message>
         <source>Only SMS templates can be sent for now</source>
         <translation>暂仅支持发送短信模板</translation>
+    </message>
+    <message>
+        <source>%1,error code: %2</source>
+        <translation>%1，错误码：%2</translation>
     </message>
 </context>
 <context>
@@ -2711,6 +2718,10 @@
     <message>
         <source>Government and enterprise clients do not support this feature</source>
         <translation>政企客户不支持此功能</translation>
+    </message>
+    <message>
+        <source>[voice] %1s</source>
+        <translation>[语音] %1s</translation>
     </message>
 </context>
 <context>
@@ -2832,10 +2843,6 @@
         <translation>关闭</translation>
     </message>
     <message>
-        <source> Fast Switching</source>
-        <translation>快速切换</translation>
-    </message>
-    <message>
         <source>change skin</source>
         <translation>换肤</translation>
     </message>
@@ -2874,6 +2881,10 @@
     <message>
         <source>Main menu</source>
         <translation>主菜单</translation>
+    </message>
+    <message>
+        <source>%1, %2 Fast Switching</source>
+        <translation>%1, %2快速切换</translation>
     </message>
 </context>
 <context>
@@ -2926,31 +2937,31 @@
         <translation>客户订单</translation>
     </message>
     <message>
-        <source>Order number:</source>
-        <translation>订单号：</translation>
-    </message>
-    <message>
-        <source>Receiver:</source>
-        <translation>收货人：</translation>
-    </message>
-    <message>
         <source>Current customer</source>
         <translation>当前客户</translation>
     </message>
     <message>
-        <source>Phone number:</source>
-        <translation>电话号码：</translation>
+        <source>Order number:%1</source>
+        <translation>订单号：%1</translation>
+    </message>
+    <message>
+        <source>Receiver:%1</source>
+        <translation>收货人：%1</translation>
+    </message>
+    <message>
+        <source>Phone number:%1</source>
+        <translation>电话号码：%1</translation>
     </message>
 </context>
 <context>
     <name>vorq::OrderSelectorCell</name>
     <message>
-        <source>Order ID </source>
-        <translation>订单号 </translation>
-    </message>
-    <message>
         <source>%1 pieces</source>
         <translation>%1件</translation>
+    </message>
+    <message>
+        <source>Order ID %1</source>
+        <translation>订单号 %1</translation>
     </message>
 </context>
 <context>
@@ -2977,6 +2988,13 @@
     <message>
         <source>Can&apos;t chat with yourself</source>
         <translation>不能和自己聊天</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::OrgWidget</name>
+    <message>
+        <source>Organisation</source>
+        <translation>组织架构</translation>
     </message>
 </context>
 <context>
@@ -3021,22 +3039,6 @@
         <translation>智能检测中</translation>
     </message>
     <message>
-        <source>Disk is only %1G, May affect reception, </source>
-        <translation>磁盘仅剩%1G，可能影响接待，</translation>
-    </message>
-    <message>
-        <source>Disk %1 is only %2G, May affect reception, </source>
-        <translation>磁盘%1仅剩%2G，可能影响接待，</translation>
-    </message>
-    <message>
-        <source>Please clean up disk space immediately</source>
-        <translation>请立即清理磁盘空间</translation>
-    </message>
-    <message>
-        <source>Suggest cleaning up disk space</source>
-        <translation>建议清理磁盘空间</translation>
-    </message>
-    <message>
         <source>disk detection is normal</source>
         <translation>磁盘检测正常</translation>
     </message>
@@ -3072,6 +3074,22 @@
         <source>Detection completed, no optimization items found</source>
         <translation>检测完成，未发现可优化项</translation>
     </message>
+    <message>
+        <source>Disk is only %1G, May affect reception, Please clean up disk space immediately</source>
+        <translation>磁盘仅剩%1G，可能影响接待，请立即清理磁盘空间</translation>
+    </message>
+    <message>
+        <source>Disk is only %1G, May affect reception, Suggest cleaning up disk space</source>
+        <translation>磁盘仅剩%1G，可能影响接待，建议清理磁盘空间</translation>
+    </message>
+    <message>
+        <source>Disk %1 is only %2G, May affect reception, Please clean up disk space immediately</source>
+        <translation>磁盘%1仅剩%2G，可能影响接待，请立即清理磁盘空间</translation>
+    </message>
+    <message>
+        <source>Disk %1 is only %2G, May affect reception, Suggest cleaning up disk space</source>
+        <translation>磁盘%1仅剩%2G，可能影响接待，建议清理磁盘空间</translation>
+    </message>
 </context>
 <context>
     <name>vorq::PersonalDataDialog</name>
@@ -3100,28 +3118,22 @@
         <translation>昵称</translation>
     </message>
     <message>
-        <source>total received </source>
-        <translation>累计收到</translation>
-    </message>
-    <message>
-        <source> counts from customer</source>
-        <translation>次客户鼓励</translation>
-    </message>
-    <message>
-        <source>Cannot contain&lt;&gt;=\/, </source>
-        <translation>不能包含&lt;&gt;=\/，</translation>
-    </message>
-    <message>
-        <source>characters</source>
-        <translation>等字符</translation>
-    </message>
-    <message>
         <source>The nickname cannot be empty!</source>
         <translation>昵称不能为空！</translation>
     </message>
     <message>
         <source>The nickname cannot exceed %1 characters!</source>
         <translation>昵称不能超过%1个字符！</translation>
+    </message>
+    <message numerus="yes">
+        <source>total received %n counts from customer</source>
+        <translation>
+            <numerusform>累计收到%n次客户鼓励</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Cannot contain&lt;&gt;=\/, &quot;characters</source>
+        <translation>不能包含&lt;&gt;=\/，&quot;等字符</translation>
     </message>
 </context>
 <context>
@@ -3204,6 +3216,10 @@
     <message>
         <source>Failed to cancel the call, please try again later</source>
         <translation>取消呼叫失败，请稍后重试</translation>
+    </message>
+    <message>
+        <source>%1(%2)</source>
+        <translation>%1(%2)</translation>
     </message>
 </context>
 <context>
@@ -3313,6 +3329,10 @@
         <source>I Got It</source>
         <translation>我知道了</translation>
     </message>
+    <message>
+        <source>%1(%2s)</source>
+        <translation>%1(%2s)</translation>
+    </message>
 </context>
 <context>
     <name>vorq::QRPreviewDialog</name>
@@ -3385,6 +3405,21 @@
     </message>
 </context>
 <context>
+    <name>vorq::QuickReplyCell</name>
+    <message>
+        <source>个</source>
+        <translation>个</translation>
+    </message>
+    <message>
+        <source>团</source>
+        <translation>团</translation>
+    </message>
+    <message>
+        <source>卡</source>
+        <translation>卡</translation>
+    </message>
+</context>
+<context>
     <name>vorq::QuickReplyDelegate</name>
     <message>
         <source>Add Group</source>
@@ -3454,10 +3489,6 @@
         <translation>账号未登录</translation>
     </message>
     <message>
-        <source>Operation Failed,</source>
-        <translation>操作失败，</translation>
-    </message>
-    <message>
         <source>Import shortcut phrase (individual)</source>
         <translation>导入快捷短语（个人）</translation>
     </message>
@@ -3482,28 +3513,12 @@
         <translation>无法读取该文件</translation>
     </message>
     <message>
-        <source>%1 errors occurred</source>
-        <translation>出现%1处错误</translation>
-    </message>
-    <message>
-        <source>, Please modify and try again</source>
-        <translation>，请修改后重试</translation>
-    </message>
-    <message>
         <source>There are %1 columns, please modify it to %2 columns</source>
         <translation>文件有%1列，请改为%2列</translation>
     </message>
     <message>
         <source>The number of groups exceeds the maximum limit</source>
         <translation>分组数量超出上限</translation>
-    </message>
-    <message>
-        <source> grouping, The number of phrases exceeds the maximum limit</source>
-        <translation>分组的短语数量超出上限</translation>
-    </message>
-    <message>
-        <source>line %1: </source>
-        <translation>第%1行：</translation>
     </message>
     <message>
         <source>The list is empty</source>
@@ -3514,28 +3529,38 @@
         <translation>正在导入快捷短语...</translation>
     </message>
     <message>
-        <source>Failed to clear the existing shortcut phrases, </source>
-        <translation>清除现有快捷短语失败，</translation>
-    </message>
-    <message>
-        <source>, nothing was imported</source>
-        <translation>，未导入任何内容</translation>
-    </message>
-    <message>
         <source>Import Completed</source>
         <translation>导入完成</translation>
     </message>
     <message>
-        <source>Failed to import %1 Group, </source>
-        <translation>%1个分组导入失败，</translation>
-    </message>
-    <message>
-        <source>; %1 imported, %2 not imported</source>
-        <translation>；已导入%1条，未导入%2条</translation>
-    </message>
-    <message>
         <source>select the file to import</source>
         <translation>选择导入文件</translation>
+    </message>
+    <message>
+        <source>Operation Failed,%1</source>
+        <translation>操作失败，%1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n errors occurred, Please modify and try again</source>
+        <translation>
+            <numerusform>出现%n处错误，请修改后重试</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 grouping, The number of phrases exceeds the maximum limit</source>
+        <translation>%1分组的短语数量超出上限</translation>
+    </message>
+    <message>
+        <source>line %1: %2, Please modify and try again</source>
+        <translation>第%1行：%2，请修改后重试</translation>
+    </message>
+    <message>
+        <source>Failed to clear the existing shortcut phrases, %1, nothing was imported</source>
+        <translation>清除现有快捷短语失败，%1，未导入任何内容</translation>
+    </message>
+    <message>
+        <source>Failed to import %1 Group, %2; %3 imported, %4 not imported</source>
+        <translation>分组%1导入失败，%2；已导入%3条，未导入%4条</translation>
     </message>
 </context>
 <context>
@@ -3723,10 +3748,6 @@ Please handle the situation patiently and actively resolve the issue</source>
 请耐心处理，积极解决问题</translation>
     </message>
     <message>
-        <source> quick transfer</source>
-        <translation>快捷转接</translation>
-    </message>
-    <message>
         <source>call</source>
         <translation>打电话</translation>
     </message>
@@ -3799,10 +3820,6 @@ Please handle the situation patiently and actively resolve the issue</source>
         <translation>取消</translation>
     </message>
     <message>
-        <source>Please change to customer: </source>
-        <translation>请切换到客户：</translation>
-    </message>
-    <message>
         <source>report and add to blacklist</source>
         <translation>举报并拉黑</translation>
     </message>
@@ -3830,13 +3847,17 @@ Please handle the situation patiently and actively resolve the issue</source>
         <source>Transfer</source>
         <translation>转接</translation>
     </message>
+    <message>
+        <source>%1 quick transfer</source>
+        <translation>%1快捷转接</translation>
+    </message>
+    <message>
+        <source>Please change to customer: %1</source>
+        <translation>请切换到客户：%1</translation>
+    </message>
 </context>
 <context>
     <name>vorq::ReceptionChatAreaWidget</name>
-    <message>
-        <source>The group does not exist or you are not in the group,Click to learn about</source>
-        <translation>群不存在或你不在群中，点击了解</translation>
-    </message>
     <message>
         <source>platform rules</source>
         <translation>平台规则</translation>
@@ -3860,6 +3881,10 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>Zorvan Industrial KA user consultation, please answer product questions.After sales, please ask customers to initiate in the internal mall</source>
         <translation>Zorvan工业大客户咨询，请解答商品问题。售后请引导客户在内部商城发起</translation>
+    </message>
+    <message>
+        <source>The group does not exist or you are not in the group,Click to learn about%1</source>
+        <translation>群不存在或你不在群中，点击了解%1</translation>
     </message>
 </context>
 <context>
@@ -4023,12 +4048,12 @@ Please handle the situation patiently and actively resolve the issue</source>
 <context>
     <name>vorq::ReceptionChatUserWidget</name>
     <message>
-        <source>-User search term:</source>
-        <translation>-客户搜索词：</translation>
-    </message>
-    <message>
         <source>(typing...)</source>
         <translation>（对方正在输入...）</translation>
+    </message>
+    <message>
+        <source>%1-User search term:%2</source>
+        <translation>%1-客户搜索词：%2</translation>
     </message>
 </context>
 <context>
@@ -4135,10 +4160,6 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>insert image failed, get image failed</source>
         <translation>插入图片失败，获取图片失败</translation>
-    </message>
-    <message>
-        <source>Quote</source>
-        <translation>引用</translation>
     </message>
     <message>
         <source>[photo]</source>
@@ -4303,6 +4324,14 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>%1: the text is kept as the draft of the chat you left</source>
         <translation>%1：文字已保存为您离开的会话的草稿</translation>
+    </message>
+    <message>
+        <source>[voice] %1s</source>
+        <translation>[语音] %1s</translation>
+    </message>
+    <message>
+        <source>「Quote」:%1</source>
+        <translation>「引用」:%1</translation>
     </message>
 </context>
 <context>
@@ -4652,18 +4681,6 @@ Please handle the situation patiently and actively resolve the issue</source>
         <translation>记住密码</translation>
     </message>
     <message>
-        <source>Login to the </source>
-        <translation>登录时</translation>
-    </message>
-    <message>
-        <source>remember password</source>
-        <translation>记住密码</translation>
-    </message>
-    <message>
-        <source> setting. After remembering, you do not need to enter it again</source>
-        <translation>，记住后无需再次输入</translation>
-    </message>
-    <message>
         <source>Modify password</source>
         <translation>修改密码</translation>
     </message>
@@ -4674,6 +4691,10 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>Account security center</source>
         <translation>账号安全中心</translation>
+    </message>
+    <message>
+        <source>Login to the &quot;remember password&quot; setting. After remembering, you do not need to enter it again</source>
+        <translation>登录时&quot;记住密码&quot;，记住后无需再次输入</translation>
     </message>
 </context>
 <context>
@@ -5028,10 +5049,6 @@ Please handle the situation patiently and actively resolve the issue</source>
         <translation>快捷键冲突！设置失败！</translation>
     </message>
     <message>
-        <source> or </source>
-        <translation> 或 </translation>
-    </message>
-    <message>
         <source>Hotkey Setting</source>
         <translation>快捷键设置</translation>
     </message>
@@ -5100,10 +5117,6 @@ Please handle the situation patiently and actively resolve the issue</source>
         <translation>多账号工作台切换到对应账号</translation>
     </message>
     <message>
-        <source>number 1 to 9</source>
-        <translation>数字1至9</translation>
-    </message>
-    <message>
         <source>Invite comments settings</source>
         <translation>邀评设置</translation>
     </message>
@@ -5159,6 +5172,18 @@ Please handle the situation patiently and actively resolve the issue</source>
         <source>Play %1</source>
         <translation>试听%1</translation>
     </message>
+    <message>
+        <source>%1Setup failed!</source>
+        <translation>%1设置失败！</translation>
+    </message>
+    <message>
+        <source>%1 or %2</source>
+        <translation>%1 或 %2</translation>
+    </message>
+    <message>
+        <source>%1number 1 to 9</source>
+        <translation>%1数字1至9</translation>
+    </message>
 </context>
 <context>
     <name>vorq::SettingsPanel</name>
@@ -5201,10 +5226,6 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>The receive/suspend status will be synchronized between the computer and the phone</source>
         <translation>电脑端与手机端的接待/挂起状态将同步</translation>
-    </message>
-    <message>
-        <source>,Offline status can be set to synchronize or not</source>
-        <translation>，离线状态可设置是否同步</translation>
     </message>
     <message>
         <source>The status after login is</source>
@@ -5539,18 +5560,6 @@ Please handle the situation patiently and actively resolve the issue</source>
         <translation>记住密码</translation>
     </message>
     <message>
-        <source>Login to the </source>
-        <translation>登录时</translation>
-    </message>
-    <message>
-        <source>remember password</source>
-        <translation>记住密码</translation>
-    </message>
-    <message>
-        <source> setting. After remembering, you do not need to enter it again</source>
-        <translation>，记住后无需再次输入</translation>
-    </message>
-    <message>
         <source>Modify password</source>
         <translation>修改密码</translation>
     </message>
@@ -5662,6 +5671,14 @@ Please handle the situation patiently and actively resolve the issue</source>
         <source>Cache folder</source>
         <translation>缓存目录</translation>
     </message>
+    <message>
+        <source>The receive/suspend status will be synchronized between the computer and the phone,Offline status can be set to synchronize or not</source>
+        <translation>电脑端与手机端的接待/挂起状态将同步，离线状态可设置是否同步</translation>
+    </message>
+    <message>
+        <source>Login to the &quot;remember password&quot; setting. After remembering, you do not need to enter it again</source>
+        <translation>登录时&quot;记住密码&quot;，记住后无需再次输入</translation>
+    </message>
 </context>
 <context>
     <name>vorq::SmsAccountChecker</name>
@@ -5723,10 +5740,6 @@ Please handle the situation patiently and actively resolve the issue</source>
 <context>
     <name>vorq::SystemTrayIcon</name>
     <message>
-        <source>status</source>
-        <translation>状态</translation>
-    </message>
-    <message>
         <source>Suspend</source>
         <translation>挂起</translation>
     </message>
@@ -5737,10 +5750,6 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>Online</source>
         <translation>在线</translation>
-    </message>
-    <message>
-        <source>Tallo workbench</source>
-        <translation>Tallo工作台</translation>
     </message>
     <message>
         <source>Advisory settings</source>
@@ -5769,6 +5778,12 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>The consultation with %1 has ended</source>
         <translation>与 %1 的咨询已结束</translation>
+    </message>
+    <message>
+        <source>Tallo workbench:%1
+status:%2</source>
+        <translation>Tallo工作台:%1
+状态:%2</translation>
     </message>
 </context>
 <context>
@@ -6564,28 +6579,24 @@ Please handle the situation patiently and actively resolve the issue</source>
         <translation>订单督办</translation>
     </message>
     <message>
-        <source>Hanging, reception status synchronized across all ends</source>
-        <translation>挂起、接待状态多端同步</translation>
-    </message>
-    <message>
-        <source>,Offline synchronized</source>
-        <translation>，离线同步</translation>
-    </message>
-    <message>
-        <source>,Offline unsynchronized</source>
-        <translation>，离线不同步</translation>
-    </message>
-    <message>
-        <source>,Offline status </source>
-        <translation>，离线状态</translation>
-    </message>
-    <message>
         <source>Change Setting</source>
         <translation>修改设置</translation>
     </message>
     <message>
         <source>Go To Settings</source>
         <translation>去设置</translation>
+    </message>
+    <message>
+        <source>Hanging, reception status synchronized across all ends,Offline synchronized</source>
+        <translation>挂起、接待状态多端同步，离线同步</translation>
+    </message>
+    <message>
+        <source>Hanging, reception status synchronized across all ends,Offline unsynchronized</source>
+        <translation>挂起、接待状态多端同步，离线不同步</translation>
+    </message>
+    <message>
+        <source>Hanging, reception status synchronized across all ends,Offline status </source>
+        <translation>挂起、接待状态多端同步，离线状态</translation>
     </message>
 </context>
 <context>
@@ -6653,20 +6664,6 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>The screenshot failed</source>
         <translation>截图失败</translation>
-    </message>
-</context>
-<context>
-    <name>vorq::ContactsWidget</name>
-    <message>
-        <source>Contacts</source>
-        <translation>联系人</translation>
-    </message>
-</context>
-<context>
-    <name>vorq::OrgWidget</name>
-    <message>
-        <source>Organisation</source>
-        <translation>组织架构</translation>
     </message>
 </context>
 </TS>

@@ -518,7 +518,7 @@ void MessageDialog::onSent(int code, const QString& message)
         return;
     }
     setConfirmEnabled(!isWaiting());
-    const QString text = (message.isEmpty() ? tr("Send failed!") : message) + tr(",error code: ") + QString::number(code);
+    const QString text = tr("%1,error code: %2").arg(message.isEmpty() ? tr("Send failed!") : message, QString::number(code));
     Toast::show(Toast::Error, text, this, false, kSmsLongToastMs);
     LOG_ERROR("sendSmsMessage error: " << LogMask::text(text.toStdString()));
     showResult(text);

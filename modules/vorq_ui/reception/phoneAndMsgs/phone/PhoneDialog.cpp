@@ -438,9 +438,8 @@ void PhoneDialog::setDialState(int state, const QString& text, int code)
         m_callingImage->hide();
         m_successImage->hide();
         m_failedImage->show();
-        QString shown = text.isEmpty() ? tr("Call connection failed, please try again later") : text;
-        if (code != -1)
-            shown += QStringLiteral("(%1)").arg(code);
+        const QString reason = text.isEmpty() ? tr("Call connection failed, please try again later") : text;
+        const QString shown = code != -1 ? tr("%1(%2)").arg(reason, QString::number(code)) : reason;
         UiUtils::setPlainText(m_stateText, shown);
         setBottomBtnVisible(true, true);
         setBottomBtnTxt(tr("Cancel"), tr("Redial"));

@@ -97,12 +97,12 @@ void OrderInfoComboItem::setOrderInfo(const QOrderInfo& orderInfo)
     if (orderInfo.type == 1) {
         m_typeLabel->setObjectName(QStringLiteral("CustomerOrder"));
         m_typeLabel->setText(tr("Customer order"));
-        UiUtils::setPlainText(m_numberLabel, tr("Order number:") + orderInfo.orderId);
-        UiUtils::setPlainText(m_receiverLabel, tr("Receiver:") + orderInfo.customer);
+        UiUtils::setPlainText(m_numberLabel, tr("Order number:%1").arg(orderInfo.orderId));
+        UiUtils::setPlainText(m_receiverLabel, tr("Receiver:%1").arg(orderInfo.customer));
     } else if (orderInfo.type == 0) {
         m_typeLabel->setObjectName(QStringLiteral("CurrentCustomer"));
         m_typeLabel->setText(tr("Current customer"));
-        UiUtils::setPlainText(m_numberLabel, tr("Phone number:") + orderInfo.phone);
+        UiUtils::setPlainText(m_numberLabel, tr("Phone number:%1").arg(orderInfo.phone));
         UiUtils::setPlainText(m_receiverLabel, orderInfo.customer);
     } else {
         m_typeLabel->setObjectName(QString());
