@@ -32,8 +32,16 @@ public:
         if (xcb_connection_has_error(m_connection))
             return;
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        m_root = screen->root;
+        const char name[] = "_NET_ACTIVE_WINDOW";
+        xcb_intern_atom_reply_t* atom =
+            xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, sizeof name - 1, name), nullptr);
+        if (!atom)
+            return;
+        m_activeWindow = atom->atom;
+        std::free(atom);
         m_window = xcb_generate_id(m_connection);
-        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 700, 500, 200, 100, 0,
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, m_root, 700, 500, 200, 100, 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
         xcb_map_window(m_connection, m_window);
         xcb_flush(m_connection);
@@ -44,13 +52,21 @@ public:
 
     bool isOpen() const { return m_window != 0; }
 
-    // Takes the keyboard, as the agent going to this program's window does; true once the
-    // server has given it.
-    bool takeKeyboard()
+    // Asks the window manager for the keyboard as the agent's click on this program's
+    // entry in the task bar does; the manager gives it in its own time.
+    void askForKeyboard()
     {
-        std::free(xcb_request_check(m_connection, xcb_set_input_focus_checked(m_connection, XCB_INPUT_FOCUS_NONE,
-                                                                                m_window, XCB_CURRENT_TIME)));
-        return holdsKeyboard();
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = m_window;
+        message.type = m_activeWindow;
+        message.data.data32[0] = 2; // from the user
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(m_connection, 0, m_root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&message));
+        xcb_flush(m_connection);
     }
 
     bool holdsKeyboard() const
@@ -64,6 +80,8 @@ public:
 
 private:
     xcb_connection_t* m_connection;
+    xcb_window_t m_root = 0;
+    xcb_atom_t m_activeWindow = 0;
     xcb_window_t m_window = 0;
 };
 
@@ -96,8 +114,6 @@ protected:
 TEST_P(RealWindowsKeyboardHandOverTest, TheKeyboardGoesBackOnlyFromADialogThatStillHeldIt)
 {
     const Closing closing = GetParam();
-    OtherProgram other;
-    ASSERT_TRUE(other.isOpen());
     QWidget window;
     window.setGeometry(50, 50, 400, 300);
     auto* edit = new LineEdit(&window);
@@ -119,21 +135,28 @@ TEST_P(RealWindowsKeyboardHandOverTest, TheKeyboardGoesBackOnlyFromADialogThatSt
         ASSERT_TRUE(testsupport::pumpUntil([&] { return QApplication::activeWindow() == &dialog; }));
     }
 
-    if (closing.otherTakesKeyboard) {
-        ASSERT_TRUE(other.takeKeyboard());
-        ASSERT_TRUE(testsupport::pumpUntil([] { return QApplication::activeWindow() == nullptr; }));
-    }
-    dialog.hide();
-    if (closing.otherTakesKeyboard) {
-        // Time for a request to take the keyboard back to reach the server.
-        testsupport::pumpFor(500);
-        EXPECT_TRUE(other.holdsKeyboard()) << "the closing dialog took the keyboard from the other program";
-        EXPECT_EQ(QApplication::activeWindow(), nullptr);
-    } else {
+    if (!closing.otherTakesKeyboard) {
+        dialog.hide();
         EXPECT_TRUE(testsupport::pumpUntil([&] { return QApplication::activeWindow() == &window; }));
         EXPECT_TRUE(edit->hasFocus());
-        EXPECT_FALSE(other.holdsKeyboard());
+        return;
     }
+    // The agent goes to another program, which starts now; asked again until the manager
+    // has given it the keyboard and the program has seen it go.
+    OtherProgram other;
+    ASSERT_TRUE(other.isOpen());
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            if (!other.holdsKeyboard())
+                other.askForKeyboard();
+            return other.holdsKeyboard() && QApplication::activeWindow() == nullptr;
+        },
+        testsupport::slowed(5000)));
+    dialog.hide();
+    // Time for a request to take the keyboard back to reach the manager and the server.
+    testsupport::pumpFor(testsupport::slowed(500));
+    EXPECT_TRUE(other.holdsKeyboard()) << "the closing dialog took the keyboard from the other program";
+    EXPECT_EQ(QApplication::activeWindow(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(RealWindowsManagedClosings, RealWindowsKeyboardHandOverTest,
