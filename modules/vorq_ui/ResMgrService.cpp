@@ -4,6 +4,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
 #include "vorq_ui_base/GlobalSkinManager.h"
+#include "vorq_ui_base/LanguageManager.h"
 #include "vorq_ui_base/UiUtils.h"
 
 #include <QCoreApplication>
@@ -195,8 +196,11 @@ void ResMgrService::takeEmojiMeanings(const QHash<QString, QString>& meanings)
 {
     m_meanings = meanings;
     QHash<QString, QString> texts = m_builtInTexts;
+    // The package names its faces in Chinese alone: in another language a built-in face
+    // keeps its name in that language, and only the package's own faces take the package's.
+    const bool chinese = LanguageManager::Instance()->language() == LANGUAGE_CHINESE;
     for (auto it = meanings.cbegin(); it != meanings.cend(); ++it) {
-        if (!it.value().isEmpty())
+        if (!it.value().isEmpty() && (chinese || !texts.contains(it.key())))
             texts.insert(it.key(), it.value());
     }
     m_faceTexts = texts;

@@ -24,8 +24,9 @@ public:
     QString emojiDirPath() override;
     // The picture in that folder; empty for an empty name.
     QString emojiFilePath(const QString& fileName);
-    // The emoji module's meaning first, then the built-in table (exact match), then
-    // "[emoji]"; never empty. Main thread.
+    // The emoji module's meaning first (in Chinese, the language its package names the
+    // faces in; in English only for a face the built-in table lacks), then the built-in
+    // table (exact match), then "[emoji]"; never empty. Main thread.
     QString getFaceText(const QString& code);
 
 protected:

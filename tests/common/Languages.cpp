@@ -1,9 +1,14 @@
 #include "Languages.h"
 
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/LanguageManager.h"
+
+#include <algorithm>
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QTreeView>
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
@@ -49,13 +54,47 @@ QString plain(const QString& text)
     return document.toPlainText();
 }
 
+bool latinLetter(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+// Where the text holds the name, its ends not running on into letters of the text: a
+// given "hi" or "Me" is no part of "This" or "Members". -1 when nowhere.
+int nameAt(const QString& text, const QString& name, int from)
+{
+    for (int at = text.indexOf(name, from, Qt::CaseInsensitive); at >= 0;
+         at = text.indexOf(name, at + 1, Qt::CaseInsensitive)) {
+        const int end = at + name.size();
+        const bool joinedBefore = at > 0 && latinLetter(name.front()) && latinLetter(text.at(at - 1));
+        const bool joinedAfter = end < text.size() && latinLetter(name.back()) && latinLetter(text.at(end));
+        if (!joinedBefore && !joinedAfter)
+            return at;
+    }
+    return -1;
+}
+
 bool named(const QString& text, const QStringList& names)
 {
     for (const QString& name : names) {
-        if (!name.isEmpty() && text.contains(name, Qt::CaseInsensitive))
+        if (!name.isEmpty() && nameAt(text, name, 0) >= 0)
             return true;
     }
     return false;
+}
+
+// The text with the names left out: what the program itself says around them.
+QString withoutNames(QString text, QStringList names)
+{
+    // The longest first: "Alice Wong" before "alice" within it.
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& name : names) {
+        if (name.isEmpty())
+            continue;
+        for (int at = nameAt(text, name, 0); at >= 0; at = nameAt(text, name, at + 1))
+            text.replace(at, name.size(), QLatin1Char(' '));
+    }
+    return text;
 }
 
 // A key sequence ("Ctrl+R", "Esc") is a code, the same in every language.
@@ -118,6 +157,29 @@ QStringList textsOf(QWidget* widget)
     return texts;
 }
 
+// The rows a view shows, as painted and as a reader names them: each column's text, and
+// below an open row its children. Drawn by delegates, they are no widgets of their own.
+void rowTexts(QAbstractItemView* view, const QModelIndex& parent, QAccessibleInterface* reader, QStringList& texts)
+{
+    const QAbstractItemModel* model = view->model();
+    const auto* tree = qobject_cast<const QTreeView*>(view);
+    const int rows = std::min(model->rowCount(parent), 200);
+    const bool rowsAreChildren = reader && reader->childCount() == model->rowCount(parent);
+    for (int row = 0; row < rows; ++row) {
+        if (tree && tree->isRowHidden(row, parent))
+            continue;
+        for (int column = 0; column < model->columnCount(parent); ++column) {
+            if (!tree || !tree->isColumnHidden(column))
+                texts << model->index(row, column, parent).data(Qt::DisplayRole).toString();
+        }
+        QAccessibleInterface* rowReader = rowsAreChildren ? reader->child(row) : nullptr;
+        if (rowReader)
+            texts << rowReader->text(QAccessible::Name);
+        if (tree && tree->isExpanded(model->index(row, 0, parent)))
+            rowTexts(view, model->index(row, 0, parent), rowReader, texts);
+    }
+}
+
 // What `widget` itself shows an agent beyond `shownTexts`' kinds: its window's title, its
 // menu's entries, its column and row headers, a text box's placeholder, a group's title.
 QStringList ownTexts(QWidget* widget)
@@ -152,6 +214,16 @@ QStringList ownTexts(QWidget* widget)
     return texts;
 }
 
+// The rows `widget` shows when it is an item view.
+QStringList rowsOf(QWidget* widget)
+{
+    QStringList texts;
+    if (auto* view = qobject_cast<QAbstractItemView*>(widget); view && view->model() && !qobject_cast<QHeaderView*>(view))
+        rowTexts(view, view->rootIndex(), QAccessible::queryAccessibleInterface(view), texts);
+    texts.removeAll(QString());
+    return texts;
+}
+
 // The Chinese of an allowance (a language's own name) does not count in English.
 bool chineseAllowed(const QString& text)
 {
@@ -181,6 +253,27 @@ QStringList& givenTexts()
 {
     static QStringList texts;
     return texts;
+}
+
+// Those of `texts` an agent would read in the other language. A row of a view joins the
+// names it was given with the program's words ("Returns desk, 1 unread"): those are checked
+// on their own; any other text holding a name is the name's.
+QStringList faultsAmong(const QStringList& texts, const QStringList& given, bool rows)
+{
+    const QStringList names = given + givenTexts();
+    const bool chinese = vorq::LanguageManager::Instance()->language() == vorq::LANGUAGE_CHINESE;
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    QStringList faults;
+    for (const QString& text : texts) {
+        if (text.isEmpty() || (!rows && named(text, names)) || shortcut(text) || address(text))
+            continue;
+        const QString rest = rows ? withoutNames(text, names) : text;
+        const bool wrong = chinese ? !hasChinese(text) && rest.contains(word) && !latinWordsAllowed(rest)
+                                   : hasChinese(rest) && !chineseAllowed(rest);
+        if (wrong)
+            faults << text;
+    }
+    return faults;
 }
 
 } // namespace
@@ -268,6 +361,8 @@ const std::vector<LanguageAllowance>& languageAllowances()
 
 QStringList languageFaults(QWidget* root, const QStringList& given)
 {
+    // The program's trees name their rows through their reader interfaces.
+    vorq::Accessibility::install();
     QStringList faults;
     QList<QWidget*> widgets = root->findChildren<QWidget*>();
     widgets.prepend(root);
@@ -280,7 +375,9 @@ QStringList languageFaults(QWidget* root, const QStringList& given)
         const bool popup = widget != root && widget->isWindow();
         if (popup ? !widget->isVisible() : !shown(widget, root))
             continue;
-        for (const QString& text : languageFaultsOf(textsOf(widget) + ownTexts(widget), given))
+        const QStringList found =
+            faultsAmong(textsOf(widget) + ownTexts(widget), given, false) + faultsAmong(rowsOf(widget), given, true);
+        for (const QString& text : found)
             faults << nameOf(widget) + QStringLiteral(": \"") + text + QLatin1Char('"');
     }
     faults.removeDuplicates();
@@ -289,19 +386,7 @@ QStringList languageFaults(QWidget* root, const QStringList& given)
 
 QStringList languageFaultsOf(const QStringList& texts, const QStringList& given)
 {
-    const QStringList names = given + givenTexts();
-    const bool chinese = vorq::LanguageManager::Instance()->language() == vorq::LANGUAGE_CHINESE;
-    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
-    QStringList faults;
-    for (const QString& text : texts) {
-        if (text.isEmpty() || named(text, names) || shortcut(text) || address(text))
-            continue;
-        const bool wrong = chinese ? !hasChinese(text) && text.contains(word) && !latinWordsAllowed(text)
-                                   : hasChinese(text) && !chineseAllowed(text);
-        if (wrong)
-            faults << text;
-    }
-    return faults;
+    return faultsAmong(texts, given, false);
 }
 
 QStringList untranslatedTexts(QWidget* root, const QStringList& names)

@@ -210,6 +210,9 @@ TEST_F(AiteSelectorTest, ANamelessMemberShowsItsPinUntilTheCardArrivesAndCardsAr
 
 class MentionGoldenTest : public testsupport::InEachLanguage, public AiteSelectorTest
 {
+    // The members' aliases in the group's roster, the agent's ("Me") among them.
+    const testsupport::GivenTexts m_given{QStringList{QStringLiteral("Me"), QStringLiteral("Bob One"),
+                                                      QStringLiteral("Bob Two"), QStringLiteral("Carol")}};
 };
 
 TEST_P(MentionGoldenTest, MentionSelector)

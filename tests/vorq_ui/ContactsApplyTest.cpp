@@ -198,6 +198,10 @@ namespace {
 
 class ContactsApplyGoldenTest : public testsupport::InEachLanguage, public ContactsApplyTest
 {
+    // The customers who applied or were asked and the words they wrote.
+    const testsupport::GivenTexts m_given{QStringList{QStringLiteral("buyer7"), QStringLiteral("hello there"),
+                                                      QStringLiteral("buyer8"), QStringLiteral("sent by me"),
+                                                      QStringLiteral("buyer9"), QStringLiteral("long ago")}};
 };
 
 TEST_P(ContactsApplyGoldenTest, TheNewFriendsPageLooksAsItsGolden)

@@ -272,6 +272,10 @@ TEST_F(ContactsGroupsSeededTest, ANamePushRepaintsOnlyItsRow)
 
 class ContactsGroupsGoldenTest : public testsupport::InEachLanguage, public ContactsGroupsSeededTest
 {
+    // The agent's teams and groups as the stand-in named them.
+    const testsupport::GivenTexts m_given{QStringList{QStringLiteral("Team 1"), QStringLiteral("Sale 1"),
+                                                      QStringLiteral("My groups"), QStringLiteral("Autumn"),
+                                                      QStringLiteral("Spring sale")}};
 };
 
 TEST_P(ContactsGroupsGoldenTest, TheGroupsPageLooksAsItsGolden)

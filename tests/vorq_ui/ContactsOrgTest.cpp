@@ -186,6 +186,10 @@ namespace {
 
 class ContactsOrgGoldenTest : public testsupport::InEachLanguage, public ContactsOrgTest
 {
+    // The colleagues and the groups of the organisation the stand-in holds.
+    const testsupport::GivenTexts m_given{QStringList{QStringLiteral("alice"), QStringLiteral("Alice Wong"),
+                                                      QStringLiteral("bob"), QStringLiteral("After-sales"),
+                                                      QStringLiteral("Night shift")}};
 };
 
 TEST_P(ContactsOrgGoldenTest, TheOrganizationPageLooksAsItsGolden)

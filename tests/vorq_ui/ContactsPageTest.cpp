@@ -968,6 +968,10 @@ namespace {
 
 class ContactsGoldenTest : public testsupport::InEachLanguage, public ContactsPageTest
 {
+    // The agent's labels and contacts as the stand-in holds them.
+    const testsupport::GivenTexts m_given{QStringList{QStringLiteral("My friends"), QStringLiteral("Buyers"),
+                                                      QStringLiteral("Empty"), QStringLiteral("Alice Wong"),
+                                                      QStringLiteral("staff1")}};
 };
 
 TEST_P(ContactsGoldenTest, TheFriendsPageLooksAsItsGolden)

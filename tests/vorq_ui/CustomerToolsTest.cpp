@@ -246,7 +246,8 @@ class CustomerToolsGoldenTest : public testsupport::InEachLanguage, public Custo
     const testsupport::GivenTexts m_given{QStringList{
         QStringLiteral("lin.cust"), QStringLiteral("@Har"), QStringLiteral("Harb"), QStringLiteral("Sear"),
         QStringLiteral("Harbour"), QStringLiteral("Lin"), QStringLiteral("High intent"), QStringLiteral("linen shirt"),
-        QStringLiteral("Search")}};
+        QStringLiteral("Search"), QStringLiteral("late delivery"), QStringLiteral("Refund requested by the customer"),
+        QStringLiteral("repeat buyer")}};
 };
 
 TEST_P(CustomerToolsGoldenTest, TheCustomerCardWithATagPillMatchesItsGoldens)

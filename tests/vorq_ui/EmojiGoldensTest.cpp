@@ -31,10 +31,11 @@ const QString kGoldens = QStringLiteral(VORQ_UI_TESTS_DIR "/goldens");
 
 class EmojiGoldensTest : public testsupport::InEachLanguage, public WorkbenchTest
 {
-    // What a check of the language leaves out: the emoji codes and the agent's group names.
+    // What a check of the language leaves out: the emoji codes, the agent's group names and
+    // those of the groups in the package the importer reads.
     const testsupport::GivenTexts m_given{QStringList{
         QStringLiteral("[GET]"), QStringLiteral("[OK]"), QStringLiteral("[YES]"), QStringLiteral("[NO]"),
-        QStringLiteral("group "), QStringLiteral("grou")}};
+        QStringLiteral("group "), QStringLiteral("grou"), QStringLiteral("Imported"), QStringLiteral("Refused")}};
 protected:
     void expectGolden(const QString& name, const std::function<QWidget*()>& make)
     {

@@ -180,8 +180,15 @@ TEST_F(GroupInfoPageTest, ARefusedMuteSetsTheSwitchBack)
 
 class InfoGoldenTest : public testsupport::InEachLanguage, public GroupInfoPageTest
 {
+    static QStringList memberNames()
+    {
+        QStringList names = {QStringLiteral("gm-info"), QStringLiteral("boss")};
+        for (int i = 0; i < 6; ++i)
+            names << QStringLiteral("Person %1").arg(i);
+        return names;
+    }
     // What a check of the language leaves out: the group's members.
-    const testsupport::GivenTexts m_given{QStringList{QStringLiteral("gm-info"), QStringLiteral("boss")}};
+    const testsupport::GivenTexts m_given{memberNames()};
 };
 
 TEST_P(InfoGoldenTest, GroupInfo)

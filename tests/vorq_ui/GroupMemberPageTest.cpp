@@ -421,6 +421,9 @@ TEST_F(GroupMemberPageTest, AnAnswerKeepsTheRowsOfMembersStillListedAndChangesOn
 
 class MemberGoldenTest : public testsupport::InEachLanguage, public GroupMemberPageTest
 {
+    // The members' aliases in the group's roster, the agent's ("Me") among them.
+    const testsupport::GivenTexts m_given{QStringList{QStringLiteral("Me"), QStringLiteral("Admin One"),
+                                                      QStringLiteral("Muted One"), QStringLiteral("Talker")}};
 };
 
 TEST_P(MemberGoldenTest, GroupMembers)

@@ -231,6 +231,8 @@ TEST_F(InviteMembersDialogTest, TheInvitationAnswers)
 
 class InviteGoldenTest : public testsupport::InEachLanguage, public InviteMembersDialogTest
 {
+    // The customers the agent may invite, by their accounts.
+    const testsupport::GivenTexts m_given{QStringList{QStringLiteral("sam"), QStringLiteral("cora")}};
 };
 
 TEST_P(InviteGoldenTest, GroupInvite)

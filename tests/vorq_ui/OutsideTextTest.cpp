@@ -463,7 +463,7 @@ TEST_F(OutsideTextTest, CustomerCardShowsNamesAndSearchTerm)
             std::vector<Shown> shown = named<Label>(&card, {"UserNameLbl"});
             shown.emplace_back(card.findChild<Label*>(QStringLiteral("ShopNameLbl")), "@");
             shown.emplace_back(card.findChild<Label*>(QStringLiteral("EntranceLabel")),
-                               "Search" + card.tr("-User search term:").toStdString());
+                               card.tr("%1-User search term:%2").arg(QStringLiteral("Search"), QString()).toStdString());
             return shown;
         });
 }

@@ -39,8 +39,15 @@ const QString kSkin = QStringLiteral("geekblue");
 
 class QuickReplyGoldensTest : public testsupport::InEachLanguage, public WorkbenchTest
 {
-    // What a check of the language leaves out: the agent's own groups and phrases.
-    const testsupport::GivenTexts m_given{QStringList{QStringLiteral("Greetings"), QStringLiteral("Shipping")}};
+    // What a check of the language leaves out: the agent's own groups, phrases and codes, and
+    // those of the file the importer reads.
+    const testsupport::GivenTexts m_given{QStringList{
+        QStringLiteral("Greetings"), QStringLiteral("Shipping"), QStringLiteral("Hello, how can I help you today?"),
+        QStringLiteral("Goodbye and have a nice day"),
+        QStringLiteral("Parcels leave within 24 hours"), QStringLiteral("With pictures"),
+        QStringLiteral("A phrase with a picture, long enough to be cut at the edge"), QStringLiteral("hi"),
+        QStringLiteral("Hello how can I help you"), QStringLiteral("bye"), QStringLiteral("Goodbye"),
+        QStringLiteral("empty"), QStringLiteral("ship"), QStringLiteral("A group name far too long")}};
 
 protected:
     void SetUp() override
@@ -70,7 +77,8 @@ TEST_P(QuickReplyGoldensTest, ThePanelWithGroupsAndPhrases)
     const unsigned long long greetings = qrkit::addGroup(1, QStringLiteral("Greetings"));
     const unsigned long long shipping = qrkit::addGroup(1, QStringLiteral("Shipping"));
     ASSERT_EQ(qrkit::addPhrase(1, greetings, QStringLiteral("Hello, how can I help you today?"), "hi"), 1);
-    ASSERT_EQ(qrkit::addPhrase(1, greetings, QStringLiteral("Thanks for waiting [微笑]")), 1);
+    // A face among the words: its name is shown in the program's language.
+    ASSERT_EQ(qrkit::addPhrase(1, greetings, QStringLiteral("Thanks for waiting #E-s31")), 1);
     ASSERT_EQ(qrkit::addPhrase(1, greetings, QStringLiteral("Goodbye and have a nice day"), "a-very-long-quick-code"),
               1);
     ASSERT_EQ(qrkit::addPhrase(1, shipping, QStringLiteral("Parcels leave within 24 hours"), "ship"), 1);
@@ -194,7 +202,7 @@ TEST_P(QuickReplyGoldensTest, ThePopupWithTenRowsAndTheTip)
     const unsigned long long group = qrkit::addGroup(1, chinese() ? QStringLiteral("回复") : QStringLiteral("Answers"));
     for (int i = 1; i <= 10; ++i)
         ASSERT_EQ(qrkit::addPhrase(1, group,
-                                   (chinese() ? QStringLiteral("第%1条回复 [微笑]") : QStringLiteral("Answer number %1 [微笑]"))
+                                   (chinese() ? QStringLiteral("第%1条回复 #E-s31") : QStringLiteral("Answer number %1 #E-s31"))
                                        .arg(i),
                                    QStringLiteral("gq-%1").arg(i)),
                   1);

@@ -4,6 +4,7 @@
 
 #include "WorkbenchTest.h"
 
+#include "common/Languages.h"
 #include "common/TestSupport.h"
 #include "devserver/handlers/EmojiFiles.h"
 #include "vorq_base/JSONUtils.h"
@@ -173,9 +174,20 @@ TEST_F(ResMgrPackageTest, TheEmojiModuleWinsAndItsFoldersServeTheWidgetLibrary)
     {
         const char* code;
         const char* text;
-    } cases[] = {{"#E-s01", "[own love]"}, {"#E-k01", "[own k]"}, {"#E-b10", "[Pellu]"}, {"#E-s80", "[Emoji]"}};
+        const char* chinese;
+    } cases[] = {{"#E-s01", "[Love]", "[own love]"},
+                 {"#E-k01", "[own k]", "[own k]"},
+                 {"#E-b10", "[Pellu]", "[佩鲁]"},
+                 {"#E-s80", "[Emoji]", "[表情]"}};
+    // The package names its faces in Chinese: in English a built-in face keeps its English name.
     for (const auto& c : cases)
         EXPECT_EQ(ResMgrService::Instance()->getFaceText(c.code), QString::fromUtf8(c.text)) << c.code;
+    {
+        const testsupport::InChinese chinese;
+        for (const auto& c : cases)
+            EXPECT_EQ(ResMgrService::Instance()->getFaceText(c.code), QString::fromUtf8(c.chinese)) << c.code;
+    }
+    EXPECT_EQ(ResMgrService::Instance()->getFaceText("#E-s01"), "[Love]") << "English again";
 
     for (const auto& scale : kScales) {
         useScreenDpi(scale.dpi);
@@ -197,7 +209,7 @@ TEST_F(ResMgrPackageTest, FaceTextsFollowAPackageInstalledLater)
     EXPECT_TRUE(early == "[Emoji]" || early == "[own k]") << early.toStdString();
     ASSERT_TRUE(testsupport::pumpUntil(
         [] { return ResMgrService::Instance()->getFaceText("#E-k01") == "[own k]"; }, 30000));
-    EXPECT_EQ(ResMgrService::Instance()->getFaceText("#E-s01"), "[own love]");
+    EXPECT_EQ(ResMgrService::Instance()->getFaceText("#E-s01"), "[Love]");
     EXPECT_EQ(ResMgrService::Instance()->getFaceText("#E-b10"), "[Pellu]");
     EXPECT_EQ(ResMgrService::Instance()->getFaceText("#E-s80"), "[Emoji]");
 }

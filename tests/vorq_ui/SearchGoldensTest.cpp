@@ -46,10 +46,13 @@ QSearchInfo* row(int sessionType, const char* app, const char* pin, const char* 
 
 class SearchGoldensTest : public testsupport::InEachLanguage, public WorkbenchTest
 {
-    // What a check of the language leaves out: the agent's searches, the group's name and the server's refusal.
+    // What a check of the language leaves out: the agent's searches, the group's name and the server's
+    // refusal, and the customers, colleagues, group and message the results name.
     const testsupport::GivenTexts m_given{QStringList{
         QStringLiteral("size chart"), QStringLiteral("invoice"), QStringLiteral("refund for order 20261219"),
-        QStringLiteral("Golden group"), QStringLiteral("The verification code is wrong")}};
+        QStringLiteral("Golden group"), QStringLiteral("The verification code is wrong"), QStringLiteral("kw-chat-buyer"),
+        QStringLiteral("Is the kw order shipped?"), QStringLiteral("buyer-kw1"), QStringLiteral("buyer-kw2"),
+        QStringLiteral("buyer-kw3"), QStringLiteral("Spring kw group"), QStringLiteral("mate-kw"), QStringLiteral("kw-mate2")}};
 protected:
     void SetUp() override
     {

@@ -813,7 +813,10 @@ TEST_P(SearchPopupTabsTest, TheTabsShowTheirNamesWholeInBothLanguages)
         const QRect inPopup(tab->mapTo(popup.get(), QPoint()), tab->size());
         EXPECT_TRUE(popup->rect().contains(inPopup)) << tab->text().toStdString();
     }
-    const QStringList faults = testsupport::fitFaults(popup.get()) + testsupport::languageFaults(popup.get());
+    // The results the stand-in names after the keyword: a customer, a colleague, a group and an order's customer.
+    const QStringList given = {QStringLiteral("buyer-zq"), QStringLiteral("mate-zq"), QStringLiteral("group-zq"),
+                               QStringLiteral("Group zq"), QStringLiteral("order-zq")};
+    const QStringList faults = testsupport::fitFaults(popup.get()) + testsupport::languageFaults(popup.get(), given);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(" | ").toStdString();
 }
 

@@ -77,6 +77,11 @@ protected:
         testsupport::useDpiAndSkin(96, QStringLiteral("geekblue"));
         WorkbenchTest::TearDown();
     }
+
+private:
+    // The customers' accounts the rows are named after.
+    const testsupport::GivenTexts m_given{QStringList{QStringLiteral("tagged.vip"), QStringLiteral("marked.yellow.blue"),
+                                                      QStringLiteral("marked.all")}};
 };
 
 TEST_P(SessionGoldensTest, TheCurrentSessionTree)
@@ -159,6 +164,11 @@ protected:
         testsupport::useDpiAndSkin(96, QStringLiteral("geekblue"));
         WorkbenchTest::TearDown();
     }
+
+private:
+    // The blocked customers' accounts.
+    const testsupport::GivenTexts m_given{
+        QStringList{QStringLiteral("black.one"), QStringLiteral("black.two"), QStringLiteral("black.three")}};
 };
 
 TEST_P(ConsultedGoldensTest, TheConsultedPageWithTheBlacklistOpen)

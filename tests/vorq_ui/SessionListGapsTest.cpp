@@ -153,6 +153,10 @@ protected:
         testsupport::useDpiAndSkin(96, QStringLiteral("geekblue"));
         ConsultedTodoTest::TearDown();
     }
+
+private:
+    // The accounts of the customers the to-dos are for.
+    const testsupport::GivenTexts m_given{QStringList{QStringLiteral("todo.refund"), QStringLiteral("todo.exchange")}};
 };
 
 // The consulted page as the agent finds it with the to-do group open.

@@ -888,6 +888,12 @@ TEST_F(TransferReasonPopupTest, ThePopupOpensBelowARowNearTheTopAndAboveOneNearT
 
 class TransferGoldenTest : public testsupport::InEachLanguage, public TransferDialogTest
 {
+    // The colleagues and the groups of the organisation the stand-in holds, and the partner
+    // shop with its groups.
+    const testsupport::GivenTexts m_given{QStringList{
+        QStringLiteral("alice"), QStringLiteral("Alice Wong"), QStringLiteral("bob"), QStringLiteral("carol"),
+        QStringLiteral("After-sales"), QStringLiteral("Night shift"), QStringLiteral("Parcel partner"),
+        QStringLiteral("Returns desk"), QStringLiteral("Invoices")}};
 };
 
 TEST_P(TransferGoldenTest, TheDialogOnEachTabWithAHoveredRowAndTheReasonPopupLookAsTheirGoldens)

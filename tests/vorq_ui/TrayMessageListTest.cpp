@@ -216,6 +216,15 @@ TEST_F(TrayMessageListTest, TenThousandSessionsAndHugeTexts)
 
 class TrayMessageListGoldens : public testsupport::InEachLanguage, public TrayMessageListTest
 {
+    // The customers of the six sessions and their last messages.
+    static QStringList customersAndMessages()
+    {
+        QStringList given;
+        for (int i = 0; i < 6; ++i)
+            given << QStringLiteral("list-buyer-%1").arg(i) << QStringLiteral("Question number %1").arg(i);
+        return given;
+    }
+    const testsupport::GivenTexts m_given{customersAndMessages()};
 };
 
 TEST_P(TrayMessageListGoldens, SixRowsWithBadges)

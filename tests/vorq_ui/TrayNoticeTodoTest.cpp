@@ -245,7 +245,7 @@ class TrayNoticeTodoGoldens : public testsupport::InEachLanguage, public TrayNot
     // What a check of the language leaves out: the notices' and to-dos' texts the servers send.
     const testsupport::GivenTexts m_given{QStringList{
         QStringLiteral("Call the buyer back"), QStringLiteral("Order 20261219 arrived damaged"),
-        QStringLiteral("Platform rules for the holiday se"), QStringLiteral("Orders placed after the 20th"),
+        QStringLiteral("Platform rules for the holiday"), QStringLiteral("Orders placed after the 20th"),
         QStringLiteral("Send the invoice of order 20261219"), QStringLiteral("The to-do list is about to")}};
 protected:
     void expectGolden(const QString& name, const std::function<QWidget*()>& make)

@@ -285,6 +285,10 @@ TEST_F(WaiterSelectorTest, AnAnswerAfterThePopupClosedIsDropped)
 
 class WaiterSelectorGoldenTest : public testsupport::InEachLanguage, public WaiterSelectorTest
 {
+    // The colleagues and the groups of the organisation the stand-in holds.
+    const testsupport::GivenTexts m_given{QStringList{QStringLiteral("alice"), QStringLiteral("Alice Wong"),
+                                                      QStringLiteral("bob"), QStringLiteral("carol"),
+                                                      QStringLiteral("After-sales"), QStringLiteral("Night shift")}};
 };
 
 TEST_P(WaiterSelectorGoldenTest, ThePopupWithPresenceAndItsEmptyViewLookAsTheirGoldens)
