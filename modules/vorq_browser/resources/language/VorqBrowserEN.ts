@@ -42,19 +42,19 @@
     <name>vorq::ToolsLayoutWidget</name>
     <message>
         <source>waiter manage</source>
-        <translation>Agent management</translation>
+        <translation>Agents</translation>
     </message>
     <message>
         <source>shop manage</source>
-        <translation>Shop management</translation>
+        <translation>Shop</translation>
     </message>
     <message>
         <source>help center</source>
-        <translation>Help center</translation>
+        <translation>Help</translation>
     </message>
     <message>
         <source>support center</source>
-        <translation>Support center</translation>
+        <translation>Support</translation>
     </message>
     <message>
         <source>Lumio</source>
@@ -62,15 +62,15 @@
     </message>
     <message>
         <source>study center</source>
-        <translation>Learning center</translation>
+        <translation>Learning</translation>
     </message>
     <message>
         <source>rule center</source>
-        <translation>Rules center</translation>
+        <translation>Rules</translation>
     </message>
     <message>
         <source>parvu station</source>
-        <translation>Parvu Station</translation>
+        <translation>Parvu</translation>
     </message>
     <message>
         <source>plugin tools</source>
