@@ -171,8 +171,8 @@ TEST_F(AgentDayTest, TheAgentsDay)
     const std::string chatId = openChat(agent::consultationInfo("cust1"), page);
     ASSERT_FALSE(chatId.empty());
     pushFromCustomers({agent::customerMessage("cust1", "cust1-where", "text", "Where is my parcel?", 0)});
-    ASSERT_TRUE(waitAppended(page, 1));
-    EXPECT_TRUE(page.latest("cust1-where").isObject());
+    // Waited for by its id: a count of the appends once came without it under load.
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return page.latest("cust1-where").isObject(); }, 30000));
 
     Json::Value text(Json::arrayValue);
     text.append(part("text", "content", "Let me look it up."));
