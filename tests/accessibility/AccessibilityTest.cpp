@@ -270,6 +270,14 @@ protected:
 
     // The mark of what the reader has heard so far.
     int heardMark() { return ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("heard")}, {QStringLiteral("type"), QStringLiteral("^$")}}).value(QStringLiteral("seq")).toInt(); }
+    // Whether a menu has come on the screen since `after`.
+    bool menuShown(int after)
+    {
+        for (const QJsonValue& event : heard(after, QStringLiteral("^object:state-changed:showing$"), QStringLiteral("menu")))
+            if (event.toObject().value(QStringLiteral("detail1")).toInt() == 1)
+                return true;
+        return false;
+    }
 
     // Whether a notification the reader speaks, its words matching, came after the mark
     // within the time.
@@ -814,12 +822,7 @@ TEST_F(Accessibility, ARefusedLoginAndASavedToDoAreAnnounced)
     })) << compact(focus()).toStdString();
     mark = heardMark();
     e2e::pressKey(QStringLiteral("space"));
-    ASSERT_TRUE(step("type menu", [&] {
-        for (const QJsonValue& event : heard(mark, QStringLiteral("^object:state-changed:showing$"), QStringLiteral("menu")))
-            if (event.toObject().value(QStringLiteral("detail1")).toInt() == 1)
-                return true;
-        return false;
-    })) << compact(heard(mark, QStringLiteral("showing"))).toStdString();
+    ASSERT_TRUE(step("type menu", [&] { return menuShown(mark); })) << compact(heard(mark, QStringLiteral("showing"))).toStdString();
     for (const char* key : {"Down", "Right", "Return"})
         e2e::pressKey(QString::fromLatin1(key));
     ASSERT_TRUE(step("type chosen", [&] {
@@ -897,12 +900,7 @@ TEST_F(Accessibility, TheSettingsPageNamesEveryStopAndHidesWhatItCovers)
     ASSERT_TRUE(act("main menu", kMainTitle, QStringLiteral("push button"), QString::fromUtf8("^主菜单$"),
                     QStringLiteral("Press")));
     // The menu's first entry, by keys once the menu shows: it holds the keyboard while open.
-    ASSERT_TRUE(step("main menu shown", [&] {
-        for (const QJsonValue& event : heard(menuMark, QStringLiteral("^object:state-changed:showing$"), QStringLiteral("menu")))
-            if (event.toObject().value(QStringLiteral("detail1")).toInt() == 1)
-                return true;
-        return false;
-    })) << compact(heard(menuMark, QStringLiteral("showing"))).toStdString();
+    ASSERT_TRUE(step("main menu shown", [&] { return menuShown(menuMark); })) << compact(heard(menuMark, QStringLiteral("showing"))).toStdString();
     e2e::pressKey(QStringLiteral("Down"));
     ASSERT_TRUE(step("settings entry", [&] {
         return !heard(menuMark, QStringLiteral("focused|selected"), QStringLiteral("menu item"), QString::fromUtf8("^设置$")).isEmpty();
