@@ -89,7 +89,8 @@ OUTSIDE_TYPES = re.compile(r"^(const )?(Json::Value|QUrl|QJsonValue|QJsonObject|
                            r"( &)?$")
 # Helpers that bound a text for the log as LogMask does, under their own rules: what they
 # give is no longer outside text.
-MASKING_HELPERS = {"WaiterNetwork::loggedText", "ParvuProcessMessage::textForLog", "waiter::replySummary"}
+MASKING_HELPERS = {"WaiterNetwork::loggedText", "ParvuProcessMessage::textForLog", "waiter::replySummary", "pinForLog",
+                   "logLine"}
 # Readers of a JSON document, an address, a reply, a file or a database row: what they
 # give is text from outside.
 OUTSIDE_CALLS = {
@@ -366,8 +367,9 @@ def is_outside_call(owner, name):
 
 
 def is_masking(owner, name):
-    return owner.endswith(LOG_MASK_CLASS) or any(
-        (owner + "::" + name).endswith(helper) for helper in MASKING_HELPERS)
+    full = owner + "::" + name
+    return owner.endswith(LOG_MASK_CLASS) or any(full == helper or full.endswith("::" + helper)
+                                                 for helper in MASKING_HELPERS)
 
 
 class Function:
@@ -951,7 +953,8 @@ class Walk:
 
     def finding(self, scan, cursor, kind, function, what, detail, runner=None):
         return {"kind": kind, "file": scan.rel, "line": cursor.location.line, "function": function, "what": what,
-                "detail": detail, "runner": runner, "span": token_span(cursor)}
+                "detail": detail, "runner": runner, "span": token_span(cursor),
+                "type": cursor.type.get_canonical().spelling}
 
     def check_call(self, cursor, ref, info, scan, ctx):
         rkind, name, _, _, owner, _ = info

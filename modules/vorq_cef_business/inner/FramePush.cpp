@@ -29,13 +29,13 @@ ICefWebWidget* listeningView(const char* tag, const std::string& target)
 {
     ICefWebWidget* widget = VORQBrowser::Instance()->GetCefViewFromMap(QString::fromStdString(target));
     if (!widget) {
-        LOG_ERROR("ChatCefView is null, " << target);
+        LOG_ERROR("ChatCefView is null, " << LogMask::text(target));
         return nullptr;
     }
     // Whatever the view shows now hears it: an error page or another host's page never.
     const QUrl shown = widget->GetUrl();
     if (!PageTrust::MaySpeak(PageSpeaker{QString::fromStdString(target), shown, 0, QString()}, PageTrust::PackagedOrHomePage)) {
-        LOG_WARN(tag << " dropped: " << target << " shows " << shown.scheme().toStdString() << "://"
+        LOG_WARN(tag << " dropped: " << LogMask::text(target) << " shows " << shown.scheme().toStdString() << "://"
                      << shown.host().toStdString());
         return nullptr;
     }
@@ -50,7 +50,7 @@ bool logsPushes()
 void logPush(const char* tag, const Json::Value& envelope, std::initializer_list<const char*> maskedKeys)
 {
     const std::string logged = JSONUtils::stringFromJSON(LogMask::json(envelope, maskedKeys));
-    LOG_INFO(tag << ": ------ > " << logged);
+    LOG_INFO(tag << ": ------ > " << LogMask::text(logged));
     if (Logger::m_logger.isEnabledFor(log4cplus::DEBUG_LOG_LEVEL))
         qDebug().noquote() << "**************" << tag << ": ------> " << QString::fromStdString(logged);
 }
