@@ -88,7 +88,8 @@ OUTSIDE_NAMES = re.compile(
 OUTSIDE_TYPES = re.compile(r"^(const )?(Json::Value|QUrl|QJsonValue|QJsonObject|QJsonArray|QJsonDocument|QVariant)"
                            r"( &)?$")
 # Helpers that bound a text for the log as LogMask does, under their own rules: what they
-# give is no longer outside text.
+# give is no longer outside text. textForLog masks a message of the host's pipe, whose
+# frames hold at most 2 KiB.
 MASKING_HELPERS = {"WaiterNetwork::loggedText", "ParvuProcessMessage::textForLog", "waiter::replySummary", "pinForLog",
                    "logLine"}
 # Readers of a JSON document, an address, a reply, a file or a database row: what they
@@ -460,9 +461,7 @@ class Walk:
             return None
         name = f.name
         if name not in self.program:
-            relative = rel(self.root, os.path.realpath(name))
-            self.program[name] = relative if relative.startswith(CHECKED_FOLDERS) and "_autogen/" not in relative \
-                else None
+            self.program[name] = program_relative(self.root, name)
         return self.program[name]
 
     def ref_info(self, ref):
@@ -501,7 +500,7 @@ class Walk:
         if usr in self.classes:
             return self.classes[usr]
         info = {"name": qualified(cursor), "file": relative, "line": cursor.location.line, "bases": [],
-                "qt": [], "handlers": {}, "focus": False, "mouse_events": None, "key_events": False}
+                "qt": [], "handlers": {}, "mouse_events": None, "key_events": False}
         self.classes[usr] = info
         for child in children(cursor):
             if child.kind == K.CXX_BASE_SPECIFIER:
@@ -1298,7 +1297,7 @@ class Cache:
             return
         current = {os.path.basename(self.path(job)) for job in jobs}
         for name in os.listdir(self.folder):
-            if name not in current:
+            if name.endswith(".json") and name not in current:
                 os.remove(os.path.join(self.folder, name))
 
     def save(self, job, result):
@@ -1488,14 +1487,11 @@ def merge_classes(results):
                 # The definition, where there is one, is where the handler is found.
                 if name not in known["handlers"] or where[0].endswith(".cpp"):
                     known["handlers"][name] = where
-            for key in ("focus", "mouse_events", "key_events"):
+            for key in ("mouse_events", "key_events"):
                 known[key] = known[key] or info[key]
     focus = set()
     for result in results:
         focus.update(result["focus"])
-    for usr, info in classes.items():
-        if info["focus"]:
-            focus.add(usr)
     return classes, focus
 
 
@@ -1647,6 +1643,8 @@ def main():
     findings += pointer_findings(classes, focus)
     if only is not None:
         findings = [x for x in findings if x["file"] == options.replace[0]]
+    # A header's finding comes from every worker that walked it.
+    findings = list({json.dumps(x, sort_keys=True): x for x in findings}.values())
     if options.json:
         with open(options.json, "w") as f:
             json.dump(findings, f, indent=1)
