@@ -116,6 +116,8 @@ OUTSIDE_CALLS = {
     "ResultSet": {"optString"},
     "": {"sqlite3_column_text"},
 }
+# Writers of a JSON value: its text is the program's own when the value went through LogMask.
+JSON_WRITERS = {"stringFromJSON", "writeJson", "toJson", "writeString", "write", "toStyledString"}
 # Members that hold a reply's or a page's text.
 OUTSIDE_FIELDS = {
     "HttpResponse": {"text", "msg", "zavedCode", "zavedSubCode"},
@@ -828,6 +830,10 @@ class Walk:
         if is_masking(owner, name):
             return EMPTY
         if is_outside_call(owner, name):
+            if name in JSON_WRITERS and any(x.kind == K.CALL_EXPR and x.referenced is not None
+                                            and owner_name(x.referenced).endswith(LOG_MASK_CLASS)
+                                            for x in c.walk_preorder()):
+                return EMPTY
             return frozenset({("r", (owner + "::" if owner else "") + name)})
         index = OUTSIDE_OUT_ARGUMENTS.get((owner, name))
         if index is not None and index < len(arguments):

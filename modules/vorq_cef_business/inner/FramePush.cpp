@@ -50,7 +50,7 @@ bool logsPushes()
 void logPush(const char* tag, const Json::Value& envelope, std::initializer_list<const char*> maskedKeys)
 {
     const std::string logged = JSONUtils::stringFromJSON(LogMask::json(envelope, maskedKeys));
-    LOG_INFO(tag << ": ------ > " << LogMask::text(logged));
+    LOG_INFO(tag << ": ------ > " << logged);
     if (Logger::m_logger.isEnabledFor(log4cplus::DEBUG_LOG_LEVEL))
         qDebug().noquote() << "**************" << tag << ": ------> " << QString::fromStdString(logged);
 }
