@@ -9,7 +9,9 @@
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/TimeCorrector.h"
+#include "vorq_core/AttachmentTypes.h"
 #include "vorq_core/ChatService.h"
+#include "vorq_core/CoreObservers.h"
 #include "vorq_core/EmojiPluginTypes.h"
 #include "vorq_core/EmojiService.h"
 #include "vorq_core/GroupService.h"
@@ -20,6 +22,7 @@
 #include "vorq_database/Database.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTimer>
@@ -1065,6 +1068,66 @@ TEST_P(ChatStoreHeldPagesTest, WhatTheAgentSendsOpensAndReceivesWhileChatDbIsHel
     EXPECT_EQ((std::vector<std::string>{"held-stranger-2"}), agent::idsOf(strangerPage.messagesOf("append")));
     for (const std::string& opened : heldChats)
         closeChat(opened);
+}
+
+// During the hold the agent saves a customer's file into a folder through the download
+// list: the list follows it to done while chat.db is held, the queue never waiting for the
+// file, and the entry is stored done after the release.
+TEST_P(ChatStoreHeldPagesTest, TheDownloadListSavesACustomersFileWhileChatDbIsHeld)
+{
+    const int holdMs = this->holdMs();
+    agent::ChatPage page;
+    const std::string chatId = openChat(agent::consultationInfo("cust1"), page);
+    ASSERT_FALSE(chatId.empty());
+    const std::string content(64 * 1024, 'd');
+    server->putFile("held-manual.bin", content);
+    pushFromCustomers({agent::customerMessage("cust1", "held-manual", "file", "manual.pdf", 0,
+                                              server->httpBase() + "/file/download?name=held-manual.bin")});
+    const std::string file = agent::chatDbPath(userFolder(), 4);
+    const std::string entryRow = "SELECT state FROM AttachmentDownloadModel WHERE msgID = 'held-manual'";
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return heldRows(file, "SELECT count(*) FROM ChatMessageModel WHERE msgID = 'held-manual'") == "1"; },
+        15000));
+    auto lists = std::make_shared<std::vector<std::vector<std::pair<std::string, int>>>>();
+    auto* observer = new QAttachmentDownloadListObserver;
+    observer->onDownloadListChanged = [lists](const QVector<QAttachmentDownload*>& downloads) {
+        lists->emplace_back();
+        for (QAttachmentDownload* download : downloads) {
+            lists->back().emplace_back(download->msgID.toStdString(), download->state);
+            delete download;
+        }
+    };
+    chat()->addAttachmentDownloadListObserver(4, observer);
+    coretest::TempFolder chosen;
+
+    QProcess locker;
+    ASSERT_NO_FATAL_FAILURE(hold(locker, file));
+    const auto lockedAt = std::chrono::steady_clock::now();
+    Database::resetLongestHeldWait();
+    QAttachmentDownload wanted;
+    wanted.sessionType = 4;
+    wanted.msgID = "held-manual";
+    wanted.dir = QString::fromStdString(chosen.path());
+    chat()->downloadAttachments(4, QVector<QAttachmentDownload>{wanted});
+    // Listed, as kept for the file, and saved while the file is held.
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] {
+            return !lists->empty() && std::any_of(lists->back().begin(), lists->back().end(), [](const auto& entry) {
+                return entry.first == "held-manual";
+            });
+        },
+        10000));
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] { return QDir(QString::fromStdString(chosen.path())).entryList(QDir::Files).size() == 1; }, 10000));
+    EXPECT_EQ("", heldRows(file, entryRow)) << "stored while held";
+    while (std::chrono::steady_clock::now() - lockedAt < std::chrono::milliseconds(holdMs))
+        testsupport::pumpFor(50);
+    EXPECT_LT(storesLongestWait("while the download list saves a file"), 100);
+
+    ASSERT_NO_FATAL_FAILURE(release(locker));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return heldRows(file, entryRow) == "2"; }, 15000))
+        << heldRows(file, entryRow);
+    chat()->removeAttachmentDownloadListObserver(4, observer);
 }
 
 // Past the stores' busy wait.
