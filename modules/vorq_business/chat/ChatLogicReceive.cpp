@@ -215,49 +215,50 @@ void ChatLogicPrivate::receiveMessages(std::vector<std::shared_ptr<ReceiveCache>
             BatchHold hold(self->m_delegate);
             self->m_chatProcessor->sendAcknowledgements(std::move(batch->acknowledgements));
             // Then, in the order the pages expect (a revoke after the message it revokes),
-            // what follows from it; the rows it reads and corrects in one transaction too.
+            // what follows from it; the rows it corrects commit together, in order with
+            // the other writes, and never wait for a file held meanwhile.
             self->m_storage->groupWrites([&] {
-            // Asked again: recommendations may have come between the two steps.
-            const RecommendSessionsHold recommends(*self->m_storage, sessionIDsOf(batch->caches));
-            // The rows of the sessions the pages are told of, read together: a session's
-            // refresh writes no other session's row.
-            std::vector<u64> shown;
-            for (const Received& r : batch->received)
-                if (r.chat && !r.stored().empty())
-                    shown.push_back(r.session->sessionNumber);
-            std::map<u64, Session> rows;
-            self->m_storage->sessionsWithNumbers(shown, rows);
-            const std::unordered_set<std::string> early(batch->shownEarly.begin(), batch->shownEarly.end());
-            for (const Received& r : batch->received) {
-                Messages unshown;
-                if (!early.empty())
-                    std::copy_if(r.stored().begin(), r.stored().end(), std::back_inserter(unshown),
-                                 [&](const ChatMessageModel& m) { return early.count(m.msgID) == 0; });
-                const Messages& stored = r.stored();
-                // What the pages showed while the batch waited is not appended again.
-                const Messages& toShow = early.empty() ? stored : unshown;
-                // Read once for the pages and the session's refresh; a revoke between
-                // them refreshes the row itself, so the refresh reads it again then.
-                Session current;
-                if (r.chat && !stored.empty()) {
-                    current = takeSession(rows, r.session->sessionNumber);
-                    if (!current)
-                        current = self->m_storage->sessionWithNumber(r.session->sessionNumber);
-                    self->appendMessagesToSession(toShow, 1, r.session->sessionNumber, current.get());
-                    if (self->m_aiRecommendProcessor)
-                        self->m_aiRecommendProcessor->receiveAiRobotMessages(r.chat, stored);
+                // Asked again: recommendations may have come between the two steps.
+                const RecommendSessionsHold recommends(*self->m_storage, sessionIDsOf(batch->caches));
+                // The rows of the sessions the pages are told of, read together: a session's
+                // refresh writes no other session's row.
+                std::vector<u64> shown;
+                for (const Received& r : batch->received)
+                    if (r.chat && !r.stored().empty())
+                        shown.push_back(r.session->sessionNumber);
+                std::map<u64, Session> rows;
+                self->m_storage->sessionsWithNumbers(shown, rows);
+                const std::unordered_set<std::string> early(batch->shownEarly.begin(), batch->shownEarly.end());
+                for (const Received& r : batch->received) {
+                    Messages unshown;
+                    if (!early.empty())
+                        std::copy_if(r.stored().begin(), r.stored().end(), std::back_inserter(unshown),
+                                     [&](const ChatMessageModel& m) { return early.count(m.msgID) == 0; });
+                    const Messages& stored = r.stored();
+                    // What the pages showed while the batch waited is not appended again.
+                    const Messages& toShow = early.empty() ? stored : unshown;
+                    // Read once for the pages and the session's refresh; a revoke between
+                    // them refreshes the row itself, so the refresh reads it again then.
+                    Session current;
+                    if (r.chat && !stored.empty()) {
+                        current = takeSession(rows, r.session->sessionNumber);
+                        if (!current)
+                            current = self->m_storage->sessionWithNumber(r.session->sessionNumber);
+                        self->appendMessagesToSession(toShow, 1, r.session->sessionNumber, current.get());
+                        if (self->m_aiRecommendProcessor)
+                            self->m_aiRecommendProcessor->receiveAiRobotMessages(r.chat, stored);
+                    }
+                    if (!r.cache->revokes.empty())
+                        current.reset();
+                    self->m_chatProcessor->receivedRevokeMessages(r.cache->revokes, *r.session, false);
+                    // Without revokes the rows of the batch are as stored: its newest is looked
+                    // up among them.
+                    if (!stored.empty() || !r.cache->revokes.empty())
+                        self->m_chatProcessor->refreshRecentSession(r.session->sessionNumber, std::string(), true,
+                                                                    current,
+                                                                    r.cache->revokes.empty() ? &stored : nullptr);
+                    self->m_chatProcessor->updateMessagesOfSession(r.cache->magicianUpdates, *r.session);
                 }
-                if (!r.cache->revokes.empty())
-                    current.reset();
-                self->m_chatProcessor->receivedRevokeMessages(r.cache->revokes, *r.session, false);
-                // Without revokes the rows of the batch are as stored: its newest is looked
-                // up among them.
-                if (!stored.empty() || !r.cache->revokes.empty())
-                    self->m_chatProcessor->refreshRecentSession(r.session->sessionNumber, std::string(), true,
-                                                                current,
-                                                                r.cache->revokes.empty() ? &stored : nullptr);
-                self->m_chatProcessor->updateMessagesOfSession(r.cache->magicianUpdates, *r.session);
-            }
             });
             LOG_INFO("receivedChatMessages " << batch->total);
         });

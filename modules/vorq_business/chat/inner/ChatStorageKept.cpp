@@ -76,16 +76,16 @@ bool writeKeeping(ChatStorage& store, const std::shared_ptr<Rows>& rows, std::ma
     // 0 while the write is asked, 1 once told, 2 once kept.
     auto state = std::make_shared<int>(0);
     std::weak_ptr<Rows> weak = rows;
-    const bool now =
-        store.writeInOrder(std::move(write), [state, weak, keys = std::move(keys), member, done](StoreWriteResult result) {
-            if (*state == 2)
-                if (auto kept = weak.lock())
-                    for (const std::string& key : keys)
-                        forget((*kept).*member, key);
-            *state = 1;
-            if (done)
-                done(result);
-        });
+    auto told = [state, weak, keys = std::move(keys), member, done](StoreWriteResult result) {
+        if (*state == 2)
+            if (auto kept = weak.lock())
+                for (const std::string& key : keys)
+                    forget((*kept).*member, key);
+        *state = 1;
+        if (done)
+            done(result);
+    };
+    const bool now = store.writeInOrder(std::move(write), std::move(told));
     if (*state == 1)
         return now;
     *state = 2;
