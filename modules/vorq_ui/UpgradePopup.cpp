@@ -403,12 +403,14 @@ void UpgradeWidget::showWaiting(int others, int secondsLeft)
     emit sigSetHeight(DpiTool::scaleDefault(120));
 }
 
-QString UpgradeWidget::refusalText(UpgradeRefusal why)
+QString UpgradeWidget::refusalText(UpgradeRefusal why, const QString& programs)
 {
     switch (why) {
     case UpgradeRefusal::FolderLocked:
-        return tr("This workbench cannot change its own folder: upgrade the package kiv-tallo-workbench with apt, "
-                  "or ask your administrator to.");
+        // The package's name on a line of its own: a line is never broken at its hyphens.
+        return tr("This workbench cannot change its own folder: upgrade its package with apt, or ask your "
+                  "administrator to. The package:\n%1")
+            .arg(QStringLiteral("kiv-tallo-workbench"));
     case UpgradeRefusal::NoPublisherKey:
         return tr("This workbench has no publisher key to check a downloaded upgrade with: install the new version "
                   "the way this one was installed.");
@@ -420,6 +422,15 @@ QString UpgradeWidget::refusalText(UpgradeRefusal why)
     case UpgradeRefusal::OthersRunning:
         return tr("The upgrade was not installed: another workbench of this folder is still open. Close it and "
                   "install again.");
+    case UpgradeRefusal::ProgramRunning:
+        return tr("The upgrade was not installed: a program of this folder is still running (%1). Close it and "
+                  "install again.")
+            .arg(programs);
+    case UpgradeRefusal::NoSpace:
+        return tr("The upgrade was not installed: the disk of the workbench's folder is full. Free some space and "
+                  "install again. The workbench stays at its current version.");
+    case UpgradeRefusal::Interrupted:
+        return tr("The upgrade was ended before it was installed. The workbench stays at its current version.");
     case UpgradeRefusal::None:
     case UpgradeRefusal::Failed:
         break;
@@ -428,11 +439,11 @@ QString UpgradeWidget::refusalText(UpgradeRefusal why)
               "version.");
 }
 
-void UpgradeWidget::showRefusal(UpgradeRefusal why)
+void UpgradeWidget::showRefusal(UpgradeRefusal why, const QString& programs)
 {
     BaseWidget* page = newPage(20, QMargins(20, 5, 20, 5));
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
-    QLabel* label = addLabel(page, refusalText(why));
+    QLabel* label = addLabel(page, refusalText(why, programs));
     label->setObjectName(QStringLiteral("upgradeRefusalLbl"));
     label->setTextFormat(Qt::PlainText);
     PushButton* ok = addButton(tr("OK"), QStringLiteral("confirmBtn"), page);
@@ -648,9 +659,9 @@ void UpgradePopup::showWaiting(int others, int secondsLeft)
     show();
 }
 
-void UpgradePopup::showRefusal(UpgradeRefusal why)
+void UpgradePopup::showRefusal(UpgradeRefusal why, const QString& programs)
 {
-    m_upgradeWidget->showRefusal(why);
+    m_upgradeWidget->showRefusal(why, programs);
     show();
 }
 
