@@ -93,6 +93,39 @@ bool treeDamaged(const uchar* data, qint64 size)
     return digest.result().toHex() != named;
 }
 
+// How often the lock on the folder's parent is tried, half a second apart: a killed
+// installer's last children may hold it a moment after it.
+const int kStageTries = 10;
+
+// Removes what ended installers left in the folder (their stages ".upgrade.XXXXXX" and
+// what an older installer left beside one) once no installer holds the lock on it.
+void removeStagesOf(const QString& parent, int triesLeft)
+{
+    const int folder = ::open(QFile::encodeName(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    if (::flock(folder, LOCK_EX | LOCK_NB) != 0) {
+        ::close(folder);
+        if (triesLeft > 1)
+            worker()->startTimer(500, false, [parent, triesLeft](u64) { removeStagesOf(parent, triesLeft - 1); });
+        return;
+    }
+    static const QRegularExpression left(QStringLiteral("^\\.upgrade\\.[A-Za-z0-9]{6}(\\.old|\\.errors)?$"));
+    const QFileInfoList entries =
+        QDir(parent).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        if (!left.match(entry.fileName()).hasMatch() || entry.isSymLink() || entry.ownerId() != ::geteuid())
+            continue;
+        LOG_WARN("removing what an ended upgrade left: " << LogMask::text(entry.filePath().toStdString()));
+        if (entry.isDir())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
+    }
+    ::flock(folder, LOCK_UN);
+    ::close(folder);
+}
+
 // Whether this user may change the folder; root, whom the modes do not stop, takes a
 // folder nobody may write as one not to change.
 bool changeable(const QString& folder)
@@ -149,28 +182,7 @@ QStringList InstallerPackage::programsRunning(const QString& folder)
 void InstallerPackage::removeLeftStages()
 {
     const QString parent = QFileInfo(QDir::cleanPath(QString::fromStdString(FileUtils::applicationDirPath()))).path();
-    worker()->dispatch([parent] {
-        const int folder = ::open(QFile::encodeName(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folder < 0)
-            return;
-        // An installer of the folder holds the lock for as long as it runs.
-        if (::flock(folder, LOCK_EX | LOCK_NB) == 0) {
-            static const QRegularExpression left(QStringLiteral("^\\.upgrade\\.[A-Za-z0-9]{6}(\\.old|\\.errors)?$"));
-            const QFileInfoList entries =
-                QDir(parent).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-            for (const QFileInfo& entry : entries) {
-                if (!left.match(entry.fileName()).hasMatch() || entry.isSymLink() || entry.ownerId() != ::geteuid())
-                    continue;
-                LOG_WARN("removing what an ended upgrade left: " << LogMask::text(entry.filePath().toStdString()));
-                if (entry.isDir())
-                    QDir(entry.filePath()).removeRecursively();
-                else
-                    QFile::remove(entry.filePath());
-            }
-            ::flock(folder, LOCK_UN);
-        }
-        ::close(folder);
-    });
+    worker()->dispatch([parent] { removeStagesOf(parent, kStageTries); });
 }
 
 InstallerPackage::Result InstallerPackage::check(const QString& path)

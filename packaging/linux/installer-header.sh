@@ -117,7 +117,7 @@ wait_for_programs() {
       last_said=$now
     fi
     [ "${1:-}" != noticed ] || show_notice
-    sleep 0.5
+    sleep 0.5 9<&-
   done
 }
 deadline=$(($(date +%s) + waitSeconds))
