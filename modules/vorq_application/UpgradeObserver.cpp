@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTimer>
-#include <QWindow>
 
 #include <memory>
 
@@ -110,9 +109,9 @@ void startWhenAlone(const UpgradeHandOff& handOff, const QString& path)
 const int kActivationWaitMs = 3000;
 
 // The reason of an installer's outcome, told at the start that follows it: once the login
-// window is active, in the prompt transient for it and activated. A window manager stacks
-// a window that comes up without the keyboard beneath the active one, where the agent
-// would not see it.
+// window is active, in the prompt over it (transient for it), which takes the keyboard
+// then and gives it back when it closes. Activated before, the login window's own
+// activation as it maps would take the keyboard from it again.
 void tellOverActiveWindow(const UpgradeHandOff& handOff, UpgradeRefusal why, const QString& programs)
 {
     auto* wait = new QTimer;
@@ -127,11 +126,6 @@ void tellOverActiveWindow(const UpgradeHandOff& handOff, UpgradeRefusal why, con
         UpgradePopup* prompt = UpgradePopup::current(over);
         if (!prompt)
             return;
-        if (over && over->isVisible()) {
-            prompt->winId();
-            if (QWindow* window = prompt->windowHandle())
-                window->setTransientParent(over->windowHandle());
-        }
         prompt->showRefusal(why, programs);
         UiUtils::SetForegroundWidget(prompt);
     };

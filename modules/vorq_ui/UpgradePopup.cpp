@@ -19,6 +19,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace vorq {
 
@@ -478,6 +479,14 @@ UpgradePopup* UpgradePopup::createDialog(QWidget* parent)
     m_dialog = new UpgradePopup;
     m_dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_dialog->movePos(parent);
+    // Transient for the window it opens over, so that a window manager keeps it above that
+    // window: openbox stacks a window that comes up without the keyboard and belongs to no
+    // other beneath the active one, where a click meant for the prompt lands on the window.
+    if (QWidget* over = parent ? parent->window() : nullptr) {
+        m_dialog->winId();
+        if (over->windowHandle())
+            m_dialog->windowHandle()->setTransientParent(over->windowHandle());
+    }
     return m_dialog;
 }
 

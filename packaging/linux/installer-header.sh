@@ -49,27 +49,6 @@ start() {
   ) </dev/null >/dev/null 2>&1 9<&- &
 }
 
-if [ -n "$watched" ]; then
-  # The installer ends the watch before it starts a workbench: ended before that (killed
-  # midway), it leaves the installed version to start.
-  stop_watch() { :; }
-  while kill -0 "$watched" 2>/dev/null; do sleep 0.5; done
-  [ -x "$program" ] || exit 1
-  say "the installer ended midway: starting the installed version again"
-  start ended
-  exit 0
-fi
-
-watch=
-stop_watch() {
-  [ -z "$watch" ] || kill "$watch" 2>/dev/null || :
-  watch=
-}
-if command -v setsid >/dev/null 2>&1; then
-  setsid "$0" --watch $$ "$logs" "$language" </dev/null >/dev/null 2>&1 &
-  watch=$!
-fi
-
 # The programs of the folder that are running, one name a process, found without a
 # process per entry of /proc: "-ef" compares the files the links lead to.
 programs_running() {
@@ -85,6 +64,30 @@ programs_running() {
 # The names of the running programs, each once.
 names_of() { printf '%s\n' "$1" | sort -u | tr '\n' ' ' | sed 's/ $//'; }
 count_of() { printf '%s\n' "$1" | grep -c .; }
+
+if [ -n "$watched" ]; then
+  # The installer ends the watch before it starts a workbench: ended before that (killed
+  # midway), it leaves the installed version to start, once the workbench that started
+  # the installer has ended (at most 15 s).
+  stop_watch() { :; }
+  while kill -0 "$watched" 2>/dev/null; do sleep 0.5; done
+  [ -x "$program" ] || exit 1
+  ends=$(($(date +%s) + 15))
+  while programs_running | grep -qx kiv_tallo_workbench && [ "$(date +%s)" -lt "$ends" ]; do sleep 0.5; done
+  say "the installer ended midway: starting the installed version again"
+  start ended
+  exit 0
+fi
+
+watch=
+stop_watch() {
+  [ -z "$watch" ] || kill "$watch" 2>/dev/null || :
+  watch=
+}
+if command -v setsid >/dev/null 2>&1; then
+  setsid "$0" --watch $$ "$logs" "$language" </dev/null >/dev/null 2>&1 &
+  watch=$!
+fi
 
 # The window of the new version that says what the installer waits for, while it waits.
 notice=

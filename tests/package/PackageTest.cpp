@@ -341,10 +341,19 @@ protected:
     }
 
     // The offer found at the start over the login window, downloaded and handed to the
-    // installer: "Upgrade Now", then "Install", in Chinese as the program starts.
+    // installer: "Upgrade Now", then "Install", in Chinese as the program starts. The
+    // prompt lies over the login window, where the clicks reach it.
     bool installClicked()
     {
-        return clickWhenShown("upgrade offered", QStringLiteral("confirmBtn"), QStringLiteral("立即升级")) &&
+        return step("upgrade offered over the login window",
+                    [&] {
+                        const QJsonObject prompt = run->probe().window(QStringLiteral("UpgradePopup"));
+                        const QJsonObject login = run->probe().window(QStringLiteral("LoginDlg"));
+                        return !prompt.isEmpty() && !login.isEmpty() &&
+                               stackedOver(prompt.value(QStringLiteral("winId")).toString().toULong(),
+                                           login.value(QStringLiteral("winId")).toString().toULong());
+                    }) &&
+               clickWhenShown("upgrade offered", QStringLiteral("confirmBtn"), QStringLiteral("立即升级")) &&
                clickWhenShown("package downloaded", QStringLiteral("confirmBtn"), QStringLiteral("安装"));
     }
 

@@ -38,6 +38,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextLayout>
+#include <QWindow>
 
 #include <memory>
 
@@ -585,6 +586,7 @@ TEST_F(UpgradeTest, AnUpgradeReportOpensThePromptOverTheWindowTheObserverNames)
 {
     QWidget window;
     window.setGeometry(100, 100, 800, 600);
+    window.show();
     vorq::UpgradeHandOff handOff;
     handOff.promptParent = [&window] { return &window; };
     std::unique_ptr<QUpgradeObserver> observer(vorq::makeUpgradeObserver(handOff));
@@ -592,6 +594,10 @@ TEST_F(UpgradeTest, AnUpgradeReportOpensThePromptOverTheWindowTheObserverNames)
     vorq::UpgradePopup* prompt = vorq::UpgradePopup::openDialog();
     ASSERT_TRUE(prompt);
     EXPECT_TRUE(prompt->isVisible());
+    // Transient for that window: a window manager keeps it over the window, also while the
+    // window has the keyboard.
+    ASSERT_TRUE(prompt->windowHandle());
+    EXPECT_EQ(prompt->windowHandle()->transientParent(), window.windowHandle());
     // A second report while the prompt is open is dropped.
     observer->showDownloadComplete(QStringLiteral("3.0.1"), QStringLiteral("/tmp/p"), 10);
     EXPECT_EQ(vorq::UpgradePopup::openDialog(), prompt);
