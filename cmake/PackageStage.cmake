@@ -106,6 +106,7 @@ Priority: optional
 Description: debug symbols for ${name}
 Build-Ids: ${ids}
 ")
+run(sh -c "cd '${debug}' && find usr -type f | LC_ALL=C sort | xargs md5sum > DEBIAN/md5sums")
 # Every file dated by the commit, as the package's own.
 run(find "${debug}" -exec touch -h -d "@$ENV{SOURCE_DATE_EPOCH}" {} +)
 if(NOT VORQ_TREE_ONLY)
