@@ -259,7 +259,9 @@ TEST_F(MakeInstallerTest, AProgramOfTheFolderLeftOpenIsWaitedForUnderTheNewVersi
     }());
     installer.setProcessChannelMode(QProcess::MergedChannels);
     installer.start(package(), {logs(), QStringLiteral("en")});
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return !readAll(path("notice")).isEmpty(); }, 10000)) << upgradeLog();
+    // The window writes what it was started with, then its pid.
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return readAll(path("notice-pid")).endsWith('\n'); }, 10000))
+        << upgradeLog();
     const QList<QByteArray> notice = readAll(path("notice")).trimmed().split(' ');
     ASSERT_EQ(notice.size(), 5);
     EXPECT_EQ(notice[0], "--upgrade-notice");
@@ -269,6 +271,7 @@ TEST_F(MakeInstallerTest, AProgramOfTheFolderLeftOpenIsWaitedForUnderTheNewVersi
     EXPECT_LE(notice[3].toInt(), 4);
     EXPECT_EQ(notice[4], "en");
     const QString noticePid = QString::fromLatin1(readAll(path("notice-pid")).trimmed());
+    ASSERT_GT(noticePid.toInt(), 1);
     EXPECT_TRUE(QFile::exists(QStringLiteral("/proc/") + noticePid));
 
     ASSERT_TRUE(installer.waitForFinished(60000)) << upgradeLog();
@@ -297,7 +300,8 @@ TEST_F(MakeInstallerTest, AnInstallerKilledMidwayIsWatchedAndTheInstalledVersion
 
     QProcess installer;
     startInstaller(installer, environment);
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return !readAll(path("notice-pid")).isEmpty(); }, 10000)) << upgradeLog();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return readAll(path("notice-pid")).endsWith('\n'); }, 10000))
+        << upgradeLog();
     testsupport::pumpFor(200);
     EXPECT_FALSE(QFile::exists(oldMarker())) << "started before it was killed";
     installer.kill();
@@ -307,7 +311,9 @@ TEST_F(MakeInstallerTest, AnInstallerKilledMidwayIsWatchedAndTheInstalledVersion
     EXPECT_EQ(told(), "ended");
     EXPECT_EQ(readAll(installed() + "/resources/old.txt"), "old");
     EXPECT_NE(upgradeLog().find("the installer ended midway"), std::string::npos) << upgradeLog();
-    ::kill(readAll(path("notice-pid")).trimmed().toInt(), SIGKILL);
+    const int noticePid = readAll(path("notice-pid")).trimmed().toInt();
+    if (noticePid > 1)
+        ::kill(noticePid, SIGKILL);
     running.closeWriteChannel();
     EXPECT_TRUE(running.waitForFinished(10000));
 }
