@@ -7,6 +7,7 @@
 #include "vorq_ui/bkChat/BKChatPanelWidget.h"
 #include "vorq_ui/contacts/ContactsPanel.h"
 #include "vorq_ui/data/DataPanelWidget.h"
+#include "vorq_ui/reception/CurrentConsultation.h"
 #include "vorq_ui/reception/ReceptionContainerWidget.h"
 #include "vorq_ui/reception/session/ConsultingWidget.h"
 #include "vorq_ui/setting/SettingsPanel.h"
@@ -103,18 +104,48 @@ void MainRightStack::placeFocus(bool switched)
     // first, the left bar's button or the title bar's, is not where the agent works.
     QWidget* focused = QApplication::focusWidget();
     const bool visible = focused && focused->isVisible() && focused->window() == window();
-    if (visible && (page->isAncestorOf(focused) || (!switched && !m_placeDue))) {
+    // Where the keyboard went for want of the box or the list is no choice of the agent's.
+    const bool fallback = focused && focused == m_fallback.data();
+    if (visible && !fallback && (page->isAncestorOf(focused) || (!switched && !m_placeDue))) {
         m_placeDue = false;
         return;
     }
     QList<QWidget*> preferred;
+    ConsultingWidget* consultations = page == m_receptionPage ? page->findChild<ConsultingWidget*>() : nullptr;
     if (page == m_receptionPage) {
-        preferred << page->findChild<QWidget*>(QStringLiteral("TextEditBackZaved"));
-        if (ConsultingWidget* consultations = page->findChild<ConsultingWidget*>())
+        // The box of an open chat only: with none open it takes nothing to anyone.
+        if (!CurrentConsultation::instance().sessionID().isEmpty())
+            preferred << page->findChild<QWidget*>(QStringLiteral("TextEditBackZaved"));
+        if (consultations)
             preferred << consultations->onlineTree();
     }
-    if (inner::KeyboardHandOver::place(page, preferred))
+    for (QWidget* control : preferred)
+        if (control && control->isVisible() && control->isEnabled()) {
+            control->setFocus(Qt::OtherFocusReason);
+            m_fallback = nullptr;
+            m_placeDue = false;
+            return;
+        }
+    if (fallback)
+        return;
+    // The list shows once the first customers are delivered: then it takes the keyboard,
+    // unless the agent has moved it meanwhile.
+    if (consultations)
+        consultations->onlineTree()->installEventFilter(this);
+    if (inner::KeyboardHandOver::place(page)) {
+        m_fallback = QApplication::focusWidget();
         m_placeDue = false;
+    }
+}
+
+bool MainRightStack::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show) {
+        watched->removeEventFilter(this);
+        if (m_fallback)
+            QTimer::singleShot(0, this, &MainRightStack::focusCurrentPage);
+    }
+    return QStackedWidget::eventFilter(watched, event);
 }
 
 bool MainRightStack::isCurrentReceptionWidget() const
