@@ -17,6 +17,7 @@
 #include "vorq_ui/windows/MainLeftBar.h"
 #include "vorq_ui/multiAccount/MultiAccountTabBar.h"
 #include "vorq_ui_base/TextEdit.h"
+#include "vorq_ui_base/UiUtils.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -53,12 +54,9 @@ const std::map<QString, const char*> kNotChosen = {
 QList<QWidget*> openWindows()
 {
     QList<QWidget*> open;
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (!top->isVisible() || top->isMinimized() || top->windowType() == Qt::ToolTip
-            || top->testAttribute(Qt::WA_ShowWithoutActivating) || top->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
-            continue;
-        open << top;
-    }
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (UiUtils::takesKeyboard(top))
+            open << top;
     return open;
 }
 
@@ -129,8 +127,9 @@ protected:
     // The reception screen in front, a consultation open, the caret in its empty input box.
     void atTheBox()
     {
-        for (QWidget* open : openWindows())
-            if (open != window)
+        // All but the main window and the tray icon's, which stays as on the agent's desktop.
+        for (QWidget* open : QApplication::topLevelWidgets())
+            if (open != window && open->isVisible() && !open->inherits("QSystemTrayIconSys"))
                 open->close();
         if (QWidget* reception = window->findChild<QWidget*>(QStringLiteral("LeftbarReception")))
             if (!window->findChild<ReceptionContainerWidget*>()->isVisible())
