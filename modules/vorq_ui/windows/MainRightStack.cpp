@@ -135,7 +135,13 @@ void MainRightStack::placeFocus(bool switched)
     if (inner::KeyboardHandOver::place(page)) {
         m_fallback = QApplication::focusWidget();
         m_placeDue = false;
+        return;
     }
+    // A page with no control to take the keyboard yet: it stays on the control the switch
+    // came from (the left bar's button), wherever Qt moved it meanwhile.
+    QWidget* from = m_switchedFrom.data();
+    if (switched && from && from->isVisible() && from->isEnabled() && from->window() == window())
+        from->setFocus(Qt::OtherFocusReason);
 }
 
 bool MainRightStack::eventFilter(QObject* watched, QEvent* event)
@@ -164,6 +170,8 @@ void MainRightStack::slotOpenWidget(QString strWidgetName, QString pluginID, QSt
         LOG_WARN("open url is empty, " << pluginID.toStdString());
         return;
     }
+    QWidget* focused = QApplication::focusWidget();
+    m_switchedFrom = focused && focused->window() == window() && !isAncestorOf(focused) ? focused : nullptr;
     dropTransientPage();
 
     if (strWidgetName == kReceptionPage) {

@@ -82,6 +82,8 @@ private:
     bool m_placeDue = true;
     // The page's first control the keyboard was put on for want of the box or the list.
     QPointer<QWidget> m_fallback;
+    // The control outside the pages that had the keyboard as the last switch began.
+    QPointer<QWidget> m_switchedFrom;
 };
 
 } // namespace vorq
