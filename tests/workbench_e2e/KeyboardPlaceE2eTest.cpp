@@ -181,6 +181,17 @@ TEST_F(KeyboardPlaceE2e, TheKeyboardIsOnTheListAfterTheExamAndInTheBoxAfterAPage
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(focusOn(QStringLiteral("keyboard in the box back at reception"), named(kInput, kMainWindow)));
     EXPECT_EQ(openCustomer(), customer);
+    EXPECT_TRUE(step("its card beside it", [&] { return cardsShown() == customer; })) << cardsShown().toStdString();
+
+    // An arrow on the left bar's reception button: the keyboard stays on the left bar or goes
+    // into the page it opened, never to the title bar's buttons.
+    ASSERT_TRUE(keyTo(QStringLiteral("reception button again"), named(QStringLiteral("LeftbarReception"))));
+    pressKey(QStringLiteral("Down"));
+    EXPECT_TRUE(focusOn(QStringLiteral("keyboard on the left bar or its page"), [](const QJsonObject& f) {
+        const QString in = f.value(QStringLiteral("in")).toString();
+        return f.value(QStringLiteral("windowClass")).toString() == kMainWindow && !in.contains(QLatin1String("MultiAccountTabBar"))
+               && (in.contains(QLatin1String("vorq::MainLeftBar")) || in.contains(QLatin1String("vorq::MainRightStack")));
+    }));
 }
 
 // Escape in the list and in the empty input box ends the open consultation, never the row
@@ -422,8 +433,28 @@ TEST_F(KeyboardPlaceE2e, AGroupOpenedAfterACustomerShowsNoCustomersCardAndTheTra
                     .toBool());
     pressKey(QStringLiteral("Escape"));
     ASSERT_TRUE(step("transfer list closed", [&] { return windowOfClass(QStringLiteral("vorq::TransferDialog")).isEmpty(); }));
-
     ASSERT_TRUE(step("its card beside it", [&] { return cardsShown() == customer; })) << cardsShown().toStdString();
+
+    // Handed over by the list's Return: its row leaves and no row is highlighted, while its
+    // chat and its card stay on the screen.
+    pressKey(QStringLiteral("ctrl+r"));
+    ASSERT_TRUE(keyTo(QStringLiteral("transfer tree"), ofClass(QStringLiteral("vorq::TreeWidget"), QStringLiteral("vorq::TransferDialog"))));
+    ASSERT_TRUE(step("organisation listed", [&] { return !run->probe().rows(QStringLiteral("vorq::TransferDialog")).isEmpty(); }));
+    pressKey(QStringLiteral("Down"));
+    if (run->probe().rows(QStringLiteral("vorq::TransferDialog")).size() < 2)
+        pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(step("colleague listed", [&] { return run->probe().rows(QStringLiteral("vorq::TransferDialog")).size() >= 2; }));
+    pressKey(QStringLiteral("Down"));
+    pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(step("handed over", [&] { return !isListed(customer.toLatin1().constData()); }));
+    EXPECT_TRUE(step("no row highlighted", [&] {
+        for (const char* pin : {"cust1", "cust2", "cust3"})
+            if (consultationRow(pin).value(QStringLiteral("current")).toBool())
+                return false;
+        return true;
+    }));
+    EXPECT_EQ(openCustomer(), customer);
+    EXPECT_EQ(cardsShown(), customer);
     ASSERT_TRUE(clickWhenShown("group tab", QStringLiteral("GroupChat")));
     QJsonObject group;
     ASSERT_TRUE(step("group listed", [&] {
