@@ -280,12 +280,15 @@ protected:
     }
 
     // Whether a notification the reader speaks, its words matching, came after the mark
-    // within the time.
+    // within the time: a notification as a reader that has run all along holds its source,
+    // whatever objects the program showed and dropped before.
     bool announced(const QString& what, int after, const QString& words, int timeoutMs)
     {
         const bool heardIt = step(what, [&] {
-            for (const QJsonValue& event : heard(after, QStringLiteral("^object:state-changed:showing$"),
-                                                 kAnnouncementRole, words))
+            QJsonObject request{{QStringLiteral("op"), QStringLiteral("heard")}, {QStringLiteral("after"), after},
+                                {QStringLiteral("type"), QStringLiteral("^object:state-changed:showing$")},
+                                {QStringLiteral("reader_role"), kAnnouncementRole}, {QStringLiteral("name"), words}};
+            for (const QJsonValue& event : ask(request).value(QStringLiteral("heard")).toArray())
                 if (event.toObject().value(QStringLiteral("detail1")).toInt() == 1)
                     return true;
             return false;
@@ -779,6 +782,59 @@ TEST_F(Accessibility, WhatHappensIsAnnouncedAsItHappens)
         return true;
     }, 3000)) << compact(found(kMainTitle, QStringLiteral("table cell"), QStringLiteral("^cust"))).toStdString();
 
+    expectWellFormed();
+    ASSERT_NO_FATAL_FAILURE(quitByName());
+}
+
+// The first announcement of a day that began with nobody waiting, after the agent looked
+// at the quit prompt and at the main menu by keys: the customer who then writes is heard,
+// and so is the next one, by a reader that has listened since the start.
+TEST_F(Accessibility, ANewCustomerIsHeardAfterAMenuWasClosed)
+{
+    // Nobody waits: no consultation in the lists, no message kept for the agent.
+    Json::Value clear(Json::objectValue);
+    clear["clear"] = true;
+    devserver::HttpExchange clearing;
+    clearing.method = "POST";
+    clearing.body = JSONUtils::stringFromJSON(clear);
+    ASSERT_EQ(200, standIn.answerAs("/session/script", clearing).status);
+    standIn.handle("push_unread", [](const Json::Value&) { return devserver::Reply::silence(); });
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(logInByName());
+    ASSERT_TRUE(step("the window has the keyboard", [&] { return !focus().isEmpty(); }));
+
+    // The quit prompt by its key, closed by Escape.
+    const QString prompt = QString::fromUtf8("^关闭提示$");
+    e2e::pressKey(QStringLiteral("alt+c"));
+    ASSERT_TRUE(step("quit prompt", [&] { return !found(prompt, QString(), QString()).isEmpty(); }));
+    e2e::pressKey(QStringLiteral("Escape"));
+    ASSERT_TRUE(step("quit prompt closed", [&] { return found(prompt, QString(), QString()).isEmpty(); }));
+    // The main menu from its button by Space, closed by Escape.
+    ASSERT_TRUE(act("main menu focused", kMainTitle, QStringLiteral("push button"), QString::fromUtf8("^主菜单$"),
+                    QStringLiteral("SetFocus")));
+    ASSERT_TRUE(step("main menu has the keyboard", [&] {
+        return focus().value(QStringLiteral("name")).toString() == QString::fromUtf8("主菜单");
+    })) << compact(focus()).toStdString();
+    int mark = heardMark();
+    // The program's windows the X server shows: the menu's popup is one more.
+    const auto mapped = [&] {
+        return e2e::mappedWindows(run->pid(), QStringLiteral(".*")).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size();
+    };
+    const int windows = mapped();
+    e2e::pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(step("main menu shown", [&] { return menuShown(mark) && mapped() > windows; }));
+    e2e::pressKey(QStringLiteral("Escape"));
+    ASSERT_TRUE(step("main menu closed", [&] { return mapped() == windows; }));
+
+    mark = heardMark();
+    ASSERT_TRUE(e2e::customerWrites(standIn, "cust4", "cust4-after-menu", "Is the shop open today?"));
+    EXPECT_TRUE(announced(QStringLiteral("new customer"), mark, QStringLiteral("cust4"), testsupport::slowed(kAnnounceMs)));
+    EXPECT_TRUE(announced(QStringLiteral("new customer's words"), mark, QStringLiteral("Is the shop open today\\?"),
+                          testsupport::slowed(kAnnounceMs)));
+    mark = heardMark();
+    ASSERT_TRUE(e2e::customerWrites(standIn, "cust5", "cust5-after-menu", "Hello?"));
+    EXPECT_TRUE(announced(QStringLiteral("next customer's words"), mark, QStringLiteral("cust5.*Hello\\?"),
+                          testsupport::slowed(kAnnounceMs)));
     expectWellFormed();
     ASSERT_NO_FATAL_FAILURE(quitByName());
 }

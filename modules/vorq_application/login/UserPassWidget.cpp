@@ -358,7 +358,7 @@ void UserPassWidget::showErrorTip(const QString& text)
     m_errorTip->show();
     m_errorTip->raise();
     UiUtils::setPlainText(m_errorTip, text);
-    Accessibility::announce(this, text);
+    Accessibility::announce(text);
 }
 
 void UserPassWidget::slotLoginSuccess()

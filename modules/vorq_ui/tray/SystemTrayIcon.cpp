@@ -348,7 +348,7 @@ void SystemTrayIcon::receivedNewMessage(const QSessionInfo& session, const std::
 {
     LOG_INFO("vorq::SystemTrayIcon::receivedNewMessage enter");
     // A reader hears who wrote and what, wherever the focus is.
-    Accessibility::announce(m_mainWindow, tr("%1 writes: %2")
+    Accessibility::announce(tr("%1 writes: %2")
                                               .arg(session.pin, MessageUtil::messageSummary(session.lastMsg.toStdString())));
     if (m_newUIMode)
         return;
@@ -417,7 +417,7 @@ void SystemTrayIcon::replySession(const QSessionInfo& session)
 void SystemTrayIcon::closeSession(const QSessionInfo& session)
 {
     if (session.sessionType == QSessionInfo::TypeConsultation)
-        Accessibility::announce(m_mainWindow, tr("The consultation with %1 has ended").arg(session.pin));
+        Accessibility::announce(tr("The consultation with %1 has ended").arg(session.pin));
     // A merged customer session waits for an answer, which a closed one never gets.
     if (isMergeReminder(session))
         replySession(session);

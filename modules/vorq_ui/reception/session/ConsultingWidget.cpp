@@ -359,7 +359,7 @@ void ConsultingWidget::announceNewCustomers(const std::vector<QSessionInfo>& ses
     for (const QSessionInfo& session : sessions) {
         listed.insert(session.sessionID);
         if (m_listedSessions && !m_listedSessions->contains(session.sessionID))
-            Accessibility::announce(this, tr("New customer waiting: %1").arg(session.pin));
+            Accessibility::announce(tr("New customer waiting: %1").arg(session.pin));
     }
     m_listedSessions = std::move(listed);
 }
