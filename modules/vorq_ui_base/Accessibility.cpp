@@ -506,6 +506,9 @@ private:
     QString m_text;
 };
 
+// How long announcements that come together are gathered into one.
+constexpr int kTogetherMs = 150;
+
 VoiceAccessible* voice()
 {
     static const QAccessible::Id id = QAccessible::registerAccessibleInterface(new VoiceAccessible);
@@ -634,8 +637,18 @@ void Accessibility::announce(const QString& text)
 {
     if (text.trimmed().isEmpty() || !QAccessible::isActive())
         return;
-    if (VoiceAccessible* speaker = voice())
-        speaker->say(text.simplified());
+    // A reader cuts one announcement short with the next: what comes together (a
+    // consultation ended and the next one opened) is said as one.
+    static QStringList pending;
+    pending.append(text.simplified());
+    if (pending.size() > 1)
+        return;
+    QTimer::singleShot(kTogetherMs, qApp, [] {
+        const QStringList said = std::move(pending);
+        pending.clear();
+        if (VoiceAccessible* speaker = voice())
+            speaker->say(said.join(QCoreApplication::translate("vorq::Accessibility", "; ")));
+    });
 }
 
 void Accessibility::holdsPage(QWidget* holder)

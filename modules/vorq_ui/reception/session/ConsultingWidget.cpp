@@ -1,5 +1,7 @@
 #include "ConsultingWidget.h"
 
+#include "vorq_ui/Announcements.h"
+
 #include "vorq_ui/reception/mark/BizTagWidget.h"
 #include "vorq_ui/reception/session/tree/SessionDelegate.h"
 #include "vorq_ui/setting/AppSetting.h"
@@ -321,7 +323,7 @@ void ConsultingWidget::sessionTreeInit(int kind, const std::vector<QSessionInfo>
     }
     const u64 start = TimeCorrector::tickCount();
     if (kind == 1) {
-        announceNewCustomers(list);
+        Announcements::instance()->consultationsListed(list);
         if (recentNoReply) {
             if (!m_noReplyTimer) {
                 m_noReplyTimer = new QTimer(this);
@@ -351,17 +353,6 @@ void ConsultingWidget::sessionTreeInit(int kind, const std::vector<QSessionInfo>
     }
     changeSpacerItem();
     LOG_INFO("vorq::ConsultingWidget::sessionTreeInit leave");
-}
-
-void ConsultingWidget::announceNewCustomers(const std::vector<QSessionInfo>& sessions)
-{
-    QSet<QString> listed;
-    for (const QSessionInfo& session : sessions) {
-        listed.insert(session.sessionID);
-        if (m_listedSessions && !m_listedSessions->contains(session.sessionID))
-            Accessibility::announce(tr("New customer waiting: %1").arg(session.pin));
-    }
-    m_listedSessions = std::move(listed);
 }
 
 // --- Layout mode -------------------------------------------------------------------------------
@@ -595,9 +586,13 @@ void ConsultingWidget::moveConsultToHistory(int kind, const QSessionInfo& sessio
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
     const QString removed = session.sessionID;
-    service->moveConsultToHistory(kind, session, [alive, removed, kind](QSessionInfo next) {
+    service->moveConsultToHistory(kind, session, [alive, removed, kind, session](QSessionInfo next) {
         auto service = fromCore<&VORQCore::sessionService>();
-        if (!alive.lock() || !service || service->receptionSessionID() != removed)
+        if (!alive.lock() || !service)
+            return;
+        if (kind == 1)
+            Announcements::instance()->consultationEnded(session);
+        if (service->receptionSessionID() != removed)
             return;
         // Nothing follows the last session of the list: the chat stays as it is.
         if (!next.sessionID.isEmpty() && next.sessionID != removed)
