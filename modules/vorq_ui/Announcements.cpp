@@ -26,10 +26,10 @@ namespace vorq {
 
 namespace {
 
-// The login's burst is over once nothing came for this long, or at the latest after the
-// longest wait.
-constexpr int kQuietMs = 1500;
-constexpr int kLongestGatheringMs = 8000;
+// The login's list of who waits is complete once it did not change for this long after it
+// first held someone, or at the latest this long after the login.
+constexpr int kQuietMs = 1000;
+constexpr int kLongestGatheringMs = 5000;
 
 bool isConsultation(const QSessionInfo& session)
 {
@@ -119,15 +119,13 @@ void Announcements::start()
         });
     }
     m_gathering = true;
+    m_loginAt = TimeCorrector::currentTimestamp();
     m_waiting.clear();
-    m_wrote.clear();
-    m_waitingAtLogin.clear();
     m_listed.clear();
     m_listedOnce = false;
     m_open.clear();
     m_refused.clear();
     m_ended.clear();
-    m_quiet->start();
     m_longest->start();
 }
 
@@ -202,14 +200,13 @@ void Announcements::consultationsListed(const std::vector<QSessionInfo>& session
             shownName(session, [](const QString& name) { Accessibility::announce(tr("New customer waiting: %1").arg(name)); });
         }
     }
-    if (m_gathering && !m_listedOnce)
-        m_waitingAtLogin = listed;
     if (m_gathering) {
-        // Gone before the burst was over: no longer waiting.
+        // Gone before the list was complete: no longer waiting.
         m_waiting.erase(std::remove_if(m_waiting.begin(), m_waiting.end(),
                                        [&](const QSessionInfo& waiting) { return !listed.contains(waiting.sessionID); }),
                         m_waiting.end());
-        m_quiet->start();
+        if (!m_waiting.empty())
+            m_quiet->start();
     }
     m_listed = std::move(listed);
     m_listedOnce = true;
@@ -224,19 +221,8 @@ void Announcements::gathered()
     m_longest->stop();
     const std::vector<QSessionInfo> waiting = std::move(m_waiting);
     m_waiting.clear();
-    // What those who waited at the login wrote is theirs to read in the chat; what a
-    // customer who came meanwhile wrote is told after them.
-    const std::vector<QSessionInfo> wrote = std::move(m_wrote);
-    m_wrote.clear();
-    const auto tellWrote = [this, wrote] {
-        for (const QSessionInfo& session : wrote)
-            if (!m_waitingAtLogin.contains(session.sessionID))
-                customerWrote(session);
-    };
-    if (waiting.empty()) {
-        tellWrote();
+    if (waiting.empty())
         return;
-    }
     // Said once every name is known, in the list's order.
     auto names = std::make_shared<QStringList>();
     auto left = std::make_shared<int>(int(waiting.size()));
@@ -250,17 +236,14 @@ void Announcements::gathered()
                                             .arg(names->join(tr(", "))));
         });
     }
-    tellWrote();
 }
 
 void Announcements::customerWrote(const QSessionInfo& session)
 {
-    if (m_gathering) {
-        // Told once the login's burst is over, after who waits.
-        m_wrote.push_back(session);
-        m_quiet->start();
+    // What a customer waiting at the login wrote before it is theirs to read in the chat:
+    // the login tells who waits, not each message that waited.
+    if (m_gathering && session.lastTimestamp != 0 && session.lastTimestamp < m_loginAt)
         return;
-    }
     const QString summary = MessageUtil::messageSummary(session.lastMsg.toStdString());
     shownName(session, [summary](const QString& name) { Accessibility::announce(tr("%1 writes: %2").arg(name, summary)); });
 }

@@ -33,8 +33,9 @@ public:
     static Announcements* instance();
     ~Announcements() override;
 
-    // Follows the core's services of the agent logged in: until the login's burst is over,
-    // what comes is gathered into the one announcement of who waits.
+    // Follows the core's services of the agent logged in. Who waits at the login is told
+    // once, together, when their list is complete; the messages they wrote before it are
+    // not told one by one.
     void start();
     void stop();
 
@@ -61,12 +62,10 @@ private:
     QNewMessageObserver* m_messageObserver = nullptr;
     QSessionSwitchObserver* m_switchObserver = nullptr;
     unsigned long long m_closeToken = 0;
-    // Until the login's burst is over: the consultations waiting, in the list's order.
+    // Until the login's list of who waits is complete: the consultations in it, in its order.
     bool m_gathering = false;
+    unsigned long long m_loginAt = 0;
     std::vector<QSessionInfo> m_waiting;
-    // Those in the first list after the login, and the sessions written in meanwhile.
-    QSet<QString> m_waitingAtLogin;
-    std::vector<QSessionInfo> m_wrote;
     QTimer* m_quiet = nullptr;
     QTimer* m_longest = nullptr;
     // The consultations listed so far: one that comes later is a new customer.

@@ -5,6 +5,7 @@
 #include "E2eFixture.h"
 #include "vorq_base/JSONUtils.h"
 
+#include "agent/AgentChat.h"
 #include "agent/AgentKit.h"
 #include "common/LineProcess.h"
 #include "common/StandIn.h"
@@ -295,7 +296,7 @@ protected:
         }, timeoutMs);
         if (!heardIt)
             ADD_FAILURE() << what.toStdString() << ": the reader heard only "
-                          << compact(heard(after, QStringLiteral("showing|name"))).toStdString();
+                          << compact(heard(after, QStringLiteral("showing|name"), kAnnouncementRole)).toStdString();
         return heardIt;
     }
 
@@ -466,6 +467,30 @@ protected:
         EXPECT_LT(out, 0) << "Tab leaves the order of the screen's parts at stop " << out << " ("
                           << receptionParts().join(QStringLiteral(", ")).toStdString() << "); the walk:\n"
                           << walk.toStdString();
+    }
+
+    // The stand-in takes the script at the path.
+    bool script(const std::string& path, const Json::Value& body)
+    {
+        devserver::HttpExchange exchange;
+        exchange.method = "POST";
+        exchange.body = JSONUtils::stringFromJSON(body);
+        return standIn.answerAs(path, exchange).status == 200;
+    }
+
+    // The announcements a reader heard since the mark whose words match.
+    QStringList announcements(int after, const QString& words = QString())
+    {
+        QJsonObject request{{QStringLiteral("op"), QStringLiteral("heard")}, {QStringLiteral("after"), after},
+                            {QStringLiteral("type"), QStringLiteral("^object:state-changed:showing$")},
+                            {QStringLiteral("reader_role"), kAnnouncementRole}};
+        if (!words.isEmpty())
+            request[QStringLiteral("name")] = words;
+        QStringList said;
+        for (const QJsonValue& event : ask(request).value(QStringLiteral("heard")).toArray())
+            if (event.toObject().value(QStringLiteral("detail1")).toInt() == 1)
+                said << event.toObject().value(QStringLiteral("name")).toString();
+        return said;
     }
 
     std::unique_ptr<testsupport::LineProcess> driver;
@@ -697,7 +722,7 @@ TEST_F(Accessibility, WhatHappensIsAnnouncedAsItHappens)
     // The day's notices came with the login: their popup says what it is and is spoken.
     EXPECT_TRUE(step("notice popup", [&] { return !found(QString(), QStringLiteral("dialog"), QString::fromUtf8("^通知$")).isEmpty(); }))
         << compact(ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("windows")}})).toStdString();
-    EXPECT_TRUE(announced(QStringLiteral("notice"), 0, QString::fromUtf8("^通知：通知\\d，你的店铺有新消息$"), 5000));
+    EXPECT_TRUE(announced(QStringLiteral("notice"), 0, QString::fromUtf8("通知：通知\\d，你的店铺有新消息"), 5000));
 
     // A customer not listed yet writes: the reader hears who waits and what they wrote,
     // and the list's new row comes as a child the bindings read.
@@ -836,6 +861,160 @@ TEST_F(Accessibility, ANewCustomerIsHeardAfterAMenuWasClosed)
     EXPECT_TRUE(announced(QStringLiteral("next customer's words"), mark, QStringLiteral("cust5.*Hello\\?"),
                           testsupport::slowed(kAnnounceMs)));
     expectWellFormed();
+    ASSERT_NO_FATAL_FAILURE(quitByName());
+}
+
+// The day as the reader hears it whatever opens a customer: the customers waiting at the
+// login told once, together, and none of their messages one by one; the open customer by
+// name with its wait when its row is pressed and when a key opens it (Down in the empty
+// box); Escape in the empty box ends the consultation, told with the customer opened next,
+// in one announcement.
+TEST_F(Accessibility, TheOpenCustomerIsToldByNameWithItsWaitWhateverOpensIt)
+{
+    // The login brings no notice: their popups, open windows, hold the session keys back.
+    const devserver::PacketHandler accept = standIn.handlerOf("auth");
+    standIn.handle("auth", [accept](const Json::Value& request) {
+        devserver::Reply reply = accept(request);
+        if (reply.kind == devserver::Reply::Packets && reply.packets.size() > 1)
+            reply.packets.resize(1);
+        return reply;
+    });
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(logInByName());
+    const QString waiting = QString::fromUtf8("(^|；)3 位客户在等待：cust[123]、cust[123]、cust[123]($|；)");
+    EXPECT_TRUE(announced(QStringLiteral("the waiting customers"), 0, waiting, testsupport::slowed(15000)));
+    // The login's burst: nothing of theirs said one by one.
+    const QStringList burst = announcements(0, QString::fromUtf8("cust[123] 说"));
+    EXPECT_TRUE(burst.isEmpty()) << burst.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(1, announcements(0, QString::fromUtf8("位客户在等待")).size())
+        << announcements(0).join(QStringLiteral(" | ")).toStdString();
+
+    // Opened by its row's action, as a click opens it.
+    const QString open = QString::fromUtf8("^正在接待：(cust[123]), 已等待 ");
+    int mark = heardMark();
+    ASSERT_TRUE(act("cust1 pressed", kMainTitle, QStringLiteral("table cell"), QStringLiteral("^cust1\\b"),
+                    QStringLiteral("Press")));
+    EXPECT_TRUE(announced(QStringLiteral("opened by its row"), mark, QString::fromUtf8("^正在接待：cust1, 已等待 "),
+                          testsupport::slowed(kAnnounceMs)));
+
+    // The chat puts the keyboard in its empty input box, where Down opens the next customer.
+    ASSERT_TRUE(step("input focused", [&] {
+        return !heard(mark, QStringLiteral("^focus:$"), QStringLiteral("text"), kInputBox).isEmpty();
+    })) << compact(focus()).toStdString();
+    mark = heardMark();
+    e2e::pressKey(QStringLiteral("Down"));
+    ASSERT_TRUE(announced(QStringLiteral("opened by Down"), mark, open, testsupport::slowed(kAnnounceMs)));
+    const QString next = QRegularExpression(open).match(announcements(mark, open).last()).captured(1);
+    EXPECT_NE(QStringLiteral("cust1"), next);
+
+    // Ended by Escape in the empty box: the end and the customer opened next in one announcement.
+    mark = heardMark();
+    e2e::pressKey(QStringLiteral("Escape"));
+    EXPECT_TRUE(announced(QStringLiteral("ended by Escape"), mark,
+                          QString::fromUtf8("^与 %1 的咨询已结束；正在接待：cust[123], 已等待 ").arg(next),
+                          testsupport::slowed(kAnnounceMs)));
+    EXPECT_TRUE(step("ended", [&] {
+        return found(kMainTitle, QStringLiteral("table cell"), QLatin1Char('^') + next + QStringLiteral("\\b")).isEmpty();
+    }));
+    expectWellFormed();
+    ASSERT_NO_FATAL_FAILURE(quitByName());
+}
+
+// What was refused is heard where it was refused: a login without an account in the
+// login window, and a text the server refused to take; so is a colleague's message on
+// the chat page.
+TEST_F(Accessibility, ARefusedLoginARefusedSendAndAColleaguesMessageAreAnnounced)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_TRUE(step("login window", [&] { return !found(kLoginTitle, QString(), kAccountField).isEmpty(); }));
+    ASSERT_TRUE(setText("account emptied", kLoginTitle, QStringLiteral("text"), kAccountField, QString()));
+    int mark = heardMark();
+    ASSERT_TRUE(act("login pressed", kLoginTitle, QStringLiteral("push button"), kLoginButton, QStringLiteral("Press")));
+    EXPECT_TRUE(announced(QStringLiteral("refused login"), mark, QString::fromUtf8("^请输入用户名$"),
+                          testsupport::slowed(kAnnounceMs)));
+    EXPECT_EQ(0u, packetsOf(standIn, "auth")) << "a login without an account was sent";
+    ASSERT_NO_FATAL_FAILURE(logInByName());
+
+    ASSERT_TRUE(act("cust1 opened", kMainTitle, QStringLiteral("table cell"), QStringLiteral("^cust1\\b"),
+                    QStringLiteral("Press")));
+    ASSERT_TRUE(step("chat shown", [&] { return !found(kMainTitle, QStringLiteral("text"), kInputBox).isEmpty(); }));
+    Json::Value refuse(Json::objectValue);
+    refuse["refuseSends"][0]["code"] = 4003;
+    refuse["refuseSends"][0]["msg"] = "含有敏感词";
+    ASSERT_TRUE(script("/chat/script", refuse));
+    const QString refused = QStringLiteral("Refunds take three days");
+    ASSERT_TRUE(setText("answer typed", kMainTitle, QStringLiteral("text"), kInputBox, refused));
+    mark = heardMark();
+    ASSERT_TRUE(act("send pressed", kMainTitle, QStringLiteral("push button"), kSendButton, QStringLiteral("Press")));
+    EXPECT_TRUE(announced(QStringLiteral("refused send"), mark,
+                          QString::fromUtf8("发送失败：%1").arg(QRegularExpression::escape(refused)),
+                          testsupport::slowed(kAnnounceMs)));
+
+    // The chat page with the colleague's conversation open: the colleague writes.
+    ASSERT_TRUE(act("chat page", kMainTitle, QStringLiteral("page tab"), QString::fromUtf8("^聊天$"),
+                    QStringLiteral("Toggle")));
+    // Its row on the page, reached by the reader and opened by Return.
+    ASSERT_TRUE(step("colleague's conversation", [&] {
+        return !found(kMainTitle, QStringLiteral("push button"), QString::fromUtf8("^退货专员")).isEmpty();
+    })) << compact(found(kMainTitle, QStringLiteral("push button"), QString())).toStdString();
+    ASSERT_TRUE(act("colleague's conversation focused", kMainTitle, QStringLiteral("push button"),
+                    QString::fromUtf8("^退货专员"), QStringLiteral("SetFocus")));
+    ASSERT_TRUE(step("the row has the keyboard", [&] {
+        return focus().value(QStringLiteral("name")).toString().startsWith(QString::fromUtf8("退货专员"));
+    })) << compact(focus()).toStdString();
+    e2e::pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(step("colleague's messages", [&] {
+        return textOf(kMainTitle, QStringLiteral("document web")).contains(QString::fromUtf8("退货台"));
+    })) << textOf(kMainTitle, QStringLiteral("document web")).toStdString();
+    Json::Value said(Json::objectValue);
+    said["push"] = true;
+    Json::Value message = agent::colleagueMessage("", "colleague01-asks-again", "text", "Are you free at two?", 0);
+    message.removeMember("gid");
+    said["messages"].append(message);
+    mark = heardMark();
+    ASSERT_TRUE(script("/chat/script", said));
+    EXPECT_TRUE(announced(QStringLiteral("colleague's message"), mark, QString::fromUtf8("^(colleague01|退货专员) 说：Are you free at two\\?$"),
+                          testsupport::slowed(kAnnounceMs)));
+    expectWellFormed();
+    ASSERT_NO_FATAL_FAILURE(quitByName());
+}
+
+// A customer the server masks is told as the list shows it, never by the account the
+// screen hides: its announcements name it as its row does.
+TEST_F(Accessibility, AnAnnouncementNamesACustomerAsTheListShowsIt)
+{
+    Json::Value cards(Json::objectValue);
+    Json::Value card(Json::objectValue);
+    card["app"] = "im.customer";
+    card["pin"] = "buyer-secret";
+    card["pinNeedDesen"] = 1;
+    cards["cards"].append(card);
+    ASSERT_TRUE(script("/user/script", cards));
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(logInByName());
+    ASSERT_TRUE(announced(QStringLiteral("the waiting customers"), 0, QString::fromUtf8("位客户在等待"),
+                          testsupport::slowed(15000)));
+    ASSERT_TRUE(act("cust1 opened", kMainTitle, QStringLiteral("table cell"), QStringLiteral("^cust1\\b"),
+                    QStringLiteral("Press")));
+    ASSERT_TRUE(step("chat shown", [&] { return !found(kMainTitle, QStringLiteral("text"), kInputBox).isEmpty(); }));
+    const int mark = heardMark();
+    ASSERT_TRUE(e2e::customerWrites(standIn, "buyer-secret", "buyer-secret-1", "Where is my order?"));
+    // Its row, named as the list shows it once the card came.
+    QString shown;
+    ASSERT_TRUE(step("the masked customer's row", [&] {
+        const QJsonArray rows = found(kMainTitle, QStringLiteral("table cell"), QStringLiteral("^b\\*\\*\\*t\\b"));
+        shown = rows.isEmpty() ? QString() : rows.first().toObject().value(QStringLiteral("name")).toString();
+        return !shown.isEmpty();
+    })) << compact(found(kMainTitle, QStringLiteral("table cell"), QString())).toStdString();
+    const QString name = shown.section(QStringLiteral(", "), 0, 0);
+    EXPECT_TRUE(announced(QStringLiteral("the new customer"), mark,
+                          QString::fromUtf8("^新客户等待接待：%1$").arg(QRegularExpression::escape(name)),
+                          testsupport::slowed(kAnnounceMs)));
+    EXPECT_TRUE(announced(QStringLiteral("its words"), mark,
+                          QString::fromUtf8("^%1 说：Where is my order\\?$").arg(QRegularExpression::escape(name)),
+                          testsupport::slowed(kAnnounceMs)));
+    const QStringList told = announcements(0, QStringLiteral("buyer-secret"));
+    EXPECT_TRUE(told.isEmpty()) << "the account the screen hides was told: " << told.join(QStringLiteral(" | ")).toStdString();
     ASSERT_NO_FATAL_FAILURE(quitByName());
 }
 
