@@ -14,6 +14,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui/MessageUtil.h"
+#include "vorq_ui/reception/CurrentConsultation.h"
 #include "vorq_ui/tray/NoReplyBadge.h"
 #include "vorq_ui_base/Accessibility.h"
 #include "vorq_base/TimeCorrector.h"
@@ -105,14 +106,11 @@ void Announcements::start()
         else
             delete observer;
     }
+    m_openToken = CurrentConsultation::instance().addObserver({[this, alive](const QSessionInfo& now, const QSessionInfo&) {
+        if (alive.lock())
+            switched(now);
+    }});
     if (auto sessions = fromCore<&VORQCore::sessionService>()) {
-        m_switchObserver = new QSessionSwitchObserver;
-        m_switchObserver->sessionSwitched = [this, alive](const QSessionInfo& session, const QString&, u64,
-                                                          const QString&) {
-            if (alive.lock())
-                switched(session);
-        };
-        sessions->addSwitchObserver(m_switchObserver);
         m_closeToken = sessions->addSessionCloseObserver([this, alive](QSessionInfo session) {
             if (alive.lock())
                 closed(session);
@@ -138,12 +136,10 @@ void Announcements::stop()
     if (auto chat = fromCore<&VORQCore::chatService>(); chat && m_messageObserver)
         chat->removeNewMessageObserver(m_messageObserver);
     m_messageObserver = nullptr;
-    if (auto sessions = fromCore<&VORQCore::sessionService>()) {
-        if (m_switchObserver)
-            sessions->remvoeSwitchObserver(m_switchObserver);
+    CurrentConsultation::instance().removeObserver(m_openToken);
+    m_openToken = 0;
+    if (auto sessions = fromCore<&VORQCore::sessionService>())
         sessions->removeSessionCloseObserver(m_closeToken);
-    }
-    m_switchObserver = nullptr;
     m_closeToken = 0;
 }
 
@@ -250,12 +246,10 @@ void Announcements::customerWrote(const QSessionInfo& session)
 
 void Announcements::switched(const QSessionInfo& session)
 {
-    if (!isConsultation(session) && !isGroup(session))
-        return;
     if (session.sessionID == m_open)
         return;
     m_open = session.sessionID;
-    if (session.pin.isEmpty())
+    if (session.pin.isEmpty() || (!isConsultation(session) && !isGroup(session)))
         return;
     // Whom the chat is with now, and how long they have waited, as their row says it.
     const NoReplyBadge wait = isConsultation(session) && session.noReplyTime != 0

@@ -15,7 +15,6 @@ class QNewMessageObserver;
 class QSessionInfo;
 class QTimer;
 class WeakFlag;
-struct QSessionSwitchObserver;
 
 namespace vorq {
 
@@ -60,7 +59,7 @@ private:
 
     std::shared_ptr<WeakFlag> m_alive;
     QNewMessageObserver* m_messageObserver = nullptr;
-    QSessionSwitchObserver* m_switchObserver = nullptr;
+    unsigned long long m_openToken = 0;
     unsigned long long m_closeToken = 0;
     // Until the login's list of who waits is complete: the consultations in it, in its order.
     bool m_gathering = false;

@@ -25,6 +25,7 @@ class WeakFlag;
 
 namespace vorq {
 
+class CurrentRowFollower;
 class GroupTitleWidget;
 class SessionDelegate;
 class ToolButton;
@@ -109,6 +110,8 @@ private:
     void expandHolder(TreeWidget* holder, bool expand);
     // The same, its group expanded on the way.
     TreeWidget* holderTree(const QString& sessionID);
+    // The tree holding the open session, its row current; null when it is not listed.
+    TreeWidget* openHolder();
     ToolButton* makeToolButton(const char* objectName);
 
     std::shared_ptr<WeakFlag> m_alive;
@@ -134,6 +137,7 @@ private:
     QButtonGroup* m_messageButtonGroup = nullptr;
     QSpacerItem* m_spacer = nullptr;
     QTimer* m_noReplyTimer = nullptr;
+    CurrentRowFollower* m_rowFollower = nullptr;
     u64 m_lastMoveTick = 0;
     // The page's own list registrations (kinds 1 and 2).
     u64 m_listTokens[2] = {0, 0};
