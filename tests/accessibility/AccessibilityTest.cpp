@@ -16,6 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -282,7 +286,8 @@ protected:
 
     // Whether a notification the reader speaks, its words matching, came after the mark
     // within the time: a notification as a reader that has run all along holds its source,
-    // whatever objects the program showed and dropped before.
+    // whatever objects the program showed and dropped before. What comes together is said
+    // as one, its parts joined by "；".
     bool announced(const QString& what, int after, const QString& words, int timeoutMs)
     {
         const bool heardIt = step(what, [&] {
@@ -468,6 +473,68 @@ protected:
                           << receptionParts().join(QStringLiteral(", ")).toStdString() << "); the walk:\n"
                           << walk.toStdString();
     }
+
+    // The day begins with nobody waiting: no consultation in the lists, no message kept
+    // for the agent.
+    void nobodyWaits()
+    {
+        Json::Value clear(Json::objectValue);
+        clear["clear"] = true;
+        ASSERT_TRUE(script("/session/script", clear));
+        standIn.handle("push_unread", [](const Json::Value&) { return devserver::Reply::silence(); });
+    }
+
+    // The agent looks at the quit prompt (Alt+C) and at the main menu (Space on its button)
+    // by keys, each closed by Escape.
+    void menusOpenedAndClosedByKeys()
+    {
+        ASSERT_TRUE(step("the window has the keyboard", [&] { return !focus().isEmpty(); }));
+        const QString prompt = QString::fromUtf8("^关闭提示$");
+        e2e::pressKey(QStringLiteral("alt+c"));
+        ASSERT_TRUE(step("quit prompt", [&] { return !found(prompt, QString(), QString()).isEmpty(); }));
+        e2e::pressKey(QStringLiteral("Escape"));
+        ASSERT_TRUE(step("quit prompt closed", [&] { return found(prompt, QString(), QString()).isEmpty(); }));
+        ASSERT_TRUE(act("main menu focused", kMainTitle, QStringLiteral("push button"), QString::fromUtf8("^主菜单$"),
+                        QStringLiteral("SetFocus")));
+        ASSERT_TRUE(step("main menu has the keyboard", [&] {
+            return focus().value(QStringLiteral("name")).toString() == QString::fromUtf8("主菜单");
+        })) << compact(focus()).toStdString();
+        // The program's windows the X server shows: the menu's popup is one more.
+        const auto mapped = [&] {
+            return e2e::mappedWindows(run->pid(), QStringLiteral(".*")).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size();
+        };
+        const int windows = mapped();
+        const int mark = heardMark();
+        e2e::pressKey(QStringLiteral("space"));
+        ASSERT_TRUE(step("main menu shown", [&] { return menuShown(mark) && mapped() > windows; }));
+        e2e::pressKey(QStringLiteral("Escape"));
+        ASSERT_TRUE(step("main menu closed", [&] { return mapped() == windows; }));
+    }
+
+    // Speech goes to the file: the speech service of the screen reader started with the
+    // folder's configuration writes each text it is given as a line.
+    bool writeSpeechToFile(const QString& spoken)
+    {
+        const QString config = folder.filePath(QStringLiteral("config/speech-dispatcher"));
+        if (!QDir().mkpath(config + QStringLiteral("/modules")) || !QDir().mkpath(folder.filePath(QStringLiteral("home"))) ||
+            !QDir().mkpath(folder.filePath(QStringLiteral("data"))) || !QDir().mkpath(folder.filePath(QStringLiteral("runtime"))))
+            return false;
+        QFile::setPermissions(folder.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const auto write = [](const QString& path, const QByteArray& text) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+        };
+        // It ends a second after its last client, and opens no sound server (there is none).
+        return write(config + QStringLiteral("/speechd.conf"),
+                     "Timeout 1\nAudioOutputMethod \"libao\"\nAddModule \"tofile\" \"sd_generic\" \"tofile.conf\"\nDefaultModule tofile\n"
+                     "LanguageDefaultModule \"zh\" \"tofile\"\n") &&
+               write(config + QStringLiteral("/modules/tofile.conf"),
+                     "GenericExecuteSynth \"printf '%s\\\\n' \\\"$DATA\\\" >> " + spoken.toUtf8() +
+                         "\"\nAddVoice \"en\" \"MALE1\" \"en\"\nAddVoice \"zh\" \"MALE1\" \"zh\"\n"
+                         "GenericLanguage \"en\" \"en\" \"utf-8\"\nGenericLanguage \"zh\" \"zh\" \"utf-8\"\n");
+    }
+
+    QTemporaryDir folder;
 
     // The stand-in takes the script at the path.
     bool script(const std::string& path, const Json::Value& body)
@@ -744,7 +811,7 @@ TEST_F(Accessibility, WhatHappensIsAnnouncedAsItHappens)
     ASSERT_TRUE(step("chat shown", [&] { return !found(kMainTitle, QStringLiteral("text"), kInputBox).isEmpty(); }));
     mark = heardMark();
     ASSERT_TRUE(e2e::customerWrites(standIn, "cust2", "cust2-late", "My parcel is late"));
-    EXPECT_TRUE(announced(QStringLiteral("other customer's words"), mark, QStringLiteral("^cust2\\b.*My parcel is late"),
+    EXPECT_TRUE(announced(QStringLiteral("other customer's words"), mark, QString::fromUtf8("(^|；)cust2\\b.*My parcel is late"),
                           testsupport::slowed(kAnnounceMs)));
     mark = heardMark();
     ASSERT_TRUE(e2e::customerWrites(standIn, "cust1", "cust1-open", "Are you still there"));
@@ -811,47 +878,16 @@ TEST_F(Accessibility, WhatHappensIsAnnouncedAsItHappens)
     ASSERT_NO_FATAL_FAILURE(quitByName());
 }
 
-// The first announcement of a day that began with nobody waiting, after the agent looked
-// at the quit prompt and at the main menu by keys: the customer who then writes is heard,
-// and so is the next one, by a reader that has listened since the start.
+// The first announcement of such a day is heard, and so is the next one, by a reader that
+// has listened since the start.
 TEST_F(Accessibility, ANewCustomerIsHeardAfterAMenuWasClosed)
 {
-    // Nobody waits: no consultation in the lists, no message kept for the agent.
-    Json::Value clear(Json::objectValue);
-    clear["clear"] = true;
-    devserver::HttpExchange clearing;
-    clearing.method = "POST";
-    clearing.body = JSONUtils::stringFromJSON(clear);
-    ASSERT_EQ(200, standIn.answerAs("/session/script", clearing).status);
-    standIn.handle("push_unread", [](const Json::Value&) { return devserver::Reply::silence(); });
+    ASSERT_NO_FATAL_FAILURE(nobodyWaits());
     ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_NO_FATAL_FAILURE(logInByName());
-    ASSERT_TRUE(step("the window has the keyboard", [&] { return !focus().isEmpty(); }));
+    ASSERT_NO_FATAL_FAILURE(menusOpenedAndClosedByKeys());
 
-    // The quit prompt by its key, closed by Escape.
-    const QString prompt = QString::fromUtf8("^关闭提示$");
-    e2e::pressKey(QStringLiteral("alt+c"));
-    ASSERT_TRUE(step("quit prompt", [&] { return !found(prompt, QString(), QString()).isEmpty(); }));
-    e2e::pressKey(QStringLiteral("Escape"));
-    ASSERT_TRUE(step("quit prompt closed", [&] { return found(prompt, QString(), QString()).isEmpty(); }));
-    // The main menu from its button by Space, closed by Escape.
-    ASSERT_TRUE(act("main menu focused", kMainTitle, QStringLiteral("push button"), QString::fromUtf8("^主菜单$"),
-                    QStringLiteral("SetFocus")));
-    ASSERT_TRUE(step("main menu has the keyboard", [&] {
-        return focus().value(QStringLiteral("name")).toString() == QString::fromUtf8("主菜单");
-    })) << compact(focus()).toStdString();
     int mark = heardMark();
-    // The program's windows the X server shows: the menu's popup is one more.
-    const auto mapped = [&] {
-        return e2e::mappedWindows(run->pid(), QStringLiteral(".*")).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size();
-    };
-    const int windows = mapped();
-    e2e::pressKey(QStringLiteral("space"));
-    ASSERT_TRUE(step("main menu shown", [&] { return menuShown(mark) && mapped() > windows; }));
-    e2e::pressKey(QStringLiteral("Escape"));
-    ASSERT_TRUE(step("main menu closed", [&] { return mapped() == windows; }));
-
-    mark = heardMark();
     ASSERT_TRUE(e2e::customerWrites(standIn, "cust4", "cust4-after-menu", "Is the shop open today?"));
     EXPECT_TRUE(announced(QStringLiteral("new customer"), mark, QStringLiteral("cust4"), testsupport::slowed(kAnnounceMs)));
     EXPECT_TRUE(announced(QStringLiteral("new customer's words"), mark, QStringLiteral("Is the shop open today\\?"),
@@ -862,6 +898,56 @@ TEST_F(Accessibility, ANewCustomerIsHeardAfterAMenuWasClosed)
                           testsupport::slowed(kAnnounceMs)));
     expectWellFormed();
     ASSERT_NO_FATAL_FAILURE(quitByName());
+}
+
+// The same day with Debian's screen reader itself listening from before the start, its
+// speech written to a file: what it says when the customer writes after the menus.
+TEST_F(Accessibility, OrcaSpeaksANewCustomerAfterAMenuWasClosed)
+{
+    ASSERT_TRUE(folder.isValid());
+    const QString spoken = folder.filePath(QStringLiteral("spoken.txt"));
+    ASSERT_TRUE(writeSpeechToFile(spoken));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), folder.filePath(QStringLiteral("home")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.filePath(QStringLiteral("runtime")));
+    QProcess orca;
+    orca.setProcessEnvironment(environment);
+    orca.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    orca.setStandardOutputFile(folder.filePath(QStringLiteral("orca.out")));
+    orca.start(QStringLiteral(VORQ_ORCA),
+               {QStringLiteral("--replace"), QStringLiteral("--debug-file=") + folder.filePath(QStringLiteral("orca.log"))});
+    const auto said = [&] {
+        QFile file(spoken);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    const auto stopOrca = [&] {
+        orca.terminate();
+        if (!orca.waitForFinished(10000))
+            orca.kill();
+        orca.waitForFinished(5000);
+    };
+    // It says so once it listens.
+    if (!step("the screen reader on", [&] { return !said().isEmpty(); }, testsupport::slowed(30000))) {
+        stopOrca();
+        QFile log(folder.filePath(QStringLiteral("orca.log")));
+        log.open(QIODevice::ReadOnly);
+        FAIL() << "the screen reader said nothing; the end of its log: " << log.readAll().right(3000).toStdString();
+    }
+    ASSERT_NO_FATAL_FAILURE(nobodyWaits());
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(logInByName());
+    ASSERT_NO_FATAL_FAILURE(menusOpenedAndClosedByKeys());
+    const int before = said().size();
+    ASSERT_TRUE(e2e::customerWrites(standIn, "cust4", "cust4-orca", "Is the shop open today?"));
+    const bool heardIt = step("the screen reader speaks the customer", [&] {
+        // Its speech gives the wide colon as a plain one.
+        return said().mid(before).contains(QRegularExpression(QString::fromUtf8("cust4 说[：:]Is the shop open today\\?")));
+    }, testsupport::slowed(10000));
+    EXPECT_TRUE(heardIt) << "it said, after the menus: " << said().mid(before).toStdString();
+    ASSERT_NO_FATAL_FAILURE(quitByName());
+    stopOrca();
 }
 
 // The day as the reader hears it whatever opens a customer: the customers waiting at the
@@ -890,11 +976,11 @@ TEST_F(Accessibility, TheOpenCustomerIsToldByNameWithItsWaitWhateverOpensIt)
         << announcements(0).join(QStringLiteral(" | ")).toStdString();
 
     // Opened by its row's action, as a click opens it.
-    const QString open = QString::fromUtf8("^正在接待：(cust[123]), 已等待 ");
+    const QString open = QString::fromUtf8("(?:^|；)正在接待：(cust[123]), 已等待 ");
     int mark = heardMark();
     ASSERT_TRUE(act("cust1 pressed", kMainTitle, QStringLiteral("table cell"), QStringLiteral("^cust1\\b"),
                     QStringLiteral("Press")));
-    EXPECT_TRUE(announced(QStringLiteral("opened by its row"), mark, QString::fromUtf8("^正在接待：cust1, 已等待 "),
+    EXPECT_TRUE(announced(QStringLiteral("opened by its row"), mark, QString::fromUtf8("(^|；)正在接待：cust1, 已等待 "),
                           testsupport::slowed(kAnnounceMs)));
 
     // The chat puts the keyboard in its empty input box, where Down opens the next customer.
@@ -911,7 +997,7 @@ TEST_F(Accessibility, TheOpenCustomerIsToldByNameWithItsWaitWhateverOpensIt)
     mark = heardMark();
     e2e::pressKey(QStringLiteral("Escape"));
     EXPECT_TRUE(announced(QStringLiteral("ended by Escape"), mark,
-                          QString::fromUtf8("^与 %1 的咨询已结束；正在接待：cust[123], 已等待 ").arg(next),
+                          QString::fromUtf8("(^|；)与 %1 的咨询已结束；正在接待：cust[123], 已等待 ").arg(next),
                           testsupport::slowed(kAnnounceMs)));
     EXPECT_TRUE(step("ended", [&] {
         return found(kMainTitle, QStringLiteral("table cell"), QLatin1Char('^') + next + QStringLiteral("\\b")).isEmpty();
@@ -930,7 +1016,7 @@ TEST_F(Accessibility, ARefusedLoginARefusedSendAndAColleaguesMessageAreAnnounced
     ASSERT_TRUE(setText("account emptied", kLoginTitle, QStringLiteral("text"), kAccountField, QString()));
     int mark = heardMark();
     ASSERT_TRUE(act("login pressed", kLoginTitle, QStringLiteral("push button"), kLoginButton, QStringLiteral("Press")));
-    EXPECT_TRUE(announced(QStringLiteral("refused login"), mark, QString::fromUtf8("^请输入用户名$"),
+    EXPECT_TRUE(announced(QStringLiteral("refused login"), mark, QString::fromUtf8("(^|；)请输入用户名($|；)"),
                           testsupport::slowed(kAnnounceMs)));
     EXPECT_EQ(0u, packetsOf(standIn, "auth")) << "a login without an account was sent";
     ASSERT_NO_FATAL_FAILURE(logInByName());
@@ -973,7 +1059,7 @@ TEST_F(Accessibility, ARefusedLoginARefusedSendAndAColleaguesMessageAreAnnounced
     said["messages"].append(message);
     mark = heardMark();
     ASSERT_TRUE(script("/chat/script", said));
-    EXPECT_TRUE(announced(QStringLiteral("colleague's message"), mark, QString::fromUtf8("^(colleague01|退货专员) 说：Are you free at two\\?$"),
+    EXPECT_TRUE(announced(QStringLiteral("colleague's message"), mark, QString::fromUtf8("(^|；)(colleague01|退货专员) 说：Are you free at two\\?($|；)"),
                           testsupport::slowed(kAnnounceMs)));
     expectWellFormed();
     ASSERT_NO_FATAL_FAILURE(quitByName());
@@ -1008,10 +1094,10 @@ TEST_F(Accessibility, AnAnnouncementNamesACustomerAsTheListShowsIt)
     })) << compact(found(kMainTitle, QStringLiteral("table cell"), QString())).toStdString();
     const QString name = shown.section(QStringLiteral(", "), 0, 0);
     EXPECT_TRUE(announced(QStringLiteral("the new customer"), mark,
-                          QString::fromUtf8("^新客户等待接待：%1$").arg(QRegularExpression::escape(name)),
+                          QString::fromUtf8("(^|；)新客户等待接待：%1($|；)").arg(QRegularExpression::escape(name)),
                           testsupport::slowed(kAnnounceMs)));
     EXPECT_TRUE(announced(QStringLiteral("its words"), mark,
-                          QString::fromUtf8("^%1 说：Where is my order\\?$").arg(QRegularExpression::escape(name)),
+                          QString::fromUtf8("(^|；)%1 说：Where is my order\\?($|；)").arg(QRegularExpression::escape(name)),
                           testsupport::slowed(kAnnounceMs)));
     const QStringList told = announcements(0, QStringLiteral("buyer-secret"));
     EXPECT_TRUE(told.isEmpty()) << "the account the screen hides was told: " << told.join(QStringLiteral(" | ")).toStdString();
@@ -1080,7 +1166,7 @@ TEST_F(Accessibility, ARefusedLoginAndASavedToDoAreAnnounced)
     ASSERT_TRUE(act("to-do confirmed", editor, QStringLiteral("push button"), QString::fromUtf8("^确定$"),
                     QStringLiteral("Press")));
     ASSERT_TRUE(step("to-do saved", [&] { return testsupport::gatewayBodies(standIn, "waiterCreateTodo").size() == 1; }));
-    EXPECT_TRUE(announced(QStringLiteral("to-do saved"), mark, QString::fromUtf8("^待办已保存$"),
+    EXPECT_TRUE(announced(QStringLiteral("to-do saved"), mark, QString::fromUtf8("(^|；)待办已保存($|；)"),
                           testsupport::slowed(kAnnounceMs)));
     ASSERT_TRUE(step("to-do dialog closed", [&] { return found(editor, QStringLiteral("dialog"), QString()).isEmpty(); }));
 
