@@ -1806,6 +1806,10 @@
         <source>export all team emojis</source>
         <translation>Export all emojis</translation>
     </message>
+    <message>
+        <source>Emoji group settings</source>
+        <translation>Emoji group settings</translation>
+    </message>
 </context>
 <context>
     <name>vorq::ExamDialog</name>

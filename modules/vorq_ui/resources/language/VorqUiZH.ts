@@ -1805,6 +1805,10 @@
         <source>export all team emojis</source>
         <translation>导出全部分组表情</translation>
     </message>
+    <message>
+        <source>Emoji group settings</source>
+        <translation>表情分组设置</translation>
+    </message>
 </context>
 <context>
     <name>vorq::ExamDialog</name>
