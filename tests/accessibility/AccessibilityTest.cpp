@@ -482,6 +482,20 @@ protected:
         clear["clear"] = true;
         ASSERT_TRUE(script("/session/script", clear));
         standIn.handle("push_unread", [](const Json::Value&) { return devserver::Reply::silence(); });
+        noNotices();
+    }
+
+    // The login brings no notice: nothing is announced before what the case does, and no
+    // popup of theirs is open (an open window holds the session keys back).
+    void noNotices()
+    {
+        const devserver::PacketHandler accept = standIn.handlerOf("auth");
+        standIn.handle("auth", [accept](const Json::Value& request) {
+            devserver::Reply reply = accept(request);
+            if (reply.kind == devserver::Reply::Packets && reply.packets.size() > 1)
+                reply.packets.resize(1);
+            return reply;
+        });
     }
 
     // The agent looks at the quit prompt (Alt+C) and at the main menu (Space on its button)
@@ -957,14 +971,7 @@ TEST_F(Accessibility, OrcaSpeaksANewCustomerAfterAMenuWasClosed)
 // in one announcement.
 TEST_F(Accessibility, TheOpenCustomerIsToldByNameWithItsWaitWhateverOpensIt)
 {
-    // The login brings no notice: their popups, open windows, hold the session keys back.
-    const devserver::PacketHandler accept = standIn.handlerOf("auth");
-    standIn.handle("auth", [accept](const Json::Value& request) {
-        devserver::Reply reply = accept(request);
-        if (reply.kind == devserver::Reply::Packets && reply.packets.size() > 1)
-            reply.packets.resize(1);
-        return reply;
-    });
+    ASSERT_NO_FATAL_FAILURE(noNotices());
     ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_NO_FATAL_FAILURE(logInByName());
     const QString waiting = QString::fromUtf8("(^|；)3 位客户在等待：cust[123]、cust[123]、cust[123]($|；)");
