@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -502,7 +503,12 @@ protected:
     // by keys, each closed by Escape.
     void menusOpenedAndClosedByKeys()
     {
-        ASSERT_TRUE(step("the window has the keyboard", [&] { return !focus().isEmpty(); }));
+        // The keyboard in the main window, on its first stop.
+        ASSERT_TRUE(act("search focused", kMainTitle, QStringLiteral("push button"), QString::fromUtf8("^搜索$"),
+                        QStringLiteral("SetFocus")));
+        ASSERT_TRUE(step("the window has the keyboard", [&] {
+            return focus().value(QStringLiteral("name")).toString() == QString::fromUtf8("搜索");
+        })) << compact(focus()).toStdString();
         const QString prompt = QString::fromUtf8("^关闭提示$");
         e2e::pressKey(QStringLiteral("alt+c"));
         ASSERT_TRUE(step("quit prompt", [&] { return !found(prompt, QString(), QString()).isEmpty(); }));
@@ -926,25 +932,28 @@ TEST_F(Accessibility, OrcaSpeaksANewCustomerAfterAMenuWasClosed)
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath(QStringLiteral("data")));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.filePath(QStringLiteral("runtime")));
-    QProcess orca;
+    // Ended with the case, however it ends.
+    struct Reader : QProcess
+    {
+        ~Reader() override
+        {
+            terminate();
+            if (!waitForFinished(10000))
+                kill();
+            waitForFinished(5000);
+        }
+    } orca;
     orca.setProcessEnvironment(environment);
     orca.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     orca.setStandardOutputFile(folder.filePath(QStringLiteral("orca.out")));
-    orca.start(QStringLiteral(VORQ_ORCA),
-               {QStringLiteral("--replace"), QStringLiteral("--debug-file=") + folder.filePath(QStringLiteral("orca.log"))});
+    orca.start(QStringLiteral(VORQ_ATSPI_PYTHON),
+               {QStringLiteral(VORQ_ORCA_IN_SESSION), QStringLiteral(VORQ_ORCA), QStringLiteral("--debug-file=") + folder.filePath(QStringLiteral("orca.log"))});
     const auto said = [&] {
         QFile file(spoken);
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     };
-    const auto stopOrca = [&] {
-        orca.terminate();
-        if (!orca.waitForFinished(10000))
-            orca.kill();
-        orca.waitForFinished(5000);
-    };
     // It says so once it listens.
     if (!step("the screen reader on", [&] { return !said().isEmpty(); }, testsupport::slowed(30000))) {
-        stopOrca();
         QFile log(folder.filePath(QStringLiteral("orca.log")));
         log.open(QIODevice::ReadOnly);
         FAIL() << "the screen reader said nothing; the end of its log: " << log.readAll().right(3000).toStdString();
@@ -959,9 +968,18 @@ TEST_F(Accessibility, OrcaSpeaksANewCustomerAfterAMenuWasClosed)
         // Its speech gives the wide colon as a plain one.
         return said().mid(before).contains(QRegularExpression(QString::fromUtf8("cust4 说[：:]Is the shop open today\\?")));
     }, testsupport::slowed(10000));
-    EXPECT_TRUE(heardIt) << "it said, after the menus: " << said().mid(before).toStdString();
+    if (!heardIt) {
+        // What it made of the announcement, from its own log.
+        QFile log(folder.filePath(QStringLiteral("orca.log")));
+        log.open(QIODevice::ReadOnly);
+        QStringList about;
+        for (const QString& line : QString::fromUtf8(log.readAll()).split(QLatin1Char('\n')))
+            if (line.contains(QLatin1String("cust4")) || line.contains(QLatin1String("otification")))
+                about << line.left(300);
+        ADD_FAILURE() << "it said, after the menus: " << said().mid(before).toStdString() << "\nits log on it:\n"
+                      << about.mid(std::max(0, int(about.size()) - 40)).join(QLatin1Char('\n')).toStdString();
+    }
     ASSERT_NO_FATAL_FAILURE(quitByName());
-    stopOrca();
 }
 
 // The day as the reader hears it whatever opens a customer: the customers waiting at the
