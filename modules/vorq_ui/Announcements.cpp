@@ -186,13 +186,15 @@ void Announcements::consultationsListed(const std::vector<QSessionInfo>& session
     QSet<QString> listed;
     for (const QSessionInfo& session : sessions) {
         listed.insert(session.sessionID);
-        if (m_gathering) {
+        // Waiting at the login: written to before it.
+        const bool waited = session.lastTimestamp == 0 || session.lastTimestamp < m_loginAt;
+        if (m_gathering && waited) {
             const bool known = std::any_of(m_waiting.begin(), m_waiting.end(), [&](const QSessionInfo& waiting) {
                 return waiting.sessionID == session.sessionID;
             });
             if (!known)
                 m_waiting.push_back(session);
-        } else if (m_listedOnce && !m_listed.contains(session.sessionID)) {
+        } else if ((m_listedOnce || m_gathering) && !m_listed.contains(session.sessionID)) {
             shownName(session, [](const QString& name) { Accessibility::announce(tr("New customer waiting: %1").arg(name)); });
         }
     }

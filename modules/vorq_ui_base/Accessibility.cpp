@@ -471,11 +471,11 @@ QAccessibleInterface* TreeRowAccessible::childAt(int x, int y) const
     return nullptr;
 }
 
-// The program's voice: a notification with no widget behind it, named by what it says
-// last, that shows each time it speaks (readers speak a notification that shows). It is
+// One of the program's voices: a notification with no widget behind it, named by what it
+// says, that shows each time it speaks (readers speak a notification that shows). They are
 // made once, when the widget library is installed, before any window, and kept until the
-// program ends: its accessible path is one no other object had or will have, so a reader
-// that knew a menu or a dialog at some path never takes the voice for it.
+// program ends: their accessible paths are ones no other object had or will have, so a
+// reader that knew a menu or a dialog at some path never takes a voice for it.
 class VoiceAccessible : public QAccessibleInterface
 {
 public:
@@ -508,11 +508,19 @@ private:
 
 // How long announcements that come together are gathered into one.
 constexpr int kTogetherMs = 150;
+// A reader reads a voice's text when it comes to its event, which may be after the next
+// announcement: each speaks in turn, and keeps its text until its turn comes again.
+constexpr int kVoices = 4;
 
-VoiceAccessible* voice()
+VoiceAccessible* voice(int turn)
 {
-    static const QAccessible::Id id = QAccessible::registerAccessibleInterface(new VoiceAccessible);
-    return static_cast<VoiceAccessible*>(QAccessible::accessibleInterface(id));
+    static const std::vector<QAccessible::Id> ids = [] {
+        std::vector<QAccessible::Id> made;
+        for (int i = 0; i < kVoices; ++i)
+            made.push_back(QAccessible::registerAccessibleInterface(new VoiceAccessible));
+        return made;
+    }();
+    return static_cast<VoiceAccessible*>(QAccessible::accessibleInterface(ids[std::size_t(turn % kVoices)]));
 }
 
 // The property that marks a widget holding a page of the web engine.
@@ -646,7 +654,8 @@ void Accessibility::announce(const QString& text)
     QTimer::singleShot(kTogetherMs, qApp, [] {
         const QStringList said = std::move(pending);
         pending.clear();
-        if (VoiceAccessible* speaker = voice())
+        static int turn = 0;
+        if (VoiceAccessible* speaker = voice(turn++))
             speaker->say(said.join(QCoreApplication::translate("vorq::Accessibility", "; ")));
     });
 }
@@ -664,7 +673,7 @@ void Accessibility::install()
         return;
     installed = true;
     QAccessible::installFactory(widgetFactory);
-    voice();
+    voice(0);
 }
 
 } // namespace vorq
