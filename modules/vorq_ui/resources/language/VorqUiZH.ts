@@ -6418,10 +6418,6 @@ status:%2</source>
 <context>
     <name>vorq::UpgradeWidget</name>
     <message>
-        <source>Experience Now</source>
-        <translation>立即体验</translation>
-    </message>
-    <message>
         <source>There is an error in the version check. Please try again or visit the official website</source>
         <translation>版本检查出错，请重试或访问官网</translation>
     </message>
@@ -6496,6 +6492,10 @@ status:%2</source>
     <message>
         <source>OK</source>
         <translation>确定</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
     </message>
 </context>
 <context>
