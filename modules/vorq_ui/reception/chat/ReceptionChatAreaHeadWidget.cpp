@@ -2,6 +2,7 @@
 
 #include "AttachmentDownloader.h"
 #include "ReceptionChatUserWidget.h"
+#include "ReceptionEditBoxWidget.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_base/TimeCorrector.h"
@@ -217,7 +218,7 @@ void ReceptionChatAreaHeadWidget::initConnectSignals()
     // A customer handed to another is theirs to transfer now.
     connect(center, &SignalCenter::sigSessionHandedOver, this, [this](const QString& chatKey) {
         if (!m_chatKey.empty() && chatKey.toStdString() == m_chatKey)
-            m_relayButton->setEnabled(false);
+            setHandedOver(true);
     });
     connect(center, &SignalCenter::sigGlobalRobotStatus, this, &ReceptionChatAreaHeadWidget::slotRobotStatusChanged);
     connect(center, &SignalCenter::sigOffline, this, &ReceptionChatAreaHeadWidget::slotOffline);
@@ -263,14 +264,26 @@ void ReceptionChatAreaHeadWidget::adjustForLanguage()
                                     "the situation patiently and actively resolve the issue"));
     // Named by what it does; the tooltip with the key is what a reader adds.
     m_relayButton->setAccessibleName(tr("Transfer"));
-    m_relayButton->setToolTip(tr("%1 quick transfer").arg(ShortcutKeyInfo::shortcutKeyString(Qt::Key_R, Qt::ControlModifier)));
-    m_callButton->setToolTip(tr("call"));
     m_tipOffButton->setToolTip(tr("report and add to blacklist"));
-    m_sendMsgButton->setToolTip(tr("send message"));
+    setHandedOver(m_handedOver);
     m_addMemberButton->setToolTip(tr("Add Member"));
     m_muteButton->setToolTip(tr("Mute Notifications"));
     m_groupDetailButton->setToolTip(tr("Group Info"));
     m_todoButton->setToolTip(tr("Todo"));
+}
+
+void ReceptionChatAreaHeadWidget::setHandedOver(bool handedOver)
+{
+    m_handedOver = handedOver;
+    // The customer is another agent's now: nothing here acts for them, and each tip says so.
+    const QString handed = ReceptionEditBoxWidget::handedOverTip();
+    for (PushButton* button : {m_relayButton, m_callButton, m_sendMsgButton})
+        button->setEnabled(!handedOver);
+    m_relayButton->setToolTip(handedOver ? handed
+                                         : tr("%1 quick transfer")
+                                               .arg(ShortcutKeyInfo::shortcutKeyString(Qt::Key_R, Qt::ControlModifier)));
+    m_callButton->setToolTip(handedOver ? handed : tr("call"));
+    m_sendMsgButton->setToolTip(handedOver ? handed : tr("send message"));
 }
 
 void ReceptionChatAreaHeadWidget::changeEvent(QEvent* event)
@@ -285,7 +298,8 @@ void ReceptionChatAreaHeadWidget::changeEvent(QEvent* event)
 void ReceptionChatAreaHeadWidget::switchSession(const std::string& chatKey, const QSessionInfo& session)
 {
     m_chatKey = chatKey;
-    m_relayButton->setEnabled(true);
+    if (m_handedOver)
+        setHandedOver(false);
     m_sessionType = session.sessionType;
     m_ownerApp = session.appID;
     m_ownerPin = session.pin;
@@ -525,9 +539,17 @@ bool ReceptionChatAreaHeadWidget::blockedCustomer()
            MessageUtil::checkDesignerChat(m_venderId, this);
 }
 
+// A call or a text for a customer handed over, asked by a plug-in's page, is refused.
+bool ReceptionChatAreaHeadWidget::refusedHandedOver()
+{
+    if (m_handedOver)
+        Toast::show(Toast::Warning, ReceptionEditBoxWidget::handedOverTip(), this, false, 2000);
+    return m_handedOver;
+}
+
 void ReceptionChatAreaHeadWidget::slotPhoneClicked()
 {
-    if (blockedCustomer())
+    if (refusedHandedOver() || blockedCustomer())
         return;
     VORQCore::clickBuryingPoint("Tallo_Call_Click", m_sid);
     if (!m_phoneHandle)
@@ -537,7 +559,7 @@ void ReceptionChatAreaHeadWidget::slotPhoneClicked()
 
 void ReceptionChatAreaHeadWidget::slotSendMsgClicked()
 {
-    if (blockedCustomer())
+    if (refusedHandedOver() || blockedCustomer())
         return;
     VORQCore::clickBuryingPoint("Tallo_SMS_Click", m_sid);
     getAccountInfo(2, false);
@@ -576,7 +598,7 @@ void ReceptionChatAreaHeadWidget::slotPluginFrameCallOrSms(int type, QString par
 void ReceptionChatAreaHeadWidget::slotTransferClicked()
 {
     // The transfer key reaches here too.
-    if (!m_relayButton->isEnabled() || MessageUtil::checkDesignerChat(m_venderId, this))
+    if (m_handedOver || MessageUtil::checkDesignerChat(m_venderId, this))
         return;
     VORQCore::clickBuryingPoint("Tallo_Transfer_Click", m_sid);
     TransferDialog::showDialog(m_chatKey, m_sid, QString(), QString(), this);

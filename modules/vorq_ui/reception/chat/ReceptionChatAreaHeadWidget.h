@@ -134,6 +134,8 @@ private:
     void slotAddBlackMenuClicked();
     void chooseRecords(const SelectMsgList& msgList);
     void showOffline(const QString& text);
+    void setHandedOver(bool handedOver);
+    bool refusedHandedOver();
 
     std::shared_ptr<WeakFlag> m_alive;
     ChatHeadViewDelegate m_viewDelegate;
@@ -173,6 +175,8 @@ private:
     std::vector<ReportedMsg> m_chosen;
     int m_robotFlag = 0;
     bool m_ended = false;
+    // The chat was transferred: its customer's actions are disabled until the next chat.
+    bool m_handedOver = false;
 };
 
 } // namespace vorq

@@ -4335,6 +4335,30 @@ Please be patient and help solve the problem</translation>
         <source>「Quote」:%1</source>
         <translation>Quote: %1</translation>
     </message>
+    <message>
+        <source>A red packet goes to the customer of a consultation</source>
+        <translation>A red packet goes to the customer of a consultation</translation>
+    </message>
+    <message>
+        <source>Red packets are not switched on for this shop</source>
+        <translation>Red packets are not switched on for this shop</translation>
+    </message>
+    <message>
+        <source>Red packets cannot be sent to this customer</source>
+        <translation>Red packets cannot be sent to this customer</translation>
+    </message>
+    <message>
+        <source>Invite to order is for the customer of a consultation</source>
+        <translation>Invite to order is for the customer of a consultation</translation>
+    </message>
+    <message>
+        <source>Invite to order is for self-run shops</source>
+        <translation>Invite to order is for self-run shops</translation>
+    </message>
+    <message>
+        <source>Invite to order cannot be sent to this customer</source>
+        <translation>Invite to order cannot be sent to this customer</translation>
+    </message>
 </context>
 <context>
     <name>vorq::ReceptionHistoryWidget</name>

@@ -4333,6 +4333,30 @@ Please handle the situation patiently and actively resolve the issue</source>
         <source>「Quote」:%1</source>
         <translation>「引用」:%1</translation>
     </message>
+    <message>
+        <source>A red packet goes to the customer of a consultation</source>
+        <translation>红包只能发给咨询中的客户</translation>
+    </message>
+    <message>
+        <source>Red packets are not switched on for this shop</source>
+        <translation>本店未开通红包功能</translation>
+    </message>
+    <message>
+        <source>Red packets cannot be sent to this customer</source>
+        <translation>无法给该客户发红包</translation>
+    </message>
+    <message>
+        <source>Invite to order is for the customer of a consultation</source>
+        <translation>邀请下单只能发给咨询中的客户</translation>
+    </message>
+    <message>
+        <source>Invite to order is for self-run shops</source>
+        <translation>邀请下单仅限自营店铺使用</translation>
+    </message>
+    <message>
+        <source>Invite to order cannot be sent to this customer</source>
+        <translation>无法邀请该客户下单</translation>
+    </message>
 </context>
 <context>
     <name>vorq::ReceptionHistoryWidget</name>
