@@ -820,8 +820,12 @@ TEST_F(PhoneToolsTest, TheSmsDialogSendsOnceWaitsForItsReportAndSaysHowItWent)
     sms.accountId = "SMS1";
     sms.num = "120";
     int sends = 0;
+    // The chat head the dialog opens over, as the head opens it.
+    QWidget head;
+    head.resize(400, 80);
+    head.show();
     for (const Case& c : cases) {
-        MessageDialog::showDialog("im.customer", "sms-buyer", sms, nullptr);
+        MessageDialog::showDialog("im.customer", "sms-buyer", sms, &head);
         QPointer<MessageDialog> dialog = MessageDialog::instance();
         auto* view = dialog->findChild<SmsTemplateWidget*>();
         ASSERT_TRUE(testsupport::pumpUntil([&] { return view->blanks().size() == 2; }, kWaitMs)) << c.name;
@@ -848,6 +852,9 @@ TEST_F(PhoneToolsTest, TheSmsDialogSendsOnceWaitsForItsReportAndSaysHowItWent)
         pushSms(c.status, c.statusName);
         if (c.closes) {
             ASSERT_TRUE(testsupport::pumpUntil([&] { return !dialog || !dialog->isVisible(); }, kWaitMs)) << c.name;
+            // The dialog is gone: how it went stays over the chat.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(toastTexts(&head).contains(c.text)) << c.name << " " << toastTexts().join('|').toStdString();
             continue;
         }
         ASSERT_TRUE(testsupport::pumpUntil(

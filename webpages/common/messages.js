@@ -440,8 +440,12 @@
             },
             append(messages) {
                 dropShown();
-                const follow = atBottom();
-                order = order.concat(take(messages));
+                const wasAtBottom = atBottom();
+                const fresh = take(messages);
+                // What the agent sends comes into view, wherever the list was scrolled to;
+                // another's message moves the view only when it stood at the bottom.
+                const follow = wasAtBottom || fresh.some((id) => who.isMine(byId.get(id).m));
+                order = order.concat(fresh);
                 sortOrder();
                 render();
                 if (follow)

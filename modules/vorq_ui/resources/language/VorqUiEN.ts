@@ -4359,6 +4359,10 @@ Please be patient and help solve the problem</translation>
         <source>Invite to order cannot be sent to this customer</source>
         <translation>Invite to order cannot be sent to this customer</translation>
     </message>
+    <message>
+        <source>The picture %1 cannot be read</source>
+        <translation>The picture %1 cannot be read</translation>
+    </message>
 </context>
 <context>
     <name>vorq::ReceptionHistoryWidget</name>
@@ -6541,6 +6545,10 @@ Status: %2</translation>
     <message>
         <source>send result</source>
         <translation>Result</translation>
+    </message>
+    <message>
+        <source>The order was urged</source>
+        <translation>The order was urged</translation>
     </message>
 </context>
 <context>

@@ -4357,6 +4357,10 @@ Please handle the situation patiently and actively resolve the issue</source>
         <source>Invite to order cannot be sent to this customer</source>
         <translation>无法邀请该客户下单</translation>
     </message>
+    <message>
+        <source>The picture %1 cannot be read</source>
+        <translation>无法读取图片%1</translation>
+    </message>
 </context>
 <context>
     <name>vorq::ReceptionHistoryWidget</name>
@@ -6539,6 +6543,10 @@ status:%2</source>
     <message>
         <source>send result</source>
         <translation>发送结果</translation>
+    </message>
+    <message>
+        <source>The order was urged</source>
+        <translation>已催单</translation>
     </message>
 </context>
 <context>

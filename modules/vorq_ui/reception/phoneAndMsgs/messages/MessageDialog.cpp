@@ -546,10 +546,12 @@ void MessageDialog::onResult(int statusCode, const std::string& statusText)
         LOG_ERROR("sendSmsMessage result: " << LogMask::text(text.toStdString()));
         level = Toast::Error;
     }
-    Toast::show(level, text, this, false, kSmsShortToastMs);
     showResult(text);
     m_resultLabel->setToolTip(UiUtils::plainToolTip(text));
-    if (statusCode == 0 && openSmsDialog() == this)
+    // Delivered, the dialog goes: the answer stays beside the chat, not in the dialog's toast.
+    const bool closes = statusCode == 0 && openSmsDialog() == this;
+    Toast::show(level, text, closes ? parentWidget() : this, false, kSmsShortToastMs);
+    if (closes)
         closeDialog();
 }
 
