@@ -8,6 +8,7 @@
 #include "NestedLoop.h"
 #include "Toast.h"
 #include "inner/FontSetup.h"
+#include "inner/KeyboardHandOver.h"
 
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/ImageUtils.h"
@@ -20,11 +21,13 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
@@ -614,12 +617,18 @@ bool UiUtils::windowHasKeyboard(const QWidget* widget)
     if ((active && active != window && active->isVisible()) || QApplication::activePopupWidget()
         || QApplication::activeModalWidget())
         return false;
+    // Only the program's own windows that take the keyboard count: its dialogs, menus,
+    // popups, panels and the download manager. Never the tray icon's window, a tool tip, a
+    // notice shown without the keyboard, nor anything of another program.
     for (const QWidget* other : QApplication::topLevelWidgets()) {
         if (other == window || !other->isVisible() || other->isMinimized())
             continue;
         const Qt::WindowType type = other->windowType();
         if (type == Qt::ToolTip || type == Qt::Desktop || other->testAttribute(Qt::WA_ShowWithoutActivating)
             || other->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
+            continue;
+        if (!inner::KeyboardHandOver::takesKeyboard(other) && !qobject_cast<const QDialog*>(other)
+            && !qobject_cast<const QMenu*>(other) && type != Qt::Popup)
             continue;
         LOG_DEBUG("a key stays in its control: " << other->metaObject()->className() << " "
                                                  << other->objectName().toStdString() << " is open");

@@ -68,20 +68,32 @@ bool customerWrites(devserver::DevServer& standIn, const std::string& pin, const
 }
 
 std::unique_ptr<WindowManager> E2eFixture::s_windowManager;
+std::unique_ptr<SystemTray> E2eFixture::s_tray;
+
+bool E2eFixture::withTray()
+{
+    return qEnvironmentVariableIntValue("VORQ_E2E_TRAY") == 1;
+}
 
 void E2eFixture::SetUpTestSuite()
 {
     s_windowManager = std::make_unique<WindowManager>();
+    if (withTray())
+        s_tray = std::make_unique<SystemTray>();
 }
 
 void E2eFixture::TearDownTestSuite()
 {
+    s_tray.reset();
     s_windowManager.reset();
 }
 
 void E2eFixture::SetUp()
 {
     ASSERT_TRUE(s_windowManager->running()) << "openbox did not take the screen";
+    if (withTray()) {
+        ASSERT_TRUE(s_tray && s_tray->running()) << "trayer serves no tray";
+    }
     ASSERT_TRUE(standIn.start());
     run = std::make_unique<WorkbenchRun>(standIn, installed);
     ASSERT_TRUE(run->error().empty()) << run->error();

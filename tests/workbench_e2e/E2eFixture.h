@@ -63,6 +63,9 @@ protected:
     void TearDown() override;
 
     static QString caseName();
+    // Whether the suite runs with a system tray on the desktop (the entries that set
+    // VORQ_E2E_TRAY=1): the program's icon is then a window of its own beside the main one.
+    static bool withTray();
 
     // Waits for the step's condition; on a time-out the step fails.
     bool step(const QString& name, const std::function<bool()>& holds, int timeoutMs = kStepTimeoutMs);
@@ -135,6 +138,7 @@ protected:
 
 private:
     static std::unique_ptr<WindowManager> s_windowManager;
+    static std::unique_ptr<SystemTray> s_tray;
 };
 
 } // namespace e2e

@@ -14,6 +14,7 @@
 #include "vorq_ui/tools/ToolsPanelWidget.h"
 #include "vorq_ui/webPage/LeftbarCommonPanel.h"
 #include "vorq_ui/webPage/VobDialog.h"
+#include "vorq_ui_base/inner/KeyboardHandOver.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
 #include <QApplication>
@@ -84,30 +85,36 @@ void MainRightStack::focusCurrentPage()
     placeFocus(false);
 }
 
+void MainRightStack::showEvent(QShowEvent* event)
+{
+    QStackedWidget::showEvent(event);
+    if (m_placeDue)
+        QTimer::singleShot(0, this, &MainRightStack::focusCurrentPage);
+}
+
 void MainRightStack::placeFocus(bool switched)
 {
     QWidget* page = currentWidget();
     if (!page || !page->isVisible() || !window()->isActiveWindow())
         return;
-    // A control the agent is on keeps the keyboard; a page switch moves it off the left bar.
+    // A control of the page keeps the keyboard, and after the window's first placement so
+    // does any control of the window the agent is on. The first placement (after the login,
+    // in a layout built anew) and a page switch put it on the page: whatever Qt focused
+    // first, the left bar's button or the title bar's, is not where the agent works.
     QWidget* focused = QApplication::focusWidget();
-    const bool onLeftBar = focused && switched && !isAncestorOf(focused);
-    if (focused && focused->isVisible() && focused->window() == window() && !onLeftBar)
+    const bool visible = focused && focused->isVisible() && focused->window() == window();
+    if (visible && (page->isAncestorOf(focused) || (!switched && !m_placeDue))) {
+        m_placeDue = false;
         return;
-    QWidget* target = nullptr;
-    if (page == m_receptionPage) {
-        auto* input = page->findChild<QWidget*>(QStringLiteral("TextEditBackZaved"));
-        ConsultingWidget* consultations = page->findChild<ConsultingWidget*>();
-        if (input && input->isVisible() && input->isEnabled())
-            target = input;
-        else if (consultations && consultations->onlineTree()->isVisible())
-            target = consultations->onlineTree();
     }
-    for (QWidget* next = page->nextInFocusChain(); !target && next && next != page; next = next->nextInFocusChain())
-        if (page->isAncestorOf(next) && next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus))
-            target = next;
-    if (target)
-        target->setFocus(Qt::OtherFocusReason);
+    QList<QWidget*> preferred;
+    if (page == m_receptionPage) {
+        preferred << page->findChild<QWidget*>(QStringLiteral("TextEditBackZaved"));
+        if (ConsultingWidget* consultations = page->findChild<ConsultingWidget*>())
+            preferred << consultations->onlineTree();
+    }
+    if (inner::KeyboardHandOver::place(page, preferred))
+        m_placeDue = false;
 }
 
 bool MainRightStack::isCurrentReceptionWidget() const
