@@ -538,8 +538,16 @@ TEST_F(AssembledWindowCaseTest, ATipOffFollowsItsCustomerAndItsResultStays)
         GatewayCalls::answer(standIn(), "checkTalloBlackAndAssault", gatewayBody(allowed), 1500);
     chooseTipOff();
     ASSERT_TRUE(testsupport::pumpUntil([&] { return checks->count() == 1; }, kWaitMs));
+    dropToasts();
     ASSERT_TRUE(openConsultation("tipoff2"));
-    testsupport::pumpFor(2500);
+    // The late answer acts on nobody, and says so.
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [] {
+            return testsupport::toastTexts().contains(
+                QStringLiteral("Another chat was opened before you answered: nothing was done"));
+        },
+        kWaitMs))
+        << testsupport::toastTexts().join('|').toStdString();
     EXPECT_EQ(TipOffDialog::instance(), nullptr) << "the form of the customer left opens over the next one";
     TipOffDialog::closeDialog();
 

@@ -1,6 +1,7 @@
 #include "GatewayCalls.h"
 #include "WorkbenchTest.h"
 
+#include "agent/AgentChat.h"
 #include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/Languages.h"
@@ -10,6 +11,7 @@
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_base/TimeCorrector.h"
+#include "vorq_core/SessionService.h"
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/reception/UrgeOrderDialog.h"
@@ -416,15 +418,21 @@ TEST_F(UrgeOrderDialogTest, AConfirmedUrgeSaysOverTheChatOrOnTheResultPageHowItW
         {"refused with the server's words", refusedWith("the order has shipped"), false, QString(),
          "the order has shipped"},
         {"refused", refusedWith(""), false, QString(), "The request was not sent. Try again later"},
+        {"another chat opened meanwhile", accepted(Json::objectValue), false,
+         "Another chat was opened before you answered: nothing was done", QString()},
     };
     const std::string pin = "urge-answers";
     startConsultation(standIn(), pin);
+    const std::shared_ptr<SessionService> sessions = VORQCore::shareInstance()->sessionService();
     QWidget chat;
     chat.resize(400, 600);
     chat.show();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<testsupport::InChinese> inChinese(c.chinese ? new testsupport::InChinese : nullptr);
+        const bool switches = std::string(c.name) == "another chat opened meanwhile";
+        // The urge is asked in the customer's chat, open as the program opens it.
+        sessions->switchSession(agent::consultationInfo(pin), 0, false);
         const std::shared_ptr<GatewayCalls> submits =
             answer(kSubmitFunction, accepted(form(2, {option(1, "Ships today"), option(7, "Ships later")})));
         const std::shared_ptr<GatewayCalls> urges = answer(kUrgeFunction, c.urgeReply);
@@ -445,7 +453,19 @@ TEST_F(UrgeOrderDialogTest, AConfirmedUrgeSaysOverTheChatOrOnTheResultPageHowItW
         ASSERT_EQ(widgetOf(dialog)->getCurrentWidget(), UrgeOrderWidget::FormForOther);
         testsupport::dropToasts(&chat);
         QTest::mouseClick(radio(dialog, "Ships later"), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        // A push opens another customer's chat while the form is up.
+        if (switches)
+            sessions->switchSession(agent::consultationInfo("urge-someone-else"), 0, false);
         QTest::mouseClick(button(dialog, "confirmBtn"), Qt::LeftButton);
+        if (switches) {
+            ASSERT_TRUE(gone(dialog));
+            EXPECT_TRUE(testsupport::pumpUntil([&] { return testsupport::toastTexts(&chat).contains(c.told); },
+                                               kUrgeWaitMs))
+                << testsupport::toastTexts(&chat).join('|').toStdString();
+            testsupport::pumpFor(500);
+            EXPECT_EQ(urges->count(), 0u) << "an order urged for a chat no longer open";
+            continue;
+        }
         ASSERT_TRUE(testsupport::pumpUntil([&] { return urges->count() == 1; }, kUrgeWaitMs));
         if (!c.told.isEmpty()) {
             ASSERT_TRUE(gone(dialog));

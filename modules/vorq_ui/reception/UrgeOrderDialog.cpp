@@ -374,6 +374,11 @@ void UrgeOrderDialog::confirmAction()
         closeDialog();
         return;
     }
+    // The order is the open chat's customer's: after a switch it is urged for none.
+    if (!m_asked.stillOpen(parentWidget(), "urge")) {
+        closeDialog();
+        return;
+    }
     const int option = m_content->getRadioSelect();
     const QDateTime date = m_content->getSelectDate();
     const QString estimate = date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();

@@ -20,6 +20,7 @@
 #include "vorq_ui/MessageUtil.h"
 #include "vorq_ui/SignalCenter.h"
 #include "vorq_ui/group/InviteMembersDialog.h"
+#include "vorq_ui/reception/AskedChat.h"
 #include "vorq_ui/reception/black/AddBlacklistWidget.h"
 #include "vorq_ui/reception/phoneAndMsgs/messages/MessageDialog.h"
 #include "vorq_ui/reception/phoneAndMsgs/messages/SmsAccountChecker.h"
@@ -576,12 +577,13 @@ void ReceptionChatAreaHeadWidget::getAccountInfo(int type, bool flag)
     // answers.
     m_smsCustomerApp = m_ownerApp;
     m_smsCustomerPin = m_ownerPin;
+    m_smsAsked = AskedChat();
     m_smsChecker->check(type, flag);
 }
 
 void ReceptionChatAreaHeadWidget::slotShowSmsDialog(int type)
 {
-    if (type != 2 || !m_smsChecker)
+    if (type != 2 || !m_smsChecker || !m_smsAsked.stillOpen(this, "text message dialog"))
         return;
     MessageDialog::showDialog(m_smsCustomerApp, m_smsCustomerPin, m_smsChecker->account(), this);
 }
@@ -698,15 +700,11 @@ void ReceptionChatAreaHeadWidget::checkTipOffFunction()
         std::weak_ptr<WeakFlag> alive = m_alive;
         // The answer is about the customer asked for: after a switch the form would open
         // for the next customer with this one's messages.
-        const std::string askedFor = m_chatKey;
+        const AskedChat asked;
         waiter->checkBlackAndTipOff(m_ownerPin, core->currentUser().pin, 2,
-                                    [this, alive, askedFor](int code, const QString& message) {
-                                        if (alive.expired())
+                                    [this, alive, asked](int code, const QString& message) {
+                                        if (alive.expired() || !asked.stillOpen(this, "tip-off check"))
                                             return;
-                                        if (m_chatKey != askedFor) {
-                                            LOG_INFO("tip-off check answered after a switch, dropped");
-                                            return;
-                                        }
                                         const QString text =
                                             message.isEmpty() ? tr("Checking the report failed, please try again later!")
                                                               : message;
@@ -742,22 +740,15 @@ void ReceptionChatAreaHeadWidget::showTipOffCheckFailed(const QString& text, boo
     dialog.setBottomBtnWidth(DpiTool::scaleDefault(60), DpiTool::scaleDefault(88));
     // The warning is about the customer asked for: a push or a server's close can switch
     // the chat while it is open, and the form would open for the next customer.
-    const std::string askedFor = m_chatKey;
+    const AskedChat asked;
     {
         NestedLoop loop(this);
         dialog.exec();
         if (loop.openerGone())
             return;
     }
-    if (!forced)
-        return;
-    if (m_chatKey != askedFor) {
-        LOG_INFO("report anyway answered after a switch, dropped");
-        Toast::show(Toast::Warning, tr("The chat was switched before the report was confirmed: nothing was reported"),
-                    this, false, 2000);
-        return;
-    }
-    slotTipOffRequire();
+    if (forced && asked.stillOpen(this, "report anyway"))
+        slotTipOffRequire();
 }
 
 void ReceptionChatAreaHeadWidget::slotTipOffRequire()
@@ -883,6 +874,7 @@ void ReceptionChatAreaHeadWidget::slotAddBlackMenuClicked()
     auto* blacklist = new AddBlacklistWidget(this);
     blacklist->setObjectName(QStringLiteral("HeadBlacklist"));
     blacklist->setCustomerInfo(m_ownerPin, m_ownerApp, m_sid, m_blackState);
+    blacklist->askAboutOpenChat();
     if (m_blackState != 0)
         blacklist->showDelBlackWarn();
     else

@@ -2,6 +2,7 @@
 
 #include "vorq_cef_business/FrameRecords.h"
 #include "vorq_core/SessionTypes.h"
+#include "vorq_ui/reception/AskedChat.h"
 #include "vorq_ui/reception/tipOff/TipOffDialog.h"
 #include "vorq_ui_base/BaseWidget.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
@@ -158,6 +159,7 @@ private:
     // The customer whose text message the running account check is for.
     QString m_smsCustomerApp;
     QString m_smsCustomerPin;
+    AskedChat m_smsAsked;
     PhoneHandle* m_phoneHandle = nullptr;
 
     std::string m_chatKey;

@@ -803,6 +803,13 @@
     </message>
 </context>
 <context>
+    <name>vorq::AskedChat</name>
+    <message>
+        <source>Another chat was opened before you answered: nothing was done</source>
+        <translation>Another chat was opened before you answered: nothing was done</translation>
+    </message>
+</context>
+<context>
     <name>vorq::AttachmentDownloader</name>
     <message>
         <source>Please select a storage directory</source>
@@ -3842,10 +3849,6 @@ Please be patient and help solve the problem</translation>
         <translation>Report anyway</translation>
     </message>
     <message>
-        <source>The chat was switched before the report was confirmed: nothing was reported</source>
-        <translation>The chat was switched before the report was confirmed: nothing was reported</translation>
-    </message>
-    <message>
         <source>Transfer</source>
         <translation>Transfer</translation>
     </message>
@@ -3966,14 +3969,6 @@ Please be patient and help solve the problem</translation>
     <message>
         <source>A plug-in can send only to a customer of your sessions; nothing was sent</source>
         <translation>A plug-in can send only to a customer of your conversations; nothing was sent</translation>
-    </message>
-    <message>
-        <source>The chat was switched before the folder was chosen: the file was not saved</source>
-        <translation>The chat was switched before the folder was chosen: the file was not saved</translation>
-    </message>
-    <message>
-        <source>The chat was switched before the transfer was confirmed: no customer was transferred</source>
-        <translation>The chat was switched before the transfer was confirmed: no customer was transferred</translation>
     </message>
 </context>
 <context>

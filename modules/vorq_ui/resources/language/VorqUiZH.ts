@@ -803,6 +803,13 @@
     </message>
 </context>
 <context>
+    <name>vorq::AskedChat</name>
+    <message>
+        <source>Another chat was opened before you answered: nothing was done</source>
+        <translation>回答前会话已切换：未执行任何操作</translation>
+    </message>
+</context>
+<context>
     <name>vorq::AttachmentDownloader</name>
     <message>
         <source>Please select a storage directory</source>
@@ -3840,10 +3847,6 @@ Please handle the situation patiently and actively resolve the issue</source>
         <translation>继续举报</translation>
     </message>
     <message>
-        <source>The chat was switched before the report was confirmed: nothing was reported</source>
-        <translation>确认举报前会话已切换：未举报任何客户</translation>
-    </message>
-    <message>
         <source>Transfer</source>
         <translation>转接</translation>
     </message>
@@ -3964,14 +3967,6 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>A plug-in can send only to a customer of your sessions; nothing was sent</source>
         <translation>插件只能发送给您会话中的客户，未发送任何内容</translation>
-    </message>
-    <message>
-        <source>The chat was switched before the folder was chosen: the file was not saved</source>
-        <translation>选择文件夹前会话已切换：文件未保存</translation>
-    </message>
-    <message>
-        <source>The chat was switched before the transfer was confirmed: no customer was transferred</source>
-        <translation>确认转接前会话已切换：未转接任何客户</translation>
     </message>
 </context>
 <context>

@@ -469,6 +469,11 @@ void MessageDialog::onTemplates(const QString& text)
 
 void MessageDialog::confirmAction()
 {
+    // The message is for the chat the dialog was opened on.
+    if (!m_asked.stillOpen(parentWidget(), "text message")) {
+        cancelAction();
+        return;
+    }
     QString content;
     QString templateId;
     if (m_mode == 1) {
