@@ -206,7 +206,7 @@ TEST_F(ReceptionEditBoxTest, APictureChosenFromAFileWaitsInTheBoxUntilTheAgentSe
     QTest::mouseClick(box->findChild<QAbstractButton*>(QStringLiteral("SendBackZaved")), Qt::LeftButton);
     EXPECT_TRUE(testsupport::pumpUntil([&] { return messagesOfType(standIn(), "image") == imagesBefore + 1; },
                                        kWaitMs));
-    EXPECT_TRUE(box->textEdit()->isEmpty());
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return box->textEdit()->isEmpty(); }, kWaitMs)) << "the box keeps it";
 
     dropToasts();
     ASSERT_NO_FATAL_FAILURE(choose(broken));
