@@ -28,7 +28,7 @@ bool AskedChat::stillOpen(QWidget* where, const char* dropped) const
         return true;
     LOG_WARN(dropped << " dropped: the chat asked about is no longer the open one");
     if (where) {
-        Toast::show(Toast::Warning, switchedText(), where, false, kSwitchedToastMs);
+        Toast::showAtTop(Toast::Warning, switchedText(), where, kSwitchedToastMs);
     } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         Toast::show(Toast::Warning, switchedText(), screen->availableGeometry().center(), kSwitchedToastMs);
     }

@@ -17,8 +17,8 @@ class VORQ_UI_EXPORT AskedChat
 public:
     AskedChat();
 
-    // True while the chat asked about is the open one. Otherwise the text shows over the
-    // widget's window (the screen's middle without one) and the log names what was dropped.
+    // True while the chat asked about is the open one. Otherwise the text shows along the
+    // widget's top (the screen's middle without one) and the log names what was dropped.
     bool stillOpen(QWidget* where, const char* dropped) const;
     const QString& sessionID() const { return m_sessionID; }
     static QString switchedText();

@@ -396,8 +396,8 @@ void UrgeOrderDialog::confirmAction()
                                       return;
                                   }
                                   // The dialog goes: what became of the urge stays beside the chat.
-                                  Toast::show(Toast::Success, tr("The order was urged"), parentWidget(), false,
-                                              kUrgedToastMs);
+                                  Toast::showAtTop(Toast::Success, tr("The order was urged"), parentWidget(),
+                                                   kUrgedToastMs);
                                   closeDialog();
                               });
     showCheck();

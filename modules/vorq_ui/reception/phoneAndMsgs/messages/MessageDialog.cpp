@@ -555,7 +555,10 @@ void MessageDialog::onResult(int statusCode, const std::string& statusText)
     m_resultLabel->setToolTip(UiUtils::plainToolTip(text));
     // Delivered, the dialog goes: the answer stays beside the chat, not in the dialog's toast.
     const bool closes = statusCode == 0 && openSmsDialog() == this;
-    Toast::show(level, text, closes ? parentWidget() : this, false, kSmsShortToastMs);
+    if (closes)
+        Toast::showAtTop(level, text, parentWidget(), kSmsShortToastMs);
+    else
+        Toast::show(level, text, this, false, kSmsShortToastMs);
     if (closes)
         closeDialog();
 }
