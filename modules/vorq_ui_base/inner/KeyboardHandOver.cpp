@@ -3,11 +3,13 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QSet>
 #include <QTextEdit>
 #include <QWidget>
@@ -51,7 +53,8 @@ bool isField(const QWidget* widget, const QWidget* area)
     if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget))
         return !plain->isReadOnly();
     if (qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QComboBox*>(widget)
-        || qobject_cast<const QAbstractItemView*>(widget))
+        || qobject_cast<const QAbstractItemView*>(widget) || qobject_cast<const QRadioButton*>(widget)
+        || qobject_cast<const QCheckBox*>(widget))
         return true;
     return inside(widget, area, [](const QWidget* up) {
         return std::any_of(std::begin(kFieldHolders), std::end(kFieldHolders),
