@@ -200,9 +200,10 @@ void UpgradeWidget::createCheckResult(int code)
     if (code == 3) {
         QLabel* label = addLabel(page, QString());
         label->setAlignment(Qt::AlignCenter);
-        PushButton* experience = addButton(tr("Experience Now"), QStringLiteral("confirmBtn"), page);
-        connect(experience, &QPushButton::clicked, this, &UpgradeWidget::sigClose);
-        layout->addWidget(experience);
+        // Nothing to try: the one button closes the answer, and says so.
+        PushButton* close = addButton(tr("Close"), QStringLiteral("confirmBtn"), page);
+        connect(close, &QPushButton::clicked, this, &UpgradeWidget::sigClose);
+        layout->addWidget(close);
     } else {
         addLabel(page, tr("There is an error in the version check. Please try again or visit the official website"));
         auto* row = new QHBoxLayout;
