@@ -16,6 +16,7 @@
 #include <QLocalSocket>
 #include <QPixmap>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <QThread>
 
 #include <csignal>
@@ -120,6 +121,31 @@ WindowManager::WindowManager()
 }
 
 WindowManager::~WindowManager()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(5000)) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+// --- SystemTray -----------------------------------------------------------------------------
+
+SystemTray::SystemTray()
+{
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"),
+                                               QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
+                                               QStringLiteral("--height"), QStringLiteral("22")});
+    if (!m_process.waitForStarted(10000))
+        return;
+    // It serves icons once it owns the screen's tray selection, which this process sees too.
+    m_running = testsupport::pumpUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 15000);
+}
+
+SystemTray::~SystemTray()
 {
     if (m_process.state() == QProcess::NotRunning)
         return;
@@ -346,8 +372,10 @@ bool WorkbenchRun::launch()
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setStandardOutputFile(root + QStringLiteral("/output.txt"));
     // setsid makes the program the leader of a session of its own, its helpers in it.
-    const QString program = m_installed.isEmpty() ? QStringLiteral(VORQ_E2E_WORKBENCH)
-                                                  : m_installed + QStringLiteral("/kiv_tallo_workbench");
+    QString program = m_installed.isEmpty() ? QStringLiteral(VORQ_E2E_WORKBENCH)
+                                            : m_installed + QStringLiteral("/kiv_tallo_workbench");
+    if (!m_program.isEmpty())
+        program = m_program;
     m_process.start(QStringLiteral("setsid"), {program});
     if (!m_process.waitForStarted(10000))
         return false;
