@@ -2,6 +2,7 @@
 
 #include "DpiTool.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCoreApplication>
@@ -97,6 +98,20 @@ public:
             if (m_target && isWatched(watched))
                 place(m_target);
             break;
+        case QEvent::Paint:
+            // A view's rows move without a widget moving: the mark follows its current row
+            // once the view has painted them.
+            if (m_view && watched == m_view->viewport() && !m_followQueued) {
+                m_followQueued = true;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        m_followQueued = false;
+                        follow();
+                    },
+                    Qt::QueuedConnection);
+            }
+            break;
         case QEvent::ChildAdded:
             // A widget added later would lie over the mark.
             if (m_mark && watched == m_mark->parentWidget() && m_mark->isVisible())
@@ -122,6 +137,7 @@ private:
     {
         m_watched.clear();
         m_target = g_keyboardInput && target && !marksItself(target) ? target : nullptr;
+        m_view = qobject_cast<QAbstractItemView*>(m_target.data());
         if (!m_target) {
             if (m_mark)
                 m_mark->hide();
@@ -137,11 +153,12 @@ private:
             if (widget == window)
                 break;
         }
+        m_mark->raise();
         follow();
     }
 
-    // Over the control's edge, just outside it where its parents leave room; only what the
-    // window shows of it.
+    // Over the control's edge, just outside it where its parents leave room, or over a
+    // view's current row where the view shows it; only what the window shows of it.
     void follow()
     {
         if (!m_mark)
@@ -154,7 +171,16 @@ private:
         const int ring = ringWidth();
         QRect area(m_target->mapTo(window, QPoint(0, 0)), m_target->size());
         area.adjust(-ring, -ring, ring, ring);
-        for (QWidget* above = m_target->parentWidget(); above; above = above->parentWidget()) {
+        QWidget* clipFrom = m_target->parentWidget();
+        if (m_view && m_view->currentIndex().isValid()) {
+            QWidget* rows = m_view->viewport();
+            const QRect row = m_view->visualRect(m_view->currentIndex()) & rows->rect();
+            if (row.height() > 2 * ring) {
+                area = QRect(rows->mapTo(window, row.topLeft()), row.size());
+                clipFrom = rows;
+            }
+        }
+        for (QWidget* above = clipFrom; above; above = above->parentWidget()) {
             area &= QRect(above->mapTo(window, QPoint(0, 0)), above->size());
             if (above == window)
                 break;
@@ -163,14 +189,20 @@ private:
             m_mark->hide();
             return;
         }
-        m_mark->setGeometry(area);
-        m_mark->raise();
-        m_mark->show();
-        m_mark->update();
+        // Only a change: a repaint of the mark repaints the view beneath it, which would
+        // call for the mark again.
+        if (m_mark->geometry() != area)
+            m_mark->setGeometry(area);
+        if (!m_mark->isVisible()) {
+            m_mark->raise();
+            m_mark->show();
+        }
     }
 
     QPointer<FocusMark> m_mark;
     QPointer<QWidget> m_target;
+    QPointer<QAbstractItemView> m_view;
+    bool m_followQueued = false;
     QList<QPointer<QWidget>> m_watched;
 };
 
