@@ -159,7 +159,7 @@ void EmojiTabBar::openGroupMenu(int index)
     {
         // Runs under the pressed tab's press, which Qt goes on with after it.
         NestedLoop loop(m_tabs[index]);
-        menu->exec(QCursor::pos());
+        menu->exec(Menu::openingPoint(QCursor::pos()));
     }
     m_runningGroupMenu.clear();
     if (!menu)

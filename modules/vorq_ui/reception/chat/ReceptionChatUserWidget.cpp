@@ -46,11 +46,16 @@ bool cardTagsAllowed()
 // --- Business-tag area ---------------------------------------------------------------------------
 
 BizTagAreaWidget::BizTagAreaWidget(QWidget* parent)
-    : QWidget(parent)
+    : ClickableCard(parent)
 {
     setObjectName(QStringLiteral("BizTagAreaWidget"));
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(cardDp(kCardAreaHeight));
+    setFocusPolicy(Qt::NoFocus);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (opensTags() && m_clicked)
+            m_clicked();
+    });
 }
 
 void BizTagAreaWidget::setTags(const QVector<QCustomerBizTag>& tags)
@@ -73,9 +78,35 @@ void BizTagAreaWidget::setHovered(bool hovered)
 
 void BizTagAreaWidget::changed()
 {
+    setFocusPolicy(opensTags() ? Qt::StrongFocus : Qt::NoFocus);
+    const QCustomerBizTag* tag = firstNamedTag();
+    setAccessibleName(tag ? tag->tagName : tr("business"));
     setFixedWidth(preferredWidth());
     updateGeometry();
     update();
+}
+
+bool BizTagAreaWidget::opensTags() const
+{
+    return hasNamedTag() || (!m_sid.isEmpty() && cardTagsAllowed());
+}
+
+bool BizTagAreaWidget::hitButton(const QPoint& pos) const
+{
+    return rect().contains(pos) && (hasNamedTag() || placeholderAllowed());
+}
+
+void BizTagAreaWidget::focusInEvent(QFocusEvent* event)
+{
+    ClickableCard::focusInEvent(event);
+    // The placeholder shows for the keyboard as for the pointer.
+    changed();
+}
+
+void BizTagAreaWidget::focusOutEvent(QFocusEvent* event)
+{
+    ClickableCard::focusOutEvent(event);
+    changed();
 }
 
 const QCustomerBizTag* BizTagAreaWidget::firstNamedTag() const
@@ -93,7 +124,7 @@ bool BizTagAreaWidget::hasNamedTag() const
 
 bool BizTagAreaWidget::placeholderAllowed() const
 {
-    return m_hovered && !m_sid.isEmpty() && cardTagsAllowed();
+    return (m_hovered || hasFocus()) && !m_sid.isEmpty() && cardTagsAllowed();
 }
 
 int BizTagAreaWidget::preferredWidth() const
@@ -160,12 +191,6 @@ void BizTagAreaWidget::paintEvent(QPaintEvent*)
     painter.drawText(box, Qt::AlignCenter, text);
 }
 
-void BizTagAreaWidget::mouseReleaseEvent(QMouseEvent* event)
-{
-    QWidget::mouseReleaseEvent(event);
-    if (rect().contains(event->pos()) && (hasNamedTag() || placeholderAllowed()) && m_clicked)
-        m_clicked();
-}
 
 // --- The card ------------------------------------------------------------------------------------
 
