@@ -296,7 +296,8 @@ QList<Control> controlsUnder(QWidget* root, QWidget* window)
     QList<QWidget*> widgets{root};
     widgets += root->findChildren<QWidget*>();
     for (QWidget* widget : widgets) {
-        if (!widget->isVisible() || !widget->isEnabled() || widget->window() != window
+        if (!widget->isVisible() || !widget->isEnabled() || widget->window() != window || widget->width() <= 0
+            || widget->height() <= 0
             || qobject_cast<QFocusFrame*>(widget) || underTransparent(widget, window)
             || insideViewOrPage(widget, window) || widget->inherits("QWebEngineView"))
             continue;
@@ -374,8 +375,9 @@ QWidget* stopOf(QWidget* widget)
 
 bool reachedBy(const Control& control, const QSet<QWidget*>& visited)
 {
-    QWidget* widget = control.widget;
-    if (visited.contains(widget) || visited.contains(stopOf(widget)))
+    // Through its focus proxy: the proxy's group counts as its own.
+    QWidget* widget = stopOf(control.widget);
+    if (visited.contains(control.widget) || visited.contains(widget))
         return true;
     if (auto* card = qobject_cast<vorq::ClickableCard*>(widget); card && card->cardGroup()) {
         for (vorq::ClickableCard* other : card->cardGroup()->cards()) {
@@ -412,10 +414,15 @@ bool takesKeyboard(QWidget* window)
 {
     if (QApplication::activeWindow() == window || QApplication::activePopupWidget() == window)
         return true;
-    window->activateWindow();
-    return pumpUntil([window] {
+    const auto active = [window] {
         return QApplication::activeWindow() == window || QApplication::activePopupWidget() == window;
-    }, 2000);
+    };
+    window->activateWindow();
+    if (pumpUntil(active, 1000))
+        return true;
+    // A tool window the platform leaves inactive: as the window manager gives it the keyboard.
+    QApplication::setActiveWindow(window);
+    return pumpUntil(active, 1000);
 }
 
 // The web page a widget is the engine's part of, or null.
