@@ -8,10 +8,14 @@
 #include "inner/Badge.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOption>
 #include <QSvgRenderer>
+
+#include <algorithm>
+#include <utility>
 
 namespace vorq {
 
@@ -170,6 +174,55 @@ void LeftbarButton::leaveEvent(QEvent* event)
     PushButton::leaveEvent(event);
 }
 
+void LeftbarButton::focusInEvent(QFocusEvent* event)
+{
+    // The ring shows for the keyboard, not for a click.
+    m_focusMarked = event->reason() != Qt::MouseFocusReason;
+    // Past the button's own focus-in: for a grouped button it takes the Tab stop from the
+    // other pages' buttons, so that only the checked page would be reached by Tab.
+    QWidget::focusInEvent(event);
+}
+
+void LeftbarButton::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        // Return clicks as Space does: on its release.
+        QKeyEvent space(event->type(), Qt::Key_Space, event->modifiers(), QStringLiteral(" "), event->isAutoRepeat());
+        PushButton::keyPressEvent(&space);
+        event->setAccepted(space.isAccepted());
+        return;
+    }
+    if (key != Qt::Key_Up && key != Qt::Key_Down && key != Qt::Key_Left && key != Qt::Key_Right) {
+        PushButton::keyPressEvent(event);
+        return;
+    }
+    // The arrows move to the previous or next button, in reading order, and open nothing:
+    // in an exclusive group Qt's would open each page passed.
+    QVector<LeftbarButton*> column;
+    for (LeftbarButton* button : parentWidget()->findChildren<LeftbarButton*>(QString(), Qt::FindDirectChildrenOnly))
+        if (button->isVisible() && button->isEnabled() && (button->focusPolicy() & Qt::TabFocus))
+            column << button;
+    std::sort(column.begin(), column.end(), [](const LeftbarButton* a, const LeftbarButton* b) {
+        return std::make_pair(a->y(), a->x()) < std::make_pair(b->y(), b->x());
+    });
+    const int at = column.indexOf(this) + (key == Qt::Key_Up || key == Qt::Key_Left ? -1 : 1);
+    if (at >= 0 && at < column.size())
+        column[at]->setFocus(key == Qt::Key_Up || key == Qt::Key_Left ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    event->accept();
+}
+
+void LeftbarButton::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        QKeyEvent space(event->type(), Qt::Key_Space, event->modifiers(), QStringLiteral(" "), event->isAutoRepeat());
+        PushButton::keyReleaseEvent(&space);
+        event->setAccepted(space.isAccepted());
+        return;
+    }
+    PushButton::keyReleaseEvent(event);
+}
+
 void LeftbarButton::mouseReleaseEvent(QMouseEvent* event)
 {
     // The standard click checks a checkable button (once, in a group or not); an exclusive
@@ -220,6 +273,8 @@ void LeftbarButton::paintEvent(QPaintEvent*)
         drawUnreadBadge(painter, anchorX);
     if (!m_text.isEmpty())
         drawText(painter);
+    if (hasFocus() && m_focusMarked)
+        drawFocusMark(painter);
 }
 
 void LeftbarButton::drawOverlay(QPainter& painter)
@@ -239,6 +294,17 @@ void LeftbarButton::drawBorder(QPainter& painter)
     painter.setPen(QPen(m_borderColour, m_borderWidth, Qt::SolidLine));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(rect(), m_cornerRadius, m_cornerRadius, Qt::AbsoluteSize);
+    painter.restore();
+}
+
+void LeftbarButton::drawFocusMark(QPainter& painter)
+{
+    painter.save();
+    const int pen = std::max(2, DpiTool::scaleDefault(2));
+    painter.setPen(QPen(palette().color(QPalette::Highlight), pen));
+    painter.setBrush(Qt::NoBrush);
+    const QRectF ring = QRectF(rect()).adjusted(pen / 2.0, pen / 2.0, -pen / 2.0, -pen / 2.0);
+    painter.drawRoundedRect(ring, m_cornerRadius, m_cornerRadius, Qt::AbsoluteSize);
     painter.restore();
 }
 
