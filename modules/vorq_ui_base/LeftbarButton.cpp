@@ -301,7 +301,8 @@ void LeftbarButton::drawFocusMark(QPainter& painter)
 {
     painter.save();
     const int pen = std::max(2, DpiTool::scaleDefault(2));
-    painter.setPen(QPen(palette().color(QPalette::Highlight), pen));
+    // In the caption's colour, which each skin sets apart from the bar's.
+    painter.setPen(QPen(m_textColour, pen));
     painter.setBrush(Qt::NoBrush);
     const QRectF ring = QRectF(rect()).adjusted(pen / 2.0, pen / 2.0, -pen / 2.0, -pen / 2.0);
     painter.drawRoundedRect(ring, m_cornerRadius, m_cornerRadius, Qt::AbsoluteSize);

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QSvgRenderer>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -174,8 +175,10 @@ void EmojiItem::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && !m_editMode) {
+        // Only a face the agent sees goes into the message: one scrolled away comes into
+        // sight first.
         if (!event->isAutoRepeat())
-            emit sigLeftCicked(m_type, m_filePath, m_code);
+            m_pickPressed = !bringIntoSight();
         return;
     }
     if (key != Qt::Key_Left && key != Qt::Key_Right && key != Qt::Key_Up && key != Qt::Key_Down) {
@@ -203,7 +206,38 @@ void EmojiItem::keyPressEvent(QKeyEvent* event)
     if (nearest) {
         window()->setAttribute(Qt::WA_KeyboardFocusChange);
         nearest->setFocus(Qt::OtherFocusReason);
+        nearest->bringIntoSight();
     }
+}
+
+void EmojiItem::keyReleaseEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && !event->isAutoRepeat()) {
+        const bool picked = m_pickPressed && !m_editMode;
+        m_pickPressed = false;
+        // The page may close with the pick: nothing of this cell is touched after it.
+        if (picked)
+            emit sigLeftCicked(m_type, m_filePath, m_code);
+        return;
+    }
+    QLabel::keyReleaseEvent(event);
+}
+
+bool EmojiItem::bringIntoSight()
+{
+    for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(up);
+        if (!area)
+            continue;
+        QWidget* viewport = area->viewport();
+        const QRect shown(mapTo(viewport, QPoint(0, 0)), size());
+        if (viewport->rect().contains(shown))
+            return false;
+        area->ensureWidgetVisible(this, 0, 0);
+        return true;
+    }
+    return false;
 }
 
 void EmojiItem::focusInEvent(QFocusEvent* event)
@@ -214,6 +248,7 @@ void EmojiItem::focusInEvent(QFocusEvent* event)
 
 void EmojiItem::focusOutEvent(QFocusEvent* event)
 {
+    m_pickPressed = false;
     QLabel::focusOutEvent(event);
     update();
 }

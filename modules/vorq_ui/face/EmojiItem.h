@@ -55,9 +55,11 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
-    // Return or Space picks the focused cell as a click does; the arrows move to the
-    // neighbouring cell of the page.
+    // Return or Space picks the focused cell as a click does, on its release, once the
+    // cell is in sight; the arrows move to the neighbouring cell of the page and scroll
+    // the picker to it.
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -66,6 +68,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Scrolls the picker to the whole cell when part of it is out of sight; whether it did.
+    bool bringIntoSight();
     void loadImage();
     bool previewing() const;
 
@@ -76,6 +80,8 @@ private:
     u64 m_groupID = 0;
     QSize m_imageSize;
     int m_inset = 2;
+    // A Return, Enter or Space pressed on this cell, picked at its release.
+    bool m_pickPressed = false;
     QPixmap m_image;
     QPixmap m_deleteImage;
     QRect m_imageRect;
