@@ -21,10 +21,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFocusFrame>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -215,9 +217,20 @@ void recordWidget(QWidget* widget, int depth, QStringList& lines)
     }
     for (QObject* child : widget->children()) {
         auto* shown = qobject_cast<QWidget*>(child);
-        if (shown && !shown->isHidden() && !(shown->isWindow() && !shown->isVisible()))
+        // The focus mark is the picture's: it says where the keyboard is, not what the window holds.
+        if (shown && !shown->isHidden() && !(shown->isWindow() && !shown->isVisible())
+            && !qobject_cast<QFocusFrame*>(shown))
             recordWidget(shown, depth + 1, lines);
     }
+}
+
+// As at the program's start, no key pressed yet: a control the window focuses by itself
+// shows no focus mark until a key moves the keyboard (FocusMark).
+void asAtStart()
+{
+    QWidget nobody;
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&nobody, &press);
 }
 
 QString failuresFolder()
@@ -414,6 +427,7 @@ GoldenResult matchesGolden(const QString& folder, const QString& name, int dpi, 
                            const std::function<QWidget*()>& make)
 {
     useDpiAndSkin(dpi, skin);
+    asAtStart();
     // Held, not owned alone: a window may close itself while its answers come in.
     const QPointer<QWidget> widget(make());
     if (!widget)
