@@ -176,8 +176,6 @@ void LeftbarButton::leaveEvent(QEvent* event)
 
 void LeftbarButton::focusInEvent(QFocusEvent* event)
 {
-    // The ring shows for the keyboard, not for a click.
-    m_focusMarked = event->reason() != Qt::MouseFocusReason;
     // Past the button's own focus-in: for a grouped button it takes the Tab stop from the
     // other pages' buttons, so that only the checked page would be reached by Tab.
     QWidget::focusInEvent(event);
@@ -273,8 +271,6 @@ void LeftbarButton::paintEvent(QPaintEvent*)
         drawUnreadBadge(painter, anchorX);
     if (!m_text.isEmpty())
         drawText(painter);
-    if (hasFocus() && m_focusMarked)
-        drawFocusMark(painter);
 }
 
 void LeftbarButton::drawOverlay(QPainter& painter)
@@ -294,18 +290,6 @@ void LeftbarButton::drawBorder(QPainter& painter)
     painter.setPen(QPen(m_borderColour, m_borderWidth, Qt::SolidLine));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(rect(), m_cornerRadius, m_cornerRadius, Qt::AbsoluteSize);
-    painter.restore();
-}
-
-void LeftbarButton::drawFocusMark(QPainter& painter)
-{
-    painter.save();
-    const int pen = std::max(2, DpiTool::scaleDefault(2));
-    // In the caption's colour, which each skin sets apart from the bar's.
-    painter.setPen(QPen(m_textColour, pen));
-    painter.setBrush(Qt::NoBrush);
-    const QRectF ring = QRectF(rect()).adjusted(pen / 2.0, pen / 2.0, -pen / 2.0, -pen / 2.0);
-    painter.drawRoundedRect(ring, m_cornerRadius, m_cornerRadius, Qt::AbsoluteSize);
     painter.restore();
 }
 

@@ -12,9 +12,9 @@ namespace vorq {
 // One entry of the main window's left bar: a flat button painting an icon in three states
 // (normal, hovered, checked), an optional caption under it, an unread count badge or red
 // dot, an overlay and border, and the data of its left-bar item. A button without an item
-// id paints nothing of its own and reports nothing. Each button is a Tab stop of its own
-// with a ring while it has the keyboard, grouped or not; Space and Return click it and
-// the arrows move along the column without opening anything.
+// id paints nothing of its own and reports nothing. Each button is a Tab stop of its own,
+// grouped or not; Space and Return click it and the arrows move along the column without
+// opening anything.
 class VORQ_UI_BASE_EXPORT LeftbarButton : public PushButton
 {
     Q_OBJECT
@@ -80,7 +80,6 @@ protected:
 private:
     void drawOverlay(QPainter& painter);
     void drawBorder(QPainter& painter);
-    void drawFocusMark(QPainter& painter);
     void drawUnreadBadge(QPainter& painter, int anchorX);
     void drawText(QPainter& painter);
     QString unreadBadgeText(QSize& size, int& margin) const;
@@ -110,7 +109,6 @@ private:
     QString m_clickEventId;
     QString m_url;
     int m_jumpType = 0;
-    bool m_focusMarked = false;
 };
 
 } // namespace vorq

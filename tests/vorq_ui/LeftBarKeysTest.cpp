@@ -14,6 +14,7 @@
 #include "vorq_ui/tools/ToolsPanelWidget.h"
 #include "vorq_ui/windows/MainLeftbarCenter.h"
 #include "vorq_ui/windows/MainRightStack.h"
+#include "vorq_ui_base/FocusMark.h"
 #include "vorq_ui_base/GlobalSkinManager.h"
 #include "vorq_ui_base/LeftbarButton.h"
 
@@ -100,8 +101,8 @@ protected:
 };
 
 // Tab from the search reaches every button of the column, one press each, in the column's
-// order; each shows a ring while it has the keyboard (its pixels differ from the same
-// button without it) in the default skin and in the black one.
+// order; each shows the focus ring while it has the keyboard (the pixels around it differ
+// from those without it) in the default skin and in the black one.
 TEST_F(LeftBarKeysTest, EachButtonIsATabStopOfItsOwnWithARing)
 {
     const QVector<QWidget*> stops = columnStops(column);
@@ -120,9 +121,12 @@ TEST_F(LeftBarKeysTest, EachButtonIsATabStopOfItsOwnWithARing)
             QWidget* now = press(Qt::Key_Tab);
             ASSERT_EQ(now, stops[at]) << "Tab " << at + 1 << " from the search is on " << nameOf(now).toStdString()
                                       << ", not " << nameOf(stops[at]).toStdString();
-            const QImage marked = now->grab().toImage();
+            // The ring lies over the button's edge, and just outside it.
+            const QRect around(now->mapTo(window, QPoint(0, 0)) - QPoint(3, 3), now->size() + QSize(6, 6));
+            EXPECT_EQ(FocusMark::markedControl(), now);
+            const QImage marked = window->grab(around).toImage();
             now->clearFocus();
-            const QImage plain = now->grab().toImage();
+            const QImage plain = window->grab(around).toImage();
             EXPECT_TRUE(marked != plain) << nameOf(now).toStdString() << " shows no ring";
             now->setFocus(Qt::TabFocusReason);
         }
