@@ -30,11 +30,17 @@ int ringWidth()
     return std::max(2, DpiTool::scaleDefault(2));
 }
 
-// Controls that show where the keyboard is by themselves.
+// Controls that show where the keyboard is by themselves: a field by its caret (one that
+// cannot be typed in has none), a menu by its row, a page by its own frame.
 bool marksItself(const QWidget* widget)
 {
-    return widget->isWindow() || qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget)
-           || qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget)
+    if (const auto* line = qobject_cast<const QLineEdit*>(widget))
+        return !line->isReadOnly();
+    if (const auto* text = qobject_cast<const QTextEdit*>(widget))
+        return !text->isReadOnly();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget))
+        return !plain->isReadOnly();
+    return widget->isWindow() || qobject_cast<const QAbstractSpinBox*>(widget)
            || qobject_cast<const QMenu*>(widget) || qobject_cast<const QFocusFrame*>(widget)
            || widget->inherits("QtWebEngineCore::RenderWidgetHostViewQtDelegateWidget")
            || widget->inherits("QWebEngineView");

@@ -1,6 +1,7 @@
 #include "Goldens.h"
 
 #include "common/Fit.h"
+#include "common/KeyboardSweep.h"
 #include "common/Languages.h"
 #include "common/Readable.h"
 #include "common/TestSupport.h"
@@ -410,6 +411,13 @@ bool pumpUntilSettled(QWidget* window, int stillMs, int timeoutMs)
     return false;
 }
 
+const char kWithoutFocus[] = "vorqPicturedWithoutFocus";
+
+void picturedWithoutFocus(QWidget* window)
+{
+    window->setProperty(kWithoutFocus, true);
+}
+
 void useDpiAndSkin(int dpi, const QString& skin)
 {
     using vorq::DpiAdapterManager;
@@ -443,6 +451,8 @@ GoldenResult matchesGolden(const QString& folder, const QString& name, int dpi, 
     if (!widget)
         return {false, text(name) + ": the window closed itself before it was pictured"};
     clockBack();
+    if (widget->property(kWithoutFocus).toBool() && widget->focusWidget())
+        widget->focusWidget()->clearFocus();
     QApplication::processEvents();
     const GoldenResult result = matchesGoldenImage(folder, name, widget->grab().toImage(), widget);
     delete widget;
@@ -478,6 +488,12 @@ GoldenResult matchesGoldenImage(const QString& folder, const QString& name, cons
     if (!unnamed.isEmpty()) {
         result.matched = false;
         result.message += "; a reader cannot name: " + text(unnamed.join(QStringLiteral("; ")));
+    }
+    // Last: the sweep moves the keyboard through the window.
+    const QStringList keyless = shown ? keyboardFaults(shown, golden) : QStringList();
+    if (!keyless.isEmpty()) {
+        result.matched = false;
+        result.message += "; by the keyboard: " + text(keyless.join(QStringLiteral("; ")));
     }
     return result;
 }

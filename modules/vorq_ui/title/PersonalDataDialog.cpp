@@ -94,6 +94,7 @@ PersonalDataDialog::PersonalDataDialog(const QString& app, const QString& pin, c
     m_head->setHeadSize(QSize(48, 48));
     m_head->showStatus(false);
     m_head->setCursor(Qt::PointingHandCursor);
+    m_head->setClickName(tr("Modify avatar"));
     auto* modify = new PushButton(tr("Modify avatar"), this);
     modify->setObjectName(QStringLiteral("ModifyAvatar"));
     modify->setFixedHeight(DpiTool::scaleDefault(19));
@@ -388,6 +389,7 @@ ModifyHeadDialog::ModifyHeadDialog(const QUserInfo& user, QWidget* parent)
         head->setHeadSize(QSize(48, 48));
         head->showStatus(false);
         head->setCursor(Qt::PointingHandCursor);
+        head->setClickName(tr("Default avatar %1").arg(i));
         head->updateLogo(i == 1 ? m_defaultAvatar : QStringLiteral(":/png/systemHead/%1.jpg").arg(i), m_user.app);
         connect(head, &UserHeadWidget::sigHeadClicked, this, &ModifyHeadDialog::slotPreviewHead);
         grid->addWidget(head, (i - 1) / 6, (i - 1) % 6);

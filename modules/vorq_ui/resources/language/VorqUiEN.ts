@@ -2727,6 +2727,10 @@
 <context>
     <name>vorq::ModifyHeadDialog</name>
     <message>
+        <source>Default avatar %1</source>
+        <translation>Default avatar %1</translation>
+    </message>
+    <message>
         <source>Modify avatar</source>
         <translation>Change avatar</translation>
     </message>

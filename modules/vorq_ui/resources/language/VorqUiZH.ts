@@ -2727,6 +2727,10 @@
 <context>
     <name>vorq::ModifyHeadDialog</name>
     <message>
+        <source>Default avatar %1</source>
+        <translation>默认头像%1</translation>
+    </message>
+    <message>
         <source>Modify avatar</source>
         <translation>修改头像</translation>
     </message>

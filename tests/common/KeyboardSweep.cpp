@@ -1,0 +1,561 @@
+#include "KeyboardSweep.h"
+
+#include "common/TestSupport.h"
+#include "vorq_ui_base/ClickableCard.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/FocusMark.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFocusFrame>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSet>
+#include <QTabBar>
+#include <QTest>
+#include <QTextEdit>
+
+#include <cxxabi.h>
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace testsupport {
+
+namespace {
+
+// A control a sweep leaves out, with the reason: `window` a pattern of the window's name
+// (its golden's) or class, `control` one of its "Class#objectName".
+struct Exempt
+{
+    const char* window;
+    const char* control;
+    const char* reason;
+};
+
+const Exempt kExempt[] = {
+    // Qt's calendar keeps its month and year buttons off the Tab ring: Page Up and Page Down
+    // (with Ctrl, the year) change the month from the days the arrows walk.
+    {"^date_picker", "^(QToolButton#qt_calendar_|QPrevNextCalButton#qt_calendar_)",
+     "the days' Page Up and Page Down change the month and the year"},
+    // The crop frame of an uploaded photo is dragged and sized by the pointer; by keys the
+    // photo is taken with the frame as it opens, or a default avatar is chosen.
+    {"^(cropping|personal_data|modify_head)", "^vorq::CutImg#", "the crop frame is the pointer's; the keys take it as it opens"},
+    // The title bar's window buttons are the pointer's way to what Escape and the window
+    // manager's keys (Alt+F4, its minimise and maximise) do; as Tab stops they would take the
+    // keyboard first in the windows they open.
+    {"", "^QPushButton#(MinBtn|MaxBtn|RestoreBtn|CloseBtn)$",
+     "Escape and the window manager's keys do what they do"},
+};
+
+// Handlers of the widget library's own that keep the rule: each class's keys do what its
+// pointer does, as its own tests hold.
+const char* const kKeptHandlers[] = {
+    // The card: the pointer's release (or the press a design asks for) and Space and Return
+    // click alike (ClickableCardTest).
+    "vorq::ClickableCard::",
+    // Not clickable, the presence pill lets its keys go by as its pointer's (ControlKeysTest).
+    "vorq::StateSwitchWidget::key",
+    // Return and Space on a row do what its click does, the Menu key opens its menu (TreeTest).
+    "vorq::TreeWidget::",
+    // Its release signal comes on Space and Return too; Return may be the dialog's
+    // (ControlKeysTest).
+    "vorq::PushButton::",
+    // Its clicks are the push button's; its own handlers animate them (InteractiveButtonTest).
+    "vorq::InteractiveButtonBase::",
+    // Double clicks tell a signal no window listens to: the label or box is no control by them.
+    "vorq::Label::mouseDoubleClickEvent",
+    "vorq::CheckBox::mouseDoubleClickEvent",
+    // A click on the selector opens its list as Space on its arrow, its focus proxy, does
+    // (ControlKeysTest).
+    "vorq::ComboBoxWidget::mouseReleaseEvent",
+    // The overlay over a page that holds the page's input while its widget is open: its press
+    // and keys go nowhere on purpose, the widget it hosts is the control.
+    "TabMask::",
+    // A tab item drags on the pointer; its click is the card's.
+    "vorq::TabItem::mouse",
+    // A browser tab's right press opens its menu, as the Menu key does; its left press is the
+    // card's (TabBarsTest).
+    "vorq::BrowserTabButton::",
+};
+
+int g_presses = 0;
+
+// Around a control, where the focus mark may lie.
+int ringRoom()
+{
+    return vorq::DpiTool::scaleDefault(4);
+}
+
+// Reads the implementation a widget's class gives a virtual handler of QWidget.
+struct Peek : QWidget
+{
+    using Handler = void (QWidget::*)(QMouseEvent*);
+    using KeyHandler = void (QWidget::*)(QKeyEvent*);
+    static Handler press() { return &Peek::mousePressEvent; }
+    static Handler release() { return &Peek::mouseReleaseEvent; }
+    static Handler doubleClick() { return &Peek::mouseDoubleClickEvent; }
+    static KeyHandler keyPress() { return &Peek::keyPressEvent; }
+    static KeyHandler keyRelease() { return &Peek::keyReleaseEvent; }
+};
+
+// The function a virtual member pointer calls on this widget (the Itanium C++ ABI: an odd
+// first word is one plus the offset of its slot in the object's table).
+template <typename Member>
+void* implementation(const QWidget* widget, Member member)
+{
+    static_assert(sizeof(Member) == 2 * sizeof(std::uintptr_t), "a member pointer of two words");
+    std::uintptr_t words[2];
+    std::memcpy(words, &member, sizeof words);
+    if (!(words[0] & 1))
+        return reinterpret_cast<void*>(words[0]);
+    void* const* table = *reinterpret_cast<void* const* const*>(widget);
+    return table[(words[0] - 1) / sizeof(void*)];
+}
+
+// Whose the function is: empty for Qt's own, else the name the dynamic linker gives it
+// ("vorq::Label::mouseDoubleClickEvent(QMouseEvent*)") or the library it lies in.
+QString ownerOf(void* function)
+{
+    Dl_info info;
+    if (!dladdr(function, &info) || !info.dli_fname)
+        return QStringLiteral("an unknown handler");
+    const QByteArray file(info.dli_fname);
+    if (file.contains("libQt5"))
+        return QString();
+    if (info.dli_sname && info.dli_saddr == function) {
+        int status = 0;
+        char* readable = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
+        const QString name = status == 0 && readable ? QString::fromLatin1(readable) : QString::fromLatin1(info.dli_sname);
+        std::free(readable);
+        return name;
+    }
+    return QStringLiteral("a handler of ") + QString::fromLocal8Bit(file.mid(file.lastIndexOf('/') + 1));
+}
+
+// A handler the linker does not name (a class the library keeps to itself) counts as the
+// widget's own class's.
+bool kept(const QString& handler, const QWidget* widget)
+{
+    const QString own = QString::fromLatin1(widget->metaObject()->className()) + QStringLiteral("::");
+    for (const char* prefix : kKeptHandlers) {
+        const QLatin1String kept(prefix);
+        if (handler.startsWith(kept) || (handler.startsWith(QLatin1String("a handler of ")) && kept.size() <= own.size()
+                                         && own.startsWith(QString(kept).section(QStringLiteral("::"), 0, -2) + "::")))
+            return true;
+    }
+    return false;
+}
+
+// The handlers of the pointer (and, for `keys`, of the keys) the widget's classes give it
+// beyond Qt's and the library's kept ones.
+QStringList ownHandlers(const QWidget* widget, bool keys)
+{
+    QStringList found;
+    const auto check = [&](void* function) {
+        const QString owner = ownerOf(function);
+        if (!owner.isEmpty() && !kept(owner, widget) && !found.contains(owner))
+            found << owner;
+    };
+    check(implementation(widget, Peek::press()));
+    check(implementation(widget, Peek::release()));
+    check(implementation(widget, Peek::doubleClick()));
+    if (keys) {
+        check(implementation(widget, Peek::keyPress()));
+        check(implementation(widget, Peek::keyRelease()));
+    }
+    return found;
+}
+
+enum class Kind
+{
+    Button,
+    View,
+    Link,
+    Field,
+    QtControl,
+    Own,
+};
+
+struct Control
+{
+    QPointer<QWidget> widget;
+    Kind kind;
+    // Why it answers the pointer, for a widget of its own.
+    QString handlers;
+};
+
+QString controlName(const QWidget* widget)
+{
+    QString text;
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+        text = button->text();
+    else if (const auto* label = qobject_cast<const QLabel*>(widget))
+        text = QString(label->text()).remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    if (text.isEmpty())
+        text = widget->accessibleName();
+    if (text.isEmpty())
+        text = widget->toolTip();
+    QString line = QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char('#') + widget->objectName();
+    if (!text.isEmpty())
+        line += QStringLiteral(" \"") + text.left(40) + QLatin1Char('"');
+    return line;
+}
+
+QString selector(const QWidget* widget)
+{
+    return QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char('#') + widget->objectName();
+}
+
+bool underTransparent(const QWidget* widget, const QWidget* window)
+{
+    for (const QWidget* up = widget; up && up != window; up = up->parentWidget()) {
+        if (up->testAttribute(Qt::WA_TransparentForMouseEvents))
+            return true;
+    }
+    return window->testAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+// Inside a view's rows (an index widget) or a web page's own widgets: the view or the page
+// answers for them.
+bool insideViewOrPage(const QWidget* widget, const QWidget* window)
+{
+    for (const QWidget* up = widget->parentWidget(); up && up != window; up = up->parentWidget()) {
+        if (qobject_cast<const QAbstractItemView*>(up) || up->inherits("QWebEngineView"))
+            return true;
+    }
+    return false;
+}
+
+bool linked(const QLabel* label)
+{
+    const QString text = label->text();
+    const bool rich = label->textFormat() == Qt::RichText
+                      || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+    return rich && text.contains(QLatin1String("<a "), Qt::CaseInsensitive)
+           && (label->textInteractionFlags() & Qt::LinksAccessibleByMouse);
+}
+
+QList<Control> controlsUnder(QWidget* root, QWidget* window)
+{
+    QList<Control> controls;
+    QList<QWidget*> widgets{root};
+    widgets += root->findChildren<QWidget*>();
+    for (QWidget* widget : widgets) {
+        if (!widget->isVisible() || !widget->isEnabled() || widget->window() != window
+            || qobject_cast<QFocusFrame*>(widget) || underTransparent(widget, window)
+            || insideViewOrPage(widget, window) || widget->inherits("QWebEngineView"))
+            continue;
+        if (widget == window && !qobject_cast<QAbstractButton*>(widget) && !qobject_cast<QAbstractItemView*>(widget))
+            continue;
+        if (qobject_cast<QScrollBar*>(widget) || qobject_cast<QAbstractSlider*>(widget))
+            continue;
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            controls << Control{button, Kind::Button, ownHandlers(button, true).join(QLatin1String(", "))};
+        } else if (auto* view = qobject_cast<QAbstractItemView*>(widget)) {
+            if (view->model() && view->model()->rowCount(view->rootIndex()) > 0)
+                controls << Control{view, Kind::View, ownHandlers(view, true).join(QLatin1String(", "))};
+        } else if (auto* label = qobject_cast<QLabel*>(widget); label && linked(label)) {
+            controls << Control{label, Kind::Link, QString()};
+        } else if ((qobject_cast<QLineEdit*>(widget) && !static_cast<QLineEdit*>(widget)->isReadOnly())
+                   || (qobject_cast<QTextEdit*>(widget) && !static_cast<QTextEdit*>(widget)->isReadOnly())
+                   || (qobject_cast<QPlainTextEdit*>(widget) && !static_cast<QPlainTextEdit*>(widget)->isReadOnly())
+                   || qobject_cast<QAbstractSpinBox*>(widget)) {
+            controls << Control{widget, Kind::Field, QString()};
+        } else if (qobject_cast<QComboBox*>(widget) || qobject_cast<QTabBar*>(widget)) {
+            controls << Control{widget, Kind::QtControl, QString()};
+        } else {
+            QStringList handlers = ownHandlers(widget, false);
+            if (widget->testAttribute(Qt::WA_SetCursor) && widget->cursor().shape() == Qt::PointingHandCursor)
+                handlers << QStringLiteral("its pointing hand");
+            if (!handlers.isEmpty())
+                controls << Control{widget, Kind::Own, handlers.join(QLatin1String(", "))};
+        }
+    }
+    return controls;
+}
+
+// The window's pixels over a place, at the window's resolution.
+QImage pictureOf(QWidget* window, const QRect& place)
+{
+    return window->grab(place).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+int differingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height();
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            if (std::abs(qRed(p[x]) - qRed(q[x])) > 8 || std::abs(qGreen(p[x]) - qGreen(q[x])) > 8
+                || std::abs(qBlue(p[x]) - qBlue(q[x])) > 8)
+                ++count;
+        }
+    }
+    return count;
+}
+
+QRect placeOf(QWidget* window, QWidget* widget)
+{
+    const int room = ringRoom();
+    return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()).adjusted(-room, -room, room, room) & window->rect();
+}
+
+// What the keyboard is on, followed through focus proxies.
+QWidget* stopOf(QWidget* widget)
+{
+    QWidget* stop = widget;
+    for (int guard = 0; stop && stop->focusProxy() && guard < 8; ++guard)
+        stop = stop->focusProxy();
+    return stop;
+}
+
+bool reachedBy(const Control& control, const QSet<QWidget*>& visited)
+{
+    QWidget* widget = control.widget;
+    if (visited.contains(widget) || visited.contains(stopOf(widget)))
+        return true;
+    if (auto* card = qobject_cast<vorq::ClickableCard*>(widget); card && card->cardGroup()) {
+        for (vorq::ClickableCard* other : card->cardGroup()->cards()) {
+            if (visited.contains(other))
+                return true;
+        }
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        // The arrows walk an exclusive group, whose checked button Tab reaches.
+        if (button->group() && button->group()->exclusive()) {
+            for (QAbstractButton* other : button->group()->buttons()) {
+                if (visited.contains(other))
+                    return true;
+            }
+        } else if (button->autoExclusive() && button->parentWidget()) {
+            for (QAbstractButton* other : button->parentWidget()->findChildren<QAbstractButton*>(
+                     QString(), Qt::FindDirectChildrenOnly)) {
+                if (other->autoExclusive() && visited.contains(other))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The keyboard's control in the window now.
+QWidget* keyboardIn(QWidget* window)
+{
+    QWidget* focus = QApplication::focusWidget();
+    return focus && focus->window() == window ? focus : nullptr;
+}
+
+bool takesKeyboard(QWidget* window)
+{
+    if (QApplication::activeWindow() == window || QApplication::activePopupWidget() == window)
+        return true;
+    window->activateWindow();
+    return pumpUntil([window] {
+        return QApplication::activeWindow() == window || QApplication::activePopupWidget() == window;
+    }, 2000);
+}
+
+// Whether Tab would have another stop than `stop` in the window.
+bool anotherStop(QWidget* window, QWidget* stop)
+{
+    for (QWidget* next = stop->nextInFocusChain(); next && next != stop; next = next->nextInFocusChain()) {
+        if (next->window() == window && next != window && (next->focusPolicy() & Qt::TabFocus)
+            && !next->focusProxy() && next->isVisible() && next->isEnabled())
+            return true;
+    }
+    return false;
+}
+
+void pressTab(QWidget* at)
+{
+    ++g_presses;
+    QTest::keyClick(at, Qt::Key_Tab);
+}
+
+// As the state was before the sweep: the keyboard where it was, the pointer's mode if the
+// last press had been the pointer's.
+class Restore
+{
+public:
+    Restore()
+        : m_active(QApplication::activeWindow())
+        , m_focus(QApplication::focusWidget())
+        , m_keyboard(vorq::FocusMark::keyboardInput())
+    {
+    }
+    ~Restore()
+    {
+        if (m_active && m_active != QApplication::activeWindow())
+            m_active->activateWindow();
+        if (m_focus)
+            m_focus->setFocus(Qt::OtherFocusReason);
+        if (!m_keyboard) {
+            QWidget nobody;
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&nobody, &press);
+        }
+    }
+
+private:
+    QPointer<QWidget> m_active;
+    QPointer<QWidget> m_focus;
+    bool m_keyboard;
+};
+
+} // namespace
+
+int keyboardSweepPresses()
+{
+    return g_presses;
+}
+
+QStringList keyboardFaults(QWidget* root, const QString& name)
+{
+    if (!root || !root->isVisible())
+        return {};
+    QWidget* window = root->window();
+    const QString windowName = name.isEmpty() ? QString::fromLatin1(window->metaObject()->className()) : name;
+    const QList<Control> controls = controlsUnder(root, window);
+    QStringList faults;
+    const auto fault = [&](QWidget* widget, const QString& what) {
+        faults << windowName + QStringLiteral(": ") + controlName(widget) + QStringLiteral(" ") + what;
+    };
+
+    // The walk: Tab from the window itself round to where it began.
+    Restore restore;
+    const bool keyboard = takesKeyboard(window);
+    QList<QPointer<QWidget>> stops;
+    QList<QImage> marked;
+    QList<QRect> places;
+    QSet<QWidget*> visited;
+    QStringList walkFaults;
+    const bool windowIsStop = (window->focusPolicy() & Qt::TabFocus) && !window->focusProxy();
+    if (!keyboard) {
+        walkFaults << windowName + QStringLiteral(": the window does not take the keyboard");
+    } else if (windowIsStop || anotherStop(window, window)) {
+        if (QWidget* focus = keyboardIn(window))
+            focus->clearFocus();
+        const int most = 3 * controls.size() + 40;
+        QWidget* at = window;
+        // A window that is itself a control (a list alone) is its own first stop.
+        if (windowIsStop) {
+            window->setFocus(Qt::TabFocusReason);
+            visited.insert(window);
+            stops << window;
+            places << placeOf(window, window);
+            marked << pictureOf(window, places.last());
+        }
+        for (int press = 0; press < most; ++press) {
+            pressTab(at);
+            // A date field's Tab walks its sections, a label's its links, before it leaves.
+            for (int inner = 0; inner < 6 && at != window && keyboardIn(window) == at; ++inner)
+                pressTab(at);
+            if (!window->isVisible()) {
+                walkFaults << windowName + QStringLiteral(": the window closed on a Tab");
+                break;
+            }
+            QWidget* now = keyboardIn(window);
+            if (!now) {
+                walkFaults << windowName + QStringLiteral(": a Tab from ") + (at == window ? windowName : controlName(at))
+                                  + QStringLiteral(" took the keyboard out of the window");
+                break;
+            }
+            // What the last stop looks like without the keyboard.
+            if (!stops.isEmpty() && stops.last() && stops.last() != now) {
+                const int index = stops.size() - 1;
+                const int changed = differingPixels(marked.at(index), pictureOf(window, places.at(index)));
+                if (changed < 8)
+                    walkFaults << windowName + QStringLiteral(": ") + controlName(stops.last())
+                                      + QStringLiteral(" shows no focus mark (") + QString::number(changed)
+                                      + QStringLiteral(" pixels differ)");
+            }
+            if (visited.contains(now)) {
+                if (now == at && anotherStop(window, now))
+                    walkFaults << windowName + QStringLiteral(": Tab stays in ") + controlName(now);
+                break;
+            }
+            visited.insert(now);
+            stops << now;
+            places << placeOf(window, now);
+            marked << pictureOf(window, places.last());
+            at = now;
+        }
+    }
+    faults << walkFaults;
+
+    for (const Control& control : controls) {
+        QWidget* widget = control.widget;
+        if (!widget)
+            continue;
+        if (!reachedBy(control, visited) && keyboard)
+            fault(widget, QStringLiteral("is no Tab stop, nor an arrow stop of a group that is one"));
+        switch (control.kind) {
+        case Kind::Button:
+        case Kind::View:
+            if (!control.handlers.isEmpty())
+                fault(widget, QStringLiteral("handles the pointer or the keys by ") + control.handlers
+                                  + QStringLiteral(", not as a button or the library's card: its keys may not do what its click does"));
+            break;
+        case Kind::Own:
+            fault(widget, QStringLiteral("answers the pointer by ") + control.handlers
+                              + QStringLiteral(" and is no control of the keyboard (make it a ClickableCard)"));
+            break;
+        case Kind::Link:
+            if (!(static_cast<QLabel*>(widget)->textInteractionFlags() & Qt::LinksAccessibleByKeyboard))
+                fault(widget, QStringLiteral("holds a link no key opens"));
+            break;
+        case Kind::Field:
+        case Kind::QtControl:
+            break;
+        }
+    }
+
+    // Exempt controls, and entries that name nothing of the window.
+    QStringList kept;
+    QList<QWidget*> everyWidget{window};
+    everyWidget += window->findChildren<QWidget*>();
+    for (const Exempt& exempt : kExempt) {
+        // An entry of no window holds in every window; one of a window must name a widget of it.
+        const bool everyWindow = !*exempt.window;
+        const QRegularExpression windowPattern(QString::fromLatin1(exempt.window));
+        if (!everyWindow && !windowPattern.match(windowName).hasMatch()
+            && !windowPattern.match(QString::fromLatin1(window->metaObject()->className())).hasMatch())
+            continue;
+        const QRegularExpression controlPattern(QString::fromLatin1(exempt.control));
+        bool names = false;
+        for (QWidget* widget : everyWidget)
+            names = names || controlPattern.match(selector(widget)).hasMatch();
+        if (!names && !everyWindow)
+            faults << windowName + QStringLiteral(": the sweep's exempt entry ") + exempt.control
+                          + QStringLiteral(" names none of its widgets");
+        faults.erase(std::remove_if(faults.begin(), faults.end(),
+                                    [&](const QString& line) {
+                                        const int at = line.indexOf(QLatin1String(": "));
+                                        const QString rest = line.mid(at + 2);
+                                        return controlPattern.match(rest.section(QLatin1Char(' '), 0, 0)).hasMatch();
+                                    }),
+                     faults.end());
+    }
+    return faults;
+}
+
+} // namespace testsupport
