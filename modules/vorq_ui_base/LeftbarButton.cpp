@@ -9,7 +9,6 @@
 
 #include <QFontMetrics>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOption>
 #include <QSvgRenderer>
@@ -219,14 +218,6 @@ void LeftbarButton::keyReleaseEvent(QKeyEvent* event)
         return;
     }
     PushButton::keyReleaseEvent(event);
-}
-
-void LeftbarButton::mouseReleaseEvent(QMouseEvent* event)
-{
-    // The standard click checks a checkable button (once, in a group or not); an exclusive
-    // group keeps its checked button checked.
-    PushButton::mouseReleaseEvent(event);
-    update();
 }
 
 void LeftbarButton::resizeEvent(QResizeEvent* event)

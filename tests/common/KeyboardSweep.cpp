@@ -76,6 +76,16 @@ const char* const kKeptHandlers[] = {
     // Its release signal comes on Space and Return too; Return may be the dialog's
     // (ControlKeysTest).
     "vorq::PushButton::",
+    // A left-bar button clicks on Return as on Space, and the arrows walk the column
+    // without opening a page, where a grouped button's would open each (LeftBarKeysTest).
+    "vorq::LeftbarButton::key",
+    // An emoji cell is the card; its right release and the Menu key ask for the face's
+    // menu, its press in edit mode starts the drag, the delete badge's release deletes
+    // (EmojiPickerTest, InputToolsKeysTest).
+    "vorq::EmojiItem::",
+    // A group tab is the card, selected on the press by design; its right press and the
+    // Menu key open the group's menu (EmojiTabBarTest).
+    "vorq::EmojiTabButton::",
     // Its clicks are the push button's; its own handlers animate them (InteractiveButtonTest).
     "vorq::InteractiveButtonBase::",
     // Double clicks tell a signal no window listens to: the label or box is no control by them.

@@ -79,9 +79,11 @@ void BizTagAreaWidget::setHovered(bool hovered)
 
 void BizTagAreaWidget::changed()
 {
-    // A stop while a tag shows or one may be set; the reader hears what a click opens.
+    // A control while a tag shows or one may be set, by Tab only (a click opens the popup
+    // and leaves no placeholder behind); the reader hears what a click opens. Otherwise it
+    // shows nothing and does nothing: disabled, not hidden, it keeps the card's spacing.
     const bool acts = hasNamedTag() || (!m_sid.isEmpty() && cardTagsAllowed());
-    // By Tab only: a click opens the popup and leaves no placeholder behind.
+    setEnabled(acts);
     setFocusPolicy(acts ? Qt::TabFocus : Qt::NoFocus);
     const QCustomerBizTag* tag = firstNamedTag();
     setAccessibleName(!acts ? QString() : tag ? tag->tagName : tr("business"));
