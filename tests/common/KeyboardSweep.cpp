@@ -80,6 +80,16 @@ const char* const kKeptHandlers[] = {
     // Its release signal comes on Space and Return too; Return may be the dialog's
     // (ControlKeysTest).
     "vorq::PushButton::",
+    // A left-bar button clicks on Return as on Space, and the arrows walk the column
+    // without opening a page, where a grouped button's would open each (LeftBarKeysTest).
+    "vorq::LeftbarButton::key",
+    // An emoji cell is the card; its right release and the Menu key ask for the face's
+    // menu, its press in edit mode starts the drag, the delete badge's release deletes
+    // (EmojiPickerTest, InputToolsKeysTest).
+    "vorq::EmojiItem::",
+    // A group tab is the card, selected on the press by design; its right press and the
+    // Menu key open the group's menu (EmojiTabBarTest).
+    "vorq::EmojiTabButton::",
     // Its clicks are the push button's; its own handlers animate them (InteractiveButtonTest).
     "vorq::InteractiveButtonBase::",
     // Double clicks tell a signal no window listens to: the label or box is no control by them.
@@ -96,10 +106,9 @@ const char* const kKeptHandlers[] = {
     "TabMask::",
     // A tab item drags on the pointer; its click is the card's.
     "vorq::TabItem::mouse",
-    // A browser tab's or an emoji group's right press opens its menu, as the Menu key and
-    // Shift+F10 do; the left press is the card's.
+    // A browser tab's right press opens its menu, as the Menu key and Shift+F10 do; the left
+    // press is the card's.
     "vorq::BrowserTabButton::",
-    "vorq::EmojiTabButton::",
     // A figure of the data strip that opens something takes Tab and opens on Space and Return as
     // on the press; a figure of the sort dialog is dragged.
     "vorq::DataLabel::",

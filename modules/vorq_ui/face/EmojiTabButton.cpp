@@ -4,7 +4,6 @@
 #include "vorq_ui_base/ElidedLabelEx.h"
 #include "vorq_ui_base/UiUtils.h"
 
-#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -32,10 +31,11 @@ EmojiTabButton::EmojiTabButton(const QString& text, bool hasMenu, QWidget* paren
     setObjectName(QStringLiteral("rpaTabButtonNormal"));
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setLabelText(text, QString());
-    setAccessibleName(text);
     useTabFont(m_label);
-    // As designed, the left press selects; Space and Return too.
+    setAccessibleName(text);
+    // The design selects on the press.
     setActsOnPress(Qt::LeftButton);
+    // The bar may rebuild its tabs from the signal: nothing of this tab is touched after it.
     connect(this, &QAbstractButton::clicked, this, [this] { emit sigChangeClicked(m_index); });
 }
 
@@ -54,6 +54,7 @@ void EmojiTabButton::setIndex(int index)
 void EmojiTabButton::setText(const QString& text)
 {
     m_label->setLabelText(text, QString());
+    setAccessibleName(text);
 }
 
 QString EmojiTabButton::text() const
@@ -68,28 +69,24 @@ void EmojiTabButton::adjustForDpi()
 
 void EmojiTabButton::mousePressEvent(QMouseEvent* event)
 {
-    event->accept();
-    // The bar may rebuild its tabs from what these signals start (a menu runs its own
-    // loop): nothing of this tab is touched afterwards.
-    if (event->button() == Qt::LeftButton)
-        ClickableCard::mousePressEvent(event);
-    else if (event->button() == Qt::RightButton && m_hasMenu)
-        emit sigMenuClicked(m_index);
-}
-
-void EmojiTabButton::contextMenuEvent(QContextMenuEvent* event)
-{
-    event->accept();
-    // The right press opened it already.
-    if (event->reason() != QContextMenuEvent::Mouse && m_hasMenu)
-        emit sigMenuClicked(m_index);
+    // The bar may rebuild its tabs from what the menu starts (it runs its own loop):
+    // nothing of this tab is touched afterwards.
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        if (m_hasMenu)
+            emit sigMenuClicked(m_index);
+        return;
+    }
+    ClickableCard::mousePressEvent(event);
 }
 
 void EmojiTabButton::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Menu && modifiers == Qt::NoModifier)
+        || (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
         event->accept();
-        if (m_hasMenu)
+        if (m_hasMenu && !event->isAutoRepeat())
             emit sigMenuClicked(m_index);
         return;
     }

@@ -8,9 +8,9 @@ namespace vorq {
 
 class ElidedLabelEx;
 
-// One group tab of the picker's tab bar, a card (ClickableCard) named by its text: a left
-// press, Space or Return selects it, a right press, the Menu key or Shift+F10 opens the group
-// menu when the tab has one (custom groups).
+// One group tab of the picker's tab bar, a card of the library in the bar's card group:
+// a left press, Space or Return selects it; a right press, the Menu key or Shift+F10 opens
+// the group menu when the tab has one (custom groups).
 class VORQ_UI_EXPORT EmojiTabButton : public ClickableCard, public IDpiAdapter
 {
     Q_OBJECT
@@ -30,7 +30,6 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -88,6 +88,10 @@ GroupInfoWidget::~GroupInfoWidget()
 {
     m_alive.reset();
     removeSessionObserver();
+    // The search field may hold the keyboard: its focus-out as the page goes must not reach
+    // this part of it, gone before the widget's own teardown.
+    if (m_search)
+        disconnect(m_search, nullptr, this, nullptr);
 }
 
 void GroupInfoWidget::initUi()

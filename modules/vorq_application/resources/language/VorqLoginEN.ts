@@ -8,6 +8,10 @@
         <translation>Settings</translation>
     </message>
     <message>
+        <source>Set (%1)</source>
+        <translation>Settings (%1)</translation>
+    </message>
+    <message>
         <source>Minimize</source>
         <translation>Minimize</translation>
     </message>

@@ -8,6 +8,10 @@
         <translation>设置</translation>
     </message>
     <message>
+        <source>Set (%1)</source>
+        <translation>设置(%1)</translation>
+    </message>
+    <message>
         <source>Minimize</source>
         <translation>最小化</translation>
     </message>

@@ -5,6 +5,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/FocusMark.h"
 #include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/UiUtils.h"
 
@@ -53,7 +54,7 @@ BizTagAreaWidget::BizTagAreaWidget(QWidget* parent)
     setFixedHeight(cardDp(kCardAreaHeight));
     setFocusPolicy(Qt::NoFocus);
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (opensTags() && m_clicked)
+        if ((hasNamedTag() || placeholderAllowed()) && m_clicked)
             m_clicked();
     });
 }
@@ -78,35 +79,17 @@ void BizTagAreaWidget::setHovered(bool hovered)
 
 void BizTagAreaWidget::changed()
 {
-    setFocusPolicy(opensTags() ? Qt::StrongFocus : Qt::NoFocus);
+    // A control while a tag shows or one may be set, by Tab only (a click opens the popup
+    // and leaves no placeholder behind); the reader hears what a click opens. Otherwise it
+    // shows nothing and does nothing: disabled, not hidden, it keeps the card's spacing.
+    const bool acts = hasNamedTag() || (!m_sid.isEmpty() && cardTagsAllowed());
+    setEnabled(acts);
+    setFocusPolicy(acts ? Qt::TabFocus : Qt::NoFocus);
     const QCustomerBizTag* tag = firstNamedTag();
-    setAccessibleName(tag ? tag->tagName : tr("business"));
+    setAccessibleName(!acts ? QString() : tag ? tag->tagName : tr("business"));
     setFixedWidth(preferredWidth());
     updateGeometry();
     update();
-}
-
-bool BizTagAreaWidget::opensTags() const
-{
-    return hasNamedTag() || (!m_sid.isEmpty() && cardTagsAllowed());
-}
-
-bool BizTagAreaWidget::hitButton(const QPoint& pos) const
-{
-    return rect().contains(pos) && (hasNamedTag() || placeholderAllowed());
-}
-
-void BizTagAreaWidget::focusInEvent(QFocusEvent* event)
-{
-    ClickableCard::focusInEvent(event);
-    // The placeholder shows for the keyboard as for the pointer.
-    changed();
-}
-
-void BizTagAreaWidget::focusOutEvent(QFocusEvent* event)
-{
-    ClickableCard::focusOutEvent(event);
-    changed();
 }
 
 const QCustomerBizTag* BizTagAreaWidget::firstNamedTag() const
@@ -124,7 +107,20 @@ bool BizTagAreaWidget::hasNamedTag() const
 
 bool BizTagAreaWidget::placeholderAllowed() const
 {
-    return (m_hovered || hasFocus()) && !m_sid.isEmpty() && cardTagsAllowed();
+    // The keyboard on it shows it as the pointer over the card does.
+    return (m_hovered || (hasFocus() && FocusMark::keyboardInput())) && !m_sid.isEmpty() && cardTagsAllowed();
+}
+
+void BizTagAreaWidget::focusInEvent(QFocusEvent* event)
+{
+    ClickableCard::focusInEvent(event);
+    changed();
+}
+
+void BizTagAreaWidget::focusOutEvent(QFocusEvent* event)
+{
+    ClickableCard::focusOutEvent(event);
+    changed();
 }
 
 int BizTagAreaWidget::preferredWidth() const

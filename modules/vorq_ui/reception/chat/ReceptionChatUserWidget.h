@@ -20,9 +20,9 @@ namespace vorq {
 class Label;
 
 // The customer's first named business tag as a pill in the colours of its level, or, for
-// a shop that may tag and while the pointer is over the card or the keyboard on the area, a
-// dashed "business" placeholder; a click, Space or Return on either runs the callback. A
-// card (ClickableCard) of the chat head, a Tab stop while it has something to open.
+// a shop that may tag and while the pointer is over the card or the keyboard on the area,
+// a dashed "business" placeholder; a click on either, or Space or Return, runs the
+// callback. A Tab stop while it can show either.
 class VORQ_UI_EXPORT BizTagAreaWidget : public ClickableCard
 {
     Q_OBJECT
@@ -40,14 +40,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    bool hitButton(const QPoint& pos) const override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
     const QCustomerBizTag* firstNamedTag() const;
-    // Whether a click opens anything: a tag to show, or a shop that may tag this chat.
-    bool opensTags() const;
     bool placeholderAllowed() const;
     void changed();
 

@@ -6203,8 +6203,8 @@ Status: %2</translation>
         <translation>Fixed tools</translation>
     </message>
     <message>
-        <source>Tools can be dragged to adjust display order</source>
-        <translation>Drag to reorder</translation>
+        <source>Tools can be dragged, or moved by Ctrl+Up and Ctrl+Down, to adjust display order</source>
+        <translation>Drag, or press Ctrl+Up or Ctrl+Down, to reorder</translation>
     </message>
     <message>
         <source>Save</source>
