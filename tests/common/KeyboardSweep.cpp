@@ -59,8 +59,17 @@ const Exempt kExempt[] = {
     // The title bar's window buttons are the pointer's way to what Escape and the window
     // manager's keys (Alt+F4, its minimise and maximise) do; as Tab stops they would take the
     // keyboard first in the windows they open.
-    {"", "^QPushButton#(MinBtn|MaxBtn|RestoreBtn|CloseBtn)$",
+    {"^(title_bar|download_manager|viewer_)", "^QPushButton#(MinBtn|MaxBtn|RestoreBtn|CloseBtn)$",
      "Escape and the window manager's keys do what they do"},
+    // The login window's title buttons take no keyboard focus, as designed: Ctrl+P opens the
+    // settings (the tip names the key), Escape closes the window and the window manager
+    // minimises it.
+    {"^login_", "^QPushButton#(settingButton|minButton|closeButton)$",
+     "their keys: Ctrl+P, Escape, the window manager's"},
+    // The list of remembered accounts opens by Down in the account field; its arrow is the
+    // pointer's. The Caps Lock notice goes by itself once Caps Lock is off.
+    {"^login_", "^QPushButton#(popUsersButton|status_close_button)$",
+     "Down in the field opens the list; the notice goes when Caps Lock does"},
     // The new-feature notice comes by itself beside the left bar and, as designed, never takes
     // the keyboard from where the agent types; it closes by its own countdown.
     {"^new_features", "^vorq::PushButton#(closeBtn|confirmBtn|cancleBtn)$",
@@ -539,7 +548,11 @@ QStringList keyboardFaults(QWidget* root, const QString& name)
     } else if (windowIsStop || anotherStop(window, window)) {
         if (QWidget* focus = keyboardIn(window))
             focus->clearFocus();
-        const int most = 3 * controls.size() + 40;
+        // Round the whole window, whatever part of it is swept.
+        int stopsOfWindow = 0;
+        for (QWidget* widget : window->findChildren<QWidget*>())
+            stopsOfWindow += (widget->focusPolicy() & Qt::TabFocus) && widget->isVisible() ? 1 : 0;
+        const int most = 2 * stopsOfWindow + 40;
         QWidget* at = window;
         // A window that is itself a control (a list alone) is its own first stop.
         if (windowIsStop) {
