@@ -25,7 +25,7 @@ int pressedIndex(const QList<QPointer<TabItem>>& items)
 
 void TabItem::mousePressEvent(QMouseEvent* event)
 {
-    QFrame::mousePressEvent(event);
+    ClickableCard::mousePressEvent(event);
     if (event->button() == Qt::LeftButton) {
         m_pressed = true;
         m_pressPos = event->pos();
@@ -35,7 +35,7 @@ void TabItem::mousePressEvent(QMouseEvent* event)
 void TabItem::mouseMoveEvent(QMouseEvent* event)
 {
     if (!m_pressed || !m_checked) {
-        QFrame::mouseMoveEvent(event);
+        ClickableCard::mouseMoveEvent(event);
         return;
     }
     event->accept();
@@ -45,7 +45,7 @@ void TabItem::mouseMoveEvent(QMouseEvent* event)
 
 void TabItem::mouseReleaseEvent(QMouseEvent* event)
 {
-    QFrame::mouseReleaseEvent(event);
+    ClickableCard::mouseReleaseEvent(event);
     m_pressed = false;
     emit sigItemRelease();
 }

@@ -10,9 +10,11 @@
 #include "vorq_base/MainQueue.h"
 
 #include <QAbstractEventDispatcher>
+#include <QHBoxLayout>
 #include <QPropertyAnimation>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimerEvent>
 
 #include <cmath>
@@ -259,37 +261,48 @@ TEST_F(UiTest, TheLoadingLabelReportsFromItsHundredAndTwentyFirstTick)
     EXPECT_EQ(enough.count(), 2);
 }
 
-TEST_F(UiTest, AToolButtonReportsAPressAndShowsItsState)
+TEST_F(UiTest, AToolButtonClicksOnTheReleaseAndItsKeysAndShowsItsState)
 {
-    ToolButton button;
-    button.setText("Orders");
-    button.setTextObjectName("ToolText");
-    auto* icon = button.findChild<Label*>("Icon");
-    auto* text = button.findChild<Label*>("ToolText");
+    QWidget window;
+    auto* button = new ToolButton(&window);
+    button->setText("Orders");
+    button->setTextObjectName("ToolText");
+    (new QHBoxLayout(&window))->addWidget(button);
+    auto* icon = button->findChild<Label*>("Icon");
+    auto* text = button->findChild<Label*>("ToolText");
     ASSERT_NE(icon, nullptr);
     ASSERT_NE(text, nullptr);
     EXPECT_TRUE(icon->testAttribute(Qt::WA_TransparentForMouseEvents));
-    QSignalSpy clicked(&button, &ToolButton::clicked);
+    EXPECT_EQ(button->accessibleName(), "Orders");
+    QSignalSpy clicked(button, &ToolButton::clicked);
+    window.show();
 
     QEvent enter(QEvent::Enter);
-    QApplication::sendEvent(&button, &enter);
+    QApplication::sendEvent(button, &enter);
     EXPECT_EQ(icon->property("state").toString(), "enter");
     EXPECT_EQ(text->property("state").toString(), "enter");
-    EXPECT_EQ(button.cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(button->cursor().shape(), Qt::PointingHandCursor);
 
+    // The press shows; the release acts.
     controls::sendMouse(text, QEvent::MouseButtonPress, QPoint(2, 2), Qt::LeftButton, Qt::LeftButton);
-    EXPECT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.count(), 0);
     EXPECT_EQ(text->property("state").toString(), "press");
     controls::sendMouse(text, QEvent::MouseButtonRelease, QPoint(2, 2), Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(clicked.count(), 1);
     EXPECT_EQ(icon->property("state").toString(), "normal");
-    controls::sendMouse(&button, QEvent::MouseButtonPress, QPoint(2, 2), Qt::RightButton, Qt::RightButton);
-    EXPECT_EQ(clicked.count(), 2);
+    // Dragged off before the release, nothing.
+    controls::drag(button, QPoint(2, 2), QPoint(400, 0));
+    EXPECT_EQ(clicked.count(), 1);
+
+    EXPECT_EQ(button->focusPolicy(), Qt::StrongFocus);
+    QTest::keyClick(button, Qt::Key_Space);
+    QTest::keyClick(button, Qt::Key_Return);
+    EXPECT_EQ(clicked.count(), 3);
 
     QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(&button, &leave);
+    QApplication::sendEvent(button, &leave);
     EXPECT_EQ(text->property("state").toString(), "normal");
-    EXPECT_EQ(button.cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(button->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(UiTest, TagChipsAlternateTheirColoursFourPixelsApart)

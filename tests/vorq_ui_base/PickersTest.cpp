@@ -47,8 +47,7 @@ protected:
     QWidget* open()
     {
         m_selector->resize(200, 32);
-        controls::sendMouse(m_selector.get(), QEvent::MouseButtonRelease, QPoint(20, 10), Qt::LeftButton,
-                            Qt::NoButton);
+        controls::click(m_selector.get(), QPoint(20, 10));
         return m_selector->findChild<QWidget*>("DateTimePicker");
     }
     QDateTime lastReport() const { return m_changes->last().at(0).toDateTime(); }

@@ -160,7 +160,7 @@ void ContactsDelegate::showLabelMenu(const QTeamInfo& label)
     });
     // Parentless, run from the tree's click, which holds the tree and its page; only the
     // weak flag is read after it.
-    menu->exec(QCursor::pos());
+    menu->exec(Menu::openingPoint(QCursor::pos()));
     menu->deleteLater();
 }
 
@@ -188,7 +188,7 @@ void ContactsDelegate::showContactMenu(const QUserInfo& contact)
     }
     // Parentless, run from the tree's click, which holds the tree and its page; only the
     // weak flag is read after it.
-    menu->exec(QCursor::pos());
+    menu->exec(Menu::openingPoint(QCursor::pos()));
     menu->deleteLater();
 }
 
@@ -320,6 +320,12 @@ void ContactsDelegate::consult(const QUserInfo& contact)
     session.pin = contact.pin;
     sessions->moveToConsulting(session, false);
     sessions->switchSession(session, 1, false);
+}
+
+void ContactsDelegate::keyActivated(Cell cell, TreeNode* node)
+{
+    // The keyboard's double click: a single click only chooses the row.
+    doubleClicked(cell, node);
 }
 
 } // namespace vorq

@@ -251,8 +251,9 @@ void EmojiMainWidget::showEmojis(int type, u64 groupId, const QVector<QEmoji*>& 
         LOG_INFO("vorq::EmojiMainWidget::showEmojis leave");
         return;
     }
-    // The keyboard on the old page moves to the new one.
-    const bool pageFocused = m_page && m_page->isAncestorOf(QApplication::focusWidget());
+    // The keyboard on the old page moves to the new one; the first page comes after the
+    // picker took the keyboard, which then went to its first stop (the tab bar's).
+    const bool pageFocused = m_page ? m_page->isAncestorOf(QApplication::focusWidget()) : isActiveWindow();
     if (m_page) {
         m_scrollArea->takeWidget();
         m_page->hide();

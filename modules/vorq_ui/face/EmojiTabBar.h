@@ -12,6 +12,7 @@ class QPushButton;
 
 namespace vorq {
 
+class CardGroup;
 class EmojiTabButton;
 class Menu;
 class TextButton;
@@ -86,6 +87,8 @@ private:
     int m_visibleCount = 0;
     int m_tabAreaWidth = 336;
     QList<EmojiTabButton*> m_tabs;
+    // The tabs are one Tab stop whose arrows walk them.
+    CardGroup* m_tabGroup = nullptr;
     int m_groupType = 1;
 };
 

@@ -710,7 +710,7 @@ bool ReceptionEditBoxWidget::handleKeyPress(QKeyEvent* event)
 void ReceptionEditBoxWidget::showMenuAt(Menu* menu, const QPoint& offset)
 {
     NestedLoop loop(this);
-    menu->exec(QCursor::pos() + DpiTool::scaleDefault(offset));
+    menu->exec(Menu::openingPoint(QCursor::pos() + DpiTool::scaleDefault(offset)));
     menu->deleteLater();
 }
 

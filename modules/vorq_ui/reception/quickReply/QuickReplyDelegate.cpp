@@ -239,7 +239,7 @@ void QuickReplyDelegate::rightClicked(Cell, TreeNode* node, int)
     }
     // The editors run inside the menu's loop, under the panel.
     NestedLoop loop(m_owner);
-    menu->exec(QCursor::pos());
+    menu->exec(Menu::openingPoint(QCursor::pos()));
     menu->deleteLater();
 }
 

@@ -2765,6 +2765,10 @@
 <context>
     <name>vorq::ModifyHeadDialog</name>
     <message>
+        <source>Default avatar %1</source>
+        <translation>Default avatar %1</translation>
+    </message>
+    <message>
         <source>Modify avatar</source>
         <translation>Change avatar</translation>
     </message>
@@ -6229,8 +6233,8 @@ Status: %2</translation>
         <translation>Fixed tools</translation>
     </message>
     <message>
-        <source>Tools can be dragged to adjust display order</source>
-        <translation>Drag to reorder</translation>
+        <source>Tools can be dragged, or moved by Ctrl+Up and Ctrl+Down, to adjust display order</source>
+        <translation>Drag, or press Ctrl+Up or Ctrl+Down, to reorder</translation>
     </message>
     <message>
         <source>Save</source>

@@ -2764,6 +2764,10 @@
 <context>
     <name>vorq::ModifyHeadDialog</name>
     <message>
+        <source>Default avatar %1</source>
+        <translation>默认头像%1</translation>
+    </message>
+    <message>
         <source>Modify avatar</source>
         <translation>修改头像</translation>
     </message>
@@ -6226,8 +6230,8 @@ status:%2</source>
         <translation>固定工具</translation>
     </message>
     <message>
-        <source>Tools can be dragged to adjust display order</source>
-        <translation>可拖动工具调整显示顺序</translation>
+        <source>Tools can be dragged, or moved by Ctrl+Up and Ctrl+Down, to adjust display order</source>
+        <translation>拖动工具或按 Ctrl+↑ / Ctrl+↓ 调整显示顺序</translation>
     </message>
     <message>
         <source>Save</source>
