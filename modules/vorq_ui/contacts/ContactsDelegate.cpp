@@ -52,7 +52,7 @@ bool ContactsDelegate::showFailure(int code, const QString& message, const QStri
 {
     if (code == 1)
         return false;
-    showTip(message.isEmpty() ? fallback : message);
+    showTip(UiUtils::refusalText(fallback, message));
     return true;
 }
 

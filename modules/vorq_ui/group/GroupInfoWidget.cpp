@@ -409,7 +409,7 @@ void GroupInfoWidget::slotSaveName()
             Toast::show(Toast::Success, tr("Group name modified successfully"), at, kInfoToastMs);
             return;
         }
-        Toast::show(Toast::Error, message.isEmpty() ? tr("Failed to modify the group name") : message, at,
+        Toast::show(Toast::Error, UiUtils::refusalText(tr("Failed to modify the group name"), message), at,
                     kInfoToastMs);
         setNameEditing(true);
     });
@@ -440,7 +440,7 @@ void GroupInfoWidget::slotQuitGroup()
         if (code == 1)
             Toast::show(Toast::Success, tr("You have quit the group"), at, kInfoToastMs);
         else
-            Toast::show(Toast::Error, message.isEmpty() ? tr("Failed to quit the group") : message, at,
+            Toast::show(Toast::Error, UiUtils::refusalText(tr("Failed to quit the group"), message), at,
                         kInfoToastMs);
     });
 }
@@ -461,7 +461,7 @@ void GroupInfoWidget::slotSetBanned()
                                                    kInfoToastMs);
                                    else
                                        Toast::show(Toast::Error,
-                                                   message.isEmpty() ? tr("Failed to set forbidden speech") : message,
+                                                   UiUtils::refusalText(tr("Failed to set forbidden speech"), message),
                                                    at, kInfoToastMs);
                                });
 }

@@ -477,7 +477,7 @@ void AddQuickReplyDialog::slotAddGroup(const QString& strGroupName)
             return;
         m_groupField->setEnabled(true);
         if (code != 1) {
-            m_groupField->showErrorLabel(message.isEmpty() ? QuickReplyImporter::errorText(code) : message);
+            m_groupField->showErrorLabel(UiUtils::refusalText(QuickReplyImporter::errorText(code), message));
             return;
         }
         m_groupNames.insert(added.numericID, strGroupName);
