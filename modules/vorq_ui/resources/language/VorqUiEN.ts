@@ -2185,7 +2185,7 @@
     <name>vorq::IncomingNoAgentDialog</name>
     <message>
         <source>incoming platform risk</source>
-        <translation>Incoming call risk</translation>
+        <translation>Incoming consultations with no agent</translation>
     </message>
 </context>
 <context>

@@ -2184,7 +2184,7 @@
     <name>vorq::IncomingNoAgentDialog</name>
     <message>
         <source>incoming platform risk</source>
-        <translation>来电平台风险</translation>
+        <translation>进线无人接待</translation>
     </message>
 </context>
 <context>
