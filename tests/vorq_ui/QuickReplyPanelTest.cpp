@@ -738,7 +738,7 @@ TEST_F(QuickReplyPanelTest, TheMarginsAreScaledWithTheDensity)
         const QWidget* search = panel.findChild<SearchFrame*>(QStringLiteral("quickSearch"));
         const QWidget* refresh = panel.findChild<PushButton*>(QStringLiteral("Refresh"));
         ASSERT_TRUE(search && refresh);
-        EXPECT_EQ(search->mapTo(&panel, QPoint()), DpiTool::scaleDefault(QPoint(10, 9)));
+        EXPECT_EQ(search->mapTo(&panel, QPoint()), DpiTool::scaleDefault(QPoint(8, 9)));
         EXPECT_EQ(refresh->mapTo(&panel, QPoint()).x(), DpiTool::scaleDefault(17));
         EXPECT_EQ(panel.height() - refresh->mapTo(&panel, QPoint(0, refresh->height())).y(),
                   DpiTool::scaleDefault(11));

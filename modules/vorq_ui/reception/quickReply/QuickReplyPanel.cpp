@@ -192,8 +192,9 @@ void QuickReplyPanel::initUi()
 
 void QuickReplyPanel::initForDpi()
 {
-    m_topRow->setSpacing(DpiTool::scaleDefault(8));
-    m_topRow->setContentsMargins(DpiTool::scaleDefault(QMargins(10, 9, 8, 10)));
+    // Tight round the field: in the narrowest column (132) its hint still shows whole.
+    m_topRow->setSpacing(DpiTool::scaleDefault(5));
+    m_topRow->setContentsMargins(DpiTool::scaleDefault(QMargins(8, 9, 4, 10)));
     m_bottomRow->setSpacing(DpiTool::scaleDefault(17));
     m_bottomRow->setContentsMargins(DpiTool::scaleDefault(QMargins(17, 11, 19, 11)));
     m_search->setFixedHeight(DpiTool::scaleDefault(28));
@@ -246,7 +247,7 @@ void QuickReplyPanel::initConnectSignals()
 
 void QuickReplyPanel::adjustForLanguage()
 {
-    // The column is too narrow for the whole hint: a short one, the whole on hover.
+    // A short hint that fits the narrowest column, the whole on hover.
     m_search->setPlaceholderText(tr("search"));
     m_search->setToolTip(tr("search key/quick code"));
     m_hide->setToolTip(tr("Close"));
