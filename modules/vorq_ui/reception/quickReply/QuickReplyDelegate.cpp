@@ -151,7 +151,8 @@ void QuickReplyDelegate::hoverProcess(Cell, TreeNode* node, int, const QRect& re
     const QQuickReplyPhrase& phrase = item->phrase;
     const QPoint offset(rect.width(), rect.top() + (m_popupMode ? 0 : DpiTool::scaleDefault(70)));
     QRPreviewDialog::showPreview(m_owner, offset, phrase.qrType, phrase.groupID, phrase.phraseID, phrase.quickCode,
-                                 QuickReplyCell::displayText(*item), phrase.localName, m_popupMode);
+                                 QuickReplyCell::displayText(*item), phrase.localName, m_popupMode,
+                                 !phrase.url.isEmpty());
 }
 
 void QuickReplyDelegate::hoverLeave()

@@ -3391,6 +3391,10 @@
         <source>The card cannot be previewed. Please refresh the card list and try again</source>
         <translation>The card cannot be previewed. Reload the cards and try again</translation>
     </message>
+    <message>
+        <source>The picture could not be loaded</source>
+        <translation>The picture could not be loaded</translation>
+    </message>
 </context>
 <context>
     <name>vorq::QRTableModel</name>

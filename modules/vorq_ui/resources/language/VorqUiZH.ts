@@ -3389,6 +3389,10 @@
         <source>The card cannot be previewed. Please refresh the card list and try again</source>
         <translation>卡片无法预览，请刷新卡片列表后重试</translation>
     </message>
+    <message>
+        <source>The picture could not be loaded</source>
+        <translation>图片无法加载</translation>
+    </message>
 </context>
 <context>
     <name>vorq::QRTableModel</name>
