@@ -1230,6 +1230,34 @@
         <source>Setup succeeded!</source>
         <translation>Setting saved</translation>
     </message>
+    <message>
+        <source>dominant hue</source>
+        <translation>Main color</translation>
+    </message>
+    <message>
+        <source>geek blue</source>
+        <translation>Geek blue</translation>
+    </message>
+    <message>
+        <source>orange</source>
+        <translation>Orange</translation>
+    </message>
+    <message>
+        <source>purple</source>
+        <translation>Purple</translation>
+    </message>
+    <message>
+        <source>green</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>red</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>black</source>
+        <translation>Black</translation>
+    </message>
 </context>
 <context>
     <name>vorq::CommonWebDialog</name>

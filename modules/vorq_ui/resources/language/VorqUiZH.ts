@@ -1229,6 +1229,34 @@
         <source>Setup succeeded!</source>
         <translation>设置成功！</translation>
     </message>
+    <message>
+        <source>dominant hue</source>
+        <translation>主色调</translation>
+    </message>
+    <message>
+        <source>geek blue</source>
+        <translation>极客蓝</translation>
+    </message>
+    <message>
+        <source>orange</source>
+        <translation>橙色</translation>
+    </message>
+    <message>
+        <source>purple</source>
+        <translation>紫色</translation>
+    </message>
+    <message>
+        <source>green</source>
+        <translation>绿色</translation>
+    </message>
+    <message>
+        <source>red</source>
+        <translation>红色</translation>
+    </message>
+    <message>
+        <source>black</source>
+        <translation>黑色</translation>
+    </message>
 </context>
 <context>
     <name>vorq::CommonWebDialog</name>
