@@ -735,6 +735,7 @@ void ReceptionEditBoxWidget::slotSendMenuSettingOne()
     m_sendShortcutKey = 0;
     if (m_settingService)
         m_settingService->setSendShortcutKey(0);
+    emit AppSetting::instance()->sigSendShortcutKeyChanged(0);
     LOG_DEBUG("receive action");
 }
 
@@ -743,6 +744,7 @@ void ReceptionEditBoxWidget::slotSendMenuSettingTwo()
     m_sendShortcutKey = 1;
     if (m_settingService)
         m_settingService->setSendShortcutKey(1);
+    emit AppSetting::instance()->sigSendShortcutKeyChanged(1);
     LOG_DEBUG("receive action");
 }
 

@@ -3796,8 +3796,8 @@
         <translation>Confirm</translation>
     </message>
     <message>
-        <source>You clicked the close button. What would you like to do?</source>
-        <translation>You clicked the close button. What would you like to do?</translation>
+        <source>You are closing the main window. What would you like to do?</source>
+        <translation>You are closing the main window. What would you like to do?</translation>
     </message>
     <message>
         <source>Minimize to the tray and keep running</source>

@@ -3793,8 +3793,8 @@
         <translation>确定</translation>
     </message>
     <message>
-        <source>You clicked the close button. What would you like to do?</source>
-        <translation>你点击了关闭按钮，请选择：</translation>
+        <source>You are closing the main window. What would you like to do?</source>
+        <translation>你正在关闭主面板，请选择：</translation>
     </message>
     <message>
         <source>Minimize to the tray and keep running</source>
