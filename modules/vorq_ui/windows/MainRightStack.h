@@ -3,6 +3,7 @@
 #include "vorq_core/NoticeTypes.h"
 #include "vorq_ui_export.h"
 
+#include <QPointer>
 #include <QStackedWidget>
 #include <QString>
 #include <QWeakPointer>
@@ -37,6 +38,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     void sigToolsSwitchWidget(QString strWidgetName);
@@ -78,6 +80,10 @@ private:
     bool m_toolsRelayed = false;
     // Until the keyboard was first placed on a page.
     bool m_placeDue = true;
+    // The page's first control the keyboard was put on for want of the box or the list.
+    QPointer<QWidget> m_fallback;
+    // The control outside the pages that had the keyboard as the last switch began.
+    QPointer<QWidget> m_switchedFrom;
 };
 
 } // namespace vorq

@@ -3,11 +3,13 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QSet>
 #include <QTextEdit>
 #include <QWidget>
@@ -51,7 +53,8 @@ bool isField(const QWidget* widget, const QWidget* area)
     if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget))
         return !plain->isReadOnly();
     if (qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QComboBox*>(widget)
-        || qobject_cast<const QAbstractItemView*>(widget))
+        || qobject_cast<const QAbstractItemView*>(widget) || qobject_cast<const QRadioButton*>(widget)
+        || qobject_cast<const QCheckBox*>(widget))
         return true;
     return inside(widget, area, [](const QWidget* up) {
         return std::any_of(std::begin(kFieldHolders), std::end(kFieldHolders),
@@ -292,16 +295,9 @@ QWidget* KeyboardHandOver::nextDrawn(QWidget* from, const QWidget* area, bool fo
     return stops.at((at + (forward ? 1 : count - 1)) % count);
 }
 
-bool KeyboardHandOver::place(QWidget* area, const QList<QWidget*>& preferred, bool fieldFirst)
+bool KeyboardHandOver::place(QWidget* area)
 {
-    QWidget* target = nullptr;
-    for (QWidget* control : preferred)
-        if (control && control->isVisible() && control->isEnabled() && control->window() == area->window()) {
-            target = control;
-            break;
-        }
-    if (!target)
-        target = fieldFirst ? firstField(area) : firstStop(area);
+    QWidget* target = firstStop(area);
     if (!target)
         return false;
     target->setFocus(Qt::OtherFocusReason);
