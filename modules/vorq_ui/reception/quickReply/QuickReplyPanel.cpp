@@ -158,6 +158,7 @@ void QuickReplyPanel::initUi()
     m_delegate = new QuickReplyDelegate(this, false, true);
     m_tree = new TreeWidget(m_delegate, this);
     m_tree->setObjectName("QRTree");
+    connect(m_tree, &QAbstractItemView::pressed, m_delegate, &QuickReplyDelegate::rowPressed);
     Accessibility::nameTranslated(m_tree, staticMetaObject.className(), QT_TR_NOOP("Quick replies"));
     m_tree->setDragEnabled(true);
     m_tree->setAcceptDrops(true);
