@@ -622,10 +622,11 @@ void ReceptionEditBoxWidget::keepRefusedAsDraft(const QSessionInfo& session, con
     if (!sessions || !JSONUtils::parseJSON(text, refused) || !refused.isArray())
         return;
     // The agent may have come back to that chat and left a newer draft there: the refused
-    // text goes before it, never over it; back in the chat by now, it goes before the box's.
+    // text goes before it, never over it; back in the chat by now, it goes into the box, before
+    // what is there (a draft still on its way comes after it).
     std::weak_ptr<WeakFlag> alive = m_alive;
     sessions->loadDraft(session, [this, alive, session, chatId, refused, sessions](const std::string& draft) {
-        if (!alive.expired() && m_sessionId == chatId && m_draftLoaded) {
+        if (!alive.expired() && m_sessionId == chatId) {
             QTextCursor cursor = m_textEdit->textCursor();
             cursor.movePosition(QTextCursor::Start);
             m_textEdit->setTextCursor(cursor);
