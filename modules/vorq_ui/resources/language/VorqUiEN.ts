@@ -1697,11 +1697,11 @@
     </message>
     <message>
         <source>Add Group</source>
-        <translation>Add group</translation>
+        <translation>Group not created</translation>
     </message>
     <message>
         <source>Add Emoji</source>
-        <translation>Add emoji</translation>
+        <translation>Not added to the emojis</translation>
     </message>
     <message>
         <source>Failed</source>
@@ -4434,13 +4434,6 @@ Please be patient and help solve the problem</translation>
     </message>
 </context>
 <context>
-    <name>vorq::ReceptionHistoryWidget</name>
-    <message>
-        <source>history record</source>
-        <translation>History</translation>
-    </message>
-</context>
-<context>
     <name>vorq::ReceptionPluginPanelWidget</name>
     <message>
         <source>[firstPage]</source>
@@ -6716,7 +6709,7 @@ Status: %2</translation>
     <name>vorq::VobDialog</name>
     <message>
         <source>vob</source>
-        <translation>vob</translation>
+        <translation>Value-added services</translation>
     </message>
 </context>
 <context>

@@ -1696,11 +1696,11 @@
     </message>
     <message>
         <source>Add Group</source>
-        <translation>添加分组</translation>
+        <translation>分组未创建</translation>
     </message>
     <message>
         <source>Add Emoji</source>
-        <translation>添加到表情</translation>
+        <translation>未添加到表情</translation>
     </message>
     <message>
         <source>Failed</source>
@@ -4431,13 +4431,6 @@ Please handle the situation patiently and actively resolve the issue</source>
     </message>
 </context>
 <context>
-    <name>vorq::ReceptionHistoryWidget</name>
-    <message>
-        <source>history record</source>
-        <translation>历史记录</translation>
-    </message>
-</context>
-<context>
     <name>vorq::ReceptionPluginPanelWidget</name>
     <message>
         <source>[firstPage]</source>
@@ -6713,7 +6706,7 @@ status:%2</source>
     <name>vorq::VobDialog</name>
     <message>
         <source>vob</source>
-        <translation>vob</translation>
+        <translation>增值服务</translation>
     </message>
 </context>
 <context>
