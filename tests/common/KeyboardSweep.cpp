@@ -59,7 +59,7 @@ const Exempt kExempt[] = {
     // The title bar's window buttons are the pointer's way to what Escape and the window
     // manager's keys (Alt+F4, its minimise and maximise) do; as Tab stops they would take the
     // keyboard first in the windows they open.
-    {"^(title_bar|download_manager|viewer_)", "^QPushButton#(MinBtn|MaxBtn|RestoreBtn|CloseBtn)$",
+    {"^(title_bar|download_manager|viewer_picture|viewer_error)", "^QPushButton#(MinBtn|MaxBtn|RestoreBtn|CloseBtn)$",
      "Escape and the window manager's keys do what they do"},
     // The login window's title buttons take no keyboard focus, as designed: Ctrl+P opens the
     // settings (the tip names the key), Escape closes the window and the window manager
@@ -113,6 +113,9 @@ const char* const kKeptHandlers[] = {
     // The overlay over a page that holds the page's input while its widget is open: its press
     // and keys go nowhere on purpose, the widget it hosts is the control.
     "TabMask::",
+    // The picture's release only puts the arrow cursor back after a pan by drag; the keys
+    // scroll it (Up, Down, Page Up, Page Down) and its bar's buttons zoom and turn it.
+    "media::GraphicsView::mouseReleaseEvent",
     // A tab item drags on the pointer; its click is the card's.
     "vorq::TabItem::mouse",
     // A browser tab's right press opens its menu, as the Menu key and Shift+F10 do; the left

@@ -27,7 +27,8 @@ GraphicsControl::GraphicsControl(GraphicsView* view, QWidget* parent)
     const auto button = [this, row](const char* name, void (GraphicsControl::*slot)()) {
         auto* b = new QPushButton(this);
         b->setObjectName(QString::fromLatin1(name));
-        b->setFocusPolicy(Qt::NoFocus);
+        // A Tab stop, not a click stop: a click leaves the keyboard on the picture.
+        b->setFocusPolicy(Qt::TabFocus);
         connect(b, &QPushButton::clicked, this, slot);
         row->addWidget(b);
     };
