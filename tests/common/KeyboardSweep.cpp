@@ -6,6 +6,7 @@
 #include "vorq_ui_base/FocusMark.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -300,6 +301,14 @@ bool coveredByControl(const QWidget* widget)
             return true;
     }
     return false;
+}
+
+// Whether a reader hears the control's name: its text, its accessible name, or the label it
+// is the buddy of (Qt's own rules, through the interface the reader is given).
+bool readerName(QWidget* widget)
+{
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(widget);
+    return reader && !reader->text(QAccessible::Name).trimmed().isEmpty();
 }
 
 bool linked(const QLabel* label)
@@ -619,6 +628,10 @@ QStringList keyboardFaults(QWidget* root, const QString& name)
             continue;
         if (!reachedBy(control, visited) && keyboard)
             fault(widget, QStringLiteral("is no Tab stop, nor an arrow stop of a group that is one"));
+        // The library's card is held to a name by its rule (a button has its text, Qt's fields
+        // and views their labels: the reader's own cases hold those).
+        if (qobject_cast<const vorq::ClickableCard*>(widget) && !readerName(widget))
+            fault(widget, QStringLiteral("tells a reader no name (a text, an accessible name or a label's buddy)"));
         switch (control.kind) {
         case Kind::Button:
         case Kind::View:
