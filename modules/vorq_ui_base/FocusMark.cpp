@@ -89,7 +89,7 @@ public:
                                                                                           : QApplication::focusWidget());
             break;
         case QEvent::FocusOut:
-            if (watched == m_target)
+            if (watched == m_focused)
                 place(nullptr);
             break;
         case QEvent::Move:
@@ -142,6 +142,16 @@ private:
     void place(QWidget* target)
     {
         m_watched.clear();
+        m_focused = target;
+        // A control whose focus is a part of it (its arrow) is marked whole.
+        for (QWidget* above = target ? target->parentWidget() : nullptr; above && !above->isWindow();
+             above = above->parentWidget()) {
+            QWidget* proxied = above->focusProxy();
+            while (proxied && proxied != target && proxied->focusProxy())
+                proxied = proxied->focusProxy();
+            if (proxied == target)
+                target = above;
+        }
         m_target = g_keyboardInput && target && !marksItself(target) ? target : nullptr;
         m_view = qobject_cast<QAbstractItemView*>(m_target.data());
         if (!m_target) {
@@ -206,6 +216,9 @@ private:
     }
 
     QPointer<FocusMark> m_mark;
+    // The widget that has the focus, and the control the mark is on (it, or the control it
+    // is the focus proxy of).
+    QPointer<QWidget> m_focused;
     QPointer<QWidget> m_target;
     QPointer<QAbstractItemView> m_view;
     bool m_followQueued = false;

@@ -6,6 +6,7 @@
 #include "vorq_base/ImageUtils.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMetaEnum>
 
 namespace vorq {
@@ -48,6 +49,22 @@ void Label::showIcon(const QString& path)
     if (!::ImageUtils::readImage(path, width(), height(), pixmap))
         pixmap = QPixmap();
     setPixmap(pixmap);
+}
+
+void Label::focusInEvent(QFocusEvent* event)
+{
+    QLabel::focusInEvent(event);
+    const bool tab = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    if (tab && (textInteractionFlags() & Qt::LinksAccessibleByKeyboard))
+        QLabel::focusNextPrevChild(event->reason() == Qt::TabFocusReason);
+}
+
+void Label::keyPressEvent(QKeyEvent* event)
+{
+    QLabel::keyPressEvent(event);
+    const bool returnKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (returnKey && (textInteractionFlags() & Qt::LinksAccessibleByKeyboard) && hasFocus())
+        event->accept();
 }
 
 void Label::mouseDoubleClickEvent(QMouseEvent* event)

@@ -55,12 +55,16 @@ const Exempt kExempt[] = {
      "the days' Page Up and Page Down change the month and the year"},
     // The crop frame of an uploaded photo is dragged and sized by the pointer; by keys the
     // photo is taken with the frame as it opens, or a default avatar is chosen.
-    {"^(cropping|personal_data|modify_head)", "^vorq::CutImg#", "the crop frame is the pointer's; the keys take it as it opens"},
+    {"^(cropping|avatar_crop)", "^vorq::CutImg#", "the crop frame is the pointer's; the keys take it as it opens"},
     // The title bar's window buttons are the pointer's way to what Escape and the window
     // manager's keys (Alt+F4, its minimise and maximise) do; as Tab stops they would take the
     // keyboard first in the windows they open.
     {"", "^QPushButton#(MinBtn|MaxBtn|RestoreBtn|CloseBtn)$",
      "Escape and the window manager's keys do what they do"},
+    // The new-feature notice comes by itself beside the left bar and, as designed, never takes
+    // the keyboard from where the agent types; it closes by its own countdown.
+    {"^new_features", "^vorq::PushButton#(closeBtn|confirmBtn|cancleBtn)$",
+     "a notice that never takes the keyboard and closes by itself"},
 };
 
 // Handlers of the widget library's own that keep the rule: each class's keys do what its
@@ -94,14 +98,30 @@ const char* const kKeptHandlers[] = {
     // A click on the selector opens its list as Space on its arrow, its focus proxy, does
     // (ControlKeysTest).
     "vorq::ComboBoxWidget::mouseReleaseEvent",
+    // A group's header toggles on the release as on Space and Return at its arrow, its focus
+    // proxy (NavigationTest).
+    "vorq::GroupTitleWidget::mouse",
     // The overlay over a page that holds the page's input while its widget is open: its press
     // and keys go nowhere on purpose, the widget it hosts is the control.
     "TabMask::",
     // A tab item drags on the pointer; its click is the card's.
     "vorq::TabItem::mouse",
-    // A browser tab's right press opens its menu, as the Menu key does; its left press is the
-    // card's (TabBarsTest).
+    // A browser tab's right press opens its menu, as the Menu key and Shift+F10 do; the left
+    // press is the card's.
     "vorq::BrowserTabButton::",
+    // A figure of the data strip that opens something takes Tab and opens on Space and Return as
+    // on the press; a figure of the sort dialog is dragged.
+    "vorq::DataLabel::",
+    // The presence rows take Tab, the arrows walk them, Return and Space choose as the release
+    // does, Right and Left fold the reasons (UserStateSwitchTest).
+    "vorq::UserStateItemWidget::",
+    "vorq::SuspendItemWidget::",
+    // A to-do editor's field opens its popup on the release as Space on its arrow, its focus
+    // proxy, does (TodoDialogsTest).
+    "vorq::SelectorField::mouseReleaseEvent",
+    // The navigation items' release clicks as Space and Return at its icon, its focus proxy,
+    // do (NavigationTest).
+    "vorq::NavWidget::mouseReleaseEvent",
 };
 
 int g_presses = 0;
@@ -158,28 +178,34 @@ QString ownerOf(void* function)
     return QStringLiteral("a handler of ") + QString::fromLocal8Bit(file.mid(file.lastIndexOf('/') + 1));
 }
 
-// A handler the linker does not name (a class the library keeps to itself) counts as the
-// widget's own class's.
+// A handler the linker does not name (a class its library keeps to itself) counts as that of
+// the first class of the widget's that the list keeps.
 bool kept(const QString& handler, const QWidget* widget)
 {
-    const QString own = QString::fromLatin1(widget->metaObject()->className()) + QStringLiteral("::");
+    const bool unnamed = handler.startsWith(QLatin1String("a handler of "));
     for (const char* prefix : kKeptHandlers) {
-        const QLatin1String kept(prefix);
-        if (handler.startsWith(kept) || (handler.startsWith(QLatin1String("a handler of ")) && kept.size() <= own.size()
-                                         && own.startsWith(QString(kept).section(QStringLiteral("::"), 0, -2) + "::")))
+        const QString keptPrefix = QString::fromLatin1(prefix);
+        if (handler.startsWith(keptPrefix))
             return true;
+        if (!unnamed)
+            continue;
+        const QString keptClass = keptPrefix.left(keptPrefix.lastIndexOf(QLatin1String("::")));
+        for (const QMetaObject* type = widget->metaObject(); type; type = type->superClass()) {
+            if (QLatin1String(type->className()) == keptClass)
+                return true;
+        }
     }
     return false;
 }
 
 // The handlers of the pointer (and, for `keys`, of the keys) the widget's classes give it
-// beyond Qt's and the library's kept ones.
-QStringList ownHandlers(const QWidget* widget, bool keys)
+// beyond Qt's; without the kept ones unless `withKept`.
+QStringList ownHandlers(const QWidget* widget, bool keys, bool withKept = false)
 {
     QStringList found;
     const auto check = [&](void* function) {
         const QString owner = ownerOf(function);
-        if (!owner.isEmpty() && !kept(owner, widget) && !found.contains(owner))
+        if (!owner.isEmpty() && (withKept || !kept(owner, widget)) && !found.contains(owner))
             found << owner;
     };
     check(implementation(widget, Peek::press()));
@@ -252,6 +278,18 @@ bool insideViewOrPage(const QWidget* widget, const QWidget* window)
     return false;
 }
 
+// Whether a control of its own (a card over an avatar) takes the pointer at its middle.
+bool coveredByControl(const QWidget* widget)
+{
+    const QPoint middle = widget->rect().center();
+    for (const QAbstractButton* child : widget->findChildren<QAbstractButton*>()) {
+        if (child->isVisible() && !child->testAttribute(Qt::WA_TransparentForMouseEvents)
+            && QRect(child->mapTo(widget, QPoint(0, 0)), child->size()).contains(middle))
+            return true;
+    }
+    return false;
+}
+
 bool linked(const QLabel* label)
 {
     const QString text = label->text();
@@ -267,7 +305,8 @@ QList<Control> controlsUnder(QWidget* root, QWidget* window)
     QList<QWidget*> widgets{root};
     widgets += root->findChildren<QWidget*>();
     for (QWidget* widget : widgets) {
-        if (!widget->isVisible() || !widget->isEnabled() || widget->window() != window
+        if (!widget->isVisible() || !widget->isEnabled() || widget->window() != window || widget->width() <= 0
+            || widget->height() <= 0
             || qobject_cast<QFocusFrame*>(widget) || underTransparent(widget, window)
             || insideViewOrPage(widget, window) || widget->inherits("QWebEngineView"))
             continue;
@@ -291,10 +330,15 @@ QList<Control> controlsUnder(QWidget* root, QWidget* window)
             controls << Control{widget, Kind::QtControl, QString()};
         } else {
             QStringList handlers = ownHandlers(widget, false);
-            if (widget->testAttribute(Qt::WA_SetCursor) && widget->cursor().shape() == Qt::PointingHandCursor)
+            if (widget->testAttribute(Qt::WA_SetCursor) && widget->cursor().shape() == Qt::PointingHandCursor
+                && !coveredByControl(widget))
                 handlers << QStringLiteral("its pointing hand");
             if (!handlers.isEmpty())
                 controls << Control{widget, Kind::Own, handlers.join(QLatin1String(", "))};
+            // A kept class is a control while it takes the keyboard (itself or by its proxy).
+            else if (!ownHandlers(widget, false, true).isEmpty()
+                     && ((widget->focusPolicy() & Qt::TabFocus) || widget->focusProxy()))
+                controls << Control{widget, Kind::QtControl, QString()};
         }
     }
     return controls;
@@ -340,8 +384,9 @@ QWidget* stopOf(QWidget* widget)
 
 bool reachedBy(const Control& control, const QSet<QWidget*>& visited)
 {
-    QWidget* widget = control.widget;
-    if (visited.contains(widget) || visited.contains(stopOf(widget)))
+    // Through its focus proxy: the proxy's group counts as its own.
+    QWidget* widget = stopOf(control.widget);
+    if (visited.contains(control.widget) || visited.contains(widget))
         return true;
     if (auto* card = qobject_cast<vorq::ClickableCard*>(widget); card && card->cardGroup()) {
         for (vorq::ClickableCard* other : card->cardGroup()->cards()) {
@@ -378,10 +423,40 @@ bool takesKeyboard(QWidget* window)
 {
     if (QApplication::activeWindow() == window || QApplication::activePopupWidget() == window)
         return true;
-    window->activateWindow();
-    return pumpUntil([window] {
+    const auto active = [window] {
         return QApplication::activeWindow() == window || QApplication::activePopupWidget() == window;
-    }, 2000);
+    };
+    window->activateWindow();
+    if (pumpUntil(active, 1000))
+        return true;
+    // A tool window the platform leaves inactive: as the window manager gives it the keyboard.
+    QApplication::setActiveWindow(window);
+    return pumpUntil(active, 1000);
+}
+
+// The web page a widget is the engine's part of, or null.
+QWidget* pageOf(QWidget* widget, QWidget* window)
+{
+    for (QWidget* up = widget; up && up != window; up = up->parentWidget()) {
+        if (up->inherits("QWebEngineView"))
+            return up;
+    }
+    return nullptr;
+}
+
+// The first control Tab reaches after everything of `area`.
+QWidget* stopAfter(QWidget* window, QWidget* area)
+{
+    QWidget* next = area;
+    for (int guard = 0; guard < 2000; ++guard) {
+        next = next->nextInFocusChain();
+        if (!next || next == area)
+            return nullptr;
+        if (next->window() == window && next != window && !area->isAncestorOf(next)
+            && (next->focusPolicy() & Qt::TabFocus) && !next->focusProxy() && next->isVisible() && next->isEnabled())
+            return next;
+    }
+    return nullptr;
 }
 
 // Whether Tab would have another stop than `stop` in the window.
@@ -484,6 +559,16 @@ QStringList keyboardFaults(QWidget* root, const QString& name)
                 break;
             }
             QWidget* now = keyboardIn(window);
+            // A page walks its own elements (its keys are the page's, held by its own tests):
+            // the walk goes on from the control after it, as Tab from the page's last does.
+            if (QWidget* page = now ? pageOf(now, window) : nullptr) {
+                visited.insert(now);
+                visited.insert(page);
+                if (QWidget* after = stopAfter(window, page)) {
+                    after->setFocus(Qt::TabFocusReason);
+                    now = keyboardIn(window);
+                }
+            }
             if (!now) {
                 walkFaults << windowName + QStringLiteral(": a Tab from ") + (at == window ? windowName : controlName(at))
                                   + QStringLiteral(" took the keyboard out of the window");

@@ -1,10 +1,12 @@
 // The detail window's information page over the workbench's core and the stand-in's
 // group server.
 #include "GroupWindowsTest.h"
+#include "KeyWalk.h"
 #include "Questions.h"
 
 #include "common/GoldenCases.h"
 #include "common/Goldens.h"
+#include "common/Languages.h"
 #include "common/TestSupport.h"
 #include "vorq_core/GroupTypes.h"
 #include "vorq_ui/group/GroupInfoWidget.h"
@@ -176,6 +178,30 @@ TEST_F(GroupInfoPageTest, ARefusedMuteSetsTheSwitchBack)
     EXPECT_TRUE(testsupport::pumpUntil([&] { return !mute->checked(); }, 10000));
     refuse["refuseStatus"] = false;
     postScript("/session/script", refuse);
+}
+
+// Review D 4.3: the mute switch by keys alone: Tab reaches it, Space flips it and sends it
+// to the server, as a click does.
+TEST_F(GroupInfoPageTest, TheMuteSwitchIsReachedAndFlippedByKeys)
+{
+    for (const bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "in Chinese" : "in English");
+        const std::unique_ptr<testsupport::InChinese> language(chinese ? new testsupport::InChinese : nullptr);
+        loadGroup(kInfoGroup, "", {});
+        auto page = shownPage(0);
+        auto* mute = page->findChild<SwitchButton*>(QStringLiteral("muteSwitch"));
+        ASSERT_NE(mute, nullptr);
+        ASSERT_TRUE(keywalk::holdKeyboard(page.get()));
+        const bool was = mute->checked();
+        const size_t before = sent("set_session_status").size();
+        ASSERT_GE(keywalk::tabTo(mute), 0) << "Tab never reaches the mute switch";
+        keywalk::press(Qt::Key_Space);
+        EXPECT_NE(mute->checked(), was);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return sent("set_session_status").size() == before + 1; }, 10000));
+        // And back, for the next language's page.
+        keywalk::press(Qt::Key_Space);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return sent("set_session_status").size() == before + 2; }, 10000));
+    }
 }
 
 class InfoGoldenTest : public testsupport::InEachLanguage, public GroupInfoPageTest

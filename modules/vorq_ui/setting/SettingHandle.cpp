@@ -337,8 +337,10 @@ QVBoxLayout* SettingHandle::createSkinItemLayout(const QString& objectName, QWid
     auto* swatch = new PushButton;
     swatch->setObjectName(objectName);
     swatch->setFixedSize(DpiTool::scaleDefault(QSize(110, 56)));
-    // The skin's picture chooses it as its radio does; the keyboard stops at the radio only.
+    // The skin's picture chooses it as its radio does; the keyboard stops at the radio only
+    // (the picture's focus proxy).
     swatch->setFocusPolicy(Qt::NoFocus);
+    swatch->setFocusProxy(option);
     if (auto* radio = qobject_cast<QAbstractButton*>(option)) {
         swatch->setAccessibleName(radio->text());
         QObject::connect(swatch, &QPushButton::clicked, radio, &QAbstractButton::click);

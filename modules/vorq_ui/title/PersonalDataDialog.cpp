@@ -274,16 +274,19 @@ void PersonalDataDialog::slotModifyHead()
 // --- The import page ------------------------------------------------------------------------------
 
 LoadPhotoWidget::LoadPhotoWidget(QWidget* parent)
-    : BaseWidget(parent)
+    : ClickableCard(parent)
     , m_add(new Label(this))
     , m_text(new Label(this))
 {
+    // As designed, the press asks for the photo; Space and Return too.
+    setActsOnPress(Qt::AllButtons);
     m_add->setObjectName(QStringLiteral("Add"));
     m_add->setProperty("state", QStringLiteral("normal"));
     m_text->setObjectName(QStringLiteral("ImportPhotoText"));
     m_text->setAlignment(Qt::AlignCenter);
     m_text->setWordWrap(true);
     m_text->setText(tr("Support JPG, PNG, GIF, BMP and other formats, and the size is no more than 4MB"));
+    setAccessibleName(m_text->text());
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addStretch();
@@ -313,7 +316,6 @@ bool LoadPhotoWidget::event(QEvent* event)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         setAddState("press");
-        emit clicked();
         break;
     case QEvent::MouseButtonRelease:
         setAddState("normal");
@@ -329,7 +331,7 @@ bool LoadPhotoWidget::event(QEvent* event)
     default:
         break;
     }
-    return BaseWidget::event(event);
+    return ClickableCard::event(event);
 }
 
 // --- The avatar dialog ------------------------------------------------------------------------------
