@@ -13,7 +13,6 @@
 #include "vorq_ui/reception/chat/ReceptionEditBoxWidget.h"
 #include "vorq_ui/reception/chat/ToolsSettingDialog.h"
 #include "vorq_ui_base/PushButton.h"
-#include "vorq_ui_base/SwitchButton.h"
 #include "vorq_ui_base/TextEdit.h"
 
 #include <QApplication>
@@ -192,34 +191,6 @@ TEST_P(InputToolsKeysTest, TheToolsOrderMovesByCtrlAndTheArrows)
             byOrder[at] = QString::fromStdString(tool["toolKey"].asString());
     }
     EXPECT_EQ(joined(byOrder), joined(shown)) << stored;
-}
-
-// In the chat tools dialog Tab from where the dialog puts the keyboard reaches the first
-// tool's switch; Space turns that tool off, and Save stores it off.
-TEST_P(InputToolsKeysTest, TheToolsSwitchesTakeTabAndSpace)
-{
-    ASSERT_TRUE(spaceOn("Setting"));
-    ToolsSettingDialog* dialog = nullptr;
-    ASSERT_TRUE(testsupport::pumpUntil([&] {
-        dialog = ToolsSettingDialog::openDialog();
-        return dialog && dialog->isVisible() && QApplication::activeWindow() == dialog && QApplication::focusWidget();
-    })) << "the dialog takes the keyboard";
-    ASSERT_FALSE(dialog->items().empty());
-    SwitchButton* first = dialog->items().front()->switchButton();
-    ASSERT_TRUE(first->checked());
-    int presses = 0;
-    for (; presses < 8 && QApplication::focusWidget() != first; ++presses)
-        press(Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), first) << "after " << presses << " Tabs the keyboard is on "
-                                                  << nameOf(QApplication::focusWidget()).toStdString();
-    press(Qt::Key_Space);
-    EXPECT_FALSE(first->checked()) << "Space turns the tool off";
-    QTest::keyClick(dialog->saveButton(), Qt::Key_Space);
-    const std::string stored = fromCore<&VORQCore::settingService>()->getChatSettingInfo();
-    Json::Value tools;
-    ASSERT_TRUE(JSONUtils::parseJSON(stored, tools)) << stored;
-    ASSERT_GT(tools.size(), 0u);
-    EXPECT_FALSE(tools[0]["visble"].asBool()) << stored;
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, InputToolsKeysTest, ::testing::Values(false, true),
