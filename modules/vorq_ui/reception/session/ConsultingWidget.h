@@ -26,6 +26,7 @@ class WeakFlag;
 
 namespace vorq {
 
+class CurrentRowFollower;
 class GroupTitleWidget;
 class SessionDelegate;
 class ToolButton;
@@ -112,6 +113,8 @@ private:
     void expandHolder(TreeWidget* holder, bool expand);
     // The same, its group expanded on the way.
     TreeWidget* holderTree(const QString& sessionID);
+    // The tree holding the open session, its row current; null when it is not listed.
+    TreeWidget* openHolder();
     ToolButton* makeToolButton(const char* objectName);
 
     std::shared_ptr<WeakFlag> m_alive;
@@ -137,6 +140,7 @@ private:
     QButtonGroup* m_messageButtonGroup = nullptr;
     QSpacerItem* m_spacer = nullptr;
     QTimer* m_noReplyTimer = nullptr;
+    CurrentRowFollower* m_rowFollower = nullptr;
     u64 m_lastMoveTick = 0;
     // The consulting list's sessions as last filled; none before the first fill.
     std::optional<QSet<QString>> m_listedSessions;

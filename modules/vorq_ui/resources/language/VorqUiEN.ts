@@ -6281,6 +6281,10 @@ Status: %2</translation>
 <context>
     <name>vorq::TransferDialog</name>
     <message>
+        <source>Enter transfers, Ctrl+Enter transfers with a note</source>
+        <translation>Enter transfers, Ctrl+Enter transfers with a note</translation>
+    </message>
+    <message>
         <source>Please select the transfer object</source>
         <translation>Choose whom to transfer to</translation>
     </message>

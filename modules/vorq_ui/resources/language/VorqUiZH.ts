@@ -6279,6 +6279,10 @@ status:%2</source>
 <context>
     <name>vorq::TransferDialog</name>
     <message>
+        <source>Enter transfers, Ctrl+Enter transfers with a note</source>
+        <translation>回车转接，Ctrl+回车备注转接</translation>
+    </message>
+    <message>
         <source>Please select the transfer object</source>
         <translation>请选择转接对象</translation>
     </message>
