@@ -1,5 +1,6 @@
 #include "ConsultingWidget.h"
 
+#include "vorq_ui/Announcements.h"
 #include "vorq_ui/reception/CurrentConsultation.h"
 #include "vorq_ui/reception/mark/BizTagWidget.h"
 #include "vorq_ui/reception/session/tree/SessionDelegate.h"
@@ -323,7 +324,7 @@ void ConsultingWidget::sessionTreeInit(int kind, const std::vector<QSessionInfo>
     }
     const u64 start = TimeCorrector::tickCount();
     if (kind == 1) {
-        announceNewCustomers(list);
+        Announcements::instance()->consultationsListed(list);
         if (recentNoReply) {
             if (!m_noReplyTimer) {
                 m_noReplyTimer = new QTimer(this);
@@ -353,17 +354,6 @@ void ConsultingWidget::sessionTreeInit(int kind, const std::vector<QSessionInfo>
     }
     changeSpacerItem();
     LOG_INFO("vorq::ConsultingWidget::sessionTreeInit leave");
-}
-
-void ConsultingWidget::announceNewCustomers(const std::vector<QSessionInfo>& sessions)
-{
-    QSet<QString> listed;
-    for (const QSessionInfo& session : sessions) {
-        listed.insert(session.sessionID);
-        if (m_listedSessions && !m_listedSessions->contains(session.sessionID))
-            Accessibility::announce(this, tr("New customer waiting: %1").arg(session.pin));
-    }
-    m_listedSessions = std::move(listed);
 }
 
 // --- Layout mode -------------------------------------------------------------------------------
@@ -608,9 +598,13 @@ void ConsultingWidget::moveConsultToHistory(int kind, const QSessionInfo& sessio
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
     const QString removed = session.sessionID;
-    service->moveConsultToHistory(kind, session, [alive, removed, kind](QSessionInfo next) {
+    service->moveConsultToHistory(kind, session, [alive, removed, kind, session](QSessionInfo next) {
         auto service = fromCore<&VORQCore::sessionService>();
-        if (!alive.lock() || !service || !CurrentConsultation::instance().isOpen(removed))
+        if (!alive.lock() || !service)
+            return;
+        if (kind == 1)
+            Announcements::instance()->consultationEnded(session);
+        if (!CurrentConsultation::instance().isOpen(removed))
             return;
         // Nothing follows the last session of the list: the chat stays as it is.
         if (!next.sessionID.isEmpty() && next.sessionID != removed)

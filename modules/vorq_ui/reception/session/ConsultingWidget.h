@@ -12,7 +12,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,8 +104,6 @@ private:
     void expandRobotRepliedList(bool expand);
     void expandLeaveList(bool expand);
     void moveConsultToHistory(int kind, const QSessionInfo& session);
-    // Tells a screen reader of each customer the consulting list gained since its last fill.
-    void announceNewCustomers(const std::vector<QSessionInfo>& sessions);
     void loadBizTags();
     // The tree holding the session, or null.
     TreeWidget* findHolder(const QString& sessionID) const;
@@ -142,8 +139,6 @@ private:
     QTimer* m_noReplyTimer = nullptr;
     CurrentRowFollower* m_rowFollower = nullptr;
     u64 m_lastMoveTick = 0;
-    // The consulting list's sessions as last filled; none before the first fill.
-    std::optional<QSet<QString>> m_listedSessions;
     // The page's own list registrations (kinds 1 and 2).
     u64 m_listTokens[2] = {0, 0};
     u64 m_bizTagListToken = 0;
