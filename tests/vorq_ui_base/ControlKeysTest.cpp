@@ -5,6 +5,7 @@
 #include "vorq_ui_base/ComboBoxWidget.h"
 #include "vorq_ui_base/DateTimeSelector.h"
 #include "vorq_ui_base/FocusMark.h"
+#include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/LineEdit.h"
 #include "vorq_ui_base/ListPopupWidget.h"
 #include "vorq_ui_base/PushButton.h"
@@ -124,6 +125,29 @@ TEST_F(ControlKeysTest, ASearchFieldAndItsClearMarkAreTabStops)
     EXPECT_EQ(QApplication::focusWidget(), field) << "clearing by key left the field";
     key(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), last);
+}
+
+// A label whose text begins with its link (a banner's "details"): Tab rests on the link
+// and Shift+Tab leaves it for the stop before, either way, never staying on the link.
+TEST_F(ControlKeysTest, ALinkAtTheLabelsStartIsOneStopEitherWay)
+{
+    auto* link = new Label(&m_window);
+    link->setTextFormat(Qt::RichText);
+    link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    link->setText(QStringLiteral("<a href=\"https://help.example.test/rules\">Details</a> of the rules"));
+    m_layout->addWidget(link);
+    auto* last = new PushButton("Last", &m_window);
+    m_layout->addWidget(last);
+    start();
+
+    key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), link) << "the keyboard went to " << focused().toStdString();
+    key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), last) << "the keyboard went to " << focused().toStdString();
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), link) << "the keyboard went to " << focused().toStdString();
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), m_first) << "Shift+Tab stayed on " << focused().toStdString();
 }
 
 TEST_F(ControlKeysTest, TheToolBarsButtonsAreTabStopsThatSpaceAndReturnPress)
