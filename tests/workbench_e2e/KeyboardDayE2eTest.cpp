@@ -334,13 +334,12 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     EXPECT_EQ(transferred.toStdString(), transfer["customer"].asString());
     EXPECT_FALSE(transfer["reason"].asString().empty()) << "the remark goes with the transfer";
     ASSERT_TRUE(step("transfer list closed", [&] { return windowOfClass(QStringLiteral("vorq::TransferDialog")).isEmpty(); }));
-    ASSERT_TRUE(focusOn(QStringLiteral("keyboard back in the main window after the transfer"), inWindow(kMainWindow)));
-    fprintf(stderr, "AFTER TRANSFER %s\n", describe(focus()).toUtf8().constData());
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard in the box after the transfer"), named(kInput, kMainWindow)));
 
     // The presence: Shift+Tab to the presence pill, Space opens the choice with the keyboard
     // on the presence shown, Down to "suspend", Enter; the stand-in hears it.
     const std::size_t presences = packetsOf(standIn, "waiter_status_switch");
-    ASSERT_TRUE(keysTo(QStringLiteral("presence"), 0, ofClass(QStringLiteral("vorq::StateSwitchWidget"), kMainWindow),
+    ASSERT_TRUE(keysTo(QStringLiteral("presence"), 40, ofClass(QStringLiteral("vorq::StateSwitchWidget"), kMainWindow),
                        QStringLiteral("shift+Tab")));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(focusOn(QStringLiteral("presence choice has the keyboard"), ofClass(QStringLiteral("vorq::UserStateItemWidget"), QStringLiteral("vorq::UserStateSwitchWidget"))));
@@ -350,7 +349,7 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     ASSERT_TRUE(focusOn(QStringLiteral("keyboard back on the presence"), ofClass(QStringLiteral("vorq::StateSwitchWidget"), kMainWindow)));
 
     // The settings from the main menu by its key, one switch toggled by Space.
-    ASSERT_TRUE(keysTo(QStringLiteral("main menu"), 0, [](const QJsonObject& f) {
+    ASSERT_TRUE(keysTo(QStringLiteral("main menu"), 7, [](const QJsonObject& f) {
         return f.value(QStringLiteral("name")).toString() == QLatin1String("Setting")
                && f.value(QStringLiteral("in")).toString().contains(QLatin1String("vorq::MultiAccountTabBar"));
     }, QStringLiteral("shift+Tab")));
@@ -362,26 +361,22 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
         return f.value(QStringLiteral("windowClass")).toString() == kMainWindow
                && f.value(QStringLiteral("in")).toString().contains(QLatin1String("SettingsPanel"));
     }));
-    ASSERT_TRUE(keysTo(QStringLiteral("a switch"), 0, ofClassIn(QStringLiteral("QCheckBox"), QStringLiteral("SettingsPanel"))));
+    ASSERT_TRUE(keysTo(QStringLiteral("a switch"), 2, ofClassIn(QStringLiteral("QCheckBox"), QStringLiteral("SettingsPanel"))));
     const bool was = focus().value(QStringLiteral("checked")).toBool();
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(step("setting changed", [&] { return focus().value(QStringLiteral("checked")).toBool() != was; }));
 
-    // Back at reception by its left-bar button, a customer of the list opened from it, and
-    // Escape from the empty box ends that consultation.
-    ASSERT_TRUE(keysTo(QStringLiteral("reception"), 0, named(QStringLiteral("LeftbarReception")), QStringLiteral("shift+Tab")));
+    // Back at reception by its left-bar button, the keyboard in the box of the chat shown,
+    // the transferred one's; Alt+W opens the customer waiting longest, and Escape from the
+    // empty box ends that consultation.
+    ASSERT_TRUE(keysTo(QStringLiteral("reception"), 18, named(QStringLiteral("LeftbarReception")), QStringLiteral("shift+Tab")));
     pressKey(QStringLiteral("space"));
-    ASSERT_TRUE(focusOn(QStringLiteral("keyboard back at reception"), [](const QJsonObject& f) {
-        return f.value(QStringLiteral("name")).toString() == kInput || inTheList()(f);
-    }));
-    if (focus().value(QStringLiteral("name")).toString() == kInput)
-        ASSERT_TRUE(keysTo(QStringLiteral("consultation list again"), 0, inTheList(), QStringLiteral("shift+Tab")));
-    pressKey(QStringLiteral("Down"));
+    ASSERT_TRUE(inputFocused());
+    pressKey(QStringLiteral("alt+w"));
     ASSERT_TRUE(step("a listed customer opened", [&] {
         const QString now = openCustomer();
         return !now.isEmpty() && now != transferred;
     }));
-    pressKey(QStringLiteral("shift+space"));
     ASSERT_TRUE(inputFocused());
     const std::size_t before = listed();
     pressKey(QStringLiteral("Escape"));
@@ -392,9 +387,9 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     const std::size_t logouts = packetsOf(standIn, "out");
     pressKey(QStringLiteral("alt+c"));
     ASSERT_TRUE(focusOn(QStringLiteral("quit dialog on its answers"), ofClass(QStringLiteral("QRadioButton"), QStringLiteral("vorq::QuitConfirmDialog"))));
-    ASSERT_TRUE(keysTo(QStringLiteral("exit program"), 0, withText(QString::fromUtf8(kExitProgram)), QStringLiteral("Down")));
+    ASSERT_TRUE(keysTo(QStringLiteral("exit program"), 1, withText(QString::fromUtf8(kExitProgram)), QStringLiteral("Down")));
     pressKey(QStringLiteral("space"));
-    ASSERT_TRUE(keysTo(QStringLiteral("quit confirmed"), 0, named(QStringLiteral("confirmBtn"), QStringLiteral("vorq::QuitConfirmDialog"))));
+    ASSERT_TRUE(keysTo(QStringLiteral("quit confirmed"), 3, named(QStringLiteral("confirmBtn"), QStringLiteral("vorq::QuitConfirmDialog"))));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(step("logout packet", [&] { return packetsOf(standIn, "out") == logouts + 1; }));
     int exitCode = -1;
