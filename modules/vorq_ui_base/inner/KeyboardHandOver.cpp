@@ -295,16 +295,9 @@ QWidget* KeyboardHandOver::nextDrawn(QWidget* from, const QWidget* area, bool fo
     return stops.at((at + (forward ? 1 : count - 1)) % count);
 }
 
-bool KeyboardHandOver::place(QWidget* area, const QList<QWidget*>& preferred, bool fieldFirst)
+bool KeyboardHandOver::place(QWidget* area)
 {
-    QWidget* target = nullptr;
-    for (QWidget* control : preferred)
-        if (control && control->isVisible() && control->isEnabled() && control->window() == area->window()) {
-            target = control;
-            break;
-        }
-    if (!target)
-        target = fieldFirst ? firstField(area) : firstStop(area);
+    QWidget* target = firstStop(area);
     if (!target)
         return false;
     target->setFocus(Qt::OtherFocusReason);

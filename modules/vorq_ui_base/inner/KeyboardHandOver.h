@@ -54,9 +54,8 @@ public:
     // drawn and round; the control itself when no other passes.
     static QWidget* nextDrawn(QWidget* from, const QWidget* area, bool forward,
                               const std::function<bool(const QWidget*)>& passes = {});
-    // The keyboard to the first of the controls shown and enabled, else to the area's first
-    // control (its first field for a dialog's area); false when it had none to go to.
-    static bool place(QWidget* area, const QList<QWidget*>& preferred = {}, bool fieldFirst = false);
+    // The keyboard to the area's first control; false when it has none to go to.
+    static bool place(QWidget* area);
 
 private:
     void focusMoved(QWidget* from, QWidget* to);
