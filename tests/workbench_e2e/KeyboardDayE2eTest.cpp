@@ -115,9 +115,84 @@ protected:
         return count;
     }
 
+    // In the page of the view the request names: presses the key `count` times, each let
+    // through before the next, until the page's `script` (a text) answers `wanted` on the
+    // last press and on none before; past the count it presses on to say how many it took.
+    bool pageKeysTo(const QString& name, int count, QJsonObject page, const QString& script, const QString& wanted,
+                    const QString& key = QStringLiteral("Tab"))
+    {
+        page[QStringLiteral("op")] = QStringLiteral("js");
+        page[QStringLiteral("script")] = script;
+        const auto answer = [&] { return run->probe().ask(page).value(QStringLiteral("result")).toString(); };
+        QString now = answer();
+        for (int press = 1; press <= kMostPresses; ++press) {
+            const QString before = now;
+            pressKey(key);
+            testsupport::pumpUntil([&] { return (now = answer()) != before; }, 1000);
+            if (now != wanted)
+                continue;
+            if (press != count)
+                ADD_FAILURE() << name.toStdString() << ": " << press << " presses of " << key.toStdString() << ", not "
+                              << count;
+            return true;
+        }
+        failStep(name);
+        ADD_FAILURE() << name.toStdString() << ": not reached by " << kMostPresses << " presses of " << key.toStdString()
+                      << "; the page answers " << now.toStdString();
+        return false;
+    }
+
+    // The page of the view whose address holds `url` shows, loaded.
+    bool pageShown(const QString& name, const QString& url)
+    {
+        const QJsonObject request{{QStringLiteral("op"), QStringLiteral("js")},
+                                  {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                                  {QStringLiteral("url"), url},
+                                  {QStringLiteral("script"), QStringLiteral("document.readyState === 'complete'")}};
+        return step(name, [&] {
+            const QJsonObject shown = run->probe().ask(request);
+            return shown.value(QStringLiteral("visible")).toBool() && shown.value(QStringLiteral("result")).toBool();
+        });
+    }
+
+    // A page the left bar's button opened: the keyboard rests on the button while the page
+    // has no control for it, else on the page's first control (which comes first depends
+    // on how soon the page builds its controls). From either, Tab goes into the page's
+    // document, in its own count of presses (none when the keyboard is in it already).
+    bool intoThePage(const QString& name, const QString& button, int fromButton, int fromPage, const FocusTest& inDocument)
+    {
+        QJsonObject landed;
+        if (!step(name + QStringLiteral(": the keyboard settles"), [&] {
+                const QJsonObject before = landed;
+                landed = focus();
+                return landed == before && landed.value(QStringLiteral("found")).toBool()
+                       && landed.value(QStringLiteral("windowClass")).toString() == kMainWindow;
+            }))
+            return false;
+        if (inDocument(landed))
+            return true;
+        return keysTo(name, named(button)(landed) ? fromButton : fromPage, inDocument);
+    }
+
+    static FocusTest inPage(const QString& holder)
+    {
+        return [holder](const QJsonObject& f) {
+            return f.value(QStringLiteral("class")).toString() == QLatin1String("QtWebEngineCore::RenderWidgetHostViewQtDelegateWidget")
+                   && f.value(QStringLiteral("in")).toString().contains(holder);
+        };
+    }
+
     bool shownWidget(const QString& name)
     {
         return run->probe().widget(name).value(QStringLiteral("visible")).toBool();
+    }
+
+    // The account's letters all arrived in its field, before a key moves on.
+    bool accountTyped()
+    {
+        return step("account typed", [&] {
+            return run->probe().widget(QStringLiteral("usernameEdit")).value(QStringLiteral("text")).toString() == QLatin1String("Agent01");
+        });
     }
 
     // The login by keys, the exam put off by its later button, the keyboard on the list with
@@ -129,7 +204,7 @@ protected:
         if (!focusOn(QStringLiteral("keyboard in the account field"), named(QStringLiteral("usernameEdit"))))
             return false;
         e2e::typeText(QStringLiteral("Agent01"));
-        if (!keysTo(QStringLiteral("password field"), 1, named(QStringLiteral("passwordLineEdit"))))
+        if (!accountTyped() || !keysTo(QStringLiteral("password field"), 1, named(QStringLiteral("passwordLineEdit"))))
             return false;
         e2e::typeText(QStringLiteral("any-password"));
         pressKey(QStringLiteral("Return"));
@@ -186,6 +261,7 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
 
     // The login by keys.
     e2e::typeText(QStringLiteral("Agent01"));
+    ASSERT_TRUE(accountTyped());
     ASSERT_TRUE(keysTo(QStringLiteral("password field"), 1, named(QStringLiteral("passwordLineEdit"))));
     e2e::typeText(QStringLiteral("any-password"));
     pressKey(QStringLiteral("Return"));
@@ -395,6 +471,124 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     int exitCode = -1;
     ASSERT_TRUE(run->waitExit(30000, exitCode)) << "the program did not end after the quit";
     EXPECT_EQ(0, exitCode);
+}
+
+// The left bar by keys: each page and tool from its button, what it opens worked by keys
+// too: a colleague's chat on the chat page, a colleague's from the organisation, a tool of
+// the applications, the data and the to-dos, Find, the downloads, and the web layout
+// entered and left.
+TEST_F(KeyboardDayE2e, TheLeftBarsPagesAndToolsByKeys)
+{
+    ASSERT_TRUE(loggedInByKeys());
+
+    // The chat page: its conversations walked by Tab, Return opens the colleague's.
+    ASSERT_TRUE(keysTo(QStringLiteral("chat page button"), 23, named(QStringLiteral("LeftbarChat")), QStringLiteral("shift+Tab")));
+    pressKey(QStringLiteral("space"));
+    // Its page has no control for the keyboard until it loads: the keyboard stays on the
+    // button, and Tab goes on into the page.
+    const QJsonObject chatPage{{QStringLiteral("class"), QStringLiteral("QWebEngineView")}, {QStringLiteral("url"), QStringLiteral("chathtml")}};
+    ASSERT_TRUE(pageShown(QStringLiteral("chat page loaded"), QStringLiteral("chathtml")));
+    ASSERT_TRUE(intoThePage(QStringLiteral("into the conversations"), QStringLiteral("LeftbarChat"), 15, 0,
+                            inPage(QStringLiteral("vorq::BKChatPanelWidget"))));
+    const QString focusedRow = QStringLiteral("(document.activeElement && document.activeElement.classList.contains('chat-row')"
+                                              " && document.activeElement.dataset.key) || ''");
+    ASSERT_TRUE(pageKeysTo(QStringLiteral("colleague's conversation"), 1, chatPage, focusedRow, QStringLiteral("u:colleague01")));
+    pressKey(QStringLiteral("Return"));
+    QJsonObject current = chatPage;
+    current[QStringLiteral("op")] = QStringLiteral("js");
+    current[QStringLiteral("script")] = QStringLiteral("(document.querySelector('#chats .chat-row.current') || {dataset: {}}).dataset.key || ''");
+    ASSERT_TRUE(step("colleague's chat open", [&] {
+        return run->probe().ask(current).value(QStringLiteral("result")).toString() == QLatin1String("u:colleague01");
+    }));
+
+    // The contacts: the organisation's tab by Right, its group opened by Return, the
+    // colleague below it by Down, whose chat Return opens on the chat page.
+    ASSERT_TRUE(keysTo(QStringLiteral("contacts button"), 14, named(QStringLiteral("LeftbarContacts")), QStringLiteral("shift+Tab")));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard on the contacts' tabs"), ofClassIn(QStringLiteral("vorq::NavButton"), QStringLiteral("vorq::HorizontalNavBar"))));
+    pressKey(QStringLiteral("Right"));
+    pressKey(QStringLiteral("Right"));
+    // The page's lists are the contacts' own classes, which name themselves no further.
+    ASSERT_TRUE(keysTo(QStringLiteral("organisation list"), 1, ofClassIn(QStringLiteral("vorq::TreeWidget"), QStringLiteral("vorq::MainRightStack"))));
+    ASSERT_TRUE(step("organisation listed", [&] { return !run->probe().rows(QStringLiteral("MainWindow")).isEmpty(); }));
+    // The after-sales group of the day, its colleagues by their pins: colleague01 first.
+    pressKey(QStringLiteral("Return"));
+    pressKey(QStringLiteral("Down"));
+    pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(step("chat page with the colleague", [&] {
+        return run->probe().ask(current).value(QStringLiteral("result")).toString() == QLatin1String("u:colleague01")
+               && run->probe().widget(QString(), QString(), QStringLiteral("vorq::BKChatPanelWidget")).value(QStringLiteral("visible")).toBool();
+    }));
+
+    // The applications: the order tool's link by Tab in their page, Return opens it.
+    ASSERT_TRUE(keysTo(QStringLiteral("applications button"), 20, named(QStringLiteral("LeftbarApp")), QStringLiteral("shift+Tab")));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(pageShown(QStringLiteral("applications page"), QStringLiteral("/day/")));
+    const QJsonObject applications{{QStringLiteral("class"), QStringLiteral("QWebEngineView")}, {QStringLiteral("url"), QStringLiteral("/day/")}};
+    ASSERT_TRUE(intoThePage(QStringLiteral("into the applications"), QStringLiteral("LeftbarApp"), 30, 21,
+                            inPage(QStringLiteral("vorq::ToolsPanelWidget"))));
+    ASSERT_TRUE(pageKeysTo(QStringLiteral("order tool's link"), 24, applications,
+                           QStringLiteral("(document.activeElement && document.activeElement.getAttribute('href')) || ''"),
+                           QStringLiteral("/day/app/orders")));
+    pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(pageShown(QStringLiteral("order tool"), QStringLiteral("/day/app/orders")));
+
+    // The data and the to-dos: each page shows with the keyboard in it.
+    const struct
+    {
+        const char* button;
+        int toButton;
+        int intoPage;
+    } pages[] = {{"LeftbarData", 17, 12}, {"LeftbarTodo", 11, 11}};
+    for (const auto& [button, toButton, intoPage] : pages) {
+        SCOPED_TRACE(button);
+        ASSERT_TRUE(keysTo(QString::fromLatin1(button), toButton, named(QString::fromLatin1(button)), QStringLiteral("shift+Tab")));
+        pressKey(QStringLiteral("space"));
+        ASSERT_TRUE(intoThePage(QStringLiteral("into its page"), QString::fromLatin1(button), intoPage, 0, [](const QJsonObject& f) {
+            return f.value(QStringLiteral("class")).toString() == QLatin1String("QtWebEngineCore::RenderWidgetHostViewQtDelegateWidget")
+                   && f.value(QStringLiteral("in")).toString().contains(QLatin1String("vorq::MainRightStack"));
+        }));
+    }
+
+    // Find: its popup with the keyboard in its field; a name typed finds the customer;
+    // Escape closes it.
+    ASSERT_TRUE(keysTo(QStringLiteral("find button"), 18, named(QStringLiteral("LeftBarSearch")), QStringLiteral("shift+Tab")));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard in the search"), ofClass(QStringLiteral("vorq::LineEdit"))));
+    e2e::typeText(QStringLiteral("cust1"));
+    ASSERT_TRUE(step("customer found", [&] {
+        return run->probe().rows(QStringLiteral("vorq::SearchPopupWidget")).size() > 0;
+    }));
+    pressKey(QStringLiteral("Escape"));
+    ASSERT_TRUE(step("search closed", [&] { return windowOfClass(QStringLiteral("vorq::SearchPopupWidget")).isEmpty(); }));
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard back on find"), named(QStringLiteral("LeftBarSearch"))));
+
+    // The downloads: their window has the keyboard, Escape closes it.
+    ASSERT_TRUE(keysTo(QStringLiteral("downloads button"), 9, named(QStringLiteral("LeftbarDownloadManager"))));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(focusOn(QStringLiteral("downloads have the keyboard"), inWindow(QStringLiteral("vorq::AttachmentDownloader"))));
+    pressKey(QStringLiteral("Escape"));
+    ASSERT_TRUE(step("downloads closed", [&] { return windowOfClass(QStringLiteral("vorq::AttachmentDownloader")).isEmpty(); }));
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard back on downloads"), named(QStringLiteral("LeftbarDownloadManager"))));
+
+    // The web layout by its entry, and back by its page's "classic" button. A page that has
+    // loaded when the keyboard is placed takes it; one still loading leaves it where it was,
+    // and Tab goes on into it.
+    ASSERT_TRUE(keysTo(QStringLiteral("web layout entry"), 8, named(QStringLiteral("LeftbarVelmor6UpgradeBtn")), QStringLiteral("shift+Tab")));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(pageShown(QStringLiteral("web layout shown"), QStringLiteral("/day/mainweb")));
+    ASSERT_TRUE(intoThePage(QStringLiteral("into the main page"), QStringLiteral("LeftbarVelmor6UpgradeBtn"), 1, 1,
+                            inPage(QStringLiteral("vorq::MainWebContainer"))));
+    const QJsonObject mainPage{{QStringLiteral("class"), QStringLiteral("QWebEngineView")}, {QStringLiteral("url"), QStringLiteral("/day/mainweb")}};
+    ASSERT_TRUE(pageKeysTo(QStringLiteral("classic button"), 6, mainPage,
+                           QStringLiteral("(document.activeElement && document.activeElement.id) || ''"), QStringLiteral("classic")));
+    pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(step("classic layout again", [&] {
+        return run->probe().widget(QString(), QString(), QStringLiteral("vorq::MainLeftBar")).value(QStringLiteral("visible")).toBool();
+    }));
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard at reception again"), [](const QJsonObject& f) {
+        return f.value(QStringLiteral("name")).toString() == kInput || inTheList()(f);
+    }));
 }
 
 } // namespace keyboard_e2e
