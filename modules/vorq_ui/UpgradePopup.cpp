@@ -13,6 +13,7 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
@@ -68,7 +69,8 @@ QScrollArea* UpgradeWidget::scrollNotes(QLabel* notes, QWidget* parent)
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setWidgetResizable(true);
-    area->setFocusPolicy(Qt::NoFocus);
+    // A Tab stop, so that long notes scroll by the arrows and the page keys.
+    area->setFocusPolicy(Qt::TabFocus);
     area->setStyleSheet(QStringLiteral("QScrollArea{border:none;background:transparent;}"));
     area->viewport()->setAutoFillBackground(false);
     if (QLayout* layout = parent->layout())
@@ -566,8 +568,22 @@ void UpgradePopup::movePos(QWidget* parent)
 
 void UpgradePopup::showCheck()
 {
+    // The answer to a check the agent asked for takes the keyboard, over the window the
+    // check was asked from (an offer that comes by itself does not).
+    setActivatedOnShow(true);
     m_upgradeWidget->showCheckWidget();
     show();
+    raise();
+    activateWindow();
+}
+
+void UpgradePopup::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        slotCloseClicked();
+        return;
+    }
+    DialogFrame::keyPressEvent(event);
 }
 
 void UpgradePopup::showUpgradeInfo(int code, const QString& notes, const QString& version, const QString& url,

@@ -86,6 +86,15 @@ void Label::focusInEvent(QFocusEvent* event)
         QLabel::focusNextPrevChild(event->reason() == Qt::TabFocusReason);
 }
 
+bool Label::focusNextPrevChild(bool next)
+{
+    // Qt's step back from a link at the text's start finds that same link again, and
+    // Shift+Tab would never leave the label: from there it goes on to the stop before.
+    if (!next && (textInteractionFlags() & Qt::LinksAccessibleByKeyboard) && selectionStart() == 0)
+        return QFrame::focusNextPrevChild(false);
+    return QLabel::focusNextPrevChild(next);
+}
+
 void Label::keyPressEvent(QKeyEvent* event)
 {
     QLabel::keyPressEvent(event);

@@ -154,7 +154,7 @@ void Toast::showToast(int durationMs)
     raise();
     QWidget::show();
     // It never takes the focus: the reader is told it instead.
-    Accessibility::announce(this, accessibleName());
+    Accessibility::announce(accessibleName());
     if (m_timerId)
         killTimer(m_timerId);
     m_timerId = startTimer(durationMs);

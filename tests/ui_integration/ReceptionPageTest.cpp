@@ -1102,6 +1102,100 @@ TEST_F(ReceptionPageTest, MessagesAreReportedTurnedIntoToDosAndChosenForTheDeskt
     EXPECT_EQ(*heard, expected);
 }
 
+// The messages are a list the keys walk, as the agent reads them without the pointer: Tab
+// reaches the newest, Up and Down go from message to message, each heard as who wrote what;
+// Return on a picture opens it as a click does, the Menu key opens the message's menu and
+// Escape closes it; in choose mode Space and Return choose the message the keyboard is on
+// and Escape leaves the mode as its Cancel does.
+TEST_F(ReceptionPageTest, TheKeysWalkTheMessagesOpenAPictureAndChooseThemForTheReport)
+{
+    const std::string pin = openConsultation("keys");
+    const std::string first = pin + "-1";
+    const std::string picture = pin + "-picture";
+    const std::string last = pin + "-3";
+    const std::string address = standIn().httpBase() + "/files/ui/p.png";
+    pushFromCustomer({agent::customerMessage(pin, first, "text", "Question one", 0),
+                      agent::customerMessage(pin, picture, "image", "", 0, address),
+                      agent::customerMessage(pin, last, "text", "Question three", 0)});
+    awaitRow(last, [](const Row&) { return true; });
+
+    vorq::VORQCefBusiness* business = vorq::VORQCefBusiness::Instance();
+    auto heard = std::make_shared<std::vector<std::string>>();
+    QObject::connect(business, &vorq::VORQCefBusiness::SigShowImageFromUrl, chat.get(),
+                     [heard](const QString& url) { heard->push_back("viewer " + url.toStdString()); });
+    QObject::connect(business, &vorq::VORQCefBusiness::SigReceptSelectMore, chat.get(),
+                     [heard](vorq::SelectMsgList list, int action) {
+                         std::string text = "chosen " + std::to_string(action);
+                         for (const auto& m : list)
+                             text += " " + m->msgId.toStdString();
+                         heard->push_back(text);
+                     });
+    QWidget* keys = inputOf(s_web);
+    ASSERT_NE(keys, nullptr);
+    // The keyboard comes into the page by Tab, in the page's window (which a dialog of an
+    // earlier case may have taken): the page's first stop takes it.
+    s_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s_window));
+    keys->clearFocus();
+    keys->setFocus(Qt::TabFocusReason);
+    const auto press = [&](Qt::Key key) { QTest::keyClick(keys, key); };
+    // The message the keyboard is on and what a reader hears of it, "" off the list.
+    const auto on = [] {
+        return evaluate(page(), "(() => { const at = document.activeElement;"
+                                " return at && at.matches('.row[data-id]') ? at.dataset.id + ' | '"
+                                " + at.getAttribute('role') + ' | ' + at.getAttribute('aria-label') : ''; })()")
+            .toString()
+            .toStdString();
+    };
+    const auto reach = [&](const std::string& id) {
+        return testsupport::pumpUntil([&] { return on().rfind(id + " |", 0) == 0; }, 10000);
+    };
+
+    ASSERT_TRUE(reach(last)) << on();
+    // Who wrote it, as the chat names the customer, when, and what.
+    EXPECT_NE(on().find(" | listitem | Alice Chen at "), std::string::npos) << on();
+    EXPECT_NE(on().find(": Question three"), std::string::npos) << on();
+    press(Qt::Key_Up);
+    ASSERT_TRUE(reach(picture)) << on();
+    EXPECT_NE(on().find(": Picture"), std::string::npos) << on();
+    press(Qt::Key_Up);
+    ASSERT_TRUE(reach(first)) << on();
+    press(Qt::Key_Down);
+    ASSERT_TRUE(reach(picture)) << on();
+    press(Qt::Key_Return);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !heard->empty(); }, 20000));
+    EXPECT_EQ(heard->front(), "viewer " + address);
+
+    // The message's menu by its key, the keyboard on its first item; Escape gives it back.
+    press(Qt::Key_Menu);
+    ASSERT_TRUE(testsupport::pumpUntil([] {
+        return evaluate(page(), "document.activeElement.matches('.menu:not([hidden]) .menu-item')").toBool();
+    }, 10000));
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(testsupport::pumpUntil([] { return shown(".menu[hidden]"); }, 10000));
+    EXPECT_TRUE(reach(picture)) << on();
+
+    // The report dialog asks for messages: chosen by Space and Return, Escape cancels.
+    heard->clear();
+    business->GetReceptResponse()->ReceptSelectMoreMsg("[]");
+    ASSERT_TRUE(testsupport::pumpUntil([] { return shown(".list.choosing"); }, 10000));
+    const auto chosen = [] { return evaluate(page(), "document.querySelectorAll('.row.chosen').length").toInt(); };
+    press(Qt::Key_Space);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return chosen() == 1; }, 10000));
+    EXPECT_TRUE(shown(rowSelector(picture).trimmed() + ".chosen[aria-describedby]"));
+    press(Qt::Key_Up);
+    ASSERT_TRUE(reach(first)) << on();
+    press(Qt::Key_Return);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return chosen() == 2; }, 10000));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return chosen() == 1; }, 10000));
+    EXPECT_TRUE(heard->empty()) << "a choice reached the desktop before the mode ended";
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !heard->empty(); }, 20000));
+    EXPECT_EQ(heard->front(), "chosen 4 " + picture);
+    EXPECT_FALSE(shown(".list.choosing")) << "the choice ended";
+}
+
 TEST_F(ReceptionPageTest, APushThePageCannotTakeIsReportedToTheDesktop)
 {
     auto reports = std::make_shared<std::vector<std::string>>();

@@ -389,10 +389,12 @@ TEST_F(TransferDialogTest, ReturnTransfersAndCtrlReturnAsksForTheRemarkFromTheKe
     TransferDialog* dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
     TreeWidget* tree = dialog->tree();
-    ASSERT_TRUE(testsupport::pumpUntil([dialog] { return dialog->isAncestorOf(QApplication::focusWidget()); }))
+    // The list is the dialog's first field: it has the keyboard as the dialog opens.
+    ASSERT_TRUE(testsupport::pumpUntil([tree] { return QApplication::focusWidget() == tree; }))
         << "the list has the keyboard";
-    // Reached by Tab, the list stands on its first row, the group.
-    tree->setFocus(Qt::TabFocusReason);
+    // Home stands on its first row, the group.
+    ASSERT_TRUE(testsupport::pumpUntil([tree] { return tree->nodeCount() > 0; }));
+    QTest::keyClick(tree, Qt::Key_Home);
     ASSERT_EQ(tree->currentIndex(), tree->model()->index(0, 0));
     QTest::keyClick(tree, Qt::Key_Return, Qt::ControlModifier);
     QTest::keyClick(tree, Qt::Key_Return);

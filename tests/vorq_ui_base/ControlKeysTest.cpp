@@ -127,6 +127,29 @@ TEST_F(ControlKeysTest, ASearchFieldAndItsClearMarkAreTabStops)
     EXPECT_EQ(QApplication::focusWidget(), last);
 }
 
+// A label whose text begins with its link (a banner's "details"): Tab rests on the link
+// and Shift+Tab leaves it for the stop before, either way, never staying on the link.
+TEST_F(ControlKeysTest, ALinkAtTheLabelsStartIsOneStopEitherWay)
+{
+    auto* link = new Label(&m_window);
+    link->setTextFormat(Qt::RichText);
+    link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    link->setText(QStringLiteral("<a href=\"https://help.example.test/rules\">Details</a> of the rules"));
+    m_layout->addWidget(link);
+    auto* last = new PushButton("Last", &m_window);
+    m_layout->addWidget(last);
+    start();
+
+    key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), link) << "the keyboard went to " << focused().toStdString();
+    key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), last) << "the keyboard went to " << focused().toStdString();
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), link) << "the keyboard went to " << focused().toStdString();
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), m_first) << "Shift+Tab stayed on " << focused().toStdString();
+}
+
 TEST_F(ControlKeysTest, TheToolBarsButtonsAreTabStopsThatSpaceAndReturnPress)
 {
     auto* sort = new ToolButton(&m_window);

@@ -21,7 +21,6 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/inner/WeakFlag.h"
-#include "vorq_ui/MessageUtil.h"
 #include "vorq_ui/setting/AppSetting.h"
 #include "vorq_ui/tray/IncomingNoAgentDialog.h"
 #include "vorq_ui/tray/MergeReminderDialog.h"
@@ -32,7 +31,6 @@
 #include "vorq_ui/tray/TrayNoticeDialog.h"
 #include "vorq_ui/utils/AudioPlayer.h"
 #include "vorq_ui/webPage/MsgCenterDialog.h"
-#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/Menu.h"
 #include "vorq_ui_base/UiUtils.h"
 
@@ -347,9 +345,6 @@ void SystemTrayIcon::clearUnreadSessions()
 void SystemTrayIcon::receivedNewMessage(const QSessionInfo& session, const std::string& message)
 {
     LOG_INFO("vorq::SystemTrayIcon::receivedNewMessage enter");
-    // A reader hears who wrote and what, wherever the focus is.
-    Accessibility::announce(m_mainWindow, tr("%1 writes: %2")
-                                              .arg(session.pin, MessageUtil::messageSummary(session.lastMsg.toStdString())));
     if (m_newUIMode)
         return;
     const int kind = reminderKind(session);
@@ -416,8 +411,6 @@ void SystemTrayIcon::replySession(const QSessionInfo& session)
 
 void SystemTrayIcon::closeSession(const QSessionInfo& session)
 {
-    if (session.sessionType == QSessionInfo::TypeConsultation)
-        Accessibility::announce(m_mainWindow, tr("The consultation with %1 has ended").arg(session.pin));
     // A merged customer session waits for an answer, which a closed one never gets.
     if (isMergeReminder(session))
         replySession(session);

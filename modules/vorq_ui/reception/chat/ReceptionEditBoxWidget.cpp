@@ -296,7 +296,7 @@ void ReceptionEditBoxWidget::initConnectSignals()
     connect(SignalCenter::instance(), &SignalCenter::sigSessionHandedOver, this, [this](const QString& chatKey) {
         if (!m_sessionId.empty() && chatKey.toStdString() == m_sessionId) {
             setHandedOver(true);
-            Accessibility::announce(this, handedOverTip());
+            Accessibility::announce(handedOverTip());
         }
     });
     connect(m_textEdit, &TextEdit::sigAddEmoji, this, &Box::slotAddCusotmerEmoji);

@@ -169,6 +169,14 @@ void TransferDialog::initUi()
     m_tree->init();
     m_tree->installEventFilter(this);
     m_mainLayout->addWidget(m_tree, 1);
+    // The list's two keys, where the agent picks whom to hand the customer to: the pointer
+    // shows both choices on the row, the keyboard only here.
+    auto* keys = new Label(this);
+    keys->setObjectName(QStringLiteral("transferKeys"));
+    keys->setFont(UiUtils::getDefaultFont(12, 50));
+    keys->setStyleSheet(QStringLiteral("color: #666666;"));
+    keys->setText(tr("Enter transfers, Ctrl+Enter transfers with a note"));
+    m_mainLayout->addWidget(keys);
 
     connect(m_navBar, &HorizontalNavBar::sigButtonClicked, this, &TransferDialog::slotNavBarSwitch);
     connect(m_search, &SearchFrame::sigTextChanged, this, &TransferDialog::slotSearchTextChanged);

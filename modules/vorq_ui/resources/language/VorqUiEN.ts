@@ -769,6 +769,44 @@
     </message>
 </context>
 <context>
+    <name>vorq::Announcements</name>
+    <message>
+        <source>a group chat</source>
+        <translation>a group chat</translation>
+    </message>
+    <message>
+        <source>New customer waiting: %1</source>
+        <translation>New customer waiting: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n customer(s) waiting: %1</source>
+        <translation>
+            <numerusform>%n customer waiting: %1</numerusform>
+            <numerusform>%n customers waiting: %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1 writes: %2</source>
+        <translation>%1 writes: %2</translation>
+    </message>
+    <message>
+        <source>Now with %1</source>
+        <translation>Now with %1</translation>
+    </message>
+    <message>
+        <source>The consultation with %1 has ended</source>
+        <translation>The consultation with %1 has ended</translation>
+    </message>
+    <message>
+        <source>Not sent: %1</source>
+        <translation>Not sent: %1</translation>
+    </message>
+</context>
+<context>
     <name>vorq::ApplyRosterCell</name>
     <message>
         <source>Waiting Verify</source>
@@ -1337,10 +1375,6 @@
         <source>Clean up inactive users</source>
         <translation>Clear the inactive customers</translation>
     </message>
-    <message>
-        <source>New customer waiting: %1</source>
-        <translation>New customer waiting: %1</translation>
-    </message>
 </context>
 <context>
     <name>vorq::ContactsDelegate</name>
@@ -1771,6 +1805,10 @@
     <message>
         <source>export all team emojis</source>
         <translation>Export all emojis</translation>
+    </message>
+    <message>
+        <source>Emoji group settings</source>
+        <translation>Emoji group settings</translation>
     </message>
 </context>
 <context>
@@ -5778,14 +5816,6 @@ Please be patient and help solve the problem</translation>
         <translation>Quit</translation>
     </message>
     <message>
-        <source>%1 writes: %2</source>
-        <translation>%1 writes: %2</translation>
-    </message>
-    <message>
-        <source>The consultation with %1 has ended</source>
-        <translation>The consultation with %1 has ended</translation>
-    </message>
-    <message>
         <source>Tallo workbench:%1
 status:%2</source>
         <translation>Tallo workbench: %1
@@ -6280,6 +6310,10 @@ Status: %2</translation>
 </context>
 <context>
     <name>vorq::TransferDialog</name>
+    <message>
+        <source>Enter transfers, Ctrl+Enter transfers with a note</source>
+        <translation>Enter transfers, Ctrl+Enter transfers with a note</translation>
+    </message>
     <message>
         <source>Please select the transfer object</source>
         <translation>Choose whom to transfer to</translation>

@@ -769,6 +769,43 @@
     </message>
 </context>
 <context>
+    <name>vorq::Announcements</name>
+    <message>
+        <source>a group chat</source>
+        <translation>一个群聊</translation>
+    </message>
+    <message>
+        <source>New customer waiting: %1</source>
+        <translation>新客户等待接待：%1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n customer(s) waiting: %1</source>
+        <translation>
+            <numerusform>%n 位客户在等待：%1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>%1 writes: %2</source>
+        <translation>%1 说：%2</translation>
+    </message>
+    <message>
+        <source>Now with %1</source>
+        <translation>正在接待：%1</translation>
+    </message>
+    <message>
+        <source>The consultation with %1 has ended</source>
+        <translation>与 %1 的咨询已结束</translation>
+    </message>
+    <message>
+        <source>Not sent: %1</source>
+        <translation>发送失败：%1</translation>
+    </message>
+</context>
+<context>
     <name>vorq::ApplyRosterCell</name>
     <message>
         <source>Waiting Verify</source>
@@ -1337,10 +1374,6 @@
         <source>Clean up inactive users</source>
         <translation>清除不活跃客户</translation>
     </message>
-    <message>
-        <source>New customer waiting: %1</source>
-        <translation>新客户等待接待：%1</translation>
-    </message>
 </context>
 <context>
     <name>vorq::ContactsDelegate</name>
@@ -1771,6 +1804,10 @@
     <message>
         <source>export all team emojis</source>
         <translation>导出全部分组表情</translation>
+    </message>
+    <message>
+        <source>Emoji group settings</source>
+        <translation>表情分组设置</translation>
     </message>
 </context>
 <context>
@@ -5776,14 +5813,6 @@ Please handle the situation patiently and actively resolve the issue</source>
         <translation>退出</translation>
     </message>
     <message>
-        <source>%1 writes: %2</source>
-        <translation>%1 说：%2</translation>
-    </message>
-    <message>
-        <source>The consultation with %1 has ended</source>
-        <translation>与 %1 的咨询已结束</translation>
-    </message>
-    <message>
         <source>Tallo workbench:%1
 status:%2</source>
         <translation>Tallo工作台:%1
@@ -6278,6 +6307,10 @@ status:%2</source>
 </context>
 <context>
     <name>vorq::TransferDialog</name>
+    <message>
+        <source>Enter transfers, Ctrl+Enter transfers with a note</source>
+        <translation>回车转接，Ctrl+回车备注转接</translation>
+    </message>
     <message>
         <source>Please select the transfer object</source>
         <translation>请选择转接对象</translation>
