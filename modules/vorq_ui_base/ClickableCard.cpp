@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QStyleOption>
+#include <QTimer>
 
 #include <algorithm>
 #include <limits>
@@ -143,7 +144,7 @@ void CardGroup::add(ClickableCard* card)
             m_chosen = false;
         refresh();
     });
-    refresh();
+    refreshSoon();
 }
 
 void CardGroup::remove(ClickableCard* card)
@@ -162,7 +163,7 @@ void CardGroup::remove(ClickableCard* card)
         m_current.clear();
         m_chosen = false;
     }
-    refresh();
+    refreshSoon();
 }
 
 QList<ClickableCard*> CardGroup::cards() const
@@ -177,6 +178,7 @@ QList<ClickableCard*> CardGroup::cards() const
 
 ClickableCard* CardGroup::current() const
 {
+    refreshIfDue();
     return m_current;
 }
 
@@ -202,12 +204,16 @@ bool CardGroup::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Show:
     case QEvent::Hide:
     case QEvent::EnabledChange:
-        refresh();
+        // The Tab stop gone: another takes it at once, before a Tab that follows looks for it.
+        if (watched == m_current && event->type() != QEvent::Show)
+            refresh();
+        else
+            refreshSoon();
         break;
     case QEvent::Move:
         // Laid out: the first on the screen may be another.
         if (!m_chosen)
-            refresh();
+            refreshSoon();
         break;
     default:
         break;
@@ -228,6 +234,7 @@ QList<ClickableCard*> CardGroup::shown() const
 
 ClickableCard* CardGroup::target(ClickableCard* from, int key) const
 {
+    refreshIfDue();
     const QList<ClickableCard*> order = shown();
     if (order.isEmpty())
         return nullptr;
@@ -284,8 +291,26 @@ ClickableCard* CardGroup::target(ClickableCard* from, int key) const
     return nearest;
 }
 
+void CardGroup::refreshSoon()
+{
+    if (m_refreshDue)
+        return;
+    m_refreshDue = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_refreshDue)
+            refresh();
+    });
+}
+
+void CardGroup::refreshIfDue() const
+{
+    if (m_refreshDue)
+        const_cast<CardGroup*>(this)->refresh();
+}
+
 void CardGroup::refresh()
 {
+    m_refreshDue = false;
     const QList<ClickableCard*> order = shown();
     if (!m_chosen || !m_current || !order.contains(m_current)) {
         m_chosen = false;

@@ -84,11 +84,16 @@ private:
     ClickableCard* target(ClickableCard* from, int key) const;
     // Only the current card takes Tab; the others take the keyboard by the pointer and the arrows.
     void refresh();
+    // Once, after the events at hand: a page that adds or lays out a thousand cards sorts
+    // them once, not at each card.
+    void refreshSoon();
+    void refreshIfDue() const;
 
     QList<QPointer<ClickableCard>> m_cards;
     QPointer<ClickableCard> m_current;
     // The current card is the one the keyboard or the caller chose, not the first by default.
     bool m_chosen = false;
+    bool m_refreshDue = false;
 };
 
 } // namespace vorq

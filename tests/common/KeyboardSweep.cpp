@@ -6,6 +6,7 @@
 #include "vorq_ui_base/FocusMark.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -59,7 +60,7 @@ const Exempt kExempt[] = {
     // The title bar's window buttons are the pointer's way to what Escape and the window
     // manager's keys (Alt+F4, its minimise and maximise) do; as Tab stops they would take the
     // keyboard first in the windows they open.
-    {"^(title_bar|download_manager|viewer_)", "^QPushButton#(MinBtn|MaxBtn|RestoreBtn|CloseBtn)$",
+    {"^(title_bar|download_manager|viewer_picture|viewer_error)", "^QPushButton#(MinBtn|MaxBtn|RestoreBtn|CloseBtn)$",
      "Escape and the window manager's keys do what they do"},
     // The login window's title buttons take no keyboard focus, as designed: Ctrl+P opens the
     // settings (the tip names the key), Escape closes the window and the window manager
@@ -113,6 +114,9 @@ const char* const kKeptHandlers[] = {
     // The overlay over a page that holds the page's input while its widget is open: its press
     // and keys go nowhere on purpose, the widget it hosts is the control.
     "TabMask::",
+    // The picture's release only puts the arrow cursor back after a pan by drag; the keys
+    // scroll it (Up, Down, Page Up, Page Down) and its bar's buttons zoom and turn it.
+    "media::GraphicsView::mouseReleaseEvent",
     // A tab item drags on the pointer; its click is the card's.
     "vorq::TabItem::mouse",
     // A browser tab's right press opens its menu, as the Menu key and Shift+F10 do; the left
@@ -297,6 +301,14 @@ bool coveredByControl(const QWidget* widget)
             return true;
     }
     return false;
+}
+
+// Whether a reader hears the control's name: its text, its accessible name, or the label it
+// is the buddy of (Qt's own rules, through the interface the reader is given).
+bool readerName(QWidget* widget)
+{
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(widget);
+    return reader && !reader->text(QAccessible::Name).trimmed().isEmpty();
 }
 
 bool linked(const QLabel* label)
@@ -616,6 +628,10 @@ QStringList keyboardFaults(QWidget* root, const QString& name)
             continue;
         if (!reachedBy(control, visited) && keyboard)
             fault(widget, QStringLiteral("is no Tab stop, nor an arrow stop of a group that is one"));
+        // The library's card is held to a name by its rule (a button has its text, Qt's fields
+        // and views their labels: the reader's own cases hold those).
+        if (qobject_cast<const vorq::ClickableCard*>(widget) && !readerName(widget))
+            fault(widget, QStringLiteral("tells a reader no name (a text, an accessible name or a label's buddy)"));
         switch (control.kind) {
         case Kind::Button:
         case Kind::View:

@@ -140,8 +140,8 @@ TEST_F(LoginDlgTest, TheProxySettingsOpenAndTakeATypeByKeys)
             return;
         }
         // As a window manager gives a modal dialog the keyboard; the offscreen platform does not.
-        dialog->activateWindow();
-        QTest::qWaitForWindowActive(dialog);
+        QApplication::setActiveWindow(dialog);
+        pumpUntil([dialog] { return QApplication::activeWindow() == dialog && QApplication::focusWidget(); }, 5000);
         vorq::ProxyWidget* form = dialog->findChild<vorq::ProxyWidget*>();
         vorq::ComboBoxWidget* type = form->typeBox();
         const int before = type->currentIndex();

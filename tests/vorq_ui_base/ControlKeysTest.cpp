@@ -5,6 +5,7 @@
 #include "vorq_ui_base/ComboBoxWidget.h"
 #include "vorq_ui_base/DateTimeSelector.h"
 #include "vorq_ui_base/FocusMark.h"
+#include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/LineEdit.h"
 #include "vorq_ui_base/ListPopupWidget.h"
 #include "vorq_ui_base/PushButton.h"
@@ -126,6 +127,29 @@ TEST_F(ControlKeysTest, ASearchFieldAndItsClearMarkAreTabStops)
     EXPECT_EQ(QApplication::focusWidget(), last);
 }
 
+// A label whose text begins with its link (a banner's "details"): Tab rests on the link
+// and Shift+Tab leaves it for the stop before, either way, never staying on the link.
+TEST_F(ControlKeysTest, ALinkAtTheLabelsStartIsOneStopEitherWay)
+{
+    auto* link = new Label(&m_window);
+    link->setTextFormat(Qt::RichText);
+    link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    link->setText(QStringLiteral("<a href=\"https://help.example.test/rules\">Details</a> of the rules"));
+    m_layout->addWidget(link);
+    auto* last = new PushButton("Last", &m_window);
+    m_layout->addWidget(last);
+    start();
+
+    key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), link) << "the keyboard went to " << focused().toStdString();
+    key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), last) << "the keyboard went to " << focused().toStdString();
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), link) << "the keyboard went to " << focused().toStdString();
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), m_first) << "Shift+Tab stayed on " << focused().toStdString();
+}
+
 TEST_F(ControlKeysTest, TheToolBarsButtonsAreTabStopsThatSpaceAndReturnPress)
 {
     auto* sort = new ToolButton(&m_window);
@@ -233,3 +257,38 @@ TEST_F(ControlKeysTest, ADateFieldOpensItsCalendarByKeyAndReturnOnADayTakesIt)
 }
 
 } // namespace
+
+TEST_F(ControlKeysTest, TabIntoALabelOfLinksIsOnItsFirstLinkAndReturnOpensItAsItsClickDoes)
+{
+    auto* links = new Label(&m_window);
+    links->setTextFormat(Qt::RichText);
+    links->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    links->setText("<a href='first:'>First</a> and <a href='second:'>second</a>");
+    m_layout->addWidget(links);
+    // A link whose address is not known yet (the help page before the home domain is): the
+    // label is still a stop, not a door Tab passes through to the next widget.
+    auto* bare = new Label(&m_window);
+    bare->setTextFormat(Qt::RichText);
+    bare->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    bare->setText("<a style='text-decoration: none' href = >How to fix it");
+    m_layout->addWidget(bare);
+    auto* last = new PushButton("Last", &m_window);
+    m_layout->addWidget(last);
+    QSignalSpy opened(links, &QLabel::linkActivated);
+    start();
+
+    key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), links) << "the keyboard went to " << focused().toStdString();
+    key(Qt::Key_Return);
+    ASSERT_EQ(opened.count(), 1);
+    EXPECT_EQ(opened.at(0).at(0).toString(), "first:");
+    key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), links) << "Tab left before the second link";
+    key(Qt::Key_Return);
+    ASSERT_EQ(opened.count(), 2);
+    EXPECT_EQ(opened.at(1).at(0).toString(), "second:");
+    key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), bare) << "the keyboard went to " << focused().toStdString();
+    key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), last) << "the keyboard went to " << focused().toStdString();
+}

@@ -12,6 +12,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui/MessageUtil.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/ElidedLabelEx.h"
@@ -228,6 +229,7 @@ void GroupInfoWidget::initUi()
     muteRow->addStretch();
     m_shield = new SwitchButton(this);
     m_shield->setObjectName(QStringLiteral("muteSwitch"));
+    Accessibility::nameTranslated(m_shield, staticMetaObject.className(), QT_TR_NOOP("Mute Notifications"));
     m_shield->setFixedSize(DpiTool::scaleDefault(QSize(40, 20)));
     connect(m_shield, &SwitchButton::statusChanged, this, &GroupInfoWidget::slotSetShield);
     muteRow->addWidget(m_shield);
