@@ -424,6 +424,27 @@ TEST_F(ReceptionChatPanelRequestsTest, AHandedOverCustomerIsNotTransferredAgainB
     EXPECT_TRUE(toastShows(panel, QStringLiteral("You transferred the customer to a colleague")));
 }
 
+// A plug-in writes nothing into a chat handed over to a colleague, as the box does not:
+// the agent is told why and nothing goes out.
+TEST_F(ReceptionChatPanelRequestsTest, APluginSendsNothingIntoAHandedOverChat)
+{
+    ReceptionChatPanelWidget* panel = openCustomer("handedsend");
+    emit SignalCenter::instance()->sigSessionHandedOver(QString::fromStdString(panel->chatId()));
+    VORQCefBusiness* bridge = VORQCefBusiness::Instance();
+    const char* requests[] = {R"({"msg":"pt-handed-plain"})",
+                              R"({"appid":"im.customer","pin":"handedsend","msg":"pt-handed-named"})"};
+    for (const char* request : requests) {
+        SCOPED_TRACE(request);
+        qDeleteAll(panel->findChildren<Toast*>());
+        emit bridge->SigPluginFrameSendMsg(QStringLiteral("p1"), QString::fromUtf8(request));
+        EXPECT_TRUE(toastShows(panel, QStringLiteral("You transferred the customer to a colleague")))
+            << toastTexts(panel).join('|').toStdString();
+    }
+    testsupport::pumpFor(500);
+    EXPECT_TRUE(sentWith("pt-handed-plain").empty());
+    EXPECT_TRUE(sentWith("pt-handed-named").empty());
+}
+
 // The transfer question runs its own loop while pushes and hot keys still switch the chat:
 // a yes given after the switch hands over neither customer, and the agent is told.
 TEST_F(ReceptionChatPanelRequestsTest, AConfirmedTransferHandsOverOnlyTheCustomerItWasAskedFor)

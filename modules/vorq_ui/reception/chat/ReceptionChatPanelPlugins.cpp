@@ -85,6 +85,10 @@ void ReceptionChatPanelWidget::slotPluginFrameSendTextMsg(const QString& pluginI
     if (pluginId == kAssistant)
         isCallWaiter.clear();
     auto failed = d->guarded([this](int code) { d->m_editBox->showSendFailed(code); });
+    // Into the open chat only while it is the agent's: handed over, it is another's to write in.
+    const bool toOpenChat = pin.isEmpty() || app.isEmpty() || d->isCurrentCustomer(app, pin);
+    if (toOpenChat && !d->m_editBox->takesInput())
+        return;
     if (pin.isEmpty() || app.isEmpty()) {
         d->m_chatService->sendMessageByJson(d->m_chatId, std::string(), parts, chatpanel::utf8(isCallWaiter),
                                             JSONUtils::stringFromJSON(extra), failed);
