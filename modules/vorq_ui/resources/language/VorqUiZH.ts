@@ -2103,6 +2103,13 @@
     </message>
 </context>
 <context>
+    <name>vorq::GroupCell</name>
+    <message>
+        <source>Official</source>
+        <translation>官方</translation>
+    </message>
+</context>
+<context>
     <name>vorq::GroupTextWidget</name>
     <message>
         <source>Intro</source>
