@@ -179,11 +179,13 @@ void GroupTextWidget::initUi()
     buttons->addStretch();
     auto* cancel = new PushButton(tr("Cancel"), m_buttonBar);
     cancel->setObjectName(QStringLiteral("cancleBtn"));
+    cancel->setFont(UiUtils::getDefaultFont(14, 50));
     cancel->setFixedSize(DpiTool::scaleDefault(QSize(70, 28)));
     connect(cancel, &QPushButton::clicked, this, &GroupTextWidget::slotCancle);
     buttons->addWidget(cancel);
     auto* confirm = new PushButton(tr("Confirm"), m_buttonBar);
     confirm->setObjectName(QStringLiteral("confirmBtn"));
+    confirm->setFont(UiUtils::getDefaultFont(14, 50));
     confirm->setFixedSize(DpiTool::scaleDefault(QSize(70, 28)));
     connect(confirm, &QPushButton::clicked, this, &GroupTextWidget::slotConfirm);
     buttons->addWidget(confirm);
