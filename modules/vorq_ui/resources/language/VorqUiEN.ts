@@ -3995,8 +3995,8 @@ Please be patient and help solve the problem</translation>
         <translation>Transfer</translation>
     </message>
     <message>
-        <source>Transfer this customer to the shop %1?</source>
-        <translation>Transfer this customer to the shop %1?</translation>
+        <source>Transfer %1 to the shop numbered %2?</source>
+        <translation>Transfer %1 to the shop numbered %2?</translation>
     </message>
     <message>
         <source>Transfer failed</source>

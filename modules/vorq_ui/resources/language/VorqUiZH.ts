@@ -3992,8 +3992,8 @@ Please handle the situation patiently and actively resolve the issue</source>
         <translation>转接</translation>
     </message>
     <message>
-        <source>Transfer this customer to the shop %1?</source>
-        <translation>确定将该客户转接到店铺%1？</translation>
+        <source>Transfer %1 to the shop numbered %2?</source>
+        <translation>确定将客户%1转接到编号为%2的店铺？</translation>
     </message>
     <message>
         <source>Transfer failed</source>
