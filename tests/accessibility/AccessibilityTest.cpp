@@ -34,6 +34,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -142,12 +143,13 @@ protected:
 
     // Waits until the node shows, then runs its action; false (the step failed) otherwise.
     bool act(const QString& stepName, const QString& window, const QString& role, const QString& name,
-             const QString& action)
+             const QString& action, int index = 0)
     {
         QJsonObject answer;
         const bool done = step(stepName, [&] {
             QJsonObject request = query(QStringLiteral("act"), window, role, name);
             request[QStringLiteral("action")] = action;
+            request[QStringLiteral("index")] = index;
             answer = ask(request);
             return answer.value(QStringLiteral("done")).toBool();
         });
@@ -321,6 +323,21 @@ protected:
         const QJsonObject answer = ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("malformed")}});
         EXPECT_EQ(0, answer.value(QStringLiteral("count")).toInt(-1))
             << compact(answer.value(QStringLiteral("malformed"))).toStdString();
+    }
+
+    static bool hasState(const QJsonObject& node, const QString& state)
+    {
+        return node.value(QStringLiteral("states")).toArray().contains(state);
+    }
+
+    // The label the node is labelled by, as the reader finds it; empty when none.
+    static QString labelOf(const QJsonObject& node)
+    {
+        const QString by = QStringLiteral("labelled-by ");
+        for (const QJsonValue& relation : node.value(QStringLiteral("relations")).toArray())
+            if (relation.toString().startsWith(by))
+                return relation.toString().mid(by.size());
+        return QString();
     }
 
     // The node that has the focus as the reader last heard it; empty when none.
@@ -1159,10 +1176,25 @@ TEST_F(Accessibility, ARefusedLoginAndASavedToDoAreAnnounced)
     ASSERT_TRUE(act("to-do opened", kMainTitle, QStringLiteral("push button"), QString::fromUtf8("^待办$"),
                     QStringLiteral("Press")));
     ASSERT_TRUE(step("to-do dialog", [&] { return !found(editor, QStringLiteral("dialog"), QString()).isEmpty(); }));
-    // The type from its field's menu: Space on the field's button, the first group's first
-    // type by the arrows and Enter.
+    // Its menu fields are combo boxes (the bridge has no state for a popup or a required
+    // field), their captions' red stars a word the reader hears; the deadline's choices
+    // are under their caption.
+    const QString field = QStringLiteral("combo box");
     const QString typeField = QString::fromUtf8("^待办事项");
-    ASSERT_TRUE(act("type field focused", editor, QStringLiteral("push button"), typeField, QStringLiteral("SetFocus")));
+    ASSERT_TRUE(step("menu fields", [&] { return found(editor, field, QString()).size() == 3; }))
+        << compact(found(editor, QString(), QString())).toStdString();
+    for (const auto& [name, required] : {std::pair<const char*, bool>{"^待办事项", true}, {"^关联订单", false}, {"^跟进人", true}}) {
+        const QJsonArray menuField = found(editor, field, QString::fromUtf8(name));
+        ASSERT_EQ(1, menuField.size()) << name << ": " << compact(found(editor, field, QString())).toStdString();
+        const QJsonObject node = menuField.first().toObject();
+        EXPECT_EQ(required ? QString::fromUtf8("必填") : QString(), node.value(QStringLiteral("description")).toString())
+            << compact(node).toStdString();
+    }
+    for (const QJsonValue& choice : found(editor, QStringLiteral("radio button"), QString()))
+        EXPECT_EQ(QString::fromUtf8("截止时间"), labelOf(choice.toObject())) << compact(choice).toStdString();
+    // The type from its field's menu: Space on the field, the first group's first type by
+    // the arrows and Enter.
+    ASSERT_TRUE(act("type field focused", editor, field, typeField, QStringLiteral("SetFocus")));
     ASSERT_TRUE(step("type field has the keyboard", [&] {
         return focus().value(QStringLiteral("name")).toString().startsWith(QString::fromUtf8("待办事项"));
     })) << compact(focus()).toStdString();
@@ -1173,7 +1205,7 @@ TEST_F(Accessibility, ARefusedLoginAndASavedToDoAreAnnounced)
         e2e::pressKey(QString::fromLatin1(key));
     ASSERT_TRUE(step("type chosen", [&] {
         return !found(editor, QString(), QString::fromUtf8("催发货$")).isEmpty();
-    })) << compact(found(editor, QStringLiteral("push button"), QString())).toStdString();
+    })) << compact(found(editor, field, QString())).toStdString();
     // The deadline of 24 hours by Space on its choice.
     ASSERT_TRUE(act("deadline focused", editor, QStringLiteral("radio button"), QString::fromUtf8("^24小时$"),
                     QStringLiteral("SetFocus")));
@@ -1228,7 +1260,8 @@ TEST_F(Accessibility, TheReceptionScreensTabWalkMeetsNamedStopsOnTheScreen)
 }
 
 // The settings page, opened from the main menu by keys: every control it shows and every
-// stop Tab meets on it says what it is, and what it covers is not on the screen for the
+// stop Tab meets on it says what it is, each group of choices is under its label and Tab
+// meets it at its checked choice, and what it covers is not on the screen for the
 // reader either, nor what another page of the left bar covers.
 TEST_F(Accessibility, TheSettingsPageNamesEveryStopAndHidesWhatItCovers)
 {
@@ -1266,6 +1299,27 @@ TEST_F(Accessibility, TheSettingsPageNamesEveryStopAndHidesWhatItCovers)
     EXPECT_TRUE(found(kMainTitle, QStringLiteral("document web"), QString()).isEmpty())
         << compact(found(kMainTitle, QStringLiteral("document web"), QString())).toStdString();
     expectAllNamed(QStringLiteral("settings"));
+    // Each group of choices is under its label, and Tab meets a group at its checked
+    // choice: a later tone is chosen in each group of tones first, so a walk that meets a
+    // group's first choice meets an unchecked one.
+    const QString radio = QStringLiteral("radio button");
+    const QString laterTone = QString::fromUtf8("^叮叮$");
+    const int toneGroups = found(kMainTitle, radio, laterTone).size();
+    EXPECT_EQ(4, toneGroups);
+    for (int group = 0; group < toneGroups; ++group)
+        ASSERT_TRUE(act("a later tone chosen", kMainTitle, radio, laterTone, QStringLiteral("Toggle"), group));
+    ASSERT_TRUE(step("the tones checked", [&] {
+        const QJsonArray tones = found(kMainTitle, radio, laterTone);
+        return std::all_of(tones.begin(), tones.end(), [](const QJsonValue& tone) {
+            return hasState(tone.toObject(), QStringLiteral("checked"));
+        });
+    })) << compact(found(kMainTitle, radio, laterTone)).toStdString();
+    for (const QJsonValue& tone : found(kMainTitle, radio, laterTone))
+        EXPECT_EQ(QString::fromUtf8("提示音设置"), labelOf(tone.toObject())) << compact(tone).toStdString();
+    const QJsonArray choices = found(kMainTitle, radio, QString());
+    EXPECT_GT(choices.size(), 20);
+    for (const QJsonValue& choice : choices)
+        EXPECT_FALSE(labelOf(choice.toObject()).isEmpty()) << "a choice under no label: " << compact(choice).toStdString();
     ASSERT_TRUE(act("skin focused", kMainTitle, QStringLiteral("radio button"), QString::fromUtf8("^极客蓝$"),
                     QStringLiteral("SetFocus")));
     ASSERT_TRUE(step("focus heard", [&] {
@@ -1277,6 +1331,19 @@ TEST_F(Accessibility, TheSettingsPageNamesEveryStopAndHidesWhatItCovers)
     expectStopsNamedAndShown(QStringLiteral("settings"), stops);
     EXPECT_FALSE(trapped) << "Tab stays at " << stopOf(stops.last().toObject()).toStdString();
     EXPECT_LT(stops.size(), kMostStops);
+    // The walk's start is a choice the keyboard was put on; each later one is its group's
+    // checked choice.
+    int choicesMet = 0;
+    for (int i = 1; i < stops.size(); ++i) {
+        const QJsonObject stop = stops[i].toObject();
+        if (stop.value(QStringLiteral("role")).toString() != radio)
+            continue;
+        ++choicesMet;
+        EXPECT_TRUE(hasState(stop, QStringLiteral("checked")))
+            << "Tab met an unchecked choice: " << compact(stop).toStdString() << " after "
+            << stopOf(stops[i - 1].toObject()).toStdString();
+    }
+    EXPECT_GE(choicesMet, 6);
 
     // Another page of the left bar over the reception: its page is the one document on
     // the screen, the card behind it.
