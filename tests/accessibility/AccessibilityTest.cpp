@@ -24,6 +24,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QPoint>
 #include <QRect>
 #include <QRegularExpression>
@@ -1366,6 +1367,100 @@ TEST_F(Accessibility, TheSettingsPageNamesEveryStopAndHidesWhatItCovers)
     EXPECT_TRUE(step("card back", [&] { return !found(kMainTitle, QString(), cardTag).isEmpty(); }));
     EXPECT_TRUE(step("the reception's pages told back", [&] { return pagesTold(backMark, QStringLiteral("add")) == 2; }))
         << compact(heard(backMark, QStringLiteral("children-changed"))).toStdString();
+    ASSERT_NO_FATAL_FAILURE(quitByName());
+}
+
+// The tray's menu as the agent opens it, by a right click on the icon: its two switches say
+// whether they are on, as their check marks show, and a choice of one is heard the next
+// time. Run with a system tray on the desktop (the _tray entry).
+TEST_F(Accessibility, TheTrayMenusSwitchesSayWhetherTheyAreOn)
+{
+    if (!withTray())
+        GTEST_SKIP() << "no system tray on this desktop";
+    // No unread list or notice over the icon: the right click meets the icon.
+    ASSERT_NO_FATAL_FAILURE(nobodyWaits());
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(logInByName());
+    // Where the icon is, from the probe inside the program.
+    ASSERT_TRUE(run->probe().connect(testsupport::slowed(30000)));
+    QJsonObject icon;
+    ASSERT_TRUE(step("icon in the tray", [&] {
+        icon = windowOfClass(QStringLiteral("QSystemTrayIconSys"));
+        return !icon.isEmpty();
+    }));
+    const QString popupSwitch = QString::fromUtf8("弹出消息");
+    const QString toneSwitch = QString::fromUtf8("开启消息提示音");
+    // Opens the menu and walks it by Down: the switches' states as the reader hears them,
+    // the walk ending on the entry named `stopAt` (the menu open there) or closed by Escape.
+    const auto walkMenu = [&](QMap<QString, QJsonObject>& entries, const QString& stopAt) {
+        entries.clear();
+        // The menu closed before is gone first: its window's grab would take the click.
+        const QString menuClass = QStringLiteral("vorq::Menu");
+        if (!testsupport::pumpUntil([&] { return windowOfClass(menuClass).isEmpty(); }, testsupport::slowed(10000)))
+            return false;
+        const int mark = heardMark();
+        const QPoint at = e2e::rectOf(icon).center();
+        e2e::xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+        e2e::xdotool({QStringLiteral("click"), QStringLiteral("3")});
+        // A right click soon after a choice in the menu before is at times lost (seen once
+        // in three opens): the agent clicks again, as the screen shows no menu.
+        int clicks = 1;
+        const bool opened = testsupport::pumpUntil([&] {
+            if (menuShown(mark) && !windowOfClass(menuClass).isEmpty())
+                return true;
+            if (clicks < 4) {
+                testsupport::pumpFor(1500);
+                ++clicks;
+                e2e::xdotool({QStringLiteral("click"), QStringLiteral("3")});
+            }
+            return false;
+        }, testsupport::slowed(10000));
+        std::cout << "tray menu after " << clicks << " right clicks" << std::endl;
+        if (!opened) {
+            std::cout << "no tray menu: " << compact(heard(mark, QStringLiteral("showing"))).toStdString() << std::endl;
+            return false;
+        }
+        QString last;
+        for (int i = 0; i < 10 && !(entries.contains(popupSwitch) && entries.contains(toneSwitch)); ++i) {
+            e2e::pressKey(QStringLiteral("Down"));
+            QJsonObject node;
+            if (!testsupport::pumpUntil([&] {
+                    node = focus();
+                    return node.value(QStringLiteral("role")).toString() == QLatin1String("menu item") &&
+                           node.value(QStringLiteral("name")).toString() != last;
+                }, testsupport::slowed(3000))) {
+                std::cout << "the walk stopped at " << compact(node).toStdString() << std::endl;
+                break;
+            }
+            last = node.value(QStringLiteral("name")).toString();
+            entries.insert(last, node);
+            if (last == stopAt)
+                return true;
+        }
+        e2e::pressKey(QStringLiteral("Escape"));
+        // Off the icon, whose hover would show the unread list over the next right click.
+        e2e::xdotool({QStringLiteral("mousemove"), QStringLiteral("10"), QStringLiteral("10")});
+        return entries.contains(popupSwitch) && entries.contains(toneSwitch);
+    };
+    QMap<QString, QJsonObject> before;
+    ASSERT_TRUE(walkMenu(before, QString())) << compact(focus()).toStdString();
+    std::cout << "tray switches: " << compact(before.value(popupSwitch)).toStdString() << " "
+              << compact(before.value(toneSwitch)).toStdString() << std::endl;
+    const bool popupOn = hasState(before.value(popupSwitch), QStringLiteral("checked"));
+    const bool toneOn = hasState(before.value(toneSwitch), QStringLiteral("checked"));
+    // The pop-up switch chosen by Return: the next menu says it the other way.
+    QMap<QString, QJsonObject> chosen;
+    ASSERT_TRUE(walkMenu(chosen, popupSwitch));
+    e2e::pressKey(QStringLiteral("Return"));
+    e2e::xdotool({QStringLiteral("mousemove"), QStringLiteral("10"), QStringLiteral("10")});
+    QMap<QString, QJsonObject> after;
+    EXPECT_TRUE(step("the switch heard the other way", [&] {
+        return walkMenu(after, QString()) && hasState(after.value(popupSwitch), QStringLiteral("checked")) != popupOn;
+    })) << "before " << compact(before.value(popupSwitch)).toStdString() << ", after "
+        << compact(after.value(popupSwitch)).toStdString();
+    EXPECT_EQ(toneOn, hasState(after.value(toneSwitch), QStringLiteral("checked")))
+        << compact(after.value(toneSwitch)).toStdString();
+    expectWellFormed();
     ASSERT_NO_FATAL_FAILURE(quitByName());
 }
 
