@@ -30,13 +30,16 @@ public:
     // the language, as its shown texts follow it: `source` as QT_TR_NOOP marks it in
     // `context`, the class whose translations hold it.
     static void nameTranslated(QWidget* widget, const char* context, const char* source);
+    // The same for a button that shows only a picture: the text is its tool tip too, for
+    // the pointer as for the reader.
+    static void nameAndTipTranslated(QWidget* widget, const char* context, const char* source);
     // The choices of the group under the label that says what they choose: Tab lands on
     // the checked one (as Qt keeps it once the group had the keyboard) and a reader hears
     // the label with each. Called once the choices are in the group.
     static void choiceGroup(QButtonGroup* group, QWidget* label);
     // The button opens the values of a field that shows one (its menu, a list below it): a
-    // reader hears a combo box with a popup under the button's name, and whether the field
-    // must be filled. A second call changes `required`.
+    // reader hears a combo box under the button's name, and whether the field must be
+    // filled. A second call changes `required`.
     static void opensChoices(QAbstractButton* opener, bool required);
 };
 
