@@ -7,6 +7,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 
 #include <json/reader.h>
 #include <openssl/evp.h>
@@ -210,6 +211,15 @@ void DevServer::stop()
     d->root = nullptr;
 }
 
+bool DevServer::restart()
+{
+    stop();
+    const Options options = d->options;
+    d = std::make_shared<DevServerPrivate>(options);
+    installDefaultHandlers(*this);
+    return start();
+}
+
 bool DevServer::start()
 {
     if (d->thread)
@@ -357,6 +367,12 @@ void DevServer::pushAllTo(const std::string& account, std::vector<Json::Value> p
 {
     if (!account.empty())
         pushBurst(d, std::move(packets), QString::fromStdString(account).toLower().toStdString());
+}
+
+void DevServer::after(int delayMs, std::function<void()> task)
+{
+    std::shared_ptr<DevServerPrivate> p = d;
+    p->post([p, delayMs, task = std::move(task)] { QTimer::singleShot(delayMs, p->root, task); });
 }
 
 void DevServer::sendRaw(const std::string& bytes)
