@@ -49,6 +49,21 @@ bool parse(const std::string& text, Json::Value& out)
     }
 }
 
+std::string htmlEscaped(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '"': out += "&quot;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '&': out += "&amp;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
 Json::Value gatewayAnswer(const char* member, const Json::Value& value)
 {
     Json::Value answer(Json::objectValue);

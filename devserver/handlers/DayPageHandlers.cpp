@@ -246,22 +246,6 @@ HttpAnswer dataPage()
                             std::to_string(orders) + "</td></tr></table></div>");
 }
 
-// The text is the page's: what the agent or a customer wrote goes in escaped.
-std::string escaped(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 // A time of the stand-in's clock as China's wall clock shows it: "12-31 09:30".
 std::string chinaTime(unsigned long long ms)
 {
@@ -285,9 +269,9 @@ HttpAnswer todoPage(const DevServer& server)
             continue;
         const unsigned long long deadline = task["deadlineTime"].isUInt64() ? task["deadlineTime"].asUInt64() : 0;
         const std::string row = "<tr class=\"todo\" data-id=\"" + textOrNumberOf(task, "id") + "\"><td>" +
-                                escaped(textOf(task, "todoTypeName")) + "<div class=\"muted\">" +
-                                escaped(textOf(task, "remark")) + "</div></td><td>" +
-                                escaped(textOf(task, "customerPin")) + "</td><td>" +
+                                htmlEscaped(textOf(task, "todoTypeName")) + "<div class=\"muted\">" +
+                                htmlEscaped(textOf(task, "remark")) + "</div></td><td>" +
+                                htmlEscaped(textOf(task, "customerPin")) + "</td><td>" +
                                 (deadline ? chinaTime(deadline) : std::string("—")) + "</td></tr>";
         (status == "PROCESSED" ? done : pending) += row;
     }
@@ -408,7 +392,7 @@ HttpAnswer mainWebPage(const DevServer& server)
     parse(server.answerAs("/session/waiting", get).body, sessions);
     std::string names;
     for (const Json::Value& waiting : sessions["waiting"])
-        names += (names.empty() ? "" : "、") + escaped(textOf(waiting, "pin"));
+        names += (names.empty() ? "" : "、") + htmlEscaped(textOf(waiting, "pin"));
     const std::string line = names.empty() ? std::string("没有客户在等待回复。")
                                            : std::to_string(sessions["waiting"].size()) + " 位客户在等待回复：" +
                                                  names + "。";
