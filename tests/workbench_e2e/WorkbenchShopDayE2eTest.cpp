@@ -93,6 +93,8 @@ const ExpectedLine kExpectedLines[] = {
      "the customer hung up: the phone dialog logs each call's end at error level"},
     {"WARN", "vorq_application/VORQApplication.cpp", "qt log QXcbConnection: XCB error: 3 (BadWindow)",
      "the X server asked about a window that had just gone"},
+    {"WARN", "vorq_application/VORQApplication.cpp", "qt log Type conversion already registered",
+     "two of Qt's libraries register one conversion as they load"},
     {"WARN", "vorq_base/inner/MainQueuePrivate.cpp", "long time ",
      "a task of the main thread took long while the shared machine was busy"},
     // Two runs side by side on one display: the keys are the first's.
