@@ -140,7 +140,7 @@ void tellInstallerOutcome(const UpgradeHandOff& handOff)
         return;
     const QByteArray word = file.open(QIODevice::ReadOnly) ? file.read(64).trimmed() : QByteArray();
     file.remove();
-    LOG_WARN("the upgrade installer ended with: " << word.toStdString());
+    LOG_WARN("the upgrade installer ended with: " << LogMask::text(word.toStdString()));
     static const std::pair<const char*, UpgradeRefusal> kWords[] = {
         {"managed", UpgradeRefusal::FolderLocked},   {"read-only", UpgradeRefusal::FolderLocked},
         {"running", UpgradeRefusal::OthersRunning}, {"damaged", UpgradeRefusal::Damaged}};

@@ -12,6 +12,7 @@
 #include "common/Toasts.h"
 #include "common/UrlCatcher.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogCapture.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
@@ -210,6 +211,27 @@ TEST_F(ReceptionChatPanelRequestsTest, PluginTextsGoToTheAgentsOwnCustomersAndMa
     EXPECT_TRUE(testsupport::pumpUntil([&] { return !switches->empty(); }, 15000));
     EXPECT_EQ(switches->empty() ? std::string() : switches->back(), "plugnext");
     VORQCore::shareInstance()->sessionService()->remvoeSwitchObserver(observer);
+}
+
+// A plug-in's text naming its customer with a megabyte of pin and app: nothing is sent, and
+// the log keeps LogMask's share of each (120 bytes and the length).
+TEST_F(ReceptionChatPanelRequestsTest, APluginsMegabytePinIsLoggedCut)
+{
+    LogCapture log(log4cplus::DEBUG_LOG_LEVEL);
+    ReceptionChatPanelWidget* panel = openCustomer("plugbig");
+    Json::Value request(Json::objectValue);
+    request["appid"] = std::string(1 << 20, 'A');
+    request["pin"] = std::string(1 << 20, 'Q');
+    request["msg"] = "pt-megabyte";
+    emit VORQCefBusiness::Instance()->SigPluginFrameSendMsg(
+        QStringLiteral("p1"), QString::fromStdString(JSONUtils::stringFromJSON(request)));
+    EXPECT_TRUE(toastShows(
+        panel, QStringLiteral("A plug-in can send only to a customer of your conversations; nothing was sent")));
+    const std::string line = log.lineWith("RequestSendMsg receive pin: ");
+    EXPECT_NE(line.find(std::string(120, 'q') + "... (1048576 bytes)"), std::string::npos) << line.substr(0, 400);
+    EXPECT_NE(line.find(std::string(120, 'A') + "... (1048576 bytes)"), std::string::npos) << line.substr(0, 400);
+    EXPECT_LT(line.size(), 600u) << line.substr(0, 400);
+    EXPECT_TRUE(sentWith("pt-megabyte").empty());
 }
 
 // Raw messages name their customer: the open one's go out, one the agent has no session

@@ -32,15 +32,15 @@ ICefWebWidget* listeningView(const char* tag, const std::string& target)
     if (!widget) {
         // The program quits: what comes for a page now finds its view gone.
         if (browser->isQuitting())
-            LOG_INFO(tag << " dropped while quitting: " << target);
+            LOG_INFO(tag << " dropped while quitting: " << LogMask::text(target));
         else
-            LOG_ERROR("ChatCefView is null, " << target);
+            LOG_ERROR("ChatCefView is null, " << LogMask::text(target));
         return nullptr;
     }
     // Whatever the view shows now hears it: an error page or another host's page never.
     const QUrl shown = widget->GetUrl();
     if (!PageTrust::MaySpeak(PageSpeaker{QString::fromStdString(target), shown, 0, QString()}, PageTrust::PackagedOrHomePage)) {
-        LOG_WARN(tag << " dropped: " << target << " shows " << shown.scheme().toStdString() << "://"
+        LOG_WARN(tag << " dropped: " << LogMask::text(target) << " shows " << shown.scheme().toStdString() << "://"
                      << shown.host().toStdString());
         return nullptr;
     }

@@ -64,8 +64,9 @@ void ReceptionChatPanelWidget::slotPluginFrameSendTextMsg(const QString& pluginI
         isCallWaiter = pluginText("isCallWaiter", request, QStringLiteral("false"));
         venderId = pluginText("venderId", request);
         givenSource = pluginText("source", request);
-        LOG_DEBUG("RequestSendMsg receive pin: " << chatpanel::utf8(pin) << ", appId: " << chatpanel::utf8(app)
-                                                 << ", current select pin: " << chatpanel::utf8(d->m_currentSession.pin));
+        LOG_DEBUG("RequestSendMsg receive pin: "
+                  << LogMask::text(chatpanel::utf8(pin)) << ", appId: " << LogMask::text(chatpanel::utf8(app))
+                  << ", current select pin: " << chatpanel::utf8(d->m_currentSession.pin));
     } else {
         message = param;
     }

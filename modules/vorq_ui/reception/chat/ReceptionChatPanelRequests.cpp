@@ -139,7 +139,7 @@ void ReceptionChatPanelWidget::slotReceptSaveFile(const QString& messageId, cons
     if (!alive || target.isEmpty() || !d->m_chatService)
         return;
     if (d->m_chatId != chatId) {
-        LOG_WARN("save file dropped, the chat was switched: " << messageId.toStdString());
+        LOG_WARN("save file dropped, the chat was switched: " << LogMask::text(messageId.toStdString()));
         d->toast(Toast::Warning, tr("The chat was switched before the folder was chosen: the file was not saved"));
         return;
     }

@@ -380,7 +380,8 @@ void ReceptionEditBoxWidget::slotPluginFrameInsertImage(QString text)
         url = QString::fromStdString(JSONUtils::optString("url", root));
         format = QString::fromStdString(JSONUtils::optString("format", root));
     }
-    LOG_INFO("insert imageUrl is: " << LogMask::text(LogMask::url(url.toStdString())) << ", imageFormat is: " << format.toStdString());
+    LOG_INFO("insert imageUrl is: " << LogMask::text(LogMask::url(url.toStdString()))
+                                    << ", imageFormat is: " << LogMask::text(format.toStdString()));
     m_textEdit->moveCursor(QTextCursor::End);
     // The handler fetches over http and https only.
     CefHandler::Instance()->CopyImageFormat(url, format, m_sessionId);
@@ -449,8 +450,8 @@ void ReceptionEditBoxWidget::slotReceptQuoteMsg(const QString& pin, const QStrin
     else if (type == QLatin1String("voice"))
         summary = content.isEmpty() ? tr("[voice]") : tr("[voice] %1s").arg(content);
     if (summary.isEmpty()) {
-        LOG_WARN("quote message error " << msgID.toStdString() << ", " << type.toStdString() << ", "
-                                        << content.size());
+        LOG_WARN("quote message error " << LogMask::text(msgID.toStdString()) << ", "
+                                        << LogMask::text(type.toStdString()) << ", " << content.size());
         slotHideQuoteWidget();
         return;
     }
