@@ -82,6 +82,10 @@ const ExpectedLine kExpectedLines[] = {
      "a new data folder holds no downloaded web package yet"},
     {"WARN", "vorq_cef_business/inner/FramePush.cpp", "SendToReceptFrameMsg dropped: reception_frame_webview shows ://",
      "the reception's view is told the start's settings before it has loaded its page"},
+    {"WARN", "vorq_cef_business/plugin/PluginResponse.cpp",
+     "SendResponseToPlugin dropped: the view of plug-in 101 left the home domain: http://127.0.0.1:",
+     "under load the assistant's view is still on the stand-in's sign-in page (on this machine's address) when the "
+     "open chat's customer is told it; its page asks for the customer again once loaded"},
     {"WARN", "vorq_waiter/inner/WaiterProcessorRobot.cpp", "robot assistance not show",
      "the shop has no robot assistance, which each login's settings say"},
     {"WARN", "vorq_waiter/inner/WaiterModulePrivate.cpp", "drop stale biz-tag white list result",
