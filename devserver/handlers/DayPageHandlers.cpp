@@ -483,20 +483,19 @@ std::string productPicture(unsigned colour)
 }
 
 // The quick reply's picture of where an order's number is: an order's page with the number's
-// line framed in blue, 360 by 220.
+// line marked in orange, 360 by 220.
 std::string orderNumberPicture()
 {
     return drawnPng(360, 220, [](unsigned x, unsigned y) -> unsigned {
         if (x < 20 || x >= 340 || y < 20 || y >= 200)
             return 0xF5F6F7u;
-        const bool frame = x >= 36 && x < 284 && y >= 104 && y < 146;
-        const bool inside = x >= 39 && x < 281 && y >= 107 && y < 143;
-        if (frame && !inside)
-            return 0x2F54EBu; // the frame
-        if (y >= 118 && y < 132 && x >= 48 && x < 260)
-            return (x - 48) % 18 < 13 ? 0x1D2129u : 0xFFFFFFu; // the number's digits
+        if (x >= 36 && x < 284 && y >= 96 && y < 154) {
+            if (y >= 116 && y < 134 && x >= 48 && x < 264)
+                return (x - 48) % 18 < 13 ? 0xFFFFFFu : 0xFA541Cu; // the number's digits
+            return 0xFA541Cu; // its mark
+        }
         if ((y >= 44 && y < 54 && x >= 40 && x < 240) || (y >= 70 && y < 80 && x >= 40 && x < 300) ||
-            (y >= 164 && y < 174 && x >= 40 && x < 200))
+            (y >= 170 && y < 180 && x >= 40 && x < 200))
             return 0xC9CDD4u; // the page's other lines
         return 0xFFFFFFu;
     });

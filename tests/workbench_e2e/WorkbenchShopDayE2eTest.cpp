@@ -54,6 +54,10 @@ const char kShoesOrder[] = "20261224-1041";
 const QColor kShoes(0xE8, 0x59, 0x0C);
 // The parcel's box in cust1's photo.
 const QColor kParcelBox(0xC8, 0x95, 0x5A);
+// The team's quick reply "on" (its group "问候语"), whose picture marks an order's number in
+// orange (devserver/handlers/DayPageHandlers.cpp).
+const char kPicturePhraseKey[] = "602";
+const char kTeamGroupKey[] = "501";
 
 // The warnings and errors a normal day writes, and why each is no fault of the day. Any other
 // line at those levels fails the case.
@@ -308,6 +312,32 @@ TEST_F(ShopDayE2e, TheWaitingRowsArePreviewedAndTheTagAndToDoGivenToTheFirstCust
     }));
     // The parcel's photo cust1 sent, decoded: the page has its pixels, not a broken image's place.
     ASSERT_TRUE(step("photo shown", [&] { return photoShown(QStringLiteral("true")); }));
+    // The team's quick reply of where an order's number is, its picture painted in its row.
+    ASSERT_TRUE(clickWhenShown("team tab", QString(), QStringLiteral("团队"), QStringLiteral("QPushButton")));
+    bool groupOpened = false;
+    QRect phrase;
+    ASSERT_TRUE(step("quick reply's picture", [&] {
+        const QJsonObject row = run->probe().row(QString::fromLatin1(kPicturePhraseKey), QStringLiteral("QRTree"));
+        if (!row.value(QStringLiteral("visible")).toBool()) {
+            const QJsonObject group = run->probe().row(QString::fromLatin1(kTeamGroupKey), QStringLiteral("QRTree"));
+            if (!groupOpened && group.value(QStringLiteral("visible")).toBool()) {
+                e2e::click(e2e::rectOf(group).center());
+                groupOpened = true;
+            }
+            return false;
+        }
+        phrase = e2e::rectOf(row);
+        // The thumbnail blends the mark with the number's white digits: counted by its hue.
+        const QImage shown = e2e::grabScreen().copy(phrase);
+        int orange = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                orange += c.red() > 0xE0 && c.red() - c.blue() > 0x50 && c.green() < 0xC8;
+            }
+        return orange >= 12;
+    }));
+    checkShot(QStringLiteral("shop-01b-quick-reply-picture"), main, {{leftBar(), kLeftBar, 0.5}});
     QRect tagArea;
     ASSERT_TRUE(step("tag area", [&] {
         const QJsonObject area = run->probe().widget(QStringLiteral("BizTagAreaWidget"));
