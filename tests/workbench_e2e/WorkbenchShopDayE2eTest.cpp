@@ -90,6 +90,9 @@ const ExpectedLine kExpectedLines[] = {
      "SendResponseToPlugin dropped: the view of plug-in 101 left the home domain: http://127.0.0.1:",
      "under load the assistant's view is still on the stand-in's sign-in page (on this machine's address) when the "
      "open chat's customer is told it; its page asks for the customer again once loaded"},
+    {"WARN", "vorq_application/VORQApplication.cpp", "qt log Uncaught ReferenceError: getUserBaseInfo",
+     "under load the open chat's customer is told to the assistant's view before its page has defined how to hear "
+     "it; the page asks for the customer once loaded"},
     {"WARN", "vorq_waiter/inner/WaiterProcessorRobot.cpp", "robot assistance not show",
      "the shop has no robot assistance, which each login's settings say"},
     {"WARN", "vorq_waiter/inner/WaiterModulePrivate.cpp", "drop stale biz-tag white list result",
