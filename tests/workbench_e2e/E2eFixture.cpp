@@ -71,7 +71,14 @@ std::unique_ptr<WindowManager> E2eFixture::s_windowManager;
 
 void E2eFixture::SetUpTestSuite()
 {
-    s_windowManager = std::make_unique<WindowManager>();
+    // VORQ_E2E_WINDOW_MANAGER=none: the cases on a bare X server, as without a desktop.
+    if (qEnvironmentVariable("VORQ_E2E_WINDOW_MANAGER") != QLatin1String("none"))
+        s_windowManager = std::make_unique<WindowManager>();
+}
+
+bool E2eFixture::underWindowManager()
+{
+    return s_windowManager != nullptr;
 }
 
 void E2eFixture::TearDownTestSuite()
@@ -81,7 +88,7 @@ void E2eFixture::TearDownTestSuite()
 
 void E2eFixture::SetUp()
 {
-    ASSERT_TRUE(s_windowManager->running()) << "openbox did not take the screen";
+    ASSERT_TRUE(!s_windowManager || s_windowManager->running()) << "openbox did not take the screen";
     ASSERT_TRUE(standIn.start());
     run = std::make_unique<WorkbenchRun>(standIn, installed);
     ASSERT_TRUE(run->error().empty()) << run->error();

@@ -6476,10 +6476,6 @@ Status: %2</translation>
         <translation>Waiting for the other workbenches of this folder to close: %1 open, %2 s left</translation>
     </message>
     <message>
-        <source>This workbench cannot change its own folder: upgrade the package kiv-tallo-workbench with apt, or ask your administrator to.</source>
-        <translation>This workbench cannot change its own folder: upgrade the package kiv-tallo-workbench with apt, or ask your administrator to.</translation>
-    </message>
-    <message>
         <source>This workbench has no publisher key to check a downloaded upgrade with: install the new version the way this one was installed.</source>
         <translation>This workbench has no publisher key to check a downloaded upgrade with: install the new version the way this one was installed.</translation>
     </message>
@@ -6502,6 +6498,24 @@ Status: %2</translation>
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>This workbench cannot change its own folder: upgrade its package with apt, or ask your administrator to. The package:
+%1</source>
+        <translation>This workbench cannot change its own folder: upgrade its package with apt, or ask your administrator to. The package:
+%1</translation>
+    </message>
+    <message>
+        <source>The upgrade was not installed: a program of this folder is still running (%1). Close it and install again.</source>
+        <translation>The upgrade was not installed: a program of this folder is still running (%1). Close it and install again.</translation>
+    </message>
+    <message>
+        <source>The upgrade was not installed: the disk of the workbench&apos;s folder is full. Free some space and install again. The workbench stays at its current version.</source>
+        <translation>The upgrade was not installed: the disk of the workbench&apos;s folder is full. Free some space and install again. The workbench stays at its current version.</translation>
+    </message>
+    <message>
+        <source>The upgrade was ended before it was installed. The workbench stays at its current version.</source>
+        <translation>The upgrade was ended before it was installed. The workbench stays at its current version.</translation>
     </message>
 </context>
 <context>

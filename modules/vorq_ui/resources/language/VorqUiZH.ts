@@ -6474,10 +6474,6 @@ status:%2</source>
         <translation>正在等待此目录的其他工作台关闭：还有 %1 个打开，剩余 %2 秒</translation>
     </message>
     <message>
-        <source>This workbench cannot change its own folder: upgrade the package kiv-tallo-workbench with apt, or ask your administrator to.</source>
-        <translation>此工作台无法更改自己的安装目录：请用 apt 升级软件包 kiv-tallo-workbench，或请管理员升级。</translation>
-    </message>
-    <message>
         <source>This workbench has no publisher key to check a downloaded upgrade with: install the new version the way this one was installed.</source>
         <translation>此工作台没有用于校验升级包的发布者密钥：请按安装本版本的方式安装新版本。</translation>
     </message>
@@ -6500,6 +6496,24 @@ status:%2</source>
     <message>
         <source>OK</source>
         <translation>确定</translation>
+    </message>
+    <message>
+        <source>This workbench cannot change its own folder: upgrade its package with apt, or ask your administrator to. The package:
+%1</source>
+        <translation>此工作台无法更改自己的安装目录：请用 apt 升级其软件包，或请管理员升级。软件包：
+%1</translation>
+    </message>
+    <message>
+        <source>The upgrade was not installed: a program of this folder is still running (%1). Close it and install again.</source>
+        <translation>升级未安装：此目录的一个程序仍在运行（%1）。请关闭它后重新安装。</translation>
+    </message>
+    <message>
+        <source>The upgrade was not installed: the disk of the workbench&apos;s folder is full. Free some space and install again. The workbench stays at its current version.</source>
+        <translation>升级未安装：工作台所在目录的磁盘已满。请释放一些空间后重新安装。工作台保持当前版本。</translation>
+    </message>
+    <message>
+        <source>The upgrade was ended before it was installed. The workbench stays at its current version.</source>
+        <translation>升级在安装完成前被终止。工作台保持当前版本。</translation>
     </message>
 </context>
 <context>
