@@ -106,6 +106,8 @@ const ExpectedLine kExpectedLines[] = {
      "the X server asked about a window that had just gone"},
     {"WARN", "vorq_application/VORQApplication.cpp", "qt log Type conversion already registered",
      "two of Qt's libraries register one conversion as they load"},
+    {"WARN", "vorq_base/linux/TimerQueue.cpp", "timer callback is empty",
+     "a timer stopped in the moment it fell due, which the timer queue notes at warning level"},
     {"WARN", "vorq_base/inner/MainQueuePrivate.cpp", "long time ",
      "a task of the main thread took long while the shared machine was busy"},
     // Two runs side by side on one display: the keys are the first's.
