@@ -13,6 +13,7 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
@@ -69,7 +70,8 @@ QScrollArea* UpgradeWidget::scrollNotes(QLabel* notes, QWidget* parent)
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setWidgetResizable(true);
-    area->setFocusPolicy(Qt::NoFocus);
+    // A Tab stop, so that long notes scroll by the arrows and the page keys.
+    area->setFocusPolicy(Qt::TabFocus);
     area->setStyleSheet(QStringLiteral("QScrollArea{border:none;background:transparent;}"));
     area->viewport()->setAutoFillBackground(false);
     if (QLayout* layout = parent->layout())
@@ -198,9 +200,10 @@ void UpgradeWidget::createCheckResult(int code)
     if (code == 3) {
         QLabel* label = addLabel(page, QString());
         label->setAlignment(Qt::AlignCenter);
-        PushButton* experience = addButton(tr("Experience Now"), QStringLiteral("confirmBtn"), page);
-        connect(experience, &QPushButton::clicked, this, &UpgradeWidget::sigClose);
-        layout->addWidget(experience);
+        // Nothing to try: the one button closes the answer, and says so.
+        PushButton* close = addButton(tr("Close"), QStringLiteral("confirmBtn"), page);
+        connect(close, &QPushButton::clicked, this, &UpgradeWidget::sigClose);
+        layout->addWidget(close);
     } else {
         addLabel(page, tr("There is an error in the version check. Please try again or visit the official website"));
         auto* row = new QHBoxLayout;
@@ -586,8 +589,22 @@ void UpgradePopup::movePos(QWidget* parent)
 
 void UpgradePopup::showCheck()
 {
+    // The answer to a check the agent asked for takes the keyboard, over the window the
+    // check was asked from (an offer that comes by itself does not).
+    setActivatedOnShow(true);
     m_upgradeWidget->showCheckWidget();
     show();
+    raise();
+    activateWindow();
+}
+
+void UpgradePopup::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        slotCloseClicked();
+        return;
+    }
+    DialogFrame::keyPressEvent(event);
 }
 
 void UpgradePopup::showUpgradeInfo(int code, const QString& notes, const QString& version, const QString& url,

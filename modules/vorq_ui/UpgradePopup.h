@@ -121,6 +121,10 @@ public slots:
     void slotDownloadComplete(const QString& path);
     void slotInstall(const QString& path);
 
+protected:
+    // Escape closes the prompt, whatever it shows.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     UpgradePopup();
     void movePos(QWidget* parent);

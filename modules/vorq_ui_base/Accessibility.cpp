@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QPersistentModelIndex>
 #include <QPointer>
@@ -19,7 +20,6 @@
 #include <QWindow>
 
 #include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -471,23 +471,18 @@ QAccessibleInterface* TreeRowAccessible::childAt(int x, int y) const
     return nullptr;
 }
 
-// The voice of one window: a notification with no widget behind it, named by what it
-// says last, that shows each time it speaks. Readers speak a notification that shows.
-class AnnouncementAccessible : public QAccessibleInterface
+// One of the program's voices: a notification with no widget behind it, named by what it
+// says, that shows each time it speaks (readers speak a notification that shows). They are
+// made once, when the widget library is installed, before any window, and kept until the
+// program ends: their accessible paths are ones no other object had or will have, so a
+// reader that knew a menu or a dialog at some path never takes a voice for it.
+class VoiceAccessible : public QAccessibleInterface
 {
 public:
-    explicit AnnouncementAccessible(QWidget* window)
-        : m_window(window)
-    {
-    }
-
-    bool isValid() const override { return m_window; }
+    bool isValid() const override { return true; }
     QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_window ? m_window->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override
-    {
-        return m_window ? QAccessible::queryAccessibleInterface(m_window.data()) : nullptr;
-    }
+    QWindow* window() const override { return QGuiApplication::focusWindow(); }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(qApp); }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
@@ -496,13 +491,7 @@ public:
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override { return QRect(); }
     QAccessible::Role role() const override { return QAccessible::Notification; }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state;
-        state.invisible = !m_window || !m_window->isVisible();
-        return state;
-    }
+    QAccessible::State state() const override { return QAccessible::State(); }
 
     void say(const QString& text)
     {
@@ -514,9 +503,25 @@ public:
     }
 
 private:
-    QPointer<QWidget> m_window;
     QString m_text;
 };
+
+// How long announcements that come together are gathered into one.
+constexpr int kTogetherMs = 150;
+// A reader reads a voice's text when it comes to its event, which may be after the next
+// announcement: each speaks in turn, and keeps its text until its turn comes again.
+constexpr int kVoices = 4;
+
+VoiceAccessible* voice(int turn)
+{
+    static const std::vector<QAccessible::Id> ids = [] {
+        std::vector<QAccessible::Id> made;
+        for (int i = 0; i < kVoices; ++i)
+            made.push_back(QAccessible::registerAccessibleInterface(new VoiceAccessible));
+        return made;
+    }();
+    return static_cast<VoiceAccessible*>(QAccessible::accessibleInterface(ids[std::size_t(turn % kVoices)]));
+}
 
 // The property that marks a widget holding a page of the web engine.
 const char kPageHolder[] = "vorqPageHolder";
@@ -636,27 +641,23 @@ void Accessibility::nameTranslated(QWidget* widget, const char* context, const c
     new TranslatedName(widget, context, source);
 }
 
-void Accessibility::announce(QWidget* widget, const QString& text)
+void Accessibility::announce(const QString& text)
 {
-    if (!widget || text.trimmed().isEmpty() || !QAccessible::isActive())
+    if (text.trimmed().isEmpty() || !QAccessible::isActive())
         return;
-    QWidget* window = widget->window();
-    // One voice a window, gone with it.
-    static std::unordered_map<QWidget*, QAccessible::Id> voices;
-    auto found = voices.find(window);
-    if (found == voices.end()) {
-        const QAccessible::Id id = QAccessible::registerAccessibleInterface(new AnnouncementAccessible(window));
-        found = voices.emplace(window, id).first;
-        QObject::connect(window, &QObject::destroyed, [window] {
-            const auto gone = voices.find(window);
-            if (gone == voices.end())
-                return;
-            QAccessible::deleteAccessibleInterface(gone->second);
-            voices.erase(gone);
-        });
-    }
-    static_cast<AnnouncementAccessible*>(QAccessible::accessibleInterface(found->second))
-        ->say(text.simplified());
+    // A reader cuts one announcement short with the next: what comes together (a
+    // consultation ended and the next one opened) is said as one.
+    static QStringList pending;
+    pending.append(text.simplified());
+    if (pending.size() > 1)
+        return;
+    QTimer::singleShot(kTogetherMs, qApp, [] {
+        const QStringList said = std::move(pending);
+        pending.clear();
+        static int turn = 0;
+        if (VoiceAccessible* speaker = voice(turn++))
+            speaker->say(said.join(QCoreApplication::translate("vorq::Accessibility", "; ")));
+    });
 }
 
 void Accessibility::holdsPage(QWidget* holder)
@@ -672,6 +673,7 @@ void Accessibility::install()
         return;
     installed = true;
     QAccessible::installFactory(widgetFactory);
+    voice(0);
 }
 
 } // namespace vorq

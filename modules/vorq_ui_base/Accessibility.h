@@ -13,12 +13,13 @@ namespace vorq {
 class VORQ_UI_BASE_EXPORT Accessibility
 {
 public:
-    // Once the QApplication exists; later calls change nothing.
+    // Once the QApplication exists, before any window; later calls change nothing.
     static void install();
     // Tells a screen reader the text now, without moving the focus: what the agent must
     // know without looking (a customer writing, a transfer done, a refusal). The reader
-    // hears a notification of the widget's window; without a reader nothing happens.
-    static void announce(QWidget* widget, const QString& text);
+    // hears a notification of the program, whatever window is open or was closed before;
+    // without a reader nothing happens.
+    static void announce(const QString& text);
     // The widget shows a page of the web engine: the reader reaches the page only while the
     // widget is on the screen. The engine says its page shows wherever the widget is, behind
     // another page as well. Called from the widget's constructor.

@@ -38,7 +38,7 @@ bool DialogFrame::event(QEvent* event)
         m_keyboard->activated();
         break;
     case QEvent::Show:
-        m_keyboard->shown();
+        m_keyboard->shown(m_activateOnShow && !testAttribute(Qt::WA_ShowWithoutActivating));
         if (m_activateOnShow && !testAttribute(Qt::WA_ShowWithoutActivating))
             QTimer::singleShot(0, this, [this] {
                 if (isVisible())

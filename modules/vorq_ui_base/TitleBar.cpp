@@ -1,5 +1,6 @@
 #include "TitleBar.h"
 
+#include "Accessibility.h"
 #include "DpiTool.h"
 #include "UiTimings.h"
 #include "UiUtils.h"
@@ -43,6 +44,10 @@ BaseTitleBar::BaseTitleBar(QWidget* parent)
     m_titleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_titleLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_restoreButton->hide();
+    Accessibility::nameTranslated(m_minButton, "vorq::BaseTitleBar", QT_TR_NOOP("Minimize"));
+    Accessibility::nameTranslated(m_restoreButton, "vorq::BaseTitleBar", QT_TR_NOOP("Restore"));
+    Accessibility::nameTranslated(m_maxButton, "vorq::BaseTitleBar", QT_TR_NOOP("Maximize"));
+    Accessibility::nameTranslated(m_closeButton, "vorq::BaseTitleBar", QT_TR_NOOP("Close"));
 
     auto* row = new QHBoxLayout(this);
     // No margin above and below: the row centres its items in the bar, and a bar of 32 has

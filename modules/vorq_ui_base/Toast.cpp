@@ -149,12 +149,24 @@ void Toast::show(int level, const QString& text, const QPoint& position, int dur
     toast->showToast(durationMs);
 }
 
+void Toast::showAtTop(int level, const QString& text, QWidget* over, int durationMs)
+{
+    if (text.isEmpty())
+        return;
+    auto* toast = new Toast(level, text, over);
+    if (over) {
+        toast->adjustSize();
+        toast->move(over->mapToGlobal(QPoint((over->width() - toast->width()) / 2, DpiTool::scaleDefault(8))));
+    }
+    toast->showToast(durationMs);
+}
+
 void Toast::showToast(int durationMs)
 {
     raise();
     QWidget::show();
     // It never takes the focus: the reader is told it instead.
-    Accessibility::announce(this, accessibleName());
+    Accessibility::announce(accessibleName());
     if (m_timerId)
         killTimer(m_timerId);
     m_timerId = startTimer(durationMs);

@@ -9,6 +9,7 @@
 #include "NestedLoop.h"
 #include "Toast.h"
 #include "inner/FontSetup.h"
+#include "inner/KeyboardHandOver.h"
 
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/ImageUtils.h"
@@ -21,11 +22,13 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
@@ -604,6 +607,21 @@ bool UiUtils::saveAs(const QString& sourcePath, QWidget* parent)
     return saved;
 }
 
+bool UiUtils::takesKeyboard(const QWidget* window)
+{
+    // Only the program's own windows that take the keyboard: its dialogs, menus, popups,
+    // panels and the download manager. Never the tray icon's window, a tool tip, a notice
+    // shown without the keyboard, nor anything of another program.
+    if (!window || !window->isWindow() || !window->isVisible() || window->isMinimized())
+        return false;
+    const Qt::WindowType type = window->windowType();
+    if (type == Qt::ToolTip || type == Qt::Desktop || window->testAttribute(Qt::WA_ShowWithoutActivating)
+        || window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
+        return false;
+    return inner::KeyboardHandOver::takesKeyboard(window) || qobject_cast<const QDialog*>(window)
+           || qobject_cast<const QMenu*>(window) || type == Qt::Popup;
+}
+
 bool UiUtils::windowHasKeyboard(const QWidget* widget)
 {
     if (!widget || !widget->isVisible())
@@ -616,11 +634,7 @@ bool UiUtils::windowHasKeyboard(const QWidget* widget)
         || QApplication::activeModalWidget())
         return false;
     for (const QWidget* other : QApplication::topLevelWidgets()) {
-        if (other == window || !other->isVisible() || other->isMinimized())
-            continue;
-        const Qt::WindowType type = other->windowType();
-        if (type == Qt::ToolTip || type == Qt::Desktop || other->testAttribute(Qt::WA_ShowWithoutActivating)
-            || other->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
+        if (other == window || !takesKeyboard(other))
             continue;
         LOG_DEBUG("a key stays in its control: " << other->metaObject()->className() << " "
                                                  << other->objectName().toStdString() << " is open");

@@ -132,8 +132,11 @@ public:
 
     // Whether a key pressed in the widget may act on the window that holds it: that window
     // is the active one and nothing else of the program that takes the keyboard is open (a
-    // menu, a popup, a dialog, another window). Toasts and tool tips do not count.
+    // menu, a popup, a dialog, a panel, the download manager). The tray icon's window,
+    // toasts, tool tips and notices shown without the keyboard do not count.
     static bool windowHasKeyboard(const QWidget* widget);
+    // Whether the top-level window is one of those: shown, of the program, taking the keyboard.
+    static bool takesKeyboard(const QWidget* window);
     // Puts the stops in the window's Tab order, in this order, right after `place` (a holder
     // that need not take the keyboard itself). Qt walks a widget made after the window was
     // laid out at the window's end, wherever it is shown.

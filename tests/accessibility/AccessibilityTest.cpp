@@ -5,6 +5,7 @@
 #include "E2eFixture.h"
 #include "vorq_base/JSONUtils.h"
 
+#include "agent/AgentChat.h"
 #include "agent/AgentKit.h"
 #include "common/LineProcess.h"
 #include "common/StandIn.h"
@@ -14,7 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -280,19 +286,23 @@ protected:
     }
 
     // Whether a notification the reader speaks, its words matching, came after the mark
-    // within the time.
+    // within the time: a notification as a reader that has run all along holds its source,
+    // whatever objects the program showed and dropped before. What comes together is said
+    // as one, its parts joined by "；".
     bool announced(const QString& what, int after, const QString& words, int timeoutMs)
     {
         const bool heardIt = step(what, [&] {
-            for (const QJsonValue& event : heard(after, QStringLiteral("^object:state-changed:showing$"),
-                                                 kAnnouncementRole, words))
+            QJsonObject request{{QStringLiteral("op"), QStringLiteral("heard")}, {QStringLiteral("after"), after},
+                                {QStringLiteral("type"), QStringLiteral("^object:state-changed:showing$")},
+                                {QStringLiteral("reader_role"), kAnnouncementRole}, {QStringLiteral("name"), words}};
+            for (const QJsonValue& event : ask(request).value(QStringLiteral("heard")).toArray())
                 if (event.toObject().value(QStringLiteral("detail1")).toInt() == 1)
                     return true;
             return false;
         }, timeoutMs);
         if (!heardIt)
             ADD_FAILURE() << what.toStdString() << ": the reader heard only "
-                          << compact(heard(after, QStringLiteral("showing|name"))).toStdString();
+                          << compact(heard(after, QStringLiteral("showing|name"), kAnnouncementRole)).toStdString();
         return heardIt;
     }
 
@@ -463,6 +473,111 @@ protected:
         EXPECT_LT(out, 0) << "Tab leaves the order of the screen's parts at stop " << out << " ("
                           << receptionParts().join(QStringLiteral(", ")).toStdString() << "); the walk:\n"
                           << walk.toStdString();
+    }
+
+    // The day begins with nobody waiting: no consultation in the lists, no message kept
+    // for the agent.
+    void nobodyWaits()
+    {
+        Json::Value clear(Json::objectValue);
+        clear["clear"] = true;
+        ASSERT_TRUE(script("/session/script", clear));
+        standIn.handle("push_unread", [](const Json::Value&) { return devserver::Reply::silence(); });
+        noNotices();
+    }
+
+    // The login brings no notice: nothing is announced before what the case does, and no
+    // popup of theirs is open (an open window holds the session keys back).
+    void noNotices()
+    {
+        const devserver::PacketHandler accept = standIn.handlerOf("auth");
+        standIn.handle("auth", [accept](const Json::Value& request) {
+            devserver::Reply reply = accept(request);
+            if (reply.kind == devserver::Reply::Packets && reply.packets.size() > 1)
+                reply.packets.resize(1);
+            return reply;
+        });
+    }
+
+    // The agent looks at the quit prompt (Alt+C) and at the main menu (Space on its button)
+    // by keys, each closed by Escape.
+    void menusOpenedAndClosedByKeys()
+    {
+        // The keyboard in the main window, on its first stop.
+        ASSERT_TRUE(act("search focused", kMainTitle, QStringLiteral("push button"), QString::fromUtf8("^搜索$"),
+                        QStringLiteral("SetFocus")));
+        ASSERT_TRUE(step("the window has the keyboard", [&] {
+            return focus().value(QStringLiteral("name")).toString() == QString::fromUtf8("搜索");
+        })) << compact(focus()).toStdString();
+        const QString prompt = QString::fromUtf8("^关闭提示$");
+        e2e::pressKey(QStringLiteral("alt+c"));
+        ASSERT_TRUE(step("quit prompt", [&] { return !found(prompt, QString(), QString()).isEmpty(); }));
+        e2e::pressKey(QStringLiteral("Escape"));
+        ASSERT_TRUE(step("quit prompt closed", [&] { return found(prompt, QString(), QString()).isEmpty(); }));
+        ASSERT_TRUE(act("main menu focused", kMainTitle, QStringLiteral("push button"), QString::fromUtf8("^主菜单$"),
+                        QStringLiteral("SetFocus")));
+        ASSERT_TRUE(step("main menu has the keyboard", [&] {
+            return focus().value(QStringLiteral("name")).toString() == QString::fromUtf8("主菜单");
+        })) << compact(focus()).toStdString();
+        // The program's windows the X server shows: the menu's popup is one more.
+        const auto mapped = [&] {
+            return e2e::mappedWindows(run->pid(), QStringLiteral(".*")).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size();
+        };
+        const int windows = mapped();
+        const int mark = heardMark();
+        e2e::pressKey(QStringLiteral("space"));
+        ASSERT_TRUE(step("main menu shown", [&] { return menuShown(mark) && mapped() > windows; }));
+        e2e::pressKey(QStringLiteral("Escape"));
+        ASSERT_TRUE(step("main menu closed", [&] { return mapped() == windows; }));
+    }
+
+    // Speech goes to the file: the speech service of the screen reader started with the
+    // folder's configuration writes each text it is given as a line.
+    bool writeSpeechToFile(const QString& spoken)
+    {
+        const QString config = folder.filePath(QStringLiteral("config/speech-dispatcher"));
+        if (!QDir().mkpath(config + QStringLiteral("/modules")) || !QDir().mkpath(folder.filePath(QStringLiteral("home"))) ||
+            !QDir().mkpath(folder.filePath(QStringLiteral("data"))) || !QDir().mkpath(folder.filePath(QStringLiteral("runtime"))))
+            return false;
+        QFile::setPermissions(folder.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const auto write = [](const QString& path, const QByteArray& text) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+        };
+        // It ends a second after its last client, and opens no sound server (there is none).
+        return write(config + QStringLiteral("/speechd.conf"),
+                     "Timeout 1\nAudioOutputMethod \"libao\"\nAddModule \"tofile\" \"sd_generic\" \"tofile.conf\"\nDefaultModule tofile\n"
+                     "LanguageDefaultModule \"zh\" \"tofile\"\n") &&
+               write(config + QStringLiteral("/modules/tofile.conf"),
+                     "GenericExecuteSynth \"printf '%s\\\\n' \\\"$DATA\\\" >> " + spoken.toUtf8() +
+                         "\"\nAddVoice \"en\" \"MALE1\" \"en\"\nAddVoice \"zh\" \"MALE1\" \"zh\"\n"
+                         "GenericLanguage \"en\" \"en\" \"utf-8\"\nGenericLanguage \"zh\" \"zh\" \"utf-8\"\n");
+    }
+
+    QTemporaryDir folder;
+
+    // The stand-in takes the script at the path.
+    bool script(const std::string& path, const Json::Value& body)
+    {
+        devserver::HttpExchange exchange;
+        exchange.method = "POST";
+        exchange.body = JSONUtils::stringFromJSON(body);
+        return standIn.answerAs(path, exchange).status == 200;
+    }
+
+    // The announcements a reader heard since the mark whose words match.
+    QStringList announcements(int after, const QString& words = QString())
+    {
+        QJsonObject request{{QStringLiteral("op"), QStringLiteral("heard")}, {QStringLiteral("after"), after},
+                            {QStringLiteral("type"), QStringLiteral("^object:state-changed:showing$")},
+                            {QStringLiteral("reader_role"), kAnnouncementRole}};
+        if (!words.isEmpty())
+            request[QStringLiteral("name")] = words;
+        QStringList said;
+        for (const QJsonValue& event : ask(request).value(QStringLiteral("heard")).toArray())
+            if (event.toObject().value(QStringLiteral("detail1")).toInt() == 1)
+                said << event.toObject().value(QStringLiteral("name")).toString();
+        return said;
     }
 
     std::unique_ptr<testsupport::LineProcess> driver;
@@ -694,7 +809,7 @@ TEST_F(Accessibility, WhatHappensIsAnnouncedAsItHappens)
     // The day's notices came with the login: their popup says what it is and is spoken.
     EXPECT_TRUE(step("notice popup", [&] { return !found(QString(), QStringLiteral("dialog"), QString::fromUtf8("^通知$")).isEmpty(); }))
         << compact(ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("windows")}})).toStdString();
-    EXPECT_TRUE(announced(QStringLiteral("notice"), 0, QString::fromUtf8("^通知：通知\\d，你的店铺有新消息$"), 5000));
+    EXPECT_TRUE(announced(QStringLiteral("notice"), 0, QString::fromUtf8("通知：通知\\d，你的店铺有新消息"), 5000));
 
     // A customer not listed yet writes: the reader hears who waits and what they wrote,
     // and the list's new row comes as a child the bindings read.
@@ -716,7 +831,7 @@ TEST_F(Accessibility, WhatHappensIsAnnouncedAsItHappens)
     ASSERT_TRUE(step("chat shown", [&] { return !found(kMainTitle, QStringLiteral("text"), kInputBox).isEmpty(); }));
     mark = heardMark();
     ASSERT_TRUE(e2e::customerWrites(standIn, "cust2", "cust2-late", "My parcel is late"));
-    EXPECT_TRUE(announced(QStringLiteral("other customer's words"), mark, QStringLiteral("^cust2\\b.*My parcel is late"),
+    EXPECT_TRUE(announced(QStringLiteral("other customer's words"), mark, QString::fromUtf8("(^|；)cust2\\b.*My parcel is late"),
                           testsupport::slowed(kAnnounceMs)));
     mark = heardMark();
     ASSERT_TRUE(e2e::customerWrites(standIn, "cust1", "cust1-open", "Are you still there"));
@@ -783,6 +898,237 @@ TEST_F(Accessibility, WhatHappensIsAnnouncedAsItHappens)
     ASSERT_NO_FATAL_FAILURE(quitByName());
 }
 
+// The first announcement of such a day is heard, and so is the next one, by a reader that
+// has listened since the start.
+TEST_F(Accessibility, ANewCustomerIsHeardAfterAMenuWasClosed)
+{
+    ASSERT_NO_FATAL_FAILURE(nobodyWaits());
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(logInByName());
+    ASSERT_NO_FATAL_FAILURE(menusOpenedAndClosedByKeys());
+
+    int mark = heardMark();
+    ASSERT_TRUE(e2e::customerWrites(standIn, "cust4", "cust4-after-menu", "Is the shop open today?"));
+    EXPECT_TRUE(announced(QStringLiteral("new customer"), mark, QStringLiteral("cust4"), testsupport::slowed(kAnnounceMs)));
+    EXPECT_TRUE(announced(QStringLiteral("new customer's words"), mark, QStringLiteral("Is the shop open today\\?"),
+                          testsupport::slowed(kAnnounceMs)));
+    mark = heardMark();
+    ASSERT_TRUE(e2e::customerWrites(standIn, "cust5", "cust5-after-menu", "Hello?"));
+    EXPECT_TRUE(announced(QStringLiteral("next customer's words"), mark, QStringLiteral("cust5.*Hello\\?"),
+                          testsupport::slowed(kAnnounceMs)));
+    expectWellFormed();
+    ASSERT_NO_FATAL_FAILURE(quitByName());
+}
+
+// The same day with Debian's screen reader itself listening from before the start, its
+// speech written to a file: what it says when the customer writes after the menus.
+TEST_F(Accessibility, OrcaSpeaksANewCustomerAfterAMenuWasClosed)
+{
+    ASSERT_TRUE(folder.isValid());
+    const QString spoken = folder.filePath(QStringLiteral("spoken.txt"));
+    ASSERT_TRUE(writeSpeechToFile(spoken));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), folder.filePath(QStringLiteral("home")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.filePath(QStringLiteral("runtime")));
+    // Ended with the case, however it ends.
+    struct Reader : QProcess
+    {
+        ~Reader() override
+        {
+            terminate();
+            if (!waitForFinished(10000))
+                kill();
+            waitForFinished(5000);
+        }
+    } orca;
+    orca.setProcessEnvironment(environment);
+    orca.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    orca.setStandardOutputFile(folder.filePath(QStringLiteral("orca.out")));
+    orca.start(QStringLiteral(VORQ_ATSPI_PYTHON),
+               {QStringLiteral(VORQ_ORCA_IN_SESSION), QStringLiteral(VORQ_ORCA), QStringLiteral("--debug-file=") + folder.filePath(QStringLiteral("orca.log"))});
+    const auto said = [&] {
+        QFile file(spoken);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    // It says so once it listens.
+    if (!step("the screen reader on", [&] { return !said().isEmpty(); }, testsupport::slowed(30000))) {
+        QFile log(folder.filePath(QStringLiteral("orca.log")));
+        log.open(QIODevice::ReadOnly);
+        FAIL() << "the screen reader said nothing; the end of its log: " << log.readAll().right(3000).toStdString();
+    }
+    ASSERT_NO_FATAL_FAILURE(nobodyWaits());
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(logInByName());
+    ASSERT_NO_FATAL_FAILURE(menusOpenedAndClosedByKeys());
+    const int before = said().size();
+    ASSERT_TRUE(e2e::customerWrites(standIn, "cust4", "cust4-orca", "Is the shop open today?"));
+    const bool heardIt = step("the screen reader speaks the customer", [&] {
+        // Its speech gives the wide colon as a plain one.
+        return said().mid(before).contains(QRegularExpression(QString::fromUtf8("cust4 说[：:]Is the shop open today\\?")));
+    }, testsupport::slowed(10000));
+    if (!heardIt) {
+        // What it made of the announcement, from its own log.
+        QFile log(folder.filePath(QStringLiteral("orca.log")));
+        log.open(QIODevice::ReadOnly);
+        QStringList about;
+        for (const QString& line : QString::fromUtf8(log.readAll()).split(QLatin1Char('\n')))
+            if (line.contains(QLatin1String("cust4")) || line.contains(QLatin1String("otification")))
+                about << line.left(300);
+        ADD_FAILURE() << "it said, after the menus: " << said().mid(before).toStdString() << "\nits log on it:\n"
+                      << about.mid(std::max(0, int(about.size()) - 40)).join(QLatin1Char('\n')).toStdString();
+    }
+    ASSERT_NO_FATAL_FAILURE(quitByName());
+}
+
+// The day as the reader hears it whatever opens a customer: the customers waiting at the
+// login told once, together, and none of their messages one by one; the open customer by
+// name with its wait when its row is pressed and when a key opens it (Down in the empty
+// box); Escape in the empty box ends the consultation, told with the customer opened next,
+// in one announcement.
+TEST_F(Accessibility, TheOpenCustomerIsToldByNameWithItsWaitWhateverOpensIt)
+{
+    ASSERT_NO_FATAL_FAILURE(noNotices());
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(logInByName());
+    const QString waiting = QString::fromUtf8("(^|；)3 位客户在等待：cust[123]、cust[123]、cust[123]($|；)");
+    EXPECT_TRUE(announced(QStringLiteral("the waiting customers"), 0, waiting, testsupport::slowed(15000)));
+    // The login's burst: nothing of theirs said one by one.
+    const QStringList burst = announcements(0, QString::fromUtf8("cust[123] 说"));
+    EXPECT_TRUE(burst.isEmpty()) << burst.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(1, announcements(0, QString::fromUtf8("位客户在等待")).size())
+        << announcements(0).join(QStringLiteral(" | ")).toStdString();
+
+    // Opened by its row's action, as a click opens it.
+    const QString open = QString::fromUtf8("(?:^|；)正在接待：(cust[123]), 已等待 ");
+    int mark = heardMark();
+    ASSERT_TRUE(act("cust1 pressed", kMainTitle, QStringLiteral("table cell"), QStringLiteral("^cust1\\b"),
+                    QStringLiteral("Press")));
+    EXPECT_TRUE(announced(QStringLiteral("opened by its row"), mark, QString::fromUtf8("(^|；)正在接待：cust1, 已等待 "),
+                          testsupport::slowed(kAnnounceMs)));
+
+    // The chat puts the keyboard in its empty input box, where Down opens the next customer.
+    ASSERT_TRUE(step("input focused", [&] {
+        return !heard(mark, QStringLiteral("^focus:$"), QStringLiteral("text"), kInputBox).isEmpty();
+    })) << compact(focus()).toStdString();
+    mark = heardMark();
+    e2e::pressKey(QStringLiteral("Down"));
+    ASSERT_TRUE(announced(QStringLiteral("opened by Down"), mark, open, testsupport::slowed(kAnnounceMs)));
+    const QString next = QRegularExpression(open).match(announcements(mark, open).last()).captured(1);
+    EXPECT_NE(QStringLiteral("cust1"), next);
+
+    // Ended by Escape in the empty box: the end and the customer opened next in one announcement.
+    mark = heardMark();
+    e2e::pressKey(QStringLiteral("Escape"));
+    EXPECT_TRUE(announced(QStringLiteral("ended by Escape"), mark,
+                          QString::fromUtf8("(^|；)与 %1 的咨询已结束；正在接待：cust[123], 已等待 ").arg(next),
+                          testsupport::slowed(kAnnounceMs)));
+    EXPECT_TRUE(step("ended", [&] {
+        return found(kMainTitle, QStringLiteral("table cell"), QLatin1Char('^') + next + QStringLiteral("\\b")).isEmpty();
+    }));
+    expectWellFormed();
+    ASSERT_NO_FATAL_FAILURE(quitByName());
+}
+
+// What was refused is heard where it was refused: a login without an account in the
+// login window, and a text the server refused to take; so is a colleague's message on
+// the chat page.
+TEST_F(Accessibility, ARefusedLoginARefusedSendAndAColleaguesMessageAreAnnounced)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_TRUE(step("login window", [&] { return !found(kLoginTitle, QString(), kAccountField).isEmpty(); }));
+    ASSERT_TRUE(setText("account emptied", kLoginTitle, QStringLiteral("text"), kAccountField, QString()));
+    int mark = heardMark();
+    ASSERT_TRUE(act("login pressed", kLoginTitle, QStringLiteral("push button"), kLoginButton, QStringLiteral("Press")));
+    EXPECT_TRUE(announced(QStringLiteral("refused login"), mark, QString::fromUtf8("(^|；)请输入用户名($|；)"),
+                          testsupport::slowed(kAnnounceMs)));
+    EXPECT_EQ(0u, packetsOf(standIn, "auth")) << "a login without an account was sent";
+    ASSERT_NO_FATAL_FAILURE(logInByName());
+
+    ASSERT_TRUE(act("cust1 opened", kMainTitle, QStringLiteral("table cell"), QStringLiteral("^cust1\\b"),
+                    QStringLiteral("Press")));
+    ASSERT_TRUE(step("chat shown", [&] { return !found(kMainTitle, QStringLiteral("text"), kInputBox).isEmpty(); }));
+    Json::Value refuse(Json::objectValue);
+    refuse["refuseSends"][0]["code"] = 4003;
+    refuse["refuseSends"][0]["msg"] = "含有敏感词";
+    ASSERT_TRUE(script("/chat/script", refuse));
+    const QString refused = QStringLiteral("Refunds take three days");
+    ASSERT_TRUE(setText("answer typed", kMainTitle, QStringLiteral("text"), kInputBox, refused));
+    mark = heardMark();
+    ASSERT_TRUE(act("send pressed", kMainTitle, QStringLiteral("push button"), kSendButton, QStringLiteral("Press")));
+    EXPECT_TRUE(announced(QStringLiteral("refused send"), mark,
+                          QString::fromUtf8("发送失败：%1").arg(QRegularExpression::escape(refused)),
+                          testsupport::slowed(kAnnounceMs)));
+
+    // The chat page with the colleague's conversation open: the colleague writes.
+    ASSERT_TRUE(act("chat page", kMainTitle, QStringLiteral("page tab"), QString::fromUtf8("^聊天$"),
+                    QStringLiteral("Toggle")));
+    // Its row on the page, reached by the reader and opened by Return.
+    ASSERT_TRUE(step("colleague's conversation", [&] {
+        return !found(kMainTitle, QStringLiteral("push button"), QString::fromUtf8("^退货专员")).isEmpty();
+    })) << compact(found(kMainTitle, QStringLiteral("push button"), QString())).toStdString();
+    ASSERT_TRUE(act("colleague's conversation focused", kMainTitle, QStringLiteral("push button"),
+                    QString::fromUtf8("^退货专员"), QStringLiteral("SetFocus")));
+    ASSERT_TRUE(step("the row has the keyboard", [&] {
+        return focus().value(QStringLiteral("name")).toString().startsWith(QString::fromUtf8("退货专员"));
+    })) << compact(focus()).toStdString();
+    e2e::pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(step("colleague's messages", [&] {
+        return textOf(kMainTitle, QStringLiteral("document web")).contains(QString::fromUtf8("退货台"));
+    })) << textOf(kMainTitle, QStringLiteral("document web")).toStdString();
+    Json::Value said(Json::objectValue);
+    said["push"] = true;
+    Json::Value message = agent::colleagueMessage("", "colleague01-asks-again", "text", "Are you free at two?", 0);
+    message.removeMember("gid");
+    said["messages"].append(message);
+    mark = heardMark();
+    ASSERT_TRUE(script("/chat/script", said));
+    EXPECT_TRUE(announced(QStringLiteral("colleague's message"), mark, QString::fromUtf8("(^|；)(colleague01|退货专员) 说：Are you free at two\\?($|；)"),
+                          testsupport::slowed(kAnnounceMs)));
+    expectWellFormed();
+    ASSERT_NO_FATAL_FAILURE(quitByName());
+}
+
+// A customer the server masks is told as the list shows it, never by the account the
+// screen hides: its announcements name it as its row does.
+TEST_F(Accessibility, AnAnnouncementNamesACustomerAsTheListShowsIt)
+{
+    Json::Value cards(Json::objectValue);
+    Json::Value card(Json::objectValue);
+    card["app"] = "im.customer";
+    card["pin"] = "buyer-secret";
+    card["pinNeedDesen"] = 1;
+    cards["cards"].append(card);
+    ASSERT_TRUE(script("/user/script", cards));
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(logInByName());
+    ASSERT_TRUE(announced(QStringLiteral("the waiting customers"), 0, QString::fromUtf8("位客户在等待"),
+                          testsupport::slowed(15000)));
+    ASSERT_TRUE(act("cust1 opened", kMainTitle, QStringLiteral("table cell"), QStringLiteral("^cust1\\b"),
+                    QStringLiteral("Press")));
+    ASSERT_TRUE(step("chat shown", [&] { return !found(kMainTitle, QStringLiteral("text"), kInputBox).isEmpty(); }));
+    const int mark = heardMark();
+    ASSERT_TRUE(e2e::customerWrites(standIn, "buyer-secret", "buyer-secret-1", "Where is my order?"));
+    // Its row, named as the list shows it once the card came.
+    QString shown;
+    ASSERT_TRUE(step("the masked customer's row", [&] {
+        const QJsonArray rows = found(kMainTitle, QStringLiteral("table cell"), QStringLiteral("^b\\*\\*\\*t\\b"));
+        shown = rows.isEmpty() ? QString() : rows.first().toObject().value(QStringLiteral("name")).toString();
+        return !shown.isEmpty();
+    })) << compact(found(kMainTitle, QStringLiteral("table cell"), QString())).toStdString();
+    const QString name = shown.section(QStringLiteral(", "), 0, 0);
+    EXPECT_TRUE(announced(QStringLiteral("the new customer"), mark,
+                          QString::fromUtf8("(^|；)新客户等待接待：%1($|；)").arg(QRegularExpression::escape(name)),
+                          testsupport::slowed(kAnnounceMs)));
+    EXPECT_TRUE(announced(QStringLiteral("its words"), mark,
+                          QString::fromUtf8("(^|；)%1 说：Where is my order\\?($|；)").arg(QRegularExpression::escape(name)),
+                          testsupport::slowed(kAnnounceMs)));
+    const QStringList told = announcements(0, QStringLiteral("buyer-secret"));
+    EXPECT_TRUE(told.isEmpty()) << "the account the screen hides was told: " << told.join(QStringLiteral(" | ")).toStdString();
+    ASSERT_NO_FATAL_FAILURE(quitByName());
+}
+
 // A refusal and a saved to-do are spoken as they happen: the login the stand-in refuses
 // with its reason, then the to-do of the open customer saved through its dialog by keys.
 TEST_F(Accessibility, ARefusedLoginAndASavedToDoAreAnnounced)
@@ -845,7 +1191,7 @@ TEST_F(Accessibility, ARefusedLoginAndASavedToDoAreAnnounced)
     ASSERT_TRUE(act("to-do confirmed", editor, QStringLiteral("push button"), QString::fromUtf8("^确定$"),
                     QStringLiteral("Press")));
     ASSERT_TRUE(step("to-do saved", [&] { return testsupport::gatewayBodies(standIn, "waiterCreateTodo").size() == 1; }));
-    EXPECT_TRUE(announced(QStringLiteral("to-do saved"), mark, QString::fromUtf8("^待办已保存$"),
+    EXPECT_TRUE(announced(QStringLiteral("to-do saved"), mark, QString::fromUtf8("(^|；)待办已保存($|；)"),
                           testsupport::slowed(kAnnounceMs)));
     ASSERT_TRUE(step("to-do dialog closed", [&] { return found(editor, QStringLiteral("dialog"), QString()).isEmpty(); }));
 

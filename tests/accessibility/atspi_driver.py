@@ -179,14 +179,25 @@ heard = []
 # The lines of the bindings' warnings: a signal they could not read was dropped.
 malformed = []
 focused_node = [None]
+# The role of each object as this listener first met it, by its path: a reader that runs
+# all day holds an object's role so (its cache) whatever object the program later gives
+# that path.
+known_roles = {}
+
+
+def role_known(source, role):
+    path = safe(lambda: source.path)
+    return role if not path else known_roles.setdefault(path, role)
 
 
 def on_event(event):
     source = event.source
     if event.type.startswith("object:state-changed:focused") and event.detail1:
         focused_node[0] = source
+    role = role_of(source)
     entry = {"seq": len(heard) + 1, "type": event.type, "detail1": event.detail1,
-             "role": role_of(source), "name": name_of(source)}
+             "role": role, "reader_role": role_known(source, role), "name": name_of(source),
+             "path": safe(lambda: source.path, "") or ""}
     if event.type.startswith("object:children-changed"):
         child = safe(lambda: event.any_data)
         entry["child"] = role_of(child) if isinstance(child, Atspi.Accessible) else None
@@ -233,6 +244,8 @@ def heard_matching(request):
         if "type" in request and not re.search(request["type"], entry["type"]):
             continue
         if "role" in request and not re.search(request["role"], entry["role"]):
+            continue
+        if "reader_role" in request and not re.search(request["reader_role"], entry["reader_role"]):
             continue
         if "name" in request and not re.search(request["name"], entry["name"]):
             continue

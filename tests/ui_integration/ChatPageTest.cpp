@@ -289,6 +289,60 @@ TEST_F(ChatPageTest, AFileIsSavedWhereTheAgentChoseAPictureOpensTheViewerAndANam
     EXPECT_FALSE(packet.isMember("gid") && !packet["gid"].asString().empty());
 }
 
+// The conversation's messages are a list the keys walk: back from the send button through
+// the input box, the keyboard comes to the newest message, Up goes to the one before, each
+// heard as who wrote what, and Return on a picture opens it in the viewer as a click does.
+TEST_F(ChatPageTest, TheKeysWalkTheMessagesAndReturnOpensAPictureInTheViewer)
+{
+    openGroup("g7");
+    const std::string stamp = std::to_string(QDateTime::currentMSecsSinceEpoch());
+    const std::string files = standIn().httpBase() + "/files/";
+    const std::string text = "g7-text-" + stamp;
+    const std::string image = "g7-keys-image-" + stamp;
+    push({agent::colleagueMessage("g7", text, "text", "Who takes the late shift?", 0),
+          agent::colleagueMessage("g7", image, "image", "", 0, files + "ui/shift.png")},
+         true);
+    awaitListRow(page(), image, [](const ListRow&) { return true; });
+    auto opened = std::make_shared<std::vector<std::string>>();
+    QObject::connect(vorq::VORQCefBusiness::Instance(), &vorq::VORQCefBusiness::SigDialogOpenAttachFile, s_panel,
+                     [opened](const QString& id, const QString& url, int) {
+                         opened->push_back(id.toStdString() + " " + url.toStdString());
+                     });
+
+    QWidget* keys = inputOf(s_web);
+    ASSERT_NE(keys, nullptr);
+    s_panel->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s_panel));
+    // Into the page backwards, as Shift+Tab comes from the next control: its send button.
+    keys->clearFocus();
+    keys->setFocus(Qt::BacktabFocusReason);
+    const auto on = [] {
+        return evaluate(page(), "(() => { const at = document.activeElement;"
+                                " return at ? (at.dataset.id || at.id) + ' | ' + (at.getAttribute('aria-label') || '')"
+                                " : ''; })()")
+            .toString()
+            .toStdString();
+    };
+    const auto reach = [&](const std::string& id) {
+        return testsupport::pumpUntil([&] { return on().rfind(id + " |", 0) == 0; }, 10000);
+    };
+    ASSERT_TRUE(reach("send")) << on();
+    QTest::keyClick(keys, Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_TRUE(reach("editor")) << on();
+    QTest::keyClick(keys, Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_TRUE(reach(image)) << on();
+    EXPECT_NE(on().find(": Picture"), std::string::npos) << on();
+    QTest::keyClick(keys, Qt::Key_Up);
+    ASSERT_TRUE(reach(text)) << on();
+    EXPECT_NE(on().find(": Who takes the late shift?"), std::string::npos) << on();
+    QTest::keyClick(keys, Qt::Key_Down);
+    ASSERT_TRUE(reach(image)) << on();
+    EXPECT_TRUE(opened->empty());
+    QTest::keyClick(keys, Qt::Key_Return);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !opened->empty(); }, 20000));
+    EXPECT_EQ(opened->front(), image + " " + files + "ui/shift.png");
+}
+
 TEST_F(ChatPageTest, APushThePageCannotTakeReachesTheDesktopsLog)
 {
     LogCapture log(log4cplus::ERROR_LOG_LEVEL);

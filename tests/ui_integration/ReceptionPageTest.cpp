@@ -706,6 +706,76 @@ TEST_F(ReceptionPageTest, ASentTextGoesFromSendingToSentThenReadAndARefusedOneIs
     EXPECT_EQ(awaitRow(sent, [](const Row& r) { return r.state == "read"; }).state, "read");
 }
 
+// Scrolled up by the wheel, the list stays where the agent put it while the customer
+// writes, and a text the agent sends comes into view.
+TEST_F(ReceptionPageTest, ATextTheAgentSendsComesIntoViewWhenTheChatWasScrolledUp)
+{
+    const std::string pin = openConsultation("scrolled");
+    std::vector<Json::Value> earlier;
+    for (int i = 0; i < 30; ++i)
+        earlier.push_back(agent::customerMessage(pin, pin + "-" + std::to_string(i), "text",
+                                                 "Question " + std::to_string(i) + ": where is the parcel I ordered?",
+                                                 kMorning + u64(i) * 60000));
+    pushFromCustomer(earlier);
+    ASSERT_TRUE(testsupport::pumpUntil([] { return rows().size() >= 30u; }, 20000)) << rows().size();
+    const auto listValue = [](const char* member) {
+        return evaluate(page(), QStringLiteral("document.getElementById('list').%1").arg(QLatin1String(member)))
+            .toDouble();
+    };
+    const auto fromBottom = [&] {
+        return listValue("scrollHeight") - listValue("scrollTop") - listValue("clientHeight");
+    };
+    // Whether the row's whole height is inside the list's view.
+    const auto inView = [](const std::string& id) {
+        return evaluate(page(), QStringLiteral(R"((() => {
+            const list = document.getElementById('list');
+            const row = list.querySelector('.row[data-id="%1"]');
+            if (!row) return false;
+            const box = list.getBoundingClientRect(), at = row.getBoundingClientRect();
+            return at.top >= box.top - 1 && at.bottom <= box.bottom + 1; })())")
+                                    .arg(QString::fromStdString(id)))
+            .toBool();
+    };
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return fromBottom() < 2; }, 20000)) << "the list stands at its bottom";
+    // The wheel, turned up a few times; the list rests before the case goes on.
+    QWidget* input = inputOf(s_web);
+    ASSERT_NE(input, nullptr);
+    const QPoint middle(input->width() / 2, input->height() / 2);
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            if (fromBottom() > 600)
+                return true;
+            QWheelEvent wheel(middle, input->mapToGlobal(middle), QPoint(0, 0), QPoint(0, 120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(input, &wheel);
+            testsupport::pumpFor(100);
+            return false;
+        },
+        20000));
+    double rest = listValue("scrollTop");
+    testsupport::pumpUntil(
+        [&] {
+            testsupport::pumpFor(150);
+            const double now = listValue("scrollTop");
+            const bool still = now == rest;
+            rest = now;
+            return still;
+        },
+        10000);
+
+    pushFromCustomer({agent::customerMessage(pin, pin + "-later", "text", "Any news?", kMorning + 40 * 60000)});
+    ASSERT_FALSE(awaitRow(pin + "-later", [](const Row&) { return true; }).id.empty());
+    testsupport::pumpFor(200);
+    EXPECT_EQ(listValue("scrollTop"), rest) << "the customer's message moved the view";
+    EXPECT_FALSE(inView(pin + "-later"));
+
+    send("It left the warehouse this morning");
+    const std::string sent = awaitOwnText("It left the warehouse this morning");
+    ASSERT_FALSE(sent.empty());
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return inView(sent); }, 5000))
+        << "the sent text is " << fromBottom() << " px below the view";
+}
+
 TEST_F(ReceptionPageTest, RevokeFromTheMenuBecomesATipAndAQuoteTravelsWithTheNextText)
 {
     const std::string pin = openConsultation("menu");
@@ -1100,6 +1170,100 @@ TEST_F(ReceptionPageTest, MessagesAreReportedTurnedIntoToDosAndChosenForTheDeskt
         "chosen 1 " + first + "/" + pin + "/" + sid + " " + pin + "-3/" + pin + "/" + sid,
     };
     EXPECT_EQ(*heard, expected);
+}
+
+// The messages are a list the keys walk, as the agent reads them without the pointer: Tab
+// reaches the newest, Up and Down go from message to message, each heard as who wrote what;
+// Return on a picture opens it as a click does, the Menu key opens the message's menu and
+// Escape closes it; in choose mode Space and Return choose the message the keyboard is on
+// and Escape leaves the mode as its Cancel does.
+TEST_F(ReceptionPageTest, TheKeysWalkTheMessagesOpenAPictureAndChooseThemForTheReport)
+{
+    const std::string pin = openConsultation("keys");
+    const std::string first = pin + "-1";
+    const std::string picture = pin + "-picture";
+    const std::string last = pin + "-3";
+    const std::string address = standIn().httpBase() + "/files/ui/p.png";
+    pushFromCustomer({agent::customerMessage(pin, first, "text", "Question one", 0),
+                      agent::customerMessage(pin, picture, "image", "", 0, address),
+                      agent::customerMessage(pin, last, "text", "Question three", 0)});
+    awaitRow(last, [](const Row&) { return true; });
+
+    vorq::VORQCefBusiness* business = vorq::VORQCefBusiness::Instance();
+    auto heard = std::make_shared<std::vector<std::string>>();
+    QObject::connect(business, &vorq::VORQCefBusiness::SigShowImageFromUrl, chat.get(),
+                     [heard](const QString& url) { heard->push_back("viewer " + url.toStdString()); });
+    QObject::connect(business, &vorq::VORQCefBusiness::SigReceptSelectMore, chat.get(),
+                     [heard](vorq::SelectMsgList list, int action) {
+                         std::string text = "chosen " + std::to_string(action);
+                         for (const auto& m : list)
+                             text += " " + m->msgId.toStdString();
+                         heard->push_back(text);
+                     });
+    QWidget* keys = inputOf(s_web);
+    ASSERT_NE(keys, nullptr);
+    // The keyboard comes into the page by Tab, in the page's window (which a dialog of an
+    // earlier case may have taken): the page's first stop takes it.
+    s_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s_window));
+    keys->clearFocus();
+    keys->setFocus(Qt::TabFocusReason);
+    const auto press = [&](Qt::Key key) { QTest::keyClick(keys, key); };
+    // The message the keyboard is on and what a reader hears of it, "" off the list.
+    const auto on = [] {
+        return evaluate(page(), "(() => { const at = document.activeElement;"
+                                " return at && at.matches('.row[data-id]') ? at.dataset.id + ' | '"
+                                " + at.getAttribute('role') + ' | ' + at.getAttribute('aria-label') : ''; })()")
+            .toString()
+            .toStdString();
+    };
+    const auto reach = [&](const std::string& id) {
+        return testsupport::pumpUntil([&] { return on().rfind(id + " |", 0) == 0; }, 10000);
+    };
+
+    ASSERT_TRUE(reach(last)) << on();
+    // Who wrote it, as the chat names the customer, when, and what.
+    EXPECT_NE(on().find(" | listitem | Alice Chen at "), std::string::npos) << on();
+    EXPECT_NE(on().find(": Question three"), std::string::npos) << on();
+    press(Qt::Key_Up);
+    ASSERT_TRUE(reach(picture)) << on();
+    EXPECT_NE(on().find(": Picture"), std::string::npos) << on();
+    press(Qt::Key_Up);
+    ASSERT_TRUE(reach(first)) << on();
+    press(Qt::Key_Down);
+    ASSERT_TRUE(reach(picture)) << on();
+    press(Qt::Key_Return);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !heard->empty(); }, 20000));
+    EXPECT_EQ(heard->front(), "viewer " + address);
+
+    // The message's menu by its key, the keyboard on its first item; Escape gives it back.
+    press(Qt::Key_Menu);
+    ASSERT_TRUE(testsupport::pumpUntil([] {
+        return evaluate(page(), "document.activeElement.matches('.menu:not([hidden]) .menu-item')").toBool();
+    }, 10000));
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(testsupport::pumpUntil([] { return shown(".menu[hidden]"); }, 10000));
+    EXPECT_TRUE(reach(picture)) << on();
+
+    // The report dialog asks for messages: chosen by Space and Return, Escape cancels.
+    heard->clear();
+    business->GetReceptResponse()->ReceptSelectMoreMsg("[]");
+    ASSERT_TRUE(testsupport::pumpUntil([] { return shown(".list.choosing"); }, 10000));
+    const auto chosen = [] { return evaluate(page(), "document.querySelectorAll('.row.chosen').length").toInt(); };
+    press(Qt::Key_Space);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return chosen() == 1; }, 10000));
+    EXPECT_TRUE(shown(rowSelector(picture).trimmed() + ".chosen[aria-describedby]"));
+    press(Qt::Key_Up);
+    ASSERT_TRUE(reach(first)) << on();
+    press(Qt::Key_Return);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return chosen() == 2; }, 10000));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return chosen() == 1; }, 10000));
+    EXPECT_TRUE(heard->empty()) << "a choice reached the desktop before the mode ended";
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !heard->empty(); }, 20000));
+    EXPECT_EQ(heard->front(), "chosen 4 " + picture);
+    EXPECT_FALSE(shown(".list.choosing")) << "the choice ended";
 }
 
 TEST_F(ReceptionPageTest, APushThePageCannotTakeIsReportedToTheDesktop)

@@ -36,6 +36,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QApplication>
 #include <QTest>
 #include <QTextLayout>
 #include <QWindow>
@@ -322,6 +323,16 @@ TEST_F(UpgradeTest, LongReleaseNotesScrollInAPromptWithinTheScreen)
         EXPECT_EQ(area->verticalScrollBar()->maximum() > 0, scrolls);
         EXPECT_EQ(qobject_cast<QLabel*>(area->widget())->text().count(QStringLiteral("<br/>")),
                   notes.count(QLatin1Char('\n')));
+        if (scrolls) {
+            // By the keyboard too: Tab reaches the notes, and Page Down scrolls them.
+            prompt->activateWindow();
+            ASSERT_TRUE(testsupport::pumpUntil([prompt] { return QApplication::activeWindow() == prompt; }));
+            for (int press = 0; press < 10 && QApplication::focusWidget() != area; ++press)
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : prompt, Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), area) << "Tab never reaches the notes";
+            QTest::keyClick(area, Qt::Key_PageDown);
+            EXPECT_GT(area->verticalScrollBar()->value(), 0) << "Page Down scrolls the notes";
+        }
         vorq::UpgradePopup::closeDialog();
     }
 }

@@ -93,6 +93,13 @@ protected:
         panel->doSwitchSession(agent::consultationInfo(pin), QString(), 0, QString());
         return panel;
     }
+    // Another customer's chat opens as the program opens it: the session service switches
+    // (the current consultation follows it), then the panel.
+    static void switchChat(ReceptionChatPanelWidget* panel, const std::string& pin)
+    {
+        VORQCore::shareInstance()->sessionService()->switchSession(agent::consultationInfo(pin), 0, false);
+        panel->doSwitchSession(agent::consultationInfo(pin), QString(), 0, QString());
+    }
     // The chat messages the stand-in took whose body holds the text.
     static std::vector<Json::Value> sentWith(const std::string& content)
     {
@@ -437,7 +444,7 @@ TEST_F(ReceptionChatPanelRequestsTest, AConfirmedTransferHandsOverOnlyTheCustome
         SCOPED_TRACE(c.name);
         if (c.switched) {
             advance(1000);
-            panel->doSwitchSession(agent::consultationInfo("hotra"), QString(), 0, QString());
+            switchChat(panel, "hotra");
         }
         const std::size_t before = packetsOf("chat_transfer_group").size();
         auto answered = std::make_shared<bool>(false);
@@ -446,7 +453,7 @@ TEST_F(ReceptionChatPanelRequestsTest, AConfirmedTransferHandsOverOnlyTheCustome
                 return;
             if (switched) {
                 advance(1000);
-                panel->doSwitchSession(agent::consultationInfo("hotrb"), QString(), 0, QString());
+                switchChat(panel, "hotrb");
             }
             if (auto* yes = dialog->findChild<QPushButton*>(QStringLiteral("confirmBtn")))
                 QTest::mouseClick(yes, Qt::LeftButton);
@@ -457,8 +464,7 @@ TEST_F(ReceptionChatPanelRequestsTest, AConfirmedTransferHandsOverOnlyTheCustome
         if (c.transfers) {
             testsupport::pumpUntil([&] { return packetsOf("chat_transfer_group").size() > before; }, 5000);
         } else {
-            EXPECT_TRUE(toastShows(panel, "The chat was switched before the transfer was confirmed: no customer was "
-                                          "transferred"))
+            EXPECT_TRUE(toastShows(panel, "Another chat was opened before you answered: nothing was done"))
                 << toastTexts(panel).join('|').toStdString();
             testsupport::pumpFor(500);
         }
@@ -741,7 +747,7 @@ TEST_F(ReceptionChatPanelRequestsTest, ASaveWhoseChatWasSwitchedMeanwhileSavesNo
         }
         // A new customer's push switches the chat while the agent picks the folder.
         advance(1000);
-        panel->doSwitchSession(agent::consultationInfo("saveother"), QString(), 0, QString());
+        switchChat(panel, "saveother");
         dialog->selectFile(target);
         static_cast<QDialog*>(dialog)->accept(); // the file dialog checks the name as its button does
         *look = nullptr;
@@ -750,7 +756,7 @@ TEST_F(ReceptionChatPanelRequestsTest, ASaveWhoseChatWasSwitchedMeanwhileSavesNo
     emit VORQCefBusiness::Instance()->SigReceptSaveFile(QStringLiteral("savefrom-file"), QStringLiteral("kept.pdf"));
     ASSERT_TRUE(testsupport::pumpUntil([look] { return !*look; }, 5000));
     EXPECT_EQ(panel->currentSession().pin, QStringLiteral("saveother"));
-    EXPECT_TRUE(toastShows(panel, "The chat was switched before the folder was chosen: the file was not saved"))
+    EXPECT_TRUE(toastShows(panel, "Another chat was opened before you answered: nothing was done"))
         << toastTexts(panel).join('|').toStdString();
     EXPECT_FALSE(QFileInfo::exists(target));
 }

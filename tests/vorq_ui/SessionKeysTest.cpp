@@ -2,8 +2,10 @@
 // assembles it: every popup, dialog, menu and page that a control of the reception screen,
 // its chat head, its input box, the title area or the left bar opens closes on Escape, and
 // neither that Escape nor the arrows in a tree or a page end or switch the consultation.
-// Escape in the input box still ends it when nothing else is open. Over the core logged in
-// on the stand-in.
+// Escape in the input box still ends it when nothing else is open, and it ends the open
+// consultation, never a row whose menu was opened. Over the core logged in on the stand-in;
+// the entry vorq_ui_session_keys_tray_windows runs the cases again with a system tray on
+// the desktop, whose icon is then a window of the program.
 #include "AssembledWindow.h"
 
 #include "vorq_browser/VORQBrowser.h"
@@ -15,11 +17,13 @@
 #include "vorq_ui/windows/MainLeftBar.h"
 #include "vorq_ui/multiAccount/MultiAccountTabBar.h"
 #include "vorq_ui_base/TextEdit.h"
+#include "vorq_ui_base/UiUtils.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMenu>
 #include <QSet>
+#include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QTimer>
 #include <QTreeView>
@@ -50,12 +54,9 @@ const std::map<QString, const char*> kNotChosen = {
 QList<QWidget*> openWindows()
 {
     QList<QWidget*> open;
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (!top->isVisible() || top->isMinimized() || top->windowType() == Qt::ToolTip
-            || top->testAttribute(Qt::WA_ShowWithoutActivating) || top->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
-            continue;
-        open << top;
-    }
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (UiUtils::takesKeyboard(top))
+            open << top;
     return open;
 }
 
@@ -94,6 +95,19 @@ protected:
         AssembledWindowTest::SetUp();
         if (HasFatalFailure())
             return;
+        if (qEnvironmentVariableIntValue("VORQ_UI_TRAY") == 1) {
+            ASSERT_TRUE(testsupport::pumpUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 15000))
+                << "no tray on the desktop";
+            ASSERT_TRUE(testsupport::pumpUntil(
+                [] {
+                    for (QWidget* top : QApplication::topLevelWidgets())
+                        if (top->inherits("QSystemTrayIconSys") && top->isVisible())
+                            return true;
+                    return false;
+                },
+                15000))
+                << "the program's icon is not in the tray";
+        }
         ASSERT_TRUE(customersWrite({"keys1", "keys2", "keys3"}));
         ASSERT_TRUE(openConsultation("keys1"));
         atTheBox();
@@ -113,8 +127,9 @@ protected:
     // The reception screen in front, a consultation open, the caret in its empty input box.
     void atTheBox()
     {
-        for (QWidget* open : openWindows())
-            if (open != window)
+        // All but the main window and the tray icon's, which stays as on the agent's desktop.
+        for (QWidget* open : QApplication::topLevelWidgets())
+            if (open != window && open->isVisible() && !open->inherits("QSystemTrayIconSys"))
                 open->close();
         if (QWidget* reception = window->findChild<QWidget*>(QStringLiteral("LeftbarReception")))
             if (!window->findChild<ReceptionContainerWidget*>()->isVisible())
@@ -222,8 +237,11 @@ protected:
                     for (QAction* action : entriesOf(menu))
                         row.entries << action->text();
             if (*state == 0 && now) {
-                // Once it has settled: what takes the keyboard a while after it shows has it.
-                if (++settle < 10)
+                // Once it has settled and has the keyboard, as the agent sees it come up: what
+                // takes the keyboard a while after it shows (a window manager activates it in
+                // its own time) has it; one that never takes it is pressed on after 2 s.
+                const bool holds = QApplication::activePopupWidget() == now || QApplication::activeWindow() == now;
+                if (++settle < 10 || (!holds && settle < 100))
                     return;
                 seen = now;
                 row.opened = nameOf(now);
@@ -395,6 +413,64 @@ TEST_F(SessionKeysTest, EscapeClosesTheRowsMenuAndTheTransferListAndStopsThere)
     testsupport::pumpFor(300);
     EXPECT_EQ(consultationCount(), count);
     EXPECT_EQ(openCustomer(), customer);
+}
+
+// A row's menu opened and closed over another customer's row: the highlight is the open
+// chat's again, and Escape in the list, then in the empty input box, ends the open
+// consultation each time, never the row whose menu was opened.
+TEST_F(SessionKeysTest, EscapeAfterAnotherRowsMenuEndsTheOpenConsultation)
+{
+    TreeWidget* tree = consultations()->onlineTree();
+    // The menu of the row with the key, opened by a right click and closed by Escape.
+    const auto menuOver = [tree](const QString& key) {
+        QRect row;
+        for (int at = 0; at < tree->nodeCount(); ++at)
+            if (tree->node(at)->nodeKey() == key)
+                row = tree->visualRect(tree->model()->index(at, 0));
+        if (!row.isValid())
+            return false;
+        auto seen = std::make_shared<bool>(false);
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [seen] {
+            if (!*seen && qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                *seen = true;
+                pressKey(Qt::Key_Escape);
+            }
+        });
+        watch.start(20);
+        QTimer::singleShot(0, tree, [tree, row] {
+            QTest::mouseClick(tree->viewport(), Qt::RightButton, Qt::NoModifier, row.center());
+        });
+        return testsupport::pumpUntil([seen] { return *seen; })
+               && testsupport::pumpUntil([] { return !QApplication::activePopupWidget(); });
+    };
+    for (const bool fromTheBox : {false, true}) {
+        // The list takes one ending in 200 ms (ConsultingWidget's debounce).
+        if (fromTheBox)
+            testsupport::pumpFor(250);
+        atTheBox();
+        const QString open = openCustomer();
+        QString other;
+        for (int at = 0; at < tree->nodeCount() && other.isEmpty(); ++at)
+            if (tree->node(at)->nodeKey() != open)
+                other = tree->node(at)->nodeKey();
+        ASSERT_FALSE(other.isEmpty()) << "a second customer listed";
+        ASSERT_TRUE(menuOver(other));
+        EXPECT_EQ(tree->currentNode() ? tree->currentNode()->nodeKey() : QString(), open)
+            << "the highlight is the open chat's once the menu closed";
+        if (fromTheBox) {
+            input()->setFocus(Qt::MouseFocusReason);
+            ASSERT_TRUE(testsupport::pumpUntil([this] { return QApplication::focusWidget() == input(); }));
+        } else {
+            tree->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(testsupport::pumpUntil([tree] { return QApplication::focusWidget() == tree; }));
+        }
+        pressKey(Qt::Key_Escape);
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return !tree->node(QStringList{open}); }))
+            << (fromTheBox ? "from the box" : "in the list") << ": the open consultation is still listed";
+        EXPECT_TRUE(tree->node(QStringList{other})) << (fromTheBox ? "from the box" : "in the list")
+                                                    << ": Escape ended the consultation whose menu was opened";
+    }
 }
 
 // Up and Down in every tree of the window but the session lists, and the arrows and Escape a

@@ -6,11 +6,20 @@
 #include "UiTestSupport.h"
 #include "vorq_ui_base/DialogBase.h"
 #include "vorq_ui_base/LineEdit.h"
+#include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/UiUtils.h"
+#include "vorq_ui_base/inner/KeyboardHandOver.h"
 
 #include "common/TestSupport.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <xcb/xcb.h>
@@ -84,6 +93,14 @@ private:
     xcb_atom_t m_activeWindow = 0;
     xcb_window_t m_window = 0;
 };
+
+QStringList namesOf(const QList<QWidget*>& widgets)
+{
+    QStringList names;
+    for (const QWidget* widget : widgets)
+        names << widget->objectName();
+    return names;
+}
 
 // The ways the dialog comes to close.
 struct Closing
@@ -166,6 +183,65 @@ INSTANTIATE_TEST_SUITE_P(RealWindowsManagedClosings, RealWindowsKeyboardHandOver
                                            Closing{"DialogWhileItHeldTheKeyboard", false, false}),
                          [](const ::testing::TestParamInfo<Closing>& info) { return std::string(info.param.name); });
 
+// A form over the window asks a question of its own (a modal child window); the question
+// closes, and the keyboard is the form's again and stays there: typing then never reaches
+// the window behind it, whatever window the manager picks once the question has gone.
+class RealWindowsManagedFormTest : public UiTest
+{
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() == "offscreen")
+            GTEST_SKIP() << "needs a window system and a window manager (the entry vorq_ui_base_managed_windows)";
+        UiTest::SetUp();
+    }
+};
+
+TEST_F(RealWindowsManagedFormTest, AQuestionOverAFormGivesTheKeyboardBackToTheForm)
+{
+    QWidget window;
+    window.setWindowTitle("Window");
+    window.setGeometry(50, 50, 600, 400);
+    auto* box = new LineEdit(&window);
+    (new QVBoxLayout(&window))->addWidget(box);
+    window.show();
+    window.activateWindow();
+    box->setFocus();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return QApplication::activeWindow() == &window && box->hasFocus(); }));
+
+    DialogBase form(&window);
+    form.setWindowTitle("Form");
+    auto* phone = new LineEdit;
+    form.addContentWidget(phone);
+    form.setModal(false);
+    form.show();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return QApplication::activeWindow() == &form && phone->hasFocus(); }));
+
+    for (int question = 0; question < 3; ++question) {
+        DialogBase asked(&form);
+        asked.setWindowTitle("Question");
+        asked.addBottomBar(ConfirmCancelButtons);
+        bool wasActive = false;
+        QTimer::singleShot(0, &asked, [&] {
+            wasActive = testsupport::pumpUntil([&] { return QApplication::activeWindow() == &asked; });
+            // As its Escape does.
+            asked.cancelAction();
+        });
+        asked.exec();
+        ASSERT_TRUE(wasActive) << "the question took the keyboard";
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return QApplication::activeWindow() == &form && phone->hasFocus(); }))
+            << "question " << question << ": the keyboard is in "
+            << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "no window");
+        // What the window manager does once the question's window is gone comes after.
+        testsupport::pumpFor(testsupport::slowed(500));
+        EXPECT_EQ(QApplication::activeWindow(), &form) << "question " << question;
+        if (QWidget* focused = QApplication::focusWidget())
+            QTest::keyClicks(focused, QStringLiteral("x"));
+    }
+    EXPECT_EQ(phone->text(), QStringLiteral("xxx"));
+    EXPECT_TRUE(box->text().isEmpty()) << "typing reached the window behind the form";
+}
+
 using KeyboardHandOverTest = UiTest;
 
 // A child window of the dialog takes the keyboard and closes, and the dialog at once after
@@ -192,6 +268,133 @@ TEST_F(KeyboardHandOverTest, ADialogClosingRightAfterItsChildWindowGivesTheKeybo
     dialog.hide();
     EXPECT_TRUE(testsupport::pumpUntil([&] { return QApplication::activeWindow() == &window; }));
     EXPECT_TRUE(edit->hasFocus());
+}
+
+// The stops are walked as they are drawn, lines from the top and each from the left, not in
+// the order they were made: the last made is drawn first, a row's right one made before its
+// left one. Down from the last goes round to the first.
+TEST_F(KeyboardHandOverTest, TheStopsAreWalkedInTheOrderDrawnNotTheOrderMade)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    const auto made = [&window](const char* name) {
+        auto* button = new PushButton(QString::fromLatin1(name), &window);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setFocusPolicy(Qt::StrongFocus);
+        return button;
+    };
+    PushButton* offline = made("offline");
+    PushButton* right = made("right");
+    PushButton* left = made("left");
+    PushButton* online = made("online");
+    auto* row = new QHBoxLayout;
+    row->addWidget(left);
+    row->addWidget(right);
+    column->addWidget(online);
+    column->addLayout(row);
+    column->addWidget(offline);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(namesOf(inner::KeyboardHandOver::drawnStops(&window)).join(QLatin1Char(' ')),
+              QStringLiteral("online left right offline"));
+    EXPECT_EQ(inner::KeyboardHandOver::nextDrawn(online, &window, true), left);
+    EXPECT_EQ(inner::KeyboardHandOver::nextDrawn(right, &window, true), offline);
+    EXPECT_EQ(inner::KeyboardHandOver::nextDrawn(offline, &window, true), online);
+    EXPECT_EQ(inner::KeyboardHandOver::nextDrawn(online, &window, false), offline);
+    right->hide();
+    EXPECT_EQ(inner::KeyboardHandOver::nextDrawn(left, &window, true), offline) << "a hidden control is no stop";
+}
+
+// A dialog takes the keyboard on its first field: not its title bar's close box, not the
+// button or the link drawn before the field. One without a field starts on its first
+// control below the title bar.
+TEST_F(KeyboardHandOverTest, ADialogStartsOnItsFirstFieldNeverItsCloseBox)
+{
+    QWidget window;
+    window.show();
+    for (const bool withField : {true, false}) {
+        window.activateWindow();
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return QApplication::activeWindow() == &window; }));
+        DialogBase dialog(&window);
+        dialog.setTitleName(QStringLiteral("Form"));
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        auto* link = new QLabel(QStringLiteral("<a href=\"https://example.test\">help</a>"), content);
+        link->setTextInteractionFlags(Qt::LinksAccessibleByKeyboard);
+        auto* choose = new PushButton(QStringLiteral("choose"), content);
+        choose->setObjectName(QStringLiteral("choose"));
+        column->addWidget(link);
+        column->addWidget(choose);
+        if (withField) {
+            auto* field = new LineEdit(content);
+            field->setObjectName(QStringLiteral("field"));
+            column->addWidget(field);
+        }
+        dialog.addContentWidget(content);
+        dialog.addBottomBar(ConfirmCancelButtons);
+        dialog.show();
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return QApplication::activeWindow() == &dialog; }));
+        const QWidget* focused = QApplication::focusWidget();
+        EXPECT_EQ(focused ? focused->objectName() : QString(), withField ? QStringLiteral("field") : QStringLiteral("choose"))
+            << (withField ? "with a field" : "without a field");
+        dialog.hide();
+    }
+}
+
+// The session keys' gate: a key in the active window acts unless another window of the
+// program that takes the keyboard is open (a dialog, a menu). A plain window of the program
+// that does not (the tray icon's, which Qt shows when a tray hosts the icon), a tool tip
+// and an offer shown without the keyboard never stop it.
+TEST_F(KeyboardHandOverTest, TheSessionKeysGateCountsOnlyWindowsThatTakeTheKeyboard)
+{
+    QWidget window;
+    auto* edit = new LineEdit(&window);
+    (new QVBoxLayout(&window))->addWidget(edit);
+    window.show();
+    const auto backToTheWindow = [&] {
+        window.activateWindow();
+        edit->setFocus();
+        return testsupport::pumpUntil([&] { return QApplication::activeWindow() == &window && edit->hasFocus(); });
+    };
+    ASSERT_TRUE(backToTheWindow());
+    EXPECT_TRUE(UiUtils::windowHasKeyboard(edit)) << "nothing else open";
+
+    // As QSystemTrayIconSys is made.
+    QWidget trayIcon(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
+    trayIcon.resize(22, 22);
+    trayIcon.show();
+    ASSERT_TRUE(backToTheWindow());
+    EXPECT_TRUE(UiUtils::windowHasKeyboard(edit)) << "the tray icon's window is open";
+    trayIcon.hide();
+
+    QToolTip::showText(window.mapToGlobal(QPoint(5, 5)), QStringLiteral("tip"), &window);
+    ASSERT_TRUE(backToTheWindow());
+    EXPECT_TRUE(UiUtils::windowHasKeyboard(edit)) << "a tool tip is open";
+    QToolTip::hideText();
+
+    DialogBase dialog(&window);
+    dialog.show();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return QApplication::activeWindow() == &dialog; }));
+    ASSERT_TRUE(backToTheWindow());
+    EXPECT_FALSE(UiUtils::windowHasKeyboard(edit)) << "a dialog of the program is open";
+    dialog.hide();
+
+    DialogBase notice(&window);
+    notice.setAttribute(Qt::WA_ShowWithoutActivating);
+    notice.show();
+    ASSERT_TRUE(backToTheWindow());
+    EXPECT_TRUE(UiUtils::windowHasKeyboard(edit)) << "a notice shown without the keyboard is open";
+    notice.hide();
+
+    QMenu menu(&window);
+    menu.addAction(QStringLiteral("entry"));
+    bool closedOpen = false;
+    QTimer::singleShot(0, &menu, [&] {
+        closedOpen = !UiUtils::windowHasKeyboard(edit);
+        menu.close();
+    });
+    menu.exec(window.mapToGlobal(QPoint(10, 10)));
+    EXPECT_TRUE(closedOpen) << "a menu of the program is open";
 }
 
 } // namespace

@@ -68,12 +68,20 @@ bool customerWrites(devserver::DevServer& standIn, const std::string& pin, const
 }
 
 std::unique_ptr<WindowManager> E2eFixture::s_windowManager;
+std::unique_ptr<SystemTray> E2eFixture::s_tray;
+
+bool E2eFixture::withTray()
+{
+    return qEnvironmentVariableIntValue("VORQ_E2E_TRAY") == 1;
+}
 
 void E2eFixture::SetUpTestSuite()
 {
     // VORQ_E2E_WINDOW_MANAGER=none: the cases on a bare X server, as without a desktop.
     if (qEnvironmentVariable("VORQ_E2E_WINDOW_MANAGER") != QLatin1String("none"))
         s_windowManager = std::make_unique<WindowManager>();
+    if (withTray())
+        s_tray = std::make_unique<SystemTray>();
 }
 
 bool E2eFixture::underWindowManager()
@@ -83,12 +91,16 @@ bool E2eFixture::underWindowManager()
 
 void E2eFixture::TearDownTestSuite()
 {
+    s_tray.reset();
     s_windowManager.reset();
 }
 
 void E2eFixture::SetUp()
 {
     ASSERT_TRUE(!s_windowManager || s_windowManager->running()) << "openbox did not take the screen";
+    if (withTray()) {
+        ASSERT_TRUE(s_tray && s_tray->running()) << "trayer serves no tray";
+    }
     ASSERT_TRUE(standIn.start());
     run = std::make_unique<WorkbenchRun>(standIn, installed);
     ASSERT_TRUE(run->error().empty()) << run->error();
@@ -186,6 +198,73 @@ bool E2eFixture::examPutOff(const QString& shot)
     if (!clickWhenShown("exam put off", QStringLiteral("cancleBtn"), QString::fromUtf8("稍后考试")))
         return false;
     return step("exam closed", [&] { return windowOfClass(examClass).isEmpty(); });
+}
+
+QJsonObject E2eFixture::focus()
+{
+    return run->probe().ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("focus")}});
+}
+
+QString E2eFixture::describe(const QJsonObject& focused)
+{
+    return QString::fromUtf8(QJsonDocument(focused).toJson(QJsonDocument::Compact));
+}
+
+E2eFixture::FocusTest E2eFixture::named(const QString& name, const QString& windowClass)
+{
+    return [name, windowClass](const QJsonObject& focused) {
+        return focused.value(QStringLiteral("name")).toString() == name
+               && (windowClass.isEmpty() || focused.value(QStringLiteral("windowClass")).toString() == windowClass);
+    };
+}
+
+E2eFixture::FocusTest E2eFixture::ofClass(const QString& className, const QString& windowClass)
+{
+    return [className, windowClass](const QJsonObject& focused) {
+        return focused.value(QStringLiteral("class")).toString() == className
+               && (windowClass.isEmpty() || focused.value(QStringLiteral("windowClass")).toString() == windowClass);
+    };
+}
+
+bool E2eFixture::focusOn(const QString& name, const FocusTest& holds, int timeoutMs)
+{
+    QJsonObject focused;
+    const bool on = step(name, [&] {
+        focused = focus();
+        return focused.value(QStringLiteral("found")).toBool() && focused.value(QStringLiteral("visible")).toBool()
+               && holds(focused);
+    }, timeoutMs);
+    if (!on)
+        ADD_FAILURE() << "the keyboard is on " << describe(focused).toStdString();
+    return on;
+}
+
+bool E2eFixture::keyTo(const QString& name, const FocusTest& holds, const QString& key, int most)
+{
+    for (int press = 0; press <= most; ++press) {
+        const QJsonObject before = focus();
+        if (before.value(QStringLiteral("found")).toBool() && before.value(QStringLiteral("visible")).toBool()
+            && holds(before))
+            return true;
+        pressKey(key);
+        testsupport::pumpUntil([&] { return focus() != before; }, 1000);
+    }
+    failStep(name);
+    ADD_FAILURE() << "the keyboard is on " << describe(focus()).toStdString();
+    return false;
+}
+
+QString E2eFixture::openCustomer()
+{
+    for (const char* pin : {"cust1", "cust2", "cust3"}) {
+        const QJsonObject head = run->probe().ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("widget")},
+                                                              {QStringLiteral("text"), QString::fromLatin1(pin)},
+                                                              {QStringLiteral("class"), QStringLiteral("QLabel")},
+                                                              {QStringLiteral("in"), QStringLiteral("vorq::ReceptionChatAreaHeadWidget")}});
+        if (head.value(QStringLiteral("visible")).toBool())
+            return QString::fromLatin1(pin);
+    }
+    return QString();
 }
 
 QRect E2eFixture::loginWindowPlaced()

@@ -65,6 +65,9 @@ protected:
     void TearDown() override;
 
     static QString caseName();
+    // Whether the suite runs with a system tray on the desktop (the entries that set
+    // VORQ_E2E_TRAY=1): the program's icon is then a window of its own beside the main one.
+    static bool withTray();
     // Whether openbox manages the screen.
     static bool underWindowManager();
 
@@ -91,6 +94,20 @@ protected:
 
     // The visible top-level window of the class; empty when none.
     QJsonObject windowOfClass(const QString& className);
+
+    // Where the keyboard is, as the probe tells it, and tests of it.
+    using FocusTest = std::function<bool(const QJsonObject&)>;
+    QJsonObject focus();
+    static QString describe(const QJsonObject& focused);
+    static FocusTest named(const QString& name, const QString& windowClass = QString());
+    static FocusTest ofClass(const QString& className, const QString& windowClass = QString());
+    // The step holds once the keyboard is on a visible widget that passes.
+    bool focusOn(const QString& name, const FocusTest& holds, int timeoutMs = 10000);
+    // Presses the key (Tab unless another is given) until the keyboard is on a widget that
+    // passes, each press let through before the next; false after `most` presses.
+    bool keyTo(const QString& name, const FocusTest& holds, const QString& key = QStringLiteral("Tab"), int most = 80);
+    // The customer (cust1 to cust3) whose chat the chat head names; empty when none.
+    QString openCustomer();
 
     // The training exam the start-up pull brings a few seconds after the login, met as the
     // agent meets it: window-modal over the main window, showing the stand-in's questions
@@ -141,6 +158,7 @@ protected:
 
 private:
     static std::unique_ptr<WindowManager> s_windowManager;
+    static std::unique_ptr<SystemTray> s_tray;
 };
 
 } // namespace e2e

@@ -150,6 +150,10 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     ASSERT_FALSE(loginWindowPlaced().isEmpty());
     ASSERT_TRUE(logIn(QStringLiteral("Agent01"), QStringLiteral("any-password")));
     ASSERT_FALSE(mainWindowShown(1).isEmpty());
+    // With a tray on the desktop the program's icon is a window of its own there.
+    if (withTray()) {
+        ASSERT_TRUE(step("icon in the tray", [&] { return !windowOfClass(QStringLiteral("QSystemTrayIconSys")).isEmpty(); }));
+    }
 
     // The start-up pull's exam takes the keyboard; "Later Exam" by Tab and Space, and the
     // keyboard is back in the main window, on a control shown.

@@ -16,6 +16,7 @@
 #include <QLocalSocket>
 #include <QPixmap>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <QThread>
 
 #include <csignal>
@@ -120,6 +121,31 @@ WindowManager::WindowManager()
 }
 
 WindowManager::~WindowManager()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(5000)) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+// --- SystemTray -----------------------------------------------------------------------------
+
+SystemTray::SystemTray()
+{
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"),
+                                               QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
+                                               QStringLiteral("--height"), QStringLiteral("22")});
+    if (!m_process.waitForStarted(10000))
+        return;
+    // It serves icons once it owns the screen's tray selection, which this process sees too.
+    m_running = testsupport::pumpUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 15000);
+}
+
+SystemTray::~SystemTray()
 {
     if (m_process.state() == QProcess::NotRunning)
         return;

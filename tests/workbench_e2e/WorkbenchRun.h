@@ -56,6 +56,21 @@ private:
     bool m_running = false;
 };
 
+// A system tray on the test's display (trayer, an XEmbed notification area at the bottom
+// right), once it serves icons; stopped on destruction. The tray variants of the day run
+// with one: Qt's icon then is a top-level window of the program.
+class SystemTray
+{
+public:
+    SystemTray();
+    ~SystemTray();
+    bool running() const { return m_running; }
+
+private:
+    QProcess m_process;
+    bool m_running = false;
+};
+
 // The probe's answers (tests/workbench_e2e/probe).
 class Probe
 {

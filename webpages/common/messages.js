@@ -144,6 +144,7 @@
             return {box: box, kind: 'text'};
         case 'image': {
             const image = picture('thumb', body.url, body.width, body.height, m.b_local_url);
+            image.alt = T('Picture');
             image.setAttribute('data-action', 'image');
             box.appendChild(image);
             return {box: box, kind: 'image'};
@@ -151,14 +152,18 @@
         case 'voice': {
             const voice = button('\u25B6 ' + (Number(body.duration) || 0) + '\u2033', 'voice');
             voice.className = 'voice';
+            voice.setAttribute('aria-label', T('Voice message, %1 seconds', Number(body.duration) || 0));
             box.appendChild(voice);
             return {box: box, kind: 'voice'};
         }
         case 'video': {
             const cover = el('div', 'video');
             cover.setAttribute('data-action', 'video');
-            cover.appendChild(picture('cover', body.thumbnail, body.thumbWidth, body.thumbHeight, m.b_local_url));
-            cover.appendChild(el('span', 'duration', '\u25B6 ' + (Number(body.duration) || 0) + 's'));
+            const still = cover.appendChild(picture('cover', body.thumbnail, body.thumbWidth, body.thumbHeight,
+                m.b_local_url));
+            still.alt = T('Video, %1 seconds', Number(body.duration) || 0);
+            cover.appendChild(el('span', 'duration', '\u25B6 ' + (Number(body.duration) || 0) + 's'))
+                .setAttribute('aria-hidden', 'true');
             box.appendChild(cover);
             return {box: box, kind: 'video'};
         }
@@ -197,6 +202,27 @@
         }
     }
 
+    // What a reader hears of a part of a row: its texts, a picture's or a face's name, and
+    // what a labelled part says of itself; the buttons beside it are stops of their own.
+    function readerText(node) {
+        let text = '';
+        for (const child of node.childNodes) {
+            if (child.nodeType === Node.TEXT_NODE) {
+                text += child.textContent;
+                continue;
+            }
+            if (child.nodeType !== Node.ELEMENT_NODE || child.getAttribute('aria-hidden') === 'true')
+                continue;
+            if (child.hasAttribute('aria-label'))
+                text += ' ' + child.getAttribute('aria-label') + ' ';
+            else if (child.tagName === 'IMG')
+                text += child.alt;
+            else if (child.tagName !== 'BUTTON')
+                text += child.tagName === 'DIV' ? ' ' + readerText(child) + ' ' : readerText(child);
+        }
+        return text.replace(/\s+/g, ' ').trim();
+    }
+
     function stateOf(m) {
         const status = Number(m.b_status);
         if (status === 2)
@@ -217,12 +243,16 @@
         const menu = el('div', 'menu');
         menu.setAttribute('role', 'menu');
         menu.hidden = true;
-        // A reader announces what comes into the list.
-        container.setAttribute('role', 'log');
+        // A list whose items are the messages, walked by the keys: Tab reaches the item the
+        // keyboard was last on (the newest at first), Up, Down, Home and End move among them,
+        // Return does what a click on the message does, and the Menu key opens its menu. What
+        // comes into the list is told as a live region's additions.
+        container.setAttribute('role', 'list');
+        container.setAttribute('aria-live', 'polite');
+        container.setAttribute('aria-relevant', 'additions');
         if (!container.hasAttribute('aria-label'))
             container.setAttribute('aria-label', T('Messages'));
-        // A stop of its own, so that Tab reaches the messages and the arrows scroll them.
-        container.tabIndex = 0;
+        let current = '';
         document.body.appendChild(menu);
         // What changes in a row already there, a send that failed, the log does not say:
         // this region does, out of sight.
@@ -231,11 +261,10 @@
         status.setAttribute('aria-live', 'polite');
         document.body.appendChild(status);
 
-        function row(m) {
+        function row(m, firstOfDay) {
             const mine = who.isMine(m);
             if (Number(m.revokeFlag) === 1) {
                 const tip = el('div', 'row tip revoked');
-                tip.setAttribute('role', 'note');
                 tip.setAttribute('data-id', str(m.id));
                 tip.setAttribute('data-kind', 'revoked');
                 tip.setAttribute('data-side', 'tip');
@@ -243,16 +272,16 @@
                 tip.appendChild(el('span', 'tip-text', text));
                 if (mine && Number(m.revokeTimestamp) === 1 && str((m.body || {}).content) && requests.reedit)
                     tip.appendChild(button(T('Re-edit'), 'reedit'));
-                return tip;
+                return item(tip, m, text);
             }
             if (str((m.body || {}).type) === 'sys') {
                 const tip = el('div', 'row tip');
-                tip.setAttribute('role', 'note');
                 tip.setAttribute('data-id', str(m.id));
                 tip.setAttribute('data-kind', 'system');
                 tip.setAttribute('data-side', 'tip');
-                appendText(tip.appendChild(el('span', 'tip-text')), (m.body || {}).content);
-                return tip;
+                const text = tip.appendChild(el('span', 'tip-text'));
+                appendText(text, (m.body || {}).content);
+                return item(tip, m, readerText(text));
             }
             const robot = who.isRobot(m);
             const side = mine || robot ? 'right' : 'left';
@@ -260,10 +289,7 @@
             node.setAttribute('data-id', str(m.id));
             node.setAttribute('data-side', side);
             const name = who.nameOf(m);
-            // One message a reader steps through, named after who wrote it; the avatar's
-            // letter says nothing the name does not.
-            node.setAttribute('role', 'article');
-            node.setAttribute('aria-label', name || T(mine ? 'You' : 'Customer'));
+            // The avatar's letter says nothing the name does not.
             const avatar = el('div', 'avatar', (name || '?').slice(0, 1).toUpperCase());
             avatar.setAttribute('aria-hidden', 'true');
             const main = el('div', 'main');
@@ -282,6 +308,7 @@
             const bubble = el('div', 'bubble');
             bubble.appendChild(made.box);
             main.appendChild(bubble);
+            let said = readerText(made.box);
             if (mine) {
                 const state = stateOf(m);
                 node.setAttribute('data-state', state);
@@ -289,20 +316,38 @@
                 if (state === 'failed' && requests.resend)
                     line.appendChild(button(T('Resend'), 'resend'));
                 main.appendChild(line);
+                said += ', ' + STATE_TEXTS[state];
             }
             node.appendChild(avatar);
             node.appendChild(main);
             if (who.decorate)
                 who.decorate(node, m);
+            const ts = Number(m.timestamp) || 0;
+            return item(node, m, T('%1 at %2: %3', name || T(mine ? 'You' : 'Customer'),
+                (firstOfDay ? Time.dayOf(ts) + ' ' : '') + Time.timeOf(ts), said));
+        }
+
+        // A row as an item of the list: named by what a reader says of it, and the keyboard's
+        // stop when it is the current one.
+        function item(node, m, said) {
+            node.setAttribute('role', 'listitem');
+            node.setAttribute('aria-label', said);
+            node.tabIndex = str(m.id) === current ? 0 : -1;
             return node;
         }
 
         function separators(m, previous) {
             const ts = Number(m.timestamp) || 0;
             const before = previous ? Number(previous.timestamp) || 0 : 0;
+            // The lines are for the eye: each item says its own time, the first of a day its day.
+            const line = (kind, text) => {
+                const node = el('div', kind, text);
+                node.setAttribute('aria-hidden', 'true');
+                return node;
+            };
             if (!previous || Time.dayOf(ts) !== Time.dayOf(before))
-                return [el('div', 'day', Time.dayOf(ts)), el('div', 'time', Time.timeOf(ts))];
-            return ts - before > FIVE_MINUTES ? [el('div', 'time', Time.timeOf(ts))] : [];
+                return [line('day', Time.dayOf(ts)), line('time', Time.timeOf(ts))];
+            return ts - before > FIVE_MINUTES ? [line('time', Time.timeOf(ts))] : [];
         }
 
         // The rows of order[from, to) with their day and time lines, as they stand in the
@@ -312,9 +357,11 @@
             let previous = from > 0 ? byId.get(order[from - 1]).m : null;
             for (let i = from; i < to; ++i) {
                 const entry = byId.get(order[i]);
-                for (const line of separators(entry.m, previous))
+                const lines = separators(entry.m, previous);
+                for (const line of lines)
                     fragment.appendChild(line);
-                entry.node = row(entry.m);
+                entry.firstOfDay = lines.length === 2;
+                entry.node = row(entry.m, entry.firstOfDay);
                 fragment.appendChild(entry.node);
                 previous = entry.m;
             }
@@ -338,6 +385,7 @@
             const fromBottom = container.scrollHeight - container.scrollTop;
             container.insertBefore(rowsOf(0, count), container.firstChild);
             container.scrollTop = container.scrollHeight - fromBottom;
+            placeStop(false);
         }
 
         // The rows of a list emptied, left painted until its next rows replace them or a
@@ -358,6 +406,7 @@
 
         // The whole list anew; the scroll position stays (a caller moves it on purpose).
         function render() {
+            const keyboard = keyboardInList();
             dropShown();
             dropAbove();
             const keep = container.scrollTop;
@@ -365,6 +414,34 @@
             container.textContent = '';
             container.appendChild(fragment);
             container.scrollTop = keep;
+            placeStop(keyboard);
+        }
+
+        // Whether the keyboard is on the list (on a row or a button of one), which it stays
+        // on when the rows are made anew.
+        let keyboardStays = false;
+        function keyboardInList() {
+            return keyboardStays || (container.contains(document.activeElement) && document.activeElement !== container);
+        }
+        // The one row Tab stops at: the current one while it is shown, else the newest; the
+        // keyboard is put on it where it was on the list.
+        function placeStop(focus) {
+            keyboardStays = false;
+            const shown = (id) => {
+                const entry = byId.get(id);
+                return entry && entry.node && entry.node.isConnected ? entry.node : null;
+            };
+            let stop = current ? shown(current) : null;
+            for (let i = order.length - 1; i >= 0 && !stop; --i)
+                stop = shown(order[i]);
+            for (const node of container.querySelectorAll('.row[tabindex="0"]'))
+                if (node !== stop)
+                    node.tabIndex = -1;
+            if (!stop)
+                return;
+            stop.tabIndex = 0;
+            if (focus)
+                stop.focus({preventScroll: true});
         }
 
         // The list anew, scrolled to its newest message. Only the rows in view are laid out
@@ -373,6 +450,7 @@
         // older messages); the rest come above them once that frame is out.
         let rowHeight = ROW_HEIGHT_GUESS;
         function renderNewest() {
+            const keyboard = keyboardInList();
             dropShown();
             dropAbove();
             container.textContent = '';
@@ -390,6 +468,7 @@
                     rowHeight = Math.max(ROW_HEIGHT_GUESS / 2, span / (order.length - from));
             }
             container.scrollTop = container.scrollHeight;
+            placeStop(keyboard);
             if (!from)
                 return;
             above.count = from;
@@ -440,10 +519,22 @@
             },
             append(messages) {
                 dropShown();
-                const follow = atBottom();
-                order = order.concat(take(messages));
+                const wasAtBottom = atBottom();
+                const before = order;
+                const fresh = take(messages);
+                // What the agent sends comes into view, wherever the list was scrolled to;
+                // another's message moves the view only when it stood at the bottom.
+                const follow = wasAtBottom || fresh.some((id) => who.isMine(byId.get(id).m));
+                order = order.concat(fresh);
                 sortOrder();
-                render();
+                if (order.length > before.length && before.every((id, i) => order[i] === id)) {
+                    // Newer than all shown, as a message that comes: only its rows are added,
+                    // the live region's additions.
+                    container.appendChild(rowsOf(before.length, order.length));
+                    placeStop(false);
+                } else {
+                    render();
+                }
                 if (follow)
                     container.scrollTop = container.scrollHeight;
             },
@@ -477,10 +568,13 @@
                     entry.m = Object.assign({}, entry.m, m);
                     if (who.isMine(entry.m) && was !== 'failed' && stateOf(entry.m) === 'failed')
                         status.textContent = T('A message was not sent');
-                    const node = row(entry.m);
+                    const node = row(entry.m, entry.firstOfDay);
+                    const focused = entry.node && entry.node.contains(document.activeElement);
                     if (entry.node && entry.node.parentNode)
                         entry.node.parentNode.replaceChild(node, entry.node);
                     entry.node = node;
+                    if (focused)
+                        node.focus({preventScroll: true});
                 }
             },
             remove(ids) {
@@ -490,6 +584,9 @@
                 render();
             },
             clear() {
+                // The next chat's rows take the keyboard where this chat's had it.
+                keyboardStays = keyboardInList();
+                current = '';
                 dropAbove();
                 byId.clear();
                 order = [];
@@ -587,49 +684,146 @@
             return items;
         }
 
+        // The row whose menu is open from the keyboard, which takes the keyboard back.
+        let menuRow = null;
         function hideMenu() {
+            const back = menuRow && menu.contains(document.activeElement) ? menuRow : null;
+            menuRow = null;
             menu.hidden = true;
             menu.textContent = '';
+            if (back && back.isConnected)
+                back.focus({preventScroll: true});
         }
 
-        container.addEventListener('click', (event) => {
-            const target = event.target;
-            const link = target.closest('[data-url]');
-            const m = messageOf(target);
-            if (link) {
-                event.preventDefault();
-                Bridge.send('open_url', {url: link.dataset.url});
-                return;
-            }
-            const action = target.closest('[data-action]');
-            if (action && m)
-                act(action.dataset.action, m);
-        });
-        container.addEventListener('contextmenu', (event) => {
-            event.preventDefault();
-            const m = messageOf(event.target);
+        // The message's menu at the point; from the keys, at its bubble, with the keyboard
+        // on its first item.
+        function openMenu(m, x, y, byKey) {
             hideMenu();
             if (!m || Number(m.revokeFlag) === 1)
                 return;
             for (const [action, text] of menuItems(m)) {
-                const item = el('div', 'menu-item', text);
-                item.setAttribute('role', 'menuitem');
-                item.setAttribute('data-menu', action);
-                item.addEventListener('click', () => {
+                const entry = el('div', 'menu-item', text);
+                entry.setAttribute('role', 'menuitem');
+                entry.setAttribute('data-menu', action);
+                entry.tabIndex = -1;
+                entry.addEventListener('click', () => {
                     hideMenu();
                     act(action, m);
                 });
-                menu.appendChild(item);
+                menu.appendChild(entry);
             }
             if (!menu.childNodes.length)
                 return;
-            menu.style.left = Math.min(event.clientX, window.innerWidth - 120) + 'px';
-            menu.style.top = Math.min(event.clientY, window.innerHeight - 30 * menu.childNodes.length) + 'px';
+            menu.style.left = Math.max(0, Math.min(x, window.innerWidth - 120)) + 'px';
+            menu.style.top = Math.max(0, Math.min(y, window.innerHeight - 30 * menu.childNodes.length)) + 'px';
             menu.hidden = false;
+            if (byKey) {
+                menuRow = nodeOf(m.id);
+                menu.firstChild.focus();
+            }
+        }
+        menu.addEventListener('keydown', (event) => {
+            const items = Array.from(menu.childNodes);
+            const at = items.indexOf(document.activeElement);
+            if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
+                const step = event.key === 'ArrowDown' ? 1 : items.length - 1;
+                items[(Math.max(at, 0) + step) % items.length].focus();
+            } else if (event.key === 'Home' || event.key === 'End') {
+                items[event.key === 'Home' ? 0 : items.length - 1].focus();
+            } else if ((event.key === 'Enter' || event.key === ' ') && at >= 0) {
+                const row = menuRow;
+                menuRow = null;
+                if (row && row.isConnected)
+                    row.focus({preventScroll: true});
+                items[at].click();
+            } else if (event.key === 'Escape' || event.key === 'Tab') {
+                hideMenu();
+            } else {
+                return;
+            }
+            event.preventDefault();
+            event.stopPropagation();
+        });
+
+        // What a click on the part does; a message's own click is its first part that acts.
+        function click(target) {
+            const link = target.closest('[data-url]');
+            const m = messageOf(target);
+            if (link) {
+                Bridge.send('open_url', {url: link.dataset.url});
+                return true;
+            }
+            const action = target.closest('[data-action]');
+            if (action && m)
+                act(action.dataset.action, m);
+            return Boolean(action && m);
+        }
+        container.addEventListener('click', (event) => {
+            if (click(event.target))
+                event.preventDefault();
+        });
+        container.addEventListener('contextmenu', (event) => {
+            event.preventDefault();
+            // The menu the key opened stays where it is.
+            if (menuRow && !menu.hidden)
+                return;
+            openMenu(messageOf(event.target), event.clientX, event.clientY, false);
         });
         document.addEventListener('click', (event) => {
             if (!menu.contains(event.target))
                 hideMenu();
+        });
+
+        // The rows that are messages, in the order the list shows them.
+        function neighbour(node, forward) {
+            for (let at = forward ? node.nextElementSibling : node.previousElementSibling; at;
+                at = forward ? at.nextElementSibling : at.previousElementSibling) {
+                if (at.matches('.row[data-id]'))
+                    return at;
+            }
+            return null;
+        }
+        function moveTo(node) {
+            if (!node)
+                return;
+            current = node.dataset.id;
+            placeStop(false);
+            node.focus();
+        }
+        container.addEventListener('focusin', (event) => {
+            const node = event.target.closest('.row[data-id]');
+            if (node && node.dataset.id !== current) {
+                current = node.dataset.id;
+                placeStop(false);
+            }
+        });
+        container.addEventListener('keydown', (event) => {
+            const node = event.target.closest('.row[data-id]');
+            if (!node || event.altKey || event.ctrlKey || event.metaKey)
+                return;
+            if (event.key === 'ContextMenu' || (event.key === 'F10' && event.shiftKey)) {
+                const bubble = (node.querySelector('.bubble') || node).getBoundingClientRect();
+                openMenu(messageOf(node), bubble.left + 8, bubble.bottom, true);
+            } else if (event.target !== node || event.shiftKey) {
+                return;
+            } else if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
+                // Above the first row made yet, the rest are made first.
+                if (event.key === 'ArrowUp' && !neighbour(node, false))
+                    fillAbove();
+                moveTo(neighbour(node, event.key === 'ArrowDown'));
+            } else if (event.key === 'Home' || event.key === 'End') {
+                if (event.key === 'Home')
+                    fillAbove();
+                const rows = container.querySelectorAll('.row[data-id]');
+                moveTo(rows[event.key === 'Home' ? 0 : rows.length - 1]);
+            } else if (event.key === 'Enter') {
+                const part = node.querySelector('.bubble [data-action], .bubble [data-url]');
+                if (part)
+                    click(part);
+            } else {
+                return;
+            }
+            event.preventDefault();
         });
         return list;
     }

@@ -68,6 +68,10 @@
         'Revoke': '撤回',
         'Save as': '另存为',
         'Robot': '机器人',
+        '%1 at %2: %3': '%1 %2：%3',
+        'Voice message, %1 seconds': '语音消息，%1秒',
+        'Video, %1 seconds': '视频，%1秒',
+        'Chosen': '已选',
         // The pages' own.
         'Conversations': '会话列表',
         'No conversations yet': '暂无会话',

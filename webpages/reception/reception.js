@@ -70,18 +70,23 @@
         bar.hidden = true;
         markChosen();
     }
+    // A reader hears a chosen message as chosen.
+    const chosenWord = el('span', '', T('Chosen'));
+    chosenWord.id = 'chosen-word';
+    chosenWord.hidden = true;
+    document.body.appendChild(chosenWord);
     function markChosen() {
-        for (const row of container.querySelectorAll('.row[data-id]'))
-            row.classList.toggle('chosen', choosing.on && choosing.ids.has(row.dataset.id));
+        for (const row of container.querySelectorAll('.row[data-id]')) {
+            const chosen = choosing.on && choosing.ids.has(row.dataset.id);
+            row.classList.toggle('chosen', chosen);
+            if (chosen)
+                row.setAttribute('aria-describedby', chosenWord.id);
+            else
+                row.removeAttribute('aria-describedby');
+        }
         bar.querySelector('.count').textContent = T('%1 chosen', choosing.ids.size);
     }
-    // In choose mode a click on a bubble's row chooses it, and does nothing else.
-    container.addEventListener('click', (event) => {
-        if (!choosing.on)
-            return;
-        event.stopPropagation();
-        event.preventDefault();
-        const row = event.target.closest('.row[data-id]');
+    function toggleChosen(row) {
         if (!row || row.dataset.side === 'tip')
             return;
         if (choosing.ids.has(row.dataset.id))
@@ -89,7 +94,33 @@
         else
             choosing.ids.add(row.dataset.id);
         markChosen();
+    }
+    // In choose mode a click on a bubble's row chooses it, and does nothing else; so do
+    // Space and Return on a message the keyboard is on.
+    container.addEventListener('click', (event) => {
+        if (!choosing.on)
+            return;
+        event.stopPropagation();
+        event.preventDefault();
+        toggleChosen(event.target.closest('.row[data-id]'));
     }, true);
+    container.addEventListener('keydown', (event) => {
+        const row = event.target.closest('.row[data-id]');
+        if (!choosing.on || event.target !== row || (event.key !== ' ' && event.key !== 'Enter'))
+            return;
+        event.stopPropagation();
+        event.preventDefault();
+        toggleChosen(row);
+    }, true);
+    // Escape leaves the mode as its Cancel does.
+    document.addEventListener('keydown', (event) => {
+        if (!choosing.on || event.key !== 'Escape')
+            return;
+        const cancel = bar.querySelector(choosing.forDialog ? '[data-choose="4"]' : '[data-choose="2"]');
+        event.preventDefault();
+        if (cancel)
+            cancel.click();
+    });
     bar.addEventListener('click', (event) => {
         const button = event.target.closest('[data-choose]');
         if (!button)

@@ -299,21 +299,26 @@ void UserPassWidget::clearErrors()
 
 void UserPassWidget::slotLogin()
 {
+    // A refusal shows at its field, and a reader hears it.
+    const auto refuse = [](auto* field, const QString& text) {
+        field->showError(text);
+        Accessibility::announce(text);
+    };
     const QString userName = m_usernameEdit->text().trimmed();
     if (userName.isEmpty()) {
-        m_usernameEdit->showError(tr("Please enter user name"));
+        refuse(m_usernameEdit, tr("Please enter user name"));
         m_usernameEdit->setFocus();
         return;
     }
     const QString password = m_passwordEdit->text();
     if (password.isEmpty()) {
-        m_passwordEdit->showError(tr("Please enter password"));
+        refuse(m_passwordEdit, tr("Please enter password"));
         m_passwordEdit->setFocus();
         return;
     }
     const bool smsStep = !m_smsWidget->isHidden();
     if (smsStep && m_smsWidget->code().isEmpty()) {
-        m_smsWidget->showError(tr("Please enter verification code"));
+        refuse(m_smsWidget, tr("Please enter verification code"));
         m_smsWidget->focusCode();
         return;
     }
@@ -358,7 +363,7 @@ void UserPassWidget::showErrorTip(const QString& text)
     m_errorTip->show();
     m_errorTip->raise();
     UiUtils::setPlainText(m_errorTip, text);
-    Accessibility::announce(this, text);
+    Accessibility::announce(text);
 }
 
 void UserPassWidget::slotLoginSuccess()

@@ -89,17 +89,21 @@ void DialogResponse::pullDownMessages(const Json::Value& messages, bool)
 
 // The page shows what the open chat sends and receives as it happens: it has no
 // connection of its own.
-void DialogResponse::appendNewMessages(const chat::PageMessages& messages, int)
+void DialogResponse::appendNewMessages(const chat::PageMessages& messages, int flag)
 {
     frames::trace("appendNewMessages");
     watchPage();
     frames::pushMessagesToFrame("SendToDialogFrameMsg", kDialogFrame,
                                 envelope("add_msg", std::string(), Json::Value(Json::objectValue)), messages);
+    // Received as they came (1), not a page of the history.
+    if (flag == 1)
+        emit SigDialogNewMessages(QString::fromStdString(messages.json));
 }
 
 void DialogResponse::statusChangeWithMessages(const Json::Value& messages)
 {
     frames::trace("statusChangeWithMessages");
+    emit SigDialogMessagesChanged(QString::fromStdString(JSONUtils::stringFromJSON(messages)));
     Json::Value body(Json::objectValue);
     body["messages"] = messages;
     send("update_msg", std::string(), std::move(body));

@@ -77,6 +77,11 @@ public:
 
 signals:
     void SigDialogChangeSession(vorq::FrameRecordPtr param);
+    // Messages that came into the page's conversation (its page objects, a JSON array):
+    // what a screen reader is told.
+    void SigDialogNewMessages(const QString& messages);
+    // Messages of the page whose state changed (a JSON array of page objects).
+    void SigDialogMessagesChanged(const QString& messages);
 
 private:
     struct Selection

@@ -154,9 +154,13 @@ void PluginResponse::DispatchToPlugin(const QString& pluginId, const QString& sc
 
 void PluginResponse::UpdateSessionItem(PluginSessionItem item)
 {
-    if (item.sessionType != 4)
-        return;
     ClearSessionParams();
+    // Beside a group the column names no customer: the assistant is told at once that none
+    // is open, rather than keep the card of the customer open before.
+    if (item.sessionType != 4) {
+        SwitchSessionNotifyPlugin();
+        return;
+    }
     m_item.sid = item.sid;
     m_item.sessionType = item.sessionType;
     m_item.customerAppId = item.customerAppId;

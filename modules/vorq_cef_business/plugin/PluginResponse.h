@@ -80,6 +80,8 @@ public:
     // name(<argument>): a JSON text or a number, put in as it stands.
     void SendRawResponseToPlugin(const QString& pluginId, const QString& argument, const QString& function);
 
+    // The session the reception opened: a consultation's customer; any other session
+    // leaves the item without a customer, told to the assistant at once.
     void UpdateSessionItem(PluginSessionItem item);
     void UpdateChatId(const std::string& chatId);
     void UpdateSessionItemPid(const std::string& chatId, const QString& pid, const QString& inspectSkuId);

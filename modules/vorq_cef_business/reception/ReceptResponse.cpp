@@ -94,6 +94,7 @@ void ReceptResponse::appendNewMessages(const chat::PageMessages& messages, int f
 void ReceptResponse::statusChangeWithMessages(const Json::Value& messages)
 {
     frames::trace("statusChangeWithMessages");
+    emit SigReceptMessagesChanged(QString::fromStdString(JSONUtils::stringFromJSON(messages)));
     UpdateMsgInRecept(messages);
 }
 

@@ -88,6 +88,9 @@ public:
 signals:
     // The customer is typing.
     void SigReceptShowKeyTyping();
+    // Messages of the page whose state changed (a JSON array of page objects): what a
+    // screen reader is told of a refused send.
+    void SigReceptMessagesChanged(const QString& messages);
 
 private:
     void initAfterSaleObserver();

@@ -2,6 +2,7 @@
 
 #include "vorq_media/picture/GraphicsView.h"
 
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/DpiTool.h"
 
 #include <QFrame>
@@ -24,24 +25,25 @@ GraphicsControl::GraphicsControl(GraphicsView* view, QWidget* parent)
     row->setContentsMargins(3, 1, 3, 0);
     row->setAlignment(Qt::AlignHCenter);
     column->addLayout(row);
-    const auto button = [this, row](const char* name, void (GraphicsControl::*slot)()) {
+    const auto button = [this, row](const char* name, const char* says, void (GraphicsControl::*slot)()) {
         auto* b = new QPushButton(this);
         b->setObjectName(QString::fromLatin1(name));
+        vorq::Accessibility::nameTranslated(b, staticMetaObject.className(), says);
         b->setFocusPolicy(Qt::NoFocus);
         connect(b, &QPushButton::clicked, this, slot);
         row->addWidget(b);
     };
-    button("ZoomPlus", &GraphicsControl::onZoomPlus);
-    button("ZoomMinus", &GraphicsControl::onZoomMinus);
-    button("Reset", &GraphicsControl::onReset);
+    button("ZoomPlus", QT_TR_NOOP("Zoom in"), &GraphicsControl::onZoomPlus);
+    button("ZoomMinus", QT_TR_NOOP("Zoom out"), &GraphicsControl::onZoomMinus);
+    button("Reset", QT_TR_NOOP("Actual size"), &GraphicsControl::onReset);
     auto* separator = new QFrame(this);
     separator->setFrameShape(QFrame::VLine);
     separator->setStyleSheet(QStringLiteral("color:#CCCCCC;"));
     separator->setFixedHeight(vorq::DpiTool::scaleDefault(10));
     separator->setFixedWidth(1);
     row->addWidget(separator);
-    button("Rotation", &GraphicsControl::onRotate);
-    button("SaveAs", &GraphicsControl::onSaveAs);
+    button("Rotation", QT_TR_NOOP("Rotate"), &GraphicsControl::onRotate);
+    button("SaveAs", QT_TR_NOOP("Save as"), &GraphicsControl::onSaveAs);
 }
 
 void GraphicsControl::onZoomPlus()

@@ -2,6 +2,7 @@
 
 #include "vorq_media/video/vlcpp/MediaPlayer.h"
 
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/PushButton.h"
 
@@ -58,11 +59,14 @@ VideoControl::VideoControl(QWidget* parent)
     m_play = makeButton(QStringLiteral("Play"), QSize(13, 18), this);
     m_pause = makeButton(QStringLiteral("Pause"), QSize(13, 18), this);
     m_pause->hide();
+    vorq::Accessibility::nameTranslated(m_play, staticMetaObject.className(), QT_TR_NOOP("Play"));
+    vorq::Accessibility::nameTranslated(m_pause, staticMetaObject.className(), QT_TR_NOOP("Pause"));
     row->addWidget(m_play);
     row->addWidget(m_pause);
     row->addStretch(3);
     m_mute = makeButton(QStringLiteral("Volume"), QSize(16, 17), this);
     m_mute->setCheckable(true);
+    vorq::Accessibility::nameTranslated(m_mute, staticMetaObject.className(), QT_TR_NOOP("Mute"));
     row->addWidget(m_mute);
     m_volumeSlider = new QSlider(Qt::Horizontal, this);
     m_volumeSlider->setObjectName(QStringLiteral("VolumeSlider"));

@@ -64,6 +64,7 @@ EmojiTabBar::EmojiTabBar(QWidget* parent)
     split->setFrameShadow(QFrame::Raised);
     split->setFixedSize(DpiTool::scaleDefault(QSize(1, 16)));
     QPushButton* config = smallButton(QStringLiteral("configBtn"), m_manageBox);
+    Accessibility::nameTranslated(config, staticMetaObject.className(), QT_TR_NOOP("Emoji group settings"));
     for (QWidget* w : std::initializer_list<QWidget*>{add, m_preBtn, m_nextBtn, split, config})
         box->addWidget(w);
     layout->addWidget(m_manageBox);

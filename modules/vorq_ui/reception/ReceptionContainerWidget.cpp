@@ -10,6 +10,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ipc/MultiAccount/MAManager.h"
+#include "vorq_ui/reception/CurrentConsultation.h"
 #include "vorq_ui/reception/CustomerToolPages.h"
 #include "vorq_ui/reception/ReceptionCenterTop.h"
 #include "vorq_ui/reception/chat/ReceptionChatPanelWidget.h"
@@ -26,6 +27,7 @@
 #include <QPointer>
 #include <QSplitter>
 #include <QStorageInfo>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -154,6 +156,9 @@ void ReceptionContainerWidget::init()
         initReceptionLayout();
         slotChatPanelResize(QSize(), QSize());
         addObservers();
+        // A reception built again (back from the web layout) opens the chat that was open,
+        // its row, head and side column with it.
+        QTimer::singleShot(0, this, [] { CurrentConsultation::instance().reopen(); });
     }
     LOG_INFO("vorq::ReceptionContainerWidget::init" << " leave");
 }

@@ -352,7 +352,7 @@ void TodoEditDialog::saved(int code, const std::string& message)
 {
     if (code == 1) {
         // Told where the focus goes back to: the dialog is closing.
-        Accessibility::announce(parentWidget() ? parentWidget() : this, tr("To-do saved"));
+        Accessibility::announce(tr("To-do saved"));
         if (m_modify)
             emit sigTodoChanged(m_task.todoID);
         else

@@ -97,7 +97,9 @@ WaiterTrainingExam::WaiterTrainingExam(const Json::Value& data, QWidget* parent)
         close();
     });
     retranslate();
-    disableCloseShortcut(true);
+    // The agent may put the exam off: Escape does what "Later Exam" does, and the keyboard
+    // starts on it.
+    later->setFocus(Qt::OtherFocusReason);
     setFixedSize(DpiTool::scaleDefault(483),
                  qBound(DpiTool::scaleDefault(370), DpiTool::scaleDefault(170) + hintsHeight,
                         DpiTool::scaleDefault(kTallest)));

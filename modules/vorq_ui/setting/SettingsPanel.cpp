@@ -26,11 +26,13 @@
 #include "vorq_ui_base/SwitchButton.h"
 #include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/UiUtils.h"
+#include "vorq_ui_base/inner/KeyboardHandOver.h"
 
 #include <json/json.h>
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QApplication>
 #include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -252,6 +254,20 @@ void SettingsPanel::retranslate()
 {
     const int area = m_currentNavID;
     const int position = m_scrollArea->verticalScrollBar()->value();
+    // The control with the keyboard (the language chosen, say), by its kind, name and place
+    // among its likes: its twin in the page built again takes the keyboard.
+    QWidget* focused = QApplication::focusWidget();
+    const bool held = focused && isAncestorOf(focused);
+    const QString focusedClass = held ? QString::fromLatin1(focused->metaObject()->className()) : QString();
+    const QString focusedName = held ? focused->objectName() : QString();
+    const auto likes = [this, focusedClass, focusedName] {
+        QList<QWidget*> found;
+        for (QWidget* widget : findChildren<QWidget*>(focusedName))
+            if (!widget->isWindow() && QLatin1String(widget->metaObject()->className()) == focusedClass)
+                found << widget;
+        return found;
+    };
+    const int focusedAt = held ? likes().indexOf(focused) : -1;
     // Answers still under way for the old controls find them gone.
     m_lifeToken = std::make_shared<WeakFlag>();
     QList<QPointer<QObject>> old;
@@ -277,9 +293,17 @@ void SettingsPanel::retranslate()
     m_navBar->setChecked(area);
     // The scroll range is known once the new areas are laid out.
     std::weak_ptr<WeakFlag> life = m_lifeToken;
-    QTimer::singleShot(0, this, [this, life, position] {
-        if (!life.expired())
-            m_scrollArea->verticalScrollBar()->setValue(position);
+    QTimer::singleShot(0, this, [this, life, position, held, focusedAt, likes] {
+        if (life.expired())
+            return;
+        m_scrollArea->verticalScrollBar()->setValue(position);
+        if (!held)
+            return;
+        const QList<QWidget*> twins = likes();
+        if (focusedAt >= 0 && focusedAt < twins.size() && twins.at(focusedAt)->isVisible())
+            twins.at(focusedAt)->setFocus(Qt::OtherFocusReason);
+        else
+            inner::KeyboardHandOver::place(this);
     });
 }
 

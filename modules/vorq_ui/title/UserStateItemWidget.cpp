@@ -5,6 +5,7 @@
 #include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/UiUtils.h"
+#include "vorq_ui_base/inner/KeyboardHandOver.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -37,15 +38,22 @@ bool isChoiceKey(const QKeyEvent* event)
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
 }
 
+// The next row of the popup as it is drawn (the order they were made is another: online,
+// offline, suspend, then the reasons).
+bool stepRows(QWidget* row, bool down)
+{
+    QWidget* next = inner::KeyboardHandOver::nextDrawn(row, row->window(), down);
+    if (next == row)
+        return false;
+    next->setFocus(down ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
 bool walkRows(QWidget* row, const QKeyEvent* event)
 {
     if (event->key() != Qt::Key_Up && event->key() != Qt::Key_Down)
         return false;
-    QWidget* next = row;
-    do
-        next = event->key() == Qt::Key_Down ? next->nextInFocusChain() : next->previousInFocusChain();
-    while (next != row && !(next->focusPolicy() & Qt::TabFocus && next->isVisible() && next->window() == row->window()));
-    next->setFocus(event->key() == Qt::Key_Down ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    stepRows(row, event->key() == Qt::Key_Down);
     return true;
 }
 
@@ -163,6 +171,11 @@ void UserStateItemWidget::keyPressEvent(QKeyEvent* event)
     }
 }
 
+bool UserStateItemWidget::focusNextPrevChild(bool next)
+{
+    return stepRows(this, next);
+}
+
 void UserStateItemWidget::focusInEvent(QFocusEvent* event)
 {
     setItemStyle(keyboardShown(this));
@@ -276,6 +289,11 @@ void SuspendItemWidget::keyPressEvent(QKeyEvent* event)
     } else if (!walkRows(this, event)) {
         BaseWidget::keyPressEvent(event);
     }
+}
+
+bool SuspendItemWidget::focusNextPrevChild(bool next)
+{
+    return stepRows(this, next);
 }
 
 void SuspendItemWidget::focusInEvent(QFocusEvent* event)

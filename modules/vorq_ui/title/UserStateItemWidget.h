@@ -48,8 +48,10 @@ public slots:
     void slotExpand();
 
 protected:
-    // Return or Space on the focused row selects it, Right and Left fold the reasons.
+    // Return or Space on the focused row selects it, Right and Left fold the reasons; the
+    // arrows, like Tab, walk the rows in the order they are drawn.
     void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -91,6 +93,7 @@ signals:
 protected:
     // Return or Space on the focused row selects it.
     void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

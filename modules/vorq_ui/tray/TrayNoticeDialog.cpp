@@ -104,7 +104,7 @@ void TrayNoticeDialog::setNotice(const QNoticeMessage& notice)
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     move(area.right() - width(), area.bottom() - height());
     show();
-    Accessibility::announce(this, tr("Notice: %1, %2").arg(notice.title, notice.content));
+    Accessibility::announce(tr("Notice: %1, %2").arg(notice.title, notice.content));
     if (!m_timer->isActive())
         m_timer->start(TrayTimings::current().popupHoverTick);
 }

@@ -19,6 +19,7 @@
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/UiUtils.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QEvent>
 #include <QPointer>
@@ -343,6 +344,12 @@ void MainLeftbarCenter::Private::rebuild()
         defaultLists(nav, tools);
     }
     MainLeftbarCenter* const self = q;
+    // The bar's buttons hide while it is laid out again, and the keyboard on one of them
+    // would fall through the rest to the title bar: it goes back to its item's button.
+    QWidget* focused = QApplication::focusWidget();
+    auto* focusedButton = qobject_cast<LeftbarButton*>(focused);
+    const QString focusedItem = focusedButton && self->isAncestorOf(focusedButton) ? focusedButton->getItemID() : QString();
+    const bool velmorFocused = focused && focused == velmorButton;
     // What the checked button opened, so that an unchanged page is kept rather than reopened.
     QString openedItem;
     QString openedUrl;
@@ -446,6 +453,10 @@ void MainLeftbarCenter::Private::rebuild()
         if (QWidget* widget = layout->itemAt(i)->widget())
             stops << (widget == velmorEntry ? velmorButton : widget);
     UiUtils::setTabOrderAfter(q, stops);
+    QWidget* again = velmorFocused ? static_cast<QWidget*>(velmorButton)
+                                   : focusedItem.isEmpty() ? nullptr : buttonOf(focusedItem);
+    if (again && again->isVisible())
+        again->setFocus(Qt::OtherFocusReason);
 }
 
 void MainLeftbarCenter::updateLeftbarItem(const QString& theme, const QLeftbarItem& item)

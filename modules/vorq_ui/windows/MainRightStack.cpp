@@ -7,6 +7,7 @@
 #include "vorq_ui/bkChat/BKChatPanelWidget.h"
 #include "vorq_ui/contacts/ContactsPanel.h"
 #include "vorq_ui/data/DataPanelWidget.h"
+#include "vorq_ui/reception/CurrentConsultation.h"
 #include "vorq_ui/reception/ReceptionContainerWidget.h"
 #include "vorq_ui/reception/session/ConsultingWidget.h"
 #include "vorq_ui/setting/SettingsPanel.h"
@@ -14,6 +15,7 @@
 #include "vorq_ui/tools/ToolsPanelWidget.h"
 #include "vorq_ui/webPage/LeftbarCommonPanel.h"
 #include "vorq_ui/webPage/VobDialog.h"
+#include "vorq_ui_base/inner/KeyboardHandOver.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
 #include <QApplication>
@@ -84,30 +86,72 @@ void MainRightStack::focusCurrentPage()
     placeFocus(false);
 }
 
+void MainRightStack::showEvent(QShowEvent* event)
+{
+    QStackedWidget::showEvent(event);
+    if (m_placeDue)
+        QTimer::singleShot(0, this, &MainRightStack::focusCurrentPage);
+}
+
 void MainRightStack::placeFocus(bool switched)
 {
     QWidget* page = currentWidget();
     if (!page || !page->isVisible() || !window()->isActiveWindow())
         return;
-    // A control the agent is on keeps the keyboard; a page switch moves it off the left bar.
+    // A control of the page keeps the keyboard, and after the window's first placement so
+    // does any control of the window the agent is on. The first placement (after the login,
+    // in a layout built anew) and a page switch put it on the page: whatever Qt focused
+    // first, the left bar's button or the title bar's, is not where the agent works.
     QWidget* focused = QApplication::focusWidget();
-    const bool onLeftBar = focused && switched && !isAncestorOf(focused);
-    if (focused && focused->isVisible() && focused->window() == window() && !onLeftBar)
+    const bool visible = focused && focused->isVisible() && focused->window() == window();
+    // Where the keyboard went for want of the box or the list is no choice of the agent's.
+    const bool fallback = focused && focused == m_fallback.data();
+    if (visible && !fallback && (page->isAncestorOf(focused) || (!switched && !m_placeDue))) {
+        m_placeDue = false;
         return;
-    QWidget* target = nullptr;
-    if (page == m_receptionPage) {
-        auto* input = page->findChild<QWidget*>(QStringLiteral("TextEditBackZaved"));
-        ConsultingWidget* consultations = page->findChild<ConsultingWidget*>();
-        if (input && input->isVisible() && input->isEnabled())
-            target = input;
-        else if (consultations && consultations->onlineTree()->isVisible())
-            target = consultations->onlineTree();
     }
-    for (QWidget* next = page->nextInFocusChain(); !target && next && next != page; next = next->nextInFocusChain())
-        if (page->isAncestorOf(next) && next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus))
-            target = next;
-    if (target)
-        target->setFocus(Qt::OtherFocusReason);
+    QList<QWidget*> preferred;
+    ConsultingWidget* consultations = page == m_receptionPage ? page->findChild<ConsultingWidget*>() : nullptr;
+    if (page == m_receptionPage) {
+        // The box of an open chat only: with none open it takes nothing to anyone.
+        if (!CurrentConsultation::instance().sessionID().isEmpty())
+            preferred << page->findChild<QWidget*>(QStringLiteral("TextEditBackZaved"));
+        if (consultations)
+            preferred << consultations->onlineTree();
+    }
+    for (QWidget* control : preferred)
+        if (control && control->isVisible() && control->isEnabled()) {
+            control->setFocus(Qt::OtherFocusReason);
+            m_fallback = nullptr;
+            m_placeDue = false;
+            return;
+        }
+    if (fallback)
+        return;
+    // The list shows once the first customers are delivered: then it takes the keyboard,
+    // unless the agent has moved it meanwhile.
+    if (consultations)
+        consultations->onlineTree()->installEventFilter(this);
+    if (inner::KeyboardHandOver::place(page)) {
+        m_fallback = QApplication::focusWidget();
+        m_placeDue = false;
+        return;
+    }
+    // A page with no control to take the keyboard yet: it stays on the control the switch
+    // came from (the left bar's button), wherever Qt moved it meanwhile.
+    QWidget* from = m_switchedFrom.data();
+    if (switched && from && from->isVisible() && from->isEnabled() && from->window() == window())
+        from->setFocus(Qt::OtherFocusReason);
+}
+
+bool MainRightStack::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show) {
+        watched->removeEventFilter(this);
+        if (m_fallback)
+            QTimer::singleShot(0, this, &MainRightStack::focusCurrentPage);
+    }
+    return QStackedWidget::eventFilter(watched, event);
 }
 
 bool MainRightStack::isCurrentReceptionWidget() const
@@ -126,6 +170,8 @@ void MainRightStack::slotOpenWidget(QString strWidgetName, QString pluginID, QSt
         LOG_WARN("open url is empty, " << pluginID.toStdString());
         return;
     }
+    QWidget* focused = QApplication::focusWidget();
+    m_switchedFrom = focused && focused->window() == window() && !isAncestorOf(focused) ? focused : nullptr;
     dropTransientPage();
 
     if (strWidgetName == kReceptionPage) {

@@ -3,6 +3,7 @@
 #include "vorq_core/NoticeTypes.h"
 #include "vorq_ui_export.h"
 
+#include <QPointer>
 #include <QStackedWidget>
 #include <QString>
 #include <QWeakPointer>
@@ -31,8 +32,13 @@ public:
     bool isCurrentReceptionWidget() const;
     // The keyboard on the page shown, unless a control of it has it already: on reception
     // the input box of the open chat, else the consultation list; on another page its first
-    // control. Each page switch calls it once the page shows.
+    // control in the order drawn. Each page switch calls it once the page shows, and so does
+    // the stack's first showing (the login, a layout built anew).
     void focusCurrentPage();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     void sigToolsSwitchWidget(QString strWidgetName);
@@ -72,6 +78,12 @@ private:
     // The first web page the window shows logs in through the passport first.
     bool m_firstWebPage = true;
     bool m_toolsRelayed = false;
+    // Until the keyboard was first placed on a page.
+    bool m_placeDue = true;
+    // The page's first control the keyboard was put on for want of the box or the list.
+    QPointer<QWidget> m_fallback;
+    // The control outside the pages that had the keyboard as the last switch began.
+    QPointer<QWidget> m_switchedFrom;
 };
 
 } // namespace vorq

@@ -29,6 +29,7 @@
 #include "vorq_ui/webPage/FeedBackDialog.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/UiUtils.h"
+#include "vorq_ui_base/inner/KeyboardHandOver.h"
 #include "vorq_base/LogMask.h"
 
 #include <QApplication>
@@ -296,6 +297,12 @@ void MainWindow::doSwitchNewUI()
     setMouseTrackingDone(false);
     m_tabBar->setNewUIMode(true);
     initForDpi();
+    // The control that had the keyboard went with the old layout: the new one's first
+    // control takes it once it shows (the classic layout's pages place it themselves).
+    QTimer::singleShot(0, m_webContainer, [this] {
+        if (!inner::KeyboardHandOver::place(m_webContainer))
+            inner::KeyboardHandOver::place(this);
+    });
     LOG_INFO("vorq::MainWindow::switchNewUI leave");
 }
 

@@ -2,6 +2,8 @@
 // workbench's channel.
 #include "MainWindow.h"
 
+#include "vorq_ui/Announcements.h"
+
 #include "MainLeftBar.h"
 #include "MainWebContainer.h"
 #include "MainWindowPrivate.h"
@@ -66,6 +68,7 @@ void MainWindow::addObserbers()
     if (!core)
         return;
     removeObservers();
+    Announcements::instance()->start();
     m_coreObserver = new QCoreObserver;
     m_coreObserver->riskPrompt =
         whileAlive(m_weakFlag, [this](QString tip, QString content, QString ruleUrl, QString examData, QString sid,
@@ -103,6 +106,7 @@ void MainWindow::addObserbers()
 
 void MainWindow::removeObservers()
 {
+    Announcements::instance()->stop();
     auto core = VORQCore::shareInstance();
     if (!core)
         return;

@@ -1,5 +1,6 @@
 #include "DialogParts.h"
 
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/BaseWidget.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Label.h"
@@ -66,8 +67,13 @@ void DialogParts::build(QWidget* window, bool shadow, bool showSmallIcon, bool h
     auto* row = new QHBoxLayout(titleBar);
     row->setSpacing(DpiTool::scaleDefault(10));
     row->setContentsMargins(DpiTool::scaleDefault(16), 0, DpiTool::scaleDefault(16), 0);
-    if (showSmallIcon)
-        row->addWidget(titleButton(titleBar, "SmallMirtIcon"));
+    if (showSmallIcon) {
+        // The mascot is a picture: no click, no stop.
+        PushButton* mascot = titleButton(titleBar, "SmallMirtIcon");
+        mascot->setAttribute(Qt::WA_TransparentForMouseEvents);
+        mascot->setFocusPolicy(Qt::NoFocus);
+        row->addWidget(mascot);
+    }
     titleLabel = new Label(titleBar);
     titleLabel->setObjectName("TitleLable");
     titleLabel->setFixedHeight(DpiTool::scaleDefault(22));
@@ -148,6 +154,11 @@ void DialogParts::setTitleName(QWidget* window, const QString& title, int fontSi
 void DialogParts::setFunctionBtnShow(bool show, const QString& objectName)
 {
     functionButton->setObjectName(objectName);
+    // The skin draws it by its name, which says what it does.
+    if (objectName == QLatin1String("RefreshBtn"))
+        Accessibility::nameTranslated(functionButton, "vorq::DialogParts", QT_TRANSLATE_NOOP("vorq::DialogParts", "Refresh"));
+    else if (objectName == QLatin1String("SettingBtn"))
+        Accessibility::nameTranslated(functionButton, "vorq::DialogParts", QT_TRANSLATE_NOOP("vorq::DialogParts", "Settings"));
     // The skin picks the icon by the name.
     UiUtils::updateStyle(functionButton);
     functionButton->setVisible(show);

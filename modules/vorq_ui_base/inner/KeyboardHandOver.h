@@ -2,19 +2,29 @@
 
 #include "vorq_ui_base_export.h"
 
+#include <QList>
 #include <QMetaObject>
 #include <QPointer>
+
+#include <functional>
 
 class QWidget;
 
 namespace vorq::inner {
 
-// Where a dialog, popup or panel takes the keyboard from and gives it back to. Shown, it
-// remembers the control that had the focus; activated, it focuses its own first control
+// Where the keyboard goes when a window, page or layout of the program changes, and where a
+// dialog, popup or panel takes it from and gives it back to.
+//
+// As an object, owned by its window (GUI thread only): shown, the window remembers the
+// control that had the focus; activated, it focuses its own first field (or first control)
 // when none of its controls has the focus; hidden, it gives the focus back to that control
-// only when the keyboard was still its own (or one of its child windows') as it went: a
-// window that never took the keyboard, or lost it to another window or another program
-// meanwhile, leaves the keyboard where it is. Owned by the window, GUI thread only.
+// only when the keyboard was still its own (or one of its child windows') as it went, and
+// keeps it there should the window manager hand the window behind it the keyboard instead:
+// a window that never took the keyboard, or lost it to another window or another program
+// meanwhile, leaves the keyboard where it is.
+//
+// Its static part walks the controls in the order drawn on the screen (lines from the top,
+// each from the left), never in the order they were made.
 class VORQ_UI_BASE_EXPORT KeyboardHandOver
 {
 public:
@@ -23,9 +33,29 @@ public:
     KeyboardHandOver(const KeyboardHandOver&) = delete;
     KeyboardHandOver& operator=(const KeyboardHandOver&) = delete;
 
-    void shown();
+    // activates: whether the window takes the keyboard as it shows (not an offer that comes
+    // up by itself over what the agent is typing).
+    void shown(bool activates = true);
     void activated();
     void hidden();
+
+    // Whether the window is one of the program's that take the keyboard: one with a hand-over
+    // that takes it as it shows or has taken it since.
+    static bool takesKeyboard(const QWidget* window);
+
+    // The controls inside the area that take Tab, shown and enabled, in the order drawn.
+    static QList<QWidget*> drawnStops(const QWidget* area);
+    // The area's first control in that order, leaving out a dialog's title bar and the links
+    // of a text; null when none.
+    static QWidget* firstStop(const QWidget* area);
+    // The area's first field (a text box, a list, a choice), else its first control.
+    static QWidget* firstField(const QWidget* area);
+    // The stop after (or before) the control among the area's stops that pass, in the order
+    // drawn and round; the control itself when no other passes.
+    static QWidget* nextDrawn(QWidget* from, const QWidget* area, bool forward,
+                              const std::function<bool(const QWidget*)>& passes = {});
+    // The keyboard to the area's first control; false when it has none to go to.
+    static bool place(QWidget* area);
 
 private:
     void focusMoved(QWidget* from, QWidget* to);
@@ -35,6 +65,8 @@ private:
     QPointer<QWidget> m_returnFocus;
     // Whether the keyboard is in the window (or a child window of it) since it last came there.
     bool m_holdsKeyboard = false;
+    bool m_activatesOnShow = true;
+    bool m_activeSinceShown = false;
     QMetaObject::Connection m_focusWatch;
 };
 

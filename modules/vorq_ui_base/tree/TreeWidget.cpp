@@ -625,6 +625,15 @@ void TreeWidget::keyReleaseEvent(QKeyEvent* event)
     QTreeView::keyReleaseEvent(event);
 }
 
+void TreeWidget::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QTreeView::mousePressEvent(event);
+}
+
 void TreeWidget::resizeEvent(QResizeEvent* event)
 {
     QTreeView::resizeEvent(event);

@@ -103,6 +103,9 @@ protected:
     void drawBranches(QPainter*, const QRect&, const QModelIndex&) const override {}
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    // A right press opens the row's menu on its release; the highlighted row stays the one
+    // the keys act on.
+    void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     // The current row that goes takes the selection with it: Qt's view would select a

@@ -20,6 +20,7 @@
 //                                              or class w, when given) whose Qt::UserRole
 //                                              data is k (the tree's node key), with the
 //                                              "text" its accessible interface names it by
+//                                              and whether it is the view's "current" one
 //   {"op": "rows", "window": w}                the rows shown by the item views of the
 //                                              window w, each with its "key" (with
 //                                              "inSight": true, only those in the views'
@@ -197,6 +198,7 @@ QJsonObject describeRow(QAbstractItemView* view, const QModelIndex& index)
                        {QStringLiteral("text"), accessibleName(view, QRect(onScreen, rect.size()))},
                        {QStringLiteral("view"), view->objectName()},
                        {QStringLiteral("visible"), rect.isValid() && view->viewport()->rect().intersects(rect)},
+                       {QStringLiteral("current"), index == view->currentIndex()},
                        {QStringLiteral("x"), onScreen.x()},
                        {QStringLiteral("y"), onScreen.y()},
                        {QStringLiteral("w"), rect.width()},

@@ -37,6 +37,7 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTextCursor>
@@ -135,10 +136,18 @@ void ReceptionEditBoxWidget::slotSendImage()
     if (!checkCurrentSession())
         return;
     click("Tallo_ImageLocal_Click");
+    // A chosen picture waits in the box, as a pasted one does, until the agent sends it.
     openFileDialog(tr("please select image"), tr("Images (*.bmp *.jpg *.jpeg *.gif *.png)"), true,
                    [this](const QStringList& files) {
-                       if (!files.isEmpty())
-                           m_chatService->sendImages(m_sessionId, files, sendFailure());
+                       if (files.isEmpty() || !takesInput())
+                           return;
+                       for (const QString& path : files) {
+                           const QString before = m_textEdit->getContent();
+                           m_textEdit->insertImage(path, QString());
+                           if (m_textEdit->getContent() == before)
+                               showToast(Toast::Warning, tr("The picture %1 cannot be read").arg(
+                                                             QFileInfo(path).fileName()));
+                       }
                    });
 }
 

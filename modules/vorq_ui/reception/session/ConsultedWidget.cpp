@@ -1,5 +1,6 @@
 #include "ConsultedWidget.h"
 
+#include "vorq_ui/reception/CurrentConsultation.h"
 #include "vorq_ui/reception/mark/MarkWidget.h"
 #include "vorq_ui/reception/session/tree/SessionDelegate.h"
 #include "vorq_ui/setting/AppSetting.h"
@@ -117,6 +118,7 @@ void ConsultedWidget::initUi()
     auto* contacts = new SessionDelegate(3, this);
     connect(contacts, &SessionDelegate::sigDeleteNode, this, &ConsultedWidget::slotDeleteSession);
     makeTree(RecentContacts, contacts);
+    m_rowFollower = new CurrentRowFollower({m_trees[RecentContacts]}, this);
     makeTree(Blacklist, new CustomerDelegate(this));
 
     m_titleButtons = new QButtonGroup(this);
@@ -475,10 +477,7 @@ void ConsultedWidget::sessionTreeInit(int kind, const std::vector<QSessionInfo>&
         for (const QSessionInfo& session : sessions)
             shown.append(&session);
         SessionBaseDelegate::showSessions(m_trees[RecentContacts], shown);
-        auto service = fromCore<&VORQCore::sessionService>();
-        const QString open = service ? service->receptionSessionID() : QString();
-        if (!open.isEmpty())
-            m_trees[RecentContacts]->setCurrentNode(QStringList{open});
+        m_rowFollower->follow();
     }
     if (auto burying = fromCore<&VORQCore::buryingPoint>())
         burying->sendConsumeTooLongFunction(start, TimeCorrector::tickCount(), kSlowHistoryMs,
@@ -500,7 +499,7 @@ void ConsultedWidget::slotDeleteSession(QSessionInfo sessionInfo)
         const QString removed = sessionInfo.sessionID;
         service->removeSessionModel(sessionInfo, [alive, removed](int code, QSessionInfo next) {
             auto service = fromCore<&VORQCore::sessionService>();
-            if (!alive.lock() || code != 1 || !service || service->receptionSessionID() != removed)
+            if (!alive.lock() || code != 1 || !service || !CurrentConsultation::instance().isOpen(removed))
                 return;
             // The neighbour the service names; nothing when the list has none.
             if (!next.sessionID.isEmpty() && next.sessionID != removed)

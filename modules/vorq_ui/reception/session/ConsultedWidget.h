@@ -22,6 +22,7 @@ class WeakFlag;
 namespace vorq {
 
 class BaseWidget;
+class CurrentRowFollower;
 class GroupTitleWidget;
 class PushButton;
 class TreeWidget;
@@ -101,6 +102,7 @@ private:
     int m_markFilterState = 0;
     BaseWidget* m_markTips = nullptr;
     QVector<TreeWidget*> m_trees;
+    CurrentRowFollower* m_rowFollower = nullptr;
     QStringList m_expandStates;
     QButtonGroup* m_titleButtons = nullptr;
     QVBoxLayout* m_layout = nullptr;

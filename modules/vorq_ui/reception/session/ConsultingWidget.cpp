@@ -1,5 +1,7 @@
 #include "ConsultingWidget.h"
 
+#include "vorq_ui/Announcements.h"
+#include "vorq_ui/reception/CurrentConsultation.h"
 #include "vorq_ui/reception/mark/BizTagWidget.h"
 #include "vorq_ui/reception/session/tree/SessionDelegate.h"
 #include "vorq_ui/setting/AppSetting.h"
@@ -169,6 +171,7 @@ void ConsultingWidget::initUi()
     connect(m_messageDelegate, &SessionDelegate::sigDeleteNode, this, &ConsultingWidget::slotDeleteLeave);
     m_spacer = new QSpacerItem(1, 1, QSizePolicy::Fixed, QSizePolicy::Expanding);
     m_layout->addItem(m_spacer);
+    m_rowFollower = new CurrentRowFollower({m_onlineTree, m_robotTree, m_messageTree}, this);
 
     sessionListObserverInit(1);
     sessionListObserverInit(2);
@@ -321,7 +324,7 @@ void ConsultingWidget::sessionTreeInit(int kind, const std::vector<QSessionInfo>
     }
     const u64 start = TimeCorrector::tickCount();
     if (kind == 1) {
-        announceNewCustomers(list);
+        Announcements::instance()->consultationsListed(list);
         if (recentNoReply) {
             if (!m_noReplyTimer) {
                 m_noReplyTimer = new QTimer(this);
@@ -351,17 +354,6 @@ void ConsultingWidget::sessionTreeInit(int kind, const std::vector<QSessionInfo>
     }
     changeSpacerItem();
     LOG_INFO("vorq::ConsultingWidget::sessionTreeInit leave");
-}
-
-void ConsultingWidget::announceNewCustomers(const std::vector<QSessionInfo>& sessions)
-{
-    QSet<QString> listed;
-    for (const QSessionInfo& session : sessions) {
-        listed.insert(session.sessionID);
-        if (m_listedSessions && !m_listedSessions->contains(session.sessionID))
-            Accessibility::announce(this, tr("New customer waiting: %1").arg(session.pin));
-    }
-    m_listedSessions = std::move(listed);
 }
 
 // --- Layout mode -------------------------------------------------------------------------------
@@ -533,38 +525,49 @@ TreeWidget* ConsultingWidget::holderTree(const QString& sessionID)
 
 void ConsultingWidget::selectCurrentSession(int, bool expand)
 {
-    auto service = fromCore<&VORQCore::sessionService>();
-    const QString open = service ? service->receptionSessionID() : QString();
+    const QString open = CurrentConsultation::instance().sessionID();
     if (expand)
         m_pendingExpand = true;
-    TreeWidget* holder = findHolder(open);
     // Not listed yet: a later delivery that brings it expands its group.
-    if (!holder)
-        return;
-    expandHolder(holder, m_pendingExpand);
-    m_pendingExpand = false;
-    holder->setCurrentNode(QStringList{open});
+    if (TreeWidget* holder = findHolder(open)) {
+        expandHolder(holder, m_pendingExpand);
+        m_pendingExpand = false;
+    }
+    m_rowFollower->follow();
+}
+
+TreeWidget* ConsultingWidget::openHolder()
+{
+    const QString open = CurrentConsultation::instance().sessionID();
+    TreeWidget* holder = holderTree(open);
+    // The keys step from the open row, whatever the list's own highlight did meanwhile.
+    if (holder)
+        holder->setCurrentNode(QStringList{open});
+    return holder;
 }
 
 void ConsultingWidget::slotSwitchPrevSession()
 {
-    auto service = fromCore<&VORQCore::sessionService>();
-    if (TreeWidget* tree = holderTree(service ? service->receptionSessionID() : QString()))
+    if (TreeWidget* tree = openHolder())
         tree->switchPrevNode();
 }
 
 void ConsultingWidget::slotSwitchNextSession()
 {
-    auto service = fromCore<&VORQCore::sessionService>();
-    if (TreeWidget* tree = holderTree(service ? service->receptionSessionID() : QString()))
+    if (TreeWidget* tree = openHolder())
         tree->switchNextNode();
 }
 
 void ConsultingWidget::slotEscapeKeyEvent()
 {
-    auto service = fromCore<&VORQCore::sessionService>();
-    if (TreeWidget* tree = findHolder(service ? service->receptionSessionID() : QString()))
-        tree->escapeKeyEvent();
+    // The open consultation ends, never another row the list happens to hold current.
+    const QString open = CurrentConsultation::instance().sessionID();
+    TreeWidget* holder = findHolder(open);
+    SessionDelegate* delegate = holder == m_onlineTree  ? m_onlineDelegate
+                                : holder == m_robotTree ? m_robotDelegate
+                                                        : m_messageDelegate;
+    if (holder)
+        delegate->escEventAction(holder->node(QStringList{open}));
 }
 
 void ConsultingWidget::slotRefreshNoReply()
@@ -595,9 +598,13 @@ void ConsultingWidget::moveConsultToHistory(int kind, const QSessionInfo& sessio
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
     const QString removed = session.sessionID;
-    service->moveConsultToHistory(kind, session, [alive, removed, kind](QSessionInfo next) {
+    service->moveConsultToHistory(kind, session, [alive, removed, kind, session](QSessionInfo next) {
         auto service = fromCore<&VORQCore::sessionService>();
-        if (!alive.lock() || !service || service->receptionSessionID() != removed)
+        if (!alive.lock() || !service)
+            return;
+        if (kind == 1)
+            Announcements::instance()->consultationEnded(session);
+        if (!CurrentConsultation::instance().isOpen(removed))
             return;
         // Nothing follows the last session of the list: the chat stays as it is.
         if (!next.sessionID.isEmpty() && next.sessionID != removed)
@@ -650,7 +657,7 @@ void ConsultingWidget::slotClearBtn()
         return [alive, kind](bool) {
             auto service = fromCore<&VORQCore::sessionService>();
             if (alive.lock() && service)
-                service->clearAllConsulting(kind, service->receptionSessionID());
+                service->clearAllConsulting(kind, CurrentConsultation::instance().sessionID());
         };
     };
     menu->setAction(tr("Clear replied users"), clear(2));

@@ -12,7 +12,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +25,7 @@ class WeakFlag;
 
 namespace vorq {
 
+class CurrentRowFollower;
 class GroupTitleWidget;
 class SessionDelegate;
 class ToolButton;
@@ -104,14 +104,14 @@ private:
     void expandRobotRepliedList(bool expand);
     void expandLeaveList(bool expand);
     void moveConsultToHistory(int kind, const QSessionInfo& session);
-    // Tells a screen reader of each customer the consulting list gained since its last fill.
-    void announceNewCustomers(const std::vector<QSessionInfo>& sessions);
     void loadBizTags();
     // The tree holding the session, or null.
     TreeWidget* findHolder(const QString& sessionID) const;
     void expandHolder(TreeWidget* holder, bool expand);
     // The same, its group expanded on the way.
     TreeWidget* holderTree(const QString& sessionID);
+    // The tree holding the open session, its row current; null when it is not listed.
+    TreeWidget* openHolder();
     ToolButton* makeToolButton(const char* objectName);
 
     std::shared_ptr<WeakFlag> m_alive;
@@ -137,9 +137,8 @@ private:
     QButtonGroup* m_messageButtonGroup = nullptr;
     QSpacerItem* m_spacer = nullptr;
     QTimer* m_noReplyTimer = nullptr;
+    CurrentRowFollower* m_rowFollower = nullptr;
     u64 m_lastMoveTick = 0;
-    // The consulting list's sessions as last filled; none before the first fill.
-    std::optional<QSet<QString>> m_listedSessions;
     // The page's own list registrations (kinds 1 and 2).
     u64 m_listTokens[2] = {0, 0};
     u64 m_bizTagListToken = 0;

@@ -5,6 +5,7 @@
 #include "vorq_core/SessionService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui/reception/CurrentConsultation.h"
 #include "vorq_ui/setting/AppSetting.h"
 #include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/CommonDialogs.h"
@@ -59,6 +60,7 @@ void GroupSessionList::initUi()
     m_tree->init();
     m_tree->setIndentation(0);
     layout->addWidget(m_tree);
+    m_rowFollower = new CurrentRowFollower({m_tree}, this);
 }
 
 void GroupSessionList::addSessionListObserver()
@@ -97,10 +99,8 @@ void GroupSessionList::sessionTreeInit(const std::vector<QSessionInfo>& sessions
 
 void GroupSessionList::switchCurSession()
 {
-    const std::shared_ptr<SessionService> sessions = fromCore<&VORQCore::sessionService>();
-    const QString current = sessions ? sessions->receptionSessionID() : QString();
-    if (m_tree && !current.isEmpty())
-        m_tree->setCurrentNode(QStringList{current});
+    if (m_rowFollower)
+        m_rowFollower->follow();
 }
 
 void GroupSessionList::slotDeleteSession(QSessionInfo sessionInfo)
@@ -130,7 +130,7 @@ void GroupSessionList::removeConfirmed(const QSessionInfo& session)
         }
         const std::shared_ptr<SessionService> service = fromCore<&VORQCore::sessionService>();
         // The removed session was open: its neighbour in the list takes its place.
-        if (service && service->receptionSessionID() == session.sessionID && !next.sessionID.isEmpty())
+        if (service && CurrentConsultation::instance().isOpen(session.sessionID) && !next.sessionID.isEmpty())
             service->switchSession(next, 0, true);
     });
 }

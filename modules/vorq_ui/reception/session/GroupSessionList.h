@@ -14,6 +14,7 @@ class WeakFlag;
 
 namespace vorq {
 
+class CurrentRowFollower;
 class GroupSessionDelegate;
 class TreeWidget;
 
@@ -47,6 +48,7 @@ private:
 
     std::shared_ptr<WeakFlag> m_alive;
     TreeWidget* m_tree = nullptr;
+    CurrentRowFollower* m_rowFollower = nullptr;
     // The session service's registration of this list's listener.
     u64 m_listToken = 0;
 };

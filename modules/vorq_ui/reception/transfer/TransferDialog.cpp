@@ -169,6 +169,14 @@ void TransferDialog::initUi()
     m_tree->init();
     m_tree->installEventFilter(this);
     m_mainLayout->addWidget(m_tree, 1);
+    // The list's two keys, where the agent picks whom to hand the customer to: the pointer
+    // shows both choices on the row, the keyboard only here.
+    auto* keys = new Label(this);
+    keys->setObjectName(QStringLiteral("transferKeys"));
+    keys->setFont(UiUtils::getDefaultFont(12, 50));
+    keys->setStyleSheet(QStringLiteral("color: #666666;"));
+    keys->setText(tr("Enter transfers, Ctrl+Enter transfers with a note"));
+    m_mainLayout->addWidget(keys);
 
     connect(m_navBar, &HorizontalNavBar::sigButtonClicked, this, &TransferDialog::slotNavBarSwitch);
     connect(m_search, &SearchFrame::sigTextChanged, this, &TransferDialog::slotSearchTextChanged);
@@ -539,7 +547,7 @@ void TransferDialog::transferGroup(const QString& toApp, const QString& toVender
                                    const QString& remark, const QString& skuId, const QString& orderId)
 {
     const std::shared_ptr<ChatService> chat = fromCore<&VORQCore::chatService>();
-    if (!chat)
+    if (!chat || !stillAsked())
         return;
     showLoading();
     std::weak_ptr<WeakFlag> alive = m_alive;
@@ -554,7 +562,7 @@ void TransferDialog::transferPartern(const QString& waiter, const QString& remar
                                      const QString& orderId)
 {
     const std::shared_ptr<ChatService> chat = fromCore<&VORQCore::chatService>();
-    if (!chat)
+    if (!chat || !stillAsked())
         return;
     showLoading();
     std::weak_ptr<WeakFlag> alive = m_alive;
@@ -563,6 +571,17 @@ void TransferDialog::transferPartern(const QString& waiter, const QString& remar
                               if (alive.lock())
                                   onTransferResult(code, QString::fromStdString(message));
                           });
+}
+
+bool TransferDialog::stillAsked()
+{
+    if (m_asked.stillOpen(parentWidget(), "transfer"))
+        return true;
+    if (OpenTransfer::current() == this)
+        closeDialog();
+    else
+        close();
+    return false;
 }
 
 void TransferDialog::showLoading()

@@ -773,6 +773,44 @@
     </message>
 </context>
 <context>
+    <name>vorq::Announcements</name>
+    <message>
+        <source>a group chat</source>
+        <translation>a group chat</translation>
+    </message>
+    <message>
+        <source>New customer waiting: %1</source>
+        <translation>New customer waiting: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n customer(s) waiting: %1</source>
+        <translation>
+            <numerusform>%n customer waiting: %1</numerusform>
+            <numerusform>%n customers waiting: %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1 writes: %2</source>
+        <translation>%1 writes: %2</translation>
+    </message>
+    <message>
+        <source>Now with %1</source>
+        <translation>Now with %1</translation>
+    </message>
+    <message>
+        <source>The consultation with %1 has ended</source>
+        <translation>The consultation with %1 has ended</translation>
+    </message>
+    <message>
+        <source>Not sent: %1</source>
+        <translation>Not sent: %1</translation>
+    </message>
+</context>
+<context>
     <name>vorq::ApplyRosterCell</name>
     <message>
         <source>Waiting Verify</source>
@@ -804,6 +842,13 @@
     <message>
         <source>operation failed</source>
         <translation>The operation failed</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::AskedChat</name>
+    <message>
+        <source>Another chat was opened before you answered: nothing was done</source>
+        <translation>Another chat was opened before you answered: nothing was done</translation>
     </message>
 </context>
 <context>
@@ -1341,10 +1386,6 @@
         <source>Clean up inactive users</source>
         <translation>Clear the inactive customers</translation>
     </message>
-    <message>
-        <source>New customer waiting: %1</source>
-        <translation>New customer waiting: %1</translation>
-    </message>
 </context>
 <context>
     <name>vorq::ContactsDelegate</name>
@@ -1775,6 +1816,10 @@
     <message>
         <source>export all team emojis</source>
         <translation>Export all emojis</translation>
+    </message>
+    <message>
+        <source>Emoji group settings</source>
+        <translation>Emoji group settings</translation>
     </message>
 </context>
 <context>
@@ -3846,10 +3891,6 @@ Please be patient and help solve the problem</translation>
         <translation>Report anyway</translation>
     </message>
     <message>
-        <source>The chat was switched before the report was confirmed: nothing was reported</source>
-        <translation>The chat was switched before the report was confirmed: nothing was reported</translation>
-    </message>
-    <message>
         <source>Transfer</source>
         <translation>Transfer</translation>
     </message>
@@ -3970,14 +4011,6 @@ Please be patient and help solve the problem</translation>
     <message>
         <source>A plug-in can send only to a customer of your sessions; nothing was sent</source>
         <translation>A plug-in can send only to a customer of your conversations; nothing was sent</translation>
-    </message>
-    <message>
-        <source>The chat was switched before the folder was chosen: the file was not saved</source>
-        <translation>The chat was switched before the folder was chosen: the file was not saved</translation>
-    </message>
-    <message>
-        <source>The chat was switched before the transfer was confirmed: no customer was transferred</source>
-        <translation>The chat was switched before the transfer was confirmed: no customer was transferred</translation>
     </message>
 </context>
 <context>
@@ -4338,6 +4371,34 @@ Please be patient and help solve the problem</translation>
     <message>
         <source>「Quote」:%1</source>
         <translation>Quote: %1</translation>
+    </message>
+    <message>
+        <source>A red packet goes to the customer of a consultation</source>
+        <translation>A red packet goes to the customer of a consultation</translation>
+    </message>
+    <message>
+        <source>Red packets are not switched on for this shop</source>
+        <translation>Red packets are not switched on for this shop</translation>
+    </message>
+    <message>
+        <source>Red packets cannot be sent to this customer</source>
+        <translation>Red packets cannot be sent to this customer</translation>
+    </message>
+    <message>
+        <source>Invite to order is for the customer of a consultation</source>
+        <translation>Invite to order is for the customer of a consultation</translation>
+    </message>
+    <message>
+        <source>Invite to order is for self-run shops</source>
+        <translation>Invite to order is for self-run shops</translation>
+    </message>
+    <message>
+        <source>Invite to order cannot be sent to this customer</source>
+        <translation>Invite to order cannot be sent to this customer</translation>
+    </message>
+    <message>
+        <source>The picture %1 cannot be read</source>
+        <translation>The picture %1 cannot be read</translation>
     </message>
 </context>
 <context>
@@ -5778,14 +5839,6 @@ Please be patient and help solve the problem</translation>
         <translation>Quit</translation>
     </message>
     <message>
-        <source>%1 writes: %2</source>
-        <translation>%1 writes: %2</translation>
-    </message>
-    <message>
-        <source>The consultation with %1 has ended</source>
-        <translation>The consultation with %1 has ended</translation>
-    </message>
-    <message>
         <source>Tallo workbench:%1
 status:%2</source>
         <translation>Tallo workbench: %1
@@ -6281,6 +6334,10 @@ Status: %2</translation>
 <context>
     <name>vorq::TransferDialog</name>
     <message>
+        <source>Enter transfers, Ctrl+Enter transfers with a note</source>
+        <translation>Enter transfers, Ctrl+Enter transfers with a note</translation>
+    </message>
+    <message>
         <source>Please select the transfer object</source>
         <translation>Choose whom to transfer to</translation>
     </message>
@@ -6424,10 +6481,6 @@ Status: %2</translation>
 <context>
     <name>vorq::UpgradeWidget</name>
     <message>
-        <source>Experience Now</source>
-        <translation>Try it now</translation>
-    </message>
-    <message>
         <source>There is an error in the version check. Please try again or visit the official website</source>
         <translation>The version check failed. Try again or visit the official website</translation>
     </message>
@@ -6517,6 +6570,10 @@ Status: %2</translation>
         <source>The upgrade was ended before it was installed. The workbench stays at its current version.</source>
         <translation>The upgrade was ended before it was installed. The workbench stays at its current version.</translation>
     </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
 </context>
 <context>
     <name>vorq::UrgeOrderDialog</name>
@@ -6535,6 +6592,10 @@ Status: %2</translation>
     <message>
         <source>send result</source>
         <translation>Result</translation>
+    </message>
+    <message>
+        <source>The order was urged</source>
+        <translation>The order was urged</translation>
     </message>
 </context>
 <context>

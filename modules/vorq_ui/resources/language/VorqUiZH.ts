@@ -773,6 +773,43 @@
     </message>
 </context>
 <context>
+    <name>vorq::Announcements</name>
+    <message>
+        <source>a group chat</source>
+        <translation>一个群聊</translation>
+    </message>
+    <message>
+        <source>New customer waiting: %1</source>
+        <translation>新客户等待接待：%1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n customer(s) waiting: %1</source>
+        <translation>
+            <numerusform>%n 位客户在等待：%1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>%1 writes: %2</source>
+        <translation>%1 说：%2</translation>
+    </message>
+    <message>
+        <source>Now with %1</source>
+        <translation>正在接待：%1</translation>
+    </message>
+    <message>
+        <source>The consultation with %1 has ended</source>
+        <translation>与 %1 的咨询已结束</translation>
+    </message>
+    <message>
+        <source>Not sent: %1</source>
+        <translation>发送失败：%1</translation>
+    </message>
+</context>
+<context>
     <name>vorq::ApplyRosterCell</name>
     <message>
         <source>Waiting Verify</source>
@@ -804,6 +841,13 @@
     <message>
         <source>operation failed</source>
         <translation>操作失败</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::AskedChat</name>
+    <message>
+        <source>Another chat was opened before you answered: nothing was done</source>
+        <translation>回答前会话已切换：未执行任何操作</translation>
     </message>
 </context>
 <context>
@@ -1341,10 +1385,6 @@
         <source>Clean up inactive users</source>
         <translation>清除不活跃客户</translation>
     </message>
-    <message>
-        <source>New customer waiting: %1</source>
-        <translation>新客户等待接待：%1</translation>
-    </message>
 </context>
 <context>
     <name>vorq::ContactsDelegate</name>
@@ -1775,6 +1815,10 @@
     <message>
         <source>export all team emojis</source>
         <translation>导出全部分组表情</translation>
+    </message>
+    <message>
+        <source>Emoji group settings</source>
+        <translation>表情分组设置</translation>
     </message>
 </context>
 <context>
@@ -3844,10 +3888,6 @@ Please handle the situation patiently and actively resolve the issue</source>
         <translation>继续举报</translation>
     </message>
     <message>
-        <source>The chat was switched before the report was confirmed: nothing was reported</source>
-        <translation>确认举报前会话已切换：未举报任何客户</translation>
-    </message>
-    <message>
         <source>Transfer</source>
         <translation>转接</translation>
     </message>
@@ -3968,14 +4008,6 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>A plug-in can send only to a customer of your sessions; nothing was sent</source>
         <translation>插件只能发送给您会话中的客户，未发送任何内容</translation>
-    </message>
-    <message>
-        <source>The chat was switched before the folder was chosen: the file was not saved</source>
-        <translation>选择文件夹前会话已切换：文件未保存</translation>
-    </message>
-    <message>
-        <source>The chat was switched before the transfer was confirmed: no customer was transferred</source>
-        <translation>确认转接前会话已切换：未转接任何客户</translation>
     </message>
 </context>
 <context>
@@ -4336,6 +4368,34 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>「Quote」:%1</source>
         <translation>「引用」:%1</translation>
+    </message>
+    <message>
+        <source>A red packet goes to the customer of a consultation</source>
+        <translation>红包只能发给咨询中的客户</translation>
+    </message>
+    <message>
+        <source>Red packets are not switched on for this shop</source>
+        <translation>本店未开通红包功能</translation>
+    </message>
+    <message>
+        <source>Red packets cannot be sent to this customer</source>
+        <translation>无法给该客户发红包</translation>
+    </message>
+    <message>
+        <source>Invite to order is for the customer of a consultation</source>
+        <translation>邀请下单只能发给咨询中的客户</translation>
+    </message>
+    <message>
+        <source>Invite to order is for self-run shops</source>
+        <translation>邀请下单仅限自营店铺使用</translation>
+    </message>
+    <message>
+        <source>Invite to order cannot be sent to this customer</source>
+        <translation>无法邀请该客户下单</translation>
+    </message>
+    <message>
+        <source>The picture %1 cannot be read</source>
+        <translation>无法读取图片%1</translation>
     </message>
 </context>
 <context>
@@ -5776,14 +5836,6 @@ Please handle the situation patiently and actively resolve the issue</source>
         <translation>退出</translation>
     </message>
     <message>
-        <source>%1 writes: %2</source>
-        <translation>%1 说：%2</translation>
-    </message>
-    <message>
-        <source>The consultation with %1 has ended</source>
-        <translation>与 %1 的咨询已结束</translation>
-    </message>
-    <message>
         <source>Tallo workbench:%1
 status:%2</source>
         <translation>Tallo工作台:%1
@@ -6279,6 +6331,10 @@ status:%2</source>
 <context>
     <name>vorq::TransferDialog</name>
     <message>
+        <source>Enter transfers, Ctrl+Enter transfers with a note</source>
+        <translation>回车转接，Ctrl+回车备注转接</translation>
+    </message>
+    <message>
         <source>Please select the transfer object</source>
         <translation>请选择转接对象</translation>
     </message>
@@ -6422,10 +6478,6 @@ status:%2</source>
 <context>
     <name>vorq::UpgradeWidget</name>
     <message>
-        <source>Experience Now</source>
-        <translation>立即体验</translation>
-    </message>
-    <message>
         <source>There is an error in the version check. Please try again or visit the official website</source>
         <translation>版本检查出错，请重试或访问官网</translation>
     </message>
@@ -6515,6 +6567,10 @@ status:%2</source>
         <source>The upgrade was ended before it was installed. The workbench stays at its current version.</source>
         <translation>升级在安装完成前被终止。工作台保持当前版本。</translation>
     </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
 </context>
 <context>
     <name>vorq::UrgeOrderDialog</name>
@@ -6533,6 +6589,10 @@ status:%2</source>
     <message>
         <source>send result</source>
         <translation>发送结果</translation>
+    </message>
+    <message>
+        <source>The order was urged</source>
+        <translation>已催单</translation>
     </message>
 </context>
 <context>

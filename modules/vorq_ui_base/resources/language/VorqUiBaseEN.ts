@@ -27,10 +27,36 @@
     </message>
 </context>
 <context>
+    <name>vorq::Accessibility</name>
+    <message>
+        <source>; </source>
+        <translation>; </translation>
+    </message>
+</context>
+<context>
     <name>vorq::ArrowWidget</name>
     <message>
         <source>I See</source>
         <translation>Got it</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::BaseTitleBar</name>
+    <message>
+        <source>Minimize</source>
+        <translation>Minimize</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>Maximize</source>
+        <translation>Maximize</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
     </message>
 </context>
 <context>
@@ -113,6 +139,17 @@
     <message>
         <source>cancel</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::DialogParts</name>
+    <message>
+        <source>Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Settings</translation>
     </message>
 </context>
 <context>
@@ -225,6 +262,13 @@
     </message>
 </context>
 <context>
+    <name>vorq::Toast</name>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
     <name>vorq::UiUtils</name>
     <message>
         <source>save file</source>
@@ -237,13 +281,6 @@
     <message>
         <source>Server: %1</source>
         <translation>Server: %1</translation>
-    </message>
-</context>
-<context>
-    <name>vorq::Toast</name>
-    <message>
-        <source>Close</source>
-        <translation>Close</translation>
     </message>
 </context>
 </TS>

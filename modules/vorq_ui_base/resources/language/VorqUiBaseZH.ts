@@ -27,10 +27,36 @@
     </message>
 </context>
 <context>
+    <name>vorq::Accessibility</name>
+    <message>
+        <source>; </source>
+        <translation>；</translation>
+    </message>
+</context>
+<context>
     <name>vorq::ArrowWidget</name>
     <message>
         <source>I See</source>
         <translation>我知道了</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::BaseTitleBar</name>
+    <message>
+        <source>Minimize</source>
+        <translation>最小化</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>还原</translation>
+    </message>
+    <message>
+        <source>Maximize</source>
+        <translation>最大化</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
     </message>
 </context>
 <context>
@@ -113,6 +139,17 @@
     <message>
         <source>cancel</source>
         <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::DialogParts</name>
+    <message>
+        <source>Refresh</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>设置</translation>
     </message>
 </context>
 <context>
@@ -225,6 +262,13 @@
     </message>
 </context>
 <context>
+    <name>vorq::Toast</name>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
     <name>vorq::UiUtils</name>
     <message>
         <source>save file</source>
@@ -237,13 +281,6 @@
     <message>
         <source>Server: %1</source>
         <translation>服务器：%1</translation>
-    </message>
-</context>
-<context>
-    <name>vorq::Toast</name>
-    <message>
-        <source>Close</source>
-        <translation>关闭</translation>
     </message>
 </context>
 </TS>

@@ -4,6 +4,7 @@
 #include "vorq_ui/MessageUtil.h"
 #include "vorq_core/SessionService.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_ui/reception/CurrentConsultation.h"
 #include "vorq_ui/tray/NoReplyBadge.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/UiUtils.h"
@@ -115,7 +116,8 @@ void GroupSessionDelegate::curNodeChanged(TreeNode* node)
 
 void GroupSessionDelegate::escEventAction(TreeNode* node)
 {
-    if (const GroupSessionRow* row = rowOf(node))
+    const GroupSessionRow* row = rowOf(node);
+    if (row && CurrentConsultation::instance().isOpen(row->session.sessionID))
         emit sigDeleteNode(row->session);
 }
 

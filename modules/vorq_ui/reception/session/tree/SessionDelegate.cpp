@@ -2,6 +2,7 @@
 
 #include "vorq_ui/contacts/ContactsDelegate.h"
 #include "vorq_ui/contacts/MoveContactseDialog.h"
+#include "vorq_ui/reception/CurrentConsultation.h"
 #include "vorq_ui/reception/black/AddBlacklistWidget.h"
 #include "vorq_ui/reception/mark/BizTagWidget.h"
 #include "vorq_ui/reception/mark/MarkWidget.h"
@@ -443,7 +444,9 @@ void SessionDelegate::curNodeChanged(TreeNode* node)
 
 void SessionDelegate::escEventAction(TreeNode* node)
 {
-    if (node && node->userData && node->nodeType() == SessionBaseCell::kRowNode)
+    // Escape ends the open consultation only, never another row the list holds current.
+    if (node && node->userData && node->nodeType() == SessionBaseCell::kRowNode
+        && CurrentConsultation::instance().isOpen(static_cast<QSessionInfo*>(node->userData)->sessionID))
         emit sigDeleteNode(*static_cast<QSessionInfo*>(node->userData));
 }
 
