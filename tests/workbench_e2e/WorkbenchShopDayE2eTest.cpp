@@ -96,9 +96,6 @@ const ExpectedLine kExpectedLines[] = {
     {"WARN", "vorq_application/VORQApplication.cpp", "qt log Uncaught ReferenceError: onMasterMessage is not defined",
      "under load, back in the classic layout, the reception's view is told the open chat while its page still loads; "
      "once the page has mounted the chat is told again"},
-    {"WARN", "vorq_ipc/MultiAccount/MAManager.cpp", "account process gone, ",
-     "the system's key of the account block is made of its key file's inode, and a block that a killed run of this "
-     "busy machine left may answer a new run's key: the new run drops the dead account it lists"},
     {"WARN", "vorq_waiter/inner/WaiterProcessorRobot.cpp", "robot assistance not show",
      "the shop has no robot assistance, which each login's settings say"},
     {"WARN", "vorq_waiter/inner/WaiterModulePrivate.cpp", "drop stale biz-tag white list result",
