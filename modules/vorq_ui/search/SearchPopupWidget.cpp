@@ -145,7 +145,8 @@ void SearchPopupWidget::initUi(bool ownSearchFrame)
     for (const auto& tab : tabs) {
         auto* button = new PushButton(tr(tab.text), d->tabBar);
         button->setFont(UiUtils::getDefaultFont(14, 57));
-        button->setFocusPolicy(Qt::NoFocus);
+        // Tab reaches it; a click leaves the keyboard in the search field.
+        button->setFocusPolicy(Qt::TabFocus);
         // The design's width, or the text's own where a language needs more.
         const int text = button->fontMetrics().horizontalAdvance(button->text()) + DpiTool::scaleDefault(6);
         button->setFixedWidth(std::max(DpiTool::scaleDefault(tab.width), text));
@@ -169,7 +170,7 @@ void SearchPopupWidget::initUi(bool ownSearchFrame)
     });
     d->resultTree = new TreeWidget(d->delegate, contents);
     d->resultTree->setObjectName("searchResultTree");
-    d->resultTree->setFocusPolicy(Qt::NoFocus);
+    d->resultTree->setFocusPolicy(Qt::TabFocus);
     d->resultTree->setFrameShape(QFrame::NoFrame);
     // Every result row is as high as the others: the view need not ask each of 500 rows.
     d->resultTree->setUniformRowHeights(true);
