@@ -115,6 +115,8 @@ const ExpectedLine kExpectedLines[] = {
      "a task of the main thread took long while the shared machine was busy"},
     {"WARN", "vorq_business/chat/ChatLogicPrivate.cpp", "change current user delay ",
      "opening the chat stores after the login took long while the shared machine was busy"},
+    {"WARN", "vorq_business/session/SessionModule.cpp", "change current user delay ",
+     "opening the session store after the login took long while the shared machine was busy"},
     // Two runs side by side on one display: the keys are the first's.
     {"WARN", "vorq_application/VORQApplication.cpp", "qt log \"注册Alt+Shift+",
      "a second run on the display cannot take the screenshot keys the first holds"},
