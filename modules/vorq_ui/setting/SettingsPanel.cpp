@@ -588,7 +588,8 @@ QHBoxLayout* SettingsPanel::createRemindModeLayout(int kind)
                                QStringLiteral(":/png/setting/popup_windwow_remind.png")));
     options->addWidget(subArea(floating, QStringLiteral(":/png/setting/float_window_remind.png")));
     options->addWidget(subArea(SettingHandle::createRadioExplainLayout(
-                                   taskbar, tr("May ignore customer new message, please choose carefully")),
+                                   taskbar, kind == 1 ? tr("May ignore customer new message, please choose carefully")
+                                                      : tr("May ignore new chat messages, please choose carefully")),
                                QStringLiteral(":/png/setting/taskbar_remind.png")));
     if (QHBoxLayout* apply = remindSettingSyncLayout(kind))
         options->addLayout(apply);

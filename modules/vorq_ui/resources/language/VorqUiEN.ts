@@ -3000,9 +3000,12 @@
 </context>
 <context>
     <name>vorq::OrderSelectorCell</name>
-    <message>
-        <source>%1 pieces</source>
-        <translation>%1 items</translation>
+    <message numerus="yes">
+        <source>%n piece(s)</source>
+        <translation>
+            <numerusform>%n item</numerusform>
+            <numerusform>%n items</numerusform>
+        </translation>
     </message>
     <message>
         <source>Order ID %1</source>
@@ -3173,8 +3176,8 @@
     <message numerus="yes">
         <source>total received %n counts from customer</source>
         <translation>
-            <numerusform>Encouraged %n time by customers</numerusform>
-            <numerusform>Encouraged %n times by customers</numerusform>
+            <numerusform>%n encouragement from customers</numerusform>
+            <numerusform>%n encouragements from customers</numerusform>
         </translation>
     </message>
     <message>
@@ -5419,6 +5422,10 @@ Please be patient and help solve the problem</translation>
         <translation>You may miss new customer messages: choose carefully</translation>
     </message>
     <message>
+        <source>May ignore new chat messages, please choose carefully</source>
+        <translation>You may miss new chat messages: choose carefully</translation>
+    </message>
+    <message>
         <source>Detected that you have other accounts, would you like to apply the reminder method to all accounts</source>
         <translation>You have other accounts. Use this reminder for all of them?</translation>
     </message>
@@ -5816,7 +5823,7 @@ Please be patient and help solve the problem</translation>
     </message>
     <message>
         <source>Advisory settings</source>
-        <translation>Consultation settings</translation>
+        <translation>Service settings</translation>
     </message>
     <message>
         <source>Popup message</source>
@@ -5879,9 +5886,12 @@ Status: %2</translation>
         <source>confirm</source>
         <translation>Confirm</translation>
     </message>
-    <message>
-        <source>%1 messages selected</source>
-        <translation>%1 messages selected</translation>
+    <message numerus="yes">
+        <source>%n message(s) chosen</source>
+        <translation>
+            <numerusform>%n message chosen</numerusform>
+            <numerusform>%n messages chosen</numerusform>
+        </translation>
     </message>
     <message>
         <source>report request</source>
@@ -6106,6 +6116,10 @@ Status: %2</translation>
     <message>
         <source>Edit to-do</source>
         <translation>Edit to-do</translation>
+    </message>
+    <message>
+        <source>New to-do</source>
+        <translation>New to-do</translation>
     </message>
     <message>
         <source>To-do</source>

@@ -2999,9 +2999,11 @@
 </context>
 <context>
     <name>vorq::OrderSelectorCell</name>
-    <message>
-        <source>%1 pieces</source>
-        <translation>%1件</translation>
+    <message numerus="yes">
+        <source>%n piece(s)</source>
+        <translation>
+            <numerusform>%n件</numerusform>
+        </translation>
     </message>
     <message>
         <source>Order ID %1</source>
@@ -5416,6 +5418,10 @@ Please handle the situation patiently and actively resolve the issue</source>
         <translation>可能遗漏客户新消息，请谨慎选择</translation>
     </message>
     <message>
+        <source>May ignore new chat messages, please choose carefully</source>
+        <translation>可能遗漏新的聊天消息，请谨慎选择</translation>
+    </message>
+    <message>
         <source>Detected that you have other accounts, would you like to apply the reminder method to all accounts</source>
         <translation>检测到你还有其他账号，是否将提醒方式应用到所有账号</translation>
     </message>
@@ -5813,7 +5819,7 @@ Please handle the situation patiently and actively resolve the issue</source>
     </message>
     <message>
         <source>Advisory settings</source>
-        <translation>咨询设置</translation>
+        <translation>接待设置</translation>
     </message>
     <message>
         <source>Popup message</source>
@@ -5876,9 +5882,11 @@ status:%2</source>
         <source>confirm</source>
         <translation>确定</translation>
     </message>
-    <message>
-        <source>%1 messages selected</source>
-        <translation>已选择%1条消息</translation>
+    <message numerus="yes">
+        <source>%n message(s) chosen</source>
+        <translation>
+            <numerusform>已选择%n条消息</numerusform>
+        </translation>
     </message>
     <message>
         <source>report request</source>
@@ -6103,6 +6111,10 @@ status:%2</source>
     <message>
         <source>Edit to-do</source>
         <translation>编辑待办</translation>
+    </message>
+    <message>
+        <source>New to-do</source>
+        <translation>新建待办</translation>
     </message>
     <message>
         <source>To-do</source>

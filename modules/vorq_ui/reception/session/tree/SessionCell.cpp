@@ -753,8 +753,9 @@ void SessionCell::drawBizTags(CustomPainter& painter, const TreeCellOption& opti
             break;
         }
     QPainter* raw = painter.painter();
-    const QString text = tr("business");
     if (shown) {
+        // The tag set is named on the row as in the chat head, its pill at most 120 wide.
+        const QString& text = shown->tagName;
         QColor border("#8C8C8C");
         QColor colour("#333333");
         if (shown->tagLevel == QLatin1String("1")) {
@@ -765,7 +766,8 @@ void SessionCell::drawBizTags(CustomPainter& painter, const TreeCellOption& opti
             colour = QColor("#F33B50");
         }
         const int p = scaledLength(4);
-        const int tw = QFontMetrics(UiUtils::getDefaultFont(12, 50)).horizontalAdvance(text);
+        const int tw = qMin(QFontMetrics(UiUtils::getDefaultFont(12, 50)).horizontalAdvance(text),
+                            scaledLength(120) - 2 * p);
         const int cw = tw + 2 * p;
         const int limit = width - scaledLength(12) - rightAreaWidth(session) - scaledLength(8);
         if (x < limit && cw <= limit - x) {
@@ -785,6 +787,7 @@ void SessionCell::drawBizTags(CustomPainter& painter, const TreeCellOption& opti
     }
     if (!option.hovered || session.sid.isEmpty())
         return;
+    const QString text = tr("business");
     const int fontSize = compact ? 12 : 14;
     const int tw = QFontMetrics(UiUtils::getDefaultFont(fontSize, 50)).horizontalAdvance(text);
     const QRect chip = absolute(option, QRect(x, scaledLength(m.line1Top), tw + scaledLength(8), scaledLength(m.line1Height)));
