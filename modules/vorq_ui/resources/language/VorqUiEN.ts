@@ -886,7 +886,7 @@
     </message>
     <message>
         <source>Unable to send and receive messages, May leave a message</source>
-        <translation>No messages can be sent or received; customers may leave messages</translation>
+        <translation>Customers can only leave messages</translation>
     </message>
     <message>
         <source>Online</source>
@@ -2312,15 +2312,15 @@
     </message>
     <message>
         <source>consult no order</source>
-        <translation>Consulted, no order</translation>
+        <translation>Not ordered</translation>
     </message>
     <message>
         <source>order no pay</source>
-        <translation>Ordered, not paid</translation>
+        <translation>Not paid</translation>
     </message>
     <message>
         <source>3 min reply rate</source>
-        <translation>3 min answer rate</translation>
+        <translation>3 min answers</translation>
     </message>
     <message>
         <source>promotion number</source>
@@ -4114,7 +4114,7 @@ Please be patient and help solve the problem</translation>
     </message>
     <message>
         <source>Unable to send and receive messages, May leave a message</source>
-        <translation>No messages can be sent or received; customers may leave messages</translation>
+        <translation>Customers can only leave messages</translation>
     </message>
     <message>
         <source>Online</source>
@@ -5781,7 +5781,7 @@ Please be patient and help solve the problem</translation>
     </message>
     <message>
         <source>Unable to send and receive messages, may result in leaving messages</source>
-        <translation>No messages can be sent or received; customers may leave messages</translation>
+        <translation>Customers can only leave messages</translation>
     </message>
     <message>
         <source>suspend</source>
@@ -5789,7 +5789,7 @@ Please be patient and help solve the problem</translation>
     </message>
     <message>
         <source>Can accommodate current customers, unable to accommodate new customers</source>
-        <translation>Serve the current customers, take no new ones</translation>
+        <translation>Serves current customers only</translation>
     </message>
 </context>
 <context>
@@ -6627,7 +6627,7 @@ Status: %2</translation>
     </message>
     <message>
         <source>Unable to send and receive messages, may result in leaving messages</source>
-        <translation>No messages can be sent or received; customers may leave messages</translation>
+        <translation>Customers can only leave messages</translation>
     </message>
     <message>
         <source>suspend</source>
@@ -6635,7 +6635,7 @@ Status: %2</translation>
     </message>
     <message>
         <source>Can accommodate current customers, unable to accommodate new customers</source>
-        <translation>Serve the current customers, take no new ones</translation>
+        <translation>Serves current customers only</translation>
     </message>
     <message>
         <source>All online</source>
