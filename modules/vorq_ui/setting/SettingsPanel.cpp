@@ -171,6 +171,7 @@ QScrollArea* SettingsPanel::createScrollArea()
     createAiAssistanceArea();
     createSecurityArea();
     m_contentLayout->addStretch();
+    connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &SettingsPanel::followScroll);
     return area;
 }
 
@@ -207,9 +208,47 @@ void SettingsPanel::slotNavButtonClicked(int id)
         changeAreaState(m_currentNavID, false);
     changeAreaState(id, true);
     m_currentNavID = id;
+    if (m_followingScroll)
+        return;
     const QLabel* title = m_areaTitles.value(id);
     const int y = title ? title->y() : 0;
+    // The area chosen stays marked where the page cannot bring its title to the top.
+    m_followingScroll = true;
     m_scrollArea->verticalScrollBar()->setSliderPosition(y <= kTitleMargin ? 0 : y - kTitleMargin);
+    m_followingScroll = false;
+}
+
+void SettingsPanel::followScroll(int position)
+{
+    if (!m_navBar || !m_scrollArea || m_followingScroll)
+        return;
+    // The last shown area whose title the scroll has reached; at the bottom the last area.
+    const QScrollBar* bar = m_scrollArea->verticalScrollBar();
+    int reached = 0;
+    int reachedY = -1;
+    int lastShown = 0;
+    int lastY = -1;
+    for (auto it = m_areaTitles.cbegin(); it != m_areaTitles.cend(); ++it) {
+        const QLabel* title = it.value();
+        const QWidget* button = m_navButtons.value(it.key());
+        if (!title || title->isHidden() || !button || button->isHidden())
+            continue;
+        if (title->y() > lastY) {
+            lastY = title->y();
+            lastShown = it.key();
+        }
+        if (title->y() - kTitleMargin <= position && title->y() > reachedY) {
+            reachedY = title->y();
+            reached = it.key();
+        }
+    }
+    if (bar->maximum() > 0 && position >= bar->maximum())
+        reached = lastShown;
+    if (reached == 0 || reached == m_currentNavID)
+        return;
+    m_followingScroll = true;
+    m_navBar->setChecked(reached);
+    m_followingScroll = false;
 }
 
 void SettingsPanel::scrollToNavID(int id)
