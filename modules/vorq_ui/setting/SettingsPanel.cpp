@@ -11,6 +11,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui/reception/session/tree/SessionCell.h"
 #include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ipc/MultiAccount/MAManager.h"
@@ -741,6 +742,8 @@ QVBoxLayout* SettingsPanel::createOnlineConsultationLayout()
 {
     auto* repeatIcon = new PushButton(this);
     repeatIcon->setObjectName(QStringLiteral("RepeatIcon"));
+    // The list's mark in the language shown.
+    repeatIcon->setStyleSheet(QStringLiteral("border-image: url(%1);").arg(SessionCell::repeatMarkPicture()));
     repeatIcon->setFixedSize(DpiTool::scaleDefault(QSize(16, 16)));
     // The mark the list shows, not a control: neither the keyboard nor the mouse stops at it.
     repeatIcon->setFocusPolicy(Qt::NoFocus);

@@ -19,6 +19,7 @@
 #include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/CustomPainter.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/LanguageManager.h"
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeText.h"
@@ -673,7 +674,7 @@ void SessionCell::drawRow(TreeNode* node, CustomPainter& painter, const TreeCell
         const int y =
             compact ? scaledLength(m.line1Top) + (scaledLength(m.line1Height) - h) - 1 : scaledLength(m.line1Top) + (scaledLength(m.line1Height) - h) / 2;
         QRect rect(x, y, w, h);
-        painter.drawSvgImage(QStringLiteral(":/svg/list/list_repeat_consult.svg"), rect);
+        painter.drawSvgImage(repeatMarkPicture(), rect);
         m_repeatRect = rect;
         x += w + 4;
     }
@@ -736,6 +737,14 @@ QRect SessionCell::staleArea(const QRect& row)
     QRect pill = m_waitRect;
     pill.setLeft(std::min(pill.left(), pill.right() + 1 - std::max(scaledLength(badge.width), noReplyBadgeWidth(badge, 11))));
     return withEdge(pill).translated(row.topLeft());
+}
+
+QString SessionBaseCell::repeatMarkPicture()
+{
+    // The Chinese mark holds a glyph an English agent cannot read.
+    return LanguageManager::Instance()->language() == LANGUAGE_CHINESE
+               ? QStringLiteral(":/svg/list/list_repeat_consult.svg")
+               : QStringLiteral(":/svg/list/list_repeat_consult_en.svg");
 }
 
 void SessionCell::drawBizTags(CustomPainter& painter, const TreeCellOption& option, const QSessionInfo& session, int& x)
