@@ -1131,9 +1131,11 @@ QVBoxLayout* SettingsPanel::createAiAssistanceLayout()
     };
     auto* columns = SettingsFunctionApi::createRow(0);
     columns->addSpacing(DpiTool::scaleDefault(62));
-    columns->addWidget(title(tr("scene"), QSize(94, 48)), 1);
+    QLabel* sceneTitle = title(tr("scene"), QSize(94, 48));
+    QLabel* pictureTitle = title(tr("scene image"), QSize(536, 48));
+    columns->addWidget(sceneTitle, 1);
     columns->addSpacing(DpiTool::scaleDefault(16));
-    columns->addWidget(title(tr("scene image"), QSize(536, 48)), 1);
+    columns->addWidget(pictureTitle, 1);
     columns->addStretch();
     auto* list = new BaseWidget;
     list->setObjectName(QStringLiteral("ScenceLayout"));
@@ -1150,7 +1152,9 @@ QVBoxLayout* SettingsPanel::createAiAssistanceLayout()
         return layout;
     std::weak_ptr<WeakFlag> life = m_lifeToken;
     QPointer<QVBoxLayout> listGuard(listLayout);
-    waiter->readAgentSwitchSetting([this, life, listGuard](const std::string& text) {
+    QPointer<QLabel> sceneGuard(sceneTitle);
+    QPointer<QLabel> pictureGuard(pictureTitle);
+    waiter->readAgentSwitchSetting([this, life, listGuard, sceneGuard, pictureGuard](const std::string& text) {
         if (life.expired() || !listGuard)
             return;
         Json::Value scenes;
@@ -1174,6 +1178,14 @@ QVBoxLayout* SettingsPanel::createAiAssistanceLayout()
             if (placeholder.isNull())
                 placeholder.load(QStringLiteral(":/svg/setting/agent_switch_default.svg"));
             listGuard->addWidget(createSceneSwitchItem(scene, JSONUtils::optBool("isOpen", flags), placeholder));
+        }
+        // No scene to set: a line that says so, not the table's headers over nothing.
+        if (rows == 0 && sceneGuard && pictureGuard) {
+            sceneGuard->hide();
+            pictureGuard->hide();
+            QLabel* none = SettingHandle::createAdapterTxtLabel(tr("No scenes to set for this shop yet"), font12(),
+                                                                QStringLiteral("ExplainLabel"));
+            listGuard->addWidget(none);
         }
     });
     return layout;

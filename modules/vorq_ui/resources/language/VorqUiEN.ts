@@ -5722,6 +5722,10 @@ Please be patient and help solve the problem</translation>
         <translation>Scene picture</translation>
     </message>
     <message>
+        <source>No scenes to set for this shop yet</source>
+        <translation>No scenes to set for this shop yet</translation>
+    </message>
+    <message>
         <source>Repeated consultation mark</source>
         <translation>Repeat consultation mark</translation>
     </message>

@@ -5718,6 +5718,10 @@ Please handle the situation patiently and actively resolve the issue</source>
         <translation>场景图片</translation>
     </message>
     <message>
+        <source>No scenes to set for this shop yet</source>
+        <translation>本店暂无可设置的场景</translation>
+    </message>
+    <message>
         <source>Repeated consultation mark</source>
         <translation>重复咨询标记</translation>
     </message>
