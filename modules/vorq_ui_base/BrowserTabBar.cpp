@@ -34,11 +34,11 @@ BrowserTabBar::BrowserTabBar(QWidget* parent)
     , m_content(new QFrame(this))
     , m_newTabButton(new QPushButton(this))
     , m_moveProxy(new BrowserTabMoveProxy)
+    , m_tabKeys(new CardGroup(this))
 {
     qRegisterMetaType<TabDataPtr>("vorq::TabDataPtr");
     m_content->show();
     m_newTabButton->setObjectName(QStringLiteral("TabBarNewTabButton"));
-    m_newTabButton->setFocusPolicy(Qt::NoFocus);
     m_newTabButton->setToolTip(tr("New tab"));
     m_newTabButton->setCursor(Qt::PointingHandCursor);
     m_newTabButton->setAttribute(Qt::WA_StyledBackground);
@@ -61,6 +61,7 @@ BrowserTabBar::~BrowserTabBar()
 BrowserTabButton* BrowserTabBar::makeButton(TabDataPtr data, const QString& iconPath, bool loading)
 {
     auto* const button = new BrowserTabButton(data, iconPath, loading, this, m_content);
+    m_tabKeys->add(button);
     connect(button, &BrowserTabButton::SigChangeClicked, this, &BrowserTabBar::SlotChangeClicked);
     connect(button, &BrowserTabButton::SigCloseClicked, this, &BrowserTabBar::SlotCloseClicked);
     connect(button, &BrowserTabButton::SigMenuClicked, this, &BrowserTabBar::SlotMenuClicked);
@@ -536,7 +537,7 @@ void BrowserTabBar::SlotMenuClicked(TabDataPtr data)
         actions[RecoverAction]->setEnabled(CheckRecoveryItem());
     // The owner may delete the strip while the menu runs.
     NestedLoop loop(this);
-    m_menu->exec(QCursor::pos());
+    m_menu->exec(Menu::openingPoint(QCursor::pos()));
     if (!loop.openerGone())
         ResizeButtons();
 }

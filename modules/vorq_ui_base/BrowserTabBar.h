@@ -13,6 +13,7 @@ class QPushButton;
 namespace vorq {
 
 class BrowserTabButton;
+class CardGroup;
 class BrowserTabMoveProxy;
 class ITabManager;
 class Menu;
@@ -159,6 +160,8 @@ private:
     QPushButton* m_newTabButton;
     QPointer<BrowserTabButton> m_draggedButton;
     BrowserTabMoveProxy* m_moveProxy;
+    // The tabs as one stop the arrows walk.
+    CardGroup* m_tabKeys;
     QList<BrowserTabButton*> m_buttons;
 };
 

@@ -7,6 +7,7 @@
 #include "inner/Badge.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -189,9 +190,28 @@ DataLabel::DataLabel(QWidget* parent, bool dragMode)
     }
 }
 
+void DataLabel::setClickedSignal(bool clickable)
+{
+    m_clickable = clickable;
+    setFocusPolicy(clickable && !m_dragMode ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void DataLabel::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (m_clickable && !m_dragMode && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (!event->isAutoRepeat())
+            emit sigClicked(this);
+        event->accept();
+        return;
+    }
+    BaseWidget::keyPressEvent(event);
+}
+
 void DataLabel::changeData(const QString& key, const QString& title, const QString& number, const QString& toolTip)
 {
-    m_clickable = false;
+    setClickedSignal(false);
     m_dataKey = key;
     m_numberLabel->setText(number);
     m_explanation = UiUtils::ToolTipWrap(UiUtils::boundedText(toolTip), UiUtils::getDefaultFont(12, 50), 320);
@@ -201,6 +221,8 @@ void DataLabel::changeData(const QString& key, const QString& title, const QStri
 void DataLabel::setTitle(const QString& title)
 {
     m_title = title;
+    // A reader hears the figure as it reads: its whole name, then its number.
+    setAccessibleName(UiUtils::boundedText(title) + QLatin1Char(' ') + m_numberLabel->text());
     updateGeometry();
     fitTitle();
 }

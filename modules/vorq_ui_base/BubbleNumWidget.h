@@ -86,7 +86,8 @@ public:
     QString dataKey() const { return m_dataKey; }
     // Another title for the same figure, as after a language change.
     void setTitle(const QString& title);
-    void setClickedSignal(bool clickable) { m_clickable = clickable; }
+    // A figure that opens something is a Tab stop, Space and Return opening it as the press does.
+    void setClickedSignal(bool clickable);
     bool clickable() const { return m_clickable; }
     void adjustForDpi() override {}
     // Wide enough for the whole title; narrower, the title ends in an ellipsis and shows
@@ -100,6 +101,7 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -45,6 +45,7 @@ void ComboBoxWidget::init()
         // Presses reach the selector; the keyboard and the reader reach it through the arrow.
         m_expandButton->setAttribute(Qt::WA_TransparentForMouseEvents);
         connect(m_expandButton, &QPushButton::clicked, this, &ComboBoxWidget::showPopup);
+        setFocusProxy(m_expandButton);
         m_label = new Label(this);
         m_label->setObjectName("ComboText");
         m_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -158,6 +159,7 @@ void ComboBoxWidget::showPopup()
     position.ry() += height() + DpiTool::scaleDefault(4);
     m_popup->move(position);
     m_popup->setFixedWidth(width());
+    m_popup->setCurrentRow(m_currentIndex);
     m_popup->show();
     m_popup->activateWindow();
     update();

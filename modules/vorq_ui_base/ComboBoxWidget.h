@@ -41,7 +41,9 @@ private:
 
 // The library's drop-down selector: the current text and an arrow ("Expand"); a release
 // on it opens the list popup just under it, as wide as it, and choosing a row shows its
-// text and reports its index. The popup holds the items.
+// text and reports its index. The popup holds the items. The keyboard reaches it through
+// the arrow (its focus proxy), whose Space opens the list with the keyboard on the current
+// row; the arrows walk the rows and Space or Return chooses one.
 class VORQ_UI_BASE_EXPORT ComboBoxWidget : public BaseWidget, public IDpiAdapter
 {
     Q_OBJECT

@@ -9,14 +9,16 @@
 #include "vorq_base/TextUtils.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 
 namespace vorq {
 
 DateTimeSelector::DateTimeSelector(QWidget* parent)
-    : BaseWidget(parent)
+    : ClickableCard(parent)
 {
     initUi();
     initForDpi();
+    connect(this, &QAbstractButton::clicked, this, &DateTimeSelector::showPicker);
 }
 
 void DateTimeSelector::initUi()
@@ -26,8 +28,9 @@ void DateTimeSelector::initUi()
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_expandButton = new PushButton(this);
     m_expandButton->setObjectName("Expand");
-    // Presses reach the selector.
+    // Only a picture: presses and the keyboard reach the selector.
     m_expandButton->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_expandButton->setFocusPolicy(Qt::NoFocus);
     m_layout = new QHBoxLayout(this);
     m_layout->addWidget(m_label);
     m_layout->addWidget(m_expandButton);
@@ -84,21 +87,31 @@ void DateTimeSelector::updateDisplay()
     m_label->setText(m_dateTime.toString(format));
 }
 
+void DateTimeSelector::keyPressEvent(QKeyEvent* event)
+{
+    // A drop-down's key, as a combo box's.
+    if ((event->key() == Qt::Key_Down && event->modifiers() == Qt::AltModifier) || event->key() == Qt::Key_F4) {
+        event->accept();
+        showPicker();
+        return;
+    }
+    ClickableCard::keyPressEvent(event);
+}
+
 void DateTimeSelector::enterEvent(QEvent* event)
 {
     setCursor(Qt::PointingHandCursor);
-    BaseWidget::enterEvent(event);
+    ClickableCard::enterEvent(event);
 }
 
 void DateTimeSelector::leaveEvent(QEvent* event)
 {
-    BaseWidget::leaveEvent(event);
+    ClickableCard::leaveEvent(event);
     update();
 }
 
-void DateTimeSelector::mouseReleaseEvent(QMouseEvent* event)
+void DateTimeSelector::showPicker()
 {
-    BaseWidget::mouseReleaseEvent(event);
     if (!m_picker) {
         m_picker = new DateTimePicker(this);
         m_picker->setObjectName("DateTimePicker");

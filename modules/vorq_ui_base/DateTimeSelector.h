@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BaseWidget.h"
+#include "ClickableCard.h"
 #include "vorq_ui_base_export.h"
 
 #include <QDateTime>
@@ -14,11 +14,13 @@ class DateTimePicker;
 class Label;
 class PushButton;
 
-// A date-and-time field like the combo box: a release opens a drop-down calendar with a
-// time field, "today" and "clear"; every change there is taken over at once and
-// reported. Invalid (the placeholder shows) until a value is chosen or set. Shown and
-// picked on the merchant's clock (TextUtils::merchantZone), whatever the machine's zone.
-class VORQ_UI_BASE_EXPORT DateTimeSelector : public BaseWidget
+// A date-and-time field like the combo box: a click, Space, Return or Alt+Down opens a
+// drop-down calendar with a time field, "today" and "clear"; every change there is taken
+// over at once and reported, and Return on a day closes it. Invalid (the placeholder shows)
+// until a value is chosen or set. Shown and picked on the merchant's clock
+// (TextUtils::merchantZone), whatever the machine's zone. A Tab stop (ClickableCard) named
+// by its accessible name and the text it shows.
+class VORQ_UI_BASE_EXPORT DateTimeSelector : public ClickableCard
 {
     Q_OBJECT
 public:
@@ -40,7 +42,7 @@ signals:
     void sigDateTimeChanged(const QDateTime& dateTime);
 
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void enterEvent(QEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
@@ -52,6 +54,7 @@ private:
     void initUi();
     void initForDpi();
     void updateDisplay();
+    void showPicker();
 
     QHBoxLayout* m_layout = nullptr;
     Label* m_label = nullptr;

@@ -7,6 +7,7 @@
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
@@ -33,6 +34,8 @@ void GroupTitleWidget::initUi()
     m_iconButton->setObjectName("GroupTitleIcon");
     m_iconButton->setCheckable(true);
     m_iconButton->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_iconButton->installEventFilter(this);
+    setFocusProxy(m_iconButton);
     m_title = new Label(this);
     m_title->setObjectName("GroupTitleName");
     m_alertDot = new InfoAlertDot(this);
@@ -106,6 +109,23 @@ void GroupTitleWidget::slotToggleChanged(bool checked)
 {
     m_expanded = checked;
     emit sigToggleChanged(checked);
+}
+
+bool GroupTitleWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    // The arrow's keys are the header's click, exclusive set and all.
+    if (watched == m_iconButton && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool clicks = key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (clicks && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (event->type() == QEvent::KeyRelease && !key->isAutoRepeat()) {
+                click();
+                emit sigClicked();
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void GroupTitleWidget::mousePressEvent(QMouseEvent*) {}

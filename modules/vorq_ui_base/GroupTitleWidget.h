@@ -17,7 +17,9 @@ class Label;
 
 // The header row of a collapsible group in a list: an arrow ("GroupTitleIcon", checked
 // while expanded), the name and an optional red dot. A release toggles it; as one of an
-// exclusive set of headers, the checked one unchecks through sigNoTitleChecked instead.
+// exclusive set of headers, the checked one unchecks through sigNoTitleChecked instead. The
+// arrow is the header's stop for the keyboard (its focus proxy): Space and Return on it do
+// what the release does.
 class VORQ_UI_BASE_EXPORT GroupTitleWidget : public QWidget, public IDpiAdapter
 {
     Q_OBJECT
@@ -47,6 +49,7 @@ protected slots:
     void slotToggleChanged(bool checked);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Swallowed: only the release acts.
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -99,6 +99,8 @@ void InfoTipWidget::initUi()
     m_linkLabel = new Label(this);
     m_linkLabel->setTextFormat(Qt::RichText);
     m_linkLabel->setOpenExternalLinks(false);
+    // Tab reaches the link and Return opens it.
+    m_linkLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     m_linkLabel->setObjectName("DetailWebUrl");
     m_linkLabel->setAlignment(Qt::AlignCenter);
     m_closeButton = new PushButton(this);

@@ -74,7 +74,6 @@ void InteractiveButtonBase::init()
     connect(m_anchorTimer, &QTimer::timeout, this, &InteractiveButtonBase::anchorTimeOut);
     setWaterRipple(true);
     connect(this, &QPushButton::clicked, this, &InteractiveButtonBase::slotClicked);
-    setFocusPolicy(Qt::NoFocus);
 }
 
 void InteractiveButtonBase::setClock(Clock clock)

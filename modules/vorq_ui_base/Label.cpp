@@ -6,7 +6,10 @@
 #include "vorq_base/ImageUtils.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMetaEnum>
+#include <QTextBlock>
+#include <QTextDocument>
 
 namespace vorq {
 
@@ -48,6 +51,56 @@ void Label::showIcon(const QString& path)
     if (!::ImageUtils::readImage(path, width(), height(), pixmap))
         pixmap = QPixmap();
     setPixmap(pixmap);
+}
+
+namespace {
+
+// Whether the text holds a link Qt's label would put the keyboard on: without one, its move
+// to the next link would move the keyboard on to the next widget instead.
+bool holdsALink(const QLabel& label)
+{
+    const QString text = label.text();
+    const bool rich = label.textFormat() == Qt::RichText
+                      || (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+    if (!rich)
+        return false;
+    QTextDocument document;
+    document.setHtml(text);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.isAnchor() && format.hasProperty(QTextFormat::AnchorHref))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void Label::focusInEvent(QFocusEvent* event)
+{
+    QLabel::focusInEvent(event);
+    const bool tab = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    if (tab && (textInteractionFlags() & Qt::LinksAccessibleByKeyboard) && holdsALink(*this))
+        QLabel::focusNextPrevChild(event->reason() == Qt::TabFocusReason);
+}
+
+bool Label::focusNextPrevChild(bool next)
+{
+    // Qt's step back from a link at the text's start finds that same link again, and
+    // Shift+Tab would never leave the label: from there it goes on to the stop before.
+    if (!next && (textInteractionFlags() & Qt::LinksAccessibleByKeyboard) && selectionStart() == 0)
+        return QFrame::focusNextPrevChild(false);
+    return QLabel::focusNextPrevChild(next);
+}
+
+void Label::keyPressEvent(QKeyEvent* event)
+{
+    QLabel::keyPressEvent(event);
+    const bool returnKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (returnKey && (textInteractionFlags() & Qt::LinksAccessibleByKeyboard) && hasFocus())
+        event->accept();
 }
 
 void Label::mouseDoubleClickEvent(QMouseEvent* event)

@@ -47,6 +47,11 @@ signals:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // Tab into a label of links the keyboard reaches is on its first (Shift+Tab its last);
+    // Return there opens the link, and goes no further (to a dialog's default button).
+    bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     LabelType m_labelType = UnKnownType;

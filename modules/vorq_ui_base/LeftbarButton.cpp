@@ -8,10 +8,13 @@
 #include "inner/Badge.h"
 
 #include <QFontMetrics>
-#include <QMouseEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOption>
 #include <QSvgRenderer>
+
+#include <algorithm>
+#include <utility>
 
 namespace vorq {
 
@@ -170,12 +173,51 @@ void LeftbarButton::leaveEvent(QEvent* event)
     PushButton::leaveEvent(event);
 }
 
-void LeftbarButton::mouseReleaseEvent(QMouseEvent* event)
+void LeftbarButton::focusInEvent(QFocusEvent* event)
 {
-    // The standard click checks a checkable button (once, in a group or not); an exclusive
-    // group keeps its checked button checked.
-    PushButton::mouseReleaseEvent(event);
-    update();
+    // Past the button's own focus-in: for a grouped button it takes the Tab stop from the
+    // other pages' buttons, so that only the checked page would be reached by Tab.
+    QWidget::focusInEvent(event);
+}
+
+void LeftbarButton::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        // Return clicks as Space does: on its release.
+        QKeyEvent space(event->type(), Qt::Key_Space, event->modifiers(), QStringLiteral(" "), event->isAutoRepeat());
+        PushButton::keyPressEvent(&space);
+        event->setAccepted(space.isAccepted());
+        return;
+    }
+    if (key != Qt::Key_Up && key != Qt::Key_Down && key != Qt::Key_Left && key != Qt::Key_Right) {
+        PushButton::keyPressEvent(event);
+        return;
+    }
+    // The arrows move to the previous or next button, in reading order, and open nothing:
+    // in an exclusive group Qt's would open each page passed.
+    QVector<LeftbarButton*> column;
+    for (LeftbarButton* button : parentWidget()->findChildren<LeftbarButton*>(QString(), Qt::FindDirectChildrenOnly))
+        if (button->isVisible() && button->isEnabled() && (button->focusPolicy() & Qt::TabFocus))
+            column << button;
+    std::sort(column.begin(), column.end(), [](const LeftbarButton* a, const LeftbarButton* b) {
+        return std::make_pair(a->y(), a->x()) < std::make_pair(b->y(), b->x());
+    });
+    const int at = column.indexOf(this) + (key == Qt::Key_Up || key == Qt::Key_Left ? -1 : 1);
+    if (at >= 0 && at < column.size())
+        column[at]->setFocus(key == Qt::Key_Up || key == Qt::Key_Left ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    event->accept();
+}
+
+void LeftbarButton::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        QKeyEvent space(event->type(), Qt::Key_Space, event->modifiers(), QStringLiteral(" "), event->isAutoRepeat());
+        PushButton::keyReleaseEvent(&space);
+        event->setAccepted(space.isAccepted());
+        return;
+    }
+    PushButton::keyReleaseEvent(event);
 }
 
 void LeftbarButton::resizeEvent(QResizeEvent* event)

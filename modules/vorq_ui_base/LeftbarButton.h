@@ -12,7 +12,9 @@ namespace vorq {
 // One entry of the main window's left bar: a flat button painting an icon in three states
 // (normal, hovered, checked), an optional caption under it, an unread count badge or red
 // dot, an overlay and border, and the data of its left-bar item. A button without an item
-// id paints nothing of its own and reports nothing.
+// id paints nothing of its own and reports nothing. Each button is a Tab stop of its own,
+// grouped or not; Space and Return click it and the arrows move along the column without
+// opening anything.
 class VORQ_UI_BASE_EXPORT LeftbarButton : public PushButton
 {
     Q_OBJECT
@@ -68,7 +70,9 @@ protected:
     void checkStateSet() override;
     void enterEvent(QEvent* event) override;
     void leaveEvent(QEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

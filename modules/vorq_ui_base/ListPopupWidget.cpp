@@ -22,10 +22,11 @@ const int kExtraHeight = 8;
 } // namespace
 
 ListComboItem::ListComboItem(QWidget* parent)
-    : BaseWidget(parent)
+    : ClickableCard(parent)
     , m_label(new QLabel(this))
     , m_layout(new QHBoxLayout(this))
 {
+    connect(this, &QAbstractButton::clicked, this, [this] { emit sigClicked(m_label->text()); });
     setObjectName("ListComboItem");
     m_label->setObjectName("userLabel");
     m_label->setTextFormat(Qt::PlainText);
@@ -38,6 +39,7 @@ ListComboItem::ListComboItem(QWidget* parent)
 void ListComboItem::setText(const QString& text)
 {
     m_label->setText(text);
+    setAccessibleName(text);
 }
 
 QString ListComboItem::text() const
@@ -61,20 +63,13 @@ void ListComboItem::adjustForDpi()
 void ListComboItem::enterEvent(QEvent* event)
 {
     setHovered(true);
-    BaseWidget::enterEvent(event);
+    ClickableCard::enterEvent(event);
 }
 
 void ListComboItem::leaveEvent(QEvent* event)
 {
     setHovered(false);
-    BaseWidget::leaveEvent(event);
-}
-
-void ListComboItem::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        emit sigClicked(m_label->text());
-    BaseWidget::mouseReleaseEvent(event);
+    ClickableCard::leaveEvent(event);
 }
 
 ListPopupWidget::ListPopupWidget(QWidget* parent)
@@ -93,7 +88,10 @@ void ListPopupWidget::init()
     m_mainLayout = new QVBoxLayout(this);
     m_mainLayout->setSpacing(0);
     m_mainLayout->setContentsMargins(0, 0, 0, 0);
+    m_rows = new CardGroup(this);
     m_scrollArea = new QScrollArea(this);
+    // The rows take the keyboard, not the area around them.
+    m_scrollArea->setFocusPolicy(Qt::NoFocus);
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollArea->setWidgetResizable(true);
     m_contents = new BaseWidget(m_scrollArea);
@@ -117,6 +115,7 @@ void ListPopupWidget::addItem(const QString& text)
             [this, item](const QString& clicked) { emit sigClickRow(m_items.indexOf(item), clicked); });
     m_contentsLayout->addWidget(item);
     m_items.append(item);
+    m_rows->add(item);
     updateHeight();
 }
 
@@ -159,6 +158,8 @@ void ListPopupWidget::addComboWidgets(const QList<QWidget*>& widgets, int itemHe
         if (!widget)
             continue;
         m_contentsLayout->addWidget(widget);
+        if (auto* card = qobject_cast<ClickableCard*>(widget))
+            m_rows->add(card);
         ++m_comboCount;
     }
     m_comboItemHeight = itemHeight;
@@ -168,6 +169,17 @@ void ListPopupWidget::addComboWidgets(const QList<QWidget*>& widgets, int itemHe
 QString ListPopupWidget::getIndexText(int index) const
 {
     return index >= 0 && index < m_items.size() ? m_items.at(index)->text() : QString();
+}
+
+void ListPopupWidget::setCurrentRow(int index)
+{
+    const QList<ClickableCard*> rows = m_rows->cards();
+    if (rows.isEmpty())
+        return;
+    ClickableCard* row = index >= 0 && index < rows.size() ? rows.at(index) : rows.first();
+    m_rows->setCurrent(row);
+    // Hidden, it becomes the popup's focus: Qt gives a popup's focus the keyboard as it opens.
+    row->setFocus(Qt::PopupFocusReason);
 }
 
 int ListPopupWidget::getTextIndex(const QString& text) const

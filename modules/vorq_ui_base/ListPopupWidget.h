@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BaseWidget.h"
+#include "ClickableCard.h"
 #include "DpiAdapterManager.h"
 #include "vorq_ui_base_export.h"
 
@@ -14,8 +15,9 @@ class QVBoxLayout;
 
 namespace vorq {
 
-// One text row of a list popup.
-class VORQ_UI_BASE_EXPORT ListComboItem : public BaseWidget, public IDpiAdapter
+// One text row of a list popup: a card (ClickableCard) named by its text, chosen by a
+// click, Space or Return.
+class VORQ_UI_BASE_EXPORT ListComboItem : public ClickableCard, public IDpiAdapter
 {
     Q_OBJECT
 public:
@@ -33,7 +35,6 @@ signals:
 protected:
     void enterEvent(QEvent* event) override;
     void leaveEvent(QEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QLabel* m_label;
@@ -41,7 +42,8 @@ private:
 };
 
 // The drop-down list of a combo box: text rows (or caller-made widgets) in a scroll area,
-// at most five rows high, telling the row clicked.
+// at most five rows high, telling the row clicked. Its rows (and caller-made rows that are
+// cards) are one stop the arrows walk; it opens with the keyboard on its current row.
 class VORQ_UI_BASE_EXPORT ListPopupWidget : public BaseWidget, public IDpiAdapter
 {
     Q_OBJECT
@@ -62,6 +64,9 @@ public:
     bool isEmpty() const { return m_items.isEmpty(); }
     // Empty out of range.
     QString getIndexText(int index) const;
+    // The row the keyboard is on when the popup opens (the text rows' index, else the
+    // caller-made rows'); out of range, the first.
+    void setCurrentRow(int index);
     // The first row of exactly this text, or -1.
     int getTextIndex(const QString& text) const;
     // Design pixels; applied at the next DPI adjustment.
@@ -95,6 +100,7 @@ private:
     QScrollArea* m_scrollArea = nullptr;
     BaseWidget* m_contents = nullptr;
     QVBoxLayout* m_contentsLayout = nullptr;
+    CardGroup* m_rows = nullptr;
 };
 
 } // namespace vorq

@@ -2,12 +2,15 @@
 
 #include "BaseWidget.h"
 #include "DpiTool.h"
+#include "FocusMark.h"
 #include "UiUtils.h"
 #include "inner/DialogParts.h"
 
 #include "vorq_base/ImageUtils.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QIcon>
 #include <QProxyStyle>
 
@@ -51,6 +54,22 @@ Menu::Menu(int fontSize, QWidget* parent)
     : QMenu(parent)
 {
     initMenu(0, fontSize);
+}
+
+QPoint Menu::openingPoint(const QPoint& pointer, QWidget* control)
+{
+    if (!FocusMark::keyboardInput())
+        return pointer;
+    if (!control)
+        control = QApplication::focusWidget();
+    if (!control)
+        return pointer;
+    if (auto* view = qobject_cast<QAbstractItemView*>(control); view && view->currentIndex().isValid()) {
+        const QRect row = view->visualRect(view->currentIndex()) & view->viewport()->rect();
+        if (!row.isEmpty())
+            return view->viewport()->mapToGlobal(QPoint(row.left(), row.bottom() + 1));
+    }
+    return control->mapToGlobal(QPoint(0, control->height()));
 }
 
 void Menu::initMenu(int minimumWidth, int fontSize)

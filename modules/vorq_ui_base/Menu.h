@@ -30,6 +30,11 @@ public:
     void setAction(const QString& iconPath, const QString& text, Handler handler);
     void setAction(const QString& text, Handler handler);
 
+    // Where a menu opens: at `pointer` (the pointer's place, with the caller's offset) when the
+    // pointer opened it, under its control when a key did: `control`, else the control the
+    // keyboard is on (a view's current row).
+    static QPoint openingPoint(const QPoint& pointer, QWidget* control = nullptr);
+
 private:
     void initMenu(int minimumWidth, int fontSize);
     // The action joins the menu, connected to the handler unless it is empty.

@@ -8,6 +8,7 @@
 #include "UiUtils.h"
 #include "inner/Badge.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -100,6 +101,10 @@ void NavWidget::initUi()
         // Every click reaches the item itself.
         button->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
+    // The icon is the item's stop for the keyboard; its Space and Return are the item's click.
+    m_nameButton->setFocusPolicy(Qt::NoFocus);
+    m_iconButton->installEventFilter(this);
+    setFocusProxy(m_iconButton);
     m_layout = new QVBoxLayout(this);
     m_layout->addStretch();
     m_layout->addWidget(m_iconButton, 0, Qt::AlignHCenter | Qt::AlignVCenter);
@@ -173,6 +178,20 @@ void NavWidget::click()
 void NavWidget::adjustForDpi()
 {
     initForDpi();
+}
+
+bool NavWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_iconButton && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool clicks = key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (clicks && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (event->type() == QEvent::KeyRelease && !key->isAutoRepeat())
+                click();
+            return true;
+        }
+    }
+    return BaseWidget::eventFilter(watched, event);
 }
 
 void NavWidget::slotToggleChanged(bool checked)

@@ -47,7 +47,8 @@ private:
 // A navigation item: an icon button ("NavIcon") above a name button ("NavIconName"), with a
 // count bubble and an alert dot made on first use. Clicks anywhere on the item but its
 // top-left strip toggle both buttons and report sigClicked; hovering shows the checked look
-// (the "checked" property).
+// (the "checked" property). The icon is its stop for the keyboard (its focus proxy), where Space
+// and Return click the item.
 class VORQ_UI_BASE_EXPORT NavWidget : public BaseWidget, public IDpiAdapter
 {
     Q_OBJECT
@@ -73,6 +74,7 @@ public slots:
     void slotToggleChanged(bool checked);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void enterEvent(QEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -15,6 +15,7 @@ PushButton::PushButton(const QString& text, QWidget* parent)
     : QPushButton(text, parent)
 {
     setCursor(Qt::PointingHandCursor);
+    tellKeyClicks();
 }
 
 PushButton::PushButton(QWidget* parent)
@@ -22,6 +23,16 @@ PushButton::PushButton(QWidget* parent)
 {
     setCursor(Qt::PointingHandCursor);
     setFont(UiUtils::getDefaultFont(12, 50));
+    tellKeyClicks();
+}
+
+void PushButton::tellKeyClicks()
+{
+    // A click by Space or Return (or the program's) is the left button's release too.
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (!m_inRelease)
+            emit buttonClicked(true);
+    });
 }
 
 void PushButton::SetEnterKeyDisable(bool disable)
@@ -35,7 +46,9 @@ void PushButton::mouseReleaseEvent(QMouseEvent* event)
         emit buttonClicked(true);
     else if (event->button() == Qt::RightButton)
         emit buttonClicked(false);
+    m_inRelease = true;
     QPushButton::mouseReleaseEvent(event);
+    m_inRelease = false;
 }
 
 void PushButton::keyPressEvent(QKeyEvent* event)

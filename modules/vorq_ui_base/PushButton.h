@@ -23,7 +23,8 @@ public:
 signals:
     // Once per entry of the pointer.
     void hovered();
-    // Every left (true) or right (false) release, wherever the pointer is.
+    // Every left (true) or right (false) release, wherever the pointer is, and every click
+    // by Space or Return (true).
     void buttonClicked(bool bLeft);
     void sigMove();
 
@@ -36,8 +37,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void tellKeyClicks();
+
     bool m_hovered = false;
     bool m_enterKeyDisabled = false;
+    // In the pointer's release: its click is told by the release already.
+    bool m_inRelease = false;
 };
 
 // A text button that reports every entry of the pointer.

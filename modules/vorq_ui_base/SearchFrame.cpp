@@ -41,11 +41,12 @@ void SearchFrame::initUi()
     m_lineEdit = new LineEdit(this);
     m_lineEdit->setObjectName("InputLineEdit");
     m_lineEdit->setMaxLength(30);
-    m_lineEdit->setFocusPolicy(Qt::ClickFocus);
+    // A Tab stop, as every field; its clear mark too while it shows.
+    m_lineEdit->setFocusPolicy(Qt::StrongFocus);
     m_clearButton = new PushButton(this);
     m_clearButton->setObjectName("SearchFrameClear");
     m_clearButton->setToolTip(tr("Clear"));
-    m_clearButton->setFocusPolicy(Qt::NoFocus);
+    m_clearButton->setFocusPolicy(Qt::StrongFocus);
     m_clearButton->hide();
     m_layout = new QHBoxLayout(this);
     m_layout->addWidget(m_searchIcon);
@@ -66,8 +67,12 @@ void SearchFrame::initForDpi()
 void SearchFrame::initConnectSignals()
 {
     connect(m_clearButton, &QPushButton::clicked, this, [this] {
+        // Cleared by key, the keyboard stays in the field.
+        const bool keyboardHere = m_clearButton->hasFocus();
         m_lineEdit->clear();
         m_clearButton->hide();
+        if (keyboardHere)
+            m_lineEdit->setFocus(Qt::OtherFocusReason);
     });
     connect(m_lineEdit, &QLineEdit::textChanged, this, &SearchFrame::onTextChanged);
     connect(m_lineEdit, &LineEdit::sigFocus, this, &SearchFrame::onFocus);

@@ -9,6 +9,7 @@
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -49,11 +50,15 @@ const PresenceRow kPresenceRows[] = {
 } // namespace
 
 SwitchButton::SwitchButton(QWidget* parent)
-    : QWidget(parent)
+    : ClickableCard(parent)
     , m_timer(new QTimer(this))
 {
+    setCheckable(true);
+    setActsOnPress(Qt::AllButtons);
+    setReturnClicks(false);
     m_timer->setInterval(UiTimings::current().switchSlideStep);
     connect(m_timer, &QTimer::timeout, this, &SwitchButton::updateValue);
+    connect(this, &QAbstractButton::clicked, this, &SwitchButton::flipped);
 }
 
 void SwitchButton::setSpace(int space)
@@ -61,17 +66,12 @@ void SwitchButton::setSpace(int space)
     store(this, m_space, space);
 }
 
-void SwitchButton::setRadius(int radius)
-{
-    store(this, m_radius, radius);
-}
-
 void SwitchButton::setChecked(bool checked)
 {
-    if (checked == m_checked)
+    if (checked == isChecked())
         return;
     m_timer->stop();
-    m_checked = checked;
+    ClickableCard::setChecked(checked);
     m_startX = checked ? width() - height() : 0;
     update();
 }
@@ -79,11 +79,6 @@ void SwitchButton::setChecked(bool checked)
 void SwitchButton::setShowText(bool show)
 {
     store(this, m_showText, show);
-}
-
-void SwitchButton::setShowCircle(bool show)
-{
-    store(this, m_showCircle, show);
 }
 
 void SwitchButton::setAnimation(bool on)
@@ -126,13 +121,12 @@ void SwitchButton::setTextOff(const QString& text)
     store(this, m_textOff, text);
 }
 
-void SwitchButton::mousePressEvent(QMouseEvent*)
+void SwitchButton::flipped(bool checked)
 {
-    m_checked = !m_checked;
-    emit statusChanged(m_checked);
+    emit statusChanged(checked);
     // At least a pixel: a switch narrower than ten would never reach its end.
     m_step = std::max(1, width() / 10);
-    m_endX = m_checked ? width() - height() : 0;
+    m_endX = checked ? width() - height() : 0;
     if (m_animation) {
         m_timer->start(UiTimings::current().switchSlideStep);
     } else {
@@ -143,9 +137,10 @@ void SwitchButton::mousePressEvent(QMouseEvent*)
 
 void SwitchButton::updateValue()
 {
-    if (m_checked && m_startX < m_endX) {
+    const bool on = isChecked();
+    if (on && m_startX < m_endX) {
         m_startX = std::min(m_startX + m_step, m_endX);
-    } else if (!m_checked && m_startX > m_endX) {
+    } else if (!on && m_startX > m_endX) {
         m_startX = std::max(m_startX - m_step, m_endX);
     } else {
         m_startX = m_endX;
@@ -162,7 +157,8 @@ void SwitchButton::paintEvent(QPaintEvent*)
     const int h = height();
     const int d = std::min(w, h);
 
-    QColor track = m_checked ? m_bgColourOn : m_bgColourOff;
+    const bool on = isChecked();
+    QColor track = on ? m_bgColourOn : m_bgColourOff;
     if (!isEnabled())
         track.setAlpha(60);
     QPainterPath path;
@@ -176,19 +172,19 @@ void SwitchButton::paintEvent(QPaintEvent*)
 
     const int g = d - 2 * m_space - 5;
     painter.setPen(m_textColour);
-    if (m_checked)
+    if (on)
         painter.drawText(QRect(0, 0, w - g, h), Qt::AlignCenter, m_textOn);
     else
         painter.drawText(QRect(g, 0, w - g, h), Qt::AlignCenter, m_textOff);
 
     painter.setPen(Qt::NoPen);
-    painter.setBrush(m_checked ? m_sliderColourOn : m_sliderColourOff);
+    painter.setBrush(on ? m_sliderColourOn : m_sliderColourOff);
     const int slider = d - 2 * m_space;
     painter.drawEllipse(m_space + m_startX, m_space, slider, slider);
 }
 
 StateSwitchWidget::StateSwitchWidget(bool newStyle, QWidget* parent)
-    : BaseWidget(parent)
+    : ClickableCard(parent)
     , m_newStyle(newStyle)
 {
     init();
@@ -218,12 +214,9 @@ void StateSwitchWidget::initUi()
     m_layout->addWidget(m_stateText);
     m_arrow = new PushButton(this);
     m_arrow->setObjectName(m_newStyle ? "NewDownIcon" : "DownIcon");
+    // Only a picture: the pill is the control.
     m_arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
-    // The pill's stop for the keyboard and the reader: pressed, it opens what a click opens.
-    connect(m_arrow, &QPushButton::clicked, this, [this] {
-        if (m_clickable)
-            emit clicked();
-    });
+    m_arrow->setFocusPolicy(Qt::NoFocus);
     m_layout->addWidget(m_arrow);
     if (m_newStyle)
         m_layout->addStretch();
@@ -277,16 +270,45 @@ void StateSwitchWidget::changState(const QString& name)
         }
         m_stateKey = name;
         m_stateName = tr(row.name);
-        m_arrow->setAccessibleName(tr("Status: %1").arg(m_stateName));
+        setAccessibleName(tr("Status: %1").arg(m_stateName));
         m_pillColour = QColor(row.colour);
     }
     fitStateText();
     repaint();
 }
 
+void StateSwitchWidget::setClickEnable(bool clickable)
+{
+    m_clickable = clickable;
+    setFocusPolicy(clickable ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+bool StateSwitchWidget::hitButton(const QPoint& pos) const
+{
+    return m_clickable && ClickableCard::hitButton(pos);
+}
+
+void StateSwitchWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (!m_clickable) {
+        event->ignore();
+        return;
+    }
+    ClickableCard::keyPressEvent(event);
+}
+
+void StateSwitchWidget::keyReleaseEvent(QKeyEvent* event)
+{
+    if (!m_clickable) {
+        event->ignore();
+        return;
+    }
+    ClickableCard::keyReleaseEvent(event);
+}
+
 void StateSwitchWidget::resizeEvent(QResizeEvent* event)
 {
-    BaseWidget::resizeEvent(event);
+    ClickableCard::resizeEvent(event);
     fitStateText();
 }
 
@@ -294,7 +316,7 @@ void StateSwitchWidget::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange && !m_stateKey.isEmpty())
         changState(m_stateKey);
-    BaseWidget::changeEvent(event);
+    ClickableCard::changeEvent(event);
 }
 
 // The new style's text has only what the icon and the arrow leave of a fixed width: a name
@@ -322,7 +344,7 @@ void StateSwitchWidget::fitStateText()
 
 void StateSwitchWidget::paintEvent(QPaintEvent* event)
 {
-    BaseWidget::paintEvent(event);
+    ClickableCard::paintEvent(event);
     if (m_newStyle)
         return;
     QPainter painter(this);
@@ -331,13 +353,6 @@ void StateSwitchWidget::paintEvent(QPaintEvent* event)
     painter.setBrush(m_pillColour);
     const int radius = DpiTool::scaleDefault(2);
     painter.drawRoundedRect(rect(), radius, radius);
-}
-
-void StateSwitchWidget::mouseReleaseEvent(QMouseEvent* event)
-{
-    BaseWidget::mouseReleaseEvent(event);
-    if (m_clickable)
-        emit clicked();
 }
 
 SwitchWidget::SwitchWidget(QWidget* parent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BaseWidget.h"
+#include "ClickableCard.h"
 #include "DpiAdapterManager.h"
 #include "vorq_ui_base_export.h"
 
@@ -19,20 +20,19 @@ class PushButton;
 
 // A painted on/off switch: a pill-shaped track with a round slider that slides across one
 // step (a tenth of the width, at least a pixel) every UiTimings::switchSlideStep, and
-// optional on and off texts. A press of any button toggles it and reports statusChanged
-// at once.
-class VORQ_UI_BASE_EXPORT SwitchButton : public QWidget
+// optional on and off texts. A press of any pointer button toggles it and reports
+// statusChanged at once; so does Space, as for a check box (Return stays its dialog's).
+// A reader hears a check box and its state.
+class VORQ_UI_BASE_EXPORT SwitchButton : public ClickableCard
 {
     Q_OBJECT
 public:
     explicit SwitchButton(QWidget* parent = nullptr);
 
     int space() const { return m_space; }
-    int radius() const { return m_radius; }
-    bool checked() const { return m_checked; }
-    bool isCheckSate() const { return m_checked; }
+    bool checked() const { return isChecked(); }
+    bool isCheckSate() const { return isChecked(); }
     bool showText() const { return m_showText; }
-    bool showCircel() const { return m_showCircle; }
     bool animation() const { return m_animation; }
     QColor bgZavedOn() const { return m_bgColourOn; }
     QColor bgZavedOff() const { return m_bgColourOff; }
@@ -50,14 +50,10 @@ signals:
 
 public slots:
     void setSpace(int space);
-    // Kept for callers; the painting does not use it.
-    void setRadius(int radius);
     // Jumps to the state without sliding and without statusChanged.
     void setChecked(bool checked);
     // Kept for callers; set texts are always drawn.
     void setShowText(bool show);
-    // Kept for callers; the painting does not use it.
-    void setShowCircle(bool show);
     void setAnimation(bool on);
     void setBgZavedOn(const QColor& colour);
     void setBgZavedOff(const QColor& colour);
@@ -68,18 +64,17 @@ public slots:
     void setTextOff(const QString& text);
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private slots:
     void updateValue();
 
 private:
+    // The agent flipped it: the slider sets off and the change is told.
+    void flipped(bool checked);
+
     int m_space = 2;
-    int m_radius = 5;
-    bool m_checked = false;
     bool m_showText = false;
-    bool m_showCircle = false;
     bool m_animation = true;
     QColor m_bgColourOn{"#3186F5"};
     QColor m_bgColourOff{"#C6C8D2"};
@@ -95,9 +90,10 @@ private:
 };
 
 // The agent's presence (1 online, 3 suspended, 6 offline) as a coloured pill with a text
-// and an arrow, or in the new style as a status icon with a text. A release reports
-// clicked() while clickable.
-class VORQ_UI_BASE_EXPORT StateSwitchWidget : public BaseWidget, public IDpiAdapter
+// and an arrow, or in the new style as a status icon with a text. A card (ClickableCard)
+// named "Status: <state>": a release, Space or Return reports clicked() while clickable;
+// not clickable, it is no Tab stop.
+class VORQ_UI_BASE_EXPORT StateSwitchWidget : public ClickableCard, public IDpiAdapter
 {
     Q_OBJECT
 public:
@@ -108,17 +104,16 @@ public:
     // Shows the state of that name ("online", "suspend", "offline") without storing it.
     void changState(const QString& name);
     int getState() const { return m_state; }
-    void setClickEnable(bool clickable) { m_clickable = clickable; }
+    void setClickEnable(bool clickable);
     // Builds the control (once) and shows "online" again.
     void init();
     void adjustForDpi() override;
 
-signals:
-    void clicked();
-
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool hitButton(const QPoint& pos) const override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     // The state's name follows the interface language.
     void changeEvent(QEvent* event) override;

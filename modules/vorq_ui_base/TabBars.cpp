@@ -2,6 +2,7 @@
 
 #include "DpiTool.h"
 #include "TabData.h"
+#include "UiUtils.h"
 #include "inner/TabLayout.h"
 
 #include <QMouseEvent>
@@ -25,7 +26,7 @@ int pressedIndex(const QList<QPointer<TabItem>>& items)
 
 void TabItem::mousePressEvent(QMouseEvent* event)
 {
-    QFrame::mousePressEvent(event);
+    ClickableCard::mousePressEvent(event);
     if (event->button() == Qt::LeftButton) {
         m_pressed = true;
         m_pressPos = event->pos();
@@ -35,7 +36,7 @@ void TabItem::mousePressEvent(QMouseEvent* event)
 void TabItem::mouseMoveEvent(QMouseEvent* event)
 {
     if (!m_pressed || !m_checked) {
-        QFrame::mouseMoveEvent(event);
+        ClickableCard::mouseMoveEvent(event);
         return;
     }
     event->accept();
@@ -45,7 +46,7 @@ void TabItem::mouseMoveEvent(QMouseEvent* event)
 
 void TabItem::mouseReleaseEvent(QMouseEvent* event)
 {
-    QFrame::mouseReleaseEvent(event);
+    ClickableCard::mouseReleaseEvent(event);
     m_pressed = false;
     emit sigItemRelease();
 }
@@ -63,6 +64,13 @@ int HTabBar::addTab(TabItem* item)
         item->setParent(this);
     connect(item, &TabItem::sigItemRelease, this, &HTabBar::slotItemRelease);
     connect(item, &TabItem::sigItemMove, this, &HTabBar::slotItemMove);
+    // Tab reaches it where the bar is, after the tab before it, not at the window's end
+    // where a widget made late is put.
+    TabItem* before = nullptr;
+    for (const QPointer<TabItem>& made : qAsConst(m_items))
+        if (made)
+            before = made;
+    UiUtils::setTabOrderAfter(before ? static_cast<QWidget*>(before) : this, {item});
     m_items.append(item);
     resizeItems();
     return m_items.size();
@@ -217,6 +225,12 @@ int VTabBar::addTab(TabData* data)
     connect(item, &TabItem::sigItemMove, this, &VTabBar::slotItemMove);
     connect(item, &TabItem::sigItemRelease, this, &VTabBar::slotItemRelease);
     item->lower();
+    // As on the horizontal bar: where the bar is, after the tab before it.
+    TabItem* before = nullptr;
+    for (const QPointer<TabItem>& made : qAsConst(m_items))
+        if (made)
+            before = made;
+    UiUtils::setTabOrderAfter(before ? static_cast<QWidget*>(before) : this, {item});
     m_items.append(item);
     resizeItems();
     return m_items.size();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClickableCard.h"
 #include "vorq_ui_base_export.h"
 
 #include <QFrame>
@@ -11,13 +12,14 @@ namespace vorq {
 
 class TabData;
 
-// An item of the simple tab bars. Subclasses set the checked flag; only a checked item
-// follows the pointer.
-class VORQ_UI_BASE_EXPORT TabItem : public QFrame
+// An item of the simple tab bars, a card (ClickableCard): a click, Space or Return chooses
+// it (subclasses hear clicked). Subclasses set the checked flag; only a checked item follows
+// the pointer.
+class VORQ_UI_BASE_EXPORT TabItem : public ClickableCard
 {
     Q_OBJECT
 public:
-    using QFrame::QFrame;
+    using ClickableCard::ClickableCard;
 
     // The pointer's position at the last move minus the press position.
     QPoint getMovePosOffset() const { return m_moveOffset; }

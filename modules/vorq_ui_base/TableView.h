@@ -6,7 +6,8 @@
 
 namespace vorq {
 
-// The library's table view; SigMouseClicked is for owners to emit.
+// The library's table view; SigMouseClicked is for owners to emit. Tab leaves it, as it
+// leaves every control; the arrows walk its cells.
 class VORQ_UI_BASE_EXPORT TableView : public QTableView
 {
     Q_OBJECT
@@ -14,6 +15,7 @@ public:
     explicit TableView(QWidget* parent = nullptr)
         : QTableView(parent)
     {
+        setTabKeyNavigation(false);
     }
 
 signals:

@@ -12,7 +12,7 @@
 namespace vorq {
 
 ToolButton::ToolButton(QWidget* parent)
-    : BaseWidget(parent)
+    : ClickableCard(parent)
     , m_font(UiUtils::getDefaultFont(12, 50))
 {
     init();
@@ -41,6 +41,7 @@ void ToolButton::init()
 void ToolButton::setText(const QString& text)
 {
     m_text->setText(text);
+    setAccessibleName(text);
 }
 
 void ToolButton::setTextObjectName(const QString& name)
@@ -83,7 +84,6 @@ bool ToolButton::event(QEvent* event)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         setState("press");
-        emit clicked();
         break;
     case QEvent::MouseButtonRelease:
         setState("normal");
@@ -99,7 +99,7 @@ bool ToolButton::event(QEvent* event)
     default:
         break;
     }
-    return BaseWidget::event(event);
+    return ClickableCard::event(event);
 }
 
 } // namespace vorq

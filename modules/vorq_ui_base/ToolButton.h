@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BaseWidget.h"
+#include "ClickableCard.h"
 #include "vorq_ui_base_export.h"
 
 #include <QFont>
@@ -10,8 +10,9 @@ namespace vorq {
 class Label;
 
 // An icon followed by a text that hands its hover and press state to the style sheet
-// ("state" of both labels) and reports a press of any button as clicked.
-class VORQ_UI_BASE_EXPORT ToolButton : public BaseWidget
+// ("state" of both labels); a card (ClickableCard) named by its text: clicked on the
+// release, Space or Return.
+class VORQ_UI_BASE_EXPORT ToolButton : public ClickableCard
 {
     Q_OBJECT
 public:
@@ -24,9 +25,6 @@ public:
     // Both as given, not scaled.
     void setIconSize(const QSize& size);
     void setTextSize(const QSize& size);
-
-signals:
-    void clicked();
 
 protected:
     bool event(QEvent* event) override;

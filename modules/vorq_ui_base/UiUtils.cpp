@@ -681,4 +681,24 @@ void UiUtils::setTabOrderAfter(QWidget* place, const QVector<QWidget*>& stops)
     }
 }
 
+void UiUtils::setTabOrderOfLateHolder(QWidget* before, QWidget* holder)
+{
+    if (!before || !holder || before->window() != holder->window())
+        return;
+    QWidget* const window = holder->window();
+    QWidget* last = before;
+    QVector<QWidget*> stops;
+    QWidget* at = window;
+    do {
+        if (at == holder || holder->isAncestorOf(at)) {
+            if (at->focusPolicy() != Qt::NoFocus || at->focusProxy())
+                stops << at;
+        } else if (at == before || before->isAncestorOf(at)) {
+            last = at;
+        }
+        at = at->nextInFocusChain();
+    } while (at && at != window);
+    setTabOrderAfter(last, stops);
+}
+
 } // namespace vorq

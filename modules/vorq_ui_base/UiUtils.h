@@ -141,6 +141,10 @@ public:
     // that need not take the keyboard itself). Qt walks a widget made after the window was
     // laid out at the window's end, wherever it is shown.
     static void setTabOrderAfter(QWidget* place, const QVector<QWidget*>& stops);
+    // Puts a holder made after its window was laid out (a page made at its first showing)
+    // where it is laid out: its stops, in their own order, right after the last stop of
+    // `before` or of its children.
+    static void setTabOrderOfLateHolder(QWidget* before, QWidget* holder);
 };
 
 } // namespace vorq

@@ -1,13 +1,15 @@
 #include "UserHeadWidget.h"
 
 #include "AvatarImageCache.h"
+#include "ClickableCard.h"
 #include "DpiTool.h"
 #include "Label.h"
 #include "PushButton.h"
 
 #include "vorq_base/FileUtils.h"
 
-#include <QMouseEvent>
+#include <QEvent>
+#include <QMetaMethod>
 #include <QPainter>
 
 namespace vorq {
@@ -241,11 +243,40 @@ void UserHeadWidget::slotStatusBtnClicked()
     emit sigStatusClicked();
 }
 
-void UserHeadWidget::mouseReleaseEvent(QMouseEvent* event)
+void UserHeadWidget::connectNotify(const QMetaMethod& signal)
 {
-    if (event->button() == Qt::LeftButton)
-        emit sigHeadClicked(m_observer->avatarPath);
-    BaseWidget::mouseReleaseEvent(event);
+    BaseWidget::connectNotify(signal);
+    if (m_clicker || signal != QMetaMethod::fromSignal(&UserHeadWidget::sigHeadClicked))
+        return;
+    m_clicker = new ClickableCard(this);
+    m_clicker->setObjectName("HeadButton");
+    m_clicker->setAccessibleName(m_clickName.isEmpty() ? tr("Avatar") : m_clickName);
+    m_clicker->setGeometry(rect());
+    // Under the presence button and the icons, which answer the pointer themselves.
+    m_clicker->lower();
+    m_clicker->show();
+    connect(m_clicker, &QAbstractButton::clicked, this, [this] { emit sigHeadClicked(m_observer->avatarPath); });
+}
+
+void UserHeadWidget::changeEvent(QEvent* event)
+{
+    BaseWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange && m_clicker && m_clickName.isEmpty())
+        m_clicker->setAccessibleName(tr("Avatar"));
+}
+
+void UserHeadWidget::setClickName(const QString& name)
+{
+    m_clickName = name;
+    if (m_clicker)
+        m_clicker->setAccessibleName(name);
+}
+
+void UserHeadWidget::resizeEvent(QResizeEvent* event)
+{
+    BaseWidget::resizeEvent(event);
+    if (m_clicker)
+        m_clicker->setGeometry(rect());
 }
 
 void UserHeadWidget::paintEvent(QPaintEvent* event)

@@ -11,6 +11,7 @@
 
 namespace vorq {
 
+class ClickableCard;
 class Label;
 class PushButton;
 struct AvatarImageObserver;
@@ -19,7 +20,9 @@ struct AvatarImageObserver;
 // picture when so marked), with an optional badge frame over it, a presence button
 // ("statusSwitchButton") in the bottom-right corner, an optional application icon at the
 // bottom centre and an optional mobile-presence icon. While the avatar file is read the
-// widget waits in the cache; destroying it takes it out.
+// widget waits in the cache; destroying it takes it out. Once something listens to
+// sigHeadClicked the avatar is a control: a card over it (ClickableCard, "HeadButton")
+// takes Tab and reports a click, Space or Return.
 class VORQ_UI_BASE_EXPORT UserHeadWidget : public BaseWidget, public IDpiAdapter
 {
     Q_OBJECT
@@ -54,6 +57,8 @@ public:
     void showAppIcon(const QString& imagePath);
     // Presence 1, 3 or 6 of the phone; status 6 hides the icon.
     void showMobileStatus(int status, int mobileStatus, const QString& toolTip);
+    // What a reader calls the avatar where it is a control ("Avatar" unless set).
+    void setClickName(const QString& name);
     void adjustForDpi() override;
 
 signals:
@@ -64,8 +69,11 @@ private slots:
     void slotStatusBtnClicked();
 
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void connectNotify(const QMetaMethod& signal) override;
+    // The card's name follows the interface language.
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void setLogo(const QString& path, const QString& appId, bool force);
@@ -91,6 +99,8 @@ private:
     QString m_appIconPath;
     int m_frameSide = 0;
     Label* m_mobileStatus = nullptr;
+    ClickableCard* m_clicker = nullptr;
+    QString m_clickName;
 };
 
 } // namespace vorq

@@ -1,6 +1,7 @@
 #include "Goldens.h"
 
 #include "common/Fit.h"
+#include "common/KeyboardSweep.h"
 #include "common/Languages.h"
 #include "common/Readable.h"
 #include "common/TestSupport.h"
@@ -21,10 +22,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFocusFrame>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -215,9 +218,20 @@ void recordWidget(QWidget* widget, int depth, QStringList& lines)
     }
     for (QObject* child : widget->children()) {
         auto* shown = qobject_cast<QWidget*>(child);
-        if (shown && !shown->isHidden() && !(shown->isWindow() && !shown->isVisible()))
+        // The focus mark is the picture's: it says where the keyboard is, not what the window holds.
+        if (shown && !shown->isHidden() && !(shown->isWindow() && !shown->isVisible())
+            && !qobject_cast<QFocusFrame*>(shown))
             recordWidget(shown, depth + 1, lines);
     }
+}
+
+// As at the program's start, no key pressed yet: a control the window focuses by itself
+// shows no focus mark until a key moves the keyboard (FocusMark).
+void asAtStart()
+{
+    QWidget nobody;
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&nobody, &press);
 }
 
 QString failuresFolder()
@@ -397,6 +411,13 @@ bool pumpUntilSettled(QWidget* window, int stillMs, int timeoutMs)
     return false;
 }
 
+const char kWithoutFocus[] = "vorqPicturedWithoutFocus";
+
+void picturedWithoutFocus(QWidget* window)
+{
+    window->setProperty(kWithoutFocus, true);
+}
+
 void useDpiAndSkin(int dpi, const QString& skin)
 {
     using vorq::DpiAdapterManager;
@@ -414,6 +435,7 @@ GoldenResult matchesGolden(const QString& folder, const QString& name, int dpi, 
                            const std::function<QWidget*()>& make)
 {
     useDpiAndSkin(dpi, skin);
+    asAtStart();
     // Held, not owned alone: a window may close itself while its answers come in.
     const QPointer<QWidget> widget(make());
     if (!widget)
@@ -429,6 +451,8 @@ GoldenResult matchesGolden(const QString& folder, const QString& name, int dpi, 
     if (!widget)
         return {false, text(name) + ": the window closed itself before it was pictured"};
     clockBack();
+    if (widget->property(kWithoutFocus).toBool() && widget->focusWidget())
+        widget->focusWidget()->clearFocus();
     QApplication::processEvents();
     const GoldenResult result = matchesGoldenImage(folder, name, widget->grab().toImage(), widget);
     delete widget;
@@ -464,6 +488,12 @@ GoldenResult matchesGoldenImage(const QString& folder, const QString& name, cons
     if (!unnamed.isEmpty()) {
         result.matched = false;
         result.message += "; a reader cannot name: " + text(unnamed.join(QStringLiteral("; ")));
+    }
+    // Last: the sweep moves the keyboard through the window.
+    const QStringList keyless = shown ? keyboardFaults(shown, golden) : QStringList();
+    if (!keyless.isEmpty()) {
+        result.matched = false;
+        result.message += "; by the keyboard: " + text(keyless.join(QStringLiteral("; ")));
     }
     return result;
 }

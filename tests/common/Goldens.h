@@ -50,6 +50,11 @@ public:
 // Whether it settled.
 bool pumpUntilSettled(QWidget* window, int stillMs = 300, int timeoutMs = 5000);
 
+// For a window of controls pictured side by side as none had the keyboard: its golden is
+// taken with its focus cleared, while its controls keep the focus they take (the keyboard
+// sweep walks them).
+void picturedWithoutFocus(QWidget* window);
+
 // The widget library at a fixed DPI (a multiple of 24 from 96 to 288, not capped by the
 // screens) and skin, its style sheet and pictures loaded for both, and its accessibility
 // installed as the program installs it.

@@ -5,13 +5,18 @@
 #include "vorq_application/ForceUpgradeWidget.h"
 #include "vorq_application/login/LoginDlg.h"
 #include "vorq_application/login/LoginHandle.h"
+#include "vorq_application/login/LoginSettingDlg.h"
 #include "vorq_application/login/PasswordLineEdit.h"
 #include "vorq_application/login/UserNameLineEdit.h"
 #include "vorq_application/login/UserPassWidget.h"
 #include "vorq_core/VORQUnique.h"
+#include "vorq_ui/Questions.h"
+#include "vorq_ui_base/ComboBoxWidget.h"
+#include "vorq_ui_base/LineEdit.h"
 
 #include <json/value.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -108,6 +113,76 @@ TEST_F(LoginDlgTest, TheCloseButtonQuits)
     EXPECT_EQ(1, quit.count());
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(QSize(770, 480), window->size());
+}
+
+// The title bar's gear takes no keyboard focus: Ctrl+P opens the proxy settings from the
+// form, its tool tip names the key, and in the dialog the proxy type is chosen by keys,
+// which opens the host field; Escape closes the dialog and the keyboard is back in the
+// form.
+TEST_F(LoginDlgTest, TheProxySettingsOpenAndTakeATypeByKeys)
+{
+    auto window = openWindow();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QWidget* field = QApplication::focusWidget();
+    ASSERT_TRUE(field && window->isAncestorOf(field));
+    EXPECT_EQ(Qt::NoFocus, window->settingButton()->focusPolicy());
+    EXPECT_TRUE(window->settingButton()->toolTip().contains(QKeySequence(Qt::CTRL | Qt::Key_P).toString(QKeySequence::NativeText)))
+        << window->settingButton()->toolTip().toStdString();
+
+    auto seen = std::make_shared<QString>(QStringLiteral("no dialog"));
+    uitest::whenModal(window.get(), [seen](QWidget* modal) {
+        auto* dialog = qobject_cast<vorq::LoginSettingDlg*>(modal);
+        if (!dialog) {
+            *seen = QStringLiteral("no dialog");
+            if (modal)
+                modal->close();
+            return;
+        }
+        // As a window manager gives a modal dialog the keyboard; the offscreen platform does not.
+        QApplication::setActiveWindow(dialog);
+        pumpUntil([dialog] { return QApplication::activeWindow() == dialog && QApplication::focusWidget(); }, 5000);
+        vorq::ProxyWidget* form = dialog->findChild<vorq::ProxyWidget*>();
+        vorq::ComboBoxWidget* type = form->typeBox();
+        const int before = type->currentIndex();
+        const bool hostOpenBefore = form->addressEdit()->isEnabled();
+        // Tab to the type, Space opens its list, Down and Return choose the next type.
+        for (int press = 0; press < 10 && !(QApplication::focusWidget() && (QApplication::focusWidget() == type
+                                                                                || type->isAncestorOf(QApplication::focusWidget())));
+             ++press)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_Tab);
+        QWidget* onType = QApplication::focusWidget();
+        if (!onType || (onType != type && !type->isAncestorOf(onType))) {
+            *seen = QStringLiteral("Tab never reached the type");
+            dialog->reject();
+            return;
+        }
+        QTest::keyClick(onType, Qt::Key_Space);
+        testsupport::pumpFor(100);
+        for (Qt::Key key : {Qt::Key_Down, Qt::Key_Return}) {
+            QWidget* target = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::focusWidget();
+            if (target && target->focusWidget())
+                target = target->focusWidget();
+            if (target)
+                QTest::keyClick(target, key);
+            testsupport::pumpFor(50);
+        }
+        *seen = QStringLiteral("type %1 -> %2, host open %3 -> %4")
+                    .arg(before)
+                    .arg(type->currentIndex())
+                    .arg(hostOpenBefore)
+                    .arg(form->addressEdit()->isEnabled());
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_Escape);
+        if (dialog->isVisible())
+            dialog->reject();
+    }, 5000);
+    QTest::keyClick(field, Qt::Key_P, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([seen] { return *seen != QStringLiteral("no dialog"); }, 8000)) << seen->toStdString();
+    EXPECT_EQ(seen->toStdString(), "type 0 -> 1, host open 0 -> 1");
+    EXPECT_TRUE(pumpUntil([&] { return QApplication::focusWidget() == field; }))
+        << "the keyboard is back in the form, not on "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing") << " in "
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "no window");
 }
 
 } // namespace

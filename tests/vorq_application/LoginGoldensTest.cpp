@@ -83,6 +83,13 @@ TEST_P(LoginGoldensTest, TheWindowsGoldenFailsEachChangeAnAgentWouldSee)
                                           capsBubble);
 }
 
+// A button of the login window taken off the Tab ring is what the keyboard sweep reports.
+TEST_P(LoginGoldensTest, TheKeyboardSweepFindsALoginButtonTakenOffTheTabRing)
+{
+    testsupport::expectKeyboardSweepFindsAButtonWithoutFocus(GetParam().dpi, "geekblue",
+                                                             [] { return openWindow(); });
+}
+
 // The window as agents see it, in Chinese: a remembered account, every caption translated.
 TEST_P(LoginGoldensTest, TheWindowInChinese)
 {

@@ -1,5 +1,6 @@
 #include "LoginWindowTest.h"
 
+#include "common/Languages.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
 #include "vorq_application/login/LoginSettingDlg.h"
@@ -8,6 +9,7 @@
 #include "vorq_ui_base/LineEdit.h"
 #include "vorq_ui_base/ListPopupWidget.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTcpServer>
@@ -124,6 +126,48 @@ protected:
         return *answer;
     }
 };
+
+// Review A 5: the proxy type is chosen by keys alone: Tab to the type, Space opens its list
+// with the keyboard on the type shown, Down twice and Return choose "HTTP", and the host field
+// takes the address typed.
+TEST_F(ProxySettingsTest, TheProxyTypeIsChosenByKeysAlone)
+{
+    for (const bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "in Chinese" : "in English");
+        const std::unique_ptr<testsupport::InChinese> language(chinese ? new testsupport::InChinese : nullptr);
+        auto dialog = openDialog();
+        ProxyWidget* form = dialog->proxyWidget();
+        dialog->activateWindow();
+        ASSERT_TRUE(pumpUntil([&] { return QApplication::activeWindow() == dialog.get(); }, 5000));
+        vorq::ComboBoxWidget* type = form->typeBox();
+        const auto press = [](Qt::Key key) {
+            QWidget* to = QApplication::activePopupWidget() && QApplication::activePopupWidget()->focusWidget()
+                              ? QApplication::activePopupWidget()->focusWidget()
+                              : QApplication::focusWidget();
+            ASSERT_NE(to, nullptr);
+            QTest::keyClick(to, key);
+        };
+        for (int presses = 0; presses < 20 && !type->hasFocus(); ++presses)
+            press(Qt::Key_Tab);
+        ASSERT_TRUE(type->hasFocus()) << "Tab never reaches the proxy type";
+        press(Qt::Key_Space);
+        auto* list = type->findChild<vorq::ListPopupWidget*>();
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(pumpUntil([&] { return list->isVisible(); }, 5000)) << "Space opened no list";
+        const QList<vorq::ListComboItem*> rows = list->findChildren<vorq::ListComboItem*>();
+        ASSERT_EQ(rows.size(), 3);
+        ASSERT_TRUE(pumpUntil([&] { return rows.at(type->currentIndex() < 0 ? 0 : type->currentIndex())->hasFocus(); },
+                              5000))
+            << "the list opened without the keyboard on its type";
+        while (!rows.at(2)->hasFocus() && list->isVisible())
+            press(Qt::Key_Down);
+        press(Qt::Key_Return);
+        EXPECT_EQ(type->currentIndex(), 2);
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_TRUE(form->addressEdit()->isEnabled()) << "the host field stayed off";
+        EXPECT_TRUE(type->hasFocus()) << "the keyboard did not come back to the type";
+    }
+}
 
 TEST_F(ProxySettingsTest, SocksAndHttpConnectProxiesPassTheTestAndARefusingOneFails)
 {

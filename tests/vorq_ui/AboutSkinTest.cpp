@@ -1,8 +1,10 @@
+#include "KeyWalk.h"
 #include "SettingsPanelFixture.h"
 #include "VersionOffer.h"
 
 #include "common/GoldenCases.h"
 #include "common/Goldens.h"
+#include "common/Languages.h"
 #include "common/TestSupport.h"
 #include "common/UrlCatcher.h"
 #include "vorq_base/JSONUtils.h"
@@ -209,6 +211,38 @@ TEST_F(AboutSkinTest, TheLinksAndTheIntroductionReachTheUrlHandler)
     EXPECT_NE(urls.opened[1], urls.opened[2]);
     for (const QUrl& url : urls.opened)
         EXPECT_EQ(url.scheme(), "https") << url.toString().toStdString();
+}
+
+// Review A 8: the about dialog's two links are stops, and Return opens each through the
+// workbench's URL handler as a click does.
+TEST_F(AboutSkinTest, TheLinksAreReachedAndOpenedByKeysAlone)
+{
+    for (const bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "in Chinese" : "in English");
+        const std::unique_ptr<testsupport::InChinese> language(chinese ? new testsupport::InChinese : nullptr);
+        UrlCatcher urls({"https", "http"});
+        AboutDialog::showDialog(nullptr);
+        AboutDialog* dialog = AboutDialog::openDialog();
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(keywalk::holdKeyboard(dialog));
+        for (const char* name : {"aboutWebUrl", "aboutProtocolUrl"}) {
+            SCOPED_TRACE(name);
+            // Back from the page the last link opened.
+            ASSERT_TRUE(keywalk::holdKeyboard(dialog));
+            auto* link = dialog->findChild<QLabel*>(name);
+            ASSERT_NE(link, nullptr);
+            ASSERT_GE(keywalk::tabTo(link), 0) << "Tab never reaches the link; the keyboard is on "
+                                                << (QApplication::focusWidget()
+                                                        ? QApplication::focusWidget()->objectName().toStdString()
+                                                        : std::string("nothing"));
+            keywalk::press(Qt::Key_Return);
+        }
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return urls.opened.size() == 2; }, 5000)) << urls.opened.size();
+        EXPECT_EQ(urls.opened[0].toString(), labelText(dialog, "aboutWebUrl").section('>', 1).section('<', 0, 0));
+        EXPECT_NE(urls.opened[0], urls.opened[1]);
+        dialog->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(AboutSkinTest, ASkinClickStoresTheSkinAndToasts)

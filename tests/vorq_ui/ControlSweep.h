@@ -16,6 +16,8 @@
 #include <QSet>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -56,6 +58,9 @@ inline QMap<QString, int> sight()
             // The agent's presence shows as the state pill's text.
             if (auto* label = qobject_cast<QLabel*>(widget); label && label->objectName().contains(QLatin1String("State")))
                 line += QStringLiteral(" text ") + label->text();
+            // What a box holds: a face or a phrase a click puts in.
+            if (auto* edit = qobject_cast<QTextEdit*>(widget))
+                line += QStringLiteral(" holds ") + QString::number(edit->document()->characterCount());
             if (auto* stack = qobject_cast<QStackedWidget*>(widget))
                 line += QStringLiteral(" page ") + QString::number(stack->currentIndex());
             if (auto* tabs = qobject_cast<QTabBar*>(widget))

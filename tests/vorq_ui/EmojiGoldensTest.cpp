@@ -18,6 +18,7 @@
 #include "vorq_ui_base/DpiTool.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -132,6 +133,23 @@ TEST_P(EmojiGoldensTest, TheClassicFacesShowWhatTheirNamesSay)
 }
 
 // A custom group in edit mode: the add cell, pictures of several shapes and their badges.
+// A face's picture of that size: a disc on a square, so that a cell shows a drawing,
+// not one colour the fit check takes for an empty button.
+QString facePng(const QString& folder, const QSize& size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    const int side = qMin(size.width(), size.height()) / 2;
+    painter.drawEllipse(QRect(QPoint(0, 0), QSize(side, side)).translated(QRect(QPoint(0, 0), size).center() - QPoint(side / 2, side / 2)));
+    painter.end();
+    const QString path = folder + QStringLiteral("/%1x%2.png").arg(size.width()).arg(size.height());
+    return image.save(path) ? path : QString();
+}
+
 TEST_P(EmojiGoldensTest, TheCustomPageInEditMode)
 {
     QTemporaryDir folder;
@@ -143,7 +161,7 @@ TEST_P(EmojiGoldensTest, TheCustomPageInEditMode)
         emoji->emojiType = 3;
         emoji->groupID = 7;
         emoji->emojiID = u64(100 + i);
-        emoji->localName = testsupport::writePng(folder.path(), sizes[i].width(), sizes[i].height());
+        emoji->localName = facePng(folder.path(), sizes[i]);
         emojis.push_back(emoji.get());
         owned.push_back(std::move(emoji));
     }

@@ -1,10 +1,12 @@
 // The detail window's information page over the workbench's core and the stand-in's
 // group server.
 #include "GroupWindowsTest.h"
+#include "KeyWalk.h"
 #include "Questions.h"
 
 #include "common/GoldenCases.h"
 #include "common/Goldens.h"
+#include "common/Languages.h"
 #include "common/TestSupport.h"
 #include "vorq_core/GroupTypes.h"
 #include "vorq_ui/group/GroupInfoWidget.h"
@@ -16,7 +18,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -176,6 +180,68 @@ TEST_F(GroupInfoPageTest, ARefusedMuteSetsTheSwitchBack)
     EXPECT_TRUE(testsupport::pumpUntil([&] { return !mute->checked(); }, 10000));
     refuse["refuseStatus"] = false;
     postScript("/session/script", refuse);
+}
+
+// The switch's answer is a toast. The offscreen platform activates every window it shows, a
+// toast too, which a window system never does (RealWindowsTest.AToastNeverTakesTheFocus): once
+// the toast is up, the page takes the keyboard back as it never lost it there.
+bool keyboardBackAfterTheAnswer(QWidget* page)
+{
+    static QList<QPointer<QWidget>> answered;
+    QWidget* toast = nullptr;
+    const bool shown = testsupport::pumpUntil(
+        [&toast] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->inherits("vorq::Toast") && window->isVisible() && !answered.contains(window))
+                    toast = window;
+            return toast != nullptr;
+        },
+        10000);
+    if (!shown)
+        return false;
+    answered.append(toast);
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        testsupport::pumpUntil([toast] { return QApplication::activeWindow() == toast; }, 5000);
+    return keywalk::holdKeyboard(page);
+}
+
+// Review D 4.3: the page by keys alone: Tab reaches the mute switch, Space flips it and sends
+// it to the server, and each text row opens its editor, as clicks do.
+TEST_F(GroupInfoPageTest, TheMuteSwitchAndTheRowsWorkByKeysAlone)
+{
+    for (const bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "in Chinese" : "in English");
+        const std::unique_ptr<testsupport::InChinese> language(chinese ? new testsupport::InChinese : nullptr);
+        loadGroup(kInfoGroup, "", {});
+        auto page = shownPage(0);
+        auto* mute = page->findChild<SwitchButton*>(QStringLiteral("muteSwitch"));
+        ASSERT_NE(mute, nullptr);
+        ASSERT_TRUE(keywalk::holdKeyboard(page.get()));
+        const bool was = mute->checked();
+        const size_t before = sent("set_session_status").size();
+        ASSERT_GE(keywalk::tabTo(mute), 0) << "Tab never reaches the mute switch";
+        keywalk::press(Qt::Key_Space);
+        EXPECT_NE(mute->checked(), was);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return sent("set_session_status").size() == before + 1; }, 10000));
+        ASSERT_TRUE(keyboardBackAfterTheAnswer(page.get()));
+        // And back, for the next language's page.
+        keywalk::press(Qt::Key_Space);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return sent("set_session_status").size() == before + 2; }, 10000));
+        ASSERT_TRUE(keyboardBackAfterTheAnswer(page.get()));
+        ASSERT_TRUE(mute->hasFocus());
+
+        // The introduction, notice, joining rule and auto reply open their editors by Space and
+        // Return, as a click on the row does.
+        QSignalSpy opened(page.get(), &GroupInfoWidget::sigModifyField);
+        for (int field = 1; field <= 4; ++field) {
+            auto* row = page->findChild<QWidget*>(QStringLiteral("fieldRow%1").arg(field));
+            ASSERT_NE(row, nullptr);
+            ASSERT_GE(keywalk::tabTo(row), 0) << "Tab never reaches the row " << field;
+            keywalk::press(field % 2 ? Qt::Key_Space : Qt::Key_Return);
+            ASSERT_EQ(opened.count(), field);
+            EXPECT_EQ(opened.last().at(0).toInt(), field);
+        }
+    }
 }
 
 class InfoGoldenTest : public testsupport::InEachLanguage, public GroupInfoPageTest

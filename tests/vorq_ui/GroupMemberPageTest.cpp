@@ -310,9 +310,14 @@ TEST_F(GroupMemberPageTest, ASaleGroupsMembersChangeThroughTheGateway)
     ASSERT_EQ(postScript("/group/sale/script", refusal), 200);
     uitest::answerNextQuestion(true);
     menuOf(page->tree(), "talk1", "Remove");
-    EXPECT_TRUE(
-        testsupport::pumpUntil([&] { return toastTexts(page.get()).contains("not your customer"); }, 10000))
-        << toastTexts(page.get()).join('|').toStdString();
+    // The program's sentence first, the server's words after it.
+    const auto refused = [&] {
+        for (const QString& text : toastTexts(page.get()))
+            if (text.startsWith("The operation failed. Try again later") && text.endsWith("Server: not your customer"))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(testsupport::pumpUntil(refused, 10000)) << toastTexts(page.get()).join('|').toStdString();
 }
 
 // The rows draw their names from lines laid out once: a search listing some of them, the
@@ -464,6 +469,48 @@ TEST_F(GroupMemberPageTest, TheMemberMenuIsScaledOnceAtEitherDensity)
         ASSERT_TRUE(testsupport::pumpUntil([sizes] { return sizes->first >= 0; }));
         EXPECT_EQ(sizes->first, DpiTool::scaleDefault(105));
         EXPECT_EQ(sizes->second, DpiTool::scaleDefault(14));
+    }
+}
+
+// By keys: Tab from the search reaches the list, Down a member, and the Menu key or
+// Shift+F10 opens the member's menu under its row, wherever the pointer is.
+TEST_F(GroupMemberPageTest, TheMemberMenuOpensByTheMenuKeyUnderTheRow)
+{
+    loadMembers("administrator");
+    auto page = shownPage(groupOf(kMemberGroup, 0), 4);
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    TreeWidget* tree = page->tree();
+    auto* edit = page->searchFrame()->findChild<QLineEdit*>(QStringLiteral("InputLineEdit"));
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    ASSERT_TRUE(testsupport::pumpUntil([tree] { return tree->hasFocus(); }))
+        << "Tab from the search went to " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+    while (tree->currentNode() && tree->currentNode()->nodeKey() != QLatin1String("talk1") && tree->currentIndex().row() < 3)
+        QTest::keyClick(tree, Qt::Key_Down);
+    ASSERT_EQ(tree->currentNode() ? tree->currentNode()->nodeKey() : QString(), QStringLiteral("talk1"));
+    const QRect row = tree->visualRect(tree->currentIndex());
+    const QPoint under = tree->viewport()->mapToGlobal(QPoint(row.left(), row.bottom() + 1));
+    for (const auto& key : {std::make_pair(Qt::Key_Menu, Qt::NoModifier), std::make_pair(Qt::Key_F10, Qt::ShiftModifier)}) {
+        SCOPED_TRACE(key.first == Qt::Key_Menu ? "Menu" : "Shift+F10");
+        auto seen = std::make_shared<std::pair<QStringList, QPoint>>();
+        uitest::whenMenu([seen](QMenu* menu) {
+            if (!menu)
+                return;
+            for (QAction* action : menu->actions())
+                seen->first << action->text();
+            seen->second = menu->pos();
+            menu->close();
+        });
+        QTest::keyClick(tree, key.first, key.second);
+        ASSERT_TRUE(testsupport::pumpUntil([seen] { return !seen->first.isEmpty(); })) << "no menu";
+        EXPECT_EQ(seen->first, (QStringList{"Remove", "Mute", "Add to blacklist", "Make admin"}));
+        EXPECT_EQ(seen->second, under);
+        // The offscreen platform gives the window back no activation after a popup; a
+        // window manager does.
+        page->activateWindow();
+        ASSERT_TRUE(testsupport::pumpUntil([tree] { return tree->hasFocus(); }));
     }
 }
 

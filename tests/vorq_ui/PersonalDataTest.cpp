@@ -1,10 +1,12 @@
 #include "OutsidePictures.h"
+#include "KeyWalk.h"
 #include "Questions.h"
 #include "SettingsPanelFixture.h"
 
 #include "common/Fit.h"
 #include "common/GoldenCases.h"
 #include "common/Goldens.h"
+#include "common/Languages.h"
 #include "common/TestSupport.h"
 #include "vorq_base/FileUtils.h"
 #include "vorq_core/UserService.h"
@@ -28,6 +30,7 @@
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QAbstractButton>
 #include <QTest>
 #include <QTimer>
 #include <QtEndian>
@@ -212,6 +215,13 @@ protected:
 
     QString folder() const { return m_folder.path(); }
 
+    // The control over a default head of the dialog.
+    static QAbstractButton* headCard(ModifyHeadDialog* dialog, int head)
+    {
+        auto* shown = dialog->findChild<vorq::UserHeadWidget*>(QString("Head%1").arg(head));
+        return shown ? shown->findChild<QAbstractButton*>("HeadButton") : nullptr;
+    }
+
     static std::vector<Json::Value> userInfoPackets()
     {
         std::vector<Json::Value> packets;
@@ -387,6 +397,37 @@ TEST_F(PersonalDataTest, PicturesAreCheckedBeforeTheyAreDecoded)
     EXPECT_LT(peakKiB() - before, 200 * 1024) << "KiB";
 }
 
+// Review A 8: the twelve default heads are stops in their order, each named for the reader,
+// and Space on one shows it in the preview as a click does.
+TEST_F(PersonalDataTest, TheDefaultHeadsAreReachedAndChosenByKeysAlone)
+{
+    for (const bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "in Chinese" : "in English");
+        const std::unique_ptr<testsupport::InChinese> language(chinese ? new testsupport::InChinese : nullptr);
+        QWidget owner;
+        owner.show();
+        auto* dialog = new ModifyHeadDialog(me, &owner);
+        dialog->show();
+        ASSERT_TRUE(keywalk::holdKeyboard(dialog));
+        ASSERT_NE(headCard(dialog, 1), nullptr) << "the heads are no controls";
+        ASSERT_GE(keywalk::tabTo(headCard(dialog, 1)), 0) << "Tab never reaches the first head";
+        for (int head = 2; head <= 12; ++head) {
+            keywalk::press(Qt::Key_Tab);
+            ASSERT_TRUE(headCard(dialog, head) && headCard(dialog, head)->hasFocus()) << "head " << head;
+            EXPECT_EQ(headCard(dialog, head)->accessibleName(),
+                      QCoreApplication::translate("vorq::ModifyHeadDialog", "Default avatar %1").arg(head));
+        }
+        for (int head = 12; head > 5; --head)
+            keywalk::press(Qt::Key_Tab, Qt::ShiftModifier);
+        ASSERT_TRUE(headCard(dialog, 5)->hasFocus());
+        keywalk::press(Qt::Key_Space);
+        auto* preview = dialog->findChild<vorq::UserHeadWidget*>("AvatarPreview");
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->getLogoUrl(), QStringLiteral(":/png/systemHead/5.jpg"));
+        delete dialog;
+    }
+}
+
 TEST_F(PersonalDataTest, BuiltInHeadsAreSentAsTheDefaultOrAsANewJpeg)
 {
     // The new JPEG goes into the workbench's own temporary folder, never the system's.
@@ -403,7 +444,8 @@ TEST_F(PersonalDataTest, BuiltInHeadsAreSentAsTheDefaultOrAsANewJpeg)
         auto* dialog = new ModifyHeadDialog(me, &owner);
         QPointer<ModifyHeadDialog> alive(dialog);
         dialog->show();
-        QTest::mouseClick(dialog->findChild<vorq::UserHeadWidget*>(QString("Head%1").arg(head)), Qt::LeftButton);
+        // The click lands on the card over the head.
+        QTest::mouseClick(headCard(dialog, head), Qt::LeftButton);
         confirm(dialog);
         ASSERT_TRUE(testsupport::pumpUntil([&] { return userInfoPackets().size() == before + 1; }, 15000));
         const Json::Value profile = userInfoPackets().back()["body"]["profile"];

@@ -1,5 +1,6 @@
 #include "GatewayCalls.h"
 #include "Clicks.h"
+#include "KeyWalk.h"
 #include "Questions.h"
 #include "WorkbenchTest.h"
 
@@ -575,6 +576,49 @@ TEST_F(PhoneToolsTest, ACallWhoseChatWasLeftBeforeTheChecksAnsweredOpensNothing)
 }
 
 // --- The phone dialog ----------------------------------------------------------------------------
+
+// Review C 3: the phone dialog's other line is chosen by keys alone, Tab to its card and
+// Space, and the call goes out on it; the number's selector opens by Space too.
+TEST_F(PhoneToolsTest, TheOtherLineAndTheNumberAreChosenByKeysAndTheCallGoesOutOnThem)
+{
+    for (const bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "in Chinese" : "in English");
+        const std::unique_ptr<testsupport::InChinese> language(chinese ? new testsupport::InChinese : nullptr);
+        const size_t callsBefore = service->of("call").size();
+        // Two lines of the call service (a business line hands its calls over instead).
+        PhoneDialog* dialog = openDialog(phoneAccounts({{30, 1}, {20, 1}}));
+        ASSERT_TRUE(keywalk::holdKeyboard(dialog));
+        const QList<AccountWidget*> lines = dialog->findChildren<AccountWidget*>();
+        ASSERT_EQ(lines.size(), 2);
+        AccountWidget* other = lines.at(0)->isSelected() ? lines.at(1) : lines.at(0);
+        ASSERT_FALSE(other->isSelected());
+        ASSERT_GE(keywalk::tabTo(other), 0) << "Tab never reaches the other line";
+        keywalk::press(Qt::Key_Space);
+        EXPECT_TRUE(other->isSelected());
+        EXPECT_EQ(lines.at(0)->isSelected() + lines.at(1)->isSelected(), 1);
+
+        // The number: its selector opens its list by Space, with the keyboard on the number shown.
+        auto* numbers = dialog->findChild<PhoneNumSelWidget*>();
+        ASSERT_GE(keywalk::tabTo(numbers), 0) << "Tab never reaches the number";
+        keywalk::press(Qt::Key_Space);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return numbers->popup()->isVisible(); }, kWaitMs));
+        keywalk::press(Qt::Key_Return);
+        EXPECT_FALSE(numbers->popup()->isVisible());
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return numbers->hasFocus(); }, kWaitMs))
+            << "the keyboard did not come back to the number: on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+
+        ASSERT_TRUE(dialog->isVisible()) << "the number's list closed the dialog";
+        ASSERT_GE(keywalk::tabTo(button(dialog, "confirmBtn")), 0);
+        keywalk::press(Qt::Key_Space);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return service->of("call").size() == callsBefore + 1; }, kWaitMs))
+            << service->of("call").size() << " calls, the keyboard on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : std::string("nothing"))
+            << ", state " << stateText(dialog).toStdString();
+        EXPECT_EQ(service->of("call").back().at("accountId"), other->account().accountId.toStdString());
+        delete PhoneDialog::instance();
+    }
+}
 
 TEST_F(PhoneToolsTest, TheDialogFollowsTheCallsResultsAndIgnoresAnEarlierCalls)
 {

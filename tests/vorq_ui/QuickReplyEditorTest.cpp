@@ -3,6 +3,7 @@
 // failed save that keeps the dialog, the emoji picker and the download of a missing picture.
 #include "QuickReplyTestKit.h"
 
+#include "KeyWalk.h"
 #include "Questions.h"
 
 #include "common/Fit.h"
@@ -34,6 +35,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+
+#include <memory>
 
 using namespace vorq;
 
@@ -182,6 +185,50 @@ TEST_F(QuickReplyEditorTest, AddsAPhraseWithAnImageOfExactlyFourMebibytes)
     EXPECT_TRUE(QFileInfo::exists(m_picked));
     EXPECT_EQ(folder.entryList(QDir::Files).size(), kept.size() - 1) << kept.join('|').toStdString();
     EXPECT_EQ(folder.entryList(QDir::Files).size(), 1);
+}
+
+// Review C 5: the phrase's picture is added and removed by keys alone: Tab to the tile,
+// Space asks for the picture; the keyboard is then on the picture, whose Space deletes it as
+// its delete mark does, and is back on the tile.
+TEST_F(QuickReplyEditorTest, ThePictureIsAddedAndRemovedByKeysAlone)
+{
+    m_picked = imageOfSize("keys.png", 4096);
+    for (const bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "in Chinese" : "in English");
+        const std::unique_ptr<testsupport::InChinese> language(chinese ? new testsupport::InChinese : nullptr);
+        std::unique_ptr<AddQuickReplyDialog> dialog = adding();
+        ASSERT_TRUE(keywalk::holdKeyboard(dialog.get()));
+        auto* tile = dialog->findChild<AddPhotoWidget*>();
+        ASSERT_NE(tile, nullptr);
+        ASSERT_GE(keywalk::tabTo(tile), 0) << "Tab never reaches the picture's tile";
+        keywalk::press(Qt::Key_Space);
+        EXPECT_EQ(dialog->phrase().localName, m_picked);
+        ASSERT_TRUE(dialog->photo()->isVisible());
+        EXPECT_TRUE(dialog->photo()->hasFocus()) << "the keyboard left the picture";
+        // The delete mark shows while the keyboard is on the picture.
+        EXPECT_TRUE(dialog->photo()->findChild<QPushButton*>("deletePhoto")->isVisible());
+        keywalk::press(Qt::Key_Space);
+        EXPECT_TRUE(dialog->phrase().localName.isEmpty());
+        EXPECT_FALSE(dialog->photo()->isVisible());
+        EXPECT_TRUE(tile->hasFocus());
+    }
+}
+
+// The editor opens with the keyboard in the reply's field, ready to type: it was on the
+// title bar's close mark, where a first Space closed the editor.
+TEST_F(QuickReplyEditorTest, TheEditorOpensWithTheKeyboardInTheReply)
+{
+    std::unique_ptr<AddQuickReplyDialog> dialog = adding();
+    ASSERT_TRUE(keywalk::holdKeyboard(dialog.get()));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog->focusWidget() != nullptr; }, 5000));
+    QWidget* reply = dialog->contentEdit();
+    EXPECT_TRUE(reply->isAncestorOf(dialog->focusWidget()) || dialog->focusWidget() == reply)
+        << dialog->focusWidget()->metaObject()->className() << " "
+        << dialog->focusWidget()->objectName().toStdString();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("typed at once"));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->contentEdit()->getContent().contains(QStringLiteral("typed at once")))
+        << dialog->contentEdit()->getContent().toStdString();
 }
 
 // Confirm pressed again, or Enter, while the picture goes up and the phrase is saved adds

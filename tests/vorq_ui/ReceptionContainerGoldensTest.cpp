@@ -104,6 +104,9 @@ protected:
         EXPECT_TRUE(result.matched) << full.toStdString() << ": " << result.message;
     }
 
+    // The tag the stand-in gives the customer, which a reader hears by name: the server's
+    // text, Chinese in either language.
+    const testsupport::GivenTexts m_serverTexts{QStringList{QStringLiteral("重点客户")}};
     QSharedPointer<testsupport::IdleWindow> m_window = QSharedPointer<testsupport::IdleWindow>::create();
     std::unique_ptr<ReceptionContainerWidget> m_container;
 };

@@ -1,9 +1,11 @@
 // The input box's tool bar from the stored tools setting, the tools setting dialog, the
 // font popup and the calculator, and the box's pictures at 96 and 144 DPI.
+#include "KeyWalk.h"
 #include "ReceptionEditBoxTest.h"
 
 #include "common/GoldenCases.h"
 #include "common/Goldens.h"
+#include "common/Languages.h"
 #include "common/TestSupport.h"
 #include "common/Toasts.h"
 #include "vorq_base/JSONUtils.h"
@@ -36,6 +38,7 @@
 #include <QTest>
 
 #include <map>
+#include <memory>
 
 using namespace vorq;
 
@@ -423,6 +426,42 @@ TEST_F(ReceptionEditBoxTest, TheCalculatorStartsTheProgramFoundOnThePath)
     qputenv("PATH", path);
 }
 
+// Review C 2: the tools dialog by keys alone: Space on the box's settings button opens it,
+// Tab reaches each tool's switch and Space flips it, Space on Save stores what was switched.
+TEST_F(ReceptionEditBoxTest, TheToolsDialogsSwitchesAreReachedAndFlippedByKeys)
+{
+    int opened = 0;
+    for (const bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "in Chinese" : "in English");
+        const std::unique_ptr<testsupport::InChinese> language(chinese ? new testsupport::InChinese : nullptr);
+        storeToolsSetting("");
+        ReceptionEditBoxWidget* box = makeBox(open("toolkeys" + std::to_string(++opened)));
+        ASSERT_TRUE(keywalk::holdKeyboard(box));
+        box->toolButton("Setting")->setFocus(Qt::TabFocusReason);
+        keywalk::press(Qt::Key_Space);
+        ASSERT_TRUE(testsupport::pumpUntil([] { return ToolsSettingDialog::openDialog() != nullptr; }, 5000));
+        ToolsSettingDialog* dialog = ToolsSettingDialog::openDialog();
+        ASSERT_TRUE(keywalk::holdKeyboard(dialog));
+        ASSERT_EQ(4u, dialog->items().size());
+        for (ToolItemWidget* item : dialog->items()) {
+            ASSERT_GE(keywalk::tabTo(item->switchButton()), 0) << "Tab never reaches a tool's switch";
+            keywalk::press(Qt::Key_Space);
+            EXPECT_FALSE(item->switchButton()->checked());
+        }
+        auto saved = std::make_shared<std::string>();
+        QObject::connect(dialog, &ToolsSettingDialog::sigConfirm, [saved](const std::string& text) { *saved = text; });
+        ASSERT_GE(keywalk::tabTo(dialog->saveButton()), 0);
+        keywalk::press(Qt::Key_Space);
+        Json::Value root;
+        ASSERT_TRUE(JSONUtils::parseJSON(*saved, root)) << *saved;
+        ASSERT_EQ(4u, root.size());
+        for (const Json::Value& tool : root)
+            EXPECT_FALSE(tool["visble"].asBool()) << tool["toolKey"].asString();
+        if (ToolsSettingDialog* still = ToolsSettingDialog::openDialog())
+            still->close();
+    }
+}
+
 class ReceptionEditBoxGoldensTest : public testsupport::InEachLanguage, public ReceptionEditBoxTest
 {
     // What a check of the language leaves out: the quoted customer's message.
@@ -468,6 +507,25 @@ TEST_P(ReceptionEditBoxGoldensTest, TheBoxWithTheDefaultToolBarAndText)
     box->toolButton("InviteOrder")->show();
     box->textEdit()->insertPlainText(QStringLiteral("Your parcel left the warehouse this morning."));
     expectPicture(QStringLiteral("edit_box_default"), box);
+}
+
+// The red packet's tool is drawn as a red packet, red with its gold seal, where a grey
+// outline read as a cylinder and only the tool tip said what it was.
+TEST_P(ReceptionEditBoxGoldensTest, TheRedPacketToolIsDrawnRed)
+{
+    ReceptionEditBoxWidget* box = goldenBox();
+    QWidget* tool = box->toolButton("SendRedPacket");
+    ASSERT_NE(tool, nullptr);
+    tool->show();
+    testsupport::pumpFor(100);
+    const QImage picture = tool->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            red += c.red() > c.green() + 80 && c.red() > c.blue() + 80;
+        }
+    EXPECT_GT(red, picture.width() * picture.height() / 5) << "the red packet is not red";
 }
 
 TEST_P(ReceptionEditBoxGoldensTest, TheBoxWithAReorderedToolBarAndAQuote)

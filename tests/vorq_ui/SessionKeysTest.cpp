@@ -7,6 +7,7 @@
 // the entry vorq_ui_session_keys_tray_windows runs the cases again with a system tray on
 // the desktop, whose icon is then a window of the program.
 #include "AssembledWindow.h"
+#include "KeyWalk.h"
 
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_ui/reception/ReceptionContainerWidget.h"
@@ -16,11 +17,16 @@
 #include "vorq_ui/webPage/CommonWebDialog.h"
 #include "vorq_ui/windows/MainLeftBar.h"
 #include "vorq_ui/multiAccount/MultiAccountTabBar.h"
+#include "vorq_ui_base/SearchFrame.h"
 #include "vorq_ui_base/TextEdit.h"
 #include "vorq_ui_base/UiUtils.h"
 
+#include "common/GoldenCases.h"
+
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QApplication>
+#include <QCursor>
 #include <QMenu>
 #include <QSet>
 #include <QSystemTrayIcon>
@@ -28,7 +34,9 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <functional>
 #include <map>
+#include <memory>
 
 using namespace vorq;
 
@@ -550,5 +558,131 @@ TEST_F(SessionKeysTest, TheArrowsInATreeOrAPageKeepTheCustomerAndTheBoxStillSwit
     EXPECT_TRUE(testsupport::pumpUntil([&] { return consultationCount() == before - 1; }))
         << "Escape in the empty box with nothing open ends the consultation";
 }
+
+// The reception screen by keys, in each language: the search fields, the list's tool bar and
+// the menus a key opens, each under its control.
+class ReceptionByKeysTest : public testsupport::InEachLanguage, public SessionKeysTest
+{
+protected:
+    // What `press` opens (the menu a key opened, once it shows): its place on the screen,
+    // closed again; an empty place when nothing opened.
+    static QRect menuOpenedBy(const std::function<void()>& press)
+    {
+        auto shown = std::make_shared<QRect>();
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [shown] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()); menu && menu->isVisible()) {
+                *shown = menu->geometry();
+                menu->close();
+            }
+        });
+        watch.start();
+        QTimer::singleShot(0, press);
+        testsupport::pumpUntil([shown] { return !shown->isEmpty(); }, 3000);
+        watch.stop();
+        testsupport::pumpFor(100);
+        return *shown;
+    }
+    // Whether the menu came up at the control rather than at the parked pointer: nearer the
+    // control (its row) than the pointer, the screen's edges moving either as they move a menu.
+    static bool besides(const QRect& menu, const QRect& control)
+    {
+        const auto distance = [](const QPoint& a, const QPoint& b) { return (a - b).manhattanLength(); };
+        return !menu.isEmpty() && distance(menu.topLeft(), control.bottomLeft()) < distance(menu.topLeft(), kParked);
+    }
+    static constexpr QPoint kParked{5, 1070};
+    static QRect onScreen(QWidget* widget, QRect area = QRect())
+    {
+        if (area.isNull())
+            area = widget->rect();
+        return QRect(widget->mapToGlobal(area.topLeft()), area.size());
+    }
+    // The pointer far from everything: a menu at the pointer would open there.
+    static void parkPointer() { QCursor::setPos(kParked); }
+};
+
+// Review B 3 and C 6: every search field of the reception screen (the reception's search,
+// the quick replies') is a Tab stop, and letters typed there land in it.
+TEST_P(ReceptionByKeysTest, TheSearchFieldsAreTabStopsThatTakeTheLetters)
+{
+    QList<QLineEdit*> fields;
+    for (SearchFrame* frame : window->findChildren<SearchFrame*>())
+        if (frame->isVisible())
+            fields << frame->findChild<QLineEdit*>(QStringLiteral("InputLineEdit"));
+    ASSERT_GE(fields.size(), 1);
+    for (QLineEdit* field : fields) {
+        ASSERT_NE(field, nullptr);
+        SCOPED_TRACE(field->placeholderText().toStdString());
+        atTheBox();
+        ASSERT_GE(keywalk::tabTo(field, 120), 0) << "Tab never reaches the field";
+        QTest::keyClicks(field, QStringLiteral("cust"));
+        EXPECT_EQ(field->text(), QStringLiteral("cust"));
+        field->clear();
+    }
+}
+
+// Review B 5: the list's tool bar is in the Tab walk; Space on Sort opens its menu under it.
+TEST_P(ReceptionByKeysTest, TheListsToolsAreTabStopsWhoseMenusOpenUnderThem)
+{
+    for (const char* name : {"SortBtn", "ClearBtn"}) {
+        SCOPED_TRACE(name);
+        auto* tool = consultations()->findChild<QAbstractButton*>(QLatin1String(name));
+        ASSERT_NE(tool, nullptr) << "the tool is no button of the keyboard";
+        atTheBox();
+        parkPointer();
+        ASSERT_GE(keywalk::tabTo(tool, 120), 0) << "Tab never reaches the tool";
+        const QRect menu = menuOpenedBy([] { keywalk::press(Qt::Key_Space); });
+        EXPECT_TRUE(besides(menu, onScreen(tool))) << "menu at " << menu.x() << "," << menu.y();
+    }
+}
+
+// Review A 7, B 8 and en-keys 6: the main menu, the chat head's report menu and the send
+// options, opened by Space with the pointer parked elsewhere, come up at their button.
+TEST_P(ReceptionByKeysTest, MenusOpenedByAKeyComeUpAtTheirButton)
+{
+    auto* tabs = window->findChild<MultiAccountTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    const std::pair<const char*, QWidget*> buttons[] = {
+        {"the main menu", tabs->findChild<QAbstractButton*>(QStringLiteral("Setting"))},
+        {"the report menu", window->findChild<QAbstractButton*>(QStringLiteral("TipOffBtn"))},
+        {"the send options", editBox()->findChild<QAbstractButton*>(QStringLiteral("SendMenuDown"))},
+    };
+    for (const auto& [what, button] : buttons) {
+        SCOPED_TRACE(what);
+        ASSERT_NE(button, nullptr);
+        atTheBox();
+        parkPointer();
+        button->setFocus(Qt::TabFocusReason);
+        const QRect menu = menuOpenedBy([] { keywalk::press(Qt::Key_Space); });
+        EXPECT_TRUE(besides(menu, onScreen(button))) << "menu at " << menu.x() << "," << menu.y() << ", button at "
+                                                     << onScreen(button).x() << "," << onScreen(button).y();
+    }
+}
+
+// Review B 6 and C 4: the current session row's menu opens by the Menu key and by Shift+F10,
+// under the row, as a right click opens it at the pointer.
+TEST_P(ReceptionByKeysTest, TheRowsMenuOpensByTheMenuKeyAndShiftF10UnderTheRow)
+{
+    TreeWidget* list = consultations()->onlineTree();
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {{Qt::Key_Menu, Qt::NoModifier},
+                                                             {Qt::Key_F10, Qt::ShiftModifier}};
+    for (const auto& [key, modifiers] : keys) {
+        atTheBox();
+        parkPointer();
+        list->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(list->currentIndex().isValid());
+        const QRect row = onScreen(list->viewport(), list->visualRect(list->currentIndex()));
+        const Qt::Key pressed = key;
+        const Qt::KeyboardModifiers held = modifiers;
+        const QRect menu = menuOpenedBy([pressed, held] { keywalk::press(pressed, held); });
+        EXPECT_TRUE(besides(menu, row)) << "menu at " << menu.x() << "," << menu.y() << ", row at " << row.x() << ","
+                                        << row.y();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ReceptionByKeysTest,
+                         ::testing::Values(testsupport::GoldenCase{96, false}, testsupport::GoldenCase{96, true}),
+                         testsupport::goldenCaseName);
 
 } // namespace sessionkeystest

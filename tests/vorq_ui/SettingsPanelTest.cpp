@@ -791,6 +791,12 @@ TEST_P(SettingsGoldenTest, ThePagesGoldenFailsEachChangeAnAgentWouldSee)
                                           page(1));
 }
 
+TEST_P(SettingsGoldenTest, TheKeyboardSweepFindsASettingsButtonTakenOffTheTabRing)
+{
+    testsupport::expectKeyboardSweepFindsAButtonWithoutFocus(golden().dpi,
+                                                             QString::fromStdString(std::get<1>(GetParam())), page(1));
+}
+
 // The page in Chinese, as agents open it: the navigation and every area's captions.
 TEST_P(SettingsGoldenTest, ThePageInChinese)
 {

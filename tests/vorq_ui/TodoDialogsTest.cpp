@@ -1,4 +1,5 @@
 #include "GatewayCalls.h"
+#include "KeyWalk.h"
 #include "WorkbenchTest.h"
 
 #include "common/GoldenCases.h"
@@ -24,6 +25,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCalendarWidget>
 #include <QClipboard>
 #include <QMenu>
@@ -338,6 +340,60 @@ TEST_F(TodoDialogsTest, ADeadlinePickedByHandIsReadOnTheMerchantsClockFarFromThe
               "2026-03-15 02:00");
     EXPECT_EQ(TextUtils::timestampToString(deadline, "yyyy-MM-dd HH:mm").toStdString(), "2026-03-15 10:00");
     TimeCorrector::setSystemTime(0);
+}
+
+// Review B 4: the to-do's own deadline by keys alone: the "Other" choice, Tab to its field,
+// Space opens the calendar with the keyboard on its days, the arrows walk them and Return takes
+// the day and closes it; the deadline saved is that day's.
+TEST_F(TodoDialogsTest, TheOwnDeadlineIsPickedByKeysAlone)
+{
+    for (const bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "in Chinese" : "in English");
+        const std::unique_ptr<testsupport::InChinese> language(chinese ? new testsupport::InChinese : nullptr);
+        TimeCorrector::setSystemTime(merchantTime(2026, 3, 10, 15, 20, 30));
+        const std::shared_ptr<GatewayCalls> creates = answer("waiterCreateTodo", gatewayBody(Json::objectValue));
+        QPointer<TodoEditDialog> dialog = TodoEditDialog::showDialog(session(), QString(), nullptr, "sid-keys");
+        chooseStandInType(dialog);
+        ASSERT_TRUE(keywalk::holdKeyboard(dialog));
+        // The deadline's choices are one stop whose arrows walk them: "Other" is the third.
+        QAbstractButton* other = deadlineButton(dialog, QCoreApplication::translate("vorq::TodoEditDialog", "Other"));
+        ASSERT_NE(other, nullptr);
+        ASSERT_NE(other->group(), nullptr);
+        QAbstractButton* entry = other->group()->checkedButton();
+        if (!entry)
+            entry = other->group()->buttons().first();
+        ASSERT_GE(keywalk::tabTo(entry), 0);
+        for (int i = 0; i < 3 && !other->hasFocus(); ++i)
+            keywalk::press(Qt::Key_Right);
+        ASSERT_TRUE(other->hasFocus());
+        if (!other->isChecked())
+            keywalk::press(Qt::Key_Space);
+        ASSERT_TRUE(other->isChecked());
+        auto* field = dialog->findChild<DateTimeSelector*>();
+        ASSERT_TRUE(field->isVisible());
+        ASSERT_GE(keywalk::tabTo(field), 0) << "Tab never reaches the deadline's field";
+        keywalk::press(Qt::Key_Space);
+        auto* calendar = field->findChild<QCalendarWidget*>();
+        ASSERT_NE(calendar, nullptr) << "Space opened no calendar";
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return calendar->isVisible(); }, kTodoWaitMs));
+        EXPECT_EQ(calendar->selectedDate(), QDate(2026, 3, 11));
+        auto* days = calendar->findChild<QAbstractItemView*>();
+        ASSERT_NE(days, nullptr);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return days->hasFocus(); }, kTodoWaitMs))
+            << "the calendar opened without the keyboard on its days";
+        keywalk::press(Qt::Key_Right);
+        keywalk::press(Qt::Key_Down);
+        keywalk::press(Qt::Key_Return);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !calendar->isVisible(); }, kTodoWaitMs))
+            << "Return on a day left the calendar open";
+        EXPECT_EQ(field->findChild<Label*>()->text().toStdString(), "2026-03-19 15:20");
+
+        clickButton(confirmOf(dialog));
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !dialog; }, kTodoWaitMs));
+        const u64 deadline = creates->last()["deadlineTime"].asUInt64();
+        EXPECT_EQ(TextUtils::timestampToString(deadline, "yyyy-MM-dd HH:mm").toStdString(), "2026-03-19 15:20");
+        TimeCorrector::setSystemTime(0);
+    }
 }
 
 // A deadline picked under "Other" lies ahead of the merchant's now: earlier today is refused

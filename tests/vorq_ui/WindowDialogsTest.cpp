@@ -234,6 +234,12 @@ TEST_P(WindowDialogsGoldenTest, TheQuitPromptsGoldenFailsEachChangeAnAgentWouldS
                                           [] { return new QuitConfirmDialog(0); });
 }
 
+TEST_P(WindowDialogsGoldenTest, TheKeyboardSweepFindsAQuitPromptButtonTakenOffTheTabRing)
+{
+    testsupport::expectKeyboardSweepFindsAButtonWithoutFocus(GetParam().dpi, "geekblue",
+                                                             [] { return new QuitConfirmDialog(0); });
+}
+
 INSTANTIATE_TEST_SUITE_P(Dpi, WindowDialogsGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace windowdialogstest

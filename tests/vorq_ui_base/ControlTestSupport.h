@@ -101,12 +101,10 @@ inline int s(int value)
     return vorq::DpiTool::scaleDefault(value);
 }
 
-// No focus anywhere: a focused field would blink its cursor into the picture.
+// Pictured with no control focused: a focused field would draw its caret into the picture.
 inline QWidget* steady(QWidget* widget)
 {
-    widget->setFocusPolicy(Qt::NoFocus);
-    for (QWidget* child : widget->findChildren<QWidget*>())
-        child->setFocusPolicy(Qt::NoFocus);
+    testsupport::picturedWithoutFocus(widget);
     return widget;
 }
 

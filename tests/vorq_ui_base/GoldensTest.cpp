@@ -33,7 +33,6 @@ QWidget* dialogButtons()
     for (PushButton* button : {cancel, confirm, static_cast<PushButton*>(inbox)}) {
         button->setFont(UiUtils::getDefaultFont(12, 50));
         button->setFixedSize(DpiTool::scaleDefault(QSize(72, 28)));
-        button->setFocusPolicy(Qt::NoFocus);
         row->addWidget(button);
     }
     auto* on = new RadioButton("On");
@@ -42,10 +41,11 @@ QWidget* dialogButtons()
     for (RadioButton* radio : {on, off}) {
         radio->setFont(UiUtils::getDefaultFont(12, 50));
         radio->changeStyleSize(DpiTool::scaleDefault(16), DpiTool::scaleDefault(16));
-        radio->setFocusPolicy(Qt::NoFocus);
         row->addWidget(radio);
     }
-    return goldenPanel(row);
+    QWidget* panel = goldenPanel(row);
+    testsupport::picturedWithoutFocus(panel);
+    return panel;
 }
 
 // The toast on show: made through the one way there is, then handed over.
@@ -82,11 +82,12 @@ QWidget* lineEdits()
     for (LineEdit* edit : {empty, filled, readOnly}) {
         edit->setFont(UiUtils::getDefaultFont(12, 50));
         edit->setFixedSize(DpiTool::scaleDefault(QSize(200, 30)));
-        // A focused field would blink its cursor into the picture.
-        edit->setFocusPolicy(Qt::NoFocus);
         column->addWidget(edit);
     }
-    return goldenPanel(column);
+    // A focused field would draw its caret into the picture.
+    QWidget* panel = goldenPanel(column);
+    testsupport::picturedWithoutFocus(panel);
+    return panel;
 }
 
 // Unread badges of both forms for 9, 10 and 100 on cells of a list.

@@ -1,5 +1,6 @@
 #include "ControlTestSupport.h"
 #include "vorq_ui/OutsidePictures.h"
+#include "vorq_ui_base/ClickableCard.h"
 #include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/InfoTipWidget.h"
@@ -197,18 +198,28 @@ TEST_F(HeadWidgetTest, ABadgeAndAnAppIconOfAnySizeAreReadOffTheMainThread)
     EXPECT_LE(app->pixmap(Qt::ReturnByValue).width(), 34 * app->devicePixelRatioF());
 }
 
-TEST_F(HeadWidgetTest, ClicksReportTheAvatarAndTheStatus)
+TEST_F(HeadWidgetTest, ClicksAndKeysReportTheAvatarAndTheStatus)
 {
     UserHeadWidget head;
+    // Not a control until something listens: no card over it.
+    EXPECT_EQ(head.findChild<ClickableCard*>("HeadButton"), nullptr);
     head.show();
     const QString avatar = file("click.jpg");
     head.updateLogo(avatar, "customer");
     QSignalSpy headClicked(&head, &UserHeadWidget::sigHeadClicked);
     QSignalSpy statusClicked(&head, &UserHeadWidget::sigStatusClicked);
-    QTest::mouseClick(&head, Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
-    QTest::mouseClick(&head, Qt::RightButton, Qt::NoModifier, QPoint(8, 8));
+    auto* card = head.findChild<ClickableCard*>("HeadButton");
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->geometry(), head.rect());
+    EXPECT_EQ(card->accessibleName(), "Avatar");
+    QTest::mouseClick(card, Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
+    QTest::mouseClick(card, Qt::RightButton, Qt::NoModifier, QPoint(8, 8));
     ASSERT_EQ(headClicked.count(), 1);
     EXPECT_EQ(headClicked.at(0).at(0).toString(), avatar);
+    QTest::keyClick(card, Qt::Key_Space);
+    EXPECT_EQ(headClicked.count(), 2);
+    head.setClickName("Default avatar 3");
+    EXPECT_EQ(card->accessibleName(), "Default avatar 3");
     head.findChild<PushButton*>("statusSwitchButton")->click();
     EXPECT_EQ(statusClicked.count(), 1);
     head.showStatus(false);

@@ -228,6 +228,39 @@ TEST_F(NavigationTest, ATextTabShowsItsUnderlineWhileChecked)
     EXPECT_EQ(underline->size(), QSize(40, 2));
 }
 
+// The arrow is the header's stop: Space and Return there do what the release does, the
+// exclusive set's uncheck included.
+TEST_F(NavigationTest, AGroupHeadersKeysAtItsArrowDoWhatItsReleaseDoes)
+{
+    QWidget list;
+    QButtonGroup group;
+    auto* first = new GroupTitleWidget(&list);
+    auto* second = new GroupTitleWidget(&list);
+    for (GroupTitleWidget* header : {first, second}) {
+        header->setBtnGroupPtr(&group);
+        group.addButton(header->getIconBtnPtr());
+        header->resize(200, 34);
+    }
+    second->move(0, 40);
+    first->setTitleName("Recently marked");
+    list.show();
+    list.activateWindow();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return QApplication::activeWindow() == &list; }));
+    QSignalSpy clicked(first, &GroupTitleWidget::sigClicked);
+    QSignalSpy none(first, &GroupTitleWidget::sigNoTitleChecked);
+
+    first->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(first->getIconBtnPtr()->hasFocus()) << "the header is no stop of the keyboard";
+    QTest::keyClick(first->getIconBtnPtr(), Qt::Key_Space);
+    EXPECT_TRUE(first->getExpandState());
+    EXPECT_EQ(clicked.count(), 1);
+    QTest::keyClick(first->getIconBtnPtr(), Qt::Key_Return);
+    EXPECT_FALSE(first->getExpandState());
+    EXPECT_EQ(group.checkedButton(), nullptr);
+    EXPECT_EQ(none.count(), 1);
+    EXPECT_EQ(clicked.count(), 2);
+}
+
 TEST_F(NavigationTest, AGroupHeaderTogglesOnReleaseOrLeavesTheGroupWithoutACheck)
 {
     QWidget list;

@@ -10,10 +10,14 @@
 #include "vorq_base/MainQueue.h"
 
 #include <QAbstractEventDispatcher>
+#include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPropertyAnimation>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimerEvent>
+#include <QVBoxLayout>
 
 #include <cmath>
 #include <memory>
@@ -259,37 +263,48 @@ TEST_F(UiTest, TheLoadingLabelReportsFromItsHundredAndTwentyFirstTick)
     EXPECT_EQ(enough.count(), 2);
 }
 
-TEST_F(UiTest, AToolButtonReportsAPressAndShowsItsState)
+TEST_F(UiTest, AToolButtonClicksOnTheReleaseAndItsKeysAndShowsItsState)
 {
-    ToolButton button;
-    button.setText("Orders");
-    button.setTextObjectName("ToolText");
-    auto* icon = button.findChild<Label*>("Icon");
-    auto* text = button.findChild<Label*>("ToolText");
+    QWidget window;
+    auto* button = new ToolButton(&window);
+    button->setText("Orders");
+    button->setTextObjectName("ToolText");
+    (new QHBoxLayout(&window))->addWidget(button);
+    auto* icon = button->findChild<Label*>("Icon");
+    auto* text = button->findChild<Label*>("ToolText");
     ASSERT_NE(icon, nullptr);
     ASSERT_NE(text, nullptr);
     EXPECT_TRUE(icon->testAttribute(Qt::WA_TransparentForMouseEvents));
-    QSignalSpy clicked(&button, &ToolButton::clicked);
+    EXPECT_EQ(button->accessibleName(), "Orders");
+    QSignalSpy clicked(button, &ToolButton::clicked);
+    window.show();
 
     QEvent enter(QEvent::Enter);
-    QApplication::sendEvent(&button, &enter);
+    QApplication::sendEvent(button, &enter);
     EXPECT_EQ(icon->property("state").toString(), "enter");
     EXPECT_EQ(text->property("state").toString(), "enter");
-    EXPECT_EQ(button.cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(button->cursor().shape(), Qt::PointingHandCursor);
 
+    // The press shows; the release acts.
     controls::sendMouse(text, QEvent::MouseButtonPress, QPoint(2, 2), Qt::LeftButton, Qt::LeftButton);
-    EXPECT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.count(), 0);
     EXPECT_EQ(text->property("state").toString(), "press");
     controls::sendMouse(text, QEvent::MouseButtonRelease, QPoint(2, 2), Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(clicked.count(), 1);
     EXPECT_EQ(icon->property("state").toString(), "normal");
-    controls::sendMouse(&button, QEvent::MouseButtonPress, QPoint(2, 2), Qt::RightButton, Qt::RightButton);
-    EXPECT_EQ(clicked.count(), 2);
+    // Dragged off before the release, nothing.
+    controls::drag(button, QPoint(2, 2), QPoint(400, 0));
+    EXPECT_EQ(clicked.count(), 1);
+
+    EXPECT_EQ(button->focusPolicy(), Qt::StrongFocus);
+    QTest::keyClick(button, Qt::Key_Space);
+    QTest::keyClick(button, Qt::Key_Return);
+    EXPECT_EQ(clicked.count(), 3);
 
     QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(&button, &leave);
+    QApplication::sendEvent(button, &leave);
     EXPECT_EQ(text->property("state").toString(), "normal");
-    EXPECT_EQ(button.cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(button->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(UiTest, TagChipsAlternateTheirColoursFourPixelsApart)
@@ -389,9 +404,10 @@ protected:
         const QString icon = !m_icon->isHidden() ? "own" : !m_hot->isHidden() ? "hot" : !m_new->isHidden() ? "new" : "none";
         return (icon + " " + (m_text->isHidden() ? QString() : m_text->text())).toStdString();
     }
+    // The pointer's click on the text.
     void release()
     {
-        controls::sendMouse(m_text, QEvent::MouseButtonRelease, QPoint(1, 1), Qt::RightButton, Qt::NoButton);
+        QTest::mouseClick(m_text, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
     }
 
     std::unique_ptr<BroadcastWidget> m_bar;
@@ -427,6 +443,37 @@ TEST_F(BroadcastTest, OneAnnouncementStaysWithoutATimer)
     release();
     ASSERT_EQ(open.count(), 1);
     EXPECT_EQ(open.at(0).at(0).toString(), "https://example.test/a");
+}
+
+TEST_F(UiTest, TheAnnouncementIsATabStopThatOpensOnSpaceAndReturn)
+{
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    auto* bar = new BroadcastWidget(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(before);
+    layout->addWidget(bar);
+    QVector<BroadcastInfo> one{{"", "https://example.test/a", "Holiday shipping"}};
+    bar->setBroadcastInfo(one);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return QApplication::activeWindow() == &window; }));
+    before->setFocus(Qt::OtherFocusReason);
+    QSignalSpy open(bar, &BroadcastWidget::sigOpenBroadcastUrl);
+
+    QTest::keyClick(before, Qt::Key_Tab);
+    QWidget* card = QApplication::focusWidget();
+    ASSERT_TRUE(card && bar->isAncestorOf(card)) << "Tab never reaches the announcement";
+    ASSERT_TRUE(card->isAncestorOf(bar->findChild<Label*>("BroadcastLabel")));
+    EXPECT_EQ(card->accessibleName(), "Holiday shipping");
+    QTest::keyClick(card, Qt::Key_Space);
+    QTest::keyClick(card, Qt::Key_Return);
+    ASSERT_EQ(open.count(), 2);
+    EXPECT_EQ(open.at(1).at(0).toString(), "https://example.test/a");
+    // With nothing to show, no stop is left for Tab.
+    QVector<BroadcastInfo> none;
+    bar->setBroadcastInfo(none);
+    EXPECT_FALSE(card->isVisible());
 }
 
 TEST_F(BroadcastTest, ItRotatesWhileVisibleAndStartsAgainOnANewList)

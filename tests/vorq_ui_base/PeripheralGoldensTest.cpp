@@ -202,7 +202,7 @@ TEST_P(PeripheralGoldensTest, TheOpenDatePickerLooksAsItsGolden)
         // another day in some zones.
         selector->setDateTime(TextUtils::merchantDateTime(QDate(2026, 3, 5), QTime(14, 7)));
         selector->resize(s(200), s(32));
-        controls::sendMouse(selector.get(), QEvent::MouseButtonRelease, QPoint(4, 4), Qt::LeftButton, Qt::NoButton);
+        controls::click(selector.get(), QPoint(4, 4));
         auto* picker = selector->findChild<QWidget*>("DateTimePicker");
         // Owned by the comparison from here: it neither closes nor deletes itself.
         picker->setAttribute(Qt::WA_DeleteOnClose, false);

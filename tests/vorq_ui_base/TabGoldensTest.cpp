@@ -56,7 +56,9 @@ public:
         : TabItem(parent)
     {
         setObjectName("NamedItem");
-        setProperty("checked", checked);
+        setAccessibleName(name);
+        // Not "checked": a card's own property, which a tab item that cannot be checked keeps false.
+        setProperty("current", checked);
         m_checked = checked;
         auto* const layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -71,7 +73,7 @@ QWidget* simpleTabBar()
     bar->setObjectName("GoldenBar");
     bar->setStyleSheet(QString("#GoldenBar { background: #F2F3F5; }"
                                "#NamedItem { background: #FFFFFF; border: %1px solid #E5E6EB; border-radius: %2px; }"
-                               "#NamedItem[checked=\"true\"] { background: #E8F3FF; border-color: #165DFF; }")
+                               "#NamedItem[current=\"true\"] { background: #E8F3FF; border-color: #165DFF; }")
                            .arg(s(1))
                            .arg(s(4)));
     controls::resizeNow(bar, QSize(s(520), s(40)));

@@ -5,6 +5,8 @@
 #include "vorq_base/LogCapture.h"
 #include "vorq_ui_base/tree/ITreeCell.h"
 #include "vorq_ui_base/tree/ITreeDelegate.h"
+#include "vorq_ui_base/FocusMark.h"
+#include "vorq_ui_base/Menu.h"
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeText.h"
@@ -1112,6 +1114,110 @@ TEST_F(TreeWidgetTest, ClicksAndKeysReachTheDelegate)
     QKeyEvent down(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
     QApplication::sendEvent(tree.get(), &down);
     EXPECT_EQ(log->take(), QStringList({"escape alice", "current alice"}));
+}
+
+// A list whose rows open on a double click opens them by Return and Space too; its menus
+// say where they would come up.
+class DoubleOpeningDelegate : public RecordingDelegate
+{
+public:
+    DoubleOpeningDelegate(std::shared_ptr<Log> log, QPoint* menuAt)
+        : RecordingDelegate(log, 32)
+        , m_menuAt(menuAt)
+    {
+    }
+    void keyActivated(Cell cell, TreeNode* node) override { doubleClicked(std::move(cell), node); }
+    void rightClicked(Cell cell, TreeNode* node, int area) override
+    {
+        *m_menuAt = Menu::openingPoint(QPoint(1, 1));
+        RecordingDelegate::rightClicked(std::move(cell), node, area);
+    }
+
+private:
+    QPoint* m_menuAt;
+};
+
+TEST_F(TreeWidgetTest, ReturnSpaceAndTheMenuKeysActOnTheCurrentRowAsItsClicksDo)
+{
+    // In a window, as every list is.
+    QWidget window;
+    window.resize(260, 320);
+    auto tree = makeTree(32, QSize(240, 300));
+    tree->setParent(&window);
+    TreeNode* chats = group("chats", {leaf("c0")});
+    TreeNode* alice = leaf("alice");
+    TreeNode* bob = leaf("bob");
+    tree->replaceNodes({chats, alice, bob}, false);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return QApplication::activeWindow() == &window; }));
+    tree->setFocus(Qt::TabFocusReason);
+    paintRows(*tree);
+    log->take();
+
+    tree->setCurrentNode(alice);
+    log->take();
+    QTest::keyClick(tree.get(), Qt::Key_Return);
+    QTest::keyClick(tree.get(), Qt::Key_Space);
+    QTest::keyClick(tree.get(), Qt::Key_Menu);
+    QTest::keyClick(tree.get(), Qt::Key_F10, Qt::ShiftModifier);
+    // Held down: one act, not one a repeat.
+    QKeyEvent repeated(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(tree.get(), &repeated);
+    EXPECT_EQ(log->take(), QStringList({"left alice -1", "left alice -1", "right alice -1", "right alice -1"}));
+    // A group's menu too; its Space opens it.
+    tree->setCurrentNode(chats);
+    log->take();
+    QTest::keyClick(tree.get(), Qt::Key_Menu);
+    EXPECT_EQ(log->take(), QStringList({"right chats -1"}));
+    QTest::keyClick(tree.get(), Qt::Key_Space);
+    EXPECT_TRUE(tree->isExpanded(tree->model()->index(0, 0)));
+
+    // The mark lies over the row the keyboard is on, and follows it.
+    tree->setCurrentNode(bob);
+    testsupport::pumpFor(50);
+    const auto rowInWindow = [&](TreeNode* node) {
+        const QRect row = tree->visualRect(tree->model()->match(tree->model()->index(0, 0), Qt::UserRole,
+                                                                node->nodeKey(), 1, Qt::MatchExactly)
+                                               .value(0));
+        return QRect(tree->viewport()->mapTo(&window, row.topLeft()), row.size());
+    };
+    auto* mark = window.findChild<FocusMark*>();
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(FocusMark::markedControl(), tree.get());
+    EXPECT_TRUE(mark->isVisible());
+    EXPECT_EQ(mark->geometry(), rowInWindow(bob));
+    tree->setCurrentNode(alice);
+    testsupport::pumpFor(50);
+    EXPECT_EQ(mark->geometry(), rowInWindow(alice));
+    // The list is the window's: it goes with it.
+    tree.reset();
+}
+
+TEST_F(TreeWidgetTest, ADelegateMayOpenItsRowsByTheirKeysAsByADoubleClickAndItsMenusComeUnderTheRow)
+{
+    QPoint menuAt;
+    TreeWidget tree(new DoubleOpeningDelegate(log, &menuAt));
+    tree.resize(240, 300);
+    // A list alone in its window: Menu::openingPoint still finds its row.
+    TreeNode* alice = leaf("alice");
+    tree.replaceNodes({leaf("first"), alice}, false);
+    tree.show();
+    tree.activateWindow();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return QApplication::activeWindow() == &tree; }));
+    tree.setFocus(Qt::TabFocusReason);
+    paintRows(tree);
+    tree.setCurrentNode(alice);
+    log->take();
+
+    QTest::keyClick(&tree, Qt::Key_Return);
+    EXPECT_EQ(log->take(), QStringList({"double alice"}));
+    QTest::keyClick(&tree, Qt::Key_Menu);
+    const QRect row = tree.visualRect(tree.currentIndex());
+    EXPECT_EQ(menuAt, tree.viewport()->mapToGlobal(QPoint(row.left(), row.bottom() + 1)));
+    // By the pointer, at the pointer.
+    controls::click(tree.viewport(), centreOf(tree, alice), Qt::RightButton);
+    EXPECT_EQ(menuAt, QPoint(1, 1));
 }
 
 // Setting the row that is already the one current and selected changes nothing (a list

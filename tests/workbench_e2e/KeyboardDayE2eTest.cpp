@@ -1,8 +1,13 @@
 // The agent's day with the keyboard alone, in the real workbench program driven through the
-// X server: no pointer after the login. The waiting customers opened in turn from the list,
-// a reply, a quick reply, an emoji, a transfer with a remark, a to-do, the presence, a
-// setting changed, one consultation ended with Escape from the input box, and the quit. Each
-// step checks where the keyboard is.
+// X server: no pointer after the program starts. Each step names the keys it takes, how
+// many of them, and the control the keyboard is on after them, as the probe tells it; a
+// step that needs more or fewer presses fails and says how many it took. The day in the
+// screen's order: the login window's proxy settings and the login, the exam, the waiting
+// customers, a reply, a quick reply, an emoji, the business tag, a to-do, a transfer with a
+// remark, the presence, a setting, a consultation ended, the quit; then the left bar's
+// pages and tools, the web layout and back; the chat's own tools (the phone line, the tools
+// dialog's switches and order, a phrase's picture, the customer group, the report with its
+// messages chosen); the avatar's default heads and the about dialog's links.
 #include "E2eFixture.h"
 
 #include "agent/AgentChat.h"
@@ -28,88 +33,66 @@ using e2e::packetsOf;
 using e2e::pressKey;
 
 // The program speaks Chinese: the exam's "Later Exam", the team's quick reply of the day
-// with its quick code (tools/agent, dayScript), the suspend presence, the quit dialog's
-// "Exit program", the transfer reason popup's "transfer".
+// with its quick code (tools/agent, dayScript), the proxy type "HTTP", the deadline of 24
+// hours, the quit dialog's "Exit program".
 const char kLaterExam[] = "稍后考试";
 const char kGreeting[] = "感谢您的耐心等待！";
 const char kReply[] = "Hello, let me check that for you";
+const char kHttpProxy[] = "HTTP代理";
 const char kExitProgram[] = "退出程序";
 const char kOneDay[] = "24小时";
 const char kColleague[] = "colleague01";
-const int kMostTabs = 80;
+const QString kMainWindow = QStringLiteral("vorq::MainWindow");
+const QString kInput = QStringLiteral("TextEditBackZaved");
+const int kMostPresses = 80;
 
 class KeyboardDayE2e : public e2e::E2eFixture
 {
 protected:
-    // Where the keyboard is, as the probe tells it.
-    QJsonObject focus() { return run->probe().ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("focus")}}); }
-
-    static QString describe(const QJsonObject& focused)
+    // Presses the key `count` times, each let through before the next: the keyboard reaches
+    // a control that passes on the last press and on none before it. Past the count it
+    // presses on, to say how many the step took; a count that differs fails the case, and
+    // the day goes on from the control reached. False when it was never reached.
+    bool keysTo(const QString& name, int count, const FocusTest& holds, const QString& key = QStringLiteral("Tab"))
     {
-        return QString::fromUtf8(QJsonDocument(focused).toJson(QJsonDocument::Compact));
-    }
-
-    // The step holds once the keyboard is on a visible widget that passes.
-    bool focusOn(const QString& name, const std::function<bool(const QJsonObject&)>& holds, int timeoutMs = 10000)
-    {
-        QJsonObject focused;
-        const bool on = step(name, [&] {
-            focused = focus();
-            return focused.value(QStringLiteral("found")).toBool() && focused.value(QStringLiteral("visible")).toBool()
-                   && holds(focused);
-        }, timeoutMs);
-        if (!on)
-            ADD_FAILURE() << "the keyboard is on " << describe(focused).toStdString();
-        return on;
-    }
-
-    static std::function<bool(const QJsonObject&)> named(const QString& name, const QString& windowClass = QString())
-    {
-        return [name, windowClass](const QJsonObject& focused) {
-            return focused.value(QStringLiteral("name")).toString() == name
-                   && (windowClass.isEmpty() || focused.value(QStringLiteral("windowClass")).toString() == windowClass);
-        };
-    }
-    static std::function<bool(const QJsonObject&)> ofClass(const QString& className, const QString& windowClass = QString())
-    {
-        return [className, windowClass](const QJsonObject& focused) {
-            return focused.value(QStringLiteral("class")).toString() == className
-                   && (windowClass.isEmpty() || focused.value(QStringLiteral("windowClass")).toString() == windowClass);
-        };
-    }
-
-    // Tab (or the key given) until the keyboard is on a widget that passes; false after
-    // kMostTabs presses.
-    bool keyTo(const QString& name, const std::function<bool(const QJsonObject&)>& holds,
-               const QString& key = QStringLiteral("Tab"))
-    {
-        QJsonObject focused;
-        for (int press = 0; press <= kMostTabs; ++press) {
-            // Each key is let through before the next: the focus has moved once it differs.
-            const QJsonObject before = focus();
-            if (before.value(QStringLiteral("found")).toBool() && before.value(QStringLiteral("visible")).toBool()
-                && holds(before))
-                return true;
+        QJsonObject focused = focus();
+        for (int press = 1; press <= kMostPresses; ++press) {
+            const QJsonObject before = focused;
             pressKey(key);
-            testsupport::pumpUntil([&] { return focus() != before; }, 1000);
+            testsupport::pumpUntil([&] { return (focused = focus()) != before; }, 1000);
+            if (!focused.value(QStringLiteral("found")).toBool() || !focused.value(QStringLiteral("visible")).toBool()
+                || !holds(focused))
+                continue;
+            if (press != count)
+                ADD_FAILURE() << name.toStdString() << ": " << press << " presses of " << key.toStdString() << ", not "
+                              << count;
+            return true;
         }
         failStep(name);
-        ADD_FAILURE() << "the keyboard is on " << describe(focus()).toStdString();
+        ADD_FAILURE() << name.toStdString() << ": not reached by " << kMostPresses << " presses of " << key.toStdString()
+                      << "; the keyboard is on " << describe(focused).toStdString();
         return false;
     }
 
-    // The customer whose chat is open: the chat head names one of them.
-    QString openCustomer()
+    static FocusTest inWindow(const QString& windowClass)
     {
-        for (const char* pin : {"cust1", "cust2", "cust3"}) {
-            const QJsonObject head = run->probe().ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("widget")},
-                                                                  {QStringLiteral("text"), QString::fromLatin1(pin)},
-                                                                  {QStringLiteral("class"), QStringLiteral("QLabel")},
-                                                                  {QStringLiteral("in"), QStringLiteral("vorq::ReceptionChatAreaHeadWidget")}});
-            if (head.value(QStringLiteral("visible")).toBool())
-                return QString::fromLatin1(pin);
-        }
-        return QString();
+        return [windowClass](const QJsonObject& f) { return f.value(QStringLiteral("windowClass")).toString() == windowClass; };
+    }
+    static FocusTest withText(const QString& text)
+    {
+        return [text](const QJsonObject& f) { return f.value(QStringLiteral("text")).toString() == text; };
+    }
+    // A widget of the class inside a holder of that class.
+    static FocusTest ofClassIn(const QString& className, const QString& holder)
+    {
+        return [className, holder](const QJsonObject& f) {
+            return f.value(QStringLiteral("class")).toString() == className
+                   && f.value(QStringLiteral("in")).toString().contains(holder);
+        };
+    }
+    static FocusTest inTheList()
+    {
+        return ofClassIn(QStringLiteral("vorq::TreeWidget"), QStringLiteral("vorq::ConsultingWidget"));
     }
 
     std::size_t listed()
@@ -120,18 +103,7 @@ protected:
         return count;
     }
 
-    // Shift+Space puts the caret in the input box; in the box it is a space, so it is
-    // pressed only from elsewhere.
-    void toTheBox()
-    {
-        if (focus().value(QStringLiteral("name")).toString() != QLatin1String("TextEditBackZaved"))
-            pressKey(QStringLiteral("shift+space"));
-    }
-
-    bool inputFocused()
-    {
-        return focusOn(QStringLiteral("keyboard in the input box"), named(QStringLiteral("TextEditBackZaved"), QStringLiteral("vorq::MainWindow")));
-    }
+    bool inputFocused() { return focusOn(QStringLiteral("keyboard in the input box"), named(kInput, kMainWindow)); }
 
     // The agent's text messages that reached the stand-in with the text.
     std::size_t sent(const QString& text)
@@ -142,41 +114,172 @@ protected:
                      && QString::fromStdString(packet["body"]["content"].asString()).trimmed() == text;
         return count;
     }
+
+    // In the page of the view the request names: presses the key `count` times, each let
+    // through before the next, until the page's `script` (a text) answers `wanted` on the
+    // last press and on none before; past the count it presses on to say how many it took.
+    bool pageKeysTo(const QString& name, int count, QJsonObject page, const QString& script, const QString& wanted,
+                    const QString& key = QStringLiteral("Tab"))
+    {
+        page[QStringLiteral("op")] = QStringLiteral("js");
+        page[QStringLiteral("script")] = script;
+        const auto answer = [&] { return run->probe().ask(page).value(QStringLiteral("result")).toString(); };
+        QString now = answer();
+        for (int press = 1; press <= kMostPresses; ++press) {
+            const QString before = now;
+            pressKey(key);
+            testsupport::pumpUntil([&] { return (now = answer()) != before; }, 1000);
+            if (now != wanted)
+                continue;
+            if (press != count)
+                ADD_FAILURE() << name.toStdString() << ": " << press << " presses of " << key.toStdString() << ", not "
+                              << count;
+            return true;
+        }
+        failStep(name);
+        ADD_FAILURE() << name.toStdString() << ": not reached by " << kMostPresses << " presses of " << key.toStdString()
+                      << "; the page answers " << now.toStdString();
+        return false;
+    }
+
+    // The page of the view whose address holds `url` shows, loaded.
+    bool pageShown(const QString& name, const QString& url)
+    {
+        const QJsonObject request{{QStringLiteral("op"), QStringLiteral("js")},
+                                  {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                                  {QStringLiteral("url"), url},
+                                  {QStringLiteral("script"), QStringLiteral("document.readyState === 'complete'")}};
+        return step(name, [&] {
+            const QJsonObject shown = run->probe().ask(request);
+            return shown.value(QStringLiteral("visible")).toBool() && shown.value(QStringLiteral("result")).toBool();
+        });
+    }
+
+    // A page the left bar's button opened: the keyboard rests on the button while the page
+    // has no control for it, else on the page's first control (which comes first depends
+    // on how soon the page builds its controls). From either, Tab goes into the page's
+    // document, in its own count of presses (none when the keyboard is in it already).
+    bool intoThePage(const QString& name, const QString& button, int fromButton, int fromPage, const FocusTest& inDocument)
+    {
+        QJsonObject landed;
+        if (!step(name + QStringLiteral(": the keyboard settles"), [&] {
+                const QJsonObject before = landed;
+                landed = focus();
+                return landed == before && landed.value(QStringLiteral("found")).toBool()
+                       && landed.value(QStringLiteral("windowClass")).toString() == kMainWindow;
+            }))
+            return false;
+        if (inDocument(landed))
+            return true;
+        return keysTo(name, named(button)(landed) ? fromButton : fromPage, inDocument);
+    }
+
+    static FocusTest inPage(const QString& holder)
+    {
+        return [holder](const QJsonObject& f) {
+            return f.value(QStringLiteral("class")).toString() == QLatin1String("QtWebEngineCore::RenderWidgetHostViewQtDelegateWidget")
+                   && f.value(QStringLiteral("in")).toString().contains(holder);
+        };
+    }
+
+    bool shownWidget(const QString& name)
+    {
+        return run->probe().widget(name).value(QStringLiteral("visible")).toBool();
+    }
+
+    // The account's letters all arrived in its field, before a key moves on.
+    bool accountTyped()
+    {
+        return step("account typed", [&] {
+            return run->probe().widget(QStringLiteral("usernameEdit")).value(QStringLiteral("text")).toString() == QLatin1String("Agent01");
+        });
+    }
+
+    // The login by keys, the exam put off by its later button, the keyboard on the list with
+    // the three customers; false when a step failed.
+    bool loggedInByKeys()
+    {
+        if (!run->start() || loginWindowPlaced().isEmpty())
+            return false;
+        if (!focusOn(QStringLiteral("keyboard in the account field"), named(QStringLiteral("usernameEdit"))))
+            return false;
+        e2e::typeText(QStringLiteral("Agent01"));
+        if (!accountTyped() || !keysTo(QStringLiteral("password field"), 1, named(QStringLiteral("passwordLineEdit"))))
+            return false;
+        e2e::typeText(QStringLiteral("any-password"));
+        pressKey(QStringLiteral("Return"));
+        if (mainWindowShown(1).isEmpty())
+            return false;
+        if (withTray() && !step("icon in the tray", [&] { return !windowOfClass(QStringLiteral("QSystemTrayIconSys")).isEmpty(); }))
+            return false;
+        // The start-up pull's exam takes the keyboard on its later button; Space puts it off.
+        if (!focusOn(QStringLiteral("exam on its later button"), withText(QString::fromUtf8(kLaterExam)), 60000))
+            return false;
+        pressKey(QStringLiteral("space"));
+        return step("exam closed", [&] { return windowOfClass(QStringLiteral("vorq::WaiterTrainingExam")).isEmpty(); })
+               && step("consultations listed", [&] { return listed() == 3; })
+               && focusOn(QStringLiteral("keyboard on the list after the exam"), inTheList());
+    }
 };
 
 TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
 {
     ASSERT_TRUE(run->start()) << "the program's probe did not answer";
     ASSERT_FALSE(loginWindowPlaced().isEmpty());
-    ASSERT_TRUE(logIn(QStringLiteral("Agent01"), QStringLiteral("any-password")));
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard in the account field"), named(QStringLiteral("usernameEdit"))));
+
+    // The proxy settings by their key (the gear takes no keyboard): the type chosen from its
+    // list by the arrows opens the host field; Escape leaves them as they were.
+    // The proxy type's stop is its arrow.
+    const auto proxyType = [](const QJsonObject& f) {
+        return f.value(QStringLiteral("class")).toString() == QLatin1String("vorq::ComboBoxWidget")
+               || f.value(QStringLiteral("in")).toString().startsWith(QLatin1String("vorq::ComboBoxWidget"));
+    };
+    pressKey(QStringLiteral("ctrl+p"));
+    ASSERT_TRUE(focusOn(QStringLiteral("proxy settings have the keyboard"), inWindow(QStringLiteral("vorq::LoginSettingDlg"))));
+    ASSERT_TRUE(keysTo(QStringLiteral("proxy type"), 4, proxyType));
+    pressKey(QStringLiteral("space"));
+    // The list opens on the type shown, none; HTTP is two rows down.
+    ASSERT_TRUE(focusOn(QStringLiteral("proxy types listed"), ofClass(QStringLiteral("vorq::ListComboItem"))));
+    pressKey(QStringLiteral("Down"));
+    pressKey(QStringLiteral("Down"));
+    ASSERT_TRUE(focusOn(QStringLiteral("still in the list"), ofClass(QStringLiteral("vorq::ListComboItem"))));
+    pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(step("http chosen, host field open", [&] {
+        return run->probe().widget(QStringLiteral("proxy_addr_line_edit")).value(QStringLiteral("enabled")).toBool()
+               && run->probe()
+                      .ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("widget")},
+                                       {QStringLiteral("text"), QString::fromUtf8(kHttpProxy)},
+                                       {QStringLiteral("in"), QStringLiteral("vorq::ComboBoxWidget")}})
+                      .value(QStringLiteral("visible"))
+                      .toBool();
+    }));
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard back on the type"), proxyType));
+    pressKey(QStringLiteral("Escape"));
+    ASSERT_TRUE(step("proxy settings closed", [&] { return windowOfClass(QStringLiteral("vorq::LoginSettingDlg")).isEmpty(); }));
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard back in the account field"), named(QStringLiteral("usernameEdit"))));
+
+    // The login by keys.
+    e2e::typeText(QStringLiteral("Agent01"));
+    ASSERT_TRUE(accountTyped());
+    ASSERT_TRUE(keysTo(QStringLiteral("password field"), 1, named(QStringLiteral("passwordLineEdit"))));
+    e2e::typeText(QStringLiteral("any-password"));
+    pressKey(QStringLiteral("Return"));
     ASSERT_FALSE(mainWindowShown(1).isEmpty());
     // With a tray on the desktop the program's icon is a window of its own there.
     if (withTray()) {
         ASSERT_TRUE(step("icon in the tray", [&] { return !windowOfClass(QStringLiteral("QSystemTrayIconSys")).isEmpty(); }));
     }
 
-    // The start-up pull's exam takes the keyboard; "Later Exam" by Tab and Space, and the
-    // keyboard is back in the main window, on a control shown.
-    ASSERT_TRUE(focusOn(QStringLiteral("exam has the keyboard"),
-                        [](const QJsonObject& f) {
-                            return f.value(QStringLiteral("windowClass")).toString() == QLatin1String("vorq::WaiterTrainingExam");
-                        },
-                        60000));
-    ASSERT_TRUE(keyTo(QStringLiteral("later exam"), [](const QJsonObject& f) {
-        return f.value(QStringLiteral("text")).toString() == QString::fromUtf8(kLaterExam);
-    }));
+    // The start-up pull's exam takes the keyboard on its later button; Space puts it off
+    // and the keyboard is on the consultation list.
+    ASSERT_TRUE(focusOn(QStringLiteral("exam on its later button"), withText(QString::fromUtf8(kLaterExam)), 60000));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(step("exam closed", [&] { return windowOfClass(QStringLiteral("vorq::WaiterTrainingExam")).isEmpty(); }));
-    ASSERT_TRUE(focusOn(QStringLiteral("keyboard back in the main window"),
-                        [](const QJsonObject& f) { return f.value(QStringLiteral("windowClass")).toString() == QLatin1String("vorq::MainWindow"); }));
+    ASSERT_TRUE(step("consultations listed", [&] { return listed() == 3; }));
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard on the list after the exam"), inTheList()));
 
     // The waiting customers, opened in turn from the list with the arrows.
-    ASSERT_TRUE(step("consultations listed", [&] { return listed() == 3; }));
-    ASSERT_TRUE(keyTo(QStringLiteral("consultation list"), [](const QJsonObject& f) {
-        return f.value(QStringLiteral("current")).toString().contains(QLatin1String("cust"))
-               || (f.value(QStringLiteral("class")).toString() == QLatin1String("vorq::TreeWidget")
-                   && f.value(QStringLiteral("rows")).toInt() == 3);
-    }));
     std::set<QString> opened;
     for (int turn = 0; turn < 3; ++turn) {
         const QString before = openCustomer();
@@ -188,16 +291,15 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
         })) << "turn " << turn << ", the keyboard on " << describe(focus()).toStdString();
         opened.insert(now);
         ASSERT_TRUE(focusOn(QStringLiteral("keyboard on the list or the box"), [](const QJsonObject& f) {
-            return f.value(QStringLiteral("name")).toString() == QLatin1String("TextEditBackZaved")
-                   || f.value(QStringLiteral("class")).toString() == QLatin1String("vorq::TreeWidget");
+            return f.value(QStringLiteral("name")).toString() == kInput || inTheList()(f);
         }));
     }
     EXPECT_EQ(3u, opened.size()) << "each waiting customer opened once";
 
     // A reply: Shift+Space puts the caret in the box, Enter sends.
-    toTheBox();
+    if (focus().value(QStringLiteral("name")).toString() != kInput)
+        pressKey(QStringLiteral("shift+space"));
     ASSERT_TRUE(inputFocused());
-    const QString customer = openCustomer();
     e2e::typeText(QString::fromUtf8(kReply));
     pressKey(QStringLiteral("Return"));
     ASSERT_TRUE(step("reply sent", [&] { return sent(QString::fromUtf8(kReply)) == 1; }));
@@ -208,95 +310,89 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     ASSERT_TRUE(step("quick replies offered", [&] { return !windowOfClass(QStringLiteral("vorq::QuickReplyPopup")).isEmpty(); }));
     pressKey(QStringLiteral("Return"));
     ASSERT_TRUE(step("phrase in the box", [&] {
-        return run->probe().widget(QStringLiteral("TextEditBackZaved")).value(QStringLiteral("text")).toString().contains(
-            QString::fromUtf8(kGreeting));
+        return run->probe().widget(kInput).value(QStringLiteral("text")).toString().contains(QString::fromUtf8(kGreeting));
     }));
     ASSERT_TRUE(inputFocused());
     pressKey(QStringLiteral("Return"));
     ASSERT_TRUE(step("phrase sent", [&] { return sent(QString::fromUtf8(kGreeting)) == 1; }));
 
-    // An emoji: Shift+Tab to the tool bar's emoji button, Space opens the picker with the
-    // keyboard on its page, Right and Enter put the second emoji in the box.
-    ASSERT_TRUE(keyTo(QStringLiteral("emoji button"), named(QStringLiteral("SelectFace")), QStringLiteral("shift+Tab")));
+    // An emoji: Shift+Tab back to the tool bar's emoji button, Space opens the picker with
+    // the keyboard on its first face, Right and Enter put the second face in the box.
+    ASSERT_TRUE(keysTo(QStringLiteral("emoji button"), 12, named(QStringLiteral("SelectFace")), QStringLiteral("shift+Tab")));
     pressKey(QStringLiteral("space"));
-    ASSERT_TRUE(focusOn(QStringLiteral("keyboard in the picker"), [](const QJsonObject& f) {
-        return f.value(QStringLiteral("windowClass")).toString() == QLatin1String("vorq::EmojiMainWidget")
-               && f.value(QStringLiteral("class")).toString() == QLatin1String("vorq::EmojiItem");
-    }));
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard in the picker"), ofClass(QStringLiteral("vorq::EmojiItem"), QStringLiteral("vorq::EmojiMainWidget"))));
     pressKey(QStringLiteral("Right"));
     pressKey(QStringLiteral("Return"));
     ASSERT_TRUE(step("picker closed", [&] { return windowOfClass(QStringLiteral("vorq::EmojiMainWidget")).isEmpty(); }));
-    // The keyboard is back where it was, on the emoji button; Shift+Space to the box.
     ASSERT_TRUE(focusOn(QStringLiteral("keyboard back on the emoji button"), named(QStringLiteral("SelectFace"))));
-    toTheBox();
+    pressKey(QStringLiteral("shift+space"));
     ASSERT_TRUE(inputFocused());
     ASSERT_TRUE(step("emoji in the box", [&] {
-        return run->probe().widget(QStringLiteral("TextEditBackZaved")).value(QStringLiteral("text")).toString().contains(
-            QChar::ObjectReplacementCharacter);
+        return run->probe().widget(kInput).value(QStringLiteral("text")).toString().contains(QChar::ObjectReplacementCharacter);
     }));
     const std::size_t messages = packetsOf(standIn, "chat_message");
     pressKey(QStringLiteral("Return"));
     ASSERT_TRUE(step("emoji sent", [&] { return packetsOf(standIn, "chat_message") == messages + 1; }));
 
-    // A to-do: Tab to the chat head's to-do button, Space; the dialog has the keyboard; its
-    // type from the type field's menu by Enter and the arrows, the deadline of 24 hours by
-    // Space; Tab leaves the remark;
-    // the confirm by Space; the keyboard is back on the to-do button.
-    ASSERT_TRUE(keyTo(QStringLiteral("to-do button"), named(QStringLiteral("TodoBtn"))));
+    // The chat head's business tag: Shift+Tab from the box to it, Space opens its popup with
+    // the keyboard in the popup's search; Tab to the tags, Down to the second, Return sets it.
+    ASSERT_TRUE(keysTo(QStringLiteral("business tag"), 21, ofClass(QStringLiteral("vorq::BizTagAreaWidget"), kMainWindow),
+                       QStringLiteral("shift+Tab")));
     pressKey(QStringLiteral("space"));
-    ASSERT_TRUE(focusOn(QStringLiteral("to-do dialog has the keyboard"), [](const QJsonObject& f) {
-        return f.value(QStringLiteral("windowClass")).toString() == QLatin1String("vorq::TodoEditDialog");
-    }));
-    // The type field's stop is its arrow: Space opens the field's menu.
+    ASSERT_TRUE(focusOn(QStringLiteral("tag popup has the keyboard"), inWindow(QStringLiteral("vorq::BizTagWidget"))));
+    ASSERT_TRUE(keysTo(QStringLiteral("the tags"), 1, ofClass(QStringLiteral("vorq::TreeWidget"), QStringLiteral("vorq::BizTagWidget"))));
+    const std::size_t marks = testsupport::gatewayBodies(standIn, "addMark").size();
+    pressKey(QStringLiteral("Down"));
+    pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(step("tag set", [&] { return testsupport::gatewayBodies(standIn, "addMark").size() > marks; }));
+    if (!windowOfClass(QStringLiteral("vorq::BizTagWidget")).isEmpty())
+        pressKey(QStringLiteral("Escape"));
+    ASSERT_TRUE(step("tag popup closed", [&] { return windowOfClass(QStringLiteral("vorq::BizTagWidget")).isEmpty(); }));
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard back on the tag"), ofClass(QStringLiteral("vorq::BizTagAreaWidget"), kMainWindow)));
+
+    // A to-do: Tab from the tag to the chat head's to-do button, Space; its type from the
+    // type field's menu by Space and the arrows, the deadline of 24 hours by the arrows and
+    // Space, a remark typed; Tab to the confirm, Space; the keyboard is back on the button.
+    ASSERT_TRUE(keysTo(QStringLiteral("to-do button"), 4, named(QStringLiteral("TodoBtn"))));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(focusOn(QStringLiteral("to-do dialog has the keyboard"), inWindow(QStringLiteral("vorq::TodoEditDialog"))));
     const auto typeField = [](const QJsonObject& f) {
         return f.value(QStringLiteral("class")).toString() == QLatin1String("vorq::TodoSelector")
                || f.value(QStringLiteral("in")).toString().startsWith(QLatin1String("vorq::TodoSelector"));
     };
-    ASSERT_TRUE(keyTo(QStringLiteral("to-do type"), typeField));
+    ASSERT_TRUE(focusOn(QStringLiteral("to-do type first"), typeField));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(step("type menu", [&] { return !windowOfClass(QStringLiteral("vorq::Menu")).isEmpty(); }));
     for (const char* key : {"Down", "Right", "Return"})
         pressKey(QString::fromLatin1(key));
     ASSERT_TRUE(step("type menu closed", [&] { return windowOfClass(QStringLiteral("vorq::Menu")).isEmpty(); }));
     ASSERT_TRUE(focusOn(QStringLiteral("keyboard back on the type"), typeField));
-    // The deadlines are one stop, whose choices the arrows walk.
-    ASSERT_TRUE(keyTo(QStringLiteral("to-do deadlines"), ofClass(QStringLiteral("vorq::RadioButton"), QStringLiteral("vorq::TodoEditDialog"))));
-    ASSERT_TRUE(keyTo(QStringLiteral("to-do deadline"), [](const QJsonObject& f) {
-        return f.value(QStringLiteral("text")).toString() == QString::fromUtf8(kOneDay);
-    }, QStringLiteral("Right")));
+    ASSERT_TRUE(keysTo(QStringLiteral("to-do deadlines"), 1, ofClass(QStringLiteral("vorq::RadioButton"), QStringLiteral("vorq::TodoEditDialog"))));
+    ASSERT_TRUE(keysTo(QStringLiteral("to-do deadline"), 1, withText(QString::fromUtf8(kOneDay)), QStringLiteral("Right")));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(step("deadline chosen", [&] { return focus().value(QStringLiteral("checked")).toBool(); }));
-    ASSERT_TRUE(keyTo(QStringLiteral("to-do remark"), [](const QJsonObject& f) {
-        return f.value(QStringLiteral("class")).toString() == QLatin1String("vorq::TextEdit")
-               && f.value(QStringLiteral("windowClass")).toString() == QLatin1String("vorq::TodoEditDialog");
-    }));
+    ASSERT_TRUE(keysTo(QStringLiteral("to-do remark"), 3, ofClass(QStringLiteral("vorq::TextEdit"), QStringLiteral("vorq::TodoEditDialog"))));
     e2e::typeText(QStringLiteral("call back"));
-    // Tab leaves the remark: no tab character in it.
-    ASSERT_TRUE(keyTo(QStringLiteral("to-do confirm"), named(QStringLiteral("confirmBtn"), QStringLiteral("vorq::TodoEditDialog"))));
-    EXPECT_FALSE(run->probe()
-                     .widget(QString(), QString(), QStringLiteral("vorq::TextEdit"), QStringLiteral("vorq::TodoEditDialog"))
-                     .value(QStringLiteral("text"))
-                     .toString()
-                     .contains(QLatin1Char('\t')));
+    ASSERT_TRUE(keysTo(QStringLiteral("to-do confirm"), 1, named(QStringLiteral("confirmBtn"), QStringLiteral("vorq::TodoEditDialog"))));
     pressKey(QStringLiteral("space"));
     // What the stand-in on main serves: the create request reaches it (it may refuse it).
     ASSERT_TRUE(step("to-do asked for", [&] { return !testsupport::gatewayBodies(standIn, "waiterCreateTodo").empty(); }));
-    if (windowOfClass(QStringLiteral("vorq::TodoEditDialog")).isEmpty() == false)
+    if (!windowOfClass(QStringLiteral("vorq::TodoEditDialog")).isEmpty())
         pressKey(QStringLiteral("Escape"));
     ASSERT_TRUE(step("to-do dialog closed", [&] { return windowOfClass(QStringLiteral("vorq::TodoEditDialog")).isEmpty(); }));
     ASSERT_TRUE(focusOn(QStringLiteral("keyboard back on the to-do button"), named(QStringLiteral("TodoBtn"))));
 
-    // The transfer with a remark: Ctrl+R from the box; the list has the keyboard; the
-    // organisation's group opened with Enter, the colleague below it, Ctrl+Enter asks for the
-    // remark, whose first reason and "transfer" are chosen by Space.
-    toTheBox();
+    // The transfer with a remark: Ctrl+R; the list has the keyboard; Return opens the
+    // organisation's group, Down the colleague below it, Ctrl+Return asks for the remark,
+    // whose first reason and "transfer" are chosen by Space.
+    pressKey(QStringLiteral("shift+space"));
     ASSERT_TRUE(inputFocused());
     const QString transferred = openCustomer();
     pressKey(QStringLiteral("ctrl+r"));
-    ASSERT_TRUE(focusOn(QStringLiteral("transfer list has the keyboard"), [](const QJsonObject& f) {
-        return f.value(QStringLiteral("windowClass")).toString() == QLatin1String("vorq::TransferDialog");
-    }));
-    ASSERT_TRUE(keyTo(QStringLiteral("transfer tree"), ofClass(QStringLiteral("vorq::TreeWidget"), QStringLiteral("vorq::TransferDialog"))));
+    // The dialog opens with the keyboard in its search; Tab to the list.
+    ASSERT_TRUE(focusOn(QStringLiteral("transfer dialog has the keyboard"), inWindow(QStringLiteral("vorq::TransferDialog"))));
+    if (!ofClass(QStringLiteral("vorq::TreeWidget"), QStringLiteral("vorq::TransferDialog"))(focus()))
+        ASSERT_TRUE(keysTo(QStringLiteral("transfer list"), 1, ofClass(QStringLiteral("vorq::TreeWidget"), QStringLiteral("vorq::TransferDialog"))));
     ASSERT_TRUE(step("organisation listed", [&] { return !run->probe().rows(QStringLiteral("vorq::TransferDialog")).isEmpty(); }));
     pressKey(QStringLiteral("Down"));
     if (run->probe().rows(QStringLiteral("vorq::TransferDialog")).size() < 2)
@@ -304,16 +400,9 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     ASSERT_TRUE(step("colleague listed", [&] { return run->probe().rows(QStringLiteral("vorq::TransferDialog")).size() >= 2; }));
     pressKey(QStringLiteral("Down"));
     pressKey(QStringLiteral("ctrl+Return"));
-    ASSERT_TRUE(focusOn(QStringLiteral("remark popup has the keyboard"), [](const QJsonObject& f) {
-        return f.value(QStringLiteral("windowClass")).toString() == QLatin1String("vorq::TransferReasonWidget");
-    }));
-    ASSERT_TRUE(keyTo(QStringLiteral("first reason"), ofClass(QStringLiteral("vorq::RadioButton"), QStringLiteral("vorq::TransferReasonWidget"))));
+    ASSERT_TRUE(focusOn(QStringLiteral("remark popup on its first reason"), ofClass(QStringLiteral("vorq::RadioButton"), QStringLiteral("vorq::TransferReasonWidget"))));
     pressKey(QStringLiteral("space"));
-    ASSERT_TRUE(keyTo(QStringLiteral("transfer with the remark"), [](const QJsonObject& f) {
-        return f.value(QStringLiteral("windowClass")).toString() == QLatin1String("vorq::TransferReasonWidget")
-               && f.value(QStringLiteral("class")).toString() == QLatin1String("vorq::PushButton")
-               && f.value(QStringLiteral("name")).toString() == QLatin1String("confirmBtn");
-    }));
+    ASSERT_TRUE(keysTo(QStringLiteral("transfer with the remark"), 2, named(QStringLiteral("confirmBtn"), QStringLiteral("vorq::TransferReasonWidget"))));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(step("transfer packet", [&] { return packetsOf(standIn, "chat_transfer_partern") >= 1; }));
     const Json::Value transfer = packetsNamed(standIn, "chat_transfer_partern").front()["body"];
@@ -321,58 +410,49 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     EXPECT_EQ(transferred.toStdString(), transfer["customer"].asString());
     EXPECT_FALSE(transfer["reason"].asString().empty()) << "the remark goes with the transfer";
     ASSERT_TRUE(step("transfer list closed", [&] { return windowOfClass(QStringLiteral("vorq::TransferDialog")).isEmpty(); }));
-    ASSERT_TRUE(focusOn(QStringLiteral("keyboard back in the main window after the transfer"),
-                        [](const QJsonObject& f) { return f.value(QStringLiteral("windowClass")).toString() == QLatin1String("vorq::MainWindow"); }));
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard in the box after the transfer"), named(kInput, kMainWindow)));
 
-    // The presence: Tab to the presence pill's arrow, Space opens the choice with the
-    // keyboard in it, the arrows to "suspend", Enter; the stand-in hears it.
+    // The presence: Shift+Tab to the presence pill, Space opens the choice with the keyboard
+    // on the presence shown, Down to "suspend", Enter; the stand-in hears it.
     const std::size_t presences = packetsOf(standIn, "waiter_status_switch");
-    ASSERT_TRUE(keyTo(QStringLiteral("presence"), named(QStringLiteral("NewDownIcon"))));
+    ASSERT_TRUE(keysTo(QStringLiteral("presence"), 40, ofClass(QStringLiteral("vorq::StateSwitchWidget"), kMainWindow),
+                       QStringLiteral("shift+Tab")));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(focusOn(QStringLiteral("presence choice has the keyboard"), ofClass(QStringLiteral("vorq::UserStateItemWidget"), QStringLiteral("vorq::UserStateSwitchWidget"))));
-    ASSERT_TRUE(keyTo(QStringLiteral("suspend"), named(QStringLiteral("UserSuspend")), QStringLiteral("Down")));
+    ASSERT_TRUE(keysTo(QStringLiteral("suspend"), 1, named(QStringLiteral("UserSuspend")), QStringLiteral("Down")));
     pressKey(QStringLiteral("Return"));
     ASSERT_TRUE(step("presence changed", [&] { return packetsOf(standIn, "waiter_status_switch") > presences; }));
-    ASSERT_TRUE(focusOn(QStringLiteral("keyboard back on the presence"), named(QStringLiteral("NewDownIcon"))));
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard back on the presence"), ofClass(QStringLiteral("vorq::StateSwitchWidget"), kMainWindow)));
 
     // The settings from the main menu by its key, one switch toggled by Space.
-    ASSERT_TRUE(keyTo(QStringLiteral("main menu"), [](const QJsonObject& f) {
+    ASSERT_TRUE(keysTo(QStringLiteral("main menu"), 7, [](const QJsonObject& f) {
         return f.value(QStringLiteral("name")).toString() == QLatin1String("Setting")
-               && f.value(QStringLiteral("windowClass")).toString() == QLatin1String("vorq::MainWindow")
-               && f.value(QStringLiteral("text")).toString().isEmpty();
+               && f.value(QStringLiteral("in")).toString().contains(QLatin1String("vorq::MultiAccountTabBar"));
     }, QStringLiteral("shift+Tab")));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(step("menu shown", [&] { return !windowOfClass(QStringLiteral("vorq::Menu")).isEmpty(); }));
     pressKey(QStringLiteral("Down"));
     pressKey(QStringLiteral("Return"));
     ASSERT_TRUE(focusOn(QStringLiteral("keyboard on the settings page"), [](const QJsonObject& f) {
-        return f.value(QStringLiteral("windowClass")).toString() == QLatin1String("vorq::MainWindow")
+        return f.value(QStringLiteral("windowClass")).toString() == kMainWindow
                && f.value(QStringLiteral("in")).toString().contains(QLatin1String("SettingsPanel"));
     }));
-    ASSERT_TRUE(keyTo(QStringLiteral("a switch"), [](const QJsonObject& f) {
-        return f.value(QStringLiteral("class")).toString() == QLatin1String("QCheckBox")
-               && f.value(QStringLiteral("in")).toString().contains(QLatin1String("SettingsPanel"));
-    }));
+    ASSERT_TRUE(keysTo(QStringLiteral("a switch"), 2, ofClassIn(QStringLiteral("QCheckBox"), QStringLiteral("SettingsPanel"))));
     const bool was = focus().value(QStringLiteral("checked")).toBool();
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(step("setting changed", [&] { return focus().value(QStringLiteral("checked")).toBool() != was; }));
 
-    // Back at reception (its left-bar key), Escape from the empty box ends the open
-    // consultation: the only way one leaves the list in this day but the transfer.
-    // The chat on screen is still the transferred one: a customer of the list is opened
-    // from it first.
-    ASSERT_TRUE(keyTo(QStringLiteral("reception"), named(QStringLiteral("LeftbarReception"))));
+    // Back at reception by its left-bar button, the keyboard in the box of the chat shown,
+    // the transferred one's; Alt+W opens the customer waiting longest, and Escape from the
+    // empty box ends that consultation.
+    ASSERT_TRUE(keysTo(QStringLiteral("reception"), 18, named(QStringLiteral("LeftbarReception")), QStringLiteral("shift+Tab")));
     pressKey(QStringLiteral("space"));
-    ASSERT_TRUE(keyTo(QStringLiteral("consultation list again"), [](const QJsonObject& f) {
-        return f.value(QStringLiteral("class")).toString() == QLatin1String("vorq::TreeWidget")
-               && f.value(QStringLiteral("current")).toString().contains(QLatin1String("cust"));
-    }));
-    pressKey(QStringLiteral("Down"));
+    ASSERT_TRUE(inputFocused());
+    pressKey(QStringLiteral("alt+w"));
     ASSERT_TRUE(step("a listed customer opened", [&] {
         const QString now = openCustomer();
         return !now.isEmpty() && now != transferred;
     }));
-    toTheBox();
     ASSERT_TRUE(inputFocused());
     const std::size_t before = listed();
     pressKey(QStringLiteral("Escape"));
@@ -382,21 +462,133 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     // The quit by its key, "Exit program" chosen with the arrows, confirmed by Enter.
     const std::size_t logouts = packetsOf(standIn, "out");
     pressKey(QStringLiteral("alt+c"));
-    ASSERT_TRUE(focusOn(QStringLiteral("quit dialog has the keyboard"), [](const QJsonObject& f) {
-        return f.value(QStringLiteral("windowClass")).toString() == QLatin1String("vorq::QuitConfirmDialog");
-    }));
-    // The two answers are one stop, whose choices the arrows walk.
-    ASSERT_TRUE(keyTo(QStringLiteral("quit answers"), ofClass(QStringLiteral("QRadioButton"), QStringLiteral("vorq::QuitConfirmDialog"))));
-    ASSERT_TRUE(keyTo(QStringLiteral("exit program"), [](const QJsonObject& f) {
-        return f.value(QStringLiteral("text")).toString() == QString::fromUtf8(kExitProgram);
-    }, QStringLiteral("Down")));
+    ASSERT_TRUE(focusOn(QStringLiteral("quit dialog on its answers"), ofClass(QStringLiteral("QRadioButton"), QStringLiteral("vorq::QuitConfirmDialog"))));
+    ASSERT_TRUE(keysTo(QStringLiteral("exit program"), 1, withText(QString::fromUtf8(kExitProgram)), QStringLiteral("Down")));
     pressKey(QStringLiteral("space"));
-    ASSERT_TRUE(keyTo(QStringLiteral("quit confirmed"), named(QStringLiteral("confirmBtn"), QStringLiteral("vorq::QuitConfirmDialog"))));
+    ASSERT_TRUE(keysTo(QStringLiteral("quit confirmed"), 3, named(QStringLiteral("confirmBtn"), QStringLiteral("vorq::QuitConfirmDialog"))));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(step("logout packet", [&] { return packetsOf(standIn, "out") == logouts + 1; }));
     int exitCode = -1;
     ASSERT_TRUE(run->waitExit(30000, exitCode)) << "the program did not end after the quit";
     EXPECT_EQ(0, exitCode);
+}
+
+// The left bar by keys: each page and tool from its button, what it opens worked by keys
+// too: a colleague's chat on the chat page, a colleague's from the organisation, a tool of
+// the applications, the data and the to-dos, Find, the downloads, and the web layout
+// entered and left.
+TEST_F(KeyboardDayE2e, TheLeftBarsPagesAndToolsByKeys)
+{
+    ASSERT_TRUE(loggedInByKeys());
+
+    // The chat page: its conversations walked by Tab, Return opens the colleague's.
+    ASSERT_TRUE(keysTo(QStringLiteral("chat page button"), 23, named(QStringLiteral("LeftbarChat")), QStringLiteral("shift+Tab")));
+    pressKey(QStringLiteral("space"));
+    // Its page has no control for the keyboard until it loads: the keyboard stays on the
+    // button, and Tab goes on into the page.
+    const QJsonObject chatPage{{QStringLiteral("class"), QStringLiteral("QWebEngineView")}, {QStringLiteral("url"), QStringLiteral("chathtml")}};
+    ASSERT_TRUE(pageShown(QStringLiteral("chat page loaded"), QStringLiteral("chathtml")));
+    ASSERT_TRUE(intoThePage(QStringLiteral("into the conversations"), QStringLiteral("LeftbarChat"), 15, 0,
+                            inPage(QStringLiteral("vorq::BKChatPanelWidget"))));
+    const QString focusedRow = QStringLiteral("(document.activeElement && document.activeElement.classList.contains('chat-row')"
+                                              " && document.activeElement.dataset.key) || ''");
+    ASSERT_TRUE(pageKeysTo(QStringLiteral("colleague's conversation"), 1, chatPage, focusedRow, QStringLiteral("u:colleague01")));
+    pressKey(QStringLiteral("Return"));
+    QJsonObject current = chatPage;
+    current[QStringLiteral("op")] = QStringLiteral("js");
+    current[QStringLiteral("script")] = QStringLiteral("(document.querySelector('#chats .chat-row.current') || {dataset: {}}).dataset.key || ''");
+    ASSERT_TRUE(step("colleague's chat open", [&] {
+        return run->probe().ask(current).value(QStringLiteral("result")).toString() == QLatin1String("u:colleague01");
+    }));
+
+    // The contacts: the organisation's tab by Right, its group opened by Return, the
+    // colleague below it by Down, whose chat Return opens on the chat page.
+    ASSERT_TRUE(keysTo(QStringLiteral("contacts button"), 14, named(QStringLiteral("LeftbarContacts")), QStringLiteral("shift+Tab")));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard on the contacts' tabs"), ofClassIn(QStringLiteral("vorq::NavButton"), QStringLiteral("vorq::HorizontalNavBar"))));
+    pressKey(QStringLiteral("Right"));
+    pressKey(QStringLiteral("Right"));
+    // The page's lists are the contacts' own classes, which name themselves no further.
+    ASSERT_TRUE(keysTo(QStringLiteral("organisation list"), 1, ofClassIn(QStringLiteral("vorq::TreeWidget"), QStringLiteral("vorq::MainRightStack"))));
+    ASSERT_TRUE(step("organisation listed", [&] { return !run->probe().rows(QStringLiteral("MainWindow")).isEmpty(); }));
+    // The after-sales group of the day, its colleagues by their pins: colleague01 first.
+    pressKey(QStringLiteral("Return"));
+    pressKey(QStringLiteral("Down"));
+    pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(step("chat page with the colleague", [&] {
+        return run->probe().ask(current).value(QStringLiteral("result")).toString() == QLatin1String("u:colleague01")
+               && run->probe().widget(QString(), QString(), QStringLiteral("vorq::BKChatPanelWidget")).value(QStringLiteral("visible")).toBool();
+    }));
+
+    // The applications: the order tool's link by Tab in their page, Return opens it.
+    ASSERT_TRUE(keysTo(QStringLiteral("applications button"), 20, named(QStringLiteral("LeftbarApp")), QStringLiteral("shift+Tab")));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(pageShown(QStringLiteral("applications page"), QStringLiteral("/day/")));
+    const QJsonObject applications{{QStringLiteral("class"), QStringLiteral("QWebEngineView")}, {QStringLiteral("url"), QStringLiteral("/day/")}};
+    ASSERT_TRUE(intoThePage(QStringLiteral("into the applications"), QStringLiteral("LeftbarApp"), 30, 21,
+                            inPage(QStringLiteral("vorq::ToolsPanelWidget"))));
+    ASSERT_TRUE(pageKeysTo(QStringLiteral("order tool's link"), 24, applications,
+                           QStringLiteral("(document.activeElement && document.activeElement.getAttribute('href')) || ''"),
+                           QStringLiteral("/day/app/orders")));
+    pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(pageShown(QStringLiteral("order tool"), QStringLiteral("/day/app/orders")));
+
+    // The data and the to-dos: each page shows with the keyboard in it.
+    const struct
+    {
+        const char* button;
+        int toButton;
+        int intoPage;
+    } pages[] = {{"LeftbarData", 17, 12}, {"LeftbarTodo", 11, 11}};
+    for (const auto& [button, toButton, intoPage] : pages) {
+        SCOPED_TRACE(button);
+        ASSERT_TRUE(keysTo(QString::fromLatin1(button), toButton, named(QString::fromLatin1(button)), QStringLiteral("shift+Tab")));
+        pressKey(QStringLiteral("space"));
+        ASSERT_TRUE(intoThePage(QStringLiteral("into its page"), QString::fromLatin1(button), intoPage, 0, [](const QJsonObject& f) {
+            return f.value(QStringLiteral("class")).toString() == QLatin1String("QtWebEngineCore::RenderWidgetHostViewQtDelegateWidget")
+                   && f.value(QStringLiteral("in")).toString().contains(QLatin1String("vorq::MainRightStack"));
+        }));
+    }
+
+    // Find: its popup with the keyboard in its field; a name typed finds the customer;
+    // Escape closes it.
+    ASSERT_TRUE(keysTo(QStringLiteral("find button"), 18, named(QStringLiteral("LeftBarSearch")), QStringLiteral("shift+Tab")));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard in the search"), ofClass(QStringLiteral("vorq::LineEdit"))));
+    e2e::typeText(QStringLiteral("cust1"));
+    ASSERT_TRUE(step("customer found", [&] {
+        return run->probe().rows(QStringLiteral("vorq::SearchPopupWidget")).size() > 0;
+    }));
+    pressKey(QStringLiteral("Escape"));
+    ASSERT_TRUE(step("search closed", [&] { return windowOfClass(QStringLiteral("vorq::SearchPopupWidget")).isEmpty(); }));
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard back on find"), named(QStringLiteral("LeftBarSearch"))));
+
+    // The downloads: their window has the keyboard, Escape closes it.
+    ASSERT_TRUE(keysTo(QStringLiteral("downloads button"), 9, named(QStringLiteral("LeftbarDownloadManager"))));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(focusOn(QStringLiteral("downloads have the keyboard"), inWindow(QStringLiteral("vorq::AttachmentDownloader"))));
+    pressKey(QStringLiteral("Escape"));
+    ASSERT_TRUE(step("downloads closed", [&] { return windowOfClass(QStringLiteral("vorq::AttachmentDownloader")).isEmpty(); }));
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard back on downloads"), named(QStringLiteral("LeftbarDownloadManager"))));
+
+    // The web layout by its entry, and back by its page's "classic" button. A page that has
+    // loaded when the keyboard is placed takes it; one still loading leaves it where it was,
+    // and Tab goes on into it.
+    ASSERT_TRUE(keysTo(QStringLiteral("web layout entry"), 8, named(QStringLiteral("LeftbarVelmor6UpgradeBtn")), QStringLiteral("shift+Tab")));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(pageShown(QStringLiteral("web layout shown"), QStringLiteral("/day/mainweb")));
+    ASSERT_TRUE(intoThePage(QStringLiteral("into the main page"), QStringLiteral("LeftbarVelmor6UpgradeBtn"), 1, 1,
+                            inPage(QStringLiteral("vorq::MainWebContainer"))));
+    const QJsonObject mainPage{{QStringLiteral("class"), QStringLiteral("QWebEngineView")}, {QStringLiteral("url"), QStringLiteral("/day/mainweb")}};
+    ASSERT_TRUE(pageKeysTo(QStringLiteral("classic button"), 6, mainPage,
+                           QStringLiteral("(document.activeElement && document.activeElement.id) || ''"), QStringLiteral("classic")));
+    pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(step("classic layout again", [&] {
+        return run->probe().widget(QString(), QString(), QStringLiteral("vorq::MainLeftBar")).value(QStringLiteral("visible")).toBool();
+    }));
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard at reception again"), [](const QJsonObject& f) {
+        return f.value(QStringLiteral("name")).toString() == kInput || inTheList()(f);
+    }));
 }
 
 } // namespace keyboard_e2e

@@ -14,7 +14,9 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace vorq {
@@ -50,7 +52,12 @@ LoginDlg::LoginDlg(QWidget* parent) : DialogFrame(parent, true)
     titleBar->setSpacing(DpiTool::scaleDefault(8));
     titleBar->setContentsMargins(0, DpiTool::scaleDefault(10), DpiTool::scaleDefault(20), 0);
     titleBar->addStretch();
-    m_settingButton = titleButton("settingButton", QCoreApplication::translate("LoginDlg", "Set"));
+    // The title bar's buttons take no keyboard focus: the settings have their key, named in
+    // the tool tip and to a reader; minimising is the window manager's, and Escape closes.
+    const QKeySequence settingsKey(Qt::CTRL | Qt::Key_P);
+    m_settingButton = titleButton("settingButton", QCoreApplication::translate("LoginDlg", "Set (%1)")
+                                                       .arg(settingsKey.toString(QKeySequence::NativeText)));
+    m_settingButton->setAccessibleName(QCoreApplication::translate("LoginDlg", "Set"));
     QPushButton* minButton = titleButton("minButton", QCoreApplication::translate("LoginDlg", "Minimize"));
     QPushButton* closeButton = titleButton("closeButton", QCoreApplication::translate("LoginDlg", "Close"));
     titleBar->addWidget(m_settingButton);
@@ -71,6 +78,11 @@ LoginDlg::LoginDlg(QWidget* parent) : DialogFrame(parent, true)
         LoginSettingDlg dialog(this);
         NestedLoop loop(this);
         dialog.exec();
+    });
+    auto* settingsShortcut = new QShortcut(settingsKey, this);
+    connect(settingsShortcut, &QShortcut::activated, this, [this] {
+        if (m_settingButton->isVisible())
+            m_settingButton->click();
     });
     connect(minButton, &QPushButton::clicked, this, &QWidget::showMinimized);
     connect(closeButton, &QPushButton::clicked, this, &LoginDlg::leave);

@@ -3,8 +3,12 @@
 #include "ApplyRosterCell.h"
 #include "vorq_core/SessionTypes.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/Menu.h"
+#include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 
+#include <QCursor>
+#include <QPointer>
 #include <QStringList>
 
 namespace vorq {
@@ -65,6 +69,26 @@ void ApplyRosterDelegate::leftClicked(Cell, TreeNode* node, int area)
         emit sigConfirm(static_cast<uint64_t>(apply->applyID), apply->app, apply->pin, 2);
     else if (area == kRefuseArea)
         emit sigConfirm(static_cast<uint64_t>(apply->applyID), apply->app, apply->pin, 3);
+}
+
+void ApplyRosterDelegate::keyActivated(Cell, TreeNode* node)
+{
+    if (!node || node->nodeType() != kApplyNode || !node->userData)
+        return;
+    // The keyboard's way to the row's two buttons: the same choice, under the row.
+    const QApplyRoster apply = *static_cast<const QApplyRoster*>(node->userData);
+    if (apply.applyType != 2 || apply.status != 1)
+        return;
+    int chosen = 0;
+    Menu menu(60, 12);
+    menu.setAction(ApplyRosterCell::tr("Agree"), [&chosen](bool) { chosen = 2; });
+    menu.setAction(ApplyRosterCell::tr("Refuse"), [&chosen](bool) { chosen = 3; });
+    QPointer<ApplyRosterDelegate> alive(this);
+    // Run from the tree's key, which holds the tree and its page; the delegate waits too.
+    NestedLoop loop(this, &menu);
+    menu.exec(Menu::openingPoint(QCursor::pos()));
+    if (alive && !loop.openerGone() && chosen != 0)
+        emit sigConfirm(static_cast<uint64_t>(apply.applyID), apply.app, apply.pin, chosen);
 }
 
 } // namespace vorq

@@ -8,7 +8,8 @@
 namespace vorq {
 
 // The friend applications' side of the tree: one row (type 2, a QApplyRoster)
-// per application; a click on "Agree" or "Refuse" asks for the confirmation.
+// per application; a click on "Agree" or "Refuse" asks for the confirmation, and so does
+// the same choice in the menu that Return or Space opens at a pending application's row.
 class VORQ_UI_EXPORT ApplyRosterDelegate : public ITreeDelegate
 {
     Q_OBJECT
@@ -24,6 +25,7 @@ public:
     void releaseNodeData(int nodeType, void* data) override;
     QString accessibleText(TreeNode* node, ITreeCell* cell) const override;
     void leftClicked(Cell cell, TreeNode* node, int area) override;
+    void keyActivated(Cell cell, TreeNode* node) override;
 
 signals:
     void sigConfirm(uint64_t reqID, const QString& appID, const QString& pin, int status);

@@ -12,7 +12,8 @@ class WeakFlag;
 namespace vorq {
 
 // The contact list's side of the tree: labels (type 1, a QTeamInfo) holding contacts
-// (type 2, a QUserInfo); the label and contact menus and the double click to chat.
+// (type 2, a QUserInfo); the label and contact menus (a right click, or the Menu key) and
+// the double click (or Return) to chat.
 class VORQ_UI_EXPORT ContactsDelegate : public ITreeDelegate
 {
     Q_OBJECT
@@ -36,6 +37,7 @@ public:
     QString accessibleText(TreeNode* node, ITreeCell* cell) const override;
     void rightClicked(Cell cell, TreeNode* node, int area) override;
     void doubleClicked(Cell cell, TreeNode* node) override;
+    void keyActivated(Cell cell, TreeNode* node) override;
 
 private:
     void showLabelMenu(const QTeamInfo& label);

@@ -171,6 +171,8 @@ void ContactsPanel::slotNavBarSwitch(int tab)
         m_stack->setCurrentWidget(nullptr);
         return;
     }
+    // Made after the window: its stops come right after the tabs, where it lies.
+    UiUtils::setTabOrderOfLateHolder(m_navBar, m_currentPage);
     m_stack->setCurrentWidget(m_currentPage);
 }
 

@@ -88,4 +88,10 @@ void GroupsDelegate::doubleClicked(Cell, TreeNode* node)
     }
 }
 
+void GroupsDelegate::keyActivated(Cell cell, TreeNode* node)
+{
+    // The keyboard's double click: a single click only chooses the row.
+    doubleClicked(cell, node);
+}
+
 } // namespace vorq

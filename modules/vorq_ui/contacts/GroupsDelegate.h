@@ -6,7 +6,7 @@
 namespace vorq {
 
 // The groups page's side of the tree: teams (type 1, a QTeamInfo) holding groups
-// (type 2, a QGroupInfo); a double click opens the group's chat.
+// (type 2, a QGroupInfo); a double click, or Return, opens the group's chat.
 class VORQ_UI_EXPORT GroupsDelegate : public ITreeDelegate
 {
     Q_OBJECT
@@ -23,6 +23,7 @@ public:
     QString accessibleText(TreeNode* node, ITreeCell* cell) const override;
     void showTooltip(Cell cell, TreeNode* node, int area) override;
     void doubleClicked(Cell cell, TreeNode* node) override;
+    void keyActivated(Cell cell, TreeNode* node) override;
 };
 
 } // namespace vorq

@@ -8,6 +8,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/utils/OrganisationList.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/Menu.h"
 #include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 
@@ -70,7 +71,7 @@ void OrgDelegate::doubleClicked(Cell, TreeNode* node)
     if (!sessions || colleague->userType != 1)
         return;
     if (core->currentUser().pin == colleague->pin) {
-        Toast::show(Toast::Warning, tr("Can't chat with yourself"), QCursor::pos(), 2000);
+        Toast::show(Toast::Warning, tr("Can't chat with yourself"), Menu::openingPoint(QCursor::pos()), 2000);
         return;
     }
     QSessionInfo session;
@@ -78,6 +79,12 @@ void OrgDelegate::doubleClicked(Cell, TreeNode* node)
     session.appID = colleague->app;
     session.pin = colleague->pin;
     sessions->switchSession(session, 6, true);
+}
+
+void OrgDelegate::keyActivated(Cell cell, TreeNode* node)
+{
+    // The keyboard's double click: a single click only chooses the row.
+    doubleClicked(cell, node);
 }
 
 } // namespace vorq

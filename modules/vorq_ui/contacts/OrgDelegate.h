@@ -6,7 +6,8 @@
 namespace vorq {
 
 // The organisation page's side of the tree: organisation groups (type 1, a
-// QAdvisoryGroup) holding colleagues (type 2, a QUserInfo); a double click chats.
+// QAdvisoryGroup) holding colleagues (type 2, a QUserInfo); a double click, or Return,
+// chats.
 class VORQ_UI_EXPORT OrgDelegate : public ITreeDelegate
 {
     Q_OBJECT
@@ -21,6 +22,7 @@ public:
     void releaseNodeData(int nodeType, void* data) override;
     QString accessibleText(TreeNode* node, ITreeCell* cell) const override;
     void doubleClicked(Cell cell, TreeNode* node) override;
+    void keyActivated(Cell cell, TreeNode* node) override;
 };
 
 } // namespace vorq

@@ -2,6 +2,7 @@
 
 #include "EmojiItem.h"
 #include "vorq_ui_base/Accessibility.h"
+#include "vorq_ui_base/ClickableCard.h"
 #include "vorq_ui_base/UiUtils.h"
 
 #include <QFocusEvent>
@@ -13,8 +14,8 @@ EmojiBaseWidget::EmojiBaseWidget(QWidget* parent, int emojiType, u64 groupId, Em
     , m_emojiType(emojiType)
     , m_groupId(groupId)
     , m_handle(handle)
+    , m_cells(new CardGroup(this))
 {
-    setFocusPolicy(Qt::TabFocus);
     Accessibility::nameTranslated(this, staticMetaObject.className(), QT_TR_NOOP("Emoji"));
 }
 
@@ -29,11 +30,8 @@ void EmojiBaseWidget::setPreviewMode(int)
 void EmojiBaseWidget::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
-    for (EmojiItem* item : findChildren<EmojiItem*>())
-        if (item->isVisible()) {
-            item->setFocus(event->reason());
-            return;
-        }
+    if (m_cells->current())
+        m_cells->focusCurrent(event->reason());
 }
 
 void EmojiBaseWidget::itemLeftClicked(int, const QString& path, const QString& code)
@@ -63,8 +61,7 @@ EmojiItem* EmojiBaseWidget::createEmojiItem(QWidget* parent, int emojiType, cons
 {
     auto* item = new EmojiItem(parent, emojiType, path, code, size, inset);
     item->setToolTip(UiUtils::plainToolTip(tooltip));
-    // Reached from the page's stop and by the arrows, not by Tab: Tab leaves the page.
-    item->setFocusPolicy(Qt::ClickFocus);
+    m_cells->add(item);
     return item;
 }
 

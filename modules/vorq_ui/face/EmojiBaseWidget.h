@@ -13,11 +13,13 @@ class QEmoji;
 
 namespace vorq {
 
+class CardGroup;
 class EmojiHandle;
 class EmojiItem;
 
 // The base of the picker's pages: one group's emojis as cells. The picker builds a page
-// per group and list, fills it once with showEmojis and throws it away for the next.
+// per group and list, fills it once with showEmojis and throws it away for the next. The
+// cells are one card group: one Tab stop whose arrows walk them.
 class VORQ_UI_EXPORT EmojiBaseWidget : public QWidget, public IDpiAdapter
 {
     Q_OBJECT
@@ -40,7 +42,7 @@ signals:
     void sigClickedEmojiName(int emojiType, QString strClickedName, QString strEmojCode);
 
 protected:
-    // The page is one Tab stop: the focus goes on to its first cell.
+    // The keyboard given to the page goes on to its current cell.
     void focusInEvent(QFocusEvent* event) override;
     // A cell's click as the page's: its type, the picture and the code.
     void itemLeftClicked(int type, const QString& path, const QString& code);
@@ -50,6 +52,7 @@ protected:
     int m_emojiType = 0;
     u64 m_groupId = 0;
     EmojiHandle* m_handle = nullptr;
+    CardGroup* m_cells = nullptr;
 };
 
 } // namespace vorq

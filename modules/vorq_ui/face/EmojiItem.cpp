@@ -3,11 +3,13 @@
 #include "vorq_base/ImageUtils.h"
 #include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/FocusMark.h"
 
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QSvgRenderer>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -42,14 +44,15 @@ static void registerIdType()
 }
 
 EmojiItem::EmojiItem(QWidget* parent)
-    : QLabel(parent)
+    : ClickableCard(parent)
 {
     registerIdType();
+    connect(this, &QAbstractButton::clicked, this, &EmojiItem::picked);
 }
 
 EmojiItem::EmojiItem(QWidget* parent, int type, const QString& filePath, const QString& code, const QSize& size,
                      int inset)
-    : QLabel(parent)
+    : ClickableCard(parent)
     , m_type(type)
     , m_code(code)
     , m_filePath(filePath)
@@ -57,6 +60,7 @@ EmojiItem::EmojiItem(QWidget* parent, int type, const QString& filePath, const Q
 {
     registerIdType();
     setFixedSize(size);
+    connect(this, &QAbstractButton::clicked, this, &EmojiItem::picked);
 }
 
 void EmojiItem::setData(int type, const QString& filePath, const QString& code)
@@ -162,65 +166,60 @@ bool EmojiItem::event(QEvent* event)
         setCursor(Qt::ArrowCursor);
         if (previewing())
             emit sigPreview(QPoint(0, 0), QRect(), QString());
-    } else if (event->type() == QEvent::ToolTipChange) {
-        // The face's name ("[smile]") is what a reader says of the picture.
+    } else if (event->type() == QEvent::ToolTipChange || event->type() == QEvent::LanguageChange) {
+        // The face's name ("[smile]") is what a reader says of the picture; a picture of the
+        // agent's own, named by nobody, is heard as what it is.
         const QString tip = toolTip();
-        setAccessibleName(Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip);
+        const QString said = Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip;
+        setAccessibleName(said.trimmed().isEmpty() ? tr("Custom emoji") : said);
     }
-    return QLabel::event(event);
+    return ClickableCard::event(event);
 }
 
 void EmojiItem::keyPressEvent(QKeyEvent* event)
 {
-    const int key = event->key();
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && !m_editMode) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Menu && modifiers == Qt::NoModifier)
+        || (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+        // The page may rebuild from the menu: nothing of this cell is touched after it.
         if (!event->isAutoRepeat())
-            emit sigLeftCicked(m_type, m_filePath, m_code);
+            emit sigRightClicked(m_type, m_emojiID, m_filePath, m_code);
         return;
     }
-    if (key != Qt::Key_Left && key != Qt::Key_Right && key != Qt::Key_Up && key != Qt::Key_Down) {
-        QLabel::keyPressEvent(event);
+    ClickableCard::keyPressEvent(event);
+}
+
+void EmojiItem::picked()
+{
+    if (m_editMode)
         return;
-    }
-    // The nearest cell of the page in that direction, its row first for Left and Right.
-    const QPoint from = geometry().center();
-    EmojiItem* nearest = nullptr;
-    int best = 0;
-    for (EmojiItem* other : parentWidget()->findChildren<EmojiItem*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (other == this || !other->isVisible())
+    // Only a face the agent sees goes into the message by a key: one scrolled away comes
+    // into sight first.
+    if (FocusMark::keyboardInput() && bringIntoSight())
+        return;
+    // The page may close with the pick: nothing of this cell is touched after it.
+    emit sigLeftCicked(m_type, m_filePath, m_code);
+}
+
+bool EmojiItem::bringIntoSight()
+{
+    for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(up);
+        if (!area)
             continue;
-        const QPoint d = other->geometry().center() - from;
-        const bool ahead = key == Qt::Key_Left    ? d.x() < 0 && qAbs(d.y()) < height() / 2
-                           : key == Qt::Key_Right ? d.x() > 0 && qAbs(d.y()) < height() / 2
-                           : key == Qt::Key_Up    ? d.y() < 0 && qAbs(d.x()) < width() / 2
-                                                  : d.y() > 0 && qAbs(d.x()) < width() / 2;
-        const int distance = d.manhattanLength();
-        if (ahead && (!nearest || distance < best)) {
-            nearest = other;
-            best = distance;
-        }
+        QWidget* viewport = area->viewport();
+        const QRect shown(mapTo(viewport, QPoint(0, 0)), size());
+        if (viewport->rect().contains(shown))
+            return false;
+        area->ensureWidgetVisible(this, 0, 0);
+        return true;
     }
-    if (nearest) {
-        window()->setAttribute(Qt::WA_KeyboardFocusChange);
-        nearest->setFocus(Qt::OtherFocusReason);
-    }
-}
-
-void EmojiItem::focusInEvent(QFocusEvent* event)
-{
-    QLabel::focusInEvent(event);
-    update();
-}
-
-void EmojiItem::focusOutEvent(QFocusEvent* event)
-{
-    QLabel::focusOutEvent(event);
-    update();
+    return false;
 }
 
 void EmojiItem::mousePressEvent(QMouseEvent* event)
 {
-    QLabel::mousePressEvent(event);
+    ClickableCard::mousePressEvent(event);
     // The page starts the drag at once: it may run a nested loop, so nothing of this
     // cell is touched after the signal.
     if (event->button() == Qt::LeftButton && m_editMode && !m_deleteRect.contains(event->pos()))
@@ -229,20 +228,22 @@ void EmojiItem::mousePressEvent(QMouseEvent* event)
 
 void EmojiItem::mouseReleaseEvent(QMouseEvent* event)
 {
-    QLabel::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton) {
-        if (!m_editMode)
-            emit sigLeftCicked(m_type, m_filePath, m_code);
-        else if (m_deleteRect.contains(event->pos()))
-            emit sigDeleteClicked(m_type, m_emojiID, m_filePath, m_code);
+    // The left release outside edit mode is the card's click (picked); the delete badge's
+    // and the right button's are this cell's own, after which nothing of it is touched.
+    if (event->button() == Qt::LeftButton && m_editMode && m_deleteRect.contains(event->pos())) {
+        ClickableCard::mouseReleaseEvent(event);
+        emit sigDeleteClicked(m_type, m_emojiID, m_filePath, m_code);
     } else if (event->button() == Qt::RightButton) {
+        ClickableCard::mouseReleaseEvent(event);
         emit sigRightClicked(m_type, m_emojiID, m_filePath, m_code);
+    } else {
+        ClickableCard::mouseReleaseEvent(event);
     }
 }
 
 void EmojiItem::mouseMoveEvent(QMouseEvent* event)
 {
-    QLabel::mouseMoveEvent(event);
+    ClickableCard::mouseMoveEvent(event);
     if ((m_previewMode != 0 && m_previewMode != 3) || m_image.isNull() || m_imageRect.isEmpty() ||
         !m_imageRect.contains(event->pos()))
         return;
@@ -280,14 +281,13 @@ void EmojiItem::loadImage()
 
 void EmojiItem::paintEvent(QPaintEvent*)
 {
-    // All of the cell is drawn here: the label holds no text or pixmap and has no frame, and
-    // its own paint would open a second painter for each of a page's hundred cells.
+    // All of the cell is drawn here, in one painter for each of a page's hundred cells.
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const int p = m_inset;
     const QRect area(p, p, width() - 2 * p, height() - 2 * p);
-    // The keyboard's cell is framed once the keyboard moves in the picker.
-    if (m_selected || (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange))) {
+    // The library's focus mark rings the keyboard's cell.
+    if (m_selected) {
         painter.setPen(Qt::NoPen);
         painter.fillRect(rect(), kCellFrame);
         painter.fillRect(area, Qt::white);

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "vorq_base/Types.h"
+#include "vorq_ui_base/ClickableCard.h"
 #include "vorq_ui_export.h"
 
-#include <QLabel>
 #include <QPixmap>
 #include <QRect>
 #include <QSize>
@@ -15,8 +15,10 @@ namespace vorq {
 
 // One emoji cell of the grids: the picture (read once, at its shown size), a grey
 // placeholder while it does not read, the selection frame, and in edit mode the delete
-// badge. Clicks, drags and preview requests leave as signals.
-class VORQ_UI_EXPORT EmojiItem : public QLabel
+// badge. Clicks, drags and preview requests leave as signals. A card of the library: a
+// click, Space or Return picks it (by a key only once it is in sight), the arrows of its
+// page's card group walk the cells, and the Menu key asks for its menu as a right click.
+class VORQ_UI_EXPORT EmojiItem : public ClickableCard
 {
     Q_OBJECT
 public:
@@ -55,17 +57,16 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
-    // Return or Space picks the focused cell as a click does; the arrows move to the
-    // neighbouring cell of the page.
     void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void picked();
+    // Scrolls the picker to the whole cell when part of it is out of sight; whether it did.
+    bool bringIntoSight();
     void loadImage();
     bool previewing() const;
 

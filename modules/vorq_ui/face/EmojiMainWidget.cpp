@@ -166,6 +166,8 @@ void EmojiMainWidget::initQuickSetting()
     label->setText(tr("Quick emoticons displayed above the input box"));
     m_quickSwitch = new SwitchButton(m_quickSetting);
     m_quickSwitch->setFixedSize(DpiTool::scaleDefault(QSize(32, 16)));
+    Accessibility::nameTranslated(m_quickSwitch, staticMetaObject.className(),
+                                  QT_TR_NOOP("Quick emoticons displayed above the input box"));
     row->addWidget(label);
     row->addWidget(m_quickSwitch);
     row->addStretch();
@@ -251,8 +253,9 @@ void EmojiMainWidget::showEmojis(int type, u64 groupId, const QVector<QEmoji*>& 
         LOG_INFO("vorq::EmojiMainWidget::showEmojis leave");
         return;
     }
-    // The keyboard on the old page moves to the new one.
-    const bool pageFocused = m_page && m_page->isAncestorOf(QApplication::focusWidget());
+    // The keyboard on the old page moves to the new one; the first page comes after the
+    // picker took the keyboard, which then went to its first stop (the tab bar's).
+    const bool pageFocused = m_page ? m_page->isAncestorOf(QApplication::focusWidget()) : isActiveWindow();
     if (m_page) {
         m_scrollArea->takeWidget();
         m_page->hide();

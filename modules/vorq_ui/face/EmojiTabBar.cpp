@@ -3,6 +3,7 @@
 #include "EmojiTabButton.h"
 
 #include "vorq_ui_base/Accessibility.h"
+#include "vorq_ui_base/ClickableCard.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Menu.h"
 #include "vorq_ui_base/NestedLoop.h"
@@ -36,6 +37,7 @@ QPushButton* smallButton(const QString& name, QWidget* parent)
 
 EmojiTabBar::EmojiTabBar(QWidget* parent)
     : BaseWidget(parent)
+    , m_tabGroup(new CardGroup(this))
 {
     setContextMenuPolicy(Qt::CustomContextMenu);
     auto* layout = new QHBoxLayout(this);
@@ -146,6 +148,7 @@ void EmojiTabBar::addTab(const QString& text, bool hasMenu)
     tab->hide();
     connect(tab, &EmojiTabButton::sigChangeClicked, this, &EmojiTabBar::setCurrentIndex);
     connect(tab, &EmojiTabButton::sigMenuClicked, this, &EmojiTabBar::openGroupMenu);
+    m_tabGroup->add(tab);
     m_tabs.append(tab);
 }
 
@@ -160,7 +163,7 @@ void EmojiTabBar::openGroupMenu(int index)
     {
         // Runs under the pressed tab's press, which Qt goes on with after it.
         NestedLoop loop(m_tabs[index]);
-        menu->exec(QCursor::pos());
+        menu->exec(Menu::openingPoint(QCursor::pos()));
     }
     m_runningGroupMenu.clear();
     if (!menu)
@@ -177,6 +180,7 @@ void EmojiTabBar::setCurrentIndex(int index)
     if (m_currentIndex >= 0 && m_currentIndex < m_tabs.size())
         m_tabs[m_currentIndex]->setChecked(false);
     m_tabs[index]->setChecked(true);
+    m_tabGroup->setCurrent(m_tabs[index]);
     m_currentIndex = index;
     emit sigTabChanged(index);
 }
@@ -194,12 +198,6 @@ void EmojiTabBar::setPreviewMode(int mode)
 void EmojiTabBar::setTabAreaWidth(int width)
 {
     m_tabAreaWidth = width;
-    repage();
-}
-
-void EmojiTabBar::setTabWidth(int width)
-{
-    m_tabWidth = width;
     repage();
 }
 
@@ -250,21 +248,6 @@ void EmojiTabBar::setSmallOnly(bool smallOnly)
 {
     m_smallOnly = smallOnly;
     m_manageBox->setVisible(!smallOnly);
-}
-
-void EmojiTabBar::removeTab(int index)
-{
-    if (index < 0 || index >= m_tabs.size())
-        return;
-    EmojiTabButton* tab = m_tabs.takeAt(index);
-    tab->hide();
-    tab->deleteLater();
-}
-
-void EmojiTabBar::setTabText(int index, const QString& text)
-{
-    if (index >= 0 && index < m_tabs.size())
-        m_tabs[index]->setText(text);
 }
 
 Menu* EmojiTabBar::buildConfigMenu()

@@ -4,6 +4,7 @@
 #include "vorq_ui_base/ElidedLabelEx.h"
 #include "vorq_ui_base/UiUtils.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace vorq {
@@ -23,7 +24,7 @@ void useTabFont(ElidedLabelEx* label)
 } // namespace
 
 EmojiTabButton::EmojiTabButton(const QString& text, bool hasMenu, QWidget* parent)
-    : BaseWidget(parent)
+    : ClickableCard(parent)
     , m_label(new ElidedLabelEx(kTabFontSize, this))
     , m_hasMenu(hasMenu)
 {
@@ -31,6 +32,11 @@ EmojiTabButton::EmojiTabButton(const QString& text, bool hasMenu, QWidget* paren
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setLabelText(text, QString());
     useTabFont(m_label);
+    setAccessibleName(text);
+    // The design selects on the press.
+    setActsOnPress(Qt::LeftButton);
+    // The bar may rebuild its tabs from the signal: nothing of this tab is touched after it.
+    connect(this, &QAbstractButton::clicked, this, [this] { emit sigChangeClicked(m_index); });
 }
 
 void EmojiTabButton::setChecked(bool checked)
@@ -48,6 +54,7 @@ void EmojiTabButton::setIndex(int index)
 void EmojiTabButton::setText(const QString& text)
 {
     m_label->setLabelText(text, QString());
+    setAccessibleName(text);
 }
 
 QString EmojiTabButton::text() const
@@ -62,18 +69,33 @@ void EmojiTabButton::adjustForDpi()
 
 void EmojiTabButton::mousePressEvent(QMouseEvent* event)
 {
-    event->accept();
-    // The bar may rebuild its tabs from what these signals start (a menu runs its own
-    // loop): nothing of this tab is touched afterwards.
-    if (event->button() == Qt::LeftButton)
-        emit sigChangeClicked(m_index);
-    else if (event->button() == Qt::RightButton && m_hasMenu)
-        emit sigMenuClicked(m_index);
+    // The bar may rebuild its tabs from what the menu starts (it runs its own loop):
+    // nothing of this tab is touched afterwards.
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        if (m_hasMenu)
+            emit sigMenuClicked(m_index);
+        return;
+    }
+    ClickableCard::mousePressEvent(event);
+}
+
+void EmojiTabButton::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Menu && modifiers == Qt::NoModifier)
+        || (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+        event->accept();
+        if (m_hasMenu && !event->isAutoRepeat())
+            emit sigMenuClicked(m_index);
+        return;
+    }
+    ClickableCard::keyPressEvent(event);
 }
 
 void EmojiTabButton::resizeEvent(QResizeEvent* event)
 {
-    BaseWidget::resizeEvent(event);
+    ClickableCard::resizeEvent(event);
     m_label->setGeometry(4, 0, width() - 8, height());
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vorq_ui_base/BaseWidget.h"
+#include "vorq_ui_base/ClickableCard.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
 #include "vorq_ui_export.h"
 
@@ -8,9 +8,10 @@ namespace vorq {
 
 class ElidedLabelEx;
 
-// One group tab of the picker's tab bar: a left press selects it, a right press opens the
-// group menu when the tab has one (custom groups).
-class VORQ_UI_EXPORT EmojiTabButton : public BaseWidget, public IDpiAdapter
+// One group tab of the picker's tab bar, a card of the library in the bar's card group:
+// a left press, Space or Return selects it; a right press, the Menu key or Shift+F10 opens
+// the group menu when the tab has one (custom groups).
+class VORQ_UI_EXPORT EmojiTabButton : public ClickableCard, public IDpiAdapter
 {
     Q_OBJECT
 public:
@@ -29,6 +30,7 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

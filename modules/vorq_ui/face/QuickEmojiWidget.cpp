@@ -9,6 +9,7 @@
 #include "vorq_core/EmojiPluginTypes.h"
 #include "vorq_core/EmojiService.h"
 #include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui_base/ClickableCard.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/UiUtils.h"
 
@@ -29,6 +30,7 @@ const int kStripHeight = 36;
 QuickEmojiWidget::QuickEmojiWidget(QWidget* parent)
     : BaseWidget(parent)
     , m_alive(std::make_shared<WeakFlag>())
+    , m_cells(new CardGroup(this))
 {
     loadEmojis();
 }
@@ -69,11 +71,15 @@ void QuickEmojiWidget::showEmojis(const QVector<QEmoji*>& emojis)
         auto* item = new EmojiItem(this, emoji->emojiType, path, emoji->emojiCode, size, 2);
         item->setToolTip(UiUtils::plainToolTip(ResMgrService::Instance()->getFaceText(emoji->emojiCode)));
         connect(item, &EmojiItem::sigLeftCicked, this, &QuickEmojiWidget::itemLeftClicked);
+        m_cells->add(item);
         item->move(x, y);
         m_items.push_back(item);
         x += size.width() + DpiTool::scaleDefault(kStripGap);
     }
     setFixedHeight(DpiTool::scaleDefault(kStripHeight));
+    // Tab reaches the faces where the strip is drawn, over the input box, not at the window's
+    // end where widgets made late are put.
+    UiUtils::setTabOrderAfter(this, QVector<QWidget*>(m_items.begin(), m_items.end()));
     showWholeFaces();
     setVisible(!emojis.isEmpty());
     qDeleteAll(emojis);

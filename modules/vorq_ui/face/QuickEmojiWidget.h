@@ -13,6 +13,7 @@ class WeakFlag;
 
 namespace vorq {
 
+class CardGroup;
 class EmojiItem;
 
 // The strip of quick emojis over the chat input, filled from the emoji service; hidden
@@ -45,6 +46,8 @@ private:
 
     std::shared_ptr<WeakFlag> m_alive;
     QVector<EmojiItem*> m_items;
+    // The faces are one Tab stop whose arrows walk them.
+    CardGroup* m_cells = nullptr;
 };
 
 } // namespace vorq

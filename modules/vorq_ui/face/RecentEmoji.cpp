@@ -9,6 +9,7 @@
 #include "vorq_core/EmojiService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui_base/ClickableCard.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/GlobalSkinManager.h"
 #include "vorq_ui_base/SingleDialog.h"
@@ -62,6 +63,7 @@ RecentEmoji* RecentEmoji::openWidget()
 RecentEmoji::RecentEmoji(QWidget* parent)
     : AutoHideWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
     , m_alive(std::make_shared<WeakFlag>())
+    , m_cells(new CardGroup(this))
     , m_leaveTimer(new QTimer(this))
 {
     initUi();
@@ -145,6 +147,7 @@ void RecentEmoji::showEmojis(const QVector<QEmoji*>& emojis)
         item->setEmojiID(emoji->emojiID);
         item->setGroupID(emoji->groupID);
         connect(item, &EmojiItem::sigLeftCicked, this, &RecentEmoji::slotLeftCicked);
+        m_cells->add(item);
         m_items.append(item);
     }
     const int step = size.width() + DpiTool::scaleDefault(kRecentGap);

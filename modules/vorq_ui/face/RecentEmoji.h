@@ -16,6 +16,7 @@ class WeakFlag;
 
 namespace vorq {
 
+class CardGroup;
 class EmojiItem;
 
 // The popup of recently used emojis over the input box's face button: at most one is
@@ -58,6 +59,8 @@ private:
     std::shared_ptr<WeakFlag> m_alive;
     QVector<QEmoji*> m_emojis;
     QList<EmojiItem*> m_items;
+    // The faces are one Tab stop whose arrows walk them.
+    CardGroup* m_cells = nullptr;
     QTimer* m_leaveTimer = nullptr;
     int m_outside = 0;
 };

@@ -28,6 +28,8 @@ MATabItem::MATabItem(const MAAccountInfo& account, QWidget* parent)
 {
     initUi();
     adjustForDpi();
+    // The pointer's click inside, Space or Return.
+    connect(this, &QAbstractButton::clicked, this, [this] { requestSwitch(); });
 }
 
 MATabItem::~MATabItem() = default;
@@ -258,12 +260,6 @@ bool MATabItem::event(QEvent* event)
     case QEvent::Leave:
         refreshState();
         break;
-    case QEvent::MouseButtonRelease: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && rect().contains(mouse->pos()))
-            requestSwitch();
-        break;
-    }
     default:
         break;
     }

@@ -745,7 +745,8 @@ void MultiAccountTabBar::slotSettingClicked()
     }
     const QPoint at = QCursor::pos() - QPoint(menu->sizeHint().width() / 2, 0) + QPoint(0, m_setting->height());
     NestedLoop loop(this);
-    menu->exec(at);
+    // By key, under the button rather than wherever the pointer was left.
+    menu->exec(Menu::openingPoint(at, m_setting));
     menu->deleteLater();
     click("Tallo_Set_Click");
 }

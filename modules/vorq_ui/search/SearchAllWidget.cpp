@@ -58,7 +58,8 @@ SearchAllItem::SearchAllItem(SearchPopupCallbacks* callbacks, const QString& tit
     m_showMore = new PushButton(header);
     m_showMore->setObjectName("showMore");
     m_showMore->setText(tr("show more"));
-    m_showMore->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it; a click leaves the keyboard in the search field.
+    m_showMore->setFocusPolicy(Qt::TabFocus);
     m_showMore->setFont(UiUtils::getDefaultFont(12, 50));
     m_showMore->setStyleSheet("QPushButton{border:none;background:transparent;color:#8C8C8C;padding:0px;"
                               "text-align:right;}QPushButton:hover{color:#3768FA;}");
@@ -81,7 +82,7 @@ SearchAllItem::SearchAllItem(SearchPopupCallbacks* callbacks, const QString& tit
     });
     m_tree = new TreeWidget(delegate, this);
     m_tree->setObjectName("searchResultTree");
-    m_tree->setFocusPolicy(Qt::NoFocus);
+    m_tree->setFocusPolicy(Qt::TabFocus);
     m_tree->setFrameShape(QFrame::NoFrame);
     // The section is as high as its rows: nothing to scroll.
     m_tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

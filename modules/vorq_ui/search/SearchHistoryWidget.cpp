@@ -62,7 +62,8 @@ bool SearchHorizontalBtnBar::addButton(const QString& text, int width)
     button->setToolTip(UiUtils::plainToolTip(text));
     button->setObjectName("HistoryRecord");
     button->setStyleSheet(kKeywordStyle);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it; a click leaves the keyboard in the search field.
+    button->setFocusPolicy(Qt::TabFocus);
     button->setFixedSize(buttonWidth, DpiTool::scaleDefault(24));
     connect(button, &QPushButton::clicked, this, &SearchHorizontalBtnBar::slotBtnClicked);
     m_layout->insertWidget(m_buttonCount, button);
@@ -99,7 +100,7 @@ SearchHistoryWidget::SearchHistoryWidget(SearchPopupCallbacks* callbacks, QWidge
     header->addStretch();
     auto* clear = new PushButton(this);
     clear->setObjectName("ClearHistory");
-    clear->setFocusPolicy(Qt::NoFocus);
+    clear->setFocusPolicy(Qt::TabFocus);
     clear->setFont(UiUtils::getDefaultFont(12, 50));
     clear->setText(tr("Clear history"));
     clear->setStyleSheet(kClearStyle);

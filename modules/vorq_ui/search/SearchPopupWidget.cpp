@@ -198,7 +198,8 @@ void SearchPopupWidget::initUi(bool ownSearchFrame)
     for (const auto& tab : tabs) {
         auto* button = new PushButton(d->tabBar);
         button->setFont(UiUtils::getDefaultFont(14, 57));
-        button->setFocusPolicy(Qt::NoFocus);
+        // Tab reaches it; a click leaves the keyboard in the search field.
+        button->setFocusPolicy(Qt::TabFocus);
         new TabFit(button, tab.text, tab.width);
         d->tabBar->addButton(button, tab.id);
     }
@@ -220,7 +221,7 @@ void SearchPopupWidget::initUi(bool ownSearchFrame)
     });
     d->resultTree = new TreeWidget(d->delegate, contents);
     d->resultTree->setObjectName("searchResultTree");
-    d->resultTree->setFocusPolicy(Qt::NoFocus);
+    d->resultTree->setFocusPolicy(Qt::TabFocus);
     d->resultTree->setFrameShape(QFrame::NoFrame);
     // Every result row is as high as the others: the view need not ask each of 500 rows.
     d->resultTree->setUniformRowHeights(true);

@@ -144,6 +144,8 @@ AboutDialog::AboutDialog(QWidget* parent)
     for (Label* link : {home, agreement}) {
         link->setTextFormat(Qt::RichText);
         link->setOpenExternalLinks(false);
+        // Tab reaches the link and Return opens it, as the pointer does.
+        link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
         connect(link, &QLabel::linkActivated, this, [](const QString& address) { UiUtils::openUrl(address); });
     }
     for (Label* label : {version, build, rights, home, agreement})

@@ -94,6 +94,7 @@ PersonalDataDialog::PersonalDataDialog(const QString& app, const QString& pin, c
     m_head->setHeadSize(QSize(48, 48));
     m_head->showStatus(false);
     m_head->setCursor(Qt::PointingHandCursor);
+    m_head->setClickName(tr("Modify avatar"));
     auto* modify = new PushButton(tr("Modify avatar"), this);
     modify->setObjectName(QStringLiteral("ModifyAvatar"));
     modify->setFixedHeight(DpiTool::scaleDefault(19));
@@ -273,16 +274,19 @@ void PersonalDataDialog::slotModifyHead()
 // --- The import page ------------------------------------------------------------------------------
 
 LoadPhotoWidget::LoadPhotoWidget(QWidget* parent)
-    : BaseWidget(parent)
+    : ClickableCard(parent)
     , m_add(new Label(this))
     , m_text(new Label(this))
 {
+    // As designed, the press asks for the photo; Space and Return too.
+    setActsOnPress(Qt::AllButtons);
     m_add->setObjectName(QStringLiteral("Add"));
     m_add->setProperty("state", QStringLiteral("normal"));
     m_text->setObjectName(QStringLiteral("ImportPhotoText"));
     m_text->setAlignment(Qt::AlignCenter);
     m_text->setWordWrap(true);
     m_text->setText(tr("Support JPG, PNG, GIF, BMP and other formats, and the size is no more than 4MB"));
+    setAccessibleName(m_text->text());
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addStretch();
@@ -312,7 +316,6 @@ bool LoadPhotoWidget::event(QEvent* event)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         setAddState("press");
-        emit clicked();
         break;
     case QEvent::MouseButtonRelease:
         setAddState("normal");
@@ -328,7 +331,7 @@ bool LoadPhotoWidget::event(QEvent* event)
     default:
         break;
     }
-    return BaseWidget::event(event);
+    return ClickableCard::event(event);
 }
 
 // --- The avatar dialog ------------------------------------------------------------------------------
@@ -388,6 +391,7 @@ ModifyHeadDialog::ModifyHeadDialog(const QUserInfo& user, QWidget* parent)
         head->setHeadSize(QSize(48, 48));
         head->showStatus(false);
         head->setCursor(Qt::PointingHandCursor);
+        head->setClickName(tr("Default avatar %1").arg(i));
         head->updateLogo(i == 1 ? m_defaultAvatar : QStringLiteral(":/png/systemHead/%1.jpg").arg(i), m_user.app);
         connect(head, &UserHeadWidget::sigHeadClicked, this, &ModifyHeadDialog::slotPreviewHead);
         grid->addWidget(head, (i - 1) / 6, (i - 1) % 6);

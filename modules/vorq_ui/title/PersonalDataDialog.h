@@ -4,6 +4,7 @@
 
 #include "vorq_core/UserTypes.h"
 #include "vorq_ui_base/BaseWidget.h"
+#include "vorq_ui_base/ClickableCard.h"
 #include "vorq_ui_base/DialogBase.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
 
@@ -65,16 +66,13 @@ private:
 };
 
 // The page that invites the agent to import a picture; any press is a click.
-class VORQ_UI_EXPORT LoadPhotoWidget : public BaseWidget, public IDpiAdapter
+class VORQ_UI_EXPORT LoadPhotoWidget : public ClickableCard, public IDpiAdapter
 {
     Q_OBJECT
 public:
     explicit LoadPhotoWidget(QWidget* parent = nullptr);
 
     void adjustForDpi() override;
-
-signals:
-    void clicked();
 
 protected:
     bool event(QEvent* event) override;

@@ -35,12 +35,16 @@ void setState(QWidget* widget, const char* state)
 // --- RobotMenuItem ---------------------------------------------------------------------------------------------
 
 RobotMenuItem::RobotMenuItem(QWidget* parent)
-    : BaseWidget(parent)
+    : ClickableCard(parent)
     , m_iconLabel(new Label(this))
     , m_nameLabel(new Label(this))
     , m_descLabel(new Label(this))
     , m_urlBtn(new TextButton(this))
 {
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (!m_disabled && !m_checked)
+            emit sigChecked(m_item.itemCode);
+    });
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(DpiTool::scaleDefault(5));
     layout->setContentsMargins(DpiTool::scaleDefault(12), DpiTool::scaleDefault(8), DpiTool::scaleDefault(8),
@@ -90,6 +94,9 @@ void RobotMenuItem::setRobotMenuItem(const QRobotMenuItem& item)
     }
     m_nameLabel->setText(item.titleName.left(kMaxText));
     m_descLabel->setText(item.desc.left(kMaxText));
+    // A reader hears the row as it reads: its name, then what it does.
+    setAccessibleName(item.desc.isEmpty() ? m_nameLabel->text()
+                                          : m_nameLabel->text() + QStringLiteral(", ") + m_descLabel->text());
     if (!item.settingJumpUrl.isEmpty() || !item.leftbarId.isEmpty()) {
         m_urlBtn->setText(item.urlText.isEmpty() ? tr("setting") : item.urlText.left(kMaxText));
         m_urlBtn->show();
@@ -141,22 +148,15 @@ void RobotMenuItem::openLink()
         VORQBrowser::Instance()->OpenOutSideUrl(address, true);
 }
 
-void RobotMenuItem::mouseReleaseEvent(QMouseEvent* event)
-{
-    BaseWidget::mouseReleaseEvent(event);
-    if (!m_disabled && !m_checked)
-        emit sigChecked(m_item.itemCode);
-}
-
 void RobotMenuItem::enterEvent(QEvent* event)
 {
     setCursor(Qt::PointingHandCursor);
-    BaseWidget::enterEvent(event);
+    ClickableCard::enterEvent(event);
 }
 
 void RobotMenuItem::leaveEvent(QEvent* event)
 {
-    BaseWidget::leaveEvent(event);
+    ClickableCard::leaveEvent(event);
     update();
 }
 

@@ -4,6 +4,7 @@
 
 #include "vorq_core/WaiterToolTypes.h"
 #include "vorq_ui_base/AutoHideWidget.h"
+#include "vorq_ui_base/ClickableCard.h"
 
 #include <QVector>
 
@@ -14,9 +15,9 @@ namespace vorq {
 class Label;
 class TextButton;
 
-// One assistance item of the robot menu: its name, description and settings link; a
-// release on an available item not in use chooses it.
-class VORQ_UI_EXPORT RobotMenuItem : public BaseWidget
+// One assistance item of the robot menu: its name, description and settings link; a click,
+// Space or Return on an available item not in use chooses it (a card, ClickableCard).
+class VORQ_UI_EXPORT RobotMenuItem : public ClickableCard
 {
     Q_OBJECT
 public:
@@ -34,7 +35,6 @@ signals:
     void sigClose();
 
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void enterEvent(QEvent* event) override;
     void leaveEvent(QEvent* event) override;
 

@@ -100,7 +100,7 @@ bool RobotSwitchWidget::s_offline = false;
 
 RobotSwitchMenuItem::RobotSwitchMenuItem(int key, bool selected, const QString& text, const QString& tips,
                                          bool detailed, QWidget* parent)
-    : BaseWidget(parent)
+    : ClickableCard(parent)
     , m_key(key)
     , m_selected(selected)
     , m_text(text)
@@ -108,6 +108,8 @@ RobotSwitchMenuItem::RobotSwitchMenuItem(int key, bool selected, const QString& 
     , m_detailed(detailed)
 {
     setMouseTracking(true);
+    setAccessibleName(text);
+    connect(this, &QAbstractButton::clicked, this, [this] { emit sigSelectState(m_key); });
     if (detailed)
         buildDetailed();
     else
@@ -203,21 +205,15 @@ void RobotSwitchMenuItem::setHovered(bool hovered)
     UiUtils::updateStyle(this);
 }
 
-void RobotSwitchMenuItem::mouseReleaseEvent(QMouseEvent* event)
-{
-    BaseWidget::mouseReleaseEvent(event);
-    emit sigSelectState(m_key);
-}
-
 void RobotSwitchMenuItem::enterEvent(QEvent* event)
 {
-    BaseWidget::enterEvent(event);
+    ClickableCard::enterEvent(event);
     setHovered(true);
 }
 
 void RobotSwitchMenuItem::leaveEvent(QEvent* event)
 {
-    BaseWidget::leaveEvent(event);
+    ClickableCard::leaveEvent(event);
     setHovered(false);
 }
 
@@ -331,13 +327,14 @@ void RobotSwitchMenu::closeSelf()
 // --- RobotSwitchWidget -----------------------------------------------------------------------------------------
 
 RobotSwitchWidget::RobotSwitchWidget(int kind, QWidget* parent)
-    : BaseWidget(parent)
+    : ClickableCard(parent)
     , m_life(std::make_shared<WeakFlag>())
     , m_iconLabel(new Label(this))
     , m_stateText(new Label(this))
     , m_arrowLabel(new Label(this))
     , m_kind(kind)
 {
+    connect(this, &QAbstractButton::clicked, this, &RobotSwitchWidget::openMenu);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(DpiTool::scaleDefault(2), 0, DpiTool::scaleDefault(2), 0);
     layout->setSpacing(DpiTool::scaleDefault(4));
@@ -479,13 +476,15 @@ void RobotSwitchWidget::showStateText(int status, bool newStyle)
                                                     : tr("Assistance Stopped"));
     else
         m_stateText->setText(status == kOpen ? tr("Open") : tr("Stop"));
+    // A reader hears the state it shows.
+    setAccessibleName(m_stateText->text());
 }
 
 void RobotSwitchWidget::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange && m_textStatus >= 0)
         showStateText(m_textStatus, m_textNewStyle);
-    BaseWidget::changeEvent(event);
+    ClickableCard::changeEvent(event);
 }
 
 void RobotSwitchWidget::drawNewStyle(int status)
@@ -570,11 +569,10 @@ void RobotSwitchWidget::hideWhenOffline()
         hide();
 }
 
-void RobotSwitchWidget::mouseReleaseEvent(QMouseEvent* event)
+void RobotSwitchWidget::openMenu()
 {
     if (m_disabled || s_offline)
         return;
-    BaseWidget::mouseReleaseEvent(event);
     if (m_itemMenuMode) {
         const auto waiter = fromCore<&VORQCore::waiterService>();
         if (!waiter)

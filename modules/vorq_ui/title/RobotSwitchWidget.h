@@ -3,6 +3,7 @@
 #include "vorq_ui_export.h"
 
 #include "vorq_ui_base/AutoHideWidget.h"
+#include "vorq_ui_base/ClickableCard.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
 
 #include <QString>
@@ -23,7 +24,7 @@ class Label;
 // One row of the assistance switch's menu: a check mark, the mode's name and a help icon
 // (simple), or the mode's name over its description (detailed, in the model menu). Every
 // release reports the row's key.
-class VORQ_UI_EXPORT RobotSwitchMenuItem : public BaseWidget
+class VORQ_UI_EXPORT RobotSwitchMenuItem : public ClickableCard
 {
     Q_OBJECT
 public:
@@ -39,7 +40,6 @@ signals:
     void sigSelectState(int iStateValue);
 
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void enterEvent(QEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
@@ -95,7 +95,7 @@ private:
 // The AI-assistance switch of the title area (kind 0, the account's mode) or of a chat head
 // (kind 1, the open session's mode): icon, mode and arrow; a click opens the switch menu, or
 // the robot menu when the server describes the assistance as items.
-class VORQ_UI_EXPORT RobotSwitchWidget : public BaseWidget, public IDpiAdapter
+class VORQ_UI_EXPORT RobotSwitchWidget : public ClickableCard, public IDpiAdapter
 {
     Q_OBJECT
 public:
@@ -128,10 +128,11 @@ public slots:
     void slotSelectItemCode(const QString& itemCode);
 
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
+    // A click, Space or Return: the switch's menu, or the robot menu.
+    void openMenu();
     void globalPush(bool newStyle, bool itemMenu, bool show, int status, const std::string& unauthorizedTips,
                     const std::string& hoverTips, const std::string& settingAddress, bool answered);
     void applyTrustedDefault();

@@ -8,6 +8,8 @@
 #include "vorq_ui_base/UiUtils.h"
 
 #include <QHBoxLayout>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QWindow>
@@ -16,7 +18,7 @@ namespace vorq {
 
 BrowserTabButton::BrowserTabButton(TabDataPtr data, const QString& iconPath, bool loading, BrowserTabBar* strip,
                                    QWidget* parent)
-    : BaseWidget(parent)
+    : ClickableCard(parent)
     , m_loading(loading)
     , m_loadingLabel(new LoadingLabelEx(this))
     , m_text(new Label(this))
@@ -27,8 +29,9 @@ BrowserTabButton::BrowserTabButton(TabDataPtr data, const QString& iconPath, boo
 {
     setObjectName(QStringLiteral("BrowserTabButton"));
     setFixedHeight(DpiTool::scaleDefault(38));
-    setFocusPolicy(Qt::NoFocus);
-    setContextMenuPolicy(Qt::NoContextMenu);
+    // As designed, the press shows the page; the keys too.
+    setActsOnPress(Qt::LeftButton);
+    connect(this, &QAbstractButton::clicked, this, [this] { emit SigChangeClicked(m_data); });
     setWindowTitle(QStringLiteral("BrowserTabButtonBase"));
     setAutoFillBackground(false);
     m_loadingLabel->setObjectName(QStringLiteral("TabButtonLoading"));
@@ -40,7 +43,9 @@ BrowserTabButton::BrowserTabButton(TabDataPtr data, const QString& iconPath, boo
     m_text->installEventFilter(this);
     m_close->setObjectName(QStringLiteral("TabButtonCloseBtn"));
     m_close->setCursor(Qt::PointingHandCursor);
+    // The keyboard closes a tab by its menu.
     m_close->setFocusPolicy(Qt::NoFocus);
+    m_close->setFocusProxy(this);
     m_close->setToolTip(tr("Close tab"));
     auto* const layout = new QHBoxLayout(this);
     layout->setSpacing(DpiTool::scaleDefault(2));
@@ -91,7 +96,7 @@ void BrowserTabButton::changeEvent(QEvent* event)
         setToolTip(UiUtils::plainToolTip(m_placeholder));
         showTitle();
     }
-    BaseWidget::changeEvent(event);
+    ClickableCard::changeEvent(event);
 }
 
 void BrowserTabButton::showTitle()
@@ -114,6 +119,10 @@ void BrowserTabButton::setChecked(bool checked)
     if (checked) {
         setState("checked");
         raise();
+        // Tab comes back to the tab shown.
+        ClickableCard* keyboardOn = cardGroup() ? cardGroup()->current() : nullptr;
+        if (cardGroup() && !(keyboardOn && keyboardOn->hasFocus()))
+            cardGroup()->setCurrent(this);
     } else {
         setState(m_hover ? "hover" : "normal");
     }
@@ -155,12 +164,30 @@ void BrowserTabButton::mousePressEvent(QMouseEvent* event)
     event->accept();
     if (event->button() == Qt::LeftButton) {
         m_pressGlobalPos = event->globalPos();
-        emit SigChangeClicked(m_data);
+        ClickableCard::mousePressEvent(event);
         if (!m_data->IsHomePage())
             emit SigButtonPressed();
     } else if (event->button() == Qt::RightButton && !m_dragging) {
         emit SigMenuClicked(m_data);
     }
+}
+
+void BrowserTabButton::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The pointer's right press opened it already.
+    if (event->reason() != QContextMenuEvent::Mouse)
+        emit SigMenuClicked(m_data);
+    event->accept();
+}
+
+void BrowserTabButton::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        emit SigMenuClicked(m_data);
+        event->accept();
+        return;
+    }
+    ClickableCard::keyPressEvent(event);
 }
 
 void BrowserTabButton::mouseDoubleClickEvent(QMouseEvent* event)
@@ -172,7 +199,7 @@ void BrowserTabButton::mouseDoubleClickEvent(QMouseEvent* event)
 
 void BrowserTabButton::enterEvent(QEvent* event)
 {
-    BaseWidget::enterEvent(event);
+    ClickableCard::enterEvent(event);
     if (!m_data->IsHomePage())
         m_close->show();
     m_hover = true;
@@ -183,7 +210,7 @@ void BrowserTabButton::enterEvent(QEvent* event)
 
 void BrowserTabButton::leaveEvent(QEvent* event)
 {
-    BaseWidget::leaveEvent(event);
+    ClickableCard::leaveEvent(event);
     if (!m_dragging)
         applyCloseVisibility();
     m_hover = false;
@@ -194,7 +221,7 @@ void BrowserTabButton::leaveEvent(QEvent* event)
 
 void BrowserTabButton::resizeEvent(QResizeEvent* event)
 {
-    BaseWidget::resizeEvent(event);
+    ClickableCard::resizeEvent(event);
     applyCloseVisibility();
     update();
 }
@@ -203,7 +230,7 @@ bool BrowserTabButton::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_text && event->type() == QEvent::Resize)
         showTitle();
-    return BaseWidget::eventFilter(watched, event);
+    return ClickableCard::eventFilter(watched, event);
 }
 
 BrowserTabMoveProxy::BrowserTabMoveProxy()

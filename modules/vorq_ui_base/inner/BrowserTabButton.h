@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vorq_ui_base/BaseWidget.h"
+#include "vorq_ui_base/ClickableCard.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
 #include "vorq_ui_base/TabData.h"
 
@@ -15,8 +16,10 @@ class LoadingLabelEx;
 class PushButton;
 
 // One tab of the browser tab strip: its title, a loading indicator and a close button,
-// styled by the "state" property ("checked", "hover" or "normal").
-class BrowserTabButton : public BaseWidget, public IDpiAdapter
+// styled by the "state" property ("checked", "hover" or "normal"). A card (ClickableCard) of
+// the strip's group: the pointer's press, Space or Return shows its page, the right button or
+// the Menu key opens its menu (whose first entry closes it).
+class BrowserTabButton : public ClickableCard, public IDpiAdapter
 {
     Q_OBJECT
 public:
@@ -53,6 +56,8 @@ protected:
     void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void enterEvent(QEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -61,6 +61,8 @@ DateTimePicker::DateTimePicker(QWidget* parent)
     layout->addLayout(buttonRow);
 
     connect(m_calendar, &QCalendarWidget::selectionChanged, this, &DateTimePicker::onCalendarSelectionChanged);
+    // Return on a day (or a double click) takes it and closes, as a choice does.
+    connect(m_calendar, &QCalendarWidget::activated, this, [this] { closeSelf(); });
     connect(m_timeEdit, &QTimeEdit::timeChanged, this, &DateTimePicker::onTimeChanged);
     connect(m_todayButton, &QPushButton::clicked, this, &DateTimePicker::onTodayButtonClicked);
     connect(m_clearButton, &QPushButton::clicked, this, &DateTimePicker::onClearButtonClicked);

@@ -1,5 +1,7 @@
 #include "ITreeDelegate.h"
 
+#include <utility>
+
 namespace vorq {
 
 ITreeDelegate::ITreeDelegate() = default;
@@ -22,6 +24,11 @@ void ITreeDelegate::hoverLeave() {}
 void ITreeDelegate::leftClicked(Cell, TreeNode*, int) {}
 
 void ITreeDelegate::rightClicked(Cell, TreeNode*, int) {}
+
+void ITreeDelegate::keyActivated(Cell cell, TreeNode* node)
+{
+    leftClicked(std::move(cell), node, -1);
+}
 
 void ITreeDelegate::curNodeChanged(TreeNode*) {}
 

@@ -50,7 +50,12 @@ public:
     virtual void hoverProcess(Cell cell, TreeNode* node, int area, const QRect& rect);
     virtual void hoverLeave();
     virtual void leftClicked(Cell cell, TreeNode* node, int area);
+    // A row's menu: a right click on the area, or the Menu key or Shift+F10 on the current
+    // row (area -1; Menu::openingPoint places the menu under the row then).
     virtual void rightClicked(Cell cell, TreeNode* node, int area);
+    // Return or Space on the current row, or a reader's press: what a left click on the row
+    // does unless the delegate says otherwise (a list that opens its rows by a double click).
+    virtual void keyActivated(Cell cell, TreeNode* node);
     virtual void curNodeChanged(TreeNode* node);
     virtual void escEventAction(TreeNode* node);
     virtual void doubleClicked(Cell cell, TreeNode* node);

@@ -589,11 +589,21 @@ void TreeWidget::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && !event->isAutoRepeat())
         m_escapePressed = true;
-    // Return on a row does what its click does; on a group it opens or closes the group.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && currentIndex().isValid()) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    // Return and Space on a row do what its click does; on a group they open or close it.
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && modifiers == Qt::NoModifier
+        && currentIndex().isValid()) {
         if (!event->isAutoRepeat())
             activate(currentIndex());
+        event->accept();
+        return;
+    }
+    // The Menu key and Shift+F10 open the current row's menu, as a right click does.
+    if (((key == Qt::Key_Menu && modifiers == Qt::NoModifier) || (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier))
+        && currentIndex().isValid()) {
+        if (!event->isAutoRepeat())
+            openRowMenu(currentIndex());
         event->accept();
         return;
     }
@@ -683,7 +693,21 @@ void TreeWidget::activate(const QModelIndex& row)
     if (!cell)
         return;
     NestedLoop loop(this);
-    m_itemDelegate->leftClicked(cell, node, -1);
+    m_itemDelegate->keyActivated(cell, node);
+}
+
+void TreeWidget::openRowMenu(const QModelIndex& row)
+{
+    if (!row.isValid() || row.model() != m_model)
+        return;
+    scrollTo(row);
+    const TreeItemDelegate::Cell cell = paintedCell(row);
+    if (!cell)
+        return;
+    stopHoverTimer();
+    hideShownTooltip();
+    NestedLoop loop(this);
+    m_itemDelegate->rightClicked(cell, m_model->nodeFromIndex(row), -1);
 }
 
 bool TreeWidget::viewportEvent(QEvent* event)

@@ -81,9 +81,11 @@ public:
 
     // What a screen reader says of the row: its delegate's text.
     QString accessibleText(const QModelIndex& row) const;
-    // What a left click on the row's body does: a group opens or closes, another row goes
-    // to the delegate.
+    // What Return or Space on the row does, as a left click on its body: a group opens or
+    // closes, another row goes to the delegate (ITreeDelegate::keyActivated).
     void activate(const QModelIndex& row);
+    // The row's menu, as a right click on it opens it (the delegate's, area -1).
+    void openRowMenu(const QModelIndex& row);
 
     // The mouse over the viewport as its last hover event placed it; none while it is elsewhere.
     const std::optional<QPoint>& hoverPos() const { return m_hoverPos; }

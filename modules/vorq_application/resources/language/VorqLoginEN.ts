@@ -8,6 +8,10 @@
         <translation>Settings</translation>
     </message>
     <message>
+        <source>Set (%1)</source>
+        <translation>Settings (%1)</translation>
+    </message>
+    <message>
         <source>Minimize</source>
         <translation>Minimize</translation>
     </message>
@@ -129,6 +133,10 @@
 </context>
 <context>
     <name>vorq::PasswordLineEdit</name>
+    <message>
+        <source>Show the password</source>
+        <translation>Show the password</translation>
+    </message>
     <message>
         <source>Paste(P)</source>
         <translation>Paste (P)</translation>

@@ -8,6 +8,10 @@
         <translation>设置</translation>
     </message>
     <message>
+        <source>Set (%1)</source>
+        <translation>设置(%1)</translation>
+    </message>
+    <message>
         <source>Minimize</source>
         <translation>最小化</translation>
     </message>
@@ -129,6 +133,10 @@
 </context>
 <context>
     <name>vorq::PasswordLineEdit</name>
+    <message>
+        <source>Show the password</source>
+        <translation>显示密码</translation>
+    </message>
     <message>
         <source>Paste(P)</source>
         <translation>粘贴(P)</translation>

@@ -687,7 +687,7 @@ void ReceptionChatAreaHeadWidget::slotTipOffClicked()
         menu->setAction(m_blackState != 0 ? tr("del blacklist") : tr("add blacklist"),
                         [this](bool) { slotAddBlackMenuClicked(); });
     NestedLoop loop(this);
-    menu->exec(QCursor::pos() + QPoint(-DpiTool::scaleDefault(80), 10));
+    menu->exec(Menu::openingPoint(QCursor::pos() + QPoint(-DpiTool::scaleDefault(80), 10)));
     menu->deleteLater();
 }
 

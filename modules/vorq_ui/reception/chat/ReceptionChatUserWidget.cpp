@@ -5,6 +5,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/FocusMark.h"
 #include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/UiUtils.h"
 
@@ -46,11 +47,17 @@ bool cardTagsAllowed()
 // --- Business-tag area ---------------------------------------------------------------------------
 
 BizTagAreaWidget::BizTagAreaWidget(QWidget* parent)
-    : QWidget(parent)
+    : ClickableCard(parent)
 {
     setObjectName(QStringLiteral("BizTagAreaWidget"));
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(cardDp(kCardAreaHeight));
+    setFocusPolicy(Qt::NoFocus);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if ((hasNamedTag() || placeholderAllowed()) && m_clicked)
+            m_clicked();
+    });
+    changed();
 }
 
 void BizTagAreaWidget::setTags(const QVector<QCustomerBizTag>& tags)
@@ -73,6 +80,16 @@ void BizTagAreaWidget::setHovered(bool hovered)
 
 void BizTagAreaWidget::changed()
 {
+    // A control while a tag shows or one may be set, by Tab only (a click opens the popup
+    // and leaves no placeholder behind); the reader hears what a click opens. Otherwise it
+    // shows nothing and does nothing: disabled, not hidden, it keeps the card's spacing.
+    const bool acts = hasNamedTag() || (!m_sid.isEmpty() && cardTagsAllowed());
+    setEnabled(acts);
+    setFocusPolicy(acts ? Qt::TabFocus : Qt::NoFocus);
+    // Nothing to the pointer or to a reader then: a picture of nothing, not a nameless button.
+    setAttribute(Qt::WA_TransparentForMouseEvents, !acts);
+    const QCustomerBizTag* tag = firstNamedTag();
+    setAccessibleName(!acts ? QString() : tag ? tag->tagName : tr("business"));
     setFixedWidth(preferredWidth());
     updateGeometry();
     update();
@@ -93,7 +110,20 @@ bool BizTagAreaWidget::hasNamedTag() const
 
 bool BizTagAreaWidget::placeholderAllowed() const
 {
-    return m_hovered && !m_sid.isEmpty() && cardTagsAllowed();
+    // The keyboard on it shows it as the pointer over the card does.
+    return (m_hovered || (hasFocus() && FocusMark::keyboardInput())) && !m_sid.isEmpty() && cardTagsAllowed();
+}
+
+void BizTagAreaWidget::focusInEvent(QFocusEvent* event)
+{
+    ClickableCard::focusInEvent(event);
+    changed();
+}
+
+void BizTagAreaWidget::focusOutEvent(QFocusEvent* event)
+{
+    ClickableCard::focusOutEvent(event);
+    changed();
 }
 
 int BizTagAreaWidget::preferredWidth() const
@@ -160,12 +190,6 @@ void BizTagAreaWidget::paintEvent(QPaintEvent*)
     painter.drawText(box, Qt::AlignCenter, text);
 }
 
-void BizTagAreaWidget::mouseReleaseEvent(QMouseEvent* event)
-{
-    QWidget::mouseReleaseEvent(event);
-    if (rect().contains(event->pos()) && (hasNamedTag() || placeholderAllowed()) && m_clicked)
-        m_clicked();
-}
 
 // --- The card ------------------------------------------------------------------------------------
 

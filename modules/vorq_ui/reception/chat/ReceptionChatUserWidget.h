@@ -4,6 +4,7 @@
 
 #include "vorq_core/WaiterToolTypes.h"
 #include "vorq_ui_base/BaseWidget.h"
+#include "vorq_ui_base/ClickableCard.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
 
 #include <QMetaObject>
@@ -19,9 +20,10 @@ namespace vorq {
 class Label;
 
 // The customer's first named business tag as a pill in the colours of its level, or, for
-// a shop that may tag and while the pointer is over the card, a dashed "business"
-// placeholder; a click on either runs the callback.
-class VORQ_UI_EXPORT BizTagAreaWidget : public QWidget
+// a shop that may tag and while the pointer is over the card or the keyboard on the area,
+// a dashed "business" placeholder; a click on either, or Space or Return, runs the
+// callback. A Tab stop while it can show either.
+class VORQ_UI_EXPORT BizTagAreaWidget : public ClickableCard
 {
     Q_OBJECT
 public:
@@ -38,7 +40,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     const QCustomerBizTag* firstNamedTag() const;

@@ -117,7 +117,12 @@ int ToolsSettingCell::drawNode(TreeNode* node, QPainter* painter, const TreeCell
     };
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->fillRect(rect, QColor(option.hovered ? "#FFFFFF" : "#F7F8FA"));
+    painter->fillRect(rect, QColor(option.hovered || option.selected ? "#FFFFFF" : "#F7F8FA"));
+    // The row the keys move is framed.
+    if (option.selected) {
+        painter->setPen(QPen(QColor("#3768FA"), 1));
+        painter->drawRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
     QSvgRenderer icon(tool->icon);
     if (icon.isValid())
         icon.render(painter, at(6, 4, 16, 16));

@@ -16,6 +16,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QStyleOption>
@@ -105,6 +106,8 @@ void ToolItemWidget::setToolInfo(ToolSettingInfo* info)
     }
     UiUtils::setPlainText(m_name, info->name);
     UiUtils::setPlainText(m_descr, info->descr);
+    // The switch is heard by the tool it shows or hides.
+    m_switch->setAccessibleName(info->name);
     m_switch->setChecked(info->visible);
 }
 
@@ -240,7 +243,8 @@ void ToolsSettingDialog::initUi()
     fixedRow->addStretch();
     rightLayout->addLayout(fixedRow);
     rightLayout->addSpacing(DpiTool::scaleDefault(20));
-    QLabel* dragLabel = styledLabel(tr("Tools can be dragged to adjust display order"), QString(), 12, false, right);
+    QLabel* dragLabel = styledLabel(tr("Tools can be dragged, or moved by Ctrl+Up and Ctrl+Down, to adjust display order"),
+                                    QString(), 12, false, right);
     // Two lines in the narrow panel.
     dragLabel->setMinimumHeight(DpiTool::scaleDefault(18));
     dragLabel->setWordWrap(true);
@@ -255,6 +259,7 @@ void ToolsSettingDialog::initUi()
     m_tree->setDragDropMode(QAbstractItemView::InternalMove);
     m_tree->setDragDropOverwriteMode(true);
     m_tree->setMouseTracking(true);
+    m_tree->installEventFilter(this);
     rightLayout->addWidget(m_tree);
     content->addWidget(right, 0, Qt::AlignTop);
     content->addSpacing(DpiTool::scaleDefault(19));
@@ -288,6 +293,36 @@ void ToolsSettingDialog::refershSettingInfos()
         nodes.append(new TreeNode(ToolsSettingDelegate::kToolNode, tool->toolKey, tool, nullptr));
     m_tree->removeAll();
     m_tree->replaceNodes(nodes, true);
+}
+
+bool ToolsSettingDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_tree && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier
+            && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+            moveCurrentTool(key->key() == Qt::Key_Up ? -1 : 1);
+            return true;
+        }
+    }
+    return DialogBase::eventFilter(watched, event);
+}
+
+void ToolsSettingDialog::moveCurrentTool(int step)
+{
+    // The keyboard's way of the drag: the current row changes places with its neighbour
+    // and stays the current row.
+    TreeNode* current = m_tree->currentNode();
+    const int row = m_tree->currentIndex().row();
+    TreeNode* neighbour = current ? m_tree->node(row + step) : nullptr;
+    auto* moved = current ? static_cast<ToolSettingInfo*>(current->userData) : nullptr;
+    auto* other = neighbour ? static_cast<ToolSettingInfo*>(neighbour->userData) : nullptr;
+    if (!moved || !other)
+        return;
+    std::swap(moved->orderId, other->orderId);
+    const QString key = moved->toolKey;
+    refershSettingInfos();
+    m_tree->setCurrentNode(QStringList{key});
 }
 
 void ToolsSettingDialog::saveSettings()

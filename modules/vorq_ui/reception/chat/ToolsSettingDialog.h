@@ -44,7 +44,8 @@ private:
 };
 
 // "Chat tools settings": switch the four configurable tools on or off and drag them into
-// another order; "Save" stores the list and hands it on (sigConfirm). At most one is open.
+// another order, or move the current one by Ctrl+Up and Ctrl+Down; "Save" stores the list
+// and hands it on (sigConfirm). At most one is open.
 class VORQ_UI_EXPORT ToolsSettingDialog : public DialogBase
 {
     Q_OBJECT
@@ -66,8 +67,13 @@ public slots:
     void refershSettingInfos();
     void saveSettings();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     explicit ToolsSettingDialog(QWidget* parent);
+    // One place up (-1) or down (1) for the order list's current tool.
+    void moveCurrentTool(int step);
     void loadSettingInfos();
     void initUi();
 

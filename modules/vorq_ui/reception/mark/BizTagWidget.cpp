@@ -249,6 +249,9 @@ BizTagWidget::~BizTagWidget()
 {
     if (openTagPopup() == this)
         openTagPopup() = nullptr;
+    // The search field may hold the keyboard: its focus-out as the window goes must not
+    // reach this part of the popup, gone before the widget's own teardown.
+    disconnect(m_searchFrame, nullptr, this, nullptr);
 }
 
 void BizTagWidget::initUi()

@@ -108,7 +108,7 @@ MarkFilterWidget*& openFilter()
 // --- One row -------------------------------------------------------------------------------------
 
 MarkItemWidget::MarkItemWidget(const QString& text, int flag, bool checked, QWidget* parent)
-    : BaseWidget(parent)
+    : ClickableCard(parent)
     , m_text(text)
     , m_flag(flag)
     , m_checked(checked)
@@ -117,6 +117,7 @@ MarkItemWidget::MarkItemWidget(const QString& text, int flag, bool checked, QWid
     adjustForDpi();
     setMarkText(text);
     setChecked(checked);
+    connect(this, &QAbstractButton::clicked, this, &MarkItemWidget::flip);
 }
 
 void MarkItemWidget::initUi()
@@ -165,6 +166,7 @@ void MarkItemWidget::setMarkText(const QString& text)
 {
     m_text = text;
     m_textLabel->setText(text);
+    setAccessibleName(text);
 }
 
 void MarkItemWidget::setHovered(bool hovered)
@@ -175,19 +177,18 @@ void MarkItemWidget::setHovered(bool hovered)
 
 void MarkItemWidget::enterEvent(QEvent* event)
 {
-    BaseWidget::enterEvent(event);
+    ClickableCard::enterEvent(event);
     setHovered(true);
 }
 
 void MarkItemWidget::leaveEvent(QEvent* event)
 {
-    BaseWidget::leaveEvent(event);
+    ClickableCard::leaveEvent(event);
     setHovered(false);
 }
 
-void MarkItemWidget::mouseReleaseEvent(QMouseEvent* event)
+void MarkItemWidget::flip()
 {
-    BaseWidget::mouseReleaseEvent(event);
     m_zavedButton->click();
     m_checked = !m_checked;
     if (m_flag != 0)
@@ -197,7 +198,7 @@ void MarkItemWidget::mouseReleaseEvent(QMouseEvent* event)
 
 void MarkItemWidget::changeEvent(QEvent* event)
 {
-    BaseWidget::changeEvent(event);
+    ClickableCard::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
         m_textLabel->setText(m_text);
 }

@@ -3,6 +3,7 @@
 #include "vorq_ui_export.h"
 
 #include "vorq_ui_base/AutoHideWidget.h"
+#include "vorq_ui_base/ClickableCard.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
 #include "vorq_ui_base/PopupWidget.h"
 
@@ -15,9 +16,9 @@ namespace vorq {
 class Label;
 class PushButton;
 
-// One row of the mark popups: a colour, its text and a tick. A release flips the tick
-// and reports the row's flag value.
-class VORQ_UI_EXPORT MarkItemWidget : public BaseWidget, public IDpiAdapter
+// One row of the mark popups: a colour, its text and a tick. A card (ClickableCard) named
+// by its text: a click, Space or Return flips the tick and reports the row's flag value.
+class VORQ_UI_EXPORT MarkItemWidget : public ClickableCard, public IDpiAdapter
 {
     Q_OBJECT
 public:
@@ -38,11 +39,11 @@ signals:
 protected:
     void enterEvent(QEvent* event) override;
     void leaveEvent(QEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
     void initUi();
+    void flip();
 
     QString m_text;
     int m_flag;

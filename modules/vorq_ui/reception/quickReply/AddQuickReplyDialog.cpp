@@ -79,8 +79,9 @@ QLabel* editorLabel(const QString& text, QWidget* parent)
 } // namespace
 
 AddPhotoWidget::AddPhotoWidget(QWidget* parent)
-    : BaseWidget(parent)
+    : ClickableCard(parent)
 {
+    setActsOnPress(Qt::AllButtons);
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(DpiTool::scaleDefault(10));
     layout->setContentsMargins(0, DpiTool::scaleDefault(16), 0, DpiTool::scaleDefault(8));
@@ -88,6 +89,7 @@ AddPhotoWidget::AddPhotoWidget(QWidget* parent)
     m_icon->setObjectName("Add");
     m_icon->setFixedSize(DpiTool::scaleDefault(QSize(24, 24)));
     auto* text = new QLabel(tr("import photo"), this);
+    setAccessibleName(text->text());
     text->setAlignment(Qt::AlignCenter);
     text->setFixedHeight(DpiTool::scaleDefault(22));
     text->setFont(UiUtils::getDefaultFont(12, 50));
@@ -120,21 +122,23 @@ bool AddPhotoWidget::event(QEvent* event)
         m_icon->setProperty("state", state);
         UiUtils::updateStyle(m_icon);
     }
-    if (event->type() == QEvent::MouseButtonPress)
-        emit clicked();
-    return BaseWidget::event(event);
+    return ClickableCard::event(event);
 }
 
 DeletePhotoWidget::DeletePhotoWidget(QWidget* parent)
-    : BaseWidget(parent)
+    : ClickableCard(parent)
 {
     m_delete = new PushButton(this);
     m_delete->setObjectName("deletePhoto");
     m_delete->setToolTip(tr("delete photo"));
+    setAccessibleName(m_delete->toolTip());
     m_delete->setFixedSize(DpiTool::scaleDefault(QSize(12, 12)));
     m_delete->move(DpiTool::scaleDefault(66), DpiTool::scaleDefault(4));
+    // The keyboard's way to it is the picture's.
+    m_delete->setFocusPolicy(Qt::NoFocus);
+    m_delete->setFocusProxy(this);
     m_delete->hide();
-    connect(m_delete, &QPushButton::clicked, this, &DeletePhotoWidget::clicked);
+    connect(m_delete, &QPushButton::clicked, this, &DeletePhotoWidget::click);
 }
 
 void DeletePhotoWidget::setImagePath(const QString& path)
@@ -156,7 +160,7 @@ void DeletePhotoWidget::setImagePath(const QString& path)
 
 void DeletePhotoWidget::paintEvent(QPaintEvent* event)
 {
-    BaseWidget::paintEvent(event);
+    ClickableCard::paintEvent(event);
     if (m_pixmap.isNull())
         return;
     QPainter painter(this);
@@ -166,13 +170,27 @@ void DeletePhotoWidget::paintEvent(QPaintEvent* event)
 void DeletePhotoWidget::enterEvent(QEvent* event)
 {
     m_delete->show();
-    BaseWidget::enterEvent(event);
+    ClickableCard::enterEvent(event);
 }
 
 void DeletePhotoWidget::leaveEvent(QEvent* event)
 {
-    m_delete->hide();
-    BaseWidget::leaveEvent(event);
+    if (!hasFocus())
+        m_delete->hide();
+    ClickableCard::leaveEvent(event);
+}
+
+void DeletePhotoWidget::focusInEvent(QFocusEvent* event)
+{
+    m_delete->show();
+    ClickableCard::focusInEvent(event);
+}
+
+void DeletePhotoWidget::focusOutEvent(QFocusEvent* event)
+{
+    if (!underMouse())
+        m_delete->hide();
+    ClickableCard::focusOutEvent(event);
 }
 
 AddQuickReplyDialog::AddQuickReplyDialog(const QString& title, bool adding, int qrType, QWidget* parent)
@@ -252,7 +270,6 @@ void AddQuickReplyDialog::initUi()
     groupRow->setSpacing(DpiTool::scaleDefault(kRowSpacing));
     groupRow->setContentsMargins(DpiTool::scaleDefault(QMargins(0, 20, 0, 20)));
     QLabel* groupLabel = editorLabel(tr("select group"), content);
-    m_groupLabel = groupLabel;
     // At least 60; a translation or font that needs more is not cut.
     groupLabel->setFixedWidth(qMax(DpiTool::scaleDefault(60), groupLabel->sizeHint().width()));
     m_groups = new ComboBoxWidget(content);
@@ -261,7 +278,9 @@ void AddQuickReplyDialog::initUi()
     m_groupField->setTextMaxLength(kMaxGroupName);
     m_groupField->setBtnText(tr("add"));
     groupRow->addWidget(groupLabel);
-    groupRow->addWidget(m_groups);
+    // The list takes the row's room left by the label, the gap and the field, up to its own
+    // width: the row ends at the content's edge whatever the label's length.
+    groupRow->addWidget(m_groups, 1);
     groupRow->addSpacing(DpiTool::scaleDefault(kGroupGap));
     groupRow->addWidget(m_groupField);
     groupRow->addStretch();
@@ -306,12 +325,10 @@ void AddQuickReplyDialog::initForDpi()
     m_photo->setFixedSize(DpiTool::scaleDefault(QSize(80, 80)));
     // The new group's field has room for its hint in either language; the list gives way.
     m_groupField->setFixedSize(DpiTool::scaleDefault(QSize(231, 32)));
-    // The row holds the label, the list, the gap and the field between the content's
-    // margins with the row's spacing between them: a wider label takes its room from the
-    // list, never from the dialog's edge.
-    const int room = width() - DpiTool::scaleDefault(kContentLeft + kContentRight + 3 * kRowSpacing + kGroupGap) -
-                     m_groupField->width() - (m_groupLabel ? m_groupLabel->width() : DpiTool::scaleDefault(60));
-    m_groups->setFixedSize(std::min(DpiTool::scaleDefault(180), room), DpiTool::scaleDefault(32));
+    // A wider label takes its room from the list (the row gives it way), never from the edge.
+    m_groups->setMinimumWidth(DpiTool::scaleDefault(80));
+    m_groups->setMaximumWidth(DpiTool::scaleDefault(180));
+    m_groups->setFixedHeight(DpiTool::scaleDefault(32));
     m_code->setFixedHeight(DpiTool::scaleDefault(84));
 }
 
@@ -394,8 +411,12 @@ void AddQuickReplyDialog::slotAddPhoto()
         showMessage(tr("The selected file exceeds 4M"));
         return;
     }
-    m_addPhoto->hide();
+    // The keyboard stays on the tile, now the picture's.
+    const bool keyboardHere = m_addPhoto->hasFocus();
     m_photo->show();
+    if (keyboardHere)
+        m_photo->setFocus(Qt::OtherFocusReason);
+    m_addPhoto->hide();
     m_photo->setImagePath(path);
     m_phrase.localName = path;
     m_phrase.url.clear();
@@ -403,7 +424,10 @@ void AddQuickReplyDialog::slotAddPhoto()
 
 void AddQuickReplyDialog::slotDeletePhoto()
 {
+    const bool keyboardHere = m_photo->hasFocus();
     m_addPhoto->show();
+    if (keyboardHere)
+        m_addPhoto->setFocus(Qt::OtherFocusReason);
     m_photo->hide();
     m_photo->setImagePath(QString());
     m_phrase.localName.clear();
@@ -452,7 +476,7 @@ void AddQuickReplyDialog::slotAddGroup(const QString& strGroupName)
             return;
         m_groupField->setEnabled(true);
         if (code != 1) {
-            m_groupField->showErrorLabel(message.isEmpty() ? QuickReplyImporter::errorText(code) : message);
+            m_groupField->showErrorLabel(UiUtils::refusalText(QuickReplyImporter::errorText(code), message));
             return;
         }
         m_groupNames.insert(added.numericID, strGroupName);

@@ -2,6 +2,7 @@
 
 #include "vorq_core/WaiterToolTypes.h"
 #include "vorq_ui_base/BaseWidget.h"
+#include "vorq_ui_base/ClickableCard.h"
 #include "vorq_ui_base/DialogBase.h"
 #include "vorq_ui_export.h"
 
@@ -22,15 +23,13 @@ class CountTextEdit;
 class InputAddLineEdit;
 class PushButton;
 
-// The "import photo" tile of the editor.
-class VORQ_UI_EXPORT AddPhotoWidget : public BaseWidget
+// The "import photo" tile of the editor: a card (ClickableCard) that asks for a picture
+// on the pointer's press, as designed, and on Space or Return.
+class VORQ_UI_EXPORT AddPhotoWidget : public ClickableCard
 {
     Q_OBJECT
 public:
     explicit AddPhotoWidget(QWidget* parent = nullptr);
-
-signals:
-    void clicked();
 
 protected:
     bool event(QEvent* event) override;
@@ -39,8 +38,11 @@ private:
     QLabel* m_icon = nullptr;
 };
 
-// The chosen picture with its delete button; the picture is read once per path.
-class VORQ_UI_EXPORT DeletePhotoWidget : public BaseWidget
+// The chosen picture with its delete button; the picture is read once per path. The
+// pointer deletes by the button, shown while it hovers the picture; the keyboard reaches
+// the picture as a card (ClickableCard) that shows the button too, and Space or Return on
+// it deletes as the button does.
+class VORQ_UI_EXPORT DeletePhotoWidget : public ClickableCard
 {
     Q_OBJECT
 public:
@@ -48,13 +50,14 @@ public:
     void setImagePath(const QString& path);
     QString imagePath() const { return m_path; }
 
-signals:
-    void clicked();
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    // The picture itself is no pointer's control: its delete button is.
+    bool hitButton(const QPoint&) const override { return false; }
 
 private:
     QString m_path;
@@ -120,7 +123,6 @@ private:
     AddPhotoWidget* m_addPhoto = nullptr;
     DeletePhotoWidget* m_photo = nullptr;
     ComboBoxWidget* m_groups = nullptr;
-    QLabel* m_groupLabel = nullptr;
     InputAddLineEdit* m_groupField = nullptr;
     CountTextEdit* m_code = nullptr;
 };

@@ -330,6 +330,8 @@ void QuickReplyImporter::initUi()
 
     m_model = new QRTableModel(this);
     m_table = new QTableView(content);
+    // Tab leaves the table as it leaves every control; the arrows walk its rows.
+    m_table->setTabKeyNavigation(false);
     m_table->setFrameShape(QFrame::NoFrame);
     m_table->setFont(UiUtils::getDefaultFont(12, 50));
     m_table->setModel(m_model);

@@ -24,6 +24,7 @@ SelectorField::SelectorField(QWidget* parent)
     m_arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
     // The field's stop for the keyboard and the reader: pressed, it opens what a click opens.
     connect(m_arrow, &QPushButton::clicked, this, [this] { open(); });
+    setFocusProxy(m_arrow);
     layout->addWidget(m_valueLabel, 1);
     layout->addWidget(m_arrow);
 }

@@ -644,7 +644,7 @@ void ConsultingWidget::slotSortBtn()
     menu->addMenu(byAccess);
     menu->setAction(icon(3), tr("Sort by wait time"), choose(3));
     NestedLoop loop(this);
-    menu->exec(QCursor::pos());
+    menu->exec(Menu::openingPoint(QCursor::pos(), m_sortButton));
     VORQCore::clickBuryingPoint("Tallo_SessionList_Sort");
     menu->deleteLater();
 }
@@ -663,7 +663,7 @@ void ConsultingWidget::slotClearBtn()
     menu->setAction(tr("Clear replied users"), clear(2));
     menu->setAction(tr("Clean up inactive users"), clear(1));
     NestedLoop loop(this);
-    menu->exec(QCursor::pos());
+    menu->exec(Menu::openingPoint(QCursor::pos(), m_clearButton));
     VORQCore::clickBuryingPoint("Tallo_SessionList_Clear");
     menu->deleteLater();
 }

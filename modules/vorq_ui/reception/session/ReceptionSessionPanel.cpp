@@ -231,6 +231,8 @@ void ReceptionSessionPanel::slotSwitchWidget(QString strWidgetName)
     }
     if (d->current) {
         d->current->setObjectName(strWidgetName);
+        // Made after the window: its stops come after the page switches, where it lies.
+        UiUtils::setTabOrderOfLateHolder(d->top, d->current);
         d->pages->setCurrentWidget(d->current);
     }
 }

@@ -1237,6 +1237,34 @@
         <source>Setup succeeded!</source>
         <translation>Setting saved</translation>
     </message>
+    <message>
+        <source>dominant hue</source>
+        <translation>Main color</translation>
+    </message>
+    <message>
+        <source>geek blue</source>
+        <translation>Geek blue</translation>
+    </message>
+    <message>
+        <source>orange</source>
+        <translation>Orange</translation>
+    </message>
+    <message>
+        <source>purple</source>
+        <translation>Purple</translation>
+    </message>
+    <message>
+        <source>green</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>red</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>black</source>
+        <translation>Black</translation>
+    </message>
 </context>
 <context>
     <name>vorq::CommonWebDialog</name>
@@ -1669,15 +1697,22 @@
     </message>
     <message>
         <source>Add Group</source>
-        <translation>Add group</translation>
+        <translation>Group not created</translation>
     </message>
     <message>
         <source>Add Emoji</source>
-        <translation>Add emoji</translation>
+        <translation>Not added to the emojis</translation>
     </message>
     <message>
         <source>Failed</source>
         <translation>Failed</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::EmojiItem</name>
+    <message>
+        <source>Custom emoji</source>
+        <translation>Custom emoji</translation>
     </message>
 </context>
 <context>
@@ -2069,6 +2104,13 @@
     </message>
 </context>
 <context>
+    <name>vorq::GroupCell</name>
+    <message>
+        <source>Official</source>
+        <translation>Official</translation>
+    </message>
+</context>
+<context>
     <name>vorq::GroupTextWidget</name>
     <message>
         <source>Intro</source>
@@ -2192,7 +2234,7 @@
     <name>vorq::IncomingNoAgentDialog</name>
     <message>
         <source>incoming platform risk</source>
-        <translation>Incoming call risk</translation>
+        <translation>Incoming consultations with no agent</translation>
     </message>
 </context>
 <context>
@@ -2771,6 +2813,10 @@
 </context>
 <context>
     <name>vorq::ModifyHeadDialog</name>
+    <message>
+        <source>Default avatar %1</source>
+        <translation>Default avatar %1</translation>
+    </message>
     <message>
         <source>Modify avatar</source>
         <translation>Change avatar</translation>
@@ -3397,6 +3443,10 @@
         <source>The card cannot be previewed. Please refresh the card list and try again</source>
         <translation>The card cannot be previewed. Reload the cards and try again</translation>
     </message>
+    <message>
+        <source>The picture could not be loaded</source>
+        <translation>The picture could not be loaded</translation>
+    </message>
 </context>
 <context>
     <name>vorq::QRTableModel</name>
@@ -3770,8 +3820,8 @@
         <translation>Confirm</translation>
     </message>
     <message>
-        <source>You clicked the close button. What would you like to do?</source>
-        <translation>You clicked the close button. What would you like to do?</translation>
+        <source>You are closing the main window. What would you like to do?</source>
+        <translation>You are closing the main window. What would you like to do?</translation>
     </message>
     <message>
         <source>Minimize to the tray and keep running</source>
@@ -3948,8 +3998,8 @@ Please be patient and help solve the problem</translation>
         <translation>Transfer</translation>
     </message>
     <message>
-        <source>Transfer this customer to the shop %1?</source>
-        <translation>Transfer this customer to the shop %1?</translation>
+        <source>Transfer %1 to the shop numbered %2?</source>
+        <translation>Transfer %1 to the shop numbered %2?</translation>
     </message>
     <message>
         <source>Transfer failed</source>
@@ -4398,13 +4448,6 @@ Please be patient and help solve the problem</translation>
     <message>
         <source>The picture %1 cannot be read</source>
         <translation>The picture %1 cannot be read</translation>
-    </message>
-</context>
-<context>
-    <name>vorq::ReceptionHistoryWidget</name>
-    <message>
-        <source>history record</source>
-        <translation>History</translation>
     </message>
 </context>
 <context>
@@ -6270,8 +6313,8 @@ Status: %2</translation>
         <translation>Fixed tools</translation>
     </message>
     <message>
-        <source>Tools can be dragged to adjust display order</source>
-        <translation>Drag to reorder</translation>
+        <source>Tools can be dragged, or moved by Ctrl+Up and Ctrl+Down, to adjust display order</source>
+        <translation>Drag, or press Ctrl+Up or Ctrl+Down, to reorder</translation>
     </message>
     <message>
         <source>Save</source>
@@ -6698,7 +6741,7 @@ Status: %2</translation>
     <name>vorq::VobDialog</name>
     <message>
         <source>vob</source>
-        <translation>vob</translation>
+        <translation>Value-added services</translation>
     </message>
 </context>
 <context>

@@ -1236,6 +1236,34 @@
         <source>Setup succeeded!</source>
         <translation>设置成功！</translation>
     </message>
+    <message>
+        <source>dominant hue</source>
+        <translation>主色调</translation>
+    </message>
+    <message>
+        <source>geek blue</source>
+        <translation>极客蓝</translation>
+    </message>
+    <message>
+        <source>orange</source>
+        <translation>橙色</translation>
+    </message>
+    <message>
+        <source>purple</source>
+        <translation>紫色</translation>
+    </message>
+    <message>
+        <source>green</source>
+        <translation>绿色</translation>
+    </message>
+    <message>
+        <source>red</source>
+        <translation>红色</translation>
+    </message>
+    <message>
+        <source>black</source>
+        <translation>黑色</translation>
+    </message>
 </context>
 <context>
     <name>vorq::CommonWebDialog</name>
@@ -1668,15 +1696,22 @@
     </message>
     <message>
         <source>Add Group</source>
-        <translation>添加分组</translation>
+        <translation>分组未创建</translation>
     </message>
     <message>
         <source>Add Emoji</source>
-        <translation>添加到表情</translation>
+        <translation>未添加到表情</translation>
     </message>
     <message>
         <source>Failed</source>
         <translation>失败</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::EmojiItem</name>
+    <message>
+        <source>Custom emoji</source>
+        <translation>自定义表情</translation>
     </message>
 </context>
 <context>
@@ -2068,6 +2103,13 @@
     </message>
 </context>
 <context>
+    <name>vorq::GroupCell</name>
+    <message>
+        <source>Official</source>
+        <translation>官方</translation>
+    </message>
+</context>
+<context>
     <name>vorq::GroupTextWidget</name>
     <message>
         <source>Intro</source>
@@ -2191,7 +2233,7 @@
     <name>vorq::IncomingNoAgentDialog</name>
     <message>
         <source>incoming platform risk</source>
-        <translation>来电平台风险</translation>
+        <translation>进线无人接待</translation>
     </message>
 </context>
 <context>
@@ -2770,6 +2812,10 @@
 </context>
 <context>
     <name>vorq::ModifyHeadDialog</name>
+    <message>
+        <source>Default avatar %1</source>
+        <translation>默认头像%1</translation>
+    </message>
     <message>
         <source>Modify avatar</source>
         <translation>修改头像</translation>
@@ -3394,6 +3440,10 @@
         <source>The card cannot be previewed. Please refresh the card list and try again</source>
         <translation>卡片无法预览，请刷新卡片列表后重试</translation>
     </message>
+    <message>
+        <source>The picture could not be loaded</source>
+        <translation>图片无法加载</translation>
+    </message>
 </context>
 <context>
     <name>vorq::QRTableModel</name>
@@ -3766,8 +3816,8 @@
         <translation>确定</translation>
     </message>
     <message>
-        <source>You clicked the close button. What would you like to do?</source>
-        <translation>你点击了关闭按钮，请选择：</translation>
+        <source>You are closing the main window. What would you like to do?</source>
+        <translation>你正在关闭主面板，请选择：</translation>
     </message>
     <message>
         <source>Minimize to the tray and keep running</source>
@@ -3944,8 +3994,8 @@ Please handle the situation patiently and actively resolve the issue</source>
         <translation>转接</translation>
     </message>
     <message>
-        <source>Transfer this customer to the shop %1?</source>
-        <translation>确定将该客户转接到店铺%1？</translation>
+        <source>Transfer %1 to the shop numbered %2?</source>
+        <translation>确定将客户%1转接到编号为%2的店铺？</translation>
     </message>
     <message>
         <source>Transfer failed</source>
@@ -4394,13 +4444,6 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>The picture %1 cannot be read</source>
         <translation>无法读取图片%1</translation>
-    </message>
-</context>
-<context>
-    <name>vorq::ReceptionHistoryWidget</name>
-    <message>
-        <source>history record</source>
-        <translation>历史记录</translation>
     </message>
 </context>
 <context>
@@ -6265,8 +6308,8 @@ status:%2</source>
         <translation>固定工具</translation>
     </message>
     <message>
-        <source>Tools can be dragged to adjust display order</source>
-        <translation>可拖动工具调整显示顺序</translation>
+        <source>Tools can be dragged, or moved by Ctrl+Up and Ctrl+Down, to adjust display order</source>
+        <translation>拖动工具或按 Ctrl+↑ / Ctrl+↓ 调整显示顺序</translation>
     </message>
     <message>
         <source>Save</source>
@@ -6693,7 +6736,7 @@ status:%2</source>
     <name>vorq::VobDialog</name>
     <message>
         <source>vob</source>
-        <translation>vob</translation>
+        <translation>增值服务</translation>
     </message>
 </context>
 <context>

@@ -269,6 +269,13 @@
     </message>
 </context>
 <context>
+    <name>vorq::UserHeadWidget</name>
+    <message>
+        <source>Avatar</source>
+        <translation>Avatar</translation>
+    </message>
+</context>
+<context>
     <name>vorq::UiUtils</name>
     <message>
         <source>save file</source>

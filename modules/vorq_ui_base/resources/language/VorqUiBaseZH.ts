@@ -269,6 +269,13 @@
     </message>
 </context>
 <context>
+    <name>vorq::UserHeadWidget</name>
+    <message>
+        <source>Avatar</source>
+        <translation>头像</translation>
+    </message>
+</context>
+<context>
     <name>vorq::UiUtils</name>
     <message>
         <source>save file</source>

@@ -221,6 +221,12 @@ void TreeItemDelegate::rightClicked(Cell cell, TreeNode* node, int area)
         d->delegate->rightClicked(std::move(cell), node, area);
 }
 
+void TreeItemDelegate::keyActivated(Cell cell, TreeNode* node)
+{
+    if (d->delegate)
+        d->delegate->keyActivated(std::move(cell), node);
+}
+
 void TreeItemDelegate::curNodeChanged(TreeNode* node)
 {
     if (d->delegate)

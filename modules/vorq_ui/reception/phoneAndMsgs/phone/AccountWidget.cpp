@@ -11,9 +11,12 @@
 namespace vorq {
 
 AccountWidget::AccountWidget(QWidget* parent)
-    : BaseWidget(parent)
+    : ClickableCard(parent)
 {
     setObjectName(QStringLiteral("AccountWidget"));
+    setCheckable(true);
+    connect(this, &QAbstractButton::clicked, this,
+            [this] { emit sigChecked(m_account.type, m_account.callType, m_account.accountId); });
     auto* layout = new QVBoxLayout(this);
     const int margin = DpiTool::scaleDefault(8);
     layout->setContentsMargins(margin, margin, margin, margin);
@@ -22,6 +25,7 @@ AccountWidget::AccountWidget(QWidget* parent)
     first->setContentsMargins(0, 0, 0, 0);
     first->setSpacing(DpiTool::scaleDefault(5));
     auto* name = new Label(this);
+    m_nameLabel = name;
     name->setObjectName(QStringLiteral("NameLbl"));
     name->setFixedHeight(DpiTool::scaleDefault(20));
     name->setFont(UiUtils::getDefaultFont(14, 50));
@@ -72,11 +76,15 @@ void AccountWidget::setAccount(const QAccountBalance& account)
     } else {
         hide();
     }
+    // What the card shows, as a reader says it: the line, its kind and its minutes.
+    setAccessibleName(m_nameLabel->text() + QLatin1Char(' ') + m_typeLabel->text() + QStringLiteral(", ")
+                      + m_balanceLabel->text());
 }
 
 void AccountWidget::setSelected(bool selected)
 {
     m_selected = selected;
+    setChecked(selected);
     UiUtils::updateState(this, selected ? QStringLiteral("select") : QStringLiteral("normal"));
 }
 
@@ -88,19 +96,13 @@ void AccountWidget::selectIfMatches(int type, int callType, const QString& accou
 void AccountWidget::enterEvent(QEvent* event)
 {
     setCursor(Qt::PointingHandCursor);
-    BaseWidget::enterEvent(event);
+    ClickableCard::enterEvent(event);
 }
 
 void AccountWidget::leaveEvent(QEvent* event)
 {
-    BaseWidget::leaveEvent(event);
+    ClickableCard::leaveEvent(event);
     update();
-}
-
-void AccountWidget::mouseReleaseEvent(QMouseEvent* event)
-{
-    BaseWidget::mouseReleaseEvent(event);
-    emit sigChecked(m_account.type, m_account.callType, m_account.accountId);
 }
 
 } // namespace vorq

@@ -3,7 +3,7 @@
 #include "vorq_ui_export.h"
 
 #include "vorq_core/SessionTypes.h"
-#include "vorq_ui_base/BaseWidget.h"
+#include "vorq_ui_base/ClickableCard.h"
 
 namespace vorq {
 
@@ -11,8 +11,9 @@ class Label;
 class TextButton;
 
 // One call account of the shop as a selectable card: its kind, its minutes, or the
-// recharge link of a business account that ran out.
-class VORQ_UI_EXPORT AccountWidget : public BaseWidget
+// recharge link of a business account that ran out. Chosen by a click, Space or Return
+// (ClickableCard); a reader hears it checked while it is the line the call takes.
+class VORQ_UI_EXPORT AccountWidget : public ClickableCard
 {
     Q_OBJECT
 public:
@@ -32,12 +33,14 @@ signals:
 protected:
     void enterEvent(QEvent* event) override;
     void leaveEvent(QEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    // The dialog decides which line is chosen (setSelected), not the click.
+    void nextCheckState() override {}
 
 private:
     bool m_selected = false;
     QAccountBalance m_account;
     Label* m_typeLabel = nullptr;
+    Label* m_nameLabel = nullptr;
     Label* m_balanceLabel = nullptr;
     TextButton* m_rechargeButton = nullptr;
 };

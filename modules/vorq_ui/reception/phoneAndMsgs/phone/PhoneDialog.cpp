@@ -167,7 +167,8 @@ void PhoneDialog::initSelectPage(QWidget* page)
             continue;
         auto* item = new AccountWidget(page);
         item->setAccount(account);
-        if (account.callType != 2) {
+        // The first line of the call service is the one chosen: one card alone shows chosen.
+        if (account.callType != 2 && !selected) {
             item->setSelected(true);
             selected = true;
         }

@@ -53,9 +53,10 @@ std::vector<Json::Value> arrayItems(const QString& json)
 // --- One row -------------------------------------------------------------------------------------
 
 OrderInfoComboItem::OrderInfoComboItem(QWidget* parent)
-    : BaseWidget(parent)
+    : ClickableCard(parent)
 {
     setObjectName(QStringLiteral("OrderInfoComboItem"));
+    connect(this, &QAbstractButton::clicked, this, [this] { emit sigClicked(m_info); });
     m_typeLabel = new QLabel(this);
     m_tipLabel = new QLabel(this);
     m_tipLabel->setObjectName(QStringLiteral("PhoneNumberTip"));
@@ -114,31 +115,26 @@ void OrderInfoComboItem::setOrderInfo(const QOrderInfo& orderInfo)
 
 void OrderInfoComboItem::enterEvent(QEvent* event)
 {
-    BaseWidget::enterEvent(event);
+    ClickableCard::enterEvent(event);
     setProperty("hovered", true);
     UiUtils::updateStyle(this);
 }
 
 void OrderInfoComboItem::leaveEvent(QEvent* event)
 {
-    BaseWidget::leaveEvent(event);
+    ClickableCard::leaveEvent(event);
     setProperty("hovered", false);
     UiUtils::updateStyle(this);
 }
 
-void OrderInfoComboItem::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        emit sigClicked(m_info);
-    BaseWidget::mouseReleaseEvent(event);
-}
 
 // --- The selector --------------------------------------------------------------------------------
 
 PhoneNumSelWidget::PhoneNumSelWidget(QWidget* parent)
-    : BaseWidget(parent)
+    : ClickableCard(parent)
     , m_alive(std::make_shared<WeakFlag>())
 {
+    connect(this, &QAbstractButton::clicked, this, &PhoneNumSelWidget::showPopup);
     setObjectName(QStringLiteral("PhoneNumSelWidget"));
     qRegisterMetaType<vorq::QOrderInfo>("vorq::QOrderInfo");
     initUi();
@@ -167,7 +163,9 @@ void PhoneNumSelWidget::initUi()
     m_numberLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_expandButton = new PushButton(this);
     m_expandButton->setObjectName(QStringLiteral("Expand"));
+    // Only a picture: the selector is the control.
     m_expandButton->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_expandButton->setFocusPolicy(Qt::NoFocus);
     m_layout->addLayout(column);
     m_layout->addStretch();
     m_layout->addWidget(m_numberLabel);
@@ -261,6 +259,7 @@ void PhoneNumSelWidget::setCurInfo(const QOrderInfo& orderInfo)
     m_typeLabel->setText(caption);
     UiUtils::setPlainText(m_nameLabel, orderInfo.customer);
     UiUtils::setPlainText(m_numberLabel, value);
+    setAccessibleName(caption + QLatin1Char(' ') + orderInfo.customer + QStringLiteral(", ") + value);
     m_current = orderInfo;
     update();
 }
@@ -279,20 +278,27 @@ void PhoneNumSelWidget::slotListItemClicked(vorq::QOrderInfo orderInfo)
 void PhoneNumSelWidget::enterEvent(QEvent* event)
 {
     setCursor(Qt::PointingHandCursor);
-    BaseWidget::enterEvent(event);
+    ClickableCard::enterEvent(event);
 }
 
 void PhoneNumSelWidget::leaveEvent(QEvent* event)
 {
-    BaseWidget::leaveEvent(event);
+    ClickableCard::leaveEvent(event);
     update();
 }
 
-void PhoneNumSelWidget::mouseReleaseEvent(QMouseEvent* event)
+void PhoneNumSelWidget::showPopup()
 {
-    BaseWidget::mouseReleaseEvent(event);
     m_popup->move(mapToGlobal(QPoint(0, 0)) + QPoint(0, height()));
     m_popup->setFixedWidth(width());
+    // The keyboard on the number shown.
+    int shown = 0;
+    for (int i = 0; i < m_entries.size(); ++i) {
+        const QOrderInfo& entry = m_entries.at(i);
+        if (entry.type == m_current.type && entry.phone == m_current.phone && entry.orderId == m_current.orderId)
+            shown = i;
+    }
+    m_popup->setCurrentRow(shown);
     m_popup->show();
     m_popup->activateWindow();
     update();

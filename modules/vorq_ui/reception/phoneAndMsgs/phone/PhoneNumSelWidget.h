@@ -2,7 +2,7 @@
 
 #include "vorq_ui_export.h"
 
-#include "vorq_ui_base/BaseWidget.h"
+#include "vorq_ui_base/ClickableCard.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
 
 #include <QList>
@@ -30,8 +30,9 @@ struct QOrderInfo
     int type = -1;   // 0 the customer's own number, 1 an order's receiver
 };
 
-// One row of the number popup.
-class VORQ_UI_EXPORT OrderInfoComboItem : public BaseWidget, public IDpiAdapter
+// One row of the number popup, a card (ClickableCard) of the popup's rows: a click, Space or
+// Return chooses it.
+class VORQ_UI_EXPORT OrderInfoComboItem : public ClickableCard, public IDpiAdapter
 {
     Q_OBJECT
 public:
@@ -47,7 +48,6 @@ signals:
 protected:
     void enterEvent(QEvent* event) override;
     void leaveEvent(QEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QOrderInfo m_info;
@@ -59,8 +59,10 @@ private:
 };
 
 // The chosen number of a customer, and the popup of all of them: the customer's own
-// numbers first, then the receivers of the recent orders; the pin when there is none.
-class VORQ_UI_EXPORT PhoneNumSelWidget : public BaseWidget, public IDpiAdapter
+// numbers first, then the receivers of the recent orders; the pin when there is none. A card
+// (ClickableCard) named by the number it shows: a click, Space or Return opens the popup with
+// the keyboard on the chosen number.
+class VORQ_UI_EXPORT PhoneNumSelWidget : public ClickableCard, public IDpiAdapter
 {
     Q_OBJECT
 public:
@@ -83,10 +85,10 @@ public slots:
 protected:
     void enterEvent(QEvent* event) override;
     void leaveEvent(QEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void initUi();
+    void showPopup();
     void onCustomerOrders(const QString& app, const QString& pin, const QString& json);
     void onCallablePhone(const QString& pin, const QString& json);
     void refreshItems();

@@ -121,7 +121,7 @@ void SessionBaseDelegate::showSessions(TreeWidget* tree, const QVector<const QSe
 void SessionBaseDelegate::runMenu(Menu* menu)
 {
     // Parentless, run from the tree's click, which holds the tree and its page; the entries' dialogs run inside it.
-    menu->exec(QCursor::pos());
+    menu->exec(Menu::openingPoint(QCursor::pos()));
     menu->deleteLater();
 }
 
