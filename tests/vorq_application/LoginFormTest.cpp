@@ -277,10 +277,9 @@ TEST_F(LoginFormTest, TheBadgeOpensTheChooserWithItsPresenceTicked)
 {
     auto form = openForm();
     ASSERT_EQ(form->stateBadge()->getState(), 1);
-    auto* arrow = form->stateBadge()->findChild<QPushButton*>(QStringLiteral("DownIcon"));
-    ASSERT_NE(arrow, nullptr);
-    arrow->setFocus();
-    QTest::keyClick(arrow, Qt::Key_Space);
+    // The pill is the stop.
+    form->stateBadge()->setFocus();
+    QTest::keyClick(form->stateBadge(), Qt::Key_Space);
     ASSERT_TRUE(pumpUntil([&] { return form->statePopup()->isVisible(); }, 5000));
     QList<int> ticked;
     for (vorq::UserStateItemWidget* row : form->statePopup()->findChildren<vorq::UserStateItemWidget*>())
