@@ -453,10 +453,11 @@ QHBoxLayout* SettingsPanel::offlineSyncLayout()
                      [this, guard] { m_settingHandle.applyOfflineSyncToAllAccounts(guard && guard->isChecked()); }));
     }
     auto* group = SettingsFunctionApi::createRow(8);
-    group->addWidget(SettingHandle::createSubTitleLabel(tr("Offline Synchronization Settings")), 0,
-                     Qt::AlignLeft | Qt::AlignTop);
+    QLabel* title = SettingHandle::createSubTitleLabel(tr("Offline Synchronization Settings"));
+    group->addWidget(title, 0, Qt::AlignLeft | Qt::AlignTop);
     group->addLayout(right);
     m_settingHandle.initOfflineSync(sync, noSync, buttons);
+    Accessibility::choiceGroup(buttons, title);
     return group;
 }
 
@@ -492,9 +493,11 @@ QVBoxLayout* SettingsPanel::createSkinLayout()
     }
     skinRow->addStretch();
     auto* group = SettingsFunctionApi::createColumn(8);
-    group->addWidget(SettingHandle::createSubTitleLabel(tr("skin")), 0, Qt::AlignLeft);
+    QLabel* title = SettingHandle::createSubTitleLabel(tr("skin"));
+    group->addWidget(title, 0, Qt::AlignLeft);
     group->addLayout(skinRow);
     m_settingHandle.initSkin(buttons);
+    Accessibility::choiceGroup(buttons, title);
     return group;
 }
 
@@ -518,6 +521,7 @@ QVBoxLayout* SettingsPanel::createMainPanelLayout()
     group->addWidget(confirm, 0, Qt::AlignLeft);
     group->addLayout(choice);
     m_settingHandle.initMainClose(confirm, true, buttons, exit, tray);
+    Accessibility::choiceGroup(buttons, text);
     return group;
 }
 
@@ -543,10 +547,12 @@ QVBoxLayout* SettingsPanel::createScaleLayout()
     const QList<QAbstractButton*> options
         = SettingHandle::createScaleOptions(tr("follow system"), buttons, radios, this, offered);
     auto* group = SettingsFunctionApi::createColumn(8);
-    group->addLayout(SettingHandle::createTitleExplainLayout(tr("scale"), tr("take effect for all accounts after restart")));
+    QHBoxLayout* header = SettingHandle::createTitleExplainLayout(tr("scale"), tr("take effect for all accounts after restart"));
+    group->addLayout(header);
     group->addLayout(previewRow);
     group->addLayout(radios);
     m_settingHandle.initScale(options, offered, buttons, view);
+    Accessibility::choiceGroup(buttons, header->itemAt(0)->widget());
     return group;
 }
 
@@ -639,6 +645,7 @@ QHBoxLayout* SettingsPanel::createRemindModeLayout(int kind)
     layout->addLayout(options);
     layout->addStretch();
     m_settingHandle.initReminderMode(kind, buttons);
+    Accessibility::choiceGroup(buttons, text);
     return layout;
 }
 
@@ -663,7 +670,8 @@ QHBoxLayout* SettingsPanel::createVoiceSettingLayout(int kind)
     auto* plays = new QButtonGroup(this);
     auto* radios = new QButtonGroup(this);
     auto* layout = SettingsFunctionApi::createRow(20);
-    layout->addWidget(SettingHandle::createAdapterTxtLabel(tr("Prompt tone setting"), font12(), QString()));
+    QLabel* label = SettingHandle::createAdapterTxtLabel(tr("Prompt tone setting"), font12(), QString());
+    layout->addWidget(label);
     auto addPair = [&](int id, const QString& text) {
         QRadioButton* radio = SettingHandle::createDefaultRadio(text);
         auto* play = new PushButton;
@@ -680,6 +688,7 @@ QHBoxLayout* SettingsPanel::createVoiceSettingLayout(int kind)
     layout->addWidget(none);
     layout->addStretch();
     m_settingHandle.initRingtone(kind, plays, radios);
+    Accessibility::choiceGroup(radios, label);
     return layout;
 }
 
@@ -785,6 +794,7 @@ QVBoxLayout* SettingsPanel::createOnlineConsultationLayout()
     group->addLayout(rows);
     group->addStretch();
     m_settingHandle.initConsultationSettings(join, remember, noLoad, recent);
+    Accessibility::choiceGroup(buttons, historyText);
     return group;
 }
 
@@ -1072,8 +1082,10 @@ QVBoxLayout* SettingsPanel::createLanguageLayout()
     line->addWidget(english);
     line->addStretch();
     auto* group = SettingsFunctionApi::createColumn(8);
-    group->addWidget(SettingHandle::createSubTitleLabel(tr("language")), 0, Qt::AlignLeft);
+    QLabel* title = SettingHandle::createSubTitleLabel(tr("language"));
+    group->addWidget(title, 0, Qt::AlignLeft);
     group->addLayout(line);
+    Accessibility::choiceGroup(buttons, title);
     return group;
 }
 

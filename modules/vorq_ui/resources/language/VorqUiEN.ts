@@ -588,6 +588,10 @@
         <translation>Old</translation>
     </message>
     <message>
+        <source>Balance: over 2bn min</source>
+        <translation>Balance: over 2bn min</translation>
+    </message>
+    <message>
         <source>Balance: %1 minutes</source>
         <translation>Balance: %1 minutes</translation>
     </message>

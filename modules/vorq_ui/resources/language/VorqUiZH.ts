@@ -588,6 +588,10 @@
         <translation>旧</translation>
     </message>
     <message>
+        <source>Balance: over 2bn min</source>
+        <translation>余额：超过21亿分钟</translation>
+    </message>
+    <message>
         <source>Balance: %1 minutes</source>
         <translation>余额：%1分钟</translation>
     </message>
