@@ -1173,7 +1173,7 @@ TEST_F(Accessibility, ARefusedLoginAndASavedToDoAreAnnounced)
                     QStringLiteral("Press")));
     ASSERT_TRUE(step("chat shown", [&] { return !found(kMainTitle, QStringLiteral("text"), kInputBox).isEmpty(); }));
     // The chat head's to-do: its dialog takes the keyboard.
-    const QString editor = QString::fromUtf8("^编辑待办$");
+    const QString editor = QString::fromUtf8("^新建待办$");
     ASSERT_TRUE(act("to-do opened", kMainTitle, QStringLiteral("push button"), QString::fromUtf8("^待办$"),
                     QStringLiteral("Press")));
     ASSERT_TRUE(step("to-do dialog", [&] { return !found(editor, QStringLiteral("dialog"), QString()).isEmpty(); }));

@@ -120,7 +120,8 @@ TodoEditDialog::~TodoEditDialog() = default;
 
 void TodoEditDialog::initLayout()
 {
-    setTitleName(tr("Edit to-do"), 14);
+    // A task of the shop is edited; anything else (a new one, an assistant's draft) is made.
+    setTitleName(m_modify ? tr("Edit to-do") : tr("New to-do"), 14);
     setFocusPolicy(Qt::ClickFocus);
     auto* content = new QVBoxLayout;
     content->setSpacing(DpiTool::scaleDefault(15));

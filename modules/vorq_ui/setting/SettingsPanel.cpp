@@ -11,6 +11,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui/reception/session/tree/SessionCell.h"
 #include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ipc/MultiAccount/MAManager.h"
@@ -171,6 +172,7 @@ QScrollArea* SettingsPanel::createScrollArea()
     createAiAssistanceArea();
     createSecurityArea();
     m_contentLayout->addStretch();
+    connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &SettingsPanel::followScroll);
     return area;
 }
 
@@ -207,9 +209,47 @@ void SettingsPanel::slotNavButtonClicked(int id)
         changeAreaState(m_currentNavID, false);
     changeAreaState(id, true);
     m_currentNavID = id;
+    if (m_followingScroll)
+        return;
     const QLabel* title = m_areaTitles.value(id);
     const int y = title ? title->y() : 0;
+    // The area chosen stays marked where the page cannot bring its title to the top.
+    m_followingScroll = true;
     m_scrollArea->verticalScrollBar()->setSliderPosition(y <= kTitleMargin ? 0 : y - kTitleMargin);
+    m_followingScroll = false;
+}
+
+void SettingsPanel::followScroll(int position)
+{
+    if (!m_navBar || !m_scrollArea || m_followingScroll)
+        return;
+    // The last shown area whose title the scroll has reached; at the bottom the last area.
+    const QScrollBar* bar = m_scrollArea->verticalScrollBar();
+    int reached = 0;
+    int reachedY = -1;
+    int lastShown = 0;
+    int lastY = -1;
+    for (auto it = m_areaTitles.cbegin(); it != m_areaTitles.cend(); ++it) {
+        const QLabel* title = it.value();
+        const QWidget* button = m_navButtons.value(it.key());
+        if (!title || title->isHidden() || !button || button->isHidden())
+            continue;
+        if (title->y() > lastY) {
+            lastY = title->y();
+            lastShown = it.key();
+        }
+        if (title->y() - kTitleMargin <= position && title->y() > reachedY) {
+            reachedY = title->y();
+            reached = it.key();
+        }
+    }
+    if (bar->maximum() > 0 && position >= bar->maximum())
+        reached = lastShown;
+    if (reached == 0 || reached == m_currentNavID)
+        return;
+    m_followingScroll = true;
+    m_navBar->setChecked(reached);
+    m_followingScroll = false;
 }
 
 void SettingsPanel::scrollToNavID(int id)
@@ -594,7 +634,8 @@ QHBoxLayout* SettingsPanel::createRemindModeLayout(int kind)
                                QStringLiteral(":/png/setting/popup_windwow_remind.png")));
     options->addWidget(subArea(floating, QStringLiteral(":/png/setting/float_window_remind.png")));
     options->addWidget(subArea(SettingHandle::createRadioExplainLayout(
-                                   taskbar, tr("May ignore customer new message, please choose carefully")),
+                                   taskbar, kind == 1 ? tr("May ignore customer new message, please choose carefully")
+                                                      : tr("May ignore new chat messages, please choose carefully")),
                                QStringLiteral(":/png/setting/taskbar_remind.png")));
     if (QHBoxLayout* apply = remindSettingSyncLayout(kind))
         options->addLayout(apply);
@@ -712,6 +753,8 @@ QVBoxLayout* SettingsPanel::createOnlineConsultationLayout()
 {
     auto* repeatIcon = new PushButton(this);
     repeatIcon->setObjectName(QStringLiteral("RepeatIcon"));
+    // The list's mark in the language shown.
+    repeatIcon->setStyleSheet(QStringLiteral("border-image: url(%1);").arg(SessionCell::repeatMarkPicture()));
     repeatIcon->setFixedSize(DpiTool::scaleDefault(QSize(16, 16)));
     // The mark the list shows, not a control: neither the keyboard nor the mouse stops at it.
     repeatIcon->setFocusPolicy(Qt::NoFocus);
@@ -1102,9 +1145,11 @@ QVBoxLayout* SettingsPanel::createAiAssistanceLayout()
     };
     auto* columns = SettingsFunctionApi::createRow(0);
     columns->addSpacing(DpiTool::scaleDefault(62));
-    columns->addWidget(title(tr("scene"), QSize(94, 48)), 1);
+    QLabel* sceneTitle = title(tr("scene"), QSize(94, 48));
+    QLabel* pictureTitle = title(tr("scene image"), QSize(536, 48));
+    columns->addWidget(sceneTitle, 1);
     columns->addSpacing(DpiTool::scaleDefault(16));
-    columns->addWidget(title(tr("scene image"), QSize(536, 48)), 1);
+    columns->addWidget(pictureTitle, 1);
     columns->addStretch();
     auto* list = new BaseWidget;
     list->setObjectName(QStringLiteral("ScenceLayout"));
@@ -1121,7 +1166,9 @@ QVBoxLayout* SettingsPanel::createAiAssistanceLayout()
         return layout;
     std::weak_ptr<WeakFlag> life = m_lifeToken;
     QPointer<QVBoxLayout> listGuard(listLayout);
-    waiter->readAgentSwitchSetting([this, life, listGuard](const std::string& text) {
+    QPointer<QLabel> sceneGuard(sceneTitle);
+    QPointer<QLabel> pictureGuard(pictureTitle);
+    waiter->readAgentSwitchSetting([this, life, listGuard, sceneGuard, pictureGuard](const std::string& text) {
         if (life.expired() || !listGuard)
             return;
         Json::Value scenes;
@@ -1145,6 +1192,14 @@ QVBoxLayout* SettingsPanel::createAiAssistanceLayout()
             if (placeholder.isNull())
                 placeholder.load(QStringLiteral(":/svg/setting/agent_switch_default.svg"));
             listGuard->addWidget(createSceneSwitchItem(scene, JSONUtils::optBool("isOpen", flags), placeholder));
+        }
+        // No scene to set: a line that says so, not the table's headers over nothing.
+        if (rows == 0 && sceneGuard && pictureGuard) {
+            sceneGuard->hide();
+            pictureGuard->hide();
+            QLabel* none = SettingHandle::createAdapterTxtLabel(tr("No scenes to set for this shop yet"), font12(),
+                                                                QStringLiteral("ExplainLabel"));
+            listGuard->addWidget(none);
         }
     });
     return layout;
