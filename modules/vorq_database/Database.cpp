@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstring>
 #include <deque>
+#include <thread>
 #include <utility>
 #include <vector>
 #include <fcntl.h>
@@ -90,25 +91,129 @@ bool createFile(const std::string& path)
 } // namespace
 
 namespace {
+using Clock = std::chrono::steady_clock;
+
 std::atomic<int> g_defaultBusyTimeoutMs{kBusyTimeoutMs};
 std::atomic<int> g_heldRetryMs{kHeldRetryMs};
+std::atomic<i64> g_longestHeldWaitUs{0};
+std::atomic<u64> g_writesOutsideOrder{0};
+// A store logs this many of its writes outside the ordered writer; the rest are counted.
+const int kLoggedOutsideWrites = 10;
 
-// Shut while a write runs: a statement SQLite runs on its own after it ended the write's
-// transaction would otherwise commit alone, outside the write. Only the write's own
-// commit passes.
-struct CommitGate
+void noteHeldWait(Clock::duration waited)
 {
-    bool open = false;
+    const i64 us = std::chrono::duration_cast<std::chrono::microseconds>(waited).count();
+    i64 seen = g_longestHeldWaitUs.load();
+    while (us > seen && !g_longestHeldWaitUs.compare_exchange_weak(seen, us)) {
+    }
+}
+
+// The statement of the connection that is writing: the one a commit hook is called from.
+std::string runningWrite(sqlite3* db)
+{
+    const char* found = nullptr;
+    for (sqlite3_stmt* stmt = sqlite3_next_stmt(db, nullptr); stmt; stmt = sqlite3_next_stmt(db, stmt)) {
+        if (!sqlite3_stmt_busy(stmt))
+            continue;
+        found = sqlite3_sql(stmt);
+        if (!sqlite3_stmt_readonly(stmt))
+            break;
+    }
+    return found ? found : "(a statement of its own)";
+}
+} // namespace
+
+// How the connection meets a file another connection holds, and what it commits. A
+// statement waits for the file up to the busy time-out, a try of writeInOrder up to its
+// budget in all, however many of its statements meet the file; every wait is measured.
+// While a write runs only its own commit passes: a statement SQLite runs on its own after
+// it ended the write's transaction would otherwise commit alone, outside the write. A
+// store whose writes all go through writeInOrder counts each commit outside it. Only the
+// thread running the connection's statements touches it.
+class WriteGate
+{
+public:
+    enum class Phase { Outside, Running, Committing };
+
+    Phase phase = Phase::Outside;
+    // Commits SQLite tried on its own while a write ran.
     u64 refused = 0;
+    int timeoutMs = kBusyTimeoutMs;
+    int tryBudgetMs = kWriteBusyMs;
+    Clock::duration tryWaited{};
+    Clock::duration statementWaited{};
+    bool inOrderOnly = false;
+    // Opening and building: their commits are the store's own.
+    int opening = 0;
+    // Inside groupWrites: its commit is that of the ordered writes it holds.
+    int grouped = 0;
+    // Inside a group that found the file held: its tries wait no more.
+    int heldGroups = 0;
+    int outsideLogged = 0;
+    std::string path;
+    sqlite3* db = nullptr;
+
+    void beginTry(int budgetMs)
+    {
+        phase = Phase::Running;
+        refused = 0;
+        tryBudgetMs = heldGroups > 0 ? 0 : budgetMs;
+        tryWaited = Clock::duration();
+    }
+
+    static int onBusy(void* gate, int count)
+    {
+        static const int kStepsMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+        auto* self = static_cast<WriteGate*>(gate);
+        const bool inTry = self->phase != Phase::Outside;
+        if (count == 0)
+            self->statementWaited = Clock::duration();
+        const Clock::duration bound = std::chrono::milliseconds(inTry ? self->tryBudgetMs : self->timeoutMs);
+        const Clock::duration waited = inTry ? self->tryWaited : self->statementWaited;
+        if (waited >= bound)
+            return 0;
+        const int step = kStepsMs[std::min(count, int(sizeof kStepsMs / sizeof *kStepsMs) - 1)];
+        const Clock::time_point before = Clock::now();
+        std::this_thread::sleep_for(std::min<Clock::duration>(std::chrono::milliseconds(step), bound - waited));
+        const Clock::duration slept = Clock::now() - before;
+        self->statementWaited += slept;
+        if (inTry)
+            self->tryWaited += slept;
+        noteHeldWait(inTry ? self->tryWaited : self->statementWaited);
+        return 1;
+    }
 
     static int onCommit(void* gate)
     {
-        auto* self = static_cast<CommitGate*>(gate);
-        if (self->open)
-            return 0;
-        ++self->refused;
-        return 1;
+        auto* self = static_cast<WriteGate*>(gate);
+        if (self->phase == Phase::Running) {
+            ++self->refused;
+            return 1;
+        }
+        if (self->phase == Phase::Outside && self->inOrderOnly && self->opening == 0 && self->grouped == 0) {
+            ++g_writesOutsideOrder;
+            if (self->outsideLogged < kLoggedOutsideWrites) {
+                ++self->outsideLogged;
+                LOG_WARN("database " << self->path << " committed a write outside the ordered writer: "
+                                     << runningWrite(self->db));
+            }
+        }
+        return 0;
     }
+};
+
+namespace {
+// Marks the store's own commits of an open or a build.
+class Opening
+{
+public:
+    explicit Opening(WriteGate& gate) : m_gate(gate) { ++m_gate.opening; }
+    ~Opening() { --m_gate.opening; }
+    Opening(const Opening&) = delete;
+    Opening& operator=(const Opening&) = delete;
+
+private:
+    WriteGate& m_gate;
 };
 } // namespace
 
@@ -139,9 +244,12 @@ public:
     Database* store = nullptr;
 };
 
-Database::Database() : m_busyTimeoutMs(g_defaultBusyTimeoutMs.load()), m_held(std::make_shared<HeldWrites>())
+Database::Database()
+    : m_busyTimeoutMs(g_defaultBusyTimeoutMs.load()), m_held(std::make_shared<HeldWrites>()),
+      m_gate(std::make_unique<WriteGate>())
 {
     m_held->store = this;
+    m_gate->timeoutMs = m_busyTimeoutMs;
 }
 
 void Database::setDefaultBusyTimeout(int milliseconds)
@@ -162,8 +270,27 @@ void Database::setHeldRetryPause(int milliseconds)
 void Database::setBusyTimeout(int milliseconds)
 {
     m_busyTimeoutMs = std::max(0, milliseconds);
-    if (isOpen())
-        sqlite3_busy_timeout(handle(), m_busyTimeoutMs);
+    m_gate->timeoutMs = m_busyTimeoutMs;
+}
+
+int Database::longestHeldWaitMs()
+{
+    return int(g_longestHeldWaitUs.load() / 1000);
+}
+
+void Database::resetLongestHeldWait()
+{
+    g_longestHeldWaitUs = 0;
+}
+
+void Database::setWritesInOrderOnly(bool on)
+{
+    m_gate->inOrderOnly = on;
+}
+
+u64 Database::writesOutsideOrder()
+{
+    return g_writesOutsideOrder.load();
 }
 
 Database::~Database()
@@ -173,11 +300,22 @@ Database::~Database()
         queue->stopTimer(m_held->retryTimer);
     // The store's own tables are gone with it: nothing more is tried.
     giveUpWaitingWrites("goes");
+    unhook();
+}
+
+void Database::unhook()
+{
+    // Statements still held elsewhere may outlive the gate the hooks point to.
+    if (sqlite3* db = handle()) {
+        sqlite3_busy_handler(db, nullptr, nullptr);
+        sqlite3_commit_hook(db, nullptr, nullptr);
+    }
 }
 
 DatabaseState Database::open(const std::string& path, const std::string&, int, bool)
 {
     close();
+    const Opening opening(*m_gate);
     if (path.empty()) {
         LOG_ERROR("database path is empty");
         return DatabaseNotWritable;
@@ -203,7 +341,10 @@ DatabaseState Database::open(const std::string& path, const std::string&, int, b
     }
     attach(db);
     m_held->path = path;
-    sqlite3_busy_timeout(db, m_busyTimeoutMs);
+    m_gate->path = path;
+    m_gate->db = db;
+    sqlite3_busy_handler(db, &WriteGate::onBusy, m_gate.get());
+    sqlite3_commit_hook(db, &WriteGate::onCommit, m_gate.get());
     // SQLite falls back to reading a file it may not write.
     if (sqlite3_db_readonly(db, "main") == 1) {
         LOG_WARN("database is read-only: " << path);
@@ -232,6 +373,7 @@ bool Database::build(int version, const std::function<bool()>& fn)
 {
     if (!isOpen())
         return false;
+    const Opening opening(*m_gate);
     Transaction transaction(*this);
     if (!transaction.isActive() || !execSQL(kCreateKeyValue))
         return false;
@@ -266,6 +408,7 @@ bool Database::close()
     if (auto queue = m_held->queue.lock())
         queue->stopTimer(m_held->retryTimer);
     m_held->retryTimer = 0;
+    unhook();
     return detach();
 }
 
@@ -319,6 +462,30 @@ bool Database::writeInOrder(StoreWrite write, StoreWriteDone done)
     return outcome == WriteOutcome::Stored;
 }
 
+void Database::groupWrites(const std::function<void()>& work)
+{
+    if (!work)
+        return;
+    if (!isOpen() || m_held->running || !m_held->writes.empty() || inTransaction()) {
+        work();
+        return;
+    }
+    // Its begin waits for the file as a try does; held, the group begins nothing and the
+    // writes asked in it are kept at once.
+    const u64 heldBefore = heldFailures();
+    m_gate->beginTry(std::min(kWriteBusyMs, m_busyTimeoutMs));
+    Transaction group(*this);
+    m_gate->phase = WriteGate::Phase::Outside;
+    const bool held = !group.isActive() && heldFailures() != heldBefore;
+    ++m_gate->grouped;
+    m_gate->heldGroups += held ? 1 : 0;
+    work();
+    m_gate->heldGroups -= held ? 1 : 0;
+    if (group.isActive() && !group.commit())
+        LOG_WARN("database " << m_held->path << " could not commit a group of writes");
+    --m_gate->grouped;
+}
+
 void Database::tell(const StoreWriteDone& done, StoreWriteResult::Code code)
 {
     std::vector<std::pair<StoreWriteDone, bool>> joined;
@@ -347,11 +514,9 @@ Database::WriteOutcome Database::runWrite(const StoreWrite& write)
     m_held->joined.clear();
     if (!isOpen())
         return WriteOutcome::Failed;
-    sqlite3* db = handle();
     const u64 heldBefore = heldFailures();
-    sqlite3_busy_timeout(db, std::min(kWriteBusyMs, m_busyTimeoutMs));
-    CommitGate gate;
-    sqlite3_commit_hook(db, &CommitGate::onCommit, &gate);
+    // A try waits for a held file briefly, in all, however many of its statements meet it.
+    m_gate->beginTry(std::min(kWriteBusyMs, m_busyTimeoutMs));
     bool stored = false;
     bool ended = false;
     {
@@ -361,14 +526,13 @@ Database::WriteOutcome Database::runWrite(const StoreWrite& write)
             const bool written = write(*this);
             m_held->running = false;
             // SQLite rolled the whole transaction back under the write.
-            ended = gate.refused > 0 || !inTransaction();
+            ended = m_gate->refused > 0 || !inTransaction();
             // A write that went on past a held statement is rolled back all the same.
-            gate.open = true;
+            m_gate->phase = WriteGate::Phase::Committing;
             stored = written && !ended && heldFailures() == heldBefore && transaction.commit();
         }
     }
-    sqlite3_commit_hook(db, nullptr, nullptr);
-    sqlite3_busy_timeout(db, m_busyTimeoutMs);
+    m_gate->phase = WriteGate::Phase::Outside;
     if (stored)
         return WriteOutcome::Stored;
     if (heldFailures() != heldBefore)
@@ -425,6 +589,7 @@ void Database::retryWaitingWrites()
 
 bool Database::openStore(const std::string& path, const StoreFile& file)
 {
+    const Opening opening(*m_gate);
     for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
         if (attempt > 0)
             OSUtils::sleep(kAttemptPauseMs);

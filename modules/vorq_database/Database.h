@@ -13,6 +13,7 @@
 class Database;
 class HeldWrites;
 class SerialQueue;
+class WriteGate;
 
 // What open found. Only DatabaseDamaged may lead a caller to discard the file.
 enum DatabaseState {
@@ -71,8 +72,9 @@ using StoreWriteDone = std::function<void(StoreWriteResult result)>;
 
 // A database file: open states, schema build, integrity check, key-value entries,
 // and writes kept in order while another process holds the file. Connections are
-// serialized, wait up to 5 s (the default busy time-out) on a busy file, use WAL and
-// synchronous NORMAL, and keep their temporary journals in memory.
+// serialized, wait up to 5 s (the default busy time-out) on a busy file (a try of
+// writeInOrder 30 ms), use WAL and synchronous NORMAL, and keep their temporary journals
+// in memory.
 class VORQ_DATABASE_EXPORT Database : public SQLite
 {
 public:
@@ -86,6 +88,11 @@ public:
     // The pause before writes kept back (see writeInOrder) are tried again, for every
     // store of the process: a setting of the configuration, 0 or less keeps 1000 ms.
     static void setHeldRetryPause(int milliseconds);
+    // The longest a caller of any store of the process waited for a file another
+    // connection held, since the last reset, in ms: one try of writeInOrder, all its
+    // statements together, or one statement outside it. What a store's queue stood still.
+    static int longestHeldWaitMs();
+    static void resetLongestHeldWait();
 
     // The key is accepted and not used: this SQLite has no encryption codec. The
     // version is recorded by build; every connection is fit for sharing between
@@ -138,6 +145,18 @@ public:
     // the writes still waiting when the store goes. True when the write committed now
     // (joined: when it ran through).
     bool writeInOrder(StoreWrite write, StoreWriteDone done = StoreWriteDone());
+    // Every write of this store is to go through writeInOrder: from now on each commit
+    // outside it (the open's and the build's aside) is counted in writesOutsideOrder, and
+    // the first few are logged with their statement. Such a write waits out the busy
+    // time-out on a held file.
+    void setWritesInOrderOnly(bool on);
+    // Of every store of the process that asked for it.
+    static u64 writesOutsideOrder();
+    // Runs work with the writes in order it asks committed together, in one transaction,
+    // when the file is free at once (waited for as a try is): the reads and small writes
+    // that follow a stored write. While the file is held, or writes wait for it, work runs
+    // without one and each of its writes goes in order on its own.
+    void groupWrites(const std::function<void()>& work);
     // Writes kept back until the file is free.
     std::size_t waitingWrites() const;
     // True while a write of writeInOrder runs (on the store's queue).
@@ -163,9 +182,11 @@ private:
     void retryWaitingWrites();
     // Tells every waiting write GivenUp, with those its done adds meanwhile.
     void giveUpWaitingWrites(const char* when);
+    void unhook();
 
     int m_busyTimeoutMs;
     std::shared_ptr<HeldWrites> m_held;
+    std::unique_ptr<WriteGate> m_gate;
     mutable std::mutex m_folderMutex;
     std::string m_storeFolder;
 };

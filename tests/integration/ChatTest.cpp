@@ -5,11 +5,13 @@
 #include "vorq_core/ChatService.h"
 #include "vorq_core/SessionTypes.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_database/Database.h"
 
 namespace e2e {
 
 void ChatTest::SetUp()
 {
+    m_writesOutsideOrder = Database::writesOutsideOrder();
     AgentTest::SetUp();
     if (!HasFatalFailure()) {
         ASSERT_TRUE(loginAndSync());
@@ -22,6 +24,9 @@ void ChatTest::TearDown()
     for (const std::string& chatId : m_chatIds)
         closeChat(chatId);
     AgentTest::TearDown();
+    // A write of chat.db outside its ordered writer would wait out a held file's busy wait
+    // on the chat queue; the log names its statement.
+    EXPECT_EQ(m_writesOutsideOrder, Database::writesOutsideOrder()) << "chat.db written outside the ordered writer";
 }
 
 std::shared_ptr<ChatService> ChatTest::chat() const

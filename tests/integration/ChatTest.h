@@ -56,6 +56,7 @@ protected:
 
 private:
     std::vector<std::string> m_chatIds;
+    u64 m_writesOutsideOrder = 0;
 };
 
 } // namespace e2e

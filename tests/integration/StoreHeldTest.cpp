@@ -9,7 +9,9 @@
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/TimeCorrector.h"
+#include "vorq_core/AttachmentTypes.h"
 #include "vorq_core/ChatService.h"
+#include "vorq_core/CoreObservers.h"
 #include "vorq_core/EmojiPluginTypes.h"
 #include "vorq_core/EmojiService.h"
 #include "vorq_core/GroupService.h"
@@ -17,14 +19,18 @@
 #include "vorq_core/PluginService.h"
 #include "vorq_core/UserService.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_database/Database.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTimer>
 
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <set>
@@ -33,7 +39,9 @@
 namespace e2e {
 namespace {
 
-// Far under a held write's busy wait of 5 s, far over what scheduling adds on a busy machine.
+// The test's probe of the chat module's queue, timed across the main thread: far over what
+// scheduling adds on a busy machine. The stores' own measure of their waits holds the
+// queue's bound of 100 ms.
 const int kQueueWaitBoundMs = 1000;
 
 class StoreHeldTest;
@@ -721,20 +729,61 @@ TEST_P(StoreHeldTest, WhatArrivesMeanwhileIsStoredInOrderOnceTheFileIsFree)
 INSTANTIATE_TEST_SUITE_P(Modules, StoreHeldTest, ::testing::ValuesIn(kHeldCases),
                          [](const ::testing::TestParamInfo<HeldStoreCase>& info) { return info.param.name; });
 
-// chat.db held by another process for longer than a statement waits on a busy file (the
-// stores' own 5 s): the agent opens and reads chats meanwhile.
+// chat.db held by another process for longer than a statement waits on a busy file: the
+// agent works on meanwhile. Each case names its hold as a second program may make it (7,
+// 10 or 30 s, against the stores' busy wait of 5 s and their retry pause of 1 s). The run
+// shortens the holds, the busy wait and the retry pause by one factor, VORQ_HELD_SCALE (5
+// unless set; 1 runs them as named): a hold outlasts the busy wait, and spans as many
+// retries, as the named one does, and a write that waited out the busy wait would still
+// stop the queue ten times longer than it may.
 class ChatStoreHeldTest : public ChatTest, public ::testing::WithParamInterface<int>
 {
 protected:
+    static int scale()
+    {
+        const char* set = std::getenv("VORQ_HELD_SCALE");
+        const int factor = set ? std::atoi(set) : 5;
+        return factor > 0 ? factor : 1;
+    }
+    // A named length as this run holds it.
+    static int scaled(int namedMs) { return namedMs / scale(); }
+    int holdMs() const { return scaled(GetParam()); }
+
     void SetUp() override
     {
-        // The real busy wait; a write kept back is tried again soon after the release.
-        timings.storeRetryMs = 200;
+        timings.storeBusyTimeoutMs = scaled(5000);
+        timings.storeRetryMs = scaled(1000);
         ChatTest::SetUp();
+        Database::resetLongestHeldWait();
+    }
+
+    // Another process takes chat.db's write lock (readers go on) until release.
+    void hold(QProcess& locker, const std::string& file)
+    {
+        locker.start(QString::fromUtf8(VORQ_INTEGRATION_LOCKER), {QString::fromStdString(file), "write"});
+        ASSERT_TRUE(locker.waitForReadyRead(10000)) << locker.readAllStandardError().toStdString();
+        ASSERT_EQ("locked", locker.readLine().trimmed().toStdString());
+    }
+    void release(QProcess& locker)
+    {
+        locker.closeWriteChannel();
+        ASSERT_TRUE(locker.waitForFinished(10000));
+    }
+
+    // The longest the program's stores stood waiting for a held file, as they measure it
+    // (a job of the chat module's queue stands still that long); reported with the case.
+    int storesLongestWait(const char* path)
+    {
+        const int waited = Database::longestHeldWaitMs();
+        std::cout << "longest wait of the chat queue on the held chat.db " << path << ": " << waited << " ms"
+                  << std::endl;
+        RecordProperty("longest_store_wait_ms", waited);
+        return waited;
     }
 
     // The longest a job handed to the chat module's queue waited for its turn, as a search
-    // on an open chat answers; one probe in flight at a time, every 20 ms.
+    // on an open chat answers on the main thread; one probe in flight at a time, every 20 ms.
+    // Timed by the test across two threads, it also holds the machine's scheduling.
     class QueueProbe
     {
     public:
@@ -788,13 +837,18 @@ protected:
     }
 };
 
+std::string heldName(const ::testing::TestParamInfo<int>& info)
+{
+    return std::to_string(info.param / 1000) + "s";
+}
+
 // Every chat opened during the hold is read, its count and read mark right, once the file
 // is free, and the server hears of each read once, after it is stored; the history the
 // chat fetched meanwhile is stored after the release. No job of the chat module's queue
 // waits for the file in the meantime.
 TEST_P(ChatStoreHeldTest, ChatsOpenedAndReadWhileChatDbIsHeldAreReadOnceItIsFreeAndTheQueueNeverWaits)
 {
-    const int holdMs = GetParam();
+    const int holdMs = this->holdMs();
     const std::vector<std::string> customers = {"cust1", "cust2", "cust3"};
     // Older than what the customers write next: fetched with the chat's history at its
     // opening, never pushed.
@@ -822,11 +876,10 @@ TEST_P(ChatStoreHeldTest, ChatsOpenedAndReadWhileChatDbIsHeldAreReadOnceItIsFree
     ASSERT_FALSE(probeChat.empty());
 
     QProcess locker;
-    locker.start(QString::fromUtf8(VORQ_INTEGRATION_LOCKER), {QString::fromStdString(file), "write"});
-    ASSERT_TRUE(locker.waitForReadyRead(10000)) << locker.readAllStandardError().toStdString();
-    ASSERT_EQ("locked", locker.readLine().trimmed().toStdString());
+    ASSERT_NO_FATAL_FAILURE(hold(locker, file));
     const auto lockedAt = std::chrono::steady_clock::now();
     LogMark mark;
+    Database::resetLongestHeldWait();
 
     std::chrono::milliseconds longest{0};
     // Open to the end, as the agent leaves them.
@@ -848,15 +901,11 @@ TEST_P(ChatStoreHeldTest, ChatsOpenedAndReadWhileChatDbIsHeldAreReadOnceItIsFree
         longest = probe.longest();
         EXPECT_GT(probe.answered(), holdMs / 200);
     }
-    std::cout << "longest chat queue wait during a " << holdMs << " ms hold of chat.db: " << longest.count()
-              << " ms" << std::endl;
-    RecordProperty("longest_queue_wait_ms", int(longest.count()));
-    // The queue never waits out the file's busy wait (5 s a write): what it waits is the
-    // machine's scheduling, a few tens of ms here, more on a loaded machine.
+    EXPECT_LT(storesLongestWait("while chats are opened and read"), 100);
+    std::cout << "longest chat queue wait by the test's probe: " << longest.count() << " ms" << std::endl;
     EXPECT_LT(longest.count(), kQueueWaitBoundMs);
 
-    locker.closeWriteChannel();
-    ASSERT_TRUE(locker.waitForFinished(10000));
+    ASSERT_NO_FATAL_FAILURE(release(locker));
     for (const std::string& pin : customers)
         EXPECT_TRUE(testsupport::pumpUntil([&] { return sessionRow(pin) == "0|1|0"; }, 15000))
             << pin << ": " << sessionRow(pin);
@@ -876,10 +925,7 @@ TEST_P(ChatStoreHeldTest, ChatsOpenedAndReadWhileChatDbIsHeldAreReadOnceItIsFree
 }
 
 // 30 s as a second program may hold it; 7 s, past the busy wait, for the quicker runs.
-INSTANTIATE_TEST_SUITE_P(Holds, ChatStoreHeldTest, ::testing::Values(30000, 7000),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return std::to_string(info.param / 1000) + "s";
-                         });
+INSTANTIATE_TEST_SUITE_P(Holds, ChatStoreHeldTest, ::testing::Values(30000, 7000), heldName);
 
 // The agent works on while chat.db is held: what is kept for the file shows in the open
 // chats at once, and is stored once, after the release.
@@ -887,99 +933,335 @@ class ChatStoreHeldPagesTest : public ChatStoreHeldTest
 {
 };
 
-// During the hold the agent answers in an open chat, opens a chat never opened before,
-// and a customer writes in the open chat: each shows at once; the answer is sent once and
-// stored once, the new chat's session and the customer's message are stored after the
-// release, and no job of the chat module's queue waits for the file meanwhile.
+// During the hold the agent answers in an open chat and attaches a file there, a customer
+// the store never met writes, the agent opens that customer's chat and one never opened
+// before, and a customer writes in the open chat: each shows at once, the answer and the
+// file as sending; the answer and the file are sent once and stored once with their
+// results, the new chats' sessions once each with their messages, after the release, and
+// no job of the chat module's queue waits for the file meanwhile.
 TEST_P(ChatStoreHeldPagesTest, WhatTheAgentSendsOpensAndReceivesWhileChatDbIsHeldShowsAtOnceAndIsStoredOnceAfter)
 {
-    const int holdMs = GetParam();
+    const int holdMs = this->holdMs();
     agent::ChatPage page;
     const std::string chatId = openChat(agent::consultationInfo("cust1"), page);
     ASSERT_FALSE(chatId.empty());
     const std::string file = agent::chatDbPath(userFolder(), 4);
     const auto rows = [&](const std::string& query) { return heldRows(file, query); };
+    const std::string attachment = root.path("held-report.pdf");
+    {
+        QFile out(QString::fromStdString(attachment));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(4096, 'h'));
+    }
+    const std::size_t uploadsBefore = server->httpRequestsTo("/file/uploadBySignature.action");
 
     QProcess locker;
-    locker.start(QString::fromUtf8(VORQ_INTEGRATION_LOCKER), {QString::fromStdString(file), "write"});
-    ASSERT_TRUE(locker.waitForReadyRead(10000)) << locker.readAllStandardError().toStdString();
-    ASSERT_EQ("locked", locker.readLine().trimmed().toStdString());
+    ASSERT_NO_FATAL_FAILURE(hold(locker, file));
     const auto lockedAt = std::chrono::steady_clock::now();
     const auto held = [&] { return std::chrono::steady_clock::now() - lockedAt < std::chrono::milliseconds(holdMs); };
+    Database::resetLongestHeldWait();
 
     std::chrono::milliseconds longest{0};
     std::string sentID;
+    std::string fileID;
     agent::ChatPage newPage;
+    agent::ChatPage strangerPage;
+    std::vector<std::string> heldChats;
     {
         QueueProbe probe(*chat(), chatId);
         testsupport::pumpFor(200);
         sentID = sendText(chatId, page, "answered while held", 1000);
         EXPECT_FALSE(sentID.empty()) << "the sent message is not on the page";
-
-        // Its session is made and kept for the file: the chat opens, its page at once.
-        const std::string newChat = chat()->switchSession(std::string(), agent::consultationInfo("cust8"), false,
-                                                          &newPage, nullptr);
-        EXPECT_FALSE(newChat.empty());
-        if (!newChat.empty()) {
-            chat()->loadFirstPage(newChat, std::string(), 0, std::string());
-            EXPECT_TRUE(testsupport::pumpUntil([&] { return newPage.count("first") > 0; }, 1000));
-            closeChat(newChat);
+        chat()->sendFile(chatId, attachment, [](int code) { ADD_FAILURE() << "the file was refused: " << code; });
+        EXPECT_TRUE(testsupport::pumpUntil(
+            [&] {
+                for (const Json::Value& m : page.messagesOf("append"))
+                    if (m["body"]["type"].asString() == "file")
+                        fileID = m["id"].asString();
+                return !fileID.empty();
+            },
+            2000))
+            << "the file is not on the page";
+        for (const std::string& id : {sentID, fileID}) {
+            if (!id.empty()) {
+                EXPECT_TRUE(page.told(id, "b_status", 2)) << id << " never showed as sending";
+            }
         }
 
-        pushFromCustomers({agent::customerMessage("cust1", "held-during-1", "text", "written while held", 0)});
+        // A customer new to the store writes; the agent opens the chat afterwards.
+        pushFromCustomers({agent::customerMessage("cust7", "held-stranger-1", "text", "first words", 0)});
+        testsupport::pumpFor(scaled(1000) + 600);
+        for (auto [pin, view] : {std::make_pair("cust7", &strangerPage), std::make_pair("cust8", &newPage)}) {
+            // Its session is made and kept for the file: the chat opens, its page at once.
+            const std::string opened =
+                chat()->switchSession(std::string(), agent::consultationInfo(pin), false, view, nullptr);
+            EXPECT_FALSE(opened.empty()) << pin;
+            if (opened.empty())
+                continue;
+            heldChats.push_back(opened);
+            chat()->loadFirstPage(opened, std::string(), 0, std::string());
+            EXPECT_TRUE(testsupport::pumpUntil([&] { return view->count("first") > 0; }, 1000)) << pin;
+        }
+        EXPECT_EQ((std::vector<std::string>{"held-stranger-1"}), agent::idsOf(strangerPage.messagesOf("first")));
+
+        pushFromCustomers({agent::customerMessage("cust1", "held-during-1", "text", "written while held", 0),
+                           agent::customerMessage("cust7", "held-stranger-2", "text", "then more", 0)});
         EXPECT_TRUE(testsupport::pumpUntil(
             [&] {
                 const std::vector<std::string> ids = agent::idsOf(page.messagesOf("append"));
-                return std::find(ids.begin(), ids.end(), "held-during-1") != ids.end();
+                return std::find(ids.begin(), ids.end(), "held-during-1") != ids.end() &&
+                       agent::idsOf(strangerPage.messagesOf("append")) ==
+                           std::vector<std::string>{"held-stranger-2"};
             },
             4000))
-            << "the received message is not on the page";
-        EXPECT_TRUE(held());
+            << "the received messages are not on their pages";
         // Shown, not stored.
-        EXPECT_EQ("0", rows("SELECT count(*) FROM ChatMessageModel WHERE msgID IN ('" + sentID +
-                            "', 'held-during-1')"));
-        EXPECT_EQ("0", rows("SELECT count(*) FROM LocalSessionModel WHERE sessionID = '" + consultationID("cust8") +
-                            "'"));
+        EXPECT_EQ("0", rows("SELECT count(*) FROM ChatMessageModel WHERE msgID IN ('" + sentID + "', '" + fileID +
+                            "', 'held-during-1', 'held-stranger-1', 'held-stranger-2')"));
+        EXPECT_EQ("0", rows("SELECT count(*) FROM LocalSessionModel WHERE sessionID IN ('" +
+                            consultationID("cust7") + "', '" + consultationID("cust8") + "')"));
         while (held())
             testsupport::pumpFor(50);
         longest = probe.longest();
     }
-    std::cout << "longest chat queue wait while sending, opening and receiving during a " << holdMs
-              << " ms hold of chat.db: " << longest.count() << " ms" << std::endl;
-    RecordProperty("longest_queue_wait_ms", int(longest.count()));
-    // The queue never waits out the file's busy wait (5 s a write): what it waits is the
-    // machine's scheduling, a few tens of ms here, more on a loaded machine.
+    EXPECT_LT(storesLongestWait("while the agent sends, attaches, opens and receives"), 100);
+    std::cout << "longest chat queue wait by the test's probe: " << longest.count() << " ms" << std::endl;
     EXPECT_LT(longest.count(), kQueueWaitBoundMs);
 
-    locker.closeWriteChannel();
-    ASSERT_TRUE(locker.waitForFinished(10000));
-    const std::string stored = "SELECT msgID FROM ChatMessageModel WHERE msgID IN ('" + sentID +
-                               "', 'held-during-1') ORDER BY msgID = 'held-during-1'";
-    EXPECT_TRUE(testsupport::pumpUntil([&] { return rows(stored) == sentID + ",held-during-1"; }, 15000))
+    ASSERT_NO_FATAL_FAILURE(release(locker));
+    const std::string stored = "SELECT msgID FROM ChatMessageModel WHERE msgID IN ('" + sentID + "', '" + fileID +
+                               "', 'held-during-1') ORDER BY timestamp";
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return rows(stored) == sentID + "," + fileID + ",held-during-1"; },
+                                       15000))
         << rows(stored);
+    // One session each, holding its customer's messages.
+    for (const char* pin : {"cust7", "cust8"})
+        EXPECT_TRUE(testsupport::pumpUntil(
+            [&] {
+                return rows("SELECT count(*) FROM LocalSessionModel WHERE sessionID = '" + consultationID(pin) +
+                            "'") == "1";
+            },
+            15000))
+            << pin;
     EXPECT_TRUE(testsupport::pumpUntil(
         [&] {
-            return rows("SELECT count(*) FROM LocalSessionModel WHERE sessionID = '" + consultationID("cust8") +
-                        "'") == "1";
+            return rows("SELECT m.msgID FROM ChatMessageModel AS m JOIN LocalSessionModel AS s ON s.sessionNumber = "
+                        "m.sessionNumber WHERE s.sessionID = '" + consultationID("cust7") +
+                        "' ORDER BY m.timestamp") == "held-stranger-1,held-stranger-2";
         },
-        15000));
-    // Delivered, as stored: the send's result follows its insert.
-    EXPECT_TRUE(testsupport::pumpUntil(
-        [&] { return rows("SELECT status, mid > 0 FROM ChatMessageModel WHERE msgID = '" + sentID + "'") == "2|1"; },
         15000))
-        << rows("SELECT status, mid FROM ChatMessageModel WHERE msgID = '" + sentID + "'");
+        << rows("SELECT msgID, sessionNumber FROM ChatMessageModel WHERE msgID LIKE 'held-stranger-%'");
+    // Delivered, as stored: each send's result follows its insert; the file with its address.
+    for (const std::string& id : {sentID, fileID})
+        EXPECT_TRUE(testsupport::pumpUntil(
+            [&] { return rows("SELECT status, mid > 0 FROM ChatMessageModel WHERE msgID = '" + id + "'") == "2|1"; },
+            15000))
+            << rows("SELECT status, mid FROM ChatMessageModel WHERE msgID = '" + id + "'");
+    EXPECT_EQ("1", rows("SELECT extraStr0 <> '' FROM ChatMessageModel WHERE msgID = '" + fileID + "'"));
     testsupport::pumpFor(1000);
     EXPECT_EQ(1u, sentCount(sentID));
+    EXPECT_EQ(1u, sentCount(fileID));
+    EXPECT_EQ(uploadsBefore + 1, server->httpRequestsTo("/file/uploadBySignature.action"));
     const std::vector<std::string> appended = agent::idsOf(page.messagesOf("append"));
-    EXPECT_EQ(1, std::count(appended.begin(), appended.end(), "held-during-1"));
-    EXPECT_EQ(1, std::count(appended.begin(), appended.end(), sentID));
+    for (const std::string& id : {sentID, fileID, std::string("held-during-1")})
+        EXPECT_EQ(1, std::count(appended.begin(), appended.end(), id)) << id;
+    EXPECT_EQ((std::vector<std::string>{"held-stranger-2"}), agent::idsOf(strangerPage.messagesOf("append")));
+    for (const std::string& opened : heldChats)
+        closeChat(opened);
 }
 
-// Past the stores' 5 s busy wait.
-INSTANTIATE_TEST_SUITE_P(Holds, ChatStoreHeldPagesTest, ::testing::Values(7000),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return std::to_string(info.param / 1000) + "s";
-                         });
+// During the hold the agent saves a customer's file into a folder through the download
+// list: the list follows it to done while chat.db is held, the queue never waiting for the
+// file, and the entry is stored done after the release.
+TEST_P(ChatStoreHeldPagesTest, TheDownloadListSavesACustomersFileWhileChatDbIsHeld)
+{
+    const int holdMs = this->holdMs();
+    agent::ChatPage page;
+    const std::string chatId = openChat(agent::consultationInfo("cust1"), page);
+    ASSERT_FALSE(chatId.empty());
+    const std::string content(64 * 1024, 'd');
+    server->putFile("held-manual.bin", content);
+    pushFromCustomers({agent::customerMessage("cust1", "held-manual", "file", "manual.pdf", 0,
+                                              server->httpBase() + "/file/download?name=held-manual.bin")});
+    const std::string file = agent::chatDbPath(userFolder(), 4);
+    const std::string entryRow = "SELECT state FROM AttachmentDownloadModel WHERE msgID = 'held-manual'";
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return heldRows(file, "SELECT count(*) FROM ChatMessageModel WHERE msgID = 'held-manual'") == "1"; },
+        15000));
+    auto lists = std::make_shared<std::vector<std::vector<std::pair<std::string, int>>>>();
+    auto* observer = new QAttachmentDownloadListObserver;
+    observer->onDownloadListChanged = [lists](const QVector<QAttachmentDownload*>& downloads) {
+        lists->emplace_back();
+        for (QAttachmentDownload* download : downloads) {
+            lists->back().emplace_back(download->msgID.toStdString(), download->state);
+            delete download;
+        }
+    };
+    chat()->addAttachmentDownloadListObserver(4, observer);
+    coretest::TempFolder chosen;
+
+    QProcess locker;
+    ASSERT_NO_FATAL_FAILURE(hold(locker, file));
+    const auto lockedAt = std::chrono::steady_clock::now();
+    Database::resetLongestHeldWait();
+    QAttachmentDownload wanted;
+    wanted.sessionType = 4;
+    wanted.msgID = "held-manual";
+    wanted.dir = QString::fromStdString(chosen.path());
+    chat()->downloadAttachments(4, QVector<QAttachmentDownload>{wanted});
+    // Listed, as kept for the file, and saved while the file is held.
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] {
+            return !lists->empty() && std::any_of(lists->back().begin(), lists->back().end(), [](const auto& entry) {
+                return entry.first == "held-manual";
+            });
+        },
+        10000));
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] { return QDir(QString::fromStdString(chosen.path())).entryList(QDir::Files).size() == 1; }, 10000));
+    EXPECT_EQ("", heldRows(file, entryRow)) << "stored while held";
+    while (std::chrono::steady_clock::now() - lockedAt < std::chrono::milliseconds(holdMs))
+        testsupport::pumpFor(50);
+    EXPECT_LT(storesLongestWait("while the download list saves a file"), 100);
+
+    ASSERT_NO_FATAL_FAILURE(release(locker));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return heldRows(file, entryRow) == "2"; }, 15000))
+        << heldRows(file, entryRow);
+    chat()->removeAttachmentDownloadListObserver(4, observer);
+}
+
+// Past the stores' busy wait.
+INSTANTIATE_TEST_SUITE_P(Holds, ChatStoreHeldPagesTest, ::testing::Values(7000), heldName);
+
+// Many chats open while their customers write across a hold of chat.db.
+class ChatStoreHeldOrderTest : public ChatStoreHeldTest
+{
+};
+
+// 50 open chats, their customers writing before, during and after the hold; ten of the chats
+// are opened during the hold, after their customers wrote. Each page is told each of its
+// session's messages once, in the session's order, as the page shows them (a first page in
+// place of what it showed), every message is stored once after the release, and no job of
+// the chat module's queue waits for the file meanwhile.
+TEST_P(ChatStoreHeldOrderTest, FiftyOpenChatsAreToldEachMessageOnceInTheSessionsOrderAcrossTheHold)
+{
+    const int holdMs = this->holdMs();
+    const int chats = 50;
+    const int openedHeld = 10;
+    std::vector<std::string> pins;
+    std::vector<std::unique_ptr<agent::ChatPage>> pages;
+    std::string probeChat;
+    for (int i = 0; i < chats; ++i) {
+        pins.push_back("order" + std::to_string(100 + i));
+        pages.push_back(std::make_unique<agent::ChatPage>());
+        if (i < chats - openedHeld) {
+            probeChat = openChat(agent::consultationInfo(pins.back()), *pages.back());
+            ASSERT_FALSE(probeChat.empty()) << pins.back();
+        }
+    }
+    const std::string file = agent::chatDbPath(userFolder(), 4);
+    const auto storedCount = [&] {
+        return heldRows(file, "SELECT count(*) FROM ChatMessageModel WHERE msgID LIKE 'order-%'");
+    };
+    // A round: one message of every customer, in one push.
+    std::map<std::string, std::vector<std::string>> written;
+    int rounds = 0;
+    const auto writeRound = [&] {
+        std::vector<Json::Value> messages;
+        for (const std::string& pin : pins) {
+            written[pin].push_back("order-" + pin + "-" + std::to_string(rounds));
+            messages.push_back(
+                agent::customerMessage(pin, written[pin].back(), "text", "round " + std::to_string(rounds), 0));
+        }
+        ++rounds;
+        pushFromCustomers(messages);
+    };
+    writeRound();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return storedCount() == std::to_string(chats); }, 15000))
+        << storedCount();
+
+    QProcess locker;
+    ASSERT_NO_FATAL_FAILURE(hold(locker, file));
+    const auto lockedAt = std::chrono::steady_clock::now();
+    const auto heldFor = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - lockedAt);
+    };
+    Database::resetLongestHeldWait();
+    // Ten rounds over the hold, the chats left opened after the second.
+    std::vector<std::string> heldChats;
+    const std::chrono::milliseconds pause(holdMs / 10);
+    std::chrono::milliseconds longest{0};
+    {
+        QueueProbe probe(*chat(), probeChat);
+        while (heldFor().count() < holdMs) {
+            writeRound();
+            if (rounds == 3) {
+                // The batch of the round before waits for the file: these chats open after it.
+                testsupport::pumpFor(600);
+                for (int i = chats - openedHeld; i < chats; ++i) {
+                    const std::string chatId = chat()->switchSession(std::string(), agent::consultationInfo(pins[i]),
+                                                                     false, pages[i].get(), nullptr);
+                    EXPECT_FALSE(chatId.empty()) << pins[i];
+                    if (chatId.empty())
+                        continue;
+                    heldChats.push_back(chatId);
+                    chat()->loadFirstPage(chatId, std::string(), 0, std::string());
+                }
+            }
+            while (heldFor() < pause * (rounds - 1) && heldFor().count() < holdMs)
+                testsupport::pumpFor(20);
+        }
+        longest = probe.longest();
+    }
+    EXPECT_EQ(std::to_string(chats), storedCount()) << "stored while held";
+    EXPECT_LT(storesLongestWait("while 50 open chats receive"), 100);
+    std::cout << "longest chat queue wait by the test's probe: " << longest.count() << " ms" << std::endl;
+    EXPECT_LT(longest.count(), kQueueWaitBoundMs);
+    ASSERT_NO_FATAL_FAILURE(release(locker));
+    writeRound();
+
+    const std::string total = std::to_string(chats * rounds);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return storedCount() == total; }, 30000)) << storedCount();
+    // A page's messages of the case as it shows them: a first page in place of what it
+    // showed, older pages above, appends below; each id as often as it was told since.
+    const auto shownOn = [](const agent::ChatPage& page) {
+        std::vector<std::string> ids;
+        for (const agent::PageEvent& event : page.events()) {
+            std::vector<std::string> told;
+            for (const Json::Value& message : event.messages)
+                if (message["id"].asString().rfind("order-", 0) == 0)
+                    told.push_back(message["id"].asString());
+            if (event.slot == "first")
+                ids = told;
+            else if (event.slot == "append")
+                ids.insert(ids.end(), told.begin(), told.end());
+            else if (event.slot == "pull" || event.slot == "scroll")
+                ids.insert(ids.begin(), told.rbegin(), told.rend());
+        }
+        return ids;
+    };
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] {
+            for (int i = 0; i < chats; ++i)
+                if (shownOn(*pages[i]).size() < written[pins[i]].size())
+                    return false;
+            return true;
+        },
+        15000));
+    testsupport::pumpFor(500);
+    int misplaced = 0;
+    for (int i = 0; i < chats; ++i) {
+        const std::vector<std::string> shown = shownOn(*pages[i]);
+        misplaced += shown == written[pins[i]] ? 0 : 1;
+        EXPECT_EQ(written[pins[i]], shown) << pins[i];
+    }
+    std::cout << misplaced << " of " << chats << " pages out of order or told twice" << std::endl;
+    for (const std::string& chatId : heldChats)
+        closeChat(chatId);
+}
+
+// 10 s and 30 s as a second program may hold it.
+INSTANTIATE_TEST_SUITE_P(Holds, ChatStoreHeldOrderTest, ::testing::Values(10000, 30000), heldName);
 
 // Only the quit tries a held write again, and waits for the file up to a second.
 class StoreHeldAtQuitTest : public ChatTest

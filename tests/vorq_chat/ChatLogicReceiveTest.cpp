@@ -314,6 +314,34 @@ TEST_F(ChatLogicReceive, ReceiptsOfABatchArePackedAcrossSessions)
         EXPECT_TRUE(stored(id)) << id;
 }
 
+namespace {
+
+// The rows of the table in the file whose column holds the value, compared whole (NULs
+// included), read through a connection of its own: what is written, not what the store
+// reads as kept.
+int rowsWith(const std::string& file, const std::string& table, const std::string& column, const std::string& value)
+{
+    sqlite3* db = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    int count = -1;
+    const std::string sql = "SELECT count(*) FROM " + table + " WHERE " + column + " = ?;";
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+        && sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK
+        && sqlite3_bind_text(statement, 1, value.data(), int(value.size()), SQLITE_TRANSIENT) == SQLITE_OK
+        && sqlite3_step(statement) == SQLITE_ROW)
+        count = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return count;
+}
+
+int rowsWithMsgID(const std::string& file, const std::string& msgID)
+{
+    return rowsWith(file, "ChatMessageModel", "msgID", msgID);
+}
+
+} // namespace
+
 // A batch the database could not keep is not acknowledged: the server delivers it again,
 // and then it is stored and acknowledged.
 TEST_F(ChatLogicReceive, ABatchThatCouldNotBeKeptIsNotAcknowledged)
@@ -335,7 +363,7 @@ TEST_F(ChatLogicReceive, ABatchThatCouldNotBeKeptIsNotAcknowledged)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return logicDelegate.has("db:2"); }, 15000));
     testsupport::pumpFor(300);
     EXPECT_TRUE(sent("msg_receive_ack").empty());
-    EXPECT_FALSE(stored("in-1"));
+    EXPECT_EQ(0, rowsWithMsgID(file, "in-1"));
 
     ASSERT_EQ(SQLITE_OK, sqlite3_exec(db, "DROP TRIGGER refuse_batch;", nullptr, nullptr, nullptr));
     sqlite3_close(db);
@@ -730,23 +758,6 @@ TEST_F(ChatLogicReceive, APartShowsAndStoresOnlyItsNewMessages)
 
 namespace {
 
-// How many rows of chat.db have the id, compared whole (NULs included).
-int rowsWithMsgID(const std::string& file, const std::string& msgID)
-{
-    sqlite3* db = nullptr;
-    sqlite3_stmt* statement = nullptr;
-    int count = -1;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
-        && sqlite3_prepare_v2(db, "SELECT count(*) FROM ChatMessageModel WHERE msgID = ?;", -1, &statement, nullptr)
-            == SQLITE_OK
-        && sqlite3_bind_text(statement, 1, msgID.data(), int(msgID.size()), SQLITE_TRANSIENT) == SQLITE_OK
-        && sqlite3_step(statement) == SQLITE_ROW)
-        count = sqlite3_column_int(statement, 0);
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return count;
-}
-
 // The ids of every entry of the acknowledgement packets of the type.
 std::vector<std::string> entryIDs(const std::vector<Json::Value>& packets)
 {
@@ -827,9 +838,7 @@ TEST_F(ChatLogicReceive, ABatchWhoseTransactionSQLiteEndsMidwayIsStoredWholeAtTh
     EXPECT_EQ(1, faults.load());
     for (const std::string& id : ids)
         EXPECT_EQ(0, rowsWithMsgID(file, id)) << id << " written outside the batch's transaction";
-    int sessions = -1;
-    onHub([&] { sessions = hub->storage()->sessionWithID("v1|4|im.customer|cust3") ? 1 : 0; });
-    EXPECT_EQ(0, sessions);
+    EXPECT_EQ(0, rowsWith(file, "LocalSessionModel", "sessionID", "v1|4|im.customer|cust3"));
     EXPECT_TRUE(sent("msg_receive_ack").empty());
 
     ASSERT_TRUE(testsupport::pumpUntil([&] { return entryIDs(sent("msg_receive_ack")).size() >= ids.size(); }, 15000));

@@ -2,6 +2,7 @@
 
 #include "common/TestSupport.h"
 #include "common/Unprivileged.h"
+#include "vorq_base/Logger.h"
 #include "vorq_base/SerialQueue.h"
 #include "vorq_database/Database.h"
 #include "vorq_database/ResultSet.h"
@@ -579,6 +580,138 @@ TEST_F(DatabaseTest, WritesHeldByAnotherConnectionWaitInOrderAndRunOnceTheFileIs
     sqlite3_close(other);
     std::lock_guard<std::mutex> lock(toldMutex);
     EXPECT_EQ(told->back(), "4 failed");
+    Database::setHeldRetryPause(0);
+}
+
+// The store measures how long its caller stood waiting for a file another connection
+// holds: a try of writeInOrder gives up after 30 ms, a statement outside it after the busy
+// time-out.
+TEST_F(DatabaseTest, TheStoreMeasuresItsWaitsForAHeldFile)
+{
+    auto queue = std::make_shared<SerialQueue>("held waits");
+    auto db = std::make_shared<Database>();
+    const std::string file = path("waits.db");
+    queue->sync([&] {
+        db->setBusyTimeout(400);
+        ASSERT_TRUE(openItems(*db, "waits.db"));
+        db->setWriteQueue(queue);
+    });
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    queue->sync([&] {
+        Database::resetLongestHeldWait();
+        EXPECT_FALSE(db->writeInOrder([](Database& store) { return db::insertRow(store, item(1, 0, "kept")); }));
+        EXPECT_GE(Database::longestHeldWaitMs(), 25);
+        EXPECT_LT(Database::longestHeldWaitMs(), 100);
+
+        Database::resetLongestHeldWait();
+        EXPECT_FALSE(db->execSQL("INSERT INTO Item (kind) VALUES (99);"));
+        EXPECT_GE(Database::longestHeldWaitMs(), 350);
+        db->close();
+        db.reset();
+    });
+    sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    Database::resetLongestHeldWait();
+}
+
+// A store that takes every write through writeInOrder counts, and names in the log, each
+// write it commits otherwise; its open, its build and its reads count for nothing.
+TEST_F(DatabaseTest, AStoreWhoseWritesGoInOrderCountsEachWriteCommittedOutsideTheOrderedWriter)
+{
+    QTemporaryDir logDir;
+    Logger::initLogger(logDir.path().toStdString(), "log.log", log4cplus::WARN_LOG_LEVEL);
+    auto queue = std::make_shared<SerialQueue>("ordered only");
+    auto db = std::make_shared<Database>();
+    queue->sync([&] {
+        db->setWritesInOrderOnly(true);
+        const u64 before = Database::writesOutsideOrder();
+        ASSERT_TRUE(openItems(*db, "ordered.db"));
+        db->setWriteQueue(queue);
+        EXPECT_TRUE(db->writeInOrder([](Database& store) {
+            return db::insertRow(store, item(1, 0, "in order")) &&
+                   store.writeInOrder([](Database& inner) { return db::insertRow(inner, item(2, 0, "joined")); });
+        }));
+        EXPECT_EQ(countItems(*db), 2);
+        EXPECT_EQ(Database::writesOutsideOrder(), before)
+            << testsupport::readFile(logDir.path().toStdString() + "/log.log");
+
+        EXPECT_TRUE(db::insertRow(*db, item(3, 0, "alone")));
+        EXPECT_TRUE(db->executeInTransaction([](Database& store) {
+            return store.execSQL("UPDATE Item SET note = 'outside' WHERE kind = 3;");
+        }));
+        // A transaction takes the file's write lock, and waits for a held file, whatever it runs.
+        {
+            Transaction reading(*db);
+            EXPECT_EQ(countItems(*db), 3);
+            EXPECT_TRUE(reading.commit());
+        }
+        const std::string logged = testsupport::readFile(logDir.path().toStdString() + "/log.log");
+        EXPECT_EQ(Database::writesOutsideOrder(), before + 3);
+        EXPECT_NE(logged.find("committed a write outside the ordered writer: INSERT"), std::string::npos) << logged;
+
+        // Another store's writes are its own.
+        Database plain;
+        ASSERT_TRUE(openItems(plain, "plain.db"));
+        EXPECT_TRUE(db::insertRow(plain, item(4, 0, "plain")));
+        EXPECT_EQ(Database::writesOutsideOrder(), before + 3);
+        db->close();
+        db.reset();
+    });
+}
+
+// The writes in order asked within a group commit together, in one transaction, when the
+// file is free; held, the group begins nothing, and they are kept in order and stored once
+// it is free. Neither is a write outside the ordered writer.
+TEST_F(DatabaseTest, AGroupOfWritesCommitsThemTogetherOrKeepsThemInOrderWhenTheFileIsHeld)
+{
+    Database::setHeldRetryPause(50);
+    auto queue = std::make_shared<SerialQueue>("grouped writes");
+    auto db = std::make_shared<Database>();
+    const std::string file = path("grouped.db");
+    auto insert = [](int kind) {
+        return [kind](Database& store) { return db::insertRow(store, item(kind, 0, "grouped")); };
+    };
+    u64 before = 0;
+    queue->sync([&] {
+        db->setWritesInOrderOnly(true);
+        ASSERT_TRUE(openItems(*db, "grouped.db"));
+        db->setWriteQueue(queue);
+        before = Database::writesOutsideOrder();
+        db->groupWrites([&] {
+            EXPECT_TRUE(db->inTransaction());
+            EXPECT_TRUE(db->writeInOrder(insert(1)));
+            EXPECT_TRUE(db->writeInOrder(insert(2)));
+        });
+        EXPECT_FALSE(db->inTransaction());
+        EXPECT_EQ(countItems(*db), 2);
+    });
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    queue->sync([&] {
+        db->groupWrites([&] {
+            EXPECT_FALSE(db->inTransaction());
+            EXPECT_FALSE(db->writeInOrder(insert(3)));
+            EXPECT_FALSE(db->writeInOrder(insert(4)));
+        });
+        EXPECT_EQ(db->waitingWrites(), 2u);
+    });
+    sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return db->waitingWrites() == 0; }, 5000));
+    queue->sync([&] {
+        std::vector<Item> rows;
+        ASSERT_TRUE(db::queryRows(*db, rows, {}, "", "", " ORDER BY rowid", ""));
+        std::vector<int> kinds;
+        for (const Item& row : rows)
+            kinds.push_back(row.kind);
+        EXPECT_EQ(kinds, (std::vector<int>{1, 2, 3, 4}));
+        EXPECT_EQ(Database::writesOutsideOrder(), before);
+        db->close();
+        db.reset();
+    });
     Database::setHeldRetryPause(0);
 }
 

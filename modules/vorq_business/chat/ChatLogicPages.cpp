@@ -473,7 +473,7 @@ void ChatLogicPrivate::showMessagePointer(u64 sessionNumber, const std::string& 
     if (!session || !message)
         return;
     message->msgFlag &= ~MsgFlag::ConsultPeer;
-    m_storage->updateMessageFlag(*message);
+    m_storage->writeMessage(*message, &ChatStorage::updateMessageFlag);
     if (m_delegate)
         m_delegate->showMessagePointer(msgID, session->ownerAppID, session->ownerPin);
 }

@@ -208,7 +208,7 @@ void ChatLogicPrivate::changeCurrentUser(const std::string&, const std::string& 
         m_chatProcessor->cacheMaxSessionNumber();
         loadDeliveringMessage();
         if (loginTime > kImageFileLifetimeMs)
-            m_storage->deleteImageFilesBefore(loginTime - kImageFileLifetimeMs);
+            m_storage->writeCall(&ChatStorage::deleteImageFilesBefore, loginTime - kImageFileLifetimeMs);
         if (m_aiRecommendProcessor && m_sessionType == 4)
             m_aiRecommendProcessor->cleanExpired(changed, loginTime);
         if (loginTime > kCacheLifetimeMs)

@@ -134,9 +134,9 @@ public:
     // --- Incoming -------------------------------------------------------------------
 
     void receiveMessages(std::vector<std::shared_ptr<ReceiveCache>> caches);
-    // Shows the messages of a batch that waits for the file in their open chats, and
-    // appends their ids to shown.
-    void showWaitingBatch(const std::vector<std::shared_ptr<ReceiveCache>>& caches, std::vector<std::string>& shown);
+    // Keeps the new messages of a batch that waits for the file, read as stored, shows them
+    // in their open chats, and appends their ids to kept.
+    void keepWaitingBatch(const std::vector<std::shared_ptr<ReceiveCache>>& caches, std::vector<std::string>& kept);
     // The stored rows of the batch's sessions, by sessionID, in one statement.
     std::map<std::string, Session> storedSessionsOf(const std::vector<std::string>& sessionIDs);
     // stored: the session's row when the caller read it already with others. Given

@@ -215,83 +215,108 @@ void ChatLogicPrivate::receiveMessages(std::vector<std::shared_ptr<ReceiveCache>
             BatchHold hold(self->m_delegate);
             self->m_chatProcessor->sendAcknowledgements(std::move(batch->acknowledgements));
             // Then, in the order the pages expect (a revoke after the message it revokes),
-            // what follows from it; the rows it reads and corrects in one transaction too.
-            Transaction refresh(*self->m_storage, self->m_storage->isOpen());
-            // Asked again: recommendations may have come between the two steps.
-            const RecommendSessionsHold recommends(*self->m_storage, sessionIDsOf(batch->caches));
-            // The rows of the sessions the pages are told of, read together: a session's
-            // refresh writes no other session's row.
-            std::vector<u64> shown;
-            for (const Received& r : batch->received)
-                if (r.chat && !r.stored().empty())
-                    shown.push_back(r.session->sessionNumber);
-            std::map<u64, Session> rows;
-            self->m_storage->sessionsWithNumbers(shown, rows);
-            const std::unordered_set<std::string> early(batch->shownEarly.begin(), batch->shownEarly.end());
-            for (const Received& r : batch->received) {
-                Messages unshown;
-                if (!early.empty())
-                    std::copy_if(r.stored().begin(), r.stored().end(), std::back_inserter(unshown),
-                                 [&](const ChatMessageModel& m) { return early.count(m.msgID) == 0; });
-                const Messages& stored = r.stored();
-                // What the pages showed while the batch waited is not appended again.
-                const Messages& toShow = early.empty() ? stored : unshown;
-                // Read once for the pages and the session's refresh; a revoke between
-                // them refreshes the row itself, so the refresh reads it again then.
-                Session current;
-                if (r.chat && !stored.empty()) {
-                    current = takeSession(rows, r.session->sessionNumber);
-                    if (!current)
-                        current = self->m_storage->sessionWithNumber(r.session->sessionNumber);
-                    self->appendMessagesToSession(toShow, 1, r.session->sessionNumber, current.get());
-                    if (self->m_aiRecommendProcessor)
-                        self->m_aiRecommendProcessor->receiveAiRobotMessages(r.chat, stored);
+            // what follows from it; the rows it corrects commit together, in order with
+            // the other writes, and never wait for a file held meanwhile.
+            self->m_storage->groupWrites([&] {
+                // Asked again: recommendations may have come between the two steps.
+                const RecommendSessionsHold recommends(*self->m_storage, sessionIDsOf(batch->caches));
+                // The rows of the sessions the pages are told of, read together: a session's
+                // refresh writes no other session's row.
+                std::vector<u64> shown;
+                for (const Received& r : batch->received)
+                    if (r.chat && !r.stored().empty())
+                        shown.push_back(r.session->sessionNumber);
+                std::map<u64, Session> rows;
+                self->m_storage->sessionsWithNumbers(shown, rows);
+                const std::unordered_set<std::string> early(batch->shownEarly.begin(), batch->shownEarly.end());
+                for (const Received& r : batch->received) {
+                    Messages unshown;
+                    if (!early.empty())
+                        std::copy_if(r.stored().begin(), r.stored().end(), std::back_inserter(unshown),
+                                     [&](const ChatMessageModel& m) { return early.count(m.msgID) == 0; });
+                    const Messages& stored = r.stored();
+                    // What the pages showed while the batch waited is not appended again.
+                    const Messages& toShow = early.empty() ? stored : unshown;
+                    // Read once for the pages and the session's refresh; a revoke between
+                    // them refreshes the row itself, so the refresh reads it again then.
+                    Session current;
+                    if (r.chat && !stored.empty()) {
+                        current = takeSession(rows, r.session->sessionNumber);
+                        if (!current)
+                            current = self->m_storage->sessionWithNumber(r.session->sessionNumber);
+                        self->appendMessagesToSession(toShow, 1, r.session->sessionNumber, current.get());
+                        if (self->m_aiRecommendProcessor)
+                            self->m_aiRecommendProcessor->receiveAiRobotMessages(r.chat, stored);
+                    }
+                    if (!r.cache->revokes.empty())
+                        current.reset();
+                    self->m_chatProcessor->receivedRevokeMessages(r.cache->revokes, *r.session, false);
+                    // Without revokes the rows of the batch are as stored: its newest is looked
+                    // up among them.
+                    if (!stored.empty() || !r.cache->revokes.empty())
+                        self->m_chatProcessor->refreshRecentSession(r.session->sessionNumber, std::string(), true,
+                                                                    current,
+                                                                    r.cache->revokes.empty() ? &stored : nullptr);
+                    self->m_chatProcessor->updateMessagesOfSession(r.cache->magicianUpdates, *r.session);
                 }
-                if (!r.cache->revokes.empty())
-                    current.reset();
-                self->m_chatProcessor->receivedRevokeMessages(r.cache->revokes, *r.session, false);
-                // Without revokes the rows of the batch are as stored: its newest is looked
-                // up among them.
-                if (!stored.empty() || !r.cache->revokes.empty())
-                    self->m_chatProcessor->refreshRecentSession(r.session->sessionNumber, std::string(), true,
-                                                                current,
-                                                                r.cache->revokes.empty() ? &stored : nullptr);
-                self->m_chatProcessor->updateMessagesOfSession(r.cache->magicianUpdates, *r.session);
-            }
-            if (refresh.isActive())
-                refresh.commit();
+            });
             LOG_INFO("receivedChatMessages " << batch->total);
         });
     if (!batch->told)
-        showWaitingBatch(batch->caches, batch->shownEarly);
+        keepWaitingBatch(batch->caches, batch->shownEarly);
 }
 
-void ChatLogicPrivate::showWaitingBatch(const std::vector<std::shared_ptr<ReceiveCache>>& caches,
-                                        std::vector<std::string>& shown)
+void ChatLogicPrivate::keepWaitingBatch(const std::vector<std::shared_ptr<ReceiveCache>>& caches,
+                                        std::vector<std::string>& kept)
 {
-    // The open chats show at once what waits for the file; the server hears of it, and
-    // the session list counts it, once it is stored.
+    // What waits for the file is read as stored meanwhile, in its place among the stored
+    // rows, in every session of the batch: the open chats show it at once, and a chat
+    // opened before the file is free finds it on its pages, before what comes after it.
+    // The server hears of it, and the session list counts it, once it is stored.
+    std::vector<std::string> msgIDs;
+    for (const std::shared_ptr<ReceiveCache>& cache : caches)
+        if (cache)
+            for (const ChatMessageModel& message : cache->messages)
+                if (!message.msgID.empty())
+                    msgIDs.push_back(message.msgID);
+    // Those stored before are as they were: a repeat changes no page.
+    std::map<std::string, ChatMessageModel> stored;
+    m_storage->messagesWithMsgIDs(msgIDs, stored);
+    std::map<std::string, Session> rows = storedSessionsOf(sessionIDsOf(caches));
+    std::unordered_set<std::string> seen(kept.begin(), kept.end());
     for (const std::shared_ptr<ReceiveCache>& cache : caches) {
         if (!cache || !cache->session || cache->messages.empty())
             continue;
-        Session session = m_storage->sessionWithID(cache->session->sessionID);
-        ChatContext* chat = session ? firstChatOfSession(session->sessionNumber) : nullptr;
-        if (!chat)
+        const Session& incoming = cache->session;
+        Session session = takeSession(rows, incoming);
+        if (!session)
+            session = m_storage->sessionWithID(incoming->sessionID);
+        // A customer new to the store: the session the batch makes is made now, kept as
+        // well, and the batch takes its number once the file is free.
+        if (!session)
+            session = m_chatProcessor->makeLocalSession(incoming->venderID, incoming->sessionType,
+                                                        incoming->sessionID, incoming->ownerType,
+                                                        incoming->ownerAppID, incoming->ownerPin);
+        if (!session)
             continue;
-        const std::set<std::string> onPage(chat->shownMsgIds.begin(), chat->shownMsgIds.end());
+        ChatContext* chat = firstChatOfSession(session->sessionNumber);
+        const std::unordered_set<std::string> onPage =
+            chat ? std::unordered_set<std::string>(chat->shownMsgIds.begin(), chat->shownMsgIds.end())
+                 : std::unordered_set<std::string>();
         Messages waiting;
         for (const ChatMessageModel& message : cache->messages) {
-            if (message.msgID.empty() || onPage.count(message.msgID) != 0 ||
-                std::find(shown.begin(), shown.end(), message.msgID) != shown.end())
+            if (message.msgID.empty() || stored.count(message.msgID) != 0 || onPage.count(message.msgID) != 0 ||
+                !seen.insert(message.msgID).second)
                 continue;
             waiting.push_back(message);
             waiting.back().sessionNumber = session->sessionNumber;
-            shown.push_back(message.msgID);
+            kept.push_back(message.msgID);
         }
         if (waiting.empty())
             continue;
         m_storage->keepMessages(waiting);
-        appendMessagesToSession(waiting, 1, session->sessionNumber, session.get());
+        if (chat)
+            appendMessagesToSession(waiting, 1, session->sessionNumber, session.get());
     }
 }
 
@@ -530,7 +555,12 @@ void ChatLogicPrivate::groupTipMessage(const std::string& sessionID, const std::
 
 void ChatLogicPrivate::updateRedPacketStatus(const std::string& msgID, int state)
 {
-    m_storage->updateMessageExtraVal2(msgID, state);
+    if (std::shared_ptr<ChatMessageModel> message = m_storage->messageWithMsgID(msgID)) {
+        message->extraVal2 = state;
+        m_storage->writeKeepingMessage(*message, [msgID, state](Database& store) {
+            return static_cast<ChatStorage&>(store).updateMessageExtraVal2(msgID, state);
+        });
+    }
 }
 
 } // namespace chat

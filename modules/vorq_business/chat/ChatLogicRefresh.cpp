@@ -82,7 +82,9 @@ void ChatLogicPrivate::updatePeerReadMid(const std::string& sessionID, u64 readM
         return;
     const u64 previous = session->peerReadMid;
     session->peerReadMid = readMid;
-    m_storage->updateSessionReadMid(*session);
+    m_storage->writeKeepingSession(*session, [row = *session](Database& store) {
+        return static_cast<ChatStorage&>(store).updateSessionReadMid(row);
+    });
     refreshPeerReadMessages(*session, previous);
 }
 

@@ -279,7 +279,14 @@ void ChatLogic::revokeMessage(const std::string& chatId, const std::string& msgI
 void ChatLogic::updateMessageLocalData(const std::string& msgId, const Json::Value& data)
 {
     runOnQueue([this, msgId, data] {
-        if (d->storage()->updateMessageLocalData(msgId, JSONUtils::stringFromJSON(data)))
+        std::shared_ptr<ChatMessageModel> message = d->storage()->messageWithMsgID(msgId);
+        if (!message)
+            return;
+        message->localData = JSONUtils::stringFromJSON(data);
+        // In order with the other writes of chat.db, read as stored while they wait.
+        if (d->storage()->writeKeepingMessage(*message, [msgId, localData = message->localData](Database& store) {
+                return static_cast<ChatStorage&>(store).updateMessageLocalData(msgId, localData);
+            }))
             d->refreshMessage(msgId);
     });
 }

@@ -398,7 +398,7 @@ void ChatLogic::resend(const std::string& msgId, bool risk)
             info = Json::Value(Json::objectValue);
         info["needCheckTuiwei"] = "0";
         message->chatInfo = JSONUtils::stringFromJSON(info);
-        d->storage()->updateMessageChatInfo(*message);
+        d->storage()->writeMessage(*message, &ChatStorage::updateMessageChatInfo);
     }
     d->resendMessage(*message);
 }

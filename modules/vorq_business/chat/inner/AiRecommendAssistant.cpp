@@ -243,7 +243,8 @@ void AiRecommendProcessor::queryTrusteeshipFlag()
                 if (flag == self->m_assistFlag)
                     return;
                 self->m_assistFlag = flag;
-                self->m_storage->updateValueWithKey(ChatStorage::kTrusteeshipFlagKey, static_cast<u64>(flag));
+                self->m_storage->writeCall(&ChatStorage::updateValueWithKey,
+                                           std::string(ChatStorage::kTrusteeshipFlagKey), static_cast<u64>(flag));
             });
     });
 }

@@ -86,6 +86,15 @@ void AttachmentProcessor::notifyChanged(const Downloads& changed)
         m_sink->changedCallback(changed);
 }
 
+void AttachmentProcessor::storeDownloadStates(const Downloads& rows)
+{
+    // The states read as stored while another process holds chat.db.
+    if (m_storage && !rows.empty())
+        m_storage->writeKeepingDownloads(rows, [rows](Database& store) {
+            return static_cast<ChatStorage&>(store).updateAttachmentDownloadStates(rows);
+        });
+}
+
 void AttachmentProcessor::notifyDownloadList()
 {
     if (!m_storage || !m_sink || !m_sink->listCallback)
@@ -95,7 +104,7 @@ void AttachmentProcessor::notifyDownloadList()
     for (AttachmentDownloadModel& row : rows)
         fillDownloadThumb(row);
     if (rows.size() >= kListLimit)
-        m_storage->deleteAttachmentDownloadsBelow(rows.back().downloadID);
+        m_storage->writeCall(&ChatStorage::deleteAttachmentDownloadsBelow, rows.back().downloadID);
     m_sink->listCallback(rows);
 }
 
@@ -134,8 +143,11 @@ void AttachmentProcessor::downloadAttachments(Downloads entries)
         entry.state = Waiting;
         Message message = entry.msgID.empty() ? nullptr : m_storage->messageWithMsgID(entry.msgID);
         if (entry.downloadID != 0) {
-            again.push_back(entry);
-            enqueueDownload(entry);
+            std::shared_ptr<AttachmentDownloadModel> row = m_storage->attachmentDownloadWithID(entry.downloadID);
+            again.push_back(row ? *row : entry);
+            again.back().state = Waiting;
+            again.back().progress = entry.progress;
+            enqueueDownload(again.back());
             continue;
         }
         if (message && isAttachmentType(message->contentType)) {
@@ -171,9 +183,10 @@ void AttachmentProcessor::downloadAttachments(Downloads entries)
         enqueueDownload(entry);
     }
     if (!fresh.empty())
-        m_storage->insertAttachmentDownloads(fresh);
-    if (!again.empty())
-        m_storage->updateAttachmentDownloadStates(again);
+        m_storage->writeKeepingDownloads(fresh, [fresh](Database& store) {
+            return static_cast<ChatStorage&>(store).insertAttachmentDownloads(fresh);
+        });
+    storeDownloadStates(again);
     if (idle)
         processDownloadQueue();
     notifyDownloadList();
@@ -198,7 +211,7 @@ void AttachmentProcessor::processDownloadQueue()
             const bool cached = m_folders && FileUtils::fileExists(m_folders->attachmentPath(*message));
             if (!cached) {
                 row->state = Downloading;
-                m_storage->updateAttachmentDownloadState(*row);
+                storeDownloadStates({*row});
                 const bool started = message->contentType == ContentImage ? downloadImage(*message, std::string())
                                                                           : downloadFile(*message, std::string());
                 if (started) {
@@ -208,7 +221,7 @@ void AttachmentProcessor::processDownloadQueue()
                 if (!FileUtils::fileExists(m_folders ? m_folders->attachmentPath(*message) : std::string())) {
                     LOG_WARN("download of list entry not started " << row->downloadID);
                     row->state = TransferFailed;
-                    m_storage->updateAttachmentDownloadState(*row);
+                    storeDownloadStates({*row});
                     m_pending.erase(m_pending.begin());
                     changed.push_back(*row);
                     continue;
@@ -221,7 +234,7 @@ void AttachmentProcessor::processDownloadQueue()
         }
         if (!row->sourceUrl.empty()) {
             row->state = Downloading;
-            m_storage->updateAttachmentDownloadState(*row);
+            storeDownloadStates({*row});
             if (startExternalDownload(*row)) {
                 changed.push_back(*row);
                 break;
@@ -230,7 +243,7 @@ void AttachmentProcessor::processDownloadQueue()
         } else {
             row->state = NothingToDownload;
         }
-        m_storage->updateAttachmentDownloadState(*row);
+        storeDownloadStates({*row});
         m_pending.erase(m_pending.begin());
         changed.push_back(*row);
     }
@@ -253,7 +266,7 @@ void AttachmentProcessor::downloadListProgress(const std::string& msgID, int sta
         row->state = state;
         row->progress = progress;
         fillDownloadThumb(*row);
-        m_storage->updateAttachmentDownloadState(*row);
+        storeDownloadStates({*row});
         if (state == Downloading && progress == 100) {
             copyDownloadToTarget(*message, *row);
             ended = true;
@@ -263,12 +276,12 @@ void AttachmentProcessor::downloadListProgress(const std::string& msgID, int sta
     } else if (!row->sourceUrl.empty()) {
         row->state = state == Downloading && progress == 100 ? Done : state;
         row->progress = progress;
-        m_storage->updateAttachmentDownloadState(*row);
+        storeDownloadStates({*row});
         ended = row->state == Done || row->state == TransferFailed;
     } else {
         row->progress = 0;
         row->state = NothingToDownload;
-        m_storage->updateAttachmentDownloadState(*row);
+        storeDownloadStates({*row});
         ended = true;
     }
     notifyChanged({*row});
@@ -288,8 +301,7 @@ void AttachmentProcessor::copyDownloadToTarget(const ChatMessageModel& message, 
     if (!copied)
         LOG_WARN("copy download failed " << entry.downloadID);
     entry.state = copied ? Done : CopyFailed;
-    if (m_storage)
-        m_storage->updateAttachmentDownloadState(entry);
+    storeDownloadStates({entry});
     if (m_folders && hasThumbnail(message.contentType)
         && !FileUtils::fileExists(m_folders->thumbnailFilePath(message)))
         entry.thumb = m_folders->makeThumbnail(message);
@@ -334,8 +346,7 @@ void AttachmentProcessor::cancelDownloadAttachments(const std::vector<u64>& down
         row->state = Cancelled;
         changed.push_back(*row);
     }
-    if (!changed.empty())
-        m_storage->updateAttachmentDownloadStates(changed);
+    storeDownloadStates(changed);
     if (headGone)
         processDownloadQueue();
     notifyDownloadList();
@@ -361,8 +372,7 @@ void AttachmentProcessor::retryDownloadAttachments(const std::vector<u64>& downl
         changed.push_back(*row);
         enqueueDownload(*row);
     }
-    if (!changed.empty())
-        m_storage->updateAttachmentDownloadStates(changed);
+    storeDownloadStates(changed);
     if (idle)
         processDownloadQueue();
     notifyDownloadList();
@@ -373,7 +383,10 @@ void AttachmentProcessor::delDownloadAttachments(const std::vector<u64>& downloa
     if (!m_storage)
         return;
     if (downloadIDs.empty()) {
-        m_storage->deleteAllAttachmentDownloads();
+        m_storage->writeOrKeep([](Database& store) {
+            static_cast<ChatStorage&>(store).deleteAllAttachmentDownloads();
+            return true;
+        });
         m_pending.clear();
         notifyDownloadList();
         return;
@@ -386,7 +399,7 @@ void AttachmentProcessor::delDownloadAttachments(const std::vector<u64>& downloa
         row.downloadID = downloadID;
         rows.push_back(row);
     }
-    m_storage->deleteAttachmentDownloads(rows);
+    m_storage->writeCall(&ChatStorage::deleteAttachmentDownloads, rows);
     if (headGone)
         processDownloadQueue();
     notifyDownloadList();
@@ -396,8 +409,11 @@ void AttachmentProcessor::resetDownloadStates()
 {
     if (!m_pending.empty() || !m_storage)
         return;
-    m_storage->updateAllAttachmentDownloadState(Waiting, Cancelled);
-    m_storage->updateAllAttachmentDownloadState(Downloading, Cancelled);
+    m_storage->writeOrKeep([](Database& store) {
+        auto& chats = static_cast<ChatStorage&>(store);
+        return chats.updateAllAttachmentDownloadState(Waiting, Cancelled) &&
+               chats.updateAllAttachmentDownloadState(Downloading, Cancelled);
+    });
     notifyDownloadList();
 }
 

@@ -116,6 +116,8 @@ private:
     void copyDownloadToTarget(const ChatMessageModel& message, AttachmentDownloadModel& entry);
     void fillDownloadThumb(AttachmentDownloadModel& entry) const;
     bool startExternalDownload(const AttachmentDownloadModel& entry);
+    // In order with the other writes of chat.db.
+    void storeDownloadStates(const Downloads& rows);
     void notifyDownloadList();
     void notifyChanged(const Downloads& changed);
     bool takeFromQueue(u64 downloadID);

@@ -103,13 +103,19 @@ ChatProcessor::Session ChatProcessor::checkLocalSession(const Session& session)
         return nullptr;
     if (Session stored = m_storage->sessionWithID(session->sessionID))
         return stored;
-    session->sessionNumber = nextSessionNumber();
+    // A session kept for a later write (a chat opened while another process held chat.db)
+    // and made here by an earlier one (the batch that waited before it) is one session.
+    const u64 kept = m_storage->keptSessionNumber(session->sessionID);
+    session->sessionNumber = kept != 0 ? kept : nextSessionNumber();
     const u64 start = TimeCorrector::tickCount();
     // In order with the other writes: while another process holds chat.db the session
-    // is kept, read as stored, and written with the counter once the file is free.
+    // is kept, read as stored, and written with the counter once the file is free, unless
+    // a write before it stored it.
     const LocalSessionModel row = *session;
     const bool stored = m_storage->writeKeepingSession(row, [row](Database& store) {
         auto& chats = static_cast<ChatStorage&>(store);
+        if (chats.sessionWithID(row.sessionID))
+            return true;
         return chats.updateValueWithKey(ChatStorage::kMaxSessionNumberKey, row.sessionNumber) &&
                chats.insertLocalSession(row);
     });
@@ -144,7 +150,7 @@ void ChatProcessor::cacheMaxSessionNumber()
     const u64 largest = m_storage->maxSessionNumber();
     if (largest > m_maxSessionNumber) {
         m_maxSessionNumber = largest;
-        m_storage->updateValueWithKey(ChatStorage::kMaxSessionNumberKey, largest);
+        m_storage->writeCall(&ChatStorage::updateValueWithKey, std::string(ChatStorage::kMaxSessionNumberKey), largest);
     }
 }
 
@@ -156,13 +162,20 @@ void ChatProcessor::removeDuplicates(const std::string& sessionID, u64 sessionNu
     m_storage->sessionsWithNumber(sessionNumber, sessions);
     if (sessions.size() < 2)
         return;
+    std::vector<std::string> others;
     for (const LocalSessionModel& other : sessions) {
         if (other.sessionID == sessionID)
             continue;
         LOG_WARN("duplicates session number " << sessionID << ", delete " << other.sessionID);
-        m_storage->deleteLocalSession(other.sessionID);
+        others.push_back(other.sessionID);
     }
-    m_storage->deleteSessionMessages(sessionNumber);
+    m_storage->writeOrKeep([others, sessionNumber](Database& store) {
+        auto& chats = static_cast<ChatStorage&>(store);
+        for (const std::string& other : others)
+            if (!chats.deleteLocalSession(other))
+                return false;
+        return chats.deleteSessionMessages(sessionNumber);
+    });
 }
 
 int ChatProcessor::removeSessionData(const std::string& sessionID)
@@ -172,7 +185,11 @@ int ChatProcessor::removeSessionData(const std::string& sessionID)
     Session session = m_storage->sessionWithID(sessionID);
     if (!session)
         return 0;
-    if (!m_storage->deleteSessionMessages(session->sessionNumber) || !m_storage->deleteLocalSession(sessionID)) {
+    // Kept in order while another process holds chat.db: removed once it is free.
+    if (!m_storage->writeOrKeep([sessionNumber = session->sessionNumber, sessionID](Database& store) {
+            auto& chats = static_cast<ChatStorage&>(store);
+            return chats.deleteSessionMessages(sessionNumber) && chats.deleteLocalSession(sessionID);
+        })) {
         LOG_ERROR("remove session data failed " << sessionID);
         return -1;
     }

@@ -60,8 +60,8 @@ public:
     // Loads the session-number counter of the database just opened (at each change of user).
     void cacheMaxSessionNumber();
     void removeDuplicates(const std::string& sessionID, u64 sessionNumber);
-    // Deletes the session's messages and then its row: 1 done, 0 no such session, -1 a
-    // delete failed.
+    // Deletes the session's messages and then its row: 1 done (or kept for the file another
+    // process holds), 0 no such session, -1 a delete failed.
     int removeSessionData(const std::string& sessionID);
 
     // --- Received messages ----------------------------------------------------------

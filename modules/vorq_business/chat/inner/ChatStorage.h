@@ -178,6 +178,12 @@ public:
     // it only joins it. True when stored now or kept for later; false when it failed.
     bool writeKeepingMessage(const ChatMessageModel& message, StoreWrite write, StoreWriteDone done = {});
     bool writeKeepingSession(const LocalSessionModel& session, StoreWrite write, StoreWriteDone done = {});
+    // The same for rows of the download list: the lookup by id, the list and the highest
+    // id answer them.
+    bool writeKeepingDownloads(const std::vector<AttachmentDownloadModel>& downloads, StoreWrite write);
+    // The number of a session kept for a write that still waits, also inside a running
+    // write: the session made for it meanwhile takes that number, never a second one.
+    u64 keptSessionNumber(const std::string& sessionID) const;
     // writeKeepingMessage of one of the message writes below (an insert, an update of
     // its columns), with the message as it is to be stored.
     bool writeMessage(const ChatMessageModel& message, bool (ChatStorage::*write)(const ChatMessageModel&));
@@ -309,6 +315,10 @@ private:
     // The kept row, outside a running write (which reads what is stored): null when none.
     std::shared_ptr<ChatMessageModel> keptMessage(const std::string& msgID) const;
     std::shared_ptr<LocalSessionModel> keptSession(const std::string& sessionID, u64 sessionNumber) const;
+    std::shared_ptr<AttachmentDownloadModel> keptDownload(u64 downloadID) const;
+    u64 highestKeptDownloadID() const;
+    // The kept rows of the download list merged into a list, largest id first, cut to the limit.
+    void mergeKeptDownloads(std::vector<AttachmentDownloadModel>& out, std::size_t limit) const;
     // The kept messages of the session that fall in [from, to] and pass the filter,
     // merged into the page read from `before` on, ordered as asked and cut to the limit;
     // nothing inside a running write.

@@ -2,6 +2,7 @@
 
 #include "ChatStorage.h"
 
+#include "AttachmentDownloadModel.h"
 #include "vorq_core/chat/ChatMessageModel.h"
 #include "vorq_core/chat/LocalSessionModel.h"
 
@@ -43,37 +44,66 @@ struct ChatStorage::KeptRows
 {
     std::map<std::string, Kept<ChatMessageModel>> messages;
     std::map<std::string, Kept<LocalSessionModel>> sessions;
+    // By the decimal text of the downloadID.
+    std::map<std::string, Kept<AttachmentDownloadModel>> downloads;
 };
 
-ChatStorage::ChatStorage() : m_kept(std::make_shared<KeptRows>()) {}
+ChatStorage::ChatStorage() : m_kept(std::make_shared<KeptRows>())
+{
+    setWritesInOrderOnly(true);
+}
 
 ChatStorage::~ChatStorage() = default;
 
 namespace {
-// writeInOrder, keeping the row under its key in the map the member names while the
-// write waits; the write's done forgets it.
+template <class Row>
+using Keyed = std::vector<std::pair<std::string, Row>>;
+
+// writeInOrder, keeping the rows under their keys in the map the member names while the
+// write waits; the write's done forgets them.
+template <class Row, class Rows>
+bool writeKeeping(ChatStorage& store, const std::shared_ptr<Rows>& rows, std::map<std::string, Kept<Row>> Rows::*member,
+                  Keyed<Row> keyed, StoreWrite write, StoreWriteDone done)
+{
+    keyed.erase(std::remove_if(keyed.begin(), keyed.end(), [](const auto& entry) { return entry.first.empty(); }),
+                keyed.end());
+    if (store.writing() || keyed.empty())
+        return store.writeInOrder(std::move(write), std::move(done));
+    std::vector<std::string> keys;
+    keys.reserve(keyed.size());
+    for (const auto& entry : keyed)
+        keys.push_back(entry.first);
+    // 0 while the write is asked, 1 once told, 2 once kept.
+    auto state = std::make_shared<int>(0);
+    std::weak_ptr<Rows> weak = rows;
+    auto told = [state, weak, keys = std::move(keys), member, done](StoreWriteResult result) {
+        if (*state == 2)
+            if (auto kept = weak.lock())
+                for (const std::string& key : keys)
+                    forget((*kept).*member, key);
+        *state = 1;
+        if (done)
+            done(result);
+    };
+    const bool now = store.writeInOrder(std::move(write), std::move(told));
+    if (*state == 1)
+        return now;
+    *state = 2;
+    for (const auto& entry : keyed)
+        keep((*rows).*member, entry.first, entry.second);
+    return true;
+}
+
 template <class Row, class Rows>
 bool writeKeeping(ChatStorage& store, const std::shared_ptr<Rows>& rows, std::map<std::string, Kept<Row>> Rows::*member,
                   const std::string& key, const Row& row, StoreWrite write, StoreWriteDone done)
 {
-    if (store.writing() || key.empty())
-        return store.writeInOrder(std::move(write), std::move(done));
-    // 0 while the write is asked, 1 once told, 2 once kept.
-    auto state = std::make_shared<int>(0);
-    std::weak_ptr<Rows> weak = rows;
-    const bool now = store.writeInOrder(std::move(write), [state, weak, key, member, done](StoreWriteResult result) {
-        if (*state == 2)
-            if (auto kept = weak.lock())
-                forget((*kept).*member, key);
-        *state = 1;
-        if (done)
-            done(result);
-    });
-    if (*state == 1)
-        return now;
-    *state = 2;
-    keep((*rows).*member, key, row);
-    return true;
+    return writeKeeping(store, rows, member, Keyed<Row>{{key, row}}, std::move(write), std::move(done));
+}
+
+std::string downloadKey(u64 downloadID)
+{
+    return downloadID == 0 ? std::string() : std::to_string(downloadID);
 }
 } // namespace
 
@@ -87,6 +117,15 @@ bool ChatStorage::writeKeepingSession(const LocalSessionModel& session, StoreWri
 {
     return writeKeeping(*this, m_kept, &KeptRows::sessions, session.sessionID, session, std::move(write),
                         std::move(done));
+}
+
+bool ChatStorage::writeKeepingDownloads(const std::vector<AttachmentDownloadModel>& downloads, StoreWrite write)
+{
+    Keyed<AttachmentDownloadModel> keyed;
+    keyed.reserve(downloads.size());
+    for (const AttachmentDownloadModel& download : downloads)
+        keyed.emplace_back(downloadKey(download.downloadID), download);
+    return writeKeeping(*this, m_kept, &KeptRows::downloads, std::move(keyed), std::move(write), StoreWriteDone());
 }
 
 bool ChatStorage::writeMessage(const ChatMessageModel& message, bool (ChatStorage::*write)(const ChatMessageModel&))
@@ -136,6 +175,50 @@ std::shared_ptr<LocalSessionModel> ChatStorage::keptSession(const std::string& s
         if (entry.second.row.sessionNumber == sessionNumber)
             return std::make_shared<LocalSessionModel>(entry.second.row);
     return nullptr;
+}
+
+u64 ChatStorage::keptSessionNumber(const std::string& sessionID) const
+{
+    auto it = m_kept->sessions.find(sessionID);
+    return it == m_kept->sessions.end() ? 0 : it->second.row.sessionNumber;
+}
+
+std::shared_ptr<AttachmentDownloadModel> ChatStorage::keptDownload(u64 downloadID) const
+{
+    if (m_kept->downloads.empty() || writing())
+        return nullptr;
+    auto it = m_kept->downloads.find(downloadKey(downloadID));
+    return it == m_kept->downloads.end() ? nullptr : std::make_shared<AttachmentDownloadModel>(it->second.row);
+}
+
+u64 ChatStorage::highestKeptDownloadID() const
+{
+    u64 highest = 0;
+    if (!writing())
+        for (const auto& entry : m_kept->downloads)
+            highest = std::max(highest, entry.second.row.downloadID);
+    return highest;
+}
+
+void ChatStorage::mergeKeptDownloads(std::vector<AttachmentDownloadModel>& out, std::size_t limit) const
+{
+    if (m_kept->downloads.empty() || writing())
+        return;
+    for (const auto& entry : m_kept->downloads) {
+        const AttachmentDownloadModel& kept = entry.second.row;
+        auto stored = std::find_if(out.begin(), out.end(), [&](const AttachmentDownloadModel& d) {
+            return d.downloadID == kept.downloadID;
+        });
+        if (stored != out.end())
+            *stored = kept;
+        else
+            out.push_back(kept);
+    }
+    std::sort(out.begin(), out.end(), [](const AttachmentDownloadModel& a, const AttachmentDownloadModel& b) {
+        return a.downloadID > b.downloadID;
+    });
+    if (out.size() > limit)
+        out.resize(limit);
 }
 
 void ChatStorage::mergeKept(u64 sessionNumber, u64 from, u64 to, std::size_t limit, bool newestFirst,

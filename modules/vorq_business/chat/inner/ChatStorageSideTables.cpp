@@ -10,6 +10,8 @@
 #include "vorq_database/inner/TableRows.h"
 #include "vorq_database/inner/TextList.h"
 
+#include <algorithm>
+
 namespace chat {
 
 namespace {
@@ -323,13 +325,21 @@ bool ChatStorage::attachmentDownloads(std::vector<AttachmentDownloadModel>& out)
 {
     if (!isOpen())
         return false;
-    return db::queryRows(*this, out, {}, "", "", "order by downloadID desc", "limit 1000");
+    const std::size_t before = out.size();
+    std::vector<AttachmentDownloadModel> rows;
+    if (!db::queryRows(*this, rows, {}, "", "", "order by downloadID desc", "limit 1000"))
+        return false;
+    mergeKeptDownloads(rows, 1000);
+    out.insert(out.begin() + std::ptrdiff_t(before), rows.begin(), rows.end());
+    return true;
 }
 
 std::shared_ptr<AttachmentDownloadModel> ChatStorage::attachmentDownloadWithID(u64 downloadID)
 {
     if (!isOpen() || downloadID == 0)
         return nullptr;
+    if (std::shared_ptr<AttachmentDownloadModel> kept = keptDownload(downloadID))
+        return kept;
     return db::queryRow<AttachmentDownloadModel>(*this, {}, "downloadID=? ", downloadID);
 }
 
@@ -338,7 +348,7 @@ u64 ChatStorage::maxDownloadID()
     if (!isOpen())
         return 0;
     auto row = db::queryOrderedRow<AttachmentDownloadModel>(*this, {"downloadID"}, "", "order by downloadID desc");
-    return row ? row->downloadID : 0;
+    return std::max(row ? row->downloadID : 0, highestKeptDownloadID());
 }
 
 bool ChatStorage::insertAttachmentDownloads(const std::vector<AttachmentDownloadModel>& downloads)
