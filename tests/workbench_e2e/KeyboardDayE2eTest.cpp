@@ -340,7 +340,7 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
 
     // The chat head's business tag: Shift+Tab from the box to it, Space opens its popup with
     // the keyboard in the popup's search; Tab to the tags, Down to the second, Return sets it.
-    ASSERT_TRUE(keysTo(QStringLiteral("business tag"), 21, ofClass(QStringLiteral("vorq::BizTagAreaWidget"), kMainWindow),
+    ASSERT_TRUE(keysTo(QStringLiteral("business tag"), 22, ofClass(QStringLiteral("vorq::BizTagAreaWidget"), kMainWindow),
                        QStringLiteral("shift+Tab")));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(focusOn(QStringLiteral("tag popup has the keyboard"), inWindow(QStringLiteral("vorq::BizTagWidget"))));
@@ -419,7 +419,7 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     // The presence: Shift+Tab to the presence pill, Space opens the choice with the keyboard
     // on the presence shown, Down to "suspend", Enter; the stand-in hears it.
     const std::size_t presences = packetsOf(standIn, "waiter_status_switch");
-    ASSERT_TRUE(keysTo(QStringLiteral("presence"), 40, ofClass(QStringLiteral("vorq::StateSwitchWidget"), kMainWindow),
+    ASSERT_TRUE(keysTo(QStringLiteral("presence"), 41, ofClass(QStringLiteral("vorq::StateSwitchWidget"), kMainWindow),
                        QStringLiteral("shift+Tab")));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(focusOn(QStringLiteral("presence choice has the keyboard"), ofClass(QStringLiteral("vorq::UserStateItemWidget"), QStringLiteral("vorq::UserStateSwitchWidget"))));
@@ -610,7 +610,7 @@ TEST_F(KeyboardDayE2e, TheChatsOwnToolsByKeys)
 
     // The phone: its lines are Tab stops, each chosen by Space; back on the line that calls
     // from here, Dial by Tab and Space places the call on it; Escape closes the dialog.
-    ASSERT_TRUE(keysTo(QStringLiteral("phone button"), 17, named(QStringLiteral("CallBtn")), QStringLiteral("shift+Tab")));
+    ASSERT_TRUE(keysTo(QStringLiteral("phone button"), 18, named(QStringLiteral("CallBtn")), QStringLiteral("shift+Tab")));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(focusOn(QStringLiteral("phone dialog has the keyboard"), inWindow(QStringLiteral("vorq::PhoneDialog"))));
     ASSERT_TRUE(step("lines listed", [&] {
@@ -649,9 +649,44 @@ TEST_F(KeyboardDayE2e, TheChatsOwnToolsByKeys)
     ASSERT_TRUE(step("phone closed", [&] { return windowOfClass(QStringLiteral("vorq::PhoneDialog")).isEmpty(); }));
     ASSERT_TRUE(focusOn(QStringLiteral("keyboard back on the phone button"), named(QStringLiteral("CallBtn"))));
 
+    // A text message: Tab to the head's text button, Space; the shop's template is there,
+    // Tab to Send, Space: it reaches the call service and the dialog closes by itself.
+    const auto callServiceAsked = [&](const std::string& action) {
+        std::size_t count = 0;
+        for (const devserver::HttpExchange& exchange : standIn.httpRequests()) {
+            const auto asked = exchange.form.find("action");
+            count += exchange.path == "/api.do" && asked != exchange.form.end() && asked->second == action;
+        }
+        return count;
+    };
+    ASSERT_TRUE(keysTo(QStringLiteral("text button"), 1, named(QStringLiteral("SendMsgBtn"))));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(focusOn(QStringLiteral("text dialog has the keyboard"), inWindow(QStringLiteral("vorq::MessageDialog"))));
+    ASSERT_TRUE(keysTo(QStringLiteral("send the text"), 2, named(QStringLiteral("confirmBtn"), QStringLiteral("vorq::MessageDialog"))));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(step("text reached the stand-in", [&] { return callServiceAsked("message") == 1; }));
+    ASSERT_TRUE(step("text delivered", [&] { return windowOfClass(QStringLiteral("vorq::MessageDialog")).isEmpty(); }));
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard back on the text button"), named(QStringLiteral("SendMsgBtn"))));
+
+    // A red packet: the input box's tool by Tab and Space; in its page Tab to the amount,
+    // typed, Tab to send, Return.
+    ASSERT_TRUE(keysTo(QStringLiteral("red packet button"), 13, named(QStringLiteral("SendRedPacket"))));
+    pressKey(QStringLiteral("space"));
+    const QJsonObject redPacket{{QStringLiteral("class"), QStringLiteral("QWebEngineView")}, {QStringLiteral("url"), QStringLiteral("send.html")}};
+    ASSERT_TRUE(pageShown(QStringLiteral("red packet page"), QStringLiteral("send.html")));
+    const QString activeId = QStringLiteral("(document.hasFocus() && document.activeElement && document.activeElement.id) || ''");
+    ASSERT_TRUE(pageKeysTo(QStringLiteral("amount"), 2, redPacket, activeId, QStringLiteral("amount")));
+    e2e::typeText(QStringLiteral("8.8"));
+    ASSERT_TRUE(pageKeysTo(QStringLiteral("send the packet"), 3, redPacket, activeId, QStringLiteral("send")));
+    pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(step("red packet sent", [&] { return testsupport::gatewayBodies(standIn, "sendB2CRedPacket").size() == 1; }));
+    EXPECT_EQ(testsupport::gatewayBodies(standIn, "sendB2CRedPacket").front().toStyledString().find("8.8") != std::string::npos, true)
+        << testsupport::gatewayBodies(standIn, "sendB2CRedPacket").front().toStyledString();
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard back in the main window"), inWindow(kMainWindow)));
+
     // The chat tools: Tab to the first tool's switch, Space turns it off; Tab to the order,
     // Ctrl+Down moves its first tool one down; Tab to Save, Space: the tool bar follows.
-    ASSERT_TRUE(keysTo(QStringLiteral("tools' settings"), 14, [](const QJsonObject& f) {
+    ASSERT_TRUE(keysTo(QStringLiteral("tools' settings"), 1, [](const QJsonObject& f) {
         return f.value(QStringLiteral("name")).toString() == QLatin1String("Setting")
                && f.value(QStringLiteral("in")).toString().contains(QLatin1String("vorq::ReceptionEditBoxWidget"));
     }));
@@ -698,7 +733,7 @@ TEST_F(KeyboardDayE2e, TheChatsOwnToolsByKeys)
     // The report: its menu by Space under its button, Return opens the form; "select
     // record" by Tab and Space puts the form away; Tab into the chat, Space chooses the
     // newest message, Tab to Done, Return: the form back with it; a reason by Space; Submit.
-    ASSERT_TRUE(keysTo(QStringLiteral("report button"), 22, named(QStringLiteral("TipOffBtn"), kMainWindow), QStringLiteral("shift+Tab")));
+    ASSERT_TRUE(keysTo(QStringLiteral("report button"), 23, named(QStringLiteral("TipOffBtn"), kMainWindow), QStringLiteral("shift+Tab")));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(step("report menu", [&] { return !windowOfClass(QStringLiteral("vorq::Menu")).isEmpty(); }));
     pressKey(QStringLiteral("Down"));
@@ -756,6 +791,29 @@ TEST_F(KeyboardDayE2e, TheChatsOwnToolsByKeys)
     ASSERT_TRUE(step("group chat open", [&] {
         return run->probe().widget(QString(), QStringLiteral("老客户福利群"), QStringLiteral("QLabel")).value(QStringLiteral("visible")).toBool();
     }));
+    // Its notice over the messages, and its members by the head's group button: Shift+Tab
+    // from the box the chat opened with to it, Space; the members are listed; Escape closes
+    // the window.
+    ASSERT_TRUE(step("group notice", [&] {
+        return run->probe()
+            .ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("widget")},
+                             {QStringLiteral("textStarts"), QStringLiteral("本群每周五")},
+                             {QStringLiteral("window"), QStringLiteral("MainWindow")}})
+            .value(QStringLiteral("visible"))
+            .toBool();
+    }));
+    ASSERT_TRUE(inputFocused());
+    ASSERT_TRUE(keysTo(QStringLiteral("group's members"), 11, named(QStringLiteral("GroupDetailBtn")), QStringLiteral("shift+Tab")));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(step("members shown", [&] {
+        int members = 0;
+        for (const QJsonValue& member : run->probe().rows(QStringLiteral("vorq::GroupDetailWidget")))
+            members += member.toObject().value(QStringLiteral("visible")).toBool();
+        return members >= 4;
+    }));
+    ASSERT_TRUE(focusOn(QStringLiteral("members have the keyboard"), inWindow(QStringLiteral("vorq::GroupDetailWidget"))));
+    pressKey(QStringLiteral("Escape"));
+    ASSERT_TRUE(step("members closed", [&] { return windowOfClass(QStringLiteral("vorq::GroupDetailWidget")).isEmpty(); }));
 }
 
 // The account's dialogs by keys: the avatar's default heads in the personal data, the about
