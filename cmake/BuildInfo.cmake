@@ -1,12 +1,14 @@
 # Writes OUTPUT with the commit the build is made from and that commit's date, and leaves
 # it untouched while they stay the same, so that only a new commit rebuilds its readers.
 #   cmake -DSOURCE_DIR=<tree> -DOUTPUT=<header> -P BuildInfo.cmake
-execute_process(COMMAND git -C "${SOURCE_DIR}" log -1 "--format=%h %cs" HEAD
+# The commit's name cut to eight digits: git's own abbreviation grows with the number of
+# objects of the clone, and a shallow clone would build other bytes.
+execute_process(COMMAND git -C "${SOURCE_DIR}" log -1 "--format=%H %cs" HEAD
   OUTPUT_VARIABLE described OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE failed)
 set(commit "unknown")
 set(date "unknown")
 if(NOT failed AND described MATCHES "^([0-9a-f]+) ([0-9-]+)$")
-  set(commit "${CMAKE_MATCH_1}")
+  string(SUBSTRING "${CMAKE_MATCH_1}" 0 8 commit)
   set(date "${CMAKE_MATCH_2}")
 endif()
 set(text "#pragma once\n// Written by the build: the commit it was made from and its date.\n#define VORQ_BUILD_COMMIT \"${commit}\"\n#define VORQ_BUILD_DATE \"${date}\"\n")

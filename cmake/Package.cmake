@@ -2,9 +2,10 @@
 # application folder under /opt, its menu entry, icons and metadata moved where the
 # desktop looks (/usr/share), the command on PATH with its manual, and the dependencies
 # the programs' libraries name, found by dpkg-shlibdeps. The same commit gives the same
-# package: every date is the commit's (SOURCE_DATE_EPOCH), the programs carry no build
-# folder. The programs' debug symbols go into "<package>.debug.tar.xz" beside the package,
-# for the crash reports' backtraces.
+# package, with the compiler cache or without (cmake/PackageReproducible.cmake): every
+# date is the commit's (SOURCE_DATE_EPOCH), the programs carry no build folder. The
+# programs' debug symbols go into the package "<package>-dbgsym" beside it, for the crash
+# reports' backtraces.
 set(VORQ_PACKAGE_NAME kiv-tallo-workbench)
 set(VORQ_PACKAGE_FOLDER /opt/kiv_tallo_workbench)
 
@@ -27,7 +28,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The libraries' dependencies are found by cmake/PackageStage.cmake, after these.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 # What the libraries do not name: the plug-ins Qt and libvlc load at run time (sound, the
 # decoders and outputs of the video covers, and libvlc's plug-in cache, without which
 # every start scans them all) and xdg-open, which opens links, files and folders.

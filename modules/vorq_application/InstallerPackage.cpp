@@ -7,10 +7,14 @@
 #include "vorq_base/SerialQueue.h"
 #include "vorq_base/LogMask.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_ui_base/LanguageManager.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -19,6 +23,8 @@
 
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +62,70 @@ Key publisherKey(QString* problem)
     return key;
 }
 
+const QString kWorkbench = QStringLiteral("kiv_tallo_workbench");
+
+// The serial worker of the checks and of the removal of ended installers' stages.
+const std::shared_ptr<SerialQueue>& worker()
+{
+    static const auto queue = std::make_shared<SerialQueue>("InstallerPackage");
+    return queue;
+}
+
+// Whether the package carries a digest of its tree (scripts/make-installer writes it into
+// the header) that the tree after the marker line does not match. A package made without
+// one tells nothing.
+bool treeDamaged(const uchar* data, qint64 size)
+{
+    const QByteArray head =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), int(qMin<qint64>(size, 65536)));
+    const QByteArray key("\npayloadSha256=");
+    const int at = head.indexOf(key);
+    if (at < 0)
+        return false;
+    const QByteArray named = head.mid(at + key.size(), 64);
+    const QByteArray marker("\n__VORQ_PAYLOAD__\n");
+    const int tree = head.indexOf(marker, at);
+    if (tree < 0)
+        return true;
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    for (qint64 from = tree + marker.size(); from < size; from += 1 << 24)
+        digest.addData(reinterpret_cast<const char*>(data) + from, int(qMin<qint64>(size - from, 1 << 24)));
+    return digest.result().toHex() != named;
+}
+
+// How often the lock on the folder's parent is tried, half a second apart: a killed
+// installer's last children may hold it a moment after it.
+const int kStageTries = 10;
+
+// Removes what ended installers left in the folder (their stages ".upgrade.XXXXXX" and
+// what an older installer left beside one) once no installer holds the lock on it.
+void removeStagesOf(const QString& parent, int triesLeft)
+{
+    const int folder = ::open(QFile::encodeName(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    if (::flock(folder, LOCK_EX | LOCK_NB) != 0) {
+        ::close(folder);
+        if (triesLeft > 1)
+            worker()->startTimer(500, false, [parent, triesLeft](u64) { removeStagesOf(parent, triesLeft - 1); });
+        return;
+    }
+    static const QRegularExpression left(QStringLiteral("^\\.upgrade\\.[A-Za-z0-9]{6}(\\.old|\\.errors)?$"));
+    const QFileInfoList entries =
+        QDir(parent).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        if (!left.match(entry.fileName()).hasMatch() || entry.isSymLink() || entry.ownerId() != ::geteuid())
+            continue;
+        LOG_WARN("removing what an ended upgrade left: " << LogMask::text(entry.filePath().toStdString()));
+        if (entry.isDir())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
+    }
+    ::flock(folder, LOCK_UN);
+    ::close(folder);
+}
+
 // Whether this user may change the folder; root, whom the modes do not stop, takes a
 // folder nobody may write as one not to change.
 bool changeable(const QString& folder)
@@ -86,20 +156,33 @@ InstallerPackage::Code InstallerPackage::installable()
 
 int InstallerPackage::otherWorkbenches()
 {
-    const QString workbench =
-        QFileInfo(QString::fromStdString(FileUtils::applicationDirPath()) + QStringLiteral("/kiv_tallo_workbench"))
-            .canonicalFilePath();
+    return programsRunning(QString::fromStdString(FileUtils::applicationDirPath())).count(kWorkbench);
+}
+
+QStringList InstallerPackage::programsRunning(const QString& folder)
+{
+    // The installer's programs of a folder: the workbench and its tools.
+    QHash<QString, QString> programs;
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::Executable)) {
+        if (file.fileName() == kWorkbench || file.fileName().startsWith(QLatin1String("vorq_")))
+            programs.insert(file.canonicalFilePath(), file.fileName());
+    }
+    QStringList running;
     const QString own = QString::number(::getpid());
-    int others = 0;
-    if (workbench.isEmpty())
-        return 0;
     for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         if (pid == own || !pid.at(0).isDigit())
             continue;
-        if (QFileInfo(QStringLiteral("/proc/") + pid + QStringLiteral("/exe")).canonicalFilePath() == workbench)
-            ++others;
+        const auto found = programs.constFind(QFileInfo(QStringLiteral("/proc/") + pid + QStringLiteral("/exe")).canonicalFilePath());
+        if (found != programs.constEnd())
+            running << found.value();
     }
-    return others;
+    return running;
+}
+
+void InstallerPackage::removeLeftStages()
+{
+    const QString parent = QFileInfo(QDir::cleanPath(QString::fromStdString(FileUtils::applicationDirPath()))).path();
+    worker()->dispatch([parent] { removeStagesOf(parent, kStageTries); });
 }
 
 InstallerPackage::Result InstallerPackage::check(const QString& path)
@@ -136,13 +219,17 @@ InstallerPackage::Result InstallerPackage::check(const QString& path)
                && EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char*>(signature.constData()),
                                    size_t(signature.size()), data, size_t(size))
                       == 1;
+    const bool damaged = !verified && treeDamaged(data, size);
     package.unmap(const_cast<uchar*>(data));
+    if (damaged)
+        return failed(Damaged, QStringLiteral("the package is damaged: its tree does not match its digest"));
     if (!verified)
         return failed(BadSignature, QStringLiteral("the package is not signed by the publisher"));
     return {};
 }
 
-InstallerPackage::Result InstallerPackage::start(const QString& path, const QString& logFolder)
+InstallerPackage::Result InstallerPackage::start(const QString& path, const QString& logFolder,
+                                                 const QString& language)
 {
     // Only the owner may run or change the package from here on, before it is checked.
     if (!path.isEmpty() && QFile::exists(path))
@@ -156,7 +243,7 @@ InstallerPackage::Result InstallerPackage::start(const QString& path, const QStr
         return result;
     }
     std::string error;
-    if (!OSUtils::startDetached(path, QStringList{logFolder}, &error))
+    if (!OSUtils::startDetached(path, QStringList{logFolder, language}, &error))
         return failed(NotStarted, QStringLiteral("the package could not be started: ") + QString::fromStdString(error));
     return result;
 }
@@ -169,9 +256,10 @@ QString InstallerPackage::logFolder()
 
 void InstallerPackage::startOnWorker(const QString& path, std::function<void(const Result&)> done)
 {
-    static const auto worker = std::make_shared<SerialQueue>("InstallerPackage");
-    worker->dispatch([path, logFolder = logFolder(), done = std::move(done)] {
-        const Result result = start(path, logFolder);
+    const QString language =
+        LanguageManager::Instance()->language() == LANGUAGE_ENGLISH ? QStringLiteral("en") : QStringLiteral("zh");
+    worker()->dispatch([path, logFolder = logFolder(), language, done = std::move(done)] {
+        const Result result = start(path, logFolder, language);
         // The check's OpenSSL state (this thread's error queue) goes with it: the library
         // frees it only when the thread ends, and the queue's thread may still be ending
         // after the workbench has (the installer's start ends the program at once).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -9,11 +10,13 @@ namespace vorq {
 // A downloaded installer, checked before it runs: the detached signature "<package>.sig"
 // beside it must verify against the publisher's public key kept in the application folder
 // (the key that signed the installed build). The installer replaces that folder, so it
-// must be one this user may change.
+// must be one this user may change. A package whose signature fails is Damaged when the
+// digest its header carries does not match its tree, else BadSignature (signed by another
+// key, or by none).
 class InstallerPackage
 {
 public:
-    enum Code { Ok = 0, Missing, NoSignature, NoPublisherKey, BadSignature, NotStarted, FolderLocked };
+    enum Code { Ok = 0, Missing, NoSignature, NoPublisherKey, BadSignature, NotStarted, FolderLocked, Damaged };
     struct Result
     {
         Code code = Ok;
@@ -27,10 +30,11 @@ public:
     static Code installable();
     static Result check(const QString& path);
     // Checks the package, makes it executable by the owner only and starts it detached
-    // with the log folder it reports into; a refused package goes with its signature.
-    static Result start(const QString& path, const QString& logFolder);
-    // start on a worker thread with the workbench's log folder, for the check reads and
-    // hashes the whole package; done is called on the main thread with the result.
+    // with the log folder it reports into and the language its window speaks ("zh" or
+    // "en"); a refused package goes with its signature.
+    static Result start(const QString& path, const QString& logFolder, const QString& language);
+    // start on a worker thread with the workbench's log folder and language, for the check
+    // reads and hashes the whole package; done is called on the main thread with the result.
     static void startOnWorker(const QString& path, std::function<void(const Result&)> done);
     // The workbench's log folder, where the installer writes its log and its outcome
     // ("upgrade.result").
@@ -38,6 +42,12 @@ public:
     // The running workbenches of the application folder but this one, which the
     // installer waits for.
     static int otherWorkbenches();
+    // The file names of the folder's programs that run, one a process, this one left out.
+    static QStringList programsRunning(const QString& folder);
+    // On a worker: what an installer that was ended left beside the application folder
+    // (its stage ".upgrade.XXXXXX"), unless an installer of the folder runs (it holds a
+    // lock on the folder's parent).
+    static void removeLeftStages();
 };
 
 } // namespace vorq

@@ -8,10 +8,12 @@
 #include "vorq_core/UpgradeService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/UpgradePopup.h"
+#include "vorq_ui_base/UiUtils.h"
 #include "vorq_base/LogMask.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <memory>
@@ -43,6 +45,7 @@ UpgradeRefusal refusalOf(InstallerPackage::Code code)
     case InstallerPackage::BadSignature:
         return UpgradeRefusal::NotSigned;
     case InstallerPackage::Missing:
+    case InstallerPackage::Damaged:
         return UpgradeRefusal::Damaged;
     case InstallerPackage::NoPublisherKey:
         return UpgradeRefusal::NoPublisherKey;
@@ -101,6 +104,35 @@ void startWhenAlone(const UpgradeHandOff& handOff, const QString& path)
     step();
 }
 
+// How long the window the prompt opens over is waited for to become active: a window
+// manager may never activate it.
+const int kActivationWaitMs = 3000;
+
+// The reason of an installer's outcome, told at the start that follows it: once the login
+// window is active, in the prompt over it (transient for it), which takes the keyboard
+// then and gives it back when it closes. Activated before, the login window's own
+// activation as it maps would take the keyboard from it again.
+void tellOverActiveWindow(const UpgradeHandOff& handOff, UpgradeRefusal why, const QString& programs)
+{
+    auto* wait = new QTimer;
+    auto waited = std::make_shared<QElapsedTimer>();
+    waited->start();
+    const auto tell = [handOff, why, programs, wait, waited] {
+        QWidget* over = promptParent(handOff);
+        if (over && !over->isActiveWindow() && waited->elapsed() < kActivationWaitMs)
+            return;
+        wait->stop();
+        wait->deleteLater();
+        UpgradePopup* prompt = UpgradePopup::current(over);
+        if (!prompt)
+            return;
+        prompt->showRefusal(why, programs);
+        UiUtils::SetForegroundWidget(prompt);
+    };
+    QObject::connect(wait, &QTimer::timeout, tell);
+    wait->start(50);
+}
+
 } // namespace
 
 QUpgradeObserver* makeUpgradeObserver(const UpgradeHandOff& handOff)
@@ -134,25 +166,48 @@ QUpgradeObserver* makeUpgradeObserver(const UpgradeHandOff& handOff)
 
 void tellInstallerOutcome(const UpgradeHandOff& handOff)
 {
-    // Written by an installer that failed or refused, before it started this version again.
+    // What an ended installer left beside the folder goes, whatever this start follows.
+    InstallerPackage::removeLeftStages();
+    // Told by an installer that failed or refused, before it started this version again:
+    // in the environment, which a full disk cannot lose, and in the log folder.
+    QByteArray told = qgetenv("VORQ_UPGRADE_RESULT");
+    qunsetenv("VORQ_UPGRADE_RESULT");
     QFile file(InstallerPackage::logFolder() + QStringLiteral("/upgrade.result"));
-    if (!file.exists())
+    if (file.exists()) {
+        if (told.isEmpty() && file.open(QIODevice::ReadOnly))
+            told = file.read(1024);
+        file.close();
+        file.remove();
+    }
+    const QList<QByteArray> words = told.simplified().split(' ');
+    const QByteArray word = words.first();
+    if (word.isEmpty())
         return;
-    const QByteArray word = file.open(QIODevice::ReadOnly) ? file.read(64).trimmed() : QByteArray();
-    file.remove();
-    LOG_WARN("the upgrade installer ended with: " << word.toStdString());
+    LOG_WARN("the upgrade installer ended with: " << LogMask::text(told.simplified().toStdString()));
     static const std::pair<const char*, UpgradeRefusal> kWords[] = {
-        {"managed", UpgradeRefusal::FolderLocked},   {"read-only", UpgradeRefusal::FolderLocked},
-        {"running", UpgradeRefusal::OthersRunning}, {"damaged", UpgradeRefusal::Damaged}};
+        {"managed", UpgradeRefusal::FolderLocked}, {"read-only", UpgradeRefusal::FolderLocked},
+        {"damaged", UpgradeRefusal::Damaged},      {"no-space", UpgradeRefusal::NoSpace},
+        {"ended", UpgradeRefusal::Interrupted}};
     UpgradeRefusal why = UpgradeRefusal::Failed;
     for (const auto& known : kWords) {
         if (word == known.first)
             why = known.second;
     }
+    // After "running" the programs that still ran: only workbenches, or which others.
+    QStringList programs;
+    static const QRegularExpression kProgramName(QStringLiteral("^[A-Za-z0-9_.-]{1,64}$"));
+    for (int i = 1; word == "running" && i < words.size() && programs.size() < 8; ++i) {
+        const QString name = QString::fromLatin1(words[i]);
+        if (kProgramName.match(name).hasMatch() && name != QLatin1String("kiv_tallo_workbench") &&
+            !programs.contains(name))
+            programs << name;
+    }
+    if (word == "running")
+        why = programs.isEmpty() ? UpgradeRefusal::OthersRunning : UpgradeRefusal::ProgramRunning;
     // The package the installer refused goes.
     if (auto upgrade = fromCore<&VORQCore::upgradeService>())
         upgrade->discardPackages();
-    QTimer::singleShot(0, [handOff, why] { tellRefusal(handOff, why); });
+    tellOverActiveWindow(handOff, why, programs.join(QStringLiteral(", ")));
 }
 
 } // namespace vorq

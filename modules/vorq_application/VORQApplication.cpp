@@ -189,9 +189,11 @@ bool VORQApplication::initLogging()
     const QString folder = m_cacheRoot + QStringLiteral("/logs");
     QDir().mkpath(folder);
     const bool started = Logger::initLogger(folder.toStdString(), "log.log", log4cplus::WARN_LOG_LEVEL);
+    // Qt's messages, the pages' and the web bridge's among them, go into the log at their
+    // level, never onto the terminal the program was started from.
+    qInstallMessageHandler(qt_Logger);
     if (!m_coreConfig.logLevel.empty()) {
         Logger::setLogLevel(m_coreConfig.logLevel);
-        qInstallMessageHandler(qt_Logger);
         QLoggingCategory::setFilterRules(QStringLiteral("default.warning=true\ndefault.critical=true"));
     }
     return started;
@@ -288,4 +290,6 @@ void qt_Logger(QtMsgType type, const QMessageLogContext&, const QString& message
 {
     if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
         LOG_WARN("qt log " << LogMask::text(message.toStdString()));
+    else
+        LOG_DEBUG("qt log " << LogMask::text(message.toStdString()));
 }

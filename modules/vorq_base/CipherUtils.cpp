@@ -4,6 +4,7 @@
 #include "Logger.h"
 #include "inner/CDesCipher.h"
 #include "inner/CRijndael.h"
+#include "vorq_base/LogMask.h"
 
 #include <QFile>
 #include <QString>
@@ -210,7 +211,7 @@ std::string fileDigest(const std::string& path, const EVP_MD* kind)
 {
     QFile file(QString::fromUtf8(path.c_str()));
     if (!file.open(QIODevice::ReadOnly)) {
-        LOG_ERROR("fail to open file " << path);
+        LOG_ERROR("fail to open file " << LogMask::text(path, 260));
         return std::string();
     }
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);

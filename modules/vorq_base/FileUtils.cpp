@@ -1,4 +1,5 @@
 #include "FileUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/QtText.h"
 
 #include "CipherUtils.h"
@@ -468,7 +469,7 @@ bool FileUtils::makeDirectory(const QString& path)
         return true;
     if (QDir().mkpath(path))
         return true;
-    LOG_ERROR("make path failed, " << utf8(path));
+    LOG_ERROR("make path failed, " << LogMask::text(utf8(path), 260));
     return false;
 }
 
@@ -517,7 +518,7 @@ bool FileUtils::removeFile(const std::string& path)
         return true;
     if (QFile::remove(info.filePath()))
         return true;
-    LOG_ERROR("remove path failed, " << path);
+    LOG_ERROR("remove path failed, " << LogMask::text(path, 260));
     return false;
 }
 

@@ -1,4 +1,5 @@
 #include "ImageUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/QtText.h"
 
 #include "FileUtils.h"
@@ -67,7 +68,7 @@ bool imageWithinCap(QImageReader& reader, const QString& path, QSize& size)
     const QFileInfo file(path);
     if (!file.isFile()) {
         if (file.exists())
-            LOG_WARN("image refused, not a regular file: " << path.toUtf8().toStdString());
+            LOG_WARN("image refused, not a regular file: " << LogMask::text(path.toUtf8().toStdString(), 260));
         return false;
     }
     size = reader.size();
@@ -76,7 +77,7 @@ bool imageWithinCap(QImageReader& reader, const QString& path, QSize& size)
     if (static_cast<long long>(size.width()) * size.height() <= ImageUtils::kMaxPixels)
         return true;
     LOG_WARN("image refused, " << size.width() << "x" << size.height() << " pixels is above the cap of "
-                               << ImageUtils::kMaxPixels << ": " << path.toUtf8().toStdString());
+                               << ImageUtils::kMaxPixels << ": " << LogMask::text(path.toUtf8().toStdString(), 260));
     return false;
 }
 

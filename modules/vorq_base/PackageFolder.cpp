@@ -1,3 +1,4 @@
+#include "vorq_base/LogMask.h"
 #include "vorq_base/PackageFolder.h"
 
 #include "vorq_base/CipherUtils.h"
@@ -65,7 +66,7 @@ std::string PackageFolder::unpack(const std::string& archive, const std::string&
     }
     if (unpacked && complete(staging, check))
         return staging;
-    LOG_ERROR("package archive not unpacked, " << archive);
+    LOG_ERROR("package archive not unpacked, " << LogMask::text(archive, 260));
     removeAny(staging);
     return std::string();
 }
@@ -76,7 +77,7 @@ bool PackageFolder::restore(const std::string& target, const std::string& backup
         return true;
     if (complete(target, check))
         return FileUtils::removeDirectory(backup);
-    LOG_WARN("package folder incomplete, its backup restored, " << target);
+    LOG_WARN("package folder incomplete, its backup restored, " << LogMask::text(target, 260));
     return removeAny(target) && FileUtils::moveDirectory(backup, target);
 }
 
@@ -89,19 +90,19 @@ bool PackageFolder::swap(const std::string& staging, const std::string& target, 
     }
     const bool hadTarget = exists(target);
     if (hadTarget && !FileUtils::moveDirectory(target, backup)) {
-        LOG_ERROR("rename folder failed! " << target);
+        LOG_ERROR("rename folder failed! " << LogMask::text(target, 260));
         removeAny(staging);
         return false;
     }
     if (!FileUtils::moveDirectory(staging, target)) {
-        LOG_ERROR("package not put in place, " << target);
+        LOG_ERROR("package not put in place, " << LogMask::text(target, 260));
         if (hadTarget)
             FileUtils::moveDirectory(backup, target);
         removeAny(staging);
         return false;
     }
     if (hadTarget && !FileUtils::removeDirectory(backup))
-        LOG_WARN("remove folder failed! " << backup);
+        LOG_WARN("remove folder failed! " << LogMask::text(backup, 260));
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "inner/ZipNames.h"
 
 #include "inner/LibZip.h"
+#include "vorq_base/LogMask.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -180,7 +181,7 @@ public:
 
     bool refuse(const std::string& what) const
     {
-        LOG_ERROR("zip extract refused, " << what << ", " << path);
+        LOG_ERROR("zip extract refused, " << what << ", " << LogMask::text(path, 260));
         return false;
     }
 
@@ -361,7 +362,7 @@ ZipReader::ZipReader(const std::string& path, QIODevice::OpenMode mode)
     int error = 0;
     d->archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
     if (!d->archive)
-        LOG_WARN("zip open failed, " << error << ", " << path);
+        LOG_WARN("zip open failed, " << error << ", " << LogMask::text(path, 260));
 }
 
 ZipReader::~ZipReader()

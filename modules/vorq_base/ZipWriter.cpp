@@ -4,6 +4,7 @@
 #include "inner/ZipNames.h"
 
 #include "inner/LibZip.h"
+#include "vorq_base/LogMask.h"
 
 #include <QFileInfo>
 
@@ -39,7 +40,7 @@ public:
 
     bool refuse(const std::string& name, const char* why) const
     {
-        LOG_ERROR("zip entry refused, " << why << " \"" << name << "\", " << path);
+        LOG_ERROR("zip entry refused, " << why << " \"" << LogMask::text(name) << "\", " << path);
         return false;
     }
 

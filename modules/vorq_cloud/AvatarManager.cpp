@@ -2,6 +2,7 @@
 
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/ImageUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/SerialQueue.h"
 #include "vorq_base/TextUtils.h"
@@ -128,7 +129,7 @@ void AvatarManager::downloadComplete(const std::string& url, const std::string& 
         if (FileUtils::fileExists(tempPath))
             ok = ImageUtils::scaleImage(kAvatarEdge, tempPath, path) && FileUtils::fileExists(path);
         if (!ok)
-            LOG_WARN("avatar not stored, " << path);
+            LOG_WARN("avatar not stored, " << LogMask::text(path, 260));
         FileUtils::removeFile(tempPath);
     }
     std::string key;

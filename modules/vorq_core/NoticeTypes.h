@@ -68,6 +68,12 @@ enum class UpgradeRefusal {
     Damaged,
     // Another workbench of the folder still ran when the wait was over.
     OthersRunning,
+    // Another program of the folder (one of its tools) still ran when the wait was over.
+    ProgramRunning,
+    // The disk of the folder had no room for the new version.
+    NoSpace,
+    // The installer was ended before it had finished.
+    Interrupted,
     Failed,
 };
 

@@ -1,4 +1,5 @@
 #include "UpgradeService.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Types.h"
 #include "vorq_base/QtText.h"
 
@@ -620,7 +621,7 @@ void UpgradeServicePrivate::signatureFinished(const std::shared_ptr<CloudStorage
     if (!fetched) {
         // The package stays: it counts, and a retry fetches only what is missing.
         LOG_ERROR("upgrade download failed, the package's signature could not be fetched (result "
-                  << request->resultCode << "): " << signature);
+                  << request->resultCode << "): " << LogMask::text(signature, 260));
         FileUtils::removeFile(signature);
     }
     if (completion) {

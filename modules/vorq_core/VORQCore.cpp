@@ -9,6 +9,7 @@
 #include "SessionTypes.h"
 #include "SettingService.h"
 #include "WaiterService.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_analytics/ZorvanAnalytics.h"
 #include "vorq_base/JSONUtils.h"
@@ -140,7 +141,7 @@ void VORQCore::configProxy(int type, const std::string& host, int port, const st
     if (!m_context)
         return;
     // The password stays out of the log.
-    LOG_WARN("config proxy " << type << "," << host << "," << port << "," << userName);
+    LOG_WARN("config proxy " << type << "," << LogMask::text(host) << "," << port << "," << LogMask::text(userName));
     m_context->configProxy(type, host, port, userName, password);
 }
 

@@ -3,6 +3,7 @@
 #include "ResultSet.h"
 #include "Transaction.h"
 #include "vorq_base/FileUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/OSUtils.h"
 #include "vorq_base/SerialQueue.h"
@@ -489,7 +490,7 @@ bool Database::checkDatabaseIntegrity()
         const std::string first = rs->optString(0);
         if (first == "ok")
             return true;
-        LOG_WARN("integrity check: " << first);
+        LOG_WARN("integrity check: " << LogMask::text(first));
         return false;
     }
     const int rc = sqlite3_errcode(handle());

@@ -4,6 +4,7 @@
 #include "vorq_ipc/inner/ParvuChannelManagerPrivate.h"
 #include "vorq_ipc/pipe/NamedPipe.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_core/CoreConfig.h"
@@ -184,7 +185,7 @@ void ParvuChannelManagerPrivate::dispatch(ParvuProcessMessage& message, const QS
     }
     const auto handler = handlers.find(name);
     if (handler == handlers.end()) {
-        LOG_WARN("Unprocessed " << name);
+        LOG_WARN("Unprocessed " << LogMask::text(name));
         return;
     }
     (this->*(handler->second))(message);
@@ -274,7 +275,7 @@ void ParvuChannelManagerPrivate::handleResponse(ParvuProcessMessage& message)
 {
     const Json::Value& arguments = message.arguments;
     if (!arguments.isArray() || arguments.empty()) {
-        LOG_WARN("invalid parvu response " << message.name);
+        LOG_WARN("invalid parvu response " << LogMask::text(message.name));
         return;
     }
     const std::string id = arguments[0u].isString() ? arguments[0u].asString() : std::string();
@@ -283,7 +284,7 @@ void ParvuChannelManagerPrivate::handleResponse(ParvuProcessMessage& message)
         std::lock_guard<std::mutex> lock(m_mutex);
         auto entry = id.empty() ? m_pendingRequests.end() : m_pendingRequests.find(id);
         if (entry == m_pendingRequests.end() || entry->second.name != message.name) {
-            LOG_WARN("unmatched parvu response " << message.name << ", " << id);
+            LOG_WARN("unmatched parvu response " << LogMask::text(message.name) << ", " << LogMask::text(id));
             return;
         }
         callback = std::move(entry->second.callback);

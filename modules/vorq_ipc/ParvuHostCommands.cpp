@@ -73,7 +73,7 @@ std::string ParvuChannelManagerPrivate::dremSkin2TALLOSkinName(const std::string
                 return row.workbenchName;
         }
     }
-    LOG_ERROR("Unprocessed Skin" << hostName);
+    LOG_ERROR("Unprocessed Skin" << LogMask::text(hostName));
     return std::string();
 }
 
@@ -179,7 +179,7 @@ void ParvuChannelManagerPrivate::login(ParvuProcessMessage& message)
     if (!service)
         return;
     if (m_startUpContext) {
-        LOG_WARN("startup app " << pin);
+        LOG_WARN("startup app " << LogMask::text(pin));
         if (m_startUpContext->startUpCallback)
             m_startUpContext->startUpCallback(1, pin, m_startUpContext->skinName);
         service->changeCurrentPin(kAppId, pin, [account = m_startUpContext->accountCallback, pin](int) {
@@ -214,7 +214,8 @@ bool ParvuChannelManagerPrivate::parseKeyInfos(const Json::Value& value, std::ve
         key.modifiers = QHotkey::nativeModifier2QT(JSONUtils::optUInt("modifiers", element));
         key.keyCode = QHotkey::nativeKey2QT(JSONUtils::optUInt("keyCode", element));
         key.functionName = JSONUtils::optString("functionName", element);
-        LOG_DEBUG("parse key " << key.functionName << ", " << int(key.keyCode) << ", " << int(key.modifiers));
+        LOG_DEBUG("parse key "
+                  << LogMask::text(key.functionName) << ", " << int(key.keyCode) << ", " << int(key.modifiers));
         list.push_back(std::move(key));
     }
     return true;
@@ -285,9 +286,10 @@ void ParvuChannelManagerPrivate::openTALLOWindow(ParvuProcessMessage& message)
     const std::string first = arguments.size() >= 3 ? JSONUtils::optString(2u, arguments) : std::string();
     const std::string second = arguments.size() >= 4 ? JSONUtils::optString(3u, arguments) : std::string();
     if (!first.empty()) {
-        LOG_WARN("Open TALLO Session " << pin << ", " << first << ", " << kind);
+        LOG_WARN("Open TALLO Session " << LogMask::text(pin) << ", " << LogMask::text(first) << ", " << kind);
         if (arguments.size() >= 4)
-            LOG_WARN("Open TALLO Session " << pin << ", " << first << ", " << kind << "," << second);
+            LOG_WARN("Open TALLO Session " << LogMask::text(pin) << ", " << LogMask::text(first) << ", " << kind << ","
+                                           << LogMask::text(second));
     }
     if (m_observer && m_observer->openWindowCallback) {
         m_observer->openWindowCallback(kind, first, pin, second);
@@ -296,7 +298,8 @@ void ParvuChannelManagerPrivate::openTALLOWindow(ParvuProcessMessage& message)
         m_startUpContext->openWindowTexts[0] = first;
         m_startUpContext->openWindowTexts[1] = pin;
         m_startUpContext->openWindowTexts[2] = second;
-        LOG_WARN("Open TALLO Window\xef\xbc\x8c not initialized completed " << pin << ", " << first << ", " << kind);
+        LOG_WARN("Open TALLO Window\xef\xbc\x8c not initialized completed " << LogMask::text(pin) << ", "
+                                                                            << LogMask::text(first) << ", " << kind);
     } else {
         LOG_ERROR("Unprocessed Open TALLO Window");
     }
@@ -332,9 +335,10 @@ void ParvuChannelManagerPrivate::openTALLOGroup(ParvuProcessMessage& message)
     } else if (m_startUpContext) {
         m_startUpContext->openGroupTexts[0] = second;
         m_startUpContext->openGroupTexts[1] = first;
-        LOG_WARN("Open TALLO Group\xef\xbc\x8c not initialized completed " << second << ", " << first);
+        LOG_WARN("Open TALLO Group\xef\xbc\x8c not initialized completed " << LogMask::text(second) << ", "
+                                                                           << LogMask::text(first));
     } else {
-        LOG_ERROR("Unprocessed Open TALLO Group " << first << ", " << second);
+        LOG_ERROR("Unprocessed Open TALLO Group " << LogMask::text(first) << ", " << LogMask::text(second));
     }
 }
 
@@ -364,7 +368,7 @@ void ParvuChannelManagerPrivate::requestMessage(ParvuProcessMessage& message)
     const Json::Value& request = message.arguments[0u];
     const std::string api = JSONUtils::optString("api", request);
     if (api != "showTALLOAccusation") {
-        LOG_ERROR("api not implemented " << api);
+        LOG_ERROR("api not implemented " << LogMask::text(api));
         return;
     }
     const std::string url = JSONUtils::optString("url", request);

@@ -191,7 +191,7 @@ void UpdateLogic::requestFileInfo()
 bool UpdateLogic::compareAppVersions(const std::string& current, const std::string& limit, int& result)
 {
     if (!TextUtils::isDottedVersion(current) || !TextUtils::isDottedVersion(limit)) {
-        LOG_ERROR("strVersion is error! " << current << " " << limit);
+        LOG_ERROR("strVersion is error! " << current << " " << LogMask::text(limit));
         return false;
     }
     result = TextUtils::compareVersions(current, limit);
@@ -233,13 +233,13 @@ void UpdateLogic::parseFileInfo(std::shared_ptr<HttpResponse> response)
         return;
     }
     LOG_INFO("current tallo workbench version: " << m_resAppVersion);
-    LOG_INFO("current limit workbench version: " << appVer);
+    LOG_INFO("current limit workbench version: " << LogMask::text(appVer));
     if (order < 0) {
         LOG_ERROR(name << " version is too old to exit");
         exitApp();
         return;
     }
-    LOG_INFO(name << " version : severVersion: " << serverVersion << ", localVersion: " << m_resVersion);
+    LOG_INFO(name << " version : severVersion: " << LogMask::text(serverVersion) << ", localVersion: " << m_resVersion);
     if (m_resVersion.size() <= 10 || serverVersion.size() <= 10) {
         LOG_ERROR(name << " version is wrong: length is not correcte");
         exitApp();

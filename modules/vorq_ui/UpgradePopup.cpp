@@ -20,6 +20,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace vorq {
 
@@ -199,9 +200,10 @@ void UpgradeWidget::createCheckResult(int code)
     if (code == 3) {
         QLabel* label = addLabel(page, QString());
         label->setAlignment(Qt::AlignCenter);
-        PushButton* experience = addButton(tr("Experience Now"), QStringLiteral("confirmBtn"), page);
-        connect(experience, &QPushButton::clicked, this, &UpgradeWidget::sigClose);
-        layout->addWidget(experience);
+        // Nothing to try: the one button closes the answer, and says so.
+        PushButton* close = addButton(tr("Close"), QStringLiteral("confirmBtn"), page);
+        connect(close, &QPushButton::clicked, this, &UpgradeWidget::sigClose);
+        layout->addWidget(close);
     } else {
         addLabel(page, tr("There is an error in the version check. Please try again or visit the official website"));
         auto* row = new QHBoxLayout;
@@ -405,12 +407,14 @@ void UpgradeWidget::showWaiting(int others, int secondsLeft)
     emit sigSetHeight(DpiTool::scaleDefault(120));
 }
 
-QString UpgradeWidget::refusalText(UpgradeRefusal why)
+QString UpgradeWidget::refusalText(UpgradeRefusal why, const QString& programs)
 {
     switch (why) {
     case UpgradeRefusal::FolderLocked:
-        return tr("This workbench cannot change its own folder: upgrade the package kiv-tallo-workbench with apt, "
-                  "or ask your administrator to.");
+        // The package's name on a line of its own: a line is never broken at its hyphens.
+        return tr("This workbench cannot change its own folder: upgrade its package with apt, or ask your "
+                  "administrator to. The package:\n%1")
+            .arg(QStringLiteral("kiv-tallo-workbench"));
     case UpgradeRefusal::NoPublisherKey:
         return tr("This workbench has no publisher key to check a downloaded upgrade with: install the new version "
                   "the way this one was installed.");
@@ -422,6 +426,15 @@ QString UpgradeWidget::refusalText(UpgradeRefusal why)
     case UpgradeRefusal::OthersRunning:
         return tr("The upgrade was not installed: another workbench of this folder is still open. Close it and "
                   "install again.");
+    case UpgradeRefusal::ProgramRunning:
+        return tr("The upgrade was not installed: a program of this folder is still running (%1). Close it and "
+                  "install again.")
+            .arg(programs);
+    case UpgradeRefusal::NoSpace:
+        return tr("The upgrade was not installed: the disk of the workbench's folder is full. Free some space and "
+                  "install again. The workbench stays at its current version.");
+    case UpgradeRefusal::Interrupted:
+        return tr("The upgrade was ended before it was installed. The workbench stays at its current version.");
     case UpgradeRefusal::None:
     case UpgradeRefusal::Failed:
         break;
@@ -430,11 +443,11 @@ QString UpgradeWidget::refusalText(UpgradeRefusal why)
               "version.");
 }
 
-void UpgradeWidget::showRefusal(UpgradeRefusal why)
+void UpgradeWidget::showRefusal(UpgradeRefusal why, const QString& programs)
 {
     BaseWidget* page = newPage(20, QMargins(20, 5, 20, 5));
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
-    QLabel* label = addLabel(page, refusalText(why));
+    QLabel* label = addLabel(page, refusalText(why, programs));
     label->setObjectName(QStringLiteral("upgradeRefusalLbl"));
     label->setTextFormat(Qt::PlainText);
     PushButton* ok = addButton(tr("OK"), QStringLiteral("confirmBtn"), page);
@@ -469,6 +482,14 @@ UpgradePopup* UpgradePopup::createDialog(QWidget* parent)
     m_dialog = new UpgradePopup;
     m_dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_dialog->movePos(parent);
+    // Transient for the window it opens over, so that a window manager keeps it above that
+    // window: openbox stacks a window that comes up without the keyboard and belongs to no
+    // other beneath the active one, where a click meant for the prompt lands on the window.
+    if (QWidget* over = parent ? parent->window() : nullptr) {
+        m_dialog->winId();
+        if (over->windowHandle())
+            m_dialog->windowHandle()->setTransientParent(over->windowHandle());
+    }
     return m_dialog;
 }
 
@@ -664,9 +685,9 @@ void UpgradePopup::showWaiting(int others, int secondsLeft)
     show();
 }
 
-void UpgradePopup::showRefusal(UpgradeRefusal why)
+void UpgradePopup::showRefusal(UpgradeRefusal why, const QString& programs)
 {
-    m_upgradeWidget->showRefusal(why);
+    m_upgradeWidget->showRefusal(why, programs);
     show();
 }
 

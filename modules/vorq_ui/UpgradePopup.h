@@ -38,11 +38,12 @@ public:
     void showDownloadComplete(const QString& version, const QString& path, quint64 size);
     void showInstalling();
     void showWaiting(int others, int secondsLeft);
-    // Why the upgrade is not installed, with the button that closes the prompt.
-    void showRefusal(UpgradeRefusal why);
+    // Why the upgrade is not installed, with the button that closes the prompt; the
+    // programs that still ran for ProgramRunning.
+    void showRefusal(UpgradeRefusal why, const QString& programs = QString());
 
     // What the agent is told of a refusal.
-    static QString refusalText(UpgradeRefusal why);
+    static QString refusalText(UpgradeRefusal why, const QString& programs = QString());
     // The release notes as the label shows them: escaped, line breaks kept.
     static QString notesText(const QString& notes);
     // Puts the notes label in a frameless area that scrolls them when they are longer
@@ -107,7 +108,7 @@ public:
     // The version offered that this installation cannot install, and why.
     void showManualUpgrade(const QString& version, UpgradeRefusal why);
     void showWaiting(int others, int secondsLeft);
-    void showRefusal(UpgradeRefusal why);
+    void showRefusal(UpgradeRefusal why, const QString& programs = QString());
     // The prompt that is open, else a new one over the parent.
     static UpgradePopup* current(QWidget* parent);
 

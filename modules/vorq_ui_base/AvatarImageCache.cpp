@@ -1,4 +1,5 @@
 #include "AvatarImageCache.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/QtText.h"
 
 #include "DpiTool.h"
@@ -404,7 +405,7 @@ void AvatarImageCache::cacheImageData(const std::shared_ptr<AvatarImageData>& da
 void AvatarImageCache::dropFailedRead(const QString& path)
 {
     // The default picture stays on show; a paint after the retry wait reads it again.
-    LOG_WARN("avatar image unreadable " << utf8(path));
+    LOG_WARN("avatar image unreadable " << LogMask::text(utf8(path), 260));
     d->failedReads.remember(path);
     d->images.remove_if([&](const std::shared_ptr<AvatarImageData>& entry) {
         return entry->path == path && entry->image.isNull();

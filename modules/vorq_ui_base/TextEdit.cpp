@@ -252,7 +252,7 @@ void TextEdit::insertEmoji(const QString& path, const QString& code)
     const int side = DpiTool::scaleDefault(24);
     if (!hasImageResource(code)) {
         if (!QFileInfo(path).isFile()) {
-            LOG_ERROR("emoji invalid" << utf8(path));
+            LOG_ERROR("emoji invalid" << LogMask::text(utf8(path), 260));
             insertPlainText(code);
             return;
         }
@@ -262,7 +262,7 @@ void TextEdit::insertEmoji(const QString& path, const QString& code)
         document()->addResource(QTextDocument::ImageResource, QUrl(code), holder);
         const auto take = [this, path, code](const ScaledPicture& picture) {
             if (picture.refused) {
-                LOG_ERROR("emoji invalid" << utf8(path));
+                LOG_ERROR("emoji invalid" << LogMask::text(utf8(path), 260));
                 return;
             }
             if (picture.pixmap.isNull())
@@ -282,7 +282,7 @@ void TextEdit::insertImage(const QString& path, const QString& extra)
     LOG_INFO("vorq::TextEdit::insertImage enter");
     QSize size;
     if (!addImageResource(path, size)) {
-        LOG_ERROR("image path invalid," << utf8(path));
+        LOG_ERROR("image path invalid," << LogMask::text(utf8(path), 260));
         return;
     }
     insertImage(Picture, path, size.width(), size.height(), extra, QString());
@@ -294,7 +294,7 @@ void TextEdit::insertAtImage(const QString& name, const QString& userJson, bool 
     if (!accepts(Mention))
         return;
     if (name.isEmpty() || userJson.isEmpty()) {
-        LOG_ERROR("@ invalid" << utf8(name) << ", " << LogMask::text(LogMask::jsonText(utf8(userJson))));
+        LOG_ERROR("@ invalid" << LogMask::text(utf8(name)) << ", " << LogMask::text(LogMask::jsonText(utf8(userJson))));
         return;
     }
     const QString label = addAt ? "@" + name + kMentionSpace : name;
@@ -476,7 +476,8 @@ bool TextEdit::addImageResource(const QString& path, QSize& size)
     // or picture would hold the window.
     const QFileInfo file(path);
     if (!file.isFile() || file.size() > kMaxPictureBytes) {
-        LOG_ERROR("image refused, not a regular file or above " << kMaxPictureBytes << " bytes: " << utf8(path));
+        LOG_ERROR("image refused, not a regular file or above " << kMaxPictureBytes
+                                                                << " bytes: " << LogMask::text(utf8(path), 260));
         return false;
     }
     QImageReader reader(path);
@@ -490,7 +491,8 @@ bool TextEdit::addImageResource(const QString& path, QSize& size)
     if (size.width() <= 0 || size.height() <= 0)
         return false;
     if (static_cast<long long>(size.width()) * size.height() > ::ImageUtils::kMaxPixels) {
-        LOG_ERROR("image refused, " << size.width() << "x" << size.height() << " pixels: " << utf8(path));
+        LOG_ERROR("image refused, "
+                  << size.width() << "x" << size.height() << " pixels: " << LogMask::text(utf8(path), 260));
         return false;
     }
     int width = size.width();
@@ -506,7 +508,7 @@ bool TextEdit::addImageResource(const QString& path, QSize& size)
     document()->addResource(QTextDocument::ImageResource, QUrl(path), holder);
     const auto take = [this, path](const ScaledPicture& picture) {
         if (picture.refused) {
-            LOG_ERROR("image invalid " << utf8(path));
+            LOG_ERROR("image invalid " << LogMask::text(utf8(path), 260));
             return;
         }
         if (picture.pixmap.isNull())
@@ -643,7 +645,7 @@ void TextEdit::writePicture(std::function<QImage()> make, const QString& format,
                 return;
             }
             if (!saved) {
-                LOG_ERROR("save clipboard image failed " << utf8(path));
+                LOG_ERROR("save clipboard image failed " << LogMask::text(utf8(path), 260));
                 return;
             }
             (*self)->insertImage(path, QString());

@@ -149,6 +149,18 @@ void Toast::show(int level, const QString& text, const QPoint& position, int dur
     toast->showToast(durationMs);
 }
 
+void Toast::showAtTop(int level, const QString& text, QWidget* over, int durationMs)
+{
+    if (text.isEmpty())
+        return;
+    auto* toast = new Toast(level, text, over);
+    if (over) {
+        toast->adjustSize();
+        toast->move(over->mapToGlobal(QPoint((over->width() - toast->width()) / 2, DpiTool::scaleDefault(8))));
+    }
+    toast->showToast(durationMs);
+}
+
 void Toast::showToast(int durationMs)
 {
     raise();

@@ -23,6 +23,10 @@ public:
     static void show(int level, const QString& text, QWidget* parent, bool atCursor, int durationMs);
     // Without a parent, its corner at the position less 50 in both directions.
     static void show(int level, const QString& text, const QPoint& position, int durationMs);
+    // Belongs to the widget, centred along its top edge: out of the way of the dialogs that
+    // open over the middle of the window, so that a click aimed at one never lands on it.
+    // Without a widget, as a toast without a parent.
+    static void showAtTop(int level, const QString& text, QWidget* over, int durationMs);
 
 protected:
     void showToast(int durationMs);

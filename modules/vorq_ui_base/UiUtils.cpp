@@ -1,4 +1,5 @@
 #include "UiUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/QtText.h"
 
 #include "AvatarImageCache.h"
@@ -412,7 +413,7 @@ void UiUtils::copyImage(const QString& path, std::function<void(QMimeData&)> wit
             owner->deleteLater();
         const bool copied = !picture.pixmap.isNull();
         if (!copied) {
-            LOG_WARN("copy image: unreadable or refused " << utf8(path));
+            LOG_WARN("copy image: unreadable or refused " << LogMask::text(utf8(path), 260));
         } else {
             auto* data = new QMimeData;
             data->setImageData(picture.pixmap.toImage());
@@ -600,7 +601,7 @@ bool UiUtils::saveAs(const QString& sourcePath, QWidget* parent)
         saved = false;
     if (!saved) {
         FileUtils::removeFile(utf8(partial));
-        LOG_WARN("save as failed, " << utf8(sourcePath) << " to " << utf8(target));
+        LOG_WARN("save as failed, " << LogMask::text(utf8(sourcePath), 260) << " to " << utf8(target));
         Toast::show(Toast::Warning, tr("Failed to save file"), parent, false, 2000);
     }
     return saved;

@@ -1,78 +1,155 @@
 #!/bin/sh
 # An upgrade of the workbench, started by the workbench itself once its signature is
-# checked, with the workbench's log folder as its one argument: waits for every program
-# of the application folder to end, replaces the folder with the one this file carries,
-# and starts the new version. When the upgrade fails or is refused, the installed version
-# starts again and finds why in "upgrade.result" of the log folder (one word: running,
-# managed, read-only, damaged, failed). The agent's data is in the XDG folders, outside the
-# application folder; files the site added to the folder's "config" (the override file)
-# are kept. Made by scripts/make-installer, the folder's tree as a gzip tar after the
-# marker line.
+# checked, with the workbench's log folder and the agent's language (zh or en) as its
+# arguments: unpacks the tree it carries beside the application folder, waits for every
+# program of the folder to end (a window of the new version says what it waits for),
+# replaces the folder with the tree and starts the new version. When the upgrade fails or
+# is refused, the installed version starts again and is told why, in its environment
+# (VORQ_UPGRADE_RESULT, which a full disk cannot lose) and in "upgrade.result" of the log
+# folder: one word (running, managed, read-only, damaged, no-space, failed, ended), after
+# "running" the names of the programs that still ran. An installer ended midway (killed)
+# is watched from a session of its own, which then starts the installed version; the
+# stage it leaves is removed by the next start of the workbench, which finds no installer
+# holding the lock on the folder's parent. The agent's data is in the XDG folders, outside
+# the application folder; files the site added to the folder's "config" (the override
+# file) are kept. Made by scripts/make-installer: the folder's tree as a gzip tar after
+# the marker line, its SHA-256 in payloadSha256.
 set -eu
 target=@TARGET@
+payloadSha256=@PAYLOAD_SHA256@
 program="$target/kiv_tallo_workbench"
+parent=$(dirname "$target")
 # How long the folder's programs are waited for; a site may give more.
 waitSeconds=${VORQ_UPGRADE_WAIT_SECONDS:-60}
 
-logs=${1:-"${XDG_DATA_HOME:-$HOME/.local/share}/ZorVan/kiv_tallo_workbench/logs"}
-result="$logs/upgrade.result"
-if mkdir -p "$logs" 2>/dev/null; then
-  exec 2>>"$logs/upgrade.log"
-  rm -f "$result"
+# "--watch <installer's pid>" before the arguments: the watch of an installer (below).
+watched=
+if [ "${1:-}" = --watch ]; then
+  watched=$2
+  shift 2
 fi
-say() { echo "$(date '+%Y-%m-%d %H:%M:%S') upgrade of $target: $*" >&2; }
+logs=${1:-"${XDG_DATA_HOME:-$HOME/.local/share}/ZorVan/kiv_tallo_workbench/logs"}
+language=${2:-}
+result="$logs/upgrade.result"
+if mkdir -p "$logs" 2>/dev/null && true 2>>"$logs/upgrade.log"; then
+  exec 2>>"$logs/upgrade.log"
+  [ -n "$watched" ] || rm -f "$result"
+fi
+# A log that cannot be written (a full disk) ends nothing.
+say() { echo "$(date '+%Y-%m-%d %H:%M:%S') upgrade of $target: $*" >&2 || :; }
 
-# The programs of the folder that are running, counted without a process per entry of
-# /proc: "-ef" compares the files the links lead to.
+# Starts the folder's program in a session of its own, told the outcome when there is
+# one; nothing started holds this installer's lock.
+start() {
+  stop_watch
+  (
+    cd /
+    export VORQ_UPGRADE_RESULT="${1:-}"
+    exec setsid "$program"
+  ) </dev/null >/dev/null 2>&1 9<&- &
+}
+
+# The programs of the folder that are running, one name a process, found without a
+# process per entry of /proc: "-ef" compares the files the links lead to.
 programs_running() {
-  count=0
   for exe in /proc/[0-9]*/exe; do
     for file in "$target"/kiv_tallo_workbench "$target"/vorq_*; do
       if [ "$exe" -ef "$file" ]; then
-        count=$((count + 1))
+        echo "${file##*/}"
         break
       fi
     done
   done
-  echo "$count"
+}
+# The names of the running programs, each once.
+names_of() { printf '%s\n' "$1" | sort -u | tr '\n' ' ' | sed 's/ $//'; }
+count_of() { printf '%s\n' "$1" | grep -c .; }
+
+if [ -n "$watched" ]; then
+  # The installer ends the watch before it starts a workbench: ended before that (killed
+  # midway), it leaves the installed version to start, once the workbench that started
+  # the installer has ended (at most 15 s).
+  stop_watch() { :; }
+  while kill -0 "$watched" 2>/dev/null; do sleep 0.5; done
+  [ -x "$program" ] || exit 1
+  ends=$(($(date +%s) + 15))
+  while programs_running | grep -qx kiv_tallo_workbench && [ "$(date +%s)" -lt "$ends" ]; do sleep 0.5; done
+  say "the installer ended midway: starting the installed version again"
+  start ended
+  exit 0
+fi
+
+watch=
+stop_watch() {
+  [ -z "$watch" ] || kill "$watch" 2>/dev/null || :
+  watch=
+}
+if command -v setsid >/dev/null 2>&1; then
+  setsid "$0" --watch $$ "$logs" "$language" </dev/null >/dev/null 2>&1 &
+  watch=$!
+fi
+
+# The window of the new version that says what the installer waits for, while it waits.
+notice=
+show_notice() {
+  [ -n "$notice" ] || [ ! -x "$stage/kiv_tallo_workbench" ] || {
+    (
+      cd /
+      exec setsid "$stage/kiv_tallo_workbench" --upgrade-notice "$target" $$ "$((deadline - $(date +%s)))" \
+        "$language"
+    ) </dev/null >/dev/null 2>&1 9<&- &
+    notice=$!
+  }
+}
+end_notice() {
+  [ -z "$notice" ] || kill "$notice" 2>/dev/null || :
+  notice=
 }
 
 # Waits for the programs of the folder to end, at most until the deadline, saying every
-# five seconds how many are left; false when some still run at the deadline.
+# five seconds which are left; false when some still run at the deadline.
 wait_for_programs() {
   last_said=0
   while :; do
-    left=$(programs_running)
-    [ "$left" -gt 0 ] || return 0
+    running=$(programs_running)
+    [ -n "$running" ] || return 0
     now=$(date +%s)
     [ "$now" -lt "$deadline" ] || return 1
     if [ $((now - last_said)) -ge 5 ]; then
-      say "waiting for $left program(s) of the folder to end, $((deadline - now)) s left"
+      say "waiting for $(count_of "$running") program(s) of the folder to end ($(names_of "$running")), $((deadline - now)) s left"
       last_said=$now
     fi
-    sleep 0.5
+    [ "${1:-}" != noticed ] || show_notice
+    sleep 0.5 9<&-
   done
 }
 deadline=$(($(date +%s) + waitSeconds))
 
-start() {
-  cd /
-  setsid "$program" </dev/null >/dev/null 2>&1 &
-}
+stage=
 # A failure leaves the installed version in place and starts it again (once the
 # programs of the folder have ended, or the wait is over): the agent is never left
-# without the workbench, and it tells why.
+# without the workbench, and it tells why. What was unpacked goes first, so that a full
+# disk has room for the log and the word.
 fail() {
   reason=$1
   shift
+  end_notice
+  [ -z "$stage" ] || rm -rf "$stage"
   say "failed: $*"
-  echo "$reason" >"$result" 2>/dev/null || true
-  wait_for_programs || true
+  echo "$reason" >"$result" 2>/dev/null || :
+  wait_for_programs || :
   if [ -x "$program" ]; then
     say "starting the installed version again"
-    start
+    start "$reason"
   fi
   exit 1
+}
+# The word of a write that failed with these messages: a full disk is said as such.
+write_failure() {
+  case $1 in
+  *"No space left on device"* | *"Disk quota exceeded"*) echo no-space ;;
+  *) echo failed ;;
+  esac
 }
 
 [ -x "$program" ] || fail failed "no workbench at $program"
@@ -86,34 +163,49 @@ changeable() {
   [ -w "$1" ] || return 1
   [ "$(id -u)" != 0 ] || [ -n "$(find "$1" -maxdepth 0 -perm /222)" ]
 }
-parent=$(dirname "$target")
 if ! changeable "$parent" || ! changeable "$target"; then
   fail read-only "no right to change $target"
 fi
 
-# Unpacked before the wait, beside the folder: a damaged package or a full disk fails
-# while the installed version is untouched.
-stage=$(mktemp -d "$parent/.upgrade.XXXXXX") || fail failed "cannot make a folder in $parent"
-trap 'rm -rf "$stage" "$stage.errors"' EXIT
+# One installer of the folder at a time; the lock goes with this process, however it ends.
+exec 9<"$parent"
+if command -v flock >/dev/null 2>&1 && ! flock -n 9; then
+  fail failed "another upgrade of $target is running"
+fi
+
+# The payload is the one the header names; unpacked before the wait, beside the folder, so
+# that a damaged package or a full disk fails while the installed version is untouched.
 skip=$(awk '/^__VORQ_PAYLOAD__$/ { print NR + 1; exit }' "$0")
-if ! tail -n +"$skip" "$0" | tar -xzf - -C "$stage" 2>"$stage.errors"; then
-  head -n 5 "$stage.errors" >&2
-  fail damaged "the package's tree cannot be unpacked"
+digest=$(tail -n +"$skip" "$0" | sha256sum)
+[ "${digest%% *}" = "$payloadSha256" ] || fail damaged "the package's tree is damaged (its digest differs)"
+trap 'end_notice; stop_watch; [ -z "$stage" ] || rm -rf "$stage" "$stage.old"' EXIT
+if ! errors=$(LC_ALL=C mktemp -d "$parent/.upgrade.XXXXXX" 2>&1); then
+  fail "$(write_failure "$errors")" "cannot make a folder in $parent: $errors"
+fi
+stage=$errors
+if ! errors=$(tail -n +"$skip" "$0" | LC_ALL=C tar -xzf - -C "$stage" 2>&1); then
+  fail "$(write_failure "$errors")" "the package's tree cannot be unpacked in $parent: $(printf '%s\n' "$errors" | head -n 5)"
 fi
 [ -x "$stage/kiv_tallo_workbench" ] || fail damaged "the package carries no workbench"
 chmod 755 "$stage"
 if [ -d "$target/config" ]; then
-  mkdir -p "$stage/config"
   for file in "$target/config"/*; do
     if [ -f "$file" ] && [ ! -e "$stage/config/${file##*/}" ]; then
-      cp -p "$file" "$stage/config/" || fail failed "cannot keep $file"
+      if ! errors=$(LC_ALL=C mkdir -p "$stage/config" 2>&1 && LC_ALL=C cp -p "$file" "$stage/config/" 2>&1); then
+        fail "$(write_failure "$errors")" "cannot keep $file: $errors"
+      fi
     fi
   done
 fi
 
 # The workbench quits after starting this; the folder's files stay in place until every
 # program of it has ended.
-wait_for_programs || fail running "$(programs_running) program(s) of the folder still ran after $waitSeconds seconds"
+if ! wait_for_programs noticed; then
+  running=$(programs_running)
+  fail "running $(names_of "$running")" \
+    "$(count_of "$running") program(s) of the folder still ran after $waitSeconds seconds: $(names_of "$running")"
+fi
+end_notice
 
 old="$stage.old"
 mv "$target" "$old" || fail failed "cannot move $target aside"
@@ -121,8 +213,8 @@ if ! mv "$stage" "$target"; then
   mv "$old" "$target" || say "cannot put $target back from $old"
   fail failed "cannot put the new tree in place; the old one stays"
 fi
-trap - EXIT
-rm -rf "$old" "$stage.errors"
+stage=
+rm -rf "$old"
 say "replaced; starting $program"
 start
 exit 0

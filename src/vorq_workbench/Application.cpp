@@ -13,8 +13,15 @@
 #include "vorq_ui_base/UiUtils.h"
 
 #include <QIcon>
+#include <QSocketNotifier>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace vorq {
 
@@ -22,8 +29,23 @@ namespace {
 
 const char kApplicationVersion[] = VORQ_APPLICATION_VERSION;
 const char kApplicationType[] = "KIV";
-// Paths of the configuration hang on the organisation, so it never changes.
+// The folders of the settings and the data, and the keys of the account group, hang on
+// the organisation and the application's name, so neither ever changes: they are the menu
+// entry's program's.
 const char kOrganisation[] = "ZorVan";
+const char kApplicationName[] = "kiv_tallo_workbench";
+
+// The write end of the pipe the ending signals are told through.
+int g_signalPipe = -1;
+
+void tellSignal(int)
+{
+    const int saved = errno;
+    const char byte = 1;
+    // A full pipe has the quit told already.
+    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe, &byte, 1);
+    errno = saved;
+}
 
 } // namespace
 
@@ -36,11 +58,16 @@ Application::~Application() = default;
 
 int Application::run(int argc, char** argv)
 {
+    // Whichever name the program was started by (the menu's, the command on PATH's, an
+    // upgrade's or the session's start), Qt would take that one.
+    QCoreApplication::setOrganizationName(QString::fromLatin1(kOrganisation));
+    QCoreApplication::setApplicationName(QString::fromLatin1(kApplicationName));
     Application app(argc, argv);
     if (!app.init(argc, argv)) {
         app.teardown();
         return 1;
     }
+    app.endOnSignals();
     app.showLoginDlg();
     const int code = app.exec();
     app.teardown();
@@ -52,7 +79,6 @@ bool Application::init(int argc, char** argv)
     static ErrorFilter filter;
     installNativeEventFilter(&filter);
     setApplicationVersion(QString::fromLatin1(kApplicationVersion));
-    setOrganizationName(QString::fromLatin1(kOrganisation));
     const bool started =
         VORQApplication::instance()->initialize(QString::fromLatin1(kApplicationType), argc, argv);
     VORQUnique::Instance();
@@ -139,13 +165,42 @@ UpgradeHandOff Application::upgradeHandOff()
             return m_loginDlg;
         return m_mainWindow;
     };
-    handOff.quitForInstall = [this] {
-        if (m_loginDlg)
-            slotQuit();
-        if (m_mainWindow)
-            m_mainWindow->quitApp();
-    };
+    handOff.quitForInstall = [this] { quitWorkbench(); };
     return handOff;
+}
+
+void Application::quitWorkbench()
+{
+    if (m_loginDlg)
+        slotQuit();
+    if (m_mainWindow)
+        m_mainWindow->quitApp();
+    if (!m_mainWindow && !m_loginDlg)
+        QCoreApplication::quit();
+}
+
+void Application::endOnSignals()
+{
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
+        LOG_ERROR("no pipe for the ending signals: " << std::strerror(errno));
+        return;
+    }
+    g_signalPipe = ends[1];
+    auto* told = new QSocketNotifier(ends[0], QSocketNotifier::Read, this);
+    connect(told, &QSocketNotifier::activated, this, [this, fd = ends[0]] {
+        char bytes[16];
+        while (::read(fd, bytes, sizeof bytes) > 0) {
+        }
+        LOG_WARN("ended by a signal: the workbench quits");
+        quitWorkbench();
+    });
+    struct sigaction action = {};
+    action.sa_handler = tellSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
 }
 
 bool Application::event(QEvent* event)

@@ -32,6 +32,11 @@ public:
     // What the upgrade observer needs of this process's windows: the prompt's parent and
     // the end of the workbench once an installer runs.
     UpgradeHandOff upgradeHandOff();
+    // Ends the workbench as the agent's quit does: logged out when logged in.
+    void quitWorkbench();
+    // SIGTERM (a session's end, kill), SIGINT and SIGHUP end the workbench by its quit, so
+    // that its shared memory and the key files Qt keeps in the temporary folder go with it.
+    void endOnSignals();
     // After the event loop: the single-login lock, the crash handler, the browser engine.
     void teardown();
 

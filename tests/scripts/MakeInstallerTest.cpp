@@ -1,8 +1,10 @@
 // scripts/make-installer and the upgrade installer it makes, over small application
 // folders of shell scripts: the folder replaced and the new version started, the site's
-// config kept, the running workbench waited for within the installer's bound, the
-// upgrade's menu entry naming the target, and a damaged package or a folder of the
-// system's packages leaving the installed folder as it was and starting it again.
+// config kept, the running workbench waited for within the installer's bound while the new
+// version's window says so, the upgrade's menu entry naming the target, and a damaged
+// package, a folder of the system's packages, a program of the folder left open or an
+// installer killed midway leaving the installed folder as it was and starting it again,
+// told why.
 #include "common/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <string>
 
 namespace {
@@ -57,7 +60,11 @@ protected:
         ASSERT_TRUE(writeFile(installed() + "/resources/old.txt", "old"));
         ASSERT_TRUE(writeFile(installed() + "/config/publisher.pem", "old key"));
         ASSERT_TRUE(writeFile(installed() + "/config/vorq_tester.ini", "site"));
-        const QByteArray started = "#!/bin/sh\necho \"$0\" > '" + marker().toUtf8() + "'\n";
+        // The new version, also as the installer's window while it waits: it says with
+        // what and stays until it is ended.
+        const QByteArray started = "#!/bin/sh\nif [ \"${1:-}\" = --upgrade-notice ]; then\n  echo \"$*\" > '" +
+                                   path("notice").toUtf8() + "'\n  echo $$ > '" + path("notice-pid").toUtf8() +
+                                   "'\n  exec sleep 600\nfi\necho \"$0\" > '" + marker().toUtf8() + "'\n";
         ASSERT_TRUE(writeFile(path("next/kiv_tallo_workbench"), started, true));
         ASSERT_TRUE(writeFile(path("next/resources/new.txt"), "new"));
         ASSERT_TRUE(writeFile(path("next/config/publisher.pem"), "new key"));
@@ -96,6 +103,8 @@ protected:
     std::string upgradeLog() const { return readAll(logs() + "/upgrade.log").toStdString(); }
     // The installer's word for the workbench it starts again.
     QByteArray outcome() const { return readAll(logs() + "/upgrade.result").trimmed(); }
+    // What the installed version started again was told in its environment.
+    QByteArray told() const { return readAll(path("told")).trimmed(); }
 
     // The installed workbench as a real program (a shell, so that a running one is one
     // process of the folder's file) that, started by the installer, says so through
@@ -104,7 +113,8 @@ protected:
     {
         EXPECT_TRUE(QFile::remove(installed() + "/kiv_tallo_workbench"));
         EXPECT_TRUE(QFile::copy(QStringLiteral("/bin/bash"), installed() + "/kiv_tallo_workbench"));
-        EXPECT_TRUE(writeFile(path("says-started.sh"), "echo \"$0\" > '" + oldMarker().toUtf8() + "'\n"));
+        EXPECT_TRUE(writeFile(path("says-started.sh"), "echo \"${VORQ_UPGRADE_RESULT:-}\" > '" + path("told").toUtf8() +
+                                                           "'\necho \"$0\" > '" + oldMarker().toUtf8() + "'\n"));
         QProcessEnvironment environment;
         environment.insert(QStringLiteral("BASH_ENV"), path("says-started.sh"));
         return environment;
@@ -190,6 +200,7 @@ TEST_F(MakeInstallerTest, ADamagedPackageLeavesTheInstalledFolderAsItWasAndStart
     EXPECT_EQ(besideInstalled(), QStringList{QStringLiteral("app")});
     EXPECT_NE(upgradeLog().find("failed"), std::string::npos) << upgradeLog();
     EXPECT_EQ(outcome(), "damaged");
+    EXPECT_NE(upgradeLog().find("the package's tree is damaged"), std::string::npos) << upgradeLog();
     // The agent gets the workbench back: the installed version, from its folder.
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !readAll(oldMarker()).isEmpty(); }, 10000)) << upgradeLog();
     EXPECT_EQ(readAll(oldMarker()).trimmed(), (installed() + "/kiv_tallo_workbench").toUtf8());
@@ -212,15 +223,97 @@ TEST_F(MakeInstallerTest, AWorkbenchThatStaysOpenIsWaitedForWithinTheBoundThenTh
     ASSERT_TRUE(installer.waitForFinished(60000)) << upgradeLog();
     EXPECT_NE(0, installer.exitCode());
     EXPECT_EQ(running.state(), QProcess::Running);
-    EXPECT_EQ(outcome(), "running");
+    EXPECT_EQ(outcome(), "running kiv_tallo_workbench");
     const std::string log = upgradeLog();
-    EXPECT_NE(log.find("waiting for 1 program(s) of the folder to end"), std::string::npos) << log;
+    EXPECT_NE(log.find("waiting for 1 program(s) of the folder to end (kiv_tallo_workbench)"), std::string::npos) << log;
     EXPECT_NE(log.find("still ran after 6 seconds"), std::string::npos) << log;
     EXPECT_EQ(readAll(installed() + "/resources/old.txt"), "old");
     EXPECT_EQ(besideInstalled(), QStringList{QStringLiteral("app")});
     // The agent is not left without a workbench.
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !readAll(oldMarker()).isEmpty(); }, 10000)) << log;
     EXPECT_EQ(readAll(oldMarker()).trimmed(), (installed() + "/kiv_tallo_workbench").toUtf8());
+    EXPECT_EQ(told(), "running kiv_tallo_workbench");
+    running.closeWriteChannel();
+    EXPECT_TRUE(running.waitForFinished(10000));
+}
+
+// Another program of the folder (a tool of it) that stays open: while the installer waits,
+// the new version's window from its stage says so in the agent's language, and is ended
+// with the wait; the installed version is told which program it was.
+TEST_F(MakeInstallerTest, AProgramOfTheFolderLeftOpenIsWaitedForUnderTheNewVersionsWindowThenNamed)
+{
+    ASSERT_EQ(0, make(path("next"))) << m_makerOutput;
+    QProcessEnvironment environment = installedShell();
+    environment.insert(QStringLiteral("VORQ_UPGRADE_WAIT_SECONDS"), QStringLiteral("4"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/bash"), installed() + "/vorq_tool"));
+    QProcess running;
+    running.start(installed() + "/vorq_tool", {QStringLiteral("-c"), QStringLiteral("read line")});
+    ASSERT_TRUE(running.waitForStarted(10000));
+
+    QProcess installer;
+    installer.setProcessEnvironment([&] {
+        QProcessEnvironment all = QProcessEnvironment::systemEnvironment();
+        all.insert(QStringLiteral("XDG_DATA_HOME"), path("data"));
+        all.insert(environment);
+        return all;
+    }());
+    installer.setProcessChannelMode(QProcess::MergedChannels);
+    installer.start(package(), {logs(), QStringLiteral("en")});
+    // The window writes what it was started with, then its pid.
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return readAll(path("notice-pid")).endsWith('\n'); }, 10000))
+        << upgradeLog();
+    const QList<QByteArray> notice = readAll(path("notice")).trimmed().split(' ');
+    ASSERT_EQ(notice.size(), 5);
+    EXPECT_EQ(notice[0], "--upgrade-notice");
+    EXPECT_EQ(notice[1], installed().toUtf8());
+    EXPECT_EQ(notice[2].toLongLong(), installer.processId());
+    EXPECT_GT(notice[3].toInt(), 0);
+    EXPECT_LE(notice[3].toInt(), 4);
+    EXPECT_EQ(notice[4], "en");
+    const QString noticePid = QString::fromLatin1(readAll(path("notice-pid")).trimmed());
+    ASSERT_GT(noticePid.toInt(), 1);
+    EXPECT_TRUE(QFile::exists(QStringLiteral("/proc/") + noticePid));
+
+    ASSERT_TRUE(installer.waitForFinished(60000)) << upgradeLog();
+    EXPECT_NE(0, installer.exitCode());
+    EXPECT_EQ(outcome(), "running vorq_tool");
+    EXPECT_NE(upgradeLog().find("still ran after 4 seconds: vorq_tool"), std::string::npos) << upgradeLog();
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return !QFile::exists(QStringLiteral("/proc/") + noticePid); }, 10000))
+        << "the window stayed";
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !readAll(oldMarker()).isEmpty(); }, 10000)) << upgradeLog();
+    EXPECT_EQ(told(), "running vorq_tool");
+    EXPECT_EQ(besideInstalled(), QStringList{QStringLiteral("app")});
+    running.closeWriteChannel();
+    EXPECT_TRUE(running.waitForFinished(10000));
+}
+
+// An installer killed while it waits: its watch, in a session of its own, starts the
+// installed version, told the upgrade was ended; the folder is as it was.
+TEST_F(MakeInstallerTest, AnInstallerKilledMidwayIsWatchedAndTheInstalledVersionStartsAgain)
+{
+    ASSERT_EQ(0, make(path("next"))) << m_makerOutput;
+    QProcessEnvironment environment = installedShell();
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/bash"), installed() + "/vorq_tool"));
+    QProcess running;
+    running.start(installed() + "/vorq_tool", {QStringLiteral("-c"), QStringLiteral("read line")});
+    ASSERT_TRUE(running.waitForStarted(10000));
+
+    QProcess installer;
+    startInstaller(installer, environment);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return readAll(path("notice-pid")).endsWith('\n'); }, 10000))
+        << upgradeLog();
+    testsupport::pumpFor(200);
+    EXPECT_FALSE(QFile::exists(oldMarker())) << "started before it was killed";
+    installer.kill();
+    ASSERT_TRUE(installer.waitForFinished(10000));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !readAll(oldMarker()).isEmpty(); }, 10000)) << upgradeLog();
+    EXPECT_EQ(readAll(oldMarker()).trimmed(), (installed() + "/kiv_tallo_workbench").toUtf8());
+    EXPECT_EQ(told(), "ended");
+    EXPECT_EQ(readAll(installed() + "/resources/old.txt"), "old");
+    EXPECT_NE(upgradeLog().find("the installer ended midway"), std::string::npos) << upgradeLog();
+    const int noticePid = readAll(path("notice-pid")).trimmed().toInt();
+    if (noticePid > 1)
+        ::kill(noticePid, SIGKILL);
     running.closeWriteChannel();
     EXPECT_TRUE(running.waitForFinished(10000));
 }

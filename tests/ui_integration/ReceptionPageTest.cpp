@@ -706,6 +706,76 @@ TEST_F(ReceptionPageTest, ASentTextGoesFromSendingToSentThenReadAndARefusedOneIs
     EXPECT_EQ(awaitRow(sent, [](const Row& r) { return r.state == "read"; }).state, "read");
 }
 
+// Scrolled up by the wheel, the list stays where the agent put it while the customer
+// writes, and a text the agent sends comes into view.
+TEST_F(ReceptionPageTest, ATextTheAgentSendsComesIntoViewWhenTheChatWasScrolledUp)
+{
+    const std::string pin = openConsultation("scrolled");
+    std::vector<Json::Value> earlier;
+    for (int i = 0; i < 30; ++i)
+        earlier.push_back(agent::customerMessage(pin, pin + "-" + std::to_string(i), "text",
+                                                 "Question " + std::to_string(i) + ": where is the parcel I ordered?",
+                                                 kMorning + u64(i) * 60000));
+    pushFromCustomer(earlier);
+    ASSERT_TRUE(testsupport::pumpUntil([] { return rows().size() >= 30u; }, 20000)) << rows().size();
+    const auto listValue = [](const char* member) {
+        return evaluate(page(), QStringLiteral("document.getElementById('list').%1").arg(QLatin1String(member)))
+            .toDouble();
+    };
+    const auto fromBottom = [&] {
+        return listValue("scrollHeight") - listValue("scrollTop") - listValue("clientHeight");
+    };
+    // Whether the row's whole height is inside the list's view.
+    const auto inView = [](const std::string& id) {
+        return evaluate(page(), QStringLiteral(R"((() => {
+            const list = document.getElementById('list');
+            const row = list.querySelector('.row[data-id="%1"]');
+            if (!row) return false;
+            const box = list.getBoundingClientRect(), at = row.getBoundingClientRect();
+            return at.top >= box.top - 1 && at.bottom <= box.bottom + 1; })())")
+                                    .arg(QString::fromStdString(id)))
+            .toBool();
+    };
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return fromBottom() < 2; }, 20000)) << "the list stands at its bottom";
+    // The wheel, turned up a few times; the list rests before the case goes on.
+    QWidget* input = inputOf(s_web);
+    ASSERT_NE(input, nullptr);
+    const QPoint middle(input->width() / 2, input->height() / 2);
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            if (fromBottom() > 600)
+                return true;
+            QWheelEvent wheel(middle, input->mapToGlobal(middle), QPoint(0, 0), QPoint(0, 120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(input, &wheel);
+            testsupport::pumpFor(100);
+            return false;
+        },
+        20000));
+    double rest = listValue("scrollTop");
+    testsupport::pumpUntil(
+        [&] {
+            testsupport::pumpFor(150);
+            const double now = listValue("scrollTop");
+            const bool still = now == rest;
+            rest = now;
+            return still;
+        },
+        10000);
+
+    pushFromCustomer({agent::customerMessage(pin, pin + "-later", "text", "Any news?", kMorning + 40 * 60000)});
+    ASSERT_FALSE(awaitRow(pin + "-later", [](const Row&) { return true; }).id.empty());
+    testsupport::pumpFor(200);
+    EXPECT_EQ(listValue("scrollTop"), rest) << "the customer's message moved the view";
+    EXPECT_FALSE(inView(pin + "-later"));
+
+    send("It left the warehouse this morning");
+    const std::string sent = awaitOwnText("It left the warehouse this morning");
+    ASSERT_FALSE(sent.empty());
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return inView(sent); }, 5000))
+        << "the sent text is " << fromBottom() << " px below the view";
+}
+
 TEST_F(ReceptionPageTest, RevokeFromTheMenuBecomesATipAndAQuoteTravelsWithTheNextText)
 {
     const std::string pin = openConsultation("menu");

@@ -215,7 +215,7 @@ TEST_F(ProgramStartTest, TheLibrariesComeUpInOrderUnderTheRememberedDataRoot)
     ASSERT_EQ(run(folder.path() + "/data", output), 0) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("login window shown"))) << output.toStdString();
 
-    const QString root = folder.path() + "/data/ZorVan/vorq_application_startup_cases";
+    const QString root = folder.path() + "/data/ZorVan/kiv_tallo_workbench";
     const std::string log = testsupport::readFile((root + "/logs/log.log").toStdString());
     const char* const steps[] = {"app init " , "starting the application 10.5.1.0", "app init dpi, scale 0 reference 1275",
                                  "app init skin", "app init language", "app init cef", "cef init success",
@@ -229,7 +229,7 @@ TEST_F(ProgramStartTest, TheLibrariesComeUpInOrderUnderTheRememberedDataRoot)
     }
     // The fallback data root is remembered, under a configuration folder that does not
     // change from build to build.
-    const QSettings user(folder.path() + "/config/ZorVan/vorq_application_startup_cases/user.ini",
+    const QSettings user(folder.path() + "/config/ZorVan/kiv_tallo_workbench/user.ini",
                          QSettings::IniFormat);
     EXPECT_EQ(user.value(QStringLiteral("Cache/RootPath")).toString(), folder.path() + "/data");
 }
@@ -265,7 +265,7 @@ TEST_F(ProgramStartTest, TheOverrideFilesWebSettingsReachTheBrowserEngine)
 TEST_F(ProgramStartTest, TheStoredScaleReachesTheDpiManagerOnlyFromZeroToOneHundred)
 {
     const std::string log =
-        (folder.path() + "/data/ZorVan/vorq_application_startup_cases/logs/log.log").toStdString();
+        (folder.path() + "/data/ZorVan/kiv_tallo_workbench/logs/log.log").toStdString();
     const struct
     {
         const char* stored;
@@ -308,7 +308,7 @@ TEST_F(ProgramStartTest, TheTeardownTakesTheCrashHandlerAway)
     QString output;
     EXPECT_EQ(run(folder.path() + "/data", output, true), -2) << "the crash ends the program";
     EXPECT_TRUE(output.contains(QStringLiteral("login window shown"))) << output.toStdString();
-    const QDir dumps(folder.path() + "/data/ZorVan/vorq_application_startup_cases/dumps");
+    const QDir dumps(folder.path() + "/data/ZorVan/kiv_tallo_workbench/dumps");
     EXPECT_TRUE(dumps.exists()) << "the handler was installed";
     EXPECT_TRUE(dumps.entryList(QDir::Files).isEmpty()) << "a dump after the teardown";
 }
@@ -415,7 +415,7 @@ TEST_F(ProgramStartTest, WithoutADataRootOrEngineCacheTheStartFailsWithTheErrorB
     QFile file(notAFolder);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    const QString root = folder.path() + "/data/ZorVan/vorq_application_startup_cases";
+    const QString root = folder.path() + "/data/ZorVan/kiv_tallo_workbench";
     ASSERT_TRUE(QDir().mkpath(root));
     QFile cache(root + "/cef");
     ASSERT_TRUE(cache.open(QIODevice::WriteOnly));

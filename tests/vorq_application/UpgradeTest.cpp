@@ -2,10 +2,12 @@
 #include "PackageSigning.h"
 
 #include "common/GoldenCases.h"
+#include "common/Languages.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
 #include "vorq_application/ForceUpgradeWidget.h"
+#include "vorq_application/InstallerPackage.h"
 #include "vorq_application/UpgradeObserver.h"
 #include "vorq_application/login/LoginDlg.h"
 #include "vorq_application/login/LoginHandle.h"
@@ -21,6 +23,7 @@
 #include "vorq_ui_base/DpiTool.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -33,7 +36,10 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QApplication>
 #include <QTest>
+#include <QTextLayout>
+#include <QWindow>
 
 #include <memory>
 
@@ -317,6 +323,16 @@ TEST_F(UpgradeTest, LongReleaseNotesScrollInAPromptWithinTheScreen)
         EXPECT_EQ(area->verticalScrollBar()->maximum() > 0, scrolls);
         EXPECT_EQ(qobject_cast<QLabel*>(area->widget())->text().count(QStringLiteral("<br/>")),
                   notes.count(QLatin1Char('\n')));
+        if (scrolls) {
+            // By the keyboard too: Tab reaches the notes, and Page Down scrolls them.
+            prompt->activateWindow();
+            ASSERT_TRUE(testsupport::pumpUntil([prompt] { return QApplication::activeWindow() == prompt; }));
+            for (int press = 0; press < 10 && QApplication::focusWidget() != area; ++press)
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : prompt, Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), area) << "Tab never reaches the notes";
+            QTest::keyClick(area, Qt::Key_PageDown);
+            EXPECT_GT(area->verticalScrollBar()->value(), 0) << "Page Down scrolls the notes";
+        }
         vorq::UpgradePopup::closeDialog();
     }
 }
@@ -581,6 +597,7 @@ TEST_F(UpgradeTest, AnUpgradeReportOpensThePromptOverTheWindowTheObserverNames)
 {
     QWidget window;
     window.setGeometry(100, 100, 800, 600);
+    window.show();
     vorq::UpgradeHandOff handOff;
     handOff.promptParent = [&window] { return &window; };
     std::unique_ptr<QUpgradeObserver> observer(vorq::makeUpgradeObserver(handOff));
@@ -588,10 +605,170 @@ TEST_F(UpgradeTest, AnUpgradeReportOpensThePromptOverTheWindowTheObserverNames)
     vorq::UpgradePopup* prompt = vorq::UpgradePopup::openDialog();
     ASSERT_TRUE(prompt);
     EXPECT_TRUE(prompt->isVisible());
+    // Transient for that window: a window manager keeps it over the window, also while the
+    // window has the keyboard.
+    ASSERT_TRUE(prompt->windowHandle());
+    EXPECT_EQ(prompt->windowHandle()->transientParent(), window.windowHandle());
     // A second report while the prompt is open is dropped.
     observer->showDownloadComplete(QStringLiteral("3.0.1"), QStringLiteral("/tmp/p"), 10);
     EXPECT_EQ(vorq::UpgradePopup::openDialog(), prompt);
     EXPECT_EQ(buttonText(prompt->upgradeWidget(), QStringLiteral("confirmBtn")), QStringLiteral("Upgrade now"));
+}
+
+// The refusal the open prompt shows; empty when none.
+QString refusalShown()
+{
+    vorq::UpgradePopup* prompt = vorq::UpgradePopup::openDialog();
+    auto* label = prompt ? prompt->findChild<QLabel*>(QStringLiteral("upgradeRefusalLbl")) : nullptr;
+    return label && label->isVisible() ? label->text() : QString();
+}
+
+// A package made as scripts/make-installer makes one (its header names its tree's digest),
+// signed by the publisher, refused as damaged when a byte of it changed on the way, and as
+// not signed when it is whole but another key signed it.
+TEST_F(UpgradeTest, ADamagedPackageIsToldAsDamagedAndOneOfAnotherKeyAsNotSigned)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const Key publisher = newKey();
+    const Key stranger = newKey();
+    ASSERT_TRUE(publisher && stranger);
+    usePublisherKey(folder, publisher.get());
+    const QByteArray tree(20000, 't');
+    const QByteArray made = "#!/bin/sh\nset -eu\npayloadSha256=" +
+                            QCryptographicHash::hash(tree, QCryptographicHash::Sha256).toHex() +
+                            "\nexit 1\n__VORQ_PAYLOAD__\n" + tree;
+    QByteArray inTree = made;
+    inTree[inTree.size() - 100] = 'x';
+    QByteArray inHeader = made;
+    inHeader[made.indexOf("payloadSha256=") + 20] = inHeader[made.indexOf("payloadSha256=") + 20] == 'a' ? 'b' : 'a';
+    struct Case
+    {
+        const char* name;
+        QByteArray content;
+        EVP_PKEY* signer;
+        UpgradeRefusal told;
+    };
+    const Case cases[] = {{"a byte of its tree changed", inTree, publisher.get(), UpgradeRefusal::Damaged},
+                          {"the digest in its header changed", inHeader, publisher.get(), UpgradeRefusal::Damaged},
+                          {"whole, signed by another key", made, stranger.get(), UpgradeRefusal::NotSigned}};
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString package = folder.path() + QStringLiteral("/installer-%1").arg(number++);
+        {
+            QFile file(package);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.content);
+            QFile signature(package + ".sig");
+            ASSERT_TRUE(signature.open(QIODevice::WriteOnly));
+            // Signed as it was made; the change came after.
+            signature.write(sign(c.signer, made));
+        }
+        QWidget window;
+        vorq::UpgradeHandOff handOff;
+        handOff.promptParent = [&window] { return &window; };
+        auto quits = std::make_shared<int>(0);
+        handOff.quitForInstall = [quits] { ++*quits; };
+        std::unique_ptr<QUpgradeObserver> observer(vorq::makeUpgradeObserver(handOff));
+        observer->startInstall(package);
+        EXPECT_TRUE(testsupport::pumpUntil([] { return !refusalShown().isEmpty(); }, 10000));
+        EXPECT_EQ(refusalShown(), vorq::UpgradeWidget::refusalText(c.told));
+        EXPECT_EQ(*quits, 0);
+        vorq::UpgradePopup::closeDialog();
+    }
+    qunsetenv("VORQ_APPLICATION_DIR");
+}
+
+// What the installer that failed, refused or was ended tells the version it starts again,
+// in its environment (a full disk cannot lose it) or else in the log folder, is said as
+// what happened: which program of the folder still ran, a full disk, an end midway.
+TEST_F(UpgradeTest, AnInstallersOutcomeIsToldAsWhatHappened)
+{
+    struct Case
+    {
+        const char* told;
+        const char* written;
+        UpgradeRefusal why;
+        QString programs;
+    };
+    const Case cases[] = {
+        {"damaged", "", UpgradeRefusal::Damaged, QString()},
+        {"no-space", "", UpgradeRefusal::NoSpace, QString()},
+        {"", "no-space", UpgradeRefusal::NoSpace, QString()},
+        {"ended", "failed", UpgradeRefusal::Interrupted, QString()},
+        {"managed", "", UpgradeRefusal::FolderLocked, QString()},
+        {"running kiv_tallo_workbench", "", UpgradeRefusal::OthersRunning, QString()},
+        {"running kiv_tallo_workbench vorq_sleep vorq_tool", "", UpgradeRefusal::ProgramRunning,
+         QStringLiteral("vorq_sleep, vorq_tool")},
+        {"running <b>x</b>", "", UpgradeRefusal::OthersRunning, QString()},
+        {"unknown-word", "", UpgradeRefusal::Failed, QString()}};
+    const QString result = vorq::InstallerPackage::logFolder() + QStringLiteral("/upgrade.result");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(result).path()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.told) + " / " + c.written);
+        if (*c.told)
+            qputenv("VORQ_UPGRADE_RESULT", c.told);
+        if (*c.written) {
+            QFile file(result);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.written);
+        }
+        vorq::UpgradeHandOff handOff;
+        handOff.promptParent = [] { return nullptr; };
+        vorq::tellInstallerOutcome(handOff);
+        EXPECT_TRUE(testsupport::pumpUntil([] { return !refusalShown().isEmpty(); }, 10000));
+        EXPECT_EQ(refusalShown(), vorq::UpgradeWidget::refusalText(c.why, c.programs));
+        EXPECT_FALSE(qEnvironmentVariableIsSet("VORQ_UPGRADE_RESULT")) << "passed on to the programs it starts";
+        EXPECT_FALSE(QFile::exists(result));
+        vorq::UpgradePopup::closeDialog();
+    }
+    // Nothing told: nothing shown.
+    vorq::UpgradeHandOff handOff;
+    handOff.promptParent = [] { return nullptr; };
+    vorq::tellInstallerOutcome(handOff);
+    testsupport::pumpFor(200);
+    EXPECT_EQ(vorq::UpgradePopup::openDialog(), nullptr);
+}
+
+// The notice of a folder the workbench cannot change names the package to upgrade whole:
+// at whatever width its lines are laid out, the name is never broken at its hyphens, in
+// either language.
+TEST_F(UpgradeTest, TheNoticeOfAFolderItCannotChangeNeverBreaksThePackagesName)
+{
+    const QString name = QStringLiteral("kiv-tallo-workbench");
+    for (const bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "Chinese" : "English");
+        std::unique_ptr<testsupport::InChinese> inChinese(chinese ? new testsupport::InChinese : nullptr);
+        vorq::UpgradePopup* prompt = vorq::UpgradePopup::createDialog(nullptr);
+        ASSERT_TRUE(prompt);
+        prompt->showRefusal(UpgradeRefusal::FolderLocked);
+        auto* label = prompt->findChild<QLabel*>(QStringLiteral("upgradeRefusalLbl"));
+        ASSERT_TRUE(label);
+        // As the label lays its plain text out: a line break is a line separator.
+        QString text = label->text();
+        text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        const int at = text.indexOf(name);
+        ASSERT_GE(at, 0) << label->text().toStdString();
+        const QFontMetricsF metrics(label->font());
+        int broken = 0;
+        for (qreal width = metrics.horizontalAdvance(name) + 1; width < label->width() * 2; width += 2) {
+            QTextLayout layout(text, label->font());
+            QTextOption option;
+            option.setWrapMode(QTextOption::WordWrap);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(width);
+                const int start = line.textStart();
+                const int end = start + line.textLength();
+                broken += start <= at && at < end && at + name.size() > end;
+            }
+            layout.endLayout();
+        }
+        EXPECT_EQ(broken, 0) << label->text().toStdString();
+        vorq::UpgradePopup::closeDialog();
+    }
 }
 
 // --- Goldens -----------------------------------------------------------------------------------

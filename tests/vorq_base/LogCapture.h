@@ -36,6 +36,17 @@ public:
     std::string folder() const { return m_dir.path().toStdString() + m_subfolder; }
     std::string path() const { return folder() + "/log.log"; }
     std::string text() const { return testsupport::readFile(path()); }
+    // The first line that holds the part, without its line break; empty when none does.
+    std::string lineWith(const std::string& part) const
+    {
+        const std::string all = text();
+        const std::size_t at = all.find(part);
+        if (at == std::string::npos)
+            return std::string();
+        const std::size_t start = all.rfind('\n', at);
+        const std::size_t begin = start == std::string::npos ? 0 : start + 1;
+        return all.substr(begin, all.find('\n', at) - begin);
+    }
 
 private:
     QTemporaryDir m_dir;

@@ -3,6 +3,7 @@
 
 #include "vorq_business/chat/inner/ChatProcessor.h"
 
+#include "vorq_base/LogCapture.h"
 #include "vorq_base/SerialQueue.h"
 
 namespace proctest {
@@ -119,6 +120,22 @@ TEST_F(RevokeTest, OnlyTheSenderOrTheAgentForItsOwnSideMayRevoke)
         receiveRevokes({notice(id, 100 + n, c.revoker, now())});
         EXPECT_EQ(c.applied ? chat::ContentSystem : chat::ContentText, stored(id)->contentType);
     }
+}
+
+// A refused notice whose revoker is named with a megabyte: the message stays, and the log
+// keeps LogMask's share of the name (120 bytes and the length).
+TEST_F(RevokeTest, ARefusedRevokersMegabytePinIsLoggedCut)
+{
+    LogCapture log;
+    ChatMessageModel m = incoming("mbig", 300, now());
+    m.senderPin = "cust1";
+    store({m});
+    const std::size_t before = log.text().size();
+    receiveRevokes({notice("mbig", 300, std::string(1 << 20, 'Q'), now())});
+    EXPECT_EQ(chat::ContentText, stored("mbig")->contentType);
+    const std::string text = log.text();
+    EXPECT_NE(text.find("revoke refused mbig, revoker QQQ"), std::string::npos) << text.substr(before, 2000);
+    EXPECT_LT(text.size() - before, 4096u) << text.substr(before, 2000);
 }
 
 TEST_F(RevokeTest, ANoticeForAMessageNotStoredKeepsItsPlaceAgainstALateCopy)

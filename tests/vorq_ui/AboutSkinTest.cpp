@@ -163,6 +163,38 @@ TEST_F(AboutSkinTest, CheckForUpdatesOpensThePopupWithTheStandInsAnswer)
     EXPECT_EQ(vorq::UpgradePopup::openDialog(), popup);
 }
 
+// "Nothing new" answers with one button that says what it does: it closes the answer.
+TEST_F(AboutSkinTest, TheLatestVersionAnswerOffersOneButtonThatSaysItCloses)
+{
+    VORQCore::shareInstance()->upgradeService()->addUpgradeObserver("1.0.0", new QUpgradeObserver);
+    for (const bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "zh" : "en");
+        std::unique_ptr<testsupport::InChinese> inChinese(chinese ? new testsupport::InChinese : nullptr);
+        AboutDialog::showDialog(nullptr);
+        AboutDialog* dialog = AboutDialog::openDialog();
+        ASSERT_TRUE(dialog);
+        QTest::mouseClick(dialog->findChild<QPushButton*>("CheckUpdateZaved"), Qt::LeftButton);
+        QPointer<vorq::UpgradePopup> popup = vorq::UpgradePopup::openDialog();
+        ASSERT_TRUE(popup);
+        QSignalSpy result(popup->upgradeWidget(), &vorq::UpgradeWidget::sigCheckResult);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return result.count() == 1; }, 15000));
+        EXPECT_FALSE(result.at(0).at(0).toBool()) << "the stand-in offers nothing new";
+        QStringList buttons;
+        QPushButton* shown = nullptr;
+        for (QPushButton* button : popup->upgradeWidget()->findChildren<QPushButton*>())
+            if (button->isVisible()) {
+                buttons << button->text();
+                shown = button;
+            }
+        ASSERT_EQ(buttons.join('|'), chinese ? QStringLiteral("关闭") : QStringLiteral("Close"));
+        QTest::mouseClick(shown, Qt::LeftButton);
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return popup.isNull() || !popup->isVisible(); }, 5000))
+            << "the button closes the answer";
+        dialog->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(AboutSkinTest, TheLinksAndTheIntroductionReachTheUrlHandler)
 {
     UrlCatcher urls({"https", "http"});

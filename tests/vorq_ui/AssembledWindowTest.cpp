@@ -7,6 +7,7 @@
 #include "Clicks.h"
 #include "Questions.h"
 
+#include "common/Languages.h"
 #include "common/Toasts.h"
 #include "devserver/DevServer.h"
 #include "vorq_base/JSONUtils.h"
@@ -34,6 +35,7 @@
 #include "vorq_ui/windows/QuitConfirmDialog.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/TextEdit.h"
+#include "vorq_ui_base/Toast.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -43,9 +45,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QSet>
 #include <QTextEdit>
 
 #include <algorithm>
+#include <map>
 
 using testsupport::dropToasts;
 using namespace vorq;
@@ -152,7 +156,7 @@ protected:
     QTextEdit* input() const { return editBox()->findChild<QTextEdit*>(QStringLiteral("TextEditBackZaved")); }
 };
 
-// A shop with red packets (its switch on before the login).
+// A self-run shop with red packets (its switch on before the login).
 class AssembledRedPacketShopTest : public AssembledWindowCaseTest
 {
 protected:
@@ -166,7 +170,21 @@ protected:
             devserver::HttpExchange exchange;
             exchange.method = "POST";
             exchange.body = JSONUtils::stringFromJSON(script);
-            scripted = made.server.answerAs("/support/script", exchange).status == 200;
+            Json::Value shop(Json::objectValue);
+            Json::Value& info = shop["waiterInfo"];
+            info["mallId"] = Json::Int64(1001);
+            info["mallName"] = "示例旗舰店";
+            info["waiterAuth"] = 1;
+            info["venderId"] = "10001";
+            info["realType"] = 1;
+            info["status"] = 1;
+            info["statusStrate"] = "online";
+            info["venderLogo"] = "";
+            devserver::HttpExchange selfRun;
+            selfRun.method = "POST";
+            selfRun.body = JSONUtils::stringFromJSON(shop);
+            scripted = made.server.answerAs("/support/script", exchange).status == 200
+                       && made.server.answerAs("/waiter/script", selfRun).status == 200;
             return std::string(scripted ? "" : "the stand-in took no script");
         }).error;
         ASSERT_TRUE(error.empty()) << error;
@@ -191,12 +209,11 @@ TEST_F(AssembledRedPacketShopTest, TheChatToolsOfTheClassicScreenOpenTheirPages)
     if (RedPacketDialog* packet = RedPacketDialog::current())
         packet->close();
 
-    // The stand-in's shop is no self-run one, which alone shows the invite-order tool: its
-    // handler is run on the box the screen made, whose page opener the screen gave it.
-    if (QAbstractButton* invite = shown<QAbstractButton>("InviteOrder"))
-        QTest::mouseClick(invite, Qt::LeftButton);
-    else
-        editBox()->slotShowInviteOrderPage();
+    // The shop is self-run: the invite order is on and reached by its click.
+    QAbstractButton* invite = shown<QAbstractButton>("InviteOrder");
+    ASSERT_NE(invite, nullptr) << "the invite-order tool is shown";
+    ASSERT_TRUE(invite->isEnabled()) << invite->toolTip().toStdString();
+    QTest::mouseClick(invite, Qt::LeftButton);
     EXPECT_TRUE(testsupport::pumpUntil([] { return CommonWebDialog::registeredDialog("invite_order_page"); }, kWaitMs))
         << "the invite-order page opens";
 }
@@ -304,6 +321,88 @@ TEST_F(AssembledWindowCaseTest, AHandedOverChatOffersNoSecondTransferAndTakesNoE
     EXPECT_TRUE(shown<QAbstractButton>("RelayBtn") && shown<QAbstractButton>("RelayBtn")->isEnabled());
     QTest::mouseClick(strip->items().front(), Qt::LeftButton);
     EXPECT_FALSE(editBox()->textEdit()->getContent().isEmpty()) << "the next chat takes the emoji";
+}
+
+// The darkest grey of a picture: a button drawn grey has no dark stroke.
+int darkest(const QImage& picture)
+{
+    int least = 255;
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x) {
+            const QColor colour = argb.pixelColor(x, y);
+            if (colour.alpha() > 200)
+                least = std::min(least, qGray(colour.rgb()));
+        }
+    return least;
+}
+
+// Once handed over, the head's transfer, call and text buttons are grey, their tips say
+// why in the program's language, and neither a click nor a plug-in's page opens the phone
+// or the text dialog for the customer; the next chat offers them again as they were.
+TEST_F(AssembledWindowCaseTest, AHandedOverChatsTransferCallAndTextAreGreyAndSayWhy)
+{
+    ASSERT_TRUE(customersWrite({"grey1", "grey2"}));
+    ASSERT_TRUE(openConsultation("grey1"));
+    const char* names[] = {"RelayBtn", "CallBtn", "SendMsgBtn"};
+    std::map<std::string, QImage> live;
+    std::map<std::string, QString> liveTips;
+    for (const char* name : names) {
+        QAbstractButton* button = shown<QAbstractButton>(name);
+        ASSERT_NE(button, nullptr) << name;
+        ASSERT_TRUE(button->isEnabled()) << name;
+        live[name] = button->grab().toImage();
+        liveTips[name] = button->toolTip();
+    }
+    ASSERT_NO_FATAL_FAILURE(handOverToAColleague());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return input()->isReadOnly(); }));
+    const QString why = QStringLiteral("You transferred the customer to a colleague");
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        QAbstractButton* button = shown<QAbstractButton>(name);
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(button->isEnabled());
+        EXPECT_EQ(button->toolTip(), why);
+        const QImage grey = button->grab().toImage();
+        EXPECT_NE(grey, live[name]) << "the button keeps its look";
+        EXPECT_GT(darkest(grey), darkest(live[name]) + 60) << "not drawn grey";
+    }
+    {
+        testsupport::InChinese chinese;
+        for (const char* name : names)
+            EXPECT_EQ(shown<QAbstractButton>(name)->toolTip(), QStringLiteral("你已将客户成功转给其他同事！")) << name;
+    }
+
+    // Neither the buttons nor a plug-in's page reach the customer.
+    QSet<QWidget*> before;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible())
+            before.insert(widget);
+    QTest::mouseClick(shown<QAbstractButton>("CallBtn"), Qt::LeftButton);
+    QTest::mouseClick(shown<QAbstractButton>("SendMsgBtn"), Qt::LeftButton);
+    dropToasts();
+    emit VORQCefBusiness::Instance()->SigPluginFrameCallOrSms(1, QStringLiteral("{}"));
+    EXPECT_TRUE(testsupport::pumpUntil([] { return testsupport::toastTexts().contains(
+                                                        QStringLiteral("You transferred the customer to a colleague")); },
+                                       kWaitMs))
+        << "the page's call is refused with the reason";
+    emit VORQCefBusiness::Instance()->SigPluginFrameCallOrSms(2, QStringLiteral("{}"));
+    testsupport::pumpFor(1000);
+    QStringList opened;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && !before.contains(widget) && !qobject_cast<Toast*>(widget))
+            opened << QString::fromLatin1(widget->metaObject()->className());
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(' ').toStdString();
+
+    ASSERT_TRUE(openConsultation("grey2"));
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        QAbstractButton* button = shown<QAbstractButton>(name);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isEnabled());
+        EXPECT_EQ(button->toolTip(), liveTips[name]);
+        EXPECT_EQ(darkest(button->grab().toImage()), darkest(live[name]));
+    }
 }
 
 // The close button follows the settings page's box: checked, the reminder shows; cleared,
@@ -439,8 +538,16 @@ TEST_F(AssembledWindowCaseTest, ATipOffFollowsItsCustomerAndItsResultStays)
         GatewayCalls::answer(standIn(), "checkTalloBlackAndAssault", gatewayBody(allowed), 1500);
     chooseTipOff();
     ASSERT_TRUE(testsupport::pumpUntil([&] { return checks->count() == 1; }, kWaitMs));
+    dropToasts();
     ASSERT_TRUE(openConsultation("tipoff2"));
-    testsupport::pumpFor(2500);
+    // The late answer acts on nobody, and says so.
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [] {
+            return testsupport::toastTexts().contains(
+                QStringLiteral("Another chat was opened before you answered: nothing was done"));
+        },
+        kWaitMs))
+        << testsupport::toastTexts().join('|').toStdString();
     EXPECT_EQ(TipOffDialog::instance(), nullptr) << "the form of the customer left opens over the next one";
     TipOffDialog::closeDialog();
 

@@ -225,6 +225,10 @@ TEST_F(BKChatPanelTest, ThePageIsTheDialogFrameAndItsConversationRequestsReachTh
     ASSERT_TRUE(testsupport::pumpUntil(
         [&] { return uiharness::receivedOf("revoke_message").size() > revokes; }, 20000));
     EXPECT_EQ(uiharness::receivedOf("revoke_message").back()["body"]["uuid"].asString(), sent);
+    // The page shows the outcome: the list stands still again before the next click.
+    EXPECT_EQ(uiharness::awaitListRow(page(), sent, [](const uiharness::ListRow& r) { return r.kind == "revoked"; })
+                  .kind,
+              "revoked");
 
     // "check_session" from the page: a colleague's name opens the one-to-one chat (type 1).
     ASSERT_TRUE(click(rowSelector(ids.back(), ".name")));

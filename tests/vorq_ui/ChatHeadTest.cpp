@@ -11,6 +11,7 @@
 #include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_core/ChatService.h"
 #include "vorq_core/SessionTypes.h"
+#include "vorq_core/SessionService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/reception/chat/AttachmentDownloader.h"
 #include "vorq_ui/reception/chat/DownloaderDelegate.h"
@@ -298,8 +299,11 @@ TEST_F(ChatHeadTest, ReportAnywayAfterASwitchReportsNobody)
         [this, answered](QWidget* dialog) {
             if (!dialog)
                 return;
-            // A server's close moves the chat on while the warning is up.
-            head->switchSession("key-u", session(4, "vi.ridiru", "next-buyer"));
+            // A server's close moves the chat on while the warning is up: the session
+            // service opens the next customer, and the head follows.
+            const QSessionInfo next = session(4, "vi.ridiru", "next-buyer");
+            VORQCore::shareInstance()->sessionService()->switchSession(next, 0, false);
+            head->switchSession("key-u", next);
             if (QPushButton* confirm = dialog->findChild<QPushButton*>(QStringLiteral("confirmBtn")))
                 QTest::mouseClick(confirm, Qt::LeftButton);
             *answered = true;
@@ -310,7 +314,7 @@ TEST_F(ChatHeadTest, ReportAnywayAfterASwitchReportsNobody)
     EXPECT_TRUE(testsupport::pumpUntil(
         [] {
             return testsupport::toastTexts().contains(
-                QStringLiteral("The chat was switched before the report was confirmed: nothing was reported"));
+                QStringLiteral("Another chat was opened before you answered: nothing was done"));
         },
         5000))
         << testsupport::toastTexts().join('|').toStdString();

@@ -285,6 +285,66 @@ TEST_P(MainWindowPrivateHostCommand, ReachesItsChatPageOrPrompt)
 INSTANTIATE_TEST_SUITE_P(Table, MainWindowPrivateHostCommand, ::testing::ValuesIn(kHostCases),
                          [](const ::testing::TestParamInfo<HostCase>& info) { return std::string(info.param.label); });
 
+// A host command whose text field is as long as one pipe frame carries (a host message is
+// one frame of at most 2044 bytes), and the log line that names it.
+struct LongFieldCase
+{
+    const char* label;
+    const char* name;
+    std::function<Json::Value(const std::string& field)> arguments;
+    const char* logLine;
+};
+
+void PrintTo(const LongFieldCase& row, std::ostream* out)
+{
+    *out << row.label;
+}
+
+Json::Value workbenchChat(const char* api, const char* appKey, const char* pinKey, const std::string& app)
+{
+    Json::Value params(Json::objectValue);
+    params[appKey] = app;
+    params[pinKey] = "";
+    return array({workbenchCommand(api, params)});
+}
+
+const LongFieldCase kLongFieldCases[] = {
+    {"DesignerChatWithoutAPin", "JsOpenTALLOWorkbench",
+     [](const std::string& field) { return workbenchChat("JewelryDesigner1v1", "capp", "cpin", field); },
+     "JewelryDesigner1v1 params invalid"},
+    {"OfficialChatWithoutAPin", "JsOpenTALLOWorkbench",
+     [](const std::string& field) { return workbenchChat("OpenOfficialP2P", "app", "pin", field); },
+     "openOfficialP2P params invalid"},
+    {"GroupOfAnUnsupportedType", "OpenTALLOGroup", [](const std::string& field) { return array({"g3001", field}); },
+     "The group type is not supported"},
+    {"GroupTheServerDoesNotKnow", "OpenTALLOGroup", [](const std::string& field) { return array({field, "normal"}); },
+     "group not exist"},
+};
+
+class MainWindowPrivateLongHostField : public MainWindowPrivateHostTest,
+                                       public ::testing::WithParamInterface<LongFieldCase>
+{
+};
+
+TEST_P(MainWindowPrivateLongHostField, IsLoggedCut)
+{
+    const LongFieldCase& row = GetParam();
+    const std::string field(1800, 'Q');
+    MainWindow window(false);
+    window.show();
+    host->sendMessage(row.name, row.arguments(field));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !log->lineWith(row.logLine).empty(); }, 4000));
+    // LogMask keeps 120 bytes of a text and its length.
+    const std::string line = log->lineWith(row.logLine);
+    EXPECT_NE(line.find(std::string(120, 'Q') + "... (1800 bytes)"), std::string::npos) << line.substr(0, 400);
+    EXPECT_LT(line.size(), 600u) << line.substr(0, 400);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MainWindowPrivateLongHostField, ::testing::ValuesIn(kLongFieldCases),
+                         [](const ::testing::TestParamInfo<LongFieldCase>& info) {
+                             return std::string(info.param.label);
+                         });
+
 TEST_F(MainWindowPrivateHostTest, HostSkinsAndKeysReachTheSettings)
 {
     auto settings = VORQCore::shareInstance()->settingService();

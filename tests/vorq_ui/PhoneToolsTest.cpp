@@ -12,6 +12,7 @@
 #include "common/Toasts.h"
 #include "common/UrlCatcher.h"
 #include "vorq_base/LogCapture.h"
+#include "vorq_core/SessionService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_ui/WorkbenchTimings.h"
@@ -289,11 +290,11 @@ TEST_F(PhoneToolsTest, TheSmsAccountCheckRoutesEachAnswer)
     EXPECT_FALSE(isServiceGuideCode(226020));
 }
 
-// The chat head's text-message button opens the dialog for the customer clicked, even
-// when the chat moved on to another before the account check answered.
-TEST_F(PhoneToolsTest, TheSmsDialogIsForTheCustomerClickedWhenTheCheckAnswersLate)
+// The chat head's text-message button opens the dialog for the customer clicked while that
+// chat is open; another chat opened before the account check answered gets no dialog, and
+// the agent is told.
+TEST_F(PhoneToolsTest, TheSmsDialogOpensOnlyWhileTheChatClickedIsOpen)
 {
-    service->set("accountInfoList", accounts({account(2, "S1", 0, 1)}), 400);
     const auto consultation = [](const QString& pin) {
         QSessionInfo info;
         info.sessionType = 4;
@@ -302,15 +303,11 @@ TEST_F(PhoneToolsTest, TheSmsDialogIsForTheCustomerClickedWhenTheCheckAnswersLat
         info.sessionID = info.appID + "_" + pin;
         return info;
     };
-    ReceptionChatAreaHeadWidget head{ChatHeadViewDelegate()};
-    head.resize(800, 52);
-    head.show();
-    head.switchSession("key-sms-a", consultation(QStringLiteral("sms-clicked")));
-    uitest::click(head.findChild<QPushButton*>(QStringLiteral("SendMsgBtn")));
-    // A server's close moves the chat on while the check runs.
-    head.switchSession("key-sms-b", consultation(QStringLiteral("sms-next")));
-    ASSERT_TRUE(testsupport::pumpUntil([] { return MessageDialog::instance() != nullptr; }, kWaitMs));
-    // The dialog asks for the numbers of its customer.
+    // As the program opens a chat: the session service switches, the head follows.
+    const auto open = [](ReceptionChatAreaHeadWidget& head, const std::string& key, const QSessionInfo& info) {
+        VORQCore::shareInstance()->sessionService()->switchSession(info, 0, false);
+        head.switchSession(key, info);
+    };
     const auto askedFor = [] {
         QStringList customers;
         for (const devserver::HttpExchange& request : secureStandIn().httpRequests())
@@ -318,8 +315,27 @@ TEST_F(PhoneToolsTest, TheSmsDialogIsForTheCustomerClickedWhenTheCheckAnswersLat
                 customers << QString::fromStdString(request.form.at("customer"));
         return customers;
     };
+    ReceptionChatAreaHeadWidget head{ChatHeadViewDelegate()};
+    head.resize(800, 52);
+    head.show();
+    service->set("accountInfoList", accounts({account(2, "S1", 0, 1)}), 400);
+    open(head, "key-sms-a", consultation(QStringLiteral("sms-clicked")));
+    uitest::click(head.findChild<QPushButton*>(QStringLiteral("SendMsgBtn")));
+    // A server's close moves the chat on while the check runs.
+    open(head, "key-sms-b", consultation(QStringLiteral("sms-next")));
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [] { return toastTexts().contains(QStringLiteral("Another chat was opened before you answered: nothing was done")); },
+        kWaitMs))
+        << toastTexts().join('|').toStdString();
+    testsupport::pumpFor(300);
+    EXPECT_EQ(MessageDialog::instance(), nullptr) << "a dialog for the customer left over the next one";
+    EXPECT_TRUE(askedFor().isEmpty());
+
+    // Staying on the chat, the dialog opens for its customer.
+    uitest::click(head.findChild<QPushButton*>(QStringLiteral("SendMsgBtn")));
+    ASSERT_TRUE(testsupport::pumpUntil([] { return MessageDialog::instance() != nullptr; }, kWaitMs));
     EXPECT_TRUE(testsupport::pumpUntil([&] { return !askedFor().isEmpty(); }, kWaitMs));
-    EXPECT_EQ(askedFor(), QStringList{QStringLiteral("sms-clicked")});
+    EXPECT_EQ(askedFor(), QStringList{QStringLiteral("sms-next")});
 }
 
 TEST_F(PhoneToolsTest, AnAccountCardShowsItsBalanceOrItsRechargeLink)
@@ -517,6 +533,46 @@ TEST_F(PhoneToolsTest, OnlyTheLastOfTwoQuickAttemptsOpensTheDialog)
     EXPECT_EQ(checks->count(), 1u);
     EXPECT_EQ(checks->last()["customer"].asString(), "second-click");
     delete PhoneDialog::instance();
+}
+
+// A call is for the chat of the click: another chat opened before the checks answered
+// gets neither the phone dialog nor the card's question, and the agent is told.
+TEST_F(PhoneToolsTest, ACallWhoseChatWasLeftBeforeTheChecksAnsweredOpensNothing)
+{
+    const std::shared_ptr<SessionService> sessions = VORQCore::shareInstance()->sessionService();
+    QSessionInfo clicked;
+    clicked.sessionType = 4;
+    clicked.appID = QStringLiteral("im.customer");
+    clicked.pin = QStringLiteral("call-clicked");
+    clicked.sessionID = QStringLiteral("im.customer_call-clicked");
+    QSessionInfo next = clicked;
+    next.pin = QStringLiteral("call-next");
+    next.sessionID = QStringLiteral("im.customer_call-next");
+    for (const int cardState : {3, 2}) {
+        SCOPED_TRACE(cardState);
+        sessions->switchSession(clicked, 0, false);
+        service->set("accountInfoList", accounts({account(1, "P1", 30, 1)}), 300);
+        Json::Value card(Json::objectValue);
+        card["cardState"] = cardState;
+        const auto checks = GatewayCalls::answer(standIn(), "imCardCheck", envelope(226001, "checked", card));
+        QWidget header;
+        header.resize(600, 400);
+        header.show();
+        auto* handle = new PhoneHandle(&header);
+        handle->callCustomer("im.customer", "call-clicked");
+        sessions->switchSession(next, 0, false);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return checks->count() == 1; }, kWaitMs));
+        EXPECT_TRUE(testsupport::pumpUntil(
+            [&] {
+                return toastTexts(&header).contains(
+                    QStringLiteral("Another chat was opened before you answered: nothing was done"));
+            },
+            kWaitMs))
+            << toastTexts().join('|').toStdString();
+        testsupport::pumpFor(300);
+        EXPECT_EQ(PhoneDialog::instance(), nullptr);
+        EXPECT_TRUE(uitest::shownTips(&header).isEmpty());
+    }
 }
 
 // --- The phone dialog ----------------------------------------------------------------------------
@@ -864,8 +920,12 @@ TEST_F(PhoneToolsTest, TheSmsDialogSendsOnceWaitsForItsReportAndSaysHowItWent)
     sms.accountId = "SMS1";
     sms.num = "120";
     int sends = 0;
+    // The chat head the dialog opens over, as the head opens it.
+    QWidget head;
+    head.resize(400, 80);
+    head.show();
     for (const Case& c : cases) {
-        MessageDialog::showDialog("im.customer", "sms-buyer", sms, nullptr);
+        MessageDialog::showDialog("im.customer", "sms-buyer", sms, &head);
         QPointer<MessageDialog> dialog = MessageDialog::instance();
         auto* view = dialog->findChild<SmsTemplateWidget*>();
         ASSERT_TRUE(testsupport::pumpUntil([&] { return view->blanks().size() == 2; }, kWaitMs)) << c.name;
@@ -892,6 +952,9 @@ TEST_F(PhoneToolsTest, TheSmsDialogSendsOnceWaitsForItsReportAndSaysHowItWent)
         pushSms(c.status, c.statusName);
         if (c.closes) {
             ASSERT_TRUE(testsupport::pumpUntil([&] { return !dialog || !dialog->isVisible(); }, kWaitMs)) << c.name;
+            // The dialog is gone: how it went stays over the chat.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(toastTexts(&head).contains(c.text)) << c.name << " " << toastTexts().join('|').toStdString();
             continue;
         }
         ASSERT_TRUE(testsupport::pumpUntil(
@@ -901,6 +964,40 @@ TEST_F(PhoneToolsTest, TheSmsDialogSendsOnceWaitsForItsReportAndSaysHowItWent)
         MessageDialog::closeDialog();
         testsupport::pumpFor(50);
     }
+}
+
+// The text is for the chat the dialog was opened on: confirmed after another chat opened,
+// nothing is sent, the dialog goes and the agent is told over the chat.
+TEST_F(PhoneToolsTest, AnSmsConfirmedAfterAnotherChatOpenedSendsNothingAndSaysSo)
+{
+    offerTemplate(3, "Plain", "Thank you for your order");
+    QAccountBalance sms;
+    sms.type = 2;
+    sms.accountId = "SMS1";
+    const std::shared_ptr<SessionService> sessions = VORQCore::shareInstance()->sessionService();
+    QSessionInfo asked;
+    asked.sessionType = 4;
+    asked.appID = QStringLiteral("im.customer");
+    asked.pin = QStringLiteral("sms-asked");
+    asked.sessionID = QStringLiteral("im.customer_sms-asked");
+    sessions->switchSession(asked, 0, false);
+    QWidget head;
+    head.resize(400, 80);
+    head.show();
+    MessageDialog::showDialog("im.customer", "sms-asked", sms, &head);
+    QPointer<MessageDialog> dialog = MessageDialog::instance();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return chosenTemplate(dialog) == "Plain"; }, kWaitMs));
+    QSessionInfo other = asked;
+    other.pin = QStringLiteral("sms-other");
+    other.sessionID = QStringLiteral("im.customer_sms-other");
+    sessions->switchSession(other, 0, false);
+    const std::size_t sends = service->of("message").size();
+    uitest::click(button(dialog, "confirmBtn"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !dialog || !dialog->isVisible(); }, kWaitMs));
+    EXPECT_TRUE(toastTexts(&head).contains(QStringLiteral("Another chat was opened before you answered: nothing was done")))
+        << toastTexts().join('|').toStdString();
+    testsupport::pumpFor(500);
+    EXPECT_EQ(service->of("message").size(), sends) << "a text for the chat left";
 }
 
 TEST_F(PhoneToolsTest, AReplacedSmsDialogLeavesItsSuccessorTheReport)

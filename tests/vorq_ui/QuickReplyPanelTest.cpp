@@ -11,6 +11,7 @@
 #include "common/Toasts.h"
 #include "vorq_base/CsvReader.h"
 #include "vorq_base/CsvData.h"
+#include "vorq_base/LogCapture.h"
 #include "vorq_ui/reception/quickReply/AddQuickReplyDialog.h"
 #include "vorq_ui_base/CountEdits.h"
 #include "vorq_ui/reception/quickReply/QuickReplyCell.h"
@@ -555,6 +556,22 @@ TEST_F(QuickReplyPanelTest, ChoosesAPhraseWhoseImageIsMissing)
                               QStringLiteral("/nonexistent/p.png"));
     ASSERT_EQ(chosen.count(), 1);
     EXPECT_EQ(chosen.at(0).at(5).toString(), QStringLiteral("/nonexistent/p.png"));
+}
+
+// A phrase whose picture is missing, its address (with a token in its query) and its path a
+// megabyte long: the log keeps the address without its query, and LogMask's share of both.
+TEST_F(QuickReplyPanelTest, AMissingPicturesAddressAndPathAreLoggedCut)
+{
+    LogCapture log;
+    QuickReplyPanel panel;
+    const std::size_t before = log.text().size();
+    panel.slotQuickReplyClick(1, 7, 8, QStringLiteral("With a picture"),
+                              QStringLiteral("https://img.example/p.png?token=s3cret&pad=") + QString(1 << 20, 'Q'),
+                              QStringLiteral("/nonexistent/") + QString(1 << 20, 'P'));
+    const std::string text = log.text();
+    EXPECT_NE(text.find("image not exists https://img.example/p.png"), std::string::npos) << text.substr(before, 2000);
+    EXPECT_EQ(text.find("s3cret"), std::string::npos);
+    EXPECT_LT(text.size() - before, 4096u) << text.substr(before, 2000);
 }
 
 // An export reads back through the import button: personal phrases import at once by

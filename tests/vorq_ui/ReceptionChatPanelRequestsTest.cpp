@@ -12,6 +12,7 @@
 #include "common/Toasts.h"
 #include "common/UrlCatcher.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogCapture.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
@@ -91,6 +92,13 @@ protected:
         ReceptionChatPanelWidget* panel = makePanel();
         panel->doSwitchSession(agent::consultationInfo(pin), QString(), 0, QString());
         return panel;
+    }
+    // Another customer's chat opens as the program opens it: the session service switches
+    // (the current consultation follows it), then the panel.
+    static void switchChat(ReceptionChatPanelWidget* panel, const std::string& pin)
+    {
+        VORQCore::shareInstance()->sessionService()->switchSession(agent::consultationInfo(pin), 0, false);
+        panel->doSwitchSession(agent::consultationInfo(pin), QString(), 0, QString());
     }
     // The chat messages the stand-in took whose body holds the text.
     static std::vector<Json::Value> sentWith(const std::string& content)
@@ -210,6 +218,27 @@ TEST_F(ReceptionChatPanelRequestsTest, PluginTextsGoToTheAgentsOwnCustomersAndMa
     EXPECT_TRUE(testsupport::pumpUntil([&] { return !switches->empty(); }, 15000));
     EXPECT_EQ(switches->empty() ? std::string() : switches->back(), "plugnext");
     VORQCore::shareInstance()->sessionService()->remvoeSwitchObserver(observer);
+}
+
+// A plug-in's text naming its customer with a megabyte of pin and app: nothing is sent, and
+// the log keeps LogMask's share of each (120 bytes and the length).
+TEST_F(ReceptionChatPanelRequestsTest, APluginsMegabytePinIsLoggedCut)
+{
+    LogCapture log(log4cplus::DEBUG_LOG_LEVEL);
+    ReceptionChatPanelWidget* panel = openCustomer("plugbig");
+    Json::Value request(Json::objectValue);
+    request["appid"] = std::string(1 << 20, 'A');
+    request["pin"] = std::string(1 << 20, 'Q');
+    request["msg"] = "pt-megabyte";
+    emit VORQCefBusiness::Instance()->SigPluginFrameSendMsg(
+        QStringLiteral("p1"), QString::fromStdString(JSONUtils::stringFromJSON(request)));
+    EXPECT_TRUE(toastShows(
+        panel, QStringLiteral("A plug-in can send only to a customer of your conversations; nothing was sent")));
+    const std::string line = log.lineWith("RequestSendMsg receive pin: ");
+    EXPECT_NE(line.find(std::string(120, 'q') + "... (1048576 bytes)"), std::string::npos) << line.substr(0, 400);
+    EXPECT_NE(line.find(std::string(120, 'A') + "... (1048576 bytes)"), std::string::npos) << line.substr(0, 400);
+    EXPECT_LT(line.size(), 600u) << line.substr(0, 400);
+    EXPECT_TRUE(sentWith("pt-megabyte").empty());
 }
 
 // Raw messages name their customer: the open one's go out, one the agent has no session
@@ -415,7 +444,7 @@ TEST_F(ReceptionChatPanelRequestsTest, AConfirmedTransferHandsOverOnlyTheCustome
         SCOPED_TRACE(c.name);
         if (c.switched) {
             advance(1000);
-            panel->doSwitchSession(agent::consultationInfo("hotra"), QString(), 0, QString());
+            switchChat(panel, "hotra");
         }
         const std::size_t before = packetsOf("chat_transfer_group").size();
         auto answered = std::make_shared<bool>(false);
@@ -424,7 +453,7 @@ TEST_F(ReceptionChatPanelRequestsTest, AConfirmedTransferHandsOverOnlyTheCustome
                 return;
             if (switched) {
                 advance(1000);
-                panel->doSwitchSession(agent::consultationInfo("hotrb"), QString(), 0, QString());
+                switchChat(panel, "hotrb");
             }
             if (auto* yes = dialog->findChild<QPushButton*>(QStringLiteral("confirmBtn")))
                 QTest::mouseClick(yes, Qt::LeftButton);
@@ -435,8 +464,7 @@ TEST_F(ReceptionChatPanelRequestsTest, AConfirmedTransferHandsOverOnlyTheCustome
         if (c.transfers) {
             testsupport::pumpUntil([&] { return packetsOf("chat_transfer_group").size() > before; }, 5000);
         } else {
-            EXPECT_TRUE(toastShows(panel, "The chat was switched before the transfer was confirmed: no customer was "
-                                          "transferred"))
+            EXPECT_TRUE(toastShows(panel, "Another chat was opened before you answered: nothing was done"))
                 << toastTexts(panel).join('|').toStdString();
             testsupport::pumpFor(500);
         }
@@ -719,7 +747,7 @@ TEST_F(ReceptionChatPanelRequestsTest, ASaveWhoseChatWasSwitchedMeanwhileSavesNo
         }
         // A new customer's push switches the chat while the agent picks the folder.
         advance(1000);
-        panel->doSwitchSession(agent::consultationInfo("saveother"), QString(), 0, QString());
+        switchChat(panel, "saveother");
         dialog->selectFile(target);
         static_cast<QDialog*>(dialog)->accept(); // the file dialog checks the name as its button does
         *look = nullptr;
@@ -728,7 +756,7 @@ TEST_F(ReceptionChatPanelRequestsTest, ASaveWhoseChatWasSwitchedMeanwhileSavesNo
     emit VORQCefBusiness::Instance()->SigReceptSaveFile(QStringLiteral("savefrom-file"), QStringLiteral("kept.pdf"));
     ASSERT_TRUE(testsupport::pumpUntil([look] { return !*look; }, 5000));
     EXPECT_EQ(panel->currentSession().pin, QStringLiteral("saveother"));
-    EXPECT_TRUE(toastShows(panel, "The chat was switched before the folder was chosen: the file was not saved"))
+    EXPECT_TRUE(toastShows(panel, "Another chat was opened before you answered: nothing was done"))
         << toastTexts(panel).join('|').toStdString();
     EXPECT_FALSE(QFileInfo::exists(target));
 }

@@ -14,7 +14,9 @@
 #include "vorq_ui_base/TextEdit.h"
 #include "vorq_ui_base/Toast.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
@@ -131,7 +133,7 @@ TEST_F(ReceptionEditBoxTest, TheMarkingKeyStarsTheConsultationsCustomer)
 }
 
 // A shop with a material space: the image and video buttons offer the local file or the
-// space; the local image goes out as a picture, the space is asked for by kind.
+// space; the space is asked for by kind.
 TEST_F(ReceptionEditBoxTest, TheImageAndVideoMenusOfferTheLocalFileOrTheMaterialSpace)
 {
     const int mall = VORQCore::shareInstance()->waiterService()->mallType();
@@ -155,30 +157,63 @@ TEST_F(ReceptionEditBoxTest, TheImageAndVideoMenusOfferTheLocalFileOrTheMaterial
         EXPECT_EQ(QString::fromLatin1(row.kind), space.takeFirst().at(0).toString());
     }
 
+    EXPECT_TRUE(space.isEmpty());
+}
+
+// A picture chosen from a file waits in the box as a pasted one does; the agent sends it,
+// and only then it goes out. A file that holds no picture is told.
+TEST_F(ReceptionEditBoxTest, APictureChosenFromAFileWaitsInTheBoxUntilTheAgentSendsIt)
+{
+    ReceptionEditBoxWidget* box = makeBox(open("picture1"));
     QTemporaryDir folder;
     QImage picture(48, 36, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
     const QString path = folder.filePath("local.png");
     ASSERT_TRUE(picture.save(path));
+    const QString broken = folder.filePath("broken.png");
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("no picture in here");
+    }
+    // The agent chooses the file: the local picture from the image menu (a shop with a
+    // material space offers it), the path typed into the dialog's name field and Return.
+    const auto choose = [&](const QString& chosen) {
+        if (VORQCore::shareInstance()->waiterService()->mallType() == 33
+            || VORQCore::shareInstance()->waiterService()->mallType() == 44)
+            pickInNextMenu(box, QStringLiteral("Local picture"), std::make_shared<QStringList>());
+        QTest::mouseClick(box->toolButton("SendImage"), Qt::LeftButton);
+        QPointer<QFileDialog> dialog;
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&] { return (dialog = box->findChild<QFileDialog*>(QStringLiteral("EditBoxFileDialog"))) != nullptr; },
+            kWaitMs));
+        EXPECT_TRUE(dialog->nameFilters().join(QLatin1Char(';')).contains(QLatin1String("*.png")));
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        QTest::keyClicks(name, chosen);
+        QTest::keyClick(name, Qt::Key_Return);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog.isNull() || !dialog->isVisible(); }, kWaitMs));
+    };
     const int imagesBefore = messagesOfType(standIn(), "image");
-    auto offered = std::make_shared<QStringList>();
-    pickInNextMenu(box, QStringLiteral("Local picture"), offered);
-    QTest::mouseClick(box->toolButton("SendImage"), Qt::LeftButton);
-    QPointer<QFileDialog> dialog;
-    ASSERT_TRUE(testsupport::pumpUntil(
-        [&] { return (dialog = box->findChild<QFileDialog*>(QStringLiteral("EditBoxFileDialog"))) != nullptr; },
-        kWaitMs));
-    EXPECT_TRUE(dialog->nameFilters().join(QLatin1Char(';')).contains(QLatin1String("*.png")));
-    // The agent types the picture's path into the dialog's name field.
-    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    ASSERT_NE(name, nullptr);
-    QTest::keyClicks(name, path);
-    QSignalSpy chosen(dialog.data(), &QFileDialog::filesSelected);
-    static_cast<QDialog*>(dialog.data())->accept(); // the file dialog takes the selection
-    ASSERT_EQ(1, chosen.count()) << dialog->selectedFiles().join(',').toStdString();
+    ASSERT_NO_FATAL_FAILURE(choose(path));
+    Json::Value content;
+    bool hasImage = false;
+    ASSERT_TRUE(box->textEdit()->content2Json(content, hasImage));
+    EXPECT_TRUE(hasImage) << "the picture shows in the box";
+    testsupport::pumpFor(500);
+    EXPECT_EQ(messagesOfType(standIn(), "image"), imagesBefore) << "sent before the agent sent it";
+
+    QTest::mouseClick(box->findChild<QAbstractButton*>(QStringLiteral("SendBackZaved")), Qt::LeftButton);
     EXPECT_TRUE(testsupport::pumpUntil([&] { return messagesOfType(standIn(), "image") == imagesBefore + 1; },
                                        kWaitMs));
-    EXPECT_TRUE(space.isEmpty());
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return box->textEdit()->isEmpty(); }, kWaitMs)) << "the box keeps it";
+
+    dropToasts();
+    ASSERT_NO_FATAL_FAILURE(choose(broken));
+    EXPECT_TRUE(box->textEdit()->isEmpty());
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [] { return toastTexts().contains(QStringLiteral("The picture broken.png cannot be read")); }, kWaitMs))
+        << toastTexts().join('|').toStdString();
 }
 
 // The shop has closed the evaluation invitation: the server's settings say so at login.

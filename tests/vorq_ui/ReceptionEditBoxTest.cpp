@@ -9,6 +9,7 @@
 #include "common/TestSupport.h"
 #include "common/Toasts.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogCapture.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_cef_common/CefCommon.h"
@@ -409,6 +410,21 @@ TEST_F(ReceptionEditBoxTest, DropsChooseImageVideoOrFileBySizeAndExtension)
     EXPECT_TRUE(testsupport::pumpUntil(
         [&] { return sentOfType("file") == 1 || !toastTexts(box).isEmpty(); }, 20000));
     EXPECT_EQ(1, sentOfType("image"));
+}
+
+// A quote the page sends with a megabyte of message id and of a type the bar does not show:
+// no quote, and the log keeps LogMask's share of each (120 bytes and the length).
+TEST_F(ReceptionEditBoxTest, AQuoteOfAMegabyteTypeIsLoggedCut)
+{
+    LogCapture log;
+    ReceptionEditBoxWidget* box = makeBox(open("quote2"));
+    const std::size_t before = log.text().size();
+    box->slotReceptQuoteMsg("pin1", "im.customer", "Ali", "Alice", QString(1 << 20, QLatin1Char('M')),
+                            QString(1 << 20, QLatin1Char('Q')), "somewhere");
+    EXPECT_FALSE(box->quoteWidget()->isVisible());
+    const std::string text = log.text();
+    EXPECT_NE(text.find("quote message error MMM"), std::string::npos) << text.substr(before, 2000);
+    EXPECT_LT(text.size() - before, 4096u) << text.substr(before, 2000);
 }
 
 // The quote bar by message type; in a group the quote is written into the text, cut on a

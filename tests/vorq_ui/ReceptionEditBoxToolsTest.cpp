@@ -37,6 +37,7 @@
 #include <QStyleOptionButton>
 #include <QTest>
 
+#include <map>
 #include <memory>
 
 using namespace vorq;
@@ -68,7 +69,7 @@ QStringList shownConfigurable(ReceptionEditBoxWidget* box)
 }
 
 // The stored tools setting orders the four configurable tools from position 5 and can hide
-// them; it never shows one the session rules hide.
+// them, as the tools dialog lists them; a tool the chat cannot use stays, disabled.
 TEST_F(ReceptionEditBoxTest, TheStoredToolsSettingOrdersAndHidesTheConfigurableTools)
 {
     OpenChat& chat = open("tools1");
@@ -97,8 +98,8 @@ TEST_F(ReceptionEditBoxTest, TheStoredToolsSettingOrdersAndHidesTheConfigurableT
          R"([{"toolKey":"calc_setting","orderId":1,"visble":true},
              {"toolKey":"font_setting","orderId":1,"visble":"TRUE"},
              {"toolKey":"red_packet_setting","orderId":0,"visble":true}])",
-         {"SendRedPacket", "StartCalc", "SettingFont", "InviteOrder"},
-         {}},
+         {"StartCalc", "SettingFont", "SendRedPacket", "InviteOrder"},
+         {"SendRedPacket", "InviteOrder"}},
         {"visble missing",
          R"([{"toolKey":"font_setting","orderId":2},{"toolKey":"calc_setting","orderId":1,"visble":"yes"},
              {"toolKey":"unknown","orderId":3,"visble":true}])",
@@ -123,8 +124,8 @@ TEST_F(ReceptionEditBoxTest, TheStoredToolsSettingOrdersAndHidesTheConfigurableT
         EXPECT_EQ(defaults.mid(9), toolOrder(box).mid(9));
     }
 
-    // A group session: the session rules hide the calculator, red packet and invite order
-    // whatever the setting says; the font button stays.
+    // A group session: the tools stay as set; the red packet and the invite order, which
+    // are for a customer, are disabled.
     storeToolsSetting(R"([{"toolKey":"font_setting","orderId":1,"visble":true},
         {"toolKey":"calc_setting","orderId":2,"visble":true},
         {"toolKey":"red_packet_setting","orderId":3,"visble":true},
@@ -134,18 +135,105 @@ TEST_F(ReceptionEditBoxTest, TheStoredToolsSettingOrdersAndHidesTheConfigurableT
     group.sessionID = QStringLiteral("g-tools");
     group.pin = QStringLiteral("g-tools");
     box->switchSession(std::string(), group);
-    EXPECT_EQ(QStringList{"SettingFont"}, shownConfigurable(box));
+    const QStringList all{"SettingFont", "StartCalc", "SendRedPacket", "InviteOrder"};
+    EXPECT_EQ(all, shownConfigurable(box));
+    EXPECT_TRUE(box->toolButton("StartCalc")->isEnabled());
+    EXPECT_FALSE(box->toolButton("SendRedPacket")->isEnabled());
+    EXPECT_FALSE(box->toolButton("InviteOrder")->isEnabled());
     EXPECT_TRUE(box->toolButton("QuickReply")->isHidden());
     EXPECT_TRUE(box->toolButton("AckEvaluate")->isHidden());
-    // A consultation shows the calculator again; red packet and invite order follow the
-    // shop's switches.
+    // A consultation: red packet and invite order follow the shop's switches.
     box->switchSession(chat.chatId, chat.info);
-    EXPECT_FALSE(box->toolButton("StartCalc")->isHidden());
+    EXPECT_EQ(all, shownConfigurable(box));
     EXPECT_FALSE(box->toolButton("QuickReply")->isHidden());
     const bool redPacket = VORQCore::shareInstance()->settingService()->getRedpacketSwitch();
-    EXPECT_EQ(!redPacket, box->toolButton("SendRedPacket")->isHidden());
+    EXPECT_EQ(redPacket, box->toolButton("SendRedPacket")->isEnabled());
     const bool inviteOrder = VORQCore::shareInstance()->waiterService()->mallType() == 33;
-    EXPECT_EQ(!inviteOrder, box->toolButton("InviteOrder")->isHidden());
+    EXPECT_EQ(inviteOrder, box->toolButton("InviteOrder")->isEnabled());
+}
+
+// The tools the dialog lists as on, in its order, are the tool bar's, whatever is stored
+// and after a save; one the chat cannot use (the invite order of a shop not self-run) is
+// there too, disabled, its tip saying why in the program's language.
+TEST_F(ReceptionEditBoxTest, TheToolBarShowsWhatTheToolsDialogHasOnInItsOrder)
+{
+    const std::map<QString, QString> buttons = {{"font_setting", "SettingFont"},
+                                                {"calc_setting", "StartCalc"},
+                                                {"red_packet_setting", "SendRedPacket"},
+                                                {"invite_order_setting", "InviteOrder"}};
+    const auto dialogOn = [&buttons](ToolsSettingDialog* dialog) {
+        QStringList on;
+        for (int i = 0; i < dialog->orderList()->nodeCount(); ++i) {
+            const auto* tool = static_cast<const ToolSettingInfo*>(dialog->orderList()->node(i)->userData);
+            if (tool->visible && buttons.count(tool->toolKey))
+                on << buttons.at(tool->toolKey);
+        }
+        return on;
+    };
+    const auto barOn = [](ReceptionEditBoxWidget* box) {
+        QStringList on;
+        for (const QString& name : toolOrder(box))
+            if ((name == "SettingFont" || name == "StartCalc" || name == "SendRedPacket" || name == "InviteOrder")
+                && !box->toolButton(name)->isHidden())
+                on << name;
+        return on;
+    };
+    const struct
+    {
+        const char* name;
+        const char* stored;
+    } rows[] = {
+        {"nothing stored", ""},
+        {"reordered, one off",
+         R"([{"toolKey":"font_setting","orderId":4,"visble":true},{"toolKey":"calc_setting","orderId":3,"visble":false},
+             {"toolKey":"red_packet_setting","orderId":2,"visble":true},
+             {"toolKey":"invite_order_setting","orderId":1,"visble":true}])"},
+        {"an order id outside the list",
+         R"([{"toolKey":"invite_order_setting","orderId":2,"visble":true},
+             {"toolKey":"calc_setting","orderId":1,"visble":true},{"toolKey":"font_setting","orderId":7,"visble":true}])"},
+    };
+    OpenChat& chat = open("tools-dialog-bar");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_box.reset();
+        storeToolsSetting(row.stored);
+        ReceptionEditBoxWidget* box = makeBox(chat);
+        QTest::mouseClick(box->toolButton("Setting"), Qt::LeftButton);
+        QPointer<ToolsSettingDialog> dialog = ToolsSettingDialog::openDialog();
+        ASSERT_NE(nullptr, dialog);
+        const QStringList on = dialogOn(dialog);
+        EXPECT_FALSE(on.isEmpty());
+        EXPECT_EQ(on, barOn(box));
+        // The dialog's first switch flipped and saved: the bar follows at once.
+        ToolItemWidget* first = nullptr;
+        for (ToolItemWidget* item : dialog->items())
+            if (item->isVisible() && (!first || item->y() < first->y()))
+                first = item;
+        ASSERT_NE(nullptr, first);
+        QTest::mouseClick(first->switchButton(), Qt::LeftButton);
+        const QStringList changed = dialogOn(dialog);
+        EXPECT_NE(on, changed);
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        EXPECT_EQ(changed, barOn(box));
+        if (dialog)
+            dialog->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The stand-in's shop is not self-run: the invite order is on the bar, disabled.
+    storeToolsSetting("");
+    m_box.reset();
+    ReceptionEditBoxWidget* box = makeBox(chat);
+    ASSERT_NE(33, VORQCore::shareInstance()->waiterService()->mallType());
+    PushButton* invite = box->toolButton("InviteOrder");
+    EXPECT_FALSE(invite->isHidden());
+    EXPECT_FALSE(invite->isEnabled());
+    EXPECT_EQ(invite->toolTip(), QStringLiteral("Invite to order is for self-run shops"));
+    {
+        testsupport::InChinese chinese;
+        EXPECT_EQ(invite->toolTip(), QStringLiteral("邀请下单仅限自营店铺使用"));
+    }
+    EXPECT_EQ(invite->toolTip(), QStringLiteral("Invite to order is for self-run shops"));
 }
 
 // The dialog: defaults when nothing is stored, switches and drags act on its own records,

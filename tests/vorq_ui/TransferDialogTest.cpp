@@ -10,6 +10,7 @@
 #include "common/Toasts.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_core/ChatService.h"
+#include "vorq_core/SessionService.h"
 #include "vorq_core/SessionTypes.h"
 #include "vorq_core/UserService.h"
 #include "vorq_core/UserTypes.h"
@@ -379,6 +380,33 @@ TEST_F(TransferDialogTest, TheHoverButtonsTransferDirectlyAndTheDialogClosesOnSu
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, night.center());
     ASSERT_TRUE(testsupport::pumpUntil([&] { return received("chat_transfer_group") == 1; }, 10000));
     EXPECT_EQ(receivedPackets("chat_transfer_group")[0]["body"]["groupId"].asInt64(), 12);
+}
+
+// The dialog hands over the customer of the chat it was opened on: once another chat was
+// opened (a push, a hot key), the transfer button hands over no one, the dialog goes, and
+// the agent is told.
+TEST_F(TransferDialogTest, ATransferChosenAfterAnotherChatOpenedHandsOverNoOne)
+{
+    const std::shared_ptr<SessionService> sessions = VORQCore::shareInstance()->sessionService();
+    sessions->switchSession(agent::consultationInfo("cust1"), 0, false);
+    TransferDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    QPointer<TransferDialog> shown = dialog;
+    TreeWidget* tree = dialog->tree();
+    ASSERT_TRUE(expandFirst(tree));
+    sessions->switchSession(agent::consultationInfo("transfer-next"), 0, false);
+    testsupport::dropToasts();
+    clickButton(tree, visibleRow(tree, 1), transferButton(visibleRow(tree, 1)));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return shown.isNull() || !shown->isVisible(); }, 10000));
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [] {
+            return testsupport::toastTexts().contains(
+                QStringLiteral("Another chat was opened before you answered: nothing was done"));
+        },
+        10000))
+        << testsupport::toastTexts().join('|').toStdString();
+    testsupport::pumpFor(500);
+    EXPECT_EQ(received("chat_transfer_partern"), 0u) << "a customer handed over from a chat no longer open";
 }
 
 // The keyboard alone: the list takes the keyboard as it opens, Return on the group opens

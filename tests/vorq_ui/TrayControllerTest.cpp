@@ -1,3 +1,4 @@
+#include "RealPointer.h"
 #include "SoundSinks.h"
 #include "TrayMenu.h"
 #include "WorkbenchTest.h"
@@ -35,6 +36,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QProcess>
+#include <QScreen>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -763,6 +767,166 @@ TEST_F(RealWindowsStatusNotifierTray, ThePanelShowsTheMenuAndAClickOpensTheUnrea
     EXPECT_TRUE(testsupport::pumpUntil([] { return findTopLevel<TrayMessageListDialog>() != nullptr; }, 5000));
     EXPECT_EQ(unreadIds(), QStringList{"g-panel"}) << "listed, not opened";
     EXPECT_FALSE(m_mainWindow->isVisible());
+}
+
+// Under a virtual X server with a notification area of its own (trayer, started before the
+// tray's icon and stopped by its process), the pointer moved and clicked by xdotool.
+class RealWindowsTrayMenu : public TrayControllerTest
+{
+protected:
+    void SetUp() override
+    {
+        m_panel = std::make_unique<QProcess>();
+        m_panel->start(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("bottom"),
+                                                  QStringLiteral("--align"), QStringLiteral("right"),
+                                                  QStringLiteral("--widthtype"), QStringLiteral("request"),
+                                                  QStringLiteral("--height"), QStringLiteral("22")});
+        ASSERT_TRUE(m_panel->waitForStarted(10000));
+        ASSERT_TRUE(testsupport::pumpUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000));
+        // The panel's strip is kept out of the work area, as a desktop's window manager
+        // keeps it: the tray's popups stand above it, as on the agent's desktop.
+        QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect whole = screen->geometry();
+        m_workArea = QRect(whole.x(), whole.y(), whole.width(), whole.height() - 22);
+        ASSERT_TRUE(setWorkArea(QStringLiteral("%1, %2, %3, %4")
+                                    .arg(m_workArea.x())
+                                    .arg(m_workArea.y())
+                                    .arg(m_workArea.width())
+                                    .arg(m_workArea.height())));
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return screen->availableGeometry() == m_workArea; }, 5000))
+            << "the work area is not read";
+        TrayControllerTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(testsupport::pumpUntil([this] { return m_tray->trayIcon()->isInTray(); }, 10000));
+        // Laid out by the panel: the icon stays where it is.
+        testsupport::pumpFor(400);
+    }
+    void TearDown() override
+    {
+        TrayControllerTest::TearDown();
+        if (!m_workArea.isNull())
+            setWorkArea(QString());
+        if (!m_panel)
+            return;
+        m_panel->terminate();
+        if (!m_panel->waitForFinished(5000))
+            m_panel->kill();
+        m_panel->waitForFinished(5000);
+    }
+
+    // The root window's work area, as a window manager publishes it; none for an empty one.
+    static bool setWorkArea(const QString& area)
+    {
+        QProcess xprop;
+        if (area.isEmpty())
+            xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-remove"),
+                                                  QStringLiteral("_NET_WORKAREA")});
+        else
+            xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-format"),
+                                                  QStringLiteral("_NET_WORKAREA"), QStringLiteral("32c"),
+                                                  QStringLiteral("-set"), QStringLiteral("_NET_WORKAREA"), area});
+        return xprop.waitForFinished(10000) && xprop.exitCode() == 0;
+    }
+    // The presence switches the stand-in received.
+    static std::size_t presenceSwitches()
+    {
+        std::size_t count = 0;
+        for (const Json::Value& packet : standIn().received())
+            count += packet["type"].asString() == "waiter_status_switch";
+        return count;
+    }
+    // Customers write through the stand-in; their consultations are unread in the tray.
+    void customersWrite(const std::vector<std::string>& pins)
+    {
+        Json::Value script(Json::objectValue);
+        script["push"] = true;
+        for (const std::string& pin : pins)
+            script["messages"].append(agent::customerMessage(pin, pin + "-hi", "text", "Anyone there?", 0));
+        devserver::HttpExchange request;
+        request.method = "POST";
+        request.body = JSONUtils::stringFromJSON(script);
+        ASSERT_EQ(standIn().answerAs("/chat/script", request).status, 200);
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&] { return m_tray->unreadSessions().size() == static_cast<int>(pins.size()); }, 20000))
+            << m_tray->unreadSessions().size();
+    }
+    // The windows of the program on the screen that overlap the rectangle, the menu left out.
+    static QStringList windowsOver(const QRect& rect, const QWidget* menu)
+    {
+        QStringList over;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget != menu && widget->isVisible() && widget->frameGeometry().intersects(rect))
+                over << QString::fromLatin1(widget->metaObject()->className());
+        return over;
+    }
+
+    std::unique_ptr<QProcess> m_panel;
+    QRect m_workArea;
+};
+
+// With two customers unread the list's close button stood over the menu's "Away": the list
+// goes as the menu opens, comes back with no hover while it is open, and a click aimed at
+// where its button was reaches no entry. The presence stays.
+TEST_F(RealWindowsTrayMenu, TheUnreadListGivesWayToTheMenuAndAClickWhereItsCloseButtonWasSwitchesNothing)
+{
+    setReminder(1, 4, 2);
+    ASSERT_NO_FATAL_FAILURE(customersWrite({"tray-menu-a", "tray-menu-b"}));
+    const QPoint icon = m_tray->trayIcon()->iconRect().center();
+    const QPoint away = QGuiApplication::primaryScreen()->geometry().center();
+    ASSERT_NO_FATAL_FAILURE(uitest::hover(icon));
+    ASSERT_TRUE(testsupport::pumpUntil([] { return findTopLevel<TrayMessageListDialog>() != nullptr; }, 5000))
+        << "the pointer on the icon shows the unread list";
+    TrayMessageListDialog* list = findTopLevel<TrayMessageListDialog>();
+    QWidget* close = list->findChild<QWidget*>(QStringLiteral("CloseBtn"));
+    ASSERT_NE(close, nullptr);
+    const QPoint listClose = close->mapToGlobal(close->rect().center());
+    const std::size_t before = presenceSwitches();
+
+    struct Seen
+    {
+        bool menu = false;
+        bool listWithMenu = false;
+        QStringList over;
+        QStringList overAfterHover;
+    };
+    auto seen = std::make_shared<Seen>();
+    SystemTrayIcon* tray = m_tray.get();
+    QTimer inMenu;
+    inMenu.setSingleShot(true);
+    QObject::connect(&inMenu, &QTimer::timeout, [&, seen, tray] {
+        auto* menu = qobject_cast<QMenu*>(tray->contextMenu());
+        if (!menu || !menu->isVisible()) {
+            inMenu.start(50);
+            return;
+        }
+        seen->menu = true;
+        seen->listWithMenu = findTopLevel<TrayMessageListDialog>() != nullptr;
+        seen->over = windowsOver(menu->frameGeometry(), menu);
+        // Off the icon and onto it again while the menu is open: no list comes over it.
+        uitest::hover(away);
+        uitest::hover(icon);
+        testsupport::pumpFor(TrayIcon::kHoverCheckMs * 2);
+        seen->overAfterHover = windowsOver(menu->frameGeometry(), menu);
+        uitest::runHand({QStringLiteral("mousemove"), QString::number(listClose.x()), QString::number(listClose.y()),
+                         QStringLiteral("click"), QStringLiteral("1")});
+        if (tray->contextMenu() && tray->contextMenu()->isVisible())
+            tray->contextMenu()->close();
+    });
+    inMenu.start(50);
+    ASSERT_NO_FATAL_FAILURE(uitest::runHand({QStringLiteral("click"), QStringLiteral("3")}));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return seen->menu && !tray->contextMenu(); }, 20000))
+        << "the right click opens the tray's menu";
+    EXPECT_FALSE(seen->listWithMenu) << "the unread list stays open under the menu";
+    EXPECT_TRUE(seen->over.isEmpty()) << seen->over.join(' ').toStdString();
+    EXPECT_TRUE(seen->overAfterHover.isEmpty()) << seen->overAfterHover.join(' ').toStdString();
+    // A switch the click made would reach the stand-in at once.
+    testsupport::pumpFor(1000);
+    EXPECT_EQ(presenceSwitches(), before) << "the click where the list's close button was switched the presence";
+    // Online again if it did: the process's other cases serve customers.
+    if (presenceSwitches() != before)
+        m_tray->switchPresence(1);
+    EXPECT_EQ(m_tray->unreadSessions().size(), 2) << "both customers are still unread";
 }
 
 } // namespace traycontrollertest

@@ -1,14 +1,17 @@
 #include "GatewayCalls.h"
 #include "WorkbenchTest.h"
 
+#include "agent/AgentChat.h"
 #include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/Languages.h"
 #include "common/SetClock.h"
 #include "common/TestSupport.h"
+#include "common/Toasts.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_base/TimeCorrector.h"
+#include "vorq_core/SessionService.h"
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/reception/UrgeOrderDialog.h"
@@ -393,6 +396,90 @@ TEST_F(UrgeOrderDialogTest, ForAConsultingCustomerTheSubmitGoesOutAndItsFormUrge
         EXPECT_EQ(urge["orderId"].asString(), "order-77") << c.name;
         EXPECT_EQ(urge["customerPin"].asString(), pin) << c.name;
         EXPECT_EQ(urge["venderId"].asString(), "v1") << c.name;
+    }
+}
+
+// The agent's confirm always answers: an urged order is told over the chat the dialog
+// leaves (in the program's language), a refused one on the result page, with the server's
+// words or the dialog's own.
+TEST_F(UrgeOrderDialogTest, AConfirmedUrgeSaysOverTheChatOrOnTheResultPageHowItWent)
+{
+    struct Case
+    {
+        const char* name;
+        Json::Value urgeReply;
+        bool chinese;
+        QString told;     // over the chat once the dialog is gone
+        QString result;   // on the result page of a refusal
+    };
+    const std::vector<Case> cases = {
+        {"urged", accepted(Json::objectValue), false, "The order was urged", QString()},
+        {"urged in Chinese", accepted(Json::objectValue), true, QStringLiteral("已催单"), QString()},
+        {"refused with the server's words", refusedWith("the order has shipped"), false, QString(),
+         "the order has shipped"},
+        {"refused", refusedWith(""), false, QString(), "The request was not sent. Try again later"},
+        {"another chat opened meanwhile", accepted(Json::objectValue), false,
+         "Another chat was opened before you answered: nothing was done", QString()},
+    };
+    const std::string pin = "urge-answers";
+    startConsultation(standIn(), pin);
+    const std::shared_ptr<SessionService> sessions = VORQCore::shareInstance()->sessionService();
+    QWidget chat;
+    chat.resize(400, 600);
+    chat.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<testsupport::InChinese> inChinese(c.chinese ? new testsupport::InChinese : nullptr);
+        const bool switches = std::string(c.name) == "another chat opened meanwhile";
+        // The urge is asked in the customer's chat, open as the program opens it.
+        sessions->switchSession(agent::consultationInfo(pin), 0, false);
+        const std::shared_ptr<GatewayCalls> submits =
+            answer(kSubmitFunction, accepted(form(2, {option(1, "Ships today"), option(7, "Ships later")})));
+        const std::shared_ptr<GatewayCalls> urges = answer(kUrgeFunction, c.urgeReply);
+        // As the chat panel opens it over itself; the core takes the submit once it has the
+        // consultation.
+        QPointer<UrgeOrderDialog> dialog;
+        for (int attempt = 0; attempt < 50 && submits->count() == 0; ++attempt) {
+            delete dialog;
+            dialog = UrgeOrderDialog::createDialog(&chat, "im.customer", QString::fromStdString(pin), "urge_order",
+                                                   "{\"orderId\":\"order-77\"}", "v1");
+            testsupport::pumpUntil(
+                [&] { return dialog && widgetOf(dialog)->getCurrentWidget() != UrgeOrderWidget::LoadingPage; },
+                kUrgeWaitMs);
+            if (submits->count() == 0)
+                testsupport::pumpFor(100);
+        }
+        ASSERT_TRUE(dialog);
+        ASSERT_EQ(widgetOf(dialog)->getCurrentWidget(), UrgeOrderWidget::FormForOther);
+        testsupport::dropToasts(&chat);
+        QTest::mouseClick(radio(dialog, "Ships later"), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        // A push opens another customer's chat while the form is up.
+        if (switches)
+            sessions->switchSession(agent::consultationInfo("urge-someone-else"), 0, false);
+        QTest::mouseClick(button(dialog, "confirmBtn"), Qt::LeftButton);
+        if (switches) {
+            ASSERT_TRUE(gone(dialog));
+            EXPECT_TRUE(testsupport::pumpUntil([&] { return testsupport::toastTexts(&chat).contains(c.told); },
+                                               kUrgeWaitMs))
+                << testsupport::toastTexts(&chat).join('|').toStdString();
+            testsupport::pumpFor(500);
+            EXPECT_EQ(urges->count(), 0u) << "an order urged for a chat no longer open";
+            continue;
+        }
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return urges->count() == 1; }, kUrgeWaitMs));
+        if (!c.told.isEmpty()) {
+            ASSERT_TRUE(gone(dialog));
+            EXPECT_TRUE(testsupport::pumpUntil([&] { return testsupport::toastTexts(&chat).contains(c.told); },
+                                               kUrgeWaitMs))
+                << testsupport::toastTexts(&chat).join('|').toStdString();
+            continue;
+        }
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&] { return dialog && widgetOf(dialog)->getCurrentWidget() == UrgeOrderWidget::ResultPage; },
+            kUrgeWaitMs));
+        EXPECT_EQ(resultText(dialog), c.result);
+        QTest::mouseClick(button(dialog, "confirmBtn"), Qt::LeftButton);
+        ASSERT_TRUE(gone(dialog));
     }
 }
 

@@ -77,9 +77,16 @@ bool E2eFixture::withTray()
 
 void E2eFixture::SetUpTestSuite()
 {
-    s_windowManager = std::make_unique<WindowManager>();
+    // VORQ_E2E_WINDOW_MANAGER=none: the cases on a bare X server, as without a desktop.
+    if (qEnvironmentVariable("VORQ_E2E_WINDOW_MANAGER") != QLatin1String("none"))
+        s_windowManager = std::make_unique<WindowManager>();
     if (withTray())
         s_tray = std::make_unique<SystemTray>();
+}
+
+bool E2eFixture::underWindowManager()
+{
+    return s_windowManager != nullptr;
 }
 
 void E2eFixture::TearDownTestSuite()
@@ -90,7 +97,7 @@ void E2eFixture::TearDownTestSuite()
 
 void E2eFixture::SetUp()
 {
-    ASSERT_TRUE(s_windowManager->running()) << "openbox did not take the screen";
+    ASSERT_TRUE(!s_windowManager || s_windowManager->running()) << "openbox did not take the screen";
     if (withTray()) {
         ASSERT_TRUE(s_tray && s_tray->running()) << "trayer serves no tray";
     }

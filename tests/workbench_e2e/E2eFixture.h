@@ -51,7 +51,8 @@ bool firstPageAsked(const devserver::DevServer& standIn, const std::string& pin,
 bool customerWrites(devserver::DevServer& standIn, const std::string& pin, const std::string& id,
                     const std::string& text);
 
-// A case of the real program: openbox on the screen for the suite, and for each case the
+// A case of the real program: openbox on the screen for the suite (none with
+// VORQ_E2E_WINDOW_MANAGER=none), and for each case the
 // stand-in and the prepared run (started by the case or its suite). Steps wait for what
 // the screen and the stand-in show; a failed one keeps the screen and the log under its name.
 class E2eFixture : public ::testing::Test
@@ -66,6 +67,8 @@ protected:
     // Whether the suite runs with a system tray on the desktop (the entries that set
     // VORQ_E2E_TRAY=1): the program's icon is then a window of its own beside the main one.
     static bool withTray();
+    // Whether openbox manages the screen.
+    static bool underWindowManager();
 
     // Waits for the step's condition; on a time-out the step fails.
     bool step(const QString& name, const std::function<bool()>& holds, int timeoutMs = kStepTimeoutMs);

@@ -372,8 +372,10 @@ bool WorkbenchRun::launch()
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setStandardOutputFile(root + QStringLiteral("/output.txt"));
     // setsid makes the program the leader of a session of its own, its helpers in it.
-    const QString program = m_installed.isEmpty() ? QStringLiteral(VORQ_E2E_WORKBENCH)
-                                                  : m_installed + QStringLiteral("/kiv_tallo_workbench");
+    QString program = m_installed.isEmpty() ? QStringLiteral(VORQ_E2E_WORKBENCH)
+                                            : m_installed + QStringLiteral("/kiv_tallo_workbench");
+    if (!m_program.isEmpty())
+        program = m_program;
     m_process.start(QStringLiteral("setsid"), {program});
     if (!m_process.waitForStarted(10000))
         return false;

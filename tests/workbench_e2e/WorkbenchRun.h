@@ -125,6 +125,8 @@ public:
     // The temporary folder the program gets in place of the run's own, as runs of one OS
     // user share one; the runtime folder stays the run's. Before the launch.
     void shareTemporaryFolder(const QString& folder) { m_temporary = folder; }
+    // The program started by another path (a link to it), before the launch.
+    void startAs(const QString& program) { m_program = program; }
     // Starts the program in a session of its own (its pid is the session's id).
     bool launch();
     // Launches it and connects the probe.
@@ -148,6 +150,7 @@ private:
     QTemporaryDir m_dir;
     QString m_installed;
     QString m_temporary;
+    QString m_program;
     std::string m_error;
     QProcess m_process;
     long long m_pid = 0;

@@ -519,9 +519,13 @@
             },
             append(messages) {
                 dropShown();
-                const follow = atBottom();
+                const wasAtBottom = atBottom();
                 const before = order;
-                order = order.concat(take(messages));
+                const fresh = take(messages);
+                // What the agent sends comes into view, wherever the list was scrolled to;
+                // another's message moves the view only when it stood at the bottom.
+                const follow = wasAtBottom || fresh.some((id) => who.isMine(byId.get(id).m));
+                order = order.concat(fresh);
                 sortOrder();
                 if (order.length > before.length && before.every((id, i) => order[i] === id)) {
                     // Newer than all shown, as a message that comes: only its rows are added,

@@ -1,5 +1,6 @@
 #include "VNVerifyDialog.h"
 
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_browser/ICefWebWidget.h"
 #include "vorq_browser/VORQBrowser.h"
@@ -103,7 +104,7 @@ void VNVerifyDialog::slotVennowAuthFinished(const QString& viewName, const QUrl&
     // The bridge reports the call of every plug-in page: only this dialog's own page, on
     // the maker's domain, ends the verification.
     if (m_finished || viewName != QLatin1String(kViewName) || !PageTrust::IsHomeUrl(pageUrl)) {
-        LOG_WARN("verification end refused from view " << viewName.toStdString());
+        LOG_WARN("verification end refused from view " << LogMask::text(viewName.toStdString()));
         return;
     }
     m_finished = true;

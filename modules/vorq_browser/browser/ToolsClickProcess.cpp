@@ -210,7 +210,8 @@ void ToolsClickProcess::slotOpenPlugin(const QString& url, const QString& plugin
     }
     // Addresses come from the plug-in servers: only web pages open in a tab.
     if (m_openMode != 2 && !TextUtils::isHttpUrl(url.toStdString())) {
-        LOG_WARN("plug-in " << pluginId.toStdString() << " not opened: its address is not http or https");
+        LOG_WARN("plug-in "
+                 << LogMask::text(pluginId.toStdString()) << " not opened: its address is not http or https");
         return;
     }
     VORQBrowser* factory = VORQBrowser::Instance();

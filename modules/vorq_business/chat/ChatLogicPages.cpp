@@ -21,6 +21,7 @@
 #include "vorq_core/inner/SenderAvatarCache.h"
 
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/SerialQueue.h"
 #include "vorq_base/TextUtils.h"
@@ -73,7 +74,7 @@ void ChatLogicPrivate::convertInto(ChatContext* chat, const LocalSessionModel& s
     Json::Value item;
     if (!m_modelConverter->convertMessage(m_delegate, withChatInfo, session, message, translate, recommend,
                                           progress, item, &reply)) {
-        LOG_ERROR("convert message failed " << message.msgID);
+        LOG_ERROR("convert message failed " << LogMask::text(message.msgID));
         if (text)
             text->json.resize(textBefore);
         return;
@@ -332,7 +333,7 @@ void ChatLogicPrivate::startScrollTimer(ChatContext* chat)
 
 void ChatLogicPrivate::showMoreMessage(const std::string& chatId, u64 timerId)
 {
-    LOG_DEBUG("enter showMoreMessage " << chatId);
+    LOG_DEBUG("enter showMoreMessage " << LogMask::text(chatId));
     ChatContext* chat = chatContext(chatId);
     if (!chat || !chat->owner) {
         LOG_WARN("exit showMoreMessage context is null");
@@ -362,7 +363,7 @@ void ChatLogicPrivate::showMoreMessage(const std::string& chatId, u64 timerId)
                 chat->owner->scrollToMessage(target->msgID, target->timestamp, std::string(), chatId);
         }
     }
-    LOG_DEBUG("exit showMoreMessage " << chatId);
+    LOG_DEBUG("exit showMoreMessage " << LogMask::text(chatId));
 }
 
 void ChatLogicPrivate::showPullDownMessages(ChatContext* chat)

@@ -9,6 +9,7 @@
 #include "vorq_core/inner/SenderAvatarCache.h"
 
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/MainQueue.h"
 
@@ -112,7 +113,7 @@ void ChatLogicPrivate::getRedPacketInfo(const std::string& chatId, const std::st
     if (message && JSONUtils::parseJSON(message->extraStr1, parsed))
         data = &JSONUtils::optObject("data", parsed);
     if (!data || !data->isArray() || data->empty()) {
-        LOG_WARN("getRedPacketInfo no red packet, msgID=" << msgID);
+        LOG_WARN("getRedPacketInfo no red packet, msgID=" << LogMask::text(msgID));
         answer(std::string());
         return;
     }

@@ -13,6 +13,7 @@
 
 #include "vorq_base/CipherUtils.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_base/SerialQueue.h"
@@ -80,7 +81,7 @@ void ChatLogicPrivate::sendChatMessage(ChatMessageModel& message, DoneCallback d
     // While another process holds chat.db the message is kept, shown and sent as stored,
     // and written in order once the file is free, before its send result.
     if (!m_storage->writeMessage(message, &ChatStorage::insertMessage)) {
-        LOG_ERROR("writing send message failed " << message.msgID);
+        LOG_ERROR("writing send message failed " << LogMask::text(message.msgID));
         if (m_delegate)
             m_delegate->databasePerformance(2);
         if (done)
@@ -113,10 +114,11 @@ void ChatLogicPrivate::sendChatMessage(ChatMessageModel& message, DoneCallback d
 
 void ChatLogicPrivate::checkNegativeServiceBeforeSend(ChatMessageModel& message, DoneCallback done)
 {
-    LOG_INFO("checkNegativeServiceBeforeSend, msgID=" << message.msgID);
+    LOG_INFO("checkNegativeServiceBeforeSend, msgID=" << LogMask::text(message.msgID));
     Session session = m_storage->sessionWithNumber(message.sessionNumber);
     if (!session || !m_network) {
-        LOG_WARN("checkNegativeServiceBeforeSend session not found, send directly, msgID=" << message.msgID);
+        LOG_WARN("checkNegativeServiceBeforeSend session not found, send directly, msgID="
+                 << LogMask::text(message.msgID));
         sendDirectly(message);
         if (done)
             done();
@@ -248,7 +250,7 @@ void ChatLogicPrivate::sendMessage(const std::string& venderId, const std::strin
     const std::string app = JSONUtils::optString("app", target);
     const std::string pin = TextUtils::tolower(JSONUtils::optString("pin", target));
     if (app.empty() || pin.empty()) {
-        LOG_ERROR("chat message from invalid, app:" << app << ", pin " << pin);
+        LOG_ERROR("chat message from invalid, app:" << LogMask::text(app) << ", pin " << LogMask::text(pin));
         answer(std::string(), std::string());
         return;
     }
@@ -256,14 +258,15 @@ void ChatLogicPrivate::sendMessage(const std::string& venderId, const std::strin
     // names from outside them.
     Session session = m_chatProcessor->storedLocalSession(venderId, 4, app, pin);
     if (!session) {
-        LOG_WARN("chat message to a customer without a session of the agent, refused, app:" << app << ", vender " << venderId);
+        LOG_WARN("chat message to a customer without a session of the agent, refused, app:"
+                 << LogMask::text(app) << ", vender " << LogMask::text(venderId));
         answer(std::string(), std::string());
         return;
     }
     std::shared_ptr<ChatMessageModel> message = m_network ? m_network->createMessageModel(session->sessionNumber)
                                                           : nullptr;
     if (!message || !ChatMessageBuilder::json2MessageModel(parsed, message)) {
-        LOG_ERROR("chat message not built, app:" << app << ", pin " << pin);
+        LOG_ERROR("chat message not built, app:" << LogMask::text(app) << ", pin " << LogMask::text(pin));
         answer(std::string(), std::string());
         return;
     }

@@ -10,6 +10,7 @@
 #include "vorq_core/chat/IChatDelegate.h"
 
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_network/TCPPacket.h"
@@ -151,7 +152,7 @@ void ChatReceiveQueue::receivedAgentRecommend(const Packet& packet)
     }
     session->venderID = JSONUtils::optString("venderId", packet->body);
     if (!makeSessionID(*session)) {
-        LOG_ERROR("agent recommend message, session id is empty " << session->venderID);
+        LOG_ERROR("agent recommend message, session id is empty " << LogMask::text(session->venderID));
         return;
     }
     const Json::Value& data = JSONUtils::optObject("data", packet->body);
@@ -219,7 +220,7 @@ void ChatReceiveQueue::receivedMagicianUpdate(const Packet& packet)
     if (!session)
         return;
     if (!makeSessionID(*session)) {
-        LOG_ERROR("update magician, session id is empty " << session->venderID);
+        LOG_ERROR("update magician, session id is empty " << LogMask::text(session->venderID));
         return;
     }
     appendMagicianUpdate(session, message);
@@ -232,7 +233,7 @@ void ChatReceiveQueue::receivedTranslateCallback(const Packet& packet)
     if (!session)
         return;
     if (!makeSessionID(*session)) {
-        LOG_ERROR("update translate message, session id is empty " << session->venderID);
+        LOG_ERROR("update translate message, session id is empty " << LogMask::text(session->venderID));
         return;
     }
     translation.sessionID = session->sessionID;

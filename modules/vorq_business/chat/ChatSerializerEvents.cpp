@@ -302,8 +302,9 @@ ChatSerializer::Session ChatSerializer::deserializeTranslateCallback(const Packe
         translation.state = 2;
         return session;
     }
-    LOG_WARN("update translate message, " << translation.msgID << "," << LogMask::text(translation.content)
-                                          << ", target=" << translation.lang);
+    LOG_WARN("update translate message, " << LogMask::text(translation.msgID) << ","
+                                          << LogMask::text(translation.content)
+                                          << ", target=" << LogMask::text(translation.lang));
     return nullptr;
 }
 
@@ -387,7 +388,8 @@ bool ChatSerializer::deserializeRecommend(const Packet& packet, RecommendModel& 
         recommend.senderPin = from.pin;
     }
     if (isEmptyPin(recommend.senderPin)) {
-        LOG_ERROR("recommend answer " << recommend.senderApp << "," << recommend.senderPin);
+        LOG_ERROR("recommend answer "
+                  << LogMask::text(recommend.senderApp) << "," << LogMask::text(recommend.senderPin));
         return false;
     }
     if (isCurrentUser(recommend.senderApp, recommend.senderPin)) {

@@ -5,6 +5,7 @@
 
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/SerialQueue.h"
 
@@ -102,7 +103,7 @@ void VideoCoverExtractor::videoCoverData(const std::string& msgID, const std::st
         if (code != 1)
             LOG_WARN(" video cover failed:" << code);
     } else {
-        LOG_WARN(msgID << " video cover:" << output);
+        LOG_WARN(LogMask::text(msgID) << " video cover:" << LogMask::text(output));
     }
     // Dropped before the call: the callback may hold the last reference to this object.
     Callback callback = std::move(m_callback);

@@ -172,7 +172,7 @@ void LoginModule::recvAuthResult(std::shared_ptr<TCPPacket> packet)
     LOGIN_ENTER();
     if (packet && packet->timestamp != 0) {
         TimeCorrector::didServerTime(packet->timestamp);
-        LOG_WARN("recv auth result " << packet->to.pin << ", " << packet->timestamp << ", "
+        LOG_WARN("recv auth result " << LogMask::text(packet->to.pin) << ", " << packet->timestamp << ", "
                                      << TimeCorrector::currentTimestamp());
     } else {
         LOG_ERROR("recv auth result error, " << TimeCorrector::currentTimestamp());
@@ -469,7 +469,7 @@ void LoginModule::doChangeCurrentPin(const std::string& appId, const std::string
 {
     loginPerformance(0, "change current pin:" + pin + "," + appId);
     if (appId.empty() || pin.empty()) {
-        LOG_ERROR("invalid appID:pin " << appId << ":" << pin);
+        LOG_ERROR("invalid appID:pin " << appId << ":" << LogMask::text(pin));
         return;
     }
     m_appId = appId;
@@ -477,7 +477,7 @@ void LoginModule::doChangeCurrentPin(const std::string& appId, const std::string
     const std::string path = createUserDir(pin);
     if (m_delegate) {
         if (path.empty())
-            LOG_ERROR("invalid path " << path);
+            LOG_ERROR("invalid path " << LogMask::text(path, 260));
         m_delegate->didChangeUser(appId, pin, serverTime, path);
     }
 }
@@ -490,7 +490,7 @@ std::string LoginModule::createUserDir(const std::string& pin)
         FileUtils::isPathComponent(pin) ? FileUtils::appendComponent(m_dataRoot, pin) : std::string();
     if (!path.empty() && FileUtils::makeDirectory(path))
         return path;
-    LOG_ERROR("make user directory failed, " << path);
+    LOG_ERROR("make user directory failed, " << LogMask::text(path, 260));
     return std::string();
 }
 

@@ -6,6 +6,7 @@
 #include "inner/PasswordLogic.h"
 #include "inner/VennowLogic.h"
 
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_base/SerialQueue.h"
@@ -133,7 +134,7 @@ void LoginModule::dremTokenLogin(const std::string& pin, const std::string& toke
 {
     runOnQueue([=](LoginModule& m) {
         LOG_INFO("login::LoginModule::dremTokenLogin enter");
-        LOG_WARN("drem token login " << pin << "," << presence);
+        LOG_WARN("drem token login " << LogMask::text(pin) << "," << presence);
         auto answer = [callback](int code) {
             if (callback)
                 MainQueue::asyncDispatch([callback, code] { callback(code, std::string()); });
@@ -233,7 +234,7 @@ void LoginModule::changeCurrentPin(const std::string& appId, const std::string& 
 {
     runOnQueue([appId, pin, callback](LoginModule& m) {
         LOG_INFO("login::LoginModule::changeCurrentPin enter");
-        LOG_DEBUG("changeCurrentPin " << appId << ", " << pin);
+        LOG_DEBUG("changeCurrentPin " << appId << ", " << LogMask::text(pin));
         if (!m.m_pin.empty() && appId == m.m_appId && pin == m.m_pin) {
             dispatchResult(callback, 1);
             return;

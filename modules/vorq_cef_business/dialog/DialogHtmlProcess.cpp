@@ -4,6 +4,7 @@
 #include "DialogResponse.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_browser/VORQBrowser.h"
@@ -108,7 +109,7 @@ void DialogHtmlProcess::CefRequestFunc(const CEF_REQUEST_INFO& request)
     CDialogMsg msg;
     const bool parsed = msg.Serialize(text);
     // The page's text may hold what the customer wrote: only its shape is logged.
-    LOG_INFO("OnDialogFrameMsg: ------> type=" << msg.GetType() << " id=" << msg.GetId()
+    LOG_INFO("OnDialogFrameMsg: ------> type=" << LogMask::text(msg.GetType()) << " id=" << LogMask::text(msg.GetId())
                                                << " view=" << request.viewId.toStdString() << " size=" << text.size());
     if (!parsed)
         return;
@@ -133,7 +134,7 @@ bool DialogHtmlProcess::fromDialogView(const char* what) const
 void DialogHtmlProcess::msgParseVersion(const Json::Value& body)
 {
     const std::string version = JSONUtils::optString("version", body);
-    LOG_INFO("dialog did mount version: " << version);
+    LOG_INFO("dialog did mount version: " << LogMask::text(version));
     std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
     if (!version.empty() && core && core->settingService())
         core->settingService()->setDialogVersion(version);

@@ -29,13 +29,13 @@ ICefWebWidget* listeningView(const char* tag, const std::string& target)
 {
     ICefWebWidget* widget = VORQBrowser::Instance()->GetCefViewFromMap(QString::fromStdString(target));
     if (!widget) {
-        LOG_ERROR("ChatCefView is null, " << target);
+        LOG_ERROR("ChatCefView is null, " << LogMask::text(target));
         return nullptr;
     }
     // Whatever the view shows now hears it: an error page or another host's page never.
     const QUrl shown = widget->GetUrl();
     if (!PageTrust::MaySpeak(PageSpeaker{QString::fromStdString(target), shown, 0, QString()}, PageTrust::PackagedOrHomePage)) {
-        LOG_WARN(tag << " dropped: " << target << " shows " << shown.scheme().toStdString() << "://"
+        LOG_WARN(tag << " dropped: " << LogMask::text(target) << " shows " << shown.scheme().toStdString() << "://"
                      << shown.host().toStdString());
         return nullptr;
     }

@@ -95,7 +95,8 @@ void NetworkProcess::handleHttpRequest(const CEF_REQUEST_INFO& info)
     Json::Value data = JSONUtils::optObject("data", root);
     if (!data.isObject())
         data = Json::Value(Json::objectValue);
-    LOG_INFO("[httpbridge] req in: api=" << api << " profile=" << profile << " size=" << text.size());
+    LOG_INFO("[httpbridge] req in: api=" << LogMask::text(api) << " profile=" << LogMask::text(profile)
+                                         << " size=" << text.size());
     const int reqId = JSONUtils::optInt("reqId", root);
     const ReplyTarget target = bridge::targetOf(info, bridge::pageOf(root));
 
@@ -149,7 +150,9 @@ void NetworkProcess::handleHttpRequest(const CEF_REQUEST_INFO& info)
         data.removeMember("aid");
         data.removeMember("talloAuthUUid");
     }
-    LOG_INFO("[httpbridge] post api=" << api << " data=" << LogMask::text(LogMask::jsonText(JSONUtils::stringFromJSON(LogMask::json(data)))));
+    LOG_INFO("[httpbridge] post api="
+             << LogMask::text(api) << " data="
+             << LogMask::text(LogMask::jsonText(JSONUtils::stringFromJSON(LogMask::json(data)))));
 
     std::weak_ptr<char> alive = m_alive;
     // The library may complete on its own thread: the answer is made on the main one.

@@ -3,6 +3,7 @@
 #include "inner/BridgeRequests.h"
 
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
@@ -55,7 +56,8 @@ bool NetworkProcess::handleLocalRequest(const Request& request)
     const bool framesOnly = request.msgType == "local.setting.action" || startsWith(request.msgType, "local.user_setting.")
                             || startsWith(request.msgType, "local.attachment.");
     if (framesOnly && !PageTrust::MaySpeak(request.caller, PageTrust::WorkbenchPage)) {
-        LOG_ERROR("NetworkProcess refused " << request.msgType << " from " << request.caller.viewName.toStdString()
+        LOG_ERROR("NetworkProcess refused " << LogMask::text(request.msgType) << " from "
+                                            << LogMask::text(request.caller.viewName.toStdString())
                                             << (request.caller.IsTopFrame() ? "" : ", an inner frame"));
         bridge::replyPlain(request, -1, "not allowed for this page");
         return true;

@@ -137,8 +137,8 @@ void NetworkProcess::setPageLookup(PageLookup lookup)
 void NetworkProcess::CefRequestFunc(const CEF_REQUEST_INFO& request)
 {
     if (!PageTrust::MaySpeak(PageSpeaker::OfRequest(request), PageTrust::HomePage)) {
-        LOG_ERROR("NetworkProcess refused " << request.method.toStdString() << " from view "
-                                             << request.viewId.toStdString() << ": not a home-domain page");
+        LOG_ERROR("NetworkProcess refused " << LogMask::text(request.method.toStdString()) << " from view "
+                                            << request.viewId.toStdString() << ": not a home-domain page");
         return;
     }
     if (request.method == kTcpRequest)
@@ -166,8 +166,8 @@ void NetworkProcess::handleRequest(const CEF_REQUEST_INFO& info)
     request.target = bridge::targetOf(info, bridge::pageOf(root));
     request.caller = PageSpeaker::OfRequest(info);
     const int timeoutSec = JSONUtils::optInt("timeoutSec", root);
-    LOG_INFO("NetworkProcess request type=" << request.msgType << " reqId=" << request.reqId
-                                             << " size=" << text.size());
+    LOG_INFO("NetworkProcess request type=" << LogMask::text(request.msgType) << " reqId=" << request.reqId
+                                            << " size=" << text.size());
 
     if (request.msgType.compare(0, 6, "local.") == 0) {
         if (!handleLocalRequest(request))

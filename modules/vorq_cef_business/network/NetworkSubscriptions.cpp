@@ -3,6 +3,7 @@
 #include "inner/BridgeRequests.h"
 
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_cef_core/ICefWebView.h"
 #include "vorq_core/ChatService.h"
@@ -76,9 +77,9 @@ void NetworkProcess::handleSubscribe(const CEF_REQUEST_INFO& info)
         return;
     const int subId = JSONUtils::optInt("subId", root);
     const std::string msgType = JSONUtils::optString("msgType", root);
-    LOG_INFO("NetworkProcess subscribe type=" << msgType << " subId=" << subId);
+    LOG_INFO("NetworkProcess subscribe type=" << LogMask::text(msgType) << " subId=" << subId);
     if (subId <= 0 || msgType.empty()) {
-        LOG_ERROR("invalid params subId=" << subId << " msgType=" << msgType);
+        LOG_ERROR("invalid params subId=" << subId << " msgType=" << LogMask::text(msgType));
         return;
     }
     const ReplyTarget target = bridge::targetOf(info, bridge::pageOf(root));

@@ -3,6 +3,7 @@
 #include "inner/BridgeRequests.h"
 
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
@@ -129,8 +130,8 @@ void NetworkProcess::handleLocalUserSetting(const Request& request)
         return;
     }
     if (typed == typedSettings().end()) {
-        LOG_ERROR("NetworkProcess refused a page's write of setting " << key << " from "
-                                                                      << request.caller.viewName.toStdString());
+        LOG_ERROR("NetworkProcess refused a page's write of setting "
+                  << LogMask::text(key) << " from " << LogMask::text(request.caller.viewName.toStdString()));
         sendUserSetting(request, -1, request.body, "setting not writable by pages");
         return;
     }

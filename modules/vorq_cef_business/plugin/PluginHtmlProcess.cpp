@@ -3,6 +3,7 @@
 #include "PluginResponse.h"
 #include "vorq_base/CipherUtils.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_browser/ICefWebWidget.h"
@@ -230,19 +231,20 @@ void PluginHtmlProcess::CefRequestFunc(const CEF_REQUEST_INFO& request)
         pluginId = viewId;
     }
     if (!frameSpeaksFor(request, pluginId)) {
-        LOG_WARN("plug-in request refused: an inner frame of view " << viewId.toStdString()
-                                                                     << " is not of plug-in " << pluginId.toStdString()
-                                                                     << "'s origin");
+        LOG_WARN("plug-in request refused: an inner frame of view " << viewId.toStdString() << " is not of plug-in "
+                                                                    << LogMask::text(pluginId.toStdString())
+                                                                    << "'s origin");
         return;
     }
     // The assistant's pin calls serve the assistant only.
     if ((method == QLatin1String("getPinDecrypt") || method == QLatin1String("getPinEncrypt")) && pluginId != kAssistant) {
-        LOG_WARN("pin cipher refused for plug-in " << pluginId.toStdString());
+        LOG_WARN("pin cipher refused for plug-in " << LogMask::text(pluginId.toStdString()));
         return;
     }
     if (fromMainWeb)
         m_response->RegisterPluginFrame(pluginId, request.frameId);
-    LOG_INFO("Receive Plugin Request: ------ > " << pluginId.toStdString() << ", method: " << method.toStdString()
+    LOG_INFO("Receive Plugin Request: ------ > " << LogMask::text(pluginId.toStdString())
+                                                 << ", method: " << LogMask::text(method.toStdString())
                                                  << ", param size: " << request.param.size());
     if (tryForwardToWeb(viewId, pluginId, method, request.param, request.frameId))
         return;
@@ -277,7 +279,8 @@ bool PluginHtmlProcess::tryForwardToWeb(const QString& viewId, const QString& pl
     request["pluginId"] = pluginId.toStdString();
     main->ExecuteJavaScript(FormatJsMsg::BuildJsMsgForUtf8(
         "window.__VORQ_PLUGIN_BRIDGE__&&window.__VORQ_PLUGIN_BRIDGE__.onRequest", JSONUtils::stringFromJSON(request)));
-    LOG_INFO("Forward Plugin Request To Web: " << pluginId.toStdString() << ", method: " << method.toStdString());
+    LOG_INFO("Forward Plugin Request To Web: " << LogMask::text(pluginId.toStdString())
+                                               << ", method: " << LogMask::text(method.toStdString()));
     return true;
 }
 

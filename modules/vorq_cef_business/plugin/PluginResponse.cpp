@@ -103,7 +103,7 @@ void PluginResponse::logScript(const QString& script) const
         if (!aid.isEmpty())
             logged.replace(aid, QString::fromLatin1(LogMask::Mask));
     }
-    LOG_INFO("SendResponseToPlugin: ------ > " << logged.toStdString());
+    LOG_INFO("SendResponseToPlugin: ------ > " << LogMask::text(logged.toStdString()));
 }
 
 void PluginResponse::SendResponseToPlugin(const QString& pluginId, const std::vector<QString>& values,
@@ -142,13 +142,14 @@ void PluginResponse::DispatchToPlugin(const QString& pluginId, const QString& sc
         if (PageTrust::MaySpeak(PageSpeaker{pluginId, own->GetUrl(), 0, QString()}, PageTrust::HomePage))
             own->ExecuteJavaScript(script);
         else
-            LOG_WARN("SendResponseToPlugin dropped: the view of plug-in " << pluginId.toStdString()
-                                                                            << " left the home domain: "
-                                                                            << LogMask::url(own->GetUrl()).toStdString());
+            LOG_WARN("SendResponseToPlugin dropped: the view of plug-in "
+                     << LogMask::text(pluginId.toStdString())
+                     << " left the home domain: " << LogMask::url(own->GetUrl()).toStdString());
         return;
     }
     m_notifyFlags.erase(pluginId);
-    LOG_ERROR("SendResponseToPlugin no target, pluginId: " << pluginId.toStdString() << ", frameId: " << frameId);
+    LOG_ERROR("SendResponseToPlugin no target, pluginId: " << LogMask::text(pluginId.toStdString())
+                                                           << ", frameId: " << frameId);
 }
 
 void PluginResponse::UpdateSessionItem(PluginSessionItem item)

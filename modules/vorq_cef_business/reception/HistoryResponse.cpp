@@ -2,6 +2,7 @@
 
 #include "ReceptBodies.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_cef_business/inner/FramePush.h"
@@ -223,7 +224,8 @@ void HistoryResponse::SetHistoryPullMsgParam(const ReceptPullMsg* msg)
 void HistoryResponse::historyStoreContext(const std::string& sessionId, const std::string& tab,
                                           const std::string& msgId, uint64_t msgTime)
 {
-    LOG_WARN("history store " << sessionId << "," << tab << "," << msgId << "," << msgTime);
+    LOG_WARN("history store " << LogMask::text(sessionId) << "," << LogMask::text(tab) << "," << LogMask::text(msgId)
+                              << "," << msgTime);
     if (sessionId.empty())
         return;
     std::shared_ptr<HistoryPageContext> entry;
@@ -253,8 +255,8 @@ void HistoryResponse::historyStoreContext(const std::string& sessionId, const st
     if (entry->restoreTime != 0 && now - entry->restoreTime < RestoreGraceMs) {
         LOG_INFO("history_frame_webview goto message incomplete " << entry->restoreTime << ", " << now);
         entry->restoreTime = 0;
-        LOG_INFO("history_frame_webview store " << entry->sessionId << "," << entry->tab << "," << entry->msgId << ","
-                                                 << entry->msgTime);
+        LOG_INFO("history_frame_webview store " << LogMask::text(entry->sessionId) << "," << LogMask::text(entry->tab)
+                                                << "," << LogMask::text(entry->msgId) << "," << entry->msgTime);
         m_contexts.push_back(entry);
     }
 }

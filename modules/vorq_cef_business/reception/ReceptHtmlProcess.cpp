@@ -136,9 +136,9 @@ void ReceptHtmlProcess::CefRequestFunc(const CEF_REQUEST_INFO& request)
     CReceptMsg msg;
     const bool parsed = msg.Serialize(message);
     // The page's text may hold what the customer wrote: only its shape is logged.
-    LOG_INFO("OnReceptFrameMsg: ------> type=" << msg.GetType() << " id=" << msg.GetId() << " page="
-                                               << LogMask::text(msg.GetPage()) << " view=" << request.viewId.toStdString()
-                                               << " size=" << message.size());
+    LOG_INFO("OnReceptFrameMsg: ------> type=" << LogMask::text(msg.GetType()) << " id=" << LogMask::text(msg.GetId())
+                                               << " page=" << LogMask::text(msg.GetPage()) << " view="
+                                               << request.viewId.toStdString() << " size=" << message.size());
     if (!parsed)
         return;
     // A page speaks only for itself: the top frame of the view of that name, never an
@@ -301,7 +301,7 @@ void ReceptHtmlProcess::msgParseServerTime(const Json::Value&)
 void ReceptHtmlProcess::msgParseDidMount(const Json::Value& body)
 {
     const std::string version = JSONUtils::optString("version", body);
-    LOG_INFO("reception did mount version: " << version);
+    LOG_INFO("reception did mount version: " << LogMask::text(version));
     const bool reception = m_page == frames::kReceptionFrame;
     if (!version.empty() && reception) {
         if (std::shared_ptr<SettingService> settings = fromCore<&VORQCore::settingService>())
@@ -593,7 +593,7 @@ void ReceptHtmlProcess::msgParseFreeLogin(const Json::Value& body)
     // A login ticket goes only to the workbench's own views showing a page of the home
     // domain, and only back to the view that asked.
     if (!PageTrust::IsWorkbenchView(m_viewName) || !PageTrust::IsHomeUrl(m_callerUrl)) {
-        LOG_WARN("free_login_url refused: view " << m_viewName.toStdString() << " on "
+        LOG_WARN("free_login_url refused: view " << LogMask::text(m_viewName.toStdString()) << " on "
                                                  << m_callerUrl.host().toStdString());
         return;
     }

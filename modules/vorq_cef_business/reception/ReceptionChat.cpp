@@ -29,7 +29,8 @@ ReceptionChat::ReceptionChat(QObject* parent)
     connect(business, &VORQCefBusiness::SigReceptRevokeMsg, this, [this](const QString& msgId) {
         if (auto chat = fromCore<&VORQCore::chatService>(); chat && !m_chatId.empty())
             chat->revokeMessage(m_chatId, msgId.toStdString(), [msgId](int code, const std::string& text) {
-                LOG_INFO("revoke of " << msgId.toStdString() << " answered " << code << " " << LogMask::text(text));
+                LOG_INFO("revoke of " << LogMask::text(msgId.toStdString()) << " answered " << code << " "
+                                      << LogMask::text(text));
             });
     });
     connect(business, &VORQCefBusiness::SigReceptQuoteMsg, this,

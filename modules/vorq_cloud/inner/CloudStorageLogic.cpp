@@ -1,6 +1,7 @@
 #include "vorq_cloud/inner/CloudStorageLogic.h"
 
 #include "vorq_base/FileUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/SerialQueue.h"
 #include "vorq_cloud/CloudStorageRequest.h"
@@ -59,7 +60,7 @@ bool CloudStorageLogic::excuteRequest(std::shared_ptr<CloudStorageRequest> reque
     if (!request)
         return false;
     if (m_quitting) {
-        LOG_WARN("refused request " << request->requestId << ": the file service has quit");
+        LOG_WARN("refused request " << LogMask::text(request->requestId) << ": the file service has quit");
         return false;
     }
     const TransferType type = transferType(*request);

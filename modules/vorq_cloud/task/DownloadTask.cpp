@@ -113,7 +113,7 @@ void DownloadTask::processDownloadCompletion(int code, const std::string& messag
             && m_request->url.find(host) != std::string::npos) {
             const std::string before = m_request->url;
             TextUtils::replaceAll(m_request->url, host, m_config->imageHost);
-            LOG_WARN("retry download image " << -100 << "," << before);
+            LOG_WARN("retry download image " << -100 << "," << LogMask::text(LogMask::url(before)));
             retry = true;
         }
         FileUtils::removeFile(m_tempFilePath);
@@ -139,7 +139,8 @@ bool DownloadTask::moveDownloadFile()
     // Never over an existing file.
     moved = moved && FileUtils::moveFile(staged, target);
     if (!moved) {
-        LOG_ERROR("failed to move temp file to cache path " << "\n " << target);
+        LOG_ERROR("failed to move temp file to cache path "
+                  << "\n " << LogMask::text(target, 260));
         if (staged != m_tempFilePath)
             FileUtils::removeFile(staged);
     }

@@ -40,7 +40,7 @@ bool UploadTask::startWithConfig(CloudStorageConfig* config)
     const u64 size = FileUtils::fileSize(m_filePath);
     if (size == 0) {
         failTask("upload file not exists", false);
-        LOG_ERROR("upload file not exists, " << m_filePath);
+        LOG_ERROR("upload file not exists, " << LogMask::text(m_filePath, 260));
         return false;
     }
     m_request->fileSize = static_cast<i64>(size);

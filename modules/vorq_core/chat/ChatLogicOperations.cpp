@@ -15,6 +15,7 @@
 #include "vorq_core/chat/LocalSessionModel.h"
 
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/MainQueue.h"
 
@@ -67,7 +68,7 @@ void ChatLogic::saveAttachments(const std::string& msgId, const std::string& tar
     runOnQueue([this, msgId, target] {
         std::shared_ptr<ChatMessageModel> message = d->attachmentProcessor()->saveAttachment(msgId, target);
         if (!message) {
-            LOG_WARN("saveas attachments failed, " << msgId);
+            LOG_WARN("saveas attachments failed, " << LogMask::text(msgId));
             return;
         }
         message->extraStr4 = target; // shown by the page; the processor stores it
@@ -176,7 +177,7 @@ void ChatLogic::grabRedPacket(const std::string& msgId, IntCallback callback)
     runOnQueue([this, msgId, callback] {
         std::shared_ptr<ChatMessageModel> message = d->storage()->messageWithMsgID(msgId);
         if (!message || !m_network) {
-            LOG_WARN("grab red packet without its message, " << msgId);
+            LOG_WARN("grab red packet without its message, " << LogMask::text(msgId));
             if (callback)
                 callback(-1);
             return;

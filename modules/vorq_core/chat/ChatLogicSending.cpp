@@ -14,6 +14,7 @@
 #include "vorq_core/chat/LocalSessionModel.h"
 
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_base/TimeCorrector.h"
@@ -146,8 +147,8 @@ void ChatLogic::sendTextMessage(const std::string& chatId, const std::string& te
         onSent();
         return;
     }
-    LOG_DEBUG("RequestSendMsg sendTextMessage chatId pin: " << message->senderPin << ", appId: "
-                                                              << message->senderAppID);
+    LOG_DEBUG("RequestSendMsg sendTextMessage chatId pin: " << LogMask::text(message->senderPin)
+                                                            << ", appId: " << LogMask::text(message->senderAppID));
     if (!isCallWaiter.empty())
         message->msgFlag |= MsgFlag::CallWaiter;
     if (!ChatMessageBuilder::textMessage(text, replyRoot, replyInfo, atUsers, chatInfo, message)) {
@@ -183,7 +184,8 @@ void ChatLogic::sendTextMessageByPin(const std::string& customerPin, const std::
                                                           : nullptr;
     if (!message)
         return;
-    LOG_DEBUG("RequestSendMsg sendTextMessage not chatid pin: " << customerPin << ", appId: " << customerAppId);
+    LOG_DEBUG("RequestSendMsg sendTextMessage not chatid pin: " << LogMask::text(customerPin)
+                                                                << ", appId: " << LogMask::text(customerAppId));
     if (!isCallWaiter.empty())
         message->msgFlag |= MsgFlag::CallWaiter;
     if (!ChatMessageBuilder::textMessage(text, 0, std::string(), Json::Value(), chatInfo, message))
@@ -387,7 +389,7 @@ void ChatLogic::resend(const std::string& msgId, bool risk)
 {
     std::shared_ptr<ChatMessageModel> message = d->chatProcessor()->resetMessageForResend(msgId);
     if (!message) {
-        LOG_ERROR("resendMessage failed, " << msgId);
+        LOG_ERROR("resendMessage failed, " << LogMask::text(msgId));
         return;
     }
     if (risk) {

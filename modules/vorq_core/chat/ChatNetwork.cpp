@@ -12,6 +12,7 @@
 #include "vorq_business/chat/ChatSerializer.h"
 
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_base/SerialQueue.h"
@@ -53,7 +54,7 @@ std::string describe(const HttpResponse& response)
     std::ostringstream out;
     out << "code " << response.code << ", status " << response.status << ", size " << response.text.size();
     if (!response.zavedCode.empty() || !response.zavedSubCode.empty())
-        out << ", gateway " << response.zavedCode << "/" << response.zavedSubCode;
+        out << ", gateway " << LogMask::text(response.zavedCode, 40) << "/" << LogMask::text(response.zavedSubCode, 40);
     return out.str();
 }
 
@@ -754,8 +755,9 @@ void ChatNetwork::queryHistoryMessages(Request request, MessagesCallback callbac
     params["startTimeStamp"] = static_cast<Json::UInt64>(request->startTimeStamp);
     params["num"] = request->count;
     params["reverse"] = request->reverse ? 1 : 0;
-    LOG_DEBUG("roaming message:" << request->requestId << "," << request->venderID << "," << request->ownerPin
-                                 << "," << request->startTimeStamp << "," << request->count);
+    LOG_DEBUG("roaming message:" << LogMask::text(request->requestId) << "," << LogMask::text(request->venderID) << ","
+                                 << LogMask::text(request->ownerPin) << "," << request->startTimeStamp << ","
+                                 << request->count);
     const u64 requestTime = TimeCorrector::currentTimestamp();
     std::weak_ptr<ChatNetwork> weak = weakSelf();
     HttpGateway::postTALLOWorkbench("queryLastLogs", params, [weak, request, requestTime, callback](Response response) {
@@ -877,7 +879,7 @@ void ChatNetwork::requestSendMessage(const std::string& venderId, Session sessio
         return;
     }
     if (!settings.messageFunctions.count(functionId)) {
-        LOG_ERROR("request send message refused, function " << functionId);
+        LOG_ERROR("request send message refused, function " << LogMask::text(functionId));
         answer(-1);
         return;
     }
@@ -925,7 +927,7 @@ void ChatNetwork::sendRedPacketHttpRequest(const std::string& requestId, const s
         return;
     }
     if (!settings.redPacketFunctions.count(functionId)) {
-        LOG_ERROR("RedPacket request refused, function " << functionId);
+        LOG_ERROR("RedPacket request refused, function " << LogMask::text(functionId));
         if (callback)
             callback(-1, requestId, std::string());
         return;
@@ -1263,7 +1265,7 @@ std::vector<ChatMessageModel> ChatNetwork::readHistoryItems(const Json::Value& d
         messages.push_back(std::move(message));
     }
     if (lost > 0)
-        LOG_ERROR("lost messages " << lost << ", " << request.ownerAppID << " != " << otherApp);
+        LOG_ERROR("lost messages " << lost << ", " << LogMask::text(request.ownerAppID) << " != " << otherApp);
     return messages;
 }
 
@@ -1294,7 +1296,7 @@ void ChatNetwork::processHistoryMessageResponse(Response response, Request reque
         bool empty = false;
         std::vector<ChatMessageModel> messages;
         const std::string requestId = request ? request->requestId : std::string();
-        LOG_DEBUG("roaming message response:" << requestId);
+        LOG_DEBUG("roaming message response:" << LogMask::text(requestId));
         auto point = [&](bool failed, int stage, const std::string& text) {
             if (delegate && request && request->sessionType == 4)
                 delegate->roamingMessagePointer(request->ownerPin, requestTime, failed ? 1 : 0, stage, text);
@@ -1303,7 +1305,7 @@ void ChatNetwork::processHistoryMessageResponse(Response response, Request reque
         if (!response || !request) {
             LOG_ERROR("roaming message failed");
         } else if (response->code != 0) {
-            LOG_ERROR("roaming message failed, " << describe(*response) << ", " << requestId);
+            LOG_ERROR("roaming message failed, " << describe(*response) << ", " << LogMask::text(requestId));
             point(true, 1, describe(*response));
         } else if (!parseObject(response->text, body)) {
             point(true, 2, std::string());
@@ -1311,9 +1313,9 @@ void ChatNetwork::processHistoryMessageResponse(Response response, Request reque
             const int serverCode = JSONUtils::optInt("code", body);
             const Json::Value& data = JSONUtils::optObject("data", body);
             if (serverCode != 0 || !data.isArray()) {
-                LOG_ERROR("roaming message failed:" << request->venderID << "," << request->ownerPin << ","
-                                                    << request->startTimeStamp << "," << request->count
-                                                    << ", response " << describe(*response));
+                LOG_ERROR("roaming message failed:"
+                          << LogMask::text(request->venderID) << "," << LogMask::text(request->ownerPin) << ","
+                          << request->startTimeStamp << "," << request->count << ", response " << describe(*response));
                 const std::string subCode = JSONUtils::optString("subCode", body);
                 if (delegate && tcpClient && tcpClient->isAuthenticated() && subCode != "5003009") {
                     std::string text = JSONUtils::optString("msg", body);
@@ -1328,7 +1330,7 @@ void ChatNetwork::processHistoryMessageResponse(Response response, Request reque
                 messages = readHistoryItems(data, *request, true);
                 empty = messages.empty();
                 if (empty) {
-                    LOG_DEBUG("roaming message empty:" << requestId);
+                    LOG_DEBUG("roaming message empty:" << LogMask::text(requestId));
                     LOG_DEBUG("roaming message empty," << describe(*response));
                 }
                 point(false, 0, std::string());
@@ -1513,7 +1515,7 @@ void ChatNetwork::parseMagicianChangeResponse(Response response, std::string key
             }
         }
         if (code != 1 && response)
-            LOG_ERROR("magician submit failed, " << describe(*response) << ", " << key);
+            LOG_ERROR("magician submit failed, " << describe(*response) << ", " << LogMask::text(key));
         if (callback)
             callback(code, msg, key, bodyText);
     });
@@ -1529,7 +1531,7 @@ void ChatNetwork::processRedPacketResponse(Response response, std::string reques
         if (!response) {
             // nothing came back
         } else if (response->code != 0) {
-            LOG_ERROR("RedPacket request failed, " << describe(*response) << ", " << requestId);
+            LOG_ERROR("RedPacket request failed, " << describe(*response) << ", " << LogMask::text(requestId));
         } else if (!parseObject(response->text, reply)) {
             LOG_ERROR("RedPacket request failed, data error");
         } else {
@@ -1541,7 +1543,7 @@ void ChatNetwork::processRedPacketResponse(Response response, std::string reques
             // The page shows the server's own failure, so the text still goes along,
             // but the code no longer reads as success.
             if (JSONUtils::optString("code", reply) != "0" || JSONUtils::optString("subCode", reply) != "0") {
-                LOG_ERROR("RedPacket request failed, " << describe(*response) << ", " << requestId);
+                LOG_ERROR("RedPacket request failed, " << describe(*response) << ", " << LogMask::text(requestId));
                 code = -2;
             }
         }
@@ -1597,7 +1599,7 @@ void ChatNetwork::processTALLOSummaryResponse(Response response, Session session
             else
                 LOG_ERROR("invalid smart summary data, " << describe(*response));
         } else {
-            LOG_ERROR("ai summary failed, unsupported data source " << source);
+            LOG_ERROR("ai summary failed, unsupported data source " << LogMask::text(source));
         }
     });
 }

@@ -142,7 +142,7 @@ void CoreContext::updateLoginAccountAvatar(const std::string& lowerPin, const st
         // A changed avatar under the same name replaces the older copy.
         if (!target.empty() && FileUtils::fileExists(source) &&
             (!FileUtils::fileExists(target) || !sameContent(source, target)) && !copyReplacing(source, target))
-            LOG_WARN("avatar copy failed, " << target);
+            LOG_WARN("avatar copy failed, " << LogMask::text(target, 260));
         auto row = m_sharedStorage->queryLoginAccount(lowerPin);
         if (row && row->avatarName != fileName) {
             row->avatarName = fileName;

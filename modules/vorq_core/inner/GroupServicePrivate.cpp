@@ -1,4 +1,5 @@
 #include "GroupServicePrivate.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/QtText.h"
 
 #include "CoreContext.h"
@@ -161,7 +162,7 @@ std::shared_ptr<QGroupCacheInfo> GroupServicePrivate::addGroupObserver(int reque
         std::lock_guard<std::mutex> lock(m_mutex);
         // One object under two registrations would be freed twice.
         if (!m_registered.insert(observer).second) {
-            LOG_WARN("group observer registered already, refused, " << groupId);
+            LOG_WARN("group observer registered already, refused, " << LogMask::text(groupId));
             return nullptr;
         }
         m_groupObservers[groupId].push_back(observer);

@@ -1,4 +1,5 @@
 #include "UserServicePrivate.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/QtText.h"
 
 #include "CoreContext.h"
@@ -94,7 +95,7 @@ std::shared_ptr<QUserInfo> UserServicePrivate::addUserCache(const std::string& a
 {
     const std::string key = TextUtils::mergeString(pin, app, ":");
     if (key.empty()) {
-        LOG_WARN("user app or pin invalid, " << app << ", " << pinForLog(pin));
+        LOG_WARN("user app or pin invalid, " << LogMask::text(app) << ", " << pinForLog(pin));
         return nullptr;
     }
     const QString wanted = qs(key);

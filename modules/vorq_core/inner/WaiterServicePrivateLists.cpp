@@ -79,7 +79,7 @@ void WaiterServicePrivate::removeReceptionDataObserver(WaiterReceptionDataObserv
 QString WaiterServicePrivate::addVenderNameObserver(const std::string& venderId, VenderNameObserver* observer)
 {
     if (!m_module || venderId.empty() || !observer) {
-        LOG_WARN("memory leak " << venderId);
+        LOG_WARN("memory leak " << LogMask::text(venderId));
         return QString();
     }
     auto& observers = venderNameObservers[venderId];

@@ -1,4 +1,5 @@
 #include "SettingModule.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Types.h"
 
 #include "vorq_base/FileUtils.h"
@@ -197,7 +198,7 @@ void SettingModule::updateStringSetting(const std::string& key, const std::strin
             if (auto delegate = self.m_delegate.lock())
                 delegate->refreshStringValue(key, value);
         } else {
-            LOG_WARN("setting not stored, " << key);
+            LOG_WARN("setting not stored, " << LogMask::text(key));
         }
         postAnswer(callback, stored ? 1 : -1);
     });

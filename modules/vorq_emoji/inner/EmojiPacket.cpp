@@ -2,6 +2,7 @@
 
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_base/ZipReader.h"
@@ -151,7 +152,7 @@ bool EmojiPacket::readEmojis(const EmojiGroup& group, const std::string& dir, st
 {
     const std::string folder = FileUtils::appendComponent(m_filePath, dir);
     if (!FileUtils::isPathComponent(dir) || !FileUtils::directoryExists(folder)) {
-        LOG_WARN("emoji import, group dir not exists," << dir);
+        LOG_WARN("emoji import, group dir not exists," << LogMask::text(dir, 260));
         return false;
     }
     const std::string dataPath = FileUtils::appendComponent(folder, kEmojisData);

@@ -228,7 +228,7 @@ bool MAManagerPrivate::dropDeadAccounts(std::list<MAAccountInfo>& list)
     list.remove_if([this](const MAAccountInfo& account) {
         if (isCurrent(account) || (account.pid != endedPid && !processGone(account.pid)))
             return false;
-        LOG_WARN("account process gone, " << account.pin << ", pid " << account.pid);
+        LOG_WARN("account process gone, " << LogMask::text(account.pin) << ", pid " << account.pid);
         return true;
     });
     return list.size() != before;
@@ -373,7 +373,7 @@ void MAManagerPrivate::watchSelectedProcess(const MASelectedAccount& selected, c
     // The system library of Debian 12 declares pidfd_open without C linkage.
     const int fd = int(::syscall(SYS_pidfd_open, pid_t(shown->pid), 0));
     if (fd < 0) {
-        LOG_WARN("cannot watch the shown account's process, " << shown->pin << ", error " << errno);
+        LOG_WARN("cannot watch the shown account's process, " << LogMask::text(shown->pin) << ", error " << errno);
         return;
     }
     watchedPid = shown->pid;
@@ -635,7 +635,7 @@ bool MAManager::selectedAccount(MASelectedAccount& selected)
     bool read = false;
     d->lockedDo([&] {
         read = d->readSelectedAccount(selected);
-        LOG_DEBUG("SelectedAccount " << selected.pin << ", w, " << selected.w << ", h, " << selected.h);
+        LOG_DEBUG("SelectedAccount " << LogMask::text(selected.pin) << ", w, " << selected.w << ", h, " << selected.h);
     });
     return read;
 }

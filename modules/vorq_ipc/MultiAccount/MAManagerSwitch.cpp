@@ -71,11 +71,11 @@ void MAManagerPrivate::retrySwitchToAccount(const MAAccountInfo& account, int se
         if (!pending)
             return;
         if (retriesLeft <= 0) {
-            LOG_ERROR("switch account timeout, " << account.pin << ", sequence " << sequence);
+            LOG_ERROR("switch account timeout, " << LogMask::text(account.pin) << ", sequence " << sequence);
             cancelSwitchRequest(account, sequence);
             return;
         }
-        LOG_WARN("retry switch account, " << account.pin << ", sequence " << sequence);
+        LOG_WARN("retry switch account, " << LogMask::text(account.pin) << ", sequence " << sequence);
         if (postProcessMessage(account.className, account.title, 1, sequence))
             retrySwitchToAccount(account, sequence, retriesLeft - 1);
         else
@@ -105,7 +105,7 @@ bool MAManagerPrivate::showCurrentAccount(int sequence)
         if (!readSelectedAccount(stored))
             return;
         if (sequence > 0 && !stored.matchesSwitchRequest(current.appID, current.pin, sequence)) {
-            LOG_WARN("ignore stale switch account, " << current.pin << ", sequence " << sequence);
+            LOG_WARN("ignore stale switch account, " << LogMask::text(current.pin) << ", sequence " << sequence);
             return;
         }
         selected = stored;
@@ -271,8 +271,8 @@ void MAManager::windowStateChanged(int state, QRect& rect)
     if (state == d->windowState && !newGeometry)
         return;
     d->setWindowState(state);
-    LOG_DEBUG(d->current.pin << ", states " << state << ", w, " << d->normalGeometry.width() << ", h, "
-                             << d->normalGeometry.height());
+    LOG_DEBUG(LogMask::text(d->current.pin)
+              << ", states " << state << ", w, " << d->normalGeometry.width() << ", h, " << d->normalGeometry.height());
     d->lockedDo([&] {
         MASelectedAccount selected;
         if (d->readSelectedAccount(selected) && d->isCurrent(selected)) {
@@ -295,13 +295,14 @@ bool MAManagerPrivate::updateWindowSize(int state, const QRect& rect)
         normalGeometry = rect;
         return true;
     }
-    LOG_DEBUG(current.pin << ", window max w, " << maximumSize.width() << ", h, " << maximumSize.height());
+    LOG_DEBUG(LogMask::text(current.pin)
+              << ", window max w, " << maximumSize.width() << ", h, " << maximumSize.height());
     return false;
 }
 
 void MAManagerPrivate::setWindowState(int state)
 {
-    LOG_DEBUG(current.pin << ", window state, " << state);
+    LOG_DEBUG(LogMask::text(current.pin) << ", window state, " << state);
     windowState = state;
 }
 

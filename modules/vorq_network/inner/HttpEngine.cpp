@@ -3,6 +3,7 @@
 #include "vorq_network/HttpResponse.h"
 #include "vorq_network/inner/NetLog.h"
 #include "vorq_network/inner/NetworkThread.h"
+#include "vorq_base/LogMask.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -198,13 +199,13 @@ void Engine::complete(const HttpJob& job, std::shared_ptr<HttpResponse> response
 {
     if (response->code != HttpResponse::Ok) {
         if (job.quiet) {
-            NET_LOG_DEBUG("http " << methodName(job.request->method) << " "
-                                  << urlForLog(job.request->URL()) << " code " << response->code
-                                  << " status " << response->status << ": " << response->error);
+            NET_LOG_DEBUG("http " << methodName(job.request->method) << " " << urlForLog(job.request->URL()) << " code "
+                                  << response->code << " status " << response->status << ": "
+                                  << LogMask::text(response->error));
         } else {
-            NET_LOG_WARN("http " << methodName(job.request->method) << " "
-                                 << urlForLog(job.request->URL()) << " code " << response->code
-                                 << " status " << response->status << ": " << response->error);
+            NET_LOG_WARN("http " << methodName(job.request->method) << " " << urlForLog(job.request->URL()) << " code "
+                                 << response->code << " status " << response->status << ": "
+                                 << LogMask::text(response->error));
         }
     }
     if (!job.done)
@@ -659,8 +660,7 @@ QNetworkProxy toQtProxy(const NetworkProxy& proxy)
 
 std::string urlForLog(const std::string& url)
 {
-    const std::size_t cut = url.find_first_of("?#");
-    return cut == std::string::npos ? url : url.substr(0, cut);
+    return LogMask::url(url);
 }
 
 std::string urlEncode(const std::string& text)

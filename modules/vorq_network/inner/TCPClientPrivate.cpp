@@ -9,6 +9,7 @@
 #include "vorq_network/inner/NetLog.h"
 #include "vorq_network/inner/NetworkThread.h"
 #include "vorq_network/inner/ServerClock.h"
+#include "vorq_base/LogMask.h"
 
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -251,7 +252,7 @@ void TCPClientPrivate::endPending()
 void TCPClientPrivate::drop(const std::string& reason)
 {
     teardown();
-    NET_LOG_WARN("tcp connection failed: " << reason);
+    NET_LOG_WARN("tcp connection failed: " << LogMask::text(reason));
     notifyListeners(false, reason);
     tellState();
     // After the listeners: whoever hears of the drop first knows why its requests end.

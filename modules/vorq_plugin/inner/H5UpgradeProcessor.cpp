@@ -181,7 +181,7 @@ bool H5UpgradeProcessor::removeInCache(const std::string& path) const
     if (!info.exists() && !info.isSymLink())
         return true;
     if (!FileUtils::isBelowFolder(m_cachePath, path)) {
-        LOG_ERROR("remove refused, not below the web package cache, " << path);
+        LOG_ERROR("remove refused, not below the web package cache, " << LogMask::text(path, 260));
         return false;
     }
     if (info.isDir() && !info.isSymLink())
@@ -318,16 +318,16 @@ bool H5UpgradeProcessor::checkH5Files(const std::string& folder, const Json::Val
     for (const Json::Value& entry : files) {
         const std::string path = JSONUtils::optString("path", entry);
         if (!path.empty() && !isPackagePath(path)) {
-            LOG_ERROR("Verify failed, path outside the package " << path);
+            LOG_ERROR("Verify failed, path outside the package " << LogMask::text(path, 260));
             return false;
         }
         const std::string file = FileUtils::appendComponent(folder, path);
         if (path.empty() || !folders.holds(path, file)) {
-            LOG_ERROR("Verify failed, file not exists " << file);
+            LOG_ERROR("Verify failed, file not exists " << LogMask::text(file, 260));
             return false;
         }
         if (JSONUtils::hasKey("md5", entry) && CipherUtils::fileMD5(file) != JSONUtils::optString("md5", entry)) {
-            LOG_ERROR("Verify failed, Md5 Error, " << file);
+            LOG_ERROR("Verify failed, Md5 Error, " << LogMask::text(file, 260));
             return false;
         }
     }
@@ -499,11 +499,11 @@ void H5UpgradeProcessor::packageDownloaded(const std::shared_ptr<CloudStorageReq
 {
     if (request->directory != m_cachePath) {
         // Asked for the previous user; nothing of it is kept.
-        LOG_INFO("h5 package dropped, asked for before a change of user " << request->requestId);
+        LOG_INFO("h5 package dropped, asked for before a change of user " << LogMask::text(request->requestId));
         return;
     }
     if (request->resultCode != CloudStorageRequest::ResultSucceeded) {
-        LOG_ERROR("h5 package download failed, " << request->requestId << " " << request->resultCode);
+        LOG_ERROR("h5 package download failed, " << LogMask::text(request->requestId) << " " << request->resultCode);
         m_expectedDigests.erase(request->requestId);
         return;
     }
@@ -528,7 +528,7 @@ void H5UpgradeProcessor::downloadComplete(const std::string& resourceId, const s
     if (!stored || stored->url != url)
         return;
     if (expected.size != 0 && !PackageFolder::verify(zipPath, {expected.sha256, std::string(), expected.size})) {
-        LOG_ERROR("h5 package refused, its digest does not match the offer, " << resourceId);
+        LOG_ERROR("h5 package refused, its digest does not match the offer, " << LogMask::text(resourceId));
         removeInCache(zipPath);
         return;
     }
@@ -537,7 +537,7 @@ void H5UpgradeProcessor::downloadComplete(const std::string& resourceId, const s
     stored->state = configDigest.empty() ? kInvalid : kPackageInstalled;
     if (!configDigest.empty()) {
         stored->filesMd5 = configDigest;
-        LOG_INFO("h5 package installed, " << resourceId);
+        LOG_INFO("h5 package installed, " << LogMask::text(resourceId));
     }
     storeRow(*stored);
 }
@@ -552,19 +552,19 @@ std::string H5UpgradeProcessor::installPackage(const std::string& zipPath, const
         Json::Value description;
         const std::string config = FileUtils::appendComponent(folder, kConfigFile);
         if (!readJsonFile(config, description) || !checkH5Files(folder, description)) {
-            LOG_WARN("file incomplete, remove h5 cache " << resourceId);
+            LOG_WARN("file incomplete, remove h5 cache " << LogMask::text(resourceId));
             return false;
         }
         configDigest = CipherUtils::fileMD5(config);
         return !configDigest.empty();
     });
     if (staging.empty()) {
-        LOG_ERROR("h5 package cannot be unpacked, " << resourceId);
+        LOG_ERROR("h5 package cannot be unpacked, " << LogMask::text(resourceId));
         return std::string();
     }
     const std::string backup = FileUtils::appendComponent(m_cachePath, kBackupPrefix + resourceId);
     if (!PackageFolder::swap(staging, target, backup)) {
-        LOG_ERROR("h5 package not put in place, " << resourceId);
+        LOG_ERROR("h5 package not put in place, " << LogMask::text(resourceId));
         return std::string();
     }
     return configDigest;

@@ -28,7 +28,7 @@ int readPluginBlock(const Json::Value& block, ItemReader readItem, const char* f
     const std::string code = JSONUtils::optString("code", block);
     const Json::Value& items = JSONUtils::optObject("items", block);
     if (code != "0" || !JSONUtils::isJSONArray(items)) {
-        LOG_ERROR(failure << code);
+        LOG_ERROR(failure << LogMask::text(code));
         return -1;
     }
     int position = 0;

@@ -2,6 +2,7 @@
 
 #include "vorq_base/CipherUtils.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_base/TimeCorrector.h"
@@ -139,7 +140,7 @@ void PluginNetwork::passportGetToken(const std::string& clientVersion, const std
                         self->passportTokenParams(appId, pin, aid, clientVersion, cookies, std::string(),
                                                   std::string(), targetUrl));
         // The query holds the account's token: the address is logged without it.
-        LOG_WARN("passport get token " << base);
+        LOG_WARN("passport get token " << LogMask::text(base));
     };
     request->responseHandler = [weak, appId, clientVersion, eid1, eid2, targetUrl, callback](Response response) {
         if (std::shared_ptr<PluginNetwork> self = weak.lock())
@@ -174,7 +175,7 @@ void PluginNetwork::parsePassportGetToken(Response response, std::string busines
         }
         if (requestId.empty() || webToken.empty()) {
             // The body may carry a token: only the code is logged.
-            LOG_WARN("query token failed, code " << code << " status " << response->status);
+            LOG_WARN("query token failed, code " << LogMask::text(code) << " status " << response->status);
             if (callback)
                 callback(std::string());
             return;
@@ -182,7 +183,7 @@ void PluginNetwork::parsePassportGetToken(Response response, std::string busines
         const std::string relay = settings.passportUrl + kRelayPath;
         const std::string query =
             passportRelayParams(businessId, clientVersion, eid1, eid2, targetUrl, requestId, webToken);
-        LOG_WARN("jump to passport " << relay);
+        LOG_WARN("jump to passport " << LogMask::text(relay));
         if (callback)
             callback(relay + "?" + query);
     });

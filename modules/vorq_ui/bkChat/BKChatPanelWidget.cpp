@@ -1,6 +1,7 @@
 #include "BKChatPanelWidget.h"
 
 #include "vorq_base/FileUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_base/Types.h"
@@ -308,7 +309,8 @@ void BKChatPanelWidget::revoke(const std::vector<std::string>& ids, const std::s
         m_chatService->revokeMessage(m_chatId, id, [this, alive, id](int code, const std::string& text) {
             if (code == 1 || alive.expired())
                 return;
-            LOG_WARN("dialog revoke of " << id << " refused, " << code << " " << text.size() << " characters");
+            LOG_WARN("dialog revoke of " << LogMask::text(id) << " refused, " << code << " " << text.size()
+                                         << " characters");
             showRevokeRefused(text);
         });
     }
@@ -420,7 +422,7 @@ void BKChatPanelWidget::slotDialogOpenAttachFile(const QString& messageId, const
             if (index >= 0) {
                 media::MediaViewer::createViewer()->showViewer(files, index);
             } else if (!serverUrl.isEmpty()) {
-                LOG_WARN("image message not found " << messageId.toStdString());
+                LOG_WARN("image message not found " << LogMask::text(messageId.toStdString()));
                 media::MediaViewer::createViewer()->showViewer(serverUrl.toStdString());
             } else if (!files.empty()) {
                 media::MediaViewer::createViewer()->showViewer(files, 0);

@@ -407,8 +407,8 @@ void MultiAccountTabBar::maSwitchShow(const MASelectedAccount& selected)
     MainWindow* const window = m_mainWindow;
     if (!window)
         return;
-    LOG_DEBUG("ma switch show " << selected.pin << "," << selected.windowState << "," << selected.x << ","
-                                << selected.y << "," << selected.w << "," << selected.h);
+    LOG_DEBUG("ma switch show " << LogMask::text(selected.pin) << "," << selected.windowState << "," << selected.x
+                                << "," << selected.y << "," << selected.w << "," << selected.h);
     if (selected.windowState == 3
         || (window->isMaximized() && (selected.windowState == 2 || selected.windowState == 4))) {
         LOG_DEBUG("ma switch show max");

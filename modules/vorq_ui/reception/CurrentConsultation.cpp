@@ -5,7 +5,6 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
-#include <QEvent>
 #include <QItemSelectionModel>
 #include <QPointer>
 #include <QTimer>
@@ -123,8 +122,11 @@ CurrentRowFollower::CurrentRowFollower(const QVector<TreeWidget*>& trees, QObjec
     : QObject(parent)
     , m_trees(trees)
 {
+    // What a click opens runs inside its handling (a popup of the row's tags, a question):
+    // the highlight is put back once it has started, on the row whose chat is open.
     for (TreeWidget* tree : m_trees)
-        tree->viewport()->installEventFilter(this);
+        connect(tree, &QAbstractItemView::clicked, this,
+                [this] { QTimer::singleShot(0, this, &CurrentRowFollower::follow); });
     QPointer<CurrentRowFollower> self(this);
     m_token = CurrentConsultation::instance().addObserver({[self](const QSessionInfo&, const QSessionInfo&) {
         if (self)
@@ -151,15 +153,6 @@ void CurrentRowFollower::follow()
             selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
         }
     }
-}
-
-bool CurrentRowFollower::eventFilter(QObject* watched, QEvent* event)
-{
-    // What the click opens runs inside its handling (a menu, a popup, a question): the
-    // highlight is put back once it has started, on the row whose chat is open.
-    if (event->type() == QEvent::MouseButtonRelease)
-        QTimer::singleShot(0, this, &CurrentRowFollower::follow);
-    return QObject::eventFilter(watched, event);
 }
 
 } // namespace vorq

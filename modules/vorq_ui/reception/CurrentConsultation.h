@@ -59,8 +59,8 @@ private:
 
 // Keeps the highlighted row of the session lists on the current consultation: set when the
 // open session is listed, none otherwise, after every switch, every delivery of the lists
-// (follow) and every click on a row, which may have opened a menu or a popup of that row
-// without opening its chat. Owned by the page of the lists (its parent).
+// (follow) and every click on a row, which may have opened a popup of that row without
+// opening its chat. Owned by the page of the lists (its parent).
 class VORQ_UI_EXPORT CurrentRowFollower : public QObject
 {
     Q_OBJECT
@@ -69,9 +69,6 @@ public:
     ~CurrentRowFollower() override;
 
     void follow();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QVector<TreeWidget*> m_trees;

@@ -11,6 +11,7 @@
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/LoadingWidgets.h"
 #include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/UiUtils.h"
 
 #include <QButtonGroup>
@@ -30,6 +31,7 @@ namespace {
 
 // A form shows this many options at most; a longer list is the server's fault.
 const std::size_t kUrgeMaxOptions = 100;
+const int kUrgedToastMs = 3000;
 
 QFont urgePageFont(int size)
 {
@@ -372,6 +374,11 @@ void UrgeOrderDialog::confirmAction()
         closeDialog();
         return;
     }
+    // The order is the open chat's customer's: after a switch it is urged for none.
+    if (!m_asked.stillOpen(parentWidget(), "urge")) {
+        closeDialog();
+        return;
+    }
     const int option = m_content->getRadioSelect();
     const QDateTime date = m_content->getSelectDate();
     const QString estimate = date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
@@ -384,10 +391,14 @@ void UrgeOrderDialog::confirmAction()
                               estimate, [this, alive](int code, const QString& message) {
                                   if (alive.expired())
                                       return;
-                                  if (code == 1)
-                                      closeDialog();
-                                  else
+                                  if (code != 1) {
                                       showResult(message);
+                                      return;
+                                  }
+                                  // The dialog goes: what became of the urge stays beside the chat.
+                                  Toast::showAtTop(Toast::Success, tr("The order was urged"), parentWidget(),
+                                                   kUrgedToastMs);
+                                  closeDialog();
                               });
     showCheck();
 }

@@ -2,6 +2,7 @@
 
 #include "vorq_ui_export.h"
 
+#include "vorq_ui/reception/AskedChat.h"
 #include "vorq_ui_base/BaseWidget.h"
 #include "vorq_ui_base/DialogBase.h"
 
@@ -117,6 +118,7 @@ private:
     QString m_customerAppId;
     QString m_customerPin;
     QString m_venderId;
+    AskedChat m_asked;
     static UrgeOrderDialog* m_dialog;
 };
 

@@ -3,6 +3,7 @@
 #include "PromptWindow.h"
 
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/NestedLoop.h"
@@ -206,7 +207,7 @@ void ExamDialog::showQuestion(int index)
             d->closeButton->show();
         }
     } else {
-        LOG_ERROR("Option not supported, " << type << "," << answerType);
+        LOG_ERROR("Option not supported, " << LogMask::text(type) << "," << LogMask::text(answerType));
         d->submitButton->hide();
         d->closeButton->show();
     }

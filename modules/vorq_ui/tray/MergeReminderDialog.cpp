@@ -271,7 +271,7 @@ void MergeReminderDialog::mouseReleaseEvent(QMouseEvent* event)
 
 void MergeReminderDialog::viewSession(const QMergeReminder& reminder)
 {
-    LOG_DEBUG("mr view session " << reminder.sessionID.toStdString());
+    LOG_DEBUG("mr view session " << LogMask::text(reminder.sessionID.toStdString()));
     showTrayMainWindow(m_mainWindow);
     QSessionInfo session;
     session.sessionType = reminder.sessionType;

@@ -36,6 +36,9 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
@@ -49,6 +52,48 @@ const int kRingtoneNone = 99;
 const u64 kSlowMessageMs = 200;
 const u64 kConsumeTooLongMs = 1000;
 const char kMainWebView[] = "main_web_frame_webview";
+
+// Where a menu of that size opens at the pointer, as a popup menu does (right of and
+// below it, else left or above when the area ends), then moved beside each rectangle it
+// would lie over: above it, else left of it, right of it or below it, within the area.
+QPoint menuPlace(const QSize& size, const QPoint& pointer, const QVector<QRect>& clear, const QRect& area)
+{
+    QRect menu(pointer, size);
+    if (menu.right() > area.right())
+        menu.moveLeft(pointer.x() - size.width());
+    if (menu.bottom() > area.bottom())
+        menu.moveTop(pointer.y() - size.height());
+    // A move beside one may land on another: each is looked at again.
+    for (int round = 0; round < clear.size(); ++round) {
+        for (const QRect& other : clear) {
+            if (!menu.intersects(other))
+                continue;
+            const QRect beside[] = {menu.translated(0, other.top() - size.height() - menu.top()),
+                                    menu.translated(other.left() - size.width() - menu.left(), 0),
+                                    menu.translated(other.right() + 1 - menu.left(), 0),
+                                    menu.translated(0, other.bottom() + 1 - menu.top())};
+            for (const QRect& place : beside) {
+                if (area.contains(place)) {
+                    menu = place;
+                    break;
+                }
+            }
+        }
+    }
+    return menu.topLeft();
+}
+
+// The windows of the program kept above the others (the tray's popups among them): a menu
+// under one of them would take a click aimed at it.
+QVector<QRect> windowsKeptOnTop()
+{
+    QVector<QRect> rects;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && !qobject_cast<QMenu*>(widget)
+            && widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            rects << widget->frameGeometry();
+    return rects;
+}
 
 // 1 reception (customer) messages, 2 chat messages.
 int reminderKind(const QSessionInfo& session)
@@ -424,6 +469,7 @@ void SystemTrayIcon::showMessagePopup(const QSessionInfo& session)
         return;
     if (TrayMessageDialog* popup = TrayMessageDialog::showTrayMessage(currentUserPin(), session, m_mainWindow, nullptr))
         connect(popup, &TrayMessageDialog::sigViewSession, this, &SystemTrayIcon::openSession, Qt::UniqueConnection);
+    keepMenuOnTop();
 }
 
 void SystemTrayIcon::showUnreadList()
@@ -439,6 +485,7 @@ void SystemTrayIcon::showUnreadList()
         connect(list, &TrayMessageListDialog::sigSessionClicked, this, &SystemTrayIcon::openSession,
                 Qt::UniqueConnection);
     }
+    keepMenuOnTop();
 }
 
 void SystemTrayIcon::slotListConfirm(int option)
@@ -499,7 +546,9 @@ void SystemTrayIcon::slotActivated(TrayIcon::ActivationReason reason)
         showMainWindow();
         break;
     case TrayIcon::MouseEnter:
-        showUnreadList();
+        // The pointer on the icon while the menu is open is over the menu: no list over it.
+        if (!menuOpen())
+            showUnreadList();
         break;
     default:
         break;
@@ -515,12 +564,32 @@ void SystemTrayIcon::showContextMenu()
 {
     if (!m_trayIcon)
         return;
+    // The unread messages' popups give way to the menu, which keeps clear of where they
+    // stood and of the windows kept on top: a click aimed at one of them a moment ago
+    // lands on no entry, and none of them is drawn over it.
+    const QVector<QRect> clear = windowsKeptOnTop();
+    TrayMessageListDialog::closeMessageList();
+    TrayMessageDialog::hideDialog();
     auto* menu = new Menu(185, 14, m_mainWindow);
     m_menu = menu;
     fillContextMenu(menu);
-    // Parentless; its entries reach the tray only through fillContextMenu's guard.
-    menu->exec(QCursor::pos());
+    const QPoint pointer = QCursor::pos();
+    const QScreen* screen = QGuiApplication::screenAt(pointer);
+    const QRect area = (screen ? screen : QGuiApplication::primaryScreen())->availableGeometry();
+    // Its entries reach the tray only through fillContextMenu's guard.
+    menu->exec(menuPlace(menu->sizeHint(), pointer, clear, area));
     menu->deleteLater();
+}
+
+bool SystemTrayIcon::menuOpen() const
+{
+    return m_menu && m_menu->isVisible();
+}
+
+void SystemTrayIcon::keepMenuOnTop()
+{
+    if (menuOpen())
+        m_menu->raise();
 }
 
 void SystemTrayIcon::fillContextMenu(Menu* menu)
@@ -658,6 +727,7 @@ void SystemTrayIcon::showNoticePopup(const QNoticeMessage& notice)
     if (TrayNoticeDialog* popup = TrayNoticeDialog::showNotice(currentUserPin(), notice, nullptr))
         connect(popup, &TrayNoticeDialog::sigViewMessage, this, &SystemTrayIcon::slotViewNotice,
                 Qt::UniqueConnection);
+    keepMenuOnTop();
 }
 
 void SystemTrayIcon::slotViewNotice()
@@ -689,6 +759,7 @@ void SystemTrayIcon::receivedTodoReminder(int type, const std::string& title, co
     }
     if (TodoReminderDialog* card = TodoReminderDialog::instance(m_mainWindow))
         card->showReminder(type, title, content);
+    keepMenuOnTop();
 }
 
 void SystemTrayIcon::receivedIncoming(const std::string& notice)
@@ -719,6 +790,7 @@ void SystemTrayIcon::receivedIncoming(const std::string& notice)
     connect(m_noAgentDialog, &IncomingNoAgentDialog::sigDialogHidden, this, &SystemTrayIcon::slotNoAgentDialogHidden,
             Qt::UniqueConnection);
     m_noAgentDialog->showIncomingNoAgent(notice);
+    keepMenuOnTop();
 }
 
 void SystemTrayIcon::slotNoAgentDialogHidden()
@@ -729,6 +801,7 @@ void SystemTrayIcon::slotNoAgentDialogHidden()
     // The texts stay: pushed aside again by a later notice, the card comes back with them.
     if (TodoReminderDialog* card = TodoReminderDialog::instance(m_mainWindow))
         card->showReminder(m_todoType, m_todoTitle, m_todoContent);
+    keepMenuOnTop();
 }
 
 // Merged reminders.
@@ -771,6 +844,7 @@ void SystemTrayIcon::updateMergeReminders(int accountCount, int awaitingCount, i
         m_mergeReminderDialog->updateReminders(accountCount, awaitingCount, reminders, refreshId);
     else
         qDeleteAll(reminders);
+    keepMenuOnTop();
 }
 
 void SystemTrayIcon::switchMergeReminderAccount(int ownCount, const MRAccountInfo& account, u64 refreshId)
@@ -781,6 +855,7 @@ void SystemTrayIcon::switchMergeReminderAccount(int ownCount, const MRAccountInf
         stopFlashIcon();
     if (m_mergeReminderDialog)
         m_mergeReminderDialog->notifyReminderAccount(account, refreshId);
+    keepMenuOnTop();
 }
 
 // The web bridge.

@@ -120,6 +120,9 @@ private:
     void showMainWindow();
     void popupMainWindow(bool show);
     void fillContextMenu(Menu* menu);
+    bool menuOpen() const;
+    // A popup shown while the menu is open goes under it.
+    void keepMenuOnTop();
 
     std::shared_ptr<WeakFlag> m_aliveToken;
     TrayIcon* m_trayIcon = nullptr;

@@ -2,6 +2,7 @@
 
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/ImageUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_base/SerialQueue.h"
@@ -179,7 +180,7 @@ void ImageDownloaderPrivate::load(const Entry& entry)
     QImage image = ImageUtils::readImage(QString::fromStdString(entry.path), entry.request->size);
     if (image.isNull()) {
         // Not a picture (an error page, a cut transfer): asked again, it is fetched again.
-        LOG_ERROR("image not readable, removed, key " << entry.request->key.toStdString());
+        LOG_ERROR("image not readable, removed, key " << LogMask::text(entry.request->key.toStdString()));
         FileUtils::removeFile(entry.path);
         return;
     }

@@ -90,7 +90,7 @@ void PluginListWebConfig::onLoaded(int code, const QString& text)
             if (candidate.isEmpty())
                 candidate = config.value(QLatin1String("url")).toString();
             if (!candidate.isEmpty() && !TextUtils::isPageUrl(candidate)) {
-                LOG_WARN("plugin list zuvo url invalid: " << candidate.toStdString());
+                LOG_WARN("plugin list zuvo url invalid: " << LogMask::text(candidate.toStdString()));
                 candidate.clear();
             }
             const std::string venderId = fromCore<&VORQCore::getVenderId>();
@@ -101,7 +101,7 @@ void PluginListWebConfig::onLoaded(int code, const QString& text)
             if (on && candidate.isEmpty())
                 LOG_WARN("plugin list url empty or invalid, rollback to native page");
             LOG_INFO("plugin list zuvo config, webEnable: " << (state.webEnable ? 1 : 0)
-                                                            << ", url: " << candidate.toStdString()
+                                                            << ", url: " << LogMask::text(candidate.toStdString())
                                                             << ", venderId: " << venderId);
         }
     }

@@ -2,6 +2,7 @@
 
 #include "CommonWebDialog.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_browser/ICefWebWidget.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
@@ -122,7 +123,7 @@ void MaterialSpaceDialog::slotMaterialSpaceRequest(const QString& fun, const QSt
     // Another reception page (the chat's own, a history page) sends nothing into this
     // dialog's chat and closes nothing.
     if (viewName != QLatin1String(kMaterialView) || OpenMaterialSpace::current() != this) {
-        LOG_WARN("material space request refused from view " << viewName.toStdString());
+        LOG_WARN("material space request refused from view " << LogMask::text(viewName.toStdString()));
         return;
     }
     if (fun == QLatin1String("material_space_close")) {

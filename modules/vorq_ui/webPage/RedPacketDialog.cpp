@@ -2,6 +2,7 @@
 
 #include "CommonWebDialog.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_browser/ICefWebWidget.h"
@@ -53,7 +54,7 @@ void redPacketRequestAnswered(int code, bool grab, const std::string& id)
     const bool noId = code == -3;
     const std::string detail =
         std::string(name) + (noId ? " failed, redpacket id is empty: " : " failed, data parse error: ") + id;
-    LOG_WARN(detail);
+    LOG_WARN(LogMask::text(detail));
     reportRedPacketError(detail);
     QString shown;
     if (grab)
@@ -227,9 +228,9 @@ void RedPacketDialog::slotRedPacketRequest(const QString& viewName, const QStrin
         return;
     }
     // The data may hold what the agent typed: only its size is logged.
-    LOG_INFO("receive cef redpacket request ,method is " << method << ",request id is " << requestId
-                                                         << "function id: " << functionId
-                                                         << ", data size " << dataText.size());
+    LOG_INFO("receive cef redpacket request ,method is "
+             << LogMask::text(method) << ",request id is " << LogMask::text(requestId)
+             << "function id: " << LogMask::text(functionId) << ", data size " << dataText.size());
     Json::Value data;
     if (!dataText.empty() && !JSONUtils::parseJSON(dataText, data)) {
         LOG_ERROR("parse json failed, data size: " << dataText.size());

@@ -245,7 +245,7 @@ void MainWindowPrivate::jewelryDesigner1v1(const Json::Value& params)
     const std::string app = params.isObject() ? JSONUtils::optString("capp", params) : std::string();
     const std::string pin = params.isObject() ? JSONUtils::optLowerString("cpin", params) : std::string();
     if (app.empty() || pin.empty()) {
-        LOG_WARN("JewelryDesigner1v1 params invalid " << app << ", " << pin);
+        LOG_WARN("JewelryDesigner1v1 params invalid " << LogMask::text(app) << ", " << LogMask::text(pin));
         return;
     }
     auto waiter = fromCore<&VORQCore::waiterService>();
@@ -283,7 +283,7 @@ void MainWindowPrivate::openOfficialP2P(const Json::Value& params)
     const std::string app = params.isObject() ? JSONUtils::optString("app", params) : std::string();
     const std::string pin = params.isObject() ? JSONUtils::optLowerString("pin", params) : std::string();
     if (app.empty() || pin.empty()) {
-        LOG_WARN("openOfficialP2P params invalid " << app << ", " << pin);
+        LOG_WARN("openOfficialP2P params invalid " << LogMask::text(app) << ", " << LogMask::text(pin));
         return;
     }
     const Json::Value& verify = params["verifyDta"];
@@ -298,7 +298,8 @@ void MainWindowPrivate::p2pJumpVerification(const std::string& app, const std::s
                                             const std::string& verifyData)
 {
     // The verification data is the server's proof for this jump: only its size is logged.
-    LOG_DEBUG("verification param  , " << app << ", " << pin << ", " << verifyData.size() << " bytes");
+    LOG_DEBUG("verification param  , " << LogMask::text(app) << ", " << LogMask::text(pin) << ", " << verifyData.size()
+                                       << " bytes");
     auto users = fromCore<&VORQCore::userService>();
     if (pin.empty() || !users)
         return;
@@ -341,7 +342,7 @@ void MainWindowPrivate::openGroupCommand(const std::string& groupType, const std
         queryGroup(1, groupId, QString());
     } else {
         toast(kWarningToast, tr("The group type is not supported"));
-        LOG_WARN("The group type is not supported " << groupType << ", " << groupId);
+        LOG_WARN("The group type is not supported " << LogMask::text(groupType) << ", " << LogMask::text(groupId));
     }
 }
 
@@ -353,7 +354,7 @@ void MainWindowPrivate::queryGroup(int kind, const std::string& groupId, const Q
     groups->groupInfo(kind, groupId,
                       whileAlive(m_alive, [this, kind, groupId, source](int code, const QGroupInfo& group) {
                           if (group.flag <= 1)
-                              LOG_WARN("group not exist " << kind << ", " << groupId);
+                              LOG_WARN("group not exist " << kind << ", " << LogMask::text(groupId));
                           handleGroupInfo(code, group, source);
                       }));
 }
@@ -395,7 +396,7 @@ void MainWindowPrivate::switchGroupSession(int kind, const std::string& groupId)
     else if (kind == 2)
         sessions->switchSession(session, 4, false);
     else
-        LOG_WARN("switch group session failed " << kind << ", " << groupId);
+        LOG_WARN("switch group session failed " << kind << ", " << LogMask::text(groupId));
 }
 
 void MainWindowPrivate::toast(int level, const QString& text) const

@@ -4,6 +4,7 @@
 #include "WaiterTool.h"
 
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_network/TCPClient.h"
@@ -65,8 +66,8 @@ bool BizTagHttp::requestParams(Json::Value& request) const
     const std::string appId = m_tcpClient->appID();
     const std::string aid = m_tcpClient->aid();
     if (pin.empty() || appId.empty() || aid.empty()) {
-        LOG_ERROR("biz-tag requestParams failed, auth params empty, authed=" << (m_tcpClient->isAuthenticated() ? 1 : 0)
-                                                                             << ", pin=" << pin << ", appid=" << appId);
+        LOG_ERROR("biz-tag requestParams failed, auth params empty, authed="
+                  << (m_tcpClient->isAuthenticated() ? 1 : 0) << ", pin=" << LogMask::text(pin) << ", appid=" << appId);
         return false;
     }
     JSONUtils::put("pin", pin, request);

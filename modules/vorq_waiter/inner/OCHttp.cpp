@@ -6,6 +6,7 @@
 #include "WaiterTool.h"
 
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_network/HttpClient.h"
@@ -146,7 +147,8 @@ void OCHttp::queryAccountInfoList(const std::string& venderId, int type, Account
                 account.bizType = JSONUtils::optString("bizType", element);
                 account.bizKey = JSONUtils::optString("bizKey", element);
                 if (account.bizType.empty() || account.bizKey.empty()) {
-                    LOG_ERROR("Invalid data, bizType " << account.bizType << ", bizKey " << account.bizKey);
+                    LOG_ERROR("Invalid data, bizType " << LogMask::text(account.bizType) << ", bizKey "
+                                                       << LogMask::text(account.bizKey));
                     continue;
                 }
             }

@@ -11,6 +11,7 @@
 
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/ImageUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/SerialQueue.h"
 #include "vorq_base/TextUtils.h"
@@ -128,7 +129,7 @@ void QRProcessor::downloadPhraseImage(int qrType, u64 groupID, u64 phraseID)
     if (path.empty())
         return;
     if (FileUtils::fileExists(path)) {
-        LOG_WARN("image exists " << path);
+        LOG_WARN("image exists " << LogMask::text(path, 260));
         return;
     }
     downloadImage(*phrase, path);
@@ -184,11 +185,11 @@ void QRProcessor::copyQRImage(const std::string& localFile, const std::string& u
     if (cached.empty())
         return;
     if (FileUtils::fileExists(cached)) {
-        LOG_DEBUG("image exists " << cached);
+        LOG_DEBUG("image exists " << LogMask::text(cached));
         return;
     }
     if (!FileUtils::copyFile(localFile, cached))
-        LOG_WARN("copy file failed " << localFile << ", " << cached);
+        LOG_WARN("copy file failed " << LogMask::text(localFile, 260) << ", " << LogMask::text(cached));
 }
 
 } // namespace waiter

@@ -6,6 +6,7 @@
 #include "WaiterSerializer.h"
 
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/SerialQueue.h"
 #include "vorq_base/TextUtils.h"
@@ -98,8 +99,8 @@ bool WaiterNetwork::addressedToUs(const TCPPacket& packet) const
     const std::string app = packet.to.app.empty() ? m_tcpClient->appID() : packet.to.app;
     if (m_tcpClient->isLoginPin(app, packet.to.pin))
         return true;
-    LOG_WARN("drop waiter push " << packet.type << " " << packet.id << " addressed to " << packet.to.app << ":"
-                                 << packet.to.pin);
+    LOG_WARN("drop waiter push " << packet.type << " " << packet.id << " addressed to " << LogMask::text(packet.to.app)
+                                 << ":" << LogMask::text(packet.to.pin));
     return false;
 }
 
@@ -191,7 +192,8 @@ void WaiterNetwork::receiveEventMessage(const std::shared_ptr<TCPPacket>& packet
         return;
     // A customer's application may relay events; none of the waiter's may come from one.
     if (TextUtils::isCusomerAppID(packet->from.app)) {
-        LOG_WARN("drop waiter event " << type << " from customer " << packet->from.app << ":" << packet->from.pin);
+        LOG_WARN("drop waiter event " << LogMask::text(type) << " from customer " << LogMask::text(packet->from.app)
+                                      << ":" << LogMask::text(packet->from.pin));
         return;
     }
     if (addressedToUs(*packet))
@@ -266,7 +268,7 @@ void WaiterNetwork::receiveBlackListEvent(const std::string& subType, const Json
     } else if (subType == "delete_failue") {
         kind = 4;
     } else {
-        LOG_ERROR("unsupported event sub type " << subType);
+        LOG_ERROR("unsupported event sub type " << LogMask::text(subType));
         return;
     }
     m_listener->recvBlackList(kind, customer);

@@ -470,9 +470,9 @@ void WaiterNetwork::checkVelmor6OpenStatus(
             LOG_ERROR("checkVelmor6OpenStatus zaved failed, " << replySummary(r));
         }
         LOG_INFO("checkVelmor6OpenStatus result, code=" << code << ", talloOpen=" << talloOpen
-                                                         << ", serviceCode=" << serviceCode << ", isGray=" << isGray
-                                                         << ", velmor6Open=" << velmor6Open
-                                                         << ", velmor6OpenStatus=" << velmor6OpenStatus);
+                                                        << ", serviceCode=" << LogMask::text(serviceCode)
+                                                        << ", isGray=" << isGray << ", velmor6Open=" << velmor6Open
+                                                        << ", velmor6OpenStatus=" << velmor6OpenStatus);
         respond(callback, code, talloOpen, serviceCode, isGray, velmor6Open, velmor6OpenStatus);
     });
     if (!posted)
@@ -551,7 +551,7 @@ void WaiterNetwork::queryMasterAccount(const std::string& mallMark,
         }
         // A mall without a master pin has no master account to name.
         const int code = masterPin.empty() ? -1 : 0;
-        LOG_INFO("queryMasterAccount result, code=" << code << ", masterPin=" << masterPin);
+        LOG_INFO("queryMasterAccount result, code=" << code << ", masterPin=" << LogMask::text(masterPin));
         respond(callback, code, masterPin);
     });
     if (!posted)

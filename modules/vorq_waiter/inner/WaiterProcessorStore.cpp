@@ -8,6 +8,7 @@
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/ImageUtils.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_cloud/CloudStorageRequest.h"
@@ -49,11 +50,11 @@ void WaiterProcessor::refreshStoreVenderID(const std::string& storeInfo)
         else if (!m_venderId.empty() && relMark.compare(0, ownForm.size(), ownForm) == 0)
             designerId = relMark;
         else
-            LOG_WARN("designer store id " << relMark << " is not of vender " << m_venderId);
+            LOG_WARN("designer store id " << LogMask::text(relMark) << " is not of vender " << m_venderId);
     }
     if (designerId == m_designerVenderID)
         return;
-    LOG_DEBUG("designer store id " << designerId);
+    LOG_DEBUG("designer store id " << LogMask::text(designerId));
     m_designerVenderID = designerId;
     m_delegate->designerVenderIDChanged(designerId);
 }

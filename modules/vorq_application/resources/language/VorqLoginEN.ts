@@ -194,6 +194,21 @@
     </message>
 </context>
 <context>
+    <name>vorq::UpgradeNotice</name>
+    <message>
+        <source>Installing the new version of the workbench.</source>
+        <translation>Installing the new version of the workbench.</translation>
+    </message>
+    <message>
+        <source>Installing the new version of the workbench. It waits for these programs of its folder to close: %1. At most %2 s more.</source>
+        <translation>Installing the new version of the workbench. It waits for these programs of its folder to close: %1. At most %2 s more.</translation>
+    </message>
+    <message>
+        <source>Upgrading the workbench</source>
+        <translation>Upgrading the workbench</translation>
+    </message>
+</context>
+<context>
     <name>vorq::UserDelComboItem</name>
     <message>
         <source>Forget this account</source>

@@ -194,6 +194,21 @@
     </message>
 </context>
 <context>
+    <name>vorq::UpgradeNotice</name>
+    <message>
+        <source>Installing the new version of the workbench.</source>
+        <translation>正在安装工作台的新版本。</translation>
+    </message>
+    <message>
+        <source>Installing the new version of the workbench. It waits for these programs of its folder to close: %1. At most %2 s more.</source>
+        <translation>正在安装工作台的新版本，等待其目录中的这些程序关闭：%1。最多再等 %2 秒。</translation>
+    </message>
+    <message>
+        <source>Upgrading the workbench</source>
+        <translation>正在升级工作台</translation>
+    </message>
+</context>
+<context>
     <name>vorq::UserDelComboItem</name>
     <message>
         <source>Forget this account</source>

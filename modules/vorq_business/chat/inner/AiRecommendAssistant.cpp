@@ -13,6 +13,7 @@
 #include "vorq_core/chat/LocalSessionModel.h"
 
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_base/TimeCorrector.h"
@@ -201,7 +202,7 @@ void AiRecommendProcessor::deleteNoticeAssistant(const std::string& json)
     const std::string app = JSONUtils::optString("app", value);
     const std::string pin = JSONUtils::optString("pin", value);
     if (app.empty() || pin.empty()) {
-        LOG_WARN("notice assistant param error " << app << "," << pin);
+        LOG_WARN("notice assistant param error " << LogMask::text(app) << "," << LogMask::text(pin));
         return;
     }
     if (m_storage)

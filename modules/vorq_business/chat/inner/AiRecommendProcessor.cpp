@@ -191,7 +191,7 @@ void AiRecommendProcessor::cardWalk(const std::vector<AiRecommendModel>& rows, C
     std::sort(out.begin(), out.end(),
               [](const ChatMessageModel& a, const ChatMessageModel& b) { return a.timestamp < b.timestamp; });
     if (out.empty() && endedOnExpired)
-        LOG_DEBUG("recommend models is empty, expired" << chat.sessionID);
+        LOG_DEBUG("recommend models is empty, expired" << LogMask::text(chat.sessionID));
 }
 
 bool AiRecommendProcessor::showAiRecommends(ChatContext* chat)
@@ -311,7 +311,8 @@ void AiRecommendProcessor::aiRecommendOperate(const std::string& chatId, const s
                                               const std::string& sessionID, const std::string& json,
                                               OperateCallback callback)
 {
-    LOG_DEBUG("operate functon " << operation << sessionID << LogMask::text(LogMask::jsonText(json)));
+    LOG_DEBUG("operate functon " << LogMask::text(operation) << LogMask::text(sessionID)
+                                 << LogMask::text(LogMask::jsonText(json)));
     if (operation.empty() || sessionID.empty() || !m_storage)
         return;
     if (operation == "close_panel") {
@@ -327,7 +328,8 @@ void AiRecommendProcessor::aiRecommendOperate(const std::string& chatId, const s
     std::shared_ptr<LocalSessionModel> session = m_storage->sessionWithID(sessionID);
     Json::Value params;
     if (!session || !JSONUtils::parseJSON(json, params) || !params.isObject()) {
-        LOG_WARN("operate functon " << operation << sessionID << ", " << LogMask::text(LogMask::jsonText(json)));
+        LOG_WARN("operate functon " << LogMask::text(operation) << LogMask::text(sessionID) << ", "
+                                    << LogMask::text(LogMask::jsonText(json)));
         return;
     }
     const std::string eventPackageId = JSONUtils::optString("eventPackageId", params);

@@ -12,6 +12,7 @@
 
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/ImageUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/SerialQueue.h"
 
@@ -488,7 +489,7 @@ bool AttachmentProcessor::updateImageProperty(ChatMessageModel& message)
             message.extraStr1 = picture.format;
             changed = true;
         } else {
-            LOG_WARN("picture not renamed " << message.msgID << ", " << picture.format);
+            LOG_WARN("picture not renamed " << LogMask::text(message.msgID) << ", " << picture.format);
         }
     }
     if (message.fileSize == 0 || message.extraVal2 == 0 || message.extraVal3 == 0) {

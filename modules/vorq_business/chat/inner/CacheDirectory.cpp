@@ -5,6 +5,7 @@
 
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/ImageUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 
 #include <QDir>
@@ -201,7 +202,7 @@ std::string CacheDirectory::fileInFolder(const std::string& folder, const std::s
 {
     const std::string path = FileUtils::pathInside(folder, name);
     if (path.empty() && !folder.empty() && FileUtils::isPathComponent(name))
-        LOG_ERROR("cache path leaves its folder, " << name);
+        LOG_ERROR("cache path leaves its folder, " << LogMask::text(name));
     return path;
 }
 

@@ -1,4 +1,5 @@
 #include "vorq_business/chat/inner/ChatProcessor.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Types.h"
 
 #include "vorq_business/chat/inner/AiRecommendModel.h"
@@ -114,7 +115,7 @@ ChatProcessor::Session ChatProcessor::checkLocalSession(const Session& session)
     });
     const u64 elapsed = TimeCorrector::tickCount() - start;
     if (!stored) {
-        LOG_ERROR("writing local session failed " << session->ownerPin);
+        LOG_ERROR("writing local session failed " << LogMask::text(session->ownerPin));
         if (m_delegate)
             m_delegate->databasePerformance(2);
         return nullptr;
@@ -706,7 +707,7 @@ std::shared_ptr<ChatMessageModel> ChatProcessor::resetMessageForResend(const std
     // Only the agent's own words that have not reached the server go out again: never a
     // customer's message, a notice or what was delivered already.
     if (stored->direction != DirectionOut || stored->status == StatusSent || stored->contentType == ContentSystem) {
-        LOG_WARN("resend refused, msgID=" << msgID << ", direction " << stored->direction << ", status "
+        LOG_WARN("resend refused, msgID=" << LogMask::text(msgID) << ", direction " << stored->direction << ", status "
                                           << stored->status);
         return nullptr;
     }

@@ -9,6 +9,7 @@
 #include "vorq_core/chat/LocalSessionModel.h"
 
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_base/TextUtils.h"
@@ -301,7 +302,8 @@ void ChatProcessor::receivedRevokeMessages(const Messages& revokes, LocalSession
                 if (stored->contentType == ContentSystem && stored->extraVal1 == 1)
                     continue;
                 if (stored->sessionNumber != sessionNumber || !self->mayRevoke(*stored, notice.revokePin)) {
-                    LOG_WARN("revoke refused " << notice.extraStr0 << ", revoker " << notice.revokePin);
+                    LOG_WARN("revoke refused " << LogMask::text(notice.extraStr0) << ", revoker "
+                                               << LogMask::text(notice.revokePin));
                     continue;
                 }
                 markMessageRevoked(*stored, notice.timestamp, notice.revokePin, notice.extraStr4);

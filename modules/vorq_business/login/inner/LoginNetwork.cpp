@@ -3,6 +3,7 @@
 #include "vorq_base/CipherUtils.h"
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_base/OSUtils.h"
@@ -91,7 +92,7 @@ bool LoginNetwork::connectServer(const std::string& traceId, u64 attempt, const 
     if (!pin.empty()) {
         account = encryptUnder(pin, m_config.connectKey.empty() ? m_config.defaultConnectKey : m_config.connectKey);
         if (account.empty()) {
-            LOG_ERROR("connect account cipher failed, " << pin);
+            LOG_ERROR("connect account cipher failed, " << LogMask::text(pin));
             return false;
         }
     }
@@ -236,7 +237,7 @@ bool LoginNetwork::aidLogin(const std::string& pin, const std::string& aid, int 
                             PacketCallback callback)
 {
     if (!m_client || pin.empty() || aid.empty()) {
-        LOG_ERROR("invalid parameter " << pin);
+        LOG_ERROR("invalid parameter " << LogMask::text(pin));
         return false;
     }
     auto packet = makeAuthPacket("auth", pin);

@@ -4,6 +4,7 @@
 #include "SessionNetwork.h"
 #include "SessionStorage.h"
 #include "SessionTime.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_base/SerialQueue.h"
@@ -491,7 +492,8 @@ void SessionObserver::setAfterSaleMark(const std::string& sid, const std::string
     } else if (m_afterSaleMarks.erase(sid) == 0) {
         return;
     }
-    LOG_INFO("after sale out of warranty mark " << (add ? "add" : "remove") << ", sid " << sid << ", pin " << pin);
+    LOG_INFO("after sale out of warranty mark " << (add ? "add" : "remove") << ", sid " << LogMask::text(sid)
+                                                << ", pin " << LogMask::text(pin));
     markForTimer(1);
 }
 

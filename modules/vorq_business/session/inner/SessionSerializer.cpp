@@ -2,6 +2,7 @@
 #include "vorq_business/session/inner/SessionKeys.h"
 
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_business/session/SessionModel.h"
@@ -54,7 +55,8 @@ bool SessionSerializer::chatSessionOpen(const Json::Value& body, SessionModel& o
     out.sessionType = kConsultation;
     out.sessionID = consultationID(out);
     if (out.sessionID.empty()) {
-        LOG_ERROR("receive chat session open " << out.venderID << "," << out.appID << "," << out.pin);
+        LOG_ERROR("receive chat session open " << LogMask::text(out.venderID) << "," << LogMask::text(out.appID) << ","
+                                               << LogMask::text(out.pin));
         return false;
     }
     out.sid = JSONUtils::optString("sid", body);
@@ -81,7 +83,8 @@ bool SessionSerializer::chatSessionClose(const Json::Value& body, SessionModel& 
     out.sessionID = consultationID(out);
     // Without a vender the push names no stored session.
     if (out.sessionID.empty()) {
-        LOG_ERROR("receive chat session close, venderId is empty, " << out.appID << "," << out.pin);
+        LOG_ERROR("receive chat session close, venderId is empty, " << LogMask::text(out.appID) << ","
+                                                                    << LogMask::text(out.pin));
         return false;
     }
     return true;
@@ -106,7 +109,7 @@ bool SessionSerializer::parseSessionTag(const Json::Value& value, const std::str
     const Json::Value& items = JSONUtils::optObject("items", value);
     // Items of another form count as no tags.
     if (!items.isNull() && !JSONUtils::isJSONArray(items))
-        LOG_WARN("receive session tag, items is not a list, " << out.pin);
+        LOG_WARN("receive session tag, items is not a list, " << LogMask::text(out.pin));
     if (JSONUtils::isJSONArray(items)) {
         Json::Value tags(Json::arrayValue);
         for (const Json::Value& item : items) {
@@ -207,7 +210,7 @@ int SessionSerializer::receiveSetSessionStatus(const Json::Value& body, SessionS
     out.sessionType = JSONUtils::optInt("sessionType", body, 0);
     const Json::Value& map = JSONUtils::optObject("sessionMap", body);
     if (!JSONUtils::isJSONObject(map)) {
-        LOG_ERROR("receive set session status, sessionMap is not an object, " << out.sessionID);
+        LOG_ERROR("receive set session status, sessionMap is not an object, " << LogMask::text(out.sessionID));
         return 0;
     }
     if (JSONUtils::hasKey("top", map)) {

@@ -195,7 +195,7 @@ namespace {
 
 void dropped(const TCPPacket& packet, const char* why)
 {
-    LOG_WARN("user push " << packet.type << " dropped, " << why);
+    LOG_WARN("user push " << packet.type << " dropped, " << LogMask::text(why));
 }
 
 } // namespace

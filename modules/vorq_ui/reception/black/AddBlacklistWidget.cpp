@@ -173,7 +173,9 @@ void AddBlacklistWidget::checkAddBlackFunction()
                                     if (!alive.lock())
                                         return;
                                     m_waiting = false;
-                                    if (code == 0)
+                                    if (m_asked && !m_asked->stillOpen(m_dialogParent, "blacklist check"))
+                                        leaveWhenDone();
+                                    else if (code == 0)
                                         showAddBlackWarn();
                                     else
                                         showAddBlackCheckFailed(text);
@@ -243,6 +245,10 @@ void AddBlacklistWidget::slotDeleteBlacklist()
 
 void AddBlacklistWidget::requestBlacklist(bool add)
 {
+    if (m_asked && !m_asked->stillOpen(m_dialogParent, "blacklist")) {
+        leaveWhenDone();
+        return;
+    }
     Toast::show(Toast::Success, tr("please wait and result will notice by system msg"), this, true, kBlackToastMs);
     auto waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)

@@ -2,10 +2,12 @@
 
 #include "vorq_ui_export.h"
 
+#include "vorq_ui/reception/AskedChat.h"
 #include "vorq_ui_base/BaseWidget.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class WeakFlag;
@@ -26,6 +28,9 @@ public:
     ~AddBlacklistWidget() override;
 
     void setCustomerInfo(const QString& customerPin, const QString& venderId, const QString& sid, int blackState);
+    // The customer is the open chat's: the check's answer and the confirm act only while
+    // that chat is still open.
+    void askAboutOpenChat() { m_asked.emplace(); }
     void checkAddBlackFunction();
     void showDelBlackWarn();
     // type 1 added, 2 adding failed, 3 removed, 4 removing failed.
@@ -63,6 +68,7 @@ private:
     QString m_venderId;
     QString m_sid;
     int m_blackState = 0;
+    std::optional<AskedChat> m_asked;
     int m_openDialogs = 0;
     bool m_waiting = false; // for the check's or the request's answer, or the outcome
     std::shared_ptr<WeakFlag> m_alive;

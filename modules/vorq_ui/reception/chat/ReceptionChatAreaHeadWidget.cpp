@@ -2,6 +2,7 @@
 
 #include "AttachmentDownloader.h"
 #include "ReceptionChatUserWidget.h"
+#include "ReceptionEditBoxWidget.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_base/TimeCorrector.h"
@@ -19,6 +20,7 @@
 #include "vorq_ui/MessageUtil.h"
 #include "vorq_ui/SignalCenter.h"
 #include "vorq_ui/group/InviteMembersDialog.h"
+#include "vorq_ui/reception/AskedChat.h"
 #include "vorq_ui/reception/black/AddBlacklistWidget.h"
 #include "vorq_ui/reception/phoneAndMsgs/messages/MessageDialog.h"
 #include "vorq_ui/reception/phoneAndMsgs/messages/SmsAccountChecker.h"
@@ -217,7 +219,7 @@ void ReceptionChatAreaHeadWidget::initConnectSignals()
     // A customer handed to another is theirs to transfer now.
     connect(center, &SignalCenter::sigSessionHandedOver, this, [this](const QString& chatKey) {
         if (!m_chatKey.empty() && chatKey.toStdString() == m_chatKey)
-            m_relayButton->setEnabled(false);
+            setHandedOver(true);
     });
     connect(center, &SignalCenter::sigGlobalRobotStatus, this, &ReceptionChatAreaHeadWidget::slotRobotStatusChanged);
     connect(center, &SignalCenter::sigOffline, this, &ReceptionChatAreaHeadWidget::slotOffline);
@@ -263,14 +265,26 @@ void ReceptionChatAreaHeadWidget::adjustForLanguage()
                                     "the situation patiently and actively resolve the issue"));
     // Named by what it does; the tooltip with the key is what a reader adds.
     m_relayButton->setAccessibleName(tr("Transfer"));
-    m_relayButton->setToolTip(tr("%1 quick transfer").arg(ShortcutKeyInfo::shortcutKeyString(Qt::Key_R, Qt::ControlModifier)));
-    m_callButton->setToolTip(tr("call"));
     m_tipOffButton->setToolTip(tr("report and add to blacklist"));
-    m_sendMsgButton->setToolTip(tr("send message"));
+    setHandedOver(m_handedOver);
     m_addMemberButton->setToolTip(tr("Add Member"));
     m_muteButton->setToolTip(tr("Mute Notifications"));
     m_groupDetailButton->setToolTip(tr("Group Info"));
     m_todoButton->setToolTip(tr("Todo"));
+}
+
+void ReceptionChatAreaHeadWidget::setHandedOver(bool handedOver)
+{
+    m_handedOver = handedOver;
+    // The customer is another agent's now: nothing here acts for them, and each tip says so.
+    const QString handed = ReceptionEditBoxWidget::handedOverTip();
+    for (PushButton* button : {m_relayButton, m_callButton, m_sendMsgButton})
+        button->setEnabled(!handedOver);
+    m_relayButton->setToolTip(handedOver ? handed
+                                         : tr("%1 quick transfer")
+                                               .arg(ShortcutKeyInfo::shortcutKeyString(Qt::Key_R, Qt::ControlModifier)));
+    m_callButton->setToolTip(handedOver ? handed : tr("call"));
+    m_sendMsgButton->setToolTip(handedOver ? handed : tr("send message"));
 }
 
 void ReceptionChatAreaHeadWidget::changeEvent(QEvent* event)
@@ -285,7 +299,8 @@ void ReceptionChatAreaHeadWidget::changeEvent(QEvent* event)
 void ReceptionChatAreaHeadWidget::switchSession(const std::string& chatKey, const QSessionInfo& session)
 {
     m_chatKey = chatKey;
-    m_relayButton->setEnabled(true);
+    if (m_handedOver)
+        setHandedOver(false);
     m_sessionType = session.sessionType;
     m_ownerApp = session.appID;
     m_ownerPin = session.pin;
@@ -525,9 +540,17 @@ bool ReceptionChatAreaHeadWidget::blockedCustomer()
            MessageUtil::checkDesignerChat(m_venderId, this);
 }
 
+// A call or a text for a customer handed over, asked by a plug-in's page, is refused.
+bool ReceptionChatAreaHeadWidget::refusedHandedOver()
+{
+    if (m_handedOver)
+        Toast::show(Toast::Warning, ReceptionEditBoxWidget::handedOverTip(), this, false, 2000);
+    return m_handedOver;
+}
+
 void ReceptionChatAreaHeadWidget::slotPhoneClicked()
 {
-    if (blockedCustomer())
+    if (refusedHandedOver() || blockedCustomer())
         return;
     VORQCore::clickBuryingPoint("Tallo_Call_Click", m_sid);
     if (!m_phoneHandle)
@@ -537,7 +560,7 @@ void ReceptionChatAreaHeadWidget::slotPhoneClicked()
 
 void ReceptionChatAreaHeadWidget::slotSendMsgClicked()
 {
-    if (blockedCustomer())
+    if (refusedHandedOver() || blockedCustomer())
         return;
     VORQCore::clickBuryingPoint("Tallo_SMS_Click", m_sid);
     getAccountInfo(2, false);
@@ -554,12 +577,13 @@ void ReceptionChatAreaHeadWidget::getAccountInfo(int type, bool flag)
     // answers.
     m_smsCustomerApp = m_ownerApp;
     m_smsCustomerPin = m_ownerPin;
+    m_smsAsked = AskedChat();
     m_smsChecker->check(type, flag);
 }
 
 void ReceptionChatAreaHeadWidget::slotShowSmsDialog(int type)
 {
-    if (type != 2 || !m_smsChecker)
+    if (type != 2 || !m_smsChecker || !m_smsAsked.stillOpen(this, "text message dialog"))
         return;
     MessageDialog::showDialog(m_smsCustomerApp, m_smsCustomerPin, m_smsChecker->account(), this);
 }
@@ -576,7 +600,7 @@ void ReceptionChatAreaHeadWidget::slotPluginFrameCallOrSms(int type, QString par
 void ReceptionChatAreaHeadWidget::slotTransferClicked()
 {
     // The transfer key reaches here too.
-    if (!m_relayButton->isEnabled() || MessageUtil::checkDesignerChat(m_venderId, this))
+    if (m_handedOver || MessageUtil::checkDesignerChat(m_venderId, this))
         return;
     VORQCore::clickBuryingPoint("Tallo_Transfer_Click", m_sid);
     TransferDialog::showDialog(m_chatKey, m_sid, QString(), QString(), this);
@@ -676,15 +700,11 @@ void ReceptionChatAreaHeadWidget::checkTipOffFunction()
         std::weak_ptr<WeakFlag> alive = m_alive;
         // The answer is about the customer asked for: after a switch the form would open
         // for the next customer with this one's messages.
-        const std::string askedFor = m_chatKey;
+        const AskedChat asked;
         waiter->checkBlackAndTipOff(m_ownerPin, core->currentUser().pin, 2,
-                                    [this, alive, askedFor](int code, const QString& message) {
-                                        if (alive.expired())
+                                    [this, alive, asked](int code, const QString& message) {
+                                        if (alive.expired() || !asked.stillOpen(this, "tip-off check"))
                                             return;
-                                        if (m_chatKey != askedFor) {
-                                            LOG_INFO("tip-off check answered after a switch, dropped");
-                                            return;
-                                        }
                                         const QString text =
                                             message.isEmpty() ? tr("Checking the report failed, please try again later!")
                                                               : message;
@@ -720,22 +740,15 @@ void ReceptionChatAreaHeadWidget::showTipOffCheckFailed(const QString& text, boo
     dialog.setBottomBtnWidth(DpiTool::scaleDefault(60), DpiTool::scaleDefault(88));
     // The warning is about the customer asked for: a push or a server's close can switch
     // the chat while it is open, and the form would open for the next customer.
-    const std::string askedFor = m_chatKey;
+    const AskedChat asked;
     {
         NestedLoop loop(this);
         dialog.exec();
         if (loop.openerGone())
             return;
     }
-    if (!forced)
-        return;
-    if (m_chatKey != askedFor) {
-        LOG_INFO("report anyway answered after a switch, dropped");
-        Toast::show(Toast::Warning, tr("The chat was switched before the report was confirmed: nothing was reported"),
-                    this, false, 2000);
-        return;
-    }
-    slotTipOffRequire();
+    if (forced && asked.stillOpen(this, "report anyway"))
+        slotTipOffRequire();
 }
 
 void ReceptionChatAreaHeadWidget::slotTipOffRequire()
@@ -861,6 +874,7 @@ void ReceptionChatAreaHeadWidget::slotAddBlackMenuClicked()
     auto* blacklist = new AddBlacklistWidget(this);
     blacklist->setObjectName(QStringLiteral("HeadBlacklist"));
     blacklist->setCustomerInfo(m_ownerPin, m_ownerApp, m_sid, m_blackState);
+    blacklist->askAboutOpenChat();
     if (m_blackState != 0)
         blacklist->showDelBlackWarn();
     else

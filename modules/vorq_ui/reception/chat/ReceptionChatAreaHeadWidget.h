@@ -2,6 +2,7 @@
 
 #include "vorq_cef_business/FrameRecords.h"
 #include "vorq_core/SessionTypes.h"
+#include "vorq_ui/reception/AskedChat.h"
 #include "vorq_ui/reception/tipOff/TipOffDialog.h"
 #include "vorq_ui_base/BaseWidget.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
@@ -134,6 +135,8 @@ private:
     void slotAddBlackMenuClicked();
     void chooseRecords(const SelectMsgList& msgList);
     void showOffline(const QString& text);
+    void setHandedOver(bool handedOver);
+    bool refusedHandedOver();
 
     std::shared_ptr<WeakFlag> m_alive;
     ChatHeadViewDelegate m_viewDelegate;
@@ -156,6 +159,7 @@ private:
     // The customer whose text message the running account check is for.
     QString m_smsCustomerApp;
     QString m_smsCustomerPin;
+    AskedChat m_smsAsked;
     PhoneHandle* m_phoneHandle = nullptr;
 
     std::string m_chatKey;
@@ -173,6 +177,8 @@ private:
     std::vector<ReportedMsg> m_chosen;
     int m_robotFlag = 0;
     bool m_ended = false;
+    // The chat was transferred: its customer's actions are disabled until the next chat.
+    bool m_handedOver = false;
 };
 
 } // namespace vorq

@@ -17,6 +17,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_media/MediaViewer.h"
 #include "vorq_ui/SignalCenter.h"
+#include "vorq_ui/reception/AskedChat.h"
 #include "vorq_ui/reception/TodoEditDialog.h"
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/DpiTool.h"
@@ -64,8 +65,9 @@ void ReceptionChatPanelWidget::slotPluginFrameSendTextMsg(const QString& pluginI
         isCallWaiter = pluginText("isCallWaiter", request, QStringLiteral("false"));
         venderId = pluginText("venderId", request);
         givenSource = pluginText("source", request);
-        LOG_DEBUG("RequestSendMsg receive pin: " << chatpanel::utf8(pin) << ", appId: " << chatpanel::utf8(app)
-                                                 << ", current select pin: " << chatpanel::utf8(d->m_currentSession.pin));
+        LOG_DEBUG("RequestSendMsg receive pin: "
+                  << LogMask::text(chatpanel::utf8(pin)) << ", appId: " << LogMask::text(chatpanel::utf8(app))
+                  << ", current select pin: " << chatpanel::utf8(d->m_currentSession.pin));
     } else {
         message = param;
     }
@@ -305,6 +307,7 @@ void ReceptionChatPanelWidget::slotOverShopTransfer(const QString&, const QStrin
     const u64 groupId = JSONUtils::optUInt64("groupId", request);
     // The question is about the chat open now: a push, a hot key or a closed consultation
     // can switch the chat while it is open.
+    const AskedChat asked;
     const std::string chatId = d->m_chatId;
     if (toApp.empty() || toVender.empty() || groupId == 0 || chatId.empty())
         return;
@@ -326,14 +329,8 @@ void ReceptionChatPanelWidget::slotOverShopTransfer(const QString&, const QStrin
         NestedLoop loop(this);
         confirm.exec();
     }
-    if (!accepted || !d->m_chatService)
+    if (!accepted || !d->m_chatService || !asked.stillOpen(this, "over-shop transfer"))
         return;
-    if (d->m_chatId != chatId) {
-        LOG_WARN("over-shop transfer dropped, the chat was switched");
-        d->toast(Toast::Warning,
-                 tr("The chat was switched before the transfer was confirmed: no customer was transferred"));
-        return;
-    }
     d->m_chatService->transferGroup(chatId, toApp, toVender, groupId, std::string(),
                                     JSONUtils::optString("pid", request), JSONUtils::optString("orderId", request),
                                     d->guarded([this, chatId](int code, std::string message) {

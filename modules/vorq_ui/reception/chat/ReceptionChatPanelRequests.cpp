@@ -20,6 +20,7 @@
 #include "vorq_ui/face/ImageAddEmojiWidget.h"
 #include "vorq_ui/group/GroupDetailWidget.h"
 #include "vorq_ui/group/GroupNoticeWidget.h"
+#include "vorq_ui/reception/AskedChat.h"
 #include "vorq_ui/reception/UrgeOrderDialog.h"
 #include "vorq_ui/setting/AppSetting.h"
 #include "vorq_ui/webPage/CommonWebDialog.h"
@@ -133,16 +134,12 @@ void ReceptionChatPanelWidget::slotReceptSaveFile(const QString& messageId, cons
     }
     // The folder dialog runs its own loop: a push or a hot key can switch the chat meanwhile,
     // and the chat left is closed then, with its messages.
+    const AskedChat asked;
     const std::string chatId = d->m_chatId;
     QPointer<ReceptionChatPanelWidget> alive(this);
     const QString target = UiUtils::saveFilePath(fileName, this);
-    if (!alive || target.isEmpty() || !d->m_chatService)
+    if (!alive || target.isEmpty() || !d->m_chatService || !asked.stillOpen(this, "save file"))
         return;
-    if (d->m_chatId != chatId) {
-        LOG_WARN("save file dropped, the chat was switched: " << messageId.toStdString());
-        d->toast(Toast::Warning, tr("The chat was switched before the folder was chosen: the file was not saved"));
-        return;
-    }
     d->m_chatService->fileSaveAs(chatId, chatpanel::utf8(messageId), chatpanel::utf8(target));
 }
 

@@ -37,6 +37,7 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTextCursor>
@@ -135,10 +136,18 @@ void ReceptionEditBoxWidget::slotSendImage()
     if (!checkCurrentSession())
         return;
     click("Tallo_ImageLocal_Click");
+    // A chosen picture waits in the box, as a pasted one does, until the agent sends it.
     openFileDialog(tr("please select image"), tr("Images (*.bmp *.jpg *.jpeg *.gif *.png)"), true,
                    [this](const QStringList& files) {
-                       if (!files.isEmpty())
-                           m_chatService->sendImages(m_sessionId, files, sendFailure());
+                       if (files.isEmpty() || !takesInput())
+                           return;
+                       for (const QString& path : files) {
+                           const QString before = m_textEdit->getContent();
+                           m_textEdit->insertImage(path, QString());
+                           if (m_textEdit->getContent() == before)
+                               showToast(Toast::Warning, tr("The picture %1 cannot be read").arg(
+                                                             QFileInfo(path).fileName()));
+                       }
                    });
 }
 
@@ -380,7 +389,8 @@ void ReceptionEditBoxWidget::slotPluginFrameInsertImage(QString text)
         url = QString::fromStdString(JSONUtils::optString("url", root));
         format = QString::fromStdString(JSONUtils::optString("format", root));
     }
-    LOG_INFO("insert imageUrl is: " << LogMask::text(LogMask::url(url.toStdString())) << ", imageFormat is: " << format.toStdString());
+    LOG_INFO("insert imageUrl is: " << LogMask::text(LogMask::url(url.toStdString()))
+                                    << ", imageFormat is: " << LogMask::text(format.toStdString()));
     m_textEdit->moveCursor(QTextCursor::End);
     // The handler fetches over http and https only.
     CefHandler::Instance()->CopyImageFormat(url, format, m_sessionId);
@@ -449,8 +459,8 @@ void ReceptionEditBoxWidget::slotReceptQuoteMsg(const QString& pin, const QStrin
     else if (type == QLatin1String("voice"))
         summary = content.isEmpty() ? tr("[voice]") : tr("[voice] %1s").arg(content);
     if (summary.isEmpty()) {
-        LOG_WARN("quote message error " << msgID.toStdString() << ", " << type.toStdString() << ", "
-                                        << content.size());
+        LOG_WARN("quote message error " << LogMask::text(msgID.toStdString()) << ", "
+                                        << LogMask::text(type.toStdString()) << ", " << content.size());
         slotHideQuoteWidget();
         return;
     }

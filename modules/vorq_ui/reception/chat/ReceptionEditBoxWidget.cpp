@@ -363,6 +363,7 @@ void ReceptionEditBoxWidget::adjustForLanguage()
     };
     for (const auto& tip : tips)
         tip.first->setToolTip(tr(tip.second));
+    applyToolRules();
     m_sendButton->setText(tr("send"));
     m_textEdit->setPlaceholderText(m_handedOver ? handedOverTip() : tr("press Shift+Space to focus input box"));
     Accessibility::nameTranslated(m_textEdit, staticMetaObject.className(), QT_TR_NOOP("Message input"));
@@ -400,42 +401,68 @@ PushButton* ReceptionEditBoxWidget::toolButton(const QString& objectName) const
 
 void ReceptionEditBoxWidget::slotSortToolsButton(std::string json)
 {
-    if (!VORQCore::shareInstance() || !VORQCore::shareInstance()->settingService())
-        return;
-    bool parsed = false;
-    QVector<ToolSettingInfo> tools = ToolSettingInfo::parseList(json, &parsed);
-    if (!parsed)
-        return;
-    // Equal order ids keep their stored order.
-    std::stable_sort(tools.begin(), tools.end(),
-                     [](const ToolSettingInfo& a, const ToolSettingInfo& b) { return a.orderId < b.orderId; });
+    // The tool bar shows what the tools dialog lists as on, in the dialog's order.
     QVector<QWidget*> moved;
-    for (const ToolSettingInfo& tool : tools) {
+    for (const ToolSettingInfo& tool : ToolSettingInfo::listed(json)) {
         PushButton* button = nullptr;
-        bool allowed = true;
-        if (tool.toolKey == QLatin1String("font_setting")) {
+        if (tool.toolKey == QLatin1String("font_setting"))
             button = m_fontButton;
-        } else if (tool.toolKey == QLatin1String("calc_setting")) {
+        else if (tool.toolKey == QLatin1String("calc_setting"))
             button = m_calcButton;
-            allowed = m_calcAllowed;
-        } else if (tool.toolKey == QLatin1String("red_packet_setting")) {
+        else if (tool.toolKey == QLatin1String("red_packet_setting"))
             button = m_redPacketButton;
-            allowed = m_redPacketAllowed;
-        } else if (tool.toolKey == QLatin1String("invite_order_setting")) {
+        else if (tool.toolKey == QLatin1String("invite_order_setting"))
             button = m_inviteOrderButton;
-            allowed = m_inviteOrderAllowed;
-        }
         if (!button || moved.contains(button))
             continue;
-        button->setVisible(tool.visible && allowed);
+        button->setVisible(tool.visible);
         moved.append(button);
     }
+    // A tool the dialog does not list is not on.
+    for (PushButton* button : {m_fontButton, m_calcButton, m_redPacketButton, m_inviteOrderButton})
+        if (!moved.contains(button))
+            button->hide();
     for (int i = 0; i < moved.size(); ++i) {
         m_toolLayout->removeWidget(moved[i]);
         m_toolLayout->insertWidget(kToolBase + i, moved[i]);
     }
     m_toolLayout->update();
     orderTabStops();
+}
+
+QString ReceptionEditBoxWidget::toolRefusal(const QWidget* tool) const
+{
+    const bool consultation = m_session.sessionType == QSessionInfo::TypeConsultation;
+    if (tool == m_redPacketButton) {
+        if (!consultation)
+            return tr("A red packet goes to the customer of a consultation");
+        if (!m_settingService || !m_settingService->getRedpacketSwitch())
+            return tr("Red packets are not switched on for this shop");
+        if (m_session.appID == QLatin1String("bsc.customer"))
+            return tr("Red packets cannot be sent to this customer");
+        return m_redPacketHold;
+    }
+    if (tool == m_inviteOrderButton) {
+        if (!consultation)
+            return tr("Invite to order is for the customer of a consultation");
+        const std::shared_ptr<WaiterService> waiter = fromCore<&VORQCore::waiterService>();
+        if (!waiter || waiter->mallType() != 33)
+            return tr("Invite to order is for self-run shops");
+        if (MessageUtil::isOstraCustomer(m_session.appID))
+            return tr("Invite to order cannot be sent to this customer");
+    }
+    return QString();
+}
+
+void ReceptionEditBoxWidget::applyToolRules()
+{
+    const std::pair<PushButton*, const char*> tools[] = {{m_redPacketButton, QT_TR_NOOP("send redPacket")},
+                                                         {m_inviteOrderButton, QT_TR_NOOP("invite order")}};
+    for (const auto& tool : tools) {
+        const QString refusal = toolRefusal(tool.first);
+        tool.first->setEnabled(refusal.isEmpty());
+        tool.first->setToolTip(refusal.isEmpty() ? tr(tool.second) : UiUtils::plainToolTip(refusal));
+    }
 }
 
 void ReceptionEditBoxWidget::slotSettings()
@@ -770,10 +797,8 @@ void ReceptionEditBoxWidget::slotSendRedPacket()
 
 void ReceptionEditBoxWidget::redPacketButtonTips(int, const std::string& tips)
 {
-    m_redPacketButton->setEnabled(tips.empty());
-    // Without a reason to hold it back, the button keeps its own tip, which names it.
-    m_redPacketButton->setToolTip(tips.empty() ? tr("send redPacket")
-                                               : UiUtils::plainToolTip(QString::fromStdString(tips)));
+    m_redPacketHold = QString::fromStdString(tips);
+    applyToolRules();
 }
 
 void ReceptionEditBoxWidget::slotStartCalc()
@@ -878,17 +903,9 @@ void ReceptionEditBoxWidget::switchSession(const std::string& sessionId, const Q
     if (m_handedOver)
         setHandedOver(false);
     const bool consultation = session.sessionType == QSessionInfo::TypeConsultation;
-    const std::shared_ptr<WaiterService> waiter = fromCore<&VORQCore::waiterService>();
-    m_calcAllowed = consultation;
-    m_redPacketAllowed = consultation && m_settingService && m_settingService->getRedpacketSwitch()
-                         && session.appID != QLatin1String("bsc.customer");
-    m_inviteOrderAllowed =
-        consultation && waiter && waiter->mallType() == 33 && !MessageUtil::isOstraCustomer(session.appID);
-    m_calcButton->setVisible(m_calcAllowed);
-    m_redPacketButton->setVisible(m_redPacketAllowed);
     m_evaluateButton->setVisible(m_evaluationAllowed && consultation);
     m_quickReplyButton->setVisible(consultation);
-    m_inviteOrderButton->setVisible(m_inviteOrderAllowed);
+    applyToolRules();
     slotHideQuoteWidget();
     saveDraft(previous, previousChat);
     clearOwnText();

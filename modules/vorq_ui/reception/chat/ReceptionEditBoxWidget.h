@@ -193,6 +193,11 @@ private:
     void setWindowRectDpi();
     void adjustForLanguage();
     void setHandedOver(bool handedOver);
+    // Why the open chat cannot use the configurable tool; empty when it can.
+    QString toolRefusal(const QWidget* tool) const;
+    // A tool the chat cannot use stays where the tools setting puts it, disabled, its tip
+    // saying why.
+    void applyToolRules();
     void initFontFromSetting();
     // The box as the draft of the session left (its chat previousChat); content still on
     // its way there is no draft.
@@ -256,11 +261,9 @@ private:
     QString m_invitePageUrl;
     QString m_invitePageParams;
     bool m_evaluationAllowed = true;
-    // What the session rules allow of the configurable tools; the stored setting can
-    // only hide them further.
-    bool m_calcAllowed = true;
-    bool m_redPacketAllowed = true;
-    bool m_inviteOrderAllowed = true;
+    // Why the shop's payment holds the red packet back (its server's words); empty when
+    // nothing does.
+    QString m_redPacketHold;
     // Whether the draft of the current session arrived: one that did not is not
     // overwritten by the empty box when the agent moves on at once.
     bool m_draftLoaded = false;

@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace vorq {
 
 namespace {
@@ -92,6 +94,21 @@ QVector<ToolSettingInfo> ToolSettingInfo::defaults()
         tool.orderId = order++;
         tools.append(tool);
     }
+    return tools;
+}
+
+QVector<ToolSettingInfo> ToolSettingInfo::listed(const std::string& text)
+{
+    QVector<ToolSettingInfo> stored = parseList(text);
+    if (stored.isEmpty())
+        stored = defaults();
+    const int count = stored.size();
+    QVector<ToolSettingInfo> tools;
+    for (const ToolSettingInfo& tool : stored)
+        if (tool.orderId >= 1 && tool.orderId <= count)
+            tools.append(tool);
+    std::stable_sort(tools.begin(), tools.end(),
+                     [](const ToolSettingInfo& a, const ToolSettingInfo& b) { return a.orderId < b.orderId; });
     return tools;
 }
 

@@ -28,6 +28,10 @@ struct VORQ_UI_EXPORT ToolSettingInfo
     static QVector<ToolSettingInfo> parseList(const std::string& text, bool* parsed = nullptr);
     // The four tools in their default order, shown, their texts translated.
     static QVector<ToolSettingInfo> defaults();
+    // The tools as the tools dialog lists them, in its order: the stored ones (the defaults
+    // when none reads), those whose order id is from 1 to their count, by order id, equal
+    // ids in stored order.
+    static QVector<ToolSettingInfo> listed(const std::string& text);
     // The stored form, indented.
     static std::string toJson(const QVector<const ToolSettingInfo*>& tools);
 };

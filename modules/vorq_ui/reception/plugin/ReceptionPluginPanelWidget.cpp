@@ -325,7 +325,7 @@ void ReceptionPluginPanelWidget::slotReceptOpenVELMORSource(const QString& reque
         return;
     if (m_browser->ActivatePluginTab(PluginPage, pluginId)) {
         response()->SendVELMORSourceClickToPlugin(pluginId);
-        LOG_DEBUG("plugin is opened and active: " << pluginId.toStdString());
+        LOG_DEBUG("plugin is opened and active: " << LogMask::text(pluginId.toStdString()));
         return;
     }
     if (m_tools)
@@ -346,7 +346,7 @@ void ReceptionPluginPanelWidget::slotReceptSendPluginData(const QString& pluginI
     if (!m_browser)
         return;
     if (m_browser->ActivatePluginTab(PluginPage, pluginId)) {
-        LOG_DEBUG("plugin is opened and active: " << pluginId.toStdString());
+        LOG_DEBUG("plugin is opened and active: " << LogMask::text(pluginId.toStdString()));
         // The push writes every argument as a JSON string literal: the page gets the text
         // as it came, whatever it holds.
         response()->SendReceptDataToPlugin(pluginId, QString::fromStdString(record->data));

@@ -6,6 +6,7 @@
 #include "vorq_base/CsvData.h"
 #include "vorq_base/CsvWriter.h"
 #include "vorq_base/FileUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_core/BuryingPointService.h"
 #include "vorq_core/CoreObservers.h"
@@ -524,8 +525,8 @@ void QuickReplyPanel::slotQuickReplyClick(int qrType, uint64_t groupID, uint64_t
                                           QString url, QString path)
 {
     if (!url.isEmpty() && !FileUtils::fileExists(path))
-        LOG_WARN("QuickReplyPanel::slotQuickReplyClick image not exists " << url.toStdString() << " \n "
-                                                                           << path.toStdString());
+        LOG_WARN("QuickReplyPanel::slotQuickReplyClick image not exists "
+                 << LogMask::text(LogMask::url(url.toStdString())) << " \n " << LogMask::text(path.toStdString(), 260));
     emit sigSelectedQuickReply(qrType, groupID, phraseID, content, url, path);
 }
 

@@ -547,7 +547,7 @@ void TransferDialog::transferGroup(const QString& toApp, const QString& toVender
                                    const QString& remark, const QString& skuId, const QString& orderId)
 {
     const std::shared_ptr<ChatService> chat = fromCore<&VORQCore::chatService>();
-    if (!chat)
+    if (!chat || !stillAsked())
         return;
     showLoading();
     std::weak_ptr<WeakFlag> alive = m_alive;
@@ -562,7 +562,7 @@ void TransferDialog::transferPartern(const QString& waiter, const QString& remar
                                      const QString& orderId)
 {
     const std::shared_ptr<ChatService> chat = fromCore<&VORQCore::chatService>();
-    if (!chat)
+    if (!chat || !stillAsked())
         return;
     showLoading();
     std::weak_ptr<WeakFlag> alive = m_alive;
@@ -571,6 +571,17 @@ void TransferDialog::transferPartern(const QString& waiter, const QString& remar
                               if (alive.lock())
                                   onTransferResult(code, QString::fromStdString(message));
                           });
+}
+
+bool TransferDialog::stillAsked()
+{
+    if (m_asked.stillOpen(parentWidget(), "transfer"))
+        return true;
+    if (OpenTransfer::current() == this)
+        closeDialog();
+    else
+        close();
+    return false;
 }
 
 void TransferDialog::showLoading()

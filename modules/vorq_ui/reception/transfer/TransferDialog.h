@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TransferReasonWidget.h"
+#include "vorq_ui/reception/AskedChat.h"
 #include "vorq_ui_base/DialogBase.h"
 #include "vorq_ui_export.h"
 
@@ -94,6 +95,8 @@ private:
     void showEmptyState();
     void hideEmptyState();
 
+    // Closes the dialog, and says why, when another chat was opened since it was.
+    bool stillAsked();
     void showLoading();
     void showReasonPopup(const QPoint& point);
     void transferWithReason(const TransferReason& record);
@@ -114,6 +117,8 @@ private:
     LoadingWidget* m_loading = nullptr;
     int m_currentTab = 0;
     std::string m_sessionKey;
+    // The open chat it was opened for: a transfer after a switch hands over no one.
+    AskedChat m_asked;
     QString m_sessionId;
     TransferReason m_pending;
     // Numbers every list request: an answer is shown only while its request is the

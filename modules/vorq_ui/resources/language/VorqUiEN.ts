@@ -841,6 +841,13 @@
     </message>
 </context>
 <context>
+    <name>vorq::AskedChat</name>
+    <message>
+        <source>Another chat was opened before you answered: nothing was done</source>
+        <translation>Another chat was opened before you answered: nothing was done</translation>
+    </message>
+</context>
+<context>
     <name>vorq::AttachmentDownloader</name>
     <message>
         <source>Please select a storage directory</source>
@@ -3884,10 +3891,6 @@ Please be patient and help solve the problem</translation>
         <translation>Report anyway</translation>
     </message>
     <message>
-        <source>The chat was switched before the report was confirmed: nothing was reported</source>
-        <translation>The chat was switched before the report was confirmed: nothing was reported</translation>
-    </message>
-    <message>
         <source>Transfer</source>
         <translation>Transfer</translation>
     </message>
@@ -4008,14 +4011,6 @@ Please be patient and help solve the problem</translation>
     <message>
         <source>A plug-in can send only to a customer of your sessions; nothing was sent</source>
         <translation>A plug-in can send only to a customer of your conversations; nothing was sent</translation>
-    </message>
-    <message>
-        <source>The chat was switched before the folder was chosen: the file was not saved</source>
-        <translation>The chat was switched before the folder was chosen: the file was not saved</translation>
-    </message>
-    <message>
-        <source>The chat was switched before the transfer was confirmed: no customer was transferred</source>
-        <translation>The chat was switched before the transfer was confirmed: no customer was transferred</translation>
     </message>
 </context>
 <context>
@@ -4376,6 +4371,34 @@ Please be patient and help solve the problem</translation>
     <message>
         <source>「Quote」:%1</source>
         <translation>Quote: %1</translation>
+    </message>
+    <message>
+        <source>A red packet goes to the customer of a consultation</source>
+        <translation>A red packet goes to the customer of a consultation</translation>
+    </message>
+    <message>
+        <source>Red packets are not switched on for this shop</source>
+        <translation>Red packets are not switched on for this shop</translation>
+    </message>
+    <message>
+        <source>Red packets cannot be sent to this customer</source>
+        <translation>Red packets cannot be sent to this customer</translation>
+    </message>
+    <message>
+        <source>Invite to order is for the customer of a consultation</source>
+        <translation>Invite to order is for the customer of a consultation</translation>
+    </message>
+    <message>
+        <source>Invite to order is for self-run shops</source>
+        <translation>Invite to order is for self-run shops</translation>
+    </message>
+    <message>
+        <source>Invite to order cannot be sent to this customer</source>
+        <translation>Invite to order cannot be sent to this customer</translation>
+    </message>
+    <message>
+        <source>The picture %1 cannot be read</source>
+        <translation>The picture %1 cannot be read</translation>
     </message>
 </context>
 <context>
@@ -6458,10 +6481,6 @@ Status: %2</translation>
 <context>
     <name>vorq::UpgradeWidget</name>
     <message>
-        <source>Experience Now</source>
-        <translation>Try it now</translation>
-    </message>
-    <message>
         <source>There is an error in the version check. Please try again or visit the official website</source>
         <translation>The version check failed. Try again or visit the official website</translation>
     </message>
@@ -6510,10 +6529,6 @@ Status: %2</translation>
         <translation>Waiting for the other workbenches of this folder to close: %1 open, %2 s left</translation>
     </message>
     <message>
-        <source>This workbench cannot change its own folder: upgrade the package kiv-tallo-workbench with apt, or ask your administrator to.</source>
-        <translation>This workbench cannot change its own folder: upgrade the package kiv-tallo-workbench with apt, or ask your administrator to.</translation>
-    </message>
-    <message>
         <source>This workbench has no publisher key to check a downloaded upgrade with: install the new version the way this one was installed.</source>
         <translation>This workbench has no publisher key to check a downloaded upgrade with: install the new version the way this one was installed.</translation>
     </message>
@@ -6537,6 +6552,28 @@ Status: %2</translation>
         <source>OK</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>This workbench cannot change its own folder: upgrade its package with apt, or ask your administrator to. The package:
+%1</source>
+        <translation>This workbench cannot change its own folder: upgrade its package with apt, or ask your administrator to. The package:
+%1</translation>
+    </message>
+    <message>
+        <source>The upgrade was not installed: a program of this folder is still running (%1). Close it and install again.</source>
+        <translation>The upgrade was not installed: a program of this folder is still running (%1). Close it and install again.</translation>
+    </message>
+    <message>
+        <source>The upgrade was not installed: the disk of the workbench&apos;s folder is full. Free some space and install again. The workbench stays at its current version.</source>
+        <translation>The upgrade was not installed: the disk of the workbench&apos;s folder is full. Free some space and install again. The workbench stays at its current version.</translation>
+    </message>
+    <message>
+        <source>The upgrade was ended before it was installed. The workbench stays at its current version.</source>
+        <translation>The upgrade was ended before it was installed. The workbench stays at its current version.</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
 </context>
 <context>
     <name>vorq::UrgeOrderDialog</name>
@@ -6555,6 +6592,10 @@ Status: %2</translation>
     <message>
         <source>send result</source>
         <translation>Result</translation>
+    </message>
+    <message>
+        <source>The order was urged</source>
+        <translation>The order was urged</translation>
     </message>
 </context>
 <context>

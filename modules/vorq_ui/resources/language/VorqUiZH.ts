@@ -840,6 +840,13 @@
     </message>
 </context>
 <context>
+    <name>vorq::AskedChat</name>
+    <message>
+        <source>Another chat was opened before you answered: nothing was done</source>
+        <translation>回答前会话已切换：未执行任何操作</translation>
+    </message>
+</context>
+<context>
     <name>vorq::AttachmentDownloader</name>
     <message>
         <source>Please select a storage directory</source>
@@ -3881,10 +3888,6 @@ Please handle the situation patiently and actively resolve the issue</source>
         <translation>继续举报</translation>
     </message>
     <message>
-        <source>The chat was switched before the report was confirmed: nothing was reported</source>
-        <translation>确认举报前会话已切换：未举报任何客户</translation>
-    </message>
-    <message>
         <source>Transfer</source>
         <translation>转接</translation>
     </message>
@@ -4005,14 +4008,6 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>A plug-in can send only to a customer of your sessions; nothing was sent</source>
         <translation>插件只能发送给您会话中的客户，未发送任何内容</translation>
-    </message>
-    <message>
-        <source>The chat was switched before the folder was chosen: the file was not saved</source>
-        <translation>选择文件夹前会话已切换：文件未保存</translation>
-    </message>
-    <message>
-        <source>The chat was switched before the transfer was confirmed: no customer was transferred</source>
-        <translation>确认转接前会话已切换：未转接任何客户</translation>
     </message>
 </context>
 <context>
@@ -4373,6 +4368,34 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>「Quote」:%1</source>
         <translation>「引用」:%1</translation>
+    </message>
+    <message>
+        <source>A red packet goes to the customer of a consultation</source>
+        <translation>红包只能发给咨询中的客户</translation>
+    </message>
+    <message>
+        <source>Red packets are not switched on for this shop</source>
+        <translation>本店未开通红包功能</translation>
+    </message>
+    <message>
+        <source>Red packets cannot be sent to this customer</source>
+        <translation>无法给该客户发红包</translation>
+    </message>
+    <message>
+        <source>Invite to order is for the customer of a consultation</source>
+        <translation>邀请下单只能发给咨询中的客户</translation>
+    </message>
+    <message>
+        <source>Invite to order is for self-run shops</source>
+        <translation>邀请下单仅限自营店铺使用</translation>
+    </message>
+    <message>
+        <source>Invite to order cannot be sent to this customer</source>
+        <translation>无法邀请该客户下单</translation>
+    </message>
+    <message>
+        <source>The picture %1 cannot be read</source>
+        <translation>无法读取图片%1</translation>
     </message>
 </context>
 <context>
@@ -6455,10 +6478,6 @@ status:%2</source>
 <context>
     <name>vorq::UpgradeWidget</name>
     <message>
-        <source>Experience Now</source>
-        <translation>立即体验</translation>
-    </message>
-    <message>
         <source>There is an error in the version check. Please try again or visit the official website</source>
         <translation>版本检查出错，请重试或访问官网</translation>
     </message>
@@ -6507,10 +6526,6 @@ status:%2</source>
         <translation>正在等待此目录的其他工作台关闭：还有 %1 个打开，剩余 %2 秒</translation>
     </message>
     <message>
-        <source>This workbench cannot change its own folder: upgrade the package kiv-tallo-workbench with apt, or ask your administrator to.</source>
-        <translation>此工作台无法更改自己的安装目录：请用 apt 升级软件包 kiv-tallo-workbench，或请管理员升级。</translation>
-    </message>
-    <message>
         <source>This workbench has no publisher key to check a downloaded upgrade with: install the new version the way this one was installed.</source>
         <translation>此工作台没有用于校验升级包的发布者密钥：请按安装本版本的方式安装新版本。</translation>
     </message>
@@ -6534,6 +6549,28 @@ status:%2</source>
         <source>OK</source>
         <translation>确定</translation>
     </message>
+    <message>
+        <source>This workbench cannot change its own folder: upgrade its package with apt, or ask your administrator to. The package:
+%1</source>
+        <translation>此工作台无法更改自己的安装目录：请用 apt 升级其软件包，或请管理员升级。软件包：
+%1</translation>
+    </message>
+    <message>
+        <source>The upgrade was not installed: a program of this folder is still running (%1). Close it and install again.</source>
+        <translation>升级未安装：此目录的一个程序仍在运行（%1）。请关闭它后重新安装。</translation>
+    </message>
+    <message>
+        <source>The upgrade was not installed: the disk of the workbench&apos;s folder is full. Free some space and install again. The workbench stays at its current version.</source>
+        <translation>升级未安装：工作台所在目录的磁盘已满。请释放一些空间后重新安装。工作台保持当前版本。</translation>
+    </message>
+    <message>
+        <source>The upgrade was ended before it was installed. The workbench stays at its current version.</source>
+        <translation>升级在安装完成前被终止。工作台保持当前版本。</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
 </context>
 <context>
     <name>vorq::UrgeOrderDialog</name>
@@ -6552,6 +6589,10 @@ status:%2</source>
     <message>
         <source>send result</source>
         <translation>发送结果</translation>
+    </message>
+    <message>
+        <source>The order was urged</source>
+        <translation>已催单</translation>
     </message>
 </context>
 <context>

@@ -469,6 +469,11 @@ void MessageDialog::onTemplates(const QString& text)
 
 void MessageDialog::confirmAction()
 {
+    // The message is for the chat the dialog was opened on.
+    if (!m_asked.stillOpen(parentWidget(), "text message")) {
+        cancelAction();
+        return;
+    }
     QString content;
     QString templateId;
     if (m_mode == 1) {
@@ -546,10 +551,15 @@ void MessageDialog::onResult(int statusCode, const std::string& statusText)
         LOG_ERROR("sendSmsMessage result: " << LogMask::text(text.toStdString()));
         level = Toast::Error;
     }
-    Toast::show(level, text, this, false, kSmsShortToastMs);
     showResult(text);
     m_resultLabel->setToolTip(UiUtils::plainToolTip(text));
-    if (statusCode == 0 && openSmsDialog() == this)
+    // Delivered, the dialog goes: the answer stays beside the chat, not in the dialog's toast.
+    const bool closes = statusCode == 0 && openSmsDialog() == this;
+    if (closes)
+        Toast::showAtTop(level, text, parentWidget(), kSmsShortToastMs);
+    else
+        Toast::show(level, text, this, false, kSmsShortToastMs);
+    if (closes)
         closeDialog();
 }
 

@@ -3,6 +3,7 @@
 #include "vorq_ui_export.h"
 
 #include "vorq_core/SessionTypes.h"
+#include "vorq_ui/reception/AskedChat.h"
 #include "vorq_ui_base/BaseWidget.h"
 #include "vorq_ui_base/DialogBase.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
@@ -125,6 +126,7 @@ private:
     std::shared_ptr<WeakFlag> m_alive;
     QString m_customerApp;
     QString m_customerPin;
+    AskedChat m_asked;
     int m_mode = 1;
     QMap<QString, int> m_templateIds;
     QMap<QString, QString> m_templateContents;

@@ -47,6 +47,7 @@ void PhoneHandle::callCustomer(const QString& app, const QString& pin)
     m_requestId = TextUtils::UUID_String();
     m_app = app;
     m_pin = pin;
+    m_asked = AskedChat();
     auto waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
@@ -102,6 +103,9 @@ void PhoneHandle::checkBeforeDial()
 
 void PhoneHandle::onCardCheck(int code, int cardState)
 {
+    // What follows is for the customer of the click: a chat opened meanwhile gets none of it.
+    if (!m_asked.stillOpen(m_parent, "call"))
+        return;
     if (!cardAccepted(code)) {
         showTip(tr("Sorry, the system is abnormal. Please try again later!"));
         return;
@@ -145,6 +149,8 @@ void PhoneHandle::askSendCard(const QString& text)
 // The agent calls again once the customer agreed; a card that did not go out is told.
 void PhoneHandle::sendCard()
 {
+    if (!m_asked.stillOpen(m_parent, "call confirmation card"))
+        return;
     auto waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
@@ -170,6 +176,8 @@ void PhoneHandle::showTip(const QString& text)
 void PhoneHandle::onBizCall(const QAccountBalance& account, const QString& app, const QString& pin,
                             const QString& orderId)
 {
+    if (!m_asked.stillOpen(m_parent, "call"))
+        return;
     if (const auto& open = CustomerToolPages::instance().openPhoneCall)
         open(m_parent, account.bizType, account.bizKey, app, pin, orderId);
 }

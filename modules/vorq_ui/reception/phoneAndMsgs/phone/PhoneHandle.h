@@ -3,6 +3,7 @@
 #include "vorq_ui_export.h"
 
 #include "vorq_core/SessionTypes.h"
+#include "vorq_ui/reception/AskedChat.h"
 
 #include <QObject>
 #include <QVector>
@@ -40,6 +41,8 @@ private:
     QWidget* m_parent;
     QString m_app;
     QString m_pin;
+    // The chat of the click the call is for.
+    AskedChat m_asked;
     QVector<QAccountBalance> m_phoneAccounts;
     std::string m_requestId;
 };
