@@ -221,6 +221,8 @@ void DataLabel::changeData(const QString& key, const QString& title, const QStri
 void DataLabel::setTitle(const QString& title)
 {
     m_title = title;
+    // A reader hears the figure as it reads: its whole name, then its number.
+    setAccessibleName(UiUtils::boundedText(title) + QLatin1Char(' ') + m_numberLabel->text());
     updateGeometry();
     fitTitle();
 }

@@ -204,7 +204,11 @@ bool CardGroup::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Show:
     case QEvent::Hide:
     case QEvent::EnabledChange:
-        refreshSoon();
+        // The Tab stop gone: another takes it at once, before a Tab that follows looks for it.
+        if (watched == m_current && event->type() != QEvent::Show)
+            refresh();
+        else
+            refreshSoon();
         break;
     case QEvent::Move:
         // Laid out: the first on the screen may be another.

@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMetaEnum>
+#include <QTextBlock>
+#include <QTextDocument>
 
 namespace vorq {
 
@@ -51,11 +53,36 @@ void Label::showIcon(const QString& path)
     setPixmap(pixmap);
 }
 
+namespace {
+
+// Whether the text holds a link Qt's label would put the keyboard on: without one, its move
+// to the next link would move the keyboard on to the next widget instead.
+bool holdsALink(const QLabel& label)
+{
+    const QString text = label.text();
+    const bool rich = label.textFormat() == Qt::RichText
+                      || (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+    if (!rich)
+        return false;
+    QTextDocument document;
+    document.setHtml(text);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.isAnchor() && format.hasProperty(QTextFormat::AnchorHref))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 void Label::focusInEvent(QFocusEvent* event)
 {
     QLabel::focusInEvent(event);
     const bool tab = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-    if (tab && (textInteractionFlags() & Qt::LinksAccessibleByKeyboard))
+    if (tab && (textInteractionFlags() & Qt::LinksAccessibleByKeyboard) && holdsALink(*this))
         QLabel::focusNextPrevChild(event->reason() == Qt::TabFocusReason);
 }
 

@@ -2,6 +2,7 @@
 
 #include "DpiTool.h"
 #include "TabData.h"
+#include "UiUtils.h"
 #include "inner/TabLayout.h"
 
 #include <QMouseEvent>
@@ -63,6 +64,13 @@ int HTabBar::addTab(TabItem* item)
         item->setParent(this);
     connect(item, &TabItem::sigItemRelease, this, &HTabBar::slotItemRelease);
     connect(item, &TabItem::sigItemMove, this, &HTabBar::slotItemMove);
+    // Tab reaches it where the bar is, after the tab before it, not at the window's end
+    // where a widget made late is put.
+    TabItem* before = nullptr;
+    for (const QPointer<TabItem>& made : qAsConst(m_items))
+        if (made)
+            before = made;
+    UiUtils::setTabOrderAfter(before ? static_cast<QWidget*>(before) : this, {item});
     m_items.append(item);
     resizeItems();
     return m_items.size();
@@ -217,6 +225,12 @@ int VTabBar::addTab(TabData* data)
     connect(item, &TabItem::sigItemMove, this, &VTabBar::slotItemMove);
     connect(item, &TabItem::sigItemRelease, this, &VTabBar::slotItemRelease);
     item->lower();
+    // As on the horizontal bar: where the bar is, after the tab before it.
+    TabItem* before = nullptr;
+    for (const QPointer<TabItem>& made : qAsConst(m_items))
+        if (made)
+            before = made;
+    UiUtils::setTabOrderAfter(before ? static_cast<QWidget*>(before) : this, {item});
     m_items.append(item);
     resizeItems();
     return m_items.size();

@@ -8,6 +8,7 @@
 
 #include "vorq_base/FileUtils.h"
 
+#include <QEvent>
 #include <QMetaMethod>
 #include <QPainter>
 
@@ -255,6 +256,13 @@ void UserHeadWidget::connectNotify(const QMetaMethod& signal)
     m_clicker->lower();
     m_clicker->show();
     connect(m_clicker, &QAbstractButton::clicked, this, [this] { emit sigHeadClicked(m_observer->avatarPath); });
+}
+
+void UserHeadWidget::changeEvent(QEvent* event)
+{
+    BaseWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange && m_clicker && m_clickName.isEmpty())
+        m_clicker->setAccessibleName(tr("Avatar"));
 }
 
 void UserHeadWidget::setClickName(const QString& name)

@@ -70,6 +70,8 @@ private slots:
 
 protected:
     void connectNotify(const QMetaMethod& signal) override;
+    // The card's name follows the interface language.
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

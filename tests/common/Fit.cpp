@@ -263,6 +263,22 @@ QRect buttonRoom(QAbstractButton* button, const QString& text)
                                            &option, button);
 }
 
+// A clear button laid over the whole of its parent (a card over an avatar): the parent is what
+// it shows.
+bool overPicture(QAbstractButton* button)
+{
+    QWidget* parent = button->parentWidget();
+    if (!parent || parent->isWindow() || button->geometry() != parent->rect())
+        return false;
+    // What it paints itself, without the background a grab lays under it.
+    QImage own(button->size(), QImage::Format_ARGB32_Premultiplied);
+    own.fill(Qt::transparent);
+    button->render(&own, QPoint(), QRegion(), QWidget::DrawChildren);
+    own = own.convertToFormat(QImage::Format_ARGB32);
+    QRgb colour = 0;
+    return !own.isNull() && uniform(own, own.rect(), colour) && qAlpha(colour) == 0;
+}
+
 void checkButton(QAbstractButton* button, QStringList& faults)
 {
     const auto* tool = qobject_cast<QToolButton*>(button);
@@ -272,7 +288,7 @@ void checkButton(QAbstractButton* button, QStringList& faults)
         if (button->isCheckable() && !button->isChecked())
             return;
         const QSize size = button->size();
-        if (qMin(size.width(), size.height()) >= 4 && oneColour(button, true))
+        if (qMin(size.width(), size.height()) >= 4 && oneColour(button, true) && !overPicture(button))
             faults << described(button, button->toolTip())
                           + QStringLiteral(": a button without text that shows nothing (no icon, no skin picture)");
         return;

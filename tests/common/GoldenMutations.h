@@ -48,15 +48,18 @@ inline void expectKeyboardSweepFindsAButtonWithoutFocus(int dpi, const QString& 
     window->show();
     pumpUntilSettled(window);
     QAbstractButton* button = nullptr;
+    // One standing alone: a group's stop would take its group's buttons with it.
     for (QAbstractButton* candidate : window->findChildren<QAbstractButton*>()) {
         if (candidate->isVisible() && candidate->isEnabled() && (candidate->focusPolicy() & Qt::TabFocus)
-            && !candidate->focusProxy()) {
+            && !candidate->focusProxy() && !candidate->group() && !candidate->autoExclusive()) {
             button = candidate;
             break;
         }
     }
     ASSERT_NE(button, nullptr) << "the window shows no button Tab reaches";
-    const QString named = QString::fromLatin1(button->metaObject()->className()) + QLatin1Char('#') + button->objectName();
+    QString named = QString::fromLatin1(button->metaObject()->className()) + QLatin1Char('#') + button->objectName();
+    if (!button->text().isEmpty())
+        named += QStringLiteral(" \"") + button->text().left(40) + QLatin1Char('"');
     const auto unreached = [&](const QStringList& faults) {
         QStringList found;
         for (const QString& fault : faults) {

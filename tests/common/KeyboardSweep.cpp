@@ -6,6 +6,7 @@
 #include "vorq_ui_base/FocusMark.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -59,8 +60,17 @@ const Exempt kExempt[] = {
     // The title bar's window buttons are the pointer's way to what Escape and the window
     // manager's keys (Alt+F4, its minimise and maximise) do; as Tab stops they would take the
     // keyboard first in the windows they open.
-    {"", "^QPushButton#(MinBtn|MaxBtn|RestoreBtn|CloseBtn)$",
+    {"^(title_bar|download_manager|viewer_picture|viewer_error)", "^QPushButton#(MinBtn|MaxBtn|RestoreBtn|CloseBtn)$",
      "Escape and the window manager's keys do what they do"},
+    // The login window's title buttons take no keyboard focus, as designed: Ctrl+P opens the
+    // settings (the tip names the key), Escape closes the window and the window manager
+    // minimises it.
+    {"^login_", "^QPushButton#(settingButton|minButton|closeButton)$",
+     "their keys: Ctrl+P, Escape, the window manager's"},
+    // The list of remembered accounts opens by Down in the account field; its arrow is the
+    // pointer's. The Caps Lock notice goes by itself once Caps Lock is off.
+    {"^login_", "^QPushButton#(popUsersButton|status_close_button)$",
+     "Down in the field opens the list; the notice goes when Caps Lock does"},
     // The new-feature notice comes by itself beside the left bar and, as designed, never takes
     // the keyboard from where the agent types; it closes by its own countdown.
     {"^new_features", "^vorq::PushButton#(closeBtn|confirmBtn|cancleBtn)$",
@@ -104,6 +114,9 @@ const char* const kKeptHandlers[] = {
     // The overlay over a page that holds the page's input while its widget is open: its press
     // and keys go nowhere on purpose, the widget it hosts is the control.
     "TabMask::",
+    // The picture's release only puts the arrow cursor back after a pan by drag; the keys
+    // scroll it (Up, Down, Page Up, Page Down) and its bar's buttons zoom and turn it.
+    "media::GraphicsView::mouseReleaseEvent",
     // A tab item drags on the pointer; its click is the card's.
     "vorq::TabItem::mouse",
     // A browser tab's right press opens its menu, as the Menu key and Shift+F10 do; the left
@@ -288,6 +301,14 @@ bool coveredByControl(const QWidget* widget)
             return true;
     }
     return false;
+}
+
+// Whether a reader hears the control's name: its text, its accessible name, or the label it
+// is the buddy of (Qt's own rules, through the interface the reader is given).
+bool readerName(QWidget* widget)
+{
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(widget);
+    return reader && !reader->text(QAccessible::Name).trimmed().isEmpty();
 }
 
 bool linked(const QLabel* label)
@@ -539,7 +560,11 @@ QStringList keyboardFaults(QWidget* root, const QString& name)
     } else if (windowIsStop || anotherStop(window, window)) {
         if (QWidget* focus = keyboardIn(window))
             focus->clearFocus();
-        const int most = 3 * controls.size() + 40;
+        // Round the whole window, whatever part of it is swept.
+        int stopsOfWindow = 0;
+        for (QWidget* widget : window->findChildren<QWidget*>())
+            stopsOfWindow += (widget->focusPolicy() & Qt::TabFocus) && widget->isVisible() ? 1 : 0;
+        const int most = 2 * stopsOfWindow + 40;
         QWidget* at = window;
         // A window that is itself a control (a list alone) is its own first stop.
         if (windowIsStop) {
@@ -603,6 +628,10 @@ QStringList keyboardFaults(QWidget* root, const QString& name)
             continue;
         if (!reachedBy(control, visited) && keyboard)
             fault(widget, QStringLiteral("is no Tab stop, nor an arrow stop of a group that is one"));
+        // The library's card is held to a name by its rule (a button has its text, Qt's fields
+        // and views their labels: the reader's own cases hold those).
+        if (qobject_cast<const vorq::ClickableCard*>(widget) && !readerName(widget))
+            fault(widget, QStringLiteral("tells a reader no name (a text, an accessible name or a label's buddy)"));
         switch (control.kind) {
         case Kind::Button:
         case Kind::View:

@@ -163,9 +163,10 @@ TEST_F(GraphicsViewTest, RotateAndReset)
     EXPECT_EQ(view.reader().rotation(), 0);
     EXPECT_EQ(view.reader().pixmapSize(), upright);
     EXPECT_NEAR(view.shownScale(), fitted, 0.01 * fitted);
-    // Neither the bar nor its buttons take the focus from the viewer.
-    for (QWidget* widget : view.controlBar()->findChildren<QWidget*>())
-        EXPECT_EQ(widget->focusPolicy(), Qt::NoFocus) << widget->objectName().toStdString();
+    // A click on the bar leaves the keyboard on the picture; its buttons are Tab stops.
+    EXPECT_EQ(view.controlBar()->focusPolicy(), Qt::NoFocus);
+    for (auto* button : view.controlBar()->findChildren<QPushButton*>())
+        EXPECT_EQ(button->focusPolicy(), Qt::TabFocus) << button->objectName().toStdString();
 }
 
 TEST_F(GraphicsViewTest, InsertEmojiHandsOverThePicture)

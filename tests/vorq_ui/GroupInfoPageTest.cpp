@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -180,9 +181,9 @@ TEST_F(GroupInfoPageTest, ARefusedMuteSetsTheSwitchBack)
     postScript("/session/script", refuse);
 }
 
-// Review D 4.3: the mute switch by keys alone: Tab reaches it, Space flips it and sends it
-// to the server, as a click does.
-TEST_F(GroupInfoPageTest, TheMuteSwitchIsReachedAndFlippedByKeys)
+// Review D 4.3: the page by keys alone: Tab reaches the mute switch, Space flips it and sends
+// it to the server, and each text row opens its editor, as clicks do.
+TEST_F(GroupInfoPageTest, TheMuteSwitchAndTheRowsWorkByKeysAlone)
 {
     for (const bool chinese : {false, true}) {
         SCOPED_TRACE(chinese ? "in Chinese" : "in English");
@@ -201,6 +202,18 @@ TEST_F(GroupInfoPageTest, TheMuteSwitchIsReachedAndFlippedByKeys)
         // And back, for the next language's page.
         keywalk::press(Qt::Key_Space);
         ASSERT_TRUE(testsupport::pumpUntil([&] { return sent("set_session_status").size() == before + 2; }, 10000));
+
+        // The introduction, notice, joining rule and auto reply open their editors by Space and
+        // Return, as a click on the row does.
+        QSignalSpy opened(page.get(), &GroupInfoWidget::sigModifyField);
+        for (int field = 1; field <= 4; ++field) {
+            auto* row = page->findChild<QWidget*>(QStringLiteral("fieldRow%1").arg(field));
+            ASSERT_NE(row, nullptr);
+            ASSERT_GE(keywalk::tabTo(row), 0) << "Tab never reaches the row " << field;
+            keywalk::press(field % 2 ? Qt::Key_Space : Qt::Key_Return);
+            ASSERT_EQ(opened.count(), field);
+            EXPECT_EQ(opened.last().at(0).toInt(), field);
+        }
     }
 }
 

@@ -409,6 +409,7 @@ TEST_F(PersonalDataTest, TheDefaultHeadsAreReachedAndChosenByKeysAlone)
         auto* dialog = new ModifyHeadDialog(me, &owner);
         dialog->show();
         ASSERT_TRUE(keywalk::holdKeyboard(dialog));
+        ASSERT_NE(headCard(dialog, 1), nullptr) << "the heads are no controls";
         ASSERT_GE(keywalk::tabTo(headCard(dialog, 1)), 0) << "Tab never reaches the first head";
         for (int head = 2; head <= 12; ++head) {
             keywalk::press(Qt::Key_Tab);

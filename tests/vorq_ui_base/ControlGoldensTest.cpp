@@ -257,6 +257,11 @@ QWidget* switches()
         toggle->setFixedSize(s(40), s(20));
         row->addWidget(toggle);
     }
+    // Each is heard by what it switches, as a row's label names it in a window.
+    on->setAccessibleName("Sound");
+    off->setAccessibleName("Reminders");
+    disabled->setAccessibleName("Auto reply");
+    texted->setAccessibleName("Robot");
     texted->setFixedSize(s(56), s(22));
     texted->setFont(UiUtils::getDefaultFont(10, 75));
     texted->setTextOn("ON");
@@ -351,10 +356,11 @@ class ControlGoldensTest : public testsupport::InEachLanguage, public UiTest
     // What a check of the language leaves out: the texts the test gives the widgets.
     const testsupport::GivenTexts m_given{QStringList{
         QStringLiteral("Add"), QStringLiteral("Basic settings"), QStringLiteral("Chats"), QStringLiteral("Contacts"),
-        QStringLiteral("Customer service workbench"), QStringLiteral("Go online"),
+        QStringLiteral("Auto reply"), QStringLiteral("Customer service workbench"), QStringLiteral("Go online"),
         QStringLiteral("Hand the customer over"), QStringLiteral("Hot keys"), QStringLiteral("Later"),
         QStringLiteral("Lin sent a picture"), QStringLiteral("Log in automatically"), QStringLiteral("Name"),
-        QStringLiteral("New message"), QStringLiteral("New tag"), QStringLiteral("Orders"),
+        QStringLiteral("New message"), QStringLiteral("New tag"), QStringLiteral("Orders"), QStringLiteral("Reminders"),
+        QStringLiteral("Robot"), QStringLiteral("Sound"),
         QStringLiteral("Quick replies can be pinned now"), QStringLiteral("Remember me"), QStringLiteral("Reminders"),
         QStringLiteral("Rename group"), QStringLiteral("Reply"), QStringLiteral("Search customers"),
         QStringLiteral("Tags"), QStringLiteral("The customer has left the session"), QStringLiteral("This week"),

@@ -257,3 +257,38 @@ TEST_F(ControlKeysTest, ADateFieldOpensItsCalendarByKeyAndReturnOnADayTakesIt)
 }
 
 } // namespace
+
+TEST_F(ControlKeysTest, TabIntoALabelOfLinksIsOnItsFirstLinkAndReturnOpensItAsItsClickDoes)
+{
+    auto* links = new Label(&m_window);
+    links->setTextFormat(Qt::RichText);
+    links->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    links->setText("<a href='first:'>First</a> and <a href='second:'>second</a>");
+    m_layout->addWidget(links);
+    // A link whose address is not known yet (the help page before the home domain is): the
+    // label is still a stop, not a door Tab passes through to the next widget.
+    auto* bare = new Label(&m_window);
+    bare->setTextFormat(Qt::RichText);
+    bare->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    bare->setText("<a style='text-decoration: none' href = >How to fix it");
+    m_layout->addWidget(bare);
+    auto* last = new PushButton("Last", &m_window);
+    m_layout->addWidget(last);
+    QSignalSpy opened(links, &QLabel::linkActivated);
+    start();
+
+    key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), links) << "the keyboard went to " << focused().toStdString();
+    key(Qt::Key_Return);
+    ASSERT_EQ(opened.count(), 1);
+    EXPECT_EQ(opened.at(0).at(0).toString(), "first:");
+    key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), links) << "Tab left before the second link";
+    key(Qt::Key_Return);
+    ASSERT_EQ(opened.count(), 2);
+    EXPECT_EQ(opened.at(1).at(0).toString(), "second:");
+    key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), bare) << "the keyboard went to " << focused().toStdString();
+    key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), last) << "the keyboard went to " << focused().toStdString();
+}

@@ -56,10 +56,20 @@ const SweepCase kCases[] = {
          layout->addWidget(new QLineEdit(window));
          layout->addWidget(new PushButton("Send", window));
          auto* card = new ClickableCard(window);
+         card->setAccessibleName("Order");
          card->setFixedSize(80, 30);
          layout->addWidget(card);
      },
      "", ""},
+    {"a card no reader can name",
+     [](QWidget* window, QVBoxLayout* layout) {
+         layout->addWidget(new PushButton("Send", window));
+         auto* card = new ClickableCard(window);
+         card->setObjectName("Nameless");
+         card->setFixedSize(80, 30);
+         layout->addWidget(card);
+     },
+     "vorq::ClickableCard#Nameless tells a reader no name", "vorq::ClickableCard#Nameless"},
     {"a button without focus",
      [](QWidget* window, QVBoxLayout* layout) {
          layout->addWidget(new PushButton("Send", window));

@@ -3,6 +3,7 @@
 #include "vorq_ui_base/TabData.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -19,6 +20,7 @@ public:
         : TabItem(parent)
     {
         setObjectName("NamedItem");
+        setAccessibleName(name);
         setProperty("name", name);
         m_checked = checked;
         auto* const layout = new QVBoxLayout(this);
@@ -177,4 +179,29 @@ TEST_F(TabBarsTest, AColumnOfItems)
     std::sort(places.begin(), places.end(), [](const QRect& a, const QRect& b) { return a.y() < b.y(); });
     EXPECT_EQ(places, QList<QRect>({QRect(4, 0, 80, 50), QRect(4, 52, 80, 50), QRect(4, 104, 80, 50),
                                     QRect(4, 156, 80, 50)}));
+}
+
+TEST_F(TabBarsTest, TabsAddedLateAreReachedByTabWhereTheBarIs)
+{
+    // The window is made first, as the title bar is before the accounts come: Tab meets the
+    // tabs between what comes before the bar and what comes after it.
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QPushButton("Before", &window);
+    auto* bar = new HTabBar(&window);
+    bar->setFixedHeight(40);
+    auto* after = new QPushButton("After", &window);
+    layout->addWidget(before);
+    layout->addWidget(bar);
+    layout->addWidget(after);
+    window.resize(600, 200);
+    fill(*bar, 2);
+    QList<QWidget*> walk;
+    for (QWidget* at = before->nextInFocusChain(); at && at != before; at = at->nextInFocusChain())
+        if (at == after || qobject_cast<TabItem*>(at))
+            walk << at;
+    ASSERT_EQ(walk.size(), 3);
+    EXPECT_EQ(walk.at(0), bar->tabItem(0));
+    EXPECT_EQ(walk.at(1), bar->tabItem(1));
+    EXPECT_EQ(walk.at(2), after);
 }

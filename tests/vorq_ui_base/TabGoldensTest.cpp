@@ -56,6 +56,7 @@ public:
         : TabItem(parent)
     {
         setObjectName("NamedItem");
+        setAccessibleName(name);
         // Not "checked": a card's own property, which a tab item that cannot be checked keeps false.
         setProperty("current", checked);
         m_checked = checked;

@@ -48,7 +48,9 @@ PasswordLineEdit::PasswordLineEdit(QWidget* parent) : QLineEdit(parent)
     m_showButton->setObjectName(QStringLiteral("parvu_password_show_button"));
     m_showButton->setCursor(Qt::PointingHandCursor);
     m_showButton->setCheckable(true);
-    m_showButton->setFocusPolicy(Qt::NoFocus);
+    m_showButton->setToolTip(tr("Show the password"));
+    // Tab reaches it, Space shows the password; a click leaves the keyboard in the field.
+    m_showButton->setFocusPolicy(Qt::TabFocus);
     m_showButton->hide();
     m_capsLabel = new QLabel(this);
     m_capsLabel->setObjectName(QStringLiteral("parvu_password_caps_label"));

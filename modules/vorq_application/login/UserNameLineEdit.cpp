@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -24,8 +25,9 @@ constexpr int kMaxRows = 10;
 
 } // namespace
 
-UserDelComboItem::UserDelComboItem(QWidget* parent) : QWidget(parent)
+UserDelComboItem::UserDelComboItem(QWidget* parent) : ClickableCard(parent)
 {
+    connect(this, &QAbstractButton::clicked, this, [this] { emit sigClicked(m_userLabel->text()); });
     m_mainWidget = new QWidget(this);
     m_mainWidget->setObjectName(QStringLiteral("userDelMainWidget"));
     m_userLabel = new QLabel(m_mainWidget);
@@ -54,6 +56,7 @@ UserDelComboItem::~UserDelComboItem() = default;
 void UserDelComboItem::setName(const QString& name)
 {
     UiUtils::setPlainText(m_userLabel, name);
+    setAccessibleName(name);
 }
 
 QString UserDelComboItem::name() const
@@ -69,11 +72,14 @@ void UserDelComboItem::adjustForDpi()
     setFixedHeight(DpiTool::scaleDefault(kRowHeight));
 }
 
-void UserDelComboItem::mouseReleaseEvent(QMouseEvent* event)
+void UserDelComboItem::keyPressEvent(QKeyEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
-        emit sigClicked(m_userLabel->text());
-    QWidget::mouseReleaseEvent(event);
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        emit sigDelBtnClicked(m_userLabel->text());
+        return;
+    }
+    ClickableCard::keyPressEvent(event);
 }
 
 void UserDelComboItem::setHovered(bool hovered)
@@ -85,13 +91,13 @@ void UserDelComboItem::setHovered(bool hovered)
 void UserDelComboItem::enterEvent(QEvent* event)
 {
     setHovered(true);
-    QWidget::enterEvent(event);
+    ClickableCard::enterEvent(event);
 }
 
 void UserDelComboItem::leaveEvent(QEvent* event)
 {
     setHovered(false);
-    QWidget::leaveEvent(event);
+    ClickableCard::leaveEvent(event);
 }
 
 UserNamePopupWidget::UserNamePopupWidget(QWidget* parent)
@@ -122,6 +128,9 @@ UserNamePopupWidget::UserNamePopupWidget(QWidget* parent)
     m_rowsLayout->setSpacing(0);
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
     m_scrollArea->setWidget(m_contents);
+    // The rows take the keyboard, as one stop the arrows walk.
+    m_scrollArea->setFocusPolicy(Qt::NoFocus);
+    m_rowKeys = new CardGroup(this);
     m_rootLayout->addWidget(m_scrollArea);
     BorderUtils::setDefaultShandow(m_masterWidget, 40, 10, false);
     adjustForDpi();
@@ -138,6 +147,7 @@ void UserNamePopupWidget::setUsers(const QStringList& names)
             continue;
         auto* row = new UserDelComboItem(m_contents);
         row->setName(name);
+        m_rowKeys->add(row);
         connect(row, &UserDelComboItem::sigDelBtnClicked, this, &UserNamePopupWidget::sigRemoveUsername);
         connect(row, &UserDelComboItem::sigClicked, this, &UserNamePopupWidget::sigClickUsername);
         m_rowsLayout->addWidget(row);
@@ -235,10 +245,25 @@ void UserNameLineEdit::showPopup()
         return;
     m_popup->move(mapToGlobal(QPoint(0, height())));
     m_popup->setFixedWidth(width());
+    // A popup gives its focus the keyboard as it opens: the first account.
+    if (ClickableCard* first = m_popup->findChild<UserDelComboItem*>())
+        first->setFocus(Qt::PopupFocusReason);
     m_popup->show();
     m_popup->fitToScreen();
     m_popButton->setProperty("showed", true);
     UiUtils::updateStyle(m_popButton);
+}
+
+void UserNameLineEdit::keyPressEvent(QKeyEvent* event)
+{
+    const bool down = event->key() == Qt::Key_Down
+                      && (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::AltModifier);
+    if (down && !m_popup->isEmpty()) {
+        event->accept();
+        showPopup();
+        return;
+    }
+    LineEdit::keyPressEvent(event);
 }
 
 void UserNameLineEdit::showError(const QString& text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vorq_ui_base/ClickableCard.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
 #include "vorq_ui_base/LineEdit.h"
 
@@ -14,8 +15,10 @@ class QVBoxLayout;
 
 namespace vorq {
 
-// One remembered account in the drop-down list: its name and a delete button.
-class UserDelComboItem : public QWidget, public IDpiAdapter
+// One remembered account in the drop-down list: its name and a delete button. A card
+// (ClickableCard) of the list named by the account: a click, Space or Return chooses it,
+// Delete forgets it as its delete button does.
+class UserDelComboItem : public ClickableCard, public IDpiAdapter
 {
     Q_OBJECT
 public:
@@ -32,7 +35,7 @@ signals:
     void sigClicked(const QString& user);
 
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void enterEvent(QEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
@@ -78,6 +81,7 @@ private:
     QWidget* m_contents = nullptr;
     QVBoxLayout* m_rowsLayout = nullptr;
     QList<UserDelComboItem*> m_rows;
+    CardGroup* m_rowKeys = nullptr;
     int m_listHeight = 0;
 };
 
@@ -93,6 +97,7 @@ public:
     void setUsers(const QStringList& names);
     void showError(const QString& text);
     void clearError();
+    // Down or Alt+Down in the field opens it too, with the keyboard on its first account.
     void showPopup();
     UserNamePopupWidget* popup() const { return m_popup; }
     QPushButton* popupButton() const { return m_popButton; }
@@ -102,6 +107,9 @@ public:
 signals:
     void sigRemoveUsername(const QString& name);
     void sigClickUsername();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     UserNamePopupWidget* m_popup = nullptr;

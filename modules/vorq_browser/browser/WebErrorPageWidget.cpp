@@ -57,6 +57,8 @@ WebErrorPageWidget::WebErrorPageWidget(QWidget* parent)
     m_helpLinkLabel->setObjectName(QStringLiteral("webErrorWebUrl"));
     m_helpLinkLabel->setTextFormat(Qt::RichText);
     m_helpLinkLabel->setOpenExternalLinks(true);
+    // Tab reaches the link and Return opens it, as its click does.
+    m_helpLinkLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     m_helpLinkLabel->setAlignment(Qt::AlignCenter);
     m_helpLinkLabel->setFont(font);
     m_helpLinkLabel->setText(QStringLiteral("<a style='text-decoration: none' href = %1>%2")

@@ -29,7 +29,8 @@ GraphicsControl::GraphicsControl(GraphicsView* view, QWidget* parent)
         auto* b = new QPushButton(this);
         b->setObjectName(QString::fromLatin1(name));
         vorq::Accessibility::nameTranslated(b, staticMetaObject.className(), says);
-        b->setFocusPolicy(Qt::NoFocus);
+        // A Tab stop, not a click stop: a click leaves the keyboard on the picture.
+        b->setFocusPolicy(Qt::TabFocus);
         connect(b, &QPushButton::clicked, this, slot);
         row->addWidget(b);
     };

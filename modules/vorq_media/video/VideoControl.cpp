@@ -26,7 +26,8 @@ vorq::PushButton* makeButton(const QString& name, const QSize& size, QWidget* pa
     auto* button = new vorq::PushButton(parent);
     button->setObjectName(name);
     button->setFixedSize(vorq::DpiTool::scaleDefault(size));
-    button->setFocusPolicy(Qt::NoFocus);
+    // A Tab stop, not a click stop: a click leaves the keyboard where it was.
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 

@@ -4,6 +4,7 @@
 #include "vorq_core/SessionTypes.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Menu.h"
+#include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 
 #include <QCursor>
@@ -83,9 +84,10 @@ void ApplyRosterDelegate::keyActivated(Cell, TreeNode* node)
     menu.setAction(ApplyRosterCell::tr("Agree"), [&chosen](bool) { chosen = 2; });
     menu.setAction(ApplyRosterCell::tr("Refuse"), [&chosen](bool) { chosen = 3; });
     QPointer<ApplyRosterDelegate> alive(this);
-    // Run from the tree's key, which holds the tree and its page.
+    // Run from the tree's key, which holds the tree and its page; the delegate waits too.
+    NestedLoop loop(this, &menu);
     menu.exec(Menu::openingPoint(QCursor::pos()));
-    if (alive && chosen != 0)
+    if (alive && !loop.openerGone() && chosen != 0)
         emit sigConfirm(static_cast<uint64_t>(apply.applyID), apply.app, apply.pin, chosen);
 }
 

@@ -166,10 +166,12 @@ bool EmojiItem::event(QEvent* event)
         setCursor(Qt::ArrowCursor);
         if (previewing())
             emit sigPreview(QPoint(0, 0), QRect(), QString());
-    } else if (event->type() == QEvent::ToolTipChange) {
-        // The face's name ("[smile]") is what a reader says of the picture.
+    } else if (event->type() == QEvent::ToolTipChange || event->type() == QEvent::LanguageChange) {
+        // The face's name ("[smile]") is what a reader says of the picture; a picture of the
+        // agent's own, named by nobody, is heard as what it is.
         const QString tip = toolTip();
-        setAccessibleName(Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip);
+        const QString said = Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip;
+        setAccessibleName(said.trimmed().isEmpty() ? tr("Custom emoji") : said);
     }
     return ClickableCard::event(event);
 }

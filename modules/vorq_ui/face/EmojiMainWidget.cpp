@@ -166,6 +166,8 @@ void EmojiMainWidget::initQuickSetting()
     label->setText(tr("Quick emoticons displayed above the input box"));
     m_quickSwitch = new SwitchButton(m_quickSetting);
     m_quickSwitch->setFixedSize(DpiTool::scaleDefault(QSize(32, 16)));
+    Accessibility::nameTranslated(m_quickSwitch, staticMetaObject.className(),
+                                  QT_TR_NOOP("Quick emoticons displayed above the input box"));
     row->addWidget(label);
     row->addWidget(m_quickSwitch);
     row->addStretch();

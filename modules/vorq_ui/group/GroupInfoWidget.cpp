@@ -12,6 +12,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui/MessageUtil.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/ElidedLabelEx.h"
@@ -28,6 +29,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -203,12 +205,16 @@ void GroupInfoWidget::initUi()
         m_rows[i]->setObjectName(QStringLiteral("fieldRow%1").arg(i + 1));
         m_rows[i]->setMaximumWidth(DpiTool::scaleDefault(300));
         m_rows[i]->installEventFilter(this);
+        // A Tab stop named by its title: Space and Return open its editor as a click does.
+        m_rows[i]->setFocusPolicy(Qt::StrongFocus);
+        m_rows[i]->setAccessibleName(titles[i]);
         valueRow->addWidget(m_rows[i], 1);
         m_arrows[i] = new QLabel(this);
         m_arrows[i]->setFixedWidth(DpiTool::scaleDefault(16));
         m_arrows[i]->setPixmap(QIcon(QStringLiteral(":/svg/group/right_arrow.svg"))
                                    .pixmap(DpiTool::scaleDefault(QSize(16, 16))));
         m_arrows[i]->installEventFilter(this);
+        m_arrows[i]->setFocusProxy(m_rows[i]);
         valueRow->addWidget(m_arrows[i]);
         row->addLayout(valueRow);
         sections->addLayout(row);
@@ -223,6 +229,7 @@ void GroupInfoWidget::initUi()
     muteRow->addStretch();
     m_shield = new SwitchButton(this);
     m_shield->setObjectName(QStringLiteral("muteSwitch"));
+    Accessibility::nameTranslated(m_shield, staticMetaObject.className(), QT_TR_NOOP("Mute Notifications"));
     m_shield->setFixedSize(DpiTool::scaleDefault(QSize(40, 20)));
     connect(m_shield, &SwitchButton::statusChanged, this, &GroupInfoWidget::slotSetShield);
     muteRow->addWidget(m_shield);
@@ -334,6 +341,15 @@ bool GroupInfoWidget::eventFilter(QObject* watched, QEvent* event)
             static_cast<QWidget*>(watched)->setCursor(Qt::PointingHandCursor);
         else if (event->type() == QEvent::MouseButtonRelease)
             emit sigModifyField(i + 1, fieldText(i + 1));
+        else if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const bool opens = key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            if (opens && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+                if (!key->isAutoRepeat())
+                    emit sigModifyField(i + 1, fieldText(i + 1));
+                return true;
+            }
+        }
     }
     if (watched == m_name && event->type() == QEvent::FocusOut && !m_name->isReadOnly())
         slotSaveName();

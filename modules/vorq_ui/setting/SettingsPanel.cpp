@@ -646,6 +646,7 @@ QVBoxLayout* SettingsPanel::createTodoRemindWidget()
 {
     auto* toggle = new SwitchButton;
     toggle->setObjectName(QStringLiteral("TodoReminderSwitch"));
+    Accessibility::nameTranslated(toggle, staticMetaObject.className(), QT_TR_NOOP("To-do reminder"));
     toggle->setFixedSize(DpiTool::scaleDefault(QSize(40, 20)));
     auto* header = SettingsFunctionApi::createRow(10);
     header->addWidget(SettingHandle::createSubTitleLabel(tr("To-do reminder")));
@@ -666,6 +667,7 @@ QVBoxLayout* SettingsPanel::createIncomingRemindWidget()
 {
     auto* toggle = new SwitchButton;
     toggle->setObjectName(QStringLiteral("IncomingReminderSwitch"));
+    Accessibility::nameTranslated(toggle, staticMetaObject.className(), QT_TR_NOOP("Incoming reminder"));
     toggle->setFixedSize(DpiTool::scaleDefault(QSize(40, 20)));
     auto* header = SettingsFunctionApi::createRow(10);
     header->addWidget(SettingHandle::createSubTitleLabel(tr("Incoming reminder")));

@@ -94,6 +94,9 @@ void RobotMenuItem::setRobotMenuItem(const QRobotMenuItem& item)
     }
     m_nameLabel->setText(item.titleName.left(kMaxText));
     m_descLabel->setText(item.desc.left(kMaxText));
+    // A reader hears the row as it reads: its name, then what it does.
+    setAccessibleName(item.desc.isEmpty() ? m_nameLabel->text()
+                                          : m_nameLabel->text() + QStringLiteral(", ") + m_descLabel->text());
     if (!item.settingJumpUrl.isEmpty() || !item.leftbarId.isEmpty()) {
         m_urlBtn->setText(item.urlText.isEmpty() ? tr("setting") : item.urlText.left(kMaxText));
         m_urlBtn->show();

@@ -476,6 +476,8 @@ void RobotSwitchWidget::showStateText(int status, bool newStyle)
                                                     : tr("Assistance Stopped"));
     else
         m_stateText->setText(status == kOpen ? tr("Open") : tr("Stop"));
+    // A reader hears the state it shows.
+    setAccessibleName(m_stateText->text());
 }
 
 void RobotSwitchWidget::changeEvent(QEvent* event)

@@ -134,6 +134,10 @@
 <context>
     <name>vorq::PasswordLineEdit</name>
     <message>
+        <source>Show the password</source>
+        <translation>Show the password</translation>
+    </message>
+    <message>
         <source>Paste(P)</source>
         <translation>Paste (P)</translation>
     </message>

@@ -134,6 +134,10 @@
 <context>
     <name>vorq::PasswordLineEdit</name>
     <message>
+        <source>Show the password</source>
+        <translation>显示密码</translation>
+    </message>
+    <message>
         <source>Paste(P)</source>
         <translation>粘贴(P)</translation>
     </message>

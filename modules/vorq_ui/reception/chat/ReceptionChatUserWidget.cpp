@@ -57,6 +57,7 @@ BizTagAreaWidget::BizTagAreaWidget(QWidget* parent)
         if ((hasNamedTag() || placeholderAllowed()) && m_clicked)
             m_clicked();
     });
+    changed();
 }
 
 void BizTagAreaWidget::setTags(const QVector<QCustomerBizTag>& tags)
@@ -85,6 +86,8 @@ void BizTagAreaWidget::changed()
     const bool acts = hasNamedTag() || (!m_sid.isEmpty() && cardTagsAllowed());
     setEnabled(acts);
     setFocusPolicy(acts ? Qt::TabFocus : Qt::NoFocus);
+    // Nothing to the pointer or to a reader then: a picture of nothing, not a nameless button.
+    setAttribute(Qt::WA_TransparentForMouseEvents, !acts);
     const QCustomerBizTag* tag = firstNamedTag();
     setAccessibleName(!acts ? QString() : tag ? tag->tagName : tr("business"));
     setFixedWidth(preferredWidth());

@@ -106,6 +106,8 @@ void ToolItemWidget::setToolInfo(ToolSettingInfo* info)
     }
     UiUtils::setPlainText(m_name, info->name);
     UiUtils::setPlainText(m_descr, info->descr);
+    // The switch is heard by the tool it shows or hides.
+    m_switch->setAccessibleName(info->name);
     m_switch->setChecked(info->visible);
 }
 

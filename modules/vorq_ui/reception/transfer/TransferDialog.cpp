@@ -186,6 +186,9 @@ void TransferDialog::initUi()
     connect(m_delegate, &TransferDelegate::sigTransferParternReason, this,
             &TransferDialog::slotTransferParternReason);
     adjustForDpi();
+    // The list has the keyboard as the dialog opens (Return transfers), not the search field
+    // drawn above it: a name to look for is a Shift+Tab away.
+    m_tree->setFocus(Qt::OtherFocusReason);
 }
 
 bool TransferDialog::eventFilter(QObject* watched, QEvent* event)

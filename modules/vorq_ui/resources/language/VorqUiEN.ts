@@ -1681,6 +1681,13 @@
     </message>
 </context>
 <context>
+    <name>vorq::EmojiItem</name>
+    <message>
+        <source>Custom emoji</source>
+        <translation>Custom emoji</translation>
+    </message>
+</context>
+<context>
     <name>vorq::EmojiMainWidget</name>
     <message>
         <source>Quick emoticons displayed above the input box</source>

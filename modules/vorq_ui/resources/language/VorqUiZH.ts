@@ -1680,6 +1680,13 @@
     </message>
 </context>
 <context>
+    <name>vorq::EmojiItem</name>
+    <message>
+        <source>Custom emoji</source>
+        <translation>自定义表情</translation>
+    </message>
+</context>
+<context>
     <name>vorq::EmojiMainWidget</name>
     <message>
         <source>Quick emoticons displayed above the input box</source>
