@@ -60,16 +60,19 @@ protected:
     bool keysTo(const QString& name, int count, const FocusTest& holds, const QString& key = QStringLiteral("Tab"))
     {
         QJsonObject focused = focus();
+        QStringList passed;
         for (int press = 1; press <= kMostPresses; ++press) {
             const QJsonObject before = focused;
             pressKey(key);
             testsupport::pumpUntil([&] { return (focused = focus()) != before; }, 1000);
             if (!focused.value(QStringLiteral("found")).toBool() || !focused.value(QStringLiteral("visible")).toBool()
-                || !holds(focused))
+                || !holds(focused)) {
+                passed << describe(focused);
                 continue;
+            }
             if (press != count)
                 ADD_FAILURE() << name.toStdString() << ": " << press << " presses of " << key.toStdString() << ", not "
-                              << count;
+                              << count << "; on the way: " << passed.join(QStringLiteral(" | ")).toStdString();
             return true;
         }
         failStep(name);
