@@ -1,12 +1,12 @@
 #include "BroadcastWidget.h"
 
 #include "AvatarImageCache.h"
+#include "ClickableCard.h"
 #include "DpiTool.h"
 #include "Label.h"
 #include "UiTimings.h"
 #include "UiUtils.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QTimerEvent>
 
@@ -46,18 +46,31 @@ void BroadcastWidget::initUi()
     m_icon = makeIcon("Icon");
     m_hotIcon = makeIcon("BroadcastHot");
     m_newIcon = makeIcon("BroadcastNew");
-    m_text = new Label(this);
+    // The text is the control: the card takes the pointer's clicks (the label lets them
+    // through to it) and the keyboard's.
+    m_textCard = new ClickableCard(this);
+    m_textCard->setObjectName("BroadcastCard");
+    m_textCard->setCursor(Qt::PointingHandCursor);
+    connect(m_textCard, &ClickableCard::clicked, this, [this] {
+        if (m_index >= 0 && m_index < m_infos.size())
+            emit sigOpenBroadcastUrl(m_infos.at(m_index).url);
+    });
+    m_text = new Label(m_textCard);
     m_text->setObjectName("BroadcastLabel");
     // Announcements are the server's text: shown as it is, never as markup.
     m_text->setTextFormat(Qt::PlainText);
     m_text->setFont(UiUtils::getDefaultFont(12, 50));
-    m_text->installEventFilter(this);
+    auto* cardLayout = new QHBoxLayout(m_textCard);
+    cardLayout->setContentsMargins(0, 0, 0, 0);
+    cardLayout->addWidget(m_text);
     m_layout = new QHBoxLayout(this);
-    for (Label* label : {m_icon, m_hotIcon, m_newIcon, m_text})
+    for (Label* label : {m_icon, m_hotIcon, m_newIcon})
         m_layout->addWidget(label, 0, Qt::AlignVCenter);
+    m_layout->addWidget(m_textCard, 0, Qt::AlignVCenter);
     m_icon->hide();
     m_hotIcon->hide();
     m_newIcon->hide();
+    m_textCard->hide();
 }
 
 void BroadcastWidget::initForDpi()
@@ -105,6 +118,7 @@ void BroadcastWidget::ShowBroadcastInfo()
     if (m_index < 0 || m_index >= m_infos.size()) {
         m_text->clear();
         m_text->setToolTip(QString());
+        m_textCard->hide();
         return;
     }
     const BroadcastInfo& info = m_infos.at(m_index);
@@ -122,10 +136,13 @@ void BroadcastWidget::ShowBroadcastInfo()
         (m_index % 2 == 0 ? m_hotIcon : m_newIcon)->show();
     }
     if (!info.text.isEmpty()) {
+        m_textCard->show();
         m_text->show();
         m_text->setText(info.text);
         m_text->setToolTip(UiUtils::plainToolTip(info.text));
+        m_textCard->setAccessibleName(info.text);
     } else {
+        m_textCard->hide();
         m_text->hide();
     }
 }
@@ -142,17 +159,6 @@ void BroadcastWidget::timerEvent(QTimerEvent* event)
     if (++m_index >= m_infos.size())
         m_index = 0;
     ShowBroadcastInfo();
-}
-
-bool BroadcastWidget::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_text) {
-        if (event->type() == QEvent::Enter)
-            setCursor(Qt::PointingHandCursor);
-        else if (event->type() == QEvent::MouseButtonRelease && m_index >= 0 && m_index < m_infos.size())
-            emit sigOpenBroadcastUrl(m_infos.at(m_index).url);
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace vorq

@@ -11,6 +11,7 @@ class QHBoxLayout;
 
 namespace vorq {
 
+class ClickableCard;
 class Label;
 
 struct BroadcastInfo
@@ -22,8 +23,9 @@ struct BroadcastInfo
 };
 
 // A strip that shows announcements one at a time, an icon and a line of text, changing
-// every UiTimings::broadcastPeriod while it is visible; a click on the text asks the owner
-// to open the announcement's address. Empty, it shows and reports nothing.
+// every UiTimings::broadcastPeriod while it is visible; a click on the text, or Space or
+// Return on it (a card, named by the text), asks the owner to open the announcement's
+// address. Empty, it shows and reports nothing.
 class VORQ_UI_BASE_EXPORT BroadcastWidget : public QWidget, public IDpiAdapter
 {
     Q_OBJECT
@@ -41,7 +43,6 @@ signals:
     void sigOpenBroadcastUrl(QString url);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
 
 private:
@@ -53,6 +54,7 @@ private:
     Label* m_hotIcon = nullptr;
     Label* m_newIcon = nullptr;
     Label* m_text = nullptr;
+    ClickableCard* m_textCard = nullptr;
     QHBoxLayout* m_layout = nullptr;
     QVector<BroadcastInfo> m_infos;
     int m_timerId = -1;

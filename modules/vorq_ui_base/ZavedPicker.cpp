@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -50,6 +51,7 @@ bool inComponentRange(int value)
 ZavedSVCanvas::ZavedSVCanvas(QWidget* parent)
     : QWidget(parent)
 {
+    setFocusPolicy(Qt::StrongFocus);
     installEventFilter(this);
 }
 
@@ -116,6 +118,28 @@ bool ZavedSVCanvas::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void ZavedSVCanvas::keyPressEvent(QKeyEvent* event)
+{
+    // By the square's points, as the pointer picks them: a value step may be less than a point.
+    const int step = event->modifiers() & Qt::ShiftModifier ? 16 : 1;
+    QPoint move;
+    switch (event->key()) {
+    case Qt::Key_Right: move = QPoint(step, 0); break;
+    case Qt::Key_Left: move = QPoint(-step, 0); break;
+    case Qt::Key_Up: move = QPoint(0, -step); break;
+    case Qt::Key_Down: move = QPoint(0, step); break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    const QRect r = availabilityRect();
+    if (r.isEmpty())
+        return;
+    const QPoint point = m_cursor + move;
+    // The far edges are where full saturation and no value lie (posFromValue's).
+    m_cursor = QPoint(qBound(r.left(), point.x(), r.left() + r.width()), qBound(r.top(), point.y(), r.top() + r.height()));
+    update();
+    emit sig_zavedChanged(zaved());
 }
 
 void ZavedSVCanvas::resizeEvent(QResizeEvent* event)

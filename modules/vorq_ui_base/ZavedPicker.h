@@ -14,7 +14,9 @@ namespace vorq {
 class LineEdit;
 
 // The saturation-value square of one hue: saturation grows to the right, value upwards;
-// a press inside picks the colour. Components are HSV integers.
+// a press inside picks the colour; from the keyboard the arrows move the pick (Right and
+// Left the saturation, Up and Down the value, a point at a time, with Shift 16). Components
+// are HSV integers.
 class VORQ_UI_BASE_EXPORT ZavedSVCanvas : public QWidget
 {
     Q_OBJECT
@@ -36,6 +38,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -181,6 +182,29 @@ TEST_F(GroupInfoPageTest, ARefusedMuteSetsTheSwitchBack)
     postScript("/session/script", refuse);
 }
 
+// The switch's answer is a toast. The offscreen platform activates every window it shows, a
+// toast too, which a window system never does (RealWindowsTest.AToastNeverTakesTheFocus): once
+// the toast is up, the page takes the keyboard back as it never lost it there.
+bool keyboardBackAfterTheAnswer(QWidget* page)
+{
+    static QList<QPointer<QWidget>> answered;
+    QWidget* toast = nullptr;
+    const bool shown = testsupport::pumpUntil(
+        [&toast] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->inherits("vorq::Toast") && window->isVisible() && !answered.contains(window))
+                    toast = window;
+            return toast != nullptr;
+        },
+        10000);
+    if (!shown)
+        return false;
+    answered.append(toast);
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        testsupport::pumpUntil([toast] { return QApplication::activeWindow() == toast; }, 5000);
+    return keywalk::holdKeyboard(page);
+}
+
 // Review D 4.3: the page by keys alone: Tab reaches the mute switch, Space flips it and sends
 // it to the server, and each text row opens its editor, as clicks do.
 TEST_F(GroupInfoPageTest, TheMuteSwitchAndTheRowsWorkByKeysAlone)
@@ -199,9 +223,12 @@ TEST_F(GroupInfoPageTest, TheMuteSwitchAndTheRowsWorkByKeysAlone)
         keywalk::press(Qt::Key_Space);
         EXPECT_NE(mute->checked(), was);
         ASSERT_TRUE(testsupport::pumpUntil([&] { return sent("set_session_status").size() == before + 1; }, 10000));
+        ASSERT_TRUE(keyboardBackAfterTheAnswer(page.get()));
         // And back, for the next language's page.
         keywalk::press(Qt::Key_Space);
         ASSERT_TRUE(testsupport::pumpUntil([&] { return sent("set_session_status").size() == before + 2; }, 10000));
+        ASSERT_TRUE(keyboardBackAfterTheAnswer(page.get()));
+        ASSERT_TRUE(mute->hasFocus());
 
         // The introduction, notice, joining rule and auto reply open their editors by Space and
         // Return, as a click on the row does.

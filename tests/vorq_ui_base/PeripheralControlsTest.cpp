@@ -11,11 +11,13 @@
 
 #include <QAbstractEventDispatcher>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPropertyAnimation>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimerEvent>
+#include <QVBoxLayout>
 
 #include <cmath>
 #include <memory>
@@ -402,9 +404,10 @@ protected:
         const QString icon = !m_icon->isHidden() ? "own" : !m_hot->isHidden() ? "hot" : !m_new->isHidden() ? "new" : "none";
         return (icon + " " + (m_text->isHidden() ? QString() : m_text->text())).toStdString();
     }
+    // The pointer's click on the text.
     void release()
     {
-        controls::sendMouse(m_text, QEvent::MouseButtonRelease, QPoint(1, 1), Qt::RightButton, Qt::NoButton);
+        QTest::mouseClick(m_text, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
     }
 
     std::unique_ptr<BroadcastWidget> m_bar;
@@ -440,6 +443,37 @@ TEST_F(BroadcastTest, OneAnnouncementStaysWithoutATimer)
     release();
     ASSERT_EQ(open.count(), 1);
     EXPECT_EQ(open.at(0).at(0).toString(), "https://example.test/a");
+}
+
+TEST_F(UiTest, TheAnnouncementIsATabStopThatOpensOnSpaceAndReturn)
+{
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    auto* bar = new BroadcastWidget(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(before);
+    layout->addWidget(bar);
+    QVector<BroadcastInfo> one{{"", "https://example.test/a", "Holiday shipping"}};
+    bar->setBroadcastInfo(one);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return QApplication::activeWindow() == &window; }));
+    before->setFocus(Qt::OtherFocusReason);
+    QSignalSpy open(bar, &BroadcastWidget::sigOpenBroadcastUrl);
+
+    QTest::keyClick(before, Qt::Key_Tab);
+    QWidget* card = QApplication::focusWidget();
+    ASSERT_TRUE(card && bar->isAncestorOf(card)) << "Tab never reaches the announcement";
+    ASSERT_TRUE(card->isAncestorOf(bar->findChild<Label*>("BroadcastLabel")));
+    EXPECT_EQ(card->accessibleName(), "Holiday shipping");
+    QTest::keyClick(card, Qt::Key_Space);
+    QTest::keyClick(card, Qt::Key_Return);
+    ASSERT_EQ(open.count(), 2);
+    EXPECT_EQ(open.at(1).at(0).toString(), "https://example.test/a");
+    // With nothing to show, no stop is left for Tab.
+    QVector<BroadcastInfo> none;
+    bar->setBroadcastInfo(none);
+    EXPECT_FALSE(card->isVisible());
 }
 
 TEST_F(BroadcastTest, ItRotatesWhileVisibleAndStartsAgainOnANewList)

@@ -205,6 +205,49 @@ TEST_F(UiTest, TheCanvasRefusesValuesOutsideItsRanges)
     EXPECT_EQ(changed.count(), presses);
 }
 
+TEST_F(UiTest, ThePickersSquareTakesTabAndItsArrowsMoveThePick)
+{
+    ZavedPicker picker;
+    auto* canvas = picker.findChild<ZavedSVCanvas*>();
+    ASSERT_NE(canvas, nullptr);
+    // A popup: it has the keyboard as it opens.
+    picker.show();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return QApplication::activePopupWidget() == &picker; }));
+    picker.setZaved(QColor::fromHsv(0, 255, 255));
+    int tabs = 0;
+    while (!canvas->hasFocus() && tabs < 12) {
+        QTest::keyClick(picker.focusWidget() ? picker.focusWidget() : &picker, Qt::Key_Tab);
+        ++tabs;
+    }
+    ASSERT_TRUE(canvas->hasFocus()) << "Tab never reaches the square";
+
+    QSignalSpy changed(&picker, &ZavedPicker::sig_zavedChanged);
+    auto saturationValue = [&] {
+        const QColor colour = changed.last().at(0).value<QColor>().toHsv();
+        return QPoint(colour.hsvSaturation(), colour.value());
+    };
+    // From full saturation and value, a point of the square at a time, or 16 with Shift.
+    QTest::keyClick(canvas, Qt::Key_Left, Qt::ShiftModifier);
+    ASSERT_GE(changed.count(), 1);
+    const QPoint left = saturationValue();
+    EXPECT_LT(left.x(), 255);
+    EXPECT_EQ(left.y(), 255);
+    QTest::keyClick(canvas, Qt::Key_Down);
+    const QPoint down = saturationValue();
+    EXPECT_NEAR(down.x(), left.x(), 2);
+    EXPECT_LT(down.y(), 255);
+    QTest::keyClick(canvas, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(canvas, Qt::Key_Up);
+    EXPECT_EQ(saturationValue(), QPoint(255, 255));
+    // At the edge the pick stays in the square.
+    QTest::keyClick(canvas, Qt::Key_Right);
+    QTest::keyClick(canvas, Qt::Key_Up);
+    EXPECT_EQ(saturationValue(), QPoint(255, 255));
+    for (int i = 0; i < 40; ++i)
+        QTest::keyClick(canvas, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(saturationValue().y(), 0);
+}
+
 TEST_F(UiTest, TheHueBarRunsFromZeroAtTheTopToThreeHundredFiftyNineAtTheBottom)
 {
     ZavedHueBar bar;
