@@ -67,7 +67,9 @@ protected:
             testsupport::pumpUntil([&] { return (focused = focus()) != before; }, 1000);
             if (!focused.value(QStringLiteral("found")).toBool() || !focused.value(QStringLiteral("visible")).toBool()
                 || !holds(focused)) {
-                passed << describe(focused);
+                passed << focused.value(QStringLiteral("class")).toString() + QLatin1Char('/')
+                              + focused.value(QStringLiteral("name")).toString() + QLatin1Char('/')
+                              + focused.value(QStringLiteral("text")).toString().left(12);
                 continue;
             }
             if (press != count)
@@ -178,6 +180,7 @@ protected:
             return false;
         if (inDocument(landed))
             return true;
+        SCOPED_TRACE("settled on " + describe(landed).toStdString());
         return keysTo(name, named(button)(landed) ? fromButton : fromPage, inDocument);
     }
 
@@ -422,7 +425,7 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     // The presence: Shift+Tab to the presence pill, Space opens the choice with the keyboard
     // on the presence shown, Down to "suspend", Enter; the stand-in hears it.
     const std::size_t presences = packetsOf(standIn, "waiter_status_switch");
-    ASSERT_TRUE(keysTo(QStringLiteral("presence"), 41, ofClass(QStringLiteral("vorq::StateSwitchWidget"), kMainWindow),
+    ASSERT_TRUE(keysTo(QStringLiteral("presence"), 39, ofClass(QStringLiteral("vorq::StateSwitchWidget"), kMainWindow),
                        QStringLiteral("shift+Tab")));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(focusOn(QStringLiteral("presence choice has the keyboard"), ofClass(QStringLiteral("vorq::UserStateItemWidget"), QStringLiteral("vorq::UserStateSwitchWidget"))));
@@ -489,7 +492,7 @@ TEST_F(KeyboardDayE2e, TheLeftBarsPagesAndToolsByKeys)
     ASSERT_TRUE(loggedInByKeys());
 
     // The chat page: its conversations walked by Tab, Return opens the colleague's.
-    ASSERT_TRUE(keysTo(QStringLiteral("chat page button"), 23, named(QStringLiteral("LeftbarChat")), QStringLiteral("shift+Tab")));
+    ASSERT_TRUE(keysTo(QStringLiteral("chat page button"), 24, named(QStringLiteral("LeftbarChat")), QStringLiteral("shift+Tab")));
     pressKey(QStringLiteral("space"));
     // Its page has no control for the keyboard until it loads: the keyboard stays on the
     // button, and Tab goes on into the page.
@@ -579,12 +582,13 @@ TEST_F(KeyboardDayE2e, TheLeftBarsPagesAndToolsByKeys)
     ASSERT_TRUE(focusOn(QStringLiteral("keyboard back on downloads"), named(QStringLiteral("LeftbarDownloadManager"))));
 
     // The web layout by its entry, and back by its page's "classic" button. A page that has
-    // loaded when the keyboard is placed takes it; one still loading leaves it where it was,
-    // and Tab goes on into it.
+    // loaded when the keyboard is placed takes it; one still loading leaves it on the
+    // window's first stop, the account's tab, and Tab goes on past the title bar's buttons
+    // into it.
     ASSERT_TRUE(keysTo(QStringLiteral("web layout entry"), 8, named(QStringLiteral("LeftbarVelmor6UpgradeBtn")), QStringLiteral("shift+Tab")));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(pageShown(QStringLiteral("web layout shown"), QStringLiteral("/day/mainweb")));
-    ASSERT_TRUE(intoThePage(QStringLiteral("into the main page"), QStringLiteral("LeftbarVelmor6UpgradeBtn"), 1, 1,
+    ASSERT_TRUE(intoThePage(QStringLiteral("into the main page"), QStringLiteral("LeftbarVelmor6UpgradeBtn"), 1, 5,
                             inPage(QStringLiteral("vorq::MainWebContainer"))));
     const QJsonObject mainPage{{QStringLiteral("class"), QStringLiteral("QWebEngineView")}, {QStringLiteral("url"), QStringLiteral("/day/mainweb")}};
     ASSERT_TRUE(pageKeysTo(QStringLiteral("classic button"), 6, mainPage,
@@ -794,9 +798,10 @@ TEST_F(KeyboardDayE2e, TheChatsOwnToolsByKeys)
     ASSERT_TRUE(step("group chat open", [&] {
         return run->probe().widget(QString(), QStringLiteral("老客户福利群"), QStringLiteral("QLabel")).value(QStringLiteral("visible")).toBool();
     }));
-    // Its notice over the messages, and its members by the head's group button: Shift+Tab
-    // from the box the chat opened with to it, Space; the members are listed; Escape closes
-    // the window.
+    // Its notice over the messages, opened whole by Space on the notice line, and its members
+    // by the head's group button: Shift+Tab from the box the chat opened with, past the
+    // tool bar, the quick face and the messages, to the notice and then the button; each
+    // window closes by Escape.
     ASSERT_TRUE(step("group notice", [&] {
         return run->probe()
             .ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("widget")},
@@ -806,7 +811,13 @@ TEST_F(KeyboardDayE2e, TheChatsOwnToolsByKeys)
             .toBool();
     }));
     ASSERT_TRUE(inputFocused());
-    ASSERT_TRUE(keysTo(QStringLiteral("group's members"), 11, named(QStringLiteral("GroupDetailBtn")), QStringLiteral("shift+Tab")));
+    ASSERT_TRUE(keysTo(QStringLiteral("group's notice line"), 12, named(QStringLiteral("groupNotice"), kMainWindow), QStringLiteral("shift+Tab")));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(focusOn(QStringLiteral("the notice whole has the keyboard"), inWindow(QStringLiteral("vorq::GroupNoticeWidget"))));
+    pressKey(QStringLiteral("Escape"));
+    ASSERT_TRUE(step("notice closed", [&] { return windowOfClass(QStringLiteral("vorq::GroupNoticeWidget")).isEmpty(); }));
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard back on the notice line"), named(QStringLiteral("groupNotice"), kMainWindow)));
+    ASSERT_TRUE(keysTo(QStringLiteral("group's members"), 1, named(QStringLiteral("GroupDetailBtn")), QStringLiteral("shift+Tab")));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(step("members shown", [&] {
         int members = 0;
@@ -895,6 +906,9 @@ TEST_F(KeyboardDayE2e, TheDefaultHeadsAndTheAboutLinksByKeys)
     ASSERT_TRUE(step("no newer version", [&] {
         return run->probe().widget(QStringLiteral("latestVersionLbl")).value(QStringLiteral("visible")).toBool();
     }));
+    // The answer comes up first and takes the keyboard a moment later, as the window manager
+    // activates it: Escape before that is the about dialog's.
+    ASSERT_TRUE(focusOn(QStringLiteral("the answer has the keyboard"), inWindow(QStringLiteral("vorq::UpgradePopup"))));
     pressKey(QStringLiteral("Escape"));
     ASSERT_TRUE(step("answer closed", [&] { return run->probe().window(QStringLiteral("UpgradePopup")).isEmpty(); }));
     pressKey(QStringLiteral("Escape"));
