@@ -6,6 +6,10 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+#include <vector>
+
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -33,6 +37,11 @@ public:
         const key_t systemKey = ::ftok(QFile::encodeName(m_file).constData(), 'Q');
         if (systemKey != -1)
             m_id = ::shmget(systemKey, std::size_t(size), IPC_CREAT | IPC_EXCL | mode);
+        // What the run that made it wrote.
+        if (void* at = m_id == -1 ? nullptr : ::shmat(m_id, nullptr, 0); at && at != reinterpret_cast<void*>(-1)) {
+            std::memcpy(at, "left", 4);
+            ::shmdt(at);
+        }
     }
     ~PlacedSegment()
     {
@@ -46,6 +55,20 @@ private:
     QString m_file;
     int m_id = -1;
 };
+
+// A segment of its own under a fresh key. The system's key keeps 16 bits of the key file's
+// inode, so a fresh name can meet a segment another program of this user holds: names are
+// tried until one meets none, each kept until the case ends (a removed file's inode would be
+// given to the next name).
+std::vector<std::unique_ptr<PlacedSegment>> placeFresh(int mode, int size, QString& key)
+{
+    std::vector<std::unique_ptr<PlacedSegment>> tried;
+    while (tried.size() < 16 && (tried.empty() || !tried.back()->placed())) {
+        key = freshKey();
+        tried.push_back(std::make_unique<PlacedSegment>(key, mode, size));
+    }
+    return tried;
+}
 
 // A segment under the key that no process holds (one a killed process left, which may be
 // another key's: the system's keys are made of their files' inodes) is made again as this
@@ -68,33 +91,48 @@ TEST(SharedBlock, OnlyAPrivateSegmentOfTheBlocksSizeIsUsed)
         {"a held segment others may read", 0644, 256, true, false},
         {"a held segment smaller than the block", 0600, 255, true, false},
         {"a held private segment", 0600, 256, true, true},
+        {"a held private segment larger than the block", 0600, 512, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString key = freshKey();
-        PlacedSegment segment(key, c.mode, c.size);
-        ASSERT_TRUE(segment.placed());
+        QString key;
+        const auto placed = placeFresh(c.mode, c.size, key);
+        ASSERT_TRUE(placed.back()->placed());
         QSharedMemory holder;
         holder.setKey(key);
-        if (c.held)
+        if (c.held) {
             ASSERT_TRUE(holder.attach(QSharedMemory::ReadOnly));
+        }
         SharedBlock block;
         EXPECT_EQ(block.attach(key, 256), c.used);
         EXPECT_EQ(block.isAttached(), c.used);
         if (c.used) {
             EXPECT_EQ(block.segmentMode(), 0600);
             EXPECT_GE(block.memory()->size(), 256);
+            const std::string start(static_cast<const char*>(block.memory()->constData()), 4);
+            if (c.held) {
+                EXPECT_EQ(start, "left") << "a group's block is used as it is";
+            } else {
+                EXPECT_EQ(start, std::string(4, '\0')) << "a left block's text is another run's";
+            }
+            block.allocateBuffer(16);
+            EXPECT_EQ(block.readArea(256, 8), nullptr) << "nothing past the block is read";
+            EXPECT_FALSE(block.writeArea(256, 8, "x", "area")) << "nothing past the block is written";
         }
-        if (c.held)
+        if (c.held) {
             EXPECT_EQ(holder.size(), c.size) << "the holder's segment stays as it was";
+        }
     }
 }
 
 TEST(SharedBlock, AreasAreCopiedOutAndRewrittenWhole)
 {
     LogCapture log(log4cplus::ERROR_LOG_LEVEL);
+    QString key;
+    const auto placed = placeFresh(0600, 64, key);
+    ASSERT_TRUE(placed.back()->placed());
     SharedBlock block;
-    ASSERT_TRUE(block.attach(freshKey(), 64));
+    ASSERT_TRUE(block.attach(key, 64));
     EXPECT_EQ(block.segmentMode(), 0600);
     EXPECT_EQ(block.readArea(0, 16), nullptr); // no scratch buffer yet
     block.allocateBuffer(32);
