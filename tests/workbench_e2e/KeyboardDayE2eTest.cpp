@@ -785,8 +785,16 @@ TEST_F(KeyboardDayE2e, TheChatsOwnToolsByKeys)
     // The customer group: Shift+Tab to the list's switches, whose stop is then the groups'
     // (the last of them; the arrows walk them), Space opens its page, Tab its row, Return
     // its chat.
-    if (!windowOfClass(QStringLiteral("vorq::TipOffResultDialog")).isEmpty())
+    // The result comes in place of the form and takes the keyboard a moment later: Escape
+    // before that is the form's, which asks whether to leave the report.
+    ASSERT_TRUE(step("report answered", [&] {
+        return !windowOfClass(QStringLiteral("vorq::TipOffResultDialog")).isEmpty()
+               || windowOfClass(QStringLiteral("vorq::TipOffDialog")).isEmpty();
+    }));
+    if (!windowOfClass(QStringLiteral("vorq::TipOffResultDialog")).isEmpty()) {
+        ASSERT_TRUE(focusOn(QStringLiteral("the result has the keyboard"), inWindow(QStringLiteral("vorq::TipOffResultDialog"))));
         pressKey(QStringLiteral("Escape"));
+    }
     ASSERT_TRUE(step("report closed", [&] {
         return windowOfClass(QStringLiteral("vorq::TipOffResultDialog")).isEmpty() && windowOfClass(QStringLiteral("vorq::TipOffDialog")).isEmpty();
     }));
