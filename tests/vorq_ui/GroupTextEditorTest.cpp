@@ -76,6 +76,20 @@ protected:
     }
 
     static size_t saves() { return sent("group_set").size(); }
+
+    // The popup closes itself, and goes, once another window takes the activation (as a
+    // click elsewhere does): a case holds it by a guarded pointer and asks after each wait
+    // that it is still open, naming the window that took the activation.
+    static ::testing::AssertionResult stillOpen(const QPointer<GroupNoticeWidget>& popup)
+    {
+        if (popup && popup->isVisible())
+            return ::testing::AssertionSuccess();
+        const QWidget* active = QApplication::activeWindow();
+        return ::testing::AssertionFailure()
+               << "the notice popup closed itself; the active window is "
+               << (active ? active->metaObject()->className() + std::string(" ") + active->objectName().toStdString()
+                          : std::string("none"));
+    }
 };
 
 // The edit button shows for the owner and administrators, never for the threshold.
@@ -157,18 +171,23 @@ TEST_F(GroupTextEditorTest, TheNoticePopupIsOneAndKeepsItsGroup)
     Json::Value fields(Json::objectValue);
     fields["notice"] = "Opening hours #E-s01 nine to five";
     loadGroup(kTextGroup, "", {}, fields);
-    GroupNoticeWidget* popup = GroupNoticeWidget::showNotice(QPoint(800, 100), 500, 420, 1, kTextGroup, nullptr);
+    QPointer<GroupNoticeWidget> popup =
+        GroupNoticeWidget::showNotice(QPoint(800, 100), 500, 420, 1, kTextGroup, nullptr);
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->geometry(), QRect(800 - DpiTool::scaleDefault(350) + 2, 100, DpiTool::scaleDefault(350), 420));
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return popup->stateText().isEmpty(); }, 10000))
-        << popup->stateText().toStdString();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !popup || popup->stateText().isEmpty(); }, 10000))
+        << (popup ? popup->stateText().toStdString() : std::string());
+    ASSERT_TRUE(stillOpen(popup));
     ASSERT_TRUE(testsupport::pumpUntil(
-        [&] { return popup->textPage()->editor()->getContent() == "Opening hours #E-s01 nine to five"; }, 10000))
-        << popup->textPage()->editor()->getContent().toStdString();
+        [&] { return !popup || popup->textPage()->editor()->getContent() == "Opening hours #E-s01 nine to five"; },
+        10000));
+    ASSERT_TRUE(stillOpen(popup));
+    EXPECT_EQ(popup->textPage()->editor()->getContent(), "Opening hours #E-s01 nine to five");
     EXPECT_FALSE(button(popup->textPage(), "editBtn")->isVisible()) << "an ordinary member";
 
-    QPointer<GroupNoticeWidget> first = popup;
+    const QPointer<GroupNoticeWidget> first = popup;
     EXPECT_EQ(GroupNoticeWidget::showNotice(QPoint(900, 120), 500, 300, 1, kTextGroup, nullptr), popup);
+    ASSERT_TRUE(stillOpen(popup));
     EXPECT_EQ(popup->geometry().topLeft(), QPoint(900 - DpiTool::scaleDefault(350) + 2, 120));
     EXPECT_EQ(popup->textPage()->editor()->getContent(), "Opening hours #E-s01 nine to five");
     EXPECT_TRUE(popup->stateText().isEmpty());
@@ -176,10 +195,14 @@ TEST_F(GroupTextEditorTest, TheNoticePopupIsOneAndKeepsItsGroup)
     Json::Value huge(Json::objectValue);
     huge["notice"] = std::string(50000, 'h');
     loadGroup("gm-text-huge", "", {}, huge);
+    ASSERT_TRUE(stillOpen(popup));
     EXPECT_EQ(GroupNoticeWidget::showNotice(QPoint(900, 120), 500, 300, 1, "gm-text-huge", nullptr), popup);
     EXPECT_EQ(popup->stateText(), "Loading the group…");
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return popup->stateText().isEmpty(); }, 10000));
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return !popup->textPage()->editor()->getContent().isEmpty(); }));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !popup || popup->stateText().isEmpty(); }, 10000));
+    ASSERT_TRUE(stillOpen(popup));
+    ASSERT_TRUE(
+        testsupport::pumpUntil([&] { return !popup || !popup->textPage()->editor()->getContent().isEmpty(); }));
+    ASSERT_TRUE(stillOpen(popup));
     EXPECT_LE(popup->textPage()->editor()->getContent().size(), 5000);
 
     popup->slotCloseClicked();
@@ -195,11 +218,14 @@ TEST_F(GroupTextEditorTest, ANoticeBeingEditedOutlivesPushesForItsGroup)
     Json::Value fields(Json::objectValue);
     fields["notice"] = "the old notice";
     loadGroup(kTextGroup, "sub_administrator", {}, fields);
-    GroupNoticeWidget* popup = GroupNoticeWidget::showNotice(QPoint(800, 100), 500, 420, 1, kTextGroup, nullptr);
+    QPointer<GroupNoticeWidget> popup =
+        GroupNoticeWidget::showNotice(QPoint(800, 100), 500, 420, 1, kTextGroup, nullptr);
     ASSERT_NE(popup, nullptr);
     GroupTextWidget* page = popup->textPage();
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return page->editor()->getContent() == "the old notice"; }, 10000));
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return button(page, "editBtn")->isVisible(); }));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !popup || page->editor()->getContent() == "the old notice"; }, 10000));
+    ASSERT_TRUE(stillOpen(popup));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !popup || button(page, "editBtn")->isVisible(); }));
+    ASSERT_TRUE(stillOpen(popup));
     typeContent(*page, "typed by the agent");
     const auto push = [](int field, const char* key, const char* value) {
         Json::Value body(Json::objectValue);
@@ -225,6 +251,7 @@ TEST_F(GroupTextEditorTest, ANoticeBeingEditedOutlivesPushesForItsGroup)
     ASSERT_TRUE(testsupport::pumpUntil(
         [&] { return arrived([](const QGroupInfo& g) { return g.nickname == "renamed group"; }); }, 10000));
     testsupport::pumpFor(50);
+    ASSERT_TRUE(stillOpen(popup));
     EXPECT_TRUE(page->isEditing());
     EXPECT_EQ(page->editor()->getContent(), "typed by the agent");
     EXPECT_TRUE(toastTexts(page).isEmpty()) << "the notice itself did not change";
@@ -232,16 +259,20 @@ TEST_F(GroupTextEditorTest, ANoticeBeingEditedOutlivesPushesForItsGroup)
     ASSERT_EQ(push(0x80, "notice", "the other admin's notice"), 200);
     ASSERT_TRUE(testsupport::pumpUntil(
         [&] { return arrived([](const QGroupInfo& g) { return g.notice == "the other admin's notice"; }); }, 10000));
+    ASSERT_TRUE(stillOpen(popup));
     EXPECT_TRUE(page->isEditing());
     EXPECT_EQ(page->editor()->getContent(), "typed by the agent");
     EXPECT_TRUE(testsupport::pumpUntil([&] {
-        return toastTexts(page).contains("Someone else changed this meanwhile: Confirm saves your text over theirs");
+        return !popup
+               || toastTexts(page).contains("Someone else changed this meanwhile: Confirm saves your text over theirs");
     }));
+    ASSERT_TRUE(stillOpen(popup));
 
     QTest::mouseClick(button(page, "confirmBtn"), Qt::LeftButton);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return saves() == before + 1; }, 10000));
     EXPECT_EQ(sent("group_set").back()["body"]["notice"].asString(), "typed by the agent");
     service->removeGroupObserver(kTextGroup, observer);
+    ASSERT_TRUE(stillOpen(popup));
     popup->slotCloseClicked();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -29,6 +29,8 @@ using namespace vorq;
 namespace mainwindowwebchattest {
 
 const int kPageMs = 60000;
+// How long a key may take to move the keyboard on a busy machine.
+const int kStepMs = 10000;
 // The day's chats (tools/agent, dayScript): the colleague's, named by the agent's note on
 // them as the contacts show them, and the sale's group, each with what was said in it.
 const char kColleagueKey[] = "u:colleague01";
@@ -38,6 +40,12 @@ const char kGroupName[] = "春季大促";
 const char kColleagueAsked[] = "colleague01-asked-1";
 const char kColleagueAskedText[] = "早上好！下午两点你能帮我看一下退货台吗？";
 const char kGroupTold[] = "g7-stock-1";
+
+std::string nameOf(const QWidget* widget)
+{
+    return widget ? std::string(widget->metaObject()->className()) + ' ' + widget->objectName().toStdString()
+                  : std::string("nothing");
+}
 
 // The stand-in takes the whole day before the agent logs in, as `vorq_agent_demo --prepare`
 // gives it.
@@ -129,6 +137,29 @@ protected:
         return uiharness::clickElement(m_web, QStringLiteral(".chat-row[data-key=\"%1\"]").arg(QLatin1String(key)));
     }
 
+    // The day's notices come up by themselves, and the offscreen platform activates every
+    // window it shows, which a window manager does not do for a window shown without
+    // activating: the window takes the keyboard back, as it keeps it on the desktop.
+    void keepTheKeyboard()
+    {
+        if (QApplication::activeWindow() == window.get())
+            return;
+        window->activateWindow();
+        ASSERT_TRUE(testsupport::pumpUntil([this] { return QApplication::activeWindow() == window.get(); }))
+            << "the active window is " << nameOf(QApplication::activeWindow());
+    }
+    // Where the keyboard is: the focused control and, in the page, the focused element, each
+    // element told apart by the number it was first seen under.
+    QString keyboardAt() const
+    {
+        const QString element = onPage(QStringLiteral(
+            "(function() { const e = document.activeElement; if (!e) return ''; "
+            "const seen = window.testSeen || (window.testSeen = {elements: new WeakMap(), next: 0}); "
+            "if (!seen.elements.has(e)) seen.elements.set(e, ++seen.next); return String(seen.elements.get(e)); })()"))
+                                    .toString();
+        return QString::number(reinterpret_cast<quintptr>(QApplication::focusWidget())) + QLatin1Char(' ') + element;
+    }
+
     std::unique_ptr<MainWindow> window;
     ICefWebWidget* m_web = nullptr;
 };
@@ -192,24 +223,33 @@ TEST_F(MainWindowWebChatTest, TabReachesAConversationAndReturnOpensIt)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return listed().contains(QLatin1String(kColleagueKey)); }, kPageMs))
         << listed().toStdString();
     QWidget* view = m_web->GetWidget();
-    QWidget* keys = view->focusProxy() ? view->focusProxy() : view;
-    keys->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(testsupport::pumpUntil([keys] { return keys->hasFocus(); }));
+    ASSERT_NO_FATAL_FAILURE(keepTheKeyboard());
+    // The view hands the keyboard to its focus proxy, which the engine may replace.
+    view->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        if (QApplication::activeWindow() != window.get())
+            window->activateWindow();
+        return view->hasFocus();
+    }))
+        << "the keyboard is on " << nameOf(QApplication::focusWidget());
     const QString focusedRow = QStringLiteral("(document.activeElement && document.activeElement.classList.contains('chat-row')"
                                               " && document.activeElement.dataset.key) || ''");
     QStringList passed;
     for (int press = 0; press < 20 && onPage(focusedRow).toString() != QLatin1String(kColleagueKey); ++press) {
-        const QString before = onPage(focusedRow).toString();
-        // To what has the keyboard now: the page's own widget, which the engine may replace.
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : keys, Qt::Key_Tab);
-        testsupport::pumpUntil([&] { return onPage(focusedRow).toString() != before; }, 300);
+        const QString before = keyboardAt();
+        ASSERT_NO_FATAL_FAILURE(keepTheKeyboard());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        // Each press is let through before the next: a second one sent while the engine
+        // still has the first would step over a row.
+        testsupport::pumpUntil([&] { return keyboardAt() != before; }, kStepMs);
         passed << onPage(focusedRow).toString();
     }
     const QString reached = onPage(focusedRow).toString();
     ASSERT_EQ(reached, QLatin1String(kColleagueKey)) << "Tab reaches the colleague's row: " << passed.join(',').toStdString()
                                                      << " of " << listed().toStdString();
     EXPECT_TRUE(panel->chatId().empty()) << "reaching a row opens nothing";
-    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : keys, Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(keepTheKeyboard());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return current() == reached && panel->kind() != 0; }, kPageMs))
         << reached.toStdString() << " " << current().toStdString() << " " << head().toStdString();
     EXPECT_FALSE(panel->chatId().empty()) << "Return opened the chat";
