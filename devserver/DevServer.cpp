@@ -7,6 +7,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 
 #include <json/reader.h>
 #include <openssl/evp.h>
@@ -46,6 +47,21 @@ bool parse(const std::string& text, Json::Value& out)
     } catch (const std::exception&) {
         return false;
     }
+}
+
+std::string htmlEscaped(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '"': out += "&quot;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '&': out += "&amp;"; break;
+        default: out += c;
+        }
+    }
+    return out;
 }
 
 Json::Value gatewayAnswer(const char* member, const Json::Value& value)
@@ -210,6 +226,15 @@ void DevServer::stop()
     d->root = nullptr;
 }
 
+bool DevServer::restart()
+{
+    stop();
+    const Options options = d->options;
+    d = std::make_shared<DevServerPrivate>(options);
+    installDefaultHandlers(*this);
+    return start();
+}
+
 bool DevServer::start()
 {
     if (d->thread)
@@ -357,6 +382,12 @@ void DevServer::pushAllTo(const std::string& account, std::vector<Json::Value> p
 {
     if (!account.empty())
         pushBurst(d, std::move(packets), QString::fromStdString(account).toLower().toStdString());
+}
+
+void DevServer::after(int delayMs, std::function<void()> task)
+{
+    std::shared_ptr<DevServerPrivate> p = d;
+    p->post([p, delayMs, task = std::move(task)] { QTimer::singleShot(delayMs, p->root, task); });
 }
 
 void DevServer::sendRaw(const std::string& bytes)

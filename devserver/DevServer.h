@@ -83,6 +83,10 @@ struct Options
     // The file where the exam server notes the day it last asked each agent, so that an
     // agent meets the exam once a day across starts of the stand-in; empty: at every login.
     std::string examRecord;
+    // The file where the stand-in keeps what the agent does in the day it was given (POST
+    // /day/script), so that a later stand-in given that same day over the file answers as
+    // the agent left it; empty: kept for the stand-in's own life only.
+    std::string dayRecord;
 };
 
 class DevServerPrivate;
@@ -100,6 +104,10 @@ public:
     bool start();
     // Closes every port and ends the server's thread; the destructor does it too.
     void stop();
+    // Stops it and starts a new one over the same options, as a new process of it would
+    // start: every handler as installed by default, what it was told gone but for what
+    // its day record keeps, its ports new.
+    bool restart();
 
     const Options& options() const;
     int imPort() const;
@@ -131,6 +139,8 @@ public:
     void pushAll(std::vector<Json::Value> packets);
     // The same to the connections that authenticated as the account (its pin, any case).
     void pushAllTo(const std::string& account, std::vector<Json::Value> packets);
+    // Runs the task on the server's thread once the time is up; never once it stopped.
+    void after(int delayMs, std::function<void()> task);
     void sendRaw(const std::string& bytes);
     void dropConnections();
     int connectionCount() const;

@@ -25,6 +25,8 @@ namespace devserver {
 std::string compact(const Json::Value& value);
 bool parse(const std::string& text, Json::Value& out);
 unsigned long long nowMs();
+// The text as HTML text or an attribute's value: what a page is told shows as text.
+std::string htmlEscaped(const std::string& text);
 // 32 lower-case hexadecimal digits.
 std::string md5Hex(const std::string& bytes);
 // 64 lower-case hexadecimal digits.

@@ -1,9 +1,11 @@
 // The stand-in of the servers on 127.0.0.1, for running the workbench by hand:
 //   vorq_devserver [--tls] [--ports-file <path>] [--secret-file <path>] [--exam-record <path>]
+//                  [--day-record <path>]
 // The gateway secret is read from a file, never from the command line. Beside the plain
 // HTTP port it answers on a second one over TLS, for the services the workbench reaches
 // over HTTPS only (the call service, the customer data); the ports file names it "https"
-// and the file of its certificate "caFile" (<ports file>.ca.pem).
+// and the file of its certificate "caFile" (<ports file>.ca.pem). The day record is where it keeps
+// what the agent does in the day it is given, for a later start given the same day.
 #include "devserver/DevServer.h"
 
 #include <QCoreApplication>
@@ -28,6 +30,8 @@ int main(int argc, char** argv)
         } else if (args[i] == QLatin1String("--exam-record") && i + 1 < args.size()) {
             // Where the exam's days are kept: an agent meets the exam once a day.
             options.examRecord = args[++i].toStdString();
+        } else if (args[i] == QLatin1String("--day-record") && i + 1 < args.size()) {
+            options.dayRecord = args[++i].toStdString();
         } else if (args[i] == QLatin1String("--ports-file") && i + 1 < args.size()) {
             portsFile = args[++i].toStdString();
         } else if (args[i] == QLatin1String("--secret-file") && i + 1 < args.size()) {
@@ -39,7 +43,7 @@ int main(int argc, char** argv)
             options.gatewaySecret = f.readAll().trimmed().toStdString();
         } else {
             std::fprintf(stderr, "usage: vorq_devserver [--tls] [--ports-file <path>] [--secret-file <path>] "
-                                 "[--exam-record <path>]\n");
+                                 "[--exam-record <path>] [--day-record <path>]\n");
             return 2;
         }
     }

@@ -1,3 +1,4 @@
+#include "devserver/DayRecord.h"
 #include "devserver/DevServerPrivate.h"
 #include "devserver/JsonFields.h"
 
@@ -136,6 +137,16 @@ public:
         return true;
     }
 
+    // Every kept message gone, as before the first: a day laid out again from its start.
+    void clear()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_byId.clear();
+        m_order.clear();
+        m_lastMid = 1000;
+        m_lastTime = 0;
+    }
+
     // The kept packet of an id; null when unknown.
     Json::Value find(const std::string& id) const
     {
@@ -151,8 +162,9 @@ public:
         return std::count(m_order.begin(), m_order.end(), id);
     }
 
-    // The ack of a message; a resend of a known id gets the first answer again.
-    Json::Value accept(const Json::Value& request)
+    // The ack of a message; a resend of a known id gets the first answer again. The
+    // message as kept goes to kept when it is new.
+    Json::Value accept(const Json::Value& request, Json::Value* kept = nullptr)
     {
         const std::string id = textOrNumberOf(request, "id");
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -166,6 +178,8 @@ public:
             stored.sessionKey = sessionKeyOf(request);
             m_order.push_back(id);
             known = m_byId.emplace(id, std::move(stored)).first;
+            if (kept)
+                *kept = known->second.packet;
         }
         Json::Value ack(Json::objectValue);
         ack["type"] = "ack";
@@ -237,8 +251,9 @@ public:
         return out;
     }
 
-    // The undelivered messages addressed to the account, oldest first, now delivered.
-    std::vector<Json::Value> takeUnread(const std::string& account)
+    // The undelivered messages addressed to the account, oldest first, now delivered; the
+    // ids delivered to each account so far go to delivered.
+    std::vector<Json::Value> takeUnread(const std::string& account, Json::Value& delivered)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         std::vector<Json::Value> out;
@@ -247,9 +262,25 @@ public:
             if (!m.unread || m.revoked || !samePin(textOrNumberOf(memberOf(m.packet, "to"), "pin"), account))
                 continue;
             m.unread = false;
+            m_delivered[lower(account)][id] = true;
             out.push_back(m.packet);
         }
+        delivered = m_delivered;
         return out;
+    }
+
+    // What was delivered before, {"<account>": {"<id>": true}}: no longer waiting for its addressee.
+    void restoreDelivered(const Json::Value& delivered)
+    {
+        if (!delivered.isObject())
+            return;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_delivered = delivered;
+        for (auto& [id, m] : m_byId) {
+            const Json::Value& account = delivered[lower(textOrNumberOf(memberOf(m.packet, "to"), "pin"))];
+            if (account.isObject() && account.isMember(id))
+                m.unread = false;
+        }
     }
 
     static bool between(const Json::Value& packet, const std::string& pinA, const std::string& appA,
@@ -277,6 +308,7 @@ private:
     std::map<std::string, std::size_t> m_sends;
     std::atomic<int> m_pushes{0};
     std::atomic<int> m_redPackets{0};
+    Json::Value m_delivered{Json::objectValue};
 };
 
 Json::Value listOf(const std::vector<Json::Value>& packets)
@@ -287,9 +319,16 @@ Json::Value listOf(const std::vector<Json::Value>& packets)
     return list;
 }
 
-void installChatPackets(DevServer& server, const std::shared_ptr<ChatState>& state)
+void installChatPackets(DevServer& server, const std::shared_ptr<ChatState>& state,
+                        const std::shared_ptr<DayRecord>& record)
 {
-    server.handle("chat_message", [state](const Json::Value& request) {
+    // What the agent sends is kept in the day's record, and is there again in the history
+    // of a later stand-in given the same day.
+    record->restoreWith("messages", [state](const Json::Value& kept) {
+        for (const Json::Value& packet : kept)
+            state->store(packet);
+    });
+    server.handle("chat_message", [state, record](const Json::Value& request) {
         const Json::Value& body = memberOf(request, "body");
         if (textOrNumberOf(request, "id").empty() || textOrNumberOf(body, "type").empty())
             return Reply::failure(4001, "bad message");
@@ -306,7 +345,10 @@ void installChatPackets(DevServer& server, const std::shared_ptr<ChatState>& sta
             return refusal;
         }
         Reply reply;
-        reply.packets.push_back(state->accept(request));
+        Json::Value kept;
+        reply.packets.push_back(state->accept(request, &kept));
+        if (kept.isObject())
+            record->add("messages", kept);
         if (fault.kind == ChatState::SendFault::DropAfterStore)
             return Reply::drop();
         return reply;
@@ -388,11 +430,17 @@ void installChatPackets(DevServer& server, const std::shared_ptr<ChatState>& sta
     };
     server.handle("msg_read_ack", acks);
     server.handle("msg_receive_ack", acks);
-    // The messages the account was sent while away, pushed to the connection that asked.
-    server.handle("push_unread", [state](const Json::Value& request) {
+    // The messages the account was sent while away, pushed to the connection that asked,
+    // once: a later stand-in of the day knows them delivered.
+    record->restoreWith("delivered", [state](const Json::Value& kept) { state->restoreDelivered(kept); });
+    server.handle("push_unread", [state, record](const Json::Value& request) {
         Reply reply;
-        reply.packets = state->takeUnread(textOrNumberOf(memberOf(request, "from"), "pin"));
-        return reply.packets.empty() ? Reply::silence() : reply;
+        Json::Value delivered;
+        reply.packets = state->takeUnread(textOrNumberOf(memberOf(request, "from"), "pin"), delivered);
+        if (reply.packets.empty())
+            return Reply::silence();
+        record->keep("delivered", delivered);
+        return reply;
     });
     // Typing notices are recorded; red-packet grabs and queries are answered by a push.
     server.handle("event_message", [state](const Json::Value& request) {
@@ -423,10 +471,11 @@ void installChatPackets(DevServer& server, const std::shared_ptr<ChatState>& sta
 }
 
 // The customers' side, scripted by tests:
-//   POST /chat/script {"messages": [chat_message packets of customers], "push": bool, "unread": bool,
+//   POST /chat/script {"clear": bool, "messages": [chat_message packets of customers], "push": bool, "unread": bool,
 //                      "dropSends": n, "dropAfterStore": bool, "silenceSends": m,
 //                      "refuseSends": [{"code", "msg", "text3", "text4", "text5"}]}
-//     keeps the messages in the history (with their mids and times, or the next ones) and,
+//     keeps the messages in the history (with their mids and times, or the next ones; with
+//     "clear", in place of every message kept before, the agent's own ones included) and,
 //     with "push", sends them to every connection in order (with "account": <pin>,
 //     to the connections that authenticated as that account only); the next n messages the
 //     workbench sends drop the connection, before they are kept or, with
@@ -450,6 +499,8 @@ void installChatScript(DevServer& server, const std::shared_ptr<ChatState>& stat
         const Json::Value& messages = memberOf(script, "messages");
         if (!messages.isNull() && !messages.isArray())
             return HttpAnswer::text("messages is not a list", 400);
+        if (memberOf(script, "clear").isBool() && script["clear"].asBool())
+            state->clear();
         const bool push = memberOf(script, "push").isBool() && script["push"].asBool();
         const bool unread = !push && memberOf(script, "unread").isBool() && script["unread"].asBool();
         int kept = 0;
@@ -669,10 +720,10 @@ void installChatFunctions(DevServer& server, const std::shared_ptr<ChatState>& s
 // the same mid), revokes by the sender, pulls, read checks, transfers, invitations,
 // acknowledgements, typing and red-packet events; the chat gateway functions and the
 // assistant service; the customers' side as tests script it.
-void installChatHandlers(DevServer& server)
+void installChatHandlers(DevServer& server, const std::shared_ptr<DayRecord>& record)
 {
     auto state = std::make_shared<ChatState>();
-    installChatPackets(server, state);
+    installChatPackets(server, state, record);
     installChatFunctions(server, state);
     installChatScript(server, state);
 }

@@ -3,11 +3,15 @@
 #include "devserver/handlers/EmojiFiles.h"
 #include "devserver/handlers/WaiterStandIn.h"
 
+#include <QDateTime>
+#include <QString>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace devserver {
@@ -59,10 +63,18 @@ HttpAnswer page(const std::string& title, const std::string& body)
                             200, "text/html; charset=utf-8");
 }
 
+// A product of an order: its name, how many of it, and the colour of its picture.
+struct Product
+{
+    const char* name;
+    int count;
+    unsigned colour;
+};
+
 struct Order
 {
     const char* id;
-    const char* items;
+    Product products[2];
     const char* total;
     const char* state;
     const char* stateText;
@@ -82,18 +94,39 @@ struct Customer
 // The day's waiting customers, as their cards name them (tools/agent, customersWrote).
 const Customer kCustomers[] = {
     {"cust1", "林伟", "金牌会员", "2021年起的老客户", {"物流延误", "回头客"}, {"VIP", nullptr},
-     {{"20261224-1041", "跑步鞋、袜子（2件）", "\u00a5358.00", "shipped", "已发货"},
-      {"20261227-2210", "鞋带", "\u00a545.00", "unpaid", "待付款"},
-      {"20261130-0612", "运动水壶", "\u00a589.00", "delivered", "已签收"}}},
+     {{"20261224-1041", {{"跑步鞋", 1, 0xE8590Cu}, {"袜子", 1, 0x2B8A3Eu}}, "\u00a5358.00", "shipped", "已发货"},
+      {"20261227-2210", {{"鞋带", 1, 0xFA8C16u}}, "\u00a545.00", "unpaid", "待付款"},
+      {"20261130-0612", {{"运动水壶", 1, 0x13C2C2u}}, "\u00a589.00", "delivered", "已签收"}}},
     {"cust2", "赵敏", "银牌会员", "2024年起的客户", {"购前咨询", nullptr}, {nullptr, nullptr},
-     {{"20261226-1503", "无线耳机Pro 黑色", "\u00a5199.00", "paid", "已付款，待发货"},
-      {"20261102-0930", "手机壳", "\u00a529.00", "refund", "退款中"},
-      {nullptr, nullptr, nullptr, nullptr, nullptr}}},
+     {{"20261226-1503", {{"无线耳机Pro 黑色", 1, 0x262626u}}, "\u00a5199.00", "paid", "已付款，待发货"},
+      {"20261102-0930", {{"手机壳", 1, 0xEB2F96u}}, "\u00a529.00", "refund", "退款中"},
+      {}}},
     {"cust3", "陈杰", "普通会员", "2025年起的客户", {"换尺码", nullptr}, {"注意尺码", nullptr},
-     {{"20261220-0877", "冬季夹克 M码", "\u00a5459.00", "delivered", "已签收"},
-      {"20261215-4410", "围巾", "\u00a559.00", "cancelled", "已取消"},
-      {nullptr, nullptr, nullptr, nullptr, nullptr}}},
+     {{"20261220-0877", {{"冬季夹克 M码", 1, 0x8C5A2Bu}}, "\u00a5459.00", "delivered", "已签收"},
+      {"20261215-4410", {{"围巾", 1, 0xCF1322u}}, "\u00a559.00", "cancelled", "已取消"},
+      {}}},
 };
+
+// What an order holds, as its card says: the products' names, and the count of pieces when
+// more than one ("跑步鞋、袜子（2件）").
+std::string itemsOf(const Order& order)
+{
+    std::string names;
+    int pieces = 0;
+    for (const Product& product : order.products) {
+        if (!product.name)
+            continue;
+        names += (names.empty() ? "" : "、") + std::string(product.name);
+        pieces += product.count;
+    }
+    return pieces > 1 ? names + "（" + std::to_string(pieces) + "件）" : names;
+}
+
+// A product's id: its order's and its place in it.
+std::string productId(const Order& order, std::size_t index)
+{
+    return "p-" + std::string(order.id) + "-" + std::to_string(index + 1);
+}
 
 std::string customerCard(const Customer& customer)
 {
@@ -111,7 +144,7 @@ std::string customerCard(const Customer& customer)
     for (const Order& order : customer.orders) {
         if (!order.id)
             continue;
-        html += std::string("<tr class=\"order\"><td>") + order.id + "<div class=\"muted\">" + order.items +
+        html += std::string("<tr class=\"order\"><td>") + order.id + "<div class=\"muted\">" + itemsOf(order) +
                 "</div></td><td>" + order.total + "</td><td><span class=\"state " + order.state + "\">" +
                 order.stateText + "</span></td></tr>";
     }
@@ -213,13 +246,44 @@ HttpAnswer dataPage()
                             std::to_string(orders) + "</td></tr></table></div>");
 }
 
-HttpAnswer todoPage()
+// A time of the stand-in's clock as China's wall clock shows it: "12-31 09:30".
+std::string chinaTime(unsigned long long ms)
 {
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(qint64(ms), Qt::OffsetFromUTC, 8 * 3600);
+    return at.toString(QStringLiteral("MM-dd HH:mm")).toStdString();
+}
+
+// The to-do board: the shop's tasks as the to-do server holds them, those to do first, each
+// with its customer, deadline and remark; then those done.
+HttpAnswer todoPage(const DevServer& server)
+{
+    HttpExchange get;
+    get.method = "GET";
+    Json::Value held;
+    parse(server.answerAs("/waiter/todos", get).body, held);
+    std::string pending;
+    std::string done;
+    for (const Json::Value& task : held["tasks"]) {
+        const std::string status = textOf(task, "todoItemStatus");
+        if (status == "CANCELLED")
+            continue;
+        const unsigned long long deadline = task["deadlineTime"].isUInt64() ? task["deadlineTime"].asUInt64() : 0;
+        const std::string row = "<tr class=\"todo\" data-id=\"" + textOrNumberOf(task, "id") + "\"><td>" +
+                                htmlEscaped(textOf(task, "todoTypeName")) + "<div class=\"muted\">" +
+                                htmlEscaped(textOf(task, "remark")) + "</div></td><td>" +
+                                htmlEscaped(textOf(task, "customerPin")) + "</td><td>" +
+                                (deadline ? chinaTime(deadline) : std::string("—")) + "</td></tr>";
+        (status == "PROCESSED" ? done : pending) += row;
+    }
+    const std::string head = "<table><tr><th>任务</th><th>客户</th><th>截止</th></tr>";
     return page("待办看板",
-                "<div class=\"card\"><h2>今日到期</h2><table><tr><th>任务</th><th>客户</th><th>截止</th></tr>"
-                "<tr class=\"todo\"><td>回电说明延误的包裹</td><td>cust1</td><td>11:00</td></tr>"
-                "<tr class=\"todo\"><td>发送尺码表</td><td>cust3</td><td>15:00</td></tr></table></div>"
-                "<div class=\"card\"><h2>已完成</h2><div class=\"muted\">今天还没有完成的待办。</div></div>");
+                "<div class=\"card\"><h2>待处理</h2>" +
+                    (pending.empty() ? std::string("<div class=\"muted\">没有要处理的待办。</div>")
+                                     : head + pending + "</table>") +
+                    "</div><div class=\"card\"><h2>已完成</h2>" +
+                    (done.empty() ? std::string("<div class=\"muted\">今天还没有完成的待办。</div>")
+                                  : head + done + "</table>") +
+                    "</div>");
 }
 
 // The applications' tools, as the plug-in list names them.
@@ -260,17 +324,22 @@ HttpAnswer toolPage(const char* path, const std::string& body)
     return page(title, nav + "</nav>" + body);
 }
 
-// The order tool: every order of the day's customers.
-HttpAnswer ordersTool()
+// The order tool: every order of the day's customers, those the agent urged marked.
+HttpAnswer ordersTool(const DevServer& server)
 {
+    HttpExchange get;
+    get.method = "GET";
+    Json::Value urges;
+    parse(server.answerAs("/waiter/urges", get).body, urges);
     std::string rows;
     for (const Customer& customer : kCustomers)
         for (const Order& order : customer.orders)
             if (order.id)
-                rows += std::string("<tr class=\"order\"><td>") + order.id + "<div class=\"muted\">" + order.items +
+                rows += std::string("<tr class=\"order\"><td>") + order.id + "<div class=\"muted\">" + itemsOf(order) +
                         "</div></td><td>" + customer.name + " <span class=\"muted\">" + customer.pin + "</span></td><td>" +
                         order.total + "</td><td><span class=\"state " + order.state + "\">" + order.stateText +
-                        "</span></td></tr>";
+                        "</span>" + (urges["urged"].isMember(order.id) ? "<span class=\"pill mark urged\">已催发货</span>" : "") +
+                        "</td></tr>";
     return toolPage("/day/app/orders", "<div class=\"card\"><h2>今日接待客户的订单</h2><table><tr><th>订单</th>"
                                        "<th>客户</th><th>金额</th><th>状态</th></tr>" + rows + "</table></div>");
 }
@@ -315,10 +384,20 @@ HttpAnswer sizesTool()
 // The web layout's main page, as the assistant 6.0 that the shop switched on shows it: the
 // day at a glance, and the way back to the classic layout, which the page asks of the
 // workbench as its switch does.
-HttpAnswer mainWebPage()
+HttpAnswer mainWebPage(const DevServer& server)
 {
+    HttpExchange get;
+    get.method = "GET";
+    Json::Value sessions;
+    parse(server.answerAs("/session/waiting", get).body, sessions);
+    std::string names;
+    for (const Json::Value& waiting : sessions["waiting"])
+        names += (names.empty() ? "" : "、") + htmlEscaped(textOf(waiting, "pin"));
+    const std::string line = names.empty() ? std::string("没有客户在等待回复。")
+                                           : std::to_string(sessions["waiting"].size()) + " 位客户在等待回复：" +
+                                                 names + "。";
     return page("客户助手 6.0",
-                "<div class=\"card\"><h2>今天的接待</h2><div>3 位客户在等待回复：cust1、cust2、cust3。</div>"
+                "<div class=\"card\"><h2>今天的接待</h2><div id=\"waiting\">" + line + "</div>"
                 "<div class=\"muted\">新版工作台把接待、数据和待办放在这一页。</div>"
                 "<button type=\"button\" id=\"classic\">返回经典版</button></div>"
                 "<script>document.getElementById('classic').addEventListener('click', function () {"
@@ -377,13 +456,96 @@ std::string parcelPhoto()
     });
 }
 
+// A colour part of the way to white.
+unsigned lighter(unsigned rgb, unsigned percent)
+{
+    unsigned out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const unsigned c = (rgb >> shift) & 0xFFu;
+        out |= (c + (255 - c) * percent / 100) << shift;
+    }
+    return out;
+}
+
+// A product's picture in the order lists: the product as a round shape of its colour, lit
+// from the top left, on a light grey ground, 160 by 160.
+std::string productPicture(unsigned colour)
+{
+    return drawnPng(160, 160, [colour](unsigned x, unsigned y) -> unsigned {
+        const int dx = int(x) - 80;
+        const int dy = int(y) - 80;
+        if (dx * dx + dy * dy > 56 * 56)
+            return 0xF2F3F5u;
+        const int hx = int(x) - 62;
+        const int hy = int(y) - 60;
+        return hx * hx + hy * hy < 16 * 16 ? lighter(colour, 45) : colour;
+    });
+}
+
+// The quick reply's picture of where an order's number is: an order's page with the number's
+// line marked in orange, 360 by 220.
+std::string orderNumberPicture()
+{
+    return drawnPng(360, 220, [](unsigned x, unsigned y) -> unsigned {
+        if (x < 20 || x >= 340 || y < 20 || y >= 200)
+            return 0xF5F6F7u;
+        if (x >= 36 && x < 284 && y >= 96 && y < 154) {
+            if (y >= 116 && y < 134 && x >= 48 && x < 264)
+                return (x - 48) % 18 < 13 ? 0xFFFFFFu : 0xFA541Cu; // the number's digits
+            return 0xFA541Cu; // its mark
+        }
+        if ((y >= 44 && y < 54 && x >= 40 && x < 240) || (y >= 70 && y < 80 && x >= 40 && x < 300) ||
+            (y >= 170 && y < 180 && x >= 40 && x < 200))
+            return 0xC9CDD4u; // the page's other lines
+        return 0xFFFFFFu;
+    });
+}
+
+// The title bar's festive icon: a red lantern with its gold bands, 64 by 64.
+std::string atmospherePicture()
+{
+    return drawnPng(64, 64, [](unsigned x, unsigned y) -> unsigned {
+        const int dx = int(x) - 32;
+        const int dy = int(y) - 34;
+        if (y >= 8 && y < 14 && x >= 26 && x < 38)
+            return 0xFAAD14u;
+        if (dx * dx * 100 / (26 * 26) + dy * dy * 100 / (22 * 22) <= 100)
+            return (dy > -3 && dy < 3) ? 0xFAAD14u : 0xF5222Du;
+        return 0xFFFFFFu;
+    });
+}
+
+// The new inbox's picture: the list with the most urgent consultation on top, 320 by 180.
+std::string newInboxPicture()
+{
+    return drawnPng(320, 180, [](unsigned x, unsigned y) -> unsigned {
+        if (x < 16 || x >= 304 || y < 16 || y >= 164)
+            return 0xF0F5FFu;
+        const unsigned row = (y - 16) / 50;
+        const unsigned inRow = (y - 16) % 50;
+        if (inRow < 6)
+            return 0xF0F5FFu;
+        if (x >= 28 && x < 60 && inRow >= 14 && inRow < 42)
+            return row == 0 ? 0xF33B50u : 0xADC6FFu; // the pill of the longest wait first
+        if (x >= 72 && x < 260 && inRow >= 20 && inRow < 30)
+            return 0xC9CDD4u;
+        return 0xFFFFFFu;
+    });
+}
+
+HttpAnswer newInboxPage()
+{
+    return page("全新收件箱", "<div class=\"card\"><h2>按紧急程度排序</h2><div>等待最久的客户排在会话列表最上面，"
+                             "红色计时提醒你先回复谁。</div><img src=\"/day/new-inbox.png\" alt=\"全新收件箱\"></div>");
+}
+
 } // namespace
 
 // The day's pages, below /day/ (the feedback form at "/" with the service's code, where
 // the workbench asks for it), and the customers' photo.
 namespace waiterstandin {
 
-Json::Value dayOrders(const std::string& pin)
+Json::Value dayOrders(const std::string& pin, const std::string& base)
 {
     for (const Customer& customer : kCustomers) {
         if (pin != customer.pin)
@@ -405,11 +567,14 @@ Json::Value dayOrders(const std::string& pin)
             // The total after its currency sign.
             item["shouldPay"] = std::atof(order->total + std::strlen("\u00a5"));
             item["status"] = order->stateText;
-            Json::Value ware(Json::objectValue);
-            ware["productId"] = "p-" + id;
-            ware["productNum"] = 1;
-            ware["imgPath"] = "";
-            item["wareList"].append(ware);
+            item["wareList"] = Json::Value(Json::arrayValue);
+            for (std::size_t i = 0; i < 2 && order->products[i].name; ++i) {
+                Json::Value ware(Json::objectValue);
+                ware["productId"] = productId(*order, i);
+                ware["productNum"] = order->products[i].count;
+                ware["imgPath"] = base + "/day/product/" + productId(*order, i) + ".png";
+                item["wareList"].append(ware);
+            }
             orders.append(item);
         }
         return orders;
@@ -426,12 +591,32 @@ void installDayPageHandlers(DevServer& server)
                  [photo](const HttpExchange&) { return HttpAnswer::text(photo, 200, "image/png"); });
     server.route("GET", "/day/assistant", [](const HttpExchange&) { return assistantPage(); });
     server.route("GET", "/day/data", [](const HttpExchange&) { return dataPage(); });
-    server.route("GET", "/day/todo", [](const HttpExchange&) { return todoPage(); });
+    DevServer* s = &server;
+    server.route("GET", "/day/todo", [s](const HttpExchange&) { return todoPage(*s); });
     server.route("GET", "/day/applications", [](const HttpExchange&) { return applicationsPage(); });
-    server.route("GET", "/day/app/orders", [](const HttpExchange&) { return ordersTool(); });
+    server.route("GET", "/day/app/orders", [s](const HttpExchange&) { return ordersTool(*s); });
     server.route("GET", "/day/app/tracking", [](const HttpExchange&) { return trackingTool(); });
     server.route("GET", "/day/app/sizes", [](const HttpExchange&) { return sizesTool(); });
-    server.route("GET", "/day/mainweb", [](const HttpExchange&) { return mainWebPage(); });
+    server.route("GET", "/day/mainweb", [s](const HttpExchange&) { return mainWebPage(*s); });
+    // The pictures of the orders' products, of the quick reply, of the title bar and of the
+    // new inbox's note (drawn once for every stand-in of the process), and the note's page.
+    static const std::vector<std::pair<std::string, std::string>> pictures = [] {
+        std::vector<std::pair<std::string, std::string>> drawn;
+        for (const Customer& customer : kCustomers)
+            for (const Order& order : customer.orders)
+                for (std::size_t i = 0; order.id && i < 2 && order.products[i].name; ++i)
+                    drawn.emplace_back("/day/product/" + productId(order, i) + ".png",
+                                       productPicture(order.products[i].colour));
+        drawn.emplace_back("/day/order-number.png", orderNumberPicture());
+        drawn.emplace_back("/day/atmosphere.png", atmospherePicture());
+        drawn.emplace_back("/day/new-inbox.png", newInboxPicture());
+        return drawn;
+    }();
+    for (const auto& [path, png] : pictures) {
+        const std::string* picture = &png;
+        server.route("GET", path, [picture](const HttpExchange&) { return HttpAnswer::text(*picture, 200, "image/png"); });
+    }
+    server.route("GET", "/day/new-inbox", [](const HttpExchange&) { return newInboxPage(); });
     server.route("GET", "/day/feedback", [](const HttpExchange&) { return feedbackPage(); });
     server.route("POST", "/day/feedback", feedbackAnswer);
     server.route("GET", "/", [](const HttpExchange& request) {

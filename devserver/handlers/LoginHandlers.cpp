@@ -1,8 +1,11 @@
-#include "devserver/DevServer.h"
+#include "devserver/DevServerPrivate.h"
 #include "devserver/JsonFields.h"
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <memory>
+#include <mutex>
 
 namespace devserver {
 
@@ -40,11 +43,34 @@ Reply authResult(const std::string& app, const std::string& pin)
 
 // The login server: authentication by password token, aid or handed-over token,
 // heartbeat, presence, mobile status, logout, the merchant security check and the
-// version queries. Any account is known; a test scripts other answers (refusals,
-// silence, verification demands) with handle, fail or silence.
+// version queries. Any account is known; the passwords refused are scripted by their
+// tokens (the program's cipher of them) through POST /login/script {"refused": {"<token>":
+// {"code": n, "msg": "..."}}}, added to those before; a test scripts other answers
+// (refusals, silence, verification demands) with handle, fail or silence.
 void installLoginHandlers(DevServer& server)
 {
-    server.handle("auth", [](const Json::Value& request) {
+    struct Refused
+    {
+        std::mutex mutex;
+        std::map<std::string, Json::Value> byToken;
+    };
+    auto refused = std::make_shared<Refused>();
+    server.route("POST", "/login/script", [refused](const HttpExchange& request) {
+        Json::Value script;
+        if (!parse(request.body, script) || !memberOf(script, "refused").isObject())
+            return HttpAnswer::text("no refused tokens", 400);
+        std::lock_guard<std::mutex> lock(refused->mutex);
+        for (const std::string& token : script["refused"].getMemberNames()) {
+            const Json::Value& failure = script["refused"][token];
+            if (!memberOf(failure, "code").isInt() || textOf(failure, "msg").empty())
+                return HttpAnswer::text("a refusal without code or msg", 400);
+            refused->byToken[token] = failure;
+        }
+        Json::Value answer(Json::objectValue);
+        answer["code"] = 0;
+        return HttpAnswer::json(answer);
+    });
+    server.handle("auth", [refused](const Json::Value& request) {
         const Json::Value& body = request["body"];
         const std::string app = text(request["from"], "app");
         const std::string pin = lower(text(request["from"], "pin"));
@@ -55,6 +81,12 @@ void installLoginHandlers(DevServer& server)
             return aid == aidOf(pin) ? authResult(app, pin) : Reply::failure(110, "aid invalid", "auth_result");
         if (text(body, "token").empty())
             return Reply::failure(7, "password error", "auth_result");
+        {
+            std::lock_guard<std::mutex> lock(refused->mutex);
+            const auto refusal = refused->byToken.find(text(body, "token"));
+            if (refusal != refused->byToken.end())
+                return Reply::failure(refusal->second["code"].asInt(), refusal->second["msg"].asString(), "auth_result");
+        }
         return authResult(app, pin);
     });
 

@@ -1,3 +1,4 @@
+#include "devserver/DayRecord.h"
 #include "devserver/DevServerPrivate.h"
 #include "devserver/JsonFields.h"
 
@@ -116,7 +117,8 @@ public:
         return answer;
     }
 
-    // One change of a session's status; false for a request without session or map.
+    // One change of a session's status, kept among the agent's; false for a request
+    // without session or map.
     bool setStatus(const Json::Value& body)
     {
         if (textOf(body, "sessionId").empty() || !body["sessionMap"].isObject())
@@ -125,6 +127,10 @@ public:
         if (m_refuseStatus)
             return false;
         putStatus(body);
+        Json::Value& kept = m_agents["statuses"][textOf(body, "sessionId")];
+        kept["sessionType"] = body["sessionType"].isInt() ? body["sessionType"].asInt() : 0;
+        for (const std::string& key : body["sessionMap"].getMemberNames())
+            kept["sessionMap"][key] = body["sessionMap"][key];
         return true;
     }
 
@@ -172,24 +178,86 @@ public:
     void answered(const std::string& app, const std::string& pin, u64 time)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        for (Json::Value& log : m_logs) {
-            if (lower(textOf(log, "pin")) == lower(pin) && textOf(log, "appId") == app)
-                log["lastWaiterSendTime"] = static_cast<Json::UInt64>(std::max(time, unsignedOf(log, "lastWaiterSendTime")));
-        }
+        markAnswered(accountKeyOf(app, pin), time);
+        Json::Value& kept = m_agents["answered"][accountKeyOf(app, pin)];
+        kept = static_cast<Json::UInt64>(std::max<u64>(time, kept.isUInt64() ? kept.asUInt64() : 0));
     }
 
     // The customer went to a colleague or a group: no longer a consultation of the agent's.
     void handedOver(const std::string& pin)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_logs.erase(std::remove_if(m_logs.begin(), m_logs.end(),
-                                    [&](const Json::Value& log) { return lower(textOf(log, "pin")) == lower(pin); }),
-                     m_logs.end());
+        removeLogsOf(lower(pin));
+        m_agents["handedOver"][lower(pin)] = true;
+    }
+
+    // What the agent changed of the day: the statuses it set, whom it answered when, whom
+    // it handed over.
+    Json::Value agentsDoings() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_agents;
+    }
+
+    // The agent's doings of a day laid out again: on top of the day's own.
+    void restore(const Json::Value& kept)
+    {
+        if (!kept.isObject())
+            return;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_agents = kept;
+        const Json::Value& statuses = kept["statuses"];
+        for (const std::string& id : statuses.isObject() ? statuses.getMemberNames() : std::vector<std::string>()) {
+            Json::Value status = statuses[id];
+            status["sessionId"] = id;
+            putStatus(status);
+        }
+        const Json::Value& answered = kept["answered"];
+        for (const std::string& key : answered.isObject() ? answered.getMemberNames() : std::vector<std::string>())
+            markAnswered(key, unsignedOf(answered, key.c_str()));
+        const Json::Value& handed = kept["handedOver"];
+        for (const std::string& pin : handed.isObject() ? handed.getMemberNames() : std::vector<std::string>())
+            removeLogsOf(pin);
+    }
+
+    // The consultations whose customers wait for an answer, newest first: [{"pin", "appId", "time"}].
+    Json::Value waiting() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::vector<Json::Value> waiting;
+        for (const Json::Value& log : m_logs) {
+            if (unsignedOf(log, "lastWaiterSendTime") != 0)
+                continue;
+            Json::Value entry(Json::objectValue);
+            entry["pin"] = textOf(log, "pin");
+            entry["appId"] = textOf(log, "appId");
+            entry["time"] = static_cast<Json::UInt64>(unsignedOf(log, "time"));
+            waiting.push_back(entry);
+        }
+        std::stable_sort(waiting.begin(), waiting.end(), [](const Json::Value& a, const Json::Value& b) {
+            return a["time"].asUInt64() > b["time"].asUInt64();
+        });
+        return arrayOf(std::move(waiting));
     }
 
     std::string nextPushId() { return "session-push-" + std::to_string(++m_pushes); }
 
 private:
+    void markAnswered(const std::string& account, u64 time)
+    {
+        for (Json::Value& log : m_logs) {
+            if (accountKeyOf(textOf(log, "appId"), textOf(log, "pin")) == account)
+                log["lastWaiterSendTime"] = static_cast<Json::UInt64>(std::max(time, unsignedOf(log, "lastWaiterSendTime")));
+        }
+    }
+
+    void removeLogsOf(const std::string& lowerPin)
+    {
+        m_logs.erase(std::remove_if(m_logs.begin(), m_logs.end(),
+                                    [&](const Json::Value& log) { return lower(textOf(log, "pin")) == lowerPin; }),
+                     m_logs.end());
+    }
+
     void putStatus(const Json::Value& status)
     {
         const std::string id = textOf(status, "sessionId");
@@ -210,8 +278,11 @@ private:
         m_statuses.push_back(added);
     }
 
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     bool m_refuseStatus = false;
+    // The agent's doings: {"statuses": {"<sessionId>": {"sessionType", "sessionMap"}},
+    // "answered": {"<pin:app>": time}, "handedOver": {"<pin>": true}}.
+    Json::Value m_agents{Json::objectValue};
     std::vector<Json::Value> m_changes;
     std::vector<Json::Value> m_statuses;
     std::vector<Json::Value> m_logs;
@@ -225,16 +296,19 @@ private:
 // The consultation log follows the day as a server's does, so that a later login (a
 // restart, another machine) finds it where the agent left it: an answer the chat server
 // took marks the customer answered, and a transfer it took removes the consultation.
-void followTheDay(DevServer& server, const std::shared_ptr<SessionState>& state)
+void followTheDay(DevServer& server, const std::shared_ptr<SessionState>& state,
+                  const std::shared_ptr<DayRecord>& record)
 {
+    record->restoreWith("sessions", [state](const Json::Value& kept) { state->restore(kept); });
     const PacketHandler chat = server.handlerOf("chat_message");
     if (chat) {
-        server.handle("chat_message", [chat, state](const Json::Value& request) {
+        server.handle("chat_message", [chat, state, record](const Json::Value& request) {
             Reply reply = chat(request);
             if (reply.kind == Reply::Packets && !reply.packets.empty() &&
                 intOf(memberOf(reply.packets.front(), "body"), "code") == 1) {
                 const Json::Value& to = memberOf(request, "to");
                 state->answered(textOf(to, "app"), textOf(to, "pin"), unsignedOf(reply.packets.front(), "timestamp"));
+                record->keep("sessions", state->agentsDoings());
             }
             return reply;
         });
@@ -243,11 +317,13 @@ void followTheDay(DevServer& server, const std::shared_ptr<SessionState>& state)
         const PacketHandler transfer = server.handlerOf(type);
         if (!transfer)
             continue;
-        server.handle(type, [transfer, state](const Json::Value& request) {
+        server.handle(type, [transfer, state, record](const Json::Value& request) {
             Reply reply = transfer(request);
             if (reply.kind == Reply::Packets && !reply.packets.empty() &&
-                intOf(memberOf(reply.packets.front(), "body"), "code") == 1)
+                intOf(memberOf(reply.packets.front(), "body"), "code") == 1) {
                 state->handedOver(textOf(memberOf(request, "body"), "customer"));
+                record->keep("sessions", state->agentsDoings());
+            }
             return reply;
         });
     }
@@ -257,18 +333,21 @@ void followTheDay(DevServer& server, const std::shared_ptr<SessionState>& state)
 
 // The session server: the session-list sync in pages by version, the statuses with
 // their version, the consultation log in pages backwards in time (following the day's
-// answers and transfers), status changes, the negative-review tags, and the session
-// pushes on demand (POST /session/push with {"type", "body"} sends one to every connection).
-void installSessionHandlers(DevServer& server)
+// answers and transfers), status changes, the negative-review tags, the customers waiting
+// for an answer (GET /session/waiting), and the session pushes on demand (POST
+// /session/push with {"type", "body"} sends one to every connection). The statuses the agent
+// sets and the answers and transfers it makes are kept in the day's record.
+void installSessionHandlers(DevServer& server, const std::shared_ptr<DayRecord>& record)
 {
     auto state = std::make_shared<SessionState>();
-    followTheDay(server, state);
+    followTheDay(server, state, record);
     server.handle("sync", [state](const Json::Value& request) { return Reply::body(state->sync(request["body"])); });
     server.handle("session_status",
                   [state](const Json::Value& request) { return Reply::body(state->statuses(request["body"])); });
-    server.handle("set_session_status", [state](const Json::Value& request) {
+    server.handle("set_session_status", [state, record](const Json::Value& request) {
         if (!state->setStatus(request["body"]))
             return Reply::failure(1, "invalid session status");
+        record->keep("sessions", state->agentsDoings());
         return Reply::body(Json::Value(Json::objectValue));
     });
     server.handle("chat_session_log",
@@ -281,6 +360,11 @@ void installSessionHandlers(DevServer& server)
         if (!parse(request.body, script) || !script.isObject())
             return HttpAnswer::text("not a JSON object", 400);
         return HttpAnswer::json(state->script(script));
+    });
+    server.route("GET", "/session/waiting", [state](const HttpExchange&) {
+        Json::Value answer(Json::objectValue);
+        answer["waiting"] = state->waiting();
+        return HttpAnswer::json(answer);
     });
     server.route("POST", "/session/push", [state, &server](const HttpExchange& request) {
         Json::Value push;

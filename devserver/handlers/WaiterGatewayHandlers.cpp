@@ -1,6 +1,7 @@
 #include "EmojiFiles.h"
 #include "WaiterStandIn.h"
 
+#include "devserver/DayRecord.h"
 #include "devserver/DevServerPrivate.h"
 #include "vorq_network/HttpGateway.h"
 
@@ -46,6 +47,8 @@ Json::Value object(std::initializer_list<std::pair<const char*, Json::Value>> me
 //   {"clear": true,
 //    "answers": {"<function id or scene id>": {"status": n, "json": value} or {"status": n, "text": "..."}
 //                or {"drop": true} (closed unanswered) or {"hold": "<key>"} (half sent until released)},
+//               an id written "<id>@<member>=<value>" answering only the calls whose body has
+//               that member with that text or number (before an answer of the id alone),
 //    "badge": true or false}
 // With "badge" the agent wears the stand-in's assessment badge (see standInBadge), else none.
 // A scripted answer replaces the function's own until cleared. The agent's settings
@@ -86,6 +89,26 @@ public:
             return false;
         answer = found->second;
         return true;
+    }
+
+    // The answer scripted for the call's body: by a member of it first, else by the id.
+    bool scripted(const std::string& id, const Json::Value& body, HttpAnswer& answer) const
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            const std::string prefix = id + "@";
+            for (auto it = m_scripted.lower_bound(prefix); it != m_scripted.end() && it->first.rfind(prefix, 0) == 0;
+                 ++it) {
+                const std::string condition = it->first.substr(prefix.size());
+                const std::size_t equals = condition.find('=');
+                if (equals != std::string::npos &&
+                    textOrNumberOf(body, condition.substr(0, equals).c_str()) == condition.substr(equals + 1)) {
+                    answer = it->second;
+                    return true;
+                }
+            }
+        }
+        return scripted(id, answer);
     }
 
     // A write of settings entries; false when one is not an entry.
@@ -226,7 +249,7 @@ bool examDue(const std::string& record, const std::string& pin)
 
 } // namespace
 
-void installGatewayHandlers(DevServer& server)
+void installGatewayHandlers(DevServer& server, const std::shared_ptr<DayRecord>& record)
 {
     auto state = std::make_shared<GatewayState>();
     using Answer = std::function<HttpAnswer(GatewayState&, const Json::Value& body)>;
@@ -235,7 +258,7 @@ void installGatewayHandlers(DevServer& server)
     const auto serve = [&server, state](const std::string& id, Answer answer, const char* byMember = nullptr) {
         GatewayHandler handler = [state, id, answer](const Json::Value& body, const HttpExchange&) {
             HttpAnswer scripted;
-            return state->scripted(id, scripted) ? scripted : answer(*state, body);
+            return state->scripted(id, body, scripted) ? scripted : answer(*state, body);
         };
         if (byMember)
             server.handleFunctionBy(id, byMember, std::string(), std::move(handler));
@@ -258,7 +281,7 @@ void installGatewayHandlers(DevServer& server)
     const ServeFunction serveBody = [serve](const std::string& id, GatewayAnswer answer) {
         serve(id, [answer](GatewayState&, const Json::Value& body) { return answer(body); });
     };
-    installTodoHandlers(serveBody);
+    installTodoHandlers(server, serveBody, record);
     installQuickReplyHandlers(server, serveBody);
 
     // Settings and switches.
@@ -381,12 +404,37 @@ void installGatewayHandlers(DevServer& server)
         return common("body", object({{"data", object({{"waiterList", list}})}}));
     });
 
-    // Order urging and order-list cards.
-    serve("processUrgeOrder", [](GatewayState&, const Json::Value& body) {
+    // Order urging and order-list cards. The orders urged, each with the time of its
+    // latest urge, are kept in the day's record and listed at GET /waiter/urges {"urged":
+    // {"<orderId>": time}}.
+    struct Urges
+    {
+        std::mutex mutex;
+        Json::Value urged{Json::objectValue};
+    };
+    auto urges = std::make_shared<Urges>();
+    record->restoreWith("urges", [urges](const Json::Value& kept) {
+        std::lock_guard<std::mutex> lock(urges->mutex);
+        urges->urged = kept.isObject() ? kept : Json::Value(Json::objectValue);
+    });
+    serve("processUrgeOrder", [urges, record](GatewayState&, const Json::Value& body) {
         if (missing(body, {"customerAppId", "customerPin", "venderId", "orderId", "requestId"})
             || !memberOf(body, "reminderCause").isInt() || !memberOf(body, "option").isInt())
             return HttpAnswer::json(object({{"code", "1"}, {"msg", "urge refused"}}));
+        Json::Value urged;
+        {
+            std::lock_guard<std::mutex> lock(urges->mutex);
+            urges->urged[textOf(body, "orderId")] = static_cast<Json::UInt64>(nowMs());
+            urged = urges->urged;
+        }
+        record->keep("urges", urged);
         return HttpAnswer::json(object({{"code", "0"}, {"msg", "urged"}}));
+    });
+    server.route("GET", "/waiter/urges", [urges](const HttpExchange&) {
+        Json::Value answer(Json::objectValue);
+        std::lock_guard<std::mutex> lock(urges->mutex);
+        answer["urged"] = urges->urged;
+        return HttpAnswer::json(answer);
     });
     serve("talloCommonGenericInvoke", [](GatewayState&, const Json::Value& body) {
         if (missing(body, {"pin", "aid"}))
@@ -553,7 +601,7 @@ void installGatewayHandlers(DevServer& server)
         scene(id, [answer](GatewayState&, const Json::Value& params) { return answer(params); });
     };
     routes.scripted = [state](const std::string& id, HttpAnswer& answer) { return state->scripted(id, answer); };
-    installToolHandlers(server, routes);
+    installToolHandlers(server, routes, record);
 
     server.route("POST", "/waiter/gateway", [state](const HttpExchange& request) {
         Json::Value script;

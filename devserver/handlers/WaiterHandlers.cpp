@@ -340,9 +340,9 @@ private:
 // waiter pushes on demand (POST /waiter/push with {"type", "body"} and optionally
 // "from", "to" and "timestamp" sends one to every connection; an "event_message" must
 // carry a waiter event type, any sub-type).
-void installWaiterHandlers(DevServer& server)
+void installWaiterHandlers(DevServer& server, const std::shared_ptr<DayRecord>& record)
 {
-    waiterstandin::installGatewayHandlers(server);
+    waiterstandin::installGatewayHandlers(server, record);
     auto state = std::make_shared<WaiterState>();
     using Answer = std::function<Reply(WaiterState&, const Json::Value& body)>;
     const auto serve = [&server, state](const std::string& type, Answer answer) {

@@ -1,8 +1,10 @@
 // The stand-in's to-do server: tasks kept per vender id as the workbench writes them,
-// so that a created task is read back, counted, processed and listed; the type tree
-// and a customer's orders.
+// so that a created task is read back, counted, processed and listed (and, kept in the
+// day's record, there again at a later start of the same day); the type tree and a
+// customer's orders.
 #include "WaiterStandIn.h"
 
+#include "devserver/DayRecord.h"
 #include "devserver/DevServerPrivate.h"
 
 #include <map>
@@ -106,6 +108,45 @@ public:
         for (const Json::Value& task : m_tasks[venderId])
             count += textOf(task, "todoItemStatus") == status ? 1 : 0;
         return count;
+    }
+
+    // Every task, the venders' in turn, each's oldest first.
+    Json::Value all()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        Json::Value list(Json::arrayValue);
+        for (const auto& [venderId, tasks] : m_tasks)
+            for (const Json::Value& task : tasks) {
+                Json::Value listed = task;
+                listed["venderId"] = venderId;
+                list.append(listed);
+            }
+        return list;
+    }
+
+    // What the store holds, for the day's record, and the same laid back.
+    Json::Value kept()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        Json::Value kept(Json::objectValue);
+        kept["lastId"] = m_lastId;
+        for (const auto& [venderId, tasks] : m_tasks)
+            for (const Json::Value& task : tasks)
+                kept["tasks"][venderId].append(task);
+        return kept;
+    }
+    void restore(const Json::Value& kept)
+    {
+        if (!kept.isObject())
+            return;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_tasks.clear();
+        m_lastId = kept["lastId"].isUInt64() ? kept["lastId"].asUInt64() : 0;
+        const Json::Value& tasks = kept["tasks"];
+        for (const std::string& venderId : tasks.isObject() ? tasks.getMemberNames() : std::vector<std::string>())
+            for (const Json::Value& task : tasks[venderId])
+                if (task.isObject())
+                    m_tasks[venderId].push_back(task);
     }
 
     // The customers with pending tasks, in the order their first one was made.
@@ -220,36 +261,47 @@ Json::Value orderOf(const std::string& orderId, bool detail)
 
 } // namespace
 
-void installTodoHandlers(const ServeFunction& serve)
+void installTodoHandlers(DevServer& server, const ServeFunction& serve, const std::shared_ptr<DayRecord>& record)
 {
     auto store = std::make_shared<TodoStore>();
     const auto body = [](const Json::Value& value) { return HttpAnswer::json(gatewayAnswer("body", value)); };
+    record->restoreWith("todos", [store](const Json::Value& kept) { store->restore(kept); });
+    // Kept after each change the agent makes.
+    const auto kept = [store, record](HttpAnswer answer) {
+        record->keep("todos", store->kept());
+        return answer;
+    };
+    server.route("GET", "/waiter/todos", [store](const HttpExchange&) {
+        Json::Value answer(Json::objectValue);
+        answer["tasks"] = store->all();
+        return HttpAnswer::json(answer);
+    });
 
-    serve("waiterCreateTodo", [store, body](const Json::Value& request) {
+    serve("waiterCreateTodo", [store, body, kept](const Json::Value& request) {
         const std::string venderId = textOf(request, "venderId");
         if (venderId.empty() || textOf(request, "customerPin").empty() || textOf(request, "todoTypeName").empty()
             || textOf(request, "sid").empty())
             return HttpAnswer::json(serverRefusal("venderId, customerPin, todoTypeName or sid missing"));
         Json::Value created(Json::objectValue);
         created["id"] = store->create(venderId, request)["id"];
-        return body(created);
+        return kept(body(created));
     });
-    serve("waiterModifyTodo", [store, body](const Json::Value& request) {
+    serve("waiterModifyTodo", [store, body, kept](const Json::Value& request) {
         if (!store->modify(textOf(request, "venderId"), todoItemId(request), request))
             return HttpAnswer::json(serverRefusal("no such todo"));
-        return body(Json::Value(Json::objectValue));
+        return kept(body(Json::Value(Json::objectValue)));
     });
-    serve("waiterProcessTodo", [store, body](const Json::Value& request) {
+    serve("waiterProcessTodo", [store, body, kept](const Json::Value& request) {
         if (textOf(request, "processResult").empty()
             || !store->setStatus(textOf(request, "venderId"), todoItemId(request), "PROCESSED"))
             return HttpAnswer::json(refusal("no such todo or no result"));
-        return body(Json::Value(Json::objectValue));
+        return kept(body(Json::Value(Json::objectValue)));
     });
-    serve("waiterCancelTodo", [store, body](const Json::Value& request) {
+    serve("waiterCancelTodo", [store, body, kept](const Json::Value& request) {
         if (!memberOf(request, "processResult").isNull()
             || !store->setStatus(textOf(request, "venderId"), todoItemId(request), "CANCELLED"))
             return HttpAnswer::json(refusal("no such todo"));
-        return body(Json::Value(Json::objectValue));
+        return kept(body(Json::Value(Json::objectValue)));
     });
     serve("waiterGetTodoDetail", [store, body](const Json::Value& request) {
         const Json::Value task = store->task(textOf(request, "venderId"), todoItemId(request));
@@ -295,12 +347,13 @@ void installTodoHandlers(const ServeFunction& serve)
         list["list"] = store->sessions(textOf(request, "venderId"));
         return body(list);
     });
-    serve("quennaOrderList", [](const Json::Value& request) {
+    DevServer* s = &server;
+    serve("quennaOrderList", [s](const Json::Value& request) {
         if (!orderCallerIdentified(request) || textOf(request, "customer").empty() || memberOf(request, "page").asInt() != 1
             || memberOf(request, "pageSize").asInt() != 20)
             return HttpAnswer::json(refusal("customer or page missing"));
         // The shop's own customers have their orders; another gets two of the same kind.
-        Json::Value orders = dayOrders(textOf(request, "customer"));
+        Json::Value orders = dayOrders(textOf(request, "customer"), s->httpBase());
         if (orders.isNull()) {
             orders = Json::Value(Json::arrayValue);
             orders.append(orderOf("o1-" + textOf(request, "customer"), false));

@@ -1,7 +1,9 @@
 #include "WaiterStandIn.h"
 
+#include "devserver/DayRecord.h"
 #include "devserver/DevServerPrivate.h"
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -92,7 +94,138 @@ Json::Value account(int type, const char* id, const char* name, Json::UInt64 bal
     return value;
 }
 
-HttpAnswer callService(const HttpExchange& request, std::atomic<int>& calls)
+// The shop's lines: what each holds for calls (type 1, in minutes) and for text messages
+// (type 2, in messages), as a line of a shop has it; what the day used is taken off.
+struct Line
+{
+    const char* id;
+    const char* name;
+    int callType;
+    Json::UInt64 minutes;
+    Json::UInt64 texts;
+};
+const Line kLines[] = {
+    {"A1", "店铺主线路", 1, 1280, 500},
+    {"B1", "大促活动线路", 2, 20, 20},
+};
+// A line of another kind of account, listed under the type after the one asked.
+const Line kOtherLine = {"C1", "其他业务线路", 1, 7, 7};
+
+// A call the service placed, as it goes: ringing, then talking, then over (or cancelled
+// while it rang).
+struct Call
+{
+    enum State { Ringing, Talking, Over } state = Ringing;
+    std::string agent;
+    std::string accountId;
+};
+
+// The call service's memory: the calls, how the next ones go, and what the day used of
+// each line ("<type>:<accountId>": minutes or messages), kept in the day's record.
+class CallService
+{
+public:
+    explicit CallService(std::shared_ptr<DayRecord> record) : m_record(std::move(record)) {}
+
+    void setCourse(int ringMs, int talkMs)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_ringMs = std::max(0, ringMs);
+        m_talkMs = std::max(0, talkMs);
+    }
+    std::pair<int, int> course()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return {m_ringMs, m_talkMs};
+    }
+
+    Json::UInt64 balance(int type, const Line& line)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const Json::UInt64 held = type == 2 ? line.texts : line.minutes;
+        const Json::UInt64 used = m_used.get(std::to_string(type) + ":" + line.id, 0).asUInt64();
+        return held > used ? held - used : 0;
+    }
+    void use(int type, const std::string& accountId, Json::UInt64 amount)
+    {
+        Json::Value used;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            Json::Value& line = m_used[std::to_string(type) + ":" + accountId];
+            line = (line.isUInt64() ? line.asUInt64() : 0) + amount;
+            used = m_used;
+        }
+        m_record->keep("lines", used);
+    }
+    void restore(const Json::Value& kept)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_used = kept.isObject() ? kept : Json::Value(Json::objectValue);
+    }
+
+    std::string place(const std::string& agent, const std::string& accountId)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const std::string id = "M-" + std::to_string(++m_placed);
+        m_calls[id] = Call{Call::Ringing, agent, accountId};
+        return id;
+    }
+    // The call goes from one state to the next; false when it was not in the first.
+    bool move(const std::string& id, Call::State from, Call::State to, Call* call = nullptr)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = m_calls.find(id);
+        if (found == m_calls.end() || found->second.state != from)
+            return false;
+        found->second.state = to;
+        if (call)
+            *call = found->second;
+        return true;
+    }
+
+private:
+    std::shared_ptr<DayRecord> m_record;
+    std::mutex m_mutex;
+    int m_ringMs = 3000;
+    int m_talkMs = 8000;
+    int m_placed = 0;
+    std::map<std::string, Call> m_calls;
+    Json::Value m_used{Json::objectValue};
+};
+
+Json::Value callResult(int statusCode, const char* statusName, const std::string& messageId)
+{
+    Json::Value result(Json::objectValue);
+    result["type"] = "call_result";
+    result["id"] = "call-" + messageId + "-" + std::to_string(statusCode);
+    result["body"]["statusCode"] = statusCode;
+    result["body"]["statusName"] = statusName;
+    result["body"]["messageId"] = messageId;
+    return result;
+}
+
+// The call's course after it was placed: the customer answers once it rang, and hangs up
+// after talking; the minutes begun are taken off its line.
+void followCall(DevServer& server, const std::shared_ptr<CallService>& service, const std::string& id)
+{
+    const auto [ringMs, talkMs] = service->course();
+    DevServer* s = &server;
+    server.after(ringMs, [s, service, id, talkMs = talkMs] {
+        Call call;
+        if (!service->move(id, Call::Ringing, Call::Talking, &call))
+            return;
+        s->pushAllTo(call.agent, {callResult(0, "通话中", id)});
+        s->after(talkMs, [s, service, id, talkMs] {
+            Call over;
+            if (!service->move(id, Call::Talking, Call::Over, &over))
+                return;
+            s->pushAllTo(over.agent, {callResult(2, "通话结束", id)});
+            service->use(1, over.accountId, std::max<Json::UInt64>(1, (Json::UInt64(talkMs) + 59999) / 60000));
+        });
+    });
+}
+
+HttpAnswer callService(DevServer& server, const HttpExchange& request, const std::shared_ptr<CallService>& service)
 {
     const std::string action = formText(request, "action");
     if (!isForm(request))
@@ -104,9 +237,10 @@ HttpAnswer callService(const HttpExchange& request, std::atomic<int>& calls)
         if (formMissing(request, {"venderId", "type", "clientVersion"}))
             return callAnswer(kCallRefused, "venderId or type missing");
         Json::Value accounts(Json::arrayValue);
-        accounts.append(account(type, "A1", "店铺主线路", 5000000000ULL, 1));
-        accounts.append(account(type, "B1", "大促活动线路", 20, 2));
-        accounts.append(account(type + 1, "C1", "其他业务线路", 7, 1));
+        for (const Line& line : kLines)
+            accounts.append(account(type, line.id, line.name, service->balance(type, line), line.callType));
+        accounts.append(account(type + 1, kOtherLine.id, kOtherLine.name, service->balance(type + 1, kOtherLine),
+                                kOtherLine.callType));
         return callAnswer(kCallAccepted, "ok", accounts);
     }
     if (action == "allTemplates") {
@@ -124,21 +258,73 @@ HttpAnswer callService(const HttpExchange& request, std::atomic<int>& calls)
         if (formMissing(request, {"caller", "called", "accountId", "clientVersion"}) || type != 1)
             return callAnswer(kCallRefused, "call refused");
         Json::Value started(Json::objectValue);
-        started["messageId"] = "M-" + std::to_string(++calls);
+        started["messageId"] = service->place(formText(request, "pin"), formText(request, "accountId"));
+        followCall(server, service, started["messageId"].asString());
         return callAnswer(kCallAccepted, "calling", started);
     }
     if (action == "message") {
         if (formMissing(request, {"caller", "called", "accountId", "template", "sms", "clientVersion"}) || type != 2)
             return callAnswer(kCallRefused, "message refused");
+        service->use(2, formText(request, "accountId"), 1);
         return callAnswer(kCallAccepted, "sent");
     }
     if (action == "cancelCall") {
         if (formMissing(request, {"caller", "messageId", "accountId", "clientVersion"}) || type != 1)
             return callAnswer(kCallRefused, "cancel refused");
+        service->move(formText(request, "messageId"), Call::Ringing, Call::Over);
         return callAnswer(kCallAccepted, "cancelled");
     }
     return callAnswer(kCallRefused, "unknown action " + action);
 }
+
+// The customers' business tags: the day's own (POST /waiter/tags {"customers": {"<sid>":
+// tagId}}), and over them those the agent set or took away (0), kept in the day's record;
+// GET /waiter/tags answers the tagged ones as they are now, in the same form.
+class CustomerTags
+{
+public:
+    void setDays(const Json::Value& customers)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_days = customers.isObject() ? customers : Json::Value(Json::objectValue);
+    }
+    // The agent's tags now.
+    Json::Value set(const std::string& sid, int tagId)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_agents[sid] = tagId;
+        return m_agents;
+    }
+    void restore(const Json::Value& kept)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_agents = kept.isObject() ? kept : Json::Value(Json::objectValue);
+    }
+    // Every tagged customer's tag now.
+    Json::Value all()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        Json::Value tags = m_days;
+        for (const std::string& sid : m_agents.getMemberNames())
+            tags[sid] = m_agents[sid];
+        for (const std::string& sid : tags.getMemberNames())
+            if (!tags[sid].isInt() || tags[sid].asInt() <= 0)
+                tags.removeMember(sid);
+        return tags;
+    }
+    // 0 when untagged.
+    int of(const std::string& sid)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const Json::Value& tag = m_agents.isMember(sid) ? m_agents[sid] : m_days[sid];
+        return tag.isInt() ? tag.asInt() : 0;
+    }
+
+private:
+    std::mutex m_mutex;
+    Json::Value m_days{Json::objectValue};
+    Json::Value m_agents{Json::objectValue};
+};
 
 // The shop's business tags by id, as its agents named them.
 std::string tagName(int id)
@@ -154,7 +340,7 @@ bool customerIdentified(const HttpExchange& request)
 
 } // namespace
 
-void installToolHandlers(DevServer& server, const GatewayRoutes& routes)
+void installToolHandlers(DevServer& server, const GatewayRoutes& routes, const std::shared_ptr<DayRecord>& record)
 {
     const auto& serve = routes.serve;
 
@@ -288,29 +474,54 @@ void installToolHandlers(DevServer& server, const GatewayRoutes& routes)
         }
         return body(tags);
     });
-    serve("listCustomerTags", [](const Json::Value& request) {
+    auto customerTags = std::make_shared<CustomerTags>();
+    record->restoreWith("tags", [customerTags](const Json::Value& kept) { customerTags->restore(kept); });
+    server.route("POST", "/waiter/tags", [customerTags](const HttpExchange& request) {
+        Json::Value script;
+        if (!parse(request.body, script) || !memberOf(script, "customers").isObject())
+            return HttpAnswer::text("no customers' tags", 400);
+        customerTags->setDays(script["customers"]);
+        Json::Value answer(Json::objectValue);
+        answer["code"] = 0;
+        return HttpAnswer::json(answer);
+    });
+    server.route("GET", "/waiter/tags", [customerTags](const HttpExchange&) {
+        Json::Value answer(Json::objectValue);
+        answer["customers"] = customerTags->all();
+        return HttpAnswer::json(answer);
+    });
+    // Only the tagged of the asked customers, in the order asked.
+    serve("listCustomerTags", [customerTags](const Json::Value& request) {
         const Json::Value& sids = memberOf(request, "sids");
         if (!toolCallerIdentified(request) || missing(request, {"venderId"}) || !sids.isArray())
             return refused("venderId or sids missing");
         Json::Value tags(Json::arrayValue);
         for (const Json::Value& sid : sids) {
+            const int id = customerTags->of(sid.isString() ? sid.asString() : std::string());
+            if (id <= 0)
+                continue;
             Json::Value tag(Json::objectValue);
             tag["sid"] = sid;
-            tag["tagId"] = "1";
-            tag["tagName"] = tagName(1);
-            tag["tagLevel"] = "1";
+            tag["tagId"] = std::to_string(id);
+            tag["tagName"] = tagName(id);
+            tag["tagLevel"] = std::to_string(id);
             tags.append(tag);
         }
         return body(tags);
     });
-    serve("addMark", [](const Json::Value& request) {
+    serve("addMark", [customerTags, record](const Json::Value& request) {
         if (!toolCallerIdentified(request) || missing(request, {"venderId", "sid", "customerPin", "tagId"}))
             return refused("mark incomplete");
+        const int id = std::atoi(textOf(request, "tagId").c_str());
+        if (id <= 0)
+            return refused("no such tag");
+        record->keep("tags", customerTags->set(textOf(request, "sid"), id));
         return body(Json::Value(Json::objectValue));
     });
-    serve("cancelTagCustomer", [](const Json::Value& request) {
+    serve("cancelTagCustomer", [customerTags, record](const Json::Value& request) {
         if (!toolCallerIdentified(request) || missing(request, {"venderId", "sid"}))
             return refused("venderId or sid missing");
+        record->keep("tags", customerTags->set(textOf(request, "sid"), 0));
         return body(Json::Value(Json::objectValue));
     });
     routes.scene("tallo_opp_mining_component", [](const Json::Value& params) {
@@ -348,9 +559,20 @@ void installToolHandlers(DevServer& server, const GatewayRoutes& routes)
     });
 
     // The call service by "action" and the customer-data service; scripted answers
-    // by "call:<action>" and by path.
+    // by "call:<action>" and by path. How the next calls go: POST /waiter/calls
+    // {"ringMs", "talkMs"}.
     const auto scripted = routes.scripted;
-    auto calls = std::make_shared<std::atomic<int>>(0);
+    auto calls = std::make_shared<CallService>(record);
+    record->restoreWith("lines", [calls](const Json::Value& kept) { calls->restore(kept); });
+    server.route("POST", "/waiter/calls", [calls](const HttpExchange& request) {
+        Json::Value course;
+        if (!parse(request.body, course) || !memberOf(course, "ringMs").isInt() || !memberOf(course, "talkMs").isInt())
+            return HttpAnswer::text("no ringMs and talkMs", 400);
+        calls->setCourse(course["ringMs"].asInt(), course["talkMs"].asInt());
+        Json::Value answer(Json::objectValue);
+        answer["code"] = 0;
+        return HttpAnswer::json(answer);
+    });
     // A text message taken is delivered: its result is pushed to the agent's connections.
     DevServer* s = &server;
     auto delivered = std::make_shared<std::atomic<int>>(0);
@@ -358,7 +580,7 @@ void installToolHandlers(DevServer& server, const GatewayRoutes& routes)
         HttpAnswer answer;
         if (scripted("call:" + formText(request, "action"), answer))
             return answer;
-        answer = callService(request, *calls);
+        answer = callService(*s, request, calls);
         Json::Value reply;
         if (formText(request, "action") == "message" && parse(answer.body, reply) &&
             memberOf(reply, "code").asInt() == kCallAccepted) {

@@ -1,4 +1,4 @@
-#include "devserver/DevServer.h"
+#include "devserver/DevServerPrivate.h"
 
 #include <json/json.h>
 
@@ -17,21 +17,6 @@ std::string htmlPage(const std::string& title, const std::string& body)
 HttpAnswer html(const std::string& title, const std::string& body)
 {
     return HttpAnswer::text(htmlPage(title, body), 200, "text/html; charset=utf-8");
-}
-
-std::string attribute(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '"': out += "&quot;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        default: out += c;
-        }
-    }
-    return out;
 }
 
 // Every page function once, with the values whose kinds the bridge must keep apart.
@@ -255,7 +240,7 @@ std::string framesOf(const HttpExchange& request)
     for (const char* name : {"src", "src2"}) {
         const auto src = request.form.find(name);
         if (src != request.form.end())
-            frames += "<iframe src=\"" + attribute(src->second) + "\"></iframe>";
+            frames += "<iframe src=\"" + htmlEscaped(src->second) + "\"></iframe>";
     }
     return frames;
 }

@@ -263,6 +263,11 @@ void VORQBrowser::SendWebKeyEvent(uint keyCode, uint modifier)
     emit SigWebKeyEvent(keyCode, modifier);
 }
 
+bool VORQBrowser::isQuitting() const
+{
+    return state().quitting;
+}
+
 void VORQBrowser::quitBrowser()
 {
     SavePluginOpenInfo();

@@ -52,6 +52,8 @@ public:
     void SendWebKeyEvent(uint keyCode, uint modifier);
     // Stores the open plug-in tabs, stops the registries and the page-call channel.
     void quitBrowser();
+    // After quitBrowser: the views are gone for good.
+    bool isQuitting() const;
 
     // The address OpenOutSideUrl would open; empty when it opens none.
     static QUrl OutsideUrl(const QString& url);

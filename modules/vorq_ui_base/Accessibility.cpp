@@ -42,8 +42,26 @@ QString withoutMnemonic(QString text)
     return text;
 }
 
-// A push, tool or painted button of ours: its caption, else its tooltip, names it; a
-// checkable one in an exclusive set is a tab of the page it switches to.
+// The label a group of choices is under, kept beside the group.
+class GroupLabel : public QObject
+{
+public:
+    GroupLabel(QButtonGroup* group, QWidget* label) : QObject(group), m_label(label) {}
+    QWidget* label() const { return m_label; }
+
+private:
+    QPointer<QWidget> m_label;
+};
+
+// The property of a button that opens a field's values: kOpens, or kOpensRequired when
+// the field must be filled.
+const char kOpensChoices[] = "vorqOpensChoices";
+const int kOpens = 1;
+const int kOpensRequired = 2;
+
+// A push, tool, painted or radio button of ours: its caption, else its tooltip, names it;
+// a checkable one in an exclusive set is a tab of the page it switches to, a radio button
+// is a choice under its group's label.
 class ButtonAccessible : public QAccessibleWidget
 {
 public:
@@ -63,6 +81,10 @@ public:
         const QAbstractButton* b = button();
         if (decorative())
             return QAccessible::Graphic;
+        if (qobject_cast<const QRadioButton*>(b))
+            return QAccessible::RadioButton;
+        if (opens())
+            return QAccessible::ComboBox;
         if (b->isCheckable())
             return exclusive() ? QAccessible::PageTab : QAccessible::CheckBox;
         return QAccessible::PushButton;
@@ -78,6 +100,9 @@ public:
         case QAccessible::Description:
             if (!button()->accessibleDescription().isEmpty() || ownName().isEmpty())
                 return button()->accessibleDescription();
+            // The field's mark says so on the screen; the bridge has no state for it.
+            if (opens() == kOpensRequired)
+                return QCoreApplication::translate("vorq::Accessibility", "Required");
             return plainText(button()->toolTip());
         default:
             return QAccessibleWidget::text(t);
@@ -92,6 +117,17 @@ public:
         state.checked = b->isChecked();
         state.pressed = b->isDown();
         return state;
+    }
+
+    QVector<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override
+    {
+        auto related = QAccessibleWidget::relations(match);
+        if (!(match & QAccessible::Label) || !button()->group())
+            return related;
+        const auto* kept = button()->group()->findChild<GroupLabel*>(QString(), Qt::FindDirectChildrenOnly);
+        if (QAccessibleInterface* label = kept && kept->label() ? QAccessible::queryAccessibleInterface(kept->label()) : nullptr)
+            related.append({label, QAccessible::Label});
+        return related;
     }
 
     QStringList actionNames() const override
@@ -126,6 +162,8 @@ private:
     {
         return button()->testAttribute(Qt::WA_TransparentForMouseEvents) && button()->focusPolicy() == Qt::NoFocus;
     }
+
+    int opens() const { return button()->property(kOpensChoices).toInt(); }
 
     bool exclusive() const
     {
@@ -594,8 +632,8 @@ QAccessibleInterface* widgetFactory(const QString&, QObject* object)
     if (object->property(kPageHolder).toBool())
         return new PageHolderAccessible(static_cast<QWidget*>(object));
     auto* button = qobject_cast<QAbstractButton*>(object);
-    // Qt's own interfaces say all of a check box, a radio button and a tool button's menu.
-    if (!button || qobject_cast<QCheckBox*>(object) || qobject_cast<QRadioButton*>(object))
+    // Qt's own interfaces say all of a check box and a tool button's menu.
+    if (!button || qobject_cast<QCheckBox*>(object))
         return nullptr;
     if (auto* tool = qobject_cast<QToolButton*>(object); tool && tool->menu())
         return nullptr;
@@ -656,6 +694,38 @@ void Accessibility::nameTranslated(QWidget* widget, const char* context, const c
 void Accessibility::nameAndTipTranslated(QWidget* widget, const char* context, const char* source)
 {
     nameBy(widget, context, source, true);
+}
+
+void Accessibility::choiceGroup(QButtonGroup* group, QWidget* label)
+{
+    if (!group)
+        return;
+    delete group->findChild<GroupLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    if (label)
+        new GroupLabel(group, label);
+    // Qt takes the Tab stop from the other choices once one had the keyboard, and only
+    // then: before it, Tab met the first choice whichever was checked. A checked choice
+    // never shown leaves every choice a stop.
+    const auto tabOnChecked = [group] {
+        const QAbstractButton* checked = group->checkedButton();
+        if (checked && checked->isHidden())
+            checked = nullptr;
+        const QList<QAbstractButton*> choices = group->buttons();
+        for (QAbstractButton* choice : choices) {
+            const Qt::FocusPolicy policy = choice->focusPolicy();
+            if (choice->isCheckable() && policy != Qt::NoFocus)
+                choice->setFocusPolicy(!checked || choice == checked ? Qt::FocusPolicy(policy | Qt::TabFocus)
+                                                                     : Qt::FocusPolicy(policy & ~Qt::TabFocus));
+        }
+    };
+    tabOnChecked();
+    QObject::connect(group, &QButtonGroup::idToggled, group, tabOnChecked);
+}
+
+void Accessibility::opensChoices(QAbstractButton* opener, bool required)
+{
+    if (opener)
+        opener->setProperty(kOpensChoices, required ? kOpensRequired : kOpens);
 }
 
 void Accessibility::announce(const QString& text)

@@ -2,6 +2,8 @@
 
 #include "vorq_ui_base_export.h"
 
+class QAbstractButton;
+class QButtonGroup;
 class QString;
 class QWidget;
 
@@ -31,6 +33,14 @@ public:
     // The same for a button that shows only a picture: the text is its tool tip too, for
     // the pointer as for the reader.
     static void nameAndTipTranslated(QWidget* widget, const char* context, const char* source);
+    // The choices of the group under the label that says what they choose: Tab lands on
+    // the checked one (as Qt keeps it once the group had the keyboard) and a reader hears
+    // the label with each. Called once the choices are in the group.
+    static void choiceGroup(QButtonGroup* group, QWidget* label);
+    // The button opens the values of a field that shows one (its menu, a list below it): a
+    // reader hears a combo box under the button's name, and whether the field must be
+    // filled. A second call changes `required`.
+    static void opensChoices(QAbstractButton* opener, bool required);
 };
 
 } // namespace vorq

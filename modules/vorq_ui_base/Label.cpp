@@ -127,6 +127,8 @@ RedStarLabel::RedStarLabel(const QString& text, QWidget* parent)
     m_textLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_textLabel->setText(text);
     layout->addWidget(m_textLabel);
+    // What the caption names, for a reader told the field is labelled by it.
+    setAccessibleName(text);
 }
 
 void RedStarLabel::setFontSize(int size)

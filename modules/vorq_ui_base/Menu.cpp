@@ -112,6 +112,14 @@ void Menu::setAction(const QString& text, Handler handler)
     addHandledAction(new QAction(text, this), std::move(handler));
 }
 
+void Menu::setToggle(const QString& iconPath, const QString& text, bool on, Handler handler)
+{
+    setAction(on ? iconPath : QString(), text, std::move(handler));
+    QAction* toggle = actions().constLast();
+    toggle->setCheckable(true);
+    toggle->setChecked(on);
+}
+
 void Menu::addHandledAction(QAction* action, Handler handler)
 {
     if (handler)

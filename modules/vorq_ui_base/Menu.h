@@ -29,6 +29,9 @@ public:
                    const QKeySequence& shortcut);
     void setAction(const QString& iconPath, const QString& text, Handler handler);
     void setAction(const QString& text, Handler handler);
+    // A switch: checked while on, so that a reader hears its state; drawn as an entry
+    // with the picture while on and without it while off.
+    void setToggle(const QString& iconPath, const QString& text, bool on, Handler handler);
 
     // Where a menu opens: at `pointer` (the pointer's place, with the caller's offset) when the
     // pointer opened it, under its control when a key did: `control`, else the control the

@@ -24,6 +24,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QPoint>
 #include <QRect>
 #include <QRegularExpression>
@@ -34,6 +35,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -142,12 +144,13 @@ protected:
 
     // Waits until the node shows, then runs its action; false (the step failed) otherwise.
     bool act(const QString& stepName, const QString& window, const QString& role, const QString& name,
-             const QString& action)
+             const QString& action, int index = 0)
     {
         QJsonObject answer;
         const bool done = step(stepName, [&] {
             QJsonObject request = query(QStringLiteral("act"), window, role, name);
             request[QStringLiteral("action")] = action;
+            request[QStringLiteral("index")] = index;
             answer = ask(request);
             return answer.value(QStringLiteral("done")).toBool();
         });
@@ -321,6 +324,21 @@ protected:
         const QJsonObject answer = ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("malformed")}});
         EXPECT_EQ(0, answer.value(QStringLiteral("count")).toInt(-1))
             << compact(answer.value(QStringLiteral("malformed"))).toStdString();
+    }
+
+    static bool hasState(const QJsonObject& node, const QString& state)
+    {
+        return node.value(QStringLiteral("states")).toArray().contains(state);
+    }
+
+    // The label the node is labelled by, as the reader finds it; empty when none.
+    static QString labelOf(const QJsonObject& node)
+    {
+        const QString by = QStringLiteral("labelled-by ");
+        for (const QJsonValue& relation : node.value(QStringLiteral("relations")).toArray())
+            if (relation.toString().startsWith(by))
+                return relation.toString().mid(by.size());
+        return QString();
     }
 
     // The node that has the focus as the reader last heard it; empty when none.
@@ -1155,14 +1173,29 @@ TEST_F(Accessibility, ARefusedLoginAndASavedToDoAreAnnounced)
                     QStringLiteral("Press")));
     ASSERT_TRUE(step("chat shown", [&] { return !found(kMainTitle, QStringLiteral("text"), kInputBox).isEmpty(); }));
     // The chat head's to-do: its dialog takes the keyboard.
-    const QString editor = QString::fromUtf8("^编辑待办$");
+    const QString editor = QString::fromUtf8("^新建待办$");
     ASSERT_TRUE(act("to-do opened", kMainTitle, QStringLiteral("push button"), QString::fromUtf8("^待办$"),
                     QStringLiteral("Press")));
     ASSERT_TRUE(step("to-do dialog", [&] { return !found(editor, QStringLiteral("dialog"), QString()).isEmpty(); }));
-    // The type from its field's menu: Space on the field's button, the first group's first
-    // type by the arrows and Enter.
+    // Its menu fields are combo boxes (the bridge has no state for a popup or a required
+    // field), their captions' red stars a word the reader hears; the deadline's choices
+    // are under their caption.
+    const QString field = QStringLiteral("combo box");
     const QString typeField = QString::fromUtf8("^待办事项");
-    ASSERT_TRUE(act("type field focused", editor, QStringLiteral("push button"), typeField, QStringLiteral("SetFocus")));
+    ASSERT_TRUE(step("menu fields", [&] { return found(editor, field, QString()).size() == 3; }))
+        << compact(found(editor, QString(), QString())).toStdString();
+    for (const auto& [name, required] : {std::pair<const char*, bool>{"^待办事项", true}, {"^关联订单", false}, {"^跟进人", true}}) {
+        const QJsonArray menuField = found(editor, field, QString::fromUtf8(name));
+        ASSERT_EQ(1, menuField.size()) << name << ": " << compact(found(editor, field, QString())).toStdString();
+        const QJsonObject node = menuField.first().toObject();
+        EXPECT_EQ(required ? QString::fromUtf8("必填") : QString(), node.value(QStringLiteral("description")).toString())
+            << compact(node).toStdString();
+    }
+    for (const QJsonValue& choice : found(editor, QStringLiteral("radio button"), QString()))
+        EXPECT_EQ(QString::fromUtf8("截止时间"), labelOf(choice.toObject())) << compact(choice).toStdString();
+    // The type from its field's menu: Space on the field, the first group's first type by
+    // the arrows and Enter.
+    ASSERT_TRUE(act("type field focused", editor, field, typeField, QStringLiteral("SetFocus")));
     ASSERT_TRUE(step("type field has the keyboard", [&] {
         return focus().value(QStringLiteral("name")).toString().startsWith(QString::fromUtf8("待办事项"));
     })) << compact(focus()).toStdString();
@@ -1173,7 +1206,7 @@ TEST_F(Accessibility, ARefusedLoginAndASavedToDoAreAnnounced)
         e2e::pressKey(QString::fromLatin1(key));
     ASSERT_TRUE(step("type chosen", [&] {
         return !found(editor, QString(), QString::fromUtf8("催发货$")).isEmpty();
-    })) << compact(found(editor, QStringLiteral("push button"), QString())).toStdString();
+    })) << compact(found(editor, field, QString())).toStdString();
     // The deadline of 24 hours by Space on its choice.
     ASSERT_TRUE(act("deadline focused", editor, QStringLiteral("radio button"), QString::fromUtf8("^24小时$"),
                     QStringLiteral("SetFocus")));
@@ -1228,7 +1261,8 @@ TEST_F(Accessibility, TheReceptionScreensTabWalkMeetsNamedStopsOnTheScreen)
 }
 
 // The settings page, opened from the main menu by keys: every control it shows and every
-// stop Tab meets on it says what it is, and what it covers is not on the screen for the
+// stop Tab meets on it says what it is, each group of choices is under its label and Tab
+// meets it at its checked choice, and what it covers is not on the screen for the
 // reader either, nor what another page of the left bar covers.
 TEST_F(Accessibility, TheSettingsPageNamesEveryStopAndHidesWhatItCovers)
 {
@@ -1266,6 +1300,27 @@ TEST_F(Accessibility, TheSettingsPageNamesEveryStopAndHidesWhatItCovers)
     EXPECT_TRUE(found(kMainTitle, QStringLiteral("document web"), QString()).isEmpty())
         << compact(found(kMainTitle, QStringLiteral("document web"), QString())).toStdString();
     expectAllNamed(QStringLiteral("settings"));
+    // Each group of choices is under its label, and Tab meets a group at its checked
+    // choice: a later tone is chosen in each group of tones first, so a walk that meets a
+    // group's first choice meets an unchecked one.
+    const QString radio = QStringLiteral("radio button");
+    const QString laterTone = QString::fromUtf8("^叮叮$");
+    const int toneGroups = found(kMainTitle, radio, laterTone).size();
+    EXPECT_EQ(4, toneGroups);
+    for (int group = 0; group < toneGroups; ++group)
+        ASSERT_TRUE(act("a later tone chosen", kMainTitle, radio, laterTone, QStringLiteral("Toggle"), group));
+    ASSERT_TRUE(step("the tones checked", [&] {
+        const QJsonArray tones = found(kMainTitle, radio, laterTone);
+        return std::all_of(tones.begin(), tones.end(), [](const QJsonValue& tone) {
+            return hasState(tone.toObject(), QStringLiteral("checked"));
+        });
+    })) << compact(found(kMainTitle, radio, laterTone)).toStdString();
+    for (const QJsonValue& tone : found(kMainTitle, radio, laterTone))
+        EXPECT_EQ(QString::fromUtf8("提示音设置"), labelOf(tone.toObject())) << compact(tone).toStdString();
+    const QJsonArray choices = found(kMainTitle, radio, QString());
+    EXPECT_GT(choices.size(), 20);
+    for (const QJsonValue& choice : choices)
+        EXPECT_FALSE(labelOf(choice.toObject()).isEmpty()) << "a choice under no label: " << compact(choice).toStdString();
     ASSERT_TRUE(act("skin focused", kMainTitle, QStringLiteral("radio button"), QString::fromUtf8("^极客蓝$"),
                     QStringLiteral("SetFocus")));
     ASSERT_TRUE(step("focus heard", [&] {
@@ -1277,6 +1332,19 @@ TEST_F(Accessibility, TheSettingsPageNamesEveryStopAndHidesWhatItCovers)
     expectStopsNamedAndShown(QStringLiteral("settings"), stops);
     EXPECT_FALSE(trapped) << "Tab stays at " << stopOf(stops.last().toObject()).toStdString();
     EXPECT_LT(stops.size(), kMostStops);
+    // The walk's start is a choice the keyboard was put on; each later one is its group's
+    // checked choice.
+    int choicesMet = 0;
+    for (int i = 1; i < stops.size(); ++i) {
+        const QJsonObject stop = stops[i].toObject();
+        if (stop.value(QStringLiteral("role")).toString() != radio)
+            continue;
+        ++choicesMet;
+        EXPECT_TRUE(hasState(stop, QStringLiteral("checked")))
+            << "Tab met an unchecked choice: " << compact(stop).toStdString() << " after "
+            << stopOf(stops[i - 1].toObject()).toStdString();
+    }
+    EXPECT_GE(choicesMet, 6);
 
     // Another page of the left bar over the reception: its page is the one document on
     // the screen, the card behind it.
@@ -1299,6 +1367,100 @@ TEST_F(Accessibility, TheSettingsPageNamesEveryStopAndHidesWhatItCovers)
     EXPECT_TRUE(step("card back", [&] { return !found(kMainTitle, QString(), cardTag).isEmpty(); }));
     EXPECT_TRUE(step("the reception's pages told back", [&] { return pagesTold(backMark, QStringLiteral("add")) == 2; }))
         << compact(heard(backMark, QStringLiteral("children-changed"))).toStdString();
+    ASSERT_NO_FATAL_FAILURE(quitByName());
+}
+
+// The tray's menu as the agent opens it, by a right click on the icon: its two switches say
+// whether they are on, as their check marks show, and a choice of one is heard the next
+// time. Run with a system tray on the desktop (the _tray entry).
+TEST_F(Accessibility, TheTrayMenusSwitchesSayWhetherTheyAreOn)
+{
+    if (!withTray())
+        GTEST_SKIP() << "no system tray on this desktop";
+    // No unread list or notice over the icon: the right click meets the icon.
+    ASSERT_NO_FATAL_FAILURE(nobodyWaits());
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(logInByName());
+    // Where the icon is, from the probe inside the program.
+    ASSERT_TRUE(run->probe().connect(testsupport::slowed(30000)));
+    QJsonObject icon;
+    ASSERT_TRUE(step("icon in the tray", [&] {
+        icon = windowOfClass(QStringLiteral("QSystemTrayIconSys"));
+        return !icon.isEmpty();
+    }));
+    const QString popupSwitch = QString::fromUtf8("弹出消息");
+    const QString toneSwitch = QString::fromUtf8("开启消息提示音");
+    // Opens the menu and walks it by Down: the switches' states as the reader hears them,
+    // the walk ending on the entry named `stopAt` (the menu open there) or closed by Escape.
+    const auto walkMenu = [&](QMap<QString, QJsonObject>& entries, const QString& stopAt) {
+        entries.clear();
+        // The menu closed before is gone first: its window's grab would take the click.
+        const QString menuClass = QStringLiteral("vorq::Menu");
+        if (!testsupport::pumpUntil([&] { return windowOfClass(menuClass).isEmpty(); }, testsupport::slowed(10000)))
+            return false;
+        const int mark = heardMark();
+        const QPoint at = e2e::rectOf(icon).center();
+        e2e::xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+        e2e::xdotool({QStringLiteral("click"), QStringLiteral("3")});
+        // A right click soon after a choice in the menu before is at times lost (seen once
+        // in three opens): the agent clicks again, as the screen shows no menu.
+        int clicks = 1;
+        const bool opened = testsupport::pumpUntil([&] {
+            if (menuShown(mark) && !windowOfClass(menuClass).isEmpty())
+                return true;
+            if (clicks < 4) {
+                testsupport::pumpFor(1500);
+                ++clicks;
+                e2e::xdotool({QStringLiteral("click"), QStringLiteral("3")});
+            }
+            return false;
+        }, testsupport::slowed(10000));
+        std::cout << "tray menu after " << clicks << " right clicks" << std::endl;
+        if (!opened) {
+            std::cout << "no tray menu: " << compact(heard(mark, QStringLiteral("showing"))).toStdString() << std::endl;
+            return false;
+        }
+        QString last;
+        for (int i = 0; i < 10 && !(entries.contains(popupSwitch) && entries.contains(toneSwitch)); ++i) {
+            e2e::pressKey(QStringLiteral("Down"));
+            QJsonObject node;
+            if (!testsupport::pumpUntil([&] {
+                    node = focus();
+                    return node.value(QStringLiteral("role")).toString() == QLatin1String("menu item") &&
+                           node.value(QStringLiteral("name")).toString() != last;
+                }, testsupport::slowed(3000))) {
+                std::cout << "the walk stopped at " << compact(node).toStdString() << std::endl;
+                break;
+            }
+            last = node.value(QStringLiteral("name")).toString();
+            entries.insert(last, node);
+            if (last == stopAt)
+                return true;
+        }
+        e2e::pressKey(QStringLiteral("Escape"));
+        // Off the icon, whose hover would show the unread list over the next right click.
+        e2e::xdotool({QStringLiteral("mousemove"), QStringLiteral("10"), QStringLiteral("10")});
+        return entries.contains(popupSwitch) && entries.contains(toneSwitch);
+    };
+    QMap<QString, QJsonObject> before;
+    ASSERT_TRUE(walkMenu(before, QString())) << compact(focus()).toStdString();
+    std::cout << "tray switches: " << compact(before.value(popupSwitch)).toStdString() << " "
+              << compact(before.value(toneSwitch)).toStdString() << std::endl;
+    const bool popupOn = hasState(before.value(popupSwitch), QStringLiteral("checked"));
+    const bool toneOn = hasState(before.value(toneSwitch), QStringLiteral("checked"));
+    // The pop-up switch chosen by Return: the next menu says it the other way.
+    QMap<QString, QJsonObject> chosen;
+    ASSERT_TRUE(walkMenu(chosen, popupSwitch));
+    e2e::pressKey(QStringLiteral("Return"));
+    e2e::xdotool({QStringLiteral("mousemove"), QStringLiteral("10"), QStringLiteral("10")});
+    QMap<QString, QJsonObject> after;
+    EXPECT_TRUE(step("the switch heard the other way", [&] {
+        return walkMenu(after, QString()) && hasState(after.value(popupSwitch), QStringLiteral("checked")) != popupOn;
+    })) << "before " << compact(before.value(popupSwitch)).toStdString() << ", after "
+        << compact(after.value(popupSwitch)).toStdString();
+    EXPECT_EQ(toneOn, hasState(after.value(toneSwitch), QStringLiteral("checked")))
+        << compact(after.value(toneSwitch)).toStdString();
+    expectWellFormed();
     ASSERT_NO_FATAL_FAILURE(quitByName());
 }
 

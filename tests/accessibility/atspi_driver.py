@@ -79,10 +79,21 @@ def text_of(node):
     return safe(lambda: text.get_text(0, -1), "") or ""
 
 
+def relations_of(node):
+    # What the node is tied to, as "labelled-by 提示音设置": a group's label among them.
+    found = []
+    for relation in safe(node.get_relation_set, []) or []:
+        kind = safe(lambda r=relation: Atspi.RelationType(r.get_relation_type()).value_nick, "")
+        for i in range(safe(relation.get_n_targets, 0) or 0):
+            target = safe(lambda r=relation, i=i: r.get_target(i))
+            found.append("%s %s" % (kind, name_of(target) if target is not None else ""))
+    return found
+
+
 def describe(node):
     return {"name": name_of(node), "role": role_of(node), "states": sorted(states_of(node)),
             "actions": actions_of(node), "extents": extents_of(node),
-            "description": safe(node.get_description, "") or ""}
+            "description": safe(node.get_description, "") or "", "relations": relations_of(node)}
 
 
 def says_something(node, depth=3):
@@ -277,7 +288,9 @@ def handle(request):
     if op == "find":
         return {"found": [describe(n) for n in find(app, request)]}
     if op == "act":
-        nodes = find(app, request, 1)
+        # The match of that index, in the tree's order: the first unless told.
+        index = request.get("index", 0)
+        nodes = find(app, request, index + 1)[index:]
         if not nodes:
             return {"error": "not found"}
         action = safe(lambda: nodes[0].get_action_iface())

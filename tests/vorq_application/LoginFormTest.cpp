@@ -10,6 +10,9 @@
 #include "vorq_application/login/UserNameLineEdit.h"
 #include "vorq_application/login/UserPassWidget.h"
 #include "vorq_core/LoginService.h"
+#include "vorq_ui/title/UserStateItemWidget.h"
+#include "vorq_ui/title/UserStateSwitchWidget.h"
+#include "vorq_ui_base/SwitchButton.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/VORQUnique.h"
 #include "vorq_ui_base/ComboBoxWidget.h"
@@ -249,6 +252,40 @@ TEST_F(LoginFormTest, TheKeyboardStartsInTheFieldTheAgentFillsNext)
     ASSERT_EQ(account("Agent18"), form->userNameEdit()->text());
     ASSERT_TRUE(form->passwordEdit()->isRemembered());
     EXPECT_EQ(form->loginButton(), form->window()->focusWidget());
+}
+
+// Tab walks the form as it is drawn, top to bottom: the choices under the password come
+// before Log in under them.
+TEST_F(LoginFormTest, TabWalksTheFormAsItIsDrawn)
+{
+    auto form = openForm();
+    form->userNameEdit()->setFocus();
+    QStringList walked;
+    for (int i = 0; i < 7; ++i) {
+        QWidget* now = QApplication::focusWidget() ? QApplication::focusWidget() : form->window()->focusWidget();
+        ASSERT_NE(now, nullptr);
+        walked << now->objectName();
+        QTest::keyClick(now, Qt::Key_Tab);
+    }
+    EXPECT_EQ(walked.join(QLatin1Char(' ')).toStdString(),
+              "usernameEdit passwordLineEdit savePasswordCheckBox autoLoginCheckBox mergeWindow findPasswordButton "
+              "loginButton");
+}
+
+// The presence badge reads 在线 from the start: the chooser it opens ticks that row.
+TEST_F(LoginFormTest, TheBadgeOpensTheChooserWithItsPresenceTicked)
+{
+    auto form = openForm();
+    ASSERT_EQ(form->stateBadge()->getState(), 1);
+    // The pill is the stop.
+    form->stateBadge()->setFocus();
+    QTest::keyClick(form->stateBadge(), Qt::Key_Space);
+    ASSERT_TRUE(pumpUntil([&] { return form->statePopup()->isVisible(); }, 5000));
+    QList<int> ticked;
+    for (vorq::UserStateItemWidget* row : form->statePopup()->findChildren<vorq::UserStateItemWidget*>())
+        if (row->isVisibleTo(form->statePopup()) && row->getSelectBtnPtr()->isChecked())
+            ticked << row->stateValue();
+    EXPECT_EQ(ticked, QList<int>{1});
 }
 
 // A handle gone before the remembered accounts arrive frees them: the sanitized run

@@ -2,6 +2,7 @@
 
 #include "devserver/DevServer.h"
 #include "devserver/WireProbe.h"
+#include "vorq_base/LogCapture.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_network/FrameCodec.h"
@@ -340,16 +341,21 @@ TEST_F(TcpClientTest, RequestsEndWithTheirConnectionAndNeverTakeALaterReply)
     {
         const char* name;
         std::function<void()> end;
+        // Whether the requests' end is a warning: the client's own close (the program
+        // quitting or logging out) is no fault.
+        bool warned;
     };
     const Case cases[] = {
-        {"dropped by the server", [&] { server->dropConnections(); }},
-        {"closed by the client", [&] { client->closeConnect(); }},
+        {"dropped by the server", [&] { server->dropConnections(); }, true},
+        {"closed by the client", [&] { client->closeConnect(); }, false},
         // Waits for its own connection: connecting again below while it is still on its
         // way would take its connected event for the later one.
-        {"connected anew", [&] { EXPECT_TRUE(connect()); }},
+        {"connected anew", [&] { EXPECT_TRUE(connect()); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const LogCapture log(log4cplus::WARN_LOG_LEVEL);
+        ASSERT_TRUE(log.ready());
         ASSERT_TRUE(connectAndAuth());
         auto silent = std::make_shared<std::atomic<bool>>(true);
         server->handle("resend", [silent](const Json::Value&) {
@@ -370,6 +376,7 @@ TEST_F(TcpClientTest, RequestsEndWithTheirConnectionAndNeverTakeALaterReply)
         ASSERT_TRUE(first->waitFor(1)); // long before its deadline
         EXPECT_EQ(first->at(0)->failureBody().code, FailureBody::kClientFailure);
         EXPECT_EQ(first->at(0)->id, id);
+        EXPECT_EQ(c.warned, !log.lineWith("1 request(s) ended unanswered").empty()) << log.text();
 
         ASSERT_TRUE(connectAndAuth());
         silent->store(false);

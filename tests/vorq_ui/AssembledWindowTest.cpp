@@ -747,7 +747,7 @@ TEST_F(AssembledWindowCaseTest, TheReportFormMakesWayForTheChatsSelectionBar)
         EXPECT_TRUE(testsupport::pumpUntil(formInSight)) << "the form is back";
     }
     ASSERT_TRUE(form);
-    EXPECT_TRUE(uitest::labelTexts(form).contains(QStringLiteral("1 messages selected")))
+    EXPECT_TRUE(uitest::labelTexts(form).contains(QStringLiteral("1 message chosen")))
         << uitest::labelTexts(form).join('|').toStdString();
     TipOffDialog::closeDialog();
 }
@@ -796,7 +796,7 @@ TEST_F(AssembledWindowCaseTest, TheServiceSettingsShowTheStoredSwitches)
         if (!menu)
             return;
         for (QAction* action : menu->actions())
-            if (action->text() == QLatin1String("Consultation settings")) {
+            if (action->text() == QLatin1String("Service settings")) {
                 QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
                 break;
             }

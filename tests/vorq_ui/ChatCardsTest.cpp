@@ -6,6 +6,7 @@
 #include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
+#include "common/Languages.h"
 #include "common/Toasts.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_core/VORQCore.h"
@@ -196,6 +197,29 @@ TEST_F(ChatCardsTest, FoldingKeepsTheHeadAndADraftStaysFoldedWithoutItsFoldButto
     card.clearTodo();
     EXPECT_FALSE(card.isVisible());
     EXPECT_FALSE(card.isExpanded());
+}
+
+// A card shown across a switch of the language speaks the new one, a task's and a draft's.
+TEST_F(ChatCardsTest, TheTodoCardFollowsASwitchOfTheLanguage)
+{
+    QTodoTask overdue = pendingTask(12, "bring the invoice");
+    overdue.overdueStatus = 2;
+    for (const QTodoTask& task : {overdue, draftTask(30, false)}) {
+        SCOPED_TRACE(task.createdStatus);
+        // The task's own texts come from the shop.
+        const QStringList given{task.todoType, task.remark, task.createTip};
+        ReceptionChatTodoWidget card;
+        card.resize(DpiTool::scaleDefault(480), card.height());
+        {
+            testsupport::InChinese chinese;
+            card.show();
+            card.refreshTodo(task);
+            EXPECT_TRUE(testsupport::untranslatedTexts(&card, given).isEmpty())
+                << testsupport::untranslatedTexts(&card, given).join(QLatin1Char('|')).toStdString();
+        }
+        const QStringList wrong = testsupport::languageFaults(&card, given);
+        EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 TEST_F(ChatCardsTest, AnAutomaticCreationDropsTheDraftOnlyOnceTheServerTookIt)

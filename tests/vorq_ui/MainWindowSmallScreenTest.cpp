@@ -7,8 +7,12 @@
 #include "common/GoldenCases.h"
 #include "common/Languages.h"
 #include "common/TestSupport.h"
+#include "vorq_ui/reception/ReceptionCenterTop.h"
 #include "vorq_ui/reception/ReceptionContainerWidget.h"
+#include "vorq_ui/search/SearchPopupWidget.h"
 #include "vorq_ui/windows/NewFeaturesDialog.h"
+#include "vorq_ui_base/NavBars.h"
+#include "vorq_ui_base/SearchFrame.h"
 #include "vorq_ui/reception/chat/ReceptionChatPanelWidget.h"
 #include "vorq_ui/reception/plugin/ReceptionPluginPanelWidget.h"
 #include "vorq_ui/reception/quickReply/QuickReplyPanel.h"
@@ -16,6 +20,12 @@
 #include "vorq_ui_base/DpiTool.h"
 
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
 #include <QScreen>
 #include <QSplitter>
 
@@ -52,6 +62,40 @@ protected:
         for (const Column& column : columns())
             shown.push_back(column.widget->width());
         return shown;
+    }
+
+    // The reception's search, typed into in the window the program builds (its skin and the
+    // application's style sheet): each tab of the popup shows its name whole, inside the popup.
+    void expectTheSearchTabsWhole()
+    {
+        ASSERT_NE(reception(), nullptr);
+        auto* top = window->findChild<vorq::ReceptionCenterTop*>();
+        ASSERT_NE(top, nullptr);
+        auto* edit = top->searchFrame()->findChild<QLineEdit*>(QStringLiteral("InputLineEdit"));
+        ASSERT_NE(edit, nullptr);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return edit->isVisible(); }, 10000));
+        QTest::mouseClick(edit, Qt::LeftButton);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return top->searchPopup() != nullptr; }, 10000));
+        QTest::keyClicks(edit, QStringLiteral("cust"));
+        QPointer<vorq::SearchPopupWidget> popup = top->searchPopup();
+        ASSERT_TRUE(popup);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return popup && popup->tabBar()->isVisible(); }, 10000));
+        testsupport::pumpFor(100);
+        const QList<QPushButton*> tabs = popup->tabBar()->findChildren<QPushButton*>();
+        ASSERT_EQ(tabs.size(), 5);
+        for (QPushButton* tab : tabs) {
+            // The style draws the name inside the button's contents, clipped to them.
+            QStyleOptionButton option;
+            option.initFrom(tab);
+            option.text = tab->text();
+            const QRect room = tab->style()->subElementRect(QStyle::SE_PushButtonContents, &option, tab);
+            EXPECT_LE(tab->fontMetrics().horizontalAdvance(tab->text()), room.width())
+                << tab->text().toStdString() << " in " << room.width() << " of " << tab->width();
+            const QRect inPopup(tab->mapTo(popup.data(), QPoint()), tab->size());
+            EXPECT_TRUE(popup->rect().contains(inPopup)) << tab->text().toStdString();
+        }
+        const QStringList faults = testsupport::fitFaults(popup.data());
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
     }
 
     bool resizedTo(const QSize& size)
@@ -113,10 +157,15 @@ TEST_P(RealWindowsSmallScreen, TheMainWindowFitsTheScreenAndItsPanelsGiveWayDown
     const QStringList faults = testsupport::fitFaults(window.data());
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
     // The note's title and description are the host's notice as the stand-in sends it, in its
-    // one language; the note's own texts are the program's.
+    // one language, and the customer's tag is the shop's name for it; the note's own texts are
+    // the program's.
     const QStringList wrong = testsupport::languageFaults(
-        window.data(), {QStringLiteral("cust1"), QStringLiteral("全新收件箱"), QStringLiteral("按紧急程度排序")});
+        window.data(), {QStringLiteral("cust1"), QStringLiteral("全新收件箱"), QStringLiteral("按紧急程度排序"),
+                        QStringLiteral("重点客户")});
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QStringLiteral("\n")).toStdString();
+
+    // At the minimum too, the search's popup over the reception.
+    expectTheSearchTabsWhole();
 }
 
 // A screen this narrow takes no larger scale: 96 DPI in each language. A process's own name:

@@ -4,6 +4,7 @@
 
 #include "common/GoldenCases.h"
 #include "common/Goldens.h"
+#include "common/Fit.h"
 #include "common/Languages.h"
 #include "common/TestSupport.h"
 #include "vorq_base/TextUtils.h"
@@ -483,10 +484,44 @@ TEST_F(MainWindowOfflineSyncTest, AFailedPhoneSyncOnGoingOfflineIsTold)
     };
     emit AppSetting::instance()->sigSwitchOffline(-47);
     EXPECT_EQ(prompts(), 0);
-    emit AppSetting::instance()->sigSwitchOffline(-48);
-    EXPECT_EQ(prompts(), 1);
-    for (auto* prompt : window.findChildren<CommonTipDialog*>(QStringLiteral("offlineSyncTip")))
-        EXPECT_TRUE(textsOf(prompt).contains(QStringLiteral("Got it")));
+    // In each language: its title, what to do and its one button, whole, at its size; the
+    // button closes it.
+    const struct
+    {
+        bool chinese;
+        const char* title;
+        const char* text;
+        const char* button;
+    } languages[] = {
+        {false, "Phone still online", "The phone could not go offline too. Update the phone app to the latest version",
+         "Got it"},
+        {true, "手机端未离线提醒", "离线同步失败，请将手机端更新到最新版本", "我知道了"},
+    };
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.chinese ? "in Chinese" : "in English");
+        std::unique_ptr<testsupport::InChinese> chinese(language.chinese ? new testsupport::InChinese : nullptr);
+        emit AppSetting::instance()->sigSwitchOffline(-48);
+        ASSERT_EQ(prompts(), 1);
+        CommonTipDialog* prompt = window.findChild<CommonTipDialog*>(QStringLiteral("offlineSyncTip"));
+        ASSERT_NE(prompt, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(prompt));
+        const QStringList texts = textsOf(prompt).split(QLatin1Char('|'));
+        for (const char* expected : {language.title, language.text, language.button})
+            EXPECT_TRUE(texts.contains(QString::fromUtf8(expected)))
+                << expected << " in " << texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(prompt->size(), DpiTool::scaleDefault(QSize(440, 220)));
+        const QStringList faults = testsupport::fitFaults(prompt) + testsupport::languageFaults(prompt, {});
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        QPointer<CommonTipDialog> open = prompt;
+        QPushButton* gotIt = nullptr;
+        for (QPushButton* b : prompt->findChildren<QPushButton*>())
+            if (b->isVisible() && b->text() == QString::fromUtf8(language.button))
+                gotIt = b;
+        ASSERT_NE(gotIt, nullptr);
+        QTest::mouseClick(gotIt, Qt::LeftButton);
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return !open || !open->isVisible(); }, 5000));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(MainWindowTest, APageAskingForAnAuthorisationCodeMinimisesTheWindow)

@@ -2,6 +2,7 @@
 #include "WorkbenchTest.h"
 
 #include "common/GoldenCases.h"
+#include "common/Languages.h"
 #include "common/Goldens.h"
 #include "common/Pictures.h"
 #include "common/TestSupport.h"
@@ -10,6 +11,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/reception/selector/OrderSelector.h"
 #include "vorq_ui/reception/selector/OrderSelectorDelegate.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/LineEdit.h"
@@ -18,6 +20,7 @@
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
@@ -347,6 +350,30 @@ TEST_F(OrderSelectorTest, AnOrderOfFiveProductsShowsTheFirstThreePictures)
     EXPECT_TRUE(testsupport::pumpUntil([&] { return popup && picturesShown(popup, 0, 4) == three; }, kOrderWaitMs));
     for (int i = 1; i <= 5; ++i)
         EXPECT_EQ(fetches("o-five-p" + std::to_string(i) + ".png"), i <= 3 ? 1 : 0) << i;
+}
+
+// A row counts its pieces in the language's own grammar: one item, two items; 1件.
+TEST_F(OrderSelectorTest, ARowCountsItsPiecesInTheLanguagesGrammar)
+{
+    vorq::Accessibility::install();
+    for (const bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese);
+        std::unique_ptr<testsupport::InChinese> inChinese(chinese ? new testsupport::InChinese : nullptr);
+        answerOrders(ordersOf({order("o-one", 1), order("o-two", 2)}));
+        auto field = makeField(QString(), chinese ? "buyer-zh" : "buyer-en");
+        QPointer<OrderSelectorPopup> popup = open(*field, 2);
+        ASSERT_TRUE(popup);
+        QStringList names;
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(treeOf(popup));
+        ASSERT_NE(list, nullptr);
+        for (int i = 0; i < list->childCount(); ++i)
+            names << list->child(i)->text(QAccessible::Name);
+        const QString all = names.join(QLatin1Char('|'));
+        for (const char* piece : chinese ? std::vector<const char*>{"1件", "2件"}
+                                         : std::vector<const char*>{"1 item,", "2 items,"})
+            EXPECT_TRUE(all.contains(QString::fromUtf8(piece))) << piece << " in " << all.toStdString();
+        popup->close();
+    }
 }
 
 TEST_F(OrderSelectorTest, AnAnswerAfterThePopupClosedIsDropped)

@@ -324,7 +324,7 @@ TEST_F(PersonalDataTest, TheCountAndAPastedNameAreBounded)
         // No user to observe: the count given is the one shown.
         PersonalDataDialog dialog(QString(), QString(), QString(), count);
         EXPECT_EQ(dialog.findChild<QLabel*>("CountLabel")->text(),
-                  QString("Encouraged %1 times by customers").arg(count));
+                  QString("%1 encouragements from customers").arg(count));
         // The largest count fits its line too.
         dialog.show();
         const QStringList faults = testsupport::fitFaults(&dialog);

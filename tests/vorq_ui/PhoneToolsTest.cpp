@@ -44,6 +44,7 @@
 #include <json/json.h>
 
 #include <map>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -351,6 +352,12 @@ TEST_F(PhoneToolsTest, AnAccountCardShowsItsBalanceOrItsRechargeLink)
     EXPECT_TRUE(uitest::labelTexts(&card).contains("Balance: 45 minutes"));
     EXPECT_TRUE(uitest::labelTexts(&card).contains("Old"));
     EXPECT_FALSE(card.findChild<QPushButton*>(QStringLiteral("RechargeBtn"))->isVisible());
+    // A balance the core could not hold arrives as the int's largest value: not shown as the
+    // balance.
+    value.balance = std::numeric_limits<int>::max();
+    card.setAccount(value);
+    EXPECT_TRUE(uitest::labelTexts(&card).contains("Balance: over 2bn min")) << uitest::labelTexts(&card).join('|').toStdString();
+    EXPECT_FALSE(uitest::labelTexts(&card).join('|').contains("2147483647"));
     value.balance = 0;
     value.callType = 2;
     card.setAccount(value);

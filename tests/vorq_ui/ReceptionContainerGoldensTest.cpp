@@ -104,6 +104,15 @@ protected:
         EXPECT_TRUE(result.matched) << full.toStdString() << ": " << result.message;
     }
 
+    // Both customers carry the shop's first business tag.
+    void tagCustomers()
+    {
+        devserver::HttpExchange exchange;
+        exchange.method = "POST";
+        exchange.body = R"({"customers": {"sid-golden.first": 1, "sid-golden.second": 1}})";
+        ASSERT_EQ(200, standIn().answerAs("/waiter/tags", exchange).status);
+    }
+
     // The tag the stand-in gives the customer, which a reader hears by name: the server's
     // text, Chinese in either language.
     const testsupport::GivenTexts m_serverTexts{QStringList{QStringLiteral("重点客户")}};
@@ -113,6 +122,7 @@ protected:
 
 TEST_P(ReceptionContainerGoldensTest, AConsultationOpen)
 {
+    ASSERT_NO_FATAL_FAILURE(tagCustomers());
     standIn().pushAll({agent::customerMessage("golden.first", "golden-m1", "text", "Is the blue one in stock?",
                                               kOpened),
                        agent::customerMessage("golden.second", "golden-m2", "text", "When will it ship?",
@@ -141,6 +151,7 @@ TEST_P(ReceptionContainerGoldensTest, AConsultationOpenInChinese)
 {
     if (!chinese())
         GTEST_SKIP() << "a Chinese case: the English one is the suite's other cases";
+    ASSERT_NO_FATAL_FAILURE(tagCustomers());
     standIn().pushAll({agent::customerMessage("golden.first", "golden-m1", "text", "Is the blue one in stock?",
                                               kOpened),
                        agent::customerMessage("golden.second", "golden-m2", "text", "When will it ship?",

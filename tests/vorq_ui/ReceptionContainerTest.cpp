@@ -445,7 +445,7 @@ TEST_F(ReceptionBannerEventsTest, TheBannerLinksOpenTheRulesAndGoOnline)
     // Offline by choice: no connection until the agent goes online again.
     switchPresence(6);
     ASSERT_TRUE(testsupport::pumpUntil(
-        [&] { return offline().text == "No messages can be sent or received; customers may leave messages"; }, 10000))
+        [&] { return offline().text == "Customers can only leave messages"; }, 10000))
         << offline().text;
     EXPECT_EQ(offline().link, "Online");
     clickLink(banner);

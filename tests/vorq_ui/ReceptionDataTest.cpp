@@ -3,6 +3,7 @@
 
 #include "common/GoldenCases.h"
 #include "common/Goldens.h"
+#include "common/Languages.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_core/SessionService.h"
@@ -141,7 +142,7 @@ TEST_F(ReceptionDataTest, ThePanelShowsFiguresFiveToSixteen)
             }
         }
     }
-    EXPECT_EQ(MainDataWidget::dataItemName("orderNoPay"), "Ordered, not paid");
+    EXPECT_EQ(MainDataWidget::dataItemName("orderNoPay"), "Not paid");
     EXPECT_EQ(MainDataWidget::dataItemName("kcPreCommission"), "Commission");
     EXPECT_EQ(MainDataWidget::dataItemName("ordernopay"), "") << "keys compare case-sensitively";
 
@@ -152,6 +153,30 @@ TEST_F(ReceptionDataTest, ThePanelShowsFiguresFiveToSixteen)
     panel.updateReceptionData(0, items);
     EXPECT_EQ(titleOf(panel.dataLabels()[0]), "");
     EXPECT_EQ(numberOf(panel.dataLabels()[0]), "7%");
+}
+
+// Each figure the day can send names itself whole in the panel, in either language: a name
+// cut to "Consulted, no …" says nothing a keyboard agent can read elsewhere.
+TEST_F(ReceptionDataTest, EveryFigureShowsItsWholeNameInEitherLanguage)
+{
+    for (const bool chinese : {false, true}) {
+        std::unique_ptr<testsupport::InChinese> inChinese(chinese ? new testsupport::InChinese : nullptr);
+        // The first four keys stand in the head; the panel shows the rest, then those four.
+        std::vector<QReceptionData> rest = figures(kKeys.size());
+        std::vector<QReceptionData> firstFour(rest.begin(), rest.begin() + 4);
+        rest.insert(rest.begin() + 4, firstFour.begin(), firstFour.end());
+        for (const std::vector<QReceptionData>& items : {figures(kKeys.size()), rest}) {
+            MainDataWidget panel;
+            panel.show();
+            panel.updateReceptionData(0, items);
+            for (DataLabel* label : panel.dataLabels()) {
+                if (label->isHidden())
+                    continue;
+                EXPECT_EQ(titleOf(label).toStdString(), MainDataWidget::dataItemName(label->dataKey()).toStdString())
+                    << (chinese ? "in Chinese" : "in English");
+            }
+        }
+    }
 }
 
 TEST_F(ReceptionDataTest, OnlyTheTwoSessionFiguresAreClickableWhereverTheyStand)

@@ -6,6 +6,7 @@
 #include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/ParsedJson.h"
+#include "common/Languages.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_core/LoginService.h"
@@ -21,6 +22,7 @@
 #include "vorq_ui/title/UserStateSwitchWidget.h"
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/ElidedLabelEx.h"
 #include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/SwitchButton.h"
@@ -435,6 +437,32 @@ TEST_F(ReceptionSessionTitleTest, TheChooserTicksThePresenceShown)
     choose(popup, 1);
     presence = "online";
     EXPECT_TRUE(testsupport::pumpUntil([&] { return presenceShown(title) == "online"; }, 10000));
+}
+
+// Each presence's description shows whole in the chooser, in either language: the tool tip
+// is out of a keyboard agent's reach.
+TEST_F(ReceptionSessionTitleTest, TheChooserShowsEachDescriptionWhole)
+{
+    open();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return presenceShown(title) == "online"; }, 10000));
+    for (const bool chinese : {false, true}) {
+        std::unique_ptr<testsupport::InChinese> inChinese(chinese ? new testsupport::InChinese : nullptr);
+        UserStateSwitchWidget* popup = openPopup();
+        ASSERT_NE(popup, nullptr);
+        testsupport::pumpFor(100);
+        int shown = 0;
+        for (auto* desc : popup->findChildren<vorq::ElidedLabelEx*>(QStringLiteral("Desc"))) {
+            if (!desc->isVisibleTo(popup) || desc->getLabelText().isEmpty())
+                continue;
+            ++shown;
+            EXPECT_EQ(desc->text().toStdString(), desc->getLabelText().toStdString())
+                << (chinese ? "in Chinese" : "in English");
+        }
+        EXPECT_GE(shown, 2);
+        popup->close();
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&] { return !title->presencePopup() || !title->presencePopup()->isVisible(); }, 5000));
+    }
 }
 
 TEST_F(ReceptionSessionTitleTest, OfflineLogsOutAndOnlineLogsInAgain)

@@ -96,6 +96,12 @@ TEST_P(SessionGoldensTest, TheCurrentSessionTree)
         script["starred"].append(item);
     }
     ASSERT_EQ(postToStandIn(standIn(), "/waiter/script", script), 200);
+    // Every customer carries the shop's first business tag.
+    Json::Value tags(Json::objectValue);
+    for (const char* pin : {"wait.seconds", "wait.minutes.seconds", "wait.three.minutes", "wait.four.minutes",
+                            "wait.over.ten", "marked.yellow.blue", "marked.all", "tagged.vip"})
+        tags["customers"][std::string("sid-") + pin] = 1;
+    ASSERT_EQ(postToStandIn(standIn(), "/waiter/tags", tags), 200);
     const QString name = QStringLiteral("session_tree_%1_%2").arg(layout() == 1 ? "compact" : "standard").arg(dpi());
     // The waits shown are those of when the sessions were made.
     testsupport::ClockOfMaking clock;

@@ -715,7 +715,19 @@ TEST_F(SettingsScenesTest, AnEmptyListBadScenesAndAPageClosedBeforeTheList)
     auto panel = openScenes();
     EXPECT_TRUE(sceneRows(panel.get()).isEmpty());
     EXPECT_FALSE(panel->findChildren<QLabel*>(QStringLiteral("AreaTitleLabel"))[6]->isHidden());
-    EXPECT_EQ(panel->findChildren<QLabel*>(QStringLiteral("ScenceTitleLabel")).size(), 2);
+    // No table's headers over nothing: a line says there is no scene.
+    const QList<QLabel*> headers = panel->findChildren<QLabel*>(QStringLiteral("ScenceTitleLabel"));
+    EXPECT_EQ(headers.size(), 2);
+    for (QLabel* header : headers)
+        EXPECT_TRUE(header->isHidden()) << header->text().toStdString();
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] {
+            for (QLabel* label : panel->findChildren<QLabel*>(QStringLiteral("ExplainLabel")))
+                if (label->text() == QStringLiteral("No scenes to set for this shop yet") && !label->isHidden())
+                    return true;
+            return false;
+        },
+        5000));
     panel.reset();
 
     // Many scenes, a name of 50,000 characters, a picture that does not decode.

@@ -29,6 +29,7 @@
 
 #include <json/json.h>
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
@@ -42,6 +43,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -268,11 +270,13 @@ TEST_F(SettingsPanelTest, ScrollToNavIDHighlightsAndScrollsOnce)
     EXPECT_EQ(scroll->verticalScrollBar()->value(), expected);
     EXPECT_GT(expected, 0);
 
-    // The second timer found area 3 current: a scroll by the user in between stays.
+    // A scroll by the user back to the top marks the first area: asked for area 3 again, the
+    // page brings it back.
     scroll->verticalScrollBar()->setValue(0);
+    EXPECT_EQ(frames[0]->property("state").toString(), QStringLiteral("select"));
     panel->scrollToNavID(3);
     testsupport::pumpFor(300);
-    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), expected);
 
     // A title within the first 10 units scrolls to the top.
     panel->scrollToNavID(1);
@@ -308,6 +312,51 @@ TEST_F(SettingsPanelTest, PageDeletedBeforeTheTimerAndHiddenAiArea)
     panel->scrollToNavID(8);
     testsupport::pumpFor(300);
     EXPECT_EQ(scroll->verticalScrollBar()->value(), std::min(titles[7]->y() - 10, scroll->verticalScrollBar()->maximum()));
+}
+
+// The wheel scrolls the page: the navigation marks the area whose title the scroll reached,
+// the last one at the bottom, and the page stays where the wheel put it.
+TEST_F(SettingsPanelTest, TheNavigationFollowsTheWheel)
+{
+    auto panel = openPanel();
+    testsupport::pumpFor(100);
+    QList<QLabel*> titles = panel->findChildren<QLabel*>(QStringLiteral("AreaTitleLabel"));
+    ASSERT_EQ(titles.size(), 8);
+    auto* bar = panel->findChild<vorq::VerticalNavBar*>();
+    auto* scroll = panel->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
+    QScrollBar* vertical = scroll->verticalScrollBar();
+    ASSERT_GT(vertical->maximum(), 0);
+    EXPECT_EQ(bar->checkedId(), 1);
+    QList<int> marked{1};
+    for (int turn = 0; turn < 200 && vertical->value() < vertical->maximum(); ++turn) {
+        const QPoint at = scroll->viewport()->rect().center();
+        QWheelEvent wheel(at, scroll->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(scroll->viewport(), &wheel);
+        const int position = vertical->value();
+        int expected = 1;
+        for (int i = 0; i < titles.size(); ++i)
+            if (titles[i]->isVisible() && titles[i]->y() - 10 <= position)
+                expected = i + 1;
+        if (position >= vertical->maximum())
+            expected = 8;
+        ASSERT_EQ(bar->checkedId(), expected) << "at " << position;
+        EXPECT_EQ(vertical->value(), position) << "the mark moved the page";
+        if (marked.last() != expected)
+            marked << expected;
+    }
+    EXPECT_EQ(vertical->value(), vertical->maximum());
+    EXPECT_GE(marked.size(), 4) << "the wheel passed several areas";
+    // A click on an area the page cannot bring to its top keeps that area marked.
+    for (int id : {7, 1, 8}) {
+        vorq::PushButton* area = nullptr;
+        for (vorq::PushButton* b : bar->findChildren<vorq::PushButton*>())
+            if (b->text() == titles[id - 1]->text())
+                area = b;
+        ASSERT_NE(area, nullptr) << titles[id - 1]->text().toStdString();
+        QTest::mouseClick(area, Qt::LeftButton);
+        EXPECT_EQ(bar->checkedId(), id) << titles[id - 1]->text().toStdString();
+    }
 }
 
 TEST_F(SettingsPanelTest, HostChannelLeavesOutTheLoginAndCloseGroups)

@@ -235,7 +235,7 @@ TEST_F(TipOffDialogsTest, ASubmitNeedsMessagesAndATypeAndGoesOnceWhileInFlight)
     EXPECT_EQ(toasts(dialog), QStringList{"warning: Choose the messages to report"});
     qDeleteAll(dialog->findChildren<Toast*>());
     chooseMessages(dialog, 3);
-    EXPECT_EQ(labelNamed(dialog, "TipOffFontCountZaved"), "3 messages selected");
+    EXPECT_EQ(labelNamed(dialog, "TipOffFontCountZaved"), "3 messages chosen");
     EXPECT_EQ(labelNamed(dialog, "TipOffMsgPinTime").endsWith("2026-03-01 10:00:00"), true);
     click(buttonNamed(dialog, "Submit"));
     EXPECT_EQ(toasts(dialog), QStringList{"warning: Choose a reason"});
@@ -303,7 +303,7 @@ TEST_F(TipOffDialogsTest, ARefusedReportSaysWhyAndKeepsTheForm)
         EXPECT_EQ(toasts(dialog),
                   QStringList{"error: " + (message.empty() ? QString("The report failed. Try again later")
                                                             : QString::fromStdString(message))});
-        EXPECT_EQ(labelNamed(dialog, "TipOffFontCountZaved"), "1 messages selected");
+        EXPECT_EQ(labelNamed(dialog, "TipOffFontCountZaved"), "1 message chosen");
         // The answer came: another submit goes.
         const std::shared_ptr<GatewayCalls> again = answer("submitRiskReport", gatewayRefusedWith("still no"));
         click(buttonNamed(dialog, "Submit"));
@@ -331,7 +331,7 @@ TEST_F(TipOffDialogsTest, ALongDescriptionIsCutAndTheContentFitsItsPreview)
     EXPECT_EQ(labelNamed(dialog, "TipOffMsgPinTime"), "Bad Buyer  2026-03-01 10:00:00");
     dialog->setSelectMsgs({});
     EXPECT_EQ(labelNamed(dialog, "TipOffMsg"), "No messages: choose the messages to report");
-    EXPECT_EQ(labelNamed(dialog, "TipOffFontCountZaved"), "0 messages selected");
+    EXPECT_EQ(labelNamed(dialog, "TipOffFontCountZaved"), "0 messages chosen");
 }
 
 TEST_F(TipOffDialogsTest, AMessageChosenOnTheChatPagePreviewsAsItsWordsOrItsKind)

@@ -515,6 +515,8 @@ TEST_F(TodoDialogsTest, ASaveCreatesOrModifiesAndOnlyAModifySignalsTheChange)
         task.assigneePin = "Agent02";
         task.remark = "kept remark";
         QPointer<TodoEditDialog> dialog = TodoEditDialog::showDialog(task, QString(), modify, nullptr, "sid-3");
+        // The title says which of the two the dialog does.
+        EXPECT_EQ(dialog->windowTitle().toStdString(), modify ? "Edit to-do" : "New to-do");
         QSignalSpy changed(dialog.data(), &TodoEditDialog::sigTodoChanged);
         clickButton(deadlineButton(dialog, "4 hours"));
         clickButton(confirmOf(dialog));

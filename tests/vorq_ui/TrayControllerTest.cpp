@@ -613,7 +613,7 @@ TEST_F(TrayControllerTest, TheMenuOffersPresenceRemindersAndQuit)
     });
     m_tray->slotActivated(TrayIcon::Context);
     EXPECT_EQ(minimumWidth, DpiTool::scaleDefault(185));
-    EXPECT_EQ(texts, (QStringList{"Online*", "Away*", "Offline*", "-", "Consultation settings", "Pop-up messages*",
+    EXPECT_EQ(texts, (QStringList{"Online*", "Away*", "Offline*", "-", "Service settings", "Pop-up messages*",
                                   "Message sound", "Open the main window", "-", "Quit"}));
 }
 
@@ -738,7 +738,7 @@ TEST_F(RealWindowsStatusNotifierTray, ThePanelShowsTheMenuAndAClickOpensTheUnrea
         if (entry.label == QStringLiteral("Open the main window"))
             openMainWindow = entry.id;
     }
-    EXPECT_EQ(labels, (QStringList{"Online", "Away", "Offline", "Consultation settings", "Pop-up messages",
+    EXPECT_EQ(labels, (QStringList{"Online", "Away", "Offline", "Service settings", "Pop-up messages",
                                    "Message sound", "Open the main window", "Quit"}));
     ASSERT_FALSE(m_mainWindow->isVisible());
     m_host->chooseEntry(item, path, openMainWindow);

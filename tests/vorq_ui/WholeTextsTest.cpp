@@ -88,18 +88,24 @@ std::vector<Case> cases()
              return button ? button->text() : QStringLiteral("<no button>");
          },
          QStringLiteral("Got it (5 s)"), QStringLiteral("我知道了(5s)")},
+        {"no encouragement",
+         [] {
+             vorq::PersonalDataDialog dialog(QString(), QString(), QString(), 0);
+             return dialog.findChild<QLabel*>(QStringLiteral("CountLabel"))->text();
+         },
+         QStringLiteral("0 encouragements from customers"), QStringLiteral("累计收到0次客户鼓励")},
         {"one encouragement",
          [] {
              vorq::PersonalDataDialog dialog(QString(), QString(), QString(), 1);
              return dialog.findChild<QLabel*>(QStringLiteral("CountLabel"))->text();
          },
-         QStringLiteral("Encouraged 1 time by customers"), QStringLiteral("累计收到1次客户鼓励")},
+         QStringLiteral("1 encouragement from customers"), QStringLiteral("累计收到1次客户鼓励")},
         {"many encouragements",
          [] {
              vorq::PersonalDataDialog dialog(QString(), QString(), QString(), 42);
              return dialog.findChild<QLabel*>(QStringLiteral("CountLabel"))->text();
          },
-         QStringLiteral("Encouraged 42 times by customers"), QStringLiteral("累计收到42次客户鼓励")},
+         QStringLiteral("42 encouragements from customers"), QStringLiteral("累计收到42次客户鼓励")},
         {"accounts a setting failed for",
          [] {
              QWidget page;

@@ -231,7 +231,7 @@ TEST_F(OutboundCallHttpsTest, TheCallServiceAnswersEachActionOverHttps)
                                   "queue 226001 sent {}",
                                   "queue 226001 cancelled {}",
                                   // The campaign line (callType 2) first; the other type left out.
-                                  "queue 226001 ok B1:2:20 A1:1:5000000000",
+                                  "queue 226001 ok B1:2:20 A1:1:1280",
                               }));
     const std::vector<devserver::HttpExchange> requests = secure->httpRequests();
     ASSERT_EQ(requests.size(), 5u);

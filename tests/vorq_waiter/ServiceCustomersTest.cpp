@@ -187,6 +187,8 @@ TEST_F(CustomersTest, ALanguageIsFreshForAMinuteAndOnlyEnUsCountsAsEnglish)
 
 TEST_F(CustomersTest, TagsOfSessionsWithinFiftyMillisecondsGoOutInOneRequestAndWaitingOnesAfterIt)
 {
+    // The stand-in's day tags s3 with tag 1; it lists only the customers tagged.
+    postToStandIn(*server, "/waiter/tags", json(R"({"customers": {"s3": 1}})"));
     whiteListed();
     ASSERT_TRUE(testsupport::pumpUntil([&] { return service->bizTagListLoaded; }));
     auto told = std::make_shared<Inbox<std::string>>();

@@ -259,7 +259,7 @@ TEST_F(CallsTest, AccountsCallsAndTextsAnswerOnTheMainThread)
     });
     ASSERT_TRUE(texts->waitFor(1));
     EXPECT_EQ(texts->at(0).rfind("accounts ", 0), 0u);
-    EXPECT_NE(texts->at(0).find(" A1:1:2147483647:"), std::string::npos) << texts->at(0);
+    EXPECT_NE(texts->at(0).find(" A1:1:1280:"), std::string::npos) << texts->at(0);
     EXPECT_NE(texts->at(0).find(" B1:2:20:key-B1"), std::string::npos) << texts->at(0);
     EXPECT_EQ(texts->at(0).find("off-main"), std::string::npos);
 

@@ -231,6 +231,8 @@ TEST_F(ToolsTest, AToolGoneBeforeItsAnswerCallsNobody)
 TEST_F(ToolsTest, BusinessTagRequestsCarryTheAgentAndLeaveEmptyMembersOut)
 {
     Results answers = results();
+    // The customers' tags of the stand-in's day: the stand-in lists the tagged ones only.
+    ASSERT_EQ(200, postTo("/waiter/tags", json(R"({"customers": {"": 1, "s2": 2}})")).status);
     bizTag->addMark("10001", "s1", "buyer1", "7", "", textInto(answers));
     bizTag->cancelTagCustomer("10001", "s1", textInto(answers));
     auto tags = std::make_shared<Texts>();

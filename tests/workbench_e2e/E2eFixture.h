@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <cstddef>
 #include <functional>
@@ -143,8 +144,10 @@ protected:
     // its quit time with status 0, leaving nothing behind.
     void quit(const QString& dialogShot = QString(), bool noteOpen = false);
 
-    // As scripts/run starts it: a TLS port beside the plain one, for the call service.
-    devserver::DevServer standIn{e2e::standInOptions()};
+    // As scripts/run starts it: a TLS port beside the plain one, for the call service, and the
+    // agent's doings kept in a file of the case's, so that a restart of it finds them.
+    QTemporaryDir standInFiles;
+    devserver::DevServer standIn{e2e::standInOptions(standInFiles.path() + QStringLiteral("/server-day.json"))};
     // The installed application folder the run starts the program from; the build's
     // program when empty. Set before SetUp.
     QString installed;

@@ -574,7 +574,7 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
     };
     const Page pages[] = {
         {"LeftbarData", "/day/data", "今日接待", "8-data"},
-        {"LeftbarTodo", "/day/todo", "回电说明延误的包裹", "9-todo"},
+        {"LeftbarTodo", "/day/todo", "待处理", "9-todo"},
         {"LeftbarApp", "/day/applications", "物流跟踪", "10-applications"},
     };
     for (const Page& shown : pages) {

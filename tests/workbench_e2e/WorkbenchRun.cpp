@@ -264,16 +264,19 @@ QRect rectOf(const QJsonObject& widget)
 
 // --- WorkbenchRun -----------------------------------------------------------------------------
 
-devserver::Options standInOptions()
+devserver::Options standInOptions(const QString& dayRecord)
 {
     devserver::Options options;
     options.secureHttp = true;
+    options.dayRecord = dayRecord.toStdString();
     return options;
 }
 
 WorkbenchRun::WorkbenchRun(devserver::DevServer& standIn, const QString& installed, const std::string& logLevel)
     : m_standIn(standIn)
     , m_installed(installed)
+    , m_logLevel(logLevel)
+    , m_dayTime(TimeCorrector::currentTimestamp())
 {
     const QString root = m_dir.path();
     for (const char* folder : {"app", "config", "data", "tmp", "runtime"}) {
@@ -281,31 +284,45 @@ WorkbenchRun::WorkbenchRun(devserver::DevServer& standIn, const QString& install
             m_error = "no folder " + std::string(folder);
     }
     QFile::setPermissions(root + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    prepare();
+}
+
+bool WorkbenchRun::standInRestarted()
+{
+    m_error.clear();
+    prepare();
+    return m_error.empty();
+}
+
+void WorkbenchRun::prepare()
+{
+    const QString root = m_dir.path();
     agent::StandInPorts ports;
-    ports.im = standIn.imPort();
-    ports.http = standIn.httpPort();
-    if (!standIn.secureHttpBase().empty()) {
-        ports.secureHttpBase = standIn.secureHttpBase();
+    ports.im = m_standIn.imPort();
+    ports.http = m_standIn.httpPort();
+    if (!m_standIn.secureHttpBase().empty()) {
+        ports.secureHttpBase = m_standIn.secureHttpBase();
         ports.secureCaFile = (root + QStringLiteral("/secure-ca.pem")).toStdString();
         QFile ca(QString::fromStdString(ports.secureCaFile));
-        const std::string pem = standIn.tlsCertificatePem();
+        const std::string pem = m_standIn.tlsCertificatePem();
         if (!ca.open(QIODevice::WriteOnly) || ca.write(pem.data(), qint64(pem.size())) != qint64(pem.size()))
             m_error = "no certificate file";
     }
-    const std::string app = (installed.isEmpty() ? root + QStringLiteral("/app") : installed).toStdString();
+    const std::string app = (m_installed.isEmpty() ? root + QStringLiteral("/app") : m_installed).toStdString();
     CoreConfig config;
     std::string version = "1.0.0";
-    if (!agent::writeTesterFile(app, ports, logLevel, agent::CoreTimings(), agent::ChatSettings(), true) ||
+    if (!agent::writeTesterFile(app, ports, m_logLevel, agent::CoreTimings(), agent::ChatSettings(), true) ||
         !TesterConfig::apply(app, config, version)) {
         m_error = "no override file";
         return;
     }
-    // The agent's day, as scripts/run gives it.
-    for (const Json::Value& step : agent::dayScript(TimeCorrector::currentTimestamp(), config)) {
+    // The agent's day, as scripts/run gives it: for whichever agent logs in, of the run's
+    // own time at every start of the stand-in.
+    for (const Json::Value& step : agent::anyAgentsDay(m_dayTime, config)) {
         devserver::HttpExchange exchange;
         exchange.method = "POST";
         exchange.body = JSONUtils::stringFromJSON(step["body"]);
-        if (standIn.answerAs(step["path"].asString(), exchange).status != 200)
+        if (m_standIn.answerAs(step["path"].asString(), exchange).status != 200)
             m_error = "the stand-in did not take " + step["path"].asString();
     }
 }

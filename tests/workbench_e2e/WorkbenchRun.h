@@ -107,8 +107,9 @@ QRect rectOf(const QJsonObject& widget);
 QRect xGeometry(unsigned long window);
 
 // The stand-in's options as scripts/run starts it: a TLS port beside the plain one for the
-// services the workbench reaches over HTTPS only.
-devserver::Options standInOptions();
+// services the workbench reaches over HTTPS only, and the file where it keeps what the agent
+// does in its day (none when empty).
+devserver::Options standInOptions(const QString& dayRecord = QString());
 
 // The prepared application folder, the stand-in's day and the program: the build's, or
 // the one installed in the folder given, whose own application folder gets the override file.
@@ -121,6 +122,10 @@ public:
     ~WorkbenchRun();
     // What failed while preparing; empty when ready.
     const std::string& error() const { return m_error; }
+    // The stand-in was restarted (new ports, its memory gone but for its day record): the
+    // override file points at it again and it gets the run's day again, as scripts/run does
+    // at a later start over the same folder. False when that failed (see error).
+    bool standInRestarted();
 
     // The temporary folder the program gets in place of the run's own, as runs of one OS
     // user share one; the runtime folder stays the run's. Before the launch.
@@ -146,9 +151,14 @@ public:
     QString folder() const { return m_dir.path(); }
 
 private:
+    // The override file for the stand-in's ports, and the day given to it.
+    void prepare();
+
     devserver::DevServer& m_standIn;
     QTemporaryDir m_dir;
     QString m_installed;
+    std::string m_logLevel;
+    unsigned long long m_dayTime = 0;
     QString m_temporary;
     QString m_program;
     std::string m_error;

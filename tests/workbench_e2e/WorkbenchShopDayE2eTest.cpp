@@ -1,11 +1,15 @@
 // The shop's day as scripts/run serves it, reached by the clicks the README names: the
 // waiting rows previewed before any chat is opened, a business tag on the card and the row
-// and a to-do tied to one of the customer's own orders before the customer writes again, a
-// call, a text message and a red packet, the customer group with its members and notice,
-// the web layout from the left bar and back, the update check, the applications' tools,
-// the data page agreeing with the reception head, two runs side by side that stay apart,
-// and the history's pictures at the next start. Each step waits for what the screen and
-// the stand-in show and takes a screenshot.
+// and a to-do tied to one of the customer's own orders (its pieces and pictures as its card
+// says) before the customer writes again, the to-do on the board, and at the next start
+// over a restarted stand-in the tag, the to-do's count and the history's pictures; a refused
+// password, a call that rings, connects and ends, a text message and a red packet, the
+// customer group with its members, notice and its owner's controls, the web layout's page
+// naming the customers still waiting, the update check, the applications' tools, the data
+// page agreeing with the reception head, and two runs side by side that stay apart, the
+// second agent given the day as well. Each step waits for what the screen and the stand-in
+// show and takes a screenshot; each run's log holds no warning or error but those the table
+// below names.
 #include "E2eFixture.h"
 
 #include "agent/AgentKit.h"
@@ -16,9 +20,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -42,10 +48,143 @@ const char kOneDay[] = "24小时";
 const QColor kDayPageHead(0x2F, 0x54, 0xEB);
 // What the update check shows on the stand-in, which offers no newer version.
 const char kLatest[] = "已是最新版本！";
+// The running shoes of cust1's order 20261224-1041, as its picture paints them
+// (devserver/handlers/DayPageHandlers.cpp).
+const char kShoesOrder[] = "20261224-1041";
+const QColor kShoes(0xE8, 0x59, 0x0C);
+// The parcel's box in cust1's photo.
+const QColor kParcelBox(0xC8, 0x95, 0x5A);
+// The team's quick reply "on" (its group "问候语"), whose picture marks an order's number in
+// orange (devserver/handlers/DayPageHandlers.cpp).
+const char kPicturePhraseKey[] = "602";
+const char kTeamGroupKey[] = "501";
+
+// The warnings and errors a normal day writes, and why each is no fault of the day. Any other
+// line at those levels fails the case.
+struct ExpectedLine
+{
+    const char* level;
+    const char* file;
+    const char* starts;
+    const char* why;
+};
+const ExpectedLine kExpectedLines[] = {
+    {"WARN", "vorq_base/Logger.cpp", "", "the log names its folder as it starts"},
+    {"WARN", "vorq_application/VORQApplication.cpp", "app init", "the start's steps, kept at the default level"},
+    {"WARN", "vorq_application/VORQApplication.cpp", "starting the application", "the start's steps"},
+    {"WARN", "vorq_application/VORQApplication.cpp", "cef init success", "the start's steps"},
+    {"WARN", "vorq_application/VORQApplication.cpp", "qt log PulseAudioService", "the test's display has no sound server"},
+    {"WARN", "vorq_ui/utils/DeviceSoundSink.cpp", "no sound device", "the test's display has no sound server"},
+    {"WARN", "vorq_business/login/LoginModule.cpp", "recv auth result", "the login notes the server's time"},
+    {"WARN", "vorq_business/session/inner/SessionObserver.cpp", "session init", "the sessions' start after a login"},
+    {"WARN", "vorq_business/session/inner/SessionObserver.cpp", "session login time", "the sessions' start after a login"},
+    {"WARN", "vorq_core/chat/ChatModule.cpp", "push unread message",
+     "the chat's start after a login: it asks for what was written while the agent was away"},
+    {"WARN", "vorq_business/user/inner/UserProcessorOrgs.cpp", "query app info failed, vender id empty",
+     "the login asks for the shop's applications before the shop is known; the ask once it is known has it"},
+    {"WARN", "vorq_plugin/inner/H5UpgradeProcessor.cpp", "cache directory does not exist",
+     "a new data folder holds no downloaded web package yet"},
+    {"WARN", "vorq_cef_business/inner/FramePush.cpp", "SendToReceptFrameMsg dropped: reception_frame_webview shows ://",
+     "the reception's view is told the start's settings before it has loaded its page"},
+    {"WARN", "vorq_cef_business/plugin/PluginResponse.cpp",
+     "SendResponseToPlugin dropped: the view of plug-in 101 left the home domain: http://127.0.0.1:",
+     "under load the assistant's view is still on the stand-in's sign-in page (on this machine's address) when the "
+     "open chat's customer is told it; its page asks for the customer again once loaded"},
+    {"WARN", "vorq_application/VORQApplication.cpp", "qt log Uncaught ReferenceError: getUserBaseInfo",
+     "under load the open chat's customer is told to the assistant's view before its page has defined how to hear "
+     "it; the page asks for the customer once loaded"},
+    {"WARN", "vorq_application/VORQApplication.cpp", "qt log Uncaught ReferenceError: onMasterMessage is not defined",
+     "under load, back in the classic layout, the reception's view is told the open chat while its page still loads; "
+     "once the page has mounted the chat is told again"},
+    {"WARN", "vorq_waiter/inner/WaiterProcessorRobot.cpp", "robot assistance not show",
+     "the shop has no robot assistance, which each login's settings say"},
+    {"WARN", "vorq_waiter/inner/WaiterModulePrivate.cpp", "drop stale biz-tag white list result",
+     "the shop becomes known while the first ask for its tags runs"},
+    {"WARN", "vorq_application/login/LoginHandle.cpp", "login failed, code 7", "the day's refused password"},
+    {"ERROR", "vorq_business/login/LoginModule.cpp", "auth failure: 账号或密码错误",
+     "the day's refused password, as the login server refuses it"},
+    {"ERROR", "vorq_ui/reception/phoneAndMsgs/phone/PhoneDialog.cpp", "call is over",
+     "the customer hung up: the phone dialog logs each call's end at error level"},
+    {"WARN", "vorq_application/VORQApplication.cpp", "qt log QXcbConnection: XCB error: 3 (BadWindow)",
+     "the X server asked about a window that had just gone"},
+    {"WARN", "vorq_application/VORQApplication.cpp", "qt log Type conversion already registered",
+     "two of Qt's libraries register one conversion as they load"},
+    {"WARN", "vorq_base/linux/TimerQueue.cpp", "timer callback is empty",
+     "a timer stopped in the moment it fell due, which the timer queue notes at warning level"},
+    {"WARN", "vorq_base/inner/MainQueuePrivate.cpp", "long time ",
+     "a task of the main thread took long while the shared machine was busy"},
+    {"WARN", "vorq_business/chat/ChatLogicPrivate.cpp", "change current user delay ",
+     "opening the chat stores after the login took long while the shared machine was busy"},
+    {"WARN", "vorq_business/session/SessionModule.cpp", "change current user delay ",
+     "opening the session store after the login took long while the shared machine was busy"},
+    // Two runs side by side on one display: the keys are the first's.
+    {"WARN", "vorq_application/VORQApplication.cpp", "qt log \"注册Alt+Shift+",
+     "a second run on the display cannot take the screenshot keys the first holds"},
+    {"ERROR", "vorq_ui/setting/AppSetting.cpp", "register hot key failed, Alt+Shift+",
+     "a second run on the display cannot take the screenshot keys the first holds"},
+};
+
+// The warning and error lines of the run's log that the table does not name.
+QStringList unexpectedLines(const e2e::WorkbenchRun& run)
+{
+    QFile file(run.logPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("no log at ") + run.logPath()};
+    static const QRegularExpression leveled(QStringLiteral(R"(\] (WARN|ERROR|FATAL) +(\S+):\d+ (.*)$)"));
+    QStringList unexpected;
+    for (const QByteArray& raw : file.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw);
+        const QRegularExpressionMatch match = leveled.match(line);
+        if (!match.hasMatch())
+            continue;
+        bool named = false;
+        for (const ExpectedLine& expected : kExpectedLines)
+            named = named || (match.captured(1) == QLatin1String(expected.level) &&
+                              match.captured(2).endsWith(QLatin1String(expected.file)) &&
+                              match.captured(3).startsWith(QString::fromUtf8(expected.starts)));
+        if (!named)
+            unexpected << line;
+    }
+    return unexpected;
+}
 
 class ShopDayE2e : public e2e::E2eFixture
 {
 protected:
+    // A case that got to its end: its run's log holds no warning or error the table does not name.
+    void TearDown() override
+    {
+        if (!HasFailure() && run) {
+            const QStringList unexpected = unexpectedLines(*run);
+            EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(QLatin1Char('\n')).toStdString();
+        }
+        E2eFixture::TearDown();
+    }
+
+    // cust1's chat page, and the parcel's photo in it.
+    const QJsonObject chatArea{{QStringLiteral("op"), QStringLiteral("js")},
+                               {QStringLiteral("name"), QStringLiteral("ReceptionChatAreaWidgetBackZaved")}};
+    const QString photo = QStringLiteral("document.querySelector('.row.left[data-id=\"cust1-wrote-3\"] img.thumb')");
+    // Whether the photo is decoded (the page has its pixels, not a broken image's place) and
+    // the condition holds of it (i).
+    bool photoShown(const QString& condition)
+    {
+        QJsonObject request = chatArea;
+        request[QStringLiteral("script")] =
+            QStringLiteral("(() => { const i = %1; return !!i && i.complete && i.naturalWidth > 0 && (%2); })()")
+                .arg(photo, condition);
+        return run->probe().ask(request).value(QStringLiteral("result")).toBool();
+    }
+
+    // The share of the red of the business tag "售后跟进" on the first line of the customer's
+    // row, between its avatar and its waiting pill (which are red too).
+    double rowChipRed(const std::string& pin)
+    {
+        const QRect row = e2e::rectOf(consultationRow(pin));
+        const QRect line(row.left() + row.height(), row.top(), row.width() * 3 / 5 - row.height(), row.height() / 2);
+        return e2e::shareOf(e2e::grabScreen(), line, kTagTwoText);
+    }
+
     // Logs the run in through its login window and puts the exam off; the main window's
     // rectangle, empty when a step failed.
     QRect startAndLogIn(const QString& account = QStringLiteral("Agent01"), std::size_t auths = 1)
@@ -115,6 +254,15 @@ protected:
         });
     }
 
+    // The stand-in took the script posted to its path.
+    bool posted(const std::string& path, const char* script)
+    {
+        devserver::HttpExchange exchange;
+        exchange.method = "POST";
+        exchange.body = script;
+        return standIn.answerAs(path, exchange).status == 200;
+    }
+
     // The call service's requests of the action that reached the stand-in's TLS port.
     std::size_t callServiceAsked(const std::string& action) const
     {
@@ -147,7 +295,7 @@ protected:
     }
 };
 
-TEST_F(ShopDayE2e, TheWaitingRowsArePreviewedAndTheFirstCustomerIsTaggedAndGivenAToDoOnItsOrder)
+TEST_F(ShopDayE2e, TheWaitingRowsArePreviewedAndTheTagAndToDoGivenToTheFirstCustomerAreThereAtTheNextStart)
 {
     const QRect main = startAndLogIn();
     ASSERT_FALSE(main.isEmpty());
@@ -174,6 +322,34 @@ TEST_F(ShopDayE2e, TheWaitingRowsArePreviewedAndTheFirstCustomerIsTaggedAndGiven
         return head.value(QStringLiteral("visible")).toBool() &&
                head.value(QStringLiteral("window")).toString() == QLatin1String("MainWindow");
     }));
+    // The parcel's photo cust1 sent, decoded: the page has its pixels, not a broken image's place.
+    ASSERT_TRUE(step("photo shown", [&] { return photoShown(QStringLiteral("true")); }));
+    // The team's quick reply of where an order's number is, its picture painted in its row.
+    ASSERT_TRUE(clickWhenShown("team tab", QString(), QStringLiteral("团队"), QStringLiteral("QPushButton")));
+    bool groupOpened = false;
+    QRect phrase;
+    ASSERT_TRUE(step("quick reply's picture", [&] {
+        const QJsonObject row = run->probe().row(QString::fromLatin1(kPicturePhraseKey), QStringLiteral("QRTree"));
+        if (!row.value(QStringLiteral("visible")).toBool()) {
+            const QJsonObject group = run->probe().row(QString::fromLatin1(kTeamGroupKey), QStringLiteral("QRTree"));
+            if (!groupOpened && group.value(QStringLiteral("visible")).toBool()) {
+                e2e::click(e2e::rectOf(group).center());
+                groupOpened = true;
+            }
+            return false;
+        }
+        phrase = e2e::rectOf(row);
+        // The thumbnail blends the mark with the number's white digits: counted by its hue.
+        const QImage shown = e2e::grabScreen().copy(phrase);
+        int orange = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                orange += c.red() > 0xE0 && c.red() - c.blue() > 0x50 && c.green() < 0xC8;
+            }
+        return orange >= 12;
+    }));
+    checkShot(QStringLiteral("shop-01b-quick-reply-picture"), main, {{leftBar(), kLeftBar, 0.5}});
     QRect tagArea;
     ASSERT_TRUE(step("tag area", [&] {
         const QJsonObject area = run->probe().widget(QStringLiteral("BizTagAreaWidget"));
@@ -187,14 +363,9 @@ TEST_F(ShopDayE2e, TheWaitingRowsArePreviewedAndTheFirstCustomerIsTaggedAndGiven
                           QString::number(card.center().y())});
         return false;
     }));
-    // The row's business chip, beside the name on its first line (right of the avatar and
-    // left of the waiting pill, which are red too): in no tag's red before a tag is set.
-    const auto rowChipRed = [&] {
-        const QRect row = e2e::rectOf(consultationRow("cust1"));
-        const QRect line(row.left() + row.height(), row.top(), row.width() * 3 / 5 - row.height(), row.height() / 2);
-        return e2e::shareOf(e2e::grabScreen(), line, kTagTwoText);
-    };
-    EXPECT_LT(rowChipRed(), 0.002);
+    // The row's business chip, beside the name on its first line: in no tag's red before a
+    // tag is set, as cust1 has none in the day.
+    EXPECT_LT(rowChipRed("cust1"), 0.002);
     e2e::click(tagArea.center());
     QJsonObject tagRow;
     ASSERT_TRUE(step("tag popup", [&] {
@@ -209,7 +380,7 @@ TEST_F(ShopDayE2e, TheWaitingRowsArePreviewedAndTheFirstCustomerIsTaggedAndGiven
         return e2e::shareOf(e2e::grabScreen(), tagArea, kTagTwoText) >= 0.02;
     }));
     // The consultation's row shows the tag as well, its chip in the tag's red.
-    ASSERT_TRUE(step("tag on the row", [&] { return rowChipRed() >= 0.006; }));
+    ASSERT_TRUE(step("tag on the row", [&] { return rowChipRed("cust1") >= 0.006; }));
     checkShot(QStringLiteral("shop-02-tag"), main, {{tagArea, kTagTwoText, 0.02}});
 
     // The chat head's to-do: a type, 24 hours, and one of cust1's own orders from
@@ -229,6 +400,14 @@ TEST_F(ShopDayE2e, TheWaitingRowsArePreviewedAndTheFirstCustomerIsTaggedAndGiven
         order = run->probe().row(QString::fromLatin1(kShoelaces), QString(), QStringLiteral("vorq::OrderSelectorPopup"));
         return order.value(QStringLiteral("visible")).toBool() && !e2e::rectOf(order).isEmpty();
     }));
+    // The order cust1 asked about counts its two pieces, as its card and the chat's order card
+    // say, and each product's picture is painted.
+    QJsonObject shoes;
+    ASSERT_TRUE(step("the order's pieces and pictures", [&] {
+        shoes = run->probe().row(QString::fromLatin1(kShoesOrder), QString(), QStringLiteral("vorq::OrderSelectorPopup"));
+        return shoes.value(QStringLiteral("text")).toString().contains(QStringLiteral("2件")) &&
+               e2e::shareOf(e2e::grabScreen(), e2e::rectOf(shoes), kShoes) >= 0.004;
+    })) << shoes.value(QStringLiteral("text")).toString().toStdString();
     // The stand-in's orders of another kind are not cust1's.
     EXPECT_FALSE(run->probe()
                      .row(QStringLiteral("o1-cust1"), QString(), QStringLiteral("vorq::OrderSelectorPopup"))
@@ -255,13 +434,91 @@ TEST_F(ShopDayE2e, TheWaitingRowsArePreviewedAndTheFirstCustomerIsTaggedAndGiven
         return run->probe().widget(QStringLiteral("TaskTypeLbl")).value(QStringLiteral("visible")).toBool();
     }));
     checkShot(QStringLiteral("shop-05-todo-created"), main, {{leftBar(), kLeftBar, 0.5}});
+
+    // The left bar's to-do board lists it among those to do, with its customer.
+    ASSERT_TRUE(clickWhenShown("to-do board button", QStringLiteral("LeftbarTodo")));
+    QJsonObject board{{QStringLiteral("op"), QStringLiteral("js")},
+                      {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                      {QStringLiteral("url"), QStringLiteral("/day/todo")},
+                      {QStringLiteral("script"),
+                       QStringLiteral("Array.from(document.querySelectorAll('tr.todo')).map(r => r.innerText).join('|')")}};
+    QRect boardPage;
+    ASSERT_TRUE(step("to-do on the board", [&] {
+        const QJsonObject shown = run->probe().ask(board);
+        boardPage = e2e::rectOf(shown);
+        const QString rowsShown = shown.value(QStringLiteral("result")).toString();
+        return !boardPage.isEmpty() && rowsShown.contains(QStringLiteral("cust1")) &&
+               rowsShown.contains(QString::fromStdString(created["todoTypeName"].asString())) &&
+               e2e::shareOf(e2e::grabScreen(), boardPage, kDayPageHead) >= 0.005;
+    }));
+    checkShot(QStringLiteral("shop-05b-todo-board"), main, {{boardPage, kDayPageHead, 0.005}});
+    ASSERT_TRUE(clickWhenShown("reception button", QStringLiteral("LeftbarReception")));
+    ASSERT_NO_FATAL_FAILURE(quit());
+
+    // The next start, over a stand-in started again as scripts/run starts it over the same
+    // folder: what the agent did is kept; the photo's address is gone.
+    ASSERT_TRUE(standIn.restart());
+    ASSERT_TRUE(run->standInRestarted()) << run->error();
+    standIn.route("GET", "/day/parcel.png",
+                  [](const devserver::HttpExchange&) { return devserver::HttpAnswer::text("gone", 404); });
+    ASSERT_TRUE(run->start()) << "the program's probe did not answer";
+    ASSERT_TRUE(logInAgain(QStringLiteral("Agent01"), QStringLiteral("any-password")));
+    const QRect again = mainWindowShown(1);
+    ASSERT_FALSE(again.isEmpty());
+    ASSERT_TRUE(examPutOff());
+    // The consulted page counts cust1 among the to-do sessions.
+    ASSERT_TRUE(clickWhenShown("consulted tab", QStringLiteral("Consulted")));
+    ASSERT_TRUE(step("to-do sessions counted", [&] {
+        return run->probe()
+                   .ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("widget")},
+                                    {QStringLiteral("name"), QStringLiteral("GroupTitleName")},
+                                    {QStringLiteral("textStarts"), QStringLiteral("待办会话")}})
+                   .value(QStringLiteral("text"))
+                   .toString() == QStringLiteral("待办会话 [1]");
+    }));
+    ASSERT_TRUE(clickWhenShown("consulting tab", QStringLiteral("Consulting")));
+    // cust1 writes again: its row has the tag set the day before.
+    ASSERT_TRUE(e2e::customerWrites(standIn, "cust1", "cust1-again", "你好，还在吗？"));
+    ASSERT_TRUE(cust1Opened());
+    e2e::xdotool({QStringLiteral("mousemove"), QString::number(again.center().x()), QString::number(again.bottom() - 5)});
+    ASSERT_TRUE(step("tag on the row at the next start", [&] { return rowChipRed("cust1") >= 0.006; }));
+    // The photo shows from the copy the workbench kept of it.
+    ASSERT_TRUE(step("kept photo shown", [&] {
+        QJsonObject request = chatArea;
+        request[QStringLiteral("script")] =
+            QStringLiteral("(() => { const i = %1; if (i) i.scrollIntoView({block: 'center'}); return 1; })()").arg(photo);
+        run->probe().ask(request);
+        return photoShown(QStringLiteral("i.src.startsWith('file:')"));
+    }));
+    QRect shown;
+    ASSERT_TRUE(step("kept photo painted", [&] {
+        shown = elementOnScreen(chatArea, photo);
+        return !shown.isEmpty() && e2e::shareOf(e2e::grabScreen(), shown, kParcelBox) >= 0.1;
+    }));
+    checkShot(QStringLiteral("shop-19-kept-photo"), again, {{shown, kParcelBox, 0.1}});
     ASSERT_NO_FATAL_FAILURE(quit());
 }
 
-TEST_F(ShopDayE2e, ThePersonalDataShowsTheAccountAndTheUpdateCheckSaysThereIsNoNewerVersion)
+TEST_F(ShopDayE2e, AWrongPasswordIsRefusedThenThePersonalDataShowsTheAccountAndTheUpdateCheckSaysThereIsNoNewerVersion)
 {
-    const QRect main = startAndLogIn();
+    ASSERT_TRUE(run->start()) << "the program's probe did not answer";
+    const QRect login = loginWindowPlaced();
+    ASSERT_FALSE(login.isEmpty());
+    // The day's wrong password: the login server's refusal under the login button, the window
+    // staying for the next try.
+    ASSERT_TRUE(logIn(QStringLiteral("Agent01"), QString::fromLatin1(agent::kRefusedPassword)));
+    QJsonObject error;
+    ASSERT_TRUE(step("refusal shown", [&] {
+        error = run->probe().widget(QStringLiteral("loginErrorLabel"));
+        return error.value(QStringLiteral("visible")).toBool() &&
+               error.value(QStringLiteral("text")).toString() == QString::fromUtf8(agent::kRefusedPasswordText);
+    })) << error.value(QStringLiteral("text")).toString().toStdString();
+    EXPECT_FALSE(run->probe().window(QStringLiteral("LoginDlg")).isEmpty()) << "the login window went with the refusal";
+    checkShot(QStringLiteral("shop-06a-refused-password"), login, {{login, e2e::kLoginButton, 0.02}});
+    ASSERT_TRUE(logIn(QStringLiteral("Agent01"), QStringLiteral("any-password")));
+    const QRect main = mainWindowShown(2);
     ASSERT_FALSE(main.isEmpty());
+    ASSERT_TRUE(examPutOff());
     // The avatar over the list opens the personal data, its account filled from the card.
     QJsonObject avatar;
     ASSERT_TRUE(step("avatar", [&] {
@@ -319,6 +576,16 @@ TEST_F(ShopDayE2e, TwoRunsSideBySideKeepTheirOwnAccounts)
     ASSERT_TRUE(other.typeLogin(QStringLiteral("Agent02"), QStringLiteral("any-password")).isEmpty());
     e2e::pressKey(QStringLiteral("Return"));
     ASSERT_TRUE(step("other main window", [&] { return !other.probe().window(QStringLiteral("MainWindow")).isEmpty(); }));
+    // The day is made for the other agent too: its waiting rows tell what each customer wrote.
+    ASSERT_TRUE(step("other agent's rows previewed", [&] {
+        for (const char* pin : {"cust1", "cust2", "cust3"}) {
+            const QJsonObject row = other.probe().row(QString::fromStdString(agent::consultationID(pin)));
+            if (!row.value(QStringLiteral("visible")).toBool() ||
+                !row.value(QStringLiteral("text")).toString().contains(QStringLiteral("条未读")))
+                return false;
+        }
+        return true;
+    }));
     // Each tab bar names its own account only, a while after both logged in.
     const auto accounts = [](e2e::Probe& probe, const QString& pin) {
         return probe
@@ -337,6 +604,8 @@ TEST_F(ShopDayE2e, TwoRunsSideBySideKeepTheirOwnAccounts)
     EXPECT_FALSE(run->probe().window(QStringLiteral("MainWindow")).isEmpty()) << "the other run hid this window";
     // The other run's window over this one, its tab bar naming agent02 alone.
     checkShot(QStringLiteral("shop-08-two-runs"), main, {{leftBar(), kLeftBar, 0.5}});
+    const QStringList unexpected = unexpectedLines(other);
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(QLatin1Char('\n')).toStdString();
     second.reset();
     ASSERT_NO_FATAL_FAILURE(quit());
 }
@@ -354,15 +623,31 @@ TEST_F(ShopDayE2e, TheFirstCustomerIsCalledTextedAndSentARedPacketFromItsChat)
     ASSERT_FALSE(phone.isEmpty());
     checkShot(QStringLiteral("shop-09-phone"), main, {{phone, Qt::white, 0.4}});
     EXPECT_EQ(0u, callServiceAsked("call")) << "called before the dial";
+    // Lines with the balances a line has, never the int's largest value.
+    EXPECT_FALSE(run->probe()
+                     .ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("widget")},
+                                      {QStringLiteral("textStarts"), QStringLiteral("余额：2147483647")},
+                                      {QStringLiteral("window"), QStringLiteral("PhoneDialog")}})
+                     .value(QStringLiteral("visible"))
+                     .toBool());
+    const auto dialState = [&] {
+        return run->probe().widget(QStringLiteral("DialStateText")).value(QStringLiteral("text")).toString();
+    };
+    // A customer who lets it ring: hung up while it rings.
+    ASSERT_TRUE(posted("/waiter/calls", R"({"ringMs": 600000, "talkMs": 0})"));
     ASSERT_TRUE(clickInDialog("dial", QStringLiteral("PhoneDialog"), QStringLiteral("confirmBtn")));
     ASSERT_TRUE(step("call placed", [&] { return callServiceAsked("call") == 1; }));
-    ASSERT_TRUE(step("calling shown", [&] {
-        return run->probe().widget(QStringLiteral("DialStateText")).value(QStringLiteral("visible")).toBool();
-    }));
+    ASSERT_TRUE(step("calling shown", [&] { return dialState() == QStringLiteral("呼叫中"); }));
     checkShot(QStringLiteral("shop-10-calling"), main, {{phone, Qt::white, 0.4}});
-    // Hung up, then closed.
     ASSERT_TRUE(clickInDialog("hang up", QStringLiteral("PhoneDialog"), QStringLiteral("cancleBtn")));
-    ASSERT_TRUE(step("call ended", [&] { return callServiceAsked("cancelCall") == 1; }));
+    ASSERT_TRUE(step("call cancelled", [&] { return callServiceAsked("cancelCall") == 1; }));
+    // A customer who answers at once and hangs up after a moment: the call connects and ends.
+    ASSERT_TRUE(posted("/waiter/calls", R"({"ringMs": 200, "talkMs": 1500})"));
+    ASSERT_TRUE(clickInDialog("dial again", QStringLiteral("PhoneDialog"), QStringLiteral("confirmBtn")));
+    ASSERT_TRUE(step("connected", [&] { return dialState() == QStringLiteral("已接通"); }));
+    ASSERT_TRUE(step("call over", [&] { return dialState().startsWith(QStringLiteral("通话结束")); }));
+    checkShot(QStringLiteral("shop-10b-call-over"), main, {{phone, Qt::white, 0.4}});
+    EXPECT_EQ(1u, callServiceAsked("cancelCall")) << "the call that connected was cancelled";
     ASSERT_TRUE(clickInDialog("phone closed", QStringLiteral("PhoneDialog"), QStringLiteral("cancleBtn")));
     ASSERT_TRUE(step("phone gone", [&] { return windowOfClass(QStringLiteral("vorq::PhoneDialog")).isEmpty(); }));
 
@@ -433,10 +718,26 @@ TEST_F(ShopDayE2e, TheFirstCustomerIsCalledTextedAndSentARedPacketFromItsChat)
     ASSERT_NO_FATAL_FAILURE(quit());
 }
 
-TEST_F(ShopDayE2e, TheCustomerGroupOpensWithItsMembersAndNoticeAndTheAssistantsEntrySwitchesToTheWebLayoutAndBack)
+TEST_F(ShopDayE2e, TheCustomerGroupIsManagedByItsOwnerAndTheWebLayoutNamesTheCustomersStillWaiting)
 {
     const QRect main = startAndLogIn();
     ASSERT_FALSE(main.isEmpty());
+
+    // cust1 answered: typed in its chat's box, sent with Enter, taken by the stand-in.
+    ASSERT_TRUE(cust1Opened());
+    ASSERT_TRUE(clickWhenShown("input box", QStringLiteral("TextEditBackZaved")));
+    const QString reply = QStringLiteral("Let me check your parcel");
+    e2e::typeText(reply);
+    ASSERT_TRUE(step("reply typed", [&] {
+        return run->probe().widget(QStringLiteral("TextEditBackZaved")).value(QStringLiteral("text")).toString() == reply;
+    }));
+    e2e::pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(step("reply taken", [&] {
+        for (const Json::Value& packet : e2e::packetsNamed(standIn, "chat_message"))
+            if (packet["body"]["content"].asString() == reply.toStdString() && packet["to"]["pin"].asString() == "cust1")
+                return true;
+        return false;
+    }));
 
     // The reception's group tab: the shop's customer group, opened by a click.
     ASSERT_TRUE(clickWhenShown("group tab", QStringLiteral("GroupChat")));
@@ -472,6 +773,15 @@ TEST_F(ShopDayE2e, TheCustomerGroupOpensWithItsMembersAndNoticeAndTheAssistantsE
     }));
     const QRect detail = e2e::rectOf(windowOfClass(QStringLiteral("vorq::GroupDetailWidget")));
     checkShot(QStringLiteral("shop-15-group-members"), main, {{detail, Qt::white, 0.2}});
+    // The agent owns the group: it may mute everyone, and has no leaving it.
+    EXPECT_FALSE(run->probe().widget(QStringLiteral("quitBtn")).value(QStringLiteral("visible")).toBool())
+        << "the owner is offered to leave its group";
+    const std::size_t banned = e2e::packetsOf(standIn, "group_banned_post");
+    ASSERT_TRUE(clickWhenShown("mute everyone", QStringLiteral("allBanned")));
+    ASSERT_TRUE(step("everyone muted", [&] {
+        return e2e::packetsOf(standIn, "group_banned_post") == banned + 1 &&
+               run->probe().widget(QStringLiteral("ToastText"), QStringLiteral("禁言设置成功")).value(QStringLiteral("visible")).toBool();
+    }));
     // A click on the window behind it closes it, once it took the activation.
     ASSERT_TRUE(step("group info closed", [&] {
         if (windowOfClass(QStringLiteral("vorq::GroupDetailWidget")).isEmpty())
@@ -501,6 +811,11 @@ TEST_F(ShopDayE2e, TheCustomerGroupOpensWithItsMembersAndNoticeAndTheAssistantsE
     }));
     EXPECT_FALSE(run->probe().widget(QString(), QString(), QStringLiteral("vorq::MainLeftBar")).value(QStringLiteral("visible")).toBool())
         << "the classic layout's left bar beside the web layout";
+    // Its day at a glance names the customers still waiting: cust1 was answered.
+    QJsonObject waiting = mainPage;
+    waiting[QStringLiteral("script")] = QStringLiteral("document.getElementById('waiting').textContent");
+    EXPECT_EQ(run->probe().ask(waiting).value(QStringLiteral("result")).toString(),
+              QStringLiteral("2 位客户在等待回复：cust2、cust3。"));
     checkShot(QStringLiteral("shop-16-web-layout"), main, {{web, kReceptionPage, 0.2}});
 
     // Its "back to the classic layout": the left bar and the reception again.
@@ -628,52 +943,6 @@ TEST_F(ShopDayE2e, TheApplicationsToolsOpenAndTheFeedbackFormIsAnswered)
     ASSERT_NO_FATAL_FAILURE(quit());
 }
 
-TEST_F(ShopDayE2e, TheHistorysPicturesShowFromTheirKeptCopiesAtTheNextStartWhenTheirAddressIsGone)
-{
-    const QRect main = startAndLogIn();
-    ASSERT_FALSE(main.isEmpty());
-    ASSERT_TRUE(cust1Opened());
-    const QJsonObject chatArea{{QStringLiteral("op"), QStringLiteral("js")},
-                               {QStringLiteral("name"), QStringLiteral("ReceptionChatAreaWidgetBackZaved")}};
-    const QString photo = QStringLiteral("document.querySelector('.row.left[data-id=\"cust1-wrote-3\"] img.thumb')");
-    // Decoded: the page has the picture's pixels, not a broken image's place.
-    const auto photoShown = [&](const QString& condition) {
-        QJsonObject request = chatArea;
-        request[QStringLiteral("script")] =
-            QStringLiteral("(() => { const i = %1; return !!i && i.complete && i.naturalWidth > 0 && (%2); })()")
-                .arg(photo, condition);
-        return run->probe().ask(request).value(QStringLiteral("result")).toBool();
-    };
-    ASSERT_TRUE(step("photo shown", [&] { return photoShown(QStringLiteral("true")); }));
-    ASSERT_NO_FATAL_FAILURE(quit());
-
-    // By the next start the photo's address is gone, as a stand-in on other ports has it:
-    // the copy the workbench kept shows in its place.
-    standIn.route("GET", "/day/parcel.png",
-                  [](const devserver::HttpExchange&) { return devserver::HttpAnswer::text("gone", 404); });
-    ASSERT_TRUE(run->start()) << "the program's probe did not answer";
-    ASSERT_TRUE(logInAgain(QStringLiteral("Agent01"), QStringLiteral("any-password")));
-    ASSERT_FALSE(mainWindowShown(2).isEmpty());
-    ASSERT_TRUE(examPutOff());
-    ASSERT_TRUE(e2e::customerWrites(standIn, "cust1", "cust1-again", "你好，还在吗？"));
-    ASSERT_TRUE(cust1Opened());
-    ASSERT_TRUE(step("kept photo shown", [&] {
-        QJsonObject request = chatArea;
-        request[QStringLiteral("script")] =
-            QStringLiteral("(() => { const i = %1; if (i) i.scrollIntoView({block: 'center'}); return 1; })()").arg(photo);
-        run->probe().ask(request);
-        return photoShown(QStringLiteral("i.src.startsWith('file:')"));
-    }));
-    QRect shown;
-    ASSERT_TRUE(step("kept photo painted", [&] {
-        shown = elementOnScreen(chatArea, photo);
-        // The box of the parcel (devserver/handlers/DayPageHandlers.cpp), painted.
-        return !shown.isEmpty() && e2e::shareOf(e2e::grabScreen(), shown, QColor(0xC8, 0x95, 0x5A)) >= 0.1;
-    }));
-    checkShot(QStringLiteral("shop-19-kept-photo"), main, {{shown, QColor(0xC8, 0x95, 0x5A), 0.1}});
-    ASSERT_NO_FATAL_FAILURE(quit());
-}
-
 TEST_F(ShopDayE2e, TheDataPageAgreesWithTheReceptionHeadAndTheAssistantShowsTheOpenChatsCustomerOnly)
 {
     const QRect main = startAndLogIn();
@@ -708,7 +977,8 @@ TEST_F(ShopDayE2e, TheDataPageAgreesWithTheReceptionHeadAndTheAssistantShowsTheO
     ASSERT_EQ(run->probe().ask(reload).value(QStringLiteral("result")).toString(), QLatin1String("reloading"));
     const auto toldAfterReload = [&] {
         QJsonObject request = assistant;
-        request[QStringLiteral("script")] = QStringLiteral("(document.body.dataset.told || '')");
+        // Asked while the page reloads too, when it has no body yet.
+        request[QStringLiteral("script")] = QStringLiteral("((document.body && document.body.dataset.told) || '')");
         return run->probe().ask(request).value(QStringLiteral("result")).toString();
     };
     ASSERT_TRUE(step("cust2's card after a reload",

@@ -167,7 +167,7 @@ Json::Value customerMessage(const std::string& pin, const std::string& id, const
     packet["from"]["pin"] = pin;
     packet["from"]["clientType"] = "android";
     packet["to"]["app"] = "vi.ridiru";
-    packet["to"]["pin"] = "agent01";
+    packet["to"]["pin"] = kDayAgent;
     Json::Value& body = packet["body"];
     body["type"] = kind;
     if (kind == "text") {
@@ -216,7 +216,7 @@ Json::Value customerEvent(const std::string& pin, const std::string& id, const s
     packet["from"]["pin"] = pin;
     packet["from"]["clientType"] = "android";
     packet["to"]["app"] = "vi.ridiru";
-    packet["to"]["pin"] = "agent01";
+    packet["to"]["pin"] = kDayAgent;
     if (!fields.isObject())
         fields = Json::Value(Json::objectValue);
     fields["type"] = type;

@@ -2,6 +2,7 @@
 
 #include "AgentChat.h"
 
+#include "vorq_base/CipherUtils.h"
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/Logger.h"
@@ -601,6 +602,8 @@ Json::Value customersWrote(u64 now, const CoreConfig& config)
     };
     const std::size_t count = sizeof(wrote) / sizeof(wrote[0]);
     Json::Value script(Json::objectValue);
+    // The day from its start: a day made again for another agent holds no message of the one before.
+    script["clear"] = true;
     // Written while the agent was away: the server pushes them once the workbench asks
     // for its unread messages after the login.
     script["unread"] = true;
@@ -624,9 +627,11 @@ Json::Value customersWrote(u64 now, const CoreConfig& config)
             message["body"]["width"] = 480;
             message["body"]["height"] = 320;
         } else {
-            // The cards the customer's app sends from a product's or an order's page.
+            // The cards the customer's app sends from a product's or an order's page, in
+            // the consultation as the customer's other messages are.
             message = customerMessage(w.pin, id, "text", "", at);
             Json::Value body(Json::objectValue);
+            body["chatinfo"] = message["body"]["chatinfo"];
             body["type"] = "template2";
             body["template"]["nativeId"] = kind;
             body["data"]["title"] = w.title;
@@ -698,7 +703,8 @@ Json::Value dayScript(u64 now, const CoreConfig& config)
     picture["id"] = 602;
     picture["content"] = "您可以这样查看订单号：";
     picture["quickCode"] = "on";
-    picture["imagesURL"] = config.fileServiceUrl + "/page/image.png";
+    // Where an order's number is on its page (devserver/handlers/DayPageHandlers.cpp).
+    picture["imagesURL"] = config.fileServiceUrl + "/day/order-number.png";
     group["replyList"].append(greeting);
     group["replyList"].append(picture);
     groups.append(group);
@@ -731,7 +737,40 @@ Json::Value dayScript(u64 now, const CoreConfig& config)
     velmor["body"]["result"] = parsed(R"({"talloOpen": true, "serviceCode": "S6", "isGray": true,
         "velmor6Open": true, "velmor6OpenStatus": true})");
     replies["answers"]["checkVelmor6OpenStatus"]["json"] = velmor;
+    // The platform's notice of the new inbox with its picture, no announcement over the list
+    // today, the title bar's festive icon, and the shop's own store: pictures and a store
+    // this day has.
+    Json::Value features = answer;
+    features["body"] = parsed(R"({"data": [{"id": 1, "mainTitle": "全新收件箱", "subTitle": "按紧急程度排序",
+        "showStartTime": 1700000000000, "showEndTime": 4100000000000}]})");
+    features["body"]["data"][0]["jumpUrl"] = config.fileServiceUrl + "/day/new-inbox";
+    features["body"]["data"][0]["imageUrl"] = config.fileServiceUrl + "/day/new-inbox.png";
+    replies["answers"]["getResourcesConfigData@platform=7"]["json"] = features;
+    Json::Value noAnnouncement = answer;
+    noAnnouncement["body"] = parsed(R"({"data": []})");
+    for (const char* platform : {"getResourcesConfigData@platform=1", "getResourcesConfigData@platform=3"})
+        replies["answers"][platform]["json"] = noAnnouncement;
+    Json::Value icon = answer;
+    icon["body"] = Json::Value(Json::objectValue);
+    icon["body"]["talloAtmosphereIcon"]["titleRight"] = config.fileServiceUrl + "/day/atmosphere.png";
+    replies["answers"]["talloGetConfig4B@configKey=talloAtmosphereIcon"]["json"] = icon;
+    Json::Value store = answer;
+    store.removeMember("body");
+    store["data"]["mallList"][0] = parsed(R"({"tag": 1, "relMark": "store_10001_design_1"})");
+    store["data"]["mallList"][0]["venderId"] = kVender;
+    replies["answers"]["getMallAndStoreByPin"]["json"] = store;
     addStep(steps, "/waiter/gateway", replies);
+    // The customers' business tags, of the shop's two: cust3, who asked for another size, is
+    // followed up after the sale; cust1 and cust2 have none yet.
+    addStep(steps, "/waiter/tags", parsed(R"({"customers": {"sid-cust3": 2}})"));
+    // A wrong password, refused as the login server refuses one.
+    Json::Value refusal(Json::objectValue);
+    std::string password = kRefusedPassword;
+    std::string key = config.tokenKey.empty() ? config.defaultPasswordKey : config.tokenKey;
+    Json::Value& refused = refusal["refused"][CipherUtils::aesEncrypt(password, key)];
+    refused["code"] = 7;
+    refused["msg"] = kRefusedPasswordText;
+    addStep(steps, "/login/script", refusal);
     // The agent's own phrases, beside the team's.
     addStep(steps, "/waiter/quickreplies", parsed(R"({"personal": {"agent01": [{"groupId": 701,
         "groupName": "常用语", "replies": [{"id": 801, "content": "亲，您好，请问有什么可以帮您？", "remark": "nh"},
@@ -751,10 +790,10 @@ Json::Value dayScript(u64 now, const CoreConfig& config)
                     "intro": "老客户专属的优惠与新品消息",
                     "notice": "本群每周五上午10点发放优惠券，请勿在群内发布广告。"}],
         "rosters": {"g7": {"ver": 1, "items": [
-            {"user": {"app": "vi.ridiru", "pin": "agent01"}, "alias": "我", "identity": "owner"},
+            {"user": {"app": "vi.ridiru", "pin": "agent01"}, "alias": "我", "identity": "administrator"},
             {"user": {"app": "vi.ridiru", "pin": "colleague01"}, "alias": "同事"}]},
                     "g1": {"ver": 1, "items": [
-            {"user": {"app": "vi.ridiru", "pin": "agent01"}, "alias": "店铺客服", "identity": "owner"},
+            {"user": {"app": "vi.ridiru", "pin": "agent01"}, "alias": "店铺客服", "identity": "administrator"},
             {"user": {"app": "im.customer", "pin": "cust1"}, "alias": "林伟"},
             {"user": {"app": "im.customer", "pin": "cust2"}, "alias": "赵敏"},
             {"user": {"app": "im.customer", "pin": "cust3"}, "alias": "陈杰"}]}}})");
@@ -811,6 +850,17 @@ Json::Value dayScript(u64 now, const CoreConfig& config)
         notices.append(notice);
     }
     addStep(steps, "/notice/push", notices);
+    return steps;
+}
+
+Json::Value anyAgentsDay(u64 now, const CoreConfig& config)
+{
+    Json::Value day(Json::objectValue);
+    day["agent"] = kDayAgent;
+    day["time"] = static_cast<Json::UInt64>(now);
+    day["steps"] = dayScript(now, config);
+    Json::Value steps(Json::arrayValue);
+    addStep(steps, "/day/script", day);
     return steps;
 }
 

@@ -197,13 +197,25 @@ Json::Value deskScript(u64 now);
 Json::Value customerOf(const std::string& pin);
 std::string consultationID(const std::string& pin);
 
-// The stand-in's whole day, each step a POST of {"path", "body"} in order: the desk, its
-// customers' quick replies (a picture at <httpBase>/page/image.png), the device
-// identity under the core's key, the customer groups and contacts, the organisation's
-// agents and a partner's skill groups to transfer to, the agent's chats with a colleague
-// and the sale's group (what was said in them), the plug-in list page, the web
-// packages offered, the notices and an upgrade offer.
+// The stand-in's whole day for agent01, each step a POST of {"path", "body"} in order: the
+// desk, its customers' quick replies (a picture at <httpBase>/day/order-number.png), the
+// customers' business tags, the refused password, the device identity under the core's key,
+// the customer groups (the agent their owner) and contacts, the organisation's agents and a
+// partner's skill groups to transfer to, the agent's chats with a colleague and the sale's
+// group (what was said in them), the plug-in list page, the web packages offered, the
+// notices and an upgrade offer.
 Json::Value dayScript(u64 now, const CoreConfig& config);
+
+// The agent the day is written for, and the password its stand-in refuses, with the login
+// server's text.
+inline constexpr char kDayAgent[] = "agent01";
+inline constexpr char kRefusedPassword[] = "wrong-password";
+inline constexpr char kRefusedPasswordText[] = "账号或密码错误，请重新输入";
+
+// The same day as one step (POST /day/script) for whichever agent logs in: the stand-in makes
+// it for agent01, and again, with the other in its place, at a password login of another
+// agent; what the agent did that day (kept by the stand-in) is there again each time.
+Json::Value anyAgentsDay(u64 now, const CoreConfig& config);
 
 // The time of a run folder's day: the one its first start gave the stand-in, kept in
 // <applicationFolder>/day.json, so that a later start over the same files gives the

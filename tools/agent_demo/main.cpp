@@ -199,11 +199,12 @@ int prepare(QCoreApplication& app, const Options& options, const agent::StandInP
     say("> override file: " + TesterConfig::filePath(appFolder));
     HttpClient::curlGlobalInit();
     const u64 dayTime = agent::folderDayTime(appFolder, TimeCorrector::currentTimestamp());
-    auto day = std::make_shared<const Json::Value>(agent::dayScript(dayTime, config));
+    // For whichever agent logs in: the stand-in makes it again for another at its login.
+    auto day = std::make_shared<const Json::Value>(agent::anyAgentsDay(dayTime, config));
     giveDay(ports.httpBase(), day, 0, [](bool ok) {
         if (ok)
-            say("> the stand-in has its day: cust1, cust2 and cust3 waiting, each having written (a text, a "
-                "picture, a product or an order card), their cards with tags and orders in the side column, the "
+            say("> the stand-in has its day, for whichever agent logs in: cust1, cust2 and cust3 waiting, each having "
+                "written (a text, a picture, a product or an order card), their cards with tags and orders in the side column, the "
                 "team's quick replies (one with a picture) and the agent's own, colleagues and a partner's skill groups to transfer to, "
                 "a chat, a group chat and the customer group, the call service, the red packet, the exam, notices, the "
                 "assistant 6.0 switched on with the web layout's page, and the data, to-do, applications and feedback "

@@ -92,13 +92,16 @@ UserPassWidget::UserPassWidget(QWidget* parent) : QWidget(parent)
     m_usernameEdit->setFocusPolicy(Qt::StrongFocus);
     m_passwordEdit->setFocusPolicy(Qt::StrongFocus);
     m_mergeWindow->setChecked(m_loginHandle->isMergeWindow());
-    setTabOrder(m_usernameEdit, m_passwordEdit);
-    setTabOrder(m_passwordEdit, m_loginButton);
+    // Tab walks the form as it is drawn: the name, the password, the choices under them,
+    // then Log in (the chain keeps the order the widgets were made in, which is that).
     m_smsWidget->hide();
 
     m_stateBadge = new StateSwitchWidget(false, m_userLogoWidget);
     m_stateBadge->changState(QStringLiteral("online"));
     connect(m_stateBadge, &StateSwitchWidget::clicked, this, [this] {
+        // The row ticked is the presence the badge shows (the popup starts on offline,
+        // a row hidden here).
+        m_statePopup->showPresence(m_stateBadge->getState());
         m_statePopup->move(m_stateBadge->mapToGlobal(QPoint(0, m_stateBadge->height())));
         m_statePopup->showWidget();
     });

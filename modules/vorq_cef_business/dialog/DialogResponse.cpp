@@ -224,6 +224,8 @@ void DialogResponse::loadingCompleted()
     if (m_loaded)
         return;
     m_loaded = true;
+    if (m_userStatus.isObject())
+        send("user_status", std::string(), m_userStatus);
     // The list first: the page names the selected conversation from it.
     if (m_sessions.isArray())
         sendSessionList();
@@ -297,10 +299,13 @@ void DialogResponse::SetEditContent(const std::string& image, const std::string&
 void DialogResponse::SetUserStatus(const std::string& status, const std::string& type)
 {
     // The page has the token from the login data already; a status never carries it.
-    Json::Value body(Json::objectValue);
-    body["status"] = status;
-    body["type"] = type;
-    send("user_status", std::string(), std::move(body));
+    m_userStatus = Json::Value(Json::objectValue);
+    m_userStatus["status"] = status;
+    m_userStatus["type"] = type;
+    // Without the page's view there is nobody to tell yet: the chat page opens later, or
+    // never, and hears it once it has loaded.
+    if (dialogWidget())
+        send("user_status", std::string(), m_userStatus);
 }
 
 void DialogResponse::SetLeftSideSelect(const std::string& index)

@@ -56,6 +56,8 @@ public:
     void SendParvuAuthCodeResult(const std::string& id, bool success, const std::string& authCode,
                                  const std::string& errMsg);
     void SetEditContent(const std::string& image, const std::string& text);
+    // The agent's presence, told to the page now when its view is there, and again once the
+    // page has loaded.
     void SetUserStatus(const std::string& status, const std::string& type);
     void SetLeftSideSelect(const std::string& index);
     void MessageClickNotify(const std::string& sessionId, const std::string& messageId, const std::string& type);
@@ -111,6 +113,8 @@ private:
     bool m_loaded = false;
     Selection m_selection;
     Json::Value m_sessions;
+    // The last presence told, {"status", "type"}; null before any.
+    Json::Value m_userStatus;
     QPointer<ICefWebView> m_watched;
 };
 

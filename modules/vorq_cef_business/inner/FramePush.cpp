@@ -27,9 +27,14 @@ namespace {
 // The view registered under target when the page it shows may hear a push; logged otherwise.
 ICefWebWidget* listeningView(const char* tag, const std::string& target)
 {
-    ICefWebWidget* widget = VORQBrowser::Instance()->GetCefViewFromMap(QString::fromStdString(target));
+    VORQBrowser* browser = VORQBrowser::Instance();
+    ICefWebWidget* widget = browser->GetCefViewFromMap(QString::fromStdString(target));
     if (!widget) {
-        LOG_ERROR("ChatCefView is null, " << LogMask::text(target));
+        // The program quits: what comes for a page now finds its view gone.
+        if (browser->isQuitting())
+            LOG_INFO(tag << " dropped while quitting: " << LogMask::text(target));
+        else
+            LOG_ERROR("ChatCefView is null, " << LogMask::text(target));
         return nullptr;
     }
     // Whatever the view shows now hears it: an error page or another host's page never.

@@ -224,7 +224,7 @@ void TCPClientPrivate::tellState()
     notifyState(authenticated);
 }
 
-void TCPClientPrivate::endPending()
+void TCPClientPrivate::endPending(bool closedByClient)
 {
     if (m_pending.empty())
         return;
@@ -239,7 +239,10 @@ void TCPClientPrivate::endPending()
     m_deadlines.clear();
     if (m_deadlineTimer)
         m_deadlineTimer->stop();
-    NET_LOG_WARN("tcp connection gone, " << ended.size() << " request(s) ended unanswered");
+    if (closedByClient)
+        NET_LOG_INFO("tcp connection closed, " << ended.size() << " request(s) ended unanswered");
+    else
+        NET_LOG_WARN("tcp connection gone, " << ended.size() << " request(s) ended unanswered");
     // In the order they were sent.
     std::vector<std::size_t> order(ended.size());
     for (std::size_t i = 0; i < order.size(); ++i)
@@ -271,7 +274,7 @@ void TCPClientPrivate::closeConnect()
     const bool hadConnection = m_phase != Idle;
     teardown();
     tellState();
-    endPending();
+    endPending(true);
     if (hadConnection)
         NET_LOG_INFO("tcp connection closed by the client");
 }

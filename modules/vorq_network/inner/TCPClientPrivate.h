@@ -92,8 +92,8 @@ private:
     void drop(const std::string& reason);
     void teardown();
     // Ends every request of the connection that went: none of them may take a reply
-    // of a later connection.
-    void endPending();
+    // of a later connection. The client's own close (a quit, a logout) is no fault.
+    void endPending(bool closedByClient = false);
     void reportConnect(int result, const std::string& detail);
     void armDeadlines();
     void expire();

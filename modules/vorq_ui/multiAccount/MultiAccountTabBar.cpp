@@ -39,6 +39,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLinearGradient>
@@ -825,7 +826,8 @@ void MultiAccountTabBar::setAtmospherePath(const QString& path)
 
 void MultiAccountTabBar::requestAtmosphereIcon()
 {
-    if (m_atmospherePath.isEmpty() || height() <= 0)
+    // A download's path, reported as it starts, is read once it is written and reported again.
+    if (m_atmospherePath.isEmpty() || height() <= 0 || !QFileInfo::exists(m_atmospherePath))
         return;
     // Read once at the bar's height, so that a paint draws it as it is.
     const QSize box(DpiTool::scaleDefault(kAtmosphereMaxWidth), height());

@@ -120,7 +120,8 @@ TodoEditDialog::~TodoEditDialog() = default;
 
 void TodoEditDialog::initLayout()
 {
-    setTitleName(tr("Edit to-do"), 14);
+    // A task of the shop is edited; anything else (a new one, an assistant's draft) is made.
+    setTitleName(m_modify ? tr("Edit to-do") : tr("New to-do"), 14);
     setFocusPolicy(Qt::ClickFocus);
     auto* content = new QVBoxLayout;
     content->setSpacing(DpiTool::scaleDefault(15));
@@ -141,7 +142,7 @@ void TodoEditDialog::initTodoLayout(QVBoxLayout* layout)
     QHBoxLayout* row = editorRow();
     row->addWidget(editorRequiredCaption(tr("To-do")));
     m_typeSelector = new TodoSelector;
-    m_typeSelector->setFieldName(tr("To-do"));
+    m_typeSelector->setFieldName(tr("To-do"), true);
     m_typeSelector->setFixedSize(DpiTool::scaleDefault(QSize(320, 32)));
     row->addWidget(m_typeSelector);
     row->addStretch();
@@ -151,7 +152,8 @@ void TodoEditDialog::initTodoLayout(QVBoxLayout* layout)
 void TodoEditDialog::initDeadlineLayout(QVBoxLayout* layout)
 {
     QHBoxLayout* row = editorRow();
-    row->addWidget(editorRequiredCaption(tr("Deadline")));
+    RedStarLabel* caption = editorRequiredCaption(tr("Deadline"));
+    row->addWidget(caption);
     auto* choices = new QHBoxLayout;
     choices->setContentsMargins(0, 0, 0, 0);
     choices->setSpacing(DpiTool::scaleDefault(10));
@@ -176,6 +178,7 @@ void TodoEditDialog::initDeadlineLayout(QVBoxLayout* layout)
     choices->addWidget(m_deadlinePicker);
     connect(m_deadlineGroup, &QButtonGroup::idToggled, this,
             &TodoEditDialog::slotHouerRadioToggled);
+    Accessibility::choiceGroup(m_deadlineGroup, caption);
     row->addLayout(choices);
     row->addStretch();
     layout->addLayout(row);
@@ -198,7 +201,7 @@ void TodoEditDialog::initFollowerLayout(QVBoxLayout* layout)
     QHBoxLayout* row = editorRow();
     row->addWidget(editorRequiredCaption(tr("Follower")));
     m_followerSelector = new WaiterSelector;
-    m_followerSelector->setFieldName(tr("Follower"));
+    m_followerSelector->setFieldName(tr("Follower"), true);
     m_followerSelector->setFixedSize(DpiTool::scaleDefault(QSize(320, 32)));
     row->addWidget(m_followerSelector);
     row->addStretch();

@@ -19,7 +19,10 @@
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGridLayout>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -51,6 +54,56 @@ const char* popupTabEvent(int kind)
         return nullptr;
     }
 }
+
+// A tab of the popup as wide as the design asks, or as its name needs in the font it is
+// drawn in: measured again whenever the style, the font or the language changes (the
+// application's style sheet sets the font only once the tab is polished in the window).
+class TabFit : public QObject
+{
+public:
+    TabFit(QPushButton* tab, const char* text, int designWidth)
+        : QObject(tab), m_tab(tab), m_text(text), m_designWidth(designWidth)
+    {
+        // Drawn inside its contents: no margin of the style's around the name of a narrow tab.
+        tab->setStyleSheet(QStringLiteral("padding: 0px;"));
+        tab->installEventFilter(this);
+        retranslate();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_tab) {
+            switch (event->type()) {
+            case QEvent::LanguageChange:
+                retranslate();
+                break;
+            case QEvent::Polish:
+            case QEvent::StyleChange:
+            case QEvent::FontChange:
+                fit();
+                break;
+            default:
+                break;
+            }
+        }
+        return false;
+    }
+
+private:
+    void retranslate()
+    {
+        m_tab->setText(QCoreApplication::translate("vorq::SearchPopupWidget", m_text));
+        fit();
+    }
+    void fit()
+    {
+        const int needed = m_tab->fontMetrics().horizontalAdvance(m_tab->text()) + DpiTool::scaleDefault(6);
+        m_tab->setFixedWidth(std::max(DpiTool::scaleDefault(m_designWidth), needed));
+    }
+
+    QPushButton* m_tab;
+    const char* m_text;
+    int m_designWidth;
+};
 
 } // namespace
 
@@ -143,13 +196,11 @@ void SearchPopupWidget::initUi(bool ownSearchFrame)
                 {QT_TR_NOOP("groups"), 40, 4},
                 {QT_TR_NOOP("organization"), 70, 5}};
     for (const auto& tab : tabs) {
-        auto* button = new PushButton(tr(tab.text), d->tabBar);
+        auto* button = new PushButton(d->tabBar);
         button->setFont(UiUtils::getDefaultFont(14, 57));
         // Tab reaches it; a click leaves the keyboard in the search field.
         button->setFocusPolicy(Qt::TabFocus);
-        // The design's width, or the text's own where a language needs more.
-        const int text = button->fontMetrics().horizontalAdvance(button->text()) + DpiTool::scaleDefault(6);
-        button->setFixedWidth(std::max(DpiTool::scaleDefault(tab.width), text));
+        new TabFit(button, tab.text, tab.width);
         d->tabBar->addButton(button, tab.id);
     }
     d->tabBar->addHorStretch();

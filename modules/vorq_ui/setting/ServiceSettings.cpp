@@ -5,6 +5,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui/reception/session/tree/SessionCell.h"
 #include "vorq_ui_base/BaseWidget.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/HotkeyLineEdit.h"
@@ -105,6 +106,8 @@ QVBoxLayout* ServiceSettings::initOnlineConsultationSetting(SettingsFunctionApi&
     m_areaTitles.insert(2, title);
     auto* repeat = new PushButton(this);
     repeat->setObjectName(QStringLiteral("RepeatIcon"));
+    // The list's mark in the language shown.
+    repeat->setStyleSheet(QStringLiteral("border-image: url(%1);").arg(SessionCell::repeatMarkPicture()));
     repeat->setFixedSize(DpiTool::scaleDefault(QSize(16, 16)));
     QHBoxLayout* repeatRow = m_handle.createCheckBoxLayout(tr("24-hour repeated consultation"), repeat, 1);
     repeatRow->addStretch();

@@ -11,6 +11,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui/reception/session/tree/SessionCell.h"
 #include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ipc/MultiAccount/MAManager.h"
@@ -171,6 +172,7 @@ QScrollArea* SettingsPanel::createScrollArea()
     createAiAssistanceArea();
     createSecurityArea();
     m_contentLayout->addStretch();
+    connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &SettingsPanel::followScroll);
     return area;
 }
 
@@ -207,9 +209,47 @@ void SettingsPanel::slotNavButtonClicked(int id)
         changeAreaState(m_currentNavID, false);
     changeAreaState(id, true);
     m_currentNavID = id;
+    if (m_followingScroll)
+        return;
     const QLabel* title = m_areaTitles.value(id);
     const int y = title ? title->y() : 0;
+    // The area chosen stays marked where the page cannot bring its title to the top.
+    m_followingScroll = true;
     m_scrollArea->verticalScrollBar()->setSliderPosition(y <= kTitleMargin ? 0 : y - kTitleMargin);
+    m_followingScroll = false;
+}
+
+void SettingsPanel::followScroll(int position)
+{
+    if (!m_navBar || !m_scrollArea || m_followingScroll)
+        return;
+    // The last shown area whose title the scroll has reached; at the bottom the last area.
+    const QScrollBar* bar = m_scrollArea->verticalScrollBar();
+    int reached = 0;
+    int reachedY = -1;
+    int lastShown = 0;
+    int lastY = -1;
+    for (auto it = m_areaTitles.cbegin(); it != m_areaTitles.cend(); ++it) {
+        const QLabel* title = it.value();
+        const QWidget* button = m_navButtons.value(it.key());
+        if (!title || title->isHidden() || !button || button->isHidden())
+            continue;
+        if (title->y() > lastY) {
+            lastY = title->y();
+            lastShown = it.key();
+        }
+        if (title->y() - kTitleMargin <= position && title->y() > reachedY) {
+            reachedY = title->y();
+            reached = it.key();
+        }
+    }
+    if (bar->maximum() > 0 && position >= bar->maximum())
+        reached = lastShown;
+    if (reached == 0 || reached == m_currentNavID)
+        return;
+    m_followingScroll = true;
+    m_navBar->setChecked(reached);
+    m_followingScroll = false;
 }
 
 void SettingsPanel::scrollToNavID(int id)
@@ -413,10 +453,11 @@ QHBoxLayout* SettingsPanel::offlineSyncLayout()
                      [this, guard] { m_settingHandle.applyOfflineSyncToAllAccounts(guard && guard->isChecked()); }));
     }
     auto* group = SettingsFunctionApi::createRow(8);
-    group->addWidget(SettingHandle::createSubTitleLabel(tr("Offline Synchronization Settings")), 0,
-                     Qt::AlignLeft | Qt::AlignTop);
+    QLabel* title = SettingHandle::createSubTitleLabel(tr("Offline Synchronization Settings"));
+    group->addWidget(title, 0, Qt::AlignLeft | Qt::AlignTop);
     group->addLayout(right);
     m_settingHandle.initOfflineSync(sync, noSync, buttons);
+    Accessibility::choiceGroup(buttons, title);
     return group;
 }
 
@@ -452,9 +493,11 @@ QVBoxLayout* SettingsPanel::createSkinLayout()
     }
     skinRow->addStretch();
     auto* group = SettingsFunctionApi::createColumn(8);
-    group->addWidget(SettingHandle::createSubTitleLabel(tr("skin")), 0, Qt::AlignLeft);
+    QLabel* title = SettingHandle::createSubTitleLabel(tr("skin"));
+    group->addWidget(title, 0, Qt::AlignLeft);
     group->addLayout(skinRow);
     m_settingHandle.initSkin(buttons);
+    Accessibility::choiceGroup(buttons, title);
     return group;
 }
 
@@ -478,6 +521,7 @@ QVBoxLayout* SettingsPanel::createMainPanelLayout()
     group->addWidget(confirm, 0, Qt::AlignLeft);
     group->addLayout(choice);
     m_settingHandle.initMainClose(confirm, true, buttons, exit, tray);
+    Accessibility::choiceGroup(buttons, text);
     return group;
 }
 
@@ -503,10 +547,12 @@ QVBoxLayout* SettingsPanel::createScaleLayout()
     const QList<QAbstractButton*> options
         = SettingHandle::createScaleOptions(tr("follow system"), buttons, radios, this, offered);
     auto* group = SettingsFunctionApi::createColumn(8);
-    group->addLayout(SettingHandle::createTitleExplainLayout(tr("scale"), tr("take effect for all accounts after restart")));
+    QHBoxLayout* header = SettingHandle::createTitleExplainLayout(tr("scale"), tr("take effect for all accounts after restart"));
+    group->addLayout(header);
     group->addLayout(previewRow);
     group->addLayout(radios);
     m_settingHandle.initScale(options, offered, buttons, view);
+    Accessibility::choiceGroup(buttons, header->itemAt(0)->widget());
     return group;
 }
 
@@ -588,7 +634,8 @@ QHBoxLayout* SettingsPanel::createRemindModeLayout(int kind)
                                QStringLiteral(":/png/setting/popup_windwow_remind.png")));
     options->addWidget(subArea(floating, QStringLiteral(":/png/setting/float_window_remind.png")));
     options->addWidget(subArea(SettingHandle::createRadioExplainLayout(
-                                   taskbar, tr("May ignore customer new message, please choose carefully")),
+                                   taskbar, kind == 1 ? tr("May ignore customer new message, please choose carefully")
+                                                      : tr("May ignore new chat messages, please choose carefully")),
                                QStringLiteral(":/png/setting/taskbar_remind.png")));
     if (QHBoxLayout* apply = remindSettingSyncLayout(kind))
         options->addLayout(apply);
@@ -598,6 +645,7 @@ QHBoxLayout* SettingsPanel::createRemindModeLayout(int kind)
     layout->addLayout(options);
     layout->addStretch();
     m_settingHandle.initReminderMode(kind, buttons);
+    Accessibility::choiceGroup(buttons, text);
     return layout;
 }
 
@@ -622,7 +670,8 @@ QHBoxLayout* SettingsPanel::createVoiceSettingLayout(int kind)
     auto* plays = new QButtonGroup(this);
     auto* radios = new QButtonGroup(this);
     auto* layout = SettingsFunctionApi::createRow(20);
-    layout->addWidget(SettingHandle::createAdapterTxtLabel(tr("Prompt tone setting"), font12(), QString()));
+    QLabel* label = SettingHandle::createAdapterTxtLabel(tr("Prompt tone setting"), font12(), QString());
+    layout->addWidget(label);
     auto addPair = [&](int id, const QString& text) {
         QRadioButton* radio = SettingHandle::createDefaultRadio(text);
         auto* play = new PushButton;
@@ -639,6 +688,7 @@ QHBoxLayout* SettingsPanel::createVoiceSettingLayout(int kind)
     layout->addWidget(none);
     layout->addStretch();
     m_settingHandle.initRingtone(kind, plays, radios);
+    Accessibility::choiceGroup(radios, label);
     return layout;
 }
 
@@ -703,6 +753,8 @@ QVBoxLayout* SettingsPanel::createOnlineConsultationLayout()
 {
     auto* repeatIcon = new PushButton(this);
     repeatIcon->setObjectName(QStringLiteral("RepeatIcon"));
+    // The list's mark in the language shown.
+    repeatIcon->setStyleSheet(QStringLiteral("border-image: url(%1);").arg(SessionCell::repeatMarkPicture()));
     repeatIcon->setFixedSize(DpiTool::scaleDefault(QSize(16, 16)));
     // The mark the list shows, not a control: neither the keyboard nor the mouse stops at it.
     repeatIcon->setFocusPolicy(Qt::NoFocus);
@@ -742,6 +794,7 @@ QVBoxLayout* SettingsPanel::createOnlineConsultationLayout()
     group->addLayout(rows);
     group->addStretch();
     m_settingHandle.initConsultationSettings(join, remember, noLoad, recent);
+    Accessibility::choiceGroup(buttons, historyText);
     return group;
 }
 
@@ -1029,8 +1082,10 @@ QVBoxLayout* SettingsPanel::createLanguageLayout()
     line->addWidget(english);
     line->addStretch();
     auto* group = SettingsFunctionApi::createColumn(8);
-    group->addWidget(SettingHandle::createSubTitleLabel(tr("language")), 0, Qt::AlignLeft);
+    QLabel* title = SettingHandle::createSubTitleLabel(tr("language"));
+    group->addWidget(title, 0, Qt::AlignLeft);
     group->addLayout(line);
+    Accessibility::choiceGroup(buttons, title);
     return group;
 }
 
@@ -1090,9 +1145,11 @@ QVBoxLayout* SettingsPanel::createAiAssistanceLayout()
     };
     auto* columns = SettingsFunctionApi::createRow(0);
     columns->addSpacing(DpiTool::scaleDefault(62));
-    columns->addWidget(title(tr("scene"), QSize(94, 48)), 1);
+    QLabel* sceneTitle = title(tr("scene"), QSize(94, 48));
+    QLabel* pictureTitle = title(tr("scene image"), QSize(536, 48));
+    columns->addWidget(sceneTitle, 1);
     columns->addSpacing(DpiTool::scaleDefault(16));
-    columns->addWidget(title(tr("scene image"), QSize(536, 48)), 1);
+    columns->addWidget(pictureTitle, 1);
     columns->addStretch();
     auto* list = new BaseWidget;
     list->setObjectName(QStringLiteral("ScenceLayout"));
@@ -1109,7 +1166,9 @@ QVBoxLayout* SettingsPanel::createAiAssistanceLayout()
         return layout;
     std::weak_ptr<WeakFlag> life = m_lifeToken;
     QPointer<QVBoxLayout> listGuard(listLayout);
-    waiter->readAgentSwitchSetting([this, life, listGuard](const std::string& text) {
+    QPointer<QLabel> sceneGuard(sceneTitle);
+    QPointer<QLabel> pictureGuard(pictureTitle);
+    waiter->readAgentSwitchSetting([this, life, listGuard, sceneGuard, pictureGuard](const std::string& text) {
         if (life.expired() || !listGuard)
             return;
         Json::Value scenes;
@@ -1133,6 +1192,14 @@ QVBoxLayout* SettingsPanel::createAiAssistanceLayout()
             if (placeholder.isNull())
                 placeholder.load(QStringLiteral(":/svg/setting/agent_switch_default.svg"));
             listGuard->addWidget(createSceneSwitchItem(scene, JSONUtils::optBool("isOpen", flags), placeholder));
+        }
+        // No scene to set: a line that says so, not the table's headers over nothing.
+        if (rows == 0 && sceneGuard && pictureGuard) {
+            sceneGuard->hide();
+            pictureGuard->hide();
+            QLabel* none = SettingHandle::createAdapterTxtLabel(tr("No scenes to set for this shop yet"), font12(),
+                                                                QStringLiteral("ExplainLabel"));
+            listGuard->addWidget(none);
         }
     });
     return layout;

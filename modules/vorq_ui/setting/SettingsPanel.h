@@ -62,6 +62,8 @@ private:
     QVBoxLayout* createSettingArea(int id, const QString& title);
     void changeAreaState(int id, bool selected);
     void slotNavButtonClicked(int id);
+    // The navigation marks the area the scroll has brought to the top.
+    void followScroll(int position);
     bool hostChannel() const;
 
     void createLoginArea();
@@ -116,6 +118,8 @@ private:
     QHash<int, BaseWidget*> m_areaWidgets;
     int m_currentNavID = 0;
     bool m_retranslatePending = false;
+    // Set while the navigation and the scroll move each other: once, not back again.
+    bool m_followingScroll = false;
 };
 
 } // namespace vorq

@@ -617,11 +617,11 @@ void SystemTrayIcon::fillContextMenu(Menu* menu)
     const QString check = QStringLiteral(":/svg/workbench/chat_menu_select.svg");
     const int mode = reminderMode(1);
     const int tone = reminderRingtone(1);
-    menu->setAction(mode == 1 ? check : QString(), tr("Popup message"), guarded([mode](SystemTrayIcon*) {
+    menu->setToggle(check, tr("Popup message"), mode == 1, guarded([mode](SystemTrayIcon*) {
                         if (auto s = fromCore<&VORQCore::settingService>())
                             s->setReminderMode(1, mode == 1 ? 2 : 1, nullptr);
                     }));
-    menu->setAction(tone != kRingtoneNone ? check : QString(), tr("Turn on message tone"),
+    menu->setToggle(check, tr("Turn on message tone"), tone != kRingtoneNone,
                     guarded([tone](SystemTrayIcon*) {
                         if (auto s = fromCore<&VORQCore::settingService>())
                             s->setReminderRingtone(1, tone == kRingtoneNone ? 1 : kRingtoneNone, nullptr);

@@ -357,8 +357,9 @@ void TodoTaskHttp::queryRecentTodoStatus(const std::string& venderId, const std:
             if (WaiterSerializer::todoTask(element, task))
                 read.push_back(std::move(task));
         }
+        // None of these customers has a to-do: an answer, not a failure.
         if (read.empty())
-            LOG_ERROR("recent todo status failed, " << replySummary(response));
+            LOG_INFO("recent todo status failed, " << replySummary(response));
         callback(1, read);
     });
 }

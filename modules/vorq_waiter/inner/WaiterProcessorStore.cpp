@@ -38,7 +38,9 @@ void WaiterProcessor::processStoreVenderInfo(int code, const std::string& storeI
 
 void WaiterProcessor::refreshStoreVenderID(const std::string& storeInfo)
 {
-    if (!m_delegate)
+    // The store's answer may come before the agent's vender is known: it is judged once that
+    // is known (processWaiterInfo checks the stored answer again).
+    if (!m_delegate || m_venderId.empty())
         return;
     std::string designerId;
     Json::Value json;

@@ -21,6 +21,7 @@
 #include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/UiUtils.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -252,6 +253,24 @@ void ReceptionChatTodoWidget::clearTodo()
     m_task = QTodoTask();
     m_countdown->reset();
     hide();
+}
+
+void ReceptionChatTodoWidget::retranslate()
+{
+    m_deadlineCaption->setText(tr("deadline:"));
+    m_remarkCaption->setText(tr("remark:"));
+    m_cancelButton->setText(tr("Cancel"));
+    m_modifyButton->setText(tr("Modify"));
+    m_primaryButton->setText(isDraft() ? tr("Create") : tr("Process"));
+    updateFoldButton();
+    showDeadline();
+}
+
+void ReceptionChatTodoWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    BaseWidget::changeEvent(event);
 }
 
 void ReceptionChatTodoWidget::updateHeight()

@@ -39,8 +39,13 @@ public:
 public slots:
     void slotCountdownFinished();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void initUi();
+    // The card's own texts in the language shown (a card stays across a switch of it).
+    void retranslate();
     void initConnectSignals();
     bool isDraft() const { return m_task.createdStatus == 1; }
     void updateFoldButton();

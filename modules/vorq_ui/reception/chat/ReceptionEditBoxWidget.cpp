@@ -942,6 +942,7 @@ void ReceptionEditBoxWidget::saveDraft(const QSessionInfo& previous, const std::
     const std::shared_ptr<SessionService> sessions = fromCore<&VORQCore::sessionService>();
     if (!sessions)
         return;
+    // The first chat opened has none before it, whose draft there would be to save.
     if (!previous.sessionID.isEmpty()) {
         Json::Value content;
         bool hasImage = false;
@@ -953,21 +954,17 @@ void ReceptionEditBoxWidget::saveDraft(const QSessionInfo& previous, const std::
         // Left before its draft arrived, with nothing typed: the stored draft stays.
         if (m_draftLoaded || !empty)
             sessions->updateDraft(previous, empty ? std::string() : JSONUtils::stringFromJSON(content));
-    } else {
-        LOG_WARN("failed to save draft " << previous.sessionID.toStdString());
     }
     const QString current = m_session.sessionID;
     m_draftLoaded = false;
-    if (current.isEmpty()) {
-        LOG_WARN("failed to load draft " << current.toStdString());
+    // No chat open now: no draft to show.
+    if (current.isEmpty())
         return;
-    }
     std::weak_ptr<WeakFlag> alive = m_alive;
     sessions->loadDraft(m_session, [this, alive, current](const std::string& draft) {
-        if (alive.expired() || m_session.sessionID != current) {
-            LOG_WARN("failed to load draft " << current.toStdString() << "," << LogMask::text(draft));
+        // The agent went on to another chat before this one's draft came: it is not shown.
+        if (alive.expired() || m_session.sessionID != current)
             return;
-        }
         m_draftLoaded = true;
         Json::Value items;
         if (draft.empty() || !JSONUtils::parseJSON(draft, items))

@@ -60,7 +60,7 @@ QString amountText(const QOrderInfo& order)
 
 QString piecesText(const QOrderInfo& order)
 {
-    return OrderSelectorCell::tr("%1 pieces").arg(order.totalCount);
+    return OrderSelectorCell::tr("%n piece(s)", nullptr, order.totalCount);
 }
 
 } // namespace

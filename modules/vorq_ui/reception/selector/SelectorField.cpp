@@ -1,5 +1,6 @@
 #include "SelectorField.h"
 
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/PushButton.h"
@@ -27,13 +28,15 @@ SelectorField::SelectorField(QWidget* parent)
     connect(m_arrow, &QPushButton::clicked, this, [this] { open(); });
     setFocusProxy(m_arrow);
     m_arrow->installEventFilter(this);
+    Accessibility::opensChoices(m_arrow, false);
     layout->addWidget(m_valueLabel, 1);
     layout->addWidget(m_arrow);
 }
 
-void SelectorField::setFieldName(const QString& name)
+void SelectorField::setFieldName(const QString& name, bool required)
 {
     m_fieldName = name;
+    Accessibility::opensChoices(m_arrow, required);
     nameArrow();
 }
 

@@ -15,8 +15,9 @@ class VORQ_UI_EXPORT SelectorField : public BaseWidget
     Q_OBJECT
 public:
     explicit SelectorField(QWidget* parent = nullptr);
-    // What the field is for, as its caption says: the reader hears it with the value.
-    void setFieldName(const QString& name);
+    // What the field is for, as its caption says: the reader hears it with the value, and
+    // whether the field must be filled (the caption's red star).
+    void setFieldName(const QString& name, bool required = false);
 
 protected:
     // Opens the field's popup or menu, for a click on the field or a press of its arrow.

@@ -260,7 +260,7 @@ void TipOffDialog::initRecordRow()
     select->setFont(tipOffFont(14));
     connect(select, &QPushButton::clicked, this, &TipOffDialog::slotSelectMsgRecord);
     row->addWidget(select);
-    m_countLabel = caption(this, tr("%1 messages selected").arg(0), "TipOffFontCountZaved");
+    m_countLabel = caption(this, tr("%n message(s) chosen", nullptr, 0), "TipOffFontCountZaved");
     row->addWidget(m_countLabel);
     row->addStretch();
     m_mainLayout->addLayout(row);
@@ -488,7 +488,7 @@ void TipOffDialog::setSelectMsgs(QList<ReportedMsg*> msgs)
         if (msg)
             m_records.push_back(*msg);
     }
-    m_countLabel->setText(tr("%1 messages selected").arg(m_records.size()));
+    m_countLabel->setText(tr("%n message(s) chosen", nullptr, static_cast<int>(m_records.size())));
     showPreview();
 }
 

@@ -588,6 +588,10 @@
         <translation>Old</translation>
     </message>
     <message>
+        <source>Balance: over 2bn min</source>
+        <translation>Balance: over 2bn min</translation>
+    </message>
+    <message>
         <source>Balance: %1 minutes</source>
         <translation>Balance: %1 minutes</translation>
     </message>
@@ -886,7 +890,7 @@
     </message>
     <message>
         <source>Unable to send and receive messages, May leave a message</source>
-        <translation>No messages can be sent or received; customers may leave messages</translation>
+        <translation>Customers can only leave messages</translation>
     </message>
     <message>
         <source>Online</source>
@@ -2354,15 +2358,15 @@
     </message>
     <message>
         <source>consult no order</source>
-        <translation>Consulted, no order</translation>
+        <translation>Not ordered</translation>
     </message>
     <message>
         <source>order no pay</source>
-        <translation>Ordered, not paid</translation>
+        <translation>Not paid</translation>
     </message>
     <message>
         <source>3 min reply rate</source>
-        <translation>3 min answer rate</translation>
+        <translation>3 min answers</translation>
     </message>
     <message>
         <source>promotion number</source>
@@ -3046,9 +3050,12 @@
 </context>
 <context>
     <name>vorq::OrderSelectorCell</name>
-    <message>
-        <source>%1 pieces</source>
-        <translation>%1 items</translation>
+    <message numerus="yes">
+        <source>%n piece(s)</source>
+        <translation>
+            <numerusform>%n item</numerusform>
+            <numerusform>%n items</numerusform>
+        </translation>
     </message>
     <message>
         <source>Order ID %1</source>
@@ -3219,8 +3226,8 @@
     <message numerus="yes">
         <source>total received %n counts from customer</source>
         <translation>
-            <numerusform>Encouraged %n time by customers</numerusform>
-            <numerusform>Encouraged %n times by customers</numerusform>
+            <numerusform>%n encouragement from customers</numerusform>
+            <numerusform>%n encouragements from customers</numerusform>
         </translation>
     </message>
     <message>
@@ -4161,7 +4168,7 @@ Please be patient and help solve the problem</translation>
     </message>
     <message>
         <source>Unable to send and receive messages, May leave a message</source>
-        <translation>No messages can be sent or received; customers may leave messages</translation>
+        <translation>Customers can only leave messages</translation>
     </message>
     <message>
         <source>Online</source>
@@ -5462,6 +5469,10 @@ Please be patient and help solve the problem</translation>
         <translation>You may miss new customer messages: choose carefully</translation>
     </message>
     <message>
+        <source>May ignore new chat messages, please choose carefully</source>
+        <translation>You may miss new chat messages: choose carefully</translation>
+    </message>
+    <message>
         <source>Detected that you have other accounts, would you like to apply the reminder method to all accounts</source>
         <translation>You have other accounts. Use this reminder for all of them?</translation>
     </message>
@@ -5758,6 +5769,10 @@ Please be patient and help solve the problem</translation>
         <translation>Scene picture</translation>
     </message>
     <message>
+        <source>No scenes to set for this shop yet</source>
+        <translation>No scenes to set for this shop yet</translation>
+    </message>
+    <message>
         <source>Repeated consultation mark</source>
         <translation>Repeat consultation mark</translation>
     </message>
@@ -5817,7 +5832,7 @@ Please be patient and help solve the problem</translation>
     </message>
     <message>
         <source>Unable to send and receive messages, may result in leaving messages</source>
-        <translation>No messages can be sent or received; customers may leave messages</translation>
+        <translation>Customers can only leave messages</translation>
     </message>
     <message>
         <source>suspend</source>
@@ -5825,7 +5840,7 @@ Please be patient and help solve the problem</translation>
     </message>
     <message>
         <source>Can accommodate current customers, unable to accommodate new customers</source>
-        <translation>Serve the current customers, take no new ones</translation>
+        <translation>Serves current customers only</translation>
     </message>
 </context>
 <context>
@@ -5859,7 +5874,7 @@ Please be patient and help solve the problem</translation>
     </message>
     <message>
         <source>Advisory settings</source>
-        <translation>Consultation settings</translation>
+        <translation>Service settings</translation>
     </message>
     <message>
         <source>Popup message</source>
@@ -5922,9 +5937,12 @@ Status: %2</translation>
         <source>confirm</source>
         <translation>Confirm</translation>
     </message>
-    <message>
-        <source>%1 messages selected</source>
-        <translation>%1 messages selected</translation>
+    <message numerus="yes">
+        <source>%n message(s) chosen</source>
+        <translation>
+            <numerusform>%n message chosen</numerusform>
+            <numerusform>%n messages chosen</numerusform>
+        </translation>
     </message>
     <message>
         <source>report request</source>
@@ -6149,6 +6167,10 @@ Status: %2</translation>
     <message>
         <source>Edit to-do</source>
         <translation>Edit to-do</translation>
+    </message>
+    <message>
+        <source>New to-do</source>
+        <translation>New to-do</translation>
     </message>
     <message>
         <source>To-do</source>
@@ -6656,7 +6678,7 @@ Status: %2</translation>
     </message>
     <message>
         <source>Unable to send and receive messages, may result in leaving messages</source>
-        <translation>No messages can be sent or received; customers may leave messages</translation>
+        <translation>Customers can only leave messages</translation>
     </message>
     <message>
         <source>suspend</source>
@@ -6664,7 +6686,7 @@ Status: %2</translation>
     </message>
     <message>
         <source>Can accommodate current customers, unable to accommodate new customers</source>
-        <translation>Serve the current customers, take no new ones</translation>
+        <translation>Serves current customers only</translation>
     </message>
     <message>
         <source>All online</source>

@@ -588,6 +588,10 @@
         <translation>旧</translation>
     </message>
     <message>
+        <source>Balance: over 2bn min</source>
+        <translation>余额：超过21亿分钟</translation>
+    </message>
+    <message>
         <source>Balance: %1 minutes</source>
         <translation>余额：%1分钟</translation>
     </message>
@@ -3045,9 +3049,11 @@
 </context>
 <context>
     <name>vorq::OrderSelectorCell</name>
-    <message>
-        <source>%1 pieces</source>
-        <translation>%1件</translation>
+    <message numerus="yes">
+        <source>%n piece(s)</source>
+        <translation>
+            <numerusform>%n件</numerusform>
+        </translation>
     </message>
     <message>
         <source>Order ID %1</source>
@@ -5459,6 +5465,10 @@ Please handle the situation patiently and actively resolve the issue</source>
         <translation>可能遗漏客户新消息，请谨慎选择</translation>
     </message>
     <message>
+        <source>May ignore new chat messages, please choose carefully</source>
+        <translation>可能遗漏新的聊天消息，请谨慎选择</translation>
+    </message>
+    <message>
         <source>Detected that you have other accounts, would you like to apply the reminder method to all accounts</source>
         <translation>检测到你还有其他账号，是否将提醒方式应用到所有账号</translation>
     </message>
@@ -5755,6 +5765,10 @@ Please handle the situation patiently and actively resolve the issue</source>
         <translation>场景图片</translation>
     </message>
     <message>
+        <source>No scenes to set for this shop yet</source>
+        <translation>本店暂无可设置的场景</translation>
+    </message>
+    <message>
         <source>Repeated consultation mark</source>
         <translation>重复咨询标记</translation>
     </message>
@@ -5856,7 +5870,7 @@ Please handle the situation patiently and actively resolve the issue</source>
     </message>
     <message>
         <source>Advisory settings</source>
-        <translation>咨询设置</translation>
+        <translation>接待设置</translation>
     </message>
     <message>
         <source>Popup message</source>
@@ -5919,9 +5933,11 @@ status:%2</source>
         <source>confirm</source>
         <translation>确定</translation>
     </message>
-    <message>
-        <source>%1 messages selected</source>
-        <translation>已选择%1条消息</translation>
+    <message numerus="yes">
+        <source>%n message(s) chosen</source>
+        <translation>
+            <numerusform>已选择%n条消息</numerusform>
+        </translation>
     </message>
     <message>
         <source>report request</source>
@@ -6146,6 +6162,10 @@ status:%2</source>
     <message>
         <source>Edit to-do</source>
         <translation>编辑待办</translation>
+    </message>
+    <message>
+        <source>New to-do</source>
+        <translation>新建待办</translation>
     </message>
     <message>
         <source>To-do</source>

@@ -32,6 +32,10 @@
         <source>; </source>
         <translation>; </translation>
     </message>
+    <message>
+        <source>Required</source>
+        <translation>Required</translation>
+    </message>
 </context>
 <context>
     <name>vorq::ArrowWidget</name>

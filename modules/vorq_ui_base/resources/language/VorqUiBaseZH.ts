@@ -32,6 +32,10 @@
         <source>; </source>
         <translation>；</translation>
     </message>
+    <message>
+        <source>Required</source>
+        <translation>必填</translation>
+    </message>
 </context>
 <context>
     <name>vorq::ArrowWidget</name>

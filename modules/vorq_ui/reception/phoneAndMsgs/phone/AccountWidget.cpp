@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace vorq {
 
 AccountWidget::AccountWidget(QWidget* parent)
@@ -66,7 +68,11 @@ void AccountWidget::setAccount(const QAccountBalance& account)
     m_typeLabel->setText(business ? tr("new") : tr("old"));
     UiUtils::updateState(m_typeLabel, business ? QStringLiteral("new") : QStringLiteral("old"));
     if (account.balance > 0) {
-        m_balanceLabel->setText(tr("Balance: %1 minutes").arg(account.balance));
+        // The core reads a balance past the int range as the int's largest value: no balance
+        // to show as it is, but one larger than it.
+        m_balanceLabel->setText(account.balance == std::numeric_limits<int>::max()
+                                    ? tr("Balance: over 2bn min")
+                                    : tr("Balance: %1 minutes").arg(account.balance));
         UiUtils::updateState(m_balanceLabel, QStringLiteral("balance"));
         m_rechargeButton->hide();
     } else if (business) {

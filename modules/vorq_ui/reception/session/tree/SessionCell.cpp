@@ -19,6 +19,7 @@
 #include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/CustomPainter.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/LanguageManager.h"
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeText.h"
@@ -673,7 +674,7 @@ void SessionCell::drawRow(TreeNode* node, CustomPainter& painter, const TreeCell
         const int y =
             compact ? scaledLength(m.line1Top) + (scaledLength(m.line1Height) - h) - 1 : scaledLength(m.line1Top) + (scaledLength(m.line1Height) - h) / 2;
         QRect rect(x, y, w, h);
-        painter.drawSvgImage(QStringLiteral(":/svg/list/list_repeat_consult.svg"), rect);
+        painter.drawSvgImage(repeatMarkPicture(), rect);
         m_repeatRect = rect;
         x += w + 4;
     }
@@ -738,6 +739,14 @@ QRect SessionCell::staleArea(const QRect& row)
     return withEdge(pill).translated(row.topLeft());
 }
 
+QString SessionBaseCell::repeatMarkPicture()
+{
+    // The Chinese mark holds a glyph an English agent cannot read.
+    return LanguageManager::Instance()->language() == LANGUAGE_CHINESE
+               ? QStringLiteral(":/svg/list/list_repeat_consult.svg")
+               : QStringLiteral(":/svg/list/list_repeat_consult_en.svg");
+}
+
 void SessionCell::drawBizTags(CustomPainter& painter, const TreeCellOption& option, const QSessionInfo& session, int& x)
 {
     auto waiter = fromCore<&VORQCore::waiterService>();
@@ -753,8 +762,9 @@ void SessionCell::drawBizTags(CustomPainter& painter, const TreeCellOption& opti
             break;
         }
     QPainter* raw = painter.painter();
-    const QString text = tr("business");
     if (shown) {
+        // The tag set is named on the row as in the chat head, its pill at most 120 wide.
+        const QString& text = shown->tagName;
         QColor border("#8C8C8C");
         QColor colour("#333333");
         if (shown->tagLevel == QLatin1String("1")) {
@@ -765,7 +775,8 @@ void SessionCell::drawBizTags(CustomPainter& painter, const TreeCellOption& opti
             colour = QColor("#F33B50");
         }
         const int p = scaledLength(4);
-        const int tw = QFontMetrics(UiUtils::getDefaultFont(12, 50)).horizontalAdvance(text);
+        const int tw = qMin(QFontMetrics(UiUtils::getDefaultFont(12, 50)).horizontalAdvance(text),
+                            scaledLength(120) - 2 * p);
         const int cw = tw + 2 * p;
         const int limit = width - scaledLength(12) - rightAreaWidth(session) - scaledLength(8);
         if (x < limit && cw <= limit - x) {
@@ -785,6 +796,7 @@ void SessionCell::drawBizTags(CustomPainter& painter, const TreeCellOption& opti
     }
     if (!option.hovered || session.sid.isEmpty())
         return;
+    const QString text = tr("business");
     const int fontSize = compact ? 12 : 14;
     const int tw = QFontMetrics(UiUtils::getDefaultFont(fontSize, 50)).horizontalAdvance(text);
     const QRect chip = absolute(option, QRect(x, scaledLength(m.line1Top), tw + scaledLength(8), scaledLength(m.line1Height)));

@@ -100,6 +100,8 @@ public:
         int nameFont, line2Font, timeFont;
     };
     static Metrics metrics(int layoutMode);
+    // The repeated consultation's mark in the language shown (the settings show it too).
+    static QString repeatMarkPicture();
     // Bindings to a new customer so far in the process (each registers its observers).
     static int bindingsMade();
     // Last messages read for their summaries so far in the process.
