@@ -32,6 +32,7 @@ const std::map<QString, const char*> kInert = {
     {QStringLiteral("SearchFrameIcon"), "the magnifier marks a search box; typing searches"},
     {QStringLiteral("Consulting"), "the tab of the page shown already"},
     {QStringLiteral("LeftbarReception"), "the reception page, shown already"},
+    {QStringLiteral("MATabItem"), "the tab of the account shown already (a control since it takes the keyboard)"},
     {QStringLiteral("Sent by Enter"), "the send key in use already"},
     {QStringLiteral("Online"), "the presence the agent has already"},
     {QStringLiteral("Open the main window"), "the window is open already"},
