@@ -421,6 +421,59 @@ TEST_F(ReceptionChatAreaTest, AGroupNoticeIsPlainTextAndOnlyTheRulesLineCarriesA
     EXPECT_TRUE(notice->text().isEmpty());
 }
 
+// By keys alone, as by a click: the notice over the messages asks for itself whole and the
+// product opens, each one Tab stop; the rules line's link opens by Return and asks nothing.
+TEST_F(ReceptionChatAreaTest, TheNoticeAndTheProductOpenByTheirKeysAsByAClick)
+{
+    makeArea();
+    area->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(area));
+    QSignalSpy asked(area, &vorq::ReceptionChatAreaWidget::sigShowGroupNotice);
+    UrlCatcher catcher({QStringLiteral("http"), QStringLiteral("https")});
+    vorq::Label* notice = area->groupNoticeLabel();
+    area->switchSession(std::string(), sessionOf("im.customer"));
+    area->showGroupNotice(0, QStringLiteral("Orders before Friday ship the same day"));
+    area->SetProductInfo(QStringLiteral("sku-12"), QStringLiteral("Desk lamp"),
+                         QStringLiteral("https://item.example.test/12.html"), QString(), QString(), {});
+    ASSERT_TRUE(notice->isVisible());
+    ASSERT_TRUE(area->productCard()->isVisible());
+
+    // Tab from wherever the window starts reaches the notice within a few presses.
+    int presses = 0;
+    QStringList passed;
+    while (QApplication::focusWidget() != notice && presses < 12) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : area, Qt::Key_Tab);
+        ++presses;
+        passed << (QApplication::focusWidget() ? QString::fromLatin1(QApplication::focusWidget()->metaObject()->className())
+                                                     + QLatin1Char('/') + QApplication::focusWidget()->objectName()
+                                               : QStringLiteral("none"));
+    }
+    ASSERT_EQ(QApplication::focusWidget(), notice) << "Tab never reaches the notice: " << passed.join(' ').toStdString();
+    QTest::keyClick(notice, Qt::Key_Space);
+    EXPECT_EQ(asked.count(), 1) << "Space on the notice asks for it whole";
+    QTest::keyClick(notice, Qt::Key_Return);
+    EXPECT_EQ(asked.count(), 2);
+
+    QTest::keyClick(notice, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), area->productName()) << "the product is the next stop";
+    QTest::keyClick(area->productName(), Qt::Key_Return);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !catcher.opened.isEmpty(); }, 10000));
+    EXPECT_EQ(catcher.opened.first(), QUrl(QStringLiteral("https://item.example.test/12.html")));
+    catcher.opened.clear();
+    QTest::keyClick(area->productName(), Qt::Key_Space);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !catcher.opened.isEmpty(); }, 10000));
+
+    // The rules line: its link is the stop, Return follows it, and the notice is not asked for.
+    catcher.opened.clear();
+    area->showGroupNotice(1, QString());
+    QTest::keyClick(area->productName(), Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), notice);
+    QTest::keyClick(notice, Qt::Key_Return);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !catcher.opened.isEmpty(); }, 10000));
+    EXPECT_EQ(catcher.opened.first().path(), QStringLiteral("/rule/ruleDetail.action"));
+    EXPECT_EQ(asked.count(), 2);
+}
+
 // The tips bar in each language; the case goes from 96 to 144 DPI itself.
 class ReceptionChatAreaTipsTest : public testsupport::InEachLanguage, public ReceptionChatAreaTest
 {

@@ -40,6 +40,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,7 +124,8 @@ protected:
     }
     // Clicks the menu entries of the path in turn, each once its menu is up, while the
     // selector runs its menu; answers the entries each menu offered.
-    static QList<QStringList> chooseType(TodoSelector* selector, const QStringList& path)
+    static QList<QStringList> chooseType(TodoSelector* selector, const QStringList& path,
+                                         const std::function<void()>& opener = {})
     {
         auto offered = std::make_shared<QList<QStringList>>();
         auto step = std::make_shared<int>(0);
@@ -157,7 +159,10 @@ protected:
                 timer->stop();
         });
         timer->start();
-        QTest::mouseClick(selector, Qt::LeftButton, Qt::NoModifier, selector->rect().center());
+        if (opener)
+            opener();
+        else
+            QTest::mouseClick(selector, Qt::LeftButton, Qt::NoModifier, selector->rect().center());
         testsupport::pumpUntil([&] { return !QApplication::activePopupWidget(); }, kTodoWaitMs);
         delete timer;
         return *offered;
@@ -647,6 +652,34 @@ TEST_F(TodoDialogsTest, TheTypeMenuOffersTwoLevelsAndAFailedQueryKeepsTheType)
     EXPECT_EQ(selector.currentType().typeCode, "R3");
     EXPECT_EQ(selector.currentType().processTemplate, "done: Refund 3");
     EXPECT_EQ(selector.findChild<Label*>()->text(), "Refund 3");
+
+    // By the keys of a drop-down on the field's stop, as by a click; a plain arrow key moves on.
+    selector.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&selector));
+    selector.setFocus(Qt::TabFocusReason);
+    QWidget* stop = QApplication::focusWidget();
+    ASSERT_TRUE(stop && selector.isAncestorOf(stop));
+    struct Key
+    {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* leaf;
+        const char* code;
+    };
+    for (const Key& k : {Key{"Alt+Down", Qt::Key_Down, Qt::AltModifier, "Refund 1", "R1"},
+                         Key{"Alt+Up", Qt::Key_Up, Qt::AltModifier, "Callback", "C"},
+                         Key{"F4", Qt::Key_F4, Qt::NoModifier, "Refund 3", "R3"}}) {
+        SCOPED_TRACE(k.what);
+        const QStringList path = QLatin1String(k.leaf) == QLatin1String("Callback")
+                                     ? QStringList{k.leaf}
+                                     : QStringList{QStringLiteral("Refunds"), QLatin1String(k.leaf)};
+        const QList<QStringList> byKey =
+            chooseType(&selector, path, [&] { QTest::keyClick(stop, k.key, k.modifiers); });
+        ASSERT_FALSE(byKey.isEmpty()) << "no menu opened";
+        EXPECT_EQ(byKey[0], (QStringList{"Refunds", "Callback"}));
+        EXPECT_EQ(selector.currentType().typeCode.toStdString(), k.code);
+    }
 
     // A failed query leaves the type chosen.
     const std::shared_ptr<GatewayCalls> refused = answer("waiterGetTodoTypeTree", refusal("tree down"));

@@ -17,9 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <set>
@@ -41,6 +44,7 @@ const char kReply[] = "Hello, let me check that for you";
 const char kHttpProxy[] = "HTTP代理";
 const char kExitProgram[] = "退出程序";
 const char kOneDay[] = "24小时";
+const char kSelectRecord[] = "选择记录";
 const char kColleague[] = "colleague01";
 const QString kMainWindow = QStringLiteral("vorq::MainWindow");
 const QString kInput = QStringLiteral("TextEditBackZaved");
@@ -56,16 +60,21 @@ protected:
     bool keysTo(const QString& name, int count, const FocusTest& holds, const QString& key = QStringLiteral("Tab"))
     {
         QJsonObject focused = focus();
+        QStringList passed;
         for (int press = 1; press <= kMostPresses; ++press) {
             const QJsonObject before = focused;
             pressKey(key);
             testsupport::pumpUntil([&] { return (focused = focus()) != before; }, 1000);
             if (!focused.value(QStringLiteral("found")).toBool() || !focused.value(QStringLiteral("visible")).toBool()
-                || !holds(focused))
+                || !holds(focused)) {
+                passed << focused.value(QStringLiteral("class")).toString() + QLatin1Char('/')
+                              + focused.value(QStringLiteral("name")).toString() + QLatin1Char('/')
+                              + focused.value(QStringLiteral("text")).toString().left(12);
                 continue;
+            }
             if (press != count)
                 ADD_FAILURE() << name.toStdString() << ": " << press << " presses of " << key.toStdString() << ", not "
-                              << count;
+                              << count << "; on the way: " << passed.join(QStringLiteral(" | ")).toStdString();
             return true;
         }
         failStep(name);
@@ -171,6 +180,7 @@ protected:
             return false;
         if (inDocument(landed))
             return true;
+        SCOPED_TRACE("settled on " + describe(landed).toStdString());
         return keysTo(name, named(button)(landed) ? fromButton : fromPage, inDocument);
     }
 
@@ -336,7 +346,7 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
 
     // The chat head's business tag: Shift+Tab from the box to it, Space opens its popup with
     // the keyboard in the popup's search; Tab to the tags, Down to the second, Return sets it.
-    ASSERT_TRUE(keysTo(QStringLiteral("business tag"), 21, ofClass(QStringLiteral("vorq::BizTagAreaWidget"), kMainWindow),
+    ASSERT_TRUE(keysTo(QStringLiteral("business tag"), 22, ofClass(QStringLiteral("vorq::BizTagAreaWidget"), kMainWindow),
                        QStringLiteral("shift+Tab")));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(focusOn(QStringLiteral("tag popup has the keyboard"), inWindow(QStringLiteral("vorq::BizTagWidget"))));
@@ -415,7 +425,7 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     // The presence: Shift+Tab to the presence pill, Space opens the choice with the keyboard
     // on the presence shown, Down to "suspend", Enter; the stand-in hears it.
     const std::size_t presences = packetsOf(standIn, "waiter_status_switch");
-    ASSERT_TRUE(keysTo(QStringLiteral("presence"), 40, ofClass(QStringLiteral("vorq::StateSwitchWidget"), kMainWindow),
+    ASSERT_TRUE(keysTo(QStringLiteral("presence"), 39, ofClass(QStringLiteral("vorq::StateSwitchWidget"), kMainWindow),
                        QStringLiteral("shift+Tab")));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(focusOn(QStringLiteral("presence choice has the keyboard"), ofClass(QStringLiteral("vorq::UserStateItemWidget"), QStringLiteral("vorq::UserStateSwitchWidget"))));
@@ -482,7 +492,7 @@ TEST_F(KeyboardDayE2e, TheLeftBarsPagesAndToolsByKeys)
     ASSERT_TRUE(loggedInByKeys());
 
     // The chat page: its conversations walked by Tab, Return opens the colleague's.
-    ASSERT_TRUE(keysTo(QStringLiteral("chat page button"), 23, named(QStringLiteral("LeftbarChat")), QStringLiteral("shift+Tab")));
+    ASSERT_TRUE(keysTo(QStringLiteral("chat page button"), 24, named(QStringLiteral("LeftbarChat")), QStringLiteral("shift+Tab")));
     pressKey(QStringLiteral("space"));
     // Its page has no control for the keyboard until it loads: the keyboard stays on the
     // button, and Tab goes on into the page.
@@ -572,12 +582,13 @@ TEST_F(KeyboardDayE2e, TheLeftBarsPagesAndToolsByKeys)
     ASSERT_TRUE(focusOn(QStringLiteral("keyboard back on downloads"), named(QStringLiteral("LeftbarDownloadManager"))));
 
     // The web layout by its entry, and back by its page's "classic" button. A page that has
-    // loaded when the keyboard is placed takes it; one still loading leaves it where it was,
-    // and Tab goes on into it.
+    // loaded when the keyboard is placed takes it; one still loading leaves it on the
+    // window's first stop, the account's tab, and Tab goes on past the title bar's buttons
+    // into it.
     ASSERT_TRUE(keysTo(QStringLiteral("web layout entry"), 8, named(QStringLiteral("LeftbarVelmor6UpgradeBtn")), QStringLiteral("shift+Tab")));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(pageShown(QStringLiteral("web layout shown"), QStringLiteral("/day/mainweb")));
-    ASSERT_TRUE(intoThePage(QStringLiteral("into the main page"), QStringLiteral("LeftbarVelmor6UpgradeBtn"), 1, 1,
+    ASSERT_TRUE(intoThePage(QStringLiteral("into the main page"), QStringLiteral("LeftbarVelmor6UpgradeBtn"), 1, 5,
                             inPage(QStringLiteral("vorq::MainWebContainer"))));
     const QJsonObject mainPage{{QStringLiteral("class"), QStringLiteral("QWebEngineView")}, {QStringLiteral("url"), QStringLiteral("/day/mainweb")}};
     ASSERT_TRUE(pageKeysTo(QStringLiteral("classic button"), 6, mainPage,
@@ -589,6 +600,319 @@ TEST_F(KeyboardDayE2e, TheLeftBarsPagesAndToolsByKeys)
     ASSERT_TRUE(focusOn(QStringLiteral("keyboard at reception again"), [](const QJsonObject& f) {
         return f.value(QStringLiteral("name")).toString() == kInput || inTheList()(f);
     }));
+}
+
+// The chat's own tools by keys, a customer open: the phone dialog's other line dials, the
+// chat tools dialog switches a tool off and moves another, the report takes a message
+// chosen in the chat by keys, and the customer group opens from its tab.
+TEST_F(KeyboardDayE2e, TheChatsOwnToolsByKeys)
+{
+    ASSERT_TRUE(loggedInByKeys());
+    const QString before = openCustomer();
+    pressKey(QStringLiteral("Down"));
+    ASSERT_TRUE(step("a customer opened", [&] { return !openCustomer().isEmpty() && openCustomer() != before; }));
+    if (focus().value(QStringLiteral("name")).toString() != kInput)
+        pressKey(QStringLiteral("shift+space"));
+    ASSERT_TRUE(inputFocused());
+
+    // The phone: its lines are Tab stops, each chosen by Space; back on the line that calls
+    // from here, Dial by Tab and Space places the call on it; Escape closes the dialog.
+    ASSERT_TRUE(keysTo(QStringLiteral("phone button"), 18, named(QStringLiteral("CallBtn")), QStringLiteral("shift+Tab")));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(focusOn(QStringLiteral("phone dialog has the keyboard"), inWindow(QStringLiteral("vorq::PhoneDialog"))));
+    ASSERT_TRUE(step("lines listed", [&] {
+        return run->probe().widget(QString(), QString(), QStringLiteral("vorq::AccountWidget")).value(QStringLiteral("visible")).toBool();
+    }));
+    ASSERT_TRUE(keysTo(QStringLiteral("a line"), 1, ofClass(QStringLiteral("vorq::AccountWidget"))));
+    const QJsonObject firstLine = focus();
+    const auto otherLine = [&](const QJsonObject& f) {
+        return ofClass(QStringLiteral("vorq::AccountWidget"))(f) && f.value(QStringLiteral("x")) != firstLine.value(QStringLiteral("x"));
+    };
+    ASSERT_TRUE(keysTo(QStringLiteral("the other line"), 5, otherLine));
+    const bool otherWasChosen = focus().value(QStringLiteral("checked")).toBool();
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(step("the other line chosen", [&] { return focus().value(QStringLiteral("checked")).toBool(); }))
+        << "it was chosen before: " << otherWasChosen;
+    ASSERT_TRUE(keysTo(QStringLiteral("the first line again"), 5, [&](const QJsonObject& f) {
+        return ofClass(QStringLiteral("vorq::AccountWidget"))(f) && !otherLine(f);
+    }, QStringLiteral("shift+Tab")));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(step("the first line chosen again", [&] { return focus().value(QStringLiteral("checked")).toBool(); }));
+    ASSERT_TRUE(keysTo(QStringLiteral("dial"), 2, named(QStringLiteral("confirmBtn"), QStringLiteral("vorq::PhoneDialog"))));
+    pressKey(QStringLiteral("space"));
+    std::string account;
+    ASSERT_TRUE(step("call placed", [&] {
+        for (const devserver::HttpExchange& exchange : standIn.httpRequests()) {
+            const auto action = exchange.form.find("action");
+            const auto line = exchange.form.find("accountId");
+            if (exchange.path == "/api.do" && action != exchange.form.end() && action->second == "call" && line != exchange.form.end())
+                account = line->second;
+        }
+        return !account.empty();
+    }));
+    pressKey(QStringLiteral("Escape"));
+    if (!windowOfClass(QStringLiteral("vorq::PhoneDialog")).isEmpty())
+        pressKey(QStringLiteral("Escape"));
+    ASSERT_TRUE(step("phone closed", [&] { return windowOfClass(QStringLiteral("vorq::PhoneDialog")).isEmpty(); }));
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard back on the phone button"), named(QStringLiteral("CallBtn"))));
+
+    // A text message: Tab to the head's text button, Space; the shop's template is there,
+    // Tab to Send, Space: it reaches the call service and the dialog closes by itself.
+    const auto callServiceAsked = [&](const std::string& action) {
+        std::size_t count = 0;
+        for (const devserver::HttpExchange& exchange : standIn.httpRequests()) {
+            const auto asked = exchange.form.find("action");
+            count += exchange.path == "/api.do" && asked != exchange.form.end() && asked->second == action;
+        }
+        return count;
+    };
+    ASSERT_TRUE(keysTo(QStringLiteral("text button"), 1, named(QStringLiteral("SendMsgBtn"))));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(focusOn(QStringLiteral("text dialog has the keyboard"), inWindow(QStringLiteral("vorq::MessageDialog"))));
+    ASSERT_TRUE(keysTo(QStringLiteral("send the text"), 2, named(QStringLiteral("confirmBtn"), QStringLiteral("vorq::MessageDialog"))));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(step("text reached the stand-in", [&] { return callServiceAsked("message") == 1; }));
+    ASSERT_TRUE(step("text delivered", [&] { return windowOfClass(QStringLiteral("vorq::MessageDialog")).isEmpty(); }));
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard back on the text button"), named(QStringLiteral("SendMsgBtn"))));
+
+    // A red packet: the input box's tool by Tab and Space; in its page Tab to the amount,
+    // typed, Tab to send, Return.
+    ASSERT_TRUE(keysTo(QStringLiteral("red packet button"), 13, named(QStringLiteral("SendRedPacket"))));
+    pressKey(QStringLiteral("space"));
+    const QJsonObject redPacket{{QStringLiteral("class"), QStringLiteral("QWebEngineView")}, {QStringLiteral("url"), QStringLiteral("send.html")}};
+    ASSERT_TRUE(pageShown(QStringLiteral("red packet page"), QStringLiteral("send.html")));
+    const QString activeId = QStringLiteral("(document.hasFocus() && document.activeElement && document.activeElement.id) || ''");
+    ASSERT_TRUE(pageKeysTo(QStringLiteral("amount"), 2, redPacket, activeId, QStringLiteral("amount")));
+    e2e::typeText(QStringLiteral("8.8"));
+    ASSERT_TRUE(pageKeysTo(QStringLiteral("send the packet"), 3, redPacket, activeId, QStringLiteral("send")));
+    pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(step("red packet sent", [&] { return testsupport::gatewayBodies(standIn, "sendB2CRedPacket").size() == 1; }));
+    EXPECT_EQ(testsupport::gatewayBodies(standIn, "sendB2CRedPacket").front().toStyledString().find("8.8") != std::string::npos, true)
+        << testsupport::gatewayBodies(standIn, "sendB2CRedPacket").front().toStyledString();
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard back in the main window"), inWindow(kMainWindow)));
+
+    // The chat tools: Tab to the first tool's switch, Space turns it off; Tab to the order,
+    // Ctrl+Down moves its first tool one down; Tab to Save, Space: the tool bar follows.
+    ASSERT_TRUE(keysTo(QStringLiteral("tools' settings"), 1, [](const QJsonObject& f) {
+        return f.value(QStringLiteral("name")).toString() == QLatin1String("Setting")
+               && f.value(QStringLiteral("in")).toString().contains(QLatin1String("vorq::ReceptionEditBoxWidget"));
+    }));
+    const bool fontShown = shownWidget(QStringLiteral("SettingFont"));
+    ASSERT_TRUE(fontShown);
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(focusOn(QStringLiteral("tools dialog has the keyboard"), inWindow(QStringLiteral("vorq::ToolsSettingDialog"))));
+    ASSERT_TRUE(keysTo(QStringLiteral("font's switch"), 3, ofClass(QStringLiteral("vorq::SwitchButton"), QStringLiteral("vorq::ToolsSettingDialog"))));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(step("font switched off", [&] { return !focus().value(QStringLiteral("checked")).toBool(); }));
+    ASSERT_TRUE(keysTo(QStringLiteral("tools' order"), 4, named(QStringLiteral("ToolsTree"))));
+    pressKey(QStringLiteral("ctrl+Down"));
+    ASSERT_TRUE(keysTo(QStringLiteral("save"), 1, named(QStringLiteral("confirmBtn"), QStringLiteral("vorq::ToolsSettingDialog"))));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(step("tools dialog closed", [&] { return windowOfClass(QStringLiteral("vorq::ToolsSettingDialog")).isEmpty(); }));
+    ASSERT_TRUE(step("font's tool gone from the bar", [&] { return !shownWidget(QStringLiteral("SettingFont")); }));
+
+    // A phrase's picture: the quick replies' add, Tab to the picture's tile, Space asks for
+    // the file, whose name typed and Return puts it on the tile with the keyboard on it;
+    // Space there takes it off again; Escape leaves the editor.
+    QTemporaryDir pictures;
+    ASSERT_TRUE(pictures.isValid());
+    const QString picture = pictures.filePath(QStringLiteral("phrase.png"));
+    {
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        ASSERT_TRUE(image.save(picture));
+    }
+    ASSERT_TRUE(keysTo(QStringLiteral("add a phrase"), 12, named(QStringLiteral("addQuick"))));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(focusOn(QStringLiteral("phrase editor has the keyboard"), inWindow(QStringLiteral("vorq::AddQuickReplyDialog"))));
+    ASSERT_TRUE(keysTo(QStringLiteral("picture's tile"), 1, ofClass(QStringLiteral("vorq::AddPhotoWidget"))));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(focusOn(QStringLiteral("file dialog has the keyboard"), inWindow(QStringLiteral("QFileDialog"))));
+    e2e::typeText(picture);
+    pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(step("file dialog closed", [&] { return windowOfClass(QStringLiteral("QFileDialog")).isEmpty(); }));
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard on the picture"), ofClass(QStringLiteral("vorq::DeletePhotoWidget"), QStringLiteral("vorq::AddQuickReplyDialog"))));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard back on the tile"), ofClass(QStringLiteral("vorq::AddPhotoWidget"))));
+    pressKey(QStringLiteral("Escape"));
+    ASSERT_TRUE(step("phrase editor closed", [&] { return windowOfClass(QStringLiteral("vorq::AddQuickReplyDialog")).isEmpty(); }));
+
+    // The report: its menu by Space under its button, Return opens the form; "select
+    // record" by Tab and Space puts the form away; Tab into the chat, Space chooses the
+    // newest message, Tab to Done, Return: the form back with it; a reason by Space; Submit.
+    ASSERT_TRUE(keysTo(QStringLiteral("report button"), 23, named(QStringLiteral("TipOffBtn"), kMainWindow), QStringLiteral("shift+Tab")));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(step("report menu", [&] { return !windowOfClass(QStringLiteral("vorq::Menu")).isEmpty(); }));
+    pressKey(QStringLiteral("Down"));
+    pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(focusOn(QStringLiteral("report form has the keyboard"), inWindow(QStringLiteral("vorq::TipOffDialog"))));
+    ASSERT_TRUE(keysTo(QStringLiteral("select record"), 9, [](const QJsonObject& f) {
+        return f.value(QStringLiteral("windowClass")).toString() == QLatin1String("vorq::TipOffDialog")
+               && f.value(QStringLiteral("text")).toString() == QString::fromUtf8(kSelectRecord);
+    }));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(step("form put away", [&] { return windowOfClass(QStringLiteral("vorq::TipOffDialog")).isEmpty(); }));
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard back in the main window"), inWindow(kMainWindow)));
+    const QJsonObject messages{{QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                               {QStringLiteral("in"), QStringLiteral("vorq::ReceptionChatAreaWidget")}};
+    ASSERT_TRUE(keysTo(QStringLiteral("into the messages"), 1, inPage(QStringLiteral("vorq::ReceptionChatAreaWidget"))));
+    const QString onRow = QStringLiteral("(() => { const at = document.activeElement;"
+                                         " return at && at.matches('.row[data-id]') ? 'row' : ''; })()");
+    QJsonObject row = messages;
+    row[QStringLiteral("op")] = QStringLiteral("js");
+    row[QStringLiteral("script")] = onRow;
+    ASSERT_TRUE(step("keyboard on a message", [&] { return run->probe().ask(row).value(QStringLiteral("result")).toString() == QLatin1String("row"); }));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(pageKeysTo(QStringLiteral("done"), 1, messages,
+                           QStringLiteral("(document.activeElement && document.activeElement.dataset.choose) || ''"), QStringLiteral("1")));
+    pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(focusOn(QStringLiteral("report form back with the keyboard"), inWindow(QStringLiteral("vorq::TipOffDialog"))));
+    ASSERT_TRUE(keysTo(QStringLiteral("a reason"), 7, [](const QJsonObject& f) {
+        return f.value(QStringLiteral("windowClass")).toString() == QLatin1String("vorq::TipOffDialog")
+               && f.value(QStringLiteral("name")).toString().startsWith(QLatin1String("TipOffType"));
+    }));
+    pressKey(QStringLiteral("space"));
+    const std::size_t reports = testsupport::gatewayBodies(standIn, "submitRiskReport").size();
+    ASSERT_TRUE(keysTo(QStringLiteral("submit"), 9, named(QStringLiteral("confirmBtn"), QStringLiteral("vorq::TipOffDialog"))));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(step("report submitted", [&] { return testsupport::gatewayBodies(standIn, "submitRiskReport").size() > reports; }));
+    const Json::Value report = testsupport::gatewayBodies(standIn, "submitRiskReport").back();
+    // The message chosen in the chat goes with the report: the newest of the open customer's.
+    ASSERT_EQ(report["extendMap"]["msgIds"].size(), 1u) << report.toStyledString();
+    EXPECT_EQ(report["extendMap"]["msgIds"][0].asString().rfind(openCustomer().toStdString() + "-", 0), 0u)
+        << report.toStyledString();
+
+    // The customer group: Shift+Tab to the list's switches, whose stop is then the groups'
+    // (the last of them; the arrows walk them), Space opens its page, Tab its row, Return
+    // its chat.
+    if (!windowOfClass(QStringLiteral("vorq::TipOffResultDialog")).isEmpty())
+        pressKey(QStringLiteral("Escape"));
+    ASSERT_TRUE(step("report closed", [&] {
+        return windowOfClass(QStringLiteral("vorq::TipOffResultDialog")).isEmpty() && windowOfClass(QStringLiteral("vorq::TipOffDialog")).isEmpty();
+    }));
+    ASSERT_TRUE(keysTo(QStringLiteral("the list's switches"), 20, named(QStringLiteral("GroupChat")), QStringLiteral("shift+Tab")));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(step("group listed", [&] { return run->probe().row(QStringLiteral("g1")).value(QStringLiteral("visible")).toBool(); }));
+    ASSERT_TRUE(keysTo(QStringLiteral("the group's row"), 1, ofClassIn(QStringLiteral("vorq::TreeWidget"), QStringLiteral("vorq::GroupSessionList"))));
+    pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(step("group chat open", [&] {
+        return run->probe().widget(QString(), QStringLiteral("老客户福利群"), QStringLiteral("QLabel")).value(QStringLiteral("visible")).toBool();
+    }));
+    // Its notice over the messages, opened whole by Space on the notice line, and its members
+    // by the head's group button: Shift+Tab from the box the chat opened with, past the
+    // tool bar, the quick face and the messages, to the notice and then the button; each
+    // window closes by Escape.
+    ASSERT_TRUE(step("group notice", [&] {
+        return run->probe()
+            .ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("widget")},
+                             {QStringLiteral("textStarts"), QStringLiteral("本群每周五")},
+                             {QStringLiteral("window"), QStringLiteral("MainWindow")}})
+            .value(QStringLiteral("visible"))
+            .toBool();
+    }));
+    ASSERT_TRUE(inputFocused());
+    ASSERT_TRUE(keysTo(QStringLiteral("group's notice line"), 12, named(QStringLiteral("groupNotice"), kMainWindow), QStringLiteral("shift+Tab")));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(focusOn(QStringLiteral("the notice whole has the keyboard"), inWindow(QStringLiteral("vorq::GroupNoticeWidget"))));
+    pressKey(QStringLiteral("Escape"));
+    ASSERT_TRUE(step("notice closed", [&] { return windowOfClass(QStringLiteral("vorq::GroupNoticeWidget")).isEmpty(); }));
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard back on the notice line"), named(QStringLiteral("groupNotice"), kMainWindow)));
+    ASSERT_TRUE(keysTo(QStringLiteral("group's members"), 1, named(QStringLiteral("GroupDetailBtn")), QStringLiteral("shift+Tab")));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(step("members shown", [&] {
+        int members = 0;
+        for (const QJsonValue& member : run->probe().rows(QStringLiteral("vorq::GroupDetailWidget")))
+            members += member.toObject().value(QStringLiteral("visible")).toBool();
+        return members >= 4;
+    }));
+    ASSERT_TRUE(focusOn(QStringLiteral("members have the keyboard"), inWindow(QStringLiteral("vorq::GroupDetailWidget"))));
+    pressKey(QStringLiteral("Escape"));
+    ASSERT_TRUE(step("members closed", [&] { return windowOfClass(QStringLiteral("vorq::GroupDetailWidget")).isEmpty(); }));
+}
+
+// The account's dialogs by keys: the avatar's default heads in the personal data, the about
+// dialog's links and its update check.
+TEST_F(KeyboardDayE2e, TheDefaultHeadsAndTheAboutLinksByKeys)
+{
+    // The desktop's browser, as the program asks for one with no desktop around it: a
+    // script that writes down the addresses it is given.
+    QTemporaryDir desk;
+    ASSERT_TRUE(desk.isValid());
+    const QString opened = desk.filePath(QStringLiteral("opened.txt"));
+    const QString browser = desk.filePath(QStringLiteral("browser"));
+    {
+        QFile script(browser);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\necho \"$1\" >> %1\n").arg(opened).toUtf8());
+    }
+    QFile::setPermissions(browser, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray browserBefore = qgetenv("BROWSER");
+    qputenv("BROWSER", browser.toUtf8());
+    ASSERT_TRUE(loggedInByKeys());
+    qputenv("BROWSER", browserBefore);
+    const auto addresses = [&] {
+        QFile file(opened);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                              : QStringList();
+    };
+
+    // The avatar over the list opens the personal data; its "change avatar" the heads; Tab
+    // to the first head, on to the fifth, Space shows it; Tab to confirm, Space: the fifth
+    // head goes up and the profile takes it.
+    ASSERT_TRUE(keysTo(QStringLiteral("avatar"), 6, ofClassIn(QStringLiteral("vorq::ClickableCard"), QStringLiteral("vorq::ReceptionSessionTitle")),
+                       QStringLiteral("shift+Tab")));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(focusOn(QStringLiteral("personal data have the keyboard"), inWindow(QStringLiteral("vorq::PersonalDataDialog"))));
+    ASSERT_TRUE(keysTo(QStringLiteral("change avatar"), 5, named(QStringLiteral("ModifyAvatar"))));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(focusOn(QStringLiteral("heads have the keyboard"), inWindow(QStringLiteral("vorq::ModifyHeadDialog"))));
+    ASSERT_TRUE(keysTo(QStringLiteral("first head"), 1, ofClassIn(QStringLiteral("vorq::ClickableCard"), QStringLiteral("vorq::UserHeadWidget"))));
+    for (int head = 2; head <= 5; ++head)
+        ASSERT_TRUE(keysTo(QStringLiteral("head %1").arg(head), 1, ofClassIn(QStringLiteral("vorq::ClickableCard"), QStringLiteral("vorq::UserHeadWidget"))));
+    pressKey(QStringLiteral("space"));
+    const std::size_t profiles = packetsOf(standIn, "set_user_info");
+    const std::size_t uploads = standIn.httpRequestsTo("/file/uploadImg.action");
+    ASSERT_TRUE(keysTo(QStringLiteral("heads' confirm"), 8, named(QStringLiteral("confirmBtn"), QStringLiteral("vorq::ModifyHeadDialog"))));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(step("head sent", [&] { return packetsOf(standIn, "set_user_info") > profiles; }));
+    EXPECT_GT(standIn.httpRequestsTo("/file/uploadImg.action"), uploads) << "the fifth head went up as a picture";
+    ASSERT_TRUE(step("heads closed", [&] { return windowOfClass(QStringLiteral("vorq::ModifyHeadDialog")).isEmpty(); }));
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard back in the personal data"), inWindow(QStringLiteral("vorq::PersonalDataDialog"))));
+    pressKey(QStringLiteral("Escape"));
+    ASSERT_TRUE(step("personal data closed", [&] { return windowOfClass(QStringLiteral("vorq::PersonalDataDialog")).isEmpty(); }));
+
+    // About from the main menu's fifth entry: its two links by Tab and Return reach the
+    // browser; the update check by Tab and Space says there is no newer version; Escape
+    // closes that answer, then About.
+    ASSERT_TRUE(keysTo(QStringLiteral("main menu"), 7, [](const QJsonObject& f) {
+        return f.value(QStringLiteral("name")).toString() == QLatin1String("Setting")
+               && f.value(QStringLiteral("in")).toString().contains(QLatin1String("vorq::MultiAccountTabBar"));
+    }, QStringLiteral("shift+Tab")));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(step("menu shown", [&] { return !windowOfClass(QStringLiteral("vorq::Menu")).isEmpty(); }));
+    for (int entry = 0; entry < 5; ++entry)
+        pressKey(QStringLiteral("Down"));
+    pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(focusOn(QStringLiteral("about has the keyboard"), inWindow(QStringLiteral("vorq::AboutDialog"))));
+    ASSERT_TRUE(keysTo(QStringLiteral("web link"), 2, named(QStringLiteral("aboutWebUrl"))));
+    pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(step("web link opened", [&] { return addresses().size() == 1; })) << addresses().join(' ').toStdString();
+    ASSERT_TRUE(keysTo(QStringLiteral("agreement link"), 1, named(QStringLiteral("aboutProtocolUrl"))));
+    pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(step("agreement opened", [&] { return addresses().size() == 2; })) << addresses().join(' ').toStdString();
+    EXPECT_NE(addresses().at(0), addresses().at(1));
+    ASSERT_TRUE(keysTo(QStringLiteral("update check"), 1, named(QStringLiteral("CheckUpdateZaved"))));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(step("no newer version", [&] {
+        return run->probe().widget(QStringLiteral("latestVersionLbl")).value(QStringLiteral("visible")).toBool();
+    }));
+    // The answer comes up first and takes the keyboard a moment later, as the window manager
+    // activates it: Escape before that is the about dialog's.
+    ASSERT_TRUE(focusOn(QStringLiteral("the answer has the keyboard"), inWindow(QStringLiteral("vorq::UpgradePopup"))));
+    pressKey(QStringLiteral("Escape"));
+    ASSERT_TRUE(step("answer closed", [&] { return run->probe().window(QStringLiteral("UpgradePopup")).isEmpty(); }));
+    pressKey(QStringLiteral("Escape"));
+    ASSERT_TRUE(step("about closed", [&] { return windowOfClass(QStringLiteral("vorq::AboutDialog")).isEmpty(); }));
 }
 
 } // namespace keyboard_e2e

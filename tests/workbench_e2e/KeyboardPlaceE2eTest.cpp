@@ -331,7 +331,7 @@ TEST_F(KeyboardPlaceE2e, EscapeClosesTheUpdateAnswerOverTheAboutDialog)
 TEST_F(KeyboardPlaceE2e, ThePresenceRowsWalkDownInTheOrderDrawn)
 {
     ASSERT_TRUE(startedPastTheExam());
-    ASSERT_TRUE(keyTo(QStringLiteral("presence"), named(QStringLiteral("NewDownIcon"))));
+    ASSERT_TRUE(keyTo(QStringLiteral("presence"), ofClass(QStringLiteral("vorq::StateSwitchWidget"))));
     pressKey(QStringLiteral("space"));
     const QString chooser = QStringLiteral("vorq::UserStateSwitchWidget");
     const auto onARow = [chooser](const QJsonObject& f) {

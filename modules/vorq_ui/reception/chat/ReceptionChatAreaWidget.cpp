@@ -28,6 +28,7 @@
 #include <QClipboard>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QVBoxLayout>
 
@@ -120,6 +121,8 @@ void ReceptionChatAreaWidget::initUi()
     m_productName->setFont(areaFont());
     m_productName->setFixedHeight(DpiTool::scaleDefault(23));
     m_productName->installEventFilter(this);
+    // The product's one stop: Space or Return opens it as a click on its picture or name does.
+    m_productName->setFocusPolicy(Qt::TabFocus);
     m_productPrice = new Label(m_productCard);
     m_productPrice->setObjectName(QStringLiteral("ProductPrice"));
     m_productPrice->setTextFormat(Qt::PlainText);
@@ -318,7 +321,7 @@ void ReceptionChatAreaWidget::showGroupNotice(int state, const QString& notice)
         const QString text =
             tr("The group does not exist or you are not in the group,Click to learn about%1").toHtmlEscaped().arg(link);
         m_groupNotice->setTextFormat(Qt::RichText);
-        m_groupNotice->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+        m_groupNotice->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
         m_groupNotice->setText(text);
         m_groupNotice->setProperty("state", QStringLiteral("error"));
         m_groupNotice->show();
@@ -331,6 +334,9 @@ void ReceptionChatAreaWidget::showGroupNotice(int state, const QString& notice)
         text = MessageUtil::joinTexts(parts);
     m_groupNotice->setTextFormat(Qt::PlainText);
     m_groupNotice->setTextInteractionFlags(Qt::NoTextInteraction);
+    // After the flags, which set the label's own policy: the notice is a Tab stop that
+    // opens by Space or Return as by a click (the rules line's link takes the keys Label gives links).
+    m_groupNotice->setFocusPolicy(Qt::TabFocus);
     m_groupNotice->setText(text);
     m_groupNotice->setVisible(!text.isEmpty());
     m_groupNotice->setProperty("state", QStringLiteral("normal"));
@@ -351,17 +357,29 @@ bool ReceptionChatAreaWidget::eventFilter(QObject* watched, QEvent* event)
     const bool product = watched == m_productIcon || watched == m_productName;
     const bool notice = watched == m_groupNotice && m_groupNotice->textFormat() == Qt::PlainText;
     if (product || notice) {
-        switch (event->type()) {
-        case QEvent::Enter: setCursor(Qt::PointingHandCursor); break;
-        case QEvent::Leave: unsetCursor(); break;
-        case QEvent::MouseButtonRelease:
+        const auto activate = [this, product] {
             if (product) {
                 openProductUrl();
                 VORQCore::clickBuryingPoint("Tallo_Chat_Topsku_Click", m_sid);
             } else {
                 emit sigShowGroupNotice();
             }
+        };
+        switch (event->type()) {
+        case QEvent::Enter: setCursor(Qt::PointingHandCursor); break;
+        case QEvent::Leave: unsetCursor(); break;
+        case QEvent::MouseButtonRelease: activate(); break;
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->modifiers() & ~Qt::KeypadModifier)
+                break;
+            if (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                if (!key->isAutoRepeat())
+                    activate();
+                return true;
+            }
             break;
+        }
         default: break;
         }
     }

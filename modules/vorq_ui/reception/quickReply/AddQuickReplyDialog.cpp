@@ -396,6 +396,9 @@ void AddQuickReplyDialog::loadPhoto(const QString& path)
 
 void AddQuickReplyDialog::slotAddPhoto()
 {
+    // Asked before the file dialog takes the keyboard: as it closes the window manager gives
+    // the activation back a while later, when the tile no longer has the focus.
+    const bool keyboardHere = m_addPhoto->hasFocus();
     NestedLoop loop(this);
     const QString path = fileChooser()
                              ? fileChooser()(this)
@@ -413,7 +416,6 @@ void AddQuickReplyDialog::slotAddPhoto()
         return;
     }
     // The keyboard stays on the tile, now the picture's.
-    const bool keyboardHere = m_addPhoto->hasFocus();
     m_photo->show();
     if (keyboardHere)
         m_photo->setFocus(Qt::OtherFocusReason);

@@ -6,6 +6,7 @@
 #include "vorq_ui_base/UiUtils.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 
 namespace vorq {
 
@@ -25,6 +26,7 @@ SelectorField::SelectorField(QWidget* parent)
     // The field's stop for the keyboard and the reader: pressed, it opens what a click opens.
     connect(m_arrow, &QPushButton::clicked, this, [this] { open(); });
     setFocusProxy(m_arrow);
+    m_arrow->installEventFilter(this);
     layout->addWidget(m_valueLabel, 1);
     layout->addWidget(m_arrow);
 }
@@ -51,6 +53,22 @@ void SelectorField::mouseReleaseEvent(QMouseEvent* event)
 {
     BaseWidget::mouseReleaseEvent(event);
     open();
+}
+
+bool SelectorField::eventFilter(QObject* watched, QEvent* event)
+{
+    // A drop-down's own keys on its arrow, beside Space: Alt+Down, Alt+Up and F4 (a plain
+    // button would take Alt+Down as a step to the next control).
+    if (watched == m_arrow && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool alt = key->modifiers() == Qt::AltModifier;
+        if ((alt && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up))
+            || (key->key() == Qt::Key_F4 && key->modifiers() == Qt::NoModifier)) {
+            open();
+            return true;
+        }
+    }
+    return BaseWidget::eventFilter(watched, event);
 }
 
 void SelectorField::showPopupBelow(QWidget* popup, int gap)

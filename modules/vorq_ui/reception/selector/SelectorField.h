@@ -29,6 +29,8 @@ protected:
     void enterEvent(QEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Alt+Down, Alt+Up or F4 on its arrow open what a click opens.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void nameArrow();
