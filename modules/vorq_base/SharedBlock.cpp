@@ -54,8 +54,10 @@ bool SharedBlock::attach(const QString& key, int size)
         }
         shmid_ds status {};
         if (segmentStatus(*m_memory, status) && status.shm_perm.uid == ::getuid()
-            && (status.shm_perm.mode & 077) == 0 && m_memory->size() >= size)
+            && (status.shm_perm.mode & 077) == 0 && m_memory->size() >= size) {
+            m_size = size;
             return true;
+        }
         LOG_ERROR(" create share memory failed, the segment is not this user's own");
         m_memory->detach();
     }
@@ -66,6 +68,7 @@ void SharedBlock::detach()
 {
     if (m_memory->isAttached())
         m_memory->detach();
+    m_size = 0;
 }
 
 bool SharedBlock::isAttached() const
@@ -97,7 +100,7 @@ void SharedBlock::releaseBuffer()
 
 char* SharedBlock::area(int offset, int size) const
 {
-    if (!m_memory->isAttached() || !m_memory->data() || offset < 0 || size < 0 || m_memory->size() < offset + size)
+    if (!m_memory->isAttached() || !m_memory->data() || offset < 0 || size < 0 || m_size < offset + size)
         return nullptr;
     return static_cast<char*>(m_memory->data()) + offset;
 }

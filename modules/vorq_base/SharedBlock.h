@@ -48,4 +48,7 @@ private:
     std::unique_ptr<QSharedMemory> m_memory;
     std::unique_ptr<char[]> m_buffer;
     int m_bufferSize = 0;
+    // The block's own size: a larger segment another program of the user holds under a key
+    // that meets this one is never read or written past it.
+    int m_size = 0;
 };

@@ -6,10 +6,12 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcessEnvironment>
+#include <QSharedMemory>
 #include <QThread>
 #include <QUuid>
 
 #include <ctime>
+#include <vector>
 
 namespace testsupport {
 
@@ -111,6 +113,25 @@ MachineZone::~MachineZone()
     else
         qunsetenv("TZ");
     tzset();
+}
+
+bool createFreshSegment(QSharedMemory& segment, int size, const QString& prefix)
+{
+    std::vector<QString> held;
+    bool made = false;
+    for (int tries = 0; tries < 16 && !made; ++tries) {
+        segment.setKey(prefix + QUuid::createUuid().toString(QUuid::WithoutBraces));
+        QFile keyFile(segment.nativeKey());
+        if (!keyFile.open(QIODevice::WriteOnly))
+            continue;
+        keyFile.close();
+        made = segment.create(size);
+        if (!made)
+            held.push_back(keyFile.fileName());
+    }
+    for (const QString& file : held)
+        QFile::remove(file);
+    return made;
 }
 
 } // namespace testsupport

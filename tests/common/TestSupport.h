@@ -4,6 +4,8 @@
 #include <string>
 
 class QProcessEnvironment;
+class QSharedMemory;
+class QString;
 
 namespace testsupport {
 
@@ -37,6 +39,12 @@ void sleepMs(int ms);
 // shared blocks, sockets and groups. Not the pid alone: a killed run of a process that had
 // the same pid may have left its block under that name.
 std::string processName(const std::string& prefix);
+
+// Makes the segment under a fresh key of the prefix, of its own. The system's key keeps 16
+// bits of the key file's inode, so a fresh name can meet a segment another program holds:
+// names are tried until one meets none, the tried ones' key files kept until then so that a
+// freed inode is not given to the next name. False when none could be made.
+bool createFreshSegment(QSharedMemory& segment, int size, const QString& prefix);
 
 // For a child program that is to end by its crash signal: under AddressSanitizer the
 // runtime installs its own handlers for those signals, so a handler that puts the previous

@@ -6,6 +6,9 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -47,6 +50,20 @@ private:
     int m_id = -1;
 };
 
+// A segment of its own under a fresh key. The system's key keeps 16 bits of the key file's
+// inode, so a fresh name can meet a segment another program of this user holds: names are
+// tried until one meets none, each kept until the case ends (a removed file's inode would be
+// given to the next name).
+std::vector<std::unique_ptr<PlacedSegment>> placeFresh(int mode, int size, QString& key)
+{
+    std::vector<std::unique_ptr<PlacedSegment>> tried;
+    while (tried.size() < 16 && (tried.empty() || !tried.back()->placed())) {
+        key = freshKey();
+        tried.push_back(std::make_unique<PlacedSegment>(key, mode, size));
+    }
+    return tried;
+}
+
 // A segment under the key that no process holds (one a killed process left, which may be
 // another key's: the system's keys are made of their files' inodes) is made again as this
 // user's private one of the block's size; one that a process holds is used only when it is
@@ -68,12 +85,13 @@ TEST(SharedBlock, OnlyAPrivateSegmentOfTheBlocksSizeIsUsed)
         {"a held segment others may read", 0644, 256, true, false},
         {"a held segment smaller than the block", 0600, 255, true, false},
         {"a held private segment", 0600, 256, true, true},
+        {"a held private segment larger than the block", 0600, 512, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString key = freshKey();
-        PlacedSegment segment(key, c.mode, c.size);
-        ASSERT_TRUE(segment.placed());
+        QString key;
+        const auto placed = placeFresh(c.mode, c.size, key);
+        ASSERT_TRUE(placed.back()->placed());
         QSharedMemory holder;
         holder.setKey(key);
         if (c.held)
@@ -84,6 +102,9 @@ TEST(SharedBlock, OnlyAPrivateSegmentOfTheBlocksSizeIsUsed)
         if (c.used) {
             EXPECT_EQ(block.segmentMode(), 0600);
             EXPECT_GE(block.memory()->size(), 256);
+            block.allocateBuffer(16);
+            EXPECT_EQ(block.readArea(256, 8), nullptr) << "nothing past the block is read";
+            EXPECT_FALSE(block.writeArea(256, 8, "x", "area")) << "nothing past the block is written";
         }
         if (c.held)
             EXPECT_EQ(holder.size(), c.size) << "the holder's segment stays as it was";
@@ -93,8 +114,11 @@ TEST(SharedBlock, OnlyAPrivateSegmentOfTheBlocksSizeIsUsed)
 TEST(SharedBlock, AreasAreCopiedOutAndRewrittenWhole)
 {
     LogCapture log(log4cplus::ERROR_LOG_LEVEL);
+    QString key;
+    const auto placed = placeFresh(0600, 64, key);
+    ASSERT_TRUE(placed.back()->placed());
     SharedBlock block;
-    ASSERT_TRUE(block.attach(freshKey(), 64));
+    ASSERT_TRUE(block.attach(key, 64));
     EXPECT_EQ(block.segmentMode(), 0600);
     EXPECT_EQ(block.readArea(0, 16), nullptr); // no scratch buffer yet
     block.allocateBuffer(32);

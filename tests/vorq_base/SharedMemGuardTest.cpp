@@ -4,7 +4,6 @@
 #include "vorq_base/TimeCorrector.h"
 
 #include <QSharedMemory>
-#include <QUuid>
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -27,9 +26,9 @@ class SharedMemGuardTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        key = QStringLiteral("vorq-guard-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-        segment.setKey(key);
-        ASSERT_TRUE(segment.create(64)) << segment.errorString().toStdString();
+        ASSERT_TRUE(testsupport::createFreshSegment(segment, 64, QStringLiteral("vorq-guard-test-")))
+            << segment.errorString().toStdString();
+        key = segment.key();
     }
 
     QString key;

@@ -8,6 +8,7 @@
 #include "common/Languages.h"
 #include "common/TestSupport.h"
 #include "vorq_ui/reception/ReceptionContainerWidget.h"
+#include "vorq_ui/windows/NewFeaturesDialog.h"
 #include "vorq_ui/reception/chat/ReceptionChatPanelWidget.h"
 #include "vorq_ui/reception/plugin/ReceptionPluginPanelWidget.h"
 #include "vorq_ui/reception/quickReply/QuickReplyPanel.h"
@@ -65,8 +66,8 @@ TEST_P(RealWindowsSmallScreen, TheMainWindowFitsTheScreenAndItsPanelsGiveWayDown
     const QRect screen = placement();
     ASSERT_EQ(screen.size(), QSize(1280, 720)) << "the case is written for that screen";
     ASSERT_EQ(vorq::DpiTool::scaleDefault(100), 100) << "a screen this narrow takes no larger scale";
-    // Placed once the stored size has come: inside the screen, with room around it.
-    EXPECT_TRUE(testsupport::pumpUntil([&] { return screen.contains(window->frameGeometry()); }, 5000))
+    // Placed once the stored size has come (late under the sanitizers): inside the screen.
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return screen.contains(window->frameGeometry()); }, 20000))
         << window->frameGeometry().x() << "," << window->frameGeometry().y() << " "
         << window->frameGeometry().width() << "x" << window->frameGeometry().height();
     const QSize minimum = window->minimumSize();
@@ -91,6 +92,10 @@ TEST_P(RealWindowsSmallScreen, TheMainWindowFitsTheScreenAndItsPanelsGiveWayDown
     }
     ASSERT_TRUE(resizedTo(minimum));
     testsupport::pumpFor(300);
+    // The new-feature note comes by itself after the login: checked with the window, once
+    // it is there (it came at any moment before).
+    EXPECT_TRUE(testsupport::pumpUntil([] { return vorq::NewFeaturesDialog::current() != nullptr; }, 30000))
+        << "the new-feature note did not come";
 
     // At the minimum each column within its bounds, all of them inside the window.
     const QRect inside = window->rect();
@@ -107,7 +112,10 @@ TEST_P(RealWindowsSmallScreen, TheMainWindowFitsTheScreenAndItsPanelsGiveWayDown
     }
     const QStringList faults = testsupport::fitFaults(window.data());
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
-    const QStringList wrong = testsupport::languageFaults(window.data(), {QStringLiteral("cust1")});
+    // The note's title and description are the host's notice as the stand-in sends it, in its
+    // one language; the note's own texts are the program's.
+    const QStringList wrong = testsupport::languageFaults(
+        window.data(), {QStringLiteral("cust1"), QStringLiteral("全新收件箱"), QStringLiteral("按紧急程度排序")});
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QStringLiteral("\n")).toStdString();
 }
 

@@ -7,6 +7,7 @@
 
 #include "common/GoldenCases.h"
 #include "common/Goldens.h"
+#include "common/Languages.h"
 #include "common/TestSupport.h"
 #include "common/UrlCatcher.h"
 #include "vorq_core/VORQCore.h"
@@ -298,6 +299,35 @@ TEST_F(NewFeaturesTest, ItsOwnClosesMarkTheNoticesReadAndAReplacementDoesNot)
         << browser.opened.first().toString().toStdString();
     EXPECT_TRUE(closed(second));
     EXPECT_TRUE(unread().isEmpty()) << "shown once";
+}
+
+// The note's own texts speak the language shown: a note made before a switch of the language,
+// one open across it, and one made after it.
+TEST_F(NewFeaturesTest, ANoteSpeaksTheLanguageShownBeforeDuringAndAfterASwitch)
+{
+    const QVector<QNewFeatureInfo> two{notice("First", "One", "https://standin/nf/a"), notice("Second")};
+    const auto texts = [](QWidget* dialog) {
+        QStringList shown;
+        for (const char* name : {"cancleBtn", "confirmBtn"})
+            for (PushButton* b : dialog->findChildren<PushButton*>(QLatin1String(name)))
+                shown << b->text();
+        return shown.join(QLatin1Char('|')).toStdString();
+    };
+    const std::string english = "Previous|Next|Details";
+    const std::string chinese = "上一页|下一页|详情";
+    QPointer<NewFeaturesDialog> before = open(two);
+    EXPECT_EQ(texts(before), english) << "made in English";
+    {
+        testsupport::InChinese chineseNow;
+        ASSERT_TRUE(before);
+        EXPECT_EQ(texts(before), chinese) << "open across the switch to Chinese";
+        QPointer<NewFeaturesDialog> during = open(two);
+        EXPECT_EQ(texts(during), chinese) << "made in Chinese";
+    }
+    ASSERT_NE(NewFeaturesDialog::current(), nullptr);
+    EXPECT_EQ(texts(NewFeaturesDialog::current()), english) << "open across the switch back to English";
+    QPointer<NewFeaturesDialog> after = open(two);
+    EXPECT_EQ(texts(after), english) << "made after the switch";
 }
 
 // Under the virtual X server: the pointer moved by a hand, its crossings reported by the

@@ -43,9 +43,9 @@ constexpr int kGap = 10;
 constexpr int kResizeDelayMs = 100;
 constexpr int kIdleTicksToClose = 10;
 
-PushButton* pagingButton(const QString& objectName, const QString& text, int width, QWidget* parent)
+PushButton* pagingButton(const QString& objectName, int width, QWidget* parent)
 {
-    auto* button = new PushButton(text, parent);
+    auto* button = new PushButton(parent);
     button->setObjectName(objectName);
     button->setFixedSize(DpiTool::scaleDefault(width), DpiTool::scaleDefault(28));
     button->setFont(UiUtils::getDefaultFont(12, 50));
@@ -136,13 +136,14 @@ NewFeaturesDialog::NewFeaturesDialog(QWidget* parent, const QPoint& anchor)
     m_indexLabel->setFixedSize(DpiTool::scaleDefault(QSize(22, 18)));
     bottomRow->addWidget(m_indexLabel);
     bottomRow->addStretch();
-    m_prevButton = pagingButton(QStringLiteral("cancleBtn"), tr("Prev"), 55, panel);
+    m_prevButton = pagingButton(QStringLiteral("cancleBtn"), 55, panel);
     bottomRow->addWidget(m_prevButton);
-    m_nextButton = pagingButton(QStringLiteral("cancleBtn"), tr("Next"), 55, panel);
+    m_nextButton = pagingButton(QStringLiteral("cancleBtn"), 55, panel);
     bottomRow->addWidget(m_nextButton);
-    m_detailButton = pagingButton(QStringLiteral("confirmBtn"), tr("Detail"), 60, panel);
+    m_detailButton = pagingButton(QStringLiteral("confirmBtn"), 60, panel);
     bottomRow->addWidget(m_detailButton);
     content->addLayout(bottomRow);
+    retranslate();
 
     connect(closeButton, &PushButton::clicked, this, &NewFeaturesDialog::slotCancel);
     connect(m_prevButton, &PushButton::clicked, this, &NewFeaturesDialog::slotPrev);
@@ -364,9 +365,19 @@ void NewFeaturesDialog::slotTimeout()
     }
 }
 
+void NewFeaturesDialog::retranslate()
+{
+    m_prevButton->setText(tr("Prev"));
+    m_nextButton->setText(tr("Next"));
+    m_detailButton->setText(tr("Detail"));
+}
+
 bool NewFeaturesDialog::event(QEvent* event)
 {
-    if (event->type() == QEvent::Leave)
+    // A note open across a switch of the language speaks the new one.
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    else if (event->type() == QEvent::Leave)
         restartCountdown();
     else if (event->type() == QEvent::Enter)
         slotTimeout();

@@ -52,6 +52,7 @@ protected:
 private:
     NewFeaturesDialog(QWidget* parent, const QPoint& anchor);
 
+    void retranslate();
     void showCurrent();
     void decodePicture(const QString& path);
     void showPicture(int request, const QPixmap& picture);
