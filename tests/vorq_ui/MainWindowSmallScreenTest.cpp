@@ -113,9 +113,11 @@ TEST_P(RealWindowsSmallScreen, TheMainWindowFitsTheScreenAndItsPanelsGiveWayDown
     const QStringList faults = testsupport::fitFaults(window.data());
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
     // The note's title and description are the host's notice as the stand-in sends it, in its
-    // one language; the note's own texts are the program's.
+    // one language, and so is the customer's business tag (the tag card's name); the note's
+    // own texts are the program's.
     const QStringList wrong = testsupport::languageFaults(
-        window.data(), {QStringLiteral("cust1"), QStringLiteral("全新收件箱"), QStringLiteral("按紧急程度排序")});
+        window.data(), {QStringLiteral("cust1"), QStringLiteral("全新收件箱"), QStringLiteral("按紧急程度排序"),
+                        QStringLiteral("重点客户")});
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QStringLiteral("\n")).toStdString();
 }
 
