@@ -42,9 +42,13 @@ bool SharedBlock::attach(const QString& key, int size)
     // The system's key of a segment is made of its key file's inode, and so another key's
     // segment that a killed process left may answer this key. Detached as the only one
     // holding it, the library removes it with its key file: made again, the key is new.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        bool attached =
-            m_memory->attach(QSharedMemory::ReadWrite) || m_memory->create(size, QSharedMemory::ReadWrite);
+    // A segment no other process holds is such a left one (the last of a group to quit
+    // removes its own): its text is another run's, never this group's.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        bool created = false;
+        bool attached = m_memory->attach(QSharedMemory::ReadWrite);
+        if (!attached)
+            attached = created = m_memory->create(size, QSharedMemory::ReadWrite);
         // Another process made it in between.
         if (!attached && m_memory->error() == QSharedMemory::AlreadyExists)
             attached = m_memory->attach(QSharedMemory::ReadWrite);
@@ -53,12 +57,16 @@ bool SharedBlock::attach(const QString& key, int size)
             return false;
         }
         shmid_ds status {};
-        if (segmentStatus(*m_memory, status) && status.shm_perm.uid == ::getuid()
-            && (status.shm_perm.mode & 077) == 0 && m_memory->size() >= size) {
+        const bool read = segmentStatus(*m_memory, status);
+        if (read && status.shm_perm.uid == ::getuid() && (status.shm_perm.mode & 077) == 0
+            && m_memory->size() >= size && (created || status.shm_nattch > 1)) {
             m_size = size;
             return true;
         }
-        LOG_ERROR(" create share memory failed, the segment is not this user's own");
+        if (read && status.shm_perm.uid == ::getuid() && !created && status.shm_nattch <= 1)
+            LOG_INFO(" a shared block no process held is made again");
+        else
+            LOG_ERROR(" create share memory failed, the segment is not this user's own");
         m_memory->detach();
     }
     return false;

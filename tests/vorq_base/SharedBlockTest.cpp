@@ -6,6 +6,7 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,11 @@ public:
         const key_t systemKey = ::ftok(QFile::encodeName(m_file).constData(), 'Q');
         if (systemKey != -1)
             m_id = ::shmget(systemKey, std::size_t(size), IPC_CREAT | IPC_EXCL | mode);
+        // What the run that made it wrote.
+        if (void* at = m_id == -1 ? nullptr : ::shmat(m_id, nullptr, 0); at && at != reinterpret_cast<void*>(-1)) {
+            std::memcpy(at, "left", 4);
+            ::shmdt(at);
+        }
     }
     ~PlacedSegment()
     {
@@ -94,20 +100,28 @@ TEST(SharedBlock, OnlyAPrivateSegmentOfTheBlocksSizeIsUsed)
         ASSERT_TRUE(placed.back()->placed());
         QSharedMemory holder;
         holder.setKey(key);
-        if (c.held)
+        if (c.held) {
             ASSERT_TRUE(holder.attach(QSharedMemory::ReadOnly));
+        }
         SharedBlock block;
         EXPECT_EQ(block.attach(key, 256), c.used);
         EXPECT_EQ(block.isAttached(), c.used);
         if (c.used) {
             EXPECT_EQ(block.segmentMode(), 0600);
             EXPECT_GE(block.memory()->size(), 256);
+            const std::string start(static_cast<const char*>(block.memory()->constData()), 4);
+            if (c.held) {
+                EXPECT_EQ(start, "left") << "a group's block is used as it is";
+            } else {
+                EXPECT_EQ(start, std::string(4, '\0')) << "a left block's text is another run's";
+            }
             block.allocateBuffer(16);
             EXPECT_EQ(block.readArea(256, 8), nullptr) << "nothing past the block is read";
             EXPECT_FALSE(block.writeArea(256, 8, "x", "area")) << "nothing past the block is written";
         }
-        if (c.held)
+        if (c.held) {
             EXPECT_EQ(holder.size(), c.size) << "the holder's segment stays as it was";
+        }
     }
 }
 
