@@ -125,8 +125,8 @@ void MediaViewer::applyLayout()
     m_previous->setObjectName(QStringLiteral("PreviousBtn"));
     m_next = new QPushButton(this);
     m_next->setObjectName(QStringLiteral("NextBtn"));
-    vorq::Accessibility::nameTranslated(m_previous, staticMetaObject.className(), QT_TR_NOOP("Previous"));
-    vorq::Accessibility::nameTranslated(m_next, staticMetaObject.className(), QT_TR_NOOP("Next"));
+    vorq::Accessibility::nameAndTipTranslated(m_previous, staticMetaObject.className(), QT_TR_NOOP("Previous"));
+    vorq::Accessibility::nameAndTipTranslated(m_next, staticMetaObject.className(), QT_TR_NOOP("Next"));
     for (QPushButton* button : {m_previous, m_next}) {
         button->setFixedSize(DpiTool::scaleDefault(QSize(60, 60)));
         button->setFocusPolicy(Qt::NoFocus);

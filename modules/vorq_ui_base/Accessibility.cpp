@@ -606,8 +606,8 @@ QAccessibleInterface* widgetFactory(const QString&, QObject* object)
 class TranslatedName : public QObject
 {
 public:
-    TranslatedName(QWidget* widget, const char* context, const char* source)
-        : QObject(widget), m_context(context), m_source(source)
+    TranslatedName(QWidget* widget, const char* context, const char* source, bool tip)
+        : QObject(widget), m_context(context), m_source(source), m_tip(tip)
     {
         name(widget);
         widget->installEventFilter(this);
@@ -620,15 +620,20 @@ public:
     }
 
 private:
-    void name(QWidget* widget) const { widget->setAccessibleName(QCoreApplication::translate(m_context, m_source)); }
+    void name(QWidget* widget) const
+    {
+        const QString text = QCoreApplication::translate(m_context, m_source);
+        widget->setAccessibleName(text);
+        if (m_tip)
+            widget->setToolTip(text);
+    }
 
     const char* m_context;
     const char* m_source;
+    bool m_tip;
 };
 
-} // namespace
-
-void Accessibility::nameTranslated(QWidget* widget, const char* context, const char* source)
+void nameBy(QWidget* widget, const char* context, const char* source, bool tip)
 {
     if (!widget || !context || !source)
         return;
@@ -638,7 +643,19 @@ void Accessibility::nameTranslated(QWidget* widget, const char* context, const c
         if (auto* before = dynamic_cast<TranslatedName*>(child))
             delete before;
     }
-    new TranslatedName(widget, context, source);
+    new TranslatedName(widget, context, source, tip);
+}
+
+} // namespace
+
+void Accessibility::nameTranslated(QWidget* widget, const char* context, const char* source)
+{
+    nameBy(widget, context, source, false);
+}
+
+void Accessibility::nameAndTipTranslated(QWidget* widget, const char* context, const char* source)
+{
+    nameBy(widget, context, source, true);
 }
 
 void Accessibility::announce(const QString& text)

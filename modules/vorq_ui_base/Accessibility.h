@@ -28,6 +28,9 @@ public:
     // the language, as its shown texts follow it: `source` as QT_TR_NOOP marks it in
     // `context`, the class whose translations hold it.
     static void nameTranslated(QWidget* widget, const char* context, const char* source);
+    // The same for a button that shows only a picture: the text is its tool tip too, for
+    // the pointer as for the reader.
+    static void nameAndTipTranslated(QWidget* widget, const char* context, const char* source);
 };
 
 } // namespace vorq

@@ -66,11 +66,6 @@ void SwitchButton::setSpace(int space)
     store(this, m_space, space);
 }
 
-void SwitchButton::setRadius(int radius)
-{
-    store(this, m_radius, radius);
-}
-
 void SwitchButton::setChecked(bool checked)
 {
     if (checked == isChecked())
@@ -84,11 +79,6 @@ void SwitchButton::setChecked(bool checked)
 void SwitchButton::setShowText(bool show)
 {
     store(this, m_showText, show);
-}
-
-void SwitchButton::setShowCircle(bool show)
-{
-    store(this, m_showCircle, show);
 }
 
 void SwitchButton::setAnimation(bool on)

@@ -30,11 +30,9 @@ public:
     explicit SwitchButton(QWidget* parent = nullptr);
 
     int space() const { return m_space; }
-    int radius() const { return m_radius; }
     bool checked() const { return isChecked(); }
     bool isCheckSate() const { return isChecked(); }
     bool showText() const { return m_showText; }
-    bool showCircel() const { return m_showCircle; }
     bool animation() const { return m_animation; }
     QColor bgZavedOn() const { return m_bgColourOn; }
     QColor bgZavedOff() const { return m_bgColourOff; }
@@ -52,14 +50,10 @@ signals:
 
 public slots:
     void setSpace(int space);
-    // Kept for callers; the painting does not use it.
-    void setRadius(int radius);
     // Jumps to the state without sliding and without statusChanged.
     void setChecked(bool checked);
     // Kept for callers; set texts are always drawn.
     void setShowText(bool show);
-    // Kept for callers; the painting does not use it.
-    void setShowCircle(bool show);
     void setAnimation(bool on);
     void setBgZavedOn(const QColor& colour);
     void setBgZavedOff(const QColor& colour);
@@ -80,9 +74,7 @@ private:
     void flipped(bool checked);
 
     int m_space = 2;
-    int m_radius = 5;
     bool m_showText = false;
-    bool m_showCircle = false;
     bool m_animation = true;
     QColor m_bgColourOn{"#3186F5"};
     QColor m_bgColourOff{"#C6C8D2"};

@@ -2,6 +2,7 @@
 // the error views with their buttons, the outside link and the ways it closes.
 #include "ViewerFixture.h"
 
+#include "common/Languages.h"
 #include "common/Pictures.h"
 #include "common/UrlCatcher.h"
 #include "vorq_base/MainQueue.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -266,6 +268,40 @@ TEST_F(ViewerTest, EveryWayOfClosingEndsTheWindowAndTheNextIsFresh)
         media::MediaViewer* next = media::MediaViewer::createViewer();
         EXPECT_TRUE(next->files().empty()) << i;
         EXPECT_EQ(next->findChild<media::GraphicsView*>(), nullptr) << i;
+        media::MediaViewer::closeViewer();
+        ASSERT_TRUE(testsupport::pumpUntil([] { return media::MediaViewer::viewer() == nullptr; }));
+    }
+}
+
+// The picture's buttons say what they do to the pointer as to the reader, in the language
+// shown: the bar's zoom, actual size, rotation and saving and the switch buttons had no
+// tool tip, so a mouse user had five unlabelled pictures.
+TEST_F(ViewerTest, TheButtonsSayWhatTheyDoOnHoverInEitherLanguage)
+{
+    hideButtonsAfter(600000);
+    for (const bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "in Chinese" : "in English");
+        const std::unique_ptr<testsupport::InChinese> language(chinese ? new testsupport::InChinese : nullptr);
+        const std::vector<MediaFile> files = pictures(3);
+        open(files, 1);
+        ASSERT_TRUE(showsPicture(files[1]));
+        QStringList tips;
+        for (const char* name : {"ZoomPlus", "ZoomMinus", "Reset", "Rotation", "SaveAs", "PreviousBtn", "NextBtn"}) {
+            QPushButton* shownButton = button(name);
+            ASSERT_NE(shownButton, nullptr) << name;
+            EXPECT_FALSE(shownButton->toolTip().isEmpty()) << name << " has no tool tip";
+            EXPECT_EQ(shownButton->toolTip(), shownButton->accessibleName()) << name;
+            tips << shownButton->toolTip();
+        }
+        const QStringList faults = testsupport::languageFaultsOf(tips);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(" | ").toStdString();
+        // A rest of the pointer over the zoom shows it.
+        QPushButton* zoom = button("ZoomPlus");
+        QTest::mouseMove(zoom, QPoint(1, 1));
+        QTest::mouseMove(zoom, zoom->rect().center());
+        EXPECT_TRUE(testsupport::pumpUntil([] { return QToolTip::isVisible(); }, 10000));
+        EXPECT_EQ(QToolTip::text(), zoom->toolTip());
+        QToolTip::hideText();
         media::MediaViewer::closeViewer();
         ASSERT_TRUE(testsupport::pumpUntil([] { return media::MediaViewer::viewer() == nullptr; }));
     }

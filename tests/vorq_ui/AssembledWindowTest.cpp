@@ -10,6 +10,7 @@
 #include "common/Languages.h"
 #include "common/Toasts.h"
 #include "devserver/DevServer.h"
+#include "devserver/handlers/EmojiFiles.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_cef_business/FrameRecords.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
@@ -46,7 +47,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSet>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QToolTip>
 
 #include <algorithm>
 #include <map>
@@ -193,6 +196,106 @@ protected:
         AssembledWindowCaseTest::SetUp();
     }
 };
+
+// An emoji package whose meanings are markup, its faces the quick strip's: a package is
+// outside text.
+class AssembledEmojiPackageTest : public AssembledWindowCaseTest
+{
+protected:
+    static constexpr const char* kMeaning = "<b>bold</b><img src=\"/etc/x.png\">";
+
+    void SetUp() override
+    {
+        static bool scripted = false;
+        const std::string& error = startWorkbench([](testsupport::UiWorkbench& made) {
+            made.server.putFile("faces/marked.zip", package());
+            const struct
+            {
+                const char* path;
+                const char* body;
+            } scripts[] = {{"/support/script", R"({"config":{"syncSmallEmojis":"true","vorqRollbackList":""}})"},
+                           {"/emoji/script", R"({"package":"/files/faces/marked.zip"})"}};
+            scripted = true;
+            for (const auto& s : scripts) {
+                devserver::HttpExchange script;
+                script.method = "POST";
+                script.body = s.body;
+                scripted = scripted && made.server.answerAs(s.path, script).status == 200;
+            }
+            return std::string(scripted ? "" : "the stand-in took no script");
+        }).error;
+        ASSERT_TRUE(error.empty()) << error;
+        if (!scripted)
+            GTEST_SKIP() << "another case started this process's workbench; run this one alone";
+        AssembledWindowCaseTest::SetUp();
+    }
+
+    // Two faces of its own, both on the quick strip (flag bits 0 and 1).
+    static std::string package()
+    {
+        std::vector<devserver::ZipItem> items = {{"emojihd/", "", 0, false},
+                                                 {"emojihd/2x/", "", 0, false},
+                                                 {"emojihd/3x/", "", 0, false}};
+        Json::Value list(Json::arrayValue);
+        for (int id = 1; id <= 2; ++id) {
+            const std::string prefix = "m0" + std::to_string(id);
+            Json::Value entry(Json::objectValue);
+            entry["id"] = id;
+            entry["code"] = "#E-" + prefix;
+            entry["filePrefixName"] = prefix;
+            entry["fileExtName"] = "png";
+            entry["flag"] = 3;
+            entry["sort"] = id;
+            entry["desc"]["zh_CN"] = kMeaning;
+            list.append(entry);
+            for (const char* scale : {"2x", "3x"})
+                items.push_back({std::string("emojihd/") + scale + "/" + prefix + ".png",
+                                 devserver::pixelPng(0x406080u + unsigned(id)), 0, false});
+        }
+        Json::Value root(Json::objectValue);
+        root["data"]["list"] = list;
+        items.push_back({"emojihd/emojis.json", JSONUtils::stringFromJSON(root), 0, true});
+        return devserver::zipArchive(items);
+    }
+};
+
+// The quick strip's faces say the package's meaning as written when the pointer rests on
+// them, in either language: the tip took it for markup (a bold word, a picture of the disk).
+TEST_F(AssembledEmojiPackageTest, TheQuickStripsTipsShowAPackagesMeaningAsWritten)
+{
+    ASSERT_TRUE(customersWrite({"quicktips"}));
+    ASSERT_TRUE(openConsultation("quicktips"));
+    auto* strip = window->findChild<QuickEmojiWidget*>();
+    ASSERT_NE(strip, nullptr);
+    const auto marked = [strip] {
+        for (EmojiItem* item : strip->items())
+            if (item->code() == QLatin1String("#E-m01"))
+                return item;
+        return static_cast<EmojiItem*>(nullptr);
+    };
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return marked() && marked()->isVisible(); }, 30000))
+        << "the package's faces never reached the strip";
+    // What the tip shows: Qt reads a text it takes for markup as markup.
+    const auto shown = [](const QString& tip) {
+        if (!Qt::mightBeRichText(tip))
+            return tip;
+        QTextDocument document;
+        document.setHtml(tip);
+        return document.toPlainText();
+    };
+    for (const bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "in Chinese" : "in English");
+        const std::unique_ptr<testsupport::InChinese> language(chinese ? new testsupport::InChinese : nullptr);
+        EmojiItem* item = marked();
+        ASSERT_NE(item, nullptr);
+        const QPoint centre = item->rect().center();
+        QHelpEvent hover(QEvent::ToolTip, centre, item->mapToGlobal(centre));
+        QApplication::sendEvent(item, &hover);
+        ASSERT_TRUE(testsupport::pumpUntil([] { return QToolTip::isVisible(); }, kWaitMs)) << "no tip came";
+        EXPECT_EQ(shown(QToolTip::text()).toStdString(), kMeaning);
+        QToolTip::hideText();
+    }
+}
 
 // The chat tools of the classic reception screen open their pages: the red packet from
 // the input box's tool bar, the invite-order page beside it.

@@ -9,8 +9,10 @@
 #include "vorq_ui/reception/chat/ReceptionChatAreaHeadWidget.h"
 #include "vorq_ui/reception/chat/ReceptionChatUserWidget.h"
 #include "vorq_ui/reception/mark/BizTagWidget.h"
+#include "vorq_ui_base/tree/TreeWidget.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QTest>
 
 #include <memory>
@@ -96,6 +98,45 @@ TEST_P(ChatHeadKeysTest, TheBusinessTagIsAStopAndOpensItsPopupByKeys)
         << "the keyboard is back on the tag, not on " << nameOf(QApplication::focusWidget()).toStdString();
     QTest::keyClick(tag, Qt::Key_Return);
     EXPECT_TRUE(testsupport::pumpUntil([] { return BizTagWidget::isShowing(); })) << "Return opened no popup";
+}
+
+// The tag the arrows are on is drawn as such: in the popup opened by keys, the row the
+// keyboard's Down is on looks other than it does once the arrows have left it (the rows
+// looked the same, so an agent set tags blind).
+TEST_P(ChatHeadKeysTest, TheTagTheArrowsAreOnIsDrawnApart)
+{
+    auto* head = window->findChild<ReceptionChatAreaHeadWidget*>();
+    ASSERT_NE(head, nullptr);
+    BizTagAreaWidget* tag = head->findChild<BizTagAreaWidget*>();
+    ASSERT_NE(tag, nullptr);
+    ASSERT_TRUE(testsupport::pumpUntil([tag] { return tag->focusPolicy() & Qt::TabFocus; }));
+    tag->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(tag, Qt::Key_Return);
+    ASSERT_TRUE(testsupport::pumpUntil([] { return BizTagWidget::isShowing(); }));
+    QWidget* popup = BizTagWidget::instance();
+    ASSERT_TRUE(testsupport::pumpUntil([popup] { return QApplication::activeWindow() == popup; }));
+    auto* tree = popup->findChild<TreeWidget*>();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(testsupport::pumpUntil([tree] { return tree->nodeCount() >= 2; })) << tree->nodeCount();
+    for (int i = 0; i < 6 && QApplication::focusWidget() != tree; ++i)
+        press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), tree) << "Tab never reached the tags";
+    press(Qt::Key_Down);
+    testsupport::pumpFor(100);
+    const QModelIndex current = tree->currentIndex();
+    ASSERT_TRUE(current.isValid());
+    const QRect row(tree->viewport()->mapTo(popup, tree->visualRect(current).topLeft()), tree->visualRect(current).size());
+    const QImage on = popup->grab(row).toImage();
+    press(current.row() > 0 ? Qt::Key_Up : Qt::Key_Down);
+    testsupport::pumpFor(100);
+    ASSERT_NE(tree->currentIndex(), current) << "the arrow moved nowhere";
+    const QImage past = popup->grab(row).toImage();
+    ASSERT_EQ(on.size(), past.size());
+    int differing = 0;
+    for (int y = 0; y < on.height(); ++y)
+        for (int x = 0; x < on.width(); ++x)
+            differing += on.pixel(x, y) != past.pixel(x, y);
+    EXPECT_GT(differing, on.width()) << "the current tag looks as the others do";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ChatHeadKeysTest, ::testing::Values(false, true),

@@ -707,6 +707,8 @@ const OperationAnswer kAnswers[] = {
     {"Succeeds", 1, "", false},         {"RefusedWithText", -1, "name taken", false},
     {"RefusedBare", -1, "", false},     {"OtherCodeBare", -7, "", false},
     {"OtherCodeWithText", -7, "busy", false}, {"Silent", 0, "", true},
+    // The servers speak Chinese: their words never stand alone in an English window.
+    {"RefusedInChinese", -1, "名称已被占用", false},
 };
 
 void PrintTo(const MenuOperation& operation, std::ostream* out)
@@ -825,7 +827,10 @@ TEST_P(ContactsFailureTest, EveryCodeButOneShowsItsTextAndThePageStays)
     }
     ASSERT_TRUE(testsupport::pumpUntil([tip] { return !tip->isEmpty(); }, tipWithinMs + 1000));
     EXPECT_EQ(requests(operation.packet), before + 1);
-    EXPECT_TRUE(tip->contains(*answer.message ? answer.message : operation.fallback)) << tip->toStdString();
+    // The program's own sentence says what failed; the server's words, if any, come after it.
+    EXPECT_TRUE(tip->contains(operation.fallback)) << tip->toStdString();
+    if (*answer.message)
+        EXPECT_TRUE(tip->contains(QString::fromUtf8(answer.message))) << tip->toStdString();
     EXPECT_EQ(contactNames(tree), kContactNames);
 }
 

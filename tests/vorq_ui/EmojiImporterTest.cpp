@@ -216,8 +216,19 @@ TEST_F(EmojiImporterTest, SizesAndResultTexts)
         EXPECT_EQ(vorq::EmojiTreeDelegate::sizeText(c.bytes).toStdString(), c.text) << c.bytes;
     EXPECT_EQ(EmojiImporter::statusText(0), QString());
     EXPECT_EQ(EmojiImporter::statusText(-25), QStringLiteral("Upload failed"));
-    EXPECT_EQ(EmojiImporter::statusText(-30), QStringLiteral("Add group"));
     EXPECT_EQ(EmojiImporter::statusText(-99), QStringLiteral("Failed"));
+    // A group or an emoji the server refused says what did not happen, not an action to take.
+    const struct
+    {
+        int code;
+        const char* english;
+        const char* chinese;
+    } refusals[] = {{-30, "Group not created", "分组未创建"}, {-31, "Not added to the emojis", "未添加到表情"}};
+    for (const auto& c : refusals) {
+        EXPECT_EQ(EmojiImporter::statusText(c.code).toStdString(), c.english);
+        const testsupport::InChinese chinese;
+        EXPECT_EQ(EmojiImporter::statusText(c.code).toStdString(), c.chinese);
+    }
 }
 
 // Packages that give nothing to import: the status line says why and nothing is uploaded.

@@ -4,7 +4,10 @@
 #include "EmojiStandInTest.h"
 
 #include "common/EmojiStandIn.h"
+#include "common/Fit.h"
+#include "common/GoldenCases.h"
 #include "common/Goldens.h"
+#include "common/Languages.h"
 #include "common/StandIn.h"
 #include "common/TestSupport.h"
 #include "common/Toasts.h"
@@ -145,22 +148,24 @@ TEST_F(EmojiQuickCodeTest, ACodeIsSentTrimmedAndTheDialogClosesOnSuccess)
     EXPECT_TRUE(dialog.isNull()) << "closed";
 }
 
-// A refusal shows under the field (the service's message, else "The setting could not be saved"), the field
-// keeps the text and is marked; typing clears both.
+// A refusal shows under the field ("The setting could not be saved", then the service's message if any), the
+// field keeps the text and is marked; typing clears both.
 TEST_F(EmojiQuickCodeTest, ARefusalShowsUnderTheFieldUntilTheNextKey)
 {
     const struct
     {
         const char* message;
         const char* shown;
-    } cases[] = {{"", "The setting could not be saved"}, {"the code is taken", "the code is taken"}};
+    } cases[] = {{"", "The setting could not be saved"},
+                 {"the code is taken", "The setting could not be saved\nServer: the code is taken"},
+                 {"快捷编码已被占用", "The setting could not be saved\nServer: 快捷编码已被占用"}};
     for (const auto& c : cases) {
         ASSERT_TRUE(testsupport::scriptEmojiFault(standIn(), "updateEmojiLenovo", 5, c.message));
         QSignalSpy answered(handle.get(), &vorq::EmojiHandle::sigUpdateQuickCode);
         typeAndCommit(QStringLiteral("taken"));
         ASSERT_TRUE(answered.wait(20000)) << c.shown;
         EXPECT_TRUE(tip->isVisible()) << c.shown;
-        EXPECT_EQ(tip->text().toStdString(), c.shown);
+        EXPECT_EQ(tip->text().toStdString(), std::string(c.shown));
         EXPECT_TRUE(tip->styleSheet().contains(QStringLiteral("rgb(240,37,15)")));
         EXPECT_GT(tip->y(), field->mapTo(dialog.data(), QPoint(0, 0)).y()) << "under the field";
         EXPECT_TRUE(field->isEnabled());
@@ -258,5 +263,51 @@ TEST_F(EmojiQuickCodeTest, ThePickerOpensItFromTheMenuEntry)
     const QStringList toasts = toastTexts(picker);
     EXPECT_TRUE(toasts.contains(QStringLiteral("Setting saved"))) << toasts.join(',').toStdString();
 }
+
+// The refusal under the field shows whole in the small dialog, in either language and at
+// either density: the program's sentence and a server's refusal of thirteen characters
+// (it was one fixed line of 120 pixels, "The setting could not be" of the sentence).
+class EmojiQuickCodeFitTest : public testsupport::InEachLanguage, public EmojiQuickCodeTest
+{
+protected:
+    void SetUp() override
+    {
+        testsupport::useDpiAndSkin(GetParam().dpi, QStringLiteral("geekblue"));
+        EmojiQuickCodeTest::SetUp();
+    }
+    void TearDown() override
+    {
+        EmojiQuickCodeTest::TearDown();
+        testsupport::useDpiAndSkin(96, QStringLiteral("geekblue"));
+    }
+};
+
+TEST_P(EmojiQuickCodeFitTest, ARefusalShowsWholeUnderTheField)
+{
+    const QString refused = QStringLiteral("此快捷编码已被其他表情使用了");
+    for (const char* message : {"", "此快捷编码已被其他表情使用了"}) {
+        SCOPED_TRACE(message);
+        ASSERT_TRUE(testsupport::scriptEmojiFault(standIn(), "updateEmojiLenovo", 5, message));
+        QSignalSpy answered(handle.get(), &vorq::EmojiHandle::sigUpdateQuickCode);
+        typeAndCommit(QStringLiteral("taken"));
+        ASSERT_TRUE(answered.wait(20000));
+        testsupport::pumpFor(50);
+        ASSERT_TRUE(tip->isVisible());
+        if (*message)
+            EXPECT_TRUE(tip->text().endsWith(refused)) << tip->text().toStdString();
+        const QRect inDialog(tip->mapTo(dialog.data(), QPoint()), tip->size());
+        EXPECT_TRUE(dialog->rect().contains(inDialog)) << "the tip runs past the dialog";
+        QStringList faults;
+        for (const QString& fault : testsupport::fitFaults(dialog.data()))
+            if (fault.contains(QLatin1String("tipLabel")))
+                faults << fault;
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(" | ").toStdString();
+        const QStringList language = testsupport::languageFaults(dialog.data(), {refused});
+        EXPECT_TRUE(language.isEmpty()) << language.join(" | ").toStdString();
+        QTest::keyClick(field, Qt::Key_S);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, EmojiQuickCodeFitTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace

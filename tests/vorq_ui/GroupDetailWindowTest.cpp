@@ -2,6 +2,7 @@
 #include "GroupWindowsTest.h"
 
 #include "common/TestSupport.h"
+#include "common/Toasts.h"
 #include "vorq_ui/group/GroupDetailWidget.h"
 #include "vorq_ui/group/GroupInfoWidget.h"
 #include "vorq_ui/group/GroupMemberWidget.h"
@@ -9,10 +10,12 @@
 #include "vorq_ui/group/InviteMembersDialog.h"
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/TextEdit.h"
 #include "vorq_ui_base/UiTimings.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMenu>
 #include <QPointer>
@@ -246,6 +249,41 @@ TEST_F(GroupDetailWindowTest, AnotherGroupsMemberListIsIgnored)
     EXPECT_TRUE(previewPins(detail).contains("p3"));
     EXPECT_TRUE(testsupport::pumpUntil([&] { return detail->memberPage()->title() == "Members (4)"; }))
         << detail->memberPage()->title().toStdString();
+}
+
+// The agent saves the notice and goes Back while the save's toast still shows: the page
+// and its toast go, and the window is armed again all the same, so that the next window
+// the agent goes to closes it (it stayed open for good once the toast's end was lost).
+TEST_F(GroupDetailWindowTest, BackWhileASavesToastShowsLeavesTheWindowClosingAsBefore)
+{
+    loadGroup(kDetailGroup, "administrator", {rosterItem("p1", "One"), rosterItem("p2", "Two")});
+    QPointer<GroupDetailWidget> detail = openArmed(kDetailGroup, 3);
+    ASSERT_FALSE(detail.isNull());
+    auto* notice = detail->infoPage()->findChild<QWidget*>(QStringLiteral("fieldRow2"));
+    ASSERT_NE(notice, nullptr);
+    QTest::mouseClick(notice, Qt::LeftButton);
+    QPointer<GroupTextWidget> page = detail->fieldPage();
+    ASSERT_FALSE(page.isNull());
+    ASSERT_EQ(detail->currentPage(), page.data());
+    const size_t before = sent("group_set").size();
+    const auto button = [&page](const char* name) { return page->findChild<QAbstractButton*>(QLatin1String(name)); };
+    for (const char* name : {"editBtn", "confirmBtn", "goBack"})
+        ASSERT_NE(button(name), nullptr) << name;
+    QTest::mouseClick(button("editBtn"), Qt::LeftButton);
+    page->editor()->clearText();
+    page->editor()->insertText(QStringLiteral("Opening hours nine to six"));
+    QTest::mouseClick(button("confirmBtn"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return sent("group_set").size() == before + 1; }));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return testsupport::toastTexts(page).contains("Saved"); }))
+        << testsupport::toastTexts(page).join(',').toStdString();
+    QTest::mouseClick(button("goBack"), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(page.isNull()) << "the page stays after Back";
+    EXPECT_EQ(detail->currentPage(), detail->infoPage());
+    // Past the toast's own time: nothing of the page is left to end it.
+    testsupport::pumpFor(2500);
+    testsupport::pumpUntil([&] { return !detail.isNull() && detail->isActiveWindow(); }, 5000);
+    EXPECT_FALSE(staysOpenWhenAnotherWindowActivates(detail)) << "the window no longer closes by itself";
 }
 
 } // namespace

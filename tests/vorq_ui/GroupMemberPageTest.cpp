@@ -310,9 +310,14 @@ TEST_F(GroupMemberPageTest, ASaleGroupsMembersChangeThroughTheGateway)
     ASSERT_EQ(postScript("/group/sale/script", refusal), 200);
     uitest::answerNextQuestion(true);
     menuOf(page->tree(), "talk1", "Remove");
-    EXPECT_TRUE(
-        testsupport::pumpUntil([&] { return toastTexts(page.get()).contains("not your customer"); }, 10000))
-        << toastTexts(page.get()).join('|').toStdString();
+    // The program's sentence first, the server's words after it.
+    const auto refused = [&] {
+        for (const QString& text : toastTexts(page.get()))
+            if (text.startsWith("The operation failed. Try again later") && text.endsWith("Server: not your customer"))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(testsupport::pumpUntil(refused, 10000)) << toastTexts(page.get()).join('|').toStdString();
 }
 
 // The rows draw their names from lines laid out once: a search listing some of them, the

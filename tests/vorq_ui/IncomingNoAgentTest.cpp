@@ -4,6 +4,7 @@
 
 #include "common/GoldenCases.h"
 #include "common/Goldens.h"
+#include "common/Languages.h"
 #include "common/SetClock.h"
 #include "common/TestSupport.h"
 #include "devserver/AnalyticsCollector.h"
@@ -192,6 +193,38 @@ TEST_F(IncomingNoAgentTest, ANewNoticeReplacesTheRowAndThePopupClosesThirtyTicks
     ASSERT_TRUE(testsupport::pumpUntil([watched] { return watched.isNull(); }, 20000));
     EXPECT_GE(sinceSecond.elapsed(), IncomingNoAgentDialog::kCloseTicks * kTickMs - kTickMs)
         << "the second notice started the count again";
+}
+
+// The popup tells of a customer's consultation that came in and that no agent took: its
+// title says so in the glossary's words for it (进线, "incoming consultation") in either
+// language, not of a phone call ("Incoming call risk", "来电平台风险").
+TEST_F(IncomingNoAgentTest, TheTitleSpeaksOfAnIncomingConsultationNotACall)
+{
+    // The languages' files are the workbench's own resources, not the case's tones.
+    UiUtils::setResourcesPath(QString());
+    reminders(2, 2);
+    for (const bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "in Chinese" : "in English");
+        IncomingNoAgentDialog::closeDialog();
+        testsupport::pumpFor(20);
+        const std::unique_ptr<testsupport::InChinese> language(chinese ? new testsupport::InChinese : nullptr);
+        pushIncoming(notice(chinese ? "buyer-zh" : "buyer-en", "sid-t", "Blue Shop", nullptr));
+        ASSERT_TRUE(testsupport::pumpUntil([] { return shown() != nullptr; }, 10000));
+        auto* title = shown()->findChild<QLabel*>(QStringLiteral("TitleLable"));
+        ASSERT_NE(title, nullptr);
+        const QString text = title->text();
+        if (chinese) {
+            EXPECT_TRUE(text.contains(QStringLiteral("进线"))) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("来电"))) << text.toStdString();
+        } else {
+            EXPECT_TRUE(text.contains(QStringLiteral("consultation"), Qt::CaseInsensitive)) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("call"), Qt::CaseInsensitive)) << text.toStdString();
+        }
+        const QStringList faults =
+            testsupport::languageFaults(shown(), {QStringLiteral("Blue Shop"), QStringLiteral("buyer-")});
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(" | ").toStdString();
+    }
+    IncomingNoAgentDialog::closeDialog();
 }
 
 TEST_F(IncomingNoAgentTest, TheRowShowsTheStoreIdWithoutANameAndNoAlertWithoutOne)

@@ -208,6 +208,28 @@ TEST_F(MainRightStackTest, PermanentPagesKeepTheirInstancesAndEveryOtherOpeningB
     EXPECT_EQ(count<BKChatPanelWidget>(), 1);
 }
 
+// The value-added services' dialog the chat page opens is titled by what it holds, in the
+// language shown: it read "vob" in both languages.
+TEST_F(MainRightStackTest, TheValueAddedServicesDialogSaysWhatItIs)
+{
+    for (const bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "in Chinese" : "in English");
+        const std::unique_ptr<testsupport::InChinese> language(chinese ? new testsupport::InChinese : nullptr);
+        open("Reception");
+        open("Chat");
+        QPointer<VobDialog> service = VobDialog::current();
+        ASSERT_NE(service, nullptr);
+        QStringList texts;
+        for (QLabel* label : service->findChildren<QLabel*>())
+            texts << label->text();
+        EXPECT_FALSE(texts.contains(QStringLiteral("vob"))) << texts.join('|').toStdString();
+        EXPECT_TRUE(texts.contains(chinese ? QStringLiteral("增值服务") : QStringLiteral("Value-added services")))
+            << texts.join('|').toStdString();
+        const QStringList faults = testsupport::languageFaults(service);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(" | ").toStdString();
+    }
+}
+
 TEST_F(MainRightStackTest, RefusedAndUnknownNamesOpenNothing)
 {
     open("Contacts");

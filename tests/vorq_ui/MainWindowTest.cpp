@@ -4,6 +4,7 @@
 
 #include "common/GoldenCases.h"
 #include "common/Goldens.h"
+#include "common/Languages.h"
 #include "common/TestSupport.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
@@ -321,6 +322,39 @@ TEST_F(MainWindowTest, CloseWithoutAStoredChoiceAsksWithTheStoredActionPreselect
             QTest::mouseClick(confirm, Qt::LeftButton);
             EXPECT_TRUE(testsupport::pumpUntil([&] { return window.isHidden() || window.isMinimized(); }));
         }
+    }
+}
+
+// Alt+C asks as the close button does, and the question claims no click it did not get:
+// "You clicked the close button" came after the key too, in either language.
+TEST_F(MainWindowTest, TheClosePromptAfterAltCSpeaksOfClosingNotOfAClick)
+{
+    storeCloseChoice(0, 0);
+    for (const bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "in Chinese" : "in English");
+        const std::unique_ptr<testsupport::InChinese> language(chinese ? new testsupport::InChinese : nullptr);
+        MainWindow window(false);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(&window, Qt::Key_C, Qt::AltModifier);
+        QuitConfirmDialog* dialog = nullptr;
+        ASSERT_TRUE(testsupport::pumpUntil([&] {
+            dialog = window.findChild<QuitConfirmDialog*>();
+            return dialog && dialog->isVisible();
+        })) << "Alt+C asked nothing";
+        QStringList texts;
+        for (QLabel* label : dialog->findChildren<QLabel*>())
+            texts << label->text();
+        const QString all = texts.join(QLatin1Char('|'));
+        EXPECT_FALSE(all.contains(QStringLiteral("click"), Qt::CaseInsensitive)) << all.toStdString();
+        EXPECT_FALSE(all.contains(QStringLiteral("点击"))) << all.toStdString();
+        const QStringList faults = testsupport::languageFaults(dialog);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(" | ").toStdString();
+        auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("cancleBtn"));
+        ASSERT_NE(cancel, nullptr);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        EXPECT_TRUE(window.isVisible());
     }
 }
 

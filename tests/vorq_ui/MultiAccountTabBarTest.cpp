@@ -6,6 +6,7 @@
 #include "WorkbenchTest.h"
 
 #include "common/GoldenCases.h"
+#include "common/Languages.h"
 #include "common/Goldens.h"
 #include "common/StandIn.h"
 #include "common/TestSupport.h"
@@ -473,6 +474,78 @@ TEST_F(MultiAccountTabBarTest, TheSettingsMenuOffersItsEntriesAndSetAsksForSetti
                                   QStringLiteral("Feedback"), QStringLiteral("About"),
                                   QStringLiteral("Log out of this account")}));
     EXPECT_EQ(settings.count(), 1);
+}
+
+// The main menu's Theme entry opens its strip of skins beside the entry, and each skin says
+// its name (tool tip and reader name) in the language shown: the thumbnails said nothing.
+TEST_F(MultiAccountTabBarTest, TheThemeEntryOpensItsNamedSkinsBesideIt)
+{
+    for (const bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "in Chinese" : "in English");
+        const std::unique_ptr<testsupport::InChinese> language(chinese ? new testsupport::InChinese : nullptr);
+        BarWindow made;
+        made.window->show();
+        made.window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(made.window.get()));
+        auto seen = std::make_shared<QStringList>();
+        auto timer = std::make_shared<QTimer>();
+        timer->setInterval(20);
+        auto main = std::make_shared<QPointer<QMenu>>();
+        QObject::connect(timer.get(), &QTimer::timeout, [timer, seen, main] {
+            if (!*main)
+                *main = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QMenu* menu = *main;
+            if (!menu)
+                return;
+            QAction* theme = nullptr;
+            for (QAction* action : menu->actions())
+                theme = action->menu() ? action : theme;
+            if (!theme) {
+                *seen << QStringLiteral("no theme entry");
+                timer->stop();
+                menu->close();
+                return;
+            }
+            QMenu* skins = theme->menu();
+            if (!skins->isVisible()) {
+                menu->setActiveAction(theme);
+                QTest::keyClick(menu, Qt::Key_Right);
+                return;
+            }
+            timer->stop();
+            const QRect entry(menu->mapToGlobal(menu->actionGeometry(theme).topLeft()),
+                              menu->actionGeometry(theme).size());
+            const QRect panel = menu->frameGeometry();
+            const QRect strip = skins->frameGeometry();
+            const int apart = strip.left() >= panel.center().x() ? strip.left() - panel.right()
+                                                                  : panel.left() - strip.right();
+            if (qAbs(apart) > vorq::DpiTool::scaleDefault(4))
+                *seen << QStringLiteral("the strip lies %1 px from the menu").arg(apart);
+            if (strip.top() > entry.bottom() || strip.bottom() < entry.top())
+                *seen << QStringLiteral("the strip is not level with its entry");
+            QStringList names;
+            for (QPushButton* skin : skins->findChildren<QPushButton*>()) {
+                if (skin->toolTip().isEmpty() || skin->toolTip() != skin->accessibleName())
+                    *seen << QStringLiteral("an unnamed skin: ") + skin->objectName();
+                names << skin->toolTip();
+            }
+            names.removeDuplicates();
+            if (names.size() != 7)
+                *seen << QStringLiteral("%1 skin names").arg(names.size());
+            *seen << testsupport::languageFaultsOf(names);
+            skins->close();
+            menu->close();
+            *seen << QStringLiteral("done");
+        });
+        timer->start();
+        auto* button = made.bar->findChild<QPushButton*>(QStringLiteral("Setting"));
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+        ASSERT_TRUE(testsupport::pumpUntil([seen] { return seen->contains(QStringLiteral("done")); }, 10000))
+            << seen->join(" | ").toStdString();
+        seen->removeAll(QStringLiteral("done"));
+        EXPECT_TRUE(seen->isEmpty()) << seen->join(" | ").toStdString();
+    }
 }
 
 TEST_F(MultiAccountTabBarTest, TheWindowButtonsActOnTheWindow)

@@ -1,3 +1,4 @@
+#include "KeyWalk.h"
 #include "WorkbenchTest.h"
 
 #include "common/GoldenCases.h"
@@ -208,6 +209,38 @@ TEST_F(OrderSelectorTest, TicksShowInTheOrderTheyWereMade)
         EXPECT_EQ(labelText(*field), expected) << "after row " << row;
         EXPECT_EQ(field->selectedOrderIds(), expected);
     }
+}
+
+// By keys alone: Space on the field opens the list, Tab reaches its rows, the arrows walk
+// them and Space ticks and unticks the current one as Return does (Space did nothing).
+TEST_F(OrderSelectorTest, SpaceAndReturnTickTheRowTheArrowsAreOn)
+{
+    auto field = makeField(QString(), "buyer3");
+    ASSERT_TRUE(keywalk::holdKeyboard(field.get()));
+    field->setFocus();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return field->focusWidget() && field->focusWidget()->hasFocus(); }, 5000));
+    keywalk::press(Qt::Key_Space);
+    QPointer<OrderSelectorPopup> popup;
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return (popup = popupOf(*field)) && popup->isVisible(); }, kOrderWaitMs))
+        << "Space on the field opened no list";
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return popup && rows(popup).size() == 2; }, kOrderWaitMs));
+    ASSERT_TRUE(keywalk::holdKeyboard(popup));
+    TreeWidget* tree = treeOf(popup);
+    ASSERT_GE(keywalk::tabTo(tree, 6), 0) << "Tab never reaches the orders";
+    if (!tree->currentIndex().isValid())
+        keywalk::press(Qt::Key_Down);
+    ASSERT_TRUE(tree->currentIndex().isValid());
+    const QString first = static_cast<TreeNode*>(tree->currentIndex().internalPointer())->nodeKey();
+    keywalk::press(Qt::Key_Space);
+    EXPECT_EQ(field->selectedOrderIds(), first) << "Space ticked nothing";
+    keywalk::press(Qt::Key_Down);
+    const QString second = static_cast<TreeNode*>(tree->currentIndex().internalPointer())->nodeKey();
+    ASSERT_NE(second, first);
+    keywalk::press(Qt::Key_Return);
+    EXPECT_EQ(field->selectedOrderIds(), first + "," + second);
+    keywalk::press(Qt::Key_Up);
+    keywalk::press(Qt::Key_Space);
+    EXPECT_EQ(field->selectedOrderIds(), second) << "Space left the tick on";
 }
 
 TEST_F(OrderSelectorTest, AnotherWindowTakingTheFocusClosesThePopupAndReopeningQueriesAgainKeepingTheTicks)

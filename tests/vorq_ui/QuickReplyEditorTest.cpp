@@ -214,6 +214,23 @@ TEST_F(QuickReplyEditorTest, ThePictureIsAddedAndRemovedByKeysAlone)
     }
 }
 
+// The editor opens with the keyboard in the reply's field, ready to type: it was on the
+// title bar's close mark, where a first Space closed the editor.
+TEST_F(QuickReplyEditorTest, TheEditorOpensWithTheKeyboardInTheReply)
+{
+    std::unique_ptr<AddQuickReplyDialog> dialog = adding();
+    ASSERT_TRUE(keywalk::holdKeyboard(dialog.get()));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog->focusWidget() != nullptr; }, 5000));
+    QWidget* reply = dialog->contentEdit();
+    EXPECT_TRUE(reply->isAncestorOf(dialog->focusWidget()) || dialog->focusWidget() == reply)
+        << dialog->focusWidget()->metaObject()->className() << " "
+        << dialog->focusWidget()->objectName().toStdString();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("typed at once"));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->contentEdit()->getContent().contains(QStringLiteral("typed at once")))
+        << dialog->contentEdit()->getContent().toStdString();
+}
+
 // Confirm pressed again, or Enter, while the picture goes up and the phrase is saved adds
 // nothing more: one phrase is stored.
 TEST_F(QuickReplyEditorTest, ASecondConfirmWhileSavingAddsNothing)

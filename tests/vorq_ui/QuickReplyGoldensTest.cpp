@@ -2,9 +2,11 @@
 // its tip, as the agent sees them at 96 and 144 DPI.
 #include "QuickReplyTestKit.h"
 
+#include "common/Fit.h"
 #include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/Languages.h"
+#include "vorq_ui/reception/ReceptionContainerWidget.h"
 #include "vorq_ui/reception/quickReply/AddQuickReplyDialog.h"
 #include "vorq_ui/reception/quickReply/QuickReplyCell.h"
 #include "vorq_ui/reception/quickReply/QuickReplyDelegate.h"
@@ -17,6 +19,7 @@
 #include "vorq_ui_base/LanguageManager.h"
 #include "vorq_ui_base/LineEdit.h"
 #include "vorq_ui_base/NavBars.h"
+#include "vorq_ui_base/SearchFrame.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
@@ -148,6 +151,29 @@ TEST_P(QuickReplyGoldensTest, TheCardTabsDotSitsBesideItsTextInTheNarrowestColum
     ASSERT_LT(redLeft, card->x() + card->width()) << "the dot drawn inside the tab";
     EXPECT_GT(redLeft - textRight, DpiTool::scaleDefault(2)) << "the dot runs into the text";
     expectPicture(QStringLiteral("quick_reply_tabs_narrow"), picture, bar);
+}
+
+// The search field's hint shows whole in the column the reception screen gives the panel
+// by default and at its narrowest, 132 pixels: it read "Sear…" in English.
+TEST_P(QuickReplyGoldensTest, TheSearchHintShowsWholeInTheNarrowestColumn)
+{
+    // A group, so that the panel shows its expand button beside the field as on the day.
+    const unsigned long long greetings = qrkit::addGroup(1, QStringLiteral("Greetings"));
+    ASSERT_EQ(qrkit::addPhrase(1, greetings, QStringLiteral("Hello, how can I help you today?"), "hi"), 1);
+    QuickReplyPanel panel;
+    panel.setFixedSize(DpiTool::scaleDefault(QSize(ReceptionContainerWidget::MinQuickReplyWidth, 420)));
+    panel.show();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return panel.tree()->nodeCount() == 1; }, 10000));
+    testsupport::pumpFor(100);
+    // The whole hint on hover is no excuse here: the field shows it whole at this width.
+    for (QWidget* widget : panel.findChild<SearchFrame*>()->findChildren<QWidget*>())
+        widget->setToolTip(QString());
+    panel.findChild<SearchFrame*>()->setToolTip(QString());
+    QStringList cut;
+    for (const QString& fault : testsupport::fitFaults(&panel))
+        if (fault.contains(QLatin1String("placeholder")))
+            cut << fault;
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(" | ").toStdString();
 }
 
 TEST_P(QuickReplyGoldensTest, PhraseRowsWithThumbnails)

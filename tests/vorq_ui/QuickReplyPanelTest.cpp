@@ -341,6 +341,39 @@ TEST_F(QuickReplyPanelTest, ADoubleClickOnAPhraseChoosesItOnce)
     EXPECT_EQ(chosen.at(1).at(3).toString(), QStringLiteral("Hello, how can I help?"));
 }
 
+// A double click whose second release goes off the row (the pointer slid away) leaves the
+// next single click a click: it chose nothing, swallowed as the double click's end.
+TEST_F(QuickReplyPanelTest, ADoubleClickReleasedOffTheRowLeavesTheNextClickAClick)
+{
+    seedPersonal();
+    QuickReplyPanel panel;
+    panel.resize(320, 600);
+    panel.show();
+    ASSERT_TRUE(showsGroups(panel, 2));
+    panel.slotExpandAll();
+    QSignalSpy chosen(&panel, &QuickReplyPanel::sigSelectedQuickReply);
+    TreeWidget* tree = panel.tree();
+    const QPoint at = tree->visualRect(tree->model()->index(0, 0, tree->model()->index(0, 0))).center();
+    const QPoint off(at.x(), tree->viewport()->height() - 2);
+    ASSERT_FALSE(tree->indexAt(off).isValid()) << "no empty room under the rows";
+    const auto send = [&](QEvent::Type type, const QPoint& where) {
+        QMouseEvent event(type, where, tree->viewport()->mapToGlobal(where), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &event);
+    };
+    send(QEvent::MouseButtonPress, at);
+    send(QEvent::MouseButtonRelease, at);
+    send(QEvent::MouseButtonDblClick, at);
+    send(QEvent::MouseButtonRelease, off);
+    testsupport::pumpFor(200);
+    EXPECT_EQ(chosen.count(), 1);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    send(QEvent::MouseButtonPress, at);
+    send(QEvent::MouseButtonRelease, at);
+    testsupport::pumpFor(200);
+    EXPECT_EQ(chosen.count(), 2) << "the click after the double click chose nothing";
+}
+
 // The nodes hold copies of the records: reloads rebuild the tree while a phrase's text is
 // drawn, and the text derived for drawing stays with the node.
 TEST_F(QuickReplyPanelTest, ReloadsRebuildTheTreeFromCopies)
@@ -738,7 +771,7 @@ TEST_F(QuickReplyPanelTest, TheMarginsAreScaledWithTheDensity)
         const QWidget* search = panel.findChild<SearchFrame*>(QStringLiteral("quickSearch"));
         const QWidget* refresh = panel.findChild<PushButton*>(QStringLiteral("Refresh"));
         ASSERT_TRUE(search && refresh);
-        EXPECT_EQ(search->mapTo(&panel, QPoint()), DpiTool::scaleDefault(QPoint(10, 9)));
+        EXPECT_EQ(search->mapTo(&panel, QPoint()), DpiTool::scaleDefault(QPoint(8, 9)));
         EXPECT_EQ(refresh->mapTo(&panel, QPoint()).x(), DpiTool::scaleDefault(17));
         EXPECT_EQ(panel.height() - refresh->mapTo(&panel, QPoint(0, refresh->height())).y(),
                   DpiTool::scaleDefault(11));

@@ -4,6 +4,8 @@
 #include "OutsidePictures.h"
 #include "QuickReplyTestKit.h"
 
+#include "common/Languages.h"
+
 #include "vorq_ui/reception/quickReply/QRPreviewDialog.h"
 #include "vorq_ui/reception/quickReply/QuickReplyCell.h"
 #include "vorq_ui/reception/quickReply/QuickReplyDelegate.h"
@@ -477,6 +479,70 @@ TEST_F(QuickReplyTreeTest, OnePreviewAtATimeAndAgainAfterItsAnchorWent)
     second->show();
     QRPreviewDialog::showPreview(second.get(), QPoint(0, 0), 1, 5, 7, "", "Other", QString(), false);
     EXPECT_NE(QRPreviewDialog::openPreview(), nullptr);
+}
+
+// A phrase whose picture does not come (the address serves nothing) shows a marked
+// placeholder in its row, not a plain grey square, and its preview says the picture could
+// not be loaded beside the placeholder, where it showed nothing; in either language.
+TEST_F(QuickReplyTreeTest, APictureThatCannotBeLoadedIsAMarkedPlaceholderInTheRowAndThePreview)
+{
+    const unsigned long long group = qrkit::addGroup(1, QStringLiteral("With a picture"));
+    QQuickReplyPhrase phrase;
+    phrase.qrType = 1;
+    phrase.groupID = group;
+    phrase.content = QStringLiteral("See the size chart");
+    phrase.url = QStringLiteral("https://img10.zorvanimg.com/never/served.png");
+    auto saved = std::make_shared<int>(0);
+    qrkit::waiter()->editQRPhrase(phrase, true, [saved](int code, QString) { *saved = code == 1 ? 1 : -1; });
+    ASSERT_TRUE(testsupport::pumpUntil([saved] { return *saved != 0; }, 10000));
+    ASSERT_EQ(*saved, 1);
+    QRPictureCache::instance().clear();
+    for (const bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "in Chinese" : "in English");
+        const std::unique_ptr<testsupport::InChinese> language(chinese ? new testsupport::InChinese : nullptr);
+        QuickReplyPanel panel;
+        panel.resize(DpiTool::scaleDefault(QSize(300, 400)));
+        panel.show();
+        ASSERT_TRUE(showsGroups(panel, 1));
+        TreeWidget* tree = panel.tree();
+        tree->expandAllNode(true);
+        ASSERT_EQ(tree->node(0)->childCount(), 1);
+        const QModelIndex row = tree->model()->index(0, 0, tree->model()->index(0, 0));
+        ASSERT_TRUE(row.isValid());
+        testsupport::pumpFor(300);
+        const QRect rect = tree->visualRect(row);
+        const int edge = DpiTool::scaleDefault(20);
+        // The thumbnail's place at the row's right end.
+        const QRect box(rect.right() - DpiTool::scaleDefault(6) - edge, rect.top() + (rect.height() - edge) / 2, edge,
+                        edge);
+        const QImage picture = tree->viewport()->grab(box).toImage();
+        int marks = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                marks += qGray(picture.pixel(x, y)) < 170;
+        EXPECT_GT(marks, edge / 2) << "a plain square where the picture should be";
+
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+        QTest::mouseMove(tree->viewport(), QPoint(1, 1));
+        QTest::mouseMove(tree->viewport(), rect.center());
+        ASSERT_TRUE(testsupport::pumpUntil([] { return QRPreviewDialog::openPreview() != nullptr; }, 5000))
+            << "no preview on hover";
+        QRPreviewDialog* preview = QRPreviewDialog::openPreview();
+        testsupport::pumpFor(200);
+        auto* shown = preview->findChild<QLabel*>(QStringLiteral("PictureLbl"));
+        ASSERT_NE(shown, nullptr) << "the preview shows nothing of the picture";
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_FALSE(shown->pixmap(Qt::ReturnByValue).isNull());
+        auto* said = preview->findChild<QLabel*>(QStringLiteral("PictureMissingLbl"));
+        ASSERT_NE(said, nullptr);
+        EXPECT_TRUE(said->isVisible());
+        EXPECT_FALSE(said->text().isEmpty());
+        const QStringList faults =
+            testsupport::languageFaults(preview, {QStringLiteral("See the size chart")});
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(" | ").toStdString();
+        QRPreviewDialog::closePreview();
+        testsupport::pumpFor(20);
+    }
 }
 
 // A card's or a phrase's picture of 7000x7000 is read by the shared reader at the size shown

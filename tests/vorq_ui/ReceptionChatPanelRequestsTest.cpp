@@ -8,6 +8,7 @@
 #include "../vorq_browser/RecordingWindow.h"
 #include "agent/AgentChat.h"
 #include "agent/AgentKit.h"
+#include "common/Languages.h"
 #include "common/TestSupport.h"
 #include "common/Toasts.h"
 #include "common/UrlCatcher.h"
@@ -401,7 +402,15 @@ TEST_F(ReceptionChatPanelRequestsTest, ATransferToAnotherShopIsAskedAndOneWithou
     emit VORQCefBusiness::Instance()->SigOverShopTransfer(QStringLiteral("p1"), json(request));
     EXPECT_TRUE(seen->shown);
     EXPECT_EQ(seen->format, Qt::PlainText);
-    EXPECT_TRUE(seen->text.contains(QStringLiteral("v9")));
+    // Whom and where to: the customer as the list names them and the shop's number.
+    EXPECT_EQ(seen->text.toStdString(), "Transfer transfercur to the shop numbered v9?");
+    {
+        const testsupport::InChinese chinese;
+        std::shared_ptr<SeenDialog> asked = watchNextDialog();
+        emit VORQCefBusiness::Instance()->SigOverShopTransfer(QStringLiteral("p1"), json(request));
+        EXPECT_TRUE(asked->shown);
+        EXPECT_EQ(asked->text.toStdString(), "确定将客户transfercur转接到编号为v9的店铺？");
+    }
     // Cancelled: nothing went to the server.
     testsupport::pumpFor(300);
     for (std::size_t i = before; i < standIn().received().size(); ++i)
@@ -422,6 +431,27 @@ TEST_F(ReceptionChatPanelRequestsTest, AHandedOverCustomerIsNotTransferredAgainB
     emit VORQCefBusiness::Instance()->SigOverShopTransfer(QStringLiteral("p1"), json(request));
     EXPECT_FALSE(seen->shown) << "a second transfer asked for";
     EXPECT_TRUE(toastShows(panel, QStringLiteral("You transferred the customer to a colleague")));
+}
+
+// A plug-in writes nothing into a chat handed over to a colleague, as the box does not:
+// the agent is told why and nothing goes out.
+TEST_F(ReceptionChatPanelRequestsTest, APluginSendsNothingIntoAHandedOverChat)
+{
+    ReceptionChatPanelWidget* panel = openCustomer("handedsend");
+    emit SignalCenter::instance()->sigSessionHandedOver(QString::fromStdString(panel->chatId()));
+    VORQCefBusiness* bridge = VORQCefBusiness::Instance();
+    const char* requests[] = {R"({"msg":"pt-handed-plain"})",
+                              R"({"appid":"im.customer","pin":"handedsend","msg":"pt-handed-named"})"};
+    for (const char* request : requests) {
+        SCOPED_TRACE(request);
+        qDeleteAll(panel->findChildren<Toast*>());
+        emit bridge->SigPluginFrameSendMsg(QStringLiteral("p1"), QString::fromUtf8(request));
+        EXPECT_TRUE(toastShows(panel, QStringLiteral("You transferred the customer to a colleague")))
+            << toastTexts(panel).join('|').toStdString();
+    }
+    testsupport::pumpFor(500);
+    EXPECT_TRUE(sentWith("pt-handed-plain").empty());
+    EXPECT_TRUE(sentWith("pt-handed-named").empty());
 }
 
 // The transfer question runs its own loop while pushes and hot keys still switch the chat:

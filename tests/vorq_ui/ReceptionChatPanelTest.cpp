@@ -356,20 +356,6 @@ TEST_F(ReceptionChatPanelTest, ADesignerShopCustomerShowsTheShopsIcon)
     EXPECT_EQ(icon(), nullptr);
 }
 
-// The input box's discount request reaches the container as a value.
-TEST_F(ReceptionChatPanelTest, TheDiscountRequestIsPassedOnAsAValue)
-{
-    qRegisterMetaType<CAPluginTab>("vorq::CAPluginTab");
-    ReceptionChatPanelWidget* panel = makePanel();
-    panel->doSwitchSession(agent::consultationInfo("discountcur"), QString(), 0, QString());
-    QSignalSpy requests(panel, &ReceptionChatPanelWidget::sigOpenCAPluginDiscount);
-    panel->editBox()->slotDiscount();
-    ASSERT_EQ(requests.count(), 1);
-    EXPECT_EQ(requests.at(0).at(0).toString(), QStringLiteral("101"));
-    const auto tab = requests.at(0).at(1).value<CAPluginTab>();
-    EXPECT_EQ(tab, (CAPluginTab{"mainTab-004", std::string(), std::string()}));
-}
-
 // The page's menu: "Clear" and "Refresh" (F5); "Clear" of the message page clears the chat
 // and tells the page its session again, "Clear" of any other page does nothing here.
 TEST_F(ReceptionChatPanelTest, TheMenuClearsTheMessagePageAndTellsItTheSessionAgain)

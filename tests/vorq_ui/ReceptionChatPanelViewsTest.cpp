@@ -9,7 +9,6 @@
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
 #include "vorq_browser/VORQBrowser.h"
-#include "vorq_ui/reception/chat/ReceptionHistoryWidget.h"
 #include "vorq_ui_base/DpiTool.h"
 
 #include <QImage>
@@ -119,44 +118,5 @@ TEST_P(ReceptionChatPanelGoldensTest, TheHeadShowsANameWithDescendersWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, ReceptionChatPanelGoldensTest, testsupport::goldenCases(), testsupport::goldenCaseName);
-
-// The panel keeps its history page itself: a popup handed to it is left as it was.
-TEST_F(ReceptionChatPanelTest, AHistoryPopupHandedToThePanelIsLeftAsItWas)
-{
-    ReceptionChatPanelWidget* panel = makePanel();
-    ReceptionHistoryWidget popup(500, 400);
-    const QObjectList before = panel->children();
-    panel->setHistoryRecordPanelDelegate(&popup);
-    EXPECT_EQ(popup.parent(), nullptr);
-    EXPECT_FALSE(popup.isVisible());
-    EXPECT_EQ(panel->children(), before);
-}
-
-using ReceptionHistoryPopupTest = WorkbenchTest;
-
-// The popup leaves the history view's name to whoever holds it now: the plug-in panel's
-// view registered after it stays registered when the popup goes.
-TEST_F(ReceptionHistoryPopupTest, UnregistersOnlyItsOwnView)
-{
-    const QString name = QStringLiteral("history_frame_webview");
-    VORQBrowser* browsers = VORQBrowser::Instance();
-    {
-        ReceptionHistoryWidget popup(500, 400);
-        ASSERT_NE(popup.webWidget(), nullptr);
-        EXPECT_EQ(browsers->GetCefViewFromMap(name), popup.webWidget());
-        popup.reSize(600, 450);
-        EXPECT_EQ(popup.width(), 600 - DpiTool::scaleDefault(20));
-        EXPECT_EQ(popup.height(), 450);
-    }
-    EXPECT_EQ(browsers->GetCefViewFromMap(name), nullptr);
-
-    testsupport::RecordingWebWidget pluginPanelView;
-    {
-        ReceptionHistoryWidget popup(500, 400);
-        browsers->SetCefViewMap(name, &pluginPanelView);
-    }
-    EXPECT_EQ(browsers->GetCefViewFromMap(name), &pluginPanelView);
-    browsers->SetCefViewMap(name, nullptr);
-}
 
 } // namespace chatpanelviewstest

@@ -629,6 +629,35 @@ TEST_F(ReceptionEditBoxTest, AMessageRefusedAfterASwitchIsKeptAsTheDraftOfTheCha
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "same script again"), 2);
 }
 
+// Refused after the agent left the chat, came back, wrote a newer draft and left again: the
+// newer draft stays and the refused text is kept before it; the refusal wrote over it.
+TEST_F(ReceptionEditBoxTest, ARefusalAfterAReturnAndANewerDraftKeepsBoth)
+{
+    OpenChat& a = open("refusedc", true);
+    OpenChat& b = open("refusedd", true);
+    ReceptionEditBoxWidget* box = makeBox(a);
+    for (int i = 0; i < 2; ++i) {
+        type(box, QStringLiteral("same script again"));
+        QTest::keyClick(box->textEdit(), Qt::Key_Return);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return plainText(box).isEmpty(); }, 10000));
+    }
+    type(box, QStringLiteral("same script again"));
+    QTest::keyClick(box->textEdit(), Qt::Key_Return);
+    // Away, back and away again before the chat answers.
+    box->switchSession(b.chatId, b.info);
+    box->switchSession(a.chatId, a.info);
+    type(box, QStringLiteral("a newer answer"));
+    box->switchSession(b.chatId, b.info);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return toastShows(box, QStringLiteral("Avoid sending the same text again: change "
+                                                                                   "it, then send it: the text is kept "
+                                                                                   "as the draft of the chat you left")); }))
+        << testsupport::toastTexts(box).join('|').toStdString();
+    testsupport::pumpFor(300);
+    box->switchSession(a.chatId, a.info);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return plainText(box) == QStringLiteral("same script againa newer answer"); }))
+        << plainText(box).toStdString();
+}
+
 // One typing notice per five seconds of typing, none for the box's own changes.
 TEST_F(ReceptionEditBoxTest, TypingIsToldOncePerWindowAndNeverForTheBoxsOwnChanges)
 {

@@ -509,6 +509,25 @@ TEST_P(ReceptionEditBoxGoldensTest, TheBoxWithTheDefaultToolBarAndText)
     expectPicture(QStringLiteral("edit_box_default"), box);
 }
 
+// The red packet's tool is drawn as a red packet, red with its gold seal, where a grey
+// outline read as a cylinder and only the tool tip said what it was.
+TEST_P(ReceptionEditBoxGoldensTest, TheRedPacketToolIsDrawnRed)
+{
+    ReceptionEditBoxWidget* box = goldenBox();
+    QWidget* tool = box->toolButton("SendRedPacket");
+    ASSERT_NE(tool, nullptr);
+    tool->show();
+    testsupport::pumpFor(100);
+    const QImage picture = tool->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            red += c.red() > c.green() + 80 && c.red() > c.blue() + 80;
+        }
+    EXPECT_GT(red, picture.width() * picture.height() / 5) << "the red packet is not red";
+}
+
 TEST_P(ReceptionEditBoxGoldensTest, TheBoxWithAReorderedToolBarAndAQuote)
 {
     ReceptionEditBoxWidget* box = goldenBox();

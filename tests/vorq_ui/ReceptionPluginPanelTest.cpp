@@ -460,11 +460,13 @@ TEST_F(ReceptionPluginPanelTest, AnAssistantRequestOpensAClosedAssistantAndNames
         EXPECT_TRUE(browser->HasPluginTab(PluginPage, assistant));
     }
 
-    // The discount button of the input box, with the assistant open: its page is told.
+    // With the assistant open, its page is told the tab.
     ICefWebWidget* page = openPluginPage(assistant);
     ASSERT_TRUE(page);
     dropToasts(panel);
-    panel->slotReceptOpenDiscount(QString(), {"mainTab-004", "", ""});
+    Json::Value coupons(Json::objectValue);
+    coupons["mainTab"] = "mainTab-004";
+    receptionMessage(reception, "open_ca_plugin", coupons);
     const Json::Value told = awaitCall(page, "setCATabInfo");
     ASSERT_TRUE(told.isArray());
     EXPECT_EQ(told[0]["mainTab"].asString(), "mainTab-004");

@@ -15,6 +15,7 @@
 #include "vorq_base/OSUtils.h"
 #include "vorq_core/SessionService.h"
 #include "vorq_core/WaiterService.h"
+#include "vorq_ui/reception/chat/ReceptionEditBoxWidget.h"
 #include "vorq_ui/setting/CacheCleanupDialog.h"
 #include "vorq_ui/setting/InviteCommentsDialog.h"
 #include "vorq_ui/setting/SettingHandle.h"
@@ -34,6 +35,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFormLayout>
+#include <QMenu>
 #include <QPointer>
 #include <QScrollArea>
 #include <QSettings>
@@ -477,6 +479,71 @@ TEST_F(SettingsAreasTest, ReservedKeysAreRefusedAndShowTheKeyInEffectAgain)
         EXPECT_EQ(stored, typed) << typed.shortcutString().toStdString();
     }
     store([&](SettingService::ResultCallback cb) { m_settings->setOpenMsgBoxKey(before[2], cb); });
+}
+
+// The shortcut list names the keys that send as the agent chose them beside Send: Enter
+// sends and Ctrl+Enter makes a new line, or the other way round; Alt+S always. It named
+// Enter and Ctrl+Enter together, so Ctrl+Return broke the line where the list said it sent.
+// A choice made in the input box while the list shows is followed.
+TEST_F(SettingsAreasTest, TheSendRowNamesTheKeysThatSendInTheChosenMode)
+{
+    const auto sendRow = [](QWidget* panel) -> QString {
+        for (QFormLayout* form : panel->findChildren<QFormLayout*>()) {
+            for (int row = 0; row < form->rowCount(); ++row) {
+                QLayoutItem* caption = form->itemAt(row, QFormLayout::LabelRole);
+                QLayoutItem* field = form->itemAt(row, QFormLayout::FieldRole);
+                auto* label = caption ? qobject_cast<QLabel*>(caption->widget()) : nullptr;
+                auto* keys = field ? qobject_cast<QLabel*>(field->widget()) : nullptr;
+                if (label && keys && label->text() == QLatin1String("Send message"))
+                    return keys->text();
+            }
+        }
+        return QStringLiteral("no row");
+    };
+    const QString enter = ShortcutKeyInfo::shortcutKeyString(Qt::Key_Enter, QKeySequence::NativeText);
+    const QString ctrlEnter = ShortcutKeyInfo::shortcutKeyString(Qt::CTRL + Qt::Key_Enter, QKeySequence::NativeText);
+    const QString altS = ShortcutKeyInfo::shortcutKeyString(Qt::ALT + Qt::Key_S, QKeySequence::NativeText);
+    for (const int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        store([&](SettingService::ResultCallback cb) { m_settings->setSendShortcutKey(mode, cb); });
+        auto panel = openPanel();
+        const QString shown = sendRow(panel.get());
+        EXPECT_TRUE(shown.contains(altS)) << shown.toStdString();
+        EXPECT_EQ(shown.contains(ctrlEnter), mode == 1) << shown.toStdString();
+        EXPECT_EQ(QString(shown).remove(ctrlEnter).contains(enter), mode == 0) << shown.toStdString();
+    }
+    auto panel = openPanel();
+    ReceptionEditBoxWidget box;
+    box.resize(640, 220);
+    box.show();
+    auto* arrow = box.findChild<QPushButton*>(QStringLiteral("SendMenuDown"));
+    ASSERT_NE(arrow, nullptr);
+    // The send button's arrow and the menu's entry, as the agent chooses.
+    const auto choose = [arrow](const QString& entry) {
+        auto timer = std::make_shared<QTimer>();
+        timer->setInterval(10);
+        QObject::connect(timer.get(), &QTimer::timeout, [timer, entry] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            timer->stop();
+            for (QAction* action : menu->actions())
+                if (action->text() == entry)
+                    action->trigger();
+            menu->close();
+        });
+        timer->start();
+        QTest::mouseClick(arrow, Qt::LeftButton);
+    };
+    const auto entry = [](Qt::KeyboardModifiers modifiers) {
+        return QCoreApplication::translate("vorq::ReceptionEditBoxWidget", "send by %1")
+            .arg(ShortcutKeyInfo::shortcutKeyString(Qt::Key_Enter, modifiers));
+    };
+    choose(entry(Qt::NoModifier));
+    EXPECT_FALSE(sendRow(panel.get()).contains(ctrlEnter)) << "the list kept the old choice";
+    choose(entry(Qt::ControlModifier));
+    EXPECT_TRUE(sendRow(panel.get()).contains(ctrlEnter)) << "the list kept the old choice";
+    EXPECT_EQ(m_settings->sendShortcutKey(), 1);
 }
 
 TEST_F(SettingsAreasTest, HostModeShowsTheHostRowAndTheFixedShortcutsOnly)

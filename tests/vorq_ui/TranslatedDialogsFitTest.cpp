@@ -13,6 +13,7 @@
 #include "vorq_ui/reception/quickReply/AddQuickReplyDialog.h"
 #include "vorq_ui/reception/transfer/TransferReasonWidget.h"
 #include "vorq_ui_base/ComboBoxWidget.h"
+#include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/SearchFrame.h"
 
 #include <QAbstractButton>
@@ -115,6 +116,13 @@ TEST_P(TranslatedDialogsFitTest, ThePhraseEditorsGroupRowStaysInTheDialog)
         dialog->show();
         testsupport::pumpFor(200);
         expectInside(dialog.get(), {dialog->groupBox(), dialog->groupField()});
+        // Within the content's margins too: the row ends where the code's field ends.
+        QWidget* field = dialog->groupField();
+        QWidget* code = dialog->codeEdit();
+        const int rowEnd = field->mapTo(dialog.get(), QPoint(field->width(), 0)).x();
+        const int contentEnd = code->mapTo(dialog.get(), QPoint(code->width(), 0)).x();
+        EXPECT_LE(rowEnd, contentEnd) << "the group row runs past the content's edge";
+        EXPECT_GE(dialog->groupBox()->width(), DpiTool::scaleDefault(80));
         expectTextsFitAndSpeakTheLanguage(dialog.get());
     });
 }

@@ -224,12 +224,19 @@ TEST_F(TrayNoticeTodoTest, TodoCardOfTypeTwoShowsTheClockAndAClickSwitchesToTodo
     EXPECT_TRUE(cardShows("ClockIcon"));
     EXPECT_TRUE(cardShows("ExpireLbl"));
     EXPECT_EQ(cardText("ExpireLbl"), QStringLiteral("30 minutes left"));
+    // A reminder of a dozen characters or a short line reads whole beside the clock's line,
+    // in either language: the clock beside the title cut them.
+    for (const char* title : {"这条待办即将到期，请尽快处理", "The to-do list is about to expire"}) {
+        card()->showReminder(2, title, "Reply to the buyer");
+        EXPECT_EQ(cardText("TitleLbl").toStdString(), title);
+        EXPECT_TRUE(card()->findChild<Label*>(QStringLiteral("TitleLbl"))->toolTip().isEmpty());
+    }
     // A title too long for the card gives way: elided, the remaining time whole.
-    card()->showReminder(2, "The to-do list of the customer is about to expire", "Reply to the buyer");
+    const char* longTitle = "The to-do list of the customer who asked about the parcel twice is about to expire";
+    card()->showReminder(2, longTitle, "Reply to the buyer");
     auto* remaining = card()->findChild<Label*>(QStringLiteral("ExpireLbl"));
     EXPECT_TRUE(cardText("TitleLbl").endsWith(QChar(0x2026))) << cardText("TitleLbl").toStdString();
-    EXPECT_EQ(card()->findChild<Label*>(QStringLiteral("TitleLbl"))->toolTip(),
-              QStringLiteral("The to-do list of the customer is about to expire"))
+    EXPECT_EQ(card()->findChild<Label*>(QStringLiteral("TitleLbl"))->toolTip(), QString::fromUtf8(longTitle))
         << "the whole title on hover";
     EXPECT_GE(remaining->width(), remaining->sizeHint().width());
     EXPECT_LE(remaining->mapTo(card(), QPoint(remaining->width(), 0)).x(), card()->width());

@@ -40,10 +40,12 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QUrlQuery>
 #include <QWebEnginePage>
 
@@ -115,6 +117,27 @@ std::string json(const Json::Value& value)
 void deleteClosed()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// How many pixels of a title bar's close button differ from the bar's own ground: its cross
+// as drawn where the window shows it.
+int crossInk(QPushButton* close)
+{
+    QWidget* bar = close->parentWidget();
+    const QImage title = bar->grab().toImage();
+    const QColor ground = title.pixelColor(2, 2);
+    int ink = 0;
+    const QRect place(close->mapTo(bar, QPoint(0, 0)) * title.devicePixelRatio(),
+                      close->size() * title.devicePixelRatio());
+    for (int y = place.top(); y <= place.bottom(); ++y) {
+        for (int x = place.left(); x <= place.right(); ++x) {
+            const QColor c = title.pixelColor(x, y);
+            const int apart =
+                qAbs(c.red() - ground.red()) + qAbs(c.green() - ground.green()) + qAbs(c.blue() - ground.blue());
+            ink += apart > 60;
+        }
+    }
+    return ink;
 }
 
 int occurrences(const std::string& text, const std::string& part)
@@ -554,18 +577,7 @@ TEST_F(WebDialogsTest, TheFeedbackWindowClosesByItsButtonAndByEscapeInItsPage)
         ASSERT_NE(close, nullptr);
         EXPECT_TRUE(close->isVisible());
         EXPECT_EQ(close->toolTip(), QStringLiteral("Close"));
-        // Its cross is drawn: pixels of the button's place differ from the title bar's own.
-        QWidget* bar = close->parentWidget();
-        const QImage title = bar->grab().toImage();
-        const QColor ground = title.pixelColor(2, 2);
-        int ink = 0;
-        const QRect place(close->mapTo(bar, QPoint(0, 0)) * title.devicePixelRatio(), close->size() * title.devicePixelRatio());
-        for (int y = place.top(); y <= place.bottom(); ++y)
-            for (int x = place.left(); x <= place.right(); ++x) {
-                const QColor c = title.pixelColor(x, y);
-                ink += qAbs(c.red() - ground.red()) + qAbs(c.green() - ground.green()) + qAbs(c.blue() - ground.blue()) > 60;
-            }
-        EXPECT_GT(ink, close->width() / 2) << "the close button shows no cross";
+        EXPECT_GT(crossInk(close), close->width() / 2) << "the close button shows no cross";
         switch (way) {
         case CloseButton: QTest::mouseClick(close, Qt::LeftButton); break;
         case EscapeOverTheWindow: QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); break;
@@ -591,6 +603,71 @@ TEST_F(WebDialogsTest, TheFeedbackWindowClosesByItsButtonAndByEscapeInItsPage)
         deleteClosed();
         EXPECT_EQ(vorq::FeedBackDialog::current(), nullptr);
     }
+}
+
+// The feedback window and the performance check as the agent opens them, from the main
+// menu of the account tab bar: they are the bar's children, and the close cross on their
+// white title bar still shows (the bar's own white cross reached every dialog under it).
+TEST_F(WebDialogsTest, TheDialogsOfTheAccountBarsMenuShowTheirCloseCross)
+{
+    vorq::MainWindow window(true);
+    auto* bar = new vorq::MultiAccountTabBar(&window);
+    window.resize(1000, 700);
+    bar->setGeometry(0, 0, 1000, vorq::DpiTool::scaleDefault(40));
+    window.show();
+    auto* menuButton = bar->findChild<QPushButton*>(QStringLiteral("Setting"));
+    ASSERT_NE(menuButton, nullptr);
+    const auto choose = [menuButton](const QString& entry) {
+        auto timer = std::make_shared<QTimer>();
+        timer->setInterval(10);
+        QObject::connect(timer.get(), &QTimer::timeout, [timer, entry] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            timer->stop();
+            for (QAction* action : menu->actions())
+                if (action->text() == entry)
+                    action->trigger();
+            menu->close();
+        });
+        timer->start();
+        QTest::mouseClick(menuButton, Qt::LeftButton);
+    };
+    const auto under = [](QWidget* owner, QWidget* window) {
+        for (QWidget* up = window; up; up = up->parentWidget())
+            if (up == owner)
+                return true;
+        return false;
+    };
+    const auto closeOf = [](QWidget* dialog) {
+        return dialog ? dialog->findChild<QPushButton*>(QStringLiteral("CloseBtn")) : nullptr;
+    };
+
+    choose(QStringLiteral("Feedback"));
+    ASSERT_TRUE(testsupport::pumpUntil([] { return vorq::FeedBackDialog::current(); }, kAnswerMs));
+    QPointer<vorq::FeedBackDialog> feedback = vorq::FeedBackDialog::current();
+    ASSERT_TRUE(testsupport::pumpUntil([feedback] { return feedback && feedback->isVisible(); }, kAnswerMs));
+    EXPECT_TRUE(under(bar, feedback)) << "opened as the program opens it";
+    QPushButton* close = closeOf(feedback);
+    ASSERT_NE(close, nullptr);
+    EXPECT_GT(crossInk(close), close->width() / 2) << "the feedback window shows no close cross";
+    QTest::mouseClick(close, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::pumpUntil([feedback] { return feedback.isNull() || !feedback->isVisible(); }));
+    deleteClosed();
+
+    choose(QStringLiteral("Performance check"));
+    QPointer<QWidget> check;
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        check = QApplication::activeModalWidget();
+        return check && check->isVisible();
+    }, kAnswerMs));
+    EXPECT_TRUE(under(bar, check));
+    close = closeOf(check);
+    ASSERT_NE(close, nullptr);
+    EXPECT_GT(crossInk(close), close->width() / 2) << "the performance check shows no close cross";
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return check.isNull() || !check->isVisible(); }));
+    deleteClosed();
 }
 
 // A plug-in page's feedback request opens the feedback page with the page's context; an

@@ -28,7 +28,7 @@ GraphicsControl::GraphicsControl(GraphicsView* view, QWidget* parent)
     const auto button = [this, row](const char* name, const char* says, void (GraphicsControl::*slot)()) {
         auto* b = new QPushButton(this);
         b->setObjectName(QString::fromLatin1(name));
-        vorq::Accessibility::nameTranslated(b, staticMetaObject.className(), says);
+        vorq::Accessibility::nameAndTipTranslated(b, staticMetaObject.className(), says);
         // A Tab stop, not a click stop: a click leaves the keyboard on the picture.
         b->setFocusPolicy(Qt::TabFocus);
         connect(b, &QPushButton::clicked, this, slot);

@@ -60,14 +60,14 @@ VideoControl::VideoControl(QWidget* parent)
     m_play = makeButton(QStringLiteral("Play"), QSize(13, 18), this);
     m_pause = makeButton(QStringLiteral("Pause"), QSize(13, 18), this);
     m_pause->hide();
-    vorq::Accessibility::nameTranslated(m_play, staticMetaObject.className(), QT_TR_NOOP("Play"));
-    vorq::Accessibility::nameTranslated(m_pause, staticMetaObject.className(), QT_TR_NOOP("Pause"));
+    vorq::Accessibility::nameAndTipTranslated(m_play, staticMetaObject.className(), QT_TR_NOOP("Play"));
+    vorq::Accessibility::nameAndTipTranslated(m_pause, staticMetaObject.className(), QT_TR_NOOP("Pause"));
     row->addWidget(m_play);
     row->addWidget(m_pause);
     row->addStretch(3);
     m_mute = makeButton(QStringLiteral("Volume"), QSize(16, 17), this);
     m_mute->setCheckable(true);
-    vorq::Accessibility::nameTranslated(m_mute, staticMetaObject.className(), QT_TR_NOOP("Mute"));
+    vorq::Accessibility::nameAndTipTranslated(m_mute, staticMetaObject.className(), QT_TR_NOOP("Mute"));
     row->addWidget(m_mute);
     m_volumeSlider = new QSlider(Qt::Horizontal, this);
     m_volumeSlider->setObjectName(QStringLiteral("VolumeSlider"));

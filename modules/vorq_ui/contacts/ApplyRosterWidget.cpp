@@ -10,6 +10,7 @@
 #include "vorq_ui/utils/RecordNode.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Toast.h"
+#include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
 #include <QVBoxLayout>
@@ -100,7 +101,7 @@ void ApplyRosterWidget::showConfirmResult(int code, const QString& message)
 {
     if (code == 1)
         return;
-    Toast::show(Toast::Error, message.isEmpty() ? tr("operation failed") : message, this, false, 2000);
+    Toast::show(Toast::Error, UiUtils::refusalText(tr("operation failed"), message), this, false, 2000);
 }
 
 } // namespace vorq

@@ -18,7 +18,6 @@
 #include "vorq_ui_base/tree/TreeNode.h"
 
 #include <QCursor>
-#include <QDebug>
 #include <QToolTip>
 
 namespace vorq {
@@ -52,7 +51,7 @@ bool ContactsDelegate::showFailure(int code, const QString& message, const QStri
 {
     if (code == 1)
         return false;
-    showTip(message.isEmpty() ? fallback : message);
+    showTip(UiUtils::refusalText(fallback, message));
     return true;
 }
 
@@ -196,10 +195,8 @@ void ContactsDelegate::addLabel()
 {
     CommonModifyInfoDialog dialog(tr("add group name"), tr("group name"));
     connect(&dialog, &CommonModifyInfoDialog::sigText, [](const QString& name) {
-        qDebug() << "sigGroupName:" << name;
         if (const std::shared_ptr<UserService> users = fromCore<&VORQCore::userService>()) {
             users->addLabel(name, [](int code, const QString& message) {
-                qDebug() << "addLabel   code:" << code;
                 showFailure(code, message, tr("add group name error!"));
             });
         }
@@ -220,7 +217,6 @@ void ContactsDelegate::renameLabel(const QTeamInfo& label)
     connect(&dialog, &CommonModifyInfoDialog::sigText, [labelId](const QString& name) {
         if (const std::shared_ptr<UserService> users = fromCore<&VORQCore::userService>()) {
             users->renameLabel(labelId, name, [](int code, const QString& message) {
-                qDebug() << "renameLabel   code:" << code;
                 showFailure(code, message, tr("rename group name error!"));
             });
         }
@@ -260,7 +256,6 @@ void ContactsDelegate::remark(const QUserInfo& contact)
         const QString note = text.isEmpty() ? contact.pin : text;
         if (const std::shared_ptr<UserService> users = fromCore<&VORQCore::userService>()) {
             users->modifyNote(contact.app, contact.pin, note, [](int code, const QString& message) {
-                qDebug() << "modifyNote code:" << code << message;
                 showFailure(code, message, tr("remark name error!"));
             });
         }
@@ -291,7 +286,6 @@ void ContactsDelegate::removeContact(const QUserInfo& contact)
     connect(&ask, &CommonTipDialog::sigConfirm, [contact] {
         if (const std::shared_ptr<UserService> users = fromCore<&VORQCore::userService>()) {
             users->removeRoster(contact.teamID, contact.app, contact.pin, [](int code, const QString& message) {
-                qDebug() << "slotDeleteMember   code:" << code << " msg" << message;
                 showFailure(code, message, tr("delete contact error!"));
             });
         }

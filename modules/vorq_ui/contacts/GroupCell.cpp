@@ -130,8 +130,19 @@ int GroupCell::drawNode(TreeNode* node, QPainter* painter, const TreeCellOption&
     draw.drawElidedText(group->nickname, name, kGroupTextColour, 12, Qt::AlignLeft | Qt::AlignVCenter);
     m_nameRect = name;
     if (official) {
-        QRect badge(nameLeft + width, top, DpiTool::scaleDefault(kBadgeWidth), DpiTool::scaleDefault(16));
-        draw.drawSvgImage(QStringLiteral(":/svg/contacts/group_official.svg"), badge);
+        // Its word in the language shown: a picture's word was English in either.
+        const QRect badge = QRect(nameLeft + width, top, DpiTool::scaleDefault(kBadgeWidth), DpiTool::scaleDefault(16))
+                                .translated(option.rect.topLeft());
+        const qreal inset = DpiTool::scaleDefault(3) / 2.0;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QColor(0xF0, 0x84, 0x33));
+        painter->setBrush(QColor(0xFF, 0xF3, 0xE8));
+        painter->drawRoundedRect(QRectF(badge).adjusted(0.5, inset, -0.5, -inset), DpiTool::scaleDefault(3),
+                                 DpiTool::scaleDefault(3));
+        painter->setFont(UiUtils::getDefaultFont(9, 50));
+        painter->drawText(badge, Qt::AlignCenter, tr("Official"));
+        painter->restore();
     }
     return 0;
 }

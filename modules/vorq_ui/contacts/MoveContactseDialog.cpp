@@ -14,7 +14,6 @@
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/UserHeadWidget.h"
 
-#include <QDebug>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -125,7 +124,6 @@ void MoveContactseDialog::setCurInfo(const QString& app, const QString& avatar, 
 
 void MoveContactseDialog::setGroupName(const QString& labelId)
 {
-    qDebug() << "strName:" << labelId;
     m_chosenId = labelId;
     const std::shared_ptr<UserService> users = fromCore<&VORQCore::userService>();
     if (!users)
@@ -196,7 +194,6 @@ void MoveContactseDialog::choose(int index)
 
 void MoveContactseDialog::addLabel(const QString& name)
 {
-    qDebug() << "sigGroupName:" << name;
     const std::shared_ptr<UserService> users = fromCore<&VORQCore::userService>();
     if (!users)
         return;

@@ -10,7 +10,6 @@
 
 #include <QCursor>
 #include <QDataStream>
-#include <QDebug>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -104,9 +103,7 @@ void CustomizeEmojiWidget::updateEmoji(const QEmoji& emoji)
 {
     if (m_items.isEmpty())
         return;
-    qDebug() << "update,group_id=" << emoji.groupID << ",emoji_id=" << emoji.emojiID;
     for (EmojiItem* item : m_items) {
-        qDebug() << "group_id=" << item->groupID() << ",emoji_id=" << item->emojiID();
         if (item->groupID() == emoji.groupID && item->emojiID() == emoji.emojiID) {
             item->setData(emoji.emojiType, emoji.localName, emoji.emojiCode);
             break;

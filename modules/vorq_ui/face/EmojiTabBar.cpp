@@ -201,12 +201,6 @@ void EmojiTabBar::setTabAreaWidth(int width)
     repage();
 }
 
-void EmojiTabBar::setTabWidth(int width)
-{
-    m_tabWidth = width;
-    repage();
-}
-
 void EmojiTabBar::repage()
 {
     const int tabWidth = std::max(1, DpiTool::scaleDefault(m_tabWidth));
@@ -254,21 +248,6 @@ void EmojiTabBar::setSmallOnly(bool smallOnly)
 {
     m_smallOnly = smallOnly;
     m_manageBox->setVisible(!smallOnly);
-}
-
-void EmojiTabBar::removeTab(int index)
-{
-    if (index < 0 || index >= m_tabs.size())
-        return;
-    EmojiTabButton* tab = m_tabs.takeAt(index);
-    tab->hide();
-    tab->deleteLater();
-}
-
-void EmojiTabBar::setTabText(int index, const QString& text)
-{
-    if (index >= 0 && index < m_tabs.size())
-        m_tabs[index]->setText(text);
 }
 
 Menu* EmojiTabBar::buildConfigMenu()

@@ -36,11 +36,8 @@ public:
     void setPreviewMode(int mode);
     int previewMode() const { return m_previewMode; }
     void setTabAreaWidth(int width);
-    void setTabWidth(int width);
     void setEditMode(bool edit);
     void setSmallOnly(bool smallOnly);
-    void removeTab(int index);
-    void setTabText(int index, const QString& text);
     const QList<EmojiTabButton*>& tabs() const { return m_tabs; }
     int firstVisibleIndex() const { return m_firstVisible; }
     void adjustForDpi() override;
@@ -79,7 +76,7 @@ private:
     // The group menu whose loop runs now: never refilled while it runs.
     QPointer<Menu> m_runningGroupMenu;
     int m_previewMode = 0;
-    int m_tabWidth = 56;
+    const int m_tabWidth = 56;
     int m_currentIndex = -1;
     int m_menuIndex = -1;
     QString m_menuText;

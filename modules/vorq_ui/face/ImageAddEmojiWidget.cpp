@@ -12,7 +12,6 @@
 #include "vorq_ui_base/SearchFrame.h"
 #include "vorq_ui_base/Toast.h"
 
-#include <QDebug>
 #include <QHBoxLayout>
 #include <QPixmap>
 
@@ -77,7 +76,6 @@ ImageAddEmojiWidget::ImageAddEmojiWidget(const QString& path, QWidget* parent)
             m_chosenGroup = m_groupIds[index];
     });
     connect(m_addGroup, &InputAddLineEdit::sigAddText, this, [this](const QString& name) {
-        qDebug() << "sigGroupName:" << name;
         m_handle->createGroup(name);
     });
 }

@@ -74,8 +74,9 @@ void SetQucikCodeWidget::applyGeometry()
     m_closeBtn->setFixedSize(DpiTool::scaleDefault(QSize(16, 16)));
     const int right = width() - 1;
     m_closeBtn->move(right - DpiTool::scaleDefault(24), DpiTool::scaleDefault(12));
-    m_tipLabel->setFixedSize(DpiTool::scaleDefault(QSize(120, 16)));
     setCodeFont(m_tipLabel, 11);
+    m_tipLabel->setWordWrap(true);
+    m_tipLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
 void SetQucikCodeWidget::setEmojiHandle(EmojiHandle* handle)
@@ -106,17 +107,35 @@ void SetQucikCodeWidget::updateQuickCodeResult(int code, const QString& strMsg)
         accept();
         return;
     }
-    const QString text = strMsg.isEmpty() ? tr("Setting failed") : strMsg;
     field->setFocus();
-    m_tipLabel->move(field->mapTo(this, QPoint(0, 0)) +
-                     QPoint(DpiTool::scaleDefault(4), field->height() + DpiTool::scaleDefault(4)));
-    UiUtils::setPlainText(m_tipLabel, text);
     m_tipLabel->setStyleSheet(
         QStringLiteral("border:none; color: rgb(240,37,15); background-color: rgb(255,255,255);"));
-    m_tipLabel->show();
-    m_tipLabel->raise();
+    showTip(UiUtils::refusalText(tr("Setting failed"), strMsg));
     field->setProperty(kCodeErrorStatus, true);
     UiUtils::updateStyle(field);
+}
+
+// Under the field, over the explanation, as wide as the dialog's content: wrapped whole, or
+// cut with "…" at the dialog's bottom margin, the whole text in the tool tip.
+void SetQucikCodeWidget::showTip(const QString& text)
+{
+    LineEdit* field = m_ui->codingLineEdit;
+    const int gap = DpiTool::scaleDefault(4);
+    const int margin = DpiTool::scaleDefault(12);
+    const QPoint at = field->mapTo(this, QPoint(0, field->height())) + QPoint(gap, gap);
+    const QSize room(width() - margin - at.x(), height() - margin - at.y());
+    UiUtils::setPlainText(m_tipLabel, text);
+    m_tipLabel->setToolTip(QString());
+    QString shown = m_tipLabel->text();
+    while (m_tipLabel->heightForWidth(room.width()) > room.height() && shown.size() > 1) {
+        shown.chop(2);
+        m_tipLabel->setText(shown + QChar(0x2026));
+        m_tipLabel->setToolTip(UiUtils::plainToolTip(text));
+    }
+    const int height = qMin(room.height(), m_tipLabel->heightForWidth(room.width()));
+    m_tipLabel->setGeometry(QRect(at, QSize(room.width(), height)));
+    m_tipLabel->show();
+    m_tipLabel->raise();
 }
 
 void SetQucikCodeWidget::hideTip()

@@ -45,6 +45,7 @@ protected:
 
 private:
     void applyGeometry();
+    void showTip(const QString& text);
 
     std::unique_ptr<Ui::SetQucikCodeWidget> m_ui;
     QPushButton* m_closeBtn = nullptr;

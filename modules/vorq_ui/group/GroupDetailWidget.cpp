@@ -179,6 +179,8 @@ void GroupDetailWidget::slotModifyField(int field, const QString& txt)
 
 void GroupDetailWidget::slotGoBack()
 {
+    if (m_fieldPage)
+        m_fieldPage->releaseSubWindows();
     for (QWidget* page : {static_cast<QWidget*>(m_memberPage), static_cast<QWidget*>(m_fieldPage)}) {
         if (page) {
             m_stack->removeWidget(page);

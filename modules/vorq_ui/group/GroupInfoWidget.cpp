@@ -411,7 +411,7 @@ void GroupInfoWidget::slotSaveName()
             Toast::show(Toast::Success, tr("Group name modified successfully"), at, kInfoToastMs);
             return;
         }
-        Toast::show(Toast::Error, message.isEmpty() ? tr("Failed to modify the group name") : message, at,
+        Toast::show(Toast::Error, UiUtils::refusalText(tr("Failed to modify the group name"), message), at,
                     kInfoToastMs);
         setNameEditing(true);
     });
@@ -442,7 +442,7 @@ void GroupInfoWidget::slotQuitGroup()
         if (code == 1)
             Toast::show(Toast::Success, tr("You have quit the group"), at, kInfoToastMs);
         else
-            Toast::show(Toast::Error, message.isEmpty() ? tr("Failed to quit the group") : message, at,
+            Toast::show(Toast::Error, UiUtils::refusalText(tr("Failed to quit the group"), message), at,
                         kInfoToastMs);
     });
 }
@@ -463,7 +463,7 @@ void GroupInfoWidget::slotSetBanned()
                                                    kInfoToastMs);
                                    else
                                        Toast::show(Toast::Error,
-                                                   message.isEmpty() ? tr("Failed to set forbidden speech") : message,
+                                                   UiUtils::refusalText(tr("Failed to set forbidden speech"), message),
                                                    at, kInfoToastMs);
                                });
 }

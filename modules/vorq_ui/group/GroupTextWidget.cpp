@@ -179,11 +179,13 @@ void GroupTextWidget::initUi()
     buttons->addStretch();
     auto* cancel = new PushButton(tr("Cancel"), m_buttonBar);
     cancel->setObjectName(QStringLiteral("cancleBtn"));
+    cancel->setFont(UiUtils::getDefaultFont(14, 50));
     cancel->setFixedSize(DpiTool::scaleDefault(QSize(70, 28)));
     connect(cancel, &QPushButton::clicked, this, &GroupTextWidget::slotCancle);
     buttons->addWidget(cancel);
     auto* confirm = new PushButton(tr("Confirm"), m_buttonBar);
     confirm->setObjectName(QStringLiteral("confirmBtn"));
+    confirm->setFont(UiUtils::getDefaultFont(14, 50));
     confirm->setFixedSize(DpiTool::scaleDefault(QSize(70, 28)));
     connect(confirm, &QPushButton::clicked, this, &GroupTextWidget::slotConfirm);
     buttons->addWidget(confirm);
@@ -246,9 +248,23 @@ void GroupTextWidget::setEditMode(bool editing)
 // where showing a window activates it.
 void GroupTextWidget::showToast(int level, const QString& text)
 {
-    emit sigShowSubWindow(true);
+    holdSubWindow(true);
     Toast::show(level, text, this, false, kFieldToastMs);
-    QTimer::singleShot(kFieldToastMs, this, [this] { emit sigShowSubWindow(false); });
+    QTimer::singleShot(kFieldToastMs, this, [this] { holdSubWindow(false); });
+}
+
+void GroupTextWidget::holdSubWindow(bool shown)
+{
+    if (!shown && m_subWindows == 0)
+        return;
+    m_subWindows += shown ? 1 : -1;
+    emit sigShowSubWindow(shown);
+}
+
+void GroupTextWidget::releaseSubWindows()
+{
+    while (m_subWindows > 0)
+        holdSubWindow(false);
 }
 
 void GroupTextWidget::refreshCount()
@@ -278,7 +294,7 @@ void GroupTextWidget::slotAddEmoji()
     EmojiMainWidget* picker = EmojiMainWidget::showEmojiWidget(this, true);
     if (!picker)
         return;
-    emit sigShowSubWindow(true);
+    holdSubWindow(true);
     picker->move(m_editor->mapToGlobal(m_editor->rect().topRight()));
     connect(picker, &EmojiMainWidget::sigClickedEmojName, this, &GroupTextWidget::slotClickedEmoji);
     connect(picker, &EmojiMainWidget::sigClosed, this, &GroupTextWidget::slotEmojiClosed);
@@ -286,7 +302,7 @@ void GroupTextWidget::slotAddEmoji()
 
 void GroupTextWidget::slotEmojiClosed()
 {
-    emit sigShowSubWindow(false);
+    holdSubWindow(false);
 }
 
 void GroupTextWidget::slotClickedEmoji(const QString& strEmojName, const QString& strCode)
@@ -344,7 +360,7 @@ void GroupTextWidget::slotConfirm()
             showToast(Toast::Success, tr("Modified successfully"));
             return;
         }
-        showToast(Toast::Error, message.isEmpty() ? tr("Modification failed") : message);
+        showToast(Toast::Error, UiUtils::refusalText(tr("Modification failed"), message));
         setEditMode(true);
     });
 }

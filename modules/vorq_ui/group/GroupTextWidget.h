@@ -55,6 +55,9 @@ public:
 
     bool isEditing() const;
     TextEdit* editor() const { return m_editor; }
+    // Before the page goes: the windows it holds open (a toast, the emoji picker) go with it,
+    // so each is told hidden now; their own end, should it still come, says nothing more.
+    void releaseSubWindows();
 
 signals:
     void sigGoBack();
@@ -73,6 +76,7 @@ private:
     void setEditMode(bool editing);
     void refreshCount();
     void showToast(int level, const QString& text);
+    void holdSubWindow(bool shown);
 
     std::shared_ptr<WeakFlag> m_alive;
     int m_mode = 1;
@@ -80,6 +84,7 @@ private:
     QString m_groupId;
     int m_identity = 0;
     int m_field = NoticeField;
+    int m_subWindows = 0;
     QString m_storedText;
     QToolButton* m_back = nullptr;
     QLabel* m_title = nullptr;

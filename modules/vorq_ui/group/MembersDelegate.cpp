@@ -192,7 +192,7 @@ std::function<void(int, const QString&)> MembersDelegate::resultHandler()
     return [alive, widget](int code, const QString& message) {
         if (!alive.lock() || code == 1)
             return;
-        Toast::show(Toast::Error, message.isEmpty() ? tr("Operation failed, please try again later") : message,
+        Toast::show(Toast::Error, UiUtils::refusalText(tr("Operation failed, please try again later"), message),
                     widget.data(), false, kMemberToastMs);
     };
 }

@@ -215,8 +215,6 @@ void ReceptionContainerWidget::initUi()
     connect(d->chatPanel, &ReceptionChatPanelWidget::sigResize, this, &ReceptionContainerWidget::slotChatPanelResize);
     connect(d->pluginPanel, &ReceptionPluginPanelWidget::SigTabChangeActive, this,
             &ReceptionContainerWidget::slotPluginTabActive);
-    connect(d->chatPanel, &ReceptionChatPanelWidget::sigOpenCAPluginDiscount, d->pluginPanel,
-            &ReceptionPluginPanelWidget::slotReceptOpenDiscount);
 
     d->mainSplitter->addWidget(d->sessionPanel);
     d->mainSplitter->addWidget(d->centerColumn);

@@ -73,6 +73,8 @@ signals:
     void sigOpenMsgBox(QString hotKey);
     void sigSwitchLongestTime(QString hotKey);
     void sigSwitchLatestUserTime(QString hotKey);
+    // The input box's send key chosen beside Send: 0 Enter sends, 1 Ctrl+Enter sends.
+    void sigSendShortcutKeyChanged(int mode);
     void sigSwitchPrevSession();
     void sigSwitchNextSession();
     void sigTextEditEscape();

@@ -5,6 +5,7 @@
 #include "vorq_base/Logger.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/Toast.h"
@@ -46,17 +47,27 @@ PushButton* ChangeSkinWidget::createSkinBtn(const QString& objectName)
 
 void ChangeSkinWidget::initUi()
 {
-    // Object name and the skin's index in the widget library's skin table.
-    const std::pair<const char*, int> skins[] = {
-        {"MainBlueSkin", 0}, {"GeekBlueSkin", 4}, {"OrangeSkin", 1}, {"PurpleSkin", 5},
-        {"GreenSkin", 2},    {"RedSkin", 3},      {"BlackSkin", 6},
+    // Object name, the skin's index in the widget library's skin table and its name, the
+    // settings page's: a swatch shows only its colour.
+    struct Skin
+    {
+        const char* objectName;
+        int id;
+        const char* name;
+    };
+    const Skin skins[] = {
+        {"MainBlueSkin", 0, QT_TR_NOOP("dominant hue")}, {"GeekBlueSkin", 4, QT_TR_NOOP("geek blue")},
+        {"OrangeSkin", 1, QT_TR_NOOP("orange")},         {"PurpleSkin", 5, QT_TR_NOOP("purple")},
+        {"GreenSkin", 2, QT_TR_NOOP("green")},           {"RedSkin", 3, QT_TR_NOOP("red")},
+        {"BlackSkin", 6, QT_TR_NOOP("black")},
     };
     auto* group = new QButtonGroup(this);
     std::map<QString, PushButton*> buttons;
-    for (const auto& skin : skins) {
-        PushButton* button = createSkinBtn(QLatin1String(skin.first));
-        group->addButton(button, skin.second);
-        buttons[QLatin1String(skin.first)] = button;
+    for (const Skin& skin : skins) {
+        PushButton* button = createSkinBtn(QLatin1String(skin.objectName));
+        Accessibility::nameAndTipTranslated(button, staticMetaObject.className(), skin.name);
+        group->addButton(button, skin.id);
+        buttons[QLatin1String(skin.objectName)] = button;
     }
     setFixedSize(DpiTool::scaleDefault(QSize(252, 48)));
     auto* row = new QHBoxLayout(this);

@@ -962,8 +962,16 @@ QFormLayout* SettingHandle::createShortcutForm(QWidget* owner, bool host, QCheck
         form->addRow(label(tr("Open the message box")), msgBoxKey);
     }
     form->addRow(label(tr("Close the Tallo workbench")), value(key(Qt::ALT + Qt::Key_C)));
-    form->addRow(label(tr("Send message")), value(either(either(key(Qt::Key_Enter), key(Qt::CTRL + Qt::Key_Enter)),
-                                                         key(Qt::ALT + Qt::Key_S))));
+    // The keys that send as the agent chose beside Send: Enter or Ctrl+Enter (the other
+    // makes a new line), and Alt+S; the row follows a choice made while it shows.
+    const auto sendKeys = [alternatives, key](int mode) {
+        return alternatives.arg(key(mode == 1 ? Qt::CTRL + Qt::Key_Enter : Qt::Key_Enter), key(Qt::ALT + Qt::Key_S));
+    };
+    const auto settings = fromCore<&VORQCore::settingService>();
+    QLabel* sendRow = value(sendKeys(settings ? settings->sendShortcutKey() : 0));
+    QObject::connect(AppSetting::instance(), &AppSetting::sigSendShortcutKeyChanged, sendRow,
+                     [sendRow, sendKeys](int mode) { sendRow->setText(sendKeys(mode)); });
+    form->addRow(label(tr("Send message")), sendRow);
     spacer();
     const std::pair<QCheckBox*, HotkeyLineEdit*> switches[] = {{screen, screenKey}, {window, windowKey}};
     for (const auto& pair : switches) {

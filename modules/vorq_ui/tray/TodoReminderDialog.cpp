@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace vorq {
 
 namespace {
@@ -87,7 +89,8 @@ TodoReminderDialog::TodoReminderDialog(QWidget* mainWindow)
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_title->installEventFilter(this);
     firstLine->addWidget(m_title, 1);
-    firstLine->addStretch();
+    // The clock has a line of its own under the description: beside the title it took a
+    // third of the line, and a reminder of a dozen characters was cut.
     auto* clockLine = new QHBoxLayout;
     clockLine->setSpacing(DpiTool::scaleDefault(5));
     clockLine->setMargin(0);
@@ -100,19 +103,21 @@ TodoReminderDialog::TodoReminderDialog(QWidget* mainWindow)
     m_remaining->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     clockLine->addWidget(m_clockIcon);
     clockLine->addWidget(m_remaining);
-    firstLine->addLayout(clockLine);
     column->addLayout(firstLine);
     m_description = label(QStringLiteral("DescLbl"), inner);
     m_description->setFont(UiUtils::getDefaultFont(14, 50));
     m_description->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_description->installEventFilter(this);
     column->addWidget(m_description);
+    column->addLayout(clockLine);
+    // Nothing of the line is counted while the clock is hidden.
+    column->setAlignment(clockLine, Qt::AlignLeft);
     row->addLayout(column);
 
     if (translucent)
         BorderUtils::setDefaultShandow(inner, 40, 10);
-    // 420 by 82 at the least, and as tall as its two lines need in the skin's fonts: a
-    // fixed 82 clipped the title's descenders.
+    // 420 by 82 at the least, and as tall as its lines need in the skin's fonts: a fixed 82
+    // clipped the title's descenders.
     setFixedSize(DpiTool::scaleDefault(420), qMax(DpiTool::scaleDefault(82), sizeHint().height()));
 
     m_hideTimer = new QTimer(this);
@@ -128,6 +133,18 @@ void TodoReminderDialog::showReminder(int type, const std::string& title, const 
     const bool withClock = type != 1;
     m_clockIcon->setVisible(withClock);
     m_remaining->setVisible(withClock);
+    // As tall as its lines, the clock's counted only while it shows.
+    // (each layout's kept hint forgotten: a hidden child does not tell the lines around it)
+    const std::function<void(QLayout*)> forget = [&forget](QLayout* lines) {
+        lines->invalidate();
+        for (int i = 0; i < lines->count(); ++i)
+            if (QLayout* inner = lines->itemAt(i)->layout())
+                forget(inner);
+    };
+    forget(m_clockIcon->parentWidget()->layout());
+    m_clockIcon->parentWidget()->updateGeometry();
+    layout()->invalidate();
+    setFixedSize(DpiTool::scaleDefault(420), qMax(DpiTool::scaleDefault(82), sizeHint().height()));
     showElided(m_title);
     showElided(m_description);
     moveToCorner();

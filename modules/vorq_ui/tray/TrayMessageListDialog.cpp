@@ -6,6 +6,7 @@
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/SingleDialog.h"
+#include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
@@ -79,14 +80,19 @@ void TrayMessageListDialog::initUi(const QString& title)
     bottom->setContentsMargins(DpiTool::scaleDefault(15), 0, DpiTool::scaleDefault(15), 0);
     addBottomLayout(36, bottom);
     QWidget* bar = bottom->parentWidget();
+    // In the popup's own font, never narrower than the text with room on either side.
+    const auto sized = [](TextButton* button, int least) {
+        button->setFont(UiUtils::getDefaultFont(12, 50));
+        const int text = button->fontMetrics().horizontalAdvance(button->text()) + DpiTool::scaleDefault(24);
+        button->setFixedSize(std::max(DpiTool::scaleDefault(least), text), DpiTool::scaleDefault(24));
+    };
     auto* ignore = new TextButton(tr("Ignore All"), bar);
     ignore->setObjectName(QStringLiteral("cancleBtn"));
-    // Never narrower than its text in the skin's font.
-    ignore->setFixedSize(std::max(DpiTool::scaleDefault(60), ignore->sizeHint().width()), DpiTool::scaleDefault(24));
+    sized(ignore, 60);
     connect(ignore, &QPushButton::clicked, this, &TrayMessageListDialog::slotIgnoreAll);
     auto* view = new TextButton(tr("View All"), bar);
     view->setObjectName(QStringLiteral("confirmBtn"));
-    view->setFixedSize(std::max(DpiTool::scaleDefault(70), view->sizeHint().width()), DpiTool::scaleDefault(24));
+    sized(view, 70);
     connect(view, &QPushButton::clicked, this, &TrayMessageListDialog::slotViewAll);
     bottom->addWidget(ignore);
     bottom->addStretch();

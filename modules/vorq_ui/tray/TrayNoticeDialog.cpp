@@ -7,6 +7,7 @@
 #include "vorq_ui_base/ElidedLabelEx.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/SingleDialog.h"
+#include "vorq_ui_base/UiUtils.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -15,6 +16,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vorq {
 
@@ -90,7 +93,11 @@ void TrayNoticeDialog::initUi(const QString& title)
     bottom->addStretch();
     auto* view = new TextButton(tr("View"), this);
     view->setObjectName(QStringLiteral("TextBtn"));
-    view->setFixedSize(DpiTool::scaleDefault(QSize(60, 24)));
+    // In the popup's own font, with room on either side of its text.
+    view->setFont(UiUtils::getDefaultFont(12, 50));
+    view->setFixedSize(std::max(DpiTool::scaleDefault(60),
+                                view->fontMetrics().horizontalAdvance(view->text()) + DpiTool::scaleDefault(24)),
+                       DpiTool::scaleDefault(24));
     connect(view, &QPushButton::clicked, this, &TrayNoticeDialog::slotView);
     bottom->addWidget(view);
     addBottomLayout(36, bottom);

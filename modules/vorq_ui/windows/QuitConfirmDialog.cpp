@@ -52,7 +52,7 @@ QuitConfirmDialog::QuitConfirmDialog(int closeAction, QWidget* parent)
     content->setSpacing(DpiTool::scaleDefault(5));
     content->setContentsMargins(
         DpiTool::scaleDefault(22), DpiTool::scaleDefault(22), DpiTool::scaleDefault(2), DpiTool::scaleDefault(2));
-    auto* question = new QLabel(tr("You clicked the close button. What would you like to do?"), this);
+    auto* question = new QLabel(tr("You are closing the main window. What would you like to do?"), this);
     question->setFixedHeight(DpiTool::scaleDefault(24));
     question->setFont(UiUtils::getDefaultFont(12, 50));
     content->addWidget(question);

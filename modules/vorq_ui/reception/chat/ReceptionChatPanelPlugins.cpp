@@ -85,6 +85,10 @@ void ReceptionChatPanelWidget::slotPluginFrameSendTextMsg(const QString& pluginI
     if (pluginId == kAssistant)
         isCallWaiter.clear();
     auto failed = d->guarded([this](int code) { d->m_editBox->showSendFailed(code); });
+    // Into the open chat only while it is the agent's: handed over, it is another's to write in.
+    const bool toOpenChat = pin.isEmpty() || app.isEmpty() || d->isCurrentCustomer(app, pin);
+    if (toOpenChat && !d->m_editBox->takesInput())
+        return;
     if (pin.isEmpty() || app.isEmpty()) {
         d->m_chatService->sendMessageByJson(d->m_chatId, std::string(), parts, chatpanel::utf8(isCallWaiter),
                                             JSONUtils::stringFromJSON(extra), failed);
@@ -319,7 +323,11 @@ void ReceptionChatPanelWidget::slotOverShopTransfer(const QString&, const QStrin
     // Handing the customer to another shop is the agent's decision, not the page's.
     CommonTipDialog confirm(ConfirmCancelButtons, this);
     confirm.setTitleName(tr("Transfer"), 14);
-    confirm.setTipInfo(tr("Transfer this customer to the shop %1?").arg(QString::fromStdString(toVender)),
+    // Whom and where to, as the list names the customer: the page gives the shop's number only.
+    const QSessionInfo& customer = d->m_currentSession;
+    confirm.setTipInfo(tr("Transfer %1 to the shop numbered %2?")
+                           .arg(customer.maskedPin.isEmpty() ? customer.pin : customer.maskedPin,
+                                QString::fromStdString(toVender)),
                        Qt::PlainText);
     bool accepted = false;
     connect(&confirm, &CommonTipDialog::sigConfirm, this, [&accepted] { accepted = true; });

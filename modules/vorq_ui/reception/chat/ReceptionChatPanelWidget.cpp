@@ -153,7 +153,6 @@ ReceptionChatPanelWidget::ReceptionChatPanelWidget(ChatPanelViewDelegate viewDel
     connect(VORQBrowser::Instance(), &VORQBrowser::SigWebKeyEvent, this, &P::slotWebKeyEvent);
     connect(this, &QSplitter::splitterMoved, this, &P::slotSplitterMoved);
     connect(d->m_head, &ReceptionChatAreaHeadWidget::sigCreateTodo, this, &P::slotCreateTodoFun);
-    connect(d->m_editBox, &ReceptionEditBoxWidget::sigOpenCAPluginDiscount, this, &P::sigOpenCAPluginDiscount);
     SignalCenter* center = SignalCenter::instance();
     connect(center, &SignalCenter::sigResend, this, &P::slotReceptReSendRiskMsg);
     connect(center, &SignalCenter::sigEdit, d->m_editBox, &ReceptionEditBoxWidget::slotReceptReEditMsg);
@@ -336,7 +335,6 @@ void ReceptionChatPanelWidget::addQuickReply(int kind, uint64_t group, uint64_t 
                                        std::to_string(group), std::string());
 }
 
-void ReceptionChatPanelWidget::setHistoryRecordPanelDelegate(ReceptionHistoryWidget*) {}
 
 ReceptionChatAreaHeadWidget* ReceptionChatPanelWidget::head() const
 {

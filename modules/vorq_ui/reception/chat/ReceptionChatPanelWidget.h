@@ -10,7 +10,6 @@
 #include <QSplitter>
 #include <QString>
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,7 +22,6 @@ class QUserInfo;
 namespace vorq {
 
 class ReceptionChatAreaWidget;
-class ReceptionHistoryWidget;
 struct FrameRecord;
 using FrameRecordPtr = std::shared_ptr<const FrameRecord>;
 
@@ -33,10 +31,6 @@ struct ChatPanelViewDelegate
     ChatHeadViewDelegate head;
     EditBoxViewDelegate editBox;
 };
-
-// The tab, action code and parameter the input box's discount button opens the assistant
-// plug-in with.
-using CAPluginTab = std::array<std::string, 3>;
 
 // The reception screen's chat column: a vertical splitter of the chat head, the message
 // page and the input box. It follows the session the session service switches to: binds
@@ -77,8 +71,6 @@ public:
     void updateHistorySession();
     // A plug-in tab became the visible one.
     void setPluginTabActive(const QString& name);
-    // Accepted for callers; the popup stands by itself.
-    void setHistoryRecordPanelDelegate(ReceptionHistoryWidget* widget);
 
     // A quick reply chosen in the quick-reply panel (kind 1 personal, 2 team, 3 card).
     void addQuickReply(int kind, uint64_t group, uint64_t phrase, const QString& content, const QString& url,
@@ -99,7 +91,6 @@ signals:
     void sigChangeHistoryRecordShow();
     void sigResize(const QSize& newSize, const QSize& oldSize);
     void sigUpdateReceptionChatLayoutConfig(const QReceptionChatLayout& layout);
-    void sigOpenCAPluginDiscount(const QString& pluginId, const vorq::CAPluginTab& tab);
 
 public slots:
     // Requests of the message and history pages.
@@ -167,5 +158,4 @@ private:
 
 } // namespace vorq
 
-Q_DECLARE_METATYPE(vorq::CAPluginTab)
 Q_DECLARE_METATYPE(QReceptionChatLayout)

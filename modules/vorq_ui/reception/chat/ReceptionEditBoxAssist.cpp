@@ -758,10 +758,4 @@ void ReceptionEditBoxWidget::slotCloseAiteSelector()
     selector->deleteLater();
 }
 
-void ReceptionEditBoxWidget::slotClickedAiTa(QString clickedPin)
-{
-    if (!clickedPin.isEmpty() && m_textEdit)
-        m_textEdit->insertPlainText(clickedPin);
-}
-
 } // namespace vorq

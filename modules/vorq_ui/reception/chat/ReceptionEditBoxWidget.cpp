@@ -54,6 +54,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTimer>
+#include <QTextCursor>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QVBoxLayout>
@@ -580,10 +581,7 @@ void ReceptionEditBoxWidget::slotSendMsg()
                 return;
             finished();
             if (m_sessionId != chatId) {
-                // Refused after the agent left that chat, whose draft was left empty for
-                // it: the draft keeps it for another try.
-                if (const std::shared_ptr<SessionService> sessions = fromCore<&VORQCore::sessionService>())
-                    sessions->updateDraft(session, text);
+                keepRefusedAsDraft(session, chatId, text);
                 showToast(Toast::Warning,
                           tr("%1: the text is kept as the draft of the chat you left").arg(sendFailedText(code)));
                 return;
@@ -614,6 +612,36 @@ void ReceptionEditBoxWidget::slotSendMsg()
             m_textEdit->resetFocus();
         });
     m_textEdit->resetFocus();
+}
+
+void ReceptionEditBoxWidget::keepRefusedAsDraft(const QSessionInfo& session, const std::string& chatId,
+                                                const std::string& text)
+{
+    const std::shared_ptr<SessionService> sessions = fromCore<&VORQCore::sessionService>();
+    Json::Value refused;
+    if (!sessions || !JSONUtils::parseJSON(text, refused) || !refused.isArray())
+        return;
+    // The agent may have come back to that chat and left a newer draft there: the refused
+    // text goes before it, never over it; back in the chat by now, it goes into the box, before
+    // what is there (a draft still on its way comes after it).
+    std::weak_ptr<WeakFlag> alive = m_alive;
+    sessions->loadDraft(session, [this, alive, session, chatId, refused, sessions](const std::string& draft) {
+        if (!alive.expired() && m_sessionId == chatId) {
+            QTextCursor cursor = m_textEdit->textCursor();
+            cursor.movePosition(QTextCursor::Start);
+            m_textEdit->setTextCursor(cursor);
+            ++m_ownEdits;
+            m_textEdit->insertJson(refused);
+            --m_ownEdits;
+            return;
+        }
+        Json::Value kept = refused;
+        Json::Value newer;
+        if (!draft.empty() && JSONUtils::parseJSON(draft, newer) && newer.isArray())
+            for (const Json::Value& item : newer)
+                kept.append(item);
+        sessions->updateDraft(session, JSONUtils::stringFromJSON(kept));
+    });
 }
 
 QString ReceptionEditBoxWidget::sendFailedText(int code)
@@ -762,6 +790,7 @@ void ReceptionEditBoxWidget::slotSendMenuSettingOne()
     m_sendShortcutKey = 0;
     if (m_settingService)
         m_settingService->setSendShortcutKey(0);
+    emit AppSetting::instance()->sigSendShortcutKeyChanged(0);
     LOG_DEBUG("receive action");
 }
 
@@ -770,6 +799,7 @@ void ReceptionEditBoxWidget::slotSendMenuSettingTwo()
     m_sendShortcutKey = 1;
     if (m_settingService)
         m_settingService->setSendShortcutKey(1);
+    emit AppSetting::instance()->sigSendShortcutKeyChanged(1);
     LOG_DEBUG("receive action");
 }
 
@@ -811,13 +841,6 @@ void ReceptionEditBoxWidget::slotStartCalc()
         else if (start == CalculatorStart::EndedAtOnce)
             showToast(Toast::Warning, tr("The calculator program ended as soon as it started"));
     }));
-}
-
-void ReceptionEditBoxWidget::slotDiscount()
-{
-    if (!checkCurrentSession())
-        return;
-    emit sigOpenCAPluginDiscount(QStringLiteral("101"), {"mainTab-004", std::string(), std::string()});
 }
 
 void ReceptionEditBoxWidget::slotUpdateWebPageBtnUrl(const QString&, const QString& param)

@@ -110,8 +110,6 @@ public:
 
 signals:
     void sigSendRedPackDialog();
-    // param: the tab and two empty texts, by value: nobody has to free it.
-    void sigOpenCAPluginDiscount(const QString& pluginId, const std::array<std::string, 3>& param);
     void sigOpenMaterialSpace(const QString& category);
     void sigChangeQuickReplyShow();
     void sigChangeHistoryRecordShow();
@@ -127,7 +125,6 @@ public slots:
     void slotSendRedPacket();
     void redPacketButtonTips(int code, const std::string& tips);
     void slotStartCalc();
-    void slotDiscount();
     void slotShowInviteOrderPage();
     void slotUpdateWebPageBtnUrl(const QString&, const QString& param);
 
@@ -166,7 +163,6 @@ public slots:
     void slotAddCusotmerEmoji(const QString& filePath);
     void slotSelectAiteMember(const QString& key, const QString& app, const QString& pin, const QString& nickname);
     void slotCloseAiteSelector();
-    void slotClickedAiTa(QString clickedPin);
 
     void slotKeyTypingTimer();
     void slotSettingFont();
@@ -202,6 +198,8 @@ private:
     // The box as the draft of the session left (its chat previousChat); content still on
     // its way there is no draft.
     void saveDraft(const QSessionInfo& previous, const std::string& previousChat);
+    // A send the chat refused after the agent left it: its text is kept in that chat's draft.
+    void keepRefusedAsDraft(const QSessionInfo& session, const std::string& chatId, const std::string& text);
     bool screenshotHideMainWidnow();
     void screenshotShowMainWidnow();
     // Key rules of the text edit; true when the key is consumed.

@@ -268,12 +268,6 @@ void ReceptionPluginPanelWidget::slotOpenRightPluginFromWeb(const QString& plugi
     m_browser->OpenUrl(url, true, -1, tabId, PluginPage, handler, true);
 }
 
-void ReceptionPluginPanelWidget::slotReceptOpenDiscount(const QString& pluginId,
-                                                        const std::array<std::string, 3>& tab)
-{
-    openAssistantTab(pluginId, tab);
-}
-
 void ReceptionPluginPanelWidget::slotReceptOpenCAPlugin(const QString& pluginId, FrameRecordPtr param)
 {
     std::array<std::string, 3> tab;

@@ -64,7 +64,6 @@ public:
 public slots:
     // The input box's discount button: the main tab, action code and parameter of the
     // customer assistant.
-    void slotReceptOpenDiscount(const QString& pluginId, const std::array<std::string, 3>& tab);
     // A page asked to open an http or https address as a plug-in tab; an expired plug-in
     // opens in a tab of its own.
     void slotOpenRightPluginFromWeb(const QString& pluginId, const QString& url, bool isExpire);

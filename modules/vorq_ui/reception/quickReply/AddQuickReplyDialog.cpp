@@ -270,7 +270,6 @@ void AddQuickReplyDialog::initUi()
     groupRow->setSpacing(DpiTool::scaleDefault(kRowSpacing));
     groupRow->setContentsMargins(DpiTool::scaleDefault(QMargins(0, 20, 0, 20)));
     QLabel* groupLabel = editorLabel(tr("select group"), content);
-    m_groupLabel = groupLabel;
     // At least 60; a translation or font that needs more is not cut.
     groupLabel->setFixedWidth(qMax(DpiTool::scaleDefault(60), groupLabel->sizeHint().width()));
     m_groups = new ComboBoxWidget(content);
@@ -279,7 +278,9 @@ void AddQuickReplyDialog::initUi()
     m_groupField->setTextMaxLength(kMaxGroupName);
     m_groupField->setBtnText(tr("add"));
     groupRow->addWidget(groupLabel);
-    groupRow->addWidget(m_groups);
+    // The list takes the row's room left by the label, the gap and the field, up to its own
+    // width: the row ends at the content's edge whatever the label's length.
+    groupRow->addWidget(m_groups, 1);
     groupRow->addSpacing(DpiTool::scaleDefault(kGroupGap));
     groupRow->addWidget(m_groupField);
     groupRow->addStretch();
@@ -324,12 +325,10 @@ void AddQuickReplyDialog::initForDpi()
     m_photo->setFixedSize(DpiTool::scaleDefault(QSize(80, 80)));
     // The new group's field has room for its hint in either language; the list gives way.
     m_groupField->setFixedSize(DpiTool::scaleDefault(QSize(231, 32)));
-    // The row holds the label, the list, the gap and the field between the content's
-    // margins with the row's spacing between them: a wider label takes its room from the
-    // list, never from the dialog's edge.
-    const int room = width() - DpiTool::scaleDefault(kContentLeft + kContentRight + 3 * kRowSpacing + kGroupGap) -
-                     m_groupField->width() - (m_groupLabel ? m_groupLabel->width() : DpiTool::scaleDefault(60));
-    m_groups->setFixedSize(std::min(DpiTool::scaleDefault(180), room), DpiTool::scaleDefault(32));
+    // A wider label takes its room from the list (the row gives it way), never from the edge.
+    m_groups->setMinimumWidth(DpiTool::scaleDefault(80));
+    m_groups->setMaximumWidth(DpiTool::scaleDefault(180));
+    m_groups->setFixedHeight(DpiTool::scaleDefault(32));
     m_code->setFixedHeight(DpiTool::scaleDefault(84));
 }
 
@@ -479,7 +478,7 @@ void AddQuickReplyDialog::slotAddGroup(const QString& strGroupName)
             return;
         m_groupField->setEnabled(true);
         if (code != 1) {
-            m_groupField->showErrorLabel(message.isEmpty() ? QuickReplyImporter::errorText(code) : message);
+            m_groupField->showErrorLabel(UiUtils::refusalText(QuickReplyImporter::errorText(code), message));
             return;
         }
         m_groupNames.insert(added.numericID, strGroupName);

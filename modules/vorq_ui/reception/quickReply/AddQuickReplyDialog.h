@@ -123,7 +123,6 @@ private:
     AddPhotoWidget* m_addPhoto = nullptr;
     DeletePhotoWidget* m_photo = nullptr;
     ComboBoxWidget* m_groups = nullptr;
-    QLabel* m_groupLabel = nullptr;
     InputAddLineEdit* m_groupField = nullptr;
     CountTextEdit* m_code = nullptr;
 };

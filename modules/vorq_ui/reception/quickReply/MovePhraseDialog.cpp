@@ -125,7 +125,7 @@ void MovePhraseDialog::addGroup(const QString& name)
             m_addField->hideErrorLabel();
             return;
         }
-        Toast::show(2, message.isEmpty() ? QuickReplyImporter::errorText(code) : message, this, false, 2000);
+        Toast::show(2, UiUtils::refusalText(QuickReplyImporter::errorText(code), message), this, false, 2000);
     });
 }
 
@@ -149,7 +149,7 @@ void MovePhraseDialog::confirmAction()
             close();
             return;
         }
-        Toast::show(2, message.isEmpty() ? QuickReplyImporter::errorText(code) : message,
+        Toast::show(2, UiUtils::refusalText(QuickReplyImporter::errorText(code), message),
                     message.isEmpty() ? this : nullptr, false, 2000);
     });
 }

@@ -7,6 +7,7 @@
 
 #include <QCursor>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -54,7 +55,7 @@ QRPreviewDialog* QRPreviewDialog::openPreview()
 
 void QRPreviewDialog::showPreview(QWidget* anchor, const QPoint& offset, int kind, unsigned long long groupID,
                                   unsigned long long phraseID, const QString& quickCode, const QString& text,
-                                  const QString& imagePath, bool popupMode)
+                                  const QString& imagePath, bool popupMode, bool withPicture)
 {
     const PreviewKey key{kind, groupID, phraseID};
     if (key == openKey() && OpenPreview::current())
@@ -68,7 +69,7 @@ void QRPreviewDialog::showPreview(QWidget* anchor, const QPoint& offset, int kin
     if (kind == 3)
         preview->fillCard(imagePath);
     else
-        preview->fillPhrase(quickCode, text, imagePath);
+        preview->fillPhrase(quickCode, text, imagePath, withPicture);
     preview->show();
     preview->place();
 }
@@ -121,13 +122,14 @@ QRPreviewDialog::~QRPreviewDialog()
         openKey() = PreviewKey();
 }
 
-void QRPreviewDialog::fillPhrase(const QString& quickCode, const QString& text, const QString& imagePath)
+void QRPreviewDialog::fillPhrase(const QString& quickCode, const QString& text, const QString& imagePath,
+                                 bool withPicture)
 {
     QWidget* inner = m_content->parentWidget();
     if (!quickCode.isEmpty())
         m_content->addWidget(textLabel("QuickCodeLbl", quickCode, inner, 50));
     m_content->addWidget(textLabel("QuickPhraseLbl", text, inner, 50));
-    if (imagePath.isEmpty())
+    if (imagePath.isEmpty() && !withPicture)
         return;
     auto* row = new QHBoxLayout;
     row->setContentsMargins(QMargins() + DpiTool::scaleDefault(2));
@@ -136,11 +138,30 @@ void QRPreviewDialog::fillPhrase(const QString& quickCode, const QString& text, 
     picture->setObjectName("PictureLbl");
     picture->hide();
     row->addWidget(picture);
+    auto* missing = textLabel("PictureMissingLbl", tr("The picture could not be loaded"), inner, 50);
+    missing->setStyleSheet(QStringLiteral("color: #86909C;"));
+    missing->hide();
+    row->addWidget(missing);
     row->addStretch();
     m_content->addLayout(row);
-    loadPicture(imagePath, DpiTool::scaleDefault(80), [picture](const QPixmap& pixmap) {
-        if (pixmap.isNull())
+    const int edge = DpiTool::scaleDefault(80);
+    const auto showMissing = [picture, missing, edge] {
+        const QIcon icon(QStringLiteral(":/svg/quickReply/picture_missing.svg"));
+        const QPixmap mark = icon.pixmap(QSize(edge, edge) / 2);
+        picture->setPixmap(mark);
+        picture->setFixedSize(mark.size() / mark.devicePixelRatio());
+        picture->show();
+        missing->show();
+    };
+    if (imagePath.isEmpty()) {
+        showMissing();
+        return;
+    }
+    loadPicture(imagePath, edge, [picture, showMissing](const QPixmap& pixmap) {
+        if (pixmap.isNull()) {
+            showMissing();
             return;
+        }
         picture->setPixmap(pixmap);
         picture->setFixedSize(pixmap.size() / pixmap.devicePixelRatio());
         picture->show();

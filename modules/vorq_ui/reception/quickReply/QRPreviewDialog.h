@@ -19,10 +19,11 @@ class VORQ_UI_EXPORT QRPreviewDialog : public BaseWidget
 {
     Q_OBJECT
 public:
-    // The same kind, group and phrase as the open preview change nothing.
+    // The same kind, group and phrase as the open preview change nothing. A phrase with a
+    // picture whose file is not there (or does not read) shows it as missing.
     static void showPreview(QWidget* anchor, const QPoint& offset, int kind, unsigned long long groupID,
                             unsigned long long phraseID, const QString& quickCode, const QString& text,
-                            const QString& imagePath, bool popupMode);
+                            const QString& imagePath, bool popupMode, bool withPicture = false);
     static void closePreview();
     static QRPreviewDialog* openPreview();
 
@@ -30,7 +31,7 @@ public:
 
 private:
     QRPreviewDialog(QWidget* anchor, const QPoint& offset, int kind, bool popupMode);
-    void fillPhrase(const QString& quickCode, const QString& text, const QString& imagePath);
+    void fillPhrase(const QString& quickCode, const QString& text, const QString& imagePath, bool withPicture);
     void fillCard(const QString& imagePath);
     // The picture read by the shared reader at that edge, then shown (null when it does not read).
     void loadPicture(const QString& path, int edge, std::function<void(const QPixmap&)> show);

@@ -31,7 +31,13 @@ const QColor kPhraseText("#262626");
 const QColor kCodeText("#1F57C8");
 const QColor kBadgeBackground("#F7F7F7");
 const QColor kFrame("#D9D9D9");
+const QColor kMissingBackground("#F7F8FA");
 const int kLeftCentred = Qt::AlignLeft | Qt::AlignVCenter;
+
+QString missingPicture()
+{
+    return QStringLiteral(":/svg/quickReply/picture_missing.svg");
+}
 
 QString pictureKey(const QString& path, int edge)
 {
@@ -83,7 +89,13 @@ std::shared_ptr<QRPictureInfo> QRPictureCache::picture(const QString& path, int 
 
 void QRPictureCache::load(const std::shared_ptr<QRPictureInfo>& picture)
 {
-    if (!picture || picture->path.isEmpty() || picture->state == 1 || picture->reading)
+    // A picture not on disk (its download failed or never came) or that did not read is
+    // shown as missing: read once, no read loop of its repaints.
+    if (picture && picture->path.isEmpty() && picture->state == 0) {
+        picture->state = 2;
+        emit pictureReady(picture.get());
+    }
+    if (!picture || picture->path.isEmpty() || picture->state != 0 || picture->reading)
         return;
     picture->reading = true;
     ++m_reads;
@@ -119,8 +131,7 @@ QuickReplyCell::QuickReplyCell(QWidget* owner, bool popupMode)
 {
     connect(&QRPictureCache::instance(), &QRPictureCache::pictureReady, this,
             [this](const QRPictureInfo* picture) {
-                // A failed read leaves the grey box as it is: no repaint, so no read loop.
-                if (m_picture && m_picture.get() == picture && picture->state == 1)
+                if (m_picture && m_picture.get() == picture)
                     emit currentChanged();
             });
 }
@@ -257,6 +268,12 @@ int QuickReplyCell::drawPicture(CustomPainter& draw, const QRPhraseItem& item, c
         else if (target.height() < box.height())
             target.moveTop(box.top() + (box.height() - target.height()) / 2);
         draw.painter()->drawPixmap(target, m_picture->pixmap);
+    } else if (m_picture->state == 2) {
+        // Marked as missing, not a grey square that reads as a picture still coming.
+        QRect inner = box;
+        draw.drawInterBackground(inner, kMissingBackground, DpiTool::scaleDefault(2));
+        if (draw.painter())
+            CustomPainter::drawSvg(draw.painter(), missingPicture(), box);
     } else {
         QRPictureCache::instance().load(m_picture);
     }

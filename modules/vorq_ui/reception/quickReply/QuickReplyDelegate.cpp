@@ -33,7 +33,7 @@ const char* const kMimePhrase = "QRPhraseID";
 void showEditFailure(int code, const QString& message)
 {
     CommonTipDialog tip(ConfirmButton);
-    tip.setTipInfo(message.isEmpty() ? QuickReplyImporter::errorText(code) : message, Qt::PlainText);
+    tip.setTipInfo(UiUtils::refusalText(QuickReplyImporter::errorText(code), message), Qt::PlainText);
     // No parent, and nothing of anyone's is touched after it.
     tip.exec();
 }
@@ -151,7 +151,8 @@ void QuickReplyDelegate::hoverProcess(Cell, TreeNode* node, int, const QRect& re
     const QQuickReplyPhrase& phrase = item->phrase;
     const QPoint offset(rect.width(), rect.top() + (m_popupMode ? 0 : DpiTool::scaleDefault(70)));
     QRPreviewDialog::showPreview(m_owner, offset, phrase.qrType, phrase.groupID, phrase.phraseID, phrase.quickCode,
-                                 QuickReplyCell::displayText(*item), phrase.localName, m_popupMode);
+                                 QuickReplyCell::displayText(*item), phrase.localName, m_popupMode,
+                                 !phrase.url.isEmpty());
 }
 
 void QuickReplyDelegate::hoverLeave()
@@ -322,7 +323,7 @@ bool QuickReplyDelegate::dropMimeData(const QMimeData* data, TreeNode* node)
     std::weak_ptr<WeakFlag> alive = m_alive;
     const auto moved = [alive](int code, QString message) {
         if (code != 1 && !alive.expired())
-            Toast::show(2, message.isEmpty() ? tr("Failed to move shortcut phrase") : message, nullptr, false, 2000);
+            Toast::show(2, UiUtils::refusalText(tr("Failed to move shortcut phrase"), message), nullptr, false, 2000);
     };
     if (kind == "QRGroup") {
         const QTeamInfo* target = groupOf(node);
@@ -330,7 +331,7 @@ bool QuickReplyDelegate::dropMimeData(const QMimeData* data, TreeNode* node)
             return false;
         service->sortQRGroup(m_qrType, fromGroup, target->numericID, [alive](int code, QString message) {
             if (code != 1 && !alive.expired())
-                Toast::show(2, message.isEmpty() ? tr("Quick phrase group sorting failed") : message, nullptr,
+                Toast::show(2, UiUtils::refusalText(tr("Quick phrase group sorting failed"), message), nullptr,
                             false, 2000);
         });
         return true;

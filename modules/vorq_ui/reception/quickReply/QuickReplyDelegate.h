@@ -29,6 +29,8 @@ public:
     ~QuickReplyDelegate() override;
 
     void setEditable(bool editable) { m_editable = editable; }
+    // A press on a row (the tree's pressed): a double click whose release went elsewhere is over.
+    void rowPressed() { m_doubleClickRelease = false; }
     bool editable() const { return m_editable; }
     void setQRType(int qrType) { m_qrType = qrType; }
     int qrType() const { return m_qrType; }
@@ -78,7 +80,8 @@ private:
     bool m_editable;
     int m_qrType = 1;
     // The tree hands the release that ends a double click over as a click of its own: the
-    // phrase was chosen at the first one.
+    // phrase was chosen at the first one. The next press ends the wait, so a release that
+    // went off the row does not swallow the click after it.
     bool m_doubleClickRelease = false;
     std::shared_ptr<WeakFlag> m_alive;
 };

@@ -158,6 +158,7 @@ void QuickReplyPanel::initUi()
     m_delegate = new QuickReplyDelegate(this, false, true);
     m_tree = new TreeWidget(m_delegate, this);
     m_tree->setObjectName("QRTree");
+    connect(m_tree, &QAbstractItemView::pressed, m_delegate, &QuickReplyDelegate::rowPressed);
     Accessibility::nameTranslated(m_tree, staticMetaObject.className(), QT_TR_NOOP("Quick replies"));
     m_tree->setDragEnabled(true);
     m_tree->setAcceptDrops(true);
@@ -192,8 +193,9 @@ void QuickReplyPanel::initUi()
 
 void QuickReplyPanel::initForDpi()
 {
-    m_topRow->setSpacing(DpiTool::scaleDefault(8));
-    m_topRow->setContentsMargins(DpiTool::scaleDefault(QMargins(10, 9, 8, 10)));
+    // Tight round the field: in the narrowest column (132) its hint still shows whole.
+    m_topRow->setSpacing(DpiTool::scaleDefault(5));
+    m_topRow->setContentsMargins(DpiTool::scaleDefault(QMargins(8, 9, 4, 10)));
     m_bottomRow->setSpacing(DpiTool::scaleDefault(17));
     m_bottomRow->setContentsMargins(DpiTool::scaleDefault(QMargins(17, 11, 19, 11)));
     m_search->setFixedHeight(DpiTool::scaleDefault(28));
@@ -246,7 +248,7 @@ void QuickReplyPanel::initConnectSignals()
 
 void QuickReplyPanel::adjustForLanguage()
 {
-    // The column is too narrow for the whole hint: a short one, the whole on hover.
+    // A short hint that fits the narrowest column, the whole on hover.
     m_search->setPlaceholderText(tr("search"));
     m_search->setToolTip(tr("search key/quick code"));
     m_hide->setToolTip(tr("Close"));

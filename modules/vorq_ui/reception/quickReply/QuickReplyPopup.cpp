@@ -73,6 +73,7 @@ QuickReplyPopup::QuickReplyPopup(const QPoint& anchor, const QString& sessionId,
 
     m_delegate = new QuickReplyDelegate(this, true, false);
     m_tree = new TreeWidget(m_delegate, contents);
+    connect(m_tree, &QAbstractItemView::pressed, m_delegate, &QuickReplyDelegate::rowPressed);
     Accessibility::nameTranslated(m_tree, staticMetaObject.className(), QT_TR_NOOP("Quick replies"));
     inner->addWidget(m_tree, 1);
     connect(m_delegate, &QuickReplyDelegate::sigCurQuickReply, this,

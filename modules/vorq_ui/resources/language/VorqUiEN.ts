@@ -1237,6 +1237,34 @@
         <source>Setup succeeded!</source>
         <translation>Setting saved</translation>
     </message>
+    <message>
+        <source>dominant hue</source>
+        <translation>Main color</translation>
+    </message>
+    <message>
+        <source>geek blue</source>
+        <translation>Geek blue</translation>
+    </message>
+    <message>
+        <source>orange</source>
+        <translation>Orange</translation>
+    </message>
+    <message>
+        <source>purple</source>
+        <translation>Purple</translation>
+    </message>
+    <message>
+        <source>green</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>red</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>black</source>
+        <translation>Black</translation>
+    </message>
 </context>
 <context>
     <name>vorq::CommonWebDialog</name>
@@ -1669,11 +1697,11 @@
     </message>
     <message>
         <source>Add Group</source>
-        <translation>Add group</translation>
+        <translation>Group not created</translation>
     </message>
     <message>
         <source>Add Emoji</source>
-        <translation>Add emoji</translation>
+        <translation>Not added to the emojis</translation>
     </message>
     <message>
         <source>Failed</source>
@@ -2076,6 +2104,13 @@
     </message>
 </context>
 <context>
+    <name>vorq::GroupCell</name>
+    <message>
+        <source>Official</source>
+        <translation>Official</translation>
+    </message>
+</context>
+<context>
     <name>vorq::GroupTextWidget</name>
     <message>
         <source>Intro</source>
@@ -2199,7 +2234,7 @@
     <name>vorq::IncomingNoAgentDialog</name>
     <message>
         <source>incoming platform risk</source>
-        <translation>Incoming call risk</translation>
+        <translation>Incoming consultations with no agent</translation>
     </message>
 </context>
 <context>
@@ -3405,6 +3440,10 @@
         <source>The card cannot be previewed. Please refresh the card list and try again</source>
         <translation>The card cannot be previewed. Reload the cards and try again</translation>
     </message>
+    <message>
+        <source>The picture could not be loaded</source>
+        <translation>The picture could not be loaded</translation>
+    </message>
 </context>
 <context>
     <name>vorq::QRTableModel</name>
@@ -3778,8 +3817,8 @@
         <translation>Confirm</translation>
     </message>
     <message>
-        <source>You clicked the close button. What would you like to do?</source>
-        <translation>You clicked the close button. What would you like to do?</translation>
+        <source>You are closing the main window. What would you like to do?</source>
+        <translation>You are closing the main window. What would you like to do?</translation>
     </message>
     <message>
         <source>Minimize to the tray and keep running</source>
@@ -3956,8 +3995,8 @@ Please be patient and help solve the problem</translation>
         <translation>Transfer</translation>
     </message>
     <message>
-        <source>Transfer this customer to the shop %1?</source>
-        <translation>Transfer this customer to the shop %1?</translation>
+        <source>Transfer %1 to the shop numbered %2?</source>
+        <translation>Transfer %1 to the shop numbered %2?</translation>
     </message>
     <message>
         <source>Transfer failed</source>
@@ -4406,13 +4445,6 @@ Please be patient and help solve the problem</translation>
     <message>
         <source>The picture %1 cannot be read</source>
         <translation>The picture %1 cannot be read</translation>
-    </message>
-</context>
-<context>
-    <name>vorq::ReceptionHistoryWidget</name>
-    <message>
-        <source>history record</source>
-        <translation>History</translation>
     </message>
 </context>
 <context>
@@ -6691,7 +6723,7 @@ Status: %2</translation>
     <name>vorq::VobDialog</name>
     <message>
         <source>vob</source>
-        <translation>vob</translation>
+        <translation>Value-added services</translation>
     </message>
 </context>
 <context>

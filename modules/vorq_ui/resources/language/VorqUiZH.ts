@@ -1236,6 +1236,34 @@
         <source>Setup succeeded!</source>
         <translation>设置成功！</translation>
     </message>
+    <message>
+        <source>dominant hue</source>
+        <translation>主色调</translation>
+    </message>
+    <message>
+        <source>geek blue</source>
+        <translation>极客蓝</translation>
+    </message>
+    <message>
+        <source>orange</source>
+        <translation>橙色</translation>
+    </message>
+    <message>
+        <source>purple</source>
+        <translation>紫色</translation>
+    </message>
+    <message>
+        <source>green</source>
+        <translation>绿色</translation>
+    </message>
+    <message>
+        <source>red</source>
+        <translation>红色</translation>
+    </message>
+    <message>
+        <source>black</source>
+        <translation>黑色</translation>
+    </message>
 </context>
 <context>
     <name>vorq::CommonWebDialog</name>
@@ -1668,11 +1696,11 @@
     </message>
     <message>
         <source>Add Group</source>
-        <translation>添加分组</translation>
+        <translation>分组未创建</translation>
     </message>
     <message>
         <source>Add Emoji</source>
-        <translation>添加到表情</translation>
+        <translation>未添加到表情</translation>
     </message>
     <message>
         <source>Failed</source>
@@ -2075,6 +2103,13 @@
     </message>
 </context>
 <context>
+    <name>vorq::GroupCell</name>
+    <message>
+        <source>Official</source>
+        <translation>官方</translation>
+    </message>
+</context>
+<context>
     <name>vorq::GroupTextWidget</name>
     <message>
         <source>Intro</source>
@@ -2198,7 +2233,7 @@
     <name>vorq::IncomingNoAgentDialog</name>
     <message>
         <source>incoming platform risk</source>
-        <translation>来电平台风险</translation>
+        <translation>进线无人接待</translation>
     </message>
 </context>
 <context>
@@ -3403,6 +3438,10 @@
         <source>The card cannot be previewed. Please refresh the card list and try again</source>
         <translation>卡片无法预览，请刷新卡片列表后重试</translation>
     </message>
+    <message>
+        <source>The picture could not be loaded</source>
+        <translation>图片无法加载</translation>
+    </message>
 </context>
 <context>
     <name>vorq::QRTableModel</name>
@@ -3775,8 +3814,8 @@
         <translation>确定</translation>
     </message>
     <message>
-        <source>You clicked the close button. What would you like to do?</source>
-        <translation>你点击了关闭按钮，请选择：</translation>
+        <source>You are closing the main window. What would you like to do?</source>
+        <translation>你正在关闭主面板，请选择：</translation>
     </message>
     <message>
         <source>Minimize to the tray and keep running</source>
@@ -3953,8 +3992,8 @@ Please handle the situation patiently and actively resolve the issue</source>
         <translation>转接</translation>
     </message>
     <message>
-        <source>Transfer this customer to the shop %1?</source>
-        <translation>确定将该客户转接到店铺%1？</translation>
+        <source>Transfer %1 to the shop numbered %2?</source>
+        <translation>确定将客户%1转接到编号为%2的店铺？</translation>
     </message>
     <message>
         <source>Transfer failed</source>
@@ -4403,13 +4442,6 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>The picture %1 cannot be read</source>
         <translation>无法读取图片%1</translation>
-    </message>
-</context>
-<context>
-    <name>vorq::ReceptionHistoryWidget</name>
-    <message>
-        <source>history record</source>
-        <translation>历史记录</translation>
     </message>
 </context>
 <context>
@@ -6688,7 +6720,7 @@ status:%2</source>
     <name>vorq::VobDialog</name>
     <message>
         <source>vob</source>
-        <translation>vob</translation>
+        <translation>增值服务</translation>
     </message>
 </context>
 <context>
