@@ -54,9 +54,6 @@ const Exempt kExempt[] = {
     // (with Ctrl, the year) change the month from the days the arrows walk.
     {"^date_picker", "^(QToolButton#qt_calendar_|QPrevNextCalButton#qt_calendar_)",
      "the days' Page Up and Page Down change the month and the year"},
-    // The crop frame of an uploaded photo is dragged and sized by the pointer; by keys the
-    // photo is taken with the frame as it opens, or a default avatar is chosen.
-    {"^(cropping|avatar_crop)", "^vorq::CutImg#", "the crop frame is the pointer's; the keys take it as it opens"},
     // The title bar's window buttons are the pointer's way to what Escape and the window
     // manager's keys (Alt+F4, its minimise and maximise) do; as Tab stops they would take the
     // keyboard first in the windows they open.
@@ -102,6 +99,8 @@ const char* const kKeptHandlers[] = {
     "vorq::EmojiTabButton::",
     // Its clicks are the push button's; its own handlers animate them (InteractiveButtonTest).
     "vorq::InteractiveButtonBase::",
+    // The crop frame's drag moves and sizes it, as its arrows and + and - do (CroppingTest).
+    "vorq::CutImg::",
     // Double clicks tell a signal no window listens to: the label or box is no control by them.
     "vorq::Label::mouseDoubleClickEvent",
     "vorq::CheckBox::mouseDoubleClickEvent",

@@ -273,6 +273,10 @@ TEST_F(RealWindowsReceptionSearchTest, ThePopupLivesWhileTheBoxHasTheFocus)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&m_host));
     auto* edit = strip->searchFrame()->findChild<QLineEdit*>(QStringLiteral("InputLineEdit"));
     ASSERT_NE(edit, nullptr);
+    // The box is a Tab stop: the strip's host, a window of nothing else, gives it the keyboard
+    // as it is activated. The case opens the popup by the click, from the keyboard elsewhere.
+    strip->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !strip->searchPopup(); }));
     QTest::mouseClick(edit, Qt::LeftButton);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return strip->searchPopup() && strip->searchPopup()->isVisible(); }));
     QPointer<SearchPopupWidget> first = strip->searchPopup();

@@ -335,7 +335,11 @@ TEST_F(ReceptionSessionTitleTest, TheAvatarAndTheEncouragementButtonOpenThePerso
     const QUserInfo me = VORQCore::shareInstance()->currentUser();
     EXPECT_EQ(title->accountLabel()->text(), me.pin);
     for (QWidget* control : {static_cast<QWidget*>(title->avatar()), static_cast<QWidget*>(title->encourageButton())}) {
-        QTest::mouseClick(control, Qt::LeftButton);
+        // Where the pointer's click lands: the avatar's card lies over its picture.
+        const QPoint middle = control->rect().center();
+        QWidget* under = control->childAt(middle);
+        QWidget* target = under ? under : control;
+        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(control, middle));
         QList<PersonalDataDialog*> dialogs = title->findChildren<PersonalDataDialog*>();
         ASSERT_EQ(dialogs.size(), 1) << control->metaObject()->className();
         auto* count = dialogs[0]->findChild<QLabel*>(QStringLiteral("CountLabel"));

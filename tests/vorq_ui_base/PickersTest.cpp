@@ -12,6 +12,7 @@
 #include "vorq_ui_base/ZavedPicker.h"
 
 #include <QCalendarWidget>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -412,6 +413,50 @@ TEST_F(CroppingTest, TheInsideMovesTheFrameUpToTheEdges)
     EXPECT_EQ(m_frame->geometry(), QRect(0, 80, 60, 60));
     dragFrame(QPoint(30, 30), QPoint(20, 900));
     EXPECT_EQ(m_frame->geometry(), QRect(20, 240, 60, 60));
+}
+
+TEST_F(CroppingTest, TheFrameTakesTabItsArrowsMoveItAndPlusAndMinusSizeIt)
+{
+    ASSERT_TRUE(load(m_path, 300));
+    QWidget window;
+    auto* before = new QPushButton("Before", &window);
+    m_widget->setParent(&window);
+    // The fixture owns the widget: the window gives it back however the case ends.
+    struct GiveBack
+    {
+        QWidget* widget;
+        ~GiveBack() { widget->setParent(nullptr); }
+    } giveBack{m_widget.get()};
+    m_widget->move(0, 40);
+    window.resize(300, 340);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return QApplication::activeWindow() == &window; }));
+    m_frame->setGeometry(100, 100, 60, 60);
+    before->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(m_frame->hasFocus()) << "Tab never reaches the crop frame";
+    EXPECT_EQ(m_frame->accessibleName(), "Crop frame");
+
+    QTest::keyClick(m_frame, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(m_frame, Qt::Key_Up);
+    EXPECT_EQ(m_frame->geometry(), QRect(110, 99, 60, 60));
+    ASSERT_EQ(m_crops->count(), 2);
+    EXPECT_EQ(m_crops->last().at(0).value<QPixmap>().toImage().pixel(0, 0), QImage(m_path).pixel(110, 99));
+    // Plus grows it about its middle, minus shrinks it, never below fifteen.
+    QTest::keyClick(m_frame, Qt::Key_Plus);
+    EXPECT_EQ(m_frame->geometry(), QRect(105, 94, 70, 70));
+    for (int i = 0; i < 10; ++i)
+        QTest::keyClick(m_frame, Qt::Key_Minus);
+    EXPECT_EQ(m_frame->geometry(), QRect(130, 119, 20, 20));
+    EXPECT_EQ(m_crops->last().at(0).value<QPixmap>().size(), QSize(20, 20));
+    // At the edges it stays inside, and a key that changes nothing hands out nothing.
+    for (int i = 0; i < 20; ++i)
+        QTest::keyClick(m_frame, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(m_frame->x(), 0);
+    const int crops = m_crops->count();
+    QTest::keyClick(m_frame, Qt::Key_Left);
+    EXPECT_EQ(m_crops->count(), crops);
 }
 
 TEST_F(CroppingTest, TheCursorTellsWhatADragWouldDo)

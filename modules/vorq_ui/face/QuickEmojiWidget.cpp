@@ -76,8 +76,6 @@ void QuickEmojiWidget::showEmojis(const QVector<QEmoji*>& emojis)
         m_items.push_back(item);
         x += size.width() + DpiTool::scaleDefault(kStripGap);
     }
-    // Made after the window: the faces' stop comes where the strip lies, not at the end.
-    UiUtils::setTabOrderAfter(this, QVector<QWidget*>(m_items.begin(), m_items.end()));
     setFixedHeight(DpiTool::scaleDefault(kStripHeight));
     // Tab reaches the faces where the strip is drawn, over the input box, not at the window's
     // end where widgets made late are put.

@@ -1,8 +1,10 @@
 #include "CutImg.h"
 
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/DpiTool.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,6 +18,8 @@ namespace {
 // Neither scaled: pointer distances and the smallest frame in device pixels.
 const int kGrab = 5;
 const int kMinWidth = 15;
+// What + and - add to or take from each side of the frame.
+const int kSizeStep = 5;
 
 int signOf(int value)
 {
@@ -29,6 +33,8 @@ CutImg::CutImg(QWidget* parent)
 {
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_MouseTracking);
+    setFocusPolicy(Qt::StrongFocus);
+    Accessibility::nameTranslated(this, staticMetaObject.className(), QT_TR_NOOP("Crop frame"));
     const int side = DpiTool::scaleDefault(90);
     setGeometry(0, 0, side, side);
     auto* label = new QLabel(this);
@@ -141,6 +147,11 @@ void CutImg::drag(const QPoint& position)
             m_pressPoint.setY(position.y());
         return;
     }
+    moveWithin(delta);
+}
+
+void CutImg::moveWithin(const QPoint& delta)
+{
     if (!parentWidget())
         return;
     const QSize bounds = parentWidget()->size();
@@ -152,6 +163,31 @@ void CutImg::drag(const QPoint& position)
     };
     const QPoint wanted = pos() + delta;
     move(clamp(wanted.x(), width(), bounds.width()), clamp(wanted.y(), height(), bounds.height()));
+}
+
+void CutImg::keyPressEvent(QKeyEvent* event)
+{
+    const int step = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
+    const QRect current = geometry();
+    switch (event->key()) {
+    case Qt::Key_Left: moveWithin(QPoint(-step, 0)); break;
+    case Qt::Key_Right: moveWithin(QPoint(step, 0)); break;
+    case Qt::Key_Up: moveWithin(QPoint(0, -step)); break;
+    case Qt::Key_Down: moveWithin(QPoint(0, step)); break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+    case Qt::Key_Minus: {
+        // '+' needs Shift on many keyboards: the size's step is one with or without it.
+        const int side = event->key() == Qt::Key_Minus ? -kSizeStep : kSizeStep;
+        const QRect next = current.adjusted(-side, -side, side, side);
+        if (next.width() >= kMinWidth && parentWidget() && parentWidget()->rect().contains(next))
+            setGeometry(next);
+        break;
+    }
+    default: QFrame::keyPressEvent(event); return;
+    }
+    if (geometry() != current)
+        emit sigMouseRelease();
 }
 
 void CutImg::paintEvent(QPaintEvent*)

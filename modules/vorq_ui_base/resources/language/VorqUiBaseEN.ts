@@ -116,6 +116,13 @@
     </message>
 </context>
 <context>
+    <name>vorq::CutImg</name>
+    <message>
+        <source>Crop frame</source>
+        <translation>Crop frame</translation>
+    </message>
+</context>
+<context>
     <name>vorq::DateTimePicker</name>
     <message>
         <source>time:</source>
