@@ -130,6 +130,12 @@ TEST_F(MainWindowWebTabOrderTest, TabFollowsTheReceptionScreensLayout)
         QTest::keyClick(at, Qt::Key_Tab);
         testsupport::pumpUntil(
             [&] {
+                // The offscreen platform activates every window it shows, the reception
+                // search's popup too, which takes no focus and which a window manager never
+                // activates: once it hides, no window is active here, where on the desktop
+                // the main window kept the keyboard all along.
+                if (!QApplication::activeWindow())
+                    window->activateWindow();
                 QWidget* now = QApplication::focusWidget();
                 if (now != at)
                     return now != nullptr;

@@ -85,12 +85,14 @@ QString nameOf(const QWidget* control)
 class WiringSweepTest : public AssembledWindowTest
 {
 protected:
-    // The visible, enabled buttons and tab bars under the widget.
+    // The visible, enabled buttons and tab bars under the widget that a pointer can meet: one
+    // of no width has nothing to click yet (the business tag of an untagged customer, drawn
+    // only while the pointer is over the card or the keyboard on it).
     static QList<QWidget*> controlsOf(QWidget* area)
     {
         QList<QWidget*> controls;
         for (QWidget* widget : area->findChildren<QWidget*>()) {
-            if (!widget->isVisible() || !widget->isEnabled())
+            if (!widget->isVisible() || !widget->isEnabled() || widget->rect().isEmpty())
                 continue;
             if (qobject_cast<QAbstractButton*>(widget) || qobject_cast<QTabBar*>(widget))
                 controls << widget;
