@@ -44,7 +44,10 @@ ParvuScreenShotToolBarWidget::ParvuScreenShotToolBarWidget(ScreenShotContext* co
         button->setToolTip(tip);
         button->setCheckable(checkable);
         button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        button->setFocusPolicy(Qt::NoFocus);
+        // Tab stops, so the tools, Save, Cancel and Done work by keys as by the pointer;
+        // Return and Escape stay the capture's own (a push button outside a dialog lets
+        // Return through).
+        button->setFocusPolicy(Qt::TabFocus);
         button->setFixedSize(side, side);
         row->addWidget(button);
         return button;
