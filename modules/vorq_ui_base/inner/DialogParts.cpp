@@ -64,7 +64,7 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange)
+        if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange || event->type() == QEvent::Show)
             fit();
         return false;
     }
@@ -74,7 +74,8 @@ private:
     {
         const QString whole = UiUtils::boundedText(m_title);
         const QFontMetrics metrics(m_label->font());
-        const bool fits = metrics.horizontalAdvance(whole) <= m_label->width();
+        // Before its first showing the label has no width of its row yet.
+        const bool fits = !m_label->isVisible() || metrics.horizontalAdvance(whole) <= m_label->width();
         m_label->setText(fits ? whole : metrics.elidedText(whole, Qt::ElideRight, m_label->width()));
         m_label->setToolTip(fits ? QString() : UiUtils::plainToolTip(m_title));
         m_label->setAccessibleName(fits ? QString() : whole);
