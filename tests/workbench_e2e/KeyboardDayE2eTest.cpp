@@ -3,8 +3,9 @@
 // many of them, and the control the keyboard is on after them, as the probe tells it; a
 // step that needs more or fewer presses fails and says how many it took. The day in the
 // screen's order: the login window's proxy settings and the login, the exam, the waiting
-// customers, a reply, a quick reply, an emoji, the business tag, a to-do, a transfer with a
-// remark, the presence, a setting, a consultation ended, the quit; then the left bar's
+// customers, the photo one sent in the viewer, a reply, a quick reply, an emoji, the
+// business tag, a to-do, a transfer with a remark, the presence, a setting, a
+// consultation ended, the quit; then the left bar's
 // pages and tools, the web layout and back; the chat's own tools (the phone line, the tools
 // dialog's switches and order, a phrase's picture, the customer group, the report with its
 // messages chosen); the avatar's default heads and the about dialog's links.
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -46,6 +48,8 @@ const char kExitProgram[] = "退出程序";
 const char kOneDay[] = "24小时";
 const char kSelectRecord[] = "选择记录";
 const char kColleague[] = "colleague01";
+// The parcel's cardboard in the customers' photo (the stand-in's /day/parcel.png).
+const QColor kParcel(0xC8, 0x95, 0x5A);
 const QString kMainWindow = QStringLiteral("vorq::MainWindow");
 const QString kInput = QStringLiteral("TextEditBackZaved");
 const int kMostPresses = 80;
@@ -305,6 +309,42 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
         }));
     }
     EXPECT_EQ(3u, opened.size()) << "each waiting customer opened once";
+
+    // The customer's photo in the viewer: Shift+Space puts the caret in the box, Shift+Tab
+    // goes back past the tool bar and the quick face into the messages, on the newest; Up to
+    // the photo, Return shows it in the viewer with the keyboard on the picture; Escape
+    // closes it and the keyboard is back on the photo's message, whence Shift+Space puts it
+    // in the box again (the reply below).
+    if (focus().value(QStringLiteral("name")).toString() != kInput)
+        pressKey(QStringLiteral("shift+space"));
+    ASSERT_TRUE(inputFocused());
+    const QJsonObject chatMessages{{QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                                   {QStringLiteral("in"), QStringLiteral("vorq::ReceptionChatAreaWidget")}};
+    ASSERT_TRUE(keysTo(QStringLiteral("into the messages"), 14, inPage(QStringLiteral("vorq::ReceptionChatAreaWidget")),
+                       QStringLiteral("shift+Tab")));
+    const QString onPhoto = QStringLiteral("(() => { const at = document.activeElement;"
+                                           " return !at || !at.matches('.row[data-id]') ? ''"
+                                           " : at.querySelector('img.thumb') ? 'photo' : 'row'; })()");
+    ASSERT_TRUE(pageKeysTo(QStringLiteral("the photo"), 1, chatMessages, onPhoto, QStringLiteral("photo"), QStringLiteral("Up")));
+    pressKey(QStringLiteral("Return"));
+    QRect viewer;
+    ASSERT_TRUE(step("viewer shows the photo", [&] {
+        const QRect before = viewer;
+        viewer = e2e::rectOf(windowOfClass(QStringLiteral("media::MediaViewer")));
+        return !viewer.isEmpty() && viewer == before
+               && !run->probe().widget(QStringLiteral("ErrorWidget")).value(QStringLiteral("visible")).toBool()
+               && e2e::shareOf(e2e::grabScreen(), viewer, kParcel) >= 0.02;
+    }));
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard on the picture"), ofClass(QStringLiteral("media::GraphicsView"), QStringLiteral("media::MediaViewer"))));
+    pressKey(QStringLiteral("Escape"));
+    ASSERT_TRUE(step("viewer closed", [&] { return windowOfClass(QStringLiteral("media::MediaViewer")).isEmpty(); }));
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard back in the chat"), inPage(QStringLiteral("vorq::ReceptionChatAreaWidget"))));
+    QJsonObject photoAsked = chatMessages;
+    photoAsked[QStringLiteral("op")] = QStringLiteral("js");
+    photoAsked[QStringLiteral("script")] = onPhoto;
+    ASSERT_TRUE(step("on the photo again", [&] {
+        return run->probe().ask(photoAsked).value(QStringLiteral("result")).toString() == QLatin1String("photo");
+    }));
 
     // A reply: Shift+Space puts the caret in the box, Enter sends.
     if (focus().value(QStringLiteral("name")).toString() != kInput)
