@@ -216,7 +216,9 @@ void MediaViewer::showGraphicsView(MediaFile& file)
     }
     m_graphicsView->loadFile(file.localPath);
     // The keyboard on the picture shown, from where Tab reaches the bar's buttons, not on
-    // nothing: the view is made after the window took the activation.
+    // nothing: the view is made after the window took the activation (or just before it),
+    // and a child the layout takes shows only a moment later, too late for either.
+    m_graphicsView->show();
     m_graphicsView->setFocus(Qt::OtherFocusReason);
 }
 
