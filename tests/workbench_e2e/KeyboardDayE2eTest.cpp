@@ -421,12 +421,40 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     ASSERT_TRUE(keysTo(QStringLiteral("to-do deadline"), 1, withText(QString::fromUtf8(kOneDay)), QStringLiteral("Right")));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(step("deadline chosen", [&] { return focus().value(QStringLiteral("checked")).toBool(); }));
-    ASSERT_TRUE(keysTo(QStringLiteral("to-do remark"), 3, ofClass(QStringLiteral("vorq::TextEdit"), QStringLiteral("vorq::TodoEditDialog"))));
+    // One of the customer's own orders under the related orders: Tab to the field, Space
+    // lists them, Tab to the orders, Down to one, Space ticks it; Escape closes the list,
+    // the keyboard back on the field; the to-do goes with the order.
+    const auto orderField = [](const QJsonObject& f) {
+        return f.value(QStringLiteral("windowClass")).toString() == QLatin1String("vorq::TodoEditDialog")
+               && (f.value(QStringLiteral("class")).toString() == QLatin1String("vorq::OrderSelector")
+                   || f.value(QStringLiteral("in")).toString().startsWith(QLatin1String("vorq::OrderSelector")));
+    };
+    ASSERT_TRUE(keysTo(QStringLiteral("related orders"), 1, orderField));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(step("orders listed", [&] { return !run->probe().rows(QStringLiteral("vorq::OrderSelectorPopup")).isEmpty(); }));
+    ASSERT_TRUE(keysTo(QStringLiteral("the orders"), 1, ofClass(QStringLiteral("vorq::TreeWidget"), QStringLiteral("vorq::OrderSelectorPopup"))));
+    pressKey(QStringLiteral("Down"));
+    QString order;
+    ASSERT_TRUE(step("on an order", [&] {
+        for (const QJsonValue& row : run->probe().rows(QStringLiteral("vorq::OrderSelectorPopup")))
+            if (row.toObject().value(QStringLiteral("current")).toBool())
+                order = row.toObject().value(QStringLiteral("key")).toString();
+        return !order.isEmpty();
+    }));
+    pressKey(QStringLiteral("space"));
+    pressKey(QStringLiteral("Escape"));
+    ASSERT_TRUE(step("orders closed", [&] { return windowOfClass(QStringLiteral("vorq::OrderSelectorPopup")).isEmpty(); }));
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard back on the related orders"), orderField));
+    ASSERT_TRUE(keysTo(QStringLiteral("to-do remark"), 2, ofClass(QStringLiteral("vorq::TextEdit"), QStringLiteral("vorq::TodoEditDialog"))));
     e2e::typeText(QStringLiteral("call back"));
     ASSERT_TRUE(keysTo(QStringLiteral("to-do confirm"), 1, named(QStringLiteral("confirmBtn"), QStringLiteral("vorq::TodoEditDialog"))));
     pressKey(QStringLiteral("space"));
     // What the stand-in on main serves: the create request reaches it (it may refuse it).
     ASSERT_TRUE(step("to-do asked for", [&] { return !testsupport::gatewayBodies(standIn, "waiterCreateTodo").empty(); }));
+    EXPECT_NE(testsupport::gatewayBodies(standIn, "waiterCreateTodo").front().toStyledString().find(order.toStdString()),
+              std::string::npos)
+        << "the order ticked, " << order.toStdString() << ", goes with the to-do: "
+        << testsupport::gatewayBodies(standIn, "waiterCreateTodo").front().toStyledString();
     if (!windowOfClass(QStringLiteral("vorq::TodoEditDialog")).isEmpty())
         pressKey(QStringLiteral("Escape"));
     ASSERT_TRUE(step("to-do dialog closed", [&] { return windowOfClass(QStringLiteral("vorq::TodoEditDialog")).isEmpty(); }));
