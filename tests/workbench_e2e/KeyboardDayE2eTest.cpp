@@ -7,8 +7,9 @@
 // business tag, a to-do, a transfer with a remark, the presence, a setting, a
 // consultation ended, the quit; then the left bar's
 // pages and tools, the web layout and back; the chat's own tools (the phone line, the tools
-// dialog's switches and order, a phrase's picture, the customer group, the report with its
-// messages chosen); the avatar's default heads and the about dialog's links.
+// dialog's switches and order, a phrase's picture, the report with its messages chosen, the
+// customer group with its notice and members, everyone muted); the avatar's default heads,
+// the feedback and the about dialog's links.
 #include "E2eFixture.h"
 
 #include "agent/AgentChat.h"
@@ -902,12 +903,20 @@ TEST_F(KeyboardDayE2e, TheChatsOwnToolsByKeys)
         return members >= 4;
     }));
     ASSERT_TRUE(focusOn(QStringLiteral("members have the keyboard"), inWindow(QStringLiteral("vorq::GroupDetailWidget"))));
+    // The owner's "mute everyone" beside the members' search: Shift+Tab to it from the
+    // members, Space; the server hears it.
+    const std::size_t banned = packetsOf(standIn, "group_banned_post");
+    ASSERT_TRUE(keysTo(QStringLiteral("mute everyone"), 2, named(QStringLiteral("allBanned"), QStringLiteral("vorq::GroupDetailWidget")),
+                       QStringLiteral("shift+Tab")));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(step("everyone muted", [&] { return packetsOf(standIn, "group_banned_post") == banned + 1; }));
+    ASSERT_TRUE(focusOn(QStringLiteral("members keep the keyboard"), inWindow(QStringLiteral("vorq::GroupDetailWidget"))));
     pressKey(QStringLiteral("Escape"));
     ASSERT_TRUE(step("members closed", [&] { return windowOfClass(QStringLiteral("vorq::GroupDetailWidget")).isEmpty(); }));
 }
 
-// The account's dialogs by keys: the avatar's default heads in the personal data, the about
-// dialog's links and its update check.
+// The account's dialogs by keys: the avatar's default heads in the personal data, the
+// feedback form answered, the about dialog's links and its update check.
 TEST_F(KeyboardDayE2e, TheDefaultHeadsAndTheAboutLinksByKeys)
 {
     // The desktop's browser, as the program asks for one with no desktop around it: a
@@ -960,10 +969,11 @@ TEST_F(KeyboardDayE2e, TheDefaultHeadsAndTheAboutLinksByKeys)
     // About from the main menu's fifth entry: its two links by Tab and Return reach the
     // browser; the update check by Tab and Space says there is no newer version; Escape
     // closes that answer, then About.
-    ASSERT_TRUE(keysTo(QStringLiteral("main menu"), 7, [](const QJsonObject& f) {
+    const auto mainMenu = [](const QJsonObject& f) {
         return f.value(QStringLiteral("name")).toString() == QLatin1String("Setting")
                && f.value(QStringLiteral("in")).toString().contains(QLatin1String("vorq::MultiAccountTabBar"));
-    }, QStringLiteral("shift+Tab")));
+    };
+    ASSERT_TRUE(keysTo(QStringLiteral("main menu"), 7, mainMenu, QStringLiteral("shift+Tab")));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(step("menu shown", [&] { return !windowOfClass(QStringLiteral("vorq::Menu")).isEmpty(); }));
     for (int entry = 0; entry < 5; ++entry)
@@ -989,6 +999,34 @@ TEST_F(KeyboardDayE2e, TheDefaultHeadsAndTheAboutLinksByKeys)
     ASSERT_TRUE(step("answer closed", [&] { return run->probe().window(QStringLiteral("UpgradePopup")).isEmpty(); }));
     pressKey(QStringLiteral("Escape"));
     ASSERT_TRUE(step("about closed", [&] { return windowOfClass(QStringLiteral("vorq::AboutDialog")).isEmpty(); }));
+
+    // The feedback from the main menu's fourth entry: Tab into its form's description,
+    // typed, Tab to submit, Return: the service answers with thanks; Escape closes it.
+    // The keyboard is back on the menu's button the about dialog came from.
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard back on the main menu"), mainMenu));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(step("menu shown", [&] { return !windowOfClass(QStringLiteral("vorq::Menu")).isEmpty(); }));
+    for (int entry = 0; entry < 4; ++entry)
+        pressKey(QStringLiteral("Down"));
+    pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(pageShown(QStringLiteral("feedback form"), QStringLiteral("dsCode=")));
+    const QJsonObject form{{QStringLiteral("class"), QStringLiteral("QWebEngineView")}, {QStringLiteral("url"), QStringLiteral("dsCode=")}};
+    const QString formActive = QStringLiteral("(document.hasFocus() && document.activeElement"
+                                              " && (document.activeElement.id || document.activeElement.type)) || ''");
+    ASSERT_TRUE(pageKeysTo(QStringLiteral("feedback description"), 4, form, formActive, QStringLiteral("text")));
+    e2e::typeText(QStringLiteral("quick reply search"));
+    ASSERT_TRUE(pageKeysTo(QStringLiteral("feedback submit"), 1, form, formActive, QStringLiteral("submit")));
+    pressKey(QStringLiteral("Return"));
+    QJsonObject thanks{{QStringLiteral("op"), QStringLiteral("js")},
+                       {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                       {QStringLiteral("url"), QStringLiteral("/day/feedback")},
+                       {QStringLiteral("script"), QStringLiteral("document.body.innerText")}};
+    ASSERT_TRUE(step("feedback answered", [&] {
+        return run->probe().ask(thanks).value(QStringLiteral("result")).toString().contains(QStringLiteral("感谢你的反馈"));
+    }));
+    pressKey(QStringLiteral("Escape"));
+    ASSERT_TRUE(step("feedback closed", [&] { return !run->probe().ask(thanks).value(QStringLiteral("visible")).toBool(); }));
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard back in the main window"), inWindow(kMainWindow)));
 }
 
 } // namespace keyboard_e2e
