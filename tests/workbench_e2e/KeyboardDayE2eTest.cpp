@@ -3,11 +3,11 @@
 // many of them, and the control the keyboard is on after them, as the probe tells it; a
 // step that needs more or fewer presses fails and says how many it took. The day in the
 // screen's order: the login window's proxy settings and the login, the exam, the waiting
-// customers, the photo one sent in the viewer, a reply, a quick reply, an emoji, the
-// business tag, a to-do, a transfer with a remark, the presence, a setting, a
-// consultation ended, the quit; then the left bar's
-// pages and tools, the web layout and back; the chat's own tools (the phone line, the tools
-// dialog's switches and order, a phrase's picture, the report with its messages chosen, the
+// customers, the photo one sent in the viewer, a reply, a quick reply, an emoji, a
+// screenshot, the business tag, a to-do tied to an order, a transfer with a remark, the
+// presence, a setting, a consultation ended, the quit; then the left bar's pages and
+// tools, the web layout and back; the chat's own tools (the phone line, the tools dialog's
+// switches and order, a phrase's picture, the report with its messages chosen, the
 // customer group with its notice and members, everyone muted); the avatar's default heads,
 // the feedback and the about dialog's links.
 #include "E2eFixture.h"
@@ -384,6 +384,31 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     const std::size_t messages = packetsOf(standIn, "chat_message");
     pressKey(QStringLiteral("Return"));
     ASSERT_TRUE(step("emoji sent", [&] { return packetsOf(standIn, "chat_message") == messages + 1; }));
+
+    // A screenshot: Shift+Tab from the box to the tool bar's screenshot button, Space
+    // freezes the screen with the keyboard on it; Space takes the window framed (the whole
+    // desktop when none is), Ctrl+Left narrows it by a pixel, Return puts the picture in
+    // the box, whence Return sends it.
+    ASSERT_TRUE(keysTo(QStringLiteral("screenshot button"), 8, named(QStringLiteral("ScreenShot"), kMainWindow), QStringLiteral("shift+Tab")));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(focusOn(QStringLiteral("screenshot has the keyboard"), inWindow(QStringLiteral("ZorvanScreenShotDialog"))));
+    pressKey(QStringLiteral("space"));
+    pressKey(QStringLiteral("ctrl+Left"));
+    pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(step("screenshot closed", [&] { return windowOfClass(QStringLiteral("ZorvanScreenShotDialog")).isEmpty(); }));
+    ASSERT_TRUE(step("screenshot in the input box", [&] {
+        return run->probe().widget(kInput).value(QStringLiteral("text")).toString().trimmed() == QString(QChar::ObjectReplacementCharacter);
+    }));
+    ASSERT_TRUE(inputFocused());
+    const auto pictures = [&] {
+        std::size_t count = 0;
+        for (const Json::Value& packet : packetsNamed(standIn, "chat_message"))
+            count += packet["body"]["type"].asString() == "image";
+        return count;
+    };
+    const std::size_t picturesBefore = pictures();
+    pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(step("screenshot sent", [&] { return pictures() == picturesBefore + 1; }));
 
     // The chat head's business tag: Shift+Tab from the box to it, Space opens its popup with
     // the keyboard in the popup's search; Tab to the tags, Down to the second, Return sets it.
