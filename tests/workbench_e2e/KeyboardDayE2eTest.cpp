@@ -458,6 +458,8 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     ASSERT_TRUE(keysTo(QStringLiteral("related orders"), 1, orderField));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(step("orders listed", [&] { return !run->probe().rows(QStringLiteral("vorq::OrderSelectorPopup")).isEmpty(); }));
+    // The list takes the keyboard in its search a moment after it shows.
+    ASSERT_TRUE(focusOn(QStringLiteral("the orders' search has the keyboard"), inWindow(QStringLiteral("vorq::OrderSelectorPopup"))));
     ASSERT_TRUE(keysTo(QStringLiteral("the orders"), 1, ofClass(QStringLiteral("vorq::TreeWidget"), QStringLiteral("vorq::OrderSelectorPopup"))));
     pressKey(QStringLiteral("Down"));
     QString order;
