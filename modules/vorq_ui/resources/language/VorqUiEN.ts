@@ -5885,6 +5885,10 @@ Please be patient and help solve the problem</translation>
         <translation>Message sound</translation>
     </message>
     <message>
+        <source>View the new message</source>
+        <translation>View the new message</translation>
+    </message>
+    <message>
         <source>Open main window</source>
         <translation>Open the main window</translation>
     </message>

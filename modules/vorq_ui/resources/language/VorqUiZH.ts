@@ -5881,6 +5881,10 @@ Please handle the situation patiently and actively resolve the issue</source>
         <translation>开启消息提示音</translation>
     </message>
     <message>
+        <source>View the new message</source>
+        <translation>查看新消息</translation>
+    </message>
+    <message>
         <source>Open main window</source>
         <translation>打开主窗口</translation>
     </message>
