@@ -2,6 +2,7 @@
 
 #include "common/TestSupport.h"
 #include "vorq_ui/tray/TrayIcon.h"
+#include "vorq_ui_base/NestedLoop.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -15,6 +16,7 @@
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -354,6 +356,54 @@ TEST_F(RealWindowsTrayIcon, AnEmbeddingTrayGetsNoMenu)
     EXPECT_TRUE(testsupport::pumpUntil([&] { return clicks(spy) == QList<int>{TrayIcon::Context}; }, 5000))
         << describe(clicks(spy));
     EXPECT_FALSE(menu.isVisible());
+}
+
+} // namespace trayicontest
+
+namespace trayicontest {
+
+// The program answers the icon's right click with a menu that runs its own loop. Once the
+// agent has closed it, each right click on the icon opens it again: none is lost to the
+// menu just closed.
+TEST_F(RealWindowsTrayIcon, EachRightClickAfterTheMenuClosedOpensItAgain)
+{
+    ASSERT_TRUE(startTray());
+    TrayIcon icon;
+    icon.setIcon(filledIcon(Qt::red));
+    icon.show();
+    ASSERT_TRUE(inTray(icon));
+    testsupport::pumpFor(TrayIcon::kHoverCheckMs + 100);
+    const QRect rect = icon.iconRect();
+    const QStringList rightClick = {QStringLiteral("mousemove"), QString::number(rect.center().x()),
+                                    QString::number(rect.center().y()), QStringLiteral("click"),
+                                    QStringLiteral("3")};
+    // The agent's hand: each step starts once the screen shows what it answers.
+    QProcess hand;
+    const auto act = [&hand](const QStringList& arguments) {
+        hand.waitForFinished(10000);
+        hand.start(QStringLiteral("xdotool"), arguments);
+    };
+    int menus = 0;
+    int closed = 0;
+    QObject::connect(&icon, &TrayIcon::activated, &icon, [&](TrayIcon::ActivationReason reason) {
+        if (reason != TrayIcon::Context)
+            return;
+        ++menus;
+        QMenu menu;
+        menu.addAction(QStringLiteral("Open main window"));
+        QObject::connect(&menu, &QMenu::aboutToShow, &menu, [&] {
+            QTimer::singleShot(0, &menu, [&] { act({QStringLiteral("key"), QStringLiteral("Escape")}); });
+        });
+        NestedLoop loop(&icon);
+        menu.exec(QCursor::pos());
+        ++closed;
+        if (closed < 3)
+            act(rightClick);
+    });
+    act(rightClick);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return closed == 3; }, 20000))
+        << menus << " menus opened by 3 right clicks, " << closed << " closed";
+    hand.waitForFinished(10000);
 }
 
 } // namespace trayicontest
