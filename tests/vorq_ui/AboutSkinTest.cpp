@@ -273,15 +273,19 @@ TEST_F(AboutSkinTest, ASkinClickStoresTheSkinAndToasts)
 }
 
 // The skins' names as a window shows them, by skin type: the buttons of its skin group
-// (the one whose ids are exactly those given), by their text or their reader name.
+// (the one whose ids are exactly those given; the scale's group of the settings tab has
+// the same ids, its names are percentages), by their text or their reader name.
 std::map<int, QString> skinNames(QWidget* window, const std::set<int>& ids, bool byReaderName)
 {
     std::map<int, QString> names;
     for (QButtonGroup* group : window->findChildren<QButtonGroup*>()) {
         std::set<int> found;
-        for (QAbstractButton* button : group->buttons())
+        bool scale = false;
+        for (QAbstractButton* button : group->buttons()) {
             found.insert(group->id(button));
-        if (found != ids)
+            scale = scale || button->text().contains(QLatin1Char('%'));
+        }
+        if (found != ids || scale)
             continue;
         for (QAbstractButton* button : group->buttons())
             names[group->id(button)] = byReaderName ? button->accessibleName() : button->text();

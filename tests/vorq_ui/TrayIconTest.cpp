@@ -363,8 +363,8 @@ TEST_F(RealWindowsTrayIcon, AnEmbeddingTrayGetsNoMenu)
 namespace trayicontest {
 
 // The program answers the icon's right click with a menu that runs its own loop. Once the
-// agent has closed it, each right click on the icon opens it again: none is lost to the
-// menu just closed.
+// agent has closed it, each right click on the icon opens it again, also one that comes
+// soon after the one before (which Qt reads as a double click).
 TEST_F(RealWindowsTrayIcon, EachRightClickAfterTheMenuClosedOpensItAgain)
 {
     ASSERT_TRUE(startTray());
@@ -400,9 +400,10 @@ TEST_F(RealWindowsTrayIcon, EachRightClickAfterTheMenuClosedOpensItAgain)
         if (closed < 3)
             act(rightClick);
     });
+    QSignalSpy spy(&icon, &TrayIcon::activated);
     act(rightClick);
     EXPECT_TRUE(testsupport::pumpUntil([&] { return closed == 3; }, 20000))
-        << menus << " menus opened by 3 right clicks, " << closed << " closed";
+        << menus << " menus opened by 3 right clicks, " << closed << " closed; reasons " << describe(reasons(spy));
     hand.waitForFinished(10000);
 }
 
