@@ -251,6 +251,33 @@ TEST_F(RealWindowsTrayIcon, ClicksOnTheIconGiveTheirReasons)
     EXPECT_TRUE(clicks(spy).isEmpty()) << describe(clicks(spy));
 }
 
+// Two presses of the right or the middle button soon after each other, which Qt reads as
+// a double click, are two clicks of that button.
+TEST_F(RealWindowsTrayIcon, ARightOrMiddleClickSoonAfterTheOneBeforeCounts)
+{
+    ASSERT_TRUE(startTray());
+    TrayIcon icon;
+    icon.setIcon(filledIcon(Qt::red));
+    icon.show();
+    ASSERT_TRUE(inTray(icon));
+    testsupport::pumpFor(TrayIcon::kHoverCheckMs + 100);
+    const QRect rect = icon.iconRect();
+    QSignalSpy spy(&icon, &TrayIcon::activated);
+    const std::pair<const char*, int> buttons[] = {{"3", TrayIcon::Context}, {"2", TrayIcon::MiddleClick}};
+    for (const auto& button : buttons) {
+        SCOPED_TRACE(button.first);
+        spy.clear();
+        EXPECT_TRUE(runXdotool({QStringLiteral("mousemove"), QString::number(rect.center().x()),
+                                QString::number(rect.center().y()), QStringLiteral("click"), QStringLiteral("--repeat"),
+                                QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("80"),
+                                QLatin1String(button.first)}));
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return clicks(spy) == QList<int>{button.second, button.second}; }, 5000))
+            << describe(clicks(spy));
+        // The next pair is no double click of this one.
+        testsupport::pumpFor(QApplication::doubleClickInterval() + 100);
+    }
+}
+
 TEST_F(RealWindowsTrayIcon, ComesBackAfterTheTrayRestarts)
 {
     ASSERT_TRUE(startTray());
