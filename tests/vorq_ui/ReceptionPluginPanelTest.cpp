@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <atomic>
@@ -395,7 +396,7 @@ TEST_F(ReceptionPluginPanelTest, AnAssistantOpenedWhileItsAddressIsOnItsWayStays
     EXPECT_TRUE(browser->IsPluginTabActive(PluginPage, assistant));
     EXPECT_EQ(currentUrl(), opened) << "the agent's assistant was opened again at the address that came later";
 
-    // The agent's next opening takes the address.
+    // The agent's next opening takes the address (inside the free login's).
     ASSERT_TRUE(testsupport::pumpUntil(
         [&] {
             if (browser->ActivatePluginTab(PluginPage, assistant))
@@ -408,7 +409,7 @@ TEST_F(ReceptionPluginPanelTest, AnAssistantOpenedWhileItsAddressIsOnItsWayStays
     EXPECT_TRUE(testsupport::pumpUntil(
         [&] {
             browser->ActivatePluginTab(PluginPage, assistant);
-            return currentUrl().contains(QLatin1String("assistant.standin/v3"));
+            return QUrl::fromPercentEncoding(currentUrl().toUtf8()).contains(QLatin1String("assistant.standin/v3"));
         },
         kAnswerMs))
         << currentUrl().toStdString();
