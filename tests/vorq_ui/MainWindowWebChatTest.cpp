@@ -40,6 +40,7 @@ const char kGroupName[] = "春季大促";
 const char kColleagueAsked[] = "colleague01-asked-1";
 const char kColleagueAskedText[] = "早上好！下午两点你能帮我看一下退货台吗？";
 const char kGroupTold[] = "g7-stock-1";
+const char kGroupToldText[] = "春季大促的货到了";
 
 std::string nameOf(const QWidget* widget)
 {
@@ -211,6 +212,29 @@ TEST_F(MainWindowWebChatTest, TheEntryListsTheAgentsChatsByNameAndARowOpensItsCh
     EXPECT_EQ(head(), QString::fromUtf8(kGroupName));
     EXPECT_EQ(current(), QLatin1String(kGroupKey));
     EXPECT_FALSE(messageShown(kColleagueAsked));
+}
+
+// Each row tells its chat's last message from the start, before the agent opened any: the
+// session list names only the last message's id, which the workbench fetches.
+TEST_F(MainWindowWebChatTest, EveryRowTellsItsLastMessageBeforeAnyChatIsOpened)
+{
+    BKChatPanelWidget* panel = openChatPage();
+    ASSERT_NE(panel, nullptr) << "the chat page did not open";
+    m_web = panel->webWidget();
+    const auto lastLine = [this](const char* key) {
+        return onPage(QStringLiteral("(document.querySelector('.chat-row[data-key=\"%1\"] .chat-last') || {})"
+                                     ".textContent || ''")
+                          .arg(QLatin1String(key)))
+            .toString();
+    };
+    const QString asked = QString::fromUtf8(kColleagueAskedText);
+    const QString told = QString::fromUtf8(kGroupToldText);
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] { return lastLine(kColleagueKey) == asked && lastLine(kGroupKey) == told; }, kPageMs))
+        << "colleague: " << lastLine(kColleagueKey).toStdString() << "; group: " << lastLine(kGroupKey).toStdString()
+        << "; " << listed().toStdString();
+    EXPECT_TRUE(current().isEmpty()) << "no chat was opened";
+    EXPECT_TRUE(panel->chatId().empty());
 }
 
 // The conversations are reached and opened with the keyboard alone: Tab walks the page's
