@@ -341,7 +341,25 @@ void installSessionHandlers(DevServer& server, const std::shared_ptr<DayRecord>&
 {
     auto state = std::make_shared<SessionState>();
     followTheDay(server, state, record);
-    server.handle("sync", [state](const Json::Value& request) { return Reply::body(state->sync(request["body"])); });
+    // Each listed session carries the id of its last message, as the session server knows
+    // it: here from the chat server's history (a scripted "lastMid" stands).
+    const PacketHandler pull = server.handlerOf("pull");
+    server.handle("sync", [state, pull](const Json::Value& request) {
+        Json::Value answer = state->sync(request["body"]);
+        for (Json::Value& entry : answer["changeList"]) {
+            if (!pull || unsignedOf(entry, "lastMid") != 0 || intOf(entry, "del") == 1)
+                continue;
+            Json::Value newest(Json::objectValue);
+            newest["body"]["sessionId"] = entry["sessionId"];
+            newest["body"]["count"] = 1;
+            const Reply found = pull(newest);
+            const Json::Value msgs =
+                found.packets.empty() ? Json::Value() : memberOf(found.packets.front(), "body")["msgs"];
+            if (msgs.isArray() && !msgs.empty())
+                entry["lastMid"] = msgs[msgs.size() - 1]["mid"];
+        }
+        return Reply::body(answer);
+    });
     server.handle("session_status",
                   [state](const Json::Value& request) { return Reply::body(state->statuses(request["body"])); });
     server.handle("set_session_status", [state, record](const Json::Value& request) {

@@ -45,6 +45,7 @@ public:
     void sessionChanged(const SessionModel&) override { }
     void currentSessionChanged(const SessionModel&) override { }
     void closeSession(int, const std::vector<SessionModel>&) override { }
+    void pullLastMessages(int, const std::vector<SessionModel>&) override { }
     void updateCustomerStatus(const std::vector<SessionModel>&) override { }
     void performanceInfo(const std::string&, const std::string&) override { }
     void chatSessionLogPointer(const std::string&, u64, int, int, const std::string&) override { }

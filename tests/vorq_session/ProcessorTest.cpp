@@ -455,6 +455,43 @@ TEST_F(SessionProcessorTest, ASessionListAnswerIsStoredWithItsVersionInOneTransa
     EXPECT_FALSE(saved);
 }
 
+// The list names a session's last message only by its id: the chat side is asked for the
+// messages it lacks, by kind, once the rows are stored.
+TEST_F(SessionProcessorTest, SyncedSessionsWhoseLastMessageIsMissingGoToTheChatSide)
+{
+    auto row = [](int type, const std::string& id, u64 lastMid, const char* lastMsg) {
+        SessionModel r;
+        r.sessionType = type;
+        r.sessionID = r.pin = id;
+        r.appID = "x";
+        r.lastMid = lastMid;
+        r.lastMsg = lastMsg;
+        r.venderID = "v1";
+        return r;
+    };
+    h.run([&] {
+        h.storage->insertSession(row(1, "told", 5, "kept"));
+        h.storage->insertSession(row(1, "newer", 5, "kept"));
+        h.storage->insertSession(row(1, "silent", 5, ""));
+    });
+    std::vector<SessionModel> answer = {row(1, "told", 5, ""), row(1, "newer", 9, ""), row(1, "silent", 5, ""),
+                                        row(2, "g1", 4, ""), row(2, "g2", 0, "")};
+    for (SessionModel& r : answer)
+        r.venderID.clear(); // the list carries none
+    h.delegate.clear();
+    bool saved = false;
+    h.run([&] { saved = h.processor->processSessionList(1, false, answer); });
+    ASSERT_TRUE(saved);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return h.delegate.count("pullLastMessages") == 2; }, 10000));
+    std::string asked;
+    for (const auto& report : h.delegate.reports("pullLastMessages")) {
+        asked += std::to_string(report.values.at(0)) + ":";
+        for (const SessionModel& s : report.sessions)
+            asked += s.sessionID + "/" + std::to_string(s.lastMid) + "/" + s.venderID + " ";
+    }
+    EXPECT_EQ(asked, "1:newer/9/v1 silent/5/v1 2:g1/4/ ");
+}
+
 TEST_F(SessionProcessorTest, StatusesAreReplacedWithTheirVersionOrNotAtAll)
 {
     auto status = [](const std::string& id, int shield) {

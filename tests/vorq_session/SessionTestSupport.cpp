@@ -98,6 +98,11 @@ void FakeDelegate::closeSession(int sessionType, const std::vector<SessionModel>
     add({"closeSession", sessions, {}, {sessionType}});
 }
 
+void FakeDelegate::pullLastMessages(int sessionType, const std::vector<SessionModel>& sessions)
+{
+    add({"pullLastMessages", sessions, {}, {sessionType}});
+}
+
 void FakeDelegate::updateCustomerStatus(const std::vector<SessionModel>& sessions)
 {
     add({"updateCustomerStatus", sessions, {}, {}});

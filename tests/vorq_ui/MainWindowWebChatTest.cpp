@@ -14,13 +14,18 @@
 #include "vorq_browser/ICefWebWidget.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_core/SessionTypes.h"
 #include "vorq_ui/bkChat/BKChatPanelWidget.h"
+#include "vorq_ui/reception/session/ConsultingWidget.h"
+#include "vorq_ui_base/tree/TreeNode.h"
+#include "vorq_ui_base/tree/TreeWidget.h"
 #include "vorq_ui/windows/MainWindow.h"
 
 #include <QApplication>
 #include <QTest>
 #include <QWebEnginePage>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -40,6 +45,7 @@ const char kGroupName[] = "春季大促";
 const char kColleagueAsked[] = "colleague01-asked-1";
 const char kColleagueAskedText[] = "早上好！下午两点你能帮我看一下退货台吗？";
 const char kGroupTold[] = "g7-stock-1";
+const char kGroupToldText[] = "春季大促的货到了";
 
 std::string nameOf(const QWidget* widget)
 {
@@ -47,11 +53,18 @@ std::string nameOf(const QWidget* widget)
                   : std::string("nothing");
 }
 
+// When not 0, the clock the program is set to before the day is made; the day's steps.
+u64 dayClock = 0;
+Json::Value daySteps;
+
 // The stand-in takes the whole day before the agent logs in, as `vorq_agent_demo --prepare`
 // gives it.
 std::string giveTheDay(testsupport::UiWorkbench& made)
 {
-    for (const Json::Value& step : agent::dayScript(TimeCorrector::currentTimestamp(), made.agent->config())) {
+    if (dayClock != 0)
+        TimeCorrector::setSystemTime(dayClock);
+    daySteps = agent::dayScript(TimeCorrector::currentTimestamp(), made.agent->config());
+    for (const Json::Value& step : daySteps) {
         devserver::HttpExchange exchange;
         exchange.method = "POST";
         exchange.body = JSONUtils::stringFromJSON(step["body"]);
@@ -213,6 +226,29 @@ TEST_F(MainWindowWebChatTest, TheEntryListsTheAgentsChatsByNameAndARowOpensItsCh
     EXPECT_FALSE(messageShown(kColleagueAsked));
 }
 
+// Each row tells its chat's last message from the start, before the agent opened any: the
+// session list names only the last message's id, which the workbench fetches.
+TEST_F(MainWindowWebChatTest, EveryRowTellsItsLastMessageBeforeAnyChatIsOpened)
+{
+    BKChatPanelWidget* panel = openChatPage();
+    ASSERT_NE(panel, nullptr) << "the chat page did not open";
+    m_web = panel->webWidget();
+    const auto lastLine = [this](const char* key) {
+        return onPage(QStringLiteral("(document.querySelector('.chat-row[data-key=\"%1\"] .chat-last') || {})"
+                                     ".textContent || ''")
+                          .arg(QLatin1String(key)))
+            .toString();
+    };
+    const QString asked = QString::fromUtf8(kColleagueAskedText);
+    const QString told = QString::fromUtf8(kGroupToldText);
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] { return lastLine(kColleagueKey) == asked && lastLine(kGroupKey) == told; }, kPageMs))
+        << "colleague: " << lastLine(kColleagueKey).toStdString() << "; group: " << lastLine(kGroupKey).toStdString()
+        << "; " << listed().toStdString();
+    EXPECT_TRUE(current().isEmpty()) << "no chat was opened";
+    EXPECT_TRUE(panel->chatId().empty());
+}
+
 // The conversations are reached and opened with the keyboard alone: Tab walks the page's
 // rows, Return opens the one the keyboard is on, as a click does.
 TEST_F(MainWindowWebChatTest, TabReachesAConversationAndReturnOpensIt)
@@ -253,6 +289,68 @@ TEST_F(MainWindowWebChatTest, TabReachesAConversationAndReturnOpensIt)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return current() == reached && panel->kind() != 0; }, kPageMs))
         << reached.toStdString() << " " << current().toStdString() << " " << head().toStdString();
     EXPECT_FALSE(panel->chatId().empty()) << "Return opened the chat";
+}
+
+} // namespace mainwindowwebchattest
+
+namespace mainwindowwebchattest {
+
+// The day on a program clock set to a morning of its own, put back after.
+class MainWindowDayClockTest : public MainWindowWebChatTest
+{
+protected:
+    static void SetUpTestSuite() { dayClock = 1798770000000ULL; } // 2027-01-01 02:20 UTC
+    void TearDown() override
+    {
+        MainWindowWebChatTest::TearDown();
+        TimeCorrector::setSystemTime(0);
+    }
+};
+
+// A waiting customer waits since the first message it has not had an answer to: the
+// consultation list after the login and the customer's messages delivered after it tell the
+// same time, so the wait shown does not jump once they arrive.
+TEST_F(MainWindowDayClockTest, TheWaitsOfTheListAndOfTheDeliveredMessagesAgree)
+{
+    // Each customer's first message of the day, as the stand-in keeps it.
+    std::map<std::string, u64> firstWrote;
+    for (const Json::Value& step : daySteps) {
+        if (step["path"].asString() != "/chat/script")
+            continue;
+        for (const Json::Value& message : step["body"]["messages"]) {
+            const std::string pin = message["from"]["pin"].asString();
+            const u64 at = message["timestamp"].asUInt64();
+            if (pin.rfind("cust", 0) == 0 && (!firstWrote.count(pin) || at < firstWrote[pin]))
+                firstWrote[pin] = at;
+        }
+    }
+    ASSERT_EQ(firstWrote.size(), 3u);
+    ConsultingWidget* page = nullptr;
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return (page = window->findChild<ConsultingWidget*>()) != nullptr; }));
+    // The wait each row showed first, and what it shows once every customer's messages came.
+    std::map<std::string, u64> firstShown;
+    const auto rowsRead = [&] {
+        int delivered = 0;
+        TreeWidget* tree = page->onlineTree();
+        for (int i = 0; i < tree->nodeCount(); ++i) {
+            const auto* info = static_cast<const QSessionInfo*>(tree->node(i)->userData);
+            if (!info || info->noReplyTime == 0)
+                continue;
+            const std::string pin = info->pin.toStdString();
+            firstShown.emplace(pin, info->noReplyTime);
+            delivered += info->unreadCount > 0 ? 1 : 0;
+        }
+        return delivered == 3;
+    };
+    ASSERT_TRUE(testsupport::pumpUntil(rowsRead, kPageMs)) << firstShown.size() << " rows waiting";
+    TreeWidget* tree = page->onlineTree();
+    for (int i = 0; i < tree->nodeCount(); ++i) {
+        const auto* info = static_cast<const QSessionInfo*>(tree->node(i)->userData);
+        const std::string pin = info->pin.toStdString();
+        SCOPED_TRACE(pin);
+        EXPECT_EQ(info->noReplyTime, firstWrote[pin]) << "the wait begins with the first unanswered message";
+        EXPECT_EQ(firstShown[pin], firstWrote[pin]) << "the list told the same wait before the messages came";
+    }
 }
 
 } // namespace mainwindowwebchattest

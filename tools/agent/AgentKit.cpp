@@ -577,7 +577,7 @@ Json::Value parsed(const char* text)
 
 // What the waiting customers wrote before the agent came: a question, a picture, the
 // product they look at and the order they ask about, each customer's oldest first, a few
-// seconds apart, and the last one a little before the consultation's wait began: cust1
+// seconds apart, and the last one a little before the consultation's log time: cust1
 // wrote last, as its consultation is the newest, and each has waited less than a minute.
 // Customers of a Chinese shop, writing Chinese.
 Json::Value customersWrote(u64 now, const CoreConfig& config)
@@ -687,8 +687,22 @@ void addColleagueChats(Json::Value& steps, u64 now)
 Json::Value dayScript(u64 now, const CoreConfig& config)
 {
     Json::Value steps(Json::arrayValue);
-    addStep(steps, "/session/script", deskScript(now));
-    addStep(steps, "/chat/script", customersWrote(now, config));
+    // The consultation log tells since when each customer waits as the server knows it:
+    // the first message it wrote that has no answer yet.
+    Json::Value desk = deskScript(now);
+    const Json::Value wrote = customersWrote(now, config);
+    for (Json::Value& log : desk["logs"]) {
+        u64 first = 0;
+        for (const Json::Value& message : wrote["messages"]) {
+            const u64 at = message["timestamp"].asUInt64();
+            if (message["from"]["pin"].asString() == log["pin"].asString() && (first == 0 || at < first))
+                first = at;
+        }
+        if (first != 0)
+            log["notResponseFirstMsgTime"] = static_cast<Json::UInt64>(first);
+    }
+    addStep(steps, "/session/script", desk);
+    addStep(steps, "/chat/script", wrote);
 
     // The team's quick replies: a greeting, and one whose picture the workbench fetches.
     Json::Value groups(Json::arrayValue);

@@ -32,6 +32,9 @@ public:
     virtual void currentSessionChanged(const SessionModel& session) = 0;
     // The chat side marks these sessions' messages read up to their read marks.
     virtual void closeSession(int sessionType, const std::vector<SessionModel>& sessions) = 0;
+    // The chat side fetches the last message of these synced sessions it does not hold yet
+    // (their lastMid), which then reaches the list as their last message.
+    virtual void pullLastMessages(int sessionType, const std::vector<SessionModel>& sessions) = 0;
     // The consulting status and last customer activity of consultations.
     virtual void updateCustomerStatus(const std::vector<SessionModel>& sessions) = 0;
     virtual void performanceInfo(const std::string& kind, const std::string& text) = 0;

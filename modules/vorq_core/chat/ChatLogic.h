@@ -195,6 +195,9 @@ public:
     // On the queue: true when damaged.
     void checkForDamage(std::function<void(bool damaged)> callback);
     void closeSession(const std::vector<LocalSessionModel>& sessions);
+    // Sessions whose newest stored message is older than their maxMid get it from the
+    // server; the session list then hears of it as their last message.
+    void pullLastMessages(const std::vector<LocalSessionModel>& sessions);
     // On the queue: 1 removed, 0 not stored, -1 a delete failed.
     void removeSession(const std::string& sessionID, IntCallback callback);
     void revokeUpdateMessage(const std::string& sessionID, const std::string& msgId, const std::string& revokePin);

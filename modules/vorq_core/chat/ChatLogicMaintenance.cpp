@@ -8,6 +8,7 @@
 #include "vorq_business/chat/inner/AiRecommendProcessor.h"
 #include "vorq_business/chat/inner/CacheDirectory.h"
 #include "vorq_business/chat/inner/ChatProcessor.h"
+#include "vorq_business/chat/inner/ChatRoaming.h"
 #include "vorq_business/chat/inner/ChatStorage.h"
 #include "vorq_business/chat/inner/RecommendModel.h"
 #include "vorq_business/chat/inner/TranslateProcessor.h"
@@ -182,6 +183,22 @@ void ChatLogic::closeSession(const std::vector<LocalSessionModel>& sessions)
                 for (u64 sessionNumber : *changed)
                     logic->chatProcessor()->refreshRecentSession(sessionNumber, std::string(), true);
             });
+    });
+}
+
+void ChatLogic::pullLastMessages(const std::vector<LocalSessionModel>& sessions)
+{
+    runOnQueue([this, sessions] {
+        for (const LocalSessionModel& record : sessions) {
+            std::shared_ptr<LocalSessionModel> session =
+                d->chatProcessor()->makeLocalSession(record.venderID, record.sessionType, record.sessionID,
+                                                     record.ownerType, record.ownerAppID, record.ownerPin);
+            if (!session || !d->roaming())
+                continue;
+            std::shared_ptr<ChatMessageModel> last = d->storage()->lastVisibleMessage(session->sessionNumber);
+            if (!last || last->mid < record.maxMid)
+                d->roaming()->pullLatest(*session);
+        }
     });
 }
 

@@ -279,6 +279,14 @@ void ChatModule::closeSession(int kind, const std::vector<LocalSessionModel>& se
     });
 }
 
+void ChatModule::pullLastMessages(int kind, const std::vector<LocalSessionModel>& sessions)
+{
+    runOnQueue([this, kind, sessions] {
+        if (std::shared_ptr<ChatLogic> logic = d->chatLogic(kind))
+            logic->pullLastMessages(sessions);
+    });
+}
+
 void ChatModule::changeDesignerVenderID(const std::string& venderId)
 {
     runOnQueue([this, venderId] {

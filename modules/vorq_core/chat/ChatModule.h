@@ -65,6 +65,8 @@ public:
     void cleanCaches(u64 before, bool sessionAndMessage, bool attachment, IntCallback done);
     void checkMessageCacheSize(int probe, std::function<void(int, u64, u64)> done);
     void closeSession(int kind, const std::vector<LocalSessionModel>& sessions);
+    // Fetches the last message (the sessions' maxMid) of those the chat side lacks.
+    void pullLastMessages(int kind, const std::vector<LocalSessionModel>& sessions);
     void changeDesignerVenderID(const std::string& venderId);
     void quit();
     // An empty JSON array on the main thread when the kind has no chat logic.

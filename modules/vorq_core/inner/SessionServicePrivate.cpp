@@ -467,6 +467,28 @@ void SessionServicePrivate::closeSession(int sessionType, const std::vector<Sess
     chatModule->closeSession(sessionType, records);
 }
 
+void SessionServicePrivate::pullLastMessages(int sessionType, const std::vector<SessionModel>& sessions)
+{
+    std::shared_ptr<CoreContext> context = m_context.lock();
+    std::shared_ptr<chat::ChatModule> chatModule = context ? context->chatModule() : nullptr;
+    if (!chatModule)
+        return;
+    std::vector<chat::LocalSessionModel> records;
+    records.reserve(sessions.size());
+    for (const SessionModel& session : sessions) {
+        chat::LocalSessionModel record;
+        record.sessionType = session.sessionType;
+        record.sessionID = session.sessionID;
+        record.venderID = session.venderID;
+        record.ownerType = session.ownerType;
+        record.ownerAppID = session.appID;
+        record.ownerPin = session.pin;
+        record.maxMid = session.lastMid;
+        records.push_back(std::move(record));
+    }
+    chatModule->pullLastMessages(sessionType, records);
+}
+
 // The customers' consultations (kind 4) to the user module, which keeps them with the
 // customers' presence.
 void SessionServicePrivate::updateCustomerStatus(const std::vector<SessionModel>& sessions)

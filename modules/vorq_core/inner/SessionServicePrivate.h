@@ -89,6 +89,7 @@ public:
     void sessionChanged(const SessionModel& session) override;
     void currentSessionChanged(const SessionModel& session) override;
     void closeSession(int sessionType, const std::vector<SessionModel>& sessions) override;
+    void pullLastMessages(int sessionType, const std::vector<SessionModel>& sessions) override;
     void updateCustomerStatus(const std::vector<SessionModel>& sessions) override;
     void performanceInfo(const std::string& kind, const std::string& text) override;
     void chatSessionLogPointer(const std::string& packetId, u64 sendTime, int failed, int kind,

@@ -142,6 +142,23 @@ ChatRoaming::Request ChatRoaming::gapRequest(const LocalSessionModel& session, c
     return request;
 }
 
+void ChatRoaming::pullLatest(const LocalSessionModel& session)
+{
+    if (!m_network || session.sessionType == 4)
+        return;
+    Request request = makeRequest(session, std::string(), 1);
+    std::weak_ptr<ChatRoaming> weak = weak_from_this();
+    m_network->pullMessages(request, [weak, request](int code, bool ended, std::vector<ChatMessageModel>& messages) {
+        if (code != 1 || messages.empty())
+            return;
+        if (auto self = weak.lock())
+            self->runOnQueue([self = self.get(), request, code, ended, messages] {
+                if (self->m_callback)
+                    self->m_callback->receivedRoamingMessages(request, code, ended, messages);
+            });
+    });
+}
+
 bool ChatRoaming::queryMissingMessages(const LocalSessionModel& session, const Json::Value& quotes)
 {
     if (!quotes.isArray() || quotes.empty())

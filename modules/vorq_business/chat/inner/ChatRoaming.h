@@ -43,6 +43,9 @@ public:
     // Asks for the quoted messages the references name (a JSON array); the answer
     // reaches ILogicCallback::receivedChatMessages. True also when nothing was to send.
     bool queryMissingMessages(const LocalSessionModel& session, const Json::Value& quotes);
+    // Asks for the session's newest message, for no chat; the answer reaches
+    // ILogicCallback::receivedRoamingMessages.
+    void pullLatest(const LocalSessionModel& session);
 
     // The newest page, oldest first; with onlyIfNew nothing when every message is shown.
     bool localMessagesBefore(ChatContext* chat, std::vector<ChatMessageModel>& out, bool onlyIfNew, int count);

@@ -113,7 +113,7 @@ private:
         bool saved = false;
         std::vector<SessionModel> reads;
     };
-    bool storeSessionList(std::vector<SessionModel> sessions, bool more, u64& next);
+    bool storeSessionList(std::vector<SessionModel> sessions, bool more, u64& next, std::vector<SessionModel>& pulls);
     bool storeSessionLog(const std::vector<SessionModel>& sessions, bool paged, SessionLogOutcome& outcome);
     // The last message of R merged into its stored row, which the caller writes and then
     // marks changed: the lists without a listener read their unread totals from the rows

@@ -88,26 +88,40 @@ bool SessionProcessor::processSessionList(int code, bool more, std::vector<Sessi
     // Kept in order while another process holds the file, the stored rows read afresh at
     // every try; the lists hear of it, and the next page is asked, once it is done.
     auto next = std::make_shared<u64>(0);
+    auto pulls = std::make_shared<std::vector<SessionModel>>();
     std::weak_ptr<SessionProcessor> weak = weak_from_this();
     return m_storage->writeInOrder(
-        [weak, more, sessions = std::move(sessions), next](Database&) {
+        [weak, more, sessions = std::move(sessions), next, pulls](Database&) {
             auto self = weak.lock();
-            return self && self->storeSessionList(sessions, more, *next);
+            return self && self->storeSessionList(sessions, more, *next, *pulls);
         },
-        [weak, next](bool stored) {
+        [weak, next, pulls](bool stored) {
             auto self = weak.lock();
             if (!self)
                 return;
             if (self->m_observer)
                 self->m_observer->refreshAllSessionLists(true);
+            // The list carries no message: the rows' last lines come from the chat side.
+            if (stored && self->m_delegate) {
+                for (int kind : {1, 2}) {
+                    std::vector<SessionModel> ofKind;
+                    for (const SessionModel& row : *pulls)
+                        if (row.sessionType == kind)
+                            ofKind.push_back(row);
+                    if (!ofKind.empty())
+                        self->m_delegate->pullLastMessages(kind, ofKind);
+                }
+            }
             if (stored && *next != 0)
                 self->requestSessionList(*next);
         });
 }
 
-bool SessionProcessor::storeSessionList(std::vector<SessionModel> sessions, bool more, u64& next)
+bool SessionProcessor::storeSessionList(std::vector<SessionModel> sessions, bool more, u64& next,
+                                        std::vector<SessionModel>& pulls)
 {
     next = 0;
+    pulls.clear();
     const u64 oldVersion = u64(m_storage->int64ValueWithKey(kListVersionKey, 0));
     u64 version = oldVersion;
     std::vector<SessionModel> removals;
@@ -152,11 +166,18 @@ bool SessionProcessor::storeSessionList(std::vector<SessionModel> sessions, bool
         }
         if (S && S->lastTimestamp < incomingTime && S->lastMsg.empty())
             r.orderByDate = std::max(S->orderByDate, incomingTime);
+        if (S && r.lastMid != 0 && (S->lastMid < r.lastMid || S->lastMsg.empty())) {
+            pulls.push_back(r);
+            pulls.back().venderID = S->venderID;
+        }
         if (S)
             updates.push_back(std::move(r));
         else
             inserts.add(r);
     }
+    for (const SessionModel& row : inserts.rows)
+        if (row.lastMid != 0)
+            pulls.push_back(row);
     // The version moves with the rows it covers, in one transaction.
     const bool nothingToStore = removals.empty() && updates.empty() && inserts.rows.empty();
     if (!nothingToStore && !m_storage->saveSessionList(removals, updates, inserts.rows))
