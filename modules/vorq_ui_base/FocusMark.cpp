@@ -5,16 +5,19 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QImage>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QList>
 #include <QMenu>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vorq {
 
@@ -44,6 +47,48 @@ bool marksItself(const QWidget* widget)
            || qobject_cast<const QMenu*>(widget) || qobject_cast<const QFocusFrame*>(widget)
            || widget->inherits("QtWebEngineCore::RenderWidgetHostViewQtDelegateWidget")
            || widget->inherits("QWebEngineView");
+}
+
+// What the window shows under the ring of the mark at `area` (the mark hidden), one colour a
+// side: the middle half of each side's band, in the order top, right, bottom, left.
+void groundsUnder(QWidget* window, const QRect& area, QColor grounds[4])
+{
+    const QImage picture = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    const int w = picture.width();
+    const int h = picture.height();
+    const int band = std::max(1, ringWidth() * w / std::max(1, area.width()));
+    const QRect strips[4] = {QRect(w / 4, 0, std::max(1, w / 2), band), QRect(w - band, h / 4, band, std::max(1, h / 2)),
+                             QRect(w / 4, h - band, std::max(1, w / 2), band), QRect(0, h / 4, band, std::max(1, h / 2))};
+    for (int side = 0; side < 4; ++side) {
+        const QRect strip = strips[side] & picture.rect();
+        qint64 red = 0, green = 0, blue = 0, count = 0;
+        for (int y = strip.top(); y <= strip.bottom(); ++y) {
+            for (int x = strip.left(); x <= strip.right(); ++x) {
+                const QRgb pixel = picture.pixel(x, y);
+                red += qRed(pixel);
+                green += qGreen(pixel);
+                blue += qBlue(pixel);
+                ++count;
+            }
+        }
+        grounds[side] = count ? QColor(int(red / count), int(green / count), int(blue / count)) : QColor();
+    }
+}
+
+double luminance(const QColor& colour)
+{
+    const auto channel = [](double value) {
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+// How far apart two colours stand for the eye: 1 the same, 21 black on white.
+double contrast(const QColor& a, const QColor& b)
+{
+    const double lighter = std::max(luminance(a), luminance(b));
+    const double darker = std::min(luminance(a), luminance(b));
+    return (lighter + 0.05) / (darker + 0.05);
 }
 
 bool modifierOnly(int key)
@@ -164,6 +209,7 @@ private:
             m_mark = new FocusMark(window);
         else if (m_mark->parentWidget() != window)
             m_mark->setParent(window);
+        m_sampled = false;
         for (QWidget* widget = m_target; widget; widget = widget->parentWidget()) {
             m_watched << widget;
             if (widget == window)
@@ -207,8 +253,14 @@ private:
         }
         // Only a change: a repaint of the mark repaints the view beneath it, which would
         // call for the mark again.
-        if (m_mark->geometry() != area)
+        if (m_mark->geometry() != area || !m_sampled) {
+            if (m_mark->isVisible())
+                m_mark->hide();
+            groundsUnder(window, area, m_mark->m_grounds);
+            m_sampled = true;
             m_mark->setGeometry(area);
+            m_mark->update();
+        }
         if (!m_mark->isVisible()) {
             m_mark->raise();
             m_mark->show();
@@ -222,6 +274,8 @@ private:
     QPointer<QWidget> m_target;
     QPointer<QAbstractItemView> m_view;
     bool m_followQueued = false;
+    // Whether the mark knows the ground under its ring at its place.
+    bool m_sampled = false;
     QList<QPointer<QWidget>> m_watched;
 };
 
@@ -266,13 +320,40 @@ void FocusMark::paintEvent(QPaintEvent*)
     const qreal ring = ringWidth();
     const qreal line = std::max(1, DpiTool::scaleDefault(1));
     const qreal radius = DpiTool::scaleDefault(4);
+    const QColor accent = palette().color(QPalette::WindowText);
+    const QRectF bounds(rect());
+    const QPointF middle = bounds.center();
+    const QPointF corners[4] = {bounds.topLeft(), bounds.topRight(), bounds.bottomRight(), bounds.bottomLeft()};
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(palette().color(QPalette::WindowText), ring));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2), radius, radius);
-    painter.setPen(QPen(Qt::white, line));
-    const qreal inside = ring + line / 2;
-    painter.drawRoundedRect(QRectF(rect()).adjusted(inside, inside, -inside, -inside), radius - ring / 2,
-                            radius - ring / 2);
+    // Each side in the colours that stand out on what lies under it: the accent ring would
+    // melt into a ground of its colour (the title bar), a white one into a white tab.
+    for (int side = 0; side < 4; ++side) {
+        QColor outer = accent;
+        QColor inner = Qt::white;
+        const QColor& ground = m_grounds[side];
+        if (ground.isValid() && contrast(accent, ground) < 2.0) {
+            const QColor dark(0x1f, 0x1f, 0x1f);
+            if (contrast(Qt::white, ground) >= contrast(dark, ground)) {
+                outer = Qt::white;
+                inner = accent.darker(250);
+            } else {
+                outer = dark;
+            }
+        }
+        QPainterPath part;
+        part.moveTo(middle);
+        part.lineTo(corners[side]);
+        part.lineTo(corners[(side + 1) % 4]);
+        part.closeSubpath();
+        painter.save();
+        painter.setClipPath(part);
+        painter.setPen(QPen(outer, ring));
+        painter.drawRoundedRect(bounds.adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2), radius, radius);
+        painter.setPen(QPen(inner, line));
+        const qreal inside = ring + line / 2;
+        painter.drawRoundedRect(bounds.adjusted(inside, inside, -inside, -inside), radius - ring / 2, radius - ring / 2);
+        painter.restore();
+    }
 }
 
 } // namespace vorq
