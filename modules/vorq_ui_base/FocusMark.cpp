@@ -3,6 +3,7 @@
 #include "DpiTool.h"
 
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QImage>
@@ -49,29 +50,68 @@ bool marksItself(const QWidget* widget)
            || widget->inherits("QWebEngineView");
 }
 
-// What the window shows under the ring of the mark at `area` (the mark hidden), one colour a
-// side: the middle half of each side's band, in the order top, right, bottom, left.
-void groundsUnder(QWidget* window, const QRect& area, QColor grounds[4])
+// The colour a widget stands on: its own background, or that of the nearest of its parents
+// that paints one (a style sheet's colour is its palette's); invalid when none does.
+QColor groundOf(QWidget* widget)
 {
-    const QImage picture = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
-    const int w = picture.width();
-    const int h = picture.height();
-    const int band = std::max(1, ringWidth() * w / std::max(1, area.width()));
+    for (QWidget* at = widget; at; at = at->isWindow() ? nullptr : at->parentWidget()) {
+        if (!at->autoFillBackground() && !at->testAttribute(Qt::WA_StyledBackground) && !at->isWindow())
+            continue;
+        const QBrush brush = at->palette().brush(at->backgroundRole());
+        if (brush.style() == Qt::SolidPattern && brush.color().alpha() > 128)
+            return brush.color();
+    }
+    return QColor();
+}
+
+// The mean colour of a strip of a picture.
+QColor meanOf(const QImage& picture, const QRect& strip)
+{
+    const QRect inside = strip & picture.rect();
+    qint64 red = 0, green = 0, blue = 0, count = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            red += qRed(pixel);
+            green += qGreen(pixel);
+            blue += qBlue(pixel);
+            ++count;
+        }
+    }
+    return count ? QColor(int(red / count), int(green / count), int(blue / count)) : QColor();
+}
+
+// What lies under the ring of the mark at `area` (window coordinates) around the control,
+// one colour a side, in the order top, right, bottom, left: the control's parent where the
+// ring lies outside it, the control itself where its parents left no room. Read from the
+// widgets' backgrounds; a control that paints its own face (a tab) is pictured alone, but
+// never a view, whose paint would run its delegates.
+void groundsUnder(QWidget* control, const QRect& area, QColor grounds[4])
+{
+    const QRect own(control->mapTo(control->window(), QPoint(0, 0)), control->size());
+    const QColor outside = groundOf(control->parentWidget());
+    const bool out[4] = {area.top() < own.top(), area.right() > own.right(), area.bottom() > own.bottom(),
+                         area.left() < own.left()};
+    QColor inside = control->autoFillBackground() || control->testAttribute(Qt::WA_StyledBackground)
+                        ? groundOf(control)
+                        : QColor();
+    QImage face;
+    if (!inside.isValid() && !qobject_cast<QAbstractScrollArea*>(control) && !(out[0] && out[1] && out[2] && out[3]))
+        face = control->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int w = face.width();
+    const int h = face.height();
+    const int band = std::max(1, ringWidth() * std::max(1, w) / std::max(1, control->width()));
     const QRect strips[4] = {QRect(w / 4, 0, std::max(1, w / 2), band), QRect(w - band, h / 4, band, std::max(1, h / 2)),
                              QRect(w / 4, h - band, std::max(1, w / 2), band), QRect(0, h / 4, band, std::max(1, h / 2))};
     for (int side = 0; side < 4; ++side) {
-        const QRect strip = strips[side] & picture.rect();
-        qint64 red = 0, green = 0, blue = 0, count = 0;
-        for (int y = strip.top(); y <= strip.bottom(); ++y) {
-            for (int x = strip.left(); x <= strip.right(); ++x) {
-                const QRgb pixel = picture.pixel(x, y);
-                red += qRed(pixel);
-                green += qGreen(pixel);
-                blue += qBlue(pixel);
-                ++count;
-            }
-        }
-        grounds[side] = count ? QColor(int(red / count), int(green / count), int(blue / count)) : QColor();
+        if (out[side])
+            grounds[side] = outside;
+        else if (inside.isValid())
+            grounds[side] = inside;
+        else if (!face.isNull())
+            grounds[side] = meanOf(face, strips[side]);
+        else
+            grounds[side] = outside;
     }
 }
 
@@ -254,9 +294,7 @@ private:
         // Only a change: a repaint of the mark repaints the view beneath it, which would
         // call for the mark again.
         if (m_mark->geometry() != area || !m_sampled) {
-            if (m_mark->isVisible())
-                m_mark->hide();
-            groundsUnder(window, area, m_mark->m_grounds);
+            groundsUnder(m_target, area, m_mark->m_grounds);
             m_sampled = true;
             m_mark->setGeometry(area);
             m_mark->update();
