@@ -24,6 +24,20 @@ std::shared_ptr<SerialQueue> decodingQueue()
     return queue;
 }
 
+AnimatedPicture::FrameReader& frameReader()
+{
+    static AnimatedPicture::FrameReader reader;
+    return reader;
+}
+
+// The reader a frame asked for now is read with; set and taken on the main thread only.
+AnimatedPicture::FrameReader currentFrameReader()
+{
+    if (frameReader())
+        return frameReader();
+    return [](QImageReader& reader) { return reader.read(); };
+}
+
 } // namespace
 
 struct AnimatedPicture::Decoder
@@ -87,7 +101,7 @@ void AnimatedPicture::play(const QString& path, const QSize& box)
     const unsigned generation = m_generation;
     std::weak_ptr<int> alive = m_alive;
     m_requested = true;
-    decodingQueue()->dispatch([this, alive, decoder, generation] {
+    decodingQueue()->dispatch([this, alive, decoder, generation, read = currentFrameReader()] {
         Answer answer;
         answer.generation = generation;
         // A PNG of several frames is read by the animated-PNG reader.
@@ -100,7 +114,7 @@ void AnimatedPicture::play(const QString& path, const QSize& box)
         if (decoder->open()) {
             const int count = decoder->reader.imageCount();
             answer.frames = count > 0 ? count : decoder->reader.supportsAnimation() ? 2 : 1;
-            answer.frame = decoder->reader.read();
+            answer.frame = read(decoder->reader);
             answer.delay = decoder->reader.nextImageDelay();
         }
         MainQueue::asyncDispatch([this, alive, answer] {
@@ -151,7 +165,7 @@ void AnimatedPicture::requestFrame()
     const unsigned generation = m_generation;
     const int frames = m_frames;
     std::weak_ptr<int> alive = m_alive;
-    decodingQueue()->dispatch([this, alive, decoder, generation, frames] {
+    decodingQueue()->dispatch([this, alive, decoder, generation, frames, read = currentFrameReader()] {
         Answer answer;
         answer.generation = generation;
         answer.frames = frames;
@@ -159,10 +173,10 @@ void AnimatedPicture::requestFrame()
         if (!decoder->reader.canRead() && !decoder->open())
             answer.frames = 0;
         if (answer.frames > 0) {
-            answer.frame = decoder->reader.read();
+            answer.frame = read(decoder->reader);
             answer.delay = decoder->reader.nextImageDelay();
             if (answer.frame.isNull() && decoder->open()) {
-                answer.frame = decoder->reader.read();
+                answer.frame = read(decoder->reader);
                 answer.delay = decoder->reader.nextImageDelay();
             }
         }
@@ -191,6 +205,11 @@ void AnimatedPicture::take(const Answer& answer)
     if (m_observer.frame)
         m_observer.frame(m_frame);
     scheduleNext();
+}
+
+void AnimatedPicture::setFrameReader(FrameReader reader)
+{
+    frameReader() = std::move(reader);
 }
 
 void AnimatedPicture::scheduleNext()

@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+class QImageReader;
+
 namespace vorq {
 
 // An animated picture from outside (GIF, animated PNG or WebP) played with its frames
@@ -28,6 +30,9 @@ public:
         // The file could not be read; nothing shows.
         std::function<void()> failed;
     };
+
+    // Reads the frame the reader is at; the default is QImageReader::read.
+    using FrameReader = std::function<QImage(QImageReader& reader)>;
 
     explicit AnimatedPicture(QObject* parent = nullptr);
     ~AnimatedPicture() override;
@@ -48,6 +53,9 @@ public:
     QImage currentFrame() const { return m_frame; }
     // More than one frame, known once the first has shown.
     bool isAnimated() const { return m_frames > 1; }
+    // The frames asked for after this call, by every animated picture, are read by reader
+    // (on the decoding queue); an empty one is the default.
+    static void setFrameReader(FrameReader reader);
 
 private:
     struct Decoder;

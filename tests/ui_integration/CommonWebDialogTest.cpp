@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QWebEnginePage>
 
 #include <json/json.h>
@@ -583,6 +584,58 @@ TEST_P(CommonWebDialogGoldenTest, TheFrameAroundAPageLooksAsItsGolden)
         VORQ_UI_INTEGRATION_DIR "/goldens", QStringLiteral("common_web_dialog_%1").arg(dpi), shown, dialog);
     EXPECT_TRUE(result.matched) << result.message;
     dialog->close();
+}
+
+// A page's title too long for the title row ends in "…" after a whole character, clear of
+// the buttons beside it, and is whole in the label's tool tip and reader name; a title that
+// fits shows as it is, with neither.
+TEST_P(CommonWebDialogGoldenTest, ALongPageTitleEndsInAnEllipsisAndStaysWholeForTheReader)
+{
+    testsupport::useDpiAndSkin(GetParam().dpi, QStringLiteral("geekblue"));
+    CommonWebDialog* dialog = open(bridgePage(), options({{"width", 420}, {"height", 300}}));
+    ASSERT_TRUE(loaded(dialog));
+    auto* title = dialog->findChild<QLabel*>(QStringLiteral("TitleLable"));
+    ASSERT_TRUE(title);
+    const struct
+    {
+        const char* name;
+        QString text;
+        bool cut;
+    } titles[] = {
+        {"English", QStringLiteral("Order details of the customer who asked where the parcel that left yesterday is"),
+         true},
+        {"Chinese", QString::fromUtf8("客户昨天询问的那个已经离开仓库的包裹的订单详情以及售后服务的全部记录和备注"), true},
+        // Pictures of two UTF-16 units each: the cut never falls between the two.
+        {"pictographs", QString::fromUtf8("📦").repeated(60), true},
+        {"short", QStringLiteral("Order details"), false},
+    };
+    for (const auto& t : titles) {
+        SCOPED_TRACE(t.name);
+        uiharness::evaluate(dialogPage(dialog), QStringLiteral("document.title = %1; 1").arg(uiharness::jsText(t.text)));
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog->windowTitle() == t.text; }, 10000))
+            << dialog->windowTitle().toStdString();
+        testsupport::pumpFor(100);
+        const QString shown = title->text();
+        EXPECT_LE(title->fontMetrics().horizontalAdvance(shown), title->width()) << shown.toStdString();
+        // Clear of the buttons of the row.
+        for (QWidget* button : title->parentWidget()->findChildren<QPushButton*>()) {
+            if (button->isVisible() && button->x() > title->x()) {
+                EXPECT_LE(title->geometry().right(), button->x()) << button->objectName().toStdString();
+            }
+        }
+        if (!t.cut) {
+            EXPECT_EQ(shown, t.text);
+            EXPECT_TRUE(title->toolTip().isEmpty()) << title->toolTip().toStdString();
+            continue;
+        }
+        ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+        const QString kept = shown.chopped(1);
+        EXPECT_FALSE(kept.isEmpty());
+        EXPECT_TRUE(t.text.startsWith(kept)) << shown.toStdString();
+        EXPECT_FALSE(!kept.isEmpty() && kept.back().isHighSurrogate()) << "a character cut in two";
+        EXPECT_EQ(title->toolTip(), t.text);
+        EXPECT_EQ(title->accessibleName(), t.text);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, CommonWebDialogGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);

@@ -2,6 +2,8 @@
 // the error views with their buttons, the outside link and the ways it closes.
 #include "ViewerFixture.h"
 
+#include "common/AnimatedFrames.h"
+#include "common/Clips.h"
 #include "common/Languages.h"
 #include "common/Pictures.h"
 #include "common/UrlCatcher.h"
@@ -93,6 +95,23 @@ INSTANTIATE_TEST_SUITE_P(Lists, ViewerStartTest,
                          ::testing::Values(StartCase{3, 5, 0}, StartCase{3, -1, 0}, StartCase{3, 2, 2},
                                            StartCase{3, 1, 1}, StartCase{1, 0, 0}),
                          [](const ::testing::TestParamInfo<StartCase>& info) { return caseName(info.param); });
+
+// An animation from a chat plays in the viewer with every frame decoded off the main
+// thread: the main thread only shows them.
+TEST_F(ViewerTest, AnAnimationsFramesAreDecodedOffTheMainThread)
+{
+    const QString gif = dir.filePath(QStringLiteral("moving.gif"));
+    ASSERT_TRUE(testsupport::makeClip(gif, QSize(320, 240), 10, 4));
+    const animatedframes::Reads reads;
+    const MediaFile file = entry(MediaFile::TypePicture, gif);
+    open({file}, 0);
+    ASSERT_TRUE(showsPicture(file));
+    // Round the loop and into the next one.
+    EXPECT_TRUE(testsupport::pumpUntil([&reads] { return reads.read() >= 6; }, 30000))
+        << reads.read() << " frames read through the animated picture";
+    EXPECT_TRUE(pictureView()->reader().isAnimated());
+    EXPECT_EQ(reads.onMainThread(), 0) << "of " << reads.read() << " frames";
+}
 
 TEST_F(ViewerTest, LeftAndRightStopAtTheEnds)
 {

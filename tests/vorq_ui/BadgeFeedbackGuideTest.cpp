@@ -4,6 +4,8 @@
 #include "GatewayCalls.h"
 #include "WorkbenchTest.h"
 
+#include "common/AnimatedFrames.h"
+#include "common/Clips.h"
 #include "common/GoldenMutations.h"
 #include "common/GoldenCases.h"
 #include "common/Goldens.h"
@@ -291,6 +293,26 @@ TEST_F(NativeCardsTest, AnAnimationPlaysAndAPictureThatDoesNotDecodeLeavesItsPla
         }
         BadgeDialog::closeBadgeDialog();
     }
+}
+
+// The badge's animation plays with every frame decoded off the main thread: the main
+// thread only shows them.
+TEST_F(NativeCardsTest, TheBadgesAnimationIsDecodedOffTheMainThread)
+{
+    const QString gif = m_pictures.filePath(QStringLiteral("badge-moving.gif"));
+    ASSERT_TRUE(testsupport::makeClip(gif, QSize(240, 240), 10, 4));
+    const animatedframes::Reads reads;
+    BadgeDialog::showBadgeDialog(false, QStringLiteral("picture"), QStringLiteral("tip"), gif, QStringLiteral("title"),
+                                 QStringLiteral("subtitle"), m_owner.get());
+    ASSERT_TRUE(BadgeDialog::current());
+    auto* picture = BadgeDialog::current()->findChild<QLabel*>(QStringLiteral("pictureLabel"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return !picture->pixmap(Qt::ReturnByValue).isNull(); }));
+    // Round the loop and into the next one.
+    EXPECT_TRUE(testsupport::pumpUntil([&reads] { return reads.read() >= 6; }, 30000))
+        << reads.read() << " frames read through the animated picture";
+    EXPECT_EQ(reads.onMainThread(), 0) << "of " << reads.read() << " frames";
+    BadgeDialog::closeBadgeDialog();
 }
 
 TEST_F(NativeCardsTest, MoreReasonsNeverShrinkTheDialog)

@@ -433,8 +433,8 @@ TEST_F(ReceptionChatPanelRequestsTest, AHandedOverCustomerIsNotTransferredAgainB
     EXPECT_TRUE(toastShows(panel, QStringLiteral("You transferred the customer to a colleague")));
 }
 
-// A plug-in writes nothing into a chat handed over to a colleague, as the box does not:
-// the agent is told why and nothing goes out.
+// A plug-in writes nothing into a chat handed over to a colleague, as the box does not, by
+// its text send or its raw one: the agent is told why and nothing goes out.
 TEST_F(ReceptionChatPanelRequestsTest, APluginSendsNothingIntoAHandedOverChat)
 {
     ReceptionChatPanelWidget* panel = openCustomer("handedsend");
@@ -449,9 +449,19 @@ TEST_F(ReceptionChatPanelRequestsTest, APluginSendsNothingIntoAHandedOverChat)
         EXPECT_TRUE(toastShows(panel, QStringLiteral("You transferred the customer to a colleague")))
             << toastTexts(panel).join('|').toStdString();
     }
+    // A raw message naming the handed-over customer is held back too, whatever the page
+    // writes the customer's pin in.
+    for (const char* pin : {"handedsend", "HandedSend"}) {
+        SCOPED_TRACE(pin);
+        qDeleteAll(panel->findChildren<Toast*>());
+        emit bridge->SigPluginFrameSendRawMsg(QStringLiteral("p1"), QString::fromStdString(pluginRawRequest(pin, "pt-handed-raw")));
+        EXPECT_TRUE(toastShows(panel, QStringLiteral("You transferred the customer to a colleague")))
+            << toastTexts(panel).join('|').toStdString();
+    }
     testsupport::pumpFor(500);
     EXPECT_TRUE(sentWith("pt-handed-plain").empty());
     EXPECT_TRUE(sentWith("pt-handed-named").empty());
+    EXPECT_TRUE(sentWith("pt-handed-raw").empty());
 }
 
 // The transfer question runs its own loop while pushes and hot keys still switch the chat:

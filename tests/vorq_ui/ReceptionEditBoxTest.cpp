@@ -12,6 +12,7 @@
 #include "vorq_base/LogCapture.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_browser/VORQBrowser.h"
+#include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_cef_common/CefCommon.h"
 #include "vorq_cef_core/CefSetting.h"
 #include "vorq_core/ChatService.h"
@@ -656,6 +657,63 @@ TEST_F(ReceptionEditBoxTest, ARefusalAfterAReturnAndANewerDraftKeepsBoth)
     box->switchSession(a.chatId, a.info);
     EXPECT_TRUE(testsupport::pumpUntil([&] { return plainText(box) == QStringLiteral("same script againa newer answer"); }))
         << plainText(box).toStdString();
+}
+
+// A refused send that quoted a message keeps its quote with its text: back in the chat the
+// quote bar shows it again, whether the refusal came while the agent was away or after the
+// return; the draft kept the text alone.
+TEST_F(ReceptionEditBoxTest, ARefusedQuotingSendComesBackWithItsQuote)
+{
+    const struct
+    {
+        const char* name;
+        const char* pin;
+        bool backBeforeTheRefusal;
+    } cases[] = {{"back after the refusal", "refusedqa", false}, {"back before the refusal", "refusedqb", true}};
+    OpenChat& other = open("refusedqo", true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenChat& a = open(c.pin, true);
+        ReceptionEditBoxWidget* box = makeBox(a);
+        for (int i = 0; i < 2; ++i) {
+            type(box, QStringLiteral("same quoted script"));
+            QTest::keyClick(box->textEdit(), Qt::Key_Return);
+            ASSERT_TRUE(testsupport::pumpUntil([&] { return plainText(box).isEmpty(); }, 10000));
+        }
+        // The page quotes the customer's message, as a click on its quote entry does.
+        emit VORQCefBusiness::Instance()->SigReceptQuoteMsg(QString::fromLatin1(c.pin), QStringLiteral("im.customer"),
+                                                            QStringLiteral("Cus"), QString(), QStringLiteral("quoted-9"),
+                                                            QStringLiteral("text"), QStringLiteral("what about my parcel"));
+        ASSERT_TRUE(box->quoteWidget()->isVisible());
+        type(box, QStringLiteral("same quoted script"));
+        QTest::keyClick(box->textEdit(), Qt::Key_Return);
+        box->switchSession(other.chatId, other.info);
+        if (c.backBeforeTheRefusal)
+            box->switchSession(a.chatId, a.info);
+        ASSERT_TRUE(testsupport::pumpUntil([&] {
+            for (const QString& text : testsupport::toastTexts(box))
+                if (text.startsWith(QStringLiteral("Avoid sending the same text again")))
+                    return true;
+            return false;
+        }, 10000)) << testsupport::toastTexts(box).join('|').toStdString();
+        if (!c.backBeforeTheRefusal) {
+            testsupport::pumpFor(300);
+            EXPECT_FALSE(box->quoteWidget()->isVisible()) << "the quote is not shown over another chat";
+            box->switchSession(a.chatId, a.info);
+        }
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return plainText(box) == QStringLiteral("same quoted script"); }))
+            << plainText(box).toStdString();
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return box->quoteWidget()->isVisible(); }));
+        EXPECT_EQ(box->quotedMessageId().toStdString(), "quoted-9");
+        EXPECT_EQ(box->quoteLabel()->getLabelText().toStdString(), "Cus: what about my parcel");
+        // Left again and back: the quote stays with the draft.
+        box->switchSession(other.chatId, other.info);
+        EXPECT_FALSE(box->quoteWidget()->isVisible());
+        box->switchSession(a.chatId, a.info);
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return box->quotedMessageId() == QStringLiteral("quoted-9"); }));
+        EXPECT_EQ(plainText(box).toStdString(), "same quoted script");
+        box->switchSession(other.chatId, other.info);
+    }
 }
 
 // One typing notice per five seconds of typing, none for the box's own changes.

@@ -127,6 +127,33 @@ TEST_P(TranslatedDialogsFitTest, ThePhraseEditorsGroupRowStaysInTheDialog)
     });
 }
 
+// The editor's "Import picture" tile keeps a margin around its words on both sides, as
+// around its icon: the words never reach the tile's edges.
+TEST_P(TranslatedDialogsFitTest, TheImportTilesWordsKeepAMarginInsideTheTile)
+{
+    eachDensityAndLanguage([](bool) {
+        auto dialog = std::make_unique<AddQuickReplyDialog>(QString(), true, 1, nullptr);
+        dialog->show();
+        testsupport::pumpFor(200);
+        auto* tile = dialog->findChild<AddPhotoWidget*>();
+        ASSERT_NE(tile, nullptr);
+        ASSERT_TRUE(tile->isVisible());
+        QLabel* words = nullptr;
+        for (QLabel* label : tile->findChildren<QLabel*>())
+            if (!label->text().isEmpty())
+                words = label;
+        ASSERT_NE(words, nullptr);
+        const int drawn = words->fontMetrics().horizontalAdvance(words->text());
+        const int left = words->mapTo(tile, QPoint(0, 0)).x() + (words->width() - drawn) / 2;
+        const int margin = DpiTool::scaleDefault(8);
+        EXPECT_GE(left, margin) << words->text().toStdString();
+        EXPECT_LE(left + drawn, tile->width() - margin) << words->text().toStdString();
+        EXPECT_GE(tile->width(), DpiTool::scaleDefault(80));
+        expectInside(dialog.get(), {tile});
+        expectTextsFitAndSpeakTheLanguage(dialog.get());
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(Dpi, TranslatedDialogsFitTest, testsupport::goldenCases(), testsupport::goldenCaseName);
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/UiUtils.h"
 
+#include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QX11Info>
@@ -38,6 +40,50 @@ PushButton* titleButton(QWidget* parent, const char* name)
 }
 
 } // namespace
+
+// A title longer than its row (a page names its dialog) ends in "…" after a whole character;
+// the whole title is then the label's tool tip and reader name. Plain text: pages write it.
+class TitleFit : public QObject
+{
+public:
+    explicit TitleFit(Label* label)
+        : QObject(label)
+        , m_label(label)
+    {
+        label->setTextFormat(Qt::PlainText);
+        // The row gives the title what the buttons leave; its text never widens the dialog.
+        label->setMinimumWidth(1);
+        label->installEventFilter(this);
+    }
+    void setTitle(const QString& title)
+    {
+        m_title = title;
+        fit();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange || event->type() == QEvent::Show)
+            fit();
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        const QString whole = UiUtils::boundedText(m_title);
+        const QFontMetrics metrics(m_label->font());
+        // Before its first showing the label has no width of its row yet.
+        const bool fits = !m_label->isVisible() || metrics.horizontalAdvance(whole) <= m_label->width();
+        m_label->setText(fits ? whole : metrics.elidedText(whole, Qt::ElideRight, m_label->width()));
+        m_label->setToolTip(fits ? QString() : UiUtils::plainToolTip(m_title));
+        m_label->setAccessibleName(fits ? QString() : whole);
+    }
+
+    Label* m_label;
+    QString m_title;
+};
 
 bool translucencyShown()
 {
@@ -79,6 +125,7 @@ void DialogParts::build(QWidget* window, bool shadow, bool showSmallIcon, bool h
     titleLabel->setFixedHeight(DpiTool::scaleDefault(22));
     titleLabel->setFont(UiUtils::getDefaultFont(14, 50));
     titleLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    titleFit = new TitleFit(titleLabel);
     row->addWidget(titleLabel);
     functionButton = titleButton(titleBar, "RefreshBtn");
     functionButton->hide();
@@ -145,8 +192,8 @@ QLayout* DialogParts::bottomButtons(QWidget* window, int buttons, bool enterDisa
 
 void DialogParts::setTitleName(QWidget* window, const QString& title, int fontSize, int weight)
 {
-    titleLabel->setText(title);
     titleLabel->setFont(UiUtils::getDefaultFont(fontSize, weight));
+    titleFit->setTitle(title);
     if (!title.isEmpty())
         window->setWindowTitle(title);
 }

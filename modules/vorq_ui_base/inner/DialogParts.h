@@ -14,6 +14,8 @@ class PushButton;
 
 namespace vorq::inner {
 
+class TitleFit;
+
 // Whether the window system shows a translucent window's clear pixels as clear: on X11 only
 // while a compositing manager runs; without one they come out black.
 bool translucencyShown();
@@ -27,6 +29,8 @@ struct DialogParts
     BaseWidget* panel = nullptr;
     QVBoxLayout* mainLayout = nullptr;
     Label* titleLabel = nullptr;
+    // Keeps the whole title and fits it into the label's width.
+    TitleFit* titleFit = nullptr;
     BaseWidget* titleBar = nullptr;
     BaseWidget* bottomBar = nullptr;
     PushButton* confirmButton = nullptr;

@@ -144,6 +144,13 @@ void ReceptionChatPanelWidget::slotPluginFrameSendRawMsg(const QString& pluginId
         return;
     if (pluginId == kAssistant)
         isCallWaiter.clear();
+    // As the text send: nothing into the open chat once it was handed over.
+    Json::Value named;
+    if (JSONUtils::parseJSON(message, named) && named.isObject() && named["to"].isObject()
+        && d->isCurrentCustomer(QString::fromStdString(JSONUtils::optString("app", named["to"])),
+                                QString::fromStdString(JSONUtils::optString("pin", named["to"])))
+        && !d->m_editBox->takesInput())
+        return;
     // Without a shop of its own ("o2o") the message goes from the open chat's shop, the
     // one its sessions are kept under.
     if (venderId.empty())

@@ -464,14 +464,20 @@ void ReceptionEditBoxWidget::slotReceptQuoteMsg(const QString& pin, const QStrin
         slotHideQuoteWidget();
         return;
     }
-    m_quoteWidget->setFixedWidth(m_textEdit->width());
     const QString who = !userName.isEmpty() ? userName : !name.isEmpty() ? name : pin;
-    const QString shown = who + QStringLiteral(": ") + summary;
-    m_quoteMsgId = msgID;
+    showQuote(msgID, who + QStringLiteral(": ") + summary);
+    m_textEdit->resetFocus();
+}
+
+void ReceptionEditBoxWidget::showQuote(const QString& msgId, const QString& shown)
+{
+    if (!m_quoteWidget || msgId.isEmpty() || shown.isEmpty())
+        return;
+    m_quoteWidget->setFixedWidth(m_textEdit->width());
+    m_quoteMsgId = msgId;
     m_quoteLabel->setLabelText(shown, TextUtils::shortenTooltip(shown, 50));
     m_quoteWidget->setFixedWidth(std::min(m_textEdit->width(), m_quoteLabel->fullWidth() + DpiTool::scaleDefault(50)));
     m_quoteWidget->show();
-    m_textEdit->resetFocus();
 }
 
 void ReceptionEditBoxWidget::slotHideQuoteWidget()

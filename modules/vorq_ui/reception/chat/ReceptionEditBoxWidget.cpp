@@ -66,6 +66,9 @@ namespace vorq {
 
 namespace {
 
+// The draft's item of the quote bar's quote: {"type": "quote", "msgId", "content": as shown}.
+const char* const kDraftQuote = "quote";
+
 const int kToolBase = 5;
 // A second press with the same content within this time is taken for a double press;
 // later it is a new try (the chat may never have answered the first).
@@ -567,6 +570,7 @@ void ReceptionEditBoxWidget::slotSendMsg()
     m_pendingSince = now;
     std::weak_ptr<WeakFlag> alive = m_alive;
     const std::string chatId = m_sessionId;
+    const Json::Value quote = draftQuote();
     auto finished = [this, alive, text, chatId] {
         if (alive.expired() || m_pendingContent != text || m_pendingSession != chatId)
             return false;
@@ -576,25 +580,28 @@ void ReceptionEditBoxWidget::slotSendMsg()
     };
     m_chatService->sendMessageByJson(
         m_sessionId, m_quoteMsgId.toStdString(), content, std::string(), std::string(),
-        [this, alive, finished, text, chatId, session = m_session](int code) {
+        [this, alive, finished, text, chatId, quote, session = m_session](int code) {
             if (alive.expired())
                 return;
             finished();
             if (m_sessionId != chatId) {
-                keepRefusedAsDraft(session, chatId, text);
+                keepRefusedAsDraft(session, chatId, text, quote);
                 showToast(Toast::Warning,
                           tr("%1: the text is kept as the draft of the chat you left").arg(sendFailedText(code)));
                 return;
             }
             // The content stays in the box for another try; back in the chat after leaving
-            // it, the box was emptied and takes it again.
+            // it, the box was emptied and takes it again, with its quote.
             Json::Value shown;
             bool image = false;
             Json::Value items;
-            if (!m_textEdit->content2Json(shown, image) && JSONUtils::parseJSON(text, items)) {
-                ++m_ownEdits;
-                m_textEdit->insertJson(items);
-                --m_ownEdits;
+            if (!m_textEdit->content2Json(shown, image) && JSONUtils::parseJSON(text, items) && items.isArray()) {
+                Json::Value draft(Json::arrayValue);
+                if (!quote.isNull())
+                    draft.append(quote);
+                for (const Json::Value& item : items)
+                    draft.append(item);
+                insertDraft(draft);
             }
             showSendFailed(code);
         },
@@ -615,12 +622,17 @@ void ReceptionEditBoxWidget::slotSendMsg()
 }
 
 void ReceptionEditBoxWidget::keepRefusedAsDraft(const QSessionInfo& session, const std::string& chatId,
-                                                const std::string& text)
+                                                const std::string& text, const Json::Value& quote)
 {
     const std::shared_ptr<SessionService> sessions = fromCore<&VORQCore::sessionService>();
-    Json::Value refused;
-    if (!sessions || !JSONUtils::parseJSON(text, refused) || !refused.isArray())
+    Json::Value content;
+    if (!sessions || !JSONUtils::parseJSON(text, content) || !content.isArray())
         return;
+    Json::Value refused(Json::arrayValue);
+    if (!quote.isNull())
+        refused.append(quote);
+    for (const Json::Value& item : content)
+        refused.append(item);
     // The agent may have come back to that chat and left a newer draft there: the refused
     // text goes before it, never over it; back in the chat by now, it goes into the box, before
     // what is there (a draft still on its way comes after it).
@@ -630,16 +642,22 @@ void ReceptionEditBoxWidget::keepRefusedAsDraft(const QSessionInfo& session, con
             QTextCursor cursor = m_textEdit->textCursor();
             cursor.movePosition(QTextCursor::Start);
             m_textEdit->setTextCursor(cursor);
-            ++m_ownEdits;
-            m_textEdit->insertJson(refused);
-            --m_ownEdits;
+            insertDraft(refused);
             return;
         }
         Json::Value kept = refused;
         Json::Value newer;
+        // One quote: the refused message's, else the newer draft's.
+        const bool quoted = !refused.empty() && JSONUtils::optString("type", refused[0]) == kDraftQuote;
         if (!draft.empty() && JSONUtils::parseJSON(draft, newer) && newer.isArray())
-            for (const Json::Value& item : newer)
+            for (const Json::Value& item : newer) {
+                if (item.isObject() && JSONUtils::optString("type", item) == kDraftQuote) {
+                    if (!quoted)
+                        kept.insert(0, item);
+                    continue;
+                }
                 kept.append(item);
+            }
         sessions->updateDraft(session, JSONUtils::stringFromJSON(kept));
     });
 }
@@ -929,15 +947,45 @@ void ReceptionEditBoxWidget::switchSession(const std::string& sessionId, const Q
     m_evaluateButton->setVisible(m_evaluationAllowed && consultation);
     m_quickReplyButton->setVisible(consultation);
     applyToolRules();
+    const Json::Value quote = draftQuote();
     slotHideQuoteWidget();
-    saveDraft(previous, previousChat);
+    saveDraft(previous, previousChat, quote);
     clearOwnText();
     m_textEdit->resetFocus();
     if (m_settingService)
         slotSortToolsButton(m_settingService->getChatSettingInfo());
 }
 
-void ReceptionEditBoxWidget::saveDraft(const QSessionInfo& previous, const std::string& previousChat)
+Json::Value ReceptionEditBoxWidget::draftQuote() const
+{
+    Json::Value quote;
+    if (m_quoteMsgId.isEmpty() || !m_quoteLabel)
+        return quote;
+    quote["type"] = kDraftQuote;
+    quote["msgId"] = m_quoteMsgId.toStdString();
+    quote["content"] = m_quoteLabel->getLabelText().toStdString();
+    return quote;
+}
+
+void ReceptionEditBoxWidget::insertDraft(const Json::Value& items)
+{
+    Json::Value content(Json::arrayValue);
+    for (const Json::Value& item : items) {
+        if (item.isObject() && JSONUtils::optString("type", item) == kDraftQuote) {
+            if (m_quoteMsgId.isEmpty())
+                showQuote(QString::fromStdString(JSONUtils::optString("msgId", item)),
+                          QString::fromStdString(JSONUtils::optString("content", item)));
+            continue;
+        }
+        content.append(item);
+    }
+    ++m_ownEdits;
+    m_textEdit->insertJson(content);
+    --m_ownEdits;
+}
+
+void ReceptionEditBoxWidget::saveDraft(const QSessionInfo& previous, const std::string& previousChat,
+                                       const Json::Value& quote)
 {
     const std::shared_ptr<SessionService> sessions = fromCore<&VORQCore::sessionService>();
     if (!sessions)
@@ -951,9 +999,16 @@ void ReceptionEditBoxWidget::saveDraft(const QSessionInfo& previous, const std::
         const bool sending = previousChat == m_pendingSession && !m_pendingContent.empty()
                              && JSONUtils::stringFromJSON(content) == m_pendingContent;
         const bool empty = !content.isArray() || content.empty() || sending;
+        // The quote goes with what it was shown over; one on its way went with the send.
+        Json::Value draft(Json::arrayValue);
+        if (!quote.isNull() && !sending)
+            draft.append(quote);
+        if (!empty)
+            for (const Json::Value& item : content)
+                draft.append(item);
         // Left before its draft arrived, with nothing typed: the stored draft stays.
-        if (m_draftLoaded || !empty)
-            sessions->updateDraft(previous, empty ? std::string() : JSONUtils::stringFromJSON(content));
+        if (m_draftLoaded || !draft.empty())
+            sessions->updateDraft(previous, draft.empty() ? std::string() : JSONUtils::stringFromJSON(draft));
     }
     const QString current = m_session.sessionID;
     m_draftLoaded = false;
@@ -967,11 +1022,9 @@ void ReceptionEditBoxWidget::saveDraft(const QSessionInfo& previous, const std::
             return;
         m_draftLoaded = true;
         Json::Value items;
-        if (draft.empty() || !JSONUtils::parseJSON(draft, items))
+        if (draft.empty() || !JSONUtils::parseJSON(draft, items) || !items.isArray())
             return;
-        ++m_ownEdits;
-        m_textEdit->insertJson(items);
-        --m_ownEdits;
+        insertDraft(items);
     });
 }
 

@@ -195,11 +195,19 @@ private:
     // saying why.
     void applyToolRules();
     void initFontFromSetting();
-    // The box as the draft of the session left (its chat previousChat); content still on
-    // its way there is no draft.
-    void saveDraft(const QSessionInfo& previous, const std::string& previousChat);
-    // A send the chat refused after the agent left it: its text is kept in that chat's draft.
-    void keepRefusedAsDraft(const QSessionInfo& session, const std::string& chatId, const std::string& text);
+    // The box as the draft of the session left (its chat previousChat), with the quote it
+    // showed (draftQuote); content still on its way there is no draft.
+    void saveDraft(const QSessionInfo& previous, const std::string& previousChat, const Json::Value& quote);
+    // A send the chat refused after the agent left it: its text and quote are kept in that
+    // chat's draft.
+    void keepRefusedAsDraft(const QSessionInfo& session, const std::string& chatId, const std::string& text,
+                            const Json::Value& quote);
+    // The quote bar's quote as a draft keeps it, before the content; null when none shows.
+    Json::Value draftQuote() const;
+    // A draft's items into the box: its quote into the quote bar (unless one shows), the
+    // rest where the cursor is.
+    void insertDraft(const Json::Value& items);
+    void showQuote(const QString& msgId, const QString& shown);
     bool screenshotHideMainWidnow();
     void screenshotShowMainWidnow();
     // Key rules of the text edit; true when the key is consumed.

@@ -84,7 +84,9 @@ AddPhotoWidget::AddPhotoWidget(QWidget* parent)
     setActsOnPress(Qt::AllButtons);
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(DpiTool::scaleDefault(10));
-    layout->setContentsMargins(0, DpiTool::scaleDefault(16), 0, DpiTool::scaleDefault(8));
+    // The words keep a margin from the tile's sides, as the icon keeps from its top.
+    layout->setContentsMargins(DpiTool::scaleDefault(8), DpiTool::scaleDefault(16), DpiTool::scaleDefault(8),
+                               DpiTool::scaleDefault(8));
     m_icon = new QLabel(this);
     m_icon->setObjectName("Add");
     m_icon->setFixedSize(DpiTool::scaleDefault(QSize(24, 24)));
@@ -321,7 +323,9 @@ void AddQuickReplyDialog::initForDpi()
     setFixedSize(DpiTool::scaleDefault(QSize(540, 660)));
     m_emoji->setFixedSize(DpiTool::scaleDefault(QSize(20, 20)));
     m_content->setFixedHeight(DpiTool::scaleDefault(124));
-    m_addPhoto->setFixedSize(DpiTool::scaleDefault(QSize(80, 80)));
+    // At least 80 wide; words that need more with their margins widen it.
+    m_addPhoto->setFixedSize(std::max(DpiTool::scaleDefault(80), m_addPhoto->sizeHint().width()),
+                             DpiTool::scaleDefault(80));
     m_photo->setFixedSize(DpiTool::scaleDefault(QSize(80, 80)));
     // The new group's field has room for its hint in either language; the list gives way.
     m_groupField->setFixedSize(DpiTool::scaleDefault(QSize(231, 32)));
