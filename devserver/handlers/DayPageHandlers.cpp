@@ -406,6 +406,46 @@ HttpAnswer mainWebPage(const DevServer& server)
                 "});</script>");
 }
 
+// The report records the form's "report records" opens: the workbench asks the reports'
+// list for the page and each report's detail by its trace, and the page lists them (as
+// text, whatever the answers hold).
+HttpAnswer reportRecordsPage()
+{
+    return page("举报记录",
+                "<div class=\"card\"><h2>我的举报记录</h2><div id=\"summary\" class=\"muted\">正在查询…</div>"
+                "<table><thead><tr><th>编号</th><th>类型</th><th>状态</th><th>举报时间</th></tr></thead>"
+                "<tbody id=\"records\"></tbody></table></div>"
+                R"(<script>
+var kinds = {RM: '消息举报', LH: '拉黑举报'};
+function parsed(message) { return typeof message === 'string' ? JSON.parse(message) : message; }
+function ask(method, param) {
+    if (!window.ZorvanOnlineClientPluginApp) { setTimeout(function () { ask(method, param); }, 100); return; }
+    ZorvanOnlineClientPluginApp.RequestDataByTypeEx('', method, JSON.stringify(param));
+}
+function cell(row, text) { var td = document.createElement('td'); td.textContent = text; row.appendChild(td); }
+window.ReceiveTipOffPageData = function (message) {
+    var page = parsed(message) || {};
+    var list = Array.isArray(page.list) ? page.list : [];
+    document.getElementById('summary').textContent = '共 ' + list.length + ' 条举报';
+    list.forEach(function (trace) { ask('RequestQueryTipOffDetail', {traceId: String(trace)}); });
+};
+window.ReceiveTipOffDetailResult = function (message) {
+    (parsed(message) || []).forEach(function (report) {
+        (report.riskReportDetailInfoList || []).forEach(function (detail) {
+            var row = document.createElement('tr');
+            row.setAttribute('data-trace', String(report.traceId));
+            cell(row, String(report.traceId));
+            cell(row, kinds[detail.businessCode] || String(detail.businessCode || ''));
+            cell(row, detail.handleStatus === 1 ? '已处理' : '处理中');
+            cell(row, detail.reportTime ? new Date(Number(detail.reportTime)).toLocaleString('zh-CN') : '');
+            document.getElementById('records').appendChild(row);
+        });
+    });
+};
+ask('RequestQueryTipOffPage', {requestId: 'records', businessType: 0});
+</script>)");
+}
+
 // The feedback kinds the form offers.
 const char* const kFeedbackKinds[] = {"接待界面", "快捷短语", "其他"};
 
@@ -618,6 +658,7 @@ void installDayPageHandlers(DevServer& server)
     }
     server.route("GET", "/day/new-inbox", [](const HttpExchange&) { return newInboxPage(); });
     server.route("GET", "/day/feedback", [](const HttpExchange&) { return feedbackPage(); });
+    server.route("GET", "/day/reports", [](const HttpExchange&) { return reportRecordsPage(); });
     server.route("POST", "/day/feedback", feedbackAnswer);
     server.route("GET", "/", [](const HttpExchange& request) {
         if (request.form.count("dsCode"))

@@ -12,7 +12,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QIcon>
+#include <QMouseEvent>
 #include <QProxyStyle>
+
+#include <utility>
 
 namespace vorq {
 
@@ -118,6 +121,27 @@ void Menu::setToggle(const QString& iconPath, const QString& text, bool on, Hand
     QAction* toggle = actions().constLast();
     toggle->setCheckable(true);
     toggle->setChecked(on);
+}
+
+void Menu::enterEvent(QEvent* event)
+{
+    QMenu::enterEvent(event);
+    m_entered = true;
+}
+
+void Menu::mouseMoveEvent(QMouseEvent* event)
+{
+    // QMenu drops the first motion after the pointer came in, taking it for one made by
+    // the menu's own showing: a pointer that came onto an entry in one step and rests there
+    // would leave it unchosen and its group closed. That motion is counted again (QMenu
+    // still ignores a pointer that has not moved since the menu opened).
+    QAction* before = activeAction();
+    QMenu::mouseMoveEvent(event);
+    if (!std::exchange(m_entered, false) || activeAction() != before)
+        return;
+    QAction* under = actionAt(event->pos());
+    if (under && under != before)
+        QMenu::mouseMoveEvent(event);
 }
 
 void Menu::addHandledAction(QAction* action, Handler handler)

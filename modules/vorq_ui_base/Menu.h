@@ -38,10 +38,16 @@ public:
     // keyboard is on (a view's current row).
     static QPoint openingPoint(const QPoint& pointer, QWidget* control = nullptr);
 
+protected:
+    void enterEvent(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
 private:
     void initMenu(int minimumWidth, int fontSize);
     // The action joins the menu, connected to the handler unless it is empty.
     void addHandledAction(QAction* action, Handler handler);
+
+    bool m_entered = false;
 };
 
 } // namespace vorq

@@ -462,7 +462,7 @@ TEST(WireBuilders, MediaRedPacketJsonAndReplies)
     EXPECT_EQ(packet->contentType, 16);
     EXPECT_EQ(packet->chatInfo, R"({"venderId":"v1"})");
     EXPECT_EQ(packet->extraStr2, "rp9");
-    EXPECT_TRUE(packet->content.empty());
+    EXPECT_EQ(packet->content, "Lucky") << "summarised by its words, as a received packet";
     const Json::Value tpl = parse(packet->extraStr1);
     EXPECT_EQ(tpl["data"][0]["redpacket"]["sender"]["pin"].asString(), "waiter");
     EXPECT_EQ(tpl["data"][0]["isGroup"].asInt(), 0);

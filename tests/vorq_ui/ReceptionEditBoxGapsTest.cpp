@@ -14,6 +14,7 @@
 #include "vorq_ui_base/TextEdit.h"
 #include "vorq_ui_base/Toast.h"
 
+#include <QDir>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
@@ -188,6 +189,10 @@ TEST_F(ReceptionEditBoxTest, APictureChosenFromAFileWaitsInTheBoxUntilTheAgentSe
             [&] { return (dialog = box->findChild<QFileDialog*>(QStringLiteral("EditBoxFileDialog"))) != nullptr; },
             kWaitMs));
         EXPECT_TRUE(dialog->nameFilters().join(QLatin1Char(';')).contains(QLatin1String("*.png")));
+        // Never in the program's working folder; once a file was chosen, in its folder.
+        EXPECT_NE(dialog->directory().absolutePath().toStdString(), QDir::current().absolutePath().toStdString());
+        if (chosen != path)
+            EXPECT_EQ(dialog->directory().absolutePath().toStdString(), QDir(folder.path()).absolutePath().toStdString());
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(name, nullptr);
         QTest::keyClicks(name, chosen);

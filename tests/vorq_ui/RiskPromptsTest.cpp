@@ -3,6 +3,7 @@
 #include "common/GoldenMutations.h"
 #include "common/GoldenCases.h"
 #include "common/Goldens.h"
+#include "common/KeyboardSweep.h"
 #include "common/ParsedJson.h"
 #include "common/TestSupport.h"
 #include "common/UrlCatcher.h"
@@ -711,6 +712,38 @@ TEST_F(TrainingExamTest, HintsLinksAndTheStart)
     const int ownLabels = base.findChildren<QLabel*>().size();
     EXPECT_EQ(grown.findChildren<QLabel*>().size() - ownLabels, 2 * 12);
     EXPECT_EQ(bounded.findChildren<QLabel*>().size() - ownLabels, 2 * 50) << "a title and a text for each of the first 50";
+}
+
+// By the keys alone: the keyboard starts on the later button, Tab reaches the start and
+// the hints' course links, each stop marked as the keyboard lands on it, and Escape puts
+// the exam off.
+TEST_F(TrainingExamTest, TheButtonsAndTheHintsAreReachedByKeysWithTheirMarksAndEscapePutsItOff)
+{
+    Json::Value data;
+    data["url"] = "https://exam.example/start";
+    for (int i = 1; i <= 3; ++i) {
+        Json::Value hint;
+        hint["title"] = "Hint " + std::to_string(i);
+        hint["content"] = "Read the rules of part " + std::to_string(i);
+        Json::Value course;
+        course["name"] = "Course " + std::to_string(i);
+        course["url"] = "https://course.example/" + std::to_string(i);
+        hint["operationList"].append(course);
+        data["hint"].append(hint);
+    }
+    WaiterTrainingExam::showExam(QByteArray::fromStdString(JSONUtils::stringFromJSON(data)), nullptr);
+    QPointer<WaiterTrainingExam> dialog = open();
+    ASSERT_TRUE(dialog);
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    auto* later = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+    ASSERT_TRUE(later) << "the keyboard is on no button";
+    EXPECT_EQ(later->text().toStdString(), "Take it later");
+    const QStringList faults = testsupport::keyboardFaults(dialog, QStringLiteral("training_exam"));
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    ASSERT_TRUE(dialog);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(closedAndDeleted(dialog));
 }
 
 class RiskPromptsGoldenTest : public testsupport::InEachLanguage, public WorkbenchTest

@@ -691,6 +691,71 @@ TEST_F(TodoDialogsTest, TheTypeMenuOffersTwoLevelsAndAFailedQueryKeepsTheType)
     EXPECT_EQ(selector.currentType().typeCode, "R3");
 }
 
+TEST_F(TodoDialogsTest, AGroupOfTheTypeMenuOpensUnderThePointerWithoutAClick)
+{
+    Json::Value tree(Json::arrayValue);
+    Json::Value group(Json::objectValue);
+    group["name"] = "Refunds";
+    group["code"] = "R";
+    for (const char* leaf : {"Refund 1", "Refund 2"}) {
+        Json::Value child(Json::objectValue);
+        child["name"] = leaf;
+        child["code"] = std::string("R") + leaf[7];
+        group["children"].append(child);
+    }
+    Json::Value single(Json::objectValue);
+    single["name"] = "Callback";
+    single["code"] = "C";
+    single["children"] = Json::Value(Json::arrayValue);
+    tree.append(single);
+    tree.append(group);
+    const std::shared_ptr<GatewayCalls> trees = answer("waiterGetTodoTypeTree", gatewayBody(tree));
+    TodoSelector selector;
+    selector.setFixedSize(320, 32);
+    selector.show();
+    selector.queryTodoTypes(1);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return trees->count() == 1; }, kTodoWaitMs));
+    testsupport::pumpFor(300);
+
+    // The pointer goes down the menu from its first entry to the group and rests there; the
+    // group's entries come, and a click on one chooses it.
+    auto opened = std::make_shared<bool>(false);
+    auto moves = std::make_shared<int>(0);
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, opened, moves] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!popup)
+            return;
+        if (popup->title() == QLatin1String("Refunds")) {
+            *opened = true;
+            timer->stop();
+            for (QAction* action : popup->actions())
+                if (action->text() == QLatin1String("Refund 2"))
+                    QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, popup->actionGeometry(action).center());
+            return;
+        }
+        QAction* wanted = popup->actions().value(1);
+        if (!wanted)
+            return;
+        // One step onto the group, as a pointer that jumps there, where it stays (about 2 s).
+        if (*moves < 100) {
+            if (*moves == 0)
+                QTest::mouseMove(popup, popup->actionGeometry(wanted).center());
+            ++*moves;
+            return;
+        }
+        popup->close();
+        timer->stop();
+    });
+    timer->start();
+    QTest::mouseClick(&selector, Qt::LeftButton, Qt::NoModifier, selector.rect().center());
+    testsupport::pumpUntil([&] { return !QApplication::activePopupWidget(); }, kTodoWaitMs);
+    delete timer;
+    EXPECT_TRUE(*opened) << "the group's entries never came under a resting pointer";
+    EXPECT_EQ(selector.currentType().typeCode.toStdString(), "R2");
+}
+
 TEST_F(TodoDialogsTest, AnEmptyTreeOpensAnEmptyMenuAndChoosesNothing)
 {
     // An empty answer keeps the tree stored before it, which only a first query lacks.

@@ -974,6 +974,8 @@ TEST_P(TransferGoldenTest, TheDialogInChinese)
 {
     if (!chinese())
         GTEST_SKIP() << "a Chinese case: the English one is the suite's other cases";
+    // Over five shops, as the English tab: the partners' tab shows its Chinese name.
+    setOverShopFive(true);
     const QString name = QString("transfer_tab1_zh_%1").arg(GetParam().dpi);
     QStringList untranslated;
     const testsupport::GoldenResult result =

@@ -772,6 +772,41 @@ TEST_F(WorkbenchDayE2e, ACustomersMessageIsReportedFromItsMenuAndTheResultRead)
         return windowOfClass(QStringLiteral("vorq::TipOffResultDialog")).isEmpty() &&
                windowOfClass(QStringLiteral("vorq::TipOffDialog")).isEmpty();
     }));
+
+    // The form again, from the chat head's report menu: its "report records" opens the day's
+    // records page, which lists the report just filed with its type and state.
+    ASSERT_TRUE(clickWhenShown("report menu", QStringLiteral("TipOffBtn")));
+    ASSERT_TRUE(step("report menu shown", [&] { return !windowOfClass(QStringLiteral("vorq::Menu")).isEmpty(); }));
+    for (const char* key : {"Down", "Return"})
+        e2e::pressKey(QString::fromLatin1(key));
+    ASSERT_FALSE(dialogShown(QStringLiteral("vorq::TipOffDialog")).isEmpty());
+    ASSERT_TRUE(clickWhenShown("report records", QStringLiteral("TipOffBlue"), QString::fromUtf8("举报记录"), QString(),
+                               QStringLiteral("vorq::TipOffDialog")));
+    const QRect records = dialogShown(QStringLiteral("vorq::TipOffPageDialog"));
+    ASSERT_FALSE(records.isEmpty());
+    const QJsonObject recordsPage{{QStringLiteral("op"), QStringLiteral("js")},
+                                  {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                                  {QStringLiteral("url"), QStringLiteral("/day/reports")},
+                                  {QStringLiteral("script"), QStringLiteral("document.body.innerText")}};
+    QString listed;
+    ASSERT_TRUE(step("report records listed", [&] {
+        listed = run->probe().ask(recordsPage).value(QStringLiteral("result")).toString();
+        return listed.contains(QStringLiteral("trace-1")) && listed.contains(QString::fromUtf8("消息举报")) &&
+               listed.contains(QString::fromUtf8("已处理"));
+    })) << listed.toStdString();
+    ASSERT_TRUE(step("report record drawn", [&] {
+        return !elementOnScreen(recordsPage, QStringLiteral("document.querySelector('#records tr[data-trace=\"trace-1\"]')"))
+                    .isEmpty();
+    }));
+    testsupport::pumpFor(500);
+    checkShot(QStringLiteral("16-report-records"), records, {});
+    // Closed as the window manager closes it, then the form by its cancel.
+    e2e::pressKey(QStringLiteral("alt+F4"));
+    ASSERT_TRUE(step("report records closed", [&] { return windowOfClass(QStringLiteral("vorq::TipOffPageDialog")).isEmpty(); }));
+    ASSERT_TRUE(clickInDialog("report form cancelled", QStringLiteral("vorq::TipOffDialog"), QStringLiteral("cancleBtn")));
+    ASSERT_TRUE(clickWhenShown("quitting the report confirmed", QString(), QString::fromUtf8("确定"), QString(),
+                               QStringLiteral("vorq::CommonTipDialog")));
+    ASSERT_TRUE(step("report form closed", [&] { return windowOfClass(QStringLiteral("vorq::TipOffDialog")).isEmpty(); }));
     ASSERT_NO_FATAL_FAILURE(quit());
 }
 

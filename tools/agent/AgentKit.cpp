@@ -160,7 +160,9 @@ bool writeTesterFile(const std::string& applicationFolder, const StandInPorts& p
         // which the stand-in serves as the engine's proxy.
         << "feedbackUrl=" << (dayPages ? http : std::string("http://feedback.example.test")) << "\n"
         << "phonePageUrl=http://phone.example.test\n"
-        << "tipOffPageUrl=http://tipoff.example.test\n"
+        // The day's report records on its home domain, which the workbench trusts.
+        << "tipOffPageUrl=" << (dayPages ? dayHost("tipoff", ports.http) + "/day/reports" : std::string("http://tipoff.example.test"))
+        << "\n"
         << "vobPageUrl=http://vob.example.test\n"
         << "mainWebUrl="
         << (dayPages ? dayHost("www", ports.http) + "/day/mainweb" : std::string("http://www.example.test/ui/mainweb.html"))

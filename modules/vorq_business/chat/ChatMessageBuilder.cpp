@@ -168,6 +168,9 @@ bool ChatMessageBuilder::redPacketMessage(const std::string& venderId, const std
         return false;
     model->contentType = ContentTemplate;
     model->nativeID = "red_packet";
+    // Its words, as a received packet's: the lists summarise the card by them, never as a
+    // plain card beside its red-packet tag.
+    model->content = title;
     Json::Value chatInfo;
     JSONUtils::put("venderId", venderId, chatInfo);
     model->chatInfo = JSONUtils::stringFromJSON(chatInfo);

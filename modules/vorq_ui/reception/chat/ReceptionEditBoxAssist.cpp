@@ -36,6 +36,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -94,10 +95,31 @@ AiteSelector* ReceptionEditBoxWidget::aiteSelector() const
 
 // --- Attachments ------------------------------------------------------------------------------
 
+namespace {
+
+// The folder the agent last chose a file from, for the run: the next dialog starts there.
+QString& lastChosenFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// Where the agent keeps files: the last folder chosen from while it is there, else home
+// (an empty folder would be the program's working folder).
+QString startFolder()
+{
+    const QString& last = lastChosenFolder();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    return QDir::homePath();
+}
+
+} // namespace
+
 void ReceptionEditBoxWidget::openFileDialog(const QString& title, const QString& filter, bool several,
                                             std::function<void(const QStringList&)> accepted)
 {
-    auto* dialog = new QFileDialog(this, title, QString(), filter);
+    auto* dialog = new QFileDialog(this, title, startFolder(), filter);
     dialog->setObjectName(QStringLiteral("EditBoxFileDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->resize(DpiTool::scaleDefault(400), DpiTool::scaleDefault(300));
@@ -106,6 +128,8 @@ void ReceptionEditBoxWidget::openFileDialog(const QString& title, const QString&
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     std::weak_ptr<WeakFlag> alive = m_alive;
     connect(dialog, &QFileDialog::filesSelected, this, [alive, accepted](const QStringList& files) {
+        if (!files.isEmpty())
+            lastChosenFolder() = QFileInfo(files.front()).absolutePath();
         if (!alive.expired())
             accepted(files);
     });
