@@ -94,6 +94,10 @@ int SharedBlock::segmentMode() const
 
 void SharedBlock::allocateBuffer(int size)
 {
+    if (size < 0) {
+        LOG_ERROR("shared block buffer of " << size << " bytes refused");
+        return;
+    }
     if (m_buffer && m_bufferSize >= size)
         return;
     m_buffer.reset(new char[std::size_t(size)]);
@@ -108,7 +112,9 @@ void SharedBlock::releaseBuffer()
 
 char* SharedBlock::area(int offset, int size) const
 {
-    if (!m_memory->isAttached() || !m_memory->data() || offset < 0 || size < 0 || m_size < offset + size)
+    // Compared without the sum, which wraps for an offset and a size near the int's end.
+    if (!m_memory->isAttached() || !m_memory->data() || offset < 0 || size < 0 || offset > m_size
+        || size > m_size - offset)
         return nullptr;
     return static_cast<char*>(m_memory->data()) + offset;
 }

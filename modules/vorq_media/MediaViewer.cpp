@@ -215,6 +215,11 @@ void MediaViewer::showGraphicsView(MediaFile& file)
         connect(m_graphicsView, &GraphicsView::sigInsertEmoji, this, &MediaViewer::slotAddEmoji);
     }
     m_graphicsView->loadFile(file.localPath);
+    // The keyboard on the picture shown, from where Tab reaches the bar's buttons, not on
+    // nothing: the view is made after the window took the activation (or just before it),
+    // and a child the layout takes shows only a moment later, too late for either.
+    m_graphicsView->show();
+    m_graphicsView->setFocus(Qt::OtherFocusReason);
 }
 
 void MediaViewer::createVLC()

@@ -84,6 +84,8 @@ ZorvanScreenShotDialog::ZorvanScreenShotDialog(ScreenShotContext* context, QWidg
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The selection's keys, before the view scrolls by the arrows.
+    m_view->installEventFilter(this);
 
     const QRect geometry = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->virtualGeometry() : QRect();
     const DesktopGrabber& grabber = desktopGrabber();
@@ -163,10 +165,14 @@ bool ZorvanScreenShotDialog::event(QEvent* event)
     return QDialog::event(event);
 }
 
-// Above every other window and with the keyboard focus, which no window manager gives a
-// window it does not manage; the focus can only move to a window on the screen.
+// The view's keys for the selection (the mask's keyPressed); above every other window and
+// with the keyboard focus, which no window manager gives a window it does not manage; the
+// focus can only move to a window on the screen.
 bool ZorvanScreenShotDialog::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_view && event->type() == QEvent::KeyPress && m_mask
+        && m_mask->keyPressed(*static_cast<QKeyEvent*>(event)))
+        return true;
     if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()
         && QApplication::activeWindow() != this) {
         raise();

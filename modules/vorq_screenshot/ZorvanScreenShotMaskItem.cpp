@@ -7,10 +7,14 @@
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/UiTimings.h"
 
+#include <QGraphicsScene>
 #include <QGraphicsSceneHoverEvent>
 #include <QGraphicsSceneMouseEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
+
+#include <algorithm>
 
 ZorvanScreenShotMaskItemProxy::ZorvanScreenShotMaskItemProxy(ZorvanScreenShotMaskItem* mask)
     : m_mask(mask)
@@ -210,6 +214,42 @@ void ZorvanScreenShotMaskItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* e
 {
     if (event->button() == Qt::LeftButton)
         m_context->generator()->generateToClipboard();
+}
+
+bool ZorvanScreenShotMaskItem::keyPressed(const QKeyEvent& key)
+{
+    if (m_mode == Detecting && key.key() == Qt::Key_Space && key.modifiers() == Qt::NoModifier) {
+        const QRectF taken = m_hole.isValid() ? m_hole : m_fullRect;
+        m_proxy->stop();
+        m_mode = TakingWindow;
+        m_smartItem->hide();
+        m_grabItem->show();
+        m_grabItem->selectRect(taken, taken.center());
+        return true;
+    }
+    if (m_mode != Selected || (scene() && scene()->focusItem()))
+        return false;
+    QPointF step;
+    switch (key.key()) {
+    case Qt::Key_Left: step = QPointF(-1, 0); break;
+    case Qt::Key_Right: step = QPointF(1, 0); break;
+    case Qt::Key_Up: step = QPointF(0, -1); break;
+    case Qt::Key_Down: step = QPointF(0, 1); break;
+    default: return false;
+    }
+    if (key.modifiers() & Qt::ShiftModifier)
+        step *= 10;
+    QRectF rect = m_grabItem->grabRect();
+    if (key.modifiers() & Qt::ControlModifier) {
+        rect.setRight(std::max(rect.left() + 1, std::min(m_fullRect.right(), rect.right() + step.x())));
+        rect.setBottom(std::max(rect.top() + 1, std::min(m_fullRect.bottom(), rect.bottom() + step.y())));
+    } else {
+        rect.translate(step);
+        rect.moveLeft(std::max(m_fullRect.left(), std::min(rect.left(), m_fullRect.right() - rect.width())));
+        rect.moveTop(std::max(m_fullRect.top(), std::min(rect.top(), m_fullRect.bottom() - rect.height())));
+    }
+    m_grabItem->selectRect(rect, rect.center());
+    return true;
 }
 
 void ZorvanScreenShotMaskItem::longPressElapsed()

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class QKeyEvent;
 class QTimer;
 class ScreenShotContext;
 class ZorvanScreenShotGrabItem;
@@ -79,6 +80,11 @@ public:
     ZorvanScreenShotGrabItem* grabItem() const { return m_grabItem; }
     ZorvanScreenShotSmartItem* smartItem() const { return m_smartItem; }
     void longPressElapsed();
+    // The keyboard's selection: Space takes the framed window's region (the whole desktop
+    // when none is framed) as a click does; once one is chosen, the arrows move it (by ten
+    // with Shift) and, with Ctrl, its right or bottom edge, while no text is being typed.
+    // False for a key it leaves to the others.
+    bool keyPressed(const QKeyEvent& key);
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;

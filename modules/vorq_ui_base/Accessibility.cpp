@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QRadioButton>
@@ -571,6 +573,58 @@ VoiceAccessible* voice(int turn)
     return static_cast<VoiceAccessible*>(QAccessible::accessibleInterface(ids[std::size_t(turn % kVoices)]));
 }
 
+// The property of a text that is a button while it is true.
+const char kTextButton[] = "vorqTextButton";
+
+// A label the keyboard and the pointer open as a button (textButton): its text names it,
+// a button while the property holds, else the text it shows.
+class TextButtonAccessible : public QAccessibleWidget
+{
+public:
+    explicit TextButtonAccessible(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::StaticText)
+    {
+    }
+
+    QAccessible::Role role() const override { return button() ? QAccessible::PushButton : QAccessible::StaticText; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name)
+            return QAccessibleWidget::text(t);
+        if (!widget()->accessibleName().isEmpty())
+            return widget()->accessibleName();
+        const auto* label = qobject_cast<const QLabel*>(widget());
+        if (!label)
+            return QString();
+        return label->textFormat() == Qt::PlainText ? label->text() : plainText(label->text());
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names;
+        if (button() && widget()->isEnabled())
+            names << pressAction();
+        return names + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& name) override
+    {
+        if (name != pressAction() || !button() || !widget()->isEnabled()) {
+            QAccessibleWidget::doAction(name);
+            return;
+        }
+        // As the agent's Space does: the widget's own key handling opens it.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QCoreApplication::sendEvent(widget(), &press);
+        QCoreApplication::sendEvent(widget(), &release);
+    }
+
+private:
+    bool button() const { return widget()->property(kTextButton).toBool(); }
+};
+
 // The property that marks a widget holding a page of the web engine.
 const char kPageHolder[] = "vorqPageHolder";
 
@@ -641,6 +695,8 @@ QAccessibleInterface* widgetFactory(const QString&, QObject* object)
         return new TreeAccessible(tree);
     if (object->property(kPageHolder).toBool())
         return new PageHolderAccessible(static_cast<QWidget*>(object));
+    if (object->property(kTextButton).isValid())
+        return new TextButtonAccessible(static_cast<QWidget*>(object));
     auto* button = qobject_cast<QAbstractButton*>(object);
     // Qt's own interfaces say all of a check box and a tool button's menu.
     if (!button || qobject_cast<QCheckBox*>(object))
@@ -736,6 +792,12 @@ void Accessibility::opensChoices(QAbstractButton* opener, bool required)
 {
     if (opener)
         opener->setProperty(kOpensChoices, required ? kOpensRequired : kOpens);
+}
+
+void Accessibility::textButton(QWidget* widget, bool button)
+{
+    if (widget)
+        widget->setProperty(kTextButton, button);
 }
 
 void Accessibility::announce(const QString& text)

@@ -41,6 +41,11 @@ public:
     // reader hears a combo box under the button's name, and whether the field must be
     // filled. A second call changes `required`.
     static void opensChoices(QAbstractButton* opener, bool required);
+    // The text shown is a button while `button` holds: a click, Space or Return on it opens
+    // what it shows (a line of a notice, a product's name). A reader hears a button named by
+    // the text (or the accessible name) and its press does what Space does; otherwise it
+    // hears the text. Called before the widget is shown, and again when that changes.
+    static void textButton(QWidget* widget, bool button);
 };
 
 } // namespace vorq

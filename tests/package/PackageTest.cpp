@@ -1089,7 +1089,7 @@ TEST(PackageReproducible, ALibraryIsTheSameBytesWithTheCompilerCacheAndWithoutIt
     ASSERT_GT(files.size(), 100);
     QStringList options{QStringLiteral("-G"), cached(build, QStringLiteral("CMAKE_GENERATOR")),
                         QStringLiteral("-DVORQ_BUILD_TESTS=OFF"), QStringLiteral("-DVORQ_BUILD_BENCH=OFF")};
-    for (const char* name : {"CMAKE_BUILD_TYPE", "VORQ_SANITIZE", "VORQ_UNITY", "VORQ_UNITY_BATCH"})
+    for (const char* name : {"CMAKE_BUILD_TYPE", "VORQ_OPTIMIZE", "VORQ_SANITIZE", "VORQ_UNITY", "VORQ_UNITY_BATCH"})
         options << QStringLiteral("-D%1=%2").arg(QLatin1String(name), cached(build, QLatin1String(name)));
     QProcessEnvironment cold = QProcessEnvironment::systemEnvironment();
     cold.insert(QStringLiteral("CCACHE_DISABLE"), QStringLiteral("1"));

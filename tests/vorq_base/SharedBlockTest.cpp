@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -150,6 +151,35 @@ TEST(SharedBlock, AreasAreCopiedOutAndRewrittenWhole)
     EXPECT_FALSE(block.writeArea(16, 16, std::string(17, 'x'), "area"));
     EXPECT_EQ(std::string(block.readArea(16, 16), 5), "short");
     EXPECT_NE(log.text().find("shared area refused: 17 bytes over its 16"), std::string::npos);
+}
+
+// Offsets and sizes that reach past the block by any amount, or that are negative, are
+// refused whole: no sum of the two wraps round into the block.
+TEST(SharedBlock, AreasOfAnyReachPastTheBlockAreRefused)
+{
+    LogCapture log(log4cplus::ERROR_LOG_LEVEL);
+    QString key;
+    const auto placed = placeFresh(0600, 64, key);
+    ASSERT_TRUE(placed.back()->placed());
+    SharedBlock block;
+    ASSERT_TRUE(block.attach(key, 64));
+    block.allocateBuffer(64);
+    const int most = std::numeric_limits<int>::max();
+    const std::pair<int, int> areas[] = {{1, most}, {most, 1}, {most, most}, {64, 1}, {-1, 8}, {8, -1}, {-most, most}};
+    for (const auto& area : areas) {
+        SCOPED_TRACE(std::to_string(area.first) + ", " + std::to_string(area.second));
+        EXPECT_EQ(block.readArea(area.first, area.second), nullptr);
+        EXPECT_FALSE(block.writeArea(area.first, area.second, "x", "area"));
+    }
+    ASSERT_TRUE(block.writeArea(48, 16, "end", "area"));
+    EXPECT_EQ(std::string(block.readArea(48, 16), 3), "end") << "the last area is whole";
+
+    // A buffer of no size reads nothing and allocates nothing without bound.
+    SharedBlock other;
+    ASSERT_TRUE(other.attach(key, 64));
+    other.allocateBuffer(-1);
+    EXPECT_EQ(other.readArea(0, 0), nullptr);
+    EXPECT_EQ(other.readArea(0, 8), nullptr);
 }
 
 } // namespace

@@ -10,8 +10,10 @@
 #include "vorq_core/chat/ChatContext.h"
 #include "vorq_core/chat/LocalSessionModel.h"
 
+#include "vorq_base/ConcurrentQueue.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/MainQueue.h"
+#include "vorq_base/SerialQueue.h"
 #include "vorq_cloud/CloudStorageService.h"
 #include "vorq_network/TCPClient.h"
 
@@ -20,6 +22,8 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 using logictest::ChatLogicTest;
 using logictest::PageEvent;
@@ -660,4 +664,52 @@ TEST_F(ChatLogicSend, PictureUploadIsReusedOnlyForTheSameContent)
     chat::ChatMessageModel outside = picture("p4");
     onHub([&] { hub->cacheImageFile(outside, "/tmp/elsewhere.png"); });
     EXPECT_TRUE(outside.extraStr0.empty());
+}
+
+// The send's answer is still being handled on the hub's queue when the hub's owner lets
+// it go on another thread: the hub's end waits for that job, which finishes on a whole
+// hub (its chat still hears the message sent).
+TEST_F(ChatLogicSend, AnAnswerBeingHandledWhenTheHubGoesFinishesOnAWholeHub)
+{
+    struct Race
+    {
+        std::atomic<bool> inAnswer{false};
+        std::atomic<bool> answerDone{false};
+        std::weak_ptr<chat::ChatLogicPrivate> hub;
+    };
+    auto race = std::make_shared<Race>();
+    race->hub = hub;
+    logicDelegate.onAck = [race] {
+        race->inAnswer = true;
+        // Until the owner has let the hub go, then a little longer: time for its end to
+        // release its parts while this answer has still to tell the hub of it.
+        for (int i = 0; i < 15000 && !race->hub.expired(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        race->answerDone = true;
+    };
+    chat::ChatMessageModel message = newText(chatId, "late answer", kSkipCheck);
+    send(message);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return race->inAnswer.load(); }));
+
+    hub.reset();
+    EXPECT_TRUE(race->answerDone) << "the hub ended under the job handling its send's answer";
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return race->answerDone.load(); }));
+    testsupport::pumpFor(200);
+    EXPECT_TRUE(page.waitForStatus(message.msgID, 1, 2000));
+}
+
+// The hub's last owner may be a job of its own queue: its end there neither waits for
+// itself nor leaves the job hanging.
+TEST_F(ChatLogicSend, TheHubReleasedOnItsOwnQueueEndsThere)
+{
+    ConcurrentQueue::setQuitWaitMs(60000);
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<SerialQueue> queue = hub->queue();
+    queue->dispatch([last = std::move(hub), released]() mutable {
+        last.reset();
+        *released = true;
+    });
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return released->load(); }, 5000));
+    ConcurrentQueue::setQuitWaitMs(10000);
 }

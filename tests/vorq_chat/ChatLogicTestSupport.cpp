@@ -55,6 +55,8 @@ void LogicDelegate::queryProduct(int, const std::string& msgID, const std::strin
 void LogicDelegate::sendMessageAck(const std::string& msgID, int failed, int status, const std::string&)
 {
     calls.add("ack:" + msgID + ":" + std::to_string(failed) + ":" + std::to_string(status));
+    if (onAck)
+        onAck();
 }
 
 bool LogicDelegate::checkRollback(const std::string&)

@@ -52,6 +52,9 @@ public:
     // What checkRollback answers, and how often it was asked.
     std::atomic<bool> rollback{false};
     std::atomic<int> rollbackChecks{0};
+    // Runs inside sendMessageAck, on the hub's queue, in the middle of the send's
+    // answer; set before the first send.
+    std::function<void()> onAck;
 };
 
 // One push to an open chat page.

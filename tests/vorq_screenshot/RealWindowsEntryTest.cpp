@@ -124,6 +124,48 @@ TEST_F(RealWindowsDetection, ClickSelectsTheWindowAndShowsTheToolBar)
     EXPECT_TRUE(*toolBarShown);
 }
 
+// By keys alone: Space takes the framed window as a click does (the whole desktop when no
+// window is framed), the arrows move the selection, by ten with Shift, Ctrl with them
+// moves its right and bottom edges, and it stays on the desktop; Return is done.
+TEST_F(RealWindowsDetection, SpaceTakesTheFramedWindowAndTheArrowsMoveAndSizeTheSelection)
+{
+    auto seen = std::make_shared<QList<QRectF>>();
+    auto toolBarShown = std::make_shared<bool>(false);
+    auto result = runScreenShot([=](ZorvanScreenShotDialog* d) {
+        // From elsewhere: a move to where the pointer already is moves nothing.
+        move(d, QPoint(1000, 700));
+        move(d, QPoint(300, 250));
+        QTest::keyClick(d->view(), Qt::Key_Space);
+        seen->append(grabItem(d)->grabRect());
+        *toolBarShown = d->toolBar()->isVisible() && d->maskItem()->mode() == ZorvanScreenShotMaskItem::Selected;
+        QTest::keyClick(d->view(), Qt::Key_Right);
+        QTest::keyClick(d->view(), Qt::Key_Down, Qt::ShiftModifier);
+        seen->append(grabItem(d)->grabRect());
+        QTest::keyClick(d->view(), Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(d->view(), Qt::Key_Down, Qt::ControlModifier);
+        seen->append(grabItem(d)->grabRect());
+        for (int i = 0; i < 200; ++i)
+            QTest::keyClick(d->view(), Qt::Key_Up, Qt::ShiftModifier);
+        seen->append(grabItem(d)->grabRect());
+        QTest::keyClick(d->view(), Qt::Key_Return);
+    });
+    ASSERT_EQ(seen->size(), 4);
+    EXPECT_EQ(seen->at(0), QRectF(kWindow));
+    EXPECT_TRUE(*toolBarShown);
+    EXPECT_EQ(seen->at(1), QRectF(201, 160, 400, 300));
+    EXPECT_EQ(seen->at(2), QRectF(201, 160, 390, 301));
+    EXPECT_EQ(seen->at(3), QRectF(201, 0, 390, 301));
+    EXPECT_EQ(result->code, 1) << "Return takes the selection";
+
+    auto whole = std::make_shared<QRectF>();
+    runScreenShot([=](ZorvanScreenShotDialog* d) {
+        move(d, QPoint(1010, 710));
+        QTest::keyClick(d->view(), Qt::Key_Space);
+        *whole = grabItem(d)->grabRect();
+    });
+    EXPECT_EQ(*whole, QRectF(0, 0, 1920, 1080));
+}
+
 TEST_F(RealWindowsDetection, LongPressStartsAOnePixelSelectionAndMovingEarlierStartsAtOnce)
 {
     auto longPress = std::make_shared<QRectF>();

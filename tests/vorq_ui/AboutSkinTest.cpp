@@ -14,11 +14,17 @@
 #include "vorq_ui/UpgradePopup.h"
 #include "vorq_ui/setting/AboutDialog.h"
 #include "vorq_ui/setting/AppSetting.h"
+#include "vorq_ui/setting/BaseSettings.h"
 #include "vorq_ui/setting/ChangeSkinWidget.h"
+#include "vorq_ui/setting/SettingDialog.h"
+#include "vorq_ui/setting/SettingsPanel.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/PushButton.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QProcess>
@@ -26,7 +32,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <map>
 #include <memory>
+#include <set>
 
 using vorq::AboutDialog;
 using vorq::ChangeSkinWidget;
@@ -261,6 +269,68 @@ TEST_F(AboutSkinTest, ASkinClickStoresTheSkinAndToasts)
         ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts(&strip).contains("Setting saved"); }, 10000))
             << toastTexts(&strip).join("|").toStdString();
         EXPECT_EQ(m_settings->getSkinType(), row.skin);
+    }
+}
+
+// The skins' names as a window shows them, by skin type: the buttons of its skin group
+// (the one whose ids are exactly those given; the scale's group of the settings tab has
+// the same ids, its names are percentages), by their text or their reader name.
+std::map<int, QString> skinNames(QWidget* window, const std::set<int>& ids, bool byReaderName)
+{
+    std::map<int, QString> names;
+    for (QButtonGroup* group : window->findChildren<QButtonGroup*>()) {
+        std::set<int> found;
+        bool scale = false;
+        for (QAbstractButton* button : group->buttons()) {
+            found.insert(group->id(button));
+            scale = scale || button->text().contains(QLatin1Char('%'));
+        }
+        if (found != ids || scale)
+            continue;
+        for (QAbstractButton* button : group->buttons())
+            names[group->id(button)] = byReaderName ? button->accessibleName() : button->text();
+    }
+    return names;
+}
+
+// The skin strip, the settings page, the settings tab and the settings dialog name each
+// skin alike, in both languages.
+TEST_F(AboutSkinTest, EveryPlaceNamesEachSkinAlike)
+{
+    const std::set<int> all = {0, 1, 2, 3, 4, 5, 6};
+    const std::set<int> withoutBlack = {0, 1, 2, 3, 4, 5};
+    for (const bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "Chinese" : "English");
+        std::unique_ptr<testsupport::InChinese> language(chinese ? new testsupport::InChinese : nullptr);
+        ChangeSkinWidget strip;
+        const std::map<int, QString> named = skinNames(&strip, all, true);
+        ASSERT_EQ(named.size(), all.size());
+        EXPECT_EQ(named.at(0), chinese ? QString::fromUtf8("主色调") : QStringLiteral("Main color"));
+        EXPECT_EQ(named.at(4), chinese ? QString::fromUtf8("极客蓝") : QStringLiteral("Geek blue"));
+
+        vorq::SettingsPanel page;
+        page.setHostChannelProbe([] { return false; });
+        page.init();
+        EXPECT_EQ(skinNames(&page, all, false), named) << "the settings page";
+
+        vorq::BaseSettings tab;
+        tab.setHostChannelProbe([] { return false; });
+        tab.init();
+        std::map<int, QString> shown = skinNames(&tab, withoutBlack, false);
+        std::map<int, QString> expected = named;
+        expected.erase(6);
+        EXPECT_EQ(shown, expected) << "the settings tab";
+
+        vorq::SettingDialog dialog;
+        shown.clear();
+        for (QComboBox* list : dialog.findChildren<QComboBox*>()) {
+            std::map<int, QString> items;
+            for (int index = 0; index < list->count(); ++index)
+                items[list->itemData(index).toInt()] = list->itemText(index);
+            if (items.size() == withoutBlack.size() && items.count(0) && items.count(5))
+                shown = items;
+        }
+        EXPECT_EQ(shown, expected) << "the settings dialog";
     }
 }
 

@@ -19,6 +19,7 @@
 #include "vorq_core/SessionTypes.h"
 #include "vorq_ui/reception/chat/ReceptionChatAreaWidget.h"
 #include "vorq_ui/setting/AppSetting.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Label.h"
@@ -27,6 +28,8 @@
 #include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/UiUtils.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -472,6 +475,51 @@ TEST_F(ReceptionChatAreaTest, TheNoticeAndTheProductOpenByTheirKeysAsByAClick)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !catcher.opened.isEmpty(); }, 10000));
     EXPECT_EQ(catcher.opened.first().path(), QStringLiteral("/rule/ruleDetail.action"));
     EXPECT_EQ(asked.count(), 2);
+}
+
+// A reader hears the notice line and the product's name as the buttons they are: named by
+// their text, their press opening them as Space does; the rules line is a text, its link
+// the button.
+TEST_F(ReceptionChatAreaTest, TheNoticeAndTheProductAreButtonsToAReaderWhosePressOpensThem)
+{
+    vorq::Accessibility::install();
+    makeArea();
+    QSignalSpy asked(area, &vorq::ReceptionChatAreaWidget::sigShowGroupNotice);
+    UrlCatcher catcher({QStringLiteral("http"), QStringLiteral("https")});
+    area->switchSession(std::string(), sessionOf("im.customer"));
+    area->showGroupNotice(0, QStringLiteral("Orders before Friday ship the same day"));
+    area->SetProductInfo(QStringLiteral("sku-12"), QStringLiteral("Desk lamp"),
+                         QStringLiteral("https://item.example.test/12.html"), QString(), QString(), {});
+    const auto press = [](QAccessibleInterface* heard) {
+        QAccessibleActionInterface* actions = heard ? heard->actionInterface() : nullptr;
+        if (actions && actions->actionNames().contains(QAccessibleActionInterface::pressAction()))
+            actions->doAction(QAccessibleActionInterface::pressAction());
+    };
+
+    QAccessibleInterface* notice = QAccessible::queryAccessibleInterface(area->groupNoticeLabel());
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->role(), QAccessible::PushButton);
+    EXPECT_EQ(notice->text(QAccessible::Name), QStringLiteral("Orders before Friday ship the same day"));
+    press(notice);
+    EXPECT_EQ(asked.count(), 1) << "the reader's press asks for the notice whole";
+
+    QAccessibleInterface* product = QAccessible::queryAccessibleInterface(area->productName());
+    ASSERT_NE(product, nullptr);
+    EXPECT_EQ(product->role(), QAccessible::PushButton);
+    EXPECT_EQ(product->text(QAccessible::Name), QStringLiteral("Desk lamp"));
+    press(product);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !catcher.opened.isEmpty(); }, 10000));
+    EXPECT_EQ(catcher.opened.first(), QUrl(QStringLiteral("https://item.example.test/12.html")));
+
+    area->showGroupNotice(1, QString());
+    EXPECT_EQ(notice->role(), QAccessible::StaticText);
+    EXPECT_EQ(notice->text(QAccessible::Name).contains(QStringLiteral("platform rules")), true)
+        << notice->text(QAccessible::Name).toStdString();
+    press(notice);
+    EXPECT_EQ(asked.count(), 1) << "the rules line is no button";
+    area->showGroupNotice(0, QStringLiteral("Back to the notice"));
+    EXPECT_EQ(notice->role(), QAccessible::PushButton);
+    EXPECT_EQ(notice->text(QAccessible::Name), QStringLiteral("Back to the notice"));
 }
 
 // The tips bar in each language; the case goes from 96 to 144 DPI itself.

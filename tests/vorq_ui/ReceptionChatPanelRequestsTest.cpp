@@ -543,15 +543,34 @@ TEST_F(ReceptionChatPanelRequestsTest, OnlyPicturesOfTheChatBecomeEmojis)
     };
     const Case cases[] = {{"outside", outside, false}, {"through ..", escaping, false}, {"missing", images + "/none.png", false},
                           {"inside", inside, true}};
+    // The panel decides once the chat's queue has answered which file the message holds;
+    // that queue may still be busy with the chat's opening, so each case waits for the
+    // panel's decision itself: the dialog, or the refusal's log line.
+    LogCapture log;
+    const std::string refusal = "emoji image outside the chat's images";
+    const auto refusals = [&log, &refusal] {
+        const std::string all = log.text();
+        int count = 0;
+        for (std::size_t at = all.find(refusal); at != std::string::npos; at = all.find(refusal, at + 1))
+            ++count;
+        return count;
+    };
+    ASSERT_TRUE(log.ready());
+    int refused = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         emit VORQCefBusiness::Instance()->SigReceptInsertEmoji(c.path, QStringLiteral("no-such-message"));
         if (c.opens) {
-            ASSERT_TRUE(testsupport::pumpUntil([&] { return !panel->findChildren<ImageAddEmojiWidget*>().isEmpty(); }));
+            ASSERT_TRUE(testsupport::pumpUntil([&] { return !panel->findChildren<ImageAddEmojiWidget*>().isEmpty(); },
+                                               30000));
         } else {
-            testsupport::pumpFor(300);
+            ++refused;
+            ASSERT_TRUE(testsupport::pumpUntil(
+                [&] { return refusals() >= refused || !panel->findChildren<ImageAddEmojiWidget*>().isEmpty(); },
+                30000));
             EXPECT_TRUE(panel->findChildren<ImageAddEmojiWidget*>().isEmpty());
         }
+        EXPECT_EQ(refusals(), refused);
     }
     qDeleteAll(panel->findChildren<ImageAddEmojiWidget*>());
     QFile::remove(inside);

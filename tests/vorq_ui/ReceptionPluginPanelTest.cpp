@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <atomic>
@@ -344,6 +345,74 @@ TEST_F(ReceptionPluginPanelTest, TheAssistantAddressIsFetchedAtMostOnceInThirtyS
     emit vorq::VORQCefBusiness::Instance()->SigWaiterAidUpdatePlugin();
     testsupport::pumpFor(1000);
     EXPECT_EQ(asked->load(), 2) << "fetched again within the gap";
+}
+
+// The assistant's configured address is still on its way when the agent opens the
+// assistant from the chat: the page the agent opened stays as it is (the later action
+// wins), and the address is kept for the next opening.
+TEST_F(ReceptionPluginPanelTest, AnAssistantOpenedWhileItsAddressIsOnItsWayStaysAsTheAgentOpenedIt)
+{
+    auto asked = std::make_shared<std::atomic<int>>(0);
+    standIn().handleFunction("getAssistantVersionAbConfig", [asked](const Json::Value&, const devserver::HttpExchange&) {
+        ++*asked;
+        Json::Value answer(Json::objectValue);
+        answer["code"] = "0";
+        answer["msg"] = "ok";
+        answer["data"]["value"] = "https://assistant.standin/v3";
+        devserver::HttpAnswer held = devserver::HttpAnswer::json(answer);
+        held.holdKey = "assistant address";
+        return held;
+    });
+    std::shared_ptr<SettingService> settings = VORQCore::shareInstance()->settingService();
+    build();
+    ICefWebWidget* reception = receptionPage();
+    ASSERT_TRUE(reception);
+    vorq::IBrowserWidget* browser = panel->browser();
+    const QString assistant = vorq::kAssistant;
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return asked->load() == 1; }, kAnswerMs)) << "fetched after the start";
+    // The start's reopening first, then the agent's own opening, from the chat.
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return browser->HasPluginTab(PluginPage, assistant); }, kAnswerMs));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            if (browser->ActivatePluginTab(PluginPage, assistant))
+                browser->CloseTab(browser->GetCurrentTabId().GetString());
+            return !browser->HasPluginTab(PluginPage, assistant);
+        },
+        kAnswerMs));
+    Json::Value tab(Json::objectValue);
+    tab["mainTab"] = "mainTab-004";
+    receptionMessage(reception, "open_ca_plugin", tab);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return browser->HasPluginTab(PluginPage, assistant); }, kAnswerMs));
+    ASSERT_TRUE(browser->ActivatePluginTab(PluginPage, assistant) || browser->IsPluginTabActive(PluginPage, assistant));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !currentUrl().isEmpty(); }, kAnswerMs));
+    const QString opened = currentUrl();
+    ASSERT_FALSE(opened.contains(QLatin1String("assistant.standin/v3")));
+
+    standIn().release("assistant address");
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return settings->getPluginCAABConfigUrl() == "https://assistant.standin/v3"; }, kAnswerMs));
+    testsupport::pumpFor(1000); // time for a reopening to show
+    ASSERT_TRUE(browser->HasPluginTab(PluginPage, assistant));
+    EXPECT_TRUE(browser->IsPluginTabActive(PluginPage, assistant));
+    EXPECT_EQ(currentUrl(), opened) << "the agent's assistant was opened again at the address that came later";
+
+    // The agent's next opening takes the address (inside the free login's).
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            if (browser->ActivatePluginTab(PluginPage, assistant))
+                browser->CloseTab(browser->GetCurrentTabId().GetString());
+            return !browser->HasPluginTab(PluginPage, assistant);
+        },
+        kAnswerMs));
+    receptionMessage(reception, "open_ca_plugin", tab);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return browser->HasPluginTab(PluginPage, assistant); }, kAnswerMs));
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] {
+            browser->ActivatePluginTab(PluginPage, assistant);
+            return QUrl::fromPercentEncoding(currentUrl().toUtf8()).contains(QLatin1String("assistant.standin/v3"));
+        },
+        kAnswerMs))
+        << currentUrl().toStdString();
 }
 
 TEST_F(ReceptionPluginPanelTest, PagesOpenAndActivatePlugins)

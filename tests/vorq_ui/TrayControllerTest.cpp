@@ -29,11 +29,13 @@
 #include "vorq_ui_base/tree/TreeWidget.h"
 #include "vorq_ui_base/UiUtils.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDBusObjectPath>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
@@ -927,6 +929,93 @@ TEST_F(RealWindowsTrayMenu, TheUnreadListGivesWayToTheMenuAndAClickWhereItsClose
     if (presenceSwitches() != before)
         m_tray->switchPresence(1);
     EXPECT_EQ(m_tray->unreadSessions().size(), 2) << "both customers are still unread";
+}
+
+// The new message's popup takes no keyboard as it shows (the agent types elsewhere); the
+// tray menu's entry, chosen by keys, brings it back with the keyboard on its message,
+// which a reader hears as a button named by the peer. Return opens the chat; Escape closes
+// it and the keyboard is back where it was.
+TEST_F(RealWindowsTrayMenu, TheNewMessageIsReachedFromTheMenuByKeysReturnOpensItsChatEscapeGivesTheKeyboardBack)
+{
+    setReminder(2, 4, 99);
+    QWidget elsewhere;
+    auto* typing = new QLineEdit(&elsewhere);
+    elsewhere.resize(300, 80);
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    typing->setFocus();
+    SystemTrayIcon* tray = m_tray.get();
+    // The menu as the panel's key opens it, walked by Down to the entry and chosen by Return.
+    const auto chooseByKeys = [tray](const QString& entry) {
+        auto chosen = std::make_shared<QString>();
+        QTimer keys;
+        QObject::connect(&keys, &QTimer::timeout, [&keys, tray, entry, chosen] {
+            auto* menu = qobject_cast<QMenu*>(tray->contextMenu());
+            if (!menu || !menu->isVisible())
+                return;
+            keys.stop();
+            for (int press = 0; press < menu->actions().size() && (!menu->activeAction() || menu->activeAction()->text() != entry); ++press)
+                QTest::keyClick(menu, Qt::Key_Down);
+            *chosen = menu->activeAction() ? menu->activeAction()->text() : QString();
+            QTest::keyClick(menu, *chosen == entry ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        keys.start(50);
+        tray->slotActivated(TrayIcon::Context);
+        return *chosen;
+    };
+    const auto popupShown = [] {
+        TrayMessageDialog* popup = TrayMessageDialog::current();
+        return popup && popup->isVisible();
+    };
+
+    m_tray->receivedNewMessage(groupSession("g-keys", 1, 100), std::string());
+    ASSERT_TRUE(testsupport::pumpUntil(popupShown, 5000));
+    TrayMessageDialog* popup = TrayMessageDialog::current();
+    testsupport::pumpFor(300);
+    EXPECT_EQ(QApplication::focusWidget(), typing) << "the popup took the keyboard as it showed";
+    ASSERT_EQ(chooseByKeys(QStringLiteral("View the new message")).toStdString(), "View the new message");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return popup->isVisible() && QApplication::activeWindow() == popup; }, 5000))
+        << "the popup does not have the keyboard";
+    QWidget* message = QApplication::focusWidget();
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->window(), popup);
+    QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(message);
+    ASSERT_NE(heard, nullptr);
+    EXPECT_EQ(heard->role(), QAccessible::PushButton);
+    const QLabel* shownName = popup->findChild<QLabel*>(QStringLiteral("userName"));
+    ASSERT_NE(shownName, nullptr);
+    // Named by whom the message is from, or by the message where the popup names no one.
+    EXPECT_EQ(heard->text(QAccessible::Name), shownName->isVisible() ? shownName->toolTip() : QStringLiteral("hello"));
+    // It stays while it has the keyboard, the pointer away.
+    QCursor::setPos(popup->frameGeometry().topLeft() - QPoint(30, 30));
+    for (int tick = 0; tick < TrayMessageDialog::kTicksOutside; ++tick)
+        popup->slotCheckHover();
+    EXPECT_TRUE(popup->isVisible());
+    Switches switches;
+    QTest::keyClick(message, Qt::Key_Return);
+    ASSERT_TRUE(testsupport::pumpUntil([&switches] { return !switches.ids->empty(); }, 5000));
+    EXPECT_EQ(*switches.ids, std::vector<QString>{QStringLiteral("g-keys")});
+    EXPECT_FALSE(popup->isVisible());
+    m_mainWindow->hide();
+
+    // Another message, brought by the menu's keys again, closed by Escape.
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    typing->setFocus();
+    m_tray->receivedNewMessage(groupSession("g-escape", 1, 200), std::string());
+    ASSERT_TRUE(testsupport::pumpUntil(popupShown, 5000));
+    ASSERT_EQ(chooseByKeys(QStringLiteral("View the new message")).toStdString(), "View the new message");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return QApplication::activeWindow() == popup; }, 5000));
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_TRUE(popup->shownSession().sessionID.isEmpty());
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return QApplication::focusWidget() == typing; }, 5000))
+        << "the keyboard is not back where it was";
+    EXPECT_EQ(switches.ids->size(), 1u) << "Escape opened a chat";
+    // With no message shown, the menu has no such entry.
+    EXPECT_NE(chooseByKeys(QStringLiteral("View the new message")).toStdString(), "View the new message");
 }
 
 } // namespace traycontrollertest

@@ -2,6 +2,7 @@
 
 #include "common/TestSupport.h"
 #include "vorq_ui/tray/TrayIcon.h"
+#include "vorq_ui_base/NestedLoop.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -15,6 +16,7 @@
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -249,6 +251,33 @@ TEST_F(RealWindowsTrayIcon, ClicksOnTheIconGiveTheirReasons)
     EXPECT_TRUE(clicks(spy).isEmpty()) << describe(clicks(spy));
 }
 
+// Two presses of the right or the middle button soon after each other, which Qt reads as
+// a double click, are two clicks of that button.
+TEST_F(RealWindowsTrayIcon, ARightOrMiddleClickSoonAfterTheOneBeforeCounts)
+{
+    ASSERT_TRUE(startTray());
+    TrayIcon icon;
+    icon.setIcon(filledIcon(Qt::red));
+    icon.show();
+    ASSERT_TRUE(inTray(icon));
+    testsupport::pumpFor(TrayIcon::kHoverCheckMs + 100);
+    const QRect rect = icon.iconRect();
+    QSignalSpy spy(&icon, &TrayIcon::activated);
+    const std::pair<const char*, int> buttons[] = {{"3", TrayIcon::Context}, {"2", TrayIcon::MiddleClick}};
+    for (const auto& button : buttons) {
+        SCOPED_TRACE(button.first);
+        spy.clear();
+        EXPECT_TRUE(runXdotool({QStringLiteral("mousemove"), QString::number(rect.center().x()),
+                                QString::number(rect.center().y()), QStringLiteral("click"), QStringLiteral("--repeat"),
+                                QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("80"),
+                                QLatin1String(button.first)}));
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return clicks(spy) == QList<int>{button.second, button.second}; }, 5000))
+            << describe(clicks(spy));
+        // The next pair is no double click of this one.
+        testsupport::pumpFor(QApplication::doubleClickInterval() + 100);
+    }
+}
+
 TEST_F(RealWindowsTrayIcon, ComesBackAfterTheTrayRestarts)
 {
     ASSERT_TRUE(startTray());
@@ -354,6 +383,55 @@ TEST_F(RealWindowsTrayIcon, AnEmbeddingTrayGetsNoMenu)
     EXPECT_TRUE(testsupport::pumpUntil([&] { return clicks(spy) == QList<int>{TrayIcon::Context}; }, 5000))
         << describe(clicks(spy));
     EXPECT_FALSE(menu.isVisible());
+}
+
+} // namespace trayicontest
+
+namespace trayicontest {
+
+// The program answers the icon's right click with a menu that runs its own loop. Once the
+// agent has closed it, each right click on the icon opens it again, also one that comes
+// soon after the one before (which Qt reads as a double click).
+TEST_F(RealWindowsTrayIcon, EachRightClickAfterTheMenuClosedOpensItAgain)
+{
+    ASSERT_TRUE(startTray());
+    TrayIcon icon;
+    icon.setIcon(filledIcon(Qt::red));
+    icon.show();
+    ASSERT_TRUE(inTray(icon));
+    testsupport::pumpFor(TrayIcon::kHoverCheckMs + 100);
+    const QRect rect = icon.iconRect();
+    const QStringList rightClick = {QStringLiteral("mousemove"), QString::number(rect.center().x()),
+                                    QString::number(rect.center().y()), QStringLiteral("click"),
+                                    QStringLiteral("3")};
+    // The agent's hand: each step starts once the screen shows what it answers.
+    QProcess hand;
+    const auto act = [&hand](const QStringList& arguments) {
+        hand.waitForFinished(10000);
+        hand.start(QStringLiteral("xdotool"), arguments);
+    };
+    int menus = 0;
+    int closed = 0;
+    QObject::connect(&icon, &TrayIcon::activated, &icon, [&](TrayIcon::ActivationReason reason) {
+        if (reason != TrayIcon::Context)
+            return;
+        ++menus;
+        QMenu menu;
+        menu.addAction(QStringLiteral("Open main window"));
+        QObject::connect(&menu, &QMenu::aboutToShow, &menu, [&] {
+            QTimer::singleShot(0, &menu, [&] { act({QStringLiteral("key"), QStringLiteral("Escape")}); });
+        });
+        NestedLoop loop(&icon);
+        menu.exec(QCursor::pos());
+        ++closed;
+        if (closed < 3)
+            act(rightClick);
+    });
+    QSignalSpy spy(&icon, &TrayIcon::activated);
+    act(rightClick);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return closed == 3; }, 20000))
+        << menus << " menus opened by 3 right clicks, " << closed << " closed; reasons " << describe(reasons(spy));
+    hand.waitForFinished(10000);
 }
 
 } // namespace trayicontest

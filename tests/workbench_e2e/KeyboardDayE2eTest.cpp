@@ -3,11 +3,13 @@
 // many of them, and the control the keyboard is on after them, as the probe tells it; a
 // step that needs more or fewer presses fails and says how many it took. The day in the
 // screen's order: the login window's proxy settings and the login, the exam, the waiting
-// customers, a reply, a quick reply, an emoji, the business tag, a to-do, a transfer with a
-// remark, the presence, a setting, a consultation ended, the quit; then the left bar's
-// pages and tools, the web layout and back; the chat's own tools (the phone line, the tools
-// dialog's switches and order, a phrase's picture, the customer group, the report with its
-// messages chosen); the avatar's default heads and the about dialog's links.
+// customers, the photo one sent in the viewer, a reply, a quick reply, an emoji, a
+// screenshot, the business tag, a to-do tied to an order, a transfer with a remark, the
+// presence, a setting, a consultation ended, the quit; then the left bar's pages and
+// tools, the web layout and back; the chat's own tools (the phone line, the tools dialog's
+// switches and order, a phrase's picture, the report with its messages chosen, the
+// customer group with its notice and members, everyone muted); the avatar's default heads,
+// the feedback and the about dialog's links.
 #include "E2eFixture.h"
 
 #include "agent/AgentChat.h"
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -46,6 +49,8 @@ const char kExitProgram[] = "退出程序";
 const char kOneDay[] = "24小时";
 const char kSelectRecord[] = "选择记录";
 const char kColleague[] = "colleague01";
+// The parcel's cardboard in the customers' photo (the stand-in's /day/parcel.png).
+const QColor kParcel(0xC8, 0x95, 0x5A);
 const QString kMainWindow = QStringLiteral("vorq::MainWindow");
 const QString kInput = QStringLiteral("TextEditBackZaved");
 const int kMostPresses = 80;
@@ -306,6 +311,42 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     }
     EXPECT_EQ(3u, opened.size()) << "each waiting customer opened once";
 
+    // The customer's photo in the viewer: Shift+Space puts the caret in the box, Shift+Tab
+    // goes back past the tool bar and the quick face into the messages, on the newest; Up to
+    // the photo, Return shows it in the viewer with the keyboard on the picture; Escape
+    // closes it and the keyboard is back on the photo's message, whence Shift+Space puts it
+    // in the box again (the reply below).
+    if (focus().value(QStringLiteral("name")).toString() != kInput)
+        pressKey(QStringLiteral("shift+space"));
+    ASSERT_TRUE(inputFocused());
+    const QJsonObject chatMessages{{QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                                   {QStringLiteral("in"), QStringLiteral("vorq::ReceptionChatAreaWidget")}};
+    ASSERT_TRUE(keysTo(QStringLiteral("into the messages"), 14, inPage(QStringLiteral("vorq::ReceptionChatAreaWidget")),
+                       QStringLiteral("shift+Tab")));
+    const QString onPhoto = QStringLiteral("(() => { const at = document.activeElement;"
+                                           " return !at || !at.matches('.row[data-id]') ? ''"
+                                           " : at.querySelector('img.thumb') ? 'photo' : 'row'; })()");
+    ASSERT_TRUE(pageKeysTo(QStringLiteral("the photo"), 1, chatMessages, onPhoto, QStringLiteral("photo"), QStringLiteral("Up")));
+    pressKey(QStringLiteral("Return"));
+    QRect viewer;
+    ASSERT_TRUE(step("viewer shows the photo", [&] {
+        const QRect before = viewer;
+        viewer = e2e::rectOf(windowOfClass(QStringLiteral("media::MediaViewer")));
+        return !viewer.isEmpty() && viewer == before
+               && !run->probe().widget(QStringLiteral("ErrorWidget")).value(QStringLiteral("visible")).toBool()
+               && e2e::shareOf(e2e::grabScreen(), viewer, kParcel) >= 0.02;
+    }));
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard on the picture"), ofClass(QStringLiteral("media::GraphicsView"), QStringLiteral("media::MediaViewer"))));
+    pressKey(QStringLiteral("Escape"));
+    ASSERT_TRUE(step("viewer closed", [&] { return windowOfClass(QStringLiteral("media::MediaViewer")).isEmpty(); }));
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard back in the chat"), inPage(QStringLiteral("vorq::ReceptionChatAreaWidget"))));
+    QJsonObject photoAsked = chatMessages;
+    photoAsked[QStringLiteral("op")] = QStringLiteral("js");
+    photoAsked[QStringLiteral("script")] = onPhoto;
+    ASSERT_TRUE(step("on the photo again", [&] {
+        return run->probe().ask(photoAsked).value(QStringLiteral("result")).toString() == QLatin1String("photo");
+    }));
+
     // A reply: Shift+Space puts the caret in the box, Enter sends.
     if (focus().value(QStringLiteral("name")).toString() != kInput)
         pressKey(QStringLiteral("shift+space"));
@@ -344,6 +385,31 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     pressKey(QStringLiteral("Return"));
     ASSERT_TRUE(step("emoji sent", [&] { return packetsOf(standIn, "chat_message") == messages + 1; }));
 
+    // A screenshot: Shift+Tab from the box to the tool bar's screenshot button, Space
+    // freezes the screen with the keyboard on it; Space takes the window framed (the whole
+    // desktop when none is), Ctrl+Left narrows it by a pixel, Return puts the picture in
+    // the box, whence Return sends it.
+    ASSERT_TRUE(keysTo(QStringLiteral("screenshot button"), 8, named(QStringLiteral("ScreenShot"), kMainWindow), QStringLiteral("shift+Tab")));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(focusOn(QStringLiteral("screenshot has the keyboard"), inWindow(QStringLiteral("ZorvanScreenShotDialog"))));
+    pressKey(QStringLiteral("space"));
+    pressKey(QStringLiteral("ctrl+Left"));
+    pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(step("screenshot closed", [&] { return windowOfClass(QStringLiteral("ZorvanScreenShotDialog")).isEmpty(); }));
+    ASSERT_TRUE(step("screenshot in the input box", [&] {
+        return run->probe().widget(kInput).value(QStringLiteral("text")).toString().trimmed() == QString(QChar::ObjectReplacementCharacter);
+    }));
+    ASSERT_TRUE(inputFocused());
+    const auto pictures = [&] {
+        std::size_t count = 0;
+        for (const Json::Value& packet : packetsNamed(standIn, "chat_message"))
+            count += packet["body"]["type"].asString() == "image";
+        return count;
+    };
+    const std::size_t picturesBefore = pictures();
+    pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(step("screenshot sent", [&] { return pictures() == picturesBefore + 1; }));
+
     // The chat head's business tag: Shift+Tab from the box to it, Space opens its popup with
     // the keyboard in the popup's search; Tab to the tags, Down to the second, Return sets it.
     ASSERT_TRUE(keysTo(QStringLiteral("business tag"), 22, ofClass(QStringLiteral("vorq::BizTagAreaWidget"), kMainWindow),
@@ -381,12 +447,42 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     ASSERT_TRUE(keysTo(QStringLiteral("to-do deadline"), 1, withText(QString::fromUtf8(kOneDay)), QStringLiteral("Right")));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(step("deadline chosen", [&] { return focus().value(QStringLiteral("checked")).toBool(); }));
-    ASSERT_TRUE(keysTo(QStringLiteral("to-do remark"), 3, ofClass(QStringLiteral("vorq::TextEdit"), QStringLiteral("vorq::TodoEditDialog"))));
+    // One of the customer's own orders under the related orders: Tab to the field, Space
+    // lists them, Tab to the orders, Down to one, Space ticks it; Escape closes the list,
+    // the keyboard back on the field; the to-do goes with the order.
+    const auto orderField = [](const QJsonObject& f) {
+        return f.value(QStringLiteral("windowClass")).toString() == QLatin1String("vorq::TodoEditDialog")
+               && (f.value(QStringLiteral("class")).toString() == QLatin1String("vorq::OrderSelector")
+                   || f.value(QStringLiteral("in")).toString().startsWith(QLatin1String("vorq::OrderSelector")));
+    };
+    ASSERT_TRUE(keysTo(QStringLiteral("related orders"), 1, orderField));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(step("orders listed", [&] { return !run->probe().rows(QStringLiteral("vorq::OrderSelectorPopup")).isEmpty(); }));
+    // The list takes the keyboard in its search a moment after it shows.
+    ASSERT_TRUE(focusOn(QStringLiteral("the orders' search has the keyboard"), inWindow(QStringLiteral("vorq::OrderSelectorPopup"))));
+    ASSERT_TRUE(keysTo(QStringLiteral("the orders"), 1, ofClass(QStringLiteral("vorq::TreeWidget"), QStringLiteral("vorq::OrderSelectorPopup"))));
+    pressKey(QStringLiteral("Down"));
+    QString order;
+    ASSERT_TRUE(step("on an order", [&] {
+        for (const QJsonValue& row : run->probe().rows(QStringLiteral("vorq::OrderSelectorPopup")))
+            if (row.toObject().value(QStringLiteral("current")).toBool())
+                order = row.toObject().value(QStringLiteral("key")).toString();
+        return !order.isEmpty();
+    }));
+    pressKey(QStringLiteral("space"));
+    pressKey(QStringLiteral("Escape"));
+    ASSERT_TRUE(step("orders closed", [&] { return windowOfClass(QStringLiteral("vorq::OrderSelectorPopup")).isEmpty(); }));
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard back on the related orders"), orderField));
+    ASSERT_TRUE(keysTo(QStringLiteral("to-do remark"), 2, ofClass(QStringLiteral("vorq::TextEdit"), QStringLiteral("vorq::TodoEditDialog"))));
     e2e::typeText(QStringLiteral("call back"));
     ASSERT_TRUE(keysTo(QStringLiteral("to-do confirm"), 1, named(QStringLiteral("confirmBtn"), QStringLiteral("vorq::TodoEditDialog"))));
     pressKey(QStringLiteral("space"));
     // What the stand-in on main serves: the create request reaches it (it may refuse it).
     ASSERT_TRUE(step("to-do asked for", [&] { return !testsupport::gatewayBodies(standIn, "waiterCreateTodo").empty(); }));
+    EXPECT_NE(testsupport::gatewayBodies(standIn, "waiterCreateTodo").front().toStyledString().find(order.toStdString()),
+              std::string::npos)
+        << "the order ticked, " << order.toStdString() << ", goes with the to-do: "
+        << testsupport::gatewayBodies(standIn, "waiterCreateTodo").front().toStyledString();
     if (!windowOfClass(QStringLiteral("vorq::TodoEditDialog")).isEmpty())
         pressKey(QStringLiteral("Escape"));
     ASSERT_TRUE(step("to-do dialog closed", [&] { return windowOfClass(QStringLiteral("vorq::TodoEditDialog")).isEmpty(); }));
@@ -834,12 +930,20 @@ TEST_F(KeyboardDayE2e, TheChatsOwnToolsByKeys)
         return members >= 4;
     }));
     ASSERT_TRUE(focusOn(QStringLiteral("members have the keyboard"), inWindow(QStringLiteral("vorq::GroupDetailWidget"))));
+    // The owner's "mute everyone" beside the members' search: Shift+Tab to it from the
+    // members, Space; the server hears it.
+    const std::size_t banned = packetsOf(standIn, "group_banned_post");
+    ASSERT_TRUE(keysTo(QStringLiteral("mute everyone"), 2, named(QStringLiteral("allBanned"), QStringLiteral("vorq::GroupDetailWidget")),
+                       QStringLiteral("shift+Tab")));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(step("everyone muted", [&] { return packetsOf(standIn, "group_banned_post") == banned + 1; }));
+    ASSERT_TRUE(focusOn(QStringLiteral("members keep the keyboard"), inWindow(QStringLiteral("vorq::GroupDetailWidget"))));
     pressKey(QStringLiteral("Escape"));
     ASSERT_TRUE(step("members closed", [&] { return windowOfClass(QStringLiteral("vorq::GroupDetailWidget")).isEmpty(); }));
 }
 
-// The account's dialogs by keys: the avatar's default heads in the personal data, the about
-// dialog's links and its update check.
+// The account's dialogs by keys: the avatar's default heads in the personal data, the
+// feedback form answered, the about dialog's links and its update check.
 TEST_F(KeyboardDayE2e, TheDefaultHeadsAndTheAboutLinksByKeys)
 {
     // The desktop's browser, as the program asks for one with no desktop around it: a
@@ -892,10 +996,11 @@ TEST_F(KeyboardDayE2e, TheDefaultHeadsAndTheAboutLinksByKeys)
     // About from the main menu's fifth entry: its two links by Tab and Return reach the
     // browser; the update check by Tab and Space says there is no newer version; Escape
     // closes that answer, then About.
-    ASSERT_TRUE(keysTo(QStringLiteral("main menu"), 7, [](const QJsonObject& f) {
+    const auto mainMenu = [](const QJsonObject& f) {
         return f.value(QStringLiteral("name")).toString() == QLatin1String("Setting")
                && f.value(QStringLiteral("in")).toString().contains(QLatin1String("vorq::MultiAccountTabBar"));
-    }, QStringLiteral("shift+Tab")));
+    };
+    ASSERT_TRUE(keysTo(QStringLiteral("main menu"), 7, mainMenu, QStringLiteral("shift+Tab")));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(step("menu shown", [&] { return !windowOfClass(QStringLiteral("vorq::Menu")).isEmpty(); }));
     for (int entry = 0; entry < 5; ++entry)
@@ -921,6 +1026,34 @@ TEST_F(KeyboardDayE2e, TheDefaultHeadsAndTheAboutLinksByKeys)
     ASSERT_TRUE(step("answer closed", [&] { return run->probe().window(QStringLiteral("UpgradePopup")).isEmpty(); }));
     pressKey(QStringLiteral("Escape"));
     ASSERT_TRUE(step("about closed", [&] { return windowOfClass(QStringLiteral("vorq::AboutDialog")).isEmpty(); }));
+
+    // The feedback from the main menu's fourth entry: Tab into its form's description,
+    // typed, Tab to submit, Return: the service answers with thanks; Escape closes it.
+    // The keyboard is back on the menu's button the about dialog came from.
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard back on the main menu"), mainMenu));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(step("menu shown", [&] { return !windowOfClass(QStringLiteral("vorq::Menu")).isEmpty(); }));
+    for (int entry = 0; entry < 4; ++entry)
+        pressKey(QStringLiteral("Down"));
+    pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(pageShown(QStringLiteral("feedback form"), QStringLiteral("dsCode=")));
+    const QJsonObject form{{QStringLiteral("class"), QStringLiteral("QWebEngineView")}, {QStringLiteral("url"), QStringLiteral("dsCode=")}};
+    const QString formActive = QStringLiteral("(document.hasFocus() && document.activeElement"
+                                              " && (document.activeElement.id || document.activeElement.type)) || ''");
+    ASSERT_TRUE(pageKeysTo(QStringLiteral("feedback description"), 4, form, formActive, QStringLiteral("text")));
+    e2e::typeText(QStringLiteral("quick reply search"));
+    ASSERT_TRUE(pageKeysTo(QStringLiteral("feedback submit"), 1, form, formActive, QStringLiteral("submit")));
+    pressKey(QStringLiteral("Return"));
+    QJsonObject thanks{{QStringLiteral("op"), QStringLiteral("js")},
+                       {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                       {QStringLiteral("url"), QStringLiteral("/day/feedback")},
+                       {QStringLiteral("script"), QStringLiteral("document.body.innerText")}};
+    ASSERT_TRUE(step("feedback answered", [&] {
+        return run->probe().ask(thanks).value(QStringLiteral("result")).toString().contains(QStringLiteral("感谢你的反馈"));
+    }));
+    pressKey(QStringLiteral("Escape"));
+    ASSERT_TRUE(step("feedback closed", [&] { return !run->probe().ask(thanks).value(QStringLiteral("visible")).toBool(); }));
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard back in the main window"), inWindow(kMainWindow)));
 }
 
 } // namespace keyboard_e2e

@@ -64,6 +64,8 @@ int ToolsClickProcess::OpenPluginDirectly(const QString& pluginId, int toolType,
 {
     if (pluginId.isEmpty())
         return -1;
+    if (pluginId == QLatin1String(assistantId))
+        ++m_assistantOpenings;
     m_openMode = 0;
     openPluginUrl(toolType, QString(), pluginId, false, -1, showEmptyTip);
     return 0;
@@ -252,6 +254,7 @@ void ToolsClickProcess::RefreshPluginUrl(const QString& pluginId, bool renew, in
             m_openMode = 1;
             openPluginUrl(recorded.toolType, QString(), pluginId, true, index, false);
         } else {
+            ++m_assistantOpenings;
             m_browser->LoadPluginUrl(pluginId, CustomerAssistantUrl(true));
             emit SigRefeshGetCAABUrl();
         }

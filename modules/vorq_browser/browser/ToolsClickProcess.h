@@ -38,6 +38,10 @@ public:
     int OpenTALLOPluginDirectly(const QString& pluginId);
     // Each known plug-in at its place in the list, then the customer assistant if missing.
     void openSavedPlugin(const std::vector<std::string>& pluginIds);
+    // How often the agent has opened or refreshed the customer assistant (the reopening of
+    // the last run's plug-ins and one at a new address are not the agent's): the one rule
+    // of which comes last, a page the agent opened or an address asked for before it.
+    quint64 assistantOpenings() const { return m_assistantOpenings; }
 
     // The customer assistant's address, wrapped in the free login when the settings ask
     // for it, noFreeLogin is clear and the agent has an aid and a pin.
@@ -85,6 +89,7 @@ private:
     QVector<KnownPlugin> m_knownPlugins;
     QMap<QString, int> m_savedPluginIndex;
     QMap<QString, PluginUrlInfo> m_openedPluginUrls;
+    quint64 m_assistantOpenings = 0;
 };
 
 } // namespace vorq

@@ -61,6 +61,11 @@ ChatLogicPrivate::ChatLogicPrivate(int sessionType, std::shared_ptr<ChatNetwork>
 
 ChatLogicPrivate::~ChatLogicPrivate()
 {
+    // A job of the queue (a send's answer, a page) may be running with this hub: its end
+    // and the jobs queued before it run on a whole hub, nothing after. From a job of the
+    // queue itself this waits for nothing.
+    if (m_queue)
+        m_queue->finish(nullptr);
     for (ChatContext* context : m_chatContexts) {
         if (context->displayTimerId != 0)
             m_queue->stopTimer(context->displayTimerId); // a repeating timer would outlive us

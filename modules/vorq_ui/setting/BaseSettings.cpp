@@ -3,6 +3,7 @@
 #include "AppSetting.h"
 #include "CacheCleanupDialog.h"
 #include "SettingsFunctionApi.h"
+#include "SkinNames.h"
 
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/title/UserStateSwitchWidget.h"
@@ -23,6 +24,10 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <map>
+#include <vector>
 
 namespace vorq {
 
@@ -120,20 +125,24 @@ QVBoxLayout* BaseSettings::createSkinLayout()
     QLabel* title = api.createSubTitleLabel(tr("skin"));
     m_areaTitles.insert(2, title);
     auto* group = new QButtonGroup(this);
-    // Six skins here: the black one is the settings page's alone.
-    const char* const names[] = {QT_TR_NOOP("dominant hue"), QT_TR_NOOP("orange"),    QT_TR_NOOP("green"),
-                                 QT_TR_NOOP("red"),          QT_TR_NOOP("geek blue"), QT_TR_NOOP("purple")};
-    QRadioButton* radios[6];
-    for (int id = 0; id < 6; ++id) {
-        radios[id] = api.createDefaultRadio(tr(names[id]));
-        group->addButton(radios[id], id);
+    // Six skins here, the main hue first: the black one is the settings page's alone.
+    std::vector<const SkinName*> shown;
+    for (const SkinName& skin : SkinNames::all())
+        if (skin.id != SkinNames::kBlack)
+            shown.push_back(&skin);
+    std::stable_partition(shown.begin(), shown.end(), [](const SkinName* skin) { return skin->id == 0; });
+    // Made in the order of their ids, which the keyboard walks.
+    std::vector<const SkinName*> byId = shown;
+    std::sort(byId.begin(), byId.end(), [](const SkinName* a, const SkinName* b) { return a->id < b->id; });
+    std::map<int, QRadioButton*> radios;
+    for (const SkinName* skin : byId) {
+        radios[skin->id] = api.createDefaultRadio(SkinNames::text(skin->id));
+        group->addButton(radios[skin->id], skin->id);
     }
     auto* items = SettingsFunctionApi::createRow(24);
     items->addSpacing(DpiTool::scaleDefault(28));
-    const std::pair<const char*, int> order[] = {{"dominantHue", 0}, {"wathet", 4}, {"orange", 1},
-                                                  {"purple", 5},      {"green", 2},  {"red", 3}};
-    for (const auto& item : order)
-        items->addLayout(createSkinConfigItem(QLatin1String(item.first), radios[item.second]));
+    for (const SkinName* skin : shown)
+        items->addLayout(createSkinConfigItem(QLatin1String(skin->swatch), radios[skin->id]));
     items->addStretch();
     auto* area = SettingsFunctionApi::createColumn(12);
     area->addWidget(title, 0, Qt::AlignLeft);

@@ -1,6 +1,7 @@
 #include "ChangeSkinWidget.h"
 
 #include "AppSetting.h"
+#include "SkinNames.h"
 
 #include "vorq_base/Logger.h"
 #include "vorq_core/VORQCore.h"
@@ -14,7 +15,7 @@
 #include <QHBoxLayout>
 #include <QPointer>
 
-#include <map>
+#include <vector>
 
 namespace vorq {
 
@@ -47,36 +48,21 @@ PushButton* ChangeSkinWidget::createSkinBtn(const QString& objectName)
 
 void ChangeSkinWidget::initUi()
 {
-    // Object name, the skin's index in the widget library's skin table and its name, the
-    // settings page's: a swatch shows only its colour.
-    struct Skin
-    {
-        const char* objectName;
-        int id;
-        const char* name;
-    };
-    const Skin skins[] = {
-        {"MainBlueSkin", 0, QT_TR_NOOP("dominant hue")}, {"GeekBlueSkin", 4, QT_TR_NOOP("geek blue")},
-        {"OrangeSkin", 1, QT_TR_NOOP("orange")},         {"PurpleSkin", 5, QT_TR_NOOP("purple")},
-        {"GreenSkin", 2, QT_TR_NOOP("green")},           {"RedSkin", 3, QT_TR_NOOP("red")},
-        {"BlackSkin", 6, QT_TR_NOOP("black")},
-    };
     auto* group = new QButtonGroup(this);
-    std::map<QString, PushButton*> buttons;
-    for (const Skin& skin : skins) {
-        PushButton* button = createSkinBtn(QLatin1String(skin.objectName));
-        Accessibility::nameAndTipTranslated(button, staticMetaObject.className(), skin.name);
+    std::vector<PushButton*> buttons;
+    for (const SkinName& skin : SkinNames::all()) {
+        PushButton* button = createSkinBtn(QLatin1String(skin.button));
+        Accessibility::nameAndTipTranslated(button, SkinNames::kContext, skin.text);
         group->addButton(button, skin.id);
-        buttons[QLatin1String(skin.objectName)] = button;
+        buttons.push_back(button);
     }
     setFixedSize(DpiTool::scaleDefault(QSize(252, 48)));
     auto* row = new QHBoxLayout(this);
     const int gap = DpiTool::scaleDefault(12);
     row->setSpacing(gap);
     row->setContentsMargins(gap, gap, gap, gap);
-    for (const char* name :
-         {"GeekBlueSkin", "BlackSkin", "MainBlueSkin", "OrangeSkin", "PurpleSkin", "GreenSkin", "RedSkin"})
-        row->addWidget(buttons[QLatin1String(name)]);
+    for (PushButton* button : buttons)
+        row->addWidget(button);
     connect(group, &QButtonGroup::idClicked, group, [this](int id) { onSkinClicked(id); });
 }
 

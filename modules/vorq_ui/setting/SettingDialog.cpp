@@ -1,6 +1,7 @@
 #include "SettingDialog.h"
 
 #include "AppSetting.h"
+#include "SkinNames.h"
 
 #include "vorq_ipc/MultiAccount/MAManager.h"
 #include "vorq_ui_base/DpiTool.h"
@@ -21,11 +22,6 @@ namespace {
 
 const std::vector<std::pair<const char*, int>> kLanguages = {{QT_TRANSLATE_NOOP("vorq::SettingDialog", "Chinese"), 1},
                                                              {QT_TRANSLATE_NOOP("vorq::SettingDialog", "English"), 2}};
-// Six skins: the black one is offered by the settings page alone.
-const std::vector<std::pair<const char*, int>> kSkins = {
-    {QT_TRANSLATE_NOOP("vorq::SettingDialog", "blue"), 0},     {QT_TRANSLATE_NOOP("vorq::SettingDialog", "orange"), 1},
-    {QT_TRANSLATE_NOOP("vorq::SettingDialog", "green"), 2},    {QT_TRANSLATE_NOOP("vorq::SettingDialog", "red"), 3},
-    {QT_TRANSLATE_NOOP("vorq::SettingDialog", "geekblue"), 4}, {QT_TRANSLATE_NOOP("vorq::SettingDialog", "purple"), 5}};
 const std::vector<std::pair<const char*, int>> kScales = {
     {QT_TRANSLATE_NOOP("vorq::SettingDialog", "system"), 0}, {"100%", 1}, {"125%", 2}, {"150%", 3}, {"175%", 4},
     {"200%", 5}, {"225%", 6}, {"250%", 7}, {"275%", 8}, {"300%", 9},
@@ -94,7 +90,10 @@ void SettingDialog::initUi()
     layout->setContentsMargins(margin, margin, margin, margin);
     layout->addWidget(m_header, 0, Qt::AlignCenter);
     layout->addLayout(initRow(m_languageLabel, m_languages, kLanguages));
-    layout->addLayout(initRow(m_skinLabel, m_skins, kSkins));
+    layout->addLayout(initRow(m_skinLabel, m_skins, {}));
+    // Six skins in the order of their ids: the black one is offered by the settings page alone.
+    for (int id = 0; id < SkinNames::kBlack; ++id)
+        m_skins->addItem(SkinNames::text(id), id);
     layout->addLayout(initRow(m_scaleLabel, m_scales, kScales));
 }
 
@@ -106,7 +105,7 @@ void SettingDialog::adjustForLanguage()
     m_skinLabel->setText(tr("skin"));
     m_scaleLabel->setText(tr("scale"));
     const std::pair<QComboBox*, const std::vector<std::pair<const char*, int>>*> lists[] = {
-        {m_languages, &kLanguages}, {m_skins, &kSkins}, {m_scales, &kScales}};
+        {m_languages, &kLanguages}, {m_scales, &kScales}};
     for (const auto& list : lists) {
         for (const auto& entry : *list.second) {
             const int index = list.first->findData(entry.second);
@@ -114,6 +113,8 @@ void SettingDialog::adjustForLanguage()
                 list.first->setItemText(index, tr(entry.first));
         }
     }
+    for (int index = 0; index < m_skins->count(); ++index)
+        m_skins->setItemText(index, SkinNames::text(m_skins->itemData(index).toInt()));
 }
 
 void SettingDialog::initForDpi()

@@ -3,6 +3,7 @@
 #include "AppSetting.h"
 #include "CacheCleanupDialog.h"
 #include "SettingsFunctionApi.h"
+#include "SkinNames.h"
 
 #include "vorq_base/ImageUtils.h"
 #include "vorq_base/JSONUtils.h"
@@ -473,21 +474,10 @@ void SettingsPanel::createThemeArea()
 
 QVBoxLayout* SettingsPanel::createSkinLayout()
 {
-    struct Skin
-    {
-        int id;
-        const char* text;
-        const char* swatch;
-    };
-    // In their order on screen; the ids are the skin types.
-    static const Skin skins[] = {{4, QT_TR_NOOP("geek blue"), "wathet"}, {6, QT_TR_NOOP("black"), "black"},
-                                 {0, QT_TR_NOOP("dominant hue"), "dominantHue"}, {1, QT_TR_NOOP("orange"), "orange"},
-                                 {5, QT_TR_NOOP("purple"), "purple"}, {2, QT_TR_NOOP("green"), "green"},
-                                 {3, QT_TR_NOOP("red"), "red"}};
     auto* buttons = new QButtonGroup(this);
     auto* skinRow = SettingsFunctionApi::createRow(24);
-    for (const Skin& skin : skins) {
-        QRadioButton* radio = SettingHandle::createDefaultRadio(tr(skin.text));
+    for (const SkinName& skin : SkinNames::all()) {
+        QRadioButton* radio = SettingHandle::createDefaultRadio(SkinNames::text(skin.id));
         buttons->addButton(radio, skin.id);
         skinRow->addLayout(SettingHandle::createSkinItemLayout(QLatin1String(skin.swatch), radio));
     }

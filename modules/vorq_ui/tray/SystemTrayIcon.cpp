@@ -467,7 +467,9 @@ void SystemTrayIcon::showMessagePopup(const QSessionInfo& session)
         return;
     if (QGuiApplication::applicationState() == Qt::ApplicationActive && m_mainWindow && m_mainWindow->isActiveWindow())
         return;
-    if (TrayMessageDialog* popup = TrayMessageDialog::showTrayMessage(currentUserPin(), session, m_mainWindow, nullptr))
+    TrayMessageDialog::showTrayMessage(currentUserPin(), session, m_mainWindow, nullptr);
+    // The one popup of the process may have been made for a tray before this one.
+    if (TrayMessageDialog* popup = TrayMessageDialog::current())
         connect(popup, &TrayMessageDialog::sigViewSession, this, &SystemTrayIcon::openSession, Qt::UniqueConnection);
     keepMenuOnTop();
 }
@@ -569,7 +571,7 @@ void SystemTrayIcon::showContextMenu()
     // lands on no entry, and none of them is drawn over it.
     const QVector<QRect> clear = windowsKeptOnTop();
     TrayMessageListDialog::closeMessageList();
-    TrayMessageDialog::hideDialog();
+    TrayMessageDialog::setAside();
     auto* menu = new Menu(185, 14, m_mainWindow);
     m_menu = menu;
     fillContextMenu(menu);
@@ -626,6 +628,12 @@ void SystemTrayIcon::fillContextMenu(Menu* menu)
                         if (auto s = fromCore<&VORQCore::settingService>())
                             s->setReminderRingtone(1, tone == kRingtoneNone ? 1 : kRingtoneNone, nullptr);
                     }));
+    // The new message's popup, which never takes the keyboard by itself: here it does.
+    if (TrayMessageDialog::current() && !TrayMessageDialog::current()->shownSession().sessionID.isEmpty())
+        menu->setAction(tr("View the new message"), guarded([](SystemTrayIcon*) {
+                            if (TrayMessageDialog* popup = TrayMessageDialog::current())
+                                popup->takeKeyboard();
+                        }));
     menu->setAction(tr("Open main window"), guarded([](SystemTrayIcon* t) { t->showMainWindow(); }));
     menu->addSeparator();
     menu->setAction(tr("Quit"), guarded([](SystemTrayIcon* t) {

@@ -68,6 +68,9 @@ public slots:
     // Compares the pointer with the icon: one MouseEnter on the way in, one MouseLeave out.
     void slotCheckHover();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     bool addToTray();
     void removeFromTray();

@@ -7,6 +7,7 @@
 #include "vorq_core/GroupTypes.h"
 #include "vorq_core/UserTypes.h"
 #include "vorq_ui/MessageUtil.h"
+#include "vorq_ui_base/ClickableCard.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/ElidedLabelEx.h"
 #include "vorq_ui_base/RoundWidgets.h"
@@ -18,7 +19,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QSvgRenderer>
@@ -86,10 +87,16 @@ TrayMessageDialog* TrayMessageDialog::showTrayMessage(const QString& title, cons
 
 void TrayMessageDialog::hideDialog()
 {
+    if (popup())
+        popup()->closePopup();
+}
+
+void TrayMessageDialog::setAside()
+{
     if (!popup())
         return;
+    popup()->m_timer->stop();
     popup()->hide();
-    popup()->resetSession();
 }
 
 void TrayMessageDialog::hideSessionDialog(const QSessionInfo& session)
@@ -129,8 +136,11 @@ void TrayMessageDialog::initUi(const QString& title)
     setFixedSize(DpiTool::scaleDefault(QSize(420, 148)));
     setTitleName(title, 16);
 
-    m_content = new QWidget(this);
-    m_content->installEventFilter(this);
+    // The whole message is one button: its click (on the release) or key opens the chat.
+    m_content = new ClickableCard(this);
+    connect(m_content, &ClickableCard::clicked, this, &TrayMessageDialog::openShownSession);
+    // Laid out as the plain content it replaces, not as a button of fixed height.
+    m_content->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     auto* layout = new QVBoxLayout(m_content);
     layout->setSpacing(DpiTool::scaleDefault(8));
     layout->setContentsMargins(DpiTool::scaleDefault(22), DpiTool::scaleDefault(15), DpiTool::scaleDefault(22), 0);
@@ -203,6 +213,7 @@ void TrayMessageDialog::setSessionInfo(const QSessionInfo& session)
     }
     m_badge->hide();
     m_message->setLabelText(MessageUtil::messageSummary(m_session.lastMsg.toStdString()));
+    nameCard();
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     move(area.right() - width(), area.bottom() - height());
     show();
@@ -302,6 +313,7 @@ void TrayMessageDialog::layoutNames()
         label->setFixedWidth(width);
         label->setToolTip(UiUtils::plainToolTip(text));
     };
+    nameCard();
     if (!m_aliasText.isEmpty() && !m_shopText.isEmpty()) {
         elided(m_name, m_aliasText, n);
         m_name->setVisible(true);
@@ -312,6 +324,16 @@ void TrayMessageDialog::layoutNames()
         m_name->setVisible(!m_nameText.isEmpty());
         m_shop->hide();
     }
+}
+
+void TrayMessageDialog::nameCard()
+{
+    // The reader hears whom the message is from, then the message; the message alone when
+    // no name is shown.
+    const QString from = UiUtils::boundedText(!m_aliasText.isEmpty() ? m_aliasText : m_nameText);
+    const QString message = m_message->getLabelText();
+    m_content->setAccessibleName(!from.isEmpty() ? from : message);
+    m_content->setAccessibleDescription(!from.isEmpty() ? message : QString());
 }
 
 void TrayMessageDialog::refreshNoReplyTime()
@@ -339,6 +361,13 @@ void TrayMessageDialog::refreshNoReplyTime()
 
 void TrayMessageDialog::slotCheckHover()
 {
+    // The agent reads it by the keyboard it was given: it stays until a key closes or
+    // opens it. (Not isActiveWindow, which a tool window is whenever the program is.)
+    if (!testAttribute(Qt::WA_ShowWithoutActivating) && QApplication::activeWindow() == this) {
+        m_hoverCount = 0;
+        refreshNoReplyTime();
+        return;
+    }
     if (frameGeometry().contains(QCursor::pos()))
         m_hoverCount = 0;
     else
@@ -346,25 +375,58 @@ void TrayMessageDialog::slotCheckHover()
     const bool workbenchActive = QApplication::applicationState() == Qt::ApplicationActive && m_mainWindow
                                  && m_mainWindow->isWindow() && m_mainWindow->isVisible();
     if (m_hoverCount >= kTicksOutside || workbenchActive) {
-        hide();
-        resetSession();
+        closePopup();
         return;
     }
     refreshNoReplyTime();
 }
 
-bool TrayMessageDialog::eventFilter(QObject* watched, QEvent* event)
+void TrayMessageDialog::takeKeyboard()
 {
-    if (watched == m_content && event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        const int type = m_session.sessionType;
-        const QString id = m_session.sessionID;
-        hide();
-        resetSession();
-        emit sigViewSession(type, id);
-        return true;
+    if (m_session.sessionID.isEmpty())
+        return;
+    QWidget* before = QApplication::activeWindow();
+    m_keyboardWasIn = before != this ? before : nullptr;
+    // Flags changed hide the window: shown again, now one that takes the activation.
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus, false);
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+    show();
+    raise();
+    activateWindow();
+    m_content->setFocus(Qt::ShortcutFocusReason);
+    if (!m_timer->isActive())
+        m_timer->start(TrayTimings::current().popupHoverTick);
+}
+
+void TrayMessageDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) {
+        PopupWindow::keyPressEvent(event);
+        return;
     }
-    return PopupWindow::eventFilter(watched, event);
+    const QPointer<QWidget> back = m_keyboardWasIn;
+    closePopup();
+    if (back && back->isVisible())
+        back->activateWindow();
+}
+
+void TrayMessageDialog::openShownSession()
+{
+    const int type = m_session.sessionType;
+    const QString id = m_session.sessionID;
+    closePopup();
+    emit sigViewSession(type, id);
+}
+
+void TrayMessageDialog::closePopup()
+{
+    hide();
+    resetSession();
+    m_keyboardWasIn = nullptr;
+    if (!testAttribute(Qt::WA_ShowWithoutActivating)) {
+        setWindowFlag(Qt::WindowDoesNotAcceptFocus, true);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+    }
 }
 
 } // namespace vorq

@@ -15,6 +15,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterToolTypes.h"
 #include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Label.h"
@@ -98,6 +99,7 @@ void ReceptionChatAreaWidget::initUi()
     // One line as wide as the area: a long notice is cut, never widens the panel.
     m_groupNotice->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_groupNotice->installEventFilter(this);
+    Accessibility::textButton(m_groupNotice, true);
     m_groupNotice->setContentsMargins(DpiTool::scaleDefault(17), 0, DpiTool::scaleDefault(17),
                                       DpiTool::scaleDefault(4));
     m_groupNotice->hide();
@@ -123,6 +125,7 @@ void ReceptionChatAreaWidget::initUi()
     m_productName->installEventFilter(this);
     // The product's one stop: Space or Return opens it as a click on its picture or name does.
     m_productName->setFocusPolicy(Qt::TabFocus);
+    Accessibility::textButton(m_productName, true);
     m_productPrice = new Label(m_productCard);
     m_productPrice->setObjectName(QStringLiteral("ProductPrice"));
     m_productPrice->setTextFormat(Qt::PlainText);
@@ -321,6 +324,8 @@ void ReceptionChatAreaWidget::showGroupNotice(int state, const QString& notice)
         const QString text =
             tr("The group does not exist or you are not in the group,Click to learn about%1").toHtmlEscaped().arg(link);
         m_groupNotice->setTextFormat(Qt::RichText);
+        // A text whose link is the button.
+        Accessibility::textButton(m_groupNotice, false);
         m_groupNotice->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
         m_groupNotice->setText(text);
         m_groupNotice->setProperty("state", QStringLiteral("error"));
@@ -334,6 +339,7 @@ void ReceptionChatAreaWidget::showGroupNotice(int state, const QString& notice)
         text = MessageUtil::joinTexts(parts);
     m_groupNotice->setTextFormat(Qt::PlainText);
     m_groupNotice->setTextInteractionFlags(Qt::NoTextInteraction);
+    Accessibility::textButton(m_groupNotice, true);
     // After the flags, which set the label's own policy: the notice is a Tab stop that
     // opens by Space or Return as by a click (the rules line's link takes the keys Label gives links).
     m_groupNotice->setFocusPolicy(Qt::TabFocus);

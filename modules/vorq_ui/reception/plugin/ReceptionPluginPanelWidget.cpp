@@ -189,7 +189,8 @@ void ReceptionPluginPanelWidget::slotGetCAABConfigUrl()
     if (!waiter)
         return;
     const std::weak_ptr<WeakFlag> alive = m_alive;
-    waiter->getCAABConfigUrl([this, alive](int code, const QString& message, const QString& url) {
+    const quint64 openings = m_tools ? m_tools->assistantOpenings() : 0;
+    waiter->getCAABConfigUrl([this, alive, openings](int code, const QString& message, const QString& url) {
         if (alive.expired())
             return;
         if (code != 1 || url.isEmpty()) {
@@ -201,6 +202,12 @@ void ReceptionPluginPanelWidget::slotGetCAABConfigUrl()
         if (!settings || QString::fromStdString(settings->getPluginCAABConfigUrl()) == url)
             return;
         settings->setPluginCAABConfigUrl(url.toStdString(), nullptr);
+        // The agent's latest action wins: an assistant the agent opened while the address
+        // was on its way stays as it is, and the address serves its next opening.
+        if (m_tools && m_tools->assistantOpenings() != openings) {
+            LOG_INFO("assistant address changed after the agent opened the assistant: kept for the next opening");
+            return;
+        }
         VORQBrowser::Instance()->ReOpenPlugin(kAssistant);
     });
 }

@@ -967,30 +967,6 @@
         <translation>Merge the windows of several logged-in accounts into one</translation>
     </message>
     <message>
-        <source>dominant hue</source>
-        <translation>Main color</translation>
-    </message>
-    <message>
-        <source>orange</source>
-        <translation>Orange</translation>
-    </message>
-    <message>
-        <source>green</source>
-        <translation>Green</translation>
-    </message>
-    <message>
-        <source>red</source>
-        <translation>Red</translation>
-    </message>
-    <message>
-        <source>geek blue</source>
-        <translation>Geek blue</translation>
-    </message>
-    <message>
-        <source>purple</source>
-        <translation>Purple</translation>
-    </message>
-    <message>
         <source>Do not show the reminder box when clicking the close button on the main panel</source>
         <translation>Don&apos;t ask when the main window&apos;s close button is clicked</translation>
     </message>
@@ -1240,34 +1216,6 @@
     <message>
         <source>Setup succeeded!</source>
         <translation>Setting saved</translation>
-    </message>
-    <message>
-        <source>dominant hue</source>
-        <translation>Main color</translation>
-    </message>
-    <message>
-        <source>geek blue</source>
-        <translation>Geek blue</translation>
-    </message>
-    <message>
-        <source>orange</source>
-        <translation>Orange</translation>
-    </message>
-    <message>
-        <source>purple</source>
-        <translation>Purple</translation>
-    </message>
-    <message>
-        <source>green</source>
-        <translation>Green</translation>
-    </message>
-    <message>
-        <source>red</source>
-        <translation>Red</translation>
-    </message>
-    <message>
-        <source>black</source>
-        <translation>Black</translation>
     </message>
 </context>
 <context>
@@ -1954,6 +1902,13 @@
     </message>
 </context>
 <context>
+    <name>vorq::GroupCell</name>
+    <message>
+        <source>Official</source>
+        <translation>Official</translation>
+    </message>
+</context>
+<context>
     <name>vorq::GroupInDialog</name>
     <message>
         <source>group name</source>
@@ -2105,13 +2060,6 @@
     <message>
         <source>Querying group information</source>
         <translation>Loading the group…</translation>
-    </message>
-</context>
-<context>
-    <name>vorq::GroupCell</name>
-    <message>
-        <source>Official</source>
-        <translation>Official</translation>
     </message>
 </context>
 <context>
@@ -5075,30 +5023,6 @@ Please be patient and help solve the problem</translation>
         <translation>English</translation>
     </message>
     <message>
-        <source>blue</source>
-        <translation>Blue</translation>
-    </message>
-    <message>
-        <source>orange</source>
-        <translation>Orange</translation>
-    </message>
-    <message>
-        <source>green</source>
-        <translation>Green</translation>
-    </message>
-    <message>
-        <source>red</source>
-        <translation>Red</translation>
-    </message>
-    <message>
-        <source>geekblue</source>
-        <translation>Geek blue</translation>
-    </message>
-    <message>
-        <source>purple</source>
-        <translation>Purple</translation>
-    </message>
-    <message>
         <source>system</source>
         <translation>System default</translation>
     </message>
@@ -5701,34 +5625,6 @@ Please be patient and help solve the problem</translation>
         <translation>Start with the computer</translation>
     </message>
     <message>
-        <source>geek blue</source>
-        <translation>Geek blue</translation>
-    </message>
-    <message>
-        <source>black</source>
-        <translation>Black</translation>
-    </message>
-    <message>
-        <source>dominant hue</source>
-        <translation>Main color</translation>
-    </message>
-    <message>
-        <source>orange</source>
-        <translation>Orange</translation>
-    </message>
-    <message>
-        <source>purple</source>
-        <translation>Purple</translation>
-    </message>
-    <message>
-        <source>green</source>
-        <translation>Green</translation>
-    </message>
-    <message>
-        <source>red</source>
-        <translation>Red</translation>
-    </message>
-    <message>
         <source>DingTallo</source>
         <translation>DingTallo</translation>
     </message>
@@ -5799,6 +5695,37 @@ Please be patient and help solve the problem</translation>
     <message>
         <source>Login to the &quot;remember password&quot; setting. After remembering, you do not need to enter it again</source>
         <translation>With &quot;Remember password&quot; on at login, you need not enter your password again</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::SkinNames</name>
+    <message>
+        <source>geek blue</source>
+        <translation>Geek blue</translation>
+    </message>
+    <message>
+        <source>black</source>
+        <translation>Black</translation>
+    </message>
+    <message>
+        <source>dominant hue</source>
+        <translation>Main color</translation>
+    </message>
+    <message>
+        <source>orange</source>
+        <translation>Orange</translation>
+    </message>
+    <message>
+        <source>purple</source>
+        <translation>Purple</translation>
+    </message>
+    <message>
+        <source>green</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>red</source>
+        <translation>Red</translation>
     </message>
 </context>
 <context>
@@ -5883,6 +5810,10 @@ Please be patient and help solve the problem</translation>
     <message>
         <source>Turn on message tone</source>
         <translation>Message sound</translation>
+    </message>
+    <message>
+        <source>View the new message</source>
+        <translation>View the new message</translation>
     </message>
     <message>
         <source>Open main window</source>

@@ -966,30 +966,6 @@
         <translation>多账号登录时自动合并窗口</translation>
     </message>
     <message>
-        <source>dominant hue</source>
-        <translation>主色调</translation>
-    </message>
-    <message>
-        <source>orange</source>
-        <translation>橙色</translation>
-    </message>
-    <message>
-        <source>green</source>
-        <translation>绿色</translation>
-    </message>
-    <message>
-        <source>red</source>
-        <translation>红色</translation>
-    </message>
-    <message>
-        <source>geek blue</source>
-        <translation>极客蓝</translation>
-    </message>
-    <message>
-        <source>purple</source>
-        <translation>紫色</translation>
-    </message>
-    <message>
         <source>Do not show the reminder box when clicking the close button on the main panel</source>
         <translation>点击主面板关闭按钮时不再弹出提示框</translation>
     </message>
@@ -1239,34 +1215,6 @@
     <message>
         <source>Setup succeeded!</source>
         <translation>设置成功！</translation>
-    </message>
-    <message>
-        <source>dominant hue</source>
-        <translation>主色调</translation>
-    </message>
-    <message>
-        <source>geek blue</source>
-        <translation>极客蓝</translation>
-    </message>
-    <message>
-        <source>orange</source>
-        <translation>橙色</translation>
-    </message>
-    <message>
-        <source>purple</source>
-        <translation>紫色</translation>
-    </message>
-    <message>
-        <source>green</source>
-        <translation>绿色</translation>
-    </message>
-    <message>
-        <source>red</source>
-        <translation>红色</translation>
-    </message>
-    <message>
-        <source>black</source>
-        <translation>黑色</translation>
     </message>
 </context>
 <context>
@@ -1953,6 +1901,13 @@
     </message>
 </context>
 <context>
+    <name>vorq::GroupCell</name>
+    <message>
+        <source>Official</source>
+        <translation>官方</translation>
+    </message>
+</context>
+<context>
     <name>vorq::GroupInDialog</name>
     <message>
         <source>group name</source>
@@ -2104,13 +2059,6 @@
     <message>
         <source>Querying group information</source>
         <translation>正在查询群信息</translation>
-    </message>
-</context>
-<context>
-    <name>vorq::GroupCell</name>
-    <message>
-        <source>Official</source>
-        <translation>官方</translation>
     </message>
 </context>
 <context>
@@ -5071,30 +5019,6 @@ Please handle the situation patiently and actively resolve the issue</source>
         <translation>English</translation>
     </message>
     <message>
-        <source>blue</source>
-        <translation>蓝色</translation>
-    </message>
-    <message>
-        <source>orange</source>
-        <translation>橙色</translation>
-    </message>
-    <message>
-        <source>green</source>
-        <translation>绿色</translation>
-    </message>
-    <message>
-        <source>red</source>
-        <translation>红色</translation>
-    </message>
-    <message>
-        <source>geekblue</source>
-        <translation>极客蓝</translation>
-    </message>
-    <message>
-        <source>purple</source>
-        <translation>紫色</translation>
-    </message>
-    <message>
         <source>system</source>
         <translation>跟随系统</translation>
     </message>
@@ -5697,34 +5621,6 @@ Please handle the situation patiently and actively resolve the issue</source>
         <translation>开机自动启动</translation>
     </message>
     <message>
-        <source>geek blue</source>
-        <translation>极客蓝</translation>
-    </message>
-    <message>
-        <source>black</source>
-        <translation>黑色</translation>
-    </message>
-    <message>
-        <source>dominant hue</source>
-        <translation>主色调</translation>
-    </message>
-    <message>
-        <source>orange</source>
-        <translation>橙色</translation>
-    </message>
-    <message>
-        <source>purple</source>
-        <translation>紫色</translation>
-    </message>
-    <message>
-        <source>green</source>
-        <translation>绿色</translation>
-    </message>
-    <message>
-        <source>red</source>
-        <translation>红色</translation>
-    </message>
-    <message>
         <source>DingTallo</source>
         <translation>叮·Tallo</translation>
     </message>
@@ -5795,6 +5691,37 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>Login to the &quot;remember password&quot; setting. After remembering, you do not need to enter it again</source>
         <translation>登录时&quot;记住密码&quot;，记住后无需再次输入</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::SkinNames</name>
+    <message>
+        <source>geek blue</source>
+        <translation>极客蓝</translation>
+    </message>
+    <message>
+        <source>black</source>
+        <translation>黑色</translation>
+    </message>
+    <message>
+        <source>dominant hue</source>
+        <translation>主色调</translation>
+    </message>
+    <message>
+        <source>orange</source>
+        <translation>橙色</translation>
+    </message>
+    <message>
+        <source>purple</source>
+        <translation>紫色</translation>
+    </message>
+    <message>
+        <source>green</source>
+        <translation>绿色</translation>
+    </message>
+    <message>
+        <source>red</source>
+        <translation>红色</translation>
     </message>
 </context>
 <context>
@@ -5879,6 +5806,10 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>Turn on message tone</source>
         <translation>开启消息提示音</translation>
+    </message>
+    <message>
+        <source>View the new message</source>
+        <translation>查看新消息</translation>
     </message>
     <message>
         <source>Open main window</source>

@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QIcon>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -58,6 +59,8 @@ struct TrayIcon::Private
     QString toolTip;
     std::unique_ptr<QSystemTrayIcon> tray;
     QPointer<QMenu> menu;
+    // The embedded icon window whose double clicks are watched.
+    QPointer<QWidget> filtered;
     // Qt reports the second press of a double click as a click too, just before the double
     // click itself: a click is held until the events of its press are done, and a double
     // click drops the one it holds.
@@ -168,6 +171,13 @@ void TrayIcon::offerMenu()
 {
     if (!d->tray)
         return;
+    // Installed again on the icon window a restarted tray embeds; once on each.
+    if (QWidget* window = embeddedIconWindow()) {
+        if (window != d->filtered) {
+            window->installEventFilter(this);
+            d->filtered = window;
+        }
+    }
     QMenu* wanted = isEmbedded() ? nullptr : d->menu.data();
     if (d->tray->contextMenu() != wanted)
         d->tray->setContextMenu(wanted);
@@ -238,6 +248,21 @@ void TrayIcon::handleMessage(int reason)
     default:
         break;
     }
+}
+
+bool TrayIcon::eventFilter(QObject* watched, QEvent* event)
+{
+    // A press soon after one of the same button on the icon comes as a double click only,
+    // which Qt's icon answers for the left button alone: the right click after a menu
+    // just closed, and a second middle click, reached nothing.
+    if (watched == d->filtered && event->type() == QEvent::MouseButtonDblClick) {
+        const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+        if (button == Qt::RightButton)
+            handleMessage(QSystemTrayIcon::Context);
+        else if (button == Qt::MiddleButton)
+            handleMessage(QSystemTrayIcon::MiddleClick);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void TrayIcon::slotCheckHover()
