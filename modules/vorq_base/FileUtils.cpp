@@ -235,12 +235,25 @@ QString runtimeBase(bool make)
     return base;
 }
 
+// The display the process draws on: its Wayland socket and its X display without the
+// screen number (":0.1" is on ":0"). One user's desktop sessions may share a runtime folder,
+// never a display.
+QByteArray displaySession()
+{
+    QByteArray x = qgetenv("DISPLAY");
+    const int colon = x.lastIndexOf(':');
+    const int dot = x.indexOf('.', colon + 1);
+    if (colon >= 0 && dot > colon)
+        x.truncate(dot);
+    return qgetenv("WAYLAND_DISPLAY") + '\n' + x;
+}
+
 } // namespace
 
 QString FileUtils::runtimeScope()
 {
-    const QByteArray digest =
-        QCryptographicHash::hash(QFile::encodeName(QDir::cleanPath(runtimeBase(false))), QCryptographicHash::Sha1);
+    const QByteArray digest = QCryptographicHash::hash(
+        QFile::encodeName(QDir::cleanPath(runtimeBase(false))) + '\n' + displaySession(), QCryptographicHash::Sha1);
     return QString::number(::getuid()) + QLatin1Char('_') + QString::fromLatin1(digest.toHex().left(12));
 }
 

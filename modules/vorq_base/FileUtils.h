@@ -53,9 +53,10 @@ public:
     // be made, or is a link or not the user's own private folder (where another
     // local user could place sockets or lock files).
     static QString userRuntimeFolder(const QString& name);
-    // The OS user's id and a short digest of the runtime folder: the processes that share
-    // the folder (one desktop session) share what is named with it, such as the account
-    // group's shared blocks; a program run with a runtime folder of its own stays apart.
+    // The OS user's id and a short digest of the runtime folder and the display: the
+    // processes of one desktop session share what is named with it, such as the account
+    // group's shared blocks; a program run with a runtime folder of its own, or on another
+    // display of the user (whose sessions may share one runtime folder), stays apart.
     static QString runtimeScope();
 
     // Tests and sizes

@@ -100,7 +100,8 @@ public:
             return name.isEmpty() ? plainText(button()->toolTip()) : name;
         }
         case QAccessible::Description:
-            if (!button()->accessibleDescription().isEmpty() || ownName().isEmpty())
+            if (!button()->accessibleDescription().isEmpty() || ownName().isEmpty()
+                || ownName() == plainText(button()->toolTip()))
                 return button()->accessibleDescription();
             // The field's mark says so on the screen; the bridge has no state for it.
             if (opens() == kOpensRequired)
@@ -155,7 +156,16 @@ private:
     QString ownName() const
     {
         const QString name = button()->accessibleName();
-        return name.isEmpty() ? withoutMnemonic(button()->text()) : name;
+        if (!name.isEmpty())
+            return name;
+        const QString text = withoutMnemonic(button()->text());
+        // A text shortened to its room keeps its whole in the tool tip, which an agent by
+        // keys never sees: the reader says the whole.
+        const int cut = text.indexOf(QChar(0x2026));
+        const QString tip = plainText(button()->toolTip());
+        if (cut >= 0 && tip.size() > text.size() && tip.startsWith(text.left(cut)))
+            return tip;
+        return text;
     }
 
     // A button that takes neither clicks nor the focus only draws a picture inside the

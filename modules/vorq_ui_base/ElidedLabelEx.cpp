@@ -59,10 +59,14 @@ void ElidedLabelEx::resetText()
     if (m_fullText.isEmpty()) {
         setText(m_fullText);
         setToolTip(QString());
+        if (m_namedWhole)
+            setAccessibleName(QString());
+        m_namedWhole = false;
         return;
     }
     const QString shown = UiUtils::boundedText(m_fullText);
-    if (fullWidth() > width()) {
+    const bool shortened = fullWidth() > width();
+    if (shortened) {
         setText(QFontMetrics(font()).elidedText(shown, m_elideMode, width()));
         if (m_showToolTip)
             setToolTip(UiUtils::plainToolTip(m_fullText));
@@ -70,6 +74,12 @@ void ElidedLabelEx::resetText()
         setText(shown);
         setToolTip(QString());
     }
+    // The agent by keys sees no tool tip: a reader says the whole text.
+    if (shortened)
+        setAccessibleName(shown);
+    else if (m_namedWhole)
+        setAccessibleName(QString());
+    m_namedWhole = shortened;
     if (!m_toolTip.isEmpty())
         setToolTip(UiUtils::plainToolTip(m_toolTip));
 }

@@ -8,7 +8,8 @@
 namespace vorq {
 
 // A label that keeps its full text and shows it shortened with an ellipsis while it is too
-// narrow, with the full text, or the caller's tool tip, as tool tip. Both are plain text:
+// narrow, with the full text, or the caller's tool tip, as tool tip, and the full text as the
+// reader's name (an agent by keys sees no tool tip). Both are plain text:
 // they are shortened by characters, and most come from customers and servers.
 class VORQ_UI_BASE_EXPORT ElidedLabelEx : public QLabel, public IDpiAdapter
 {
@@ -38,6 +39,8 @@ private:
     QString m_toolTip;
     Qt::TextElideMode m_elideMode = Qt::ElideRight;
     bool m_showToolTip = true;
+    // The reader's name is the whole text while the label shows it shortened.
+    bool m_namedWhole = false;
 };
 
 // The empty state of a list or page: an image above a grey text, centred vertically.

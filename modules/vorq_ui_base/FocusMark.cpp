@@ -3,18 +3,22 @@
 #include "DpiTool.h"
 
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QImage>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QList>
 #include <QMenu>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vorq {
 
@@ -44,6 +48,87 @@ bool marksItself(const QWidget* widget)
            || qobject_cast<const QMenu*>(widget) || qobject_cast<const QFocusFrame*>(widget)
            || widget->inherits("QtWebEngineCore::RenderWidgetHostViewQtDelegateWidget")
            || widget->inherits("QWebEngineView");
+}
+
+// The colour a widget stands on: its own background, or that of the nearest of its parents
+// that paints one (a style sheet's colour is its palette's); invalid when none does.
+QColor groundOf(QWidget* widget)
+{
+    for (QWidget* at = widget; at; at = at->isWindow() ? nullptr : at->parentWidget()) {
+        if (!at->autoFillBackground() && !at->testAttribute(Qt::WA_StyledBackground) && !at->isWindow())
+            continue;
+        const QBrush brush = at->palette().brush(at->backgroundRole());
+        if (brush.style() == Qt::SolidPattern && brush.color().alpha() > 128)
+            return brush.color();
+    }
+    return QColor();
+}
+
+// The mean colour of a strip of a picture.
+QColor meanOf(const QImage& picture, const QRect& strip)
+{
+    const QRect inside = strip & picture.rect();
+    qint64 red = 0, green = 0, blue = 0, count = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            red += qRed(pixel);
+            green += qGreen(pixel);
+            blue += qBlue(pixel);
+            ++count;
+        }
+    }
+    return count ? QColor(int(red / count), int(green / count), int(blue / count)) : QColor();
+}
+
+// What lies under the ring of the mark at `area` (window coordinates) around the control,
+// one colour a side, in the order top, right, bottom, left: the control's parent where the
+// ring lies outside it, the control itself where its parents left no room. Read from the
+// widgets' backgrounds; a control that paints its own face (a tab) is pictured alone, but
+// never a view, whose paint would run its delegates.
+void groundsUnder(QWidget* control, const QRect& area, QColor grounds[4])
+{
+    const QRect own(control->mapTo(control->window(), QPoint(0, 0)), control->size());
+    const QColor outside = groundOf(control->parentWidget());
+    const bool out[4] = {area.top() < own.top(), area.right() > own.right(), area.bottom() > own.bottom(),
+                         area.left() < own.left()};
+    QColor inside = control->autoFillBackground() || control->testAttribute(Qt::WA_StyledBackground)
+                        ? groundOf(control)
+                        : QColor();
+    QImage face;
+    if (!inside.isValid() && !qobject_cast<QAbstractScrollArea*>(control) && !(out[0] && out[1] && out[2] && out[3]))
+        face = control->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int w = face.width();
+    const int h = face.height();
+    const int band = std::max(1, ringWidth() * std::max(1, w) / std::max(1, control->width()));
+    const QRect strips[4] = {QRect(w / 4, 0, std::max(1, w / 2), band), QRect(w - band, h / 4, band, std::max(1, h / 2)),
+                             QRect(w / 4, h - band, std::max(1, w / 2), band), QRect(0, h / 4, band, std::max(1, h / 2))};
+    for (int side = 0; side < 4; ++side) {
+        if (out[side])
+            grounds[side] = outside;
+        else if (inside.isValid())
+            grounds[side] = inside;
+        else if (!face.isNull())
+            grounds[side] = meanOf(face, strips[side]);
+        else
+            grounds[side] = outside;
+    }
+}
+
+double luminance(const QColor& colour)
+{
+    const auto channel = [](double value) {
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+// How far apart two colours stand for the eye: 1 the same, 21 black on white.
+double contrast(const QColor& a, const QColor& b)
+{
+    const double lighter = std::max(luminance(a), luminance(b));
+    const double darker = std::min(luminance(a), luminance(b));
+    return (lighter + 0.05) / (darker + 0.05);
 }
 
 bool modifierOnly(int key)
@@ -164,6 +249,7 @@ private:
             m_mark = new FocusMark(window);
         else if (m_mark->parentWidget() != window)
             m_mark->setParent(window);
+        m_sampled = false;
         for (QWidget* widget = m_target; widget; widget = widget->parentWidget()) {
             m_watched << widget;
             if (widget == window)
@@ -207,8 +293,12 @@ private:
         }
         // Only a change: a repaint of the mark repaints the view beneath it, which would
         // call for the mark again.
-        if (m_mark->geometry() != area)
+        if (m_mark->geometry() != area || !m_sampled) {
+            groundsUnder(m_target, area, m_mark->m_grounds);
+            m_sampled = true;
             m_mark->setGeometry(area);
+            m_mark->update();
+        }
         if (!m_mark->isVisible()) {
             m_mark->raise();
             m_mark->show();
@@ -222,6 +312,8 @@ private:
     QPointer<QWidget> m_target;
     QPointer<QAbstractItemView> m_view;
     bool m_followQueued = false;
+    // Whether the mark knows the ground under its ring at its place.
+    bool m_sampled = false;
     QList<QPointer<QWidget>> m_watched;
 };
 
@@ -266,13 +358,40 @@ void FocusMark::paintEvent(QPaintEvent*)
     const qreal ring = ringWidth();
     const qreal line = std::max(1, DpiTool::scaleDefault(1));
     const qreal radius = DpiTool::scaleDefault(4);
+    const QColor accent = palette().color(QPalette::WindowText);
+    const QRectF bounds(rect());
+    const QPointF middle = bounds.center();
+    const QPointF corners[4] = {bounds.topLeft(), bounds.topRight(), bounds.bottomRight(), bounds.bottomLeft()};
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(palette().color(QPalette::WindowText), ring));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2), radius, radius);
-    painter.setPen(QPen(Qt::white, line));
-    const qreal inside = ring + line / 2;
-    painter.drawRoundedRect(QRectF(rect()).adjusted(inside, inside, -inside, -inside), radius - ring / 2,
-                            radius - ring / 2);
+    // Each side in the colours that stand out on what lies under it: the accent ring would
+    // melt into a ground of its colour (the title bar), a white one into a white tab.
+    for (int side = 0; side < 4; ++side) {
+        QColor outer = accent;
+        QColor inner = Qt::white;
+        const QColor& ground = m_grounds[side];
+        if (ground.isValid() && contrast(accent, ground) < 2.0) {
+            const QColor dark(0x1f, 0x1f, 0x1f);
+            if (contrast(Qt::white, ground) >= contrast(dark, ground)) {
+                outer = Qt::white;
+                inner = accent.darker(250);
+            } else {
+                outer = dark;
+            }
+        }
+        QPainterPath part;
+        part.moveTo(middle);
+        part.lineTo(corners[side]);
+        part.lineTo(corners[(side + 1) % 4]);
+        part.closeSubpath();
+        painter.save();
+        painter.setClipPath(part);
+        painter.setPen(QPen(outer, ring));
+        painter.drawRoundedRect(bounds.adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2), radius, radius);
+        painter.setPen(QPen(inner, line));
+        const qreal inside = ring + line / 2;
+        painter.drawRoundedRect(bounds.adjusted(inside, inside, -inside, -inside), radius - ring / 2, radius - ring / 2);
+        painter.restore();
+    }
 }
 
 } // namespace vorq

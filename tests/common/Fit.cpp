@@ -1,9 +1,12 @@
 #include "Fit.h"
 
+#include "common/Languages.h"
 #include "common/TestSupport.h"
+#include "vorq_ui_base/Accessibility.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -71,6 +74,71 @@ QString shownToolTip(QWidget* widget)
 bool elidedWithTip(QWidget* widget, const QString& text)
 {
     return text.contains(kEllipsis) && !shownToolTip(widget).isEmpty();
+}
+
+QString plain(const QString& text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    QTextDocument document;
+    document.setHtml(text);
+    return document.toPlainText();
+}
+
+// The whole of a text shortened with an ellipsis: the tool tip a hover shows, when it
+// begins as the text before its ellipsis and ends as the text after it; empty for a text
+// that is whole (its ellipsis its own: "Calling…").
+QString wholeText(QWidget* widget, const QString& text)
+{
+    const int first = text.indexOf(kEllipsis);
+    if (first < 0)
+        return QString();
+    const QString whole = plain(shownToolTip(widget)).simplified();
+    const QString head = text.left(first).simplified();
+    const QString tail = text.mid(text.lastIndexOf(kEllipsis) + 1).simplified();
+    if (whole.isEmpty() || whole == text.simplified() || !whole.startsWith(head) || !whole.endsWith(tail))
+        return QString();
+    return whole;
+}
+
+// Whether a reader the agent works by keys says the whole text: it is in the name or the
+// description set of the widget, or of the control that holds it (a stop of Tab or of its
+// group's arrows).
+bool readerSays(QWidget* widget, const QString& whole)
+{
+    // Its description as set: Qt's reader falls back to the tool tip.
+    const auto says = [&whole](QWidget* at) {
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(at);
+        return reader
+               && (reader->text(QAccessible::Name) + QLatin1Char(' ') + at->accessibleDescription())
+                      .simplified()
+                      .contains(whole);
+    };
+    if (says(widget))
+        return true;
+    for (QWidget* at = widget->isWindow() ? nullptr : widget->parentWidget(); at;
+         at = at->isWindow() ? nullptr : at->parentWidget()) {
+        // A stop of Tab, or of its group's arrows (a tab of a strip).
+        if (at->focusPolicy() != Qt::NoFocus)
+            return says(at);
+    }
+    return false;
+}
+
+// A shortened text is whole elsewhere: the program's own words are never cut (its layout
+// or its translation is at fault), and a text from outside that may be long (a customer's
+// name, a server's notice) keeps its whole text where the agent reaches it by keys, as the
+// reader's name of it or of its control, not in a tool tip alone.
+void checkElision(QWidget* widget, const QString& text, QStringList& faults)
+{
+    const QString whole = wholeText(widget, text);
+    if (whole.isEmpty())
+        return;
+    if (!fromOutside(whole))
+        faults << described(widget, text) + QStringLiteral(": the program's own text is cut (\"%1\")").arg(whole);
+    else if (!readerSays(widget, whole))
+        faults << described(widget, text)
+                      + QStringLiteral(": its whole text from outside is in a tool tip only, no reader names it");
 }
 
 // An ellipsis that fills its room is a shortening; one with room left is the text's own.
@@ -220,6 +288,7 @@ void checkLabel(QLabel* label, QStringList& faults)
         document.setHtml(text);
         shown = document.toPlainText();
     }
+    checkElision(label, shown, faults);
     if (label->wordWrap()) {
         const int needed = label->heightForWidth(label->width());
         if (needed > label->height() + kSlack)
@@ -294,6 +363,7 @@ void checkButton(QAbstractButton* button, QStringList& faults)
         return;
     }
     const QString text = withoutMnemonic(button->text());
+    checkElision(button, text, faults);
     const QFontMetrics metrics(button->font());
     int needed = lineWidth(metrics, text);
     const bool besideIcon = !button->icon().isNull() && !(tool && tool->toolButtonStyle() != Qt::ToolButtonTextBesideIcon);
@@ -436,6 +506,8 @@ bool shown(QWidget* widget, QWidget* root)
 
 QStringList fitFaults(QWidget* root)
 {
+    // What a reader says is the program's interfaces' answer.
+    vorq::Accessibility::install();
     QStringList faults;
     QList<QWidget*> widgets = root->findChildren<QWidget*>();
     widgets.prepend(root);

@@ -13,6 +13,11 @@ namespace testsupport {
 //   a hover shows (its own or its parent's); a word-wrapped label is cut when its lines need
 //   more height than it has;
 // - a text shortened with "…" that leaves no tool tip;
+// - a shortened text of the program's own (its whole text holds none of the living
+//   GivenTexts): the program's words always fit;
+// - a shortened text from outside (one of the GivenTexts) whose whole text no reader says,
+//   as the name or description of the label or of the control holding it: the agent by
+//   keys never sees a tool tip;
 // - a button without text, or a small label without text and picture, that paints one
 //   colour: its icon, pixmap or skin picture is missing, or shows on hover only;
 // - a style sheet (its own, or the skin's rules that name it) naming a picture that does

@@ -278,6 +278,11 @@ QStringList faultsAmong(const QStringList& texts, const QStringList& given, bool
 
 } // namespace
 
+bool fromOutside(const QString& text)
+{
+    return named(text, givenTexts());
+}
+
 GivenTexts::GivenTexts(const QStringList& texts) : m_count(texts.size())
 {
     givenTexts() << texts;

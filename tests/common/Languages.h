@@ -33,6 +33,10 @@ private:
     int m_count;
 };
 
+// Whether the text holds one of the living GivenTexts' texts: it came from outside (a
+// customer's or shop's name, a server's notice), not from the program's own words.
+bool fromOutside(const QString& text);
+
 // The interface in English while the object lives, the language before again after: for a
 // step of a case run in Chinese that only the English goldens picture.
 class InEnglish

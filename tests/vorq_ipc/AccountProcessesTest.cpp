@@ -193,3 +193,46 @@ TEST_F(AccountProcessesTest, AccountsWhosePinsDifferOutsideAsciiEachHearTheirOwn
     EXPECT_EQ(children[1]->lines("woken "), 1u);
     EXPECT_EQ(again.lines("woken "), 0u);
 }
+
+// Two desktop sessions of one OS user may share one runtime folder: an account process on
+// another display forms a group of its own there, and neither group lists the other's
+// account.
+TEST_F(AccountProcessesTest, AnAccountOnAnotherDisplayWithTheSameRuntimeFolderKeepsAGroupOfItsOwn)
+{
+    ASSERT_TRUE(join());
+    ChildAccount here("c1", "c1-workbench");
+    ASSERT_TRUE(here.waitLine("joined 1"));
+
+    const QByteArray display = qgetenv("DISPLAY");
+    const bool hadDisplay = qEnvironmentVariableIsSet("DISPLAY");
+    const QByteArray other = display.startsWith(":4242") ? ":4243" : ":4242";
+    std::vector<std::string> otherGroup;
+    qputenv("DISPLAY", other);
+    std::unique_ptr<ChildAccount> there(new ChildAccount("c2", "c2-workbench"));
+    const bool joined = there->waitLine("joined 1");
+    {
+        const std::unique_ptr<MABlock> otherBlock = attachBlock();
+        for (const MAAccountInfo& account : storedAccounts(*otherBlock))
+            otherGroup.push_back(account.pin);
+    }
+    if (hadDisplay)
+        qputenv("DISPLAY", display);
+    else
+        qunsetenv("DISPLAY");
+    ASSERT_TRUE(joined);
+
+    // The screen number is no other display: a process on ":N.1" is in the group of ":N".
+    qputenv("DISPLAY", display.isEmpty() ? QByteArray() : display + ".1");
+    const std::unique_ptr<MABlock> sameBlock = attachBlock();
+    if (hadDisplay)
+        qputenv("DISPLAY", display);
+    else
+        qunsetenv("DISPLAY");
+    std::vector<std::string> sameGroup;
+    for (const MAAccountInfo& account : storedAccounts(*sameBlock))
+        sameGroup.push_back(account.pin);
+
+    EXPECT_EQ(pins(), (std::vector<std::string> {"agent01", "c1"}));
+    EXPECT_EQ(sameGroup, (std::vector<std::string> {"agent01", "c1"}));
+    EXPECT_EQ(otherGroup, std::vector<std::string> {"c2"});
+}

@@ -302,7 +302,7 @@ TEST_F(ReceptionPluginPanelTest, TheAssistantsTabIsNamedForItUntilItsPageNamesIt
     ASSERT_TRUE(
         testsupport::pumpUntil([&] { return browser->HasPluginTab(PluginPage, vorq::kAssistant); }, kAnswerMs));
     testsupport::pumpFor(1500);
-    EXPECT_EQ(browser->GetAllTabTitles().GetString(), QStringLiteral("Customer assistant"));
+    EXPECT_EQ(browser->GetAllTabTitles().GetString(), QStringLiteral("Assistant"));
     // The name is ours, not a page's: it follows a change of the language, both ways.
     {
         testsupport::InChinese chinese;
@@ -311,7 +311,7 @@ TEST_F(ReceptionPluginPanelTest, TheAssistantsTabIsNamedForItUntilItsPageNamesIt
             << browser->GetAllTabTitles().GetString().toStdString();
     }
     EXPECT_TRUE(testsupport::pumpUntil(
-        [&] { return browser->GetAllTabTitles().GetString() == QStringLiteral("Customer assistant"); }, 5000))
+        [&] { return browser->GetAllTabTitles().GetString() == QStringLiteral("Assistant"); }, 5000))
         << browser->GetAllTabTitles().GetString().toStdString();
 }
 

@@ -3,6 +3,7 @@
 // status from the waiter server shows as its badge, and the encouragement plays once.
 #include "WorkbenchTest.h"
 
+#include "common/Fit.h"
 #include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/ParsedJson.h"
@@ -467,6 +468,34 @@ TEST_F(ReceptionSessionTitleTest, TheChooserShowsEachDescriptionWhole)
         ASSERT_TRUE(testsupport::pumpUntil(
             [&] { return !title->presencePopup() || !title->presencePopup()->isVisible(); }, 5000));
     }
+}
+
+// The fit check every window test runs counts a description of the program's cut short as
+// a fault, though its tool tip and its reader's name hold the whole: an agent reads the
+// program's words whole on the screen.
+TEST_F(ReceptionSessionTitleTest, ADescriptionCutShortFailsTheFitCheck)
+{
+    open();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return presenceShown(title) == "online"; }, 10000));
+    UserStateSwitchWidget* popup = openPopup();
+    ASSERT_NE(popup, nullptr);
+    testsupport::pumpFor(100);
+    EXPECT_TRUE(testsupport::fitFaults(popup).isEmpty()) << testsupport::fitFaults(popup).join('\n').toStdString();
+    vorq::ElidedLabelEx* cut = nullptr;
+    for (auto* desc : popup->findChildren<vorq::ElidedLabelEx*>(QStringLiteral("Desc"))) {
+        if (desc->isVisibleTo(popup) && !desc->getLabelText().isEmpty()) {
+            cut = desc;
+            break;
+        }
+    }
+    ASSERT_NE(cut, nullptr);
+    cut->setFixedWidth(cut->fullWidth() / 2);
+    testsupport::pumpFor(50);
+    ASSERT_NE(cut->text(), cut->getLabelText()) << "the description is not shortened";
+    const QStringList faults = testsupport::fitFaults(popup);
+    EXPECT_EQ(faults.filter(QStringLiteral("ElidedLabelEx#Desc")).filter(QStringLiteral("the program's own text is cut")).size(), 1)
+        << faults.join('\n').toStdString();
+    popup->close();
 }
 
 TEST_F(ReceptionSessionTitleTest, OfflineLogsOutAndOnlineLogsInAgain)

@@ -7,6 +7,7 @@
 #include "vorq_ui_base/UiUtils.h"
 
 #include "common/Fit.h"
+#include "common/Languages.h"
 
 #include <QCheckBox>
 #include <QIcon>
@@ -22,6 +23,8 @@ using namespace vorq;
 namespace {
 
 const QString kLong = QStringLiteral("Thank you for waiting, the parcel leaves today");
+// A customer's words, as the test gives them (GivenTexts): outside text that may be long.
+const QString kOutside = QStringLiteral("lin.customer asks where the parcel from the gate locker went");
 
 struct Case
 {
@@ -76,11 +79,45 @@ const Case kCases[] = {
          return holder;
      },
      "its letters reach rows"},
-    {"an elided label with its whole text on hover",
+    {"an elided label of the program's text with its whole text on hover",
      [] {
          QLabel* made = label(QString(), 80);
          made->setText(made->fontMetrics().elidedText(kLong, Qt::ElideRight, 80));
          made->setToolTip(kLong);
+         return made;
+     },
+     "the program's own text is cut"},
+    {"an elided outside text the reader says whole",
+     [] {
+         QLabel* made = label(QString(), 80);
+         made->setText(made->fontMetrics().elidedText(kOutside, Qt::ElideRight, 80));
+         made->setToolTip(kOutside);
+         made->setAccessibleName(kOutside);
+         return made;
+     },
+     ""},
+    {"an elided outside text with its whole text on hover only",
+     [] {
+         QLabel* made = label(QString(), 80);
+         made->setText(made->fontMetrics().elidedText(kOutside, Qt::ElideRight, 80));
+         made->setToolTip(kOutside);
+         return made;
+     },
+     "in a tool tip only"},
+    {"an elided outside text of a control the reader names whole",
+     []() -> QWidget* {
+         auto* made = new PushButton;
+         made->setObjectName(QStringLiteral("Probe"));
+         made->setFixedWidth(80);
+         made->setText(made->fontMetrics().elidedText(kOutside, Qt::ElideRight, 60));
+         made->setToolTip(kOutside);
+         return made;
+     },
+     ""},
+    {"a text whose ellipsis is its own",
+     [] {
+         QLabel* made = label(QStringLiteral("Sending the order\u2026"), 200);
+         made->setToolTip(QStringLiteral("The order goes to the customer"));
          return made;
      },
      ""},
@@ -91,25 +128,36 @@ const Case kCases[] = {
          return made;
      },
      "shortened without its whole text"},
-    {"an elided label whose parent has the whole text",
+    {"an elided label whose Tab stop has the whole text",
      []() -> QWidget* {
          auto* row = new QWidget;
-         row->setToolTip(kLong);
+         row->setToolTip(kOutside);
+         row->setFocusPolicy(Qt::StrongFocus);
+         row->setAccessibleName(kOutside);
          auto* layout = new QVBoxLayout(row);
          QLabel* made = label(QString(), 80);
-         made->setText(made->fontMetrics().elidedText(kLong, Qt::ElideRight, 80));
+         made->setText(made->fontMetrics().elidedText(kOutside, Qt::ElideRight, 80));
          layout->addWidget(made);
          return row;
      },
      ""},
-    {"the shortening label",
+    {"the shortening label with an outside text",
      []() -> QWidget* {
          auto* made = new ElidedLabelEx(12);
+         made->setFixedWidth(80);
+         made->setLabelText(kOutside);
+         return made;
+     },
+     ""},
+    {"the shortening label with the program's text",
+     []() -> QWidget* {
+         auto* made = new ElidedLabelEx(12);
+         made->setObjectName(QStringLiteral("Probe"));
          made->setFixedWidth(80);
          made->setLabelText(kLong);
          return made;
      },
-     ""},
+     "the program's own text is cut"},
     {"a wrapped label with room for its lines",
      []() -> QWidget* {
          QLabel* made = label(kLong, 120);
@@ -233,6 +281,7 @@ class FitTest : public UiTest
 
 TEST_F(FitTest, EachFaultIsNamedAndTheWidgetsMadeRightPass)
 {
+    const testsupport::GivenTexts given {QStringList {kOutside}};
     for (const Case& kind : kCases) {
         SCOPED_TRACE(kind.name);
         auto window = std::make_unique<QWidget>();

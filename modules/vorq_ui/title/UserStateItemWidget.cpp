@@ -92,7 +92,6 @@ void UserStateItemWidget::init()
         m_stateLabel->setObjectName(QStringLiteral("State"));
         m_stateLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         m_stateLabel->setAttribute(Qt::WA_TranslucentBackground);
-        // A description longer than the row ends in an ellipsis, the whole text its tool tip.
         m_descLabel = new ElidedLabelEx(12, this);
         m_descLabel->setObjectName(QStringLiteral("Desc"));
         m_descLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -147,6 +146,9 @@ void UserStateItemWidget::adjustForLanguage()
 {
     m_stateLabel->setText(m_text);
     m_descLabel->setLabelText(m_desc);
+    // The program's description is read whole: the row, and the popup with it, is as wide
+    // as it needs.
+    m_descLabel->setMinimumWidth(m_descLabel->fullWidth());
 }
 
 void UserStateItemWidget::slotExpand()

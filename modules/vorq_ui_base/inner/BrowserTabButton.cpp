@@ -49,7 +49,9 @@ BrowserTabButton::BrowserTabButton(TabDataPtr data, const QString& iconPath, boo
     m_close->setToolTip(tr("Close tab"));
     auto* const layout = new QHBoxLayout(this);
     layout->setSpacing(DpiTool::scaleDefault(2));
-    layout->setContentsMargins(DpiTool::scaleDefault(8), 0, DpiTool::scaleDefault(8), 0);
+    // Margins that leave a short title of the program's ("Assistant") whole beside the close
+    // button of the tab shown.
+    layout->setContentsMargins(DpiTool::scaleDefault(6), 0, DpiTool::scaleDefault(6), 0);
     layout->addWidget(m_text, 1);
     layout->addWidget(m_loadingLabel);
     layout->addWidget(m_close);

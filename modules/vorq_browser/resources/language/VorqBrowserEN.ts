@@ -13,7 +13,7 @@
     </message>
     <message>
         <source>Customer assistant</source>
-        <translation>Customer assistant</translation>
+        <translation>Assistant</translation>
     </message>
 </context>
 <context>

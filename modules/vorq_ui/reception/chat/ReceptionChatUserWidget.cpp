@@ -467,8 +467,11 @@ void ReceptionChatUserWidget::applyWidth(Label* label, const QString& text, int 
     if (label->property("laidOut").toString() != laidOut) {
         label->setMinimumWidth(0);
         label->setFixedWidth(width);
-        label->setText(QFontMetrics(label->font()).elidedText(UiUtils::boundedText(text), Qt::ElideRight, width));
+        const QString shown = QFontMetrics(label->font()).elidedText(UiUtils::boundedText(text), Qt::ElideRight, width);
+        label->setText(shown);
         label->setToolTip(UiUtils::plainToolTip(text));
+        // An agent by keys sees no tool tip: a reader says what the label shows cut.
+        label->setAccessibleName(shown == text ? QString() : UiUtils::boundedText(text));
         label->setProperty("laidOut", laidOut);
     }
     label->setVisible(visible);
