@@ -500,7 +500,9 @@ TEST_F(UrgeOrderDialogTest, TheFormTakesTheKeyboardOnItsAnswerAndEachStopIsACont
         EXPECT_EQ(dialog->focusWidget(), answer);
         QStringList stops;
         for (QWidget* at = answer->nextInFocusChain(); at && at != answer; at = at->nextInFocusChain())
-            if (at->window() == dialog && at->isVisibleTo(dialog) && at->isEnabled() && (at->focusPolicy() & Qt::TabFocus))
+            // The day's own field is a part of its picker.
+            if (at->window() == dialog && at->isVisibleTo(dialog) && at->isEnabled() && (at->focusPolicy() & Qt::TabFocus)
+                && !qobject_cast<QDateTimeEdit*>(at->parentWidget()))
                 stops << QString::fromLatin1(at->metaObject()->className());
         for (const QString& stop : stops)
             EXPECT_TRUE(stop.contains(QLatin1String("RadioButton")) || stop.contains(QLatin1String("DateTimeEdit"))
