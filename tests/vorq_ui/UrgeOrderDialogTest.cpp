@@ -483,6 +483,35 @@ TEST_F(UrgeOrderDialogTest, AConfirmedUrgeSaysOverTheChatOrOnTheResultPageHowItW
     }
 }
 
+// The form comes while the dialog waits with the keyboard: it lands on the answer ticked
+// (or the first when none is), and Tab goes from it only through the form's controls, never
+// through the frame that scrolls the answers.
+TEST_F(UrgeOrderDialogTest, TheFormTakesTheKeyboardOnItsAnswerAndEachStopIsAControl)
+{
+    const std::vector<Json::Value> ticked = {option(3, "Out of stock"), option(1, "Ships today"),
+                                             option(7, "Ships later", true, 7)};
+    const std::vector<Json::Value> none = {option(3, "Out of stock"), option(8, "Ships later", true, 7)};
+    for (const auto& c : {std::make_pair(ticked, "Ships today"), std::make_pair(none, "Out of stock")}) {
+        SCOPED_TRACE(c.second);
+        QPointer<UrgeOrderDialog> dialog = openForm(form(1, c.first));
+        ASSERT_TRUE(dialog);
+        QWidget* answer = radio(dialog, QString::fromLatin1(c.second));
+        ASSERT_NE(answer, nullptr);
+        EXPECT_EQ(dialog->focusWidget(), answer);
+        QStringList stops;
+        for (QWidget* at = answer->nextInFocusChain(); at && at != answer; at = at->nextInFocusChain())
+            // The day's own field is a part of its picker.
+            if (at->window() == dialog && at->isVisibleTo(dialog) && at->isEnabled() && (at->focusPolicy() & Qt::TabFocus)
+                && !qobject_cast<QDateTimeEdit*>(at->parentWidget()))
+                stops << QString::fromLatin1(at->metaObject()->className());
+        for (const QString& stop : stops)
+            EXPECT_TRUE(stop.contains(QLatin1String("RadioButton")) || stop.contains(QLatin1String("DateTimeEdit"))
+                        || stop.contains(QLatin1String("PushButton")))
+                << "a stop that is no control: " << stop.toStdString() << " in " << stops.join(' ').toStdString();
+        delete dialog;
+    }
+}
+
 TEST_F(UrgeOrderDialogTest, AFormOfFiveThousandOptionsShowsTheFirstHundred)
 {
     Json::Value many = form(1, {});

@@ -3,10 +3,10 @@
 // many of them, and the control the keyboard is on after them, as the probe tells it; a
 // step that needs more or fewer presses fails and says how many it took. The day in the
 // screen's order: the login window's proxy settings and the login, the exam, the waiting
-// customers, the photo one sent in the viewer, a reply, a quick reply, an emoji, a
-// screenshot, the business tag, a to-do tied to an order, a transfer with a remark, the
-// presence, a setting, a consultation ended, the quit; then the left bar's pages and
-// tools, the web layout and back; the chat's own tools (the phone line, the tools dialog's
+// customers, the photo one sent in the viewer, the order one sent urged from its card, a
+// reply, a quick reply, an emoji, a screenshot, the business tag, a to-do tied to an
+// order, a transfer with a remark, the presence, a setting, a consultation ended, the
+// quit; then the left bar's pages and tools, the web layout and back; the chat's own tools (the phone line, the tools dialog's
 // switches and order, a phrase's picture, the report with its messages chosen, the
 // customer group with its notice and members, everyone muted); the avatar's default heads,
 // the feedback and the about dialog's links.
@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QDate>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -49,6 +50,8 @@ const char kExitProgram[] = "退出程序";
 const char kOneDay[] = "24小时";
 const char kSelectRecord[] = "选择记录";
 const char kColleague[] = "colleague01";
+// The stand-in's urge form: its second answer, shipped before a day chosen.
+const char kByADay[] = "在所选日期前发货";
 // The parcel's cardboard in the customers' photo (the stand-in's /day/parcel.png).
 const QColor kParcel(0xC8, 0x95, 0x5A);
 const QString kMainWindow = QStringLiteral("vorq::MainWindow");
@@ -347,6 +350,57 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
         return run->probe().ask(photoAsked).value(QStringLiteral("result")).toString() == QLatin1String("photo");
     }));
 
+    // The urge of the order the customer sent: Up from the photo to its card, Tab to the
+    // card's urge button, Return asks for the order system's form, which comes with the
+    // keyboard on the answer ticked; Down to the second (shipped by a day chosen, today
+    // shown), Tab on past the day's three parts to the confirm, Space urges; the keyboard is
+    // back on the card's button in the chat.
+    const QString onUrge = QStringLiteral("(() => { const at = document.activeElement;"
+                                          " return at && at.dataset.action === 'urge'"
+                                          " && at.closest('.row[data-id=\"cust1-wrote-2\"]') ? 'urge' : ''; })()");
+    ASSERT_TRUE(pageKeysTo(QStringLiteral("the order's card"), 1, chatMessages,
+                           QStringLiteral("(() => { const at = document.activeElement;"
+                                          " return at && at.matches('.row[data-id=\"cust1-wrote-2\"]') ? 'card' : ''; })()"),
+                           QStringLiteral("card"), QStringLiteral("Up")));
+    ASSERT_TRUE(pageKeysTo(QStringLiteral("the urge button"), 1, chatMessages, onUrge, QStringLiteral("urge")));
+    EXPECT_TRUE(testsupport::gatewayBodies(standIn, "talloSubmitInfo4B").empty()) << "the form asked before the key";
+    pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(focusOn(QStringLiteral("urge form has the keyboard"), inWindow(QStringLiteral("vorq::UrgeOrderDialog"))));
+    ASSERT_TRUE(step("urge form asked", [&] { return testsupport::gatewayBodies(standIn, "talloSubmitInfo4B").size() == 1; }));
+    const auto urgeAnswer = ofClass(QStringLiteral("vorq::RadioButton"), QStringLiteral("vorq::UrgeOrderDialog"));
+    ASSERT_TRUE(step("urge answers shown", [&] {
+        return run->probe()
+            .ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("widget")},
+                             {QStringLiteral("class"), QStringLiteral("vorq::RadioButton")},
+                             {QStringLiteral("window"), QStringLiteral("vorq::UrgeOrderDialog")}})
+            .value(QStringLiteral("visible"))
+            .toBool();
+    }));
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard on the answer ticked"), urgeAnswer));
+    ASSERT_TRUE(keysTo(QStringLiteral("urge by a day"), 1, withText(QString::fromUtf8(kByADay)), QStringLiteral("Down")));
+    ASSERT_TRUE(step("by a day ticked", [&] { return focus().value(QStringLiteral("checked")).toBool(); }));
+    ASSERT_TRUE(keysTo(QStringLiteral("urge confirm"), 4, named(QStringLiteral("confirmBtn"), QStringLiteral("vorq::UrgeOrderDialog"))));
+    EXPECT_TRUE(testsupport::gatewayBodies(standIn, "processUrgeOrder").empty()) << "urged before the confirm";
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(step("order urged", [&] { return testsupport::gatewayBodies(standIn, "processUrgeOrder").size() == 1; }));
+    {
+        const Json::Value urged = testsupport::gatewayBodies(standIn, "processUrgeOrder").front();
+        EXPECT_EQ("cust1", urged["customerPin"].asString());
+        EXPECT_EQ("20261224-1041", urged["orderId"].asString());
+        EXPECT_EQ(1, urged["reminderCause"].asInt());
+        EXPECT_EQ(2, urged["option"].asInt()) << "the answer chosen by Down";
+        EXPECT_TRUE(QDate::fromString(QString::fromStdString(urged["estimateTime"].asString()), QStringLiteral("yyyy-MM-dd")).isValid())
+            << "the day shown goes with it: " << urged["estimateTime"].asString();
+    }
+    ASSERT_TRUE(step("urge form closed", [&] { return windowOfClass(QStringLiteral("vorq::UrgeOrderDialog")).isEmpty(); }));
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard back in the chat after the urge"), inPage(QStringLiteral("vorq::ReceptionChatAreaWidget"))));
+    QJsonObject urgeAsked = chatMessages;
+    urgeAsked[QStringLiteral("op")] = QStringLiteral("js");
+    urgeAsked[QStringLiteral("script")] = onUrge;
+    ASSERT_TRUE(step("on the urge button again", [&] {
+        return run->probe().ask(urgeAsked).value(QStringLiteral("result")).toString() == QLatin1String("urge");
+    }));
+
     // A reply: Shift+Space puts the caret in the box, Enter sends.
     if (focus().value(QStringLiteral("name")).toString() != kInput)
         pressKey(QStringLiteral("shift+space"));
@@ -412,7 +466,7 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
 
     // The chat head's business tag: Shift+Tab from the box to it, Space opens its popup with
     // the keyboard in the popup's search; Tab to the tags, Down to the second, Return sets it.
-    ASSERT_TRUE(keysTo(QStringLiteral("business tag"), 22, ofClass(QStringLiteral("vorq::BizTagAreaWidget"), kMainWindow),
+    ASSERT_TRUE(keysTo(QStringLiteral("business tag"), 21, ofClass(QStringLiteral("vorq::BizTagAreaWidget"), kMainWindow),
                        QStringLiteral("shift+Tab")));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(focusOn(QStringLiteral("tag popup has the keyboard"), inWindow(QStringLiteral("vorq::BizTagWidget"))));

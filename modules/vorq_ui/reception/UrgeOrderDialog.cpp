@@ -88,8 +88,15 @@ void UrgeOrderWidget::showResultWidget(const QString& message)
 
 void UrgeOrderWidget::showSendProductWidget(const QString& templateText)
 {
-    if (QWidget* page = createSendProductWidget(templateText))
-        switchWidget(page);
+    QWidget* page = createSendProductWidget(templateText);
+    if (!page)
+        return;
+    switchWidget(page);
+    // The form comes while the dialog waits with the keyboard: it goes to the answer ticked.
+    if (m_optionGroup && m_optionGroup->checkedButton())
+        m_optionGroup->checkedButton()->setFocus(Qt::OtherFocusReason);
+    else if (m_optionGroup && !m_optionGroup->buttons().isEmpty())
+        m_optionGroup->buttons().front()->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* UrgeOrderWidget::createCheckWidget()
@@ -197,6 +204,8 @@ QWidget* UrgeOrderWidget::createSendProductWidget(const QString& templateText)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The answers are the stops; the frame around them is none.
+    scroll->setFocusPolicy(Qt::NoFocus);
     // The dialog's panel shows through.
     auto* list = new QWidget;
     list->setObjectName(QStringLiteral("UrgeOptionList"));
