@@ -40,6 +40,7 @@ public:
     void chatSessionLogPointer(const std::string&, u64, int, int, const std::string&) override {}
     void reportSlowReply(const std::string&, const std::string&, const std::string&) override {}
     void sessionClosed(const SessionModel&) override {}
+    void pullLastMessages(int, const std::vector<SessionModel>&) override {}
     int querySlowReplyTime() override { return 180; }
     std::string querySlowReplyStartTime() override { return "9:00"; }
     std::string querySlowReplyEndTime() override { return "23:00"; }
