@@ -542,13 +542,15 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     ASSERT_TRUE(step("to-do dialog closed", [&] { return windowOfClass(QStringLiteral("vorq::TodoEditDialog")).isEmpty(); }));
     ASSERT_TRUE(focusOn(QStringLiteral("keyboard back on the to-do button"), named(QStringLiteral("TodoBtn"))));
 
-    // The transfer with a remark: Ctrl+R; the list has the keyboard; Return opens the
+    // The transfer with a remark: Shift+Tab from the to-do button back along the chat head
+    // past the message and phone buttons to its transfer button, Space; the list has the keyboard; Return opens the
     // organisation's group, Down the colleague below it, Ctrl+Return asks for the remark,
     // whose first reason and "transfer" are chosen by Space.
-    pressKey(QStringLiteral("shift+space"));
-    ASSERT_TRUE(inputFocused());
     const QString transferred = openCustomer();
-    pressKey(QStringLiteral("ctrl+r"));
+    ASSERT_TRUE(keysTo(QStringLiteral("transfer button"), 3, named(QStringLiteral("RelayBtn"), kMainWindow),
+                       QStringLiteral("shift+Tab")));
+    EXPECT_TRUE(windowOfClass(QStringLiteral("vorq::TransferDialog")).isEmpty()) << "the transfer list before the key";
+    pressKey(QStringLiteral("space"));
     // The dialog opens with the keyboard in its search; Tab to the list.
     ASSERT_TRUE(focusOn(QStringLiteral("transfer dialog has the keyboard"), inWindow(QStringLiteral("vorq::TransferDialog"))));
     if (!ofClass(QStringLiteral("vorq::TreeWidget"), QStringLiteral("vorq::TransferDialog"))(focus()))
@@ -570,6 +572,11 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     EXPECT_EQ(transferred.toStdString(), transfer["customer"].asString());
     EXPECT_FALSE(transfer["reason"].asString().empty()) << "the remark goes with the transfer";
     ASSERT_TRUE(step("transfer list closed", [&] { return windowOfClass(QStringLiteral("vorq::TransferDialog")).isEmpty(); }));
+    // The customer is the colleague's now: the head's transfer, phone and message buttons
+    // are disabled, and the keyboard goes on to its to-do button; Shift+Space takes it to
+    // the box.
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard on the head after the transfer"), named(QStringLiteral("TodoBtn"), kMainWindow)));
+    pressKey(QStringLiteral("shift+space"));
     ASSERT_TRUE(focusOn(QStringLiteral("keyboard in the box after the transfer"), named(kInput, kMainWindow)));
 
     // The presence: Shift+Tab to the presence pill, Space opens the choice with the keyboard
@@ -661,9 +668,29 @@ TEST_F(KeyboardDayE2e, TheLeftBarsPagesAndToolsByKeys)
         return run->probe().ask(current).value(QStringLiteral("result")).toString() == QLatin1String("u:colleague01");
     }));
 
+    // The sale's group below it on the chat page: Tab to its row, Return opens it; Tab to
+    // the page's box, a note typed, Enter sends it to the group.
+    ASSERT_TRUE(pageKeysTo(QStringLiteral("group's conversation"), 3, chatPage, focusedRow, QStringLiteral("g:g7")));
+    pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(step("group's chat open", [&] {
+        return run->probe().ask(current).value(QStringLiteral("result")).toString() == QLatin1String("g:g7");
+    }));
+    ASSERT_TRUE(pageKeysTo(QStringLiteral("the page's box"), 7, chatPage,
+                           QStringLiteral("(document.activeElement && document.activeElement.id) || ''"), QStringLiteral("editor")));
+    const auto toTheGroup = [&] {
+        std::size_t count = 0;
+        for (const Json::Value& packet : packetsNamed(standIn, "chat_message"))
+            count += packet["gid"].asString() == "g7" && packet["body"]["content"].asString() == "stock checked";
+        return count;
+    };
+    e2e::typeText(QStringLiteral("stock checked"));
+    EXPECT_EQ(0u, toTheGroup()) << "sent before Enter";
+    pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(step("group message sent", [&] { return toTheGroup() == 1; }));
+
     // The contacts: the organisation's tab by Right, its group opened by Return, the
     // colleague below it by Down, whose chat Return opens on the chat page.
-    ASSERT_TRUE(keysTo(QStringLiteral("contacts button"), 14, named(QStringLiteral("LeftbarContacts")), QStringLiteral("shift+Tab")));
+    ASSERT_TRUE(keysTo(QStringLiteral("contacts button"), 19, named(QStringLiteral("LeftbarContacts")), QStringLiteral("shift+Tab")));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(focusOn(QStringLiteral("keyboard on the contacts' tabs"), ofClassIn(QStringLiteral("vorq::NavButton"), QStringLiteral("vorq::HorizontalNavBar"))));
     pressKey(QStringLiteral("Right"));
