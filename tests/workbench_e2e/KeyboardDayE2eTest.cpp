@@ -410,6 +410,33 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     ASSERT_TRUE(step("reply sent", [&] { return sent(QString::fromUtf8(kReply)) == 1; }));
     ASSERT_TRUE(inputFocused());
 
+    // The customer's history: Shift+Tab from the box to the tools' history button, Space
+    // opens the history in the side column, the photo the customer sent drawn there;
+    // Shift+Space takes the keyboard back to the box.
+    ASSERT_TRUE(keysTo(QStringLiteral("history button"), 1, named(QStringLiteral("HistoryMsg"), kMainWindow), QStringLiteral("shift+Tab")));
+    EXPECT_FALSE(run->probe()
+                     .ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("js")},
+                                      {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                                      {QStringLiteral("url"), QStringLiteral("history.html")},
+                                      {QStringLiteral("script"), QStringLiteral("true")}})
+                     .value(QStringLiteral("visible"))
+                     .toBool())
+        << "the history shown before the key";
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(pageShown(QStringLiteral("history shown"), QStringLiteral("history.html")));
+    const QJsonObject historyPictures{{QStringLiteral("op"), QStringLiteral("js")},
+                                      {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                                      {QStringLiteral("url"), QStringLiteral("history.html")},
+                                      {QStringLiteral("script"),
+                                       QStringLiteral("Array.from(document.querySelectorAll('#list img:not(.emoji)'))"
+                                                      ".filter((i) => i.complete && i.naturalWidth > 0).length")}};
+    ASSERT_TRUE(step("the history's pictures drawn", [&] {
+        return run->probe().ask(historyPictures).value(QStringLiteral("result")).toInt() >= 1;
+    }));
+    if (focus().value(QStringLiteral("name")).toString() != kInput)
+        pressKey(QStringLiteral("shift+space"));
+    ASSERT_TRUE(inputFocused());
+
     // A quick reply by its code: "/ty", the popup's first phrase with Enter, Enter sends.
     e2e::typeText(QStringLiteral("/ty"));
     ASSERT_TRUE(step("quick replies offered", [&] { return !windowOfClass(QStringLiteral("vorq::QuickReplyPopup")).isEmpty(); }));
