@@ -4,9 +4,11 @@
 // step that needs more or fewer presses fails and says how many it took. The day in the
 // screen's order: the login window's proxy settings and the login, the exam, the waiting
 // customers, the photo one sent in the viewer, the order one sent urged from its card, a
-// reply, a quick reply, an emoji, a screenshot, the business tag, a to-do tied to an
-// order, a transfer with a remark, the presence, a setting, a consultation ended, the
-// quit; then the left bar's pages and tools, the web layout and back; the chat's own tools (the phone line, the tools dialog's
+// reply, the customer's history, a quick reply, an emoji, a screenshot, the business tag,
+// a to-do tied to an order, a transfer with a remark by the head's button, the presence, a
+// setting, the new to-do on the board, a consultation ended, the quit; then the left bar's
+// pages and tools (a colleague's and the group's chat, a note sent in the group), the web
+// layout and back; the chat's own tools (the phone line, the tools dialog's
 // switches and order, a phrase's picture, the report with its messages chosen, the
 // customer group with its notice and members, everyone muted); the avatar's default heads,
 // the feedback and the about dialog's links.
@@ -636,10 +638,24 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(step("setting changed", [&] { return focus().value(QStringLiteral("checked")).toBool() != was; }));
 
+    // The to-do board by its left-bar button: the to-do made for the customer is listed
+    // there with its remark. The board's rows take no keyboard, which stays on the button.
+    ASSERT_TRUE(keysTo(QStringLiteral("to-do board"), 13, named(QStringLiteral("LeftbarTodo")), QStringLiteral("shift+Tab")));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(pageShown(QStringLiteral("to-do board shown"), QStringLiteral("/day/todo")));
+    const QJsonObject board{{QStringLiteral("op"), QStringLiteral("js")},
+                            {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                            {QStringLiteral("url"), QStringLiteral("/day/todo")},
+                            {QStringLiteral("script"),
+                             QStringLiteral("Array.from(document.querySelectorAll('tr.todo')).filter((r) =>"
+                                            " r.textContent.includes('call back') && r.textContent.includes('%1')).length")
+                                 .arg(transferred)}};
+    ASSERT_TRUE(step("the new to-do on the board", [&] { return run->probe().ask(board).value(QStringLiteral("result")).toInt() == 1; }));
+
     // Back at reception by its left-bar button, the keyboard in the box of the chat shown,
     // the transferred one's; Alt+W opens the customer waiting longest, and Escape from the
     // empty box ends that consultation.
-    ASSERT_TRUE(keysTo(QStringLiteral("reception"), 18, named(QStringLiteral("LeftbarReception")), QStringLiteral("shift+Tab")));
+    ASSERT_TRUE(keysTo(QStringLiteral("reception"), 5, named(QStringLiteral("LeftbarReception")), QStringLiteral("shift+Tab")));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(inputFocused());
     pressKey(QStringLiteral("alt+w"));
