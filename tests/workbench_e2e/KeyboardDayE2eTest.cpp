@@ -4,9 +4,11 @@
 // step that needs more or fewer presses fails and says how many it took. The day in the
 // screen's order: the login window's proxy settings and the login, the exam, the waiting
 // customers, the photo one sent in the viewer, the order one sent urged from its card, a
-// reply, a quick reply, an emoji, a screenshot, the business tag, a to-do tied to an
-// order, a transfer with a remark, the presence, a setting, a consultation ended, the
-// quit; then the left bar's pages and tools, the web layout and back; the chat's own tools (the phone line, the tools dialog's
+// reply, the customer's history, a quick reply, an emoji, a screenshot, the business tag,
+// a to-do tied to an order, a transfer with a remark by the head's button, the presence, a
+// setting, the new to-do on the board, a consultation ended, the quit; then the left bar's
+// pages and tools (a colleague's and the group's chat, a note sent in the group), the web
+// layout and back; the chat's own tools (the phone line, the tools dialog's
 // switches and order, a phrase's picture, the report with its messages chosen, the
 // customer group with its notice and members, everyone muted); the avatar's default heads,
 // the feedback and the about dialog's links.
@@ -410,6 +412,33 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     ASSERT_TRUE(step("reply sent", [&] { return sent(QString::fromUtf8(kReply)) == 1; }));
     ASSERT_TRUE(inputFocused());
 
+    // The customer's history: Shift+Tab from the box to the tools' history button, Space
+    // opens the history in the side column, the photo the customer sent drawn there;
+    // Shift+Space takes the keyboard back to the box.
+    ASSERT_TRUE(keysTo(QStringLiteral("history button"), 1, named(QStringLiteral("HistoryMsg"), kMainWindow), QStringLiteral("shift+Tab")));
+    EXPECT_FALSE(run->probe()
+                     .ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("js")},
+                                      {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                                      {QStringLiteral("url"), QStringLiteral("history.html")},
+                                      {QStringLiteral("script"), QStringLiteral("true")}})
+                     .value(QStringLiteral("visible"))
+                     .toBool())
+        << "the history shown before the key";
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(pageShown(QStringLiteral("history shown"), QStringLiteral("history.html")));
+    const QJsonObject historyPictures{{QStringLiteral("op"), QStringLiteral("js")},
+                                      {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                                      {QStringLiteral("url"), QStringLiteral("history.html")},
+                                      {QStringLiteral("script"),
+                                       QStringLiteral("Array.from(document.querySelectorAll('#list img:not(.emoji)'))"
+                                                      ".filter((i) => i.complete && i.naturalWidth > 0).length")}};
+    ASSERT_TRUE(step("the history's pictures drawn", [&] {
+        return run->probe().ask(historyPictures).value(QStringLiteral("result")).toInt() >= 1;
+    }));
+    if (focus().value(QStringLiteral("name")).toString() != kInput)
+        pressKey(QStringLiteral("shift+space"));
+    ASSERT_TRUE(inputFocused());
+
     // A quick reply by its code: "/ty", the popup's first phrase with Enter, Enter sends.
     e2e::typeText(QStringLiteral("/ty"));
     ASSERT_TRUE(step("quick replies offered", [&] { return !windowOfClass(QStringLiteral("vorq::QuickReplyPopup")).isEmpty(); }));
@@ -542,13 +571,15 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     ASSERT_TRUE(step("to-do dialog closed", [&] { return windowOfClass(QStringLiteral("vorq::TodoEditDialog")).isEmpty(); }));
     ASSERT_TRUE(focusOn(QStringLiteral("keyboard back on the to-do button"), named(QStringLiteral("TodoBtn"))));
 
-    // The transfer with a remark: Ctrl+R; the list has the keyboard; Return opens the
+    // The transfer with a remark: Shift+Tab from the to-do button back along the chat head
+    // past the message and phone buttons to its transfer button, Space; the list has the keyboard; Return opens the
     // organisation's group, Down the colleague below it, Ctrl+Return asks for the remark,
     // whose first reason and "transfer" are chosen by Space.
-    pressKey(QStringLiteral("shift+space"));
-    ASSERT_TRUE(inputFocused());
     const QString transferred = openCustomer();
-    pressKey(QStringLiteral("ctrl+r"));
+    ASSERT_TRUE(keysTo(QStringLiteral("transfer button"), 3, named(QStringLiteral("RelayBtn"), kMainWindow),
+                       QStringLiteral("shift+Tab")));
+    EXPECT_TRUE(windowOfClass(QStringLiteral("vorq::TransferDialog")).isEmpty()) << "the transfer list before the key";
+    pressKey(QStringLiteral("space"));
     // The dialog opens with the keyboard in its search; Tab to the list.
     ASSERT_TRUE(focusOn(QStringLiteral("transfer dialog has the keyboard"), inWindow(QStringLiteral("vorq::TransferDialog"))));
     if (!ofClass(QStringLiteral("vorq::TreeWidget"), QStringLiteral("vorq::TransferDialog"))(focus()))
@@ -570,6 +601,11 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     EXPECT_EQ(transferred.toStdString(), transfer["customer"].asString());
     EXPECT_FALSE(transfer["reason"].asString().empty()) << "the remark goes with the transfer";
     ASSERT_TRUE(step("transfer list closed", [&] { return windowOfClass(QStringLiteral("vorq::TransferDialog")).isEmpty(); }));
+    // The customer is the colleague's now: the head's transfer, phone and message buttons
+    // are disabled, and the keyboard goes on to its to-do button; Shift+Space takes it to
+    // the box.
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard on the head after the transfer"), named(QStringLiteral("TodoBtn"), kMainWindow)));
+    pressKey(QStringLiteral("shift+space"));
     ASSERT_TRUE(focusOn(QStringLiteral("keyboard in the box after the transfer"), named(kInput, kMainWindow)));
 
     // The presence: Shift+Tab to the presence pill, Space opens the choice with the keyboard
@@ -602,10 +638,24 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(step("setting changed", [&] { return focus().value(QStringLiteral("checked")).toBool() != was; }));
 
+    // The to-do board by its left-bar button: the to-do made for the customer is listed
+    // there with its remark. The board's rows take no keyboard, which stays on the button.
+    ASSERT_TRUE(keysTo(QStringLiteral("to-do board"), 13, named(QStringLiteral("LeftbarTodo")), QStringLiteral("shift+Tab")));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(pageShown(QStringLiteral("to-do board shown"), QStringLiteral("/day/todo")));
+    const QJsonObject board{{QStringLiteral("op"), QStringLiteral("js")},
+                            {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                            {QStringLiteral("url"), QStringLiteral("/day/todo")},
+                            {QStringLiteral("script"),
+                             QStringLiteral("Array.from(document.querySelectorAll('tr.todo')).filter((r) =>"
+                                            " r.textContent.includes('call back') && r.textContent.includes('%1')).length")
+                                 .arg(transferred)}};
+    ASSERT_TRUE(step("the new to-do on the board", [&] { return run->probe().ask(board).value(QStringLiteral("result")).toInt() == 1; }));
+
     // Back at reception by its left-bar button, the keyboard in the box of the chat shown,
     // the transferred one's; Alt+W opens the customer waiting longest, and Escape from the
     // empty box ends that consultation.
-    ASSERT_TRUE(keysTo(QStringLiteral("reception"), 18, named(QStringLiteral("LeftbarReception")), QStringLiteral("shift+Tab")));
+    ASSERT_TRUE(keysTo(QStringLiteral("reception"), 5, named(QStringLiteral("LeftbarReception")), QStringLiteral("shift+Tab")));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(inputFocused());
     pressKey(QStringLiteral("alt+w"));
@@ -661,9 +711,29 @@ TEST_F(KeyboardDayE2e, TheLeftBarsPagesAndToolsByKeys)
         return run->probe().ask(current).value(QStringLiteral("result")).toString() == QLatin1String("u:colleague01");
     }));
 
+    // The sale's group below it on the chat page: Tab to its row, Return opens it; Tab to
+    // the page's box, a note typed, Enter sends it to the group.
+    ASSERT_TRUE(pageKeysTo(QStringLiteral("group's conversation"), 3, chatPage, focusedRow, QStringLiteral("g:g7")));
+    pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(step("group's chat open", [&] {
+        return run->probe().ask(current).value(QStringLiteral("result")).toString() == QLatin1String("g:g7");
+    }));
+    ASSERT_TRUE(pageKeysTo(QStringLiteral("the page's box"), 7, chatPage,
+                           QStringLiteral("(document.activeElement && document.activeElement.id) || ''"), QStringLiteral("editor")));
+    const auto toTheGroup = [&] {
+        std::size_t count = 0;
+        for (const Json::Value& packet : packetsNamed(standIn, "chat_message"))
+            count += packet["gid"].asString() == "g7" && packet["body"]["content"].asString() == "stock checked";
+        return count;
+    };
+    e2e::typeText(QStringLiteral("stock checked"));
+    EXPECT_EQ(0u, toTheGroup()) << "sent before Enter";
+    pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(step("group message sent", [&] { return toTheGroup() == 1; }));
+
     // The contacts: the organisation's tab by Right, its group opened by Return, the
     // colleague below it by Down, whose chat Return opens on the chat page.
-    ASSERT_TRUE(keysTo(QStringLiteral("contacts button"), 14, named(QStringLiteral("LeftbarContacts")), QStringLiteral("shift+Tab")));
+    ASSERT_TRUE(keysTo(QStringLiteral("contacts button"), 19, named(QStringLiteral("LeftbarContacts")), QStringLiteral("shift+Tab")));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(focusOn(QStringLiteral("keyboard on the contacts' tabs"), ofClassIn(QStringLiteral("vorq::NavButton"), QStringLiteral("vorq::HorizontalNavBar"))));
     pressKey(QStringLiteral("Right"));
