@@ -1,6 +1,7 @@
 #include "MergeReminderFixture.h"
 
 #include "vorq_base/MainQueue.h"
+#include "vorq_base/SharedBlock.h"
 #include "vorq_core/SessionTypes.h"
 #include "vorq_core/chat/MergeReminderBlock.h"
 
@@ -58,15 +59,18 @@ BlockView viewBlock(const std::string& key)
 
 bool pokeBlock(const std::string& key, int offset, const std::string& bytes)
 {
-    static std::vector<std::unique_ptr<QSharedMemory>> kept; // keeps a made block alive
-    auto memory = std::make_unique<QSharedMemory>(QString::fromStdString(key));
-    if (!memory->attach() && !memory->create(MergeReminderBlock::kBlockSize))
+    // Through the program's own block: a segment a killed run left under a key that meets
+    // this one (the system's key keeps few bits of its key file) is made again, not written.
+    static std::vector<std::unique_ptr<SharedBlock>> kept; // keeps a made block alive
+    auto block = std::make_unique<SharedBlock>();
+    if (!block->attach(QString::fromStdString(key), MergeReminderBlock::kBlockSize))
         return false;
+    QSharedMemory* memory = block->memory();
     if (!memory->lock())
         return false;
     std::memcpy(static_cast<char*>(memory->data()) + offset, bytes.data(), bytes.size());
     memory->unlock();
-    kept.push_back(std::move(memory));
+    kept.push_back(std::move(block));
     return true;
 }
 
