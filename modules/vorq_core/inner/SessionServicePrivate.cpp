@@ -74,6 +74,19 @@ template <class T> bool contains(const std::vector<T*>& list, T* pointer)
     return std::find(list.begin(), list.end(), pointer) != list.end();
 }
 
+// A listed session as the chat module names it.
+chat::LocalSessionModel chatRecord(const SessionModel& session)
+{
+    chat::LocalSessionModel record;
+    record.sessionType = session.sessionType;
+    record.sessionID = session.sessionID;
+    record.venderID = session.venderID;
+    record.ownerType = session.ownerType;
+    record.ownerAppID = session.appID;
+    record.ownerPin = session.pin;
+    return record;
+}
+
 } // namespace
 
 SessionServicePrivate::SessionServicePrivate(std::shared_ptr<CoreContext> context)
@@ -452,13 +465,7 @@ void SessionServicePrivate::closeSession(int sessionType, const std::vector<Sess
     std::vector<chat::LocalSessionModel> records;
     records.reserve(sessions.size());
     for (const SessionModel& session : sessions) {
-        chat::LocalSessionModel record;
-        record.sessionType = session.sessionType;
-        record.sessionID = session.sessionID;
-        record.venderID = session.venderID;
-        record.ownerType = session.ownerType;
-        record.ownerAppID = session.appID;
-        record.ownerPin = session.pin;
+        chat::LocalSessionModel record = chatRecord(session);
         record.readMid = session.lastReadMid;
         record.unreadCount = session.unreadCount;
         record.sid = session.sid;
@@ -476,13 +483,7 @@ void SessionServicePrivate::pullLastMessages(int sessionType, const std::vector<
     std::vector<chat::LocalSessionModel> records;
     records.reserve(sessions.size());
     for (const SessionModel& session : sessions) {
-        chat::LocalSessionModel record;
-        record.sessionType = session.sessionType;
-        record.sessionID = session.sessionID;
-        record.venderID = session.venderID;
-        record.ownerType = session.ownerType;
-        record.ownerAppID = session.appID;
-        record.ownerPin = session.pin;
+        chat::LocalSessionModel record = chatRecord(session);
         record.maxMid = session.lastMid;
         records.push_back(std::move(record));
     }
