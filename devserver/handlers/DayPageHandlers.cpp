@@ -253,14 +253,21 @@ std::string chinaTime(unsigned long long ms)
     return at.toString(QStringLiteral("MM-dd HH:mm")).toStdString();
 }
 
-// The to-do board: the shop's tasks as the to-do server holds them, those to do first, each
-// with its customer, deadline and remark; then those done.
-HttpAnswer todoPage(const DevServer& server)
+// What the stand-in's own service holds at path, as the workbench would read it.
+Json::Value heldAt(const DevServer& server, const char* path)
 {
     HttpExchange get;
     get.method = "GET";
     Json::Value held;
-    parse(server.answerAs("/waiter/todos", get).body, held);
+    parse(server.answerAs(path, get).body, held);
+    return held;
+}
+
+// The to-do board: the shop's tasks as the to-do server holds them, those to do first, each
+// with its customer, deadline and remark; then those done.
+HttpAnswer todoPage(const DevServer& server)
+{
+    const Json::Value held = heldAt(server, "/waiter/todos");
     std::string pending;
     std::string done;
     for (const Json::Value& task : held["tasks"]) {
@@ -327,10 +334,7 @@ HttpAnswer toolPage(const char* path, const std::string& body)
 // The order tool: every order of the day's customers, those the agent urged marked.
 HttpAnswer ordersTool(const DevServer& server)
 {
-    HttpExchange get;
-    get.method = "GET";
-    Json::Value urges;
-    parse(server.answerAs("/waiter/urges", get).body, urges);
+    const Json::Value urges = heldAt(server, "/waiter/urges");
     std::string rows;
     for (const Customer& customer : kCustomers)
         for (const Order& order : customer.orders)
@@ -386,10 +390,7 @@ HttpAnswer sizesTool()
 // workbench as its switch does.
 HttpAnswer mainWebPage(const DevServer& server)
 {
-    HttpExchange get;
-    get.method = "GET";
-    Json::Value sessions;
-    parse(server.answerAs("/session/waiting", get).body, sessions);
+    const Json::Value sessions = heldAt(server, "/session/waiting");
     std::string names;
     for (const Json::Value& waiting : sessions["waiting"])
         names += (names.empty() ? "" : "、") + htmlEscaped(textOf(waiting, "pin"));
