@@ -755,7 +755,9 @@ TEST_F(KeyboardDayE2e, TheLeftBarsPagesAndToolsByKeys)
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(pageShown(QStringLiteral("applications page"), QStringLiteral("/day/")));
     const QJsonObject applications{{QStringLiteral("class"), QStringLiteral("QWebEngineView")}, {QStringLiteral("url"), QStringLiteral("/day/")}};
-    ASSERT_TRUE(intoThePage(QStringLiteral("into the applications"), QStringLiteral("LeftbarApp"), 30, 21,
+    // The page's first control is its tab, above it: Tab past the new-tab button and the
+    // refresh goes into the page.
+    ASSERT_TRUE(intoThePage(QStringLiteral("into the applications"), QStringLiteral("LeftbarApp"), 31, 3,
                             inPage(QStringLiteral("vorq::ToolsPanelWidget"))));
     ASSERT_TRUE(pageKeysTo(QStringLiteral("order tool's link"), 24, applications,
                            QStringLiteral("(document.activeElement && document.activeElement.getAttribute('href')) || ''"),
@@ -826,7 +828,7 @@ TEST_F(KeyboardDayE2e, TheLeftBarsPagesAndToolsByKeys)
         const char* button;
         int toButton;
         int intoPage;
-    } pages[] = {{"LeftbarData", 17, 12}, {"LeftbarTodo", 11, 11}};
+    } pages[] = {{"LeftbarData", 18, 12}, {"LeftbarTodo", 11, 11}};
     for (const auto& [button, toButton, intoPage] : pages) {
         SCOPED_TRACE(button);
         ASSERT_TRUE(keysTo(QString::fromLatin1(button), toButton, named(QString::fromLatin1(button)), QStringLiteral("shift+Tab")));
