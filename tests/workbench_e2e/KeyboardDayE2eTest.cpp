@@ -405,10 +405,11 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     }));
 
     // The customer's card in the side column: Shift+Space puts the caret in the box, Tab
-    // goes on past the box's send button and the column's tabs into the assistant's page,
-    // on the card's first tag; Space shows what the shop noted on it; Tab on past the card's
-    // other labels to the first order's button, Return puts a line on that order in the
-    // box; Shift+Space takes the keyboard to the box, whence Return sends the line.
+    // goes on past the box's send button, the quick replies and the side column's tab, its
+    // new-tab and refresh buttons into the assistant's page, on the card's first tag; Space
+    // shows what the shop noted on it; Tab on past the card's other labels to the first
+    // order's button, Return puts a line on that order in the box; Shift+Space takes the
+    // keyboard to the box, whence Return sends the line.
     pressKey(QStringLiteral("shift+space"));
     ASSERT_TRUE(inputFocused());
     const QJsonObject assistant{{QStringLiteral("class"), QStringLiteral("QWebEngineView")},
@@ -416,7 +417,7 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     const QString onCard = QStringLiteral("(() => { const at = document.activeElement;"
                                           " return at && at.closest('.customer:not([hidden])')"
                                           " ? (at.getAttribute('aria-label') || at.textContent) : ''; })()");
-    ASSERT_TRUE(keysTo(QStringLiteral("into the assistant"), 15, inPage(QStringLiteral("ReceptionPluginPanelWidget"))));
+    ASSERT_TRUE(keysTo(QStringLiteral("into the assistant"), 16, inPage(QStringLiteral("ReceptionPluginPanelWidget"))));
     QJsonObject cardAsked = assistant;
     cardAsked[QStringLiteral("op")] = QStringLiteral("js");
     cardAsked[QStringLiteral("script")] = onCard;
