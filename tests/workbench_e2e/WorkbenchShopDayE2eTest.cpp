@@ -98,6 +98,9 @@ const ExpectedLine kExpectedLines[] = {
      "once the page has mounted the chat is told again"},
     {"WARN", "vorq_waiter/inner/WaiterProcessorRobot.cpp", "robot assistance not show",
      "the shop has no robot assistance, which each login's settings say"},
+    {"WARN", "vorq_core/chat/ChatLogic.cpp", "pullDownRefresh isRoaming",
+     "under load the reception's page, mounting the chat just opened, asks for its messages while the chat's first "
+     "page is still on its way; the ask is dropped, the first page's answer shows them"},
     {"WARN", "vorq_waiter/inner/WaiterModulePrivate.cpp", "drop stale biz-tag white list result",
      "the shop becomes known while the first ask for its tags runs"},
     {"WARN", "vorq_application/login/LoginHandle.cpp", "login failed, code 7", "the day's refused password"},
