@@ -628,6 +628,26 @@ TEST_F(SessionProcessorTest, ClosePushRecordsTheEndAndTellsTheService)
     EXPECT_EQ(1u, h.delegate.count("sessionClosed"));
 }
 
+// The chat's messages reach the processor through other queues than the server's close,
+// so one the customer sent before the close can come after it.
+TEST_F(SessionProcessorTest, AMessageSentBeforeTheCloseButHeardAfterItLeavesTheConsultationClosed)
+{
+    SessionModel s = consultation("lena");
+    s.consultFlag = 1;
+    s.sid = "s1";
+    h.run([&] {
+        h.storage->insertSession(s);
+        h.processor->receiveSessionClose(consultation("lena"));
+    });
+    consult({item("lena", {message(1, kNow - 5000)})});
+    EXPECT_EQ(2, stored("lena").consultingStatus);
+    EXPECT_EQ(kNow - 5000, stored("lena").customerSendTime);
+
+    // One written after the close opens it again.
+    consult({item("lena", {message(1, kNow + 60000)})});
+    EXPECT_EQ(0, stored("lena").consultingStatus);
+}
+
 TEST_F(SessionProcessorTest, MovingOutOfTheListAnswersTheNeighbour)
 {
     h.run([&] {

@@ -194,7 +194,9 @@ void SessionProcessor::receivedConsultMessages(const std::vector<std::shared_ptr
                         if (M.consultFlag == 2)
                             LOG_WARN("move to consulting " << M.pin << ", leave " << m.leave << ", id " << m.msgID);
                         M.consultFlag = 1;
-                        M.consultingStatus = 0;
+                        const auto closed = m_closedAt.find(M.sessionID);
+                        if (closed == m_closedAt.end() || m.timestamp > closed->second)
+                            M.consultingStatus = 0;
                     }
                     if (M.incomingTime < windowStart)
                         M.incomingTime = currentTime();

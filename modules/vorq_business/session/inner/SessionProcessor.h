@@ -141,6 +141,9 @@ private:
     std::shared_ptr<SessionObserver> m_observer;
     ISessionDelegate* m_delegate;
     std::map<std::string, SlowReplySession> m_slowReplySessions;
+    // sessionID -> when the server's close of the consultation came (corrected clock):
+    // a customer message sent before it, heard later, does not open it again.
+    std::map<std::string, u64> m_closedAt;
     u64 m_slowReplyTimerId = 0;
 };
 

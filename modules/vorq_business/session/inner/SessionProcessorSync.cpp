@@ -451,6 +451,7 @@ void SessionProcessor::receiveSessionClose(const SessionModel& session)
     closed.sessionType = session.sessionType;
     closed.sessionID = session.sessionID;
     closed.consultingStatus = 2;
+    m_closedAt[closed.sessionID] = currentTime();
     // Kept in order while another process holds the file; the lists hear of the
     // close once it is stored (or once it failed otherwise, as the push says).
     std::weak_ptr<SessionProcessor> weak = weak_from_this();
