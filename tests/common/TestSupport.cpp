@@ -10,7 +10,11 @@
 #include <QThread>
 #include <QUuid>
 
+#include <arpa/inet.h>
 #include <ctime>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 namespace testsupport {
@@ -96,6 +100,34 @@ void leaveCrashSignalsToTheSystem(QProcessEnvironment& environment)
     environment.insert(QStringLiteral("ASAN_OPTIONS"),
                        (kept.isEmpty() ? QString() : kept + QLatin1Char(':')) +
                            QStringLiteral("handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0"));
+}
+
+RefusedPort::RefusedPort()
+    : m_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+{
+    // Without SO_REUSEADDR no other socket can bind the port while this one holds it.
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof(address);
+    if (m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+        m_port = ntohs(address.sin_port);
+}
+
+int RefusedPort::listenAndGiveAway()
+{
+    if (m_fd < 0 || ::listen(m_fd, SOMAXCONN) != 0)
+        return -1;
+    const int fd = m_fd;
+    m_fd = -1;
+    return fd;
+}
+
+RefusedPort::~RefusedPort()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 MachineZone::MachineZone(const char* zone)

@@ -52,6 +52,27 @@ bool createFreshSegment(QSharedMemory& segment, int size, const QString& prefix)
 // These options leave the signals to the system, as in a plain build.
 void leaveCrashSignalsToTheSystem(QProcessEnvironment& environment);
 
+// A port of 127.0.0.1 held bound, never listened on, while it lives: a connection to it
+// is refused. A port a probe listened on and closed can be taken meanwhile by a program
+// running side by side, which then takes (or drops) the connection.
+class RefusedPort
+{
+public:
+    RefusedPort();
+    ~RefusedPort();
+    RefusedPort(const RefusedPort&) = delete;
+    RefusedPort& operator=(const RefusedPort&) = delete;
+    // 0 when none could be bound.
+    int port() const { return m_port; }
+    // Listens on the port and gives its descriptor away (QTcpServer::setSocketDescriptor):
+    // the port never comes free between. -1 when it cannot listen.
+    int listenAndGiveAway();
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
+
 // The machine's time zone (TZ, read again by the C library) while it lives; the one
 // before is put back after.
 class MachineZone

@@ -34,13 +34,6 @@ bool authenticated()
     return VORQCore::shareInstance()->networkService()->isAuthenticated();
 }
 
-// A port nothing listens on.
-quint16 closedPort()
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost) ? probe.serverPort() : 0;
-}
-
 // Everything the workbench writes for a log while it lives: the log file at DEBUG, Qt's
 // debug output and the engine's log lines.
 class EveryLog
@@ -141,7 +134,8 @@ TEST_F(WorkbenchTest, AKilledRendererReloadsThePageWhichDropsTheLateAnswerAndWor
 
 TEST_F(WorkbenchTest, AClosedPortShowsTheErrorPageWhoseRefreshRecovers)
 {
-    const quint16 port = closedPort();
+    testsupport::RefusedPort refused;
+    const int port = refused.port();
     ASSERT_NE(port, 0);
     const QString address = QStringLiteral("http://127.0.0.1:%1/").arg(port);
     EXPECT_FALSE(window->loadMain(address));
@@ -157,7 +151,7 @@ TEST_F(WorkbenchTest, AClosedPortShowsTheErrorPageWhoseRefreshRecovers)
     // The port now answers with a page of the home colour; the error page's refresh
     // loads it.
     QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, port));
+    ASSERT_TRUE(server.setSocketDescriptor(refused.listenAndGiveAway()));
     QObject::connect(&server, &QTcpServer::newConnection, &server, [&server] {
         while (QTcpSocket* socket = server.nextPendingConnection()) {
             QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
@@ -242,7 +236,8 @@ TEST_F(WorkbenchTest, NoLoginOfAFailedFreeLoginOrAPopupReachesTheLog)
     EveryLog log;
     const std::string aid = VORQCore::shareInstance()->getAid();
     ASSERT_FALSE(aid.empty());
-    const quint16 port = closedPort();
+    const testsupport::RefusedPort refused;
+    const int port = refused.port();
     ASSERT_NE(port, 0);
     // The plug-in's own address is signed in its query.
     const QString freeLogin = vorq::ToolsClickProcess::FreeLoginUrl(

@@ -18,7 +18,6 @@
 
 #include <QDesktopServices>
 #include <QLabel>
-#include <QTcpServer>
 #include <QTest>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
@@ -45,12 +44,9 @@ int requestsFor(const std::string& path)
 
 TEST(BrowserEngine, AClosedPortShowsTheErrorPage)
 {
-    quint16 closedPort = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-        closedPort = probe.serverPort();
-    }
+    const testsupport::RefusedPort refused;
+    const int closedPort = refused.port();
+    ASSERT_NE(closedPort, 0);
     WebPage page(PanelPage);
     EXPECT_FALSE(page.load(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort)));
     ASSERT_TRUE(pumpUntil([&] { return page.widget->GetErrorPage() && page.widget->GetErrorPage()->isVisible(); }));

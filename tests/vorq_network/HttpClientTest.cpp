@@ -72,11 +72,13 @@ TEST_F(HttpClientTest, TransportCodesOfPlainRequests)
         int status;
         std::string text;
     };
+    const testsupport::RefusedPort refused;
+    ASSERT_NE(refused.port(), 0);
     const Case cases[] = {
         {server.httpBase() + "/ok?q=a%20b", HttpResponse::Ok, 200, "hello a b"},
         {server.httpBase() + "/missing", HttpResponse::HttpError, 404, "no such thing"},
         {server.httpBase() + "/html", HttpResponse::Ok, 200, "<html>down</html>"},
-        {"http://127.0.0.1:" + std::to_string(nettest::closedPort()) + "/x", HttpResponse::TransportError, 0, ""},
+        {"http://127.0.0.1:" + std::to_string(refused.port()) + "/x", HttpResponse::TransportError, 0, ""},
         {"not a url", HttpResponse::InvalidRequest, 0, ""},
         {"ftp://127.0.0.1/x", HttpResponse::InvalidRequest, 0, ""},
         {"", HttpResponse::InvalidRequest, 0, ""},

@@ -6,7 +6,4 @@ namespace nettest {
 
 using testsupport::Inbox;
 
-// A port on 127.0.0.1 that nobody listens on.
-int closedPort();
-
 } // namespace nettest
