@@ -7,8 +7,10 @@
 // reply, the customer's history, a quick reply, an emoji, a screenshot, the business tag,
 // a to-do tied to an order, a transfer with a remark by the head's button, the presence, a
 // setting, the new to-do on the board, a consultation ended, the quit; then the left bar's
-// pages and tools (a colleague's and the group's chat, a note sent in the group), the web
-// layout and back; the chat's own tools (the phone line, the tools dialog's
+// pages and tools (a colleague's and the group's chat, a note sent in the group, the
+// applications' tools from their names and along their bars), the web layout and back; the
+// quit by the close prompt and the next start over the same data (the login, the history's
+// kept photo, the tag and the to-do as left); the chat's own tools (the phone line, the tools dialog's
 // switches and order, a phrase's picture, the report with its messages chosen, the
 // customer group with its notice and members, everyone muted); the avatar's default heads,
 // the feedback and the about dialog's links.
