@@ -51,12 +51,13 @@ pid_t pidOf(const std::string& out, const std::string& child)
 }
 
 // True when the process is gone; one still there is killed, so that a failing case
-// leaves nothing running either.
-bool gone(pid_t pid)
+// leaves nothing running either, unless only asked.
+bool gone(pid_t pid, bool kill = true)
 {
     if (::kill(pid, 0) != 0 && errno == ESRCH)
         return true;
-    ::kill(pid, SIGKILL);
+    if (kill)
+        ::kill(pid, SIGKILL);
     return false;
 }
 
@@ -87,6 +88,29 @@ public:
 private:
     struct sigaction m_int = {};
     struct sigaction m_term = {};
+};
+
+// Once the case failed, the run's output and the workbench's log (the path the script
+// printed) go where the end-to-end cases keep theirs, as <name>.log and <name>.output.txt.
+struct KeptOnFailure
+{
+    QProcess& process;
+    std::string& out;
+    std::string& err;
+    QString name;
+    bool saved = false;
+    ~KeptOnFailure() { keep(); }
+    void keep()
+    {
+        if (saved || !::testing::Test::HasFailure())
+            return;
+        saved = true;
+        out += process.readAllStandardOutput().toStdString();
+        err += process.readAllStandardError().toStdString();
+        std::smatch log;
+        const std::string path = std::regex_search(out, log, std::regex("the workbench's log: (\\S+)")) ? log[1].str() : "";
+        e2e::saveLog(QString::fromStdString(path), QByteArray::fromStdString(out + "\n--- stderr\n" + err), name);
+    }
 };
 
 class RunScript : public ::testing::Test
@@ -435,6 +459,10 @@ TEST_F(RunScript, RealWindowsTheWorkbenchShowsItsLoginWindowAndAnInterruptStopsE
         QProcess process;
         start(process, {QStringLiteral("--no-build")}, kBuilt, engine + c.env, false);
         std::string out;
+        std::string err;
+        // A failed case keeps the workbench's log and what the run printed beside the
+        // end-to-end screenshots, before its temporary folder goes.
+        KeptOnFailure logs{process, out, err, QStringLiteral("scripts_windows-%1").arg(c.xcb ? "wayland" : "x")};
         while (!contains(out, "workbench started") && process.waitForReadyRead(60000))
             out += process.readAllStandardOutput().toStdString();
         const pid_t workbench = pidOf(out, "workbench");
@@ -444,9 +472,10 @@ TEST_F(RunScript, RealWindowsTheWorkbenchShowsItsLoginWindowAndAnInterruptStopsE
         QElapsedTimer clock;
         clock.start();
         const auto loginWindow = [workbench] { return e2e::mappedWindows(workbench, e2e::loginWindowTitle()); };
-        while (loginWindow().isEmpty() && clock.elapsed() < 60000)
+        while (loginWindow().isEmpty() && !gone(workbench, false) && clock.elapsed() < 60000)
             QThread::msleep(200);
         EXPECT_FALSE(loginWindow().isEmpty()) << "the login window was not mapped";
+        ASSERT_FALSE(gone(workbench, false)) << "the workbench ended before its login window was mapped";
         // Read once the program runs: before its exec the child is a copy of the script.
         QFile environ(QStringLiteral("/proc/%1/environ").arg(workbench));
         ASSERT_TRUE(environ.open(QIODevice::ReadOnly));
@@ -468,6 +497,8 @@ TEST_F(RunScript, RealWindowsTheWorkbenchShowsItsLoginWindowAndAnInterruptStopsE
 
         ::kill(static_cast<pid_t>(process.processId()), SIGINT);
         const Outcome outcome = finish(process, out);
+        out = outcome.out;
+        err = outcome.err;
         ASSERT_TRUE(outcome.finished);
         EXPECT_EQ(QProcess::CrashExit, outcome.exitStatus);
         EXPECT_EQ(SIGINT, outcome.exitCode);
@@ -493,6 +524,7 @@ TEST_F(RunScript, RealWindowsTheWorkbenchShowsItsLoginWindowAndAnInterruptStopsE
         EXPECT_EQ(QString(), tester.value(QStringLiteral("LogCfg/LogLevel")).toString());
         EXPECT_TRUE(tester.value(QStringLiteral("TestUrlCfg/callServiceUrl")).toString().startsWith(QStringLiteral("https://127.0.0.1:")))
             << tester.value(QStringLiteral("TestUrlCfg/callServiceUrl")).toString().toStdString();
+        logs.keep();
         QDir(folder).removeRecursively();
     }
 }

@@ -51,7 +51,7 @@ protected:
         s_panel->show();
         s_web = s_panel->webWidget();
         s_loaded = s_web && testsupport::pumpUntil(
-                                [] { return evaluate(page(), "typeof window.Workbench").toString() == "object"; },
+                                [] { return scriptsRan(page()); },
                                 90000);
     }
     static void TearDownTestSuite()

@@ -159,6 +159,12 @@ QVariant evaluate(QWebEnginePage* page, const QString& script, int timeoutMs)
     return result->second;
 }
 
+bool scriptsRan(QWebEnginePage* page)
+{
+    return evaluate(page, QStringLiteral("typeof window.Workbench === 'object' && document.readyState !== 'loading'"))
+        .toBool();
+}
+
 void bridgeCall(QWebEnginePage* page, const char* function, const std::string& text)
 {
     // The text reaches the script as the one member of a JSON array literal.
@@ -220,8 +226,7 @@ bool loadPackagedPage(vorq::ICefWebWidget* widget, const char* viewName, const s
                                           [answered](bool ok) { *answered = ok ? 1 : 0; });
     testsupport::pumpUntil([=] { return *answered == 0 || *loads > 0; }, timeoutMs);
     QObject::disconnect(loaded);
-    return *answered == 1 && *loads > 0
-           && evaluate(pageOf(widget), QStringLiteral("typeof window.Workbench")).toString() == "object";
+    return *answered == 1 && *loads > 0 && scriptsRan(pageOf(widget));
 }
 
 QWidget* inputOf(vorq::ICefWebWidget* widget)

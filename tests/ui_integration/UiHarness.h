@@ -101,6 +101,10 @@ QWebEnginePage* pageOf(vorq::ICefWebWidget* widget);
 // Runs the script in the page's main frame and waits for its result; an invalid value
 // after the time-out.
 QVariant evaluate(QWebEnginePage* page, const QString& script, int timeoutMs = 10000);
+// True once every script of the packaged page ran: window.Workbench comes with its first
+// script, the bridge's onMasterMessage later, and a case that wraps it before would see
+// its wrapper replaced.
+bool scriptsRan(QWebEnginePage* page);
 
 // A call of the page's injected object with the text, or with the message as its JSON
 // text.

@@ -65,9 +65,7 @@ protected:
         panel->resize(560, 640);
         panel->show();
         ASSERT_TRUE(testsupport::pumpUntil(
-            [this] {
-                return uiharness::evaluate(page(), QStringLiteral("typeof window.Workbench")).toString() == "object";
-            },
+            [this] { return uiharness::scriptsRan(page()); },
             90000))
             << "the chat page did not load";
         // The test counts the pushes by type, with their ids, as they pass into the page.

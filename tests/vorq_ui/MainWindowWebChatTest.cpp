@@ -110,9 +110,7 @@ protected:
             [&] {
                 panel = window->findChild<BKChatPanelWidget*>();
                 return panel && panel->isVisible() && panel->webWidget() &&
-                       uiharness::evaluate(uiharness::pageOf(panel->webWidget()),
-                                           QStringLiteral("typeof window.Workbench"))
-                               .toString() == QLatin1String("object");
+                       uiharness::scriptsRan(uiharness::pageOf(panel->webWidget()));
             },
             kPageMs);
         return panel && panel->isVisible() ? panel : nullptr;

@@ -136,9 +136,7 @@ protected:
     bool pageLoaded() const
     {
         return testsupport::pumpUntil(
-            [this] {
-                return uiharness::evaluate(page(), QStringLiteral("typeof window.Workbench")).toString() == "object";
-            },
+            [this] { return uiharness::scriptsRan(page()); },
             90000);
     }
     // Releases the mouse over the middle of the widget, as a click ends.

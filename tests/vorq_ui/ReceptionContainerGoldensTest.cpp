@@ -10,7 +10,10 @@
 #include "common/Languages.h"
 #include "common/TestSupport.h"
 #include "vorq_base/TimeCorrector.h"
+#include "vorq_browser/IBrowserWidget.h"
 #include "vorq_browser/VORQBrowser.h"
+#include "vorq_cef_business/plugin/PluginResponse.h"
+#include "vorq_cef_common/CefCommon.h"
 #include "vorq_core/LoginService.h"
 #include "vorq_core/SessionService.h"
 #include "vorq_core/VORQCore.h"
@@ -18,6 +21,7 @@
 #include "vorq_ui/reception/ReceptionCenterTop.h"
 #include "vorq_ui/reception/ReceptionContainerWidget.h"
 #include "vorq_ui/reception/chat/ReceptionChatPanelWidget.h"
+#include "vorq_ui/reception/plugin/ReceptionPluginPanelWidget.h"
 #include "vorq_ui/reception/quickReply/QuickReplyPanel.h"
 #include "vorq_ui/reception/session/ConsultingWidget.h"
 #include "vorq_ui/reception/session/ReceptionSessionPanel.h"
@@ -83,6 +87,17 @@ protected:
                 return number && number->text() == QStringLiteral("12");
             },
             15000));
+        // The screen as it stays, however soon the case began: the agent's settings come
+        // in the core's pull a few seconds after the login (the stand-in's close the
+        // invitation to evaluate, and the input box hides its button), and the plug-in
+        // column opens the customer assistant once its address came.
+        EXPECT_TRUE(testsupport::pumpUntil(
+            [] { return VORQCore::shareInstance()->waiterService()->isCloseInviteEvaluate(); }, 30000))
+            << "the agent's settings did not come";
+        IBrowserWidget* browser = m_container->pluginPanel()->browser();
+        EXPECT_TRUE(browser && testsupport::pumpUntil([browser] { return browser->HasPluginTab(PluginPage, kAssistant); },
+                                                      30000))
+            << "the customer assistant did not open";
         return m_container.get();
     }
 

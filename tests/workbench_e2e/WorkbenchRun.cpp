@@ -479,15 +479,22 @@ QString saveShot(const QImage& image, const QString& name)
 
 void saveLog(const WorkbenchRun& run, const QString& name)
 {
+    QFile printed(run.folder() + QStringLiteral("/output.txt"));
+    saveLog(run.logPath(), printed.open(QIODevice::ReadOnly) ? printed.readAll() : QByteArray(), name);
+}
+
+void saveLog(const QString& logPath, const QByteArray& output, const QString& name)
+{
     const QString folder = screenshotFolder();
     QDir().mkpath(folder);
     const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".log");
     QFile::remove(path);
-    QFile::copy(run.logPath(), path);
+    QFile::copy(logPath, path);
     // What the program printed, its web engine's complaints among it.
-    const QString output = folder + QLatin1Char('/') + name + QStringLiteral(".output.txt");
-    QFile::remove(output);
-    QFile::copy(run.folder() + QStringLiteral("/output.txt"), output);
+    QFile kept(folder + QLatin1Char('/') + name + QStringLiteral(".output.txt"));
+    kept.remove();
+    if (!output.isEmpty() && kept.open(QIODevice::WriteOnly))
+        kept.write(output);
 }
 
 } // namespace e2e

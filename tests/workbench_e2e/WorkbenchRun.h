@@ -178,5 +178,7 @@ double commonestShare(const QImage& image, const QRect& rect);
 QString saveShot(const QImage& image, const QString& name);
 // Copies the program's log next to the screenshots as <name>.log.
 void saveLog(const WorkbenchRun& run, const QString& name);
+// The same for a program run otherwise: its log file and what it printed.
+void saveLog(const QString& logPath, const QByteArray& output, const QString& name);
 
 } // namespace e2e
