@@ -789,7 +789,8 @@ TEST_F(KeyboardDayE2e, TheLeftBarsPagesAndToolsByKeys)
         return pageShown(QString::fromLatin1(path), QString::fromLatin1(path))
                && step(QString::fromLatin1(path) + QStringLiteral(" shown"), [&] {
                       return run->probe().ask(shown).value(QStringLiteral("result")).toString() == wanted;
-                  });
+                  })
+               && focusOn(QStringLiteral("keyboard in the tool's page"), inPage(QStringLiteral("vorq::ToolsPanelWidget")));
     };
     ASSERT_TRUE(toolShown(0));
     const struct
