@@ -767,8 +767,8 @@ TEST_F(KeyboardDayE2e, TheLeftBarsPagesAndToolsByKeys)
     pressKey(QStringLiteral("Return"));
     ASSERT_TRUE(pageShown(QStringLiteral("order tool"), QStringLiteral("/day/app/orders")));
     // Each tool's bar leads to the others: from the order tool to the parcel tracker, on
-    // to the size helper, back to the order tool, and the other way round; after a tool
-    // loads, Tab goes from the top of its page along the bar, its own entry first.
+    // to the size helper, back to the order tool, and the other way round; a tool loads
+    // with the keyboard on its own entry, whence Tab and Shift+Tab walk the bar.
     const QJsonObject tools{{QStringLiteral("class"), QStringLiteral("QWebEngineView")}, {QStringLiteral("in"), QStringLiteral("vorq::ToolsPanelWidget")}};
     const QString onTheBar = QStringLiteral("location.pathname + ' ' + ((document.activeElement && document.activeElement.getAttribute('href')) || '')");
     const struct
@@ -790,7 +790,14 @@ TEST_F(KeyboardDayE2e, TheLeftBarsPagesAndToolsByKeys)
                && step(QString::fromLatin1(path) + QStringLiteral(" shown"), [&] {
                       return run->probe().ask(shown).value(QStringLiteral("result")).toString() == wanted;
                   })
-               && focusOn(QStringLiteral("keyboard in the tool's page"), inPage(QStringLiteral("vorq::ToolsPanelWidget")));
+               && focusOn(QStringLiteral("keyboard in the tool's page"), inPage(QStringLiteral("vorq::ToolsPanelWidget")))
+               // On the tool's own entry of its bar.
+               && step(QString::fromLatin1(path) + QStringLiteral(" has the keyboard"), [&] {
+                      QJsonObject focused = tools;
+                      focused[QStringLiteral("op")] = QStringLiteral("js");
+                      focused[QStringLiteral("script")] = onTheBar;
+                      return run->probe().ask(focused).value(QStringLiteral("result")).toString() == QStringLiteral("%1 %1").arg(QString::fromLatin1(path));
+                  });
     };
     ASSERT_TRUE(toolShown(0));
     const struct
@@ -798,23 +805,26 @@ TEST_F(KeyboardDayE2e, TheLeftBarsPagesAndToolsByKeys)
         int from;
         int to;
         int tabs;
-    } barWalks[] = {{0, 1, 2}, {1, 2, 3}, {2, 0, 1}, {0, 2, 3}, {2, 1, 2}, {1, 0, 1}};
-    for (const auto& [from, to, tabs] : barWalks) {
+        const char* key;
+    } barWalks[] = {{0, 1, 1, "Tab"}, {1, 2, 1, "Tab"}, {2, 0, 2, "shift+Tab"}, {0, 2, 2, "Tab"}, {2, 1, 1, "shift+Tab"}, {1, 0, 1, "shift+Tab"}};
+    for (const auto& [from, to, tabs, key] : barWalks) {
         const QString fromPath = QString::fromLatin1(toolPages[from].path);
         const QString toPath = QString::fromLatin1(toolPages[to].path);
         SCOPED_TRACE((fromPath + QStringLiteral(" to ") + toPath).toStdString());
-        ASSERT_TRUE(pageKeysTo(toPath + QStringLiteral(" on the bar"), tabs, tools, onTheBar, fromPath + QLatin1Char(' ') + toPath));
+        ASSERT_TRUE(pageKeysTo(toPath + QStringLiteral(" on the bar"), tabs, tools, onTheBar, fromPath + QLatin1Char(' ') + toPath,
+                               QString::fromLatin1(key)));
         pressKey(QStringLiteral("Return"));
         ASSERT_TRUE(toolShown(to));
     }
-    // Each tool opened from its name as well: Shift+Tab from the top of the tool's page goes
-    // back along its bar and past the refresh to the tab strip's new-tab button, whose Space
+    // Each tool opened from its name as well: Shift+Tab from the tool's entry goes back along
+    // its bar and past the refresh to the tab strip's new-tab button, whose Space
     // opens the applications in a new tab, the keyboard staying on the button; Tab past the
     // refresh into the page and along the names to the tool's.
+    // From the order tool and then from the parcel tracker, its second entry.
     for (int tool : {1, 2}) {
         const QString path = QString::fromLatin1(toolPages[tool].path);
         SCOPED_TRACE(path.toStdString());
-        ASSERT_TRUE(keysTo(QStringLiteral("new-tab button"), 5, named(QStringLiteral("TabBarNewTabButton")), QStringLiteral("shift+Tab")));
+        ASSERT_TRUE(keysTo(QStringLiteral("new-tab button"), tool + 1, named(QStringLiteral("TabBarNewTabButton")), QStringLiteral("shift+Tab")));
         pressKey(QStringLiteral("space"));
         ASSERT_TRUE(pageShown(QStringLiteral("applications again"), QStringLiteral("/day/applications")));
         ASSERT_TRUE(focusOn(QStringLiteral("keyboard on the new-tab button"), named(QStringLiteral("TabBarNewTabButton"))));
@@ -831,7 +841,7 @@ TEST_F(KeyboardDayE2e, TheLeftBarsPagesAndToolsByKeys)
         const char* button;
         int toButton;
         int intoPage;
-    } pages[] = {{"LeftbarData", 18, 12}, {"LeftbarTodo", 11, 11}};
+    } pages[] = {{"LeftbarData", 17, 12}, {"LeftbarTodo", 11, 11}};
     for (const auto& [button, toButton, intoPage] : pages) {
         SCOPED_TRACE(button);
         ASSERT_TRUE(keysTo(QString::fromLatin1(button), toButton, named(QString::fromLatin1(button)), QStringLiteral("shift+Tab")));
