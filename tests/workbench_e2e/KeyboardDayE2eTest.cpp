@@ -20,6 +20,7 @@
 #include "common/StandIn.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
+#include "vorq_base/JSONUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -405,6 +406,52 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
         return run->probe().ask(urgeAsked).value(QStringLiteral("result")).toString() == QLatin1String("urge");
     }));
 
+    // The customer's card in the side column: Shift+Space puts the caret in the box, Tab
+    // goes on past the box's send button, the quick replies and the side column's tab, its
+    // new-tab and refresh buttons into the assistant's page, on the card's first tag; Space
+    // shows what the shop noted on it; Tab on past the card's other labels to the first
+    // order's button, Return puts a line on that order in the box; Shift+Space takes the
+    // keyboard to the box, whence Return sends the line.
+    pressKey(QStringLiteral("shift+space"));
+    ASSERT_TRUE(inputFocused());
+    const QJsonObject assistant{{QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                                {QStringLiteral("url"), QStringLiteral("/day/assistant")}};
+    const QString onCard = QStringLiteral("(() => { const at = document.activeElement;"
+                                          " return at && at.closest('.customer:not([hidden])')"
+                                          " ? (at.getAttribute('aria-label') || at.textContent) : ''; })()");
+    ASSERT_TRUE(keysTo(QStringLiteral("into the assistant"), 16, inPage(QStringLiteral("ReceptionPluginPanelWidget"))));
+    QJsonObject cardAsked = assistant;
+    cardAsked[QStringLiteral("op")] = QStringLiteral("js");
+    cardAsked[QStringLiteral("script")] = onCard;
+    const auto onTheCard = [&] { return run->probe().ask(cardAsked).value(QStringLiteral("result")).toString(); };
+    ASSERT_TRUE(step("on the card's first tag", [&] { return onTheCard() == QString::fromUtf8("物流延误"); }))
+        << onTheCard().toStdString();
+    cardAsked[QStringLiteral("script")] = QStringLiteral("(() => { const note = document.getElementById('cust1-tag-0');"
+                                                         " return note && !note.hidden && note.offsetHeight > 0"
+                                                         " ? note.textContent : ''; })()");
+    EXPECT_TRUE(run->probe().ask(cardAsked).value(QStringLiteral("result")).toString().isEmpty()) << "the note shown before the key";
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(step("the tag's note shown", [&] {
+        return run->probe().ask(cardAsked).value(QStringLiteral("result")).toString().startsWith(QString::fromUtf8("物流延误："));
+    }));
+    ASSERT_TRUE(pageKeysTo(QStringLiteral("the first order's button"), 3, assistant, onCard,
+                           QString::fromUtf8("把订单 20261224-1041 填入输入框")));
+    EXPECT_TRUE(run->probe().widget(kInput).value(QStringLiteral("text")).toString().trimmed().isEmpty())
+        << "the box filled before the key";
+    pressKey(QStringLiteral("Return"));
+    const QString orderLine = QString::fromUtf8("您的订单 20261224-1041（跑步鞋、袜子（2件））：已发货");
+    ASSERT_TRUE(step("the order's line in the box", [&] {
+        return run->probe().widget(kInput).value(QStringLiteral("text")).toString().trimmed() == orderLine;
+    }));
+    ASSERT_TRUE(step("the keyboard still on the order's button", [&] {
+        cardAsked[QStringLiteral("script")] = onCard;
+        return onTheCard() == QString::fromUtf8("把订单 20261224-1041 填入输入框");
+    }));
+    pressKey(QStringLiteral("shift+space"));
+    ASSERT_TRUE(inputFocused());
+    pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(step("the order's line sent", [&] { return sent(orderLine) == 1; }));
+
     // A reply: Shift+Space puts the caret in the box, Enter sends.
     if (focus().value(QStringLiteral("name")).toString() != kInput)
         pressKey(QStringLiteral("shift+space"));
@@ -584,8 +631,9 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     pressKey(QStringLiteral("space"));
     // The dialog opens with the keyboard in its search; Tab to the list.
     ASSERT_TRUE(focusOn(QStringLiteral("transfer dialog has the keyboard"), inWindow(QStringLiteral("vorq::TransferDialog"))));
-    if (!ofClass(QStringLiteral("vorq::TreeWidget"), QStringLiteral("vorq::TransferDialog"))(focus()))
+    if (!ofClass(QStringLiteral("vorq::TreeWidget"), QStringLiteral("vorq::TransferDialog"))(focus())) {
         ASSERT_TRUE(keysTo(QStringLiteral("transfer list"), 1, ofClass(QStringLiteral("vorq::TreeWidget"), QStringLiteral("vorq::TransferDialog"))));
+    }
     ASSERT_TRUE(step("organisation listed", [&] { return !run->probe().rows(QStringLiteral("vorq::TransferDialog")).isEmpty(); }));
     pressKey(QStringLiteral("Down"));
     if (run->probe().rows(QStringLiteral("vorq::TransferDialog")).size() < 2)
@@ -641,23 +689,61 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     ASSERT_TRUE(step("setting changed", [&] { return focus().value(QStringLiteral("checked")).toBool() != was; }));
 
     // The to-do board by its left-bar button: the to-do made for the customer is listed
-    // there with its remark. The board's rows take no keyboard, which stays on the button.
+    // there with its remark. Tab goes from the button into the board, on the new to-do's
+    // "done"; Space marks it done, the to-do server keeps it so, the row moves under the
+    // done ones and the keyboard is on the line that says so.
     ASSERT_TRUE(keysTo(QStringLiteral("to-do board"), 13, named(QStringLiteral("LeftbarTodo")), QStringLiteral("shift+Tab")));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(pageShown(QStringLiteral("to-do board shown"), QStringLiteral("/day/todo")));
-    const QJsonObject board{{QStringLiteral("op"), QStringLiteral("js")},
-                            {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
-                            {QStringLiteral("url"), QStringLiteral("/day/todo")},
-                            {QStringLiteral("script"),
-                             QStringLiteral("Array.from(document.querySelectorAll('tr.todo')).filter((r) =>"
-                                            " r.textContent.includes('call back') && r.textContent.includes('%1')).length")
-                                 .arg(transferred)}};
+    QJsonObject board{{QStringLiteral("op"), QStringLiteral("js")},
+                      {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                      {QStringLiteral("url"), QStringLiteral("/day/todo")},
+                      {QStringLiteral("script"),
+                       QStringLiteral("Array.from(document.querySelectorAll('#pending tr.todo')).filter((r) =>"
+                                      " r.textContent.includes('call back') && r.dataset.customer === '%1').length")
+                           .arg(transferred)}};
     ASSERT_TRUE(step("the new to-do on the board", [&] { return run->probe().ask(board).value(QStringLiteral("result")).toInt() == 1; }));
+    const auto todoStatus = [&] {
+        std::string status;
+        Json::Value held;
+        devserver::HttpExchange get;
+        get.method = "GET";
+        if (JSONUtils::parseJSON(standIn.answerAs("/waiter/todos", get).body, held))
+            for (const Json::Value& task : held["tasks"])
+                if (task["customerPin"].asString() == transferred.toStdString())
+                    status = task["todoItemStatus"].asString();
+        return status;
+    };
+    EXPECT_EQ("PENDING_PROCESS", todoStatus());
+    const QString onDone = QStringLiteral("(() => { const at = document.activeElement;"
+                                          " return (at && at.getAttribute('aria-label')) || ''; })()");
+    ASSERT_TRUE(intoThePage(QStringLiteral("into the board"), QStringLiteral("LeftbarTodo"), 11, 0, [](const QJsonObject& f) {
+        return f.value(QStringLiteral("class")).toString() == QLatin1String("QtWebEngineCore::RenderWidgetHostViewQtDelegateWidget")
+               && f.value(QStringLiteral("in")).toString().contains(QLatin1String("vorq::MainRightStack"));
+    }));
+    board[QStringLiteral("script")] = onDone;
+    const QString doneLabel = QString::fromUtf8("完成 %1 %2").arg(
+        QString::fromStdString(testsupport::gatewayBodies(standIn, "waiterCreateTodo").front()["todoTypeName"].asString()),
+        transferred);
+    ASSERT_TRUE(step("on the new to-do's done", [&] {
+        return run->probe().ask(board).value(QStringLiteral("result")).toString() == doneLabel;
+    })) << run->probe().ask(board).value(QStringLiteral("result")).toString().toStdString();
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(step("the to-do kept done", [&] { return todoStatus() == "PROCESSED"; }));
+    board[QStringLiteral("script")] =
+        QStringLiteral("document.querySelectorAll('#pending tr.todo').length + '|'"
+                       " + Array.from(document.querySelectorAll('#done tr.todo')).filter((r) => r.dataset.customer === '%1').length"
+                       " + '|' + (document.activeElement && document.activeElement.id)")
+            .arg(transferred);
+    ASSERT_TRUE(step("the row under the done ones, the keyboard on the line", [&] {
+        return run->probe().ask(board).value(QStringLiteral("result")).toString() == QLatin1String("0|1|said");
+    })) << run->probe().ask(board).value(QStringLiteral("result")).toString().toStdString();
 
-    // Back at reception by its left-bar button, the keyboard in the box of the chat shown,
+    // Back at reception by its left-bar button (Shift+Tab from the board goes back past the
+    // title bar's buttons and the left bar's), the keyboard in the box of the chat shown,
     // the transferred one's; Alt+W opens the customer waiting longest, and Escape from the
     // empty box ends that consultation.
-    ASSERT_TRUE(keysTo(QStringLiteral("reception"), 5, named(QStringLiteral("LeftbarReception")), QStringLiteral("shift+Tab")));
+    ASSERT_TRUE(keysTo(QStringLiteral("reception"), 16, named(QStringLiteral("LeftbarReception")), QStringLiteral("shift+Tab")));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(inputFocused());
     pressKey(QStringLiteral("alt+w"));
