@@ -53,6 +53,12 @@ textarea, select { width: 100%; box-sizing: border-box; border: 1px solid #c9cdd
                    padding: 6px; font: inherit; }
 button { background: #2f54eb; color: #fff; border: 0; border-radius: 4px; padding: 6px 18px; margin-top: 10px;
          font: inherit; }
+button.pill { background: #fff; margin-top: 2px; padding: 0 8px; cursor: pointer; }
+button.link { background: none; color: #2f54eb; padding: 0 4px; margin: 0; cursor: pointer; }
+.note { margin: 2px 0; }
+td.actions { white-space: nowrap; }
+td.actions button + button { margin-left: 8px; }
+:focus-visible { outline: 2px solid #2f54eb; outline-offset: 1px; }
 </style>)";
 
 HttpAnswer page(const std::string& title, const std::string& body)
@@ -86,22 +92,29 @@ struct Customer
     const char* name;
     const char* level;
     const char* since;
-    const char* tags[2];
-    const char* marks[2];
+    // A tag or a mark with what the shop noted on it, which its button shows.
+    struct Label
+    {
+        const char* name;
+        const char* note;
+    };
+    Label tags[2];
+    Label marks[2];
     Order orders[3];
 };
 
 // The day's waiting customers, as their cards name them (tools/agent, customersWrote).
 const Customer kCustomers[] = {
-    {"cust1", "林伟", "金牌会员", "2021年起的老客户", {"物流延误", "回头客"}, {"VIP", nullptr},
+    {"cust1", "林伟", "金牌会员", "2021年起的老客户", {{"物流延误", "12月24日的订单发货后两天没有物流更新"}, {"回头客", "近一年下单5次"}},
+     {{"VIP", "年消费满3000元"}, {}},
      {{"20261224-1041", {{"跑步鞋", 1, 0xE8590Cu}, {"袜子", 1, 0x2B8A3Eu}}, "\u00a5358.00", "shipped", "已发货"},
       {"20261227-2210", {{"鞋带", 1, 0xFA8C16u}}, "\u00a545.00", "unpaid", "待付款"},
       {"20261130-0612", {{"运动水壶", 1, 0x13C2C2u}}, "\u00a589.00", "delivered", "已签收"}}},
-    {"cust2", "赵敏", "银牌会员", "2024年起的客户", {"购前咨询", nullptr}, {nullptr, nullptr},
+    {"cust2", "赵敏", "银牌会员", "2024年起的客户", {{"购前咨询", "问过无线耳机Pro的续航，还没有下单"}, {}}, {{}, {}},
      {{"20261226-1503", {{"无线耳机Pro 黑色", 1, 0x262626u}}, "\u00a5199.00", "paid", "已付款，待发货"},
       {"20261102-0930", {{"手机壳", 1, 0xEB2F96u}}, "\u00a529.00", "refund", "退款中"},
       {}}},
-    {"cust3", "陈杰", "普通会员", "2025年起的客户", {"换尺码", nullptr}, {"注意尺码", nullptr},
+    {"cust3", "陈杰", "普通会员", "2025年起的客户", {{"换尺码", "冬季夹克M码偏小，想换L码"}, {}}, {{"注意尺码", "下单前请提醒他核对尺码表"}, {}},
      {{"20261220-0877", {{"冬季夹克 M码", 1, 0x8C5A2Bu}}, "\u00a5459.00", "delivered", "已签收"},
       {"20261215-4410", {{"围巾", 1, 0xCF1322u}}, "\u00a559.00", "cancelled", "已取消"},
       {}}},
@@ -128,25 +141,41 @@ std::string productId(const Order& order, std::size_t index)
     return "p-" + std::string(order.id) + "-" + std::to_string(index + 1);
 }
 
+// A tag or mark of the card: a button that shows what the shop noted on it beneath the
+// card's labels (appended to `notes`), and hides it again.
+std::string labelButton(const Customer& customer, const Customer::Label& label, const char* kind, std::size_t index,
+                        std::string& notes)
+{
+    const std::string note = std::string(customer.pin) + "-" + kind + "-" + std::to_string(index);
+    notes += "<div class=\"note muted\" id=\"" + note + "\" hidden>" + label.name + "：" + label.note + "</div>";
+    return std::string("<button type=\"button\" class=\"pill ") + kind + "\" aria-expanded=\"false\" aria-controls=\"" +
+           note + "\" onclick=\"toggleNote(this)\">" + label.name + "</button>";
+}
+
 std::string customerCard(const Customer& customer)
 {
     std::string html = "<section class=\"customer\" id=\"" + std::string(customer.pin) + "\" data-pin=\"" +
                        customer.pin + "\"><div class=\"card\"><h2>" + customer.name + " <span class=\"muted\">" +
                        customer.pin + "</span></h2><div class=\"muted\">" + customer.level + "，" + customer.since +
-                       "</div><div>";
-    for (const char* tag : customer.tags)
-        if (tag)
-            html += std::string("<span class=\"pill tag\">") + tag + "</span>";
-    for (const char* mark : customer.marks)
-        if (mark)
-            html += std::string("<span class=\"pill mark\">") + mark + "</span>";
-    html += "</div></div><div class=\"card\"><h2>订单</h2><table><tr><th>订单</th><th>金额</th><th>状态</th></tr>";
+                       "</div><div class=\"labels\">";
+    std::string notes;
+    for (std::size_t i = 0; i < 2; ++i)
+        if (customer.tags[i].name)
+            html += labelButton(customer, customer.tags[i], "tag", i, notes);
+    for (std::size_t i = 0; i < 2; ++i)
+        if (customer.marks[i].name)
+            html += labelButton(customer, customer.marks[i], "mark", i, notes);
+    html += "</div>" + notes + "</div><div class=\"card\"><h2>订单</h2><table><tr><th>订单</th><th>金额</th><th>状态</th><th></th></tr>";
     for (const Order& order : customer.orders) {
         if (!order.id)
             continue;
-        html += std::string("<tr class=\"order\"><td>") + order.id + "<div class=\"muted\">" + itemsOf(order) +
-                "</div></td><td>" + order.total + "</td><td><span class=\"state " + order.state + "\">" +
-                order.stateText + "</span></td></tr>";
+        // The order's button puts a line about it in the chat's input box, for the agent to
+        // finish and send.
+        const std::string line = std::string("您的订单 ") + order.id + "（" + itemsOf(order) + "）：" + order.stateText;
+        html += std::string("<tr class=\"order\" data-id=\"") + order.id + "\"><td>" + order.id + "<div class=\"muted\">" +
+                itemsOf(order) + "</div></td><td>" + order.total + "</td><td><span class=\"state " + order.state + "\">" +
+                order.stateText + "</span></td><td><button type=\"button\" class=\"link\" aria-label=\"把订单 " + order.id +
+                " 填入输入框\" data-line=\"" + line + "\" onclick=\"insertLine(this)\">填入</button></td></tr>";
     }
     return html + "</table></div></section>";
 }
@@ -166,6 +195,15 @@ function show(pin) {
 function told(pin) {
     document.body.dataset.told = pin;
     show(pin);
+}
+function toggleNote(button) {
+    var open = button.getAttribute('aria-expanded') !== 'true';
+    button.setAttribute('aria-expanded', open ? 'true' : 'false');
+    document.getElementById(button.getAttribute('aria-controls')).hidden = !open;
+}
+function insertLine(button) {
+    if (window.ZorvanOnlineClientPluginApp)
+        ZorvanOnlineClientPluginApp.RequestDataByTypeEx('', 'RequestInsertMsgToChat', JSON.stringify({msg: button.dataset.line}));
 }
 function getUserBaseInfo(customerPin) { told(customerPin); }
 function getUserBaseInfoEx(info) { told(info.customerPin); }
@@ -264,7 +302,38 @@ Json::Value heldAt(const DevServer& server, const char* path)
 }
 
 // The to-do board: the shop's tasks as the to-do server holds them, those to do first, each
-// with its customer, deadline and remark; then those done.
+// with its customer, deadline and remark, and its buttons that mark it done or cancel it
+// (the to-do server keeps it so); then those done. A task marked moves at once, and a
+// status line says what became of it, the keyboard on that line.
+const char kTodoScript[] = R"(<script>
+function settle(button, status) {
+    var row = button.closest('tr.todo');
+    var body = new URLSearchParams({venderId: row.dataset.vender, id: row.dataset.id, status: status});
+    fetch('/waiter/todos/status', {method: 'POST', body: body}).then(function (answer) {
+        if (!answer.ok)
+            throw new Error(answer.status);
+        var said = document.getElementById('said');
+        var what = row.querySelector('.what').textContent + ' ' + row.dataset.customer;
+        row.querySelector('.actions').textContent = '';
+        if (status === 'done') {
+            document.getElementById('done').appendChild(row);
+            said.textContent = '已完成：' + what;
+        } else {
+            row.remove();
+            said.textContent = '已取消：' + what;
+        }
+        ['pending', 'done'].forEach(function (id) {
+            var rows = document.getElementById(id);
+            rows.closest('table').hidden = !rows.children.length;
+            document.getElementById(id + '-none').hidden = rows.children.length > 0;
+        });
+        said.focus();
+    }).catch(function () {
+        document.getElementById('said').textContent = '没有保存，请再试一次。';
+    });
+}
+</script>)";
+
 HttpAnswer todoPage(const DevServer& server)
 {
     const Json::Value held = heldAt(server, "/waiter/todos");
@@ -275,22 +344,33 @@ HttpAnswer todoPage(const DevServer& server)
         if (status == "CANCELLED")
             continue;
         const unsigned long long deadline = task["deadlineTime"].isUInt64() ? task["deadlineTime"].asUInt64() : 0;
-        const std::string row = "<tr class=\"todo\" data-id=\"" + textOrNumberOf(task, "id") + "\"><td>" +
-                                htmlEscaped(textOf(task, "todoTypeName")) + "<div class=\"muted\">" +
-                                htmlEscaped(textOf(task, "remark")) + "</div></td><td>" +
-                                htmlEscaped(textOf(task, "customerPin")) + "</td><td>" +
-                                (deadline ? chinaTime(deadline) : std::string("—")) + "</td></tr>";
+        const std::string what = htmlEscaped(textOf(task, "todoTypeName"));
+        const std::string customer = htmlEscaped(textOf(task, "customerPin"));
+        const std::string actions =
+            status == "PROCESSED"
+                ? std::string()
+                : "<button type=\"button\" class=\"link\" aria-label=\"完成 " + what + " " + customer +
+                      "\" onclick=\"settle(this, 'done')\">完成</button><button type=\"button\" class=\"link\" aria-label=\"取消 " +
+                      what + " " + customer + "\" onclick=\"settle(this, 'cancel')\">取消</button>";
+        const std::string row = "<tr class=\"todo\" data-id=\"" + htmlEscaped(textOrNumberOf(task, "id")) +
+                                "\" data-vender=\"" + htmlEscaped(textOf(task, "venderId")) + "\" data-customer=\"" +
+                                customer + "\"><td><span class=\"what\">" + what + "</span><div class=\"muted\">" +
+                                htmlEscaped(textOf(task, "remark")) + "</div></td><td>" + customer + "</td><td>" +
+                                (deadline ? chinaTime(deadline) : std::string("—")) + "</td><td class=\"actions\">" +
+                                actions + "</td></tr>";
         (status == "PROCESSED" ? done : pending) += row;
     }
-    const std::string head = "<table><tr><th>任务</th><th>客户</th><th>截止</th></tr>";
-    return page("待办看板",
-                "<div class=\"card\"><h2>待处理</h2>" +
-                    (pending.empty() ? std::string("<div class=\"muted\">没有要处理的待办。</div>")
-                                     : head + pending + "</table>") +
-                    "</div><div class=\"card\"><h2>已完成</h2>" +
-                    (done.empty() ? std::string("<div class=\"muted\">今天还没有完成的待办。</div>")
-                                  : head + done + "</table>") +
-                    "</div>");
+    const auto table = [](const char* id, const std::string& rows, const char* none) {
+        return std::string("<div class=\"muted\" id=\"") + id + "-none\"" + (rows.empty() ? "" : " hidden") + ">" + none +
+               "</div><table" + (rows.empty() ? " hidden" : "") +
+               "><thead><tr><th>任务</th><th>客户</th><th>截止</th><th></th></tr></thead><tbody id=\"" + id + "\">" + rows +
+               "</tbody></table>";
+    };
+    return page("待办看板", "<div class=\"card\"><h2>待处理</h2>" + table("pending", pending, "没有要处理的待办。") +
+                                "</div><div class=\"card\"><h2>已完成</h2>" +
+                                table("done", done, "今天还没有完成的待办。") +
+                                "</div><div class=\"muted\" id=\"said\" role=\"status\" tabindex=\"-1\"></div>" +
+                                kTodoScript);
 }
 
 // The applications' tools, as the plug-in list names them.

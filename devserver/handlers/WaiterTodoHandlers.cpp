@@ -7,6 +7,7 @@
 #include "devserver/DayRecord.h"
 #include "devserver/DevServerPrivate.h"
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -277,6 +278,21 @@ void installTodoHandlers(DevServer& server, const ServeFunction& serve, const st
         return HttpAnswer::json(answer);
     });
 
+    // The to-do board's buttons (the stand-in's /day/todo): a task marked done or cancelled
+    // there, kept as the workbench's own calls keep it.
+    server.route("POST", "/waiter/todos/status", [store, kept](const HttpExchange& request) {
+        const auto field = [&request](const char* name) {
+            const auto it = request.form.find(name);
+            return it == request.form.end() ? std::string() : it->second;
+        };
+        const std::string status = field("status") == "done" ? "PROCESSED" : field("status") == "cancel" ? "CANCELLED" : "";
+        char* end = nullptr;
+        const std::string id = field("id");
+        const unsigned long long number = std::strtoull(id.c_str(), &end, 10);
+        if (status.empty() || id.empty() || *end || !store->setStatus(field("venderId"), Json::UInt64(number), status))
+            return HttpAnswer::text("no such to-do or status", 400);
+        return kept(HttpAnswer::json(Json::Value(Json::objectValue)));
+    });
     serve("waiterCreateTodo", [store, body, kept](const Json::Value& request) {
         const std::string venderId = textOf(request, "venderId");
         if (venderId.empty() || textOf(request, "customerPin").empty() || textOf(request, "todoTypeName").empty()

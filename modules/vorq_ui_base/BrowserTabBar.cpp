@@ -70,11 +70,20 @@ BrowserTabButton* BrowserTabBar::makeButton(TabDataPtr data, const QString& icon
     return button;
 }
 
+// A tab is made after its window was laid out, which Qt walks at the window's end (past
+// the page below the strip): it comes after the tab before it, the first right after the
+// strip, so before the new-tab button.
+void BrowserTabBar::placeInTabOrder(int index)
+{
+    UiUtils::setTabOrderAfter(index > 0 ? static_cast<QWidget*>(m_buttons[index - 1]) : this, {m_buttons[index]});
+}
+
 int BrowserTabBar::addTab(TabDataPtr data, const QString& iconPath, bool loading, bool)
 {
     if (!data)
         return -1;
     m_buttons.append(makeButton(data, iconPath, loading));
+    placeInTabOrder(m_buttons.size() - 1);
     ResizeButtons();
     return m_buttons.size() - 1;
 }
@@ -85,6 +94,7 @@ int BrowserTabBar::insertTab(int index, TabDataPtr data, const QString& iconPath
         return -1;
     const int position = std::clamp(index, 0, int(m_buttons.size()));
     m_buttons.insert(position, makeButton(data, iconPath, loading));
+    placeInTabOrder(position);
     if (m_currentIndex >= position)
         ++m_currentIndex;
     ResizeButtons();

@@ -134,6 +134,8 @@ private slots:
 
 private:
     BrowserTabButton* makeButton(TabDataPtr data, const QString& iconPath, bool loading);
+    // The tab at the index in the window's Tab order where it is drawn.
+    void placeInTabOrder(int index);
     void ComputeButtonWidth(int available);
     void ResizeButtons();
     void ResizeLastButtons();

@@ -8,6 +8,28 @@
 #include <memory>
 #include <sys/stat.h>
 
+namespace {
+
+// The program's data and cache folders (the web engine's default profile, its cookies,
+// storage and HTTP cache, under <data or cache>/<program>/QtWebEngine) inside its own
+// temporary folder, inherited by what it starts: engine programs run side by side never
+// share a profile, and none reads what an earlier run left. The shader cache of the
+// software GL driver and the compiler cache (the package's build) stay where they were,
+// shared, as they are made for that.
+void keepDataAndCacheInside(const QString& folder)
+{
+    const QByteArray home = qgetenv("HOME");
+    const QByteArray cache = qEnvironmentVariableIsEmpty("XDG_CACHE_HOME") ? home + "/.cache" : qgetenv("XDG_CACHE_HOME");
+    if (qEnvironmentVariableIsEmpty("MESA_SHADER_CACHE_DIR"))
+        qputenv("MESA_SHADER_CACHE_DIR", cache + "/mesa_shader_cache");
+    if (qEnvironmentVariableIsEmpty("CCACHE_DIR"))
+        qputenv("CCACHE_DIR", cache + "/ccache");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(folder + QStringLiteral("/data")));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(folder + QStringLiteral("/cache")));
+}
+
+} // namespace
+
 // Every test program gets an application object on the main thread, so that
 // queued signals, timers and widgets behave as in the workbench.
 int main(int argc, char** argv)
@@ -35,6 +57,7 @@ int main(int argc, char** argv)
         if (temporary->isValid() && ::chmod(QFile::encodeName(temporary->path()).constData(), 01777) == 0) {
             qputenv("TMPDIR", QFile::encodeName(temporary->path()));
             qputenv("VORQ_TEST_TMPDIR", QFile::encodeName(temporary->path()));
+            keepDataAndCacheInside(temporary->path());
         } else {
             std::fprintf(stderr, "test main: no temporary folder: %s\n", qPrintable(temporary->errorString()));
         }

@@ -238,4 +238,67 @@ TEST_F(StandInDayTest, WhatTheAgentDidIsThereForALaterStandInOfTheSameDayButNotO
     EXPECT_EQ(10u, unreadIds(*server, "agent01").size());
 }
 
+// The to-do board's buttons: a task marked done or cancelled there is kept, for the
+// board and the workbench's calls alike and for a later stand-in of the day; a task the shop
+// does not have, or a status the board does not give, is refused and changes nothing.
+TEST_F(StandInDayTest, TheBoardsDoneAndCancelAreKeptAndAnUnknownTaskIsRefused)
+{
+    const auto board = [](devserver::DevServer& server) {
+        devserver::HttpExchange exchange;
+        exchange.method = "GET";
+        return server.answerAs("/day/todo", exchange).body;
+    };
+    const auto mark = [](devserver::DevServer& server, const std::string& id, const std::string& status) {
+        devserver::HttpExchange exchange;
+        exchange.method = "POST";
+        exchange.headers["content-type"] = "application/x-www-form-urlencoded";
+        exchange.form = {{"venderId", "10001"}, {"id", id}, {"status", status}};
+        return server.answerAs("/waiter/todos/status", exchange).status;
+    };
+    const auto statuses = [](devserver::DevServer& server) {
+        std::string all;
+        const Json::Value held = get(server, "/waiter/todos");
+        for (const Json::Value& task : held["tasks"])
+            all += task["remark"].asString() + ":" + task["todoItemStatus"].asString() + " ";
+        return all;
+    };
+    {
+        const auto server = standIn(kDay);
+        std::vector<std::string> ids;
+        for (const char* remark : {"first", "second", "third"}) {
+            const std::string asked = std::string(R"({"venderId": "10001", "sid": "sid-cust1", "sessionVenderId": "10001",
+                "customerAppId": "im.customer", "customerPin": "cust1", "todoTypeName": "查物流", "remark": ")") +
+                                      remark + "\"}";
+            ids.push_back(gateway(*server, "waiterCreateTodo", json(asked.c_str()))["body"]["id"].asString());
+        }
+        ASSERT_EQ(3u, ids.size());
+        ASSERT_FALSE(ids[0].empty()) << "no id for the to-do";
+        const std::string before = board(*server);
+        EXPECT_NE(std::string::npos, before.find("aria-label=\"完成 查物流 cust1\"")) << before;
+        EXPECT_NE(std::string::npos, before.find("aria-label=\"取消 查物流 cust1\"")) << before;
+
+        EXPECT_EQ(200, mark(*server, ids[0], "done"));
+        EXPECT_EQ(200, mark(*server, ids[1], "cancel"));
+        for (const auto& [id, status] : std::vector<std::pair<std::string, std::string>>{
+                 {"999", "done"}, {ids[2], "closed"}, {ids[2] + "x", "done"}, {"", "done"}, {ids[2], ""}})
+            EXPECT_EQ(400, mark(*server, id, status)) << "'" << id << "' " << status;
+        EXPECT_EQ("first:PROCESSED second:CANCELLED third:PENDING_PROCESS ", statuses(*server));
+        // The board: the one done under the done ones without buttons, the cancelled gone.
+        const std::string after = board(*server);
+        const std::size_t done = after.find("<tbody id=\"done\">");
+        ASSERT_NE(std::string::npos, done) << after;
+        EXPECT_NE(std::string::npos, after.find("first", done)) << after;
+        EXPECT_EQ(std::string::npos, after.find("second")) << after;
+        EXPECT_LT(after.find("third"), done) << after;
+        EXPECT_EQ(1u, [&] {
+            std::size_t count = 0;
+            for (std::size_t at = after.find("完成 查物流"); at != std::string::npos; at = after.find("完成 查物流", at + 1))
+                ++count;
+            return count;
+        }()) << "only the pending task has its buttons";
+    }
+    const auto later = standIn(kDay);
+    EXPECT_EQ("first:PROCESSED second:CANCELLED third:PENDING_PROCESS ", statuses(*later));
+}
+
 } // namespace

@@ -10,7 +10,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTextDocument>
+#include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -387,4 +389,39 @@ TEST_F(BrowserTabBarTest, ATitleThatFitsIsShownWholeAndALongOneFillsItsRoom)
     QCoreApplication::processEvents();
     EXPECT_EQ(cut->text(), cut->fontMetrics().elidedText(bar->GetTabData(0)->GetTitle(), Qt::ElideRight, cut->width()));
     EXPECT_EQ(whole->text(), "Plug-ins");
+}
+
+TEST_F(BrowserTabBarTest, ATabAddedAfterTheWindowShowsIsTabbedToWhereItIsDrawnBeforeTheNewTabButton)
+{
+    // A strip between two buttons of a window already shown, as a browser page's strip is
+    // when its first tab comes with the page: Tab walks them in the order drawn.
+    QWidget window;
+    auto* const before = new QPushButton("before", &window);
+    auto* const strip = new BrowserTabBar(&window);
+    auto* const after = new QPushButton("after", &window);
+    auto* const layout = new QVBoxLayout(&window);
+    layout->addWidget(before);
+    layout->addWidget(strip);
+    layout->addWidget(after);
+    window.resize(600, 200);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return QApplication::activeWindow() == &window; }));
+    strip->addTab(record("t0"), QString(), false, false);
+    strip->addTab(record("t1"), QString(), false, false);
+    QCoreApplication::processEvents();
+    before->setFocus(Qt::OtherFocusReason);
+
+    QStringList walked;
+    for (int press = 0; press < 3; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* const at = QApplication::focusWidget();
+        walked << (at == after ? QStringLiteral("after") : at ? at->objectName() : QStringLiteral("(none)"));
+    }
+    EXPECT_EQ(walked.join(' ').toStdString(), "BrowserTabButton TabBarNewTabButton after");
+    // Back by Shift+Tab the same way.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), "BrowserTabButton");
 }

@@ -18,6 +18,7 @@
 #include "common/StandIn.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
+#include "vorq_base/JSONUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -403,6 +404,52 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
         return run->probe().ask(urgeAsked).value(QStringLiteral("result")).toString() == QLatin1String("urge");
     }));
 
+    // The customer's card in the side column: Shift+Space puts the caret in the box, Tab
+    // goes on past the box's send button, the quick replies and the side column's tab, its
+    // new-tab and refresh buttons into the assistant's page, on the card's first tag; Space
+    // shows what the shop noted on it; Tab on past the card's other labels to the first
+    // order's button, Return puts a line on that order in the box; Shift+Space takes the
+    // keyboard to the box, whence Return sends the line.
+    pressKey(QStringLiteral("shift+space"));
+    ASSERT_TRUE(inputFocused());
+    const QJsonObject assistant{{QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                                {QStringLiteral("url"), QStringLiteral("/day/assistant")}};
+    const QString onCard = QStringLiteral("(() => { const at = document.activeElement;"
+                                          " return at && at.closest('.customer:not([hidden])')"
+                                          " ? (at.getAttribute('aria-label') || at.textContent) : ''; })()");
+    ASSERT_TRUE(keysTo(QStringLiteral("into the assistant"), 16, inPage(QStringLiteral("ReceptionPluginPanelWidget"))));
+    QJsonObject cardAsked = assistant;
+    cardAsked[QStringLiteral("op")] = QStringLiteral("js");
+    cardAsked[QStringLiteral("script")] = onCard;
+    const auto onTheCard = [&] { return run->probe().ask(cardAsked).value(QStringLiteral("result")).toString(); };
+    ASSERT_TRUE(step("on the card's first tag", [&] { return onTheCard() == QString::fromUtf8("物流延误"); }))
+        << onTheCard().toStdString();
+    cardAsked[QStringLiteral("script")] = QStringLiteral("(() => { const note = document.getElementById('cust1-tag-0');"
+                                                         " return note && !note.hidden && note.offsetHeight > 0"
+                                                         " ? note.textContent : ''; })()");
+    EXPECT_TRUE(run->probe().ask(cardAsked).value(QStringLiteral("result")).toString().isEmpty()) << "the note shown before the key";
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(step("the tag's note shown", [&] {
+        return run->probe().ask(cardAsked).value(QStringLiteral("result")).toString().startsWith(QString::fromUtf8("物流延误："));
+    }));
+    ASSERT_TRUE(pageKeysTo(QStringLiteral("the first order's button"), 3, assistant, onCard,
+                           QString::fromUtf8("把订单 20261224-1041 填入输入框")));
+    EXPECT_TRUE(run->probe().widget(kInput).value(QStringLiteral("text")).toString().trimmed().isEmpty())
+        << "the box filled before the key";
+    pressKey(QStringLiteral("Return"));
+    const QString orderLine = QString::fromUtf8("您的订单 20261224-1041（跑步鞋、袜子（2件））：已发货");
+    ASSERT_TRUE(step("the order's line in the box", [&] {
+        return run->probe().widget(kInput).value(QStringLiteral("text")).toString().trimmed() == orderLine;
+    }));
+    ASSERT_TRUE(step("the keyboard still on the order's button", [&] {
+        cardAsked[QStringLiteral("script")] = onCard;
+        return onTheCard() == QString::fromUtf8("把订单 20261224-1041 填入输入框");
+    }));
+    pressKey(QStringLiteral("shift+space"));
+    ASSERT_TRUE(inputFocused());
+    pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(step("the order's line sent", [&] { return sent(orderLine) == 1; }));
+
     // A reply: Shift+Space puts the caret in the box, Enter sends.
     if (focus().value(QStringLiteral("name")).toString() != kInput)
         pressKey(QStringLiteral("shift+space"));
@@ -582,8 +629,9 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     pressKey(QStringLiteral("space"));
     // The dialog opens with the keyboard in its search; Tab to the list.
     ASSERT_TRUE(focusOn(QStringLiteral("transfer dialog has the keyboard"), inWindow(QStringLiteral("vorq::TransferDialog"))));
-    if (!ofClass(QStringLiteral("vorq::TreeWidget"), QStringLiteral("vorq::TransferDialog"))(focus()))
+    if (!ofClass(QStringLiteral("vorq::TreeWidget"), QStringLiteral("vorq::TransferDialog"))(focus())) {
         ASSERT_TRUE(keysTo(QStringLiteral("transfer list"), 1, ofClass(QStringLiteral("vorq::TreeWidget"), QStringLiteral("vorq::TransferDialog"))));
+    }
     ASSERT_TRUE(step("organisation listed", [&] { return !run->probe().rows(QStringLiteral("vorq::TransferDialog")).isEmpty(); }));
     pressKey(QStringLiteral("Down"));
     if (run->probe().rows(QStringLiteral("vorq::TransferDialog")).size() < 2)
@@ -639,23 +687,61 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     ASSERT_TRUE(step("setting changed", [&] { return focus().value(QStringLiteral("checked")).toBool() != was; }));
 
     // The to-do board by its left-bar button: the to-do made for the customer is listed
-    // there with its remark. The board's rows take no keyboard, which stays on the button.
+    // there with its remark. Tab goes from the button into the board, on the new to-do's
+    // "done"; Space marks it done, the to-do server keeps it so, the row moves under the
+    // done ones and the keyboard is on the line that says so.
     ASSERT_TRUE(keysTo(QStringLiteral("to-do board"), 13, named(QStringLiteral("LeftbarTodo")), QStringLiteral("shift+Tab")));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(pageShown(QStringLiteral("to-do board shown"), QStringLiteral("/day/todo")));
-    const QJsonObject board{{QStringLiteral("op"), QStringLiteral("js")},
-                            {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
-                            {QStringLiteral("url"), QStringLiteral("/day/todo")},
-                            {QStringLiteral("script"),
-                             QStringLiteral("Array.from(document.querySelectorAll('tr.todo')).filter((r) =>"
-                                            " r.textContent.includes('call back') && r.textContent.includes('%1')).length")
-                                 .arg(transferred)}};
+    QJsonObject board{{QStringLiteral("op"), QStringLiteral("js")},
+                      {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                      {QStringLiteral("url"), QStringLiteral("/day/todo")},
+                      {QStringLiteral("script"),
+                       QStringLiteral("Array.from(document.querySelectorAll('#pending tr.todo')).filter((r) =>"
+                                      " r.textContent.includes('call back') && r.dataset.customer === '%1').length")
+                           .arg(transferred)}};
     ASSERT_TRUE(step("the new to-do on the board", [&] { return run->probe().ask(board).value(QStringLiteral("result")).toInt() == 1; }));
+    const auto todoStatus = [&] {
+        std::string status;
+        Json::Value held;
+        devserver::HttpExchange get;
+        get.method = "GET";
+        if (JSONUtils::parseJSON(standIn.answerAs("/waiter/todos", get).body, held))
+            for (const Json::Value& task : held["tasks"])
+                if (task["customerPin"].asString() == transferred.toStdString())
+                    status = task["todoItemStatus"].asString();
+        return status;
+    };
+    EXPECT_EQ("PENDING_PROCESS", todoStatus());
+    const QString onDone = QStringLiteral("(() => { const at = document.activeElement;"
+                                          " return (at && at.getAttribute('aria-label')) || ''; })()");
+    ASSERT_TRUE(intoThePage(QStringLiteral("into the board"), QStringLiteral("LeftbarTodo"), 11, 0, [](const QJsonObject& f) {
+        return f.value(QStringLiteral("class")).toString() == QLatin1String("QtWebEngineCore::RenderWidgetHostViewQtDelegateWidget")
+               && f.value(QStringLiteral("in")).toString().contains(QLatin1String("vorq::MainRightStack"));
+    }));
+    board[QStringLiteral("script")] = onDone;
+    const QString doneLabel = QString::fromUtf8("完成 %1 %2").arg(
+        QString::fromStdString(testsupport::gatewayBodies(standIn, "waiterCreateTodo").front()["todoTypeName"].asString()),
+        transferred);
+    ASSERT_TRUE(step("on the new to-do's done", [&] {
+        return run->probe().ask(board).value(QStringLiteral("result")).toString() == doneLabel;
+    })) << run->probe().ask(board).value(QStringLiteral("result")).toString().toStdString();
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(step("the to-do kept done", [&] { return todoStatus() == "PROCESSED"; }));
+    board[QStringLiteral("script")] =
+        QStringLiteral("document.querySelectorAll('#pending tr.todo').length + '|'"
+                       " + Array.from(document.querySelectorAll('#done tr.todo')).filter((r) => r.dataset.customer === '%1').length"
+                       " + '|' + (document.activeElement && document.activeElement.id)")
+            .arg(transferred);
+    ASSERT_TRUE(step("the row under the done ones, the keyboard on the line", [&] {
+        return run->probe().ask(board).value(QStringLiteral("result")).toString() == QLatin1String("0|1|said");
+    })) << run->probe().ask(board).value(QStringLiteral("result")).toString().toStdString();
 
-    // Back at reception by its left-bar button, the keyboard in the box of the chat shown,
+    // Back at reception by its left-bar button (Shift+Tab from the board goes back past the
+    // title bar's buttons and the left bar's), the keyboard in the box of the chat shown,
     // the transferred one's; Alt+W opens the customer waiting longest, and Escape from the
     // empty box ends that consultation.
-    ASSERT_TRUE(keysTo(QStringLiteral("reception"), 5, named(QStringLiteral("LeftbarReception")), QStringLiteral("shift+Tab")));
+    ASSERT_TRUE(keysTo(QStringLiteral("reception"), 16, named(QStringLiteral("LeftbarReception")), QStringLiteral("shift+Tab")));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(inputFocused());
     pressKey(QStringLiteral("alt+w"));
@@ -755,13 +841,72 @@ TEST_F(KeyboardDayE2e, TheLeftBarsPagesAndToolsByKeys)
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(pageShown(QStringLiteral("applications page"), QStringLiteral("/day/")));
     const QJsonObject applications{{QStringLiteral("class"), QStringLiteral("QWebEngineView")}, {QStringLiteral("url"), QStringLiteral("/day/")}};
-    ASSERT_TRUE(intoThePage(QStringLiteral("into the applications"), QStringLiteral("LeftbarApp"), 30, 21,
+    // The page's first control is its tab, above it: Tab past the new-tab button and the
+    // refresh goes into the page.
+    ASSERT_TRUE(intoThePage(QStringLiteral("into the applications"), QStringLiteral("LeftbarApp"), 31, 3,
                             inPage(QStringLiteral("vorq::ToolsPanelWidget"))));
     ASSERT_TRUE(pageKeysTo(QStringLiteral("order tool's link"), 24, applications,
                            QStringLiteral("(document.activeElement && document.activeElement.getAttribute('href')) || ''"),
                            QStringLiteral("/day/app/orders")));
     pressKey(QStringLiteral("Return"));
     ASSERT_TRUE(pageShown(QStringLiteral("order tool"), QStringLiteral("/day/app/orders")));
+    // Each tool's bar leads to the others: from the order tool to the parcel tracker, on
+    // to the size helper, back to the order tool, and the other way round; after a tool
+    // loads, Tab goes from the top of its page along the bar, its own entry first.
+    const QJsonObject tools{{QStringLiteral("class"), QStringLiteral("QWebEngineView")}, {QStringLiteral("in"), QStringLiteral("vorq::ToolsPanelWidget")}};
+    const QString onTheBar = QStringLiteral("location.pathname + ' ' + ((document.activeElement && document.activeElement.getAttribute('href')) || '')");
+    const struct
+    {
+        const char* path;
+        const char* rows;
+        int count;
+    } toolPages[] = {{"/day/app/orders", "tr.order", 7}, {"/day/app/tracking", "tr.track", 5}, {"/day/app/sizes", "#sizes tr", 5}};
+    // The tool shown in the tools' page, its own entry marked on its bar, what it lists.
+    const auto toolShown = [&](int tool) {
+        const auto& [path, rows, count] = toolPages[tool];
+        QJsonObject shown = tools;
+        shown[QStringLiteral("op")] = QStringLiteral("js");
+        shown[QStringLiteral("script")] =
+            QStringLiteral("location.pathname + ' ' + (document.querySelector('nav a.current') || {getAttribute: () => ''}).getAttribute('href')"
+                           " + ' ' + document.querySelectorAll('%1').length").arg(QString::fromLatin1(rows));
+        const QString wanted = QStringLiteral("%1 %1 %2").arg(QString::fromLatin1(path)).arg(count);
+        return pageShown(QString::fromLatin1(path), QString::fromLatin1(path))
+               && step(QString::fromLatin1(path) + QStringLiteral(" shown"), [&] {
+                      return run->probe().ask(shown).value(QStringLiteral("result")).toString() == wanted;
+                  });
+    };
+    ASSERT_TRUE(toolShown(0));
+    const struct
+    {
+        int from;
+        int to;
+        int tabs;
+    } barWalks[] = {{0, 1, 2}, {1, 2, 3}, {2, 0, 1}, {0, 2, 3}, {2, 1, 2}, {1, 0, 1}};
+    for (const auto& [from, to, tabs] : barWalks) {
+        const QString fromPath = QString::fromLatin1(toolPages[from].path);
+        const QString toPath = QString::fromLatin1(toolPages[to].path);
+        SCOPED_TRACE((fromPath + QStringLiteral(" to ") + toPath).toStdString());
+        ASSERT_TRUE(pageKeysTo(toPath + QStringLiteral(" on the bar"), tabs, tools, onTheBar, fromPath + QLatin1Char(' ') + toPath));
+        pressKey(QStringLiteral("Return"));
+        ASSERT_TRUE(toolShown(to));
+    }
+    // Each tool opened from its name as well: Shift+Tab from the top of the tool's page goes
+    // back along its bar and past the refresh to the tab strip's new-tab button, whose Space
+    // opens the applications in a new tab, the keyboard staying on the button; Tab past the
+    // refresh into the page and along the names to the tool's.
+    for (int tool : {1, 2}) {
+        const QString path = QString::fromLatin1(toolPages[tool].path);
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_TRUE(keysTo(QStringLiteral("new-tab button"), 5, named(QStringLiteral("TabBarNewTabButton")), QStringLiteral("shift+Tab")));
+        pressKey(QStringLiteral("space"));
+        ASSERT_TRUE(pageShown(QStringLiteral("applications again"), QStringLiteral("/day/applications")));
+        ASSERT_TRUE(focusOn(QStringLiteral("keyboard on the new-tab button"), named(QStringLiteral("TabBarNewTabButton"))));
+        ASSERT_TRUE(keysTo(QStringLiteral("into the applications again"), 2, inPage(QStringLiteral("vorq::ToolsPanelWidget"))));
+        ASSERT_TRUE(pageKeysTo(path + QStringLiteral(" by its name"), tool, tools, onTheBar,
+                               QStringLiteral("/day/applications ") + path));
+        pressKey(QStringLiteral("Return"));
+        ASSERT_TRUE(toolShown(tool));
+    }
 
     // The data and the to-dos: each page shows with the keyboard in it.
     const struct
@@ -769,7 +914,7 @@ TEST_F(KeyboardDayE2e, TheLeftBarsPagesAndToolsByKeys)
         const char* button;
         int toButton;
         int intoPage;
-    } pages[] = {{"LeftbarData", 17, 12}, {"LeftbarTodo", 11, 11}};
+    } pages[] = {{"LeftbarData", 18, 12}, {"LeftbarTodo", 11, 11}};
     for (const auto& [button, toButton, intoPage] : pages) {
         SCOPED_TRACE(button);
         ASSERT_TRUE(keysTo(QString::fromLatin1(button), toButton, named(QString::fromLatin1(button)), QStringLiteral("shift+Tab")));
@@ -820,6 +965,167 @@ TEST_F(KeyboardDayE2e, TheLeftBarsPagesAndToolsByKeys)
     ASSERT_TRUE(focusOn(QStringLiteral("keyboard at reception again"), [](const QJsonObject& f) {
         return f.value(QStringLiteral("name")).toString() == kInput || inTheList()(f);
     }));
+}
+
+// The quit by the close prompt's keys and the next start over the same data folder, as
+// scripts/run --data starts it: a business tag and a to-do given to cust1 by keys, the
+// window closed by its key, "Exit program" chosen and confirmed along the prompt's stops as
+// drawn; then, over the stand-in started again on its kept file (the photo's address gone),
+// the login window has the account and the keyboard in the password, and by keys the
+// history shows the photo from the copy the workbench kept, the tag is on the chat head
+// and the to-do on the board.
+TEST_F(KeyboardDayE2e, TheQuitByKeysAndTheNextStartOverTheSameData)
+{
+    ASSERT_TRUE(loggedInByKeys());
+    const auto opened = [&](const char* pin, int downs) {
+        int presses = 0;
+        while (openCustomer() != QLatin1String(pin) && presses < 4) {
+            const QString before = openCustomer();
+            pressKey(QStringLiteral("Down"));
+            ++presses;
+            testsupport::pumpUntil([&] { return openCustomer() != before; }, 5000);
+        }
+        EXPECT_EQ(downs, presses) << "presses of Down to " << pin;
+        return openCustomer() == QLatin1String(pin);
+    };
+    ASSERT_TRUE(opened("cust1", 3));
+    if (focus().value(QStringLiteral("name")).toString() != kInput)
+        pressKey(QStringLiteral("shift+space"));
+    ASSERT_TRUE(inputFocused());
+
+    // The business tag: Shift+Tab from the box to the head's tag, Space, Tab to the tags,
+    // Down to the second, Return.
+    ASSERT_TRUE(keysTo(QStringLiteral("business tag"), 22, ofClass(QStringLiteral("vorq::BizTagAreaWidget"), kMainWindow),
+                       QStringLiteral("shift+Tab")));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(focusOn(QStringLiteral("tag popup has the keyboard"), inWindow(QStringLiteral("vorq::BizTagWidget"))));
+    ASSERT_TRUE(keysTo(QStringLiteral("the tags"), 1, ofClass(QStringLiteral("vorq::TreeWidget"), QStringLiteral("vorq::BizTagWidget"))));
+    pressKey(QStringLiteral("Down"));
+    pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(step("tag set", [&] { return !testsupport::gatewayBodies(standIn, "addMark").empty(); }));
+    const std::string tagId = testsupport::gatewayBodies(standIn, "addMark").back()["tagId"].asString();
+    // The stand-in's tags (WaiterToolHandlers): 1 重点客户, 2 售后跟进.
+    const QString tag = QString::fromUtf8(tagId == "1" ? "重点客户" : "售后跟进");
+    if (!windowOfClass(QStringLiteral("vorq::BizTagWidget")).isEmpty())
+        pressKey(QStringLiteral("Escape"));
+    ASSERT_TRUE(step("tag popup closed", [&] { return windowOfClass(QStringLiteral("vorq::BizTagWidget")).isEmpty(); }));
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard back on the tag"), ofClass(QStringLiteral("vorq::BizTagAreaWidget"), kMainWindow)));
+    // The head paints its tag, whose name a reader hears.
+    const auto tagShown = [&] {
+        const QJsonObject area = run->probe().widget(QString(), QString(), QStringLiteral("vorq::BizTagAreaWidget"), QStringLiteral("MainWindow"));
+        return area.value(QStringLiteral("visible")).toBool() && area.value(QStringLiteral("accessible")).toString() == tag;
+    };
+    ASSERT_TRUE(step("tag on the head", tagShown));
+
+    // A to-do: Tab to the head's to-do button, Space; the type from its menu, 24 hours, a
+    // remark; Tab to the confirm, Space.
+    ASSERT_TRUE(keysTo(QStringLiteral("to-do button"), 4, named(QStringLiteral("TodoBtn"))));
+    pressKey(QStringLiteral("space"));
+    const auto typeField = [](const QJsonObject& f) {
+        return f.value(QStringLiteral("class")).toString() == QLatin1String("vorq::TodoSelector")
+               || f.value(QStringLiteral("in")).toString().startsWith(QLatin1String("vorq::TodoSelector"));
+    };
+    ASSERT_TRUE(focusOn(QStringLiteral("to-do type first"), typeField));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(step("type menu", [&] { return !windowOfClass(QStringLiteral("vorq::Menu")).isEmpty(); }));
+    for (const char* key : {"Down", "Right", "Return"})
+        pressKey(QString::fromLatin1(key));
+    ASSERT_TRUE(step("type menu closed", [&] { return windowOfClass(QStringLiteral("vorq::Menu")).isEmpty(); }));
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard back on the type"), typeField));
+    ASSERT_TRUE(keysTo(QStringLiteral("to-do deadlines"), 1, ofClass(QStringLiteral("vorq::RadioButton"), QStringLiteral("vorq::TodoEditDialog"))));
+    ASSERT_TRUE(keysTo(QStringLiteral("to-do deadline"), 1, withText(QString::fromUtf8(kOneDay)), QStringLiteral("Right")));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(keysTo(QStringLiteral("to-do remark"), 3, ofClass(QStringLiteral("vorq::TextEdit"), QStringLiteral("vorq::TodoEditDialog"))));
+    e2e::typeText(QStringLiteral("parcel late"));
+    ASSERT_TRUE(keysTo(QStringLiteral("to-do confirm"), 1, named(QStringLiteral("confirmBtn"), QStringLiteral("vorq::TodoEditDialog"))));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(step("to-do created", [&] {
+        return testsupport::gatewayBodies(standIn, "waiterCreateTodo").size() == 1
+               && windowOfClass(QStringLiteral("vorq::TodoEditDialog")).isEmpty();
+    }));
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard back on the to-do button"), named(QStringLiteral("TodoBtn"))));
+
+    // The quit: Alt+C, the title bar's close, opens the prompt with the keyboard on its
+    // first answer; Down to "Exit program", Space; Tab along the stops as drawn, the
+    // reminder's box, Cancel, then the confirm, Space.
+    const std::size_t logouts = packetsOf(standIn, "out");
+    pressKey(QStringLiteral("alt+c"));
+    ASSERT_TRUE(focusOn(QStringLiteral("prompt on its first answer"), ofClass(QStringLiteral("QRadioButton"), QStringLiteral("vorq::QuitConfirmDialog"))));
+    ASSERT_TRUE(keysTo(QStringLiteral("exit program"), 1, withText(QString::fromUtf8(kExitProgram)), QStringLiteral("Down")));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(step("exit chosen", [&] { return focus().value(QStringLiteral("checked")).toBool(); }));
+    ASSERT_TRUE(keysTo(QStringLiteral("no more reminders"), 1, ofClass(QStringLiteral("QCheckBox"), QStringLiteral("vorq::QuitConfirmDialog"))));
+    ASSERT_TRUE(keysTo(QStringLiteral("cancel"), 1, named(QStringLiteral("cancleBtn"), QStringLiteral("vorq::QuitConfirmDialog"))));
+    ASSERT_TRUE(keysTo(QStringLiteral("confirm"), 1, named(QStringLiteral("confirmBtn"), QStringLiteral("vorq::QuitConfirmDialog"))));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(step("logout packet", [&] { return packetsOf(standIn, "out") == logouts + 1; }));
+    int exitCode = -1;
+    ASSERT_TRUE(run->waitExit(30000, exitCode)) << "the program did not end after the quit";
+    EXPECT_EQ(0, exitCode);
+
+    // The next start over the same folder, the stand-in started again on its kept file; the
+    // photo's address answers no more.
+    ASSERT_TRUE(standIn.restart());
+    ASSERT_TRUE(run->standInRestarted()) << run->error();
+    standIn.route("GET", "/day/parcel.png", [](const devserver::HttpExchange&) { return devserver::HttpAnswer::text("gone", 404); });
+    ASSERT_TRUE(run->start()) << "the program's probe did not answer";
+    ASSERT_FALSE(loginWindowPlaced().isEmpty());
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard in the password"), named(QStringLiteral("passwordLineEdit"))));
+    EXPECT_EQ(QStringLiteral("Agent01"),
+              run->probe().widget(QStringLiteral("usernameEdit")).value(QStringLiteral("text")).toString())
+        << "the account filled";
+    e2e::typeText(QStringLiteral("any-password"));
+    ASSERT_TRUE(step("password typed", [&] {
+        return run->probe().widget(QStringLiteral("passwordLineEdit")).value(QStringLiteral("text")).toString() == QLatin1String("any-password");
+    }));
+    pressKey(QStringLiteral("Return"));
+    ASSERT_FALSE(mainWindowShown(1).isEmpty());
+    ASSERT_TRUE(focusOn(QStringLiteral("exam on its later button"), withText(QString::fromUtf8(kLaterExam)), 60000));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(step("exam closed", [&] { return windowOfClass(QStringLiteral("vorq::WaiterTrainingExam")).isEmpty(); }));
+    // No customer waits at this start: the keyboard is on the session panel's first stop,
+    // the agent's head. cust1 writes again, and the list has the keyboard on its row.
+    ASSERT_EQ(0u, listed());
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard on the agent's head"), named(QStringLiteral("HeadButton"), kMainWindow)));
+    ASSERT_TRUE(e2e::customerWrites(standIn, "cust1", "cust1-again", "你好，还在吗？"));
+    ASSERT_TRUE(step("cust1 listed again", [&] { return listed() >= 1; }));
+    ASSERT_TRUE(focusOn(QStringLiteral("keyboard on the list"), inTheList()));
+    ASSERT_TRUE(opened("cust1", 1));
+    ASSERT_TRUE(step("the tag as left", tagShown));
+    if (focus().value(QStringLiteral("name")).toString() != kInput)
+        pressKey(QStringLiteral("shift+space"));
+    ASSERT_TRUE(inputFocused());
+
+    // The history by its button: the photo drawn from the workbench's kept copy.
+    ASSERT_TRUE(keysTo(QStringLiteral("history button"), 1, named(QStringLiteral("HistoryMsg"), kMainWindow), QStringLiteral("shift+Tab")));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(pageShown(QStringLiteral("history shown"), QStringLiteral("history.html")));
+    const QJsonObject keptPictures{{QStringLiteral("op"), QStringLiteral("js")},
+                                   {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                                   {QStringLiteral("url"), QStringLiteral("history.html")},
+                                   {QStringLiteral("script"),
+                                    QStringLiteral("Array.from(document.querySelectorAll('#list img.thumb'))"
+                                                   ".filter((i) => i.src.startsWith('file:') && i.complete && i.naturalWidth > 0).length")}};
+    ASSERT_TRUE(step("the history's photo from the kept copy", [&] {
+        return run->probe().ask(keptPictures).value(QStringLiteral("result")).toInt() >= 1;
+    }));
+    if (focus().value(QStringLiteral("name")).toString() != kInput)
+        pressKey(QStringLiteral("shift+space"));
+    ASSERT_TRUE(inputFocused());
+
+    // The to-do board by its left-bar button, Shift+Tab from the box back along the tool
+    // bar, the messages, the to-do's bar over the chat, the head, the figures, the list's
+    // panel and the title bar: the to-do as left, with its remark.
+    ASSERT_TRUE(keysTo(QStringLiteral("to-do board"), 54, named(QStringLiteral("LeftbarTodo")), QStringLiteral("shift+Tab")));
+    pressKey(QStringLiteral("space"));
+    ASSERT_TRUE(pageShown(QStringLiteral("to-do board shown"), QStringLiteral("/day/todo")));
+    const QJsonObject board{{QStringLiteral("op"), QStringLiteral("js")},
+                            {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                            {QStringLiteral("url"), QStringLiteral("/day/todo")},
+                            {QStringLiteral("script"),
+                             QStringLiteral("Array.from(document.querySelectorAll('tr.todo')).filter((r) =>"
+                                            " r.textContent.includes('parcel late') && r.textContent.includes('cust1')).length")}};
+    ASSERT_TRUE(step("the to-do as left", [&] { return run->probe().ask(board).value(QStringLiteral("result")).toInt() == 1; }));
 }
 
 // The chat's own tools by keys, a customer open: the phone dialog's other line dials, the

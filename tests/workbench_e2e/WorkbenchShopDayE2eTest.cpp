@@ -98,6 +98,9 @@ const ExpectedLine kExpectedLines[] = {
      "once the page has mounted the chat is told again"},
     {"WARN", "vorq_waiter/inner/WaiterProcessorRobot.cpp", "robot assistance not show",
      "the shop has no robot assistance, which each login's settings say"},
+    {"WARN", "vorq_core/chat/ChatLogic.cpp", "pullDownRefresh isRoaming",
+     "under load the reception's page, mounting the chat just opened, asks for its messages while the chat's first "
+     "page is still on its way; the ask is dropped, the first page's answer shows them"},
     {"WARN", "vorq_waiter/inner/WaiterModulePrivate.cpp", "drop stale biz-tag white list result",
      "the shop becomes known while the first ask for its tags runs"},
     {"WARN", "vorq_application/login/LoginHandle.cpp", "login failed, code 7", "the day's refused password"},
@@ -496,6 +499,26 @@ TEST_F(ShopDayE2e, TheWaitingRowsArePreviewedAndTheTagAndToDoGivenToTheFirstCust
         return !shown.isEmpty() && e2e::shareOf(e2e::grabScreen(), shown, kParcelBox) >= 0.1;
     }));
     checkShot(QStringLiteral("shop-19-kept-photo"), again, {{shown, kParcelBox, 0.1}});
+
+    // The to-do board lists the to-do of the day before among those to do; its "done"
+    // clicked, the to-do server keeps it done and the row moves under the done ones.
+    ASSERT_TRUE(clickWhenShown("to-do board button again", QStringLiteral("LeftbarTodo")));
+    board[QStringLiteral("script")] = QStringLiteral("document.querySelectorAll('#pending tr.todo').length + '|'"
+                                                     " + document.querySelectorAll('#done tr.todo').length");
+    ASSERT_TRUE(step("to-do on the board again", [&] {
+        return run->probe().ask(board).value(QStringLiteral("result")).toString() == QLatin1String("1|0");
+    }));
+    const QRect done = elementOnScreen(board, QStringLiteral("document.querySelector('#pending tr.todo button')"));
+    ASSERT_FALSE(done.isEmpty());
+    e2e::click(done.center());
+    ASSERT_TRUE(step("to-do done on the board", [&] {
+        return run->probe().ask(board).value(QStringLiteral("result")).toString() == QLatin1String("0|1");
+    }));
+    {
+        devserver::HttpExchange get;
+        get.method = "GET";
+        EXPECT_NE(std::string::npos, standIn.answerAs("/waiter/todos", get).body.find("\"PROCESSED\""));
+    }
     ASSERT_NO_FATAL_FAILURE(quit());
 }
 
@@ -949,7 +972,7 @@ TEST_F(ShopDayE2e, TheDataPageAgreesWithTheReceptionHeadAndTheAssistantShowsTheO
     ASSERT_FALSE(main.isEmpty());
 
     // The plug-in column's assistant beside cust1's chat: cust1's card alone, and no control
-    // that would put another customer's card beside this chat.
+    // beside the cards (one that would put another customer's card beside this chat).
     ASSERT_TRUE(cust1Opened());
     const QJsonObject assistant{{QStringLiteral("op"), QStringLiteral("js")},
                                 {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
@@ -958,7 +981,7 @@ TEST_F(ShopDayE2e, TheDataPageAgreesWithTheReceptionHeadAndTheAssistantShowsTheO
         QJsonObject request = assistant;
         request[QStringLiteral("script")] =
             QStringLiteral("Array.from(document.querySelectorAll('.customer')).filter(c => !c.hidden).map(c => c.id).join(',')"
-                           " + '|' + document.querySelectorAll('a, button, select').length");
+                           " + '|' + Array.from(document.querySelectorAll('a, button, select')).filter(c => !c.closest('.customer')).length");
         return run->probe().ask(request).value(QStringLiteral("result")).toString();
     };
     ASSERT_TRUE(step("cust1's card", [&] { return cardsShown() == QLatin1String("cust1|0"); })) << cardsShown().toStdString();
@@ -970,6 +993,26 @@ TEST_F(ShopDayE2e, TheDataPageAgreesWithTheReceptionHeadAndTheAssistantShowsTheO
     }));
     e2e::click(row.center());
     ASSERT_TRUE(step("cust2's card", [&] { return cardsShown() == QLatin1String("cust2|0"); })) << cardsShown().toStdString();
+    // By the pointer: a click on the card's tag shows what the shop noted on it, another
+    // hides it; a click on an order's button puts a line on the order in the chat's box.
+    QJsonObject note = assistant;
+    note[QStringLiteral("script")] = QStringLiteral("(() => { const n = document.getElementById('cust2-tag-0');"
+                                                    " return n && !n.hidden && n.offsetHeight > 0 ? n.textContent : ''; })()");
+    const auto noteShown = [&] { return run->probe().ask(note).value(QStringLiteral("result")).toString(); };
+    const QRect tag = elementOnScreen(assistant, QStringLiteral("document.querySelector('#cust2 button.tag')"));
+    ASSERT_FALSE(tag.isEmpty());
+    EXPECT_TRUE(noteShown().isEmpty());
+    e2e::click(tag.center());
+    ASSERT_TRUE(step("the tag's note shown", [&] { return noteShown().startsWith(QString::fromUtf8("购前咨询：")); }));
+    e2e::click(tag.center());
+    ASSERT_TRUE(step("the tag's note hidden", [&] { return noteShown().isEmpty(); }));
+    const QRect fill = elementOnScreen(assistant, QStringLiteral("document.querySelector('#cust2 tr.order button')"));
+    ASSERT_FALSE(fill.isEmpty());
+    e2e::click(fill.center());
+    ASSERT_TRUE(step("the order's line in the box", [&] {
+        return run->probe().widget(QStringLiteral("TextEditBackZaved")).value(QStringLiteral("text")).toString().trimmed()
+               == QString::fromUtf8("您的订单 20261226-1503（无线耳机Pro 黑色）：已付款，待发货");
+    }));
     // Loaded again beside the open chat, the page asks for its customer and shows cust2's
     // card again, not none and not the one its address was first opened for.
     QJsonObject reload = assistant;

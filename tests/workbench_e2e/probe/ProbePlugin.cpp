@@ -168,6 +168,8 @@ QJsonObject describe(const QWidget* widget)
     answer[QStringLiteral("focus")] = widget->hasFocus();
     answer[QStringLiteral("checked")] = widget->property("checked").toBool();
     answer[QStringLiteral("text")] = textOf(widget);
+    // What a reader hears of a widget that paints its text (the chat head's tag).
+    answer[QStringLiteral("accessible")] = widget->accessibleName();
     answer[QStringLiteral("window")] = widget->window()->objectName();
     return answer;
 }
