@@ -395,8 +395,8 @@ HttpAnswer applicationsPage()
     return page("应用", "<div class=\"card\"><h2>插件</h2><table id=\"plugins\">" + rows + "</table></div>");
 }
 
-// A tool's page: the bar of the tools above it, its own marked, from which the agent goes
-// to another tool.
+// A tool's page: the bar of the tools above it, its own marked and holding the keyboard,
+// from which the agent goes to another tool.
 HttpAnswer toolPage(const char* path, const std::string& body)
 {
     std::string nav = "<nav>";
@@ -408,7 +408,9 @@ HttpAnswer toolPage(const char* path, const std::string& body)
         nav += std::string("<a href=\"") + tool.path + "\"" + (current ? " class=\"current\"" : "") + ">" + tool.name +
                "</a>";
     }
-    return page(title, nav + "</nav>" + body);
+    // The keyboard starts on the tool's own entry, so that Tab and Shift+Tab go on to the
+    // others whenever the page came.
+    return page(title, nav + "</nav>" + body + "<script>document.querySelector('nav a.current').focus();</script>");
 }
 
 // The order tool: every order of the day's customers, those the agent urged marked.
