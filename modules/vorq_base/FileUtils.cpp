@@ -5,6 +5,7 @@
 #include "CipherUtils.h"
 #include "Logger.h"
 #include "TextUtils.h"
+#include "TimeCorrector.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -19,6 +20,7 @@
 #include <QMimeDatabase>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QUrl>
 
 #include <cerrno>
@@ -550,6 +552,37 @@ bool FileUtils::removeDirectory(const std::string& path)
     return dir.removeRecursively();
 }
 
+namespace {
+
+i64 createdTime(const QFileInfo& file)
+{
+    QDateTime created = file.birthTime();
+    if (!created.isValid())
+        created = file.lastModified();
+    return created.toMSecsSinceEpoch();
+}
+
+// The time cut-off in the clock that stamps the folder's files: the program's clock is the
+// server's, and the machine's may be days away from it, so only an age carries over. The
+// file clock's "now" is a probe file's own time. Clocks within a minute are taken as one:
+// the probe's time is coarse (whole seconds on some file systems), a clean-up counts days.
+i64 cutOffInFileClock(const QString& folder, u64 time)
+{
+    const i64 programNow = static_cast<i64>(TimeCorrector::currentTimestamp());
+    QTemporaryFile probe(folder + QStringLiteral("/.clock-XXXXXX"));
+    if (!probe.open()) {
+        LOG_WARN("no probe file in the cache folder, its files compared with the program's clock, "
+                 << LogMask::text(folder.toStdString(), 260));
+        return static_cast<i64>(time);
+    }
+    const i64 offset = createdTime(QFileInfo(probe.fileName())) - programNow;
+    constexpr i64 kSameClockMs = 60000;
+    return offset > -kSameClockMs && offset < kSameClockMs ? static_cast<i64>(time)
+                                                           : static_cast<i64>(time) + offset;
+}
+
+} // namespace
+
 bool FileUtils::removeFiles(const std::string& folder, u64 time)
 {
     if (folder.empty() || time == 0 || !directoryExists(folder))
@@ -560,12 +593,10 @@ bool FileUtils::removeFiles(const std::string& folder, u64 time)
         return false;
     }
     const QDir dir(qs(folder));
+    const i64 cutOff = cutOffInFileClock(dir.path(), time);
     for (const QFileInfo& file : dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot)) {
-        QDateTime created = file.birthTime();
-        if (!created.isValid())
-            created = file.lastModified();
         // A link loses only itself; what it names stays.
-        if (static_cast<u64>(created.toMSecsSinceEpoch()) < time)
+        if (createdTime(file) < cutOff)
             QFile::remove(file.filePath());
     }
     return true;

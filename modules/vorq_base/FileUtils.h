@@ -121,8 +121,9 @@ public:
     static bool removeFile(const std::string& path);
     // The folder and everything below it; a path that is a link loses only the link.
     static bool removeDirectory(const std::string& path);
-    // Removes the folder's plain files created before the time (ms since the epoch;
-    // the modification time where the file system keeps no creation time). A link among
+    // Removes the folder's plain files created before the time (ms since the epoch in the
+    // program's clock, TimeCorrector; the files' ages count, not the machine's clock; the
+    // modification time where the file system keeps no creation time). A link among
     // them is removed as a link; a folder that is itself a link is left alone (false).
     static bool removeFiles(const std::string& folder, u64 time);
     // Adds the owner's write permission.

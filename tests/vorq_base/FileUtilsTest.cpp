@@ -1,7 +1,9 @@
 #include "vorq_base/CipherUtils.h"
 #include "vorq_base/FileUtils.h"
+#include "vorq_base/TimeCorrector.h"
 
 #include "common/FileTimes.h"
+#include "common/SetClock.h"
 #include "common/TestSupport.h"
 
 #include <QCoreApplication>
@@ -384,6 +386,38 @@ TEST_F(Files, RemoveFilesOlderThan)
     EXPECT_TRUE(FileUtils::removeFiles(path("keepdir"), later));
     EXPECT_FALSE(QFileInfo(QString::fromStdString(path("keepdir/link.txt"))).isSymLink());
     EXPECT_TRUE(QFile::exists(kept));
+}
+
+// The program's clock is the server's; the files are stamped by the machine's, which may be
+// days away from it. A clean-up keeps what is younger than the cut-off's age either way.
+TEST_F(Files, RemoveFilesCountsAgesWhenTheMachinesClockIsAwayFromTheProgramsClock)
+{
+    const u64 kDayMs = 86400000;
+    const u64 machine = TimeCorrector::systemTime();
+    const struct
+    {
+        const char* name;
+        u64 programClock;
+        i64 cutOffFromNow; // relative to the program's now
+        bool fileStays;
+    } cases[] = {
+        {"program ahead, a week's clean-up", machine + 400 * kDayMs, -7 * i64(kDayMs), true},
+        {"program ahead, everything made before a second from now", machine + 400 * kDayMs, 1000, false},
+        {"program behind, a week's clean-up", machine - 400 * kDayMs, -7 * i64(kDayMs), true},
+        {"program behind, everything made before a second from now", machine - 400 * kDayMs, 1000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testsupport::SetClock clock(c.programClock);
+        write("fresh.png", "p");
+        const u64 cutOff = u64(i64(TimeCorrector::currentTimestamp()) + c.cutOffFromNow);
+        EXPECT_TRUE(FileUtils::removeFiles(m_dir.path().toStdString(), cutOff));
+        EXPECT_EQ(FileUtils::fileExists(path("fresh.png")), c.fileStays);
+        // The probe that reads the file clock leaves nothing behind.
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  c.fileStays ? QStringList{"fresh.png"} : QStringList{});
+        QFile::remove(QString::fromStdString(path("fresh.png")));
+    }
 }
 
 TEST_F(Files, ReadAndPermissions)
