@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QThread>
+#include <QWidget>
 
 #include <csignal>
 
@@ -42,6 +43,14 @@ long long sessionOf(const QString& pid)
     if (fields.size() < 4 || fields[0] == "Z")
         return -1;
     return fields[3].toLongLong();
+}
+
+// Whether xprop with those arguments prints `text`.
+bool xpropHas(const QStringList& arguments, const char* text)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), arguments);
+    return xprop.waitForFinished(5000) && xprop.readAllStandardOutput().contains(text);
 }
 
 } // namespace
@@ -111,13 +120,24 @@ WindowManager::WindowManager()
     if (!m_process.waitForStarted(10000))
         return;
     // It has taken the screen once it announces itself on the root window.
-    m_running = testsupport::pumpUntil(
-        [] {
-            QProcess xprop;
-            xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-            return xprop.waitForFinished(5000) && xprop.readAllStandardOutput().contains("window id");
-        },
-        15000);
+    const auto announced = [] {
+        return xpropHas({QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, "window id");
+    };
+    if (!testsupport::pumpUntil(announced, 15000))
+        return;
+    // It announces itself early in its start, and a window mapped before the start ends is
+    // never managed (it stays unmapped: the first case's login window was so, at times,
+    // under load). It serves the screen once a window of this process mapped after the
+    // announcement is managed; each try maps a new window, as a lost map stays lost.
+    for (int tries = 0; tries < 15 && !m_running; ++tries) {
+        QWidget window;
+        window.setAttribute(Qt::WA_ShowWithoutActivating);
+        window.resize(40, 40);
+        window.show();
+        const QString id = QString::number(window.winId());
+        m_running = testsupport::pumpUntil(
+            [&] { return xpropHas({QStringLiteral("-id"), id, QStringLiteral("WM_STATE")}, "Normal"); }, 1000);
+    }
 }
 
 WindowManager::~WindowManager()

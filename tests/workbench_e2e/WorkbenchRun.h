@@ -43,7 +43,7 @@ inline QString loginWindowTitle()
 // The processes of the session still there, zombies not counted.
 std::vector<long long> processesOfSession(long long session);
 
-// openbox on the test's display, once it has taken the screen; stopped on destruction.
+// openbox on the test's display, once it manages windows; stopped on destruction.
 class WindowManager
 {
 public:
