@@ -299,12 +299,13 @@ bool QCefBrowserWidget::event(QEvent* event)
         if (QObject* child = static_cast<QChildEvent*>(event)->child())
             child->installEventFilter(this);
     }
-    // Made when the page loads, this widget and its render widget would be walked at the
-    // window's end: Tab reaches the page where the view that holds it is laid out.
+    // The keys the page hands back reach the parent (ResendReturnedTab).
     if (event->type() == QEvent::ParentAboutToChange && parentWidget())
         parentWidget()->removeEventFilter(this);
     if (event->type() == QEvent::ParentChange && parentWidget())
         parentWidget()->installEventFilter(this);
+    // Made when the page loads, this widget and its render widget would be walked at the
+    // window's end: Tab reaches the page where the view that holds it is laid out.
     if (event->type() == QEvent::ChildPolished) {
         QObject* child = static_cast<QChildEvent*>(event)->child();
         if (child && child == focusProxy())
