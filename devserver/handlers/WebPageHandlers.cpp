@@ -258,7 +258,8 @@ std::string framesOf(const HttpExchange& request)
 // /web/host.html?src=(&src2=)(&ids=1) notes the pushes it gets (with ids=1, with the id
 // they carry) and what its frames post up; /web/plugin.html?id=&method=&param=&answer= is a
 // plug-in page that calls once; /web/master.html?type=&page= sends one "sendToMaster";
-// /web/listen.html is a frame that listens for the bridge's token.
+// /web/listen.html is a frame that listens for the bridge's token; /web/bar.html?at=N is a bar
+// of three links to the bar's pages, the N-th holding the keyboard as the page loads.
 // /ui/webdialog.html and /ui/pluginpage.html on any host, /ui/mainweb.html (the main web
 // page of the web layout), /ui/redpacket.html (a card filling its window), and
 // the hosts of the workbench's dialogs in the window tests: feedback.example.test/ (the
@@ -305,6 +306,14 @@ void installWebPageHandlers(DevServer& server)
     server.route("GET", "/web/plugin.html", [](const HttpExchange&) { return html("plugin", pluginScript); });
     server.route("GET", "/web/master.html", [](const HttpExchange&) { return html("master", masterScript); });
     server.route("GET", "/web/listen.html", [](const HttpExchange&) { return html("listen", listenScript); });
+    server.route("GET", "/web/bar.html", [](const HttpExchange& request) {
+        const auto at = request.form.find("at");
+        const std::string current = at != request.form.end() && (at->second == "2" || at->second == "3") ? at->second : "1";
+        std::string bar = "<nav>";
+        for (const char* entry : {"1", "2", "3"})
+            bar += std::string("<a id=\"e") + entry + "\" href=\"/web/bar.html?at=" + entry + "\">entry " + entry + "</a> ";
+        return html("bar", bar + "</nav><script>document.getElementById('e" + current + "').focus();</script>");
+    });
     server.route("GET", "/web/plain.html", [](const HttpExchange& request) {
         return html("plain " + request.host, "<p>plain page</p><img src=\"/web/missing.png\">");
     });

@@ -8,10 +8,15 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace cefengine;
 using testsupport::pumpFor;
@@ -146,4 +151,69 @@ TEST(WindowsTest, AnAddressWithoutSchemeIsReadAsHttp)
     ASSERT_TRUE(page.load(QUrl(QStringLiteral("www.zorvan.test/web/plain.html"))));
     EXPECT_EQ(page.view->GetOriginalUrl(), QUrl(QStringLiteral("http://www.zorvan.test/web/plain.html")));
     EXPECT_EQ(page.view->GetUrl().host(), QStringLiteral("www.zorvan.test"));
+}
+
+namespace {
+
+// What the page's script answers; empty when no answer came.
+QString pageAnswer(QWebEngineView& browser, const QString& script)
+{
+    auto answer = std::make_shared<QString>();
+    auto came = std::make_shared<bool>(false);
+    browser.page()->runJavaScript(script, [answer, came](const QVariant& result) {
+        *answer = result.toString();
+        *came = true;
+    });
+    pumpUntil([&] { return *came; }, 5000);
+    return *answer;
+}
+
+} // namespace
+
+// An agent walks a page's bar by Tab and opens the next entry by Return, pressing Tab again
+// the moment the entry's page has loaded: each Tab moves along the new page's bar, none
+// leaves the page for the window's next control however soon it comes.
+TEST(WindowsTest, TheFirstTabAfterANewPageLoadedStaysInThatPage)
+{
+    standIn();
+    auto delegate = QSharedPointer<Delegate>::create();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* view = new QCefWebView(delegate, &window, PanelPage);
+    layout->addWidget(view);
+    auto* after = new QPushButton(QStringLiteral("after the page"), &window);
+    layout->addWidget(after);
+    window.resize(400, 340);
+    window.show();
+    int loads = 0;
+    QObject::connect(view, &ICefWebView::SigLoadFinished, view, [&loads](bool) { ++loads; });
+    view->LoadUrl(pageUrl(homeHost, QStringLiteral("/web/bar.html?at=1")), QStringLiteral("test_view"));
+    ASSERT_TRUE(pumpUntil([&] { return loads == 1; }, 20000));
+    auto* browser = view->findChild<QWebEngineView*>();
+    ASSERT_NE(browser, nullptr);
+    renderWidget(*view)->setFocus();
+    ASSERT_TRUE(pumpUntil([&] { return pageAnswer(*browser, QStringLiteral("document.activeElement.id")) == QLatin1String("e1"); }));
+    const QString where = QStringLiteral("location.search + ' ' + document.activeElement.id");
+    // Tab from entry 1 to 2, opened; on to 3, opened; Shift+Tab back to 2 and to 1, each
+    // opened; three times round.
+    const struct
+    {
+        int from;
+        int to;
+        Qt::Key key;
+    } walk[] = {{1, 2, Qt::Key_Tab}, {2, 3, Qt::Key_Tab}, {3, 2, Qt::Key_Backtab}, {2, 1, Qt::Key_Backtab}};
+    for (int step = 0; step < 12; ++step) {
+        const auto& [from, to, key] = walk[step % 4];
+        SCOPED_TRACE("step " + std::to_string(step) + " from entry " + std::to_string(from));
+        QTest::keyClick(QApplication::focusWidget(), key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        const QString wanted = QStringLiteral("?at=%1 e%2").arg(from).arg(to);
+        ASSERT_TRUE(pumpUntil([&] { return pageAnswer(*browser, where) == wanted; }, 10000))
+            << "the page answers " << pageAnswer(*browser, where).toStdString() << "; the keyboard on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+        ASSERT_FALSE(after->hasFocus());
+        const int before = loads;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(pumpUntil([&] { return loads > before; }, 20000));
+        ASSERT_FALSE(after->hasFocus());
+    }
 }

@@ -8,7 +8,7 @@
 // a to-do tied to an order, a transfer with a remark by the head's button, the presence, a
 // setting, the new to-do on the board, a consultation ended, the quit; then the left bar's
 // pages and tools (a colleague's and the group's chat, a note sent in the group, the
-// order tool from its name), the web layout and back; the
+// applications' tools from their names and along their bars), the web layout and back; the
 // quit by the close prompt and the next start over the same data (the login, the history's
 // kept photo, the tag and the to-do as left); the chat's own tools (the phone line, the tools dialog's
 // switches and order, a phrase's picture, the report with its messages chosen, the
@@ -852,6 +852,74 @@ TEST_F(KeyboardDayE2e, TheLeftBarsPagesAndToolsByKeys)
                            QStringLiteral("/day/app/orders")));
     pressKey(QStringLiteral("Return"));
     ASSERT_TRUE(pageShown(QStringLiteral("order tool"), QStringLiteral("/day/app/orders")));
+    // Each tool's bar leads to the others: from the order tool to the parcel tracker, on
+    // to the size helper, back to the order tool, and the other way round; a tool loads
+    // with the keyboard on its own entry, whence Tab and Shift+Tab walk the bar.
+    const QJsonObject tools{{QStringLiteral("class"), QStringLiteral("QWebEngineView")}, {QStringLiteral("in"), QStringLiteral("vorq::ToolsPanelWidget")}};
+    const QString onTheBar = QStringLiteral("location.pathname + ' ' + ((document.activeElement && document.activeElement.getAttribute('href')) || '')");
+    const struct
+    {
+        const char* path;
+        const char* rows;
+        int count;
+    } toolPages[] = {{"/day/app/orders", "tr.order", 7}, {"/day/app/tracking", "tr.track", 5}, {"/day/app/sizes", "#sizes tr", 5}};
+    // The tool shown in the tools' page, its own entry marked on its bar, what it lists.
+    const auto toolShown = [&](int tool) {
+        const auto& [path, rows, count] = toolPages[tool];
+        QJsonObject shown = tools;
+        shown[QStringLiteral("op")] = QStringLiteral("js");
+        shown[QStringLiteral("script")] =
+            QStringLiteral("location.pathname + ' ' + (document.querySelector('nav a.current') || {getAttribute: () => ''}).getAttribute('href')"
+                           " + ' ' + document.querySelectorAll('%1').length").arg(QString::fromLatin1(rows));
+        const QString wanted = QStringLiteral("%1 %1 %2").arg(QString::fromLatin1(path)).arg(count);
+        return pageShown(QString::fromLatin1(path), QString::fromLatin1(path))
+               && step(QString::fromLatin1(path) + QStringLiteral(" shown"), [&] {
+                      return run->probe().ask(shown).value(QStringLiteral("result")).toString() == wanted;
+                  })
+               && focusOn(QStringLiteral("keyboard in the tool's page"), inPage(QStringLiteral("vorq::ToolsPanelWidget")))
+               // On the tool's own entry of its bar.
+               && step(QString::fromLatin1(path) + QStringLiteral(" has the keyboard"), [&] {
+                      QJsonObject focused = tools;
+                      focused[QStringLiteral("op")] = QStringLiteral("js");
+                      focused[QStringLiteral("script")] = onTheBar;
+                      return run->probe().ask(focused).value(QStringLiteral("result")).toString() == QStringLiteral("%1 %1").arg(QString::fromLatin1(path));
+                  });
+    };
+    ASSERT_TRUE(toolShown(0));
+    const struct
+    {
+        int from;
+        int to;
+        int tabs;
+        const char* key;
+    } barWalks[] = {{0, 1, 1, "Tab"}, {1, 2, 1, "Tab"}, {2, 0, 2, "shift+Tab"}, {0, 2, 2, "Tab"}, {2, 1, 1, "shift+Tab"}, {1, 0, 1, "shift+Tab"}};
+    for (const auto& [from, to, tabs, key] : barWalks) {
+        const QString fromPath = QString::fromLatin1(toolPages[from].path);
+        const QString toPath = QString::fromLatin1(toolPages[to].path);
+        SCOPED_TRACE((fromPath + QStringLiteral(" to ") + toPath).toStdString());
+        ASSERT_TRUE(pageKeysTo(toPath + QStringLiteral(" on the bar"), tabs, tools, onTheBar, fromPath + QLatin1Char(' ') + toPath,
+                               QString::fromLatin1(key)));
+        pressKey(QStringLiteral("Return"));
+        ASSERT_TRUE(toolShown(to));
+    }
+    // Each tool opened from its name as well: Shift+Tab from the tool's entry goes back along
+    // its bar and past the refresh to the tab strip's new-tab button, whose Space
+    // opens the applications in a new tab, the keyboard staying on the button; Tab past the
+    // refresh into the page and along the names to the tool's.
+    // From the order tool and then from the parcel tracker, its second entry.
+    for (int tool : {1, 2}) {
+        const QString path = QString::fromLatin1(toolPages[tool].path);
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_TRUE(keysTo(QStringLiteral("new-tab button"), tool + 1, named(QStringLiteral("TabBarNewTabButton")), QStringLiteral("shift+Tab")));
+        pressKey(QStringLiteral("space"));
+        ASSERT_TRUE(pageShown(QStringLiteral("applications again"), QStringLiteral("/day/applications")));
+        ASSERT_TRUE(focusOn(QStringLiteral("keyboard on the new-tab button"), named(QStringLiteral("TabBarNewTabButton"))));
+        ASSERT_TRUE(keysTo(QStringLiteral("into the applications again"), 2, inPage(QStringLiteral("vorq::ToolsPanelWidget"))));
+        ASSERT_TRUE(pageKeysTo(path + QStringLiteral(" by its name"), tool, tools, onTheBar,
+                               QStringLiteral("/day/applications ") + path));
+        pressKey(QStringLiteral("Return"));
+        ASSERT_TRUE(toolShown(tool));
+    }
 
     // The data and the to-dos: each page shows with the keyboard in it.
     const struct
@@ -859,7 +927,7 @@ TEST_F(KeyboardDayE2e, TheLeftBarsPagesAndToolsByKeys)
         const char* button;
         int toButton;
         int intoPage;
-    } pages[] = {{"LeftbarData", 15, 12}, {"LeftbarTodo", 11, 11}};
+    } pages[] = {{"LeftbarData", 17, 12}, {"LeftbarTodo", 11, 11}};
     for (const auto& [button, toButton, intoPage] : pages) {
         SCOPED_TRACE(button);
         ASSERT_TRUE(keysTo(QString::fromLatin1(button), toButton, named(QString::fromLatin1(button)), QStringLiteral("shift+Tab")));

@@ -10,11 +10,13 @@
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/inner/VirtualKeys.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDialog>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMenu>
 #include <QRandomGenerator>
@@ -234,6 +236,8 @@ QCefBrowserWidget::QCefBrowserWidget(QCefWebListener* listener, QSharedPointer<C
     , m_listener(listener)
     , m_handler(std::move(handler))
 {
+    if (parent)
+        parent->installEventFilter(this);
 }
 
 void QCefBrowserWidget::contextMenuEvent(QContextMenuEvent* event)
@@ -295,6 +299,11 @@ bool QCefBrowserWidget::event(QEvent* event)
         if (QObject* child = static_cast<QChildEvent*>(event)->child())
             child->installEventFilter(this);
     }
+    // The keys the page hands back reach the parent (ResendReturnedTab).
+    if (event->type() == QEvent::ParentAboutToChange && parentWidget())
+        parentWidget()->removeEventFilter(this);
+    if (event->type() == QEvent::ParentChange && parentWidget())
+        parentWidget()->installEventFilter(this);
     // Made when the page loads, this widget and its render widget would be walked at the
     // window's end: Tab reaches the page where the view that holds it is laid out.
     if (event->type() == QEvent::ChildPolished) {
@@ -330,8 +339,43 @@ bool QCefBrowserWidget::TakeDrop(const QDropEvent* drop)
     return true;
 }
 
+bool QCefBrowserWidget::ResendReturnedTab(const QKeyEvent* key)
+{
+    // A page that has not drawn itself yet (one just opened, most of all under load) hands
+    // every key back untouched, and the engine passes it to this view's parent: a Tab there
+    // would move the keyboard out to the window's next control although the page holds it.
+    // It goes to the page again until the page takes it, for a few seconds at most.
+    constexpr int kResendMs = 40;
+    constexpr int kMostResends = 100;
+    if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
+        return false;
+    if (!focusProxy() || QApplication::focusWidget() != focusProxy() || m_tabsResent >= kMostResends)
+        return false;
+    ++m_tabsResent;
+    const QKeyEvent press(QEvent::KeyPress, key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
+                          key->nativeModifiers(), key->text(), false, key->count());
+    QTimer::singleShot(kResendMs, this, [this, press] {
+        QWidget* page = focusProxy();
+        if (!page || QApplication::focusWidget() != page)
+            return;
+        QKeyEvent again(press);
+        QKeyEvent release(QEvent::KeyRelease, press.key(), press.modifiers(), press.nativeScanCode(),
+                          press.nativeVirtualKey(), press.nativeModifiers(), press.text(), false, press.count());
+        m_resending = true;
+        QCoreApplication::sendEvent(page, &again);
+        QCoreApplication::sendEvent(page, &release);
+        m_resending = false;
+    });
+    return true;
+}
+
 bool QCefBrowserWidget::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == parentWidget()) {
+        if (event->type() == QEvent::KeyPress && ResendReturnedTab(static_cast<QKeyEvent*>(event)))
+            return true;
+        return QWebEngineView::eventFilter(watched, event);
+    }
     // The engine's render widget is the view's focus proxy: drags over the page and
     // drops on it arrive there, not at the view.
     if (watched != this) {
@@ -358,8 +402,10 @@ bool QCefBrowserWidget::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() == QEvent::FocusIn)
         CefHandler::Instance()->SetFocus();
-    if (event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress && !m_resending) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        if (event->spontaneous())
+            m_tabsResent = 0;
         // Escape closes a dialog wherever its keyboard is, its page too. The engine takes
         // the press (a field of the page uses it as a character) and hands back only the
         // release, so the dialog is told here; posted, so that the dialog's close never

@@ -125,9 +125,15 @@ private:
     bool WouldTakeDrop(const QMimeData* data) const;
     // Takes such a drop; false for any other, which the page receives.
     bool TakeDrop(const QDropEvent* drop);
+    // A Tab or Shift+Tab the page handed back untouched, having come before the page could
+    // take keys: true when it goes to the page again a moment later.
+    bool ResendReturnedTab(const QKeyEvent* key);
 
     QCefWebListener* m_listener;
     QSharedPointer<ClientHandler> m_handler;
     // The last dropped file's data, valid until the next drop.
     std::unique_ptr<QMimeData> m_droppedData;
+    // The returned Tabs sent again since the agent's last key, and whether one is going in.
+    int m_tabsResent = 0;
+    bool m_resending = false;
 };
