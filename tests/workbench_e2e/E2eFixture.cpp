@@ -234,8 +234,16 @@ bool E2eFixture::focusOn(const QString& name, const FocusTest& holds, int timeou
         return focused.value(QStringLiteral("found")).toBool() && focused.value(QStringLiteral("visible")).toBool()
                && holds(focused);
     }, timeoutMs);
-    if (!on)
-        ADD_FAILURE() << "the keyboard is on " << describe(focused).toStdString();
+    if (!on) {
+        // Whose X window has it, when the program has none (another program's, the window
+        // manager's own, or none at all).
+        const unsigned long xFocus = focusedWindow();
+        const QString owner = xFocus ? xprop({QStringLiteral("-id"), QString::number(xFocus), QStringLiteral("WM_CLASS"),
+                                              QStringLiteral("WM_NAME"), QStringLiteral("_NET_WM_WINDOW_TYPE")})
+                                     : QString();
+        ADD_FAILURE() << "the keyboard is on " << describe(focused).toStdString() << "; X focus on " << xFocus << " "
+                      << owner.simplified().toStdString();
+    }
     return on;
 }
 

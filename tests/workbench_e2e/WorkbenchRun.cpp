@@ -48,9 +48,7 @@ long long sessionOf(const QString& pid)
 // Whether xprop with those arguments prints `text`.
 bool xpropHas(const QStringList& arguments, const char* text)
 {
-    QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), arguments);
-    return xprop.waitForFinished(5000) && xprop.readAllStandardOutput().contains(text);
+    return xprop(arguments).contains(QLatin1String(text));
 }
 
 } // namespace
@@ -85,6 +83,13 @@ void typeText(const QString& text)
 void pressKey(const QString& key)
 {
     xdotool({QStringLiteral("key"), key});
+}
+
+QString xprop(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xprop"), arguments);
+    return process.waitForFinished(5000) ? QString::fromUtf8(process.readAllStandardOutput()) : QString();
 }
 
 unsigned long focusedWindow()

@@ -29,6 +29,8 @@ QString xdotool(const QStringList& arguments);
 void click(const QPoint& at);
 void typeText(const QString& text);
 void pressKey(const QString& key);
+// Runs xprop with the arguments; its output, or an empty string when it failed.
+QString xprop(const QStringList& arguments);
 // The X window that has the keyboard focus; 0 when none or unknown.
 unsigned long focusedWindow();
 // The mapped X windows of the process whose names match the pattern (a regular
