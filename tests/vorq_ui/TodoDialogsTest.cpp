@@ -280,8 +280,14 @@ TEST_F(TodoDialogsTest, TheDeadlineIsCountedAtConfirmAndCutToTheMinuteOnTheMerch
             TimeCorrector::calibrateTimestamp(c.now + 29000);
             clickButton(confirmOf(dialog));
             const u64 after = TimeCorrector::currentTimestamp();
+            const bool moved = after - c.now > 30000;
+            // Set to the stand-in's day before confirm, the date under "Other" had passed: refused.
+            if (moved && !toastTexts(dialog).isEmpty()) {
+                delete dialog;
+                continue;
+            }
             ASSERT_TRUE(testsupport::pumpUntil([&] { return !dialog; }, kTodoWaitMs)) << c.name;
-            if (after - c.now > 30000)
+            if (moved)
                 continue;
             const Json::Value body = creates->last();
             EXPECT_EQ(TextUtils::timestampToString(body["deadlineTime"].asUInt64(), "yyyy-MM-dd hh:mm:ss"), c.expected)
