@@ -76,15 +76,6 @@ bool elidedWithTip(QWidget* widget, const QString& text)
     return text.contains(kEllipsis) && !shownToolTip(widget).isEmpty();
 }
 
-QString plain(const QString& text)
-{
-    if (!Qt::mightBeRichText(text))
-        return text;
-    QTextDocument document;
-    document.setHtml(text);
-    return document.toPlainText();
-}
-
 // The whole of a text shortened with an ellipsis: the tool tip a hover shows, when it
 // begins as the text before its ellipsis and ends as the text after it; empty for a text
 // that is whole (its ellipsis its own: "Calling…").

@@ -45,15 +45,6 @@ bool shown(QWidget* widget, QWidget* root)
     return widget == root ? widget->isVisible() || !widget->isWindow() : widget->isVisibleTo(root);
 }
 
-QString plain(const QString& text)
-{
-    if (!Qt::mightBeRichText(text))
-        return text;
-    QTextDocument document;
-    document.setHtml(text);
-    return document.toPlainText();
-}
-
 bool latinLetter(QChar c)
 {
     return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
@@ -277,6 +268,15 @@ QStringList faultsAmong(const QStringList& texts, const QStringList& given, bool
 }
 
 } // namespace
+
+QString plain(const QString& text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    QTextDocument document;
+    document.setHtml(text);
+    return document.toPlainText();
+}
 
 bool fromOutside(const QString& text)
 {

@@ -87,4 +87,7 @@ struct LanguageAllowance
 };
 const std::vector<LanguageAllowance>& languageAllowances();
 
+// A label's or tool tip's text as a reader gets it: rich text without its markup.
+QString plain(const QString& text);
+
 } // namespace testsupport
