@@ -1,0 +1,100 @@
+# Run by CTest as it starts (vorq_discover_tests in tests/CMakeLists.txt): lists a test
+# program's cases and writes its entries into CTEST_FILE, the cases of one suite taken
+# GROUP_SIZE at a time into one process. A window case spends most of its time starting
+# the core, the stand-in and the login; the next case of its suite in the same process
+# reuses them, so a group costs little more than its first case. The including script
+# sets EXECUTABLE, WORKING_DIR, FILTER, GROUP_SIZE, ALONE (the suites whose cases each
+# run in a process of their own), TIMEOUT (the first case's limit), PER_CASE (what each
+# further case adds to it), PROPERTIES and CTEST_FILE.
+cmake_policy(PUSH)
+cmake_policy(VERSION 3.16)
+set(list_args --gtest_list_tests)
+if(FILTER)
+  list(APPEND list_args "--gtest_filter=${FILTER}")
+endif()
+execute_process(COMMAND "${EXECUTABLE}" ${list_args} WORKING_DIRECTORY "${WORKING_DIR}"
+  TIMEOUT 120 OUTPUT_VARIABLE listing ERROR_VARIABLE listing_errors RESULT_VARIABLE listed)
+if(NOT listed EQUAL 0)
+  message(FATAL_ERROR "Listing the cases of ${EXECUTABLE} failed (${listed}):\n${listing}${listing_errors}")
+endif()
+
+set(script "")
+set(group "")
+set(group_count 0)
+set(group_number 0)
+set(suite "")
+
+# Writes the entry of the cases gathered so far, named by their suite (with its number
+# when the suite has more than one entry).
+macro(flush_group last_of_suite)
+  if(group_count GREATER 0)
+    math(EXPR group_number "${group_number} + 1")
+    # A lone case keeps its own name, a group its suite's.
+    set(entry "${suite}")
+    if(group_count EQUAL 1)
+      set(entry "${group}")
+    elseif(group_number GREATER 1 OR NOT ${last_of_suite})
+      set(entry "${suite}#${group_number}")
+    endif()
+    list(JOIN group ":" filter)
+    math(EXPR limit "${TIMEOUT} + ${PER_CASE} * (${group_count} - 1)")
+    string(APPEND script "add_test([==[${entry}]==] [==[${EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n")
+    string(APPEND script "set_tests_properties([==[${entry}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==]")
+    # A lone case that skips shows as skipped; in a group the other cases' results count.
+    if(group_count EQUAL 1)
+      string(APPEND script " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==]")
+    endif()
+    set(property_is_name TRUE)
+    foreach(item IN LISTS PROPERTIES)
+      if(property_is_name)
+        string(APPEND script " ${item}")
+        set(property_is_name FALSE)
+      else()
+        string(APPEND script " [==[${item}]==]")
+        set(property_is_name TRUE)
+      endif()
+    endforeach()
+    string(APPEND script " TIMEOUT ${limit})\n")
+    set(group "")
+    set(group_count 0)
+  endif()
+endmacro()
+
+string(REPLACE ";" "\\;" listing "${listing}")
+string(REPLACE "\n" ";" lines "${listing}")
+# The cases of each suite first, so that the last entry of a suite is known.
+set(suites "")
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE " *#.*$" "" line "${line}")
+  if(line MATCHES "^([^ ].*)\\.$")
+    set(current "${CMAKE_MATCH_1}")
+    string(MAKE_C_IDENTIFIER "${current}" key)
+    list(APPEND suites "${current}")
+    set(cases_${key} "")
+  elseif(line MATCHES "^  ([^ ]+)$" AND current)
+    list(APPEND cases_${key} "${current}.${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+
+foreach(suite IN LISTS suites)
+  string(MAKE_C_IDENTIFIER "${suite}" key)
+  set(group_number 0)
+  set(size ${GROUP_SIZE})
+  if(suite IN_LIST ALONE)
+    set(size 1)
+  endif()
+  list(LENGTH cases_${key} total)
+  set(index 0)
+  foreach(case IN LISTS cases_${key})
+    list(APPEND group "${case}")
+    math(EXPR group_count "${group_count} + 1")
+    math(EXPR index "${index} + 1")
+    if(group_count EQUAL size AND index LESS total)
+      flush_group(FALSE)
+    endif()
+  endforeach()
+  flush_group(TRUE)
+endforeach()
+
+file(WRITE "${CTEST_FILE}" "${script}")
+cmake_policy(POP)
