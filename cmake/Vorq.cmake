@@ -9,6 +9,16 @@ set(VORQ_COMMON_PCH
   <atomic> <thread> <chrono> <algorithm> <sstream>
   <json/json.h>
   <QtCore/QObject> <QtCore/QString> <QtCore/QByteArray> <QtCore/QDir>)
+# What the libraries and programs read besides: one copy for all of them. A copy per
+# library that added a header cost a compile of its own (5 to 23 s each, eleven of
+# them) and saved less than that in their few batches. The host takes only the include
+# folders of VORQ_PCH_INCLUDES_LIBRARY: a macro it was made with (QT_WIDGETS_LIB ...)
+# would have to be defined in every target that takes the header.
+set(VORQ_PCH_LIBRARY
+  <QtWidgets/QWidget> <QtGui/QPainter>
+  <QtNetwork/QTcpSocket> <QtNetwork/QNetworkAccessManager> <QtNetwork/QNetworkReply>
+  <log4cplus/logger.h> <log4cplus/loggingmacros.h> <sqlite3.h> <zlib.h>)
+set(VORQ_PCH_INCLUDES_LIBRARY Qt5::Gui Qt5::Widgets Qt5::Network log4cplus::log4cplus SQLite::SQLite3 ZLIB::ZLIB)
 
 # vorq_precompile(<target> <kind> [headers ...]): the common headers precompiled once
 # per kind of target (LIBRARY, PROGRAM, TEST, BENCH) and reused by every target of
@@ -16,8 +26,12 @@ set(VORQ_COMMON_PCH
 # cost 150 MB each. The compiler takes a precompiled header only where every macro
 # it was made with is defined alike, so each kind's copy is made in an object library
 # of its own, linked to the least its kind shares (VORQ_PCH_LIBS_<kind>), without a
-# library's export macro.
+# library's export macro, and given the include folders of VORQ_PCH_INCLUDES_<kind>.
 function(vorq_precompile target kind)
+  # A program compiles with a library's flags (Qt's -fPIC comes after CMake's -fPIE).
+  if(kind STREQUAL "PROGRAM")
+    set(kind LIBRARY)
+  endif()
   # Test programs compile at VORQ_TEST_OPTIMIZE (no optimisation by default): their
   # cases mostly wait on the stand-in and the window system, and optimising them took
   # half the build's time; the libraries they test keep the build type's flags. The
@@ -47,6 +61,9 @@ function(vorq_precompile target kind)
     set_target_properties(${host} PROPERTIES POSITION_INDEPENDENT_CODE ON AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
     target_compile_options(${host} PRIVATE ${VORQ_WARNINGS} ${level})
     target_link_libraries(${host} PRIVATE Qt5::Core JsonCpp::JsonCpp ${VORQ_PCH_LIBS_${kind}})
+    foreach(lib IN LISTS VORQ_PCH_INCLUDES_${kind})
+      target_include_directories(${host} PRIVATE $<TARGET_PROPERTY:${lib},INTERFACE_INCLUDE_DIRECTORIES>)
+    endforeach()
     target_precompile_headers(${host} PRIVATE ${VORQ_COMMON_PCH} ${VORQ_PCH_${kind}})
   endif()
   target_precompile_headers(${target} REUSE_FROM ${host})
@@ -182,6 +199,71 @@ function(vorq_engine_programs_load_ours_first)
       # program itself calls none of them.
       set_property(TARGET ${target} APPEND PROPERTY LINK_OPTIONS
         "SHELL:-Wl,--push-state,--no-as-needed ${files} -Wl,--pop-state")
+    endforeach()
+  endwhile()
+endfunction()
+
+# Once every target is defined: AUTOMOC only for the targets whose sources declare a
+# Qt class (or headers moc reads beside them). For every other one it compiled an
+# empty mocs_compilation.cpp with the target's precompiled header: 0.3 s of loading
+# a library's, 1.3 s a test program's, in 129 targets.
+function(vorq_automoc_where_needed)
+  set(dirs ${PROJECT_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      if(NOT type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|STATIC_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+        continue()
+      endif()
+      get_target_property(automoc ${target} AUTOMOC)
+      if(NOT automoc)
+        continue()
+      endif()
+      get_target_property(sources ${target} SOURCES)
+      get_target_property(source_dir ${target} SOURCE_DIR)
+      set(needed FALSE)
+      foreach(source IN LISTS sources)
+        # Built of another target's objects: without AUTOMOC, that target's moc object
+        # was left out of $<TARGET_OBJECTS>.
+        if(source MATCHES "^\\$<")
+          set(needed TRUE)
+          break()
+        endif()
+        get_filename_component(path ${source} ABSOLUTE BASE_DIR ${source_dir})
+        if(NOT path MATCHES "\\.(cpp|cxx|cc|h|hpp)$")
+          continue()
+        endif()
+        # A generated source may declare anything.
+        if(NOT EXISTS ${path})
+          set(needed TRUE)
+          break()
+        endif()
+        set(read ${path})
+        if(path MATCHES "^(.*)\\.(cpp|cxx|cc)$")
+          foreach(header ${CMAKE_MATCH_1}.h ${CMAKE_MATCH_1}.hpp ${CMAKE_MATCH_1}_p.h)
+            if(EXISTS ${header})
+              list(APPEND read ${header})
+            endif()
+          endforeach()
+        endif()
+        foreach(file IN LISTS read)
+          file(STRINGS ${file} found REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+          if(found)
+            set(needed TRUE)
+            break()
+          endif()
+        endforeach()
+        if(needed)
+          break()
+        endif()
+      endforeach()
+      if(NOT needed)
+        set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+      endif()
     endforeach()
   endwhile()
 endfunction()
