@@ -69,7 +69,7 @@ function(vorq_precompile target kind)
   target_precompile_headers(${target} REUSE_FROM ${host})
 endfunction()
 
-# vorq_library(<name> [OBJECTS] [SOURCES ...] [DIRS ...] [PUBLIC ...] [PRIVATE ...] [PCH ...])
+# vorq_library(<name> [OBJECTS] [SOURCES ...] [DIRS ...] [PUBLIC ...] [PRIVATE ...])
 # A shared library of the project. Without SOURCES it takes every .cpp/.h below its
 # folder (or below DIRS). Exports through <name>_export.h and the macro
 # <NAME>_EXPORT; headers are included as "<folder>/<file>.h" from modules/.
@@ -77,7 +77,7 @@ endfunction()
 # shared library is linked from and which tests link to reach the classes it does not
 # export.
 function(vorq_library name)
-  cmake_parse_arguments(ARG "OBJECTS" "" "SOURCES;DIRS;PUBLIC;PRIVATE;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "OBJECTS" "" "SOURCES;DIRS;PUBLIC;PRIVATE" ${ARGN})
   if(NOT ARG_SOURCES)
     if(NOT ARG_DIRS)
       set(ARG_DIRS ${CMAKE_CURRENT_SOURCE_DIR})
@@ -113,17 +113,17 @@ function(vorq_library name)
     target_link_libraries(${name} PUBLIC Qt5::Core JsonCpp::JsonCpp ${ARG_PUBLIC}
       PRIVATE ${ARG_PRIVATE})
   endif()
-  vorq_precompile(${compiled} LIBRARY ${ARG_PCH})
+  vorq_precompile(${compiled} LIBRARY)
 endfunction()
 
 # vorq_program(<name> SOURCES ... [LIBS ...])
 function(vorq_program name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/modules ${VORQ_EXPORT_DIR})
   target_compile_options(${name} PRIVATE ${VORQ_WARNINGS})
   target_link_libraries(${name} PRIVATE Qt5::Core JsonCpp::JsonCpp ${ARG_LIBS})
-  vorq_precompile(${name} PROGRAM ${ARG_PCH})
+  vorq_precompile(${name} PROGRAM)
 endfunction()
 
 # The project's shared libraries <target> reaches through its links and theirs, in
