@@ -100,8 +100,8 @@ protected:
     QSessionSwitchObserver* switchObserver = nullptr;
 };
 
-// One command of the host per case (each case is a process of its own), as the host
-// sends it, with what the agent sees: the chat it opens, a toast, or the web layout.
+// One command of the host per case, as the host sends it, with what the agent sees: the
+// chat it opens, a toast, or the web layout.
 struct HostCase
 {
     const char* label;
@@ -234,6 +234,13 @@ protected:
         postTo("/waiter/gateway", clear);
         postTo("/user/script", clear);
         postTo("/group/script", clear);
+        // The web layout is the agent's stored choice: the next case's window would open in it
+        // and hand the host's commands to its page.
+        const auto settings = VORQCore::shareInstance()->settingService();
+        if (settings->getUIMode() != 0) {
+            settings->setUIMode(0, [](int) {});
+            EXPECT_TRUE(testsupport::pumpUntil([settings] { return settings->getUIMode() == 0; }, 5000));
+        }
         MainWindowPrivateHostTest::TearDown();
     }
 
