@@ -40,6 +40,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -390,12 +391,17 @@ TEST_F(AttachmentDownloaderTest, DeleteWithNothingSelectedSendsNothingAndAConfir
     window()->delegate()->deleteSelected();
     testsupport::pumpFor(50);
     EXPECT_EQ(deleteDialog(), nullptr);
+    // The records of the process's earlier cases stay stored beside this case's two.
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return listed("dl-keep") && listed("dl-drop"); }, kWaitMs));
+    const std::vector<u64> stored = window()->listedIds();
     // A new window registers a new list observer and hears the stored list at once.
     window()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     AttachmentDownloader::showDownloader(4);
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return window()->listedIds().size() == 2; }, kWaitMs))
-        << window()->listedIds().size();
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return window()->listedIds().size() == stored.size() && listed("dl-keep") && listed("dl-drop"); },
+        kWaitMs))
+        << window()->listedIds().size() << " of " << stored.size();
 
     window()->tree()->viewport()->repaint();
     const u64 dropped = listed("dl-drop")->downloadID;
@@ -405,7 +411,15 @@ TEST_F(AttachmentDownloaderTest, DeleteWithNothingSelectedSendsNothingAndAConfir
     clickTree(deletePoint(rowOf(dropped)));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return deleteDialog() && deleteDialog()->isVisible(); }));
     QMetaObject::invokeMethod(deleteDialog(), "slotConfirm");
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return window()->listedIds() == std::vector<u64>{kept}; }, kWaitMs));
+    std::vector<u64> left = stored;
+    left.erase(std::remove(left.begin(), left.end(), dropped), left.end());
+    std::sort(left.begin(), left.end());
+    const auto listedNow = [] {
+        std::vector<u64> ids = window()->listedIds();
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return listedNow() == left; }, kWaitMs));
     EXPECT_EQ(window()->delegate()->selectedIds(), std::vector<u64>{kept});
 }
 

@@ -54,6 +54,26 @@ protected:
         ASSERT_TRUE(teams.wait(20000));
         handle->currentGroupAndEmojis(group, emojis);
     }
+
+    // The groups an import made, deleted again as the agent deletes them in the emoji
+    // window: the next import of the process makes them anew rather than finding them.
+    static void deleteGroupsNamed(const QStringList& names)
+    {
+        vorq::EmojiHandle handle(false);
+        const auto named = [&handle, &names] {
+            for (int i = 0; i < handle.groups().size(); ++i)
+                if (handle.groups()[i]->teamType == 3 && names.contains(handle.groups()[i]->teamName))
+                    return i;
+            return -1;
+        };
+        ASSERT_TRUE(testsupport::pumpUntil([&handle] { return !handle.customGroupNames().isEmpty(); }, 20000));
+        for (int index = named(); index >= 0; index = named()) {
+            const u64 id = handle.groups()[index]->numericID;
+            handle.deleteGroup(index);
+            ASSERT_TRUE(testsupport::pumpUntil([&handle, id] { return !handle.customGroupNames().contains(id); }, 20000))
+                << "the group " << id << " was not deleted";
+        }
+    }
 };
 
 // Every built-in face of the classic group, from the workbench's emoji service.
@@ -258,6 +278,7 @@ TEST_P(EmojiGoldensTest, TheImporterWithEveryResult)
             30000));
         return importer;
     });
+    deleteGroupsNamed({QStringLiteral("Imported"), QStringLiteral("Refused")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, EmojiGoldensTest, testsupport::goldenCases(), testsupport::goldenCaseName);

@@ -11,8 +11,10 @@
 #include "vorq_core/SessionTypes.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_core/WaiterService.h"
 #include "vorq_ipc/IpcTestSupport.h"
 #include "vorq_ipc/ParvuChannelManager.h"
+#include "vorq_ui/reception/CurrentConsultation.h"
 #include "vorq_ui/search/GroupInDialog.h"
 #include "vorq_ui/windows/MainWindow.h"
 #include "vorq_ui/windows/MainWindowPrivate.h"
@@ -100,8 +102,8 @@ protected:
     QSessionSwitchObserver* switchObserver = nullptr;
 };
 
-// One command of the host per case (each case is a process of its own), as the host
-// sends it, with what the agent sees: the chat it opens, a toast, or the web layout.
+// One command of the host per case, as the host sends it, with what the agent sees: the
+// chat it opens, a toast, or the web layout.
 struct HostCase
 {
     const char* label;
@@ -168,6 +170,12 @@ void scriptDesignerStore()
     ASSERT_EQ(MainWindowPrivateHostTest::postTo("/waiter/gateway", script), 200);
 }
 
+void noDesignerStoreKnown()
+{
+    ASSERT_EQ(VORQCore::shareInstance()->waiterService()->designerVenderID(), "")
+        << "a designer store learnt by an earlier case of the process";
+}
+
 Json::Value designerChat(const char* pin)
 {
     Json::Value params(Json::objectValue);
@@ -205,10 +213,12 @@ const HostCase kHostCases[] = {
     {"WebLayout", "OpenTALLOWindow", [] { return array({"NEW_WEB_UI", 1, "", ""}); }, {}, "", QString(), true, ""},
     {"WebLayoutWithARoute", "OpenTALLOWindow", [] { return array({"x/new_web_ui/a/b/c", 1, "", ""}); }, {}, "",
      QString(), true, "OpenTALLOWindow with NEW_WEB_UI, switch to page /a/b/c\n"},
+    // Before the row that gives a designer store: the workbench keeps the store it learnt for
+    // the rest of the login.
+    {"DesignerChatWithoutADesignerStore", "JsOpenTALLOWorkbench", [] { return designerChat("Buyer02"); },
+     noDesignerStoreKnown, "", "The shop's details were lost. Go online or away and try again", false, ""},
     {"DesignerChat", "JsOpenTALLOWorkbench", [] { return designerChat("Buyer03"); }, scriptDesignerStore,
      "1 4 im.customer buyer03", QString(), false, ""},
-    {"DesignerChatWithoutADesignerStore", "JsOpenTALLOWorkbench", [] { return designerChat("Buyer02"); }, {}, "",
-     "The shop's details were lost. Go online or away and try again", false, ""},
     {"OfficialChatUnverified", "JsOpenTALLOWorkbench", [] { return officialChat("Peer01", false); }, {},
      "6 1 vi.ridiru peer01", QString(), false, ""},
     {"OfficialChatVerified", "JsOpenTALLOWorkbench", [] { return officialChat("Peer02", true); }, {},
@@ -234,6 +244,13 @@ protected:
         postTo("/waiter/gateway", clear);
         postTo("/user/script", clear);
         postTo("/group/script", clear);
+        // The web layout is the agent's stored choice: the next case's window would open in it
+        // and hand the host's commands to its page.
+        const auto settings = VORQCore::shareInstance()->settingService();
+        if (settings->getUIMode() != 0) {
+            settings->setUIMode(0, [](int) {});
+            EXPECT_TRUE(testsupport::pumpUntil([settings] { return settings->getUIMode() == 0; }, 5000));
+        }
         MainWindowPrivateHostTest::TearDown();
     }
 
@@ -253,6 +270,22 @@ TEST_P(MainWindowPrivateHostCommand, ReachesItsChatPageOrPrompt)
         row.prepare();
     MainWindow window(false);
     window.show();
+    // A reception built anew opens the consultation an earlier case left open: that switch
+    // is the window's, not the command's.
+    const QString reopened = vorq::CurrentConsultation::instance().session().pin;
+    if (!reopened.isEmpty()) {
+        const std::string named = " " + reopened.toStdString() + " ";
+        EXPECT_TRUE(testsupport::pumpUntil(
+            [&] {
+                for (const std::string& line : switches->lines)
+                    if (line.find(named) != std::string::npos)
+                        return true;
+                return false;
+            },
+            4000))
+            << testing::PrintToString(switches->lines);
+    }
+    switches->lines.clear();
     host->sendMessage(row.name, row.arguments());
     if (!row.panel.empty()) {
         EXPECT_TRUE(testsupport::pumpUntil([&] { return switchedTo(row.panel); }, 4000))

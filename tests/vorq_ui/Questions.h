@@ -2,6 +2,8 @@
 
 #include "vorq_ui_base/CommonDialogs.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
@@ -17,12 +19,20 @@ namespace uitest {
 
 // Runs the step once `find` answers a widget, or with null after the time. The polling
 // timer belongs to the application, not to the step, so nothing of it holds itself and a
-// poll still waiting when the program ends goes with it.
+// poll still waiting when the program ends goes with it. A poll outliving its case (the
+// cases of a suite share a process) ends unrun: its step never answers another case's
+// dialog.
 inline void whenUp(std::function<QWidget*()> find, std::function<void(QWidget*)> step, int timeoutMs = 5000)
 {
     auto* poll = new QTimer(QCoreApplication::instance());
     int tries = 0;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, find, step, tries, timeoutMs]() mutable {
+    const ::testing::TestInfo* const owner = ::testing::UnitTest::GetInstance()->current_test_info();
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, find, step, tries, timeoutMs, owner]() mutable {
+        if (::testing::UnitTest::GetInstance()->current_test_info() != owner) {
+            poll->stop();
+            poll->deleteLater();
+            return;
+        }
         poll->setInterval(10);
         QWidget* up = find();
         if (!up && ++tries <= timeoutMs / 10)

@@ -189,7 +189,13 @@ TEST_F(ReceptionChatAreaTest, ThePageIsTheVerifiedPackagesAndReadsNoOtherLocalFi
     EXPECT_EQ(vorq::VORQBrowser::Instance()->GetCefViewFromMap(QLatin1String(kView)), nullptr);
 }
 
-TEST_F(ReceptionChatAreaTest, APackageWhoseFilesDoNotMatchItsDescriptionIsNeverLoaded)
+// In a process of its own: a verified package a hot update of an earlier case cached
+// rightly beats a damaged shipped one.
+class ReceptionChatAreaShippedPackageTest : public ReceptionChatAreaTest
+{
+};
+
+TEST_F(ReceptionChatAreaShippedPackageTest, APackageWhoseFilesDoNotMatchItsDescriptionIsNeverLoaded)
 {
     QTemporaryDir resources;
     ASSERT_TRUE(resources.isValid());
