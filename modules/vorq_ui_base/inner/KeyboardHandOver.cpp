@@ -1,10 +1,14 @@
 #include "KeyboardHandOver.h"
 
+#include "vorq_base/Logger.h"
+#include "vorq_ui_base/platform/linux/UiUtilsBase.h"
+
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -74,9 +78,10 @@ bool windowOver(const QWidget* over, const QWidget* under)
 
 // Keeps the keyboard on the control a closing window gave it back to, should the window
 // manager then hand it to the window behind (its focus falls back to another window once
-// the one that had it unmaps, and that need not be the one the program asked for). Armed
-// until the next window of the program takes the keyboard, or the agent presses a key or a
-// button meanwhile: then the choice is the agent's.
+// the one that had it unmaps, and that need not be the one the program asked for), or, soon
+// after, to no window at all (its own): then the control's window asks for it again, once.
+// Armed until the next window of the program takes the keyboard, another program gets it,
+// or the agent presses a key or a button meanwhile: then the choice is the agent's.
 class FocusKeeper : public QObject
 {
 public:
@@ -93,6 +98,8 @@ public:
     void keep(QWidget* control)
     {
         m_kept = control;
+        m_since.start();
+        m_askedAgain = false;
         if (!m_armed) {
             m_armed = true;
             qApp->installEventFilter(this);
@@ -113,13 +120,43 @@ private:
     void moved(QWidget* to)
     {
         QWidget* kept = m_kept.data();
-        if (!to || (kept && to->window() == kept->window()))
+        if (!to) {
+            lost(kept);
+            return;
+        }
+        if (kept && to->window() == kept->window())
             return;
         if (kept && kept->isVisible() && !kept->window()->isMinimized() && windowOver(kept, to->window())) {
             kept->window()->activateWindow();
             kept->setFocus(Qt::OtherFocusReason);
         }
         disarm();
+    }
+
+    // The program has no active window any more: to no window at all the kept control's
+    // window asks for the keyboard again, once; to another program's, the agent went there.
+    void lost(QWidget* kept)
+    {
+        if (QApplication::activeWindow())
+            return;
+        switch (UiUtilsBase::KeyboardHeldBy()) {
+        case UiUtilsBase::KeyboardHolder::OtherProgram:
+            disarm();
+            return;
+        case UiUtilsBase::KeyboardHolder::NoWindow:
+            break;
+        case UiUtilsBase::KeyboardHolder::Unknown:
+        case UiUtilsBase::KeyboardHolder::ThisProgram:
+            return;
+        }
+        if (m_askedAgain || !kept || !kept->isVisible() || kept->window()->isMinimized()
+            || m_since.hasExpired(kAskAgainWithinMs))
+            return;
+        m_askedAgain = true;
+        LOG_INFO("the window manager gave the keyboard to no window after a hand-over; asked again for "
+                 << kept->window()->objectName().toStdString());
+        kept->window()->activateWindow();
+        kept->setFocus(Qt::OtherFocusReason);
     }
 
     void disarm()
@@ -132,7 +169,12 @@ private:
         disconnect(m_watch);
     }
 
+    // How long after the hand-over a loss to no window is still the window manager's doing.
+    static constexpr qint64 kAskAgainWithinMs = 10000;
+
     QPointer<QWidget> m_kept;
+    QElapsedTimer m_since;
+    bool m_askedAgain = false;
     bool m_armed = false;
     QMetaObject::Connection m_watch;
 };
