@@ -237,16 +237,18 @@ INSTANTIATE_TEST_SUITE_P(RealWindowsManagedClosings, RealWindowsKeyboardHandOver
 // The window manager gives the keyboard to no window at all (its own) once a dialog that
 // gave it back has gone, as openbox does now and then: the window the dialog was opened from
 // takes it again, once, never from another program, and never again and again.
-enum class AfterTheDialog
+struct AfterTheDialog
 {
-    ManagerFocusesNothing,
-    ManagerFocusesNothingTwice,
-    AnotherProgramTakesIt,
+    const char* name;
+    // The manager gives the keyboard to no window again once the window has it back.
+    bool nothingTwice;
+    // Another program takes the keyboard instead.
+    bool otherProgram;
 };
 
-void PrintTo(AfterTheDialog after, std::ostream* out)
+void PrintTo(const AfterTheDialog& after, std::ostream* out)
 {
-    *out << static_cast<int>(after);
+    *out << after.name;
 }
 
 class RealWindowsManagedFocusLossTest : public UiTest, public ::testing::WithParamInterface<AfterTheDialog>
@@ -292,7 +294,7 @@ TEST_P(RealWindowsManagedFocusLossTest, TheKeyboardComesBackOnceFromNoWindowAfte
         if (!to && !QApplication::activeWindow())
             ++losses;
     });
-    if (after == AfterTheDialog::AnotherProgramTakesIt) {
+    if (after.otherProgram) {
         OtherProgram other;
         ASSERT_TRUE(other.isOpen());
         ASSERT_TRUE(testsupport::pumpUntil(
@@ -312,7 +314,7 @@ TEST_P(RealWindowsManagedFocusLossTest, TheKeyboardComesBackOnceFromNoWindowAfte
         << "the window never saw the keyboard go";
     EXPECT_TRUE(testsupport::pumpUntil(windowHolds, testsupport::slowed(5000)))
         << "the keyboard stayed on " << server.holder() << ", the manager's window " << server.managersWindow();
-    if (after != AfterTheDialog::ManagerFocusesNothingTwice)
+    if (!after.nothingTwice)
         return;
     server.toNothing();
     ASSERT_TRUE(testsupport::pumpUntil([&] { return losses == 2; }, testsupport::slowed(5000)));
@@ -322,20 +324,10 @@ TEST_P(RealWindowsManagedFocusLossTest, TheKeyboardComesBackOnceFromNoWindowAfte
 }
 
 INSTANTIATE_TEST_SUITE_P(RealWindowsManagedAfterTheDialog, RealWindowsManagedFocusLossTest,
-                         ::testing::Values(AfterTheDialog::ManagerFocusesNothing,
-                                           AfterTheDialog::ManagerFocusesNothingTwice,
-                                           AfterTheDialog::AnotherProgramTakesIt),
-                         [](const ::testing::TestParamInfo<AfterTheDialog>& info) {
-                             switch (info.param) {
-                             case AfterTheDialog::ManagerFocusesNothing:
-                                 return std::string("ManagerFocusesNothing");
-                             case AfterTheDialog::ManagerFocusesNothingTwice:
-                                 return std::string("ManagerFocusesNothingTwice");
-                             case AfterTheDialog::AnotherProgramTakesIt:
-                                 return std::string("AnotherProgramTakesIt");
-                             }
-                             return std::string();
-                         });
+                         ::testing::Values(AfterTheDialog{"ManagerFocusesNothing", false, false},
+                                           AfterTheDialog{"ManagerFocusesNothingTwice", true, false},
+                                           AfterTheDialog{"AnotherProgramTakesIt", false, true}),
+                         [](const ::testing::TestParamInfo<AfterTheDialog>& info) { return std::string(info.param.name); });
 
 // A form over the window asks a question of its own (a modal child window); the question
 // closes, and the keyboard is the form's again and stays there: typing then never reaches
