@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QTextEdit>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -79,7 +80,8 @@ bool windowOver(const QWidget* over, const QWidget* under)
 // Keeps the keyboard on the control a closing window gave it back to, should the window
 // manager then hand it to the window behind (its focus falls back to another window once
 // the one that had it unmaps, and that need not be the one the program asked for), or, soon
-// after, to no window at all (its own): then the control's window asks for it again, once.
+// after, to no window at all (its own), or never gives it to the window asked for: then the
+// control's window asks for it again, once.
 // Armed until the next window of the program takes the keyboard, another program gets it,
 // or the agent presses a key or a button meanwhile: then the choice is the agent's.
 class FocusKeeper : public QObject
@@ -105,6 +107,13 @@ public:
             qApp->installEventFilter(this);
             m_watch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* to) { moved(to); });
         }
+        // The program lost the keyboard as the window closed: a manager that then gives it
+        // to no window instead of the one asked for brings no focus change to hear.
+        const QPointer<QWidget> kept(control);
+        QTimer::singleShot(kAnswerWaitMs, this, [this, kept] {
+            if (m_armed && kept && m_kept == kept)
+                lost(kept);
+        });
     }
 
 protected:
@@ -171,6 +180,8 @@ private:
 
     // How long after the hand-over a loss to no window is still the window manager's doing.
     static constexpr qint64 kAskAgainWithinMs = 10000;
+    // How long the window manager has to answer the hand-over's request for the keyboard.
+    static constexpr int kAnswerWaitMs = 1000;
 
     QPointer<QWidget> m_kept;
     QElapsedTimer m_since;
