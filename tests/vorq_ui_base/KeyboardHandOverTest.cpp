@@ -26,6 +26,7 @@
 
 #include <cstdlib>
 #include <ostream>
+#include <sstream>
 
 using namespace vorq;
 
@@ -205,7 +206,9 @@ TEST_P(RealWindowsKeyboardHandOverTest, TheKeyboardGoesBackOnlyFromADialogThatSt
 
     if (!closing.otherTakesKeyboard) {
         dialog.hide();
-        EXPECT_TRUE(testsupport::pumpUntil([&] { return QApplication::activeWindow() == &window; }));
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return QApplication::activeWindow() == &window; }))
+            << "X focus " << ServerFocus().holder() << " (the window " << window.winId() << ", the dialog "
+            << dialog.winId() << ", the manager's " << ServerFocus().managersWindow() << ")";
         EXPECT_TRUE(edit->hasFocus());
         return;
     }
@@ -286,7 +289,14 @@ TEST_P(RealWindowsManagedFocusLossTest, TheKeyboardComesBackOnceFromNoWindowAfte
     dialog.show();
     ASSERT_TRUE(testsupport::pumpUntil([&] { return QApplication::activeWindow() == &dialog; }));
     dialog.hide();
-    ASSERT_TRUE(testsupport::pumpUntil(windowHolds, testsupport::slowed(5000))) << "the dialog gave the keyboard back";
+    const auto where = [&] {
+        std::ostringstream out;
+        const QWidget* active = QApplication::activeWindow();
+        out << "active: " << (active ? active->windowTitle().toStdString() : "none") << ", X focus " << server.holder()
+            << " (the window " << window.winId() << ", the manager's " << server.managersWindow() << ")";
+        return out.str();
+    };
+    ASSERT_TRUE(testsupport::pumpUntil(windowHolds, testsupport::slowed(5000))) << "the dialog gave the keyboard back; " << where();
 
     int losses = 0;
     QObject watch;
@@ -313,7 +323,7 @@ TEST_P(RealWindowsManagedFocusLossTest, TheKeyboardComesBackOnceFromNoWindowAfte
     ASSERT_TRUE(testsupport::pumpUntil([&] { return losses == 1; }, testsupport::slowed(5000)))
         << "the window never saw the keyboard go";
     EXPECT_TRUE(testsupport::pumpUntil(windowHolds, testsupport::slowed(5000)))
-        << "the keyboard stayed on " << server.holder() << ", the manager's window " << server.managersWindow();
+        << where();
     if (!after.nothingTwice)
         return;
     server.toNothing();

@@ -148,9 +148,18 @@ private:
     {
         if (QApplication::activeWindow())
             return;
-        switch (UiUtilsBase::KeyboardHeldBy()) {
+        switch (UiUtilsBase::KeyboardHeldBy(kept)) {
         case UiUtilsBase::KeyboardHolder::OtherProgram:
             disarm();
+            return;
+        case UiUtilsBase::KeyboardHolder::TheWindow:
+            // The server gave the window the keyboard and Qt missed it coming (the focus-in
+            // taken before the closed dialog's focus-out): Qt is told.
+            if (kept->isVisible()) {
+                LOG_INFO("the keyboard is in " << kept->window()->objectName().toStdString() << " without its activation");
+                QApplication::setActiveWindow(kept->window());
+                kept->setFocus(Qt::OtherFocusReason);
+            }
             return;
         case UiUtilsBase::KeyboardHolder::NoWindow:
             break;

@@ -161,7 +161,7 @@ bool UiUtilsBase::SetForegroundWindow(WId handle, Activated activated)
     return false;
 }
 
-UiUtilsBase::KeyboardHolder UiUtilsBase::KeyboardHeldBy()
+UiUtilsBase::KeyboardHolder UiUtilsBase::KeyboardHeldBy(const QWidget* widget)
 {
     xcb_connection_t* connection = QX11Info::isPlatformX11() ? QX11Info::connection() : nullptr;
     if (!connection)
@@ -185,6 +185,9 @@ UiUtilsBase::KeyboardHolder UiUtilsBase::KeyboardHeldBy()
     std::free(atom);
     if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus == root || focus == managers)
         return KeyboardHolder::NoWindow;
+    const QWindow* own = widget ? widget->window()->windowHandle() : nullptr;
+    if (own && own->handle() && static_cast<xcb_window_t>(own->winId()) == focus)
+        return KeyboardHolder::TheWindow;
     for (QWindow* window : QGuiApplication::allWindows())
         if (window->handle() && static_cast<xcb_window_t>(window->winId()) == focus)
             return KeyboardHolder::ThisProgram;
