@@ -25,6 +25,7 @@
 #include "vorq_ui/setting/AppSetting.h"
 #include "vorq_ui_base/ElidedLabelEx.h"
 #include "vorq_ui_base/ZorvanShortcut.h"
+#include "vorq_ui_base/tree/TreeWidget.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/TextEdit.h"
 #include "vorq_ui_base/Toast.h"
@@ -551,6 +552,36 @@ TEST_F(ReceptionEditBoxTest, AChosenPhraseReplacesItsTriggerOnly)
     EXPECT_EQ(QStringLiteral("Dear Hello "), plainText(box));
     box->addOneQuickReply(2, 1, 2, QStringLiteral("no bracket 】 kept"), QString(), QString());
     EXPECT_EQ(QStringLiteral("Dear Hello no bracket 】 kept "), plainText(box));
+}
+
+// Enter right after the last key of a code chooses among the phrases of the whole code,
+// whether the search for it still waited out its delay or its answer was on the way while
+// the rows of the code before it showed; nothing of the code is left in the box.
+TEST_F(ReceptionEditBoxTest, EnterRightAfterACodesLastKeyChoosesAPhraseOfTheWholeCode)
+{
+    const unsigned long long group = qrkit::addGroup(1, QStringLiteral("Codes"));
+    ASSERT_EQ(1, qrkit::addPhrase(1, group, QStringLiteral("qa answer"), QStringLiteral("qa")));
+    ASSERT_EQ(1, qrkit::addPhrase(1, group, QStringLiteral("qb answer"), QStringLiteral("qb")));
+    qrkit::stored(1);
+    ReceptionEditBoxWidget* box = makeBox(open("codes1"));
+    for (const bool searchAsked : {false, true}) {
+        box->textEdit()->clearText();
+        type(box, QStringLiteral("/q"));
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&] {
+                return box->quickReplyPopup() && box->quickReplyPopup()->isVisible()
+                       && box->quickReplyPopup()->tree()->nodeCount() == 2;
+            },
+            10000));
+        const std::size_t sentBefore = textsSent().size();
+        type(box, QStringLiteral("b"));
+        if (searchAsked)
+            box->slotSearchTimer();
+        QTest::keyClick(box->textEdit(), Qt::Key_Return);
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return plainText(box) == QStringLiteral("qb answer "); }, 10000))
+            << "search asked " << searchAsked << ": " << plainText(box).toStdString();
+        EXPECT_EQ(sentBefore, textsSent().size()) << "search asked " << searchAsked;
+    }
 }
 
 // Drafts follow the sessions; a draft that arrives after the agent moved on is dropped.

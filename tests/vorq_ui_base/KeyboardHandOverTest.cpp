@@ -26,6 +26,7 @@
 
 #include <cstdlib>
 #include <ostream>
+#include <sstream>
 
 using namespace vorq;
 
@@ -94,6 +95,57 @@ private:
     xcb_window_t m_window = 0;
 };
 
+// The X server's keyboard focus, as a client of its own sees it and moves it. A window
+// manager that finds no window to give the keyboard to leaves it on its own window (the one
+// the root's _NET_SUPPORTING_WM_CHECK names).
+class ServerFocus
+{
+public:
+    ServerFocus()
+        : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        if (xcb_connection_has_error(m_connection))
+            return;
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        const char name[] = "_NET_SUPPORTING_WM_CHECK";
+        xcb_intern_atom_reply_t* atom =
+            xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, sizeof name - 1, name), nullptr);
+        if (!atom)
+            return;
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        std::free(atom);
+        if (reply && xcb_get_property_value_length(reply) == sizeof(xcb_window_t))
+            m_managers = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+        std::free(reply);
+    }
+    ~ServerFocus() { xcb_disconnect(m_connection); }
+    ServerFocus(const ServerFocus&) = delete;
+    ServerFocus& operator=(const ServerFocus&) = delete;
+
+    xcb_window_t managersWindow() const { return m_managers; }
+
+    xcb_window_t holder() const
+    {
+        xcb_get_input_focus_reply_t* reply =
+            xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr);
+        const xcb_window_t focus = reply ? reply->focus : XCB_NONE;
+        std::free(reply);
+        return focus;
+    }
+
+    // What the manager does when it finds no window for the keyboard.
+    void toNothing()
+    {
+        xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_POINTER_ROOT, m_managers, XCB_CURRENT_TIME);
+        xcb_flush(m_connection);
+    }
+
+private:
+    xcb_connection_t* m_connection;
+    xcb_window_t m_managers = XCB_NONE;
+};
+
 QStringList namesOf(const QList<QWidget*>& widgets)
 {
     QStringList names;
@@ -154,7 +206,9 @@ TEST_P(RealWindowsKeyboardHandOverTest, TheKeyboardGoesBackOnlyFromADialogThatSt
 
     if (!closing.otherTakesKeyboard) {
         dialog.hide();
-        EXPECT_TRUE(testsupport::pumpUntil([&] { return QApplication::activeWindow() == &window; }));
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return QApplication::activeWindow() == &window; }))
+            << "X focus " << ServerFocus().holder() << " (the window " << window.winId() << ", the dialog "
+            << dialog.winId() << ", the manager's " << ServerFocus().managersWindow() << ")";
         EXPECT_TRUE(edit->hasFocus());
         return;
     }
@@ -182,6 +236,108 @@ INSTANTIATE_TEST_SUITE_P(RealWindowsManagedClosings, RealWindowsKeyboardHandOver
                                            Closing{"NoticeWhileTheWindowHeldTheKeyboard", true, false},
                                            Closing{"DialogWhileItHeldTheKeyboard", false, false}),
                          [](const ::testing::TestParamInfo<Closing>& info) { return std::string(info.param.name); });
+
+// The window manager gives the keyboard to no window at all (its own) once a dialog that
+// gave it back has gone, as openbox does now and then: the window the dialog was opened from
+// takes it again, once, never from another program, and never again and again.
+struct AfterTheDialog
+{
+    const char* name;
+    // The manager gives the keyboard to no window again once the window has it back.
+    bool nothingTwice;
+    // Another program takes the keyboard instead.
+    bool otherProgram;
+};
+
+void PrintTo(const AfterTheDialog& after, std::ostream* out)
+{
+    *out << after.name;
+}
+
+class RealWindowsManagedFocusLossTest : public UiTest, public ::testing::WithParamInterface<AfterTheDialog>
+{
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() == "offscreen")
+            GTEST_SKIP() << "needs a window system and a window manager (the entry vorq_ui_base_managed_windows)";
+        UiTest::SetUp();
+    }
+};
+
+TEST_P(RealWindowsManagedFocusLossTest, TheKeyboardComesBackOnceFromNoWindowAfterADialogCloses)
+{
+    const AfterTheDialog after = GetParam();
+    ServerFocus server;
+    ASSERT_NE(server.managersWindow(), static_cast<xcb_window_t>(XCB_NONE)) << "no window manager's own window";
+    QWidget window;
+    window.setWindowTitle("Window");
+    window.setGeometry(50, 50, 400, 300);
+    auto* edit = new LineEdit(&window);
+    (new QVBoxLayout(&window))->addWidget(edit);
+    window.show();
+    window.activateWindow();
+    edit->setFocus();
+    const auto windowHolds = [&] {
+        return QApplication::activeWindow() == &window && edit->hasFocus()
+               && server.holder() == static_cast<xcb_window_t>(window.winId());
+    };
+    ASSERT_TRUE(testsupport::pumpUntil(windowHolds));
+
+    DialogBase dialog(&window);
+    dialog.setWindowTitle("Dialog");
+    dialog.show();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return QApplication::activeWindow() == &dialog; }));
+    dialog.hide();
+    const auto where = [&] {
+        std::ostringstream out;
+        const QWidget* active = QApplication::activeWindow();
+        out << "active: " << (active ? active->windowTitle().toStdString() : "none") << ", X focus " << server.holder()
+            << " (the window " << window.winId() << ", the manager's " << server.managersWindow() << ")";
+        return out.str();
+    };
+    ASSERT_TRUE(testsupport::pumpUntil(windowHolds, testsupport::slowed(5000))) << "the dialog gave the keyboard back; " << where();
+
+    int losses = 0;
+    QObject watch;
+    QObject::connect(qApp, &QApplication::focusChanged, &watch, [&losses](QWidget*, QWidget* to) {
+        if (!to && !QApplication::activeWindow())
+            ++losses;
+    });
+    if (after.otherProgram) {
+        OtherProgram other;
+        ASSERT_TRUE(other.isOpen());
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&] {
+                if (!other.holdsKeyboard())
+                    other.askForKeyboard();
+                return other.holdsKeyboard() && losses > 0;
+            },
+            testsupport::slowed(5000)));
+        testsupport::pumpFor(testsupport::slowed(1000));
+        EXPECT_TRUE(other.holdsKeyboard()) << "the window took the keyboard from the other program";
+        EXPECT_EQ(QApplication::activeWindow(), nullptr);
+        return;
+    }
+    server.toNothing();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return losses == 1; }, testsupport::slowed(5000)))
+        << "the window never saw the keyboard go";
+    EXPECT_TRUE(testsupport::pumpUntil(windowHolds, testsupport::slowed(5000)))
+        << where();
+    if (!after.nothingTwice)
+        return;
+    server.toNothing();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return losses == 2; }, testsupport::slowed(5000)));
+    testsupport::pumpFor(testsupport::slowed(1000));
+    EXPECT_EQ(server.holder(), server.managersWindow()) << "the window took the keyboard back a second time";
+    EXPECT_EQ(QApplication::activeWindow(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(RealWindowsManagedAfterTheDialog, RealWindowsManagedFocusLossTest,
+                         ::testing::Values(AfterTheDialog{"ManagerFocusesNothing", false, false},
+                                           AfterTheDialog{"ManagerFocusesNothingTwice", true, false},
+                                           AfterTheDialog{"AnotherProgramTakesIt", false, true}),
+                         [](const ::testing::TestParamInfo<AfterTheDialog>& info) { return std::string(info.param.name); });
 
 // A form over the window asks a question of its own (a modal child window); the question
 // closes, and the keyboard is the form's again and stays there: typing then never reaches

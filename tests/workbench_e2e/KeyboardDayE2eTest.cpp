@@ -655,6 +655,11 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     // are disabled, and the keyboard goes on to its to-do button; Shift+Space takes it to
     // the box.
     ASSERT_TRUE(focusOn(QStringLiteral("keyboard on the head after the transfer"), named(QStringLiteral("TodoBtn"), kMainWindow)));
+    // Keys go where the X server has the keyboard: once the transfer's windows have gone the
+    // window manager may give it to no window, and the main window asks for it again.
+    ASSERT_TRUE(step("the main window holds the X focus after the transfer", [&] {
+        return QString::number(e2e::focusedWindow()) == focus().value(QStringLiteral("winId")).toString();
+    }));
     pressKey(QStringLiteral("shift+space"));
     ASSERT_TRUE(focusOn(QStringLiteral("keyboard in the box after the transfer"), named(kInput, kMainWindow)));
 

@@ -1,10 +1,14 @@
 #include "KeyboardHandOver.h"
 
+#include "vorq_base/Logger.h"
+#include "vorq_ui_base/platform/linux/UiUtilsBase.h"
+
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +16,7 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QTextEdit>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -74,9 +79,11 @@ bool windowOver(const QWidget* over, const QWidget* under)
 
 // Keeps the keyboard on the control a closing window gave it back to, should the window
 // manager then hand it to the window behind (its focus falls back to another window once
-// the one that had it unmaps, and that need not be the one the program asked for). Armed
-// until the next window of the program takes the keyboard, or the agent presses a key or a
-// button meanwhile: then the choice is the agent's.
+// the one that had it unmaps, and that need not be the one the program asked for), or, soon
+// after, to no window at all (its own), or never gives it to the window asked for: then the
+// control's window asks for it again, once.
+// Armed until the next window of the program takes the keyboard, another program gets it,
+// or the agent presses a key or a button meanwhile: then the choice is the agent's.
 class FocusKeeper : public QObject
 {
 public:
@@ -93,11 +100,20 @@ public:
     void keep(QWidget* control)
     {
         m_kept = control;
+        m_since.start();
+        m_askedAgain = false;
         if (!m_armed) {
             m_armed = true;
             qApp->installEventFilter(this);
             m_watch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* to) { moved(to); });
         }
+        // The program lost the keyboard as the window closed: a manager that then gives it
+        // to no window instead of the one asked for brings no focus change to hear.
+        const QPointer<QWidget> kept(control);
+        QTimer::singleShot(kAnswerWaitMs, this, [this, kept] {
+            if (m_armed && kept && m_kept == kept)
+                lost(kept);
+        });
     }
 
 protected:
@@ -113,13 +129,52 @@ private:
     void moved(QWidget* to)
     {
         QWidget* kept = m_kept.data();
-        if (!to || (kept && to->window() == kept->window()))
+        if (!to) {
+            lost(kept);
+            return;
+        }
+        if (kept && to->window() == kept->window())
             return;
         if (kept && kept->isVisible() && !kept->window()->isMinimized() && windowOver(kept, to->window())) {
             kept->window()->activateWindow();
             kept->setFocus(Qt::OtherFocusReason);
         }
         disarm();
+    }
+
+    // The program has no active window any more: to no window at all the kept control's
+    // window asks for the keyboard again, once; to another program's, the agent went there.
+    void lost(QWidget* kept)
+    {
+        if (QApplication::activeWindow())
+            return;
+        switch (UiUtilsBase::KeyboardHeldBy(kept)) {
+        case UiUtilsBase::KeyboardHolder::OtherProgram:
+            disarm();
+            return;
+        case UiUtilsBase::KeyboardHolder::TheWindow:
+            // The server gave the window the keyboard and Qt missed it coming (the focus-in
+            // taken before the closed dialog's focus-out): Qt is told.
+            if (kept->isVisible()) {
+                LOG_INFO("the keyboard is in " << kept->window()->objectName().toStdString() << " without its activation");
+                QApplication::setActiveWindow(kept->window());
+                kept->setFocus(Qt::OtherFocusReason);
+            }
+            return;
+        case UiUtilsBase::KeyboardHolder::NoWindow:
+            break;
+        case UiUtilsBase::KeyboardHolder::Unknown:
+        case UiUtilsBase::KeyboardHolder::ThisProgram:
+            return;
+        }
+        if (m_askedAgain || !kept || !kept->isVisible() || kept->window()->isMinimized()
+            || m_since.hasExpired(kAskAgainWithinMs))
+            return;
+        m_askedAgain = true;
+        LOG_INFO("the window manager gave the keyboard to no window after a hand-over; asked again for "
+                 << kept->window()->objectName().toStdString());
+        kept->window()->activateWindow();
+        kept->setFocus(Qt::OtherFocusReason);
     }
 
     void disarm()
@@ -132,7 +187,14 @@ private:
         disconnect(m_watch);
     }
 
+    // How long after the hand-over a loss to no window is still the window manager's doing.
+    static constexpr qint64 kAskAgainWithinMs = 10000;
+    // How long the window manager has to answer the hand-over's request for the keyboard.
+    static constexpr int kAnswerWaitMs = 1000;
+
     QPointer<QWidget> m_kept;
+    QElapsedTimer m_since;
+    bool m_askedAgain = false;
     bool m_armed = false;
     QMetaObject::Connection m_watch;
 };

@@ -710,6 +710,10 @@ bool ReceptionEditBoxWidget::handleKeyPress(QKeyEvent* event)
     const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
     const bool shift = modifiers.testFlag(Qt::ShiftModifier);
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    // The popup's keys act on what was typed: a search still waiting out its delay runs
+    // first (a key typed just before Enter is part of the code).
+    if (m_searchTimer && m_qrPopup && m_qrPopup->isVisible() && (enter || key == Qt::Key_Up || key == Qt::Key_Down))
+        slotSearchTimer();
     // A popup still waiting for its first answer, or one that found nothing, shows no
     // rows: it takes no keys, so Enter still sends.
     QuickReplyPopup* const qrPopup = m_qrPopup && m_qrPopup->isVisible() ? m_qrPopup.data() : nullptr;

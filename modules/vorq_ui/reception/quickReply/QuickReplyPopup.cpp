@@ -151,6 +151,9 @@ void QuickReplyPopup::startSearch(bool autoMatching, const QString& key)
 void QuickReplyPopup::applyAnswer(bool autoMatching, const QString& key, const QVector<QQuickReplyPhrase*>& phrases,
                                   int tipState, bool cardTipDue)
 {
+    const bool chosen = m_chooseOnAnswer && key == m_lastKey;
+    if (chosen)
+        m_chooseOnAnswer = false;
     m_autoMatching = autoMatching;
     m_resultKey = key;
     int digit = -1;
@@ -201,6 +204,8 @@ void QuickReplyPopup::applyAnswer(bool autoMatching, const QString& key, const Q
         }
     }
     showResults(phrases);
+    if (chosen)
+        handleKey(Qt::Key_Return);
 }
 
 void QuickReplyPopup::showResults(const QVector<QQuickReplyPhrase*>& phrases)
@@ -232,6 +237,11 @@ bool QuickReplyPopup::handleKey(int key)
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        // The agent chooses among the phrases of what was typed, not of a key before it.
+        if (m_resultKey != m_lastKey) {
+            m_chooseOnAnswer = true;
+            return true;
+        }
         if (const QQuickReplyPhrase* phrase = QuickReplyDelegate::phraseOf(m_tree->currentNode())) {
             choose(QQuickReplyPhrase(*phrase));
             return true;

@@ -64,6 +64,9 @@ private:
     bool m_autoMatching = false;
     QString m_lastKey;
     QString m_resultKey;
+    // Enter came while the rows shown were an earlier key's: the answer for the last key
+    // chooses its first row.
+    bool m_chooseOnAnswer = false;
     InfoTipWidget* m_cardTip = nullptr;
     InfoTipWidget* m_searchTip = nullptr;
     QTimer* m_previewTimer = nullptr;

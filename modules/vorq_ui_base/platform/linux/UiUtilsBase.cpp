@@ -161,6 +161,39 @@ bool UiUtilsBase::SetForegroundWindow(WId handle, Activated activated)
     return false;
 }
 
+UiUtilsBase::KeyboardHolder UiUtilsBase::KeyboardHeldBy(const QWidget* widget)
+{
+    xcb_connection_t* connection = QX11Info::isPlatformX11() ? QX11Info::connection() : nullptr;
+    if (!connection)
+        return KeyboardHolder::Unknown;
+    const auto root = static_cast<xcb_window_t>(QX11Info::appRootWindow());
+    const xcb_get_input_focus_cookie_t focusAsked = xcb_get_input_focus(connection);
+    const char name[] = "_NET_SUPPORTING_WM_CHECK";
+    const xcb_intern_atom_cookie_t atomAsked = xcb_intern_atom(connection, 1, sizeof name - 1, name);
+    xcb_get_input_focus_reply_t* focusReply = xcb_get_input_focus_reply(connection, focusAsked, nullptr);
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(connection, atomAsked, nullptr);
+    const xcb_window_t focus = focusReply ? focusReply->focus : XCB_NONE;
+    std::free(focusReply);
+    xcb_window_t managers = XCB_NONE;
+    if (atom && atom->atom != XCB_ATOM_NONE) {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        if (reply && xcb_get_property_value_length(reply) == sizeof(xcb_window_t))
+            managers = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+        std::free(reply);
+    }
+    std::free(atom);
+    if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus == root || focus == managers)
+        return KeyboardHolder::NoWindow;
+    const QWindow* own = widget ? widget->window()->windowHandle() : nullptr;
+    if (own && own->handle() && static_cast<xcb_window_t>(own->winId()) == focus)
+        return KeyboardHolder::TheWindow;
+    for (QWindow* window : QGuiApplication::allWindows())
+        if (window->handle() && static_cast<xcb_window_t>(window->winId()) == focus)
+            return KeyboardHolder::ThisProgram;
+    return KeyboardHolder::OtherProgram;
+}
+
 void UiUtilsBase::SetTopMostWindow(QWidget* widget, bool onTop)
 {
     if (!widget)

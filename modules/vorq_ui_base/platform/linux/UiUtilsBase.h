@@ -30,6 +30,19 @@ public:
     static bool SetForegroundWindow(QWidget* widget, Activated activated = nullptr);
     // The same for the window of this id; false when no window of the application has it.
     static bool SetForegroundWindow(WId handle, Activated activated = nullptr);
+    // Who holds the keyboard, as the window system tells it: no window at all (none, the
+    // root, or the window manager's own window, where a manager leaves it when it finds no
+    // window to give it to), the widget's window, another of this program's windows, or
+    // another program's. Unknown outside X11.
+    enum class KeyboardHolder
+    {
+        Unknown,
+        NoWindow,
+        TheWindow,
+        ThisProgram,
+        OtherProgram,
+    };
+    static KeyboardHolder KeyboardHeldBy(const QWidget* widget = nullptr);
     // Keeps a shown window shown when the hint changes.
     static void SetTopMostWindow(QWidget* widget, bool onTop);
     // The place of the shown window as the X server has it becomes the widget's own: Qt
