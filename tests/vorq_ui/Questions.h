@@ -15,12 +15,26 @@
 // Answers to what a case's click opens in a nested event loop (a modal question, a menu).
 namespace uitest {
 
+// The owner of the polls still waiting: a child of the application, so that a poll still
+// waiting when the program ends goes with it.
+inline QObject& waitingPolls()
+{
+    static QObject* const owner = new QObject(QCoreApplication::instance());
+    return *owner;
+}
+
+// Ends the polls still waiting, as a case ends: a step of one case (a tip it waited for in
+// vain) never answers a window of the next case in the same process.
+inline void dropWaitingPolls()
+{
+    qDeleteAll(waitingPolls().children());
+}
+
 // Runs the step once `find` answers a widget, or with null after the time. The polling
-// timer belongs to the application, not to the step, so nothing of it holds itself and a
-// poll still waiting when the program ends goes with it.
+// timer belongs to waitingPolls(), not to the step, so nothing of it holds itself.
 inline void whenUp(std::function<QWidget*()> find, std::function<void(QWidget*)> step, int timeoutMs = 5000)
 {
-    auto* poll = new QTimer(QCoreApplication::instance());
+    auto* poll = new QTimer(&waitingPolls());
     int tries = 0;
     QObject::connect(poll, &QTimer::timeout, poll, [poll, find, step, tries, timeoutMs]() mutable {
         poll->setInterval(10);

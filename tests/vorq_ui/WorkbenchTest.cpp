@@ -1,5 +1,7 @@
 #include "WorkbenchTest.h"
 
+#include "Questions.h"
+
 #include "agent/AgentKit.h"
 #include "common/BrowserEngine.h"
 #include "common/StandIn.h"
@@ -26,6 +28,19 @@ public:
 };
 
 ::testing::Environment* const workbenchEnvironment = ::testing::AddGlobalTestEnvironment(new WorkbenchEnvironment);
+
+// The cases of a suite run one after another in one process: what one case left waiting
+// ends with it.
+class CaseEnd : public ::testing::EmptyTestEventListener
+{
+public:
+    void OnTestEnd(const ::testing::TestInfo&) override { uitest::dropWaitingPolls(); }
+};
+
+const bool caseEndListened = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new CaseEnd);
+    return true;
+}();
 
 } // namespace
 
@@ -99,6 +114,19 @@ OfflineClient::~OfflineClient()
     m_server.handle("auth", m_auth);
     m_server.dropConnections();
     EXPECT_TRUE(testsupport::pumpUntil(authenticated, 60000)) << "the client did not come back online";
+}
+
+KeptHandlers::KeptHandlers(devserver::DevServer& server, const std::vector<std::string>& types)
+    : m_server(server)
+{
+    for (const std::string& type : types)
+        m_kept.emplace_back(type, server.handlerOf(type));
+}
+
+KeptHandlers::~KeptHandlers()
+{
+    for (const auto& [type, handler] : m_kept)
+        m_server.handle(type, handler);
 }
 
 namespace {
