@@ -66,13 +66,14 @@ private:
     bool m_offline = false;
 };
 
-// While it lives the stand-in answers the named packets as it did when it was made: a case
-// that refuses, silences or wraps one of them leaves the next case of its process the
-// stand-in's own handlers.
+// While it lives the stand-in answers the named packets and gateway functions as it did
+// when it was made: a case that refuses, silences or wraps one of them leaves the next case
+// of its process the stand-in's own handlers.
 class KeptHandlers
 {
 public:
-    KeptHandlers(devserver::DevServer& server, const std::vector<std::string>& types);
+    KeptHandlers(devserver::DevServer& server, const std::vector<std::string>& types,
+                 const std::vector<std::string>& functions = {});
     ~KeptHandlers();
     KeptHandlers(const KeptHandlers&) = delete;
     KeptHandlers& operator=(const KeptHandlers&) = delete;
@@ -80,4 +81,5 @@ public:
 private:
     devserver::DevServer& m_server;
     std::vector<std::pair<std::string, devserver::PacketHandler>> m_kept;
+    std::vector<std::pair<std::string, devserver::GatewayHandler>> m_keptFunctions;
 };
