@@ -411,10 +411,17 @@ TEST_F(QRHttpTest, RequestsThatCannotStartAnswerAtOnceAndSendNothing)
 
 TEST_F(QRHttpTest, AnAnswerAfterTheObjectIsGoneCallsNobody)
 {
+    // Held until the object is gone: an answer that came before the reset would be read.
+    server->handleFunction("queryVenderQR", [](const Json::Value&, const devserver::HttpExchange&) {
+        devserver::HttpAnswer held = devserver::HttpAnswer::json(envelope("body", json("[]")));
+        held.holdKey = "list-after-reset";
+        return held;
+    });
     auto results = std::make_shared<Texts>();
     qr->queryQR(2, responseInto(results));
-    qr.reset();
     ASSERT_TRUE(server->waitUntil([&] { return gatewayBodies("queryVenderQR").size() == 1; }));
+    qr.reset();
+    server->release("list-after-reset");
     testsupport::pumpFor(200);
     flushQueue();
     EXPECT_EQ(results->size(), 0u);

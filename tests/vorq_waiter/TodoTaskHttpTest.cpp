@@ -367,11 +367,17 @@ TEST_F(TodoTaskHttpTest, WithoutALoggedInClientEveryRequestAnswersAtOnceAndSends
 
 TEST_F(TodoTaskHttpTest, AnAnswerAfterTheObjectIsGoneCallsNobody)
 {
-    scriptGateway();
+    // Held until the object is gone: an answer that came before the reset would be read.
+    server->handleFunction("waiterTodoNum", [](const Json::Value&, const devserver::HttpExchange&) {
+        devserver::HttpAnswer held = devserver::HttpAnswer::json(envelope("body", json("3")));
+        held.holdKey = "count-after-reset";
+        return held;
+    });
     auto results = std::make_shared<Texts>();
     todo->queryTodoNum("10001", "PENDING_PROCESS", countInto(results));
-    todo.reset();
     ASSERT_TRUE(server->waitUntil([&] { return gatewayBodies("waiterTodoNum").size() == 1; }));
+    todo.reset();
+    server->release("count-after-reset");
     testsupport::pumpFor(200);
     flushQueue();
     EXPECT_EQ(results->size(), 0u);
