@@ -443,6 +443,13 @@ void DevServer::handleFunction(const std::string& functionId, GatewayHandler han
     d->gatewayHandlers[functionId] = std::move(handler);
 }
 
+GatewayHandler DevServer::functionHandlerOf(const std::string& functionId) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    auto found = d->gatewayHandlers.find(functionId);
+    return found != d->gatewayHandlers.end() ? found->second : GatewayHandler();
+}
+
 void DevServer::answerFunction(const std::string& functionId, const Json::Value& body)
 {
     handleFunction(functionId, [body](const Json::Value&, const HttpExchange&) {

@@ -154,6 +154,8 @@ public:
     // Gateway, by function id, and plain HTTP routes ("GET", "/path").
     void handleFunction(const std::string& functionId, GatewayHandler handler);
     void answerFunction(const std::string& functionId, const Json::Value& body);
+    // The function's handler, empty when none (a test puts it back after replacing it).
+    GatewayHandler functionHandlerOf(const std::string& functionId) const;
     // Calls of the function whose answer was made.
     int gatewayCalls(const std::string& functionId) const;
     // A function whose calls are answered by the text of one member of their body:

@@ -75,7 +75,7 @@ Json::Value rosterBody(const char* label, const char* app, const char* pin)
     return body;
 }
 
-// The labels and contacts the user service holds, as "label:name[pin pin]" lines.
+// The labels and contacts the user service holds, as "label:name[pin pin=remark]" lines.
 std::string storedContacts()
 {
     auto text = std::make_shared<std::string>();
@@ -84,8 +84,12 @@ std::string storedContacts()
         [text, done](const QVector<QTeamInfo*>& labels, const QMap<QString, QVector<QUserInfo*>>& contacts) {
             for (const QTeamInfo* label : labels) {
                 *text += label->teamID.toStdString() + ":" + label->teamName.toStdString() + "[";
-                for (const QUserInfo* contact : contacts.value(label->teamID))
-                    *text += contact->pin.toStdString() + " ";
+                for (const QUserInfo* contact : contacts.value(label->teamID)) {
+                    *text += contact->pin.toStdString();
+                    if (!contact->namecard.isEmpty())
+                        *text += "=" + contact->namecard.toStdString();
+                    *text += " ";
+                }
                 *text += "]";
             }
             qDeleteAll(labels);
@@ -95,6 +99,24 @@ std::string storedContacts()
         });
     testsupport::pumpUntil([done] { return *done; }, 10000);
     return *text;
+}
+
+// The ids of the labels the user service holds.
+std::vector<std::string> storedLabelIds()
+{
+    auto ids = std::make_shared<std::vector<std::string>>();
+    auto done = std::make_shared<bool>(false);
+    VORQCore::shareInstance()->userService()->queryContacts(
+        [ids, done](const QVector<QTeamInfo*>& labels, const QMap<QString, QVector<QUserInfo*>>& contacts) {
+            for (const QTeamInfo* label : labels)
+                ids->push_back(label->teamID.toStdString());
+            qDeleteAll(labels);
+            for (const QVector<QUserInfo*>& list : contacts)
+                qDeleteAll(list);
+            *done = true;
+        });
+    testsupport::pumpUntil([done] { return *done; }, 10000);
+    return *ids;
 }
 
 // The tree as "label[pin pin]" per top-level row.
@@ -148,7 +170,13 @@ protected:
     void SetUp() override
     {
         WorkbenchTest::SetUp();
-        // The stand-in's memory and the core's store hold the same labels and rosters.
+        if (HasFatalFailure())
+            return;
+        m_handlers = std::make_unique<KeptHandlers>(
+            standIn(), std::vector<std::string>{"set_label", "remove_roster_label", "set_roster", "modify_roster",
+                                                "remove_roster", "get_card"});
+        // The stand-in's memory and the core's store hold the same labels and rosters, whatever
+        // an earlier case of the process added, moved, renamed or removed.
         post(standIn(), "/user/script", testsupport::parsed(R"({"clear": true,
             "labels": [{"labelId": "1", "name": "My friends", "seq": 1},
                        {"labelId": "20", "name": "Buyers", "seq": 2},
@@ -164,9 +192,36 @@ protected:
         pushUser(standIn(), "set_roster", rosterBody("1", "vi.ridiru", "alice"));
         pushUser(standIn(), "set_roster", rosterBody("20", "im.customer", "buyer1"));
         pushUser(standIn(), "set_roster", rosterBody("20", "im.customer", "buyer2"));
+        for (const std::string& label : storedLabelIds()) {
+            if (label != "1" && label != "20" && label != "30")
+                pushUser(standIn(), "remove_roster_label", labelBody(label.c_str(), "", 0));
+        }
+        // Each label's whole roster, with no remarks: it takes the place of what the store holds.
+        const std::pair<const char*, std::vector<std::pair<const char*, const char*>>> rosters[] = {
+            {"1", {{"vi.ridiru", "alice"}}},
+            {"20", {{"im.customer", "buyer1"}, {"im.customer", "buyer2"}}},
+            {"30", {}}};
+        for (const auto& [label, contacts] : rosters) {
+            Json::Value answer(Json::objectValue);
+            answer["labelId"] = label;
+            answer["ver"] = 0;
+            answer["rosters"] = Json::Value(Json::arrayValue);
+            for (const auto& [app, pin] : contacts) {
+                Json::Value contact = rosterBody(label, app, pin);
+                contact["note"] = "";
+                answer["rosters"].append(contact);
+            }
+            pushUser(standIn(), "get_rosters", answer);
+        }
         ASSERT_TRUE(testsupport::pumpUntil(
             [] { return storedContacts() == "1:My friends[alice ]20:Buyers[buyer1 buyer2 ]30:Empty[]"; }, 20000))
             << storedContacts();
+    }
+
+    void TearDown() override
+    {
+        m_handlers.reset();
+        WorkbenchTest::TearDown();
     }
 
     // Puts the label or the contact into the stand-in's memory as well as pushing it: a roster
@@ -246,6 +301,9 @@ protected:
         }
         return count;
     }
+
+private:
+    std::unique_ptr<KeptHandlers> m_handlers;
 };
 
 TEST_F(ContactsPageTest, LabelsWithoutAnEntryHaveNoRowAndEmptyAndNullLabelsAreHandled)
@@ -347,6 +405,7 @@ TEST_F(ContactsPageTest, DeletingALabelAsksFirstAndCancelSendsNothing)
     auto page = shownFriends();
     TreeWidget* tree = page->tree();
     ASSERT_TRUE(waitForTree(tree, "My friends[alice ]Buyers[buyer1 buyer2 ]Empty[]"));
+    const int removals = requests("remove_roster_label");
     auto asked = std::make_shared<QString>();
     whenMenu([asked](QMenu* menu) {
         whenModal(nullptr, [asked](QWidget* ask) {
@@ -359,7 +418,7 @@ TEST_F(ContactsPageTest, DeletingALabelAsksFirstAndCancelSendsNothing)
     ASSERT_TRUE(testsupport::pumpUntil([asked] { return !asked->isEmpty(); }, 10000));
     EXPECT_TRUE(asked->contains("Buyers")) << asked->toStdString();
     QTest::qWait(300);
-    EXPECT_EQ(requests("remove_roster_label"), 0);
+    EXPECT_EQ(requests("remove_roster_label"), removals);
     EXPECT_EQ(shownTree(tree), "My friends[alice ]Buyers[buyer1 buyer2 ]Empty[]");
 }
 

@@ -42,12 +42,12 @@ using namespace vorq;
 
 namespace {
 
-class QuickReplyEditorTest : public WorkbenchTest
+class QuickReplyEditorTest : public QuickReplyTest
 {
 protected:
     void SetUp() override
     {
-        WorkbenchTest::SetUp();
+        QuickReplyTest::SetUp();
         if (HasFatalFailure())
             return;
         AddQuickReplyDialog::setMessageSink([this](const QString& message) { m_messages << message; });
@@ -59,7 +59,7 @@ protected:
     {
         AddQuickReplyDialog::setMessageSink({});
         AddQuickReplyDialog::setFileChooser({});
-        WorkbenchTest::TearDown();
+        QuickReplyTest::TearDown();
     }
 
     // A PNG padded with trailing bytes to exactly the size.

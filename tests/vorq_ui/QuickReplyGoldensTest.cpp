@@ -40,7 +40,7 @@ namespace {
 const QString kGoldens = QStringLiteral(VORQ_UI_TESTS_DIR "/goldens");
 const QString kSkin = QStringLiteral("geekblue");
 
-class QuickReplyGoldensTest : public testsupport::InEachLanguage, public WorkbenchTest
+class QuickReplyGoldensTest : public testsupport::InEachLanguage, public QuickReplyTest
 {
     // What a check of the language leaves out: the agent's own groups, phrases and codes, and
     // those of the file the importer reads.
@@ -55,7 +55,7 @@ class QuickReplyGoldensTest : public testsupport::InEachLanguage, public Workben
 protected:
     void SetUp() override
     {
-        WorkbenchTest::SetUp();
+        QuickReplyTest::SetUp();
         if (HasFatalFailure())
             return;
         testsupport::useDpiAndSkin(GetParam().dpi, kSkin);
@@ -64,7 +64,7 @@ protected:
     {
         testsupport::pumpFor(50);
         testsupport::useDpiAndSkin(96, kSkin);
-        WorkbenchTest::TearDown();
+        QuickReplyTest::TearDown();
     }
 
     void expectPicture(const QString& name, const QImage& picture, QWidget* shown)

@@ -12,15 +12,33 @@
 #include <QTemporaryDir>
 #include <QTextCodec>
 
+#include <map>
+#include <string>
+
 using namespace vorq;
 
 namespace {
 
 const char kHeader[] = "快捷短语编码,快捷短语,快捷短语分组,快捷短语图片\n";
 
-class QuickReplyImporterTest : public WorkbenchTest
+class QuickReplyImporterTest : public QuickReplyTest
 {
 protected:
+    void SetUp() override
+    {
+        QuickReplyTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const char* function : {"addVenderQR", "addVenderQRGroup"})
+            m_callsBefore[function] = standIn().gatewayCalls(function);
+    }
+
+    // The calls of the function the stand-in answered since the case's set-up.
+    int callsInCase(const std::string& function) const
+    {
+        return standIn().gatewayCalls(function) - m_callsBefore.at(function);
+    }
+
     QString write(const QByteArray& bytes)
     {
         const QString path = m_folder.filePath(QStringLiteral("replies%1.csv").arg(++m_files));
@@ -42,6 +60,7 @@ protected:
 
     QTemporaryDir m_folder;
     int m_files = 0;
+    std::map<std::string, int> m_callsBefore;
 };
 
 struct CheckCase
@@ -117,7 +136,7 @@ TEST_F(QuickReplyImporterTest, RefusesFilesOverTheLimitsAndUnreadableOnes)
         EXPECT_TRUE(dialog->statusText().contains(QString::fromUtf8(check.status))) << dialog->statusText().toStdString();
         delete dialog.data();
     }
-    EXPECT_EQ(standIn().gatewayCalls("addVenderQR"), 0);
+    EXPECT_EQ(callsInCase("addVenderQR"), 0);
 }
 
 // 20,000 rows, the most a team file holds (200 groups of 100): every row is read and checked
@@ -149,7 +168,7 @@ TEST_F(QuickReplyImporterTest, ReadsAndChecksTwentyThousandRows)
                     .hasMatch())
         << dialog->statusText().toStdString();
     testsupport::pumpFor(300);
-    EXPECT_EQ(standIn().gatewayCalls("addVenderQR"), 0);
+    EXPECT_EQ(callsInCase("addVenderQR"), 0);
     delete dialog.data();
 }
 
@@ -192,7 +211,7 @@ TEST_F(QuickReplyImporterTest, SendsFortyFiveRowsInThreeBatches)
     dialog->readFile(write(rows(QStringLiteral("Imported"), 45, QStringLiteral("row"))));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog->statusText() == "Import done"; }, 15000))
         << dialog->statusText().toStdString();
-    EXPECT_EQ(standIn().gatewayCalls("addVenderQR"), 3);
+    EXPECT_EQ(callsInCase("addVenderQR"), 3);
     for (const QQuickReplyPhrase& row : dialog->model()->rows())
         EXPECT_EQ(row.importCheck, 1);
     const qrkit::Listed listed = qrkit::stored(2);
@@ -258,8 +277,8 @@ TEST_F(QuickReplyImporterTest, AnOverwriteWhoseOldPhrasesStayImportsNothing)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog->statusText().contains("Nothing was imported"); }, 15000))
         << dialog->statusText().toStdString();
     testsupport::pumpFor(500);
-    EXPECT_EQ(standIn().gatewayCalls("addVenderQRGroup"), 1);
-    EXPECT_EQ(standIn().gatewayCalls("addVenderQR"), 1);
+    EXPECT_EQ(callsInCase("addVenderQRGroup"), 1);
+    EXPECT_EQ(callsInCase("addVenderQR"), 1);
     delete dialog.data();
 }
 

@@ -17,12 +17,12 @@ using namespace vorq;
 
 namespace {
 
-class QuickReplyMoveTest : public WorkbenchTest
+class QuickReplyMoveTest : public QuickReplyTest
 {
 protected:
     void SetUp() override
     {
-        WorkbenchTest::SetUp();
+        QuickReplyTest::SetUp();
         if (HasFatalFailure())
             return;
         m_same = qrkit::addGroup(1, QStringLiteral("Same"));

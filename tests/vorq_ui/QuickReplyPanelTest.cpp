@@ -48,13 +48,13 @@ using namespace vorq;
 
 namespace {
 
-class QuickReplyPanelTest : public WorkbenchTest
+class QuickReplyPanelTest : public QuickReplyTest
 {
 protected:
     void TearDown() override
     {
         QuickReplyPanel::setSaveChooser({});
-        WorkbenchTest::TearDown();
+        QuickReplyTest::TearDown();
     }
 
     // Two personal groups: "Greetings" with three phrases, "Shipping" with one.

@@ -88,6 +88,27 @@ inline Listed stored(int qrType)
     return *listed;
 }
 
+// Every personal and team group removed through the waiter service, as the agent removes
+// them: a case starts from no quick replies, whatever the cases before it in the process
+// added. False when the service refused one or a group is left.
+inline bool removeAll()
+{
+    for (int qrType : {1, 2}) {
+        for (const QTeamInfo& group : stored(qrType).groups) {
+            auto answer = std::make_shared<std::pair<bool, int>>(false, 0);
+            waiter()->deleteQRGroup(group, [answer](int code, QString, const QTeamInfo&) {
+                answer->second = code;
+                answer->first = true;
+            });
+            if (!testsupport::pumpUntil([answer] { return answer->first; }, 10000) || answer->second != 1)
+                return false;
+        }
+        if (!stored(qrType).groups.isEmpty())
+            return false;
+    }
+    return true;
+}
+
 // The shop as the stand-in's waiter information describes it from now on, by its real type,
 // read by the core at the login the client is sent through; false when the stand-in refused
 // the script or the client did not go through a login.
@@ -121,3 +142,29 @@ inline bool useShopRealType(devserver::DevServer& server, int realType, int expe
 }
 
 } // namespace qrkit
+
+// A case over the agent's quick replies, which starts from none on the stand-in and in the
+// core.
+class QuickReplyTest : public WorkbenchTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkbenchTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The quick-reply servers as the stand-in answers them, whatever a case before broke.
+        m_handlers = std::make_unique<KeptHandlers>(
+            standIn(), std::vector<std::string>{},
+            std::vector<std::string>{"shortcut_web_api", "deleteVenderQRGroup"});
+        ASSERT_TRUE(qrkit::removeAll());
+    }
+    void TearDown() override
+    {
+        m_handlers.reset();
+        WorkbenchTest::TearDown();
+    }
+
+private:
+    std::unique_ptr<KeptHandlers> m_handlers;
+};

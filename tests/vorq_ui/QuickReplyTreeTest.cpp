@@ -34,14 +34,14 @@ using namespace vorq;
 
 namespace {
 
-class QuickReplyTreeTest : public WorkbenchTest
+class QuickReplyTreeTest : public QuickReplyTest
 {
 protected:
     void TearDown() override
     {
         QRPreviewDialog::closePreview();
         testsupport::pumpFor(20);
-        WorkbenchTest::TearDown();
+        QuickReplyTest::TearDown();
     }
 
     static bool showsGroups(QuickReplyPanel& panel, int count)

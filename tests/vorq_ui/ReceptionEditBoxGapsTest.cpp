@@ -241,6 +241,7 @@ protected:
         ASSERT_TRUE(error.empty()) << error;
         if (!closed)
             GTEST_SKIP() << "the workbench of this process logged in before the setting was made";
+        m_invitationOpen = false;
         ReceptionEditBoxTest::SetUp();
     }
 };

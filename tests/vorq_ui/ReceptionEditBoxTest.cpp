@@ -53,9 +53,59 @@
 using testsupport::toastTexts;
 using namespace vorq;
 
+std::size_t ReceptionEditBoxTest::s_receivedBefore = 0;
+
+namespace {
+
+// The shop keeps the evaluation invitation open: the stand-in's settings say so (a setting
+// never written closes it).
+void openEvaluationInvitation(devserver::DevServer& server)
+{
+    Json::Value entry(Json::objectValue);
+    entry["settingCode"] = "closeInviteEvaluate";
+    entry["settings"]["isShow"] = true;
+    Json::Value entries(Json::arrayValue);
+    entries.append(entry);
+    server.answerFunction("talloGetWaiterSettings", entries);
+}
+
+} // namespace
+
 void ReceptionEditBoxTest::SetUp()
 {
+    // The start-up pull, five seconds after the login, reads the shop's settings: the cases
+    // of the process, run one after another, meet the invitation as the shop has set it.
+    static bool invitationOpen = false;
+    const std::string& error = startWorkbench([this](testsupport::UiWorkbench& made) {
+                                   if (m_invitationOpen)
+                                       openEvaluationInvitation(made.server);
+                                   invitationOpen = true;
+                                   return std::string();
+                                 }).error;
+    ASSERT_TRUE(error.empty()) << error;
     WorkbenchTest::SetUp();
+    if (HasFatalFailure())
+        return;
+    if (m_invitationOpen && !invitationOpen) {
+        // Another suite logged the process's agent in: a new login reads the setting again.
+        openEvaluationInvitation(standIn());
+        const int pulls = standIn().gatewayCalls("talloGetWaiterSettings");
+        {
+            OfflineClient away(standIn());
+            ASSERT_TRUE(away.offline());
+        }
+        ASSERT_TRUE(standIn().waitUntil(
+            [pulls] { return standIn().gatewayCalls("talloGetWaiterSettings") > pulls; }, 20000));
+        invitationOpen = true;
+    }
+    s_receivedBefore = standIn().receivedCount();
+}
+
+std::vector<Json::Value> ReceptionEditBoxTest::receivedInCase()
+{
+    std::vector<Json::Value> all = standIn().received();
+    all.erase(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(std::min(s_receivedBefore, all.size())));
+    return all;
 }
 
 void ReceptionEditBoxTest::TearDown()
@@ -125,7 +175,7 @@ bool ReceptionEditBoxTest::toastShows(QWidget* parent, const QString& text)
 std::vector<std::string> ReceptionEditBoxTest::textsSent()
 {
     std::vector<std::string> out;
-    for (const Json::Value& packet : standIn().received())
+    for (const Json::Value& packet : receivedInCase())
         if (packet["type"].asString() == "chat_message" && packet["body"]["type"].asString() == "text")
             out.push_back(packet["body"]["content"].asString());
     return out;
@@ -134,7 +184,7 @@ std::vector<std::string> ReceptionEditBoxTest::textsSent()
 int ReceptionEditBoxTest::typingNotices(const QString& sessionId)
 {
     int count = 0;
-    for (const Json::Value& packet : standIn().received())
+    for (const Json::Value& packet : receivedInCase())
         if (packet["type"].asString() == "event_message" && packet["body"]["subType"].asString() == "key_typing"
             && packet["body"]["sessionId"].asString() == sessionId.toStdString())
             ++count;
@@ -397,7 +447,7 @@ TEST_F(ReceptionEditBoxTest, DropsChooseImageVideoOrFileBySizeAndExtension)
     ASSERT_TRUE(picture.save(good));
     const auto sentOfType = [](const char* type) {
         int count = 0;
-        for (const Json::Value& packet : standIn().received())
+        for (const Json::Value& packet : receivedInCase())
             if (packet["type"].asString() == "chat_message" && packet["body"]["type"].asString() == type)
                 ++count;
         return count;
@@ -950,7 +1000,7 @@ TEST_F(ReceptionEditBoxTest, TheToolBarActionsReachTheirServices)
 
     const auto invitations = [] {
         int count = 0;
-        for (const Json::Value& packet : standIn().received())
+        for (const Json::Value& packet : receivedInCase())
             count += packet["type"].asString() == "chat_invite_evaluate" ? 1 : 0;
         return count;
     };

@@ -41,14 +41,24 @@ protected:
     // The texts of the toasts on show over the widget.
     // Waits for a toast with the text.
     static bool toastShows(QWidget* parent, const QString& text);
-    // The contents of the text messages the stand-in received, in order.
+    // The packets the stand-in received since the case's set-up, in order.
+    static std::vector<Json::Value> receivedInCase();
+    // The contents of the text messages the stand-in received in the case, in order.
     static std::vector<std::string> textsSent();
-    // The typing notices the stand-in received for the session.
+    // The typing notices the stand-in received for the session in the case.
     static int typingNotices(const QString& sessionId);
     // Stores the setting and waits until the core's copy has it.
     static void storeToolsSetting(const std::string& text);
     static void storeFontInfo(const std::string& text);
 
+    // The shop keeps the evaluation invitation open (set before SetUp; a case of a closed one
+    // says so at its login).
+    bool m_invitationOpen = true;
     std::unique_ptr<vorq::ReceptionEditBoxWidget> m_box;
     std::vector<std::unique_ptr<OpenChat>> m_chats;
+
+private:
+    // The count of packets the stand-in had received as the case set up: the cases before it
+    // in the process sent to the same stand-in.
+    static std::size_t s_receivedBefore;
 };

@@ -101,6 +101,24 @@ OfflineClient::~OfflineClient()
     EXPECT_TRUE(testsupport::pumpUntil(authenticated, 60000)) << "the client did not come back online";
 }
 
+KeptHandlers::KeptHandlers(devserver::DevServer& server, const std::vector<std::string>& types,
+                           const std::vector<std::string>& functions)
+    : m_server(server)
+{
+    for (const std::string& type : types)
+        m_kept.emplace_back(type, server.handlerOf(type));
+    for (const std::string& function : functions)
+        m_keptFunctions.emplace_back(function, server.functionHandlerOf(function));
+}
+
+KeptHandlers::~KeptHandlers()
+{
+    for (const auto& [type, handler] : m_kept)
+        m_server.handle(type, handler);
+    for (const auto& [function, handler] : m_keptFunctions)
+        m_server.handleFunction(function, handler);
+}
+
 namespace {
 
 TEST_F(WorkbenchTest, StartsLoggedInOnTheStandIn)

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 class QWidget;
 
 namespace agent {
@@ -60,4 +64,22 @@ private:
     devserver::DevServer& m_server;
     devserver::PacketHandler m_auth;
     bool m_offline = false;
+};
+
+// While it lives the stand-in answers the named packets and gateway functions as it did
+// when it was made: a case that refuses, silences or wraps one of them leaves the next case
+// of its process the stand-in's own handlers.
+class KeptHandlers
+{
+public:
+    KeptHandlers(devserver::DevServer& server, const std::vector<std::string>& types,
+                 const std::vector<std::string>& functions = {});
+    ~KeptHandlers();
+    KeptHandlers(const KeptHandlers&) = delete;
+    KeptHandlers& operator=(const KeptHandlers&) = delete;
+
+private:
+    devserver::DevServer& m_server;
+    std::vector<std::pair<std::string, devserver::PacketHandler>> m_kept;
+    std::vector<std::pair<std::string, devserver::GatewayHandler>> m_keptFunctions;
 };
