@@ -366,7 +366,7 @@ protected:
             // The stop left may lose its focus a moment before the next one is heard: the
             // next stop is the next focus heard, or nothing heard at all for a while.
             QJsonObject node;
-            if (!testsupport::pumpUntil([&] {
+            if (!e2e::askUntil([&] {
                     node = focus();
                     return !node.isEmpty() && stopOf(node) != at;
                 }, testsupport::slowed(3000)) && !node.isEmpty()) {
@@ -1396,7 +1396,7 @@ TEST_F(Accessibility, TheTrayMenusSwitchesSayWhetherTheyAreOn)
         entries.clear();
         // The menu closed before is gone first: its window's grab would take the click.
         const QString menuClass = QStringLiteral("vorq::Menu");
-        if (!testsupport::pumpUntil([&] { return windowOfClass(menuClass).isEmpty(); }, testsupport::slowed(10000)))
+        if (!e2e::askUntil([&] { return windowOfClass(menuClass).isEmpty(); }, testsupport::slowed(10000)))
             return false;
         const int mark = heardMark();
         const QPoint at = e2e::rectOf(icon).center();
@@ -1405,7 +1405,7 @@ TEST_F(Accessibility, TheTrayMenusSwitchesSayWhetherTheyAreOn)
         // A right click soon after a choice in the menu before is at times lost (seen once
         // in three opens): the agent clicks again, as the screen shows no menu.
         int clicks = 1;
-        const bool opened = testsupport::pumpUntil([&] {
+        const bool opened = e2e::askUntil([&] {
             if (menuShown(mark) && !windowOfClass(menuClass).isEmpty())
                 return true;
             if (clicks < 4) {
@@ -1424,7 +1424,7 @@ TEST_F(Accessibility, TheTrayMenusSwitchesSayWhetherTheyAreOn)
         for (int i = 0; i < 10 && !(entries.contains(popupSwitch) && entries.contains(toneSwitch)); ++i) {
             e2e::pressKey(QStringLiteral("Down"));
             QJsonObject node;
-            if (!testsupport::pumpUntil([&] {
+            if (!e2e::askUntil([&] {
                     node = focus();
                     return node.value(QStringLiteral("role")).toString() == QLatin1String("menu item") &&
                            node.value(QStringLiteral("name")).toString() != last;

@@ -46,9 +46,12 @@ const QString kDesktopId = QStringLiteral("com.zorvan.kiv_tallo_workbench");
 const QString kProgram = QStringLiteral("kiv_tallo_workbench");
 
 // Runs a program to its end; its output when it failed, else an empty string.
-QString runToEnd(const QString& program, const QStringList& arguments, int timeoutMs = 180000)
+QString runToEnd(const QString& program, const QStringList& arguments,
+                 const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+                 int timeoutMs = 180000)
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
     if (!process.waitForFinished(timeoutMs)) {
@@ -300,7 +303,10 @@ protected:
         EXPECT_TRUE(copyReplacing(QStringLiteral(VORQ_PACKAGE_NEXT_PROGRAM), stage + QLatin1Char('/') + kProgram));
         EXPECT_TRUE(carryPublisherKey(stage));
         const QString package = m_prefix.path() + QStringLiteral("/workbench-upgrade");
-        failed = runToEnd(QStringLiteral(VORQ_PACKAGE_MAKE_INSTALLER), {stage, installed, package, key});
+        // Packed fast: what the build's own installer carries is PackageBuild's.
+        QProcessEnvironment fast = QProcessEnvironment::systemEnvironment();
+        fast.insert(QStringLiteral("VORQ_INSTALLER_GZIP_LEVEL"), QStringLiteral("1"));
+        failed = runToEnd(QStringLiteral(VORQ_PACKAGE_MAKE_INSTALLER), {stage, installed, package, key}, fast);
         EXPECT_TRUE(failed.isEmpty()) << failed.toStdString();
         QDir(stage).removeRecursively();
         return package;
@@ -881,8 +887,12 @@ TEST(PackageBuild, ThePackageAndItsDebugPackageCarryTheCommandAndNothingOfTheirM
     const QProcessEnvironment environment = commitDated();
     QTemporaryDir made;
     ASSERT_TRUE(made.isValid());
+    // Packed with gzip, not xz, whose packing took the most of cpack's time: what the
+    // package carries is the same, and its compression is no part of what is checked.
     QString failed = runIn(QStringLiteral(VORQ_PACKAGE_BUILD_DIR), QStringLiteral(VORQ_PACKAGE_CPACK),
-                           {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), made.path()}, environment);
+                           {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-D"),
+                            QStringLiteral("CPACK_DEBIAN_COMPRESSION_TYPE=gzip"), QStringLiteral("-B"), made.path()},
+                           environment);
     ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
     const QString arch = QString::fromLatin1(outputOf(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")}).trimmed());
     const QString deb = made.path() + QStringLiteral("/kiv-tallo-workbench_" VORQ_PACKAGE_VERSION "_") + arch + ".deb";
@@ -1068,10 +1078,12 @@ QString cached(const QString& build, const QString& name)
 // What the compiler and the linker write is the same bytes from any checkout in any folder,
 // with the compiler cache or without it (cmake/PackageReproducible.cmake): the project's
 // first library, with its precompiled header, its batches, moc's file and the link, built
-// without the cache from two copies of the checkout in folders of other names and depths,
-// is the same file twice, and the suite's own, which the cache made, when its build folder
-// lies inside the checkout as scripts/build and scripts/package put it. What the package
-// adds to the programs (their layout, the strip, the debug symbols) is PackageBuild's.
+// without the cache from a copy of the checkout in a folder of another name and depth, is
+// the suite's own, which the cache made, when its build folder lies inside the checkout as
+// scripts/build and scripts/package put it: two checkouts, one build of each. A build
+// folder elsewhere has no such twin, and a second copy is built without the cache to
+// compare with. What the package adds to the programs (their layout, the strip, the debug
+// symbols) is PackageBuild's.
 TEST(PackageReproducible, ALibraryIsTheSameBytesWithTheCompilerCacheAndWithoutItFromTwoCheckouts)
 {
     const QString source = QStringLiteral(VORQ_PACKAGE_SOURCE_DIR);
@@ -1096,10 +1108,11 @@ TEST(PackageReproducible, ALibraryIsTheSameBytesWithTheCompilerCacheAndWithoutIt
 
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString checkouts[2] = {folder.path() + QStringLiteral("/a/src"),
-                                  folder.path() + QStringLiteral("/second/copy/of/the-workbench")};
+    const QString checkouts[2] = {folder.path() + QStringLiteral("/second/copy/of/the-workbench"),
+                                  folder.path() + QStringLiteral("/a/src")};
     QByteArray libraries[2];
-    for (int i = 0; i < 2; ++i) {
+    const int copies = inside ? 1 : 2;
+    for (int i = 0; i < copies; ++i) {
         SCOPED_TRACE(checkouts[i].toStdString());
         for (const QByteArray& name : files) {
             const QString file = QString::fromUtf8(name);
@@ -1124,10 +1137,11 @@ TEST(PackageReproducible, ALibraryIsTheSameBytesWithTheCompilerCacheAndWithoutIt
         EXPECT_EQ(libraries[i].indexOf(checkouts[i].toUtf8()), -1) << "the checkout's folder is in the library";
         EXPECT_NE(libraries[i].indexOf(".debug_line"), -1) << "no debug information to compare";
     }
-    EXPECT_TRUE(libraries[0] == libraries[1]) << "two builds without the cache differ";
     if (inside) {
         EXPECT_TRUE(libraries[0] == contentOf(build + QStringLiteral("/bin/libvorq_base.so")))
             << "the build without the cache differs from the suite's";
+    } else {
+        EXPECT_TRUE(libraries[0] == libraries[1]) << "two builds without the cache differ";
     }
 }
 

@@ -366,6 +366,33 @@ TEST_F(MakeInstallerTest, TheUpgradesMenuEntryNamesTheProgramInTheTarget)
     EXPECT_EQ(outcome(), "");
 }
 
+// The packing's level is gzip's 1 to 9; anything else is refused before a file is made,
+// and a fast one installs as the default does.
+TEST_F(MakeInstallerTest, APackingLevelOtherThanOneToNineIsRefusedAndAFastOneInstalls)
+{
+    for (const char* level : {"0", "10", "fast", "1 -c"}) {
+        SCOPED_TRACE(level);
+        QProcess maker;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("VORQ_INSTALLER_GZIP_LEVEL"), QLatin1String(level));
+        maker.setProcessEnvironment(environment);
+        EXPECT_NE(0, runToEnd(maker, kMakeInstaller, {path("next"), installed(), package(), path("key.pem")}));
+        EXPECT_NE(maker.readAll().indexOf("VORQ_INSTALLER_GZIP_LEVEL must be 1 to 9"), -1);
+        EXPECT_FALSE(QFile::exists(package()));
+    }
+    QProcess maker;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VORQ_INSTALLER_GZIP_LEVEL"), QStringLiteral("1"));
+    maker.setProcessEnvironment(environment);
+    ASSERT_EQ(0, runToEnd(maker, kMakeInstaller, {path("next"), installed(), package(), path("key.pem")}))
+        << maker.readAll().toStdString();
+    QProcess installer;
+    startInstaller(installer);
+    ASSERT_TRUE(installer.waitForFinished(60000));
+    EXPECT_EQ(0, installer.exitCode()) << upgradeLog();
+    EXPECT_EQ(readAll(installed() + "/resources/new.txt"), "new");
+}
+
 TEST_F(MakeInstallerTest, NoInstallerIsMadeOfAFolderWithoutTheWorkbench)
 {
     ASSERT_TRUE(QFile::remove(path("next/kiv_tallo_workbench")));

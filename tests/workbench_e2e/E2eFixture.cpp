@@ -122,7 +122,7 @@ QString E2eFixture::caseName()
 bool E2eFixture::step(const QString& name, const std::function<bool()>& holds, int timeoutMs)
 {
     // The program under test runs as much slower as the build does.
-    if (testsupport::pumpUntil(holds, testsupport::slowed(timeoutMs)))
+    if (askUntil(holds, testsupport::slowed(timeoutMs)))
         return true;
     failStep(name);
     return false;
@@ -255,7 +255,7 @@ bool E2eFixture::keyTo(const QString& name, const FocusTest& holds, const QStrin
             && holds(before))
             return true;
         pressKey(key);
-        testsupport::pumpUntil([&] { return focus() != before; }, 1000);
+        askUntil([&] { return focus() != before; }, 1000);
     }
     failStep(name);
     ADD_FAILURE() << "the keyboard is on " << describe(focus()).toStdString();

@@ -77,7 +77,7 @@ protected:
         for (int press = 1; press <= kMostPresses; ++press) {
             const QJsonObject before = focused;
             pressKey(key);
-            testsupport::pumpUntil([&] { return (focused = focus()) != before; }, 1000);
+            e2e::askUntil([&] { return (focused = focus()) != before; }, 1000);
             if (!focused.value(QStringLiteral("found")).toBool() || !focused.value(QStringLiteral("visible")).toBool()
                 || !holds(focused)) {
                 passed << focused.value(QStringLiteral("class")).toString() + QLatin1Char('/')
@@ -150,7 +150,7 @@ protected:
         for (int press = 1; press <= kMostPresses; ++press) {
             const QString before = now;
             pressKey(key);
-            testsupport::pumpUntil([&] { return (now = answer()) != before; }, 1000);
+            e2e::askUntil([&] { return (now = answer()) != before; }, 1000);
             if (now != wanted)
                 continue;
             if (press != count)
@@ -1001,7 +1001,7 @@ TEST_F(KeyboardDayE2e, TheQuitByKeysAndTheNextStartOverTheSameData)
             const QString before = openCustomer();
             pressKey(QStringLiteral("Down"));
             ++presses;
-            testsupport::pumpUntil([&] { return openCustomer() != before; }, 5000);
+            e2e::askUntil([&] { return openCustomer() != before; }, 5000);
         }
         EXPECT_EQ(downs, presses) << "presses of Down to " << pin;
         return openCustomer() == QLatin1String(pin);

@@ -18,8 +18,10 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <csignal>
 
 namespace e2e {
@@ -51,7 +53,31 @@ bool xpropHas(const QStringList& arguments, const char* text)
     return xprop(arguments).contains(QLatin1String(text));
 }
 
+// Serves the events of the test's thread for ms, sleeping while none come.
+void serveEventsFor(int ms)
+{
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(ms);
+    while (wake.isActive())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 } // namespace
+
+bool askUntil(const std::function<bool()>& holds, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (int pause = 1;; pause = std::min(2 * pause, kAskPauseMs)) {
+        if (holds())
+            return true;
+        const qint64 left = timeoutMs - timer.elapsed();
+        if (left <= 0)
+            return false;
+        serveEventsFor(int(std::min<qint64>(pause, left)));
+    }
+}
 
 QString xdotool(const QStringList& arguments)
 {
@@ -128,7 +154,7 @@ WindowManager::WindowManager()
     const auto announced = [] {
         return xpropHas({QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, "window id");
     };
-    if (!testsupport::pumpUntil(announced, 15000))
+    if (!askUntil(announced, 15000))
         return;
     // It announces itself early in its start, and a window mapped before the start ends is
     // never managed (it stays unmapped: the first case's login window was so, at times,
@@ -140,7 +166,7 @@ WindowManager::WindowManager()
         window.resize(40, 40);
         window.show();
         const QString id = QString::number(window.winId());
-        m_running = testsupport::pumpUntil(
+        m_running = askUntil(
             [&] { return xpropHas({QStringLiteral("-id"), id, QStringLiteral("WM_STATE")}, "Normal"); }, 1000);
     }
 }
@@ -379,13 +405,13 @@ QString WorkbenchRun::typeLogin(const QString& account, const QString& password,
         const QString name = QLatin1String(field);
         click(rectOf(m_probe->widget(name)).center());
         const auto focused = [&] { return m_probe->widget(name).value(QStringLiteral("focus")).toBool(); };
-        if (!testsupport::pumpUntil(focused, timeoutMs))
+        if (!askUntil(focused, timeoutMs))
             return name + QStringLiteral(" focused");
         // Whatever an earlier try left in the field goes.
         pressKey(QStringLiteral("ctrl+a"));
         typeText(text);
         const auto typed = [&] { return m_probe->widget(name).value(QStringLiteral("text")).toString() == text; };
-        if (!testsupport::pumpUntil(typed, timeoutMs))
+        if (!askUntil(typed, timeoutMs))
             return name + QStringLiteral(" typed");
     }
     return QString();

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,12 @@ struct Options;
 // through the probe plug-in loaded into it and through screenshots.
 namespace e2e {
 
+// Asks until holds() is true, the test's events (the stand-in's among them) served between
+// the asks; false once timeoutMs passed. An ask costs another process an answer (the
+// probe's, the reader's walk of the tree, an xprop): after the first few they come every
+// kAskPauseMs, not as fast as the loop turns, so the program under test keeps the cores.
+bool askUntil(const std::function<bool()>& holds, int timeoutMs);
+const int kAskPauseMs = 20;
 // Runs xdotool with the arguments; its output, or a null string when it failed.
 QString xdotool(const QStringList& arguments);
 void click(const QPoint& at);
