@@ -169,7 +169,8 @@ void PrintTo(const Closing& closing, std::ostream* out)
     *out << closing.name;
 }
 
-class RealWindowsKeyboardHandOverTest : public UiTest, public ::testing::WithParamInterface<Closing>
+// The cases under a window manager (the entry vorq_ui_base_managed_windows).
+class RealWindowsManagedTest : public UiTest
 {
 protected:
     void SetUp() override
@@ -178,18 +179,29 @@ protected:
             GTEST_SKIP() << "needs a window system and a window manager (the entry vorq_ui_base_managed_windows)";
         UiTest::SetUp();
     }
+
+    // The window shown with the keyboard asked for in its line edit.
+    static LineEdit* showWithEdit(QWidget& window)
+    {
+        window.setGeometry(50, 50, 400, 300);
+        auto* edit = new LineEdit(&window);
+        (new QVBoxLayout(&window))->addWidget(edit);
+        window.show();
+        window.activateWindow();
+        edit->setFocus();
+        return edit;
+    }
+};
+
+class RealWindowsKeyboardHandOverTest : public RealWindowsManagedTest, public ::testing::WithParamInterface<Closing>
+{
 };
 
 TEST_P(RealWindowsKeyboardHandOverTest, TheKeyboardGoesBackOnlyFromADialogThatStillHeldIt)
 {
     const Closing closing = GetParam();
     QWidget window;
-    window.setGeometry(50, 50, 400, 300);
-    auto* edit = new LineEdit(&window);
-    (new QVBoxLayout(&window))->addWidget(edit);
-    window.show();
-    window.activateWindow();
-    edit->setFocus();
+    LineEdit* const edit = showWithEdit(window);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return QApplication::activeWindow() == &window && edit->hasFocus(); }));
 
     DialogBase dialog(&window);
@@ -254,15 +266,9 @@ void PrintTo(const AfterTheDialog& after, std::ostream* out)
     *out << after.name;
 }
 
-class RealWindowsManagedFocusLossTest : public UiTest, public ::testing::WithParamInterface<AfterTheDialog>
+class RealWindowsManagedFocusLossTest : public RealWindowsManagedTest,
+                                        public ::testing::WithParamInterface<AfterTheDialog>
 {
-protected:
-    void SetUp() override
-    {
-        if (QGuiApplication::platformName() == "offscreen")
-            GTEST_SKIP() << "needs a window system and a window manager (the entry vorq_ui_base_managed_windows)";
-        UiTest::SetUp();
-    }
 };
 
 TEST_P(RealWindowsManagedFocusLossTest, TheKeyboardComesBackOnceFromNoWindowAfterADialogCloses)
@@ -272,12 +278,7 @@ TEST_P(RealWindowsManagedFocusLossTest, TheKeyboardComesBackOnceFromNoWindowAfte
     ASSERT_NE(server.managersWindow(), static_cast<xcb_window_t>(XCB_NONE)) << "no window manager's own window";
     QWidget window;
     window.setWindowTitle("Window");
-    window.setGeometry(50, 50, 400, 300);
-    auto* edit = new LineEdit(&window);
-    (new QVBoxLayout(&window))->addWidget(edit);
-    window.show();
-    window.activateWindow();
-    edit->setFocus();
+    LineEdit* const edit = showWithEdit(window);
     const auto windowHolds = [&] {
         return QApplication::activeWindow() == &window && edit->hasFocus()
                && server.holder() == static_cast<xcb_window_t>(window.winId());
