@@ -756,6 +756,41 @@ TEST_F(ChatLogicReceive, APartShowsAndStoresOnlyItsNewMessages)
     }
 }
 
+// The open chat's first page holds the newest 20 of 25 stored; the customer's 30 then come
+// again with 5 older ones: the page is given the 5 new ones and the 5 stored ones it lacked
+// between them and its first row, in order, and no row twice.
+TEST_F(ChatLogicReceive, APartOlderThanTheFirstPageShowsTheStoredRowsBetween)
+{
+    makeHub(4);
+    const std::string chatId = openChat("im.customer", "cust1");
+    const u64 base = 1700000000000ull;
+    const auto part = [&](int from, int to) {
+        auto cache = customerPart("cust1");
+        for (int k = from; k <= to; ++k)
+            cache->messages.push_back(incoming("cust1", k, 100 + u64(k), base + u64(k) * 10));
+        return cache;
+    };
+    onHub([&] { hub->receiveMessages({part(6, 30)}); });
+    onHub([] {});
+    loadFirstPage(chatId);
+    ASSERT_FALSE(page.of("first").empty());
+    const PageEvent first = page.of("first").back();
+    ASSERT_EQ(20u, idsOf(first.messages).size());
+    EXPECT_EQ("cust1-11", idsOf(first.messages).front());
+    const std::size_t appends = page.of("append").size();
+    onHub([&] { hub->receiveMessages({part(1, 30)}); });
+    onHub([] {});
+    std::vector<std::string> shown;
+    const std::vector<PageEvent> events = page.of("append");
+    for (std::size_t e = appends; e < events.size(); ++e)
+        for (const std::string& id : idsOf(events[e].messages))
+            shown.push_back(id);
+    std::vector<std::string> expected;
+    for (int k = 1; k <= 10; ++k)
+        expected.push_back("cust1-" + std::to_string(k));
+    EXPECT_EQ(expected, shown);
+}
+
 namespace {
 
 // The ids of every entry of the acknowledgement packets of the type.

@@ -226,6 +226,24 @@ TEST_F(RoamingTest, TheNewestPageAndPullDownsSkipWhatIsShown)
     EXPECT_EQ(23u, chat.shownMsgIds.size());
 }
 
+// History stored while the chat is open (the customer's messages stored besides the rows the
+// page shows): shown again, the page keeps every row it showed, the newer ones after them.
+TEST_F(RoamingTest, ANewerPageShownAgainKeepsEveryRowTheChatShowed)
+{
+    auto session = storeSession(4, 3);
+    const u64 base = now() - 3600000;
+    storeTimeline(30, base);
+    chat::ChatContext& chat = openChat(*session);
+    for (int i = 1; i <= 25; ++i)
+        chat.shownMsgIds.push_back("t" + std::to_string(i));
+    Messages page;
+    onQueue([&] { ASSERT_TRUE(roaming->localMessagesBefore(&chat, page, true, 20)); });
+    ASSERT_EQ(30u, page.size()) << "the 25 rows shown and the 5 stored after them";
+    EXPECT_EQ("t1", page.front().msgID);
+    EXPECT_EQ("t30", page.back().msgID);
+    EXPECT_EQ(30u, chat.shownMsgIds.size());
+}
+
 TEST_F(RoamingTest, ARangeIsPagedTowardsThePresentWithinItsBounds)
 {
     auto session = storeSession(1, 3);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class CloudStorageService;
@@ -137,6 +138,8 @@ public:
     // Keeps the new messages of a batch that waits for the file, read as stored, shows them
     // in their open chats, and appends their ids to kept.
     void keepWaitingBatch(const std::vector<std::shared_ptr<ReceiveCache>>& caches, std::vector<std::string>& kept);
+    Messages withStoredRowsOffPage(const ChatContext& chat, const ReceiveCache& cache, const Messages& newlyStored,
+                                   const std::unordered_set<std::string>& early);
     // The stored rows of the batch's sessions, by sessionID, in one statement.
     std::map<std::string, Session> storedSessionsOf(const std::vector<std::string>& sessionIDs);
     // stored: the session's row when the caller read it already with others. Given

@@ -21,8 +21,10 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace chat {
@@ -236,7 +238,10 @@ void ChatLogicPrivate::receiveMessages(std::vector<std::shared_ptr<ReceiveCache>
                                      [&](const ChatMessageModel& m) { return early.count(m.msgID) == 0; });
                     const Messages& stored = r.stored();
                     // What the pages showed while the batch waited is not appended again.
-                    const Messages& toShow = early.empty() ? stored : unshown;
+                    const Messages& newlyShown = early.empty() ? stored : unshown;
+                    const Messages toShow =
+                        r.chat && !stored.empty() ? self->withStoredRowsOffPage(*r.chat, *r.cache, newlyShown, early)
+                                                  : Messages();
                     // Read once for the pages and the session's refresh; a revoke between
                     // them refreshes the row itself, so the refresh reads it again then.
                     Session current;
@@ -264,6 +269,45 @@ void ChatLogicPrivate::receiveMessages(std::vector<std::shared_ptr<ReceiveCache>
         });
     if (!batch->told)
         keepWaitingBatch(batch->caches, batch->shownEarly);
+}
+
+ChatLogicPrivate::Messages ChatLogicPrivate::withStoredRowsOffPage(const ChatContext& chat, const ReceiveCache& cache,
+                                                                   const Messages& newlyStored,
+                                                                   const std::unordered_set<std::string>& early)
+{
+    // A part's messages stored before it (history fetched meanwhile) that the page lacks:
+    // left out, the new ones older than the page's first row would leave a hole above it.
+    std::unordered_set<std::string> skip(chat.shownMsgIds.begin(), chat.shownMsgIds.end());
+    skip.insert(early.begin(), early.end());
+    std::unordered_map<std::string, const ChatMessageModel*> fresh;
+    for (const ChatMessageModel& message : newlyStored)
+        fresh.emplace(message.msgID, &message);
+    std::vector<std::string> offPage;
+    for (const ChatMessageModel& message : cache.messages)
+        if (!message.msgID.empty() && fresh.count(message.msgID) == 0 && skip.count(message.msgID) == 0)
+            offPage.push_back(message.msgID);
+    std::map<std::string, ChatMessageModel> before;
+    if (offPage.empty() || !m_storage->messagesWithMsgIDs(offPage, before) || before.empty())
+        return newlyStored;
+    // In the part's order; what the part does not name keeps its place at the end.
+    Messages out;
+    std::unordered_set<std::string> taken;
+    for (const ChatMessageModel& message : cache.messages) {
+        if (message.msgID.empty() || !taken.insert(message.msgID).second)
+            continue;
+        auto f = fresh.find(message.msgID);
+        if (f != fresh.end()) {
+            out.push_back(*f->second);
+            continue;
+        }
+        auto b = before.find(message.msgID);
+        if (b != before.end() && skip.count(message.msgID) == 0 && b->second.sessionNumber == chat.sessionNumber)
+            out.push_back(b->second);
+    }
+    for (const ChatMessageModel& message : newlyStored)
+        if (message.msgID.empty() || taken.count(message.msgID) == 0)
+            out.push_back(message);
+    return out;
 }
 
 void ChatLogicPrivate::keepWaitingBatch(const std::vector<std::shared_ptr<ReceiveCache>>& caches,

@@ -183,12 +183,23 @@ bool ChatRoaming::localMessagesBefore(ChatContext* chat, std::vector<ChatMessage
 {
     if (!chat || !m_storage)
         return false;
-    const int limit = std::max(count, static_cast<int>(chat->shownMsgIds.size()));
+    const std::set<std::string> shown(chat->shownMsgIds.begin(), chat->shownMsgIds.end());
+    const int limit = std::max(count, static_cast<int>(shown.size()));
     std::vector<ChatMessageModel> page;
     if (!m_storage->messagesBefore(chat->sessionNumber, 0, limit, page))
         return false;
+    // Shown again because newer rows were stored meanwhile: the page keeps the rows it
+    // showed besides them, or its oldest rows would go from the agent's view.
+    const auto fresh = onlyIfNew ? std::count_if(page.begin(), page.end(),
+                                                 [&](const ChatMessageModel& m) { return shown.count(m.msgID) == 0; })
+                                 : 0;
+    const int needed = static_cast<int>(shown.size()) + static_cast<int>(fresh);
+    if (static_cast<int>(page.size()) == limit && needed > limit) {
+        page.clear();
+        if (!m_storage->messagesBefore(chat->sessionNumber, 0, needed, page))
+            return false;
+    }
     if (onlyIfNew) {
-        const std::set<std::string> shown(chat->shownMsgIds.begin(), chat->shownMsgIds.end());
         const bool allShown = !shown.empty() && std::all_of(page.begin(), page.end(), [&](const ChatMessageModel& m) {
             return shown.count(m.msgID) != 0;
         });
