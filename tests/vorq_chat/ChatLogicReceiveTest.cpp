@@ -737,13 +737,9 @@ TEST_F(ChatLogicReceive, APartShowsAndStoresOnlyItsNewMessages)
         SCOPED_TRACE(testing::PrintToString(round.received));
         onHub([&] { hub->receiveMessages({part(round.received)}); });
         onHub([] {});
-        std::vector<std::string> shown;
         const std::vector<PageEvent> events = page.of("append");
-        for (std::size_t e = appends; e < events.size(); ++e)
-            for (const std::string& id : idsOf(events[e].messages))
-                shown.push_back(id);
+        EXPECT_EQ(round.shown, idsOf(events, appends));
         appends = events.size();
-        EXPECT_EQ(round.shown, shown);
     }
     // Each kept as it first came: the first of its part.
     const std::vector<std::pair<const char*, const char*>> kept = {
@@ -780,11 +776,7 @@ TEST_F(ChatLogicReceive, APartOlderThanTheFirstPageShowsTheStoredRowsBetween)
     const std::size_t appends = page.of("append").size();
     onHub([&] { hub->receiveMessages({part(1, 30)}); });
     onHub([] {});
-    std::vector<std::string> shown;
-    const std::vector<PageEvent> events = page.of("append");
-    for (std::size_t e = appends; e < events.size(); ++e)
-        for (const std::string& id : idsOf(events[e].messages))
-            shown.push_back(id);
+    const std::vector<std::string> shown = idsOf(page.of("append"), appends);
     std::vector<std::string> expected;
     for (int k = 1; k <= 10; ++k)
         expected.push_back("cust1-" + std::to_string(k));

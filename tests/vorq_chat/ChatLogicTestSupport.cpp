@@ -191,6 +191,15 @@ std::vector<std::string> idsOf(const Json::Value& messages)
     return ids;
 }
 
+std::vector<std::string> idsOf(const std::vector<PageEvent>& events, std::size_t from)
+{
+    std::vector<std::string> ids;
+    for (std::size_t e = from; e < events.size(); ++e)
+        for (const std::string& id : idsOf(events[e].messages))
+            ids.push_back(id);
+    return ids;
+}
+
 void ChatLogicTest::SetUp()
 {
     ChatNetworkTest::SetUp();

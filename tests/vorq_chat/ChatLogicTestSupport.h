@@ -103,6 +103,8 @@ public:
 
 // The ids of a page's message objects, in order.
 std::vector<std::string> idsOf(const Json::Value& messages);
+// The ids the events from `from` on carry, in order.
+std::vector<std::string> idsOf(const std::vector<PageEvent>& events, std::size_t from);
 
 // A chat logic of one kind over the stand-in's logged-in client, its chat.db in a
 // temporary user folder; the page listener owns every chat it opens.
