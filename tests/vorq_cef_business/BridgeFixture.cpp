@@ -43,14 +43,17 @@ std::unique_ptr<QTemporaryDir>& folder()
     return made;
 }
 
-// The stand-in's own packets and gateway functions that cases replace, silence or refuse.
+// The stand-in's own packets, gateway functions and routes that cases replace, silence or
+// refuse.
 const char* const kReplacedPackets[] = {"pull"};
 const char* const kReplacedFunctions[] = {"getEmojiGroupList", "updateEmoji", "imCardSend"};
+const char* const kReplacedPostRoutes[] = {"/request.do"};
 
 struct OwnHandlers
 {
     std::vector<std::pair<std::string, devserver::PacketHandler>> packets;
     std::vector<std::pair<std::string, devserver::GatewayHandler>> functions;
+    std::vector<std::pair<std::string, devserver::HttpHandler>> postRoutes;
 };
 
 OwnHandlers& ownHandlers()
@@ -77,6 +80,8 @@ void BridgeTest::SetUp()
             ownHandlers().packets.emplace_back(type, server->handlerOf(type));
         for (const char* function : kReplacedFunctions)
             ownHandlers().functions.emplace_back(function, server->functionHandlerOf(function));
+        for (const char* path : kReplacedPostRoutes)
+            ownHandlers().postRoutes.emplace_back(path, server->routeOf("POST", path));
     }
     log.reset(new LogCapture(log4cplus::DEBUG_LOG_LEVEL));
 
@@ -102,6 +107,8 @@ void BridgeTest::TearDown()
             server->handle(type, handler);
         for (const auto& [function, handler] : ownHandlers().functions)
             server->handleFunction(function, handler);
+        for (const auto& [path, handler] : ownHandlers().postRoutes)
+            server->route("POST", path, handler);
     }
 }
 
