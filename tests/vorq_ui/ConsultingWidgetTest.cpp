@@ -35,10 +35,6 @@ using namespace vorq;
 
 namespace consultingwidgettest {
 
-// The cases of the process so far: each case's consultations are new ones (a closed
-// consultation's id opens nothing again), also of a customer an earlier case had.
-int casesStarted = 0;
-
 // A customer's message to the agent: it opens the consultation, waiting for a reply.
 Json::Value customerMessage(const std::string& pin, u64 timestamp)
 {
@@ -55,7 +51,7 @@ Json::Value customerMessage(const std::string& pin, u64 timestamp)
     packet["body"]["type"] = "text";
     packet["body"]["content"] = "hello from " + pin;
     packet["body"]["chatinfo"]["venderId"] = "v1";
-    packet["body"]["chatinfo"]["sid"] = "sid-" + pin + "-" + std::to_string(casesStarted);
+    packet["body"]["chatinfo"]["sid"] = "sid-" + pin;
     return packet;
 }
 
@@ -70,7 +66,6 @@ class ConsultingWidgetTest : public ConsultingPageTest
 protected:
     void SetUp() override
     {
-        ++casesStarted;
         ConsultingPageTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -86,7 +81,8 @@ protected:
         page.reset();
         auto service = fromCore<&VORQCore::sessionService>();
         if (service) {
-            endConsultations(*service);
+            if (!keepConsultations)
+                endConsultations(*service);
             if (service->sortSetting() != sort)
                 service->settingSort(sort);
             if (service->showAutoReplyListSetting() != autoReplyList) {
@@ -137,6 +133,8 @@ protected:
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
                           QPoint(rect.right() - d / 2, rect.top() + d / 2));
     }
+
+    bool keepConsultations = false;
 
 private:
     int sort = 0;
@@ -329,21 +327,21 @@ TEST_F(ConsultingWidgetTest, AMessageToOneSessionChangesOnlyItsRowAndReadsOnlyIt
 // A new message to one session paints its row alone: the other rows, waiting past the
 // redraw's ten minutes, are never painted again, nor the open session's row (a delivery
 // of the list selects it again), the titles or the tool bar.
+// Its two parameters share their five customers: the second case meets the rows the first
+// left, settled, and opens one of them.
 class AMessageToOneSession : public ConsultingWidgetTest, public ::testing::WithParamInterface<bool>
 {
+protected:
+    AMessageToOneSession() { keepConsultations = true; }
 };
 
 TEST_P(AMessageToOneSession, PaintsOnlyItsRow)
 {
     const bool anotherOpen = GetParam();
     const u64 now = TimeCorrector::currentTimestamp();
-    // Customers of this case alone: an earlier case's customer, closed after this message
-    // was written, is not opened again by it.
-    const std::string prefix = anotherOpen ? "paintedbeside" : "painted";
-    const auto pinOf = [&prefix](int i) { return QString::fromStdString(prefix + std::to_string(i)); };
     std::vector<Json::Value> packets;
     for (int i = 0; i < 5; ++i)
-        packets.push_back(customerMessage(prefix + std::to_string(i), now - u64(900 + i) * 1000));
+        packets.push_back(customerMessage("painted" + std::to_string(i), now - u64(900 + i) * 1000));
     standIn().pushAll(packets);
     TreeWidget* tree = page->onlineTree();
     ASSERT_TRUE(waitRows(tree, 5));
@@ -358,7 +356,7 @@ TEST_P(AMessageToOneSession, PaintsOnlyItsRow)
     };
     if (anotherOpen) {
         auto service = fromCore<&VORQCore::sessionService>();
-        const int open = rowOf(pinOf(4));
+        const int open = rowOf(QStringLiteral("painted4"));
         ASSERT_GE(open, 0);
         const QString key = tree->node(open)->nodeKey();
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
@@ -367,7 +365,7 @@ TEST_P(AMessageToOneSession, PaintsOnlyItsRow)
         ASSERT_TRUE(tree->selectionModel()->isSelected(tree->model()->index(open, 0)));
     }
     testsupport::pumpFor(1500);
-    const int row = rowOf(pinOf(2));
+    const int row = rowOf(QStringLiteral("painted2"));
     ASSERT_GE(row, 0);
     const QRect rect = tree->visualRect(tree->model()->index(row, 0));
 
@@ -377,12 +375,12 @@ TEST_P(AMessageToOneSession, PaintsOnlyItsRow)
     for (QWidget* widget : page->findChildren<QWidget*>())
         if (widget != tree->viewport())
             others.watch(widget);
-    Json::Value again = customerMessage(prefix + "2", now - 800 * 1000);
+    Json::Value again = customerMessage("painted2", now - 800 * 1000);
     again["body"]["content"] = "is it on its way";
     standIn().push(again);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !painted.regions.isEmpty(); }, 10000)) << "the row was painted";
     testsupport::pumpFor(1200);
-    EXPECT_EQ(rowOf(pinOf(2)), row) << "the row stays where it is";
+    EXPECT_EQ(rowOf(QStringLiteral("painted2")), row) << "the row stays where it is";
     for (const QRegion& region : painted.regions) {
         const QRect box = region.boundingRect();
         EXPECT_TRUE(rect.contains(box)) << "painted " << box.x() << "," << box.y() << " " << box.width() << "x"
