@@ -503,6 +503,13 @@ void DevServer::route(const std::string& method, const std::string& path, HttpHa
     d->routes[method + " " + path] = std::move(handler);
 }
 
+HttpHandler DevServer::routeOf(const std::string& method, const std::string& path) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    auto found = d->routes.find(method + " " + path);
+    return found != d->routes.end() ? found->second : HttpHandler();
+}
+
 void DevServer::routeHost(const std::string& method, const std::string& host, const std::string& path,
                           HttpHandler handler)
 {

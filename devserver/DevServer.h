@@ -166,6 +166,8 @@ public:
     // The flow engine's scenes, by "sceneId".
     void handleScene(const std::string& sceneId, GatewayHandler handler);
     void route(const std::string& method, const std::string& path, HttpHandler handler);
+    // The path's route, empty when none (a test puts it back after replacing it).
+    HttpHandler routeOf(const std::string& method, const std::string& path) const;
     // A route of one host only, for the pages of a browser that has the HTTP port as its
     // proxy; it comes before the route of the path alone.
     void routeHost(const std::string& method, const std::string& host, const std::string& path, HttpHandler handler);

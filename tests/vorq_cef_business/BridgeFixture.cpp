@@ -9,6 +9,8 @@
 #include "vorq_cef_business/network/NetworkProcess.h"
 #include "vorq_cef_common/CefCommon.h"
 
+#include <QTemporaryDir>
+
 namespace bridgetest {
 
 Json::Value object(std::initializer_list<std::pair<const char*, Json::Value>> members)
@@ -30,14 +32,57 @@ std::vector<Json::Value> PageView::calls(const std::string& function) const
     return found;
 }
 
+std::unique_ptr<devserver::DevServer> BridgeTest::server;
+std::unique_ptr<agent::Agent> BridgeTest::agent;
+
+namespace {
+
+std::unique_ptr<QTemporaryDir>& folder()
+{
+    static std::unique_ptr<QTemporaryDir> made;
+    return made;
+}
+
+// The stand-in's own packets, gateway functions and routes that cases replace, silence or
+// refuse.
+const char* const kReplacedPackets[] = {"pull"};
+const char* const kReplacedFunctions[] = {"getEmojiGroupList", "updateEmoji", "imCardSend"};
+const char* const kReplacedPostRoutes[] = {"/request.do"};
+
+struct OwnHandlers
+{
+    std::vector<std::pair<std::string, devserver::PacketHandler>> packets;
+    std::vector<std::pair<std::string, devserver::GatewayHandler>> functions;
+    std::vector<std::pair<std::string, devserver::HttpHandler>> postRoutes;
+};
+
+OwnHandlers& ownHandlers()
+{
+    static OwnHandlers kept;
+    return kept;
+}
+
+} // namespace
+
 BridgeTest::BridgeTest() = default;
 BridgeTest::~BridgeTest() = default;
 
 void BridgeTest::SetUp()
 {
-    server.reset(new devserver::DevServer);
-    ASSERT_TRUE(server->start());
-    ASSERT_EQ(testsupport::startSharedAgent(*server, root.path().toStdString(), "debug", agent), "");
+    const bool first = !agent;
+    if (first) {
+        server.reset(new devserver::DevServer);
+        ASSERT_TRUE(server->start());
+        folder().reset(new QTemporaryDir);
+        ASSERT_EQ(testsupport::startSharedAgent(*server, folder()->path().toStdString(), "debug", agent), "");
+        ownHandlers() = OwnHandlers();
+        for (const char* type : kReplacedPackets)
+            ownHandlers().packets.emplace_back(type, server->handlerOf(type));
+        for (const char* function : kReplacedFunctions)
+            ownHandlers().functions.emplace_back(function, server->functionHandlerOf(function));
+        for (const char* path : kReplacedPostRoutes)
+            ownHandlers().postRoutes.emplace_back(path, server->routeOf("POST", path));
+    }
     log.reset(new LogCapture(log4cplus::DEBUG_LOG_LEVEL));
 
     CefSetting setting = CefCommon::Instance()->GetCefSetting();
@@ -49,13 +94,29 @@ void BridgeTest::SetUp()
         return found == registry->end() ? nullptr : found->second;
     });
     vorq::VORQCefBusiness::Instance();
-    ASSERT_EQ(testsupport::loginSharedAgent(*agent), "");
+    if (first)
+        ASSERT_EQ(testsupport::loginSharedAgent(*agent), "");
 }
 
 void BridgeTest::TearDown()
 {
     vorq::NetworkProcess::setPageLookup(nullptr);
+    // The next case of the process meets the stand-in's own answers.
+    if (server) {
+        for (const auto& [type, handler] : ownHandlers().packets)
+            server->handle(type, handler);
+        for (const auto& [function, handler] : ownHandlers().functions)
+            server->handleFunction(function, handler);
+        for (const auto& [path, handler] : ownHandlers().postRoutes)
+            server->route("POST", path, handler);
+    }
+}
+
+void BridgeTest::TearDownTestSuite()
+{
     agent.reset();
+    server.reset();
+    folder().reset();
 }
 
 void BridgeTest::call(const QString& method, PageView& view, const Json::Value& message, const QString& viewId)

@@ -38,9 +38,9 @@ public:
     std::vector<Json::Value> calls(const std::string& function) const;
 };
 
-// The process's shared core on the stand-in, logged in as Agent01, the engine settings
-// with the home domain "zorvan.com", the web bridge made, and pages registered by name.
-// Each test runs in a process of its own.
+// The process's shared core on the stand-in, logged in as Agent01 once (at the first case's
+// set-up; stopped after the suite's last case), the engine settings with the home domain
+// "zorvan.com", the web bridge made, and pages registered by name.
 class BridgeTest : public ::testing::Test
 {
 protected:
@@ -48,6 +48,7 @@ protected:
     ~BridgeTest() override;
     void SetUp() override;
     void TearDown() override;
+    static void TearDownTestSuite();
 
     // A page call as the engine core hands it on: "tcpRequest" and its kin with one JSON text.
     void call(const QString& method, PageView& view, const Json::Value& message,
@@ -67,9 +68,8 @@ protected:
     // Registers a view under a page name (the browser library's registry).
     void registerPage(const std::string& page, PageView* view) { (*pages)[page] = view; }
 
-    std::unique_ptr<devserver::DevServer> server;
-    std::unique_ptr<agent::Agent> agent;
-    QTemporaryDir root;
+    static std::unique_ptr<devserver::DevServer> server;
+    static std::unique_ptr<agent::Agent> agent;
     std::unique_ptr<LogCapture> log;
     std::shared_ptr<std::map<std::string, PageView*>> pages = std::make_shared<std::map<std::string, PageView*>>();
     PageView page;

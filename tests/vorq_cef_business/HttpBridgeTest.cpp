@@ -140,9 +140,9 @@ TEST_F(HttpBridgeTest, AnswersByKind)
 
 TEST_F(HttpBridgeTest, SoaCallsPostTheirFormAndTheLogKeepsNoSecret)
 {
-    std::vector<HttpExchange> posts;
-    server->route("POST", "/request.do", [&posts](const HttpExchange& exchange) {
-        posts.push_back(exchange);
+    auto received = std::make_shared<std::vector<HttpExchange>>();
+    server->route("POST", "/request.do", [received](const HttpExchange& exchange) {
+        received->push_back(exchange);
         return HttpAnswer::json(object({{"code", "0"}, {"data", "soa"}}));
     });
     const Json::Value answer = http(parse(
@@ -150,6 +150,7 @@ TEST_F(HttpBridgeTest, SoaCallsPostTheirFormAndTheLogKeepsNoSecret)
             "uniformBizInfo":{"u":1},"talloAuthUUid":{"x":1}}})"));
     EXPECT_EQ(answer["code"], 0);
     EXPECT_EQ(answer["body"]["data"], "soa");
+    const std::vector<HttpExchange> posts = *received;
     ASSERT_EQ(posts.size(), 1u);
     const auto& form = posts[0].form;
     EXPECT_EQ(posts[0].headers.at("content-type"), "application/x-www-form-urlencoded;charset=utf-8");

@@ -29,7 +29,7 @@ struct Told
 
 // The process's core on the stand-in (requests to the host time out after 300 ms), a
 // host on two local servers, and the process's channel manager with its log at debug
-// level. Each test runs in a process of its own.
+// level; the core is started anew for each case.
 class ChannelTest : public ::testing::Test
 {
 protected:
@@ -57,6 +57,14 @@ protected:
     ParvuChannelManager* channel = nullptr;
     std::shared_ptr<Told> told = std::make_shared<Told>();
     std::unique_ptr<LogCapture> log;
+};
+
+// The cases that log the host in, read the proxy the core loads as it starts or count on the
+// channel manager's first entry into the main interface: a core started again in a process
+// that ran a case before logs in no more and the manager (one a process) has entered it
+// already, so each runs in a process of its own.
+class ChannelStartTest : public ChannelTest
+{
 };
 
 Json::Value array(std::initializer_list<Json::Value> values);

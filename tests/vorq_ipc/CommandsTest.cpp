@@ -27,7 +27,7 @@ Json::Value object(std::initializer_list<std::pair<const char*, Json::Value>> me
 
 } // namespace
 
-TEST_F(ChannelTest, TheHostLogsInWithItsTokenKeptOutOfTheLog)
+TEST_F(ChannelStartTest, TheHostLogsInWithItsTokenKeptOutOfTheLog)
 {
     ASSERT_TRUE(startChannel());
     sendAndSettle("Login", array({"agent01", true, 1, "dvc", "ip"}));
@@ -62,7 +62,7 @@ TEST_F(ChannelTest, TheHostLogsInWithItsTokenKeptOutOfTheLog)
     EXPECT_EQ(text.find("tok-secret"), std::string::npos);
 }
 
-TEST_F(ChannelTest, ALoginFailureIsShownByTheHost)
+TEST_F(ChannelStartTest, ALoginFailureIsShownByTheHost)
 {
     ASSERT_TRUE(startChannel());
     enterMainUI();
@@ -77,7 +77,7 @@ TEST_F(ChannelTest, ALoginFailureIsShownByTheHost)
     EXPECT_EQ(told->count("account"), 0u);
 }
 
-TEST_F(ChannelTest, ProxySettingsReachTheCoreWithThePasswordMasked)
+TEST_F(ChannelStartTest, ProxySettingsReachTheCoreWithThePasswordMasked)
 {
     ASSERT_TRUE(startChannel());
     const Json::Value proxy = object({{"proxytype", 2}, {"proxyaddr", "127.0.0.1"}, {"proxyport", 3128},
@@ -163,7 +163,7 @@ TEST_F(ChannelTest, TrayListRectanglesComeFromTheHostsEdges)
     EXPECT_EQ(told->lines, (std::vector<std::string> {"tray 1 10 20 100x200", "tray 0 10 20 100x200"}));
 }
 
-TEST_F(ChannelTest, CommandsBeforeTheMainInterfaceAreReplayedInOrder)
+TEST_F(ChannelStartTest, CommandsBeforeTheMainInterfaceAreReplayedInOrder)
 {
     ASSERT_TRUE(startChannel());
     const Json::Value keys = array({object({{"valid", true}, {"keyCode", 66}, {"modifiers", 2}})});

@@ -4,9 +4,9 @@
 #include "common/UrlCatcher.h"
 #include "vorq_browser/VORQBrowser.h"
 
-using ipctest::ChannelTest;
+using ipctest::ChannelStartTest;
 
-TEST_F(ChannelTest, OutsideLinksGoToTheHostAndNeverToTheSystemBrowser)
+TEST_F(ChannelStartTest, OutsideLinksGoToTheHostAndNeverToTheSystemBrowser)
 {
     ASSERT_TRUE(startChannel());
     ASSERT_TRUE(channel->isSupported());

@@ -58,6 +58,8 @@ protected:
             open->close();
         vorq::UpgradePopup::closeDialog();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The next case of the process meets the stand-in offering nothing new.
+        EXPECT_EQ(200, withdrawOffer(standIn()));
     }
 
     static QString labelText(QWidget* dialog, const QString& name)

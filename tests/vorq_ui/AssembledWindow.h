@@ -107,9 +107,13 @@ protected:
 
     // The new-feature notes come up beside the window by themselves once the account group
     // has shown it (the offscreen platform activates them, which a window manager would not);
-    // a case that walks the window with keys closes them first, by their close button.
+    // a case that walks the window with keys closes them first, by their close button. They
+    // come once a process (read once closed): a later case of the process finds none to close.
     static bool closeNewFeatureNotes(int timeoutMs = 20000)
     {
+        static bool closedOnce = false;
+        if (closedOnce)
+            return true;
         QWidget* notes = nullptr;
         testsupport::pumpUntil(
             [&notes] {
@@ -124,7 +128,8 @@ protected:
         QPointer<QWidget> open = notes;
         if (QWidget* close = notes->findChild<QWidget*>(QStringLiteral("closeBtn")))
             QTest::mouseClick(close, Qt::LeftButton);
-        return testsupport::pumpUntil([open] { return open.isNull() || !open->isVisible(); }, 5000);
+        closedOnce = testsupport::pumpUntil([open] { return open.isNull() || !open->isVisible(); }, 5000);
+        return closedOnce;
     }
 
     QPointer<vorq::MainWindow> window;

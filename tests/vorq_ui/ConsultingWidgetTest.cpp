@@ -64,6 +64,50 @@ QString titleText(GroupTitleWidget* title)
 class ConsultingWidgetTest : public ConsultingPageTest
 {
 protected:
+    void SetUp() override
+    {
+        ConsultingPageTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        auto service = fromCore<&VORQCore::sessionService>();
+        ASSERT_TRUE(service);
+        sort = service->sortSetting();
+        autoReplyList = service->showAutoReplyListSetting();
+    }
+    // The next case of the process starts from an empty page in the list's settings of
+    // this one's start: every consultation the case opened goes to the history.
+    void TearDown() override
+    {
+        page.reset();
+        auto service = fromCore<&VORQCore::sessionService>();
+        if (service) {
+            if (!keepConsultations)
+                endConsultations(*service);
+            if (service->sortSetting() != sort)
+                service->settingSort(sort);
+            if (service->showAutoReplyListSetting() != autoReplyList) {
+                auto stored = std::make_shared<int>(0);
+                service->settingShowAutoReplyList(autoReplyList, [stored](int result) { *stored = result; });
+                EXPECT_TRUE(testsupport::pumpUntil([stored] { return *stored != 0; }));
+            }
+        }
+        ConsultingPageTest::TearDown();
+    }
+    static void endConsultations(SessionService& service)
+    {
+        auto listed = std::make_shared<std::vector<QSessionInfo>>();
+        auto told = std::make_shared<int>(0);
+        const u64 token = service.addSessionListListener(1, [listed, told](std::vector<QSessionInfo> rows, int, int) {
+            *listed = std::move(rows);
+            ++*told;
+        });
+        EXPECT_TRUE(testsupport::pumpUntil([told] { return *told > 0; }));
+        for (const QSessionInfo& info : *listed)
+            service.moveConsultToHistory(1, info, [](QSessionInfo) {});
+        EXPECT_TRUE(testsupport::pumpUntil([listed] { return listed->empty(); }, 10000))
+            << listed->size() << " consultations left";
+        service.removeSessionListListener(1, token);
+    }
     // Consultations of the pins, opened a second apart, the first the oldest.
     static std::vector<std::string> openConsultations(const std::string& prefix, int count)
     {
@@ -89,6 +133,12 @@ protected:
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
                           QPoint(rect.right() - d / 2, rect.top() + d / 2));
     }
+
+    bool keepConsultations = false;
+
+private:
+    int sort = 0;
+    int autoReplyList = 0;
 };
 
 TEST_F(ConsultingWidgetTest, ConsultationsFillTheOnlineGroupWhichOpensByItself)
@@ -277,8 +327,12 @@ TEST_F(ConsultingWidgetTest, AMessageToOneSessionChangesOnlyItsRowAndReadsOnlyIt
 // A new message to one session paints its row alone: the other rows, waiting past the
 // redraw's ten minutes, are never painted again, nor the open session's row (a delivery
 // of the list selects it again), the titles or the tool bar.
+// Its two parameters share their five customers: the second case meets the rows the first
+// left, settled, and opens one of them.
 class AMessageToOneSession : public ConsultingWidgetTest, public ::testing::WithParamInterface<bool>
 {
+protected:
+    AMessageToOneSession() { keepConsultations = true; }
 };
 
 TEST_P(AMessageToOneSession, PaintsOnlyItsRow)

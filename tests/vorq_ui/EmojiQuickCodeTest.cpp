@@ -116,6 +116,8 @@ TEST_F(EmojiQuickCodeTest, TheFormShowsTheEmojiAndItsCode)
 TEST_F(EmojiQuickCodeTest, TheTextsAreScaledOnceAt144Dpi)
 {
     testsupport::useDpiAndSkin(144, QStringLiteral("geekblue"));
+    // The next case of the process lays its dialogs out at the usual density.
+    const std::shared_ptr<void> usual(nullptr, [](void*) { testsupport::useDpiAndSkin(96, QStringLiteral("geekblue")); });
     SetQucikCodeWidget large;
     const struct
     {

@@ -28,3 +28,20 @@ inline int offerVersion(devserver::DevServer& server, const std::string& file, c
     exchange.body = JSONUtils::stringFromJSON(scripted);
     return server.answerAs("/support/script", exchange).status;
 }
+
+// The stand-in offers no newer version again, as it does when it starts; the status of its
+// answer.
+inline int withdrawOffer(devserver::DevServer& server)
+{
+    Json::Value none(Json::objectValue);
+    none["isObsolete"] = 3;
+    none["updateInfo"] = "";
+    none["outLink"] = "";
+    none["fileSize"] = 0;
+    Json::Value scripted(Json::objectValue);
+    scripted["offer"] = none;
+    devserver::HttpExchange exchange;
+    exchange.method = "POST";
+    exchange.body = JSONUtils::stringFromJSON(scripted);
+    return server.answerAs("/support/script", exchange).status;
+}

@@ -98,10 +98,28 @@ protected:
                 for (const QVector<QUserInfo*>& list : members)
                     qDeleteAll(list);
             });
-        const std::string expected = "After-sales[alice:1 bob:3 carol:6 ]Night shift[]";
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return storedOrganisation() == expected; }, 30000))
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return storedOrganisation() == kScripted; }, 30000))
             << storedOrganisation();
     }
+    // The presences a case pushed are put back as the script gave them: the next case's
+    // set-up reads the tree again, but the core keeps the presences pushed since.
+    void TearDown() override
+    {
+        if (storedOrganisation() == kScripted)
+            return;
+        for (const char* presence : {R"({"uid": "alice", "app": "vi.ridiru", "inf": 1, "ct": 1})",
+                                     R"({"uid": "bob", "app": "vi.ridiru", "inf": 3, "ct": 1})",
+                                     R"({"uid": "carol", "app": "vi.ridiru", "inf": 0, "ct": 1})"}) {
+            Json::Value push(Json::objectValue);
+            push["type"] = "broadcast";
+            push["body"] = parsed(presence);
+            EXPECT_EQ(postToStandIn(standIn(), "/user/push", push), 200);
+        }
+        EXPECT_TRUE(testsupport::pumpUntil([] { return storedOrganisation() == kScripted; }, 15000))
+            << storedOrganisation();
+    }
+
+    static constexpr const char* kScripted = "After-sales[alice:1 bob:3 carol:6 ]Night shift[]";
 
     // A field as the to-do editor holds it, shown.
     std::unique_ptr<WaiterSelector> shownField()

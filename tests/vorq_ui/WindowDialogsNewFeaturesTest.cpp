@@ -262,7 +262,13 @@ TEST_F(NewFeaturesTest, TheCountdownRunsOnlyWhileTheCursorIsOutside)
     EXPECT_TRUE(testsupport::pumpUntil([&] { return closed(dialog); }, 2000)) << "ten ticks after leaving";
 }
 
-TEST_F(NewFeaturesTest, ItsOwnClosesMarkTheNoticesReadAndAReplacementDoesNot)
+// The stand-in's notice comes once, with the pull after the login, and a close of any note
+// (the other cases' own) marks it read: a case in a process of its own.
+class NewFeaturesPullTest : public NewFeaturesTest
+{
+};
+
+TEST_F(NewFeaturesPullTest, ItsOwnClosesMarkTheNoticesReadAndAReplacementDoesNot)
 {
     // What the waiter service would show now, delivered at once to a new observer.
     const auto unread = [] {
