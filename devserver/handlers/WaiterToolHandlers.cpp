@@ -563,7 +563,11 @@ void installToolHandlers(DevServer& server, const GatewayRoutes& routes, const s
     // {"ringMs", "talkMs"}.
     const auto scripted = routes.scripted;
     auto calls = std::make_shared<CallService>(record);
-    record->restoreWith("lines", [calls](const Json::Value& kept) { calls->restore(kept); });
+    // Held weakly: the service holds the record, and the routes below own the service.
+    record->restoreWith("lines", [weak = std::weak_ptr<CallService>(calls)](const Json::Value& kept) {
+        if (const auto service = weak.lock())
+            service->restore(kept);
+    });
     server.route("POST", "/waiter/calls", [calls](const HttpExchange& request) {
         Json::Value course;
         if (!parse(request.body, course) || !memberOf(course, "ringMs").isInt() || !memberOf(course, "talkMs").isInt())

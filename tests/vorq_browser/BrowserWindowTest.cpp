@@ -9,10 +9,14 @@
 #include "vorq_ui_base/BrowserTabBar.h"
 #include "vorq_ui_base/LanguageManager.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -239,6 +243,43 @@ TEST(BrowserWindow, ControlWheelZoomsTheCurrentPage)
     wheel(120, Qt::NoModifier);
     EXPECT_EQ(popup->zoomOuts, 1);
     EXPECT_EQ(popup->zoomIns, 1);
+}
+
+// Tabs that open and close behind the agent (a plug-in the service opens, a page that
+// closes itself) leave the keyboard in the box the agent types in; a tab closed while the
+// agent is in the tabs hands it to the page shown.
+TEST(BrowserWindow, TabsOpenedAndClosedElsewhereLeaveTheKeyboardWhereTheAgentTypes)
+{
+    QWidget window;
+    auto* box = new QLineEdit(&window);
+    auto* browser = new BrowserWidget(&window, PluginPage, nullptr);
+    auto* row = new QHBoxLayout(&window);
+    row->addWidget(box);
+    row->addWidget(browser);
+    window.resize(900, 600);
+    window.show();
+    window.activateWindow();
+    box->setFocus();
+    ASSERT_TRUE(pumpUntil([&] { return box->hasFocus(); }));
+
+    auto* kept = new RecordingPage;
+    ASSERT_TRUE(browser->AddPopupTab(kept, QStringLiteral("http://a.test/kept"), true, -1));
+    const auto closeLast = [&] {
+        QSignalSpy closed(browser, &BrowserWidget::SigCloseFinished);
+        const QString opened = browser->OpenUrl(QStringLiteral("http://a.test/opened"), true, -1, QStringLiteral("102"),
+                                                PluginPage, nullptr, false)
+                                   .GetString();
+        return browser->CloseTab(opened).GetSuccess() && pumpUntil([&] { return closed.count() == 1; });
+    };
+    ASSERT_TRUE(closeLast());
+    EXPECT_EQ(kept->focuses, 0) << "a page took the keyboard from the box";
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ok"));
+    EXPECT_EQ(box->text(), QStringLiteral("ok"));
+
+    browser->TabBar()->setFocus();
+    ASSERT_TRUE(pumpUntil([&] { return browser->TabBar()->hasFocus(); }));
+    ASSERT_TRUE(closeLast());
+    EXPECT_GE(kept->focuses, 1) << "the page shown after the close did not take the keyboard from the tabs";
 }
 
 namespace {

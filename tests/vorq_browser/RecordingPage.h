@@ -21,6 +21,8 @@ public:
     int closes = 0;
     int zoomIns = 0;
     int zoomOuts = 0;
+    // The times the page was given the keyboard.
+    int focuses = 0;
     QList<QPair<bool, QString>> dialogAnswers;
 
     void LoadUrl(const QUrl& url, const QString& name) override
@@ -34,6 +36,7 @@ public:
     void CloseBrowser(bool) override { ++closes; }
     void ZoomIn() override { ++zoomIns; }
     void ZoomOut() override { ++zoomOuts; }
+    void SetBrowserFocus() override { ++focuses; }
     void ContinueJsDialog(bool success, const QString& input) override { dialogAnswers.append({success, input}); }
 };
 

@@ -17,7 +17,10 @@
 #include "vorq_ui_base/Toast.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
@@ -90,6 +93,28 @@ TEST_F(ToolsServiceTest, ThePanelListsThePluginsAndTheRefreshButtonFetchesThemAg
     ASSERT_TRUE(pumpUntil([&] { return listed("Fresh tool"); }, 15000));
     EXPECT_GT(requestsTo("/pluginapi/getList"), listsBefore);
     EXPECT_FALSE(listed("Delivery tracker"));
+}
+
+// The panel made beside the box the agent types in, and its list coming from the service,
+// leave the keyboard in the box.
+TEST_F(ToolsServiceTest, ThePanelAndItsListComingLeaveTheKeyboardWhereTheAgentTypes)
+{
+    QWidget window;
+    auto* box = new QLineEdit(&window);
+    auto* panel = new ToolsLayoutWidget(&window, nullptr, ShowInPluginPage);
+    auto* row = new QHBoxLayout(&window);
+    row->addWidget(box);
+    row->addWidget(panel);
+    window.resize(900, 600);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(pumpUntil([&] { return QApplication::activeWindow() == &window; }));
+    box->setFocus();
+    ASSERT_TRUE(box->hasFocus());
+    ASSERT_TRUE(pumpUntil([&] { return panel->PluginGallery() && !panel->PluginGallery()->Tiles().isEmpty(); }, 15000));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ok"));
+    EXPECT_EQ(box->text(), QStringLiteral("ok")) << "the keyboard went to "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
 }
 
 TEST_F(ToolsServiceTest, APluginOpensAtTheAddressTheServiceResolves)

@@ -222,12 +222,18 @@ TEST_F(ChatNetworkTest, RedPacketRequestKeepsItsIdentity)
     };
     network->sendRedPacketHttpRequest("req-1", "sendB2CRedPacket", params, record);
     network->sendRedPacketHttpRequest("req-2", "transferBalance", params, record);
+    // Refused at once, before the call returns; the first one's answer comes from the
+    // network thread, on a busy machine even before the second call.
+    const std::vector<std::string> refusal{"-1", "req-2", ""};
+    const std::vector<std::vector<std::string>> early = answers.all();
+    EXPECT_NE(early.end(), std::find(early.begin(), early.end(), refusal));
     ASSERT_TRUE(answers.waitFor(2));
-    EXPECT_EQ((std::vector<std::string>{"-1", "req-2", ""}), answers.at(0)); // refused at once
-    EXPECT_EQ("0", answers.at(1)[0]);
-    EXPECT_EQ("req-1", answers.at(1)[1]);
+    const std::size_t sent = answers.at(0) == refusal ? 1 : 0;
+    EXPECT_EQ(refusal, answers.at(1 - sent));
+    EXPECT_EQ("0", answers.at(sent)[0]);
+    EXPECT_EQ("req-1", answers.at(sent)[1]);
     Json::Value answer;
-    ASSERT_TRUE(JSONUtils::parseJSON(answers.at(1)[2], answer));
+    ASSERT_TRUE(JSONUtils::parseJSON(answers.at(sent)[2], answer));
     EXPECT_EQ("for you", answer["red_packet_remark_"].asString());
     EXPECT_EQ("good luck", answer["red_packet_title_"].asString());
     EXPECT_EQ("sendB2CRedPacket", answer["red_packet_functionId"].asString());

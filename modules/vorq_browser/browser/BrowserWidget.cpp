@@ -12,6 +12,7 @@
 #include "vorq_ui_base/BrowserTabBar.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/inner/KeyboardHandOver.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -506,7 +507,10 @@ void BrowserWidget::SlotTabCurrentChanged(int index)
     const TabDataPtr data = m_tabBar->GetTabData(index);
     if (!data)
         return;
-    if (TabContainer* container = m_tabManager.FindContainer(data))
+    // The page shown takes the keyboard when the agent is in this widget (a tab chosen),
+    // never from elsewhere (a tab opened or loaded behind what the agent is on).
+    TabContainer* container = m_tabManager.FindContainer(data);
+    if (container && inner::KeyboardHandOver::inArea(this))
         container->SetFocus();
     ShowRefreshFor(data->GetVarExtend().toString());
     emit SigTabChangeActive(data->GetPluginId());
@@ -567,9 +571,11 @@ void BrowserWidget::SlotRemoveTab(TabDataPtr data)
 {
     if (!data || !m_tabManager.FindContainer(data))
         return;
+    const bool held = inner::KeyboardHandOver::inArea(this);
     m_tabManager.RemoveTab(data);
     emit SigCloseFinished();
-    if (TabContainer* current = CurrentContainer())
+    TabContainer* current = CurrentContainer();
+    if (current && held)
         current->SetFocus();
     if (m_tabBar->count() == 0)
         AddNewTab();

@@ -82,7 +82,6 @@ ToolsLayoutWidget::ToolsLayoutWidget(QWidget* parent, ToolsRequestInfoHandler* h
     loadPluginList();
     initWaiterRealTypeObserver();
     connect(m_refreshButton, &PushButton::clicked, this, &ToolsLayoutWidget::slotRefreshPlugin);
-    setFocus(Qt::OtherFocusReason);
 }
 
 ToolsLayoutWidget::~ToolsLayoutWidget()
@@ -213,7 +212,6 @@ void ToolsLayoutWidget::loadCommonTools(bool reduced)
     m_reducedTools = reduced;
     m_commonGallery->SetPhotos(CommonTools(reduced, m_showPosition));
     m_commonGalleryRow->addWidget(m_commonGallery);
-    setFocus(Qt::OtherFocusReason);
 }
 
 QList<GalleryPhotoData> ToolsLayoutWidget::PluginTiles(const QVector<QPluginInfo*>& plugins,
@@ -242,7 +240,6 @@ void ToolsLayoutWidget::loadPluginTools(const QVector<QPluginInfo*>& plugins)
         m_pluginGallery = makeGallery(QStringLiteral("PluginTools"));
     m_pluginGallery->SetPhotos(PluginTiles(plugins, m_showPosition, VORQCore::shareInstance()->getCoreConfig()));
     m_pluginGalleryRow->addWidget(m_pluginGallery);
-    setFocus(Qt::OtherFocusReason);
     qDeleteAll(plugins);
 }
 

@@ -369,6 +369,17 @@ bool QCefBrowserWidget::ResendReturnedTab(const QKeyEvent* key)
     return true;
 }
 
+bool QCefBrowserWidget::focusNextPrevChild(bool next)
+{
+    // Under load the engine hands the keyboard on twice for one Tab at the page's end: the
+    // second time from the control the first gave it to, a stop too far. Only a page that
+    // still holds the keyboard hands it on.
+    QWidget* focused = QApplication::focusWidget();
+    if (focused != this && (!focusProxy() || focused != focusProxy()))
+        return true;
+    return QWebEngineView::focusNextPrevChild(next);
+}
+
 bool QCefBrowserWidget::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == parentWidget()) {

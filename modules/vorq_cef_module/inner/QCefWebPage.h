@@ -118,6 +118,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The engine hands the keyboard on from here as a Tab leaves the page's last element.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // A local file the view's kind keeps from the page: a chat page hands it to the

@@ -357,6 +357,16 @@ QWidget* KeyboardHandOver::nextDrawn(QWidget* from, const QWidget* area, bool fo
     return stops.at((at + (forward ? 1 : count - 1)) % count);
 }
 
+bool KeyboardHandOver::inArea(const QWidget* area)
+{
+    if (!area || !area->isVisible() || area->window()->isMinimized())
+        return false;
+    const QWidget* focused = QApplication::focusWidget();
+    if (!focused)
+        return area->isActiveWindow();
+    return focused == area || area->isAncestorOf(focused);
+}
+
 bool KeyboardHandOver::place(QWidget* area)
 {
     QWidget* target = firstStop(area);

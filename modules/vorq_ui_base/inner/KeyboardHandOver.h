@@ -56,6 +56,10 @@ public:
                               const std::function<bool(const QWidget*)>& passes = {});
     // The keyboard to the area's first control; false when it has none to go to.
     static bool place(QWidget* area);
+    // Whether the keyboard is in the area (on it or one of its controls) of a window on the
+    // screen, or its window, active, has it on no control: only then may a control of the
+    // area take it without the agent's asking (a page that loads or a tab that closes).
+    static bool inArea(const QWidget* area);
 
 private:
     void focusMoved(QWidget* from, QWidget* to);
