@@ -50,7 +50,8 @@ using signing::newKey;
 using signing::publicPem;
 using signing::sign;
 
-const QString kGoldens = QStringLiteral(VORQ_APPLICATION_TESTS_DIR "/goldens");
+// Named apart from LoginGoldensTest's, which shares its unity batch.
+const QString kUpgradeGoldens = QStringLiteral(VORQ_APPLICATION_TESTS_DIR "/goldens");
 
 // A case of the upgrade pages over the core's upgrade service and the stand-in's packages.
 class UpgradeTest : public LoginWindowTest
@@ -786,7 +787,7 @@ TEST_P(UpgradeGoldens, TheUpgradePagesAsTheAgentSeesThem)
     offer("golden", content, "goldenhold");
     auto check = [&](const char* name, const std::function<QWidget*()>& make) {
         const testsupport::GoldenResult result = testsupport::matchesGolden(
-            kGoldens, QStringLiteral("%1_%2").arg(name).arg(dpi), dpi, QStringLiteral("geekblue"), make);
+            kUpgradeGoldens, QStringLiteral("%1_%2").arg(name).arg(dpi), dpi, QStringLiteral("geekblue"), make);
         EXPECT_TRUE(result.matched) << name << ": " << result.message;
     };
     auto forced = [&](const QString& url) {
