@@ -262,13 +262,20 @@ TEST_F(ChatNetworkTest, OrderAssistantForm)
     network->requestMagicianChange("key-1", "im.customer", "cust1", R"({"form":{"address":"x"}})", record);
     network->requestMagicianChange("key-2", "im.customer", "cust1", "not json", record);
     network->requestMagicianChange("key-3", "", "cust1", "{}", record);
+    // The two refusals come before their calls return; the first request's answer comes
+    // from the network thread, on a busy machine even before them.
+    const std::vector<std::string> refusal{"-1", "", "", ""};
+    const std::vector<std::vector<std::string>> early = answers.all();
+    EXPECT_EQ(2, std::count(early.begin(), early.end(), refusal));
     ASSERT_TRUE(answers.waitFor(3));
-    EXPECT_EQ((std::vector<std::string>{"-1", "", "", ""}), answers.at(0));
-    EXPECT_EQ((std::vector<std::string>{"-1", "", "", ""}), answers.at(1));
-    EXPECT_EQ("1", answers.at(2)[0]);
-    EXPECT_EQ("key-1", answers.at(2)[2]);
+    const std::vector<std::vector<std::string>> all = answers.all();
+    EXPECT_EQ(2, std::count(all.begin(), all.end(), refusal));
+    const auto sent = std::find_if(all.begin(), all.end(), [&](const auto& answer) { return answer != refusal; });
+    ASSERT_NE(all.end(), sent);
+    EXPECT_EQ("1", (*sent)[0]);
+    EXPECT_EQ("key-1", (*sent)[2]);
     Json::Value body;
-    ASSERT_TRUE(JSONUtils::parseJSON(answers.at(2)[3], body));
+    ASSERT_TRUE(JSONUtils::parseJSON((*sent)[3], body));
     EXPECT_EQ("submitted", body["result"].asString());
     const Json::Value asked = gatewayBodies("talloSubmitInfo4B").at(0);
     EXPECT_EQ("sdk_submit_form", asked["action"].asString());
