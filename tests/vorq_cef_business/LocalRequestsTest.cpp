@@ -126,6 +126,9 @@ TEST_F(BridgeTest, PresenceSwitchAnswersTheServiceCode)
     EXPECT_EQ(busy["msgType"], "local.waiter.switch_presence");
     EXPECT_TRUE(busy["code"].isInt());
     EXPECT_EQ(busy["code"], busy["body"]["code"]);
+    // The agent is online again for the process's next cases.
+    const Json::Value online = local("local.waiter.switch_presence", parse(R"({"us":1,"ext":1})"));
+    EXPECT_EQ(online["code"], online["body"]["code"]);
 }
 
 TEST_F(BridgeTest, SettingsAndFilesAreForTheWorkbenchFramesOnly)

@@ -8,6 +8,17 @@
 
 #include <string>
 
+// What the stand-in answers the next update checks; the status of its answer.
+inline int scriptOffer(devserver::DevServer& server, const Json::Value& offer)
+{
+    Json::Value scripted(Json::objectValue);
+    scripted["offer"] = offer;
+    devserver::HttpExchange exchange;
+    exchange.method = "POST";
+    exchange.body = JSONUtils::stringFromJSON(scripted);
+    return server.answerAs("/support/script", exchange).status;
+}
+
 // The stand-in offers version 3.0.0 to the next update checks, its package of 1000 bytes of
 // `fill` under `file`; the status of the stand-in's answer.
 inline int offerVersion(devserver::DevServer& server, const std::string& file, char fill, bool obsolete)
@@ -21,12 +32,7 @@ inline int offerVersion(devserver::DevServer& server, const std::string& file, c
     offered["outLink"] = server.httpBase() + "/support/package?name=" + file;
     offered["fileSize"] = Json::UInt64(content.size());
     offered["sha256"] = testsupport::sha256Hex(content);
-    Json::Value scripted(Json::objectValue);
-    scripted["offer"] = offered;
-    devserver::HttpExchange exchange;
-    exchange.method = "POST";
-    exchange.body = JSONUtils::stringFromJSON(scripted);
-    return server.answerAs("/support/script", exchange).status;
+    return scriptOffer(server, offered);
 }
 
 // The stand-in offers no newer version again, as it does when it starts; the status of its
@@ -38,10 +44,5 @@ inline int withdrawOffer(devserver::DevServer& server)
     none["updateInfo"] = "";
     none["outLink"] = "";
     none["fileSize"] = 0;
-    Json::Value scripted(Json::objectValue);
-    scripted["offer"] = none;
-    devserver::HttpExchange exchange;
-    exchange.method = "POST";
-    exchange.body = JSONUtils::stringFromJSON(scripted);
-    return server.answerAs("/support/script", exchange).status;
+    return scriptOffer(server, none);
 }
