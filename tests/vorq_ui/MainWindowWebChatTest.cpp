@@ -287,6 +287,10 @@ TEST_F(MainWindowWebChatTest, TabReachesAConversationAndReturnOpensIt)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return current() == reached && panel->kind() != 0; }, kPageMs))
         << reached.toStdString() << " " << current().toStdString() << " " << head().toStdString();
     EXPECT_FALSE(panel->chatId().empty()) << "Return opened the chat";
+    // The list is drawn again with the chat open; the keyboard stays on its row.
+    testsupport::pumpFor(300);
+    EXPECT_EQ(onPage(focusedRow).toString().toStdString(), reached.toStdString())
+        << "the keyboard is on " << keyboardAt().toStdString();
 }
 
 } // namespace mainwindowwebchattest

@@ -804,14 +804,15 @@ TEST_F(KeyboardDayE2e, TheLeftBarsPagesAndToolsByKeys)
         return run->probe().ask(current).value(QStringLiteral("result")).toString() == QLatin1String("u:colleague01");
     }));
 
-    // The sale's group below it on the chat page: Tab to its row, Return opens it; Tab to
+    // The sale's group below it on the chat page: Tab from the open chat's row, which keeps
+    // the keyboard as the list is drawn again, to the group's row, Return opens it; Tab to
     // the page's box, a note typed, Enter sends it to the group.
-    ASSERT_TRUE(pageKeysTo(QStringLiteral("group's conversation"), 3, chatPage, focusedRow, QStringLiteral("g:g7")));
+    ASSERT_TRUE(pageKeysTo(QStringLiteral("group's conversation"), 1, chatPage, focusedRow, QStringLiteral("g:g7")));
     pressKey(QStringLiteral("Return"));
     ASSERT_TRUE(step("group's chat open", [&] {
         return run->probe().ask(current).value(QStringLiteral("result")).toString() == QLatin1String("g:g7");
     }));
-    ASSERT_TRUE(pageKeysTo(QStringLiteral("the page's box"), 7, chatPage,
+    ASSERT_TRUE(pageKeysTo(QStringLiteral("the page's box"), 3, chatPage,
                            QStringLiteral("(document.activeElement && document.activeElement.id) || ''"), QStringLiteral("editor")));
     const auto toTheGroup = [&] {
         std::size_t count = 0;

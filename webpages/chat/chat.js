@@ -139,11 +139,19 @@
         return row;
     }
 
+    // The rows drawn again; a row that had the keyboard keeps it in its new drawing, so
+    // that the next Tab goes on from the row the agent was on.
     function showChats() {
+        const held = document.activeElement;
+        const heldKey = held && held.classList.contains('chat-row') ? held.dataset.key : null;
         for (const row of Array.from(chats.querySelectorAll('.chat-row')))
             row.remove();
-        for (const c of state.chats)
-            chats.appendChild(chatRow(c));
+        for (const c of state.chats) {
+            const row = chatRow(c);
+            chats.appendChild(row);
+            if (heldKey !== null && row.dataset.key === heldKey)
+                row.focus();
+        }
         noChats.hidden = state.chats.length > 0;
     }
 
