@@ -20,11 +20,10 @@ set(VORQ_PCH_LIBRARY
   <log4cplus/logger.h> <log4cplus/loggingmacros.h> <sqlite3.h> <zlib.h>)
 set(VORQ_PCH_INCLUDES_LIBRARY Qt5::Gui Qt5::Widgets Qt5::Network log4cplus::log4cplus SQLite::SQLite3 ZLIB::ZLIB)
 
-# vorq_precompile(<target> <kind> [NONE | headers ...]): the common headers precompiled
-# once per kind of target (LIBRARY, PROGRAM, TEST, BENCH) and reused by every target of
-# that kind; a target with headers of its own gets its own copy, and NONE takes the
-# kind's flags without a precompiled header. One copy per target
-# cost 150 MB each. The compiler takes a precompiled header only where every macro
+# vorq_precompile(<target> <kind> [NONE]): the common headers precompiled once per kind
+# of target (LIBRARY, PROGRAM, TEST, BENCH) and reused by every target of that kind;
+# NONE takes the kind's flags without a precompiled header. One copy per target cost
+# 150 MB each. The compiler takes a precompiled header only where every macro
 # it was made with is defined alike, so each kind's copy is made in an object library
 # of its own, linked to the least its kind shares (VORQ_PCH_LIBS_<kind>), without a
 # library's export macro, and given the include folders of VORQ_PCH_INCLUDES_<kind>.
@@ -47,9 +46,6 @@ function(vorq_precompile target kind)
     target_compile_options(${target} PRIVATE ${level})
   endif()
   if(ARGN STREQUAL "NONE")
-    return()
-  elseif(ARGN)
-    target_precompile_headers(${target} PRIVATE ${VORQ_COMMON_PCH} ${ARGN})
     return()
   endif()
   set(host vorq_pch_${kind})
