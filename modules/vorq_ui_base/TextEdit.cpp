@@ -684,9 +684,10 @@ bool TextEdit::replaceCommaBeforeCursor()
 
 bool TextEdit::event(QEvent* event)
 {
+    // The box never asks the window manager for its window as it takes the focus: its
+    // window is the active one already, or a window-modal question has just opened over
+    // it, whose keyboard the request would hand to the window behind.
     const bool handled = QTextEdit::event(event);
-    if (event->type() == QEvent::FocusIn)
-        activateWindow();
     // A style sheet's background leaves the viewport transparent, so that each typed key
     // repaints every widget beneath the line. Over an opaque colour the viewport fills the
     // line itself, and the key repaints nothing else.
