@@ -25,6 +25,7 @@
 #include "vorq_base/TimeCorrector.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -684,10 +685,12 @@ bool TextEdit::replaceCommaBeforeCursor()
 
 bool TextEdit::event(QEvent* event)
 {
-    // The box never asks the window manager for its window as it takes the focus: its
-    // window is the active one already, or a window-modal question has just opened over
-    // it, whose keyboard the request would hand to the window behind.
     const bool handled = QTextEdit::event(event);
+    // Never while a modal question is up over the box's window: the question may have the
+    // keyboard already, unheard yet, and the request would hand it to the window behind.
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (event->type() == QEvent::FocusIn && (!modal || modal == window()))
+        activateWindow();
     // A style sheet's background leaves the viewport transparent, so that each typed key
     // repaints every widget beneath the line. Over an opaque colour the viewport fills the
     // line itself, and the key repaints nothing else.
