@@ -180,6 +180,7 @@ bool TesterConfig::apply(const std::string& applicationFolder, CoreConfig& confi
     keep(settings, "NetworkCfg/TransferIdleTimeoutMs", config.transferIdleTimeoutMs);
     keep(settings, "StoreCfg/BusyTimeoutMs", config.storeBusyTimeoutMs);
     keep(settings, "StoreCfg/RetryMs", config.storeRetryMs);
+    keep(settings, "NoticeCfg/FlushDelayMs", config.noticeFlushDelayMs);
 
     keep(settings, "WebCfg/HomeDomain", config.homeDomain);
     keep(settings, "WebCfg/MainWebDefaultUrl", config.mainWebDefaultUrl);

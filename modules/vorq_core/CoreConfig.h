@@ -197,6 +197,9 @@ public:
     // The pause before the writes that wait for a store another process holds are
     // tried again; 0 keeps the database layer's 1000 ms.
     int storeRetryMs = 0;
+    // How long the notices received in a burst gather before they are handed on and
+    // acknowledged; 0 keeps the notice module's 2 s.
+    int noticeFlushDelayMs = 0;
     // The web pages of the dialogs: the feedback service (its page at "/") and the
     // workbench's code there (40 hexadecimal digits); the phone page when "ukMkPhoneUrl"
     // names none; the tip-off records and the value-added-service page on their

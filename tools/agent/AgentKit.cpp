@@ -182,6 +182,8 @@ bool writeTesterFile(const std::string& applicationFolder, const StandInPorts& p
         << "[StoreCfg]\n"
         << "BusyTimeoutMs=" << timings.storeBusyTimeoutMs << "\n"
         << "RetryMs=" << timings.storeRetryMs << "\n"
+        << "[NoticeCfg]\n"
+        << "FlushDelayMs=" << timings.noticeFlushMs << "\n"
         << "[ChatCfg]\n"
         << "MessageTimeoutMs=" << chat.messageTimeoutMs << "\n"
         << "TimeoutResends=" << chat.timeoutResends << "\n"

@@ -54,6 +54,9 @@ struct CoreTimings
     // The pause before the writes that wait for a store another process holds are
     // tried again; 0 keeps the core's own.
     int storeRetryMs = 0;
+    // How long received notices gather before they are handed on and acknowledged; 0
+    // keeps the core's own.
+    int noticeFlushMs = 0;
 
     // The program's own timings, as an installed program runs.
     static CoreTimings programs() { return CoreTimings{0, 0, 0, 0, 0, 0, 0}; }
