@@ -157,6 +157,8 @@ bool TesterConfig::apply(const std::string& applicationFolder, CoreConfig& confi
     keep(settings, "LoginTimingCfg/ReloginLongMs", config.reloginLongMs);
     keep(settings, "WaiterTimingCfg/DelayPullMs", config.waiterDelayPullMs);
     keep(settings, "WaiterTimingCfg/EncourageIntervalMs", config.waiterEncourageIntervalMs);
+    keep(settings, "UserTimingCfg/RequestTimeoutSec", config.userRequestTimeoutSec);
+    keep(settings, "AnalyticsCfg/IntervalUnitMs", config.analyticsIntervalUnitMs);
 
     keep(settings, "ChatCfg/MessageTimeoutMs", config.chatMessageTimeoutMs);
     keep(settings, "ChatCfg/TimeoutResends", config.chatTimeoutResends);

@@ -137,6 +137,12 @@ public:
     // before the lists are told; 0 keeps the built-in 15 s and 1000 ms.
     int groupRequestTimeoutSec = 0;
     int groupTeamsDelayMs = 0;
+    // The time-out of the user module's requests (contacts, labels, cards); 0 keeps the
+    // built-in 15 s.
+    int userRequestTimeoutSec = 0;
+    // The length in milliseconds of one second of the usage events' upload interval (the
+    // policy's, and the 30 s before a policy came); 0 keeps 1000.
+    int analyticsIntervalUnitMs = 0;
 
     // The chat's sends: how long one waits for the server's answer, and how many times
     // a send that got none goes out again before it fails; 0 keeps the built-in value.
