@@ -133,7 +133,8 @@ protected:
         ASSERT_TRUE(customersWrite({"keys1", "keys2", "keys3"}));
         ASSERT_TRUE(openConsultation("keys1"));
         if (m_away) {
-            testsupport::pumpFor(100);
+            ASSERT_TRUE(testsupport::pumpUntil([this] { return window->focusWidget() == input(); }))
+                << "the open chat's box takes the keyboard as the window is behind";
             elsewhere.reset();
             window->activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(window.data()));
