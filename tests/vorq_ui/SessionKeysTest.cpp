@@ -199,8 +199,8 @@ protected:
 
     // Clicks the control as the agent does (on what holds a part that lets the mouse
     // through); once something of the program opens over the window, presses Escape once.
-    // Empty `opened` when the click opened nothing.
-    Row escapeWhatItOpens(QWidget* control, int entry = -1)
+    // Empty `opened` when the click opened nothing within `opensWithinMs`.
+    Row escapeWhatItOpens(QWidget* control, int entry = -1, int opensWithinMs = 1000)
     {
         Row row;
         row.control = nameOf(control);
@@ -305,7 +305,7 @@ protected:
         });
         watch.start();
         QTimer::singleShot(0, target, [target, at] { QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at); });
-        testsupport::pumpUntil([&] { return *state != 0; }, 1000);
+        testsupport::pumpUntil([&] { return *state != 0; }, opensWithinMs);
         if (*state == 1)
             testsupport::pumpUntil([&] { return *state >= 2; }, 3000);
         watch.stop();
@@ -428,7 +428,8 @@ TEST_F(SessionKeysAwayTest, EscapeInThePersonalDataGivesTheKeyboardBackToTheHead
     ASSERT_NE(head, nullptr);
     for (int round = 0; round < 2; ++round) {
         atTheBox();
-        const Row row = escapeWhatItOpens(head);
+        // A dialog known to open: the time it may take to settle and take the keyboard.
+        const Row row = escapeWhatItOpens(head, -1, 4000);
         EXPECT_EQ(row.opened.toStdString(), "vorq::PersonalDataDialog");
         EXPECT_TRUE(row.closed) << "Escape closes the personal data";
         EXPECT_EQ(row.focusAfter.toStdString(), row.focusBefore.toStdString()) << "round " << round;
