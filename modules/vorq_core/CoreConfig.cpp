@@ -157,6 +157,8 @@ bool TesterConfig::apply(const std::string& applicationFolder, CoreConfig& confi
     keep(settings, "LoginTimingCfg/ReloginLongMs", config.reloginLongMs);
     keep(settings, "WaiterTimingCfg/DelayPullMs", config.waiterDelayPullMs);
     keep(settings, "WaiterTimingCfg/EncourageIntervalMs", config.waiterEncourageIntervalMs);
+    keep(settings, "UserTimingCfg/RequestTimeoutSec", config.userRequestTimeoutSec);
+    keep(settings, "AnalyticsCfg/IntervalUnitMs", config.analyticsIntervalUnitMs);
 
     keep(settings, "ChatCfg/MessageTimeoutMs", config.chatMessageTimeoutMs);
     keep(settings, "ChatCfg/TimeoutResends", config.chatTimeoutResends);
@@ -180,6 +182,7 @@ bool TesterConfig::apply(const std::string& applicationFolder, CoreConfig& confi
     keep(settings, "NetworkCfg/TransferIdleTimeoutMs", config.transferIdleTimeoutMs);
     keep(settings, "StoreCfg/BusyTimeoutMs", config.storeBusyTimeoutMs);
     keep(settings, "StoreCfg/RetryMs", config.storeRetryMs);
+    keep(settings, "NoticeCfg/FlushDelayMs", config.noticeFlushDelayMs);
 
     keep(settings, "WebCfg/HomeDomain", config.homeDomain);
     keep(settings, "WebCfg/MainWebDefaultUrl", config.mainWebDefaultUrl);

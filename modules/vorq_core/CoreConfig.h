@@ -137,6 +137,12 @@ public:
     // before the lists are told; 0 keeps the built-in 15 s and 1000 ms.
     int groupRequestTimeoutSec = 0;
     int groupTeamsDelayMs = 0;
+    // The time-out of the user module's requests (contacts, labels, cards); 0 keeps the
+    // built-in 15 s.
+    int userRequestTimeoutSec = 0;
+    // The length in milliseconds of one second of the usage events' upload interval (the
+    // policy's, and the 30 s before a policy came); 0 keeps 1000.
+    int analyticsIntervalUnitMs = 0;
 
     // The chat's sends: how long one waits for the server's answer, and how many times
     // a send that got none goes out again before it fails; 0 keeps the built-in value.
@@ -197,6 +203,9 @@ public:
     // The pause before the writes that wait for a store another process holds are
     // tried again; 0 keeps the database layer's 1000 ms.
     int storeRetryMs = 0;
+    // How long the notices received in a burst gather before they are handed on and
+    // acknowledged; 0 keeps the notice module's 2 s.
+    int noticeFlushDelayMs = 0;
     // The web pages of the dialogs: the feedback service (its page at "/") and the
     // workbench's code there (40 hexadecimal digits); the phone page when "ukMkPhoneUrl"
     // names none; the tip-off records and the value-added-service page on their

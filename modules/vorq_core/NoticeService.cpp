@@ -1,14 +1,24 @@
 #include "NoticeService.h"
 
+#include "inner/CoreContext.h"
 #include "inner/NoticeServicePrivate.h"
 #include "inner/ServiceHandle.h"
 
 #include "vorq_base/TextUtils.h"
+#include "vorq_core/CoreConfig.h"
 #include "vorq_notice/NoticeContext.h"
 #include "vorq_notice/NoticeModule.h"
 
+namespace {
+u64 flushDelayOf(const std::shared_ptr<CoreContext>& context)
+{
+    const int configured = context ? context->coreConfig().noticeFlushDelayMs : 0;
+    return configured > 0 ? u64(configured) : notice::NoticeModule::kFlushDelayMs;
+}
+} // namespace
+
 NoticeService::NoticeService(std::shared_ptr<CoreContext> context)
-    : d(std::make_shared<NoticeServicePrivate>(std::move(context)))
+    : d(std::make_shared<NoticeServicePrivate>(context, flushDelayOf(context)))
 {
 }
 

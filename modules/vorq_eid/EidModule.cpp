@@ -98,7 +98,8 @@ void EidModule::post(const std::string& url, const Json::Value& fingerprint,
 {
     HttpClient::executePost(
         url, encryptFingerprint(fingerprint),
-        [](HttpRequest& request) {
+        [timeoutMs = m_settings.timeoutMs](HttpRequest& request) {
+            request.timeoutMs = timeoutMs;
             request.appendHeader("Content-Type", "text/plain;charset=UTF-8");
             request.appendHeader("fpVersion", kFingerprintVersion);
         },

@@ -16,6 +16,8 @@ struct EidSettings
     std::string testUrl; // test, HTTP
     std::string key;
     std::string chainingValue;
+    // How long a request to the service may take; 0 keeps the network layer's own.
+    int timeoutMs = 0;
 };
 
 // The machine's device identity (the eid) from the device-identity service, and the

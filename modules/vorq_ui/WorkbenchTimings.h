@@ -23,6 +23,8 @@ struct VORQ_UI_EXPORT WorkbenchTimings
     int receptionDataPoll = 180000;
     // The session title's encouragement animation plays this long.
     int encourageAnimation = 5000;
+    // The plug-in column reopens the last run's plug-ins this long after it is built.
+    int pluginReopenDelay = 5000;
 
     static const WorkbenchTimings& current();
     static void set(const WorkbenchTimings& timings);

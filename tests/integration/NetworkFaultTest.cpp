@@ -446,7 +446,8 @@ TEST_F(DeviceIdentityFaultTest, ASilentServiceFailsTheEidAtItsTimeOutAndTheNextL
     agent->eidLogin("Agent01", "secret-1", [code](int c) { *code = c; }, nullptr);
     EXPECT_TRUE(coreAnswers());
     EXPECT_EQ(-10000, code->load());
-    ASSERT_TRUE(testsupport::pumpUntil([code] { return code->load() != -10000; }, 45000));
+    // At the core's time-out (3 s here), not the network layer's own 30 s.
+    ASSERT_TRUE(testsupport::pumpUntil([code] { return code->load() != -10000; }, 20000));
     EXPECT_TRUE(mark.waitFor("get eid failed"));
 
     restartAgent();

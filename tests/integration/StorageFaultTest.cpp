@@ -216,8 +216,13 @@ void PrintTo(const StoreCase& c, std::ostream* out)
 class StorageFaultTest : public AgentTest
 {
 public:
-    // A store another process holds is given up after a moment here, not 5 s.
-    StorageFaultTest() { timings.storeBusyTimeoutMs = 300; }
+    // A store another process holds is given up after a moment here, not 5 s, and a
+    // notice is handed on and acknowledged a moment after it came, not 2 s.
+    StorageFaultTest()
+    {
+        timings.storeBusyTimeoutMs = 300;
+        timings.noticeFlushMs = 200;
+    }
 
 protected:
     bool startsInSetUp() const override { return false; }

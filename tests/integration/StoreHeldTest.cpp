@@ -141,6 +141,8 @@ protected:
         // within a fraction of a second.
         timings.storeBusyTimeoutMs = 150;
         timings.storeRetryMs = 100;
+        // A notice is handed on a moment after it came, not 2 s.
+        timings.noticeFlushMs = 200;
         // The merged reminders are shared by the processes of one application name: a
         // name of this run's own keeps other runs out.
         m_application = QCoreApplication::applicationName();

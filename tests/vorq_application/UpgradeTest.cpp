@@ -808,7 +808,10 @@ TEST_P(UpgradeGoldens, TheUpgradePagesAsTheAgentSeesThem)
     });
     check("forced_error", [&]() -> QWidget* {
         vorq::ForceUpgradeWidget* page = forced(packageUrl("nothing"));
-        testsupport::pumpUntil([&] { return buttonText(page, QStringLiteral("cancleBtn")) == "Retry"; }, 15000);
+        // In the case's language: the button is named when the failure is shown.
+        testsupport::pumpUntil(
+            [&] { return buttonText(page, QStringLiteral("cancleBtn")) == vorq::ForceUpgradeWidget::tr("Retry"); },
+            15000);
         // The new page's layout and size are settled by posted events.
         testsupport::pumpFor(100);
         return page;
@@ -825,7 +828,10 @@ TEST_P(UpgradeGoldens, TheUpgradePagesAsTheAgentSeesThem)
                                 content.size());
         prompt->upgradeWidget()->slotDownloadClicked();
         testsupport::pumpUntil(
-            [&] { return buttonText(prompt->upgradeWidget(), QStringLiteral("cancleBtn")) == "Retry"; }, 15000);
+            [&] {
+                return buttonText(prompt->upgradeWidget(), QStringLiteral("cancleBtn")) == vorq::UpgradeWidget::tr("Retry");
+            },
+            15000);
         testsupport::pumpFor(100);
         return prompt;
     });

@@ -213,11 +213,12 @@ TEST(TesterConfigTest, EndpointsAndKeysChangeOnlyWhenGiven)
     EXPECT_EQ(chatConfig.chatTimeoutResends, 2);
     EXPECT_EQ(chatConfig.pluginMessageFunctions, "pluginSendMessage,pluginSendCard");
 
-    TesterFile stores("[StoreCfg]\nBusyTimeoutMs=150\nRetryMs=100\n");
+    TesterFile stores("[StoreCfg]\nBusyTimeoutMs=150\nRetryMs=100\n[NoticeCfg]\nFlushDelayMs=200\n");
     CoreConfig storeConfig;
     ASSERT_TRUE(stores.apply(storeConfig, version));
     EXPECT_EQ(storeConfig.storeBusyTimeoutMs, 150);
     EXPECT_EQ(storeConfig.storeRetryMs, 100);
+    EXPECT_EQ(storeConfig.noticeFlushDelayMs, 200);
 
     TesterFile links("[PluginCfg]\nTrustedLinkDomains=shop.test, mall.test\nFreeLoginExcludedHost=sso.shop.test\n"
                      "WebPackageMaxMiB=4\nWebPackageHosts=http://a.test:8080, https://b.test\n"

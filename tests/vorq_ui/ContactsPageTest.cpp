@@ -2,10 +2,12 @@
 #include "Questions.h"
 #include "WorkbenchTest.h"
 
+#include "agent/AgentKit.h"
 #include "common/GoldenCases.h"
 #include "common/Goldens.h"
 #include "common/Languages.h"
 #include "common/ParsedJson.h"
+#include "common/SharedAgent.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_core/GroupTypes.h"
@@ -780,10 +782,30 @@ void PrintTo(const OperationAnswer& answer, std::ostream* out)
     *out << answer.name;
 }
 
+// A request the stand-in never answers fails at the user module's deadline: the core of the
+// suite's process waits kRequestTimeoutSec (15 s as installed), still seconds more than any
+// answered request takes on a busy machine.
+const int kRequestTimeoutSec = 5;
+
 class ContactsFailureTest : public ContactsPageTest,
                             public ::testing::WithParamInterface<std::tuple<MenuOperation, OperationAnswer>>
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        agent::CoreTimings timings;
+        timings.userRequestTimeoutSec = kRequestTimeoutSec;
+        testsupport::setSharedAgentTimings(timings);
+    }
+    void SetUp() override
+    {
+        ContactsPageTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        if (VORQCore::shareInstance()->getCoreConfig().userRequestTimeoutSec != kRequestTimeoutSec)
+            GTEST_SKIP() << "the core was started before this suite: run it in a process of its own";
+    }
+
     // Runs the operation from its menu as the agent does, typing "Sellers" where a name is
     // asked and choosing the label "Empty" to move to; the tip shown after it lands in *tip.
     void run(const MenuOperation& operation, TreeWidget* tree, std::shared_ptr<QString> tip, int tipWithinMs)
@@ -875,7 +897,7 @@ TEST_P(ContactsFailureTest, EveryCodeButOneShowsItsTextAndThePageStays)
     const int before = requests(operation.packet);
     auto tip = std::make_shared<QString>();
     // A request the stand-in never answers fails when the user module's deadline passes.
-    const int tipWithinMs = answer.silent ? 40000 : 20000;
+    const int tipWithinMs = answer.silent ? kRequestTimeoutSec * 1000 + 20000 : 20000;
     run(operation, tree, tip, tipWithinMs);
     if (answer.code == 1) {
         ASSERT_TRUE(testsupport::pumpUntil([tree, &operation] { return contactNames(tree) == operation.done; }, 10000))

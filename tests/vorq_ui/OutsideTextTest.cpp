@@ -4,8 +4,10 @@
 #include "GroupWindowsTest.h"
 
 #include "agent/AgentChat.h"
+#include "agent/AgentKit.h"
 #include "common/Goldens.h"
 #include "common/Pictures.h"
+#include "common/SharedAgent.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/Types.h"
@@ -204,6 +206,15 @@ const QString kSkin = QStringLiteral("geekblue");
 class OutsideTextTest : public GroupWindowsTest
 {
 protected:
+    // A notice reaches its popup a moment after it came, not at the notice module's 2 s
+    // (when the process's core starts with these cases).
+    static void SetUpTestSuite()
+    {
+        agent::CoreTimings timings;
+        timings.noticeFlushMs = 200;
+        testsupport::setSharedAgentTimings(timings);
+    }
+
     void SetUp() override
     {
         GroupWindowsTest::SetUp();

@@ -25,6 +25,7 @@
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/SignalCenter.h"
+#include "vorq_ui/WorkbenchTimings.h"
 #include "vorq_ui/reception/plugin/ReceptionPluginPanelWidget.h"
 #include "vorq_ui/utils/PluginListWebConfig.h"
 #include "vorq_ui_base/Toast.h"
@@ -55,6 +56,7 @@ using vorq::ReceptionPluginPanelWidget;
 
 const int kPageMs = 60000;
 const int kAnswerMs = 15000;
+const int kSoonReopenMs = 2000;
 const char kReceptionView[] = "reception_frame_webview";
 
 QString fixturePage(const QString& query = QString())
@@ -137,6 +139,16 @@ protected:
         delete panel;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         testsupport::pumpFor(50);
+        vorq::WorkbenchTimings::set(vorq::WorkbenchTimings());
+    }
+
+    // For a case that waits for the start's reopening before anything else: the panel built
+    // next reopens the last run's plug-ins after kSoonReopenMs, not the program's 5 s.
+    static void reopenSoon()
+    {
+        vorq::WorkbenchTimings timings;
+        timings.pluginReopenDelay = kSoonReopenMs;
+        vorq::WorkbenchTimings::set(timings);
     }
 
     ReceptionPluginPanelWidget* build()
@@ -296,6 +308,7 @@ TEST_F(ReceptionPluginPanelTest, TheAssistantsTabIsNamedForItUntilItsPageNamesIt
     // With no chat open the column reopens the assistant alone, whose address here (the
     // stand-in's default) is out of reach: its page never names the tab.
     VORQCore::shareInstance()->settingService()->setPluginOpenInfo("");
+    reopenSoon();
     build();
     ASSERT_TRUE(panel->browser());
     vorq::IBrowserWidget* browser = panel->browser();
@@ -417,6 +430,7 @@ TEST_F(ReceptionPluginPanelTest, AnAssistantOpenedWhileItsAddressIsOnItsWayStays
 
 TEST_F(ReceptionPluginPanelTest, PagesOpenAndActivatePlugins)
 {
+    reopenSoon();
     build();
     // The start's reopening of the assistant first, so that it replaces none of the
     // pages below.
@@ -637,11 +651,12 @@ TEST_F(ReceptionPluginPanelTest, ACacheIsReadByItsOwnPluginOnlyAndNeverLogged)
 
 TEST_F(ReceptionPluginPanelTest, MalformedRequestsGetNoAnswerAndThePanelKeepsWorking)
 {
+    reopenSoon();
     build();
     // The panel opens the assistant a few seconds after its start: done before the tabs are
     // counted, however slow the machine.
     ASSERT_TRUE(testsupport::pumpUntil([&] { return panel->browser()->HasPluginTab(PluginPage, vorq::kAssistant); },
-                                       2 * vorq::ReceptionPluginPanelWidget::kReopenDelayMs));
+                                       kSoonReopenMs + kAnswerMs));
     ICefWebWidget* plugin = openPluginPage(QStringLiteral("malformed"));
     ICefWebWidget* reception = receptionPage();
     ASSERT_TRUE(plugin && reception);

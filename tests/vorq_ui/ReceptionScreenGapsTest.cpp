@@ -23,6 +23,7 @@
 #include "vorq_core/WaiterService.h"
 #include "vorq_ipc/IpcTestSupport.h"
 #include "vorq_ipc/ParvuChannelManager.h"
+#include "vorq_ui/WorkbenchTimings.h"
 #include "vorq_ui/reception/plugin/ReceptionPluginPanelWidget.h"
 #include "vorq_ui/reception/ReceptionCenterTop.h"
 #include "vorq_ui/reception/ReceptionContainerWidget.h"
@@ -492,6 +493,23 @@ QImage showTheListTab(ReceptionPluginPanelWidget* column, QWidget* shown)
 class ReceptionPluginAndNoticePagesGoldenTest : public testsupport::InEachLanguage,
                                                 public ReceptionPluginAndNoticePagesTest
 {
+protected:
+    // The pictures are taken once the column has reopened the customer assistant: the
+    // column built here reopens it after 2 s, not the program's 5 s.
+    void SetUp() override
+    {
+        ReceptionPluginAndNoticePagesTest::SetUp();
+        WorkbenchTimings timings;
+        timings.pluginReopenDelay = 2000;
+        WorkbenchTimings::set(timings);
+    }
+    void TearDown() override
+    {
+        ReceptionPluginAndNoticePagesTest::TearDown();
+        WorkbenchTimings::set(WorkbenchTimings());
+    }
+
+private:
     // What a check of the language leaves out: the title the stand-in's page gives its tab.
     const testsupport::GivenTexts m_given{QStringList{QStringLiteral("plug-ins")}};
 };

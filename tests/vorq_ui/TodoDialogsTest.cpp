@@ -163,7 +163,9 @@ protected:
             opener();
         else
             QTest::mouseClick(selector, Qt::LeftButton, Qt::NoModifier, selector->rect().center());
-        testsupport::pumpUntil([&] { return !QApplication::activePopupWidget(); }, kTodoWaitMs);
+        // Until a menu came and went: one opened before its entries came comes with them.
+        testsupport::pumpUntil([&] { return !offered->isEmpty() && !QApplication::activePopupWidget(); },
+                               kTodoWaitMs);
         delete timer;
         return *offered;
     }
@@ -695,6 +697,33 @@ TEST_F(TodoDialogsTest, TheTypeMenuOffersTwoLevelsAndAFailedQueryKeepsTheType)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return refused->count() == 1; }, kTodoWaitMs));
     testsupport::pumpFor(300);
     EXPECT_EQ(selector.currentType().typeCode, "R3");
+}
+
+TEST_F(TodoDialogsTest, TheFieldOpenedBeforeItsTypesCameOpensWithThem)
+{
+    Json::Value tree(Json::arrayValue);
+    Json::Value single(Json::objectValue);
+    single["name"] = "Callback";
+    single["code"] = "C";
+    single["children"] = Json::Value(Json::arrayValue);
+    tree.append(single);
+    // The editor asks for its types as it opens; the agent presses the field's key first.
+    const std::shared_ptr<GatewayCalls> trees = answer("waiterGetTodoTypeTree", gatewayBody(tree), 1500);
+    TodoSelector selector;
+    selector.setFixedSize(320, 32);
+    selector.show();
+    selector.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&selector));
+    selector.setFocus(Qt::TabFocusReason);
+    QWidget* stop = QApplication::focusWidget();
+    ASSERT_TRUE(stop && selector.isAncestorOf(stop));
+    selector.queryTodoTypes(1);
+    const QList<QStringList> offered =
+        chooseType(&selector, {"Callback"}, [&] { QTest::keyClick(stop, Qt::Key_F4); });
+    ASSERT_FALSE(offered.isEmpty()) << "no menu opened";
+    EXPECT_EQ(offered[0], QStringList{"Callback"});
+    EXPECT_EQ(trees->count(), 1u);
+    EXPECT_EQ(selector.currentType().typeCode.toStdString(), "C");
 }
 
 TEST_F(TodoDialogsTest, AGroupOfTheTypeMenuOpensUnderThePointerWithoutAClick)

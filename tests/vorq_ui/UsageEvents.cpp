@@ -1,10 +1,16 @@
 #include "UsageEvents.h"
 
+#include "agent/AgentKit.h"
+#include "common/SharedAgent.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_core/VORQCore.h"
 
 namespace {
+
+// The core's upload intervals in tenths of the installed program's: the policy's ten
+// uploads every second, and the 30 s before it came are 3 s.
+const int kIntervalUnitMs = 100;
 
 std::shared_ptr<devserver::AnalyticsCollector>& joinedCollector()
 {
@@ -16,10 +22,13 @@ std::shared_ptr<devserver::AnalyticsCollector>& joinedCollector()
 
 ::testing::AssertionResult UsageEvents::join()
 {
+    agent::CoreTimings timings;
+    timings.analyticsIntervalUnitMs = kIntervalUnitMs;
+    testsupport::setSharedAgentTimings(timings);
     const std::string& error = testsupport::startUiWorkbench([](testsupport::UiWorkbench& workbench) {
                                    auto collector = devserver::AnalyticsCollector::install(workbench.server);
                                    collector->setPolicyAnswer(R"({"version":"9","url":")" + collector->collectorUrl() +
-                                                              R"(","eachSize":50,"eachInt":1,"ret":1,"cyc":1})");
+                                                              R"(","eachSize":50,"eachInt":10,"ret":1,"cyc":1})");
                                    joinedCollector() = collector;
                                    return std::string();
                                }).error;
@@ -28,7 +37,8 @@ std::shared_ptr<devserver::AnalyticsCollector>& joinedCollector()
     if (!joinedCollector())
         return ::testing::AssertionFailure() << "the workbench was started by an earlier case, without the collector";
     // An event of the login may have set the first upload's timer by the library's default
-    // interval (30 s) before the policy came: once one upload went, the policy's second holds.
+    // interval (30 units, 3 s here) before the policy came: once one upload went, the
+    // policy's second holds.
     VORQCore::clickBuryingPoint("Test_Start", QStringLiteral("start"));
     if (!arrived("Test_Start start", 45000))
         return ::testing::AssertionFailure() << received();

@@ -54,6 +54,13 @@ struct CoreTimings
     // The pause before the writes that wait for a store another process holds are
     // tried again; 0 keeps the core's own.
     int storeRetryMs = 0;
+    // How long received notices gather before they are handed on and acknowledged; 0
+    // keeps the core's own.
+    int noticeFlushMs = 0;
+    // The user module's request time-out; 0 keeps the core's own.
+    int userRequestTimeoutSec = 0;
+    // One second of the usage events' upload interval, in ms; 0 keeps the core's own.
+    int analyticsIntervalUnitMs = 0;
 
     // The program's own timings, as an installed program runs.
     static CoreTimings programs() { return CoreTimings{0, 0, 0, 0, 0, 0, 0}; }

@@ -23,7 +23,7 @@ UserModulePrivate::UserModulePrivate(std::shared_ptr<TCPClient> tcpClient,
                                      const UserTimings& timings)
     : queue(std::make_shared<SerialQueue>("contacts"))
     , storage(std::make_shared<UserStorage>())
-    , network(std::make_shared<UserNetwork>(queue, std::move(tcpClient), this))
+    , network(std::make_shared<UserNetwork>(queue, std::move(tcpClient), this, timings.requestTimeoutSec))
     , processor(UserProcessor::create(queue, std::move(cloudStorage), network, storage, delegate, timings))
     , applies(std::make_shared<ApplyRosterProcessor>(queue, network, storage, delegate, timings))
 {

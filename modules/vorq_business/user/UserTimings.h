@@ -10,4 +10,5 @@ struct UserTimings
     u64 applyPullIntervalMs = 60000;  // friend applications are pulled at most this often
     u64 applySyncDelayMs = 10000;     // a pull asked for sooner waits this long
     u64 consultingTickMs = 60000;     // consultations are checked for expiry this often
+    int requestTimeoutSec = 15;       // a request the server leaves unanswered fails after this
 };

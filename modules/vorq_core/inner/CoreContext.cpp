@@ -94,6 +94,8 @@ void applyServiceEndpoints(const CoreConfig& config, CloudStorageService& cloud)
         if (!config.analyticsPolicyUrl.empty())
             settings.policyUrl = config.analyticsPolicyUrl;
         settings.appKey = config.analyticsAppKey;
+        if (config.analyticsIntervalUnitMs > 0)
+            settings.intervalUnitMs = config.analyticsIntervalUnitMs;
         analytics->configure(settings);
     }
 }

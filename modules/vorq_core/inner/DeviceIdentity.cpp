@@ -3,7 +3,7 @@
 #include "vorq_core/CoreConfig.h"
 
 DeviceIdentity::DeviceIdentity(const CoreConfig& config)
-    : m_settings{config.eidUrl, config.eidTestUrl, config.eidKey, config.eidChainingValue}
+    : m_settings{config.eidUrl, config.eidTestUrl, config.eidKey, config.eidChainingValue, config.httpTimeoutMs}
 {
 }
 

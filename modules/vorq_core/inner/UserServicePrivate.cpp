@@ -59,11 +59,13 @@ UserServicePrivate::~UserServicePrivate()
         delete observer;
 }
 
-void UserServicePrivate::init(const UserTimings& timings)
+void UserServicePrivate::init(UserTimings timings)
 {
     auto context = m_context.lock();
     if (!context || m_module)
         return;
+    if (context->coreConfig().userRequestTimeoutSec > 0)
+        timings.requestTimeoutSec = context->coreConfig().userRequestTimeoutSec;
     m_module = std::make_shared<user::UserModule>(context->tcpClient(), context->cloudStorage(), this, timings);
     context->setUserModule(m_module);
     std::weak_ptr<user::UserModule> weakModule = m_module;

@@ -47,7 +47,7 @@ public:
 
     // Makes the module, keeps it in the context and joins the core's user change, quit
     // and authentication; once.
-    void init(const UserTimings& timings = UserTimings());
+    void init(UserTimings timings = UserTimings());
 
     std::shared_ptr<CoreContext> context() const { return m_context.lock(); }
     std::shared_ptr<user::UserModule> module() const { return m_module; }

@@ -8,6 +8,7 @@
 #include "vorq_ui_base/NestedLoop.h"
 
 #include <QMouseEvent>
+#include <QTimer>
 
 namespace vorq {
 
@@ -35,6 +36,13 @@ void TodoSelector::queryTodoTypes(int scene)
             return;
         }
         replaceTypes(types);
+        m_typesCame = true;
+        if (m_openWhenTheyCome) {
+            m_openWhenTheyCome = false;
+            // Out of the service's answer: the menu runs a loop of its own.
+            if (isVisible())
+                QTimer::singleShot(0, this, [this] { open(); });
+        }
     });
 }
 
@@ -63,6 +71,12 @@ void TodoSelector::slotSelectChanged(const QTodoType& info)
 
 void TodoSelector::open()
 {
+    // Opened before the scene's types came (the editor asks for them as it opens): the
+    // menu opens with them instead of empty.
+    if (!m_typesCame) {
+        m_openWhenTheyCome = true;
+        return;
+    }
     auto* menu = new Menu(200, 12);
     for (const QTodoType* type : qAsConst(m_types)) {
         if (!type)

@@ -41,6 +41,8 @@ private:
     std::shared_ptr<WeakFlag> m_alive;
     QVector<QTodoType*> m_types; // owned
     QTodoType m_current;
+    bool m_typesCame = false;
+    bool m_openWhenTheyCome = false;
 };
 
 } // namespace vorq

@@ -11,7 +11,6 @@ namespace user {
 
 namespace {
 
-const int kTimeoutSeconds = 15;
 // The sender's routing text of the friend-application packets.
 const char kApplyRoute[] = "vevo";
 const int kContactLabels = 0;
@@ -27,10 +26,11 @@ Json::Value userEntry(const std::string& app, const std::string& pin)
 } // namespace
 
 UserNetwork::UserNetwork(std::shared_ptr<SerialQueue> queue, std::shared_ptr<TCPClient> tcpClient,
-                         IUserNetworkListener* listener)
+                         IUserNetworkListener* listener, int requestTimeoutSec)
     : m_queue(std::move(queue))
     , m_tcpClient(std::move(tcpClient))
     , m_listener(listener)
+    , m_requestTimeoutSec(requestTimeoutSec)
 {
 }
 
@@ -64,7 +64,7 @@ void UserNetwork::send(const std::shared_ptr<TCPPacket>& packet, PacketTask read
         return;
     }
     std::weak_ptr<UserNetwork> weak = weak_from_this();
-    m_tcpClient->sendRequest(packet, kTimeoutSeconds, [weak, read = std::move(read)](std::shared_ptr<TCPPacket> answer) {
+    m_tcpClient->sendRequest(packet, m_requestTimeoutSec, [weak, read = std::move(read)](std::shared_ptr<TCPPacket> answer) {
         // On a network thread: nothing here but the hand-over.
         if (auto self = weak.lock()) {
             UserNetwork* network = self.get();

@@ -2,6 +2,7 @@
 
 #include "vorq_base/Types.h"
 #include "vorq_business/user/UserCallbacks.h"
+#include "vorq_business/user/UserTimings.h"
 #include "vorq_core_export.h"
 
 #include <functional>
@@ -52,7 +53,7 @@ public:
         std::function<void(int code, std::string message, const std::vector<AppInfoModel>& infos)>;
 
     UserNetwork(std::shared_ptr<SerialQueue> queue, std::shared_ptr<TCPClient> tcpClient,
-                IUserNetworkListener* listener);
+                IUserNetworkListener* listener, int requestTimeoutSec = UserTimings().requestTimeoutSec);
     ~UserNetwork();
 
     UserNetwork(const UserNetwork&) = delete;
@@ -160,6 +161,7 @@ private:
     std::shared_ptr<SerialQueue> m_queue;
     std::shared_ptr<TCPClient> m_tcpClient;
     IUserNetworkListener* m_listener;
+    const int m_requestTimeoutSec;
 };
 
 } // namespace user

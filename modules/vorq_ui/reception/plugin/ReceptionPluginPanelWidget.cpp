@@ -22,6 +22,7 @@
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ipc/ParvuChannelManager.h"
 #include "vorq_ui/SignalCenter.h"
+#include "vorq_ui/WorkbenchTimings.h"
 #include "vorq_ui/utils/PluginListWebConfig.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Toast.h"
@@ -143,7 +144,7 @@ void ReceptionPluginPanelWidget::initUi()
     m_layout->addWidget(m_browser);
     connect(m_browser, &IBrowserWidget::SigTabChangeActive, this, &ReceptionPluginPanelWidget::SigTabChangeActive);
     QTimer::singleShot(kAssistantUrlDelayMs, this, &ReceptionPluginPanelWidget::slotGetCAABConfigUrl);
-    QTimer::singleShot(kReopenDelayMs, this, &ReceptionPluginPanelWidget::openDefaultUrl);
+    QTimer::singleShot(WorkbenchTimings::current().pluginReopenDelay, this, &ReceptionPluginPanelWidget::openDefaultUrl);
 }
 
 void ReceptionPluginPanelWidget::initConnectSignals()

@@ -39,10 +39,9 @@ public:
     static const char kQxrTestPluginId[];
     static const char kAssistantHelperId[];
     static const char kExpiredPageId[];
-    // The reopening of the last run's plug-ins and the assistant address's first fetch
-    // wait this long after the start; a fetch within the refresh gap of a successful one
-    // is skipped.
-    static constexpr int kReopenDelayMs = 5000;
+    // The assistant address's first fetch waits this long after the start (the reopening
+    // of the last run's plug-ins, WorkbenchTimings::pluginReopenDelay); a fetch within the
+    // refresh gap of a successful one is skipped.
     static constexpr int kAssistantUrlDelayMs = 1000;
     static constexpr std::uint64_t kAssistantUrlGapMs = 30000;
     // A page cache lives this long.
