@@ -116,8 +116,29 @@ protected:
                 15000))
                 << "the program's icon is not in the tray";
         }
+        if (m_away) {
+            // The agent in another window from the login on: the keyboard went to the
+            // screen's first control for want of the list, and the first customers come and
+            // one opens while the window is behind.
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window.data()));
+            ASSERT_TRUE(testsupport::pumpUntil([this] {
+                return QApplication::focusWidget() && window->isAncestorOf(QApplication::focusWidget());
+            }));
+            elsewhere = std::make_unique<QWidget>();
+            elsewhere->setWindowTitle(QStringLiteral("Another program"));
+            elsewhere->show();
+            elsewhere->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(elsewhere.get()));
+        }
         ASSERT_TRUE(customersWrite({"keys1", "keys2", "keys3"}));
         ASSERT_TRUE(openConsultation("keys1"));
+        if (m_away) {
+            ASSERT_TRUE(testsupport::pumpUntil([this] { return window->focusWidget() == input(); }))
+                << "the open chat's box takes the keyboard as the window is behind";
+            elsewhere.reset();
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window.data()));
+        }
         atTheBox();
     }
 
@@ -178,8 +199,8 @@ protected:
 
     // Clicks the control as the agent does (on what holds a part that lets the mouse
     // through); once something of the program opens over the window, presses Escape once.
-    // Empty `opened` when the click opened nothing.
-    Row escapeWhatItOpens(QWidget* control, int entry = -1)
+    // Empty `opened` when the click opened nothing within `opensWithinMs`.
+    Row escapeWhatItOpens(QWidget* control, int entry = -1, int opensWithinMs = 1000)
     {
         Row row;
         row.control = nameOf(control);
@@ -284,7 +305,7 @@ protected:
         });
         watch.start();
         QTimer::singleShot(0, target, [target, at] { QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at); });
-        testsupport::pumpUntil([&] { return *state != 0; }, 1000);
+        testsupport::pumpUntil([&] { return *state != 0; }, opensWithinMs);
         if (*state == 1)
             testsupport::pumpUntil([&] { return *state >= 2; }, 3000);
         watch.stop();
@@ -329,6 +350,19 @@ protected:
     }
 
     int m_written = 3;
+    // Whether the agent is in another window as the first customers come (SetUp).
+    bool m_away = false;
+    std::unique_ptr<QWidget> elsewhere;
+};
+
+class SessionKeysAwayTest : public SessionKeysTest
+{
+protected:
+    void SetUp() override
+    {
+        m_away = true;
+        SessionKeysTest::SetUp();
+    }
 };
 
 // Every control of the reception screen, the title area and the left bar, clicked in turn:
@@ -380,6 +414,26 @@ TEST_F(SessionKeysTest, EscapeClosesWhatEveryControlOpensAndKeepsTheConsultation
     qDebug().noquote() << "opened and closed:\n  " + table.join(QStringLiteral("\n  "));
     EXPECT_GE(opened, 10) << "the screen's controls open their popups, dialogs and menus";
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
+}
+
+// Where the keyboard went at the login for want of the list (the agent's head) is no longer
+// a stand-in once the keyboard has left it: the agent back from another window clicks the
+// head, and Escape in the personal data gives the keyboard back to the head, not to the box.
+TEST_F(SessionKeysAwayTest, EscapeInThePersonalDataGivesTheKeyboardBackToTheHead)
+{
+    QWidget* head = nullptr;
+    for (QWidget* control : window->findChild<ReceptionContainerWidget*>()->findChildren<QWidget*>(QStringLiteral("HeadButton")))
+        if (control->isVisible())
+            head = control;
+    ASSERT_NE(head, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        atTheBox();
+        // A dialog known to open: the time it may take to settle and take the keyboard.
+        const Row row = escapeWhatItOpens(head, -1, 4000);
+        EXPECT_EQ(row.opened.toStdString(), "vorq::PersonalDataDialog");
+        EXPECT_TRUE(row.closed) << "Escape closes the personal data";
+        EXPECT_EQ(row.focusAfter.toStdString(), row.focusBefore.toStdString()) << "round " << round;
+    }
 }
 
 // The row's own menu and the transfer list opened by its key are closed by Escape the same.

@@ -78,6 +78,13 @@ void MainRightStack::init()
     connect(this, &QStackedWidget::currentChanged, this, [this] {
         QTimer::singleShot(0, this, [this] { placeFocus(true); });
     });
+    // The control the keyboard was put on for want of the box or the list stands in for them
+    // only while the keyboard stays there: once it went to another control of the window,
+    // its coming back (the agent's click, a dialog's hand-over) is someone's choice.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* to) {
+        if (m_fallback && to && to != m_fallback && to->window() == window())
+            m_fallback = nullptr;
+    });
     LOG_INFO("vorq::MainRightStack::init leave");
 }
 

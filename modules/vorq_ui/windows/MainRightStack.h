@@ -80,7 +80,8 @@ private:
     bool m_toolsRelayed = false;
     // Until the keyboard was first placed on a page.
     bool m_placeDue = true;
-    // The page's first control the keyboard was put on for want of the box or the list.
+    // The page's first control the keyboard was put on for want of the box or the list,
+    // while the keyboard has not gone to another control of the window since.
     QPointer<QWidget> m_fallback;
     // The control outside the pages that had the keyboard as the last switch began.
     QPointer<QWidget> m_switchedFrom;
