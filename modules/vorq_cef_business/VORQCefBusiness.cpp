@@ -8,6 +8,8 @@
 #include "reception/ReceptHtmlProcess.h"
 #include "reception/ReceptResponse.h"
 
+#include <QCoreApplication>
+
 #include <atomic>
 #include <mutex>
 
@@ -16,6 +18,17 @@ namespace vorq {
 namespace {
 std::atomic<VORQCefBusiness*> g_instance{nullptr};
 std::once_flag g_once;
+
+// The bridge and its handlers live on the application's thread whichever thread made them:
+// a relay to an object of a thread that has ended is queued there and never delivered.
+template <typename T>
+T* onAppThread(T* object)
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app && object->thread() != app->thread())
+        object->moveToThread(app->thread());
+    return object;
+}
 } // namespace
 
 VORQCefBusiness* VORQCefBusiness::Instance()
@@ -23,7 +36,7 @@ VORQCefBusiness* VORQCefBusiness::Instance()
     if (VORQCefBusiness* made = g_instance.load(std::memory_order_acquire))
         return made;
     // A constructor that throws leaves the flag unset: the next call tries again.
-    std::call_once(g_once, [] { g_instance.store(new VORQCefBusiness, std::memory_order_release); });
+    std::call_once(g_once, [] { g_instance.store(onAppThread(new VORQCefBusiness), std::memory_order_release); });
     return g_instance.load(std::memory_order_acquire);
 }
 
@@ -56,19 +69,19 @@ VORQCefBusiness::~VORQCefBusiness()
 void VORQCefBusiness::InitDialogProcess()
 {
     if (!m_dialog)
-        m_dialog = new DialogHtmlProcess;
+        m_dialog = onAppThread(new DialogHtmlProcess);
 }
 
 void VORQCefBusiness::InitReceptProcess()
 {
     if (!m_recept)
-        m_recept = new ReceptHtmlProcess;
+        m_recept = onAppThread(new ReceptHtmlProcess);
 }
 
 void VORQCefBusiness::InitPluginProcess()
 {
     if (!m_plugin) {
-        m_plugin = new PluginHtmlProcess;
+        m_plugin = onAppThread(new PluginHtmlProcess);
         m_plugin->FollowPluginList();
     }
 }
@@ -76,13 +89,13 @@ void VORQCefBusiness::InitPluginProcess()
 void VORQCefBusiness::InitNetworkProcess()
 {
     if (!m_network)
-        m_network = new NetworkProcess;
+        m_network = onAppThread(new NetworkProcess);
 }
 
 DialogResponse* VORQCefBusiness::GetDialogResponse()
 {
     if (!m_dialogResponse) {
-        m_dialogResponse = new DialogResponse;
+        m_dialogResponse = onAppThread(new DialogResponse);
         m_dialog->setDialogResponse(m_dialogResponse);
     }
     return m_dialogResponse;
@@ -91,7 +104,7 @@ DialogResponse* VORQCefBusiness::GetDialogResponse()
 ReceptResponse* VORQCefBusiness::GetReceptResponse()
 {
     if (!m_receptResponse) {
-        m_receptResponse = new ReceptResponse;
+        m_receptResponse = onAppThread(new ReceptResponse);
         m_recept->setReceptResponse(m_receptResponse);
     }
     return m_receptResponse;
@@ -100,7 +113,7 @@ ReceptResponse* VORQCefBusiness::GetReceptResponse()
 PluginResponse* VORQCefBusiness::GetPluginResponse()
 {
     if (!m_pluginResponse) {
-        m_pluginResponse = new PluginResponse;
+        m_pluginResponse = onAppThread(new PluginResponse);
         m_plugin->setPluginResponse(m_pluginResponse);
     }
     return m_pluginResponse;

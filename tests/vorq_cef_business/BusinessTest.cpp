@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QMetaMethod>
 #include <QSignalSpy>
 
@@ -50,11 +51,14 @@ std::vector<std::string> signalNames(const QMetaObject& meta)
 
 TEST(BusinessTest, OneInstanceFromAnyThreadWithItsSendersMadeOnce)
 {
+    // Made first by a thread that then ends, as an engine callback may: the bridge and its
+    // handlers still relay on the application's thread (the next case).
     VORQCefBusiness* fromThread = nullptr;
     std::thread other([&] { fromThread = VORQCefBusiness::Instance(); });
-    VORQCefBusiness* business = VORQCefBusiness::Instance();
     other.join();
+    VORQCefBusiness* business = VORQCefBusiness::Instance();
     EXPECT_EQ(business, fromThread);
+    EXPECT_EQ(business->thread(), QCoreApplication::instance()->thread());
     EXPECT_EQ(VORQCefBusiness::Instance(), business);
 
     vorq::NetworkProcess* network = business->GetNetworkProcess();
