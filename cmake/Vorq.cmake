@@ -1,7 +1,13 @@
 include(GenerateExportHeader)
 
 set(VORQ_EXPORT_DIR ${CMAKE_BINARY_DIR}/exports)
+# A warning in the project's own code fails its build; Qt's and the system's headers come
+# through imported targets, as system headers, and warn nothing.
+option(VORQ_WERROR "Warnings in the project's code fail the build" ON)
 set(VORQ_WARNINGS -Wall -Wextra)
+if(VORQ_WERROR)
+  list(APPEND VORQ_WARNINGS -Werror)
+endif()
 
 # The standard library, Qt Core and JsonCpp headers every target reads.
 set(VORQ_COMMON_PCH

@@ -88,13 +88,6 @@ QString pictureKey(const QString& path, const QSize& box, qreal density)
            + QLatin1Char('@') + QString::number(qRound(density * 100));
 }
 
-struct PictureWaiter
-{
-    QString key;
-    QPointer<const QObject> owner;
-    std::function<void(const ScaledPicture&)> ready;
-};
-
 } // namespace
 
 // A rounded picture kept for the size and look it was made for: a list repaints the
@@ -119,6 +112,13 @@ struct AvatarImageData
 
 struct AvatarImageCache::Private
 {
+    struct PictureWaiter
+    {
+        QString key;
+        QPointer<const QObject> owner;
+        std::function<void(const ScaledPicture&)> ready;
+    };
+
     struct Mask
     {
         int width;
@@ -531,7 +531,7 @@ ScaledPicture AvatarImageCache::scaledPicture(const QString& path, const QSize& 
         auto& waiters = d->pictureWaiters;
         // A cell painted again while its picture is read waits once, with its latest answer.
         waiters.erase(std::remove_if(waiters.begin(), waiters.end(),
-                                     [&](const PictureWaiter& w) { return !w.owner || (w.owner == owner && w.key == key); }),
+                                     [&](const Private::PictureWaiter& w) { return !w.owner || (w.owner == owner && w.key == key); }),
                       waiters.end());
         waiters.push_back({key, owner, std::move(ready)});
     }
@@ -589,7 +589,7 @@ void AvatarImageCache::takePicture(const QString& key, const QString& path, cons
         d->dropOldestPictures();
     }
     // A waiter may ask again or go away while told: each is taken off before.
-    std::vector<PictureWaiter> told;
+    std::vector<Private::PictureWaiter> told;
     auto& waiters = d->pictureWaiters;
     for (auto it = waiters.begin(); it != waiters.end();) {
         if (it->key == key) {
@@ -599,7 +599,7 @@ void AvatarImageCache::takePicture(const QString& key, const QString& path, cons
             ++it;
         }
     }
-    for (const PictureWaiter& waiter : told) {
+    for (const Private::PictureWaiter& waiter : told) {
         if (waiter.owner)
             waiter.ready(picture);
     }

@@ -103,8 +103,9 @@ protected:
     // which the start-up pull brings, would come over the steps).
     void launch(bool examPassed = true)
     {
-        if (examPassed)
+        if (examPassed) {
             ASSERT_TRUE(testsupport::scriptExamPassed(standIn));
+        }
         ASSERT_TRUE(run->launch());
     }
 

@@ -114,7 +114,7 @@ void addTexts(QWidget* widget, QStringList& fields)
 {
     if (auto* label = qobject_cast<QLabel*>(widget)) {
         addField(fields, "text", label->text());
-        if (label->pixmap() && !label->pixmap()->isNull())
+        if (!label->pixmap(Qt::ReturnByValue).isNull())
             fields << QStringLiteral("picture");
         if (label->movie())
             fields << QStringLiteral("movie");

@@ -23,8 +23,8 @@ void chownTree(const std::string& path)
         struct stat info;
         if (::lstat(child.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
             chownTree(child);
-        else
-            ::lchown(child.c_str(), kNobody, kNobody);
+        else if (::lchown(child.c_str(), kNobody, kNobody) != 0)
+            ADD_FAILURE() << child << " could not be given to nobody";
     }
 }
 

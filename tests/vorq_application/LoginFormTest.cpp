@@ -161,8 +161,9 @@ TEST_F(LoginFormTest, AVerifiedLoginTakesTheAccountAgain)
         click(form->loginButton());
         ASSERT_TRUE(pumpUntil([&] { return !errorTip(*form).isEmpty(); }, 15000)) << takenMeanwhile;
         ASSERT_FALSE(VORQUnique::Instance()->IsAttached());
-        if (takenMeanwhile)
+        if (takenMeanwhile) {
             ASSERT_TRUE(holdAccountLock(name));
+        }
 
         const int sent = received("auth");
         ASSERT_TRUE(QMetaObject::invokeMethod(form.get(), "slotVerifyResult", Q_ARG(QString, QStringLiteral("trace-5"))));

@@ -94,8 +94,9 @@ void BridgeTest::SetUp()
         return found == registry->end() ? nullptr : found->second;
     });
     vorq::VORQCefBusiness::Instance();
-    if (first)
+    if (first) {
         ASSERT_EQ(testsupport::loginSharedAgent(*agent), "");
+    }
 }
 
 void BridgeTest::TearDown()

@@ -910,8 +910,9 @@ TEST_P(ContactsFailureTest, EveryCodeButOneShowsItsTextAndThePageStays)
     EXPECT_EQ(requests(operation.packet), before + 1);
     // The program's own sentence says what failed; the server's words, if any, come after it.
     EXPECT_TRUE(tip->contains(operation.fallback)) << tip->toStdString();
-    if (*answer.message)
+    if (*answer.message) {
         EXPECT_TRUE(tip->contains(QString::fromUtf8(answer.message))) << tip->toStdString();
+    }
     EXPECT_EQ(contactNames(tree), kContactNames);
 }
 

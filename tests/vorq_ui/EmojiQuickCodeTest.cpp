@@ -295,8 +295,9 @@ TEST_P(EmojiQuickCodeFitTest, ARefusalShowsWholeUnderTheField)
         ASSERT_TRUE(answered.wait(20000));
         testsupport::pumpFor(50);
         ASSERT_TRUE(tip->isVisible());
-        if (*message)
+        if (*message) {
             EXPECT_TRUE(tip->text().endsWith(refused)) << tip->text().toStdString();
+        }
         const QRect inDialog(tip->mapTo(dialog.data(), QPoint()), tip->size());
         EXPECT_TRUE(dialog->rect().contains(inDialog)) << "the tip runs past the dialog";
         QStringList faults;

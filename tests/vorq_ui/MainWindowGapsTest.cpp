@@ -131,8 +131,9 @@ protected:
             MAManager::Instance()->quitCurrentAccount();
         window.reset();
         host.reset();
-        if (channel)
+        if (channel) {
             EXPECT_TRUE(ipctest::channelEnded());
+        }
         if (!m_program.isEmpty())
             QCoreApplication::setApplicationName(m_program);
     }

@@ -196,8 +196,9 @@ TEST_F(MainWindowLanguageTest, TheLeftBarAndTheDataStripShowTheirWordsWholeInBot
         }));
         for (DataLabel* label : window->findChildren<DataLabel*>()) {
             auto* title = label->findChild<QLabel*>(QStringLiteral("DataText"));
-            if (label->isVisible() && title)
+            if (label->isVisible() && title) {
                 EXPECT_FALSE(title->text().endsWith(QChar(0x2026))) << title->text().toStdString();
+            }
         }
         const QStringList wrong = testsupport::languageFaults(window.get(), kNames);
         EXPECT_TRUE(wrong.isEmpty()) << wrong.join(" | ").toStdString();

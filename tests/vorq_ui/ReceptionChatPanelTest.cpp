@@ -314,10 +314,12 @@ TEST_F(ReceptionChatPanelTest, ARefreshedCustomerRecordKeepsTheSidThePageWasGive
     };
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !renamed().isNull(); }, 15000));
     EXPECT_EQ("sid-renamed", renamed()["sid"].asString());
-    for (const Json::Value& told : pushes("update_user"))
-        if (told["body"].isMember("customer"))
+    for (const Json::Value& told : pushes("update_user")) {
+        if (told["body"].isMember("customer")) {
             EXPECT_NE(session.sessionID.toStdString(), told["body"]["customer"]["sid"].asString())
                 << "the session id told as the sid";
+        }
+    }
 }
 
 // A customer of the agent's designer shop has no app icon of its own: the header shows the

@@ -50,8 +50,9 @@ protected:
         ReceptionChatPanelWidget* panel = makePanel();
         panel->setFixedSize(DpiTool::scaleDefault(QSize(560, 640)));
         panel->doSwitchSession(session, QString(), 0, QString());
-        if (ready)
+        if (ready) {
             ASSERT_TRUE(testsupport::pumpUntil([&] { return ready(panel); }, 10000)) << name.toStdString();
+        }
         QImage picture;
         ASSERT_TRUE(testsupport::pumpUntil(
             [&] {

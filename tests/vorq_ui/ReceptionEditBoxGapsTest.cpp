@@ -191,8 +191,9 @@ TEST_F(ReceptionEditBoxTest, APictureChosenFromAFileWaitsInTheBoxUntilTheAgentSe
         EXPECT_TRUE(dialog->nameFilters().join(QLatin1Char(';')).contains(QLatin1String("*.png")));
         // Never in the program's working folder; once a file was chosen, in its folder.
         EXPECT_NE(dialog->directory().absolutePath().toStdString(), QDir::current().absolutePath().toStdString());
-        if (chosen != path)
+        if (chosen != path) {
             EXPECT_EQ(dialog->directory().absolutePath().toStdString(), QDir(folder.path()).absolutePath().toStdString());
+        }
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(name, nullptr);
         QTest::keyClicks(name, chosen);

@@ -965,7 +965,7 @@ QFormLayout* SettingHandle::createShortcutForm(QWidget* owner, bool host, QCheck
     // The keys that send as the agent chose beside Send: Enter or Ctrl+Enter (the other
     // makes a new line), and Alt+S; the row follows a choice made while it shows.
     const auto sendKeys = [alternatives, key](int mode) {
-        return alternatives.arg(key(mode == 1 ? Qt::CTRL + Qt::Key_Enter : Qt::Key_Enter), key(Qt::ALT + Qt::Key_S));
+        return alternatives.arg(key(mode == 1 ? int(Qt::CTRL + Qt::Key_Enter) : int(Qt::Key_Enter)), key(Qt::ALT + Qt::Key_S));
     };
     const auto settings = fromCore<&VORQCore::settingService>();
     QLabel* sendRow = value(sendKeys(settings ? settings->sendShortcutKey() : 0));

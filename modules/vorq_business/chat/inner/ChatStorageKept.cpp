@@ -13,7 +13,10 @@ namespace chat {
 
 namespace {
 const int kVisible = 0;
+} // namespace
 
+// Named, not anonymous: KeptRows, a member of the class, holds these.
+namespace keptrow {
 // A row and the number of its writes that still wait: it is read as kept until the last
 // of them ends.
 template <class Row>
@@ -38,7 +41,10 @@ void forget(std::map<std::string, Kept<Row>>& rows, const std::string& key)
     if (it != rows.end() && --it->second.writes <= 0)
         rows.erase(it);
 }
-} // namespace
+} // namespace keptrow
+using keptrow::Kept;
+using keptrow::forget;
+using keptrow::keep;
 
 struct ChatStorage::KeptRows
 {

@@ -122,8 +122,8 @@ void AttachmentDownloader::downloadMessages(int sessionType, const QVector<QStri
 AttachmentDownloader::AttachmentDownloader(int sessionType)
     : FramelessWindow<BaseWidget>(false, nullptr, true)
     , m_alive(std::make_shared<WeakFlag>())
-    , m_sessionType(sessionType)
     , m_keyboard(std::make_unique<inner::KeyboardHandOver>(this))
+    , m_sessionType(sessionType)
 {
     setResizeable(false);
     setMouseTracking(true);
