@@ -271,7 +271,7 @@ HttpAnswer dataPage()
     for (int at = first; at <= hour; ++at) {
         // As even as the counts allow, the earlier hours taking what is left over.
         const int i = at - first;
-        char time[8];
+        char time[16];
         std::snprintf(time, sizeof time, "%02d:00", at);
         rows += std::string("<tr class=\"hour\"><td>") + time + "</td><td>" +
                 std::to_string(consults / hours + (i < consults % hours)) + "</td><td>" +
