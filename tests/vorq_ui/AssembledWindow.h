@@ -56,7 +56,11 @@ protected:
     // The screen area the window is centred on.
     virtual QRect placement() const { return QRect(0, 0, 1920, 1080); }
 
-    vorq::ConsultingWidget* consultations() const { return window->findChild<vorq::ConsultingWidget*>(); }
+    // Null once the window is gone (a case that ended the account says so itself).
+    vorq::ConsultingWidget* consultations() const
+    {
+        return window ? window->findChild<vorq::ConsultingWidget*>() : nullptr;
+    }
 
     // Customers write; their consultations are on the list.
     bool customersWrite(const std::vector<std::string>& pins)

@@ -53,10 +53,25 @@ const std::map<QString, const char*> kNotClicked = {
 };
 
 // Menu entries the table leaves alone, with why.
-const std::map<QString, const char*> kNotChosen = {
-    {QStringLiteral("exit current Account"), "logs the agent out, which ends the window the table runs in"},
-    {QStringLiteral("Quit"), "ends the program the table runs in"},
+// By the words the menu shows, in the language the program speaks.
+struct NotChosen
+{
+    const char* context;
+    const char* source;
+    const char* reason;
 };
+const NotChosen kNotChosen[] = {
+    {"vorq::MultiAccountTabBar", "exit current Account", "logs the agent out, which ends the window the table runs in"},
+    {"vorq::SystemTrayIcon", "Quit", "ends the program the table runs in"},
+};
+
+bool notChosen(const QString& text)
+{
+    for (const NotChosen& entry : kNotChosen)
+        if (text == QCoreApplication::translate(entry.context, entry.source))
+            return true;
+    return false;
+}
 
 // The windows of the program that take the keyboard, as the session keys count them.
 QList<QWidget*> openWindows()
@@ -156,6 +171,8 @@ protected:
     // The reception screen in front, a consultation open, the caret in its empty input box.
     void atTheBox()
     {
+        if (!window)
+            return;
         // All but the main window and the tray icon's, which stays as on the agent's desktop.
         for (QWidget* open : QApplication::topLevelWidgets())
             if (open != window && open->isVisible() && !open->inherits("QSystemTrayIconSys"))
@@ -333,7 +350,7 @@ protected:
         QList<QAction*> entries;
         for (QAction* action : menu->actions())
             if (action->isVisible() && action->isEnabled() && !action->isSeparator() && !action->menu()
-                && !kNotChosen.count(action->text()))
+                && !notChosen(action->text()))
                 entries << action;
         return entries;
     }
@@ -400,12 +417,14 @@ TEST_F(SessionKeysTest, EscapeClosesWhatEveryControlOpensAndKeepsTheConsultation
                 continue;
             qDebug().noquote() << "clicking" << nameOf(control);
             const Row first = escapeWhatItOpens(control);
+            ASSERT_FALSE(window.isNull()) << "the main window went after " << first.control.toStdString();
             QList<Row> rows{first};
             // What each entry of the menu it opens opens in turn.
             for (int entry = 0; entry < first.entries.size(); ++entry) {
                 atTheBox();
                 if (control && control->isVisible())
                     rows << escapeWhatItOpens(control, entry);
+                ASSERT_FALSE(window.isNull()) << "the main window went after " << rows.last().control.toStdString();
             }
             for (const Row& row : rows)
                 check(row);
