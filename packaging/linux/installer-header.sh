@@ -290,15 +290,22 @@ if ! wait_for_programs noticed; then
 fi
 end_notice
 
+# For tests only: VORQ_UPGRADE_TEST_PAUSE=<point>:<seconds> holds the installer that long
+# at the point, "swap" (between the renames: a kill leaves the folder gone and the
+# installed tree in the stage) or "placed" (the new tree in place, not yet started).
+pause_for_test() {
+  case ${VORQ_UPGRADE_TEST_PAUSE:-} in
+  "$1":*) sleep "${VORQ_UPGRADE_TEST_PAUSE#*:}" 9<&- ;;
+  esac
+}
 old="$stage/old"
 mv "$target" "$old" || fail failed "cannot move $target aside"
-# For tests only: a pause of this many seconds between the renames, where a
-# kill leaves the folder gone and the installed tree in the stage.
-[ -z "${VORQ_UPGRADE_TEST_SWAP_PAUSE:-}" ] || sleep "$VORQ_UPGRADE_TEST_SWAP_PAUSE" 9<&-
+pause_for_test swap
 if ! mv "$tree" "$target"; then
   mv "$old" "$target" || say "cannot put $target back from $old"
   fail failed "cannot put the new tree in place; the old one stays"
 fi
+pause_for_test placed
 if [ -n "$asRoot" ]; then say replaced; else say "replaced; starting $program"; fi
 # Started before the stage with the old tree goes: a kill in between leaves the new
 # version running, and its start removes the marked stage.

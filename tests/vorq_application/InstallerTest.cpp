@@ -203,36 +203,54 @@ TEST_F(InstallerTest, AUsersEntriesNamedLikeStagesSurviveTenStartsAndAnUpgrade)
     expectUsersEntries();
 }
 
-// A kill between the installer's two renames (held there for the case), when the folder is
-// gone and the installed tree lies in the stage: the watch puts that tree back and starts
-// the installed version, told that the upgrade was ended; the stage goes.
-TEST_F(InstallerTest, AnInstallerKilledBetweenItsRenamesLeavesTheInstalledVersionRunning)
+// A kill of the installer held at a point of its swap (for the case): between its two
+// renames, when the folder is gone and the installed tree lies in the stage, the watch puts
+// that tree back and starts the installed version, told that the upgrade was ended; once
+// the new tree is in place, the watch starts the new version. The stage goes either way.
+TEST_F(InstallerTest, AnInstallerKilledInItsSwapLeavesTheInstalledOrTheNewVersionRunning)
 {
-    ASSERT_TRUE(makeTree(folder, QStringLiteral("v1")));
-    ASSERT_NO_FATAL_FAILURE(makeUsersEntries());
-    ASSERT_TRUE(chownToUser({root}));
-    const QString next = m_dir.path() + QStringLiteral("/next");
-    ASSERT_TRUE(makeTree(next, QStringLiteral("v2")));
-    const QStringList command = installerCommand(makeInstaller(next, folder), true);
-    QProcess installer;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("VORQ_UPGRADE_TEST_SWAP_PAUSE"), QStringLiteral("20"));
-    installer.setProcessEnvironment(environment);
-    installer.start(command.first(), command.mid(1));
-    ASSERT_TRUE(installer.waitForStarted(10000));
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return !QFileInfo::exists(folder); }, 30000))
-        << "the installer never stood between its renames: " << log();
-    ::kill(pid_t(installer.processId()), SIGKILL);
-    installer.waitForFinished(10000);
+    const struct
+    {
+        const char* name;
+        const char* pause;
+        std::function<bool()> reached;
+        const char* started;
+        const char* version;
+        const char* said;
+    } cases[] = {{"between the renames", "swap:20", [&] { return !QFileInfo::exists(folder); }, " ended v1 ", "v1",
+                  "the installed version is back from"},
+                 {"the new tree in place", "placed:20", [&] { return versionAt(folder) == QLatin1String("v2"); },
+                  " - v2 ", "v2", "the installer ended once the new version was in place"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder).removeRecursively();
+        QFile(record).resize(0);
+        ASSERT_TRUE(makeTree(folder, QStringLiteral("v1")));
+        ASSERT_NO_FATAL_FAILURE(makeUsersEntries());
+        ASSERT_TRUE(chownToUser({root}));
+        const QString next = m_dir.path() + QStringLiteral("/next");
+        ASSERT_TRUE(makeTree(next, QStringLiteral("v2")));
+        const QStringList command = installerCommand(makeInstaller(next, folder), true);
+        QProcess installer;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("VORQ_UPGRADE_TEST_PAUSE"), QLatin1String(c.pause));
+        installer.setProcessEnvironment(environment);
+        installer.start(command.first(), command.mid(1));
+        ASSERT_TRUE(installer.waitForStarted(10000));
+        ASSERT_TRUE(testsupport::pumpUntil(c.reached, 30000)) << "the installer never stood there: " << log();
+        ::kill(pid_t(installer.processId()), SIGKILL);
+        installer.waitForFinished(10000);
 
-    EXPECT_TRUE(testsupport::pumpUntil([&] { return !started().isEmpty(); }, 30000)) << log();
-    EXPECT_EQ(started(), QStringList{kUser + QStringLiteral(" ended v1 ")}) << log();
-    EXPECT_EQ(versionAt(folder), QStringLiteral("v1"));
-    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/config/site.ini")));
-    EXPECT_TRUE(testsupport::pumpUntil([&] { return beside() == QStringList{kUsersEntries} << QStringLiteral("wb"); }))
-        << beside().join(' ').toStdString();
-    expectUsersEntries();
-    EXPECT_NE(log().find("the installed version is back from"), std::string::npos) << log();
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return !started().isEmpty(); }, 30000)) << log();
+        EXPECT_EQ(started(), QStringList{kUser + QLatin1String(c.started)}) << log();
+        EXPECT_EQ(versionAt(folder), QLatin1String(c.version));
+        EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/config/site.ini")));
+        EXPECT_TRUE(
+            testsupport::pumpUntil([&] { return beside() == QStringList{kUsersEntries} << QStringLiteral("wb"); }))
+            << beside().join(' ').toStdString();
+        expectUsersEntries();
+        EXPECT_NE(log().find(c.said), std::string::npos) << log();
+    }
 }
 
 // Run by root, refused on a folder of the system's packages (a dpkg-query that says so
