@@ -16,12 +16,12 @@
 # name is left alone. An installer ended midway (killed) is watched from a session of its
 # own, which puts the installed tree back when the folder is gone and then starts what is
 # in place: the installed version, told the upgrade ended, or the new one once it was
-# swapped in. Run by root, the installer starts no workbench, which the web engine would
-# refuse its sandbox as root: it says how its user starts it (unless the engine's sandbox
-# was turned off for it, as for a workbench run as root by choice). The agent's data is in the XDG folders, outside
-# the application folder; files the site added to the folder's "config" (the override
-# file) are kept. Made by scripts/make-installer: the folder's tree as a gzip tar after
-# the marker line, its SHA-256 in payloadSha256.
+# swapped in. Run by root, the installer starts no workbench, since the web engine refuses
+# its sandbox to root: it says how the user starts it (unless the engine's sandbox was
+# turned off for it, as for a workbench run as root by choice). The agent's data is in the
+# XDG folders, outside the application folder; files the site added to the folder's
+# "config" (the override file) are kept. Made by scripts/make-installer: the folder's tree
+# as a gzip tar after the marker line, its SHA-256 in payloadSha256.
 set -eu
 target=@TARGET@
 payloadSha256=@PAYLOAD_SHA256@

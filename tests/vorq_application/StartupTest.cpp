@@ -174,8 +174,10 @@ protected:
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.path() + "/config");
         environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        if (keepSandbox)
+        if (keepSandbox) {
             environment.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
+            environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--disable-gpu"));
+        }
         return environment;
     }
     // Exit code and output of the program, or -1 when it did not end.

@@ -627,8 +627,8 @@ QString refusalShown()
 }
 
 // A package made as scripts/make-installer makes one (its header names its tree's digest),
-// signed by the publisher, refused as damaged when a byte of it changed on the way, and as
-// not signed when it is whole but another key signed it.
+// signed by the publisher, refused as damaged when a byte of it changed on the way, as not
+// signed when it is whole but another key signed it, and as unsigned with no signature.
 TEST_F(UpgradeTest, ADamagedPackageIsToldAsDamagedAndOneOfAnotherKeyAsNotSigned)
 {
     QTemporaryDir folder;
@@ -654,7 +654,8 @@ TEST_F(UpgradeTest, ADamagedPackageIsToldAsDamagedAndOneOfAnotherKeyAsNotSigned)
     };
     const Case cases[] = {{"a byte of its tree changed", inTree, publisher.get(), UpgradeRefusal::Damaged},
                           {"the digest in its header changed", inHeader, publisher.get(), UpgradeRefusal::Damaged},
-                          {"whole, signed by another key", made, stranger.get(), UpgradeRefusal::NotSigned}};
+                          {"whole, signed by another key", made, stranger.get(), UpgradeRefusal::NotSigned},
+                          {"whole, no signature beside it", made, nullptr, UpgradeRefusal::Unsigned}};
     int number = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -663,10 +664,12 @@ TEST_F(UpgradeTest, ADamagedPackageIsToldAsDamagedAndOneOfAnotherKeyAsNotSigned)
             QFile file(package);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(c.content);
-            QFile signature(package + ".sig");
-            ASSERT_TRUE(signature.open(QIODevice::WriteOnly));
-            // Signed as it was made; the change came after.
-            signature.write(sign(c.signer, made));
+            if (c.signer) {
+                QFile signature(package + ".sig");
+                ASSERT_TRUE(signature.open(QIODevice::WriteOnly));
+                // Signed as it was made; the change came after.
+                signature.write(sign(c.signer, made));
+            }
         }
         QWidget window;
         vorq::UpgradeHandOff handOff;
