@@ -187,7 +187,7 @@ void ForceUpgradeWidget::slotDownloadClicked()
                 return;
             }
             LOG_ERROR("forced upgrade download failed, code " << code);
-            showErrorPage();
+            showErrorPage(code == -3);
         });
     d->downloadId = *id;
 }
@@ -198,21 +198,31 @@ void ForceUpgradeWidget::slotWebsiteClicked()
         UiUtils::openUrl(QString::fromStdString(core->getCoreConfig().websiteUrl));
 }
 
-void ForceUpgradeWidget::showErrorPage()
+void ForceUpgradeWidget::showErrorPage(bool unsignedPackage)
 {
     auto* page = new BaseWidget(d->pages);
     QVBoxLayout* layout = pageLayout(page);
-    layout->addWidget(pageLabel(tr("Upgrade encountered a problem. Please visit the official website to download or "
-                                   "try again."),
-                                page));
+    if (unsignedPackage) {
+        QLabel* why = pageLabel(UpgradeWidget::refusalText(UpgradeRefusal::Unsigned), page);
+        why->setObjectName(QStringLiteral("upgradeRefusalLbl"));
+        why->setTextFormat(Qt::PlainText);
+        layout->addWidget(why);
+    } else {
+        layout->addWidget(pageLabel(tr("Upgrade encountered a problem. Please visit the official website to download "
+                                       "or try again."),
+                                    page));
+    }
     auto* row = new QHBoxLayout;
     row->setSpacing(DpiTool::scaleDefault(20));
     PushButton* website = pageButton(tr("Visit Website"), QStringLiteral("confirmBtn"), page);
-    PushButton* retry = pageButton(tr("Retry"), QStringLiteral("cancleBtn"), page);
     connect(website, &QPushButton::clicked, this, &ForceUpgradeWidget::slotWebsiteClicked);
-    connect(retry, &QPushButton::clicked, this, &ForceUpgradeWidget::slotDownloadClicked);
     row->addWidget(website);
-    row->addWidget(retry);
+    // A retry downloads the same unsigned package again.
+    if (!unsignedPackage) {
+        PushButton* retry = pageButton(tr("Retry"), QStringLiteral("cancleBtn"), page);
+        connect(retry, &QPushButton::clicked, this, &ForceUpgradeWidget::slotDownloadClicked);
+        row->addWidget(retry);
+    }
     layout->addLayout(row);
     layout->addStretch();
     showPage(page);

@@ -23,8 +23,8 @@ public:
                         const QString& setupURL, quint64 fileSize);
 
     // The error page with the website and a retry, also for a downloaded package that
-    // fails its check.
-    void showErrorPage();
+    // fails its check; for an unsigned package, which no retry can help, the website only.
+    void showErrorPage(bool unsignedPackage = false);
     // Says that the downloaded package is being checked, until its answer.
     void showChecking();
 

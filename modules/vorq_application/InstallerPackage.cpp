@@ -97,33 +97,57 @@ bool treeDamaged(const uchar* data, qint64 size)
 // installer's last children may hold it a moment after it.
 const int kStageTries = 10;
 
-// Removes what ended installers left in the folder (their stages ".upgrade.XXXXXX" and
-// what an older installer left beside one) once no installer holds the lock on it.
-void removeStagesOf(const QString& parent, int triesLeft)
+// The first line of an installer's stamp ("installer" in its stage), before the
+// installer's pid; the folder it upgrades follows on the next line.
+const QByteArray kStageStamp("kiv_tallo_workbench upgrade stage of pid ");
+
+// Whether the entry is a stage an installer of the folder made: a folder of this user's
+// named ".upgrade.XXXXXX" holding the installer's stamp that names the folder. Nothing
+// else beside the folder is ever the installer's, whatever its name.
+bool isStageOf(const QFileInfo& entry, const QString& folder)
 {
-    const int folder = ::open(QFile::encodeName(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
+    static const QRegularExpression name(QStringLiteral("^\\.upgrade\\.[A-Za-z0-9]{6}$"));
+    if (!name.match(entry.fileName()).hasMatch() || entry.isSymLink() || !entry.isDir()
+        || entry.ownerId() != ::geteuid())
+        return false;
+    const QFileInfo stampInfo(entry.filePath() + QStringLiteral("/installer"));
+    QFile stamp(stampInfo.filePath());
+    if (stampInfo.isSymLink() || !stampInfo.isFile() || stampInfo.size() > 65536 || !stamp.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray content = stamp.readAll();
+    const int end = content.indexOf('\n');
+    if (!content.startsWith(kStageStamp) || end < 0 || !content.endsWith('\n'))
+        return false;
+    const QString named = QFile::decodeName(content.mid(end + 1, content.size() - end - 2));
+    return QDir::cleanPath(named) == folder
+           || (QFileInfo::exists(named) && QFileInfo(named).canonicalFilePath() == QFileInfo(folder).canonicalFilePath());
+}
+
+// Removes what ended installers of the folder left beside it (their marked stages) once
+// no installer holds the lock on its parent. A stage still holding the installed tree
+// while the folder is gone is left for the installer's watch to put back.
+void removeStagesOf(const QString& folder, int triesLeft)
+{
+    const QString parent = QFileInfo(folder).path();
+    const int parentFd = ::open(QFile::encodeName(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parentFd < 0)
         return;
-    if (::flock(folder, LOCK_EX | LOCK_NB) != 0) {
-        ::close(folder);
+    if (::flock(parentFd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(parentFd);
         if (triesLeft > 1)
-            worker()->startTimer(500, false, [parent, triesLeft](u64) { removeStagesOf(parent, triesLeft - 1); });
+            worker()->startTimer(500, false, [folder, triesLeft](u64) { removeStagesOf(folder, triesLeft - 1); });
         return;
     }
-    static const QRegularExpression left(QStringLiteral("^\\.upgrade\\.[A-Za-z0-9]{6}(\\.old|\\.errors)?$"));
-    const QFileInfoList entries =
-        QDir(parent).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QFileInfoList entries = QDir(parent).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QFileInfo& entry : entries) {
-        if (!left.match(entry.fileName()).hasMatch() || entry.isSymLink() || entry.ownerId() != ::geteuid())
+        if (!isStageOf(entry, folder)
+            || (QFileInfo::exists(entry.filePath() + QStringLiteral("/old")) && !QFileInfo::exists(folder)))
             continue;
         LOG_WARN("removing what an ended upgrade left: " << LogMask::text(entry.filePath().toStdString()));
-        if (entry.isDir())
-            QDir(entry.filePath()).removeRecursively();
-        else
-            QFile::remove(entry.filePath());
+        QDir(entry.filePath()).removeRecursively();
     }
-    ::flock(folder, LOCK_UN);
-    ::close(folder);
+    ::flock(parentFd, LOCK_UN);
+    ::close(parentFd);
 }
 
 // Whether this user may change the folder; root, whom the modes do not stop, takes a
@@ -181,8 +205,8 @@ QStringList InstallerPackage::programsRunning(const QString& folder)
 
 void InstallerPackage::removeLeftStages()
 {
-    const QString parent = QFileInfo(QDir::cleanPath(QString::fromStdString(FileUtils::applicationDirPath()))).path();
-    worker()->dispatch([parent] { removeStagesOf(parent, kStageTries); });
+    const QString folder = QDir::cleanPath(QString::fromStdString(FileUtils::applicationDirPath()));
+    worker()->dispatch([folder] { removeStagesOf(folder, kStageTries); });
 }
 
 InstallerPackage::Result InstallerPackage::check(const QString& path)

@@ -45,8 +45,9 @@ public:
     // The file names of the folder's programs that run, one a process, this one left out.
     static QStringList programsRunning(const QString& folder);
     // On a worker: what an installer that was ended left beside the application folder
-    // (its stage ".upgrade.XXXXXX"), unless an installer of the folder runs (it holds a
-    // lock on the folder's parent).
+    // (its stage ".upgrade.XXXXXX", marked by the installer's stamp naming the folder),
+    // unless an installer of the folder runs (it holds a lock on the folder's parent).
+    // Nothing unmarked is removed, whatever its name.
     static void removeLeftStages();
 };
 

@@ -42,6 +42,7 @@ UpgradeRefusal refusalOf(InstallerPackage::Code code)
     case InstallerPackage::Ok:
         return UpgradeRefusal::None;
     case InstallerPackage::NoSignature:
+        return UpgradeRefusal::Unsigned;
     case InstallerPackage::BadSignature:
         return UpgradeRefusal::NotSigned;
     case InstallerPackage::Missing:

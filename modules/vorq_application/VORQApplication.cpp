@@ -29,7 +29,10 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 
+#include <cstdio>
 #include <mutex>
+
+#include <unistd.h>
 
 namespace {
 
@@ -90,7 +93,8 @@ bool VORQApplication::initialize(const QString& appType, int argc, char** argv)
     initialize();
     if (initialize(appType, QString(), QString(), argc, argv))
         return true;
-    QMessageBox::warning(nullptr, QStringLiteral("Tallo启动错误"), QStringLiteral("Tallo启动失败，请重新安装后再使用！"),
+    QMessageBox::warning(nullptr, QStringLiteral("Tallo启动错误"),
+                         m_startRefusal.isEmpty() ? QStringLiteral("Tallo启动失败，请重新安装后再使用！") : m_startRefusal,
                          QMessageBox::Ok);
     return false;
 }
@@ -131,6 +135,16 @@ bool VORQApplication::initialize(const QString& appType, const QString& skinName
     LOG_WARN("app init language " << int(language));
     vorq::LanguageManager::Instance()->init(language);
     vorq::Accessibility::install();
+    // The web engine refuses its sandbox to root; the program never turns it off itself.
+    if (::geteuid() == 0 && CefModulePlugin::Sandboxed()) {
+        m_startRefusal = QCoreApplication::translate(
+            "VORQApplication", "The workbench does not start as root: its web engine cannot keep its sandbox there. "
+                               "Start it as its user, or set QTWEBENGINE_DISABLE_SANDBOX=1 to run it without the "
+                               "sandbox.");
+        LOG_ERROR("run as root with the web engine's sandbox on, which the engine refuses: the start stops");
+        std::fprintf(stderr, "%s\n", m_startRefusal.toLocal8Bit().constData());
+        return false;
+    }
     if (!initBrowser(argc, argv, resourcePath))
         return false;
 

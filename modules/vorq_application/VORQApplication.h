@@ -17,7 +17,10 @@ class VORQApplication : public std::enable_shared_from_this<VORQApplication>
 public:
     static std::shared_ptr<VORQApplication> instance();
 
-    // Both stages; a failed start shows the start-up error box and answers false.
+    // Both stages; a failed start shows the start-up error box and answers false. Run as
+    // root with the web engine's sandbox on (CefModulePlugin::Sandboxed), which the engine
+    // refuses, the start stops before the engine, the box and the terminal saying how to
+    // start the program.
     bool initialize(const QString& appType, int argc, char** argv);
     // The queue, the override file, the data root, the log and the core.
     void initialize();
@@ -52,6 +55,8 @@ private:
     std::shared_ptr<BreakpadHandler> m_breakpad;
     QString m_cacheRoot;
     CoreConfig m_coreConfig;
+    // Why the start was refused, for the error box; empty for the box's general text.
+    QString m_startRefusal;
 };
 
 // The Qt message handler once the override file names a log level.

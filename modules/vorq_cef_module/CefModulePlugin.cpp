@@ -51,6 +51,13 @@ QByteArray CefModulePlugin::ChromiumFlags(const CefSetting& setting, const QByte
     return flags.join(' ');
 }
 
+bool CefModulePlugin::Sandboxed()
+{
+    return qEnvironmentVariableIntValue("QTWEBENGINE_DISABLE_SANDBOX") == 0
+           && !qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--no-sandbox")
+           && !QCoreApplication::arguments().contains(QStringLiteral("--no-sandbox"));
+}
+
 void CefModulePlugin::SetCefSetting(const CefSetting& setting)
 {
     CefCommon::Instance()->SetCefSetting(setting);
@@ -68,15 +75,17 @@ int CefModulePlugin::Init(bool, int, char**, const QString&)
     const CefSetting setting = CefCommon::Instance()->GetCefSetting();
     if (!setting.GetWebSecurity())
         qWarning() << "web security stays on: pages never reach other origins unchecked";
-    // The engine's renderers run sandboxed; it cannot start that way for root alone.
-    if (geteuid() == 0) {
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        CefLogger::Instance()->Warn(QStringLiteral("the engine's sandbox is off: the program runs as root"));
-    }
     const QByteArray flagsVariable = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    const bool sandboxed = qEnvironmentVariableIntValue("QTWEBENGINE_DISABLE_SANDBOX") == 0
-                           && !flagsVariable.contains("--no-sandbox")
-                           && !QCoreApplication::arguments().contains(QStringLiteral("--no-sandbox"));
+    const bool sandboxed = Sandboxed();
+    // The engine refuses its sandbox to root: it goes only when whoever starts the program
+    // turns it off, never by the program itself.
+    if (geteuid() == 0 && sandboxed) {
+        CefLogger::Instance()->Error(QStringLiteral("run as root with the engine's sandbox on, which the engine refuses: "
+                                                    "the engine is not set up"));
+        return 0;
+    }
+    if (geteuid() == 0)
+        CefLogger::Instance()->Warn(QStringLiteral("the engine's sandbox is off, as asked: the program runs as root"));
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
             ChromiumFlags(setting, flagsVariable, QCoreApplication::arguments(), sandboxed));
     // Without the GPU the pages come as bitmaps: the software scene graph paints them into

@@ -24,11 +24,17 @@ public:
     static QByteArray ChromiumFlags(const CefSetting& setting, const QByteArray& flagsVariable,
                                     const QStringList& arguments, bool sandboxed = true);
 
+    // Whether the engine's renderers run sandboxed: unless QTWEBENGINE_DISABLE_SANDBOX=1,
+    // or --no-sandbox in QTWEBENGINE_CHROMIUM_FLAGS or among the program's arguments,
+    // turns the sandbox off.
+    static bool Sandboxed();
+
     void SetCefSetting(const CefSetting& setting) override;
     CefSetting GetCefSetting() const override;
     // -1: the engine is set up in this process. The application's quit (aboutToQuit) runs
     // the core's ShutdownCef; a program that ends without its event loop calls that
-    // itself before its application object goes.
+    // itself before its application object goes. 0 for root with the sandbox on, which
+    // the engine refuses: nothing is set up.
     int Init(bool browserProcess, int argc, char** argv, const QString& resourceFolder) override;
     // Ends what lives on the engine, in this order: page calls are no longer handled;
     // every view's page ends, with its tools and the windows waiting for an address; the

@@ -74,6 +74,8 @@ enum class UpgradeRefusal {
     NoSpace,
     // The installer was ended before it had finished.
     Interrupted,
+    // The package carries no signature at all (the server has none): no retry can help.
+    Unsigned,
     Failed,
 };
 

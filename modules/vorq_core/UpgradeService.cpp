@@ -618,14 +618,21 @@ void UpgradeServicePrivate::signatureFinished(const std::shared_ptr<CloudStorage
     const std::string path = packagePath(url, offer.version);
     const std::string signature = signaturePathOf(path);
     const bool fetched = request->resultCode == 2 && FileUtils::fileSize(signature) > 0;
-    if (!fetched) {
+    // The server answered that it has none (404): the package is unsigned.
+    const bool noSignature = request->resultCode == -2;
+    if (noSignature) {
+        LOG_ERROR("upgrade download refused, the server has no signature for the package: "
+                  << LogMask::text(path, 260));
+        FileUtils::removeFile(path);
+        FileUtils::removeFile(signature);
+    } else if (!fetched) {
         // The package stays: it counts, and a retry fetches only what is missing.
         LOG_ERROR("upgrade download failed, the package's signature could not be fetched (result "
                   << request->resultCode << "): " << LogMask::text(signature, 260));
         FileUtils::removeFile(signature);
     }
     if (completion) {
-        const int code = fetched ? 1 : -2;
+        const int code = fetched ? 1 : noSignature ? -3 : -2;
         const std::string reported = fetched ? path : std::string();
         MainQueue::asyncDispatch([completion, code, reported] { completion(code, reported); });
     }

@@ -28,7 +28,8 @@ public:
     // 1 the package is there (path) with its detached signature "<path>.sig", 0 the
     // transfer gave no usable package, -1 no package path can be had, -2 the package
     // came but its signature could not be fetched (nothing can check it, so nothing
-    // installs).
+    // installs; the package stays for a retry), -3 the server has no signature for it
+    // (the package is unsigned and is removed: no retry can help).
     using CompletionCallback = std::function<void(int code, std::string path)>;
 
     explicit UpgradeService(std::shared_ptr<CoreContext> context);

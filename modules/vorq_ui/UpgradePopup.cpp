@@ -322,7 +322,11 @@ void UpgradeWidget::slotDownloadClicked()
                 return;
             }
             LOG_ERROR("upgrade download failed, code " << code);
-            createErrorWidget();
+            // An unsigned package is said as such, with nothing to retry.
+            if (code == -3)
+                showRefusal(UpgradeRefusal::Unsigned);
+            else
+                createErrorWidget();
         });
     m_downloadId = *id;
 }
@@ -423,6 +427,9 @@ QString UpgradeWidget::refusalText(UpgradeRefusal why, const QString& programs)
                   "current version.");
     case UpgradeRefusal::Damaged:
         return tr("The downloaded upgrade is damaged and was removed. The workbench stays at its current version.");
+    case UpgradeRefusal::Unsigned:
+        return tr("The downloaded upgrade is unsigned, so it cannot be installed, and was removed. The workbench "
+                  "stays at its current version.");
     case UpgradeRefusal::OthersRunning:
         return tr("The upgrade was not installed: another workbench of this folder is still open. Close it and "
                   "install again.");

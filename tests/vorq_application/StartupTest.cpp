@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 // The override file of an application folder made for the case, read as the program reads
@@ -172,6 +174,10 @@ protected:
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.path() + "/config");
         environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (keepSandbox) {
+            environment.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
+            environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--disable-gpu"));
+        }
         return environment;
     }
     // Exit code and output of the program, or -1 when it did not end.
@@ -207,6 +213,8 @@ protected:
     }
 
     QTemporaryDir folder;
+    // The engine's sandbox left as the program has it, not turned off as for the tests.
+    bool keepSandbox = false;
 };
 
 TEST_F(ProgramStartTest, TheLibrariesComeUpInOrderUnderTheRememberedDataRoot)
@@ -431,6 +439,32 @@ TEST_F(ProgramStartTest, WithoutADataRootOrEngineCacheTheStartFailsWithTheErrorB
     EXPECT_FALSE(QFile::exists(QStringLiteral("/cef"))) << "nothing at the root of the file system";
     EXPECT_NE(testsupport::readFile((root + "/logs/log.log").toStdString()).find("create cef cache path failed"),
               std::string::npos);
+}
+
+// Run by root, the program keeps the web engine's sandbox, which the engine refuses to
+// root: unless whoever starts it turns the sandbox off, the start stops before the engine,
+// the error box and the terminal saying why and how to start it (in the login window's
+// language); turned off, the login window shows.
+TEST_F(ProgramStartTest, AsRootTheStartStopsUnlessTheEnginesSandboxIsTurnedOff)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a case of root's";
+    const QString told = QStringLiteral("工作台不以 root 身份启动：其网页引擎在 root 下无法保持沙箱。请以其用户身份启动，或设置 "
+                                        "QTWEBENGINE_DISABLE_SANDBOX=1 以不带沙箱运行。");
+    keepSandbox = true;
+    QString output;
+    EXPECT_EQ(run(folder.path() + "/data", output), 1) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("error box: ") + told)) << output.toStdString();
+    EXPECT_EQ(output.count(told), 2) << "the box and the terminal: " << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("login window shown"))) << output.toStdString();
+    const std::string log =
+        testsupport::readFile((folder.path() + "/data/ZorVan/kiv_tallo_workbench/logs/log.log").toStdString());
+    EXPECT_NE(log.find("run as root with the web engine's sandbox on"), std::string::npos) << log;
+    EXPECT_EQ(log.find("cef init success"), std::string::npos) << log;
+
+    keepSandbox = false;
+    EXPECT_EQ(run(folder.path() + "/data", output), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("login window shown"))) << output.toStdString();
 }
 
 } // namespace

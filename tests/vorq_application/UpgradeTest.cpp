@@ -514,7 +514,7 @@ TEST_F(UpgradeTest, AnUpgradeDemandedAtLoginInstallsOnlyWithThePublishersSignatu
         EVP_PKEY* signer;
         bool starts;
     } cases[] = {{"signed by the publisher", publisher.get(), true},
-                 {"no signature at the server", nullptr, false},
+                 {"a signature that does not come", nullptr, false},
                  {"signed by another key", stranger.get(), false}};
     int caseNumber = 0;
     for (const auto& c : cases) {
@@ -523,8 +523,7 @@ TEST_F(UpgradeTest, AnUpgradeDemandedAtLoginInstallsOnlyWithThePublishersSignatu
         const QString marker = folder.path() + QStringLiteral("/started-%1").arg(caseNumber++);
         const QByteArray script = "#!/bin/sh\necho started > '" + marker.toUtf8() + "'\n";
         offer(name, script.toStdString(), std::string(), false);
-        if (c.signer)
-            standIn().putFile(name + ".sig", sign(c.signer, script).toStdString());
+        standIn().putFile(name + ".sig", c.signer ? sign(c.signer, script).toStdString() : std::string());
         Json::Value demand(Json::objectValue);
         demand["isObsolete"] = 1;
         demand["versionNum"] = "3.0.0";
@@ -573,10 +572,13 @@ TEST_F(UpgradeTest, AnUpgradeDemandedAtLoginInstallsOnlyWithThePublishersSignatu
     }
 }
 
-TEST_F(UpgradeTest, APromptWhosePackageHasNoSignatureAtTheServerShowsTheDownloadError)
+// A signature that does not come (the server's answer holds none) is a download that failed:
+// the error page, whose retry completes once the server has it.
+TEST_F(UpgradeTest, APromptWhosePackagesSignatureDoesNotComeShowsTheDownloadError)
 {
     const std::string content(20000, 'n');
     offer("nosig", content, std::string(), false);
+    standIn().putFile("nosig.sig", std::string());
     vorq::UpgradePopup* prompt = vorq::UpgradePopup::createDialog(nullptr);
     ASSERT_TRUE(prompt);
     prompt->showUpgradeInfo(1, QStringLiteral("notes"), QStringLiteral("3.0.0"), packageUrl("nosig"), content.size());
@@ -625,8 +627,8 @@ QString refusalShown()
 }
 
 // A package made as scripts/make-installer makes one (its header names its tree's digest),
-// signed by the publisher, refused as damaged when a byte of it changed on the way, and as
-// not signed when it is whole but another key signed it.
+// signed by the publisher, refused as damaged when a byte of it changed on the way, as not
+// signed when it is whole but another key signed it, and as unsigned with no signature.
 TEST_F(UpgradeTest, ADamagedPackageIsToldAsDamagedAndOneOfAnotherKeyAsNotSigned)
 {
     QTemporaryDir folder;
@@ -652,7 +654,8 @@ TEST_F(UpgradeTest, ADamagedPackageIsToldAsDamagedAndOneOfAnotherKeyAsNotSigned)
     };
     const Case cases[] = {{"a byte of its tree changed", inTree, publisher.get(), UpgradeRefusal::Damaged},
                           {"the digest in its header changed", inHeader, publisher.get(), UpgradeRefusal::Damaged},
-                          {"whole, signed by another key", made, stranger.get(), UpgradeRefusal::NotSigned}};
+                          {"whole, signed by another key", made, stranger.get(), UpgradeRefusal::NotSigned},
+                          {"whole, no signature beside it", made, nullptr, UpgradeRefusal::Unsigned}};
     int number = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -661,10 +664,12 @@ TEST_F(UpgradeTest, ADamagedPackageIsToldAsDamagedAndOneOfAnotherKeyAsNotSigned)
             QFile file(package);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(c.content);
-            QFile signature(package + ".sig");
-            ASSERT_TRUE(signature.open(QIODevice::WriteOnly));
-            // Signed as it was made; the change came after.
-            signature.write(sign(c.signer, made));
+            if (c.signer) {
+                QFile signature(package + ".sig");
+                ASSERT_TRUE(signature.open(QIODevice::WriteOnly));
+                // Signed as it was made; the change came after.
+                signature.write(sign(c.signer, made));
+            }
         }
         QWidget window;
         vorq::UpgradeHandOff handOff;
@@ -677,6 +682,64 @@ TEST_F(UpgradeTest, ADamagedPackageIsToldAsDamagedAndOneOfAnotherKeyAsNotSigned)
         EXPECT_EQ(refusalShown(), vorq::UpgradeWidget::refusalText(c.told));
         EXPECT_EQ(*quits, 0);
         vorq::UpgradePopup::closeDialog();
+    }
+    qunsetenv("VORQ_APPLICATION_DIR");
+}
+
+// A package the server has no signature for is unsigned: the prompt and the login's
+// forced-upgrade page say so, in either language, and offer no retry, which would only
+// fetch the same package again.
+TEST_F(UpgradeTest, AnUnsignedPackageIsToldAsUnsignedWithNoRetry)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const Key publisher = newKey();
+    ASSERT_TRUE(publisher);
+    usePublisherKey(folder, publisher.get());
+    const std::string content(20000, 'u');
+    const struct
+    {
+        bool chinese;
+        const char* told;
+    } languages[] = {
+        {false, "The downloaded upgrade is unsigned, so it cannot be installed, and was removed. The workbench stays "
+                "at its current version."},
+        {true, "下载的升级包没有签名，无法安装，已删除。工作台保持当前版本。"}};
+    int number = 0;
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.chinese ? "Chinese" : "English");
+        std::unique_ptr<testsupport::InChinese> inChinese(language.chinese ? new testsupport::InChinese : nullptr);
+        const std::string name = "unsigned" + std::to_string(number++);
+        offer(name, content, std::string(), false);
+
+        vorq::UpgradePopup* prompt = vorq::UpgradePopup::createDialog(nullptr);
+        ASSERT_TRUE(prompt);
+        prompt->showUpgradeInfo(1, QStringLiteral("notes"), QStringLiteral("3.0.0"), packageUrl(name),
+                                content.size());
+        vorq::UpgradeWidget* pages = prompt->upgradeWidget();
+        press(pages, QStringLiteral("confirmBtn"));
+        ASSERT_TRUE(testsupport::pumpUntil([] { return !refusalShown().isEmpty(); }, 15000)) << "the prompt";
+        EXPECT_EQ(refusalShown(), QString::fromUtf8(language.told));
+        EXPECT_EQ(button(pages, QStringLiteral("cancleBtn")), nullptr) << "a retry";
+        vorq::UpgradePopup::closeDialog();
+
+        vorq::ForceUpgradeWidget page;
+        page.resize(400, 420);
+        page.show();
+        page.setUpgradeInfo(1, QStringLiteral("new things"), QStringLiteral("3.0.0"), packageUrl(name),
+                            content.size());
+        press(&page, QStringLiteral("confirmBtn"));
+        QLabel* why = nullptr;
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&] {
+                why = page.findChild<QLabel*>(QStringLiteral("upgradeRefusalLbl"));
+                return why && why->isVisible();
+            },
+            15000))
+            << "the forced-upgrade page";
+        EXPECT_EQ(why->text(), QString::fromUtf8(language.told));
+        EXPECT_EQ(button(&page, QStringLiteral("cancleBtn")), nullptr) << "a retry";
+        EXPECT_EQ(buttonText(&page, QStringLiteral("confirmBtn")), vorq::ForceUpgradeWidget::tr("Visit Website"));
     }
     qunsetenv("VORQ_APPLICATION_DIR");
 }

@@ -311,6 +311,9 @@ TEST_F(UpgradeTest, APackageCountsOnlyAtTheOfferedSizeAndDigest)
     EXPECT_EQ(download("3.0.0", "ftp://example/pkg", content.size()).code, -1);
 }
 
+// A signature that does not come (an empty one, one larger than any) fails the download
+// and keeps the package for a retry; a package the server has no signature for at all is
+// unsigned: it is removed, and no retry is offered (-3).
 TEST_F(UpgradeTest, ThePackagesSignatureIsFetchedBesideItAndWithoutOneTheDownloadFails)
 {
     registerObserver();
@@ -338,8 +341,7 @@ TEST_F(UpgradeTest, ThePackagesSignatureIsFetchedBesideItAndWithoutOneTheDownloa
         const char* name;
         bool served;
         std::string signature;
-    } cases[] = {{"none at the server", false, ""},
-                 {"an empty one", true, ""},
+    } cases[] = {{"an empty one", true, ""},
                  {"one larger than any signature", true, std::string(20000, 's')}};
     int n = 0;
     for (const auto& c : cases) {
@@ -369,6 +371,16 @@ TEST_F(UpgradeTest, ThePackagesSignatureIsFetchedBesideItAndWithoutOneTheDownloa
         EXPECT_EQ(packageFetches(name, "/support/package"), 1u);
         EXPECT_EQ(packageFetches(name, "/support/package.sig"), 2u);
     }
+
+    // None at the server: unsigned, and nothing of it stays.
+    server->putFile("unsigned", content);
+    ASSERT_EQ(1, announce("3.0.0", packageUrl("unsigned"), content.size(), digest));
+    const QDir folder(QString::fromStdString(context->allUserPath() + "/upgrade"));
+    const QStringList before = folder.entryList(QDir::Files);
+    const Completion refused = download("3.0.0", packageUrl("unsigned"), content.size());
+    EXPECT_EQ(refused.code, -3);
+    EXPECT_EQ(refused.path, "");
+    EXPECT_EQ(folder.entryList(QDir::Files), before);
 }
 
 TEST_F(UpgradeTest, ACancelledDownloadReportsNothingAndInstallTakesOnlyTheUpgradeFolder)

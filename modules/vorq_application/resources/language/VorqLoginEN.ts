@@ -333,4 +333,11 @@
         <translation>Yes</translation>
     </message>
 </context>
+<context>
+    <name>VORQApplication</name>
+    <message>
+        <source>The workbench does not start as root: its web engine cannot keep its sandbox there. Start it as its user, or set QTWEBENGINE_DISABLE_SANDBOX=1 to run it without the sandbox.</source>
+        <translation>The workbench does not start as root: its web engine cannot keep its sandbox there. Start it as its user, or set QTWEBENGINE_DISABLE_SANDBOX=1 to run it without the sandbox.</translation>
+    </message>
+</context>
 </TS>

@@ -333,4 +333,11 @@
         <translation>是</translation>
     </message>
 </context>
+<context>
+    <name>VORQApplication</name>
+    <message>
+        <source>The workbench does not start as root: its web engine cannot keep its sandbox there. Start it as its user, or set QTWEBENGINE_DISABLE_SANDBOX=1 to run it without the sandbox.</source>
+        <translation>工作台不以 root 身份启动：其网页引擎在 root 下无法保持沙箱。请以其用户身份启动，或设置 QTWEBENGINE_DISABLE_SANDBOX=1 以不带沙箱运行。</translation>
+    </message>
+</context>
 </TS>

@@ -6533,6 +6533,10 @@ Status: %2</translation>
         <translation>The downloaded upgrade is damaged and was removed. The workbench stays at its current version.</translation>
     </message>
     <message>
+        <source>The downloaded upgrade is unsigned, so it cannot be installed, and was removed. The workbench stays at its current version.</source>
+        <translation>The downloaded upgrade is unsigned, so it cannot be installed, and was removed. The workbench stays at its current version.</translation>
+    </message>
+    <message>
         <source>The upgrade was not installed: another workbench of this folder is still open. Close it and install again.</source>
         <translation>The upgrade was not installed: another workbench of this folder is still open. Close it and install again.</translation>
     </message>

@@ -6528,6 +6528,10 @@ status:%2</source>
         <translation>下载的升级包已损坏，已删除。工作台保持当前版本。</translation>
     </message>
     <message>
+        <source>The downloaded upgrade is unsigned, so it cannot be installed, and was removed. The workbench stays at its current version.</source>
+        <translation>下载的升级包没有签名，无法安装，已删除。工作台保持当前版本。</translation>
+    </message>
+    <message>
         <source>The upgrade was not installed: another workbench of this folder is still open. Close it and install again.</source>
         <translation>升级未安装：此目录的另一个工作台仍在运行。请关闭它后重新安装。</translation>
     </message>
