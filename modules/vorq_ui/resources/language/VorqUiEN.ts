@@ -3097,6 +3097,10 @@
         <translation>The cache is slow to write. Clear the cache or move it to another disk</translation>
     </message>
     <message>
+        <source>The chat history is in use by another program, try again in a moment</source>
+        <translation>The chat history is in use by another program. Try again in a moment</translation>
+    </message>
+    <message>
         <source>Application cache write failed. It is recommended to clean the cache or replace the cache disk</source>
         <translation>The cache cannot be written. Clear the cache or move it to another disk</translation>
     </message>
