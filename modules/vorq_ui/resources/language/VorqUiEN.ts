@@ -5086,6 +5086,10 @@ Please be patient and help solve the problem</translation>
         <translation>Setting failed: no other account found</translation>
     </message>
     <message>
+        <source>A system-wide shortcut needs Ctrl or Alt with its key</source>
+        <translation>A system-wide shortcut needs Ctrl or Alt with its key</translation>
+    </message>
+    <message>
         <source>Hot key conflict! Setup failed!</source>
         <translation>That shortcut is taken: setting failed</translation>
     </message>

@@ -5082,6 +5082,10 @@ Please handle the situation patiently and actively resolve the issue</source>
         <translation>设置失败，未检测到其他账号</translation>
     </message>
     <message>
+        <source>A system-wide shortcut needs Ctrl or Alt with its key</source>
+        <translation>全局快捷键须带 Ctrl 或 Alt</translation>
+    </message>
+    <message>
         <source>Hot key conflict! Setup failed!</source>
         <translation>快捷键冲突！设置失败！</translation>
     </message>
