@@ -405,7 +405,8 @@ PushButton* ReceptionEditBoxWidget::toolButton(const QString& objectName) const
 
 void ReceptionEditBoxWidget::slotSortToolsButton(std::string json)
 {
-    // The tool bar shows what the tools dialog lists as on, in the dialog's order.
+    // The tool bar shows what the tools dialog lists as on, in the dialog's order; the
+    // dialog lists every tool, also one the setting misses.
     QVector<QWidget*> moved;
     for (const ToolSettingInfo& tool : ToolSettingInfo::listed(json)) {
         PushButton* button = nullptr;
@@ -422,10 +423,6 @@ void ReceptionEditBoxWidget::slotSortToolsButton(std::string json)
         button->setVisible(tool.visible);
         moved.append(button);
     }
-    // A tool the dialog does not list is not on.
-    for (PushButton* button : {m_fontButton, m_calcButton, m_redPacketButton, m_inviteOrderButton})
-        if (!moved.contains(button))
-            button->hide();
     for (int i = 0; i < moved.size(); ++i) {
         m_toolLayout->removeWidget(moved[i]);
         m_toolLayout->insertWidget(kToolBase + i, moved[i]);
