@@ -263,6 +263,13 @@ TEST_F(RealWindowsSettingsHotkeyTest, ASystemWideKeyWithoutControlOrAltIsRefused
         EXPECT_TRUE(fires(screens, row.typed, row.keysym));
     }
 
+    // The host workbench's change to a letter alone is refused the same way.
+    const std::string storedBefore = settings->getScreenHotKey();
+    setting->changeShortcutKey("screenShot", true, Qt::Key_J, Qt::NoModifier);
+    testsupport::pumpFor(200);
+    EXPECT_EQ(settings->getScreenHotKey(), storedBefore);
+    EXPECT_TRUE(silent(screens, {}, XK_j));
+
     // An older setting with a letter alone: at the start it is not grabbed, the default is.
     panel.reset();
     storeScreenKey(true, Qt::Key_K, Qt::NoModifier);

@@ -386,6 +386,10 @@ void AppSetting::changeShortcutKey(const std::string& function, bool use, unsign
     }
     SettingService& settings = *m_settings;
     if (entry->type == 1 || entry->type == 2) {
+        if (info.isValid() && !info.holdsControlOrAlt()) {
+            LOG_WARN("system-wide key without Ctrl or Alt refused, " << LogMask::text(info.shortcutString().toStdString()));
+            return;
+        }
         if ((settings.*(entry->get))() != json)
             (settings.*(entry->set))(json, nullptr);
         updateHotkey(entry->type, info);
