@@ -169,7 +169,7 @@ void PerformanceMonitorPrivate::checkMessageCacheSize(CacheCallback callback)
     chat->checkMessageCacheSize(1, [callback, claim, next](int probe, u64 older, u64 newer) {
         if (!claim())
             return;
-        const int kind = probe == 1 || probe == 2 ? probe : 0;
+        const int kind = probe >= 1 && probe <= 3 ? probe : 0;
         const u64 total = older + newer;
         const int days = cacheCleanDays(older, newer);
         if (days == 0)

@@ -21,7 +21,8 @@ public:
     // 4 less than 5 GiB free (value: the free GiB).
     using ReportCallback = std::function<void(int kind, double value)>;
     using DiskCallback = std::function<void(const QString& path, bool writable, u64 unused, double freeGiB)>;
-    // (2, 0, 0) a database is damaged; (probe, messages, days) from the message check;
+    // (2, 0, 0) a database is damaged; (probe, messages, days) from the message check,
+    // whose probe write is 1 slow, 2 failed, 3 waiting for a chat.db another program holds;
     // (0, sessions, days) from the session check; (0, 0, 0) nothing to report.
     using CacheCallback = std::function<void(int kind, u64 count, int days)>;
 

@@ -244,6 +244,9 @@ public:
     // action 1 processes, 2 cancels; others answer -1.
     void processTodo(int action, const QTodoTask& task, const std::string& processResult,
                      std::function<void(int code, const std::string& message)> callback);
+    // The agent leaves the to-do board, which may have done or cancelled tasks on the server:
+    // the stored tasks are read again, the open consultation's and the pending ones now.
+    void rereadStoredTodos();
     void queryTodoDetail(const QString& venderId, unsigned long long todoItemId,
                          std::function<void(int code, const QString& creatorPin)> callback);
     // The receiver owns the types; a failure gives its code and none.

@@ -48,6 +48,11 @@ void WaiterService::processTodo(int action, const QTodoTask& task, const std::st
     });
 }
 
+void WaiterService::rereadStoredTodos()
+{
+    waitercall::forward(d, [](waiter::WaiterModule& module) { module.rereadStoredTodos(); });
+}
+
 void WaiterService::queryTodoDetail(const QString& venderId, unsigned long long todoItemId,
                                     std::function<void(int, const QString&)> callback)
 {

@@ -30,6 +30,10 @@ void HotkeyLineEdit::keyPressEvent(QKeyEvent* event)
     candidate.setKey(candidate.use(), uint(key), uint(event->modifiers()));
     if (!candidate.isValid() || candidate == m_keyInfo)
         return;
+    if (m_needsControlOrAlt && !candidate.holdsControlOrAlt()) {
+        emit sigHotKeyRefused();
+        return;
+    }
     m_keyInfo = candidate;
     setText(m_keyInfo.shortcutString());
     emit sigHotKeyChanged();

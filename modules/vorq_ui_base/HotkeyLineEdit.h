@@ -19,9 +19,13 @@ public:
     ShortcutKeyInfo& keyInfo() { return m_keyInfo; }
     // Shows the combination; emits nothing.
     void setHotKey(const ShortcutKeyInfo& keyInfo);
+    // A system-wide key's field: a combination without Ctrl or Alt is refused.
+    void setNeedsControlOrAlt(bool needs) { m_needsControlOrAlt = needs; }
 
 signals:
     void sigHotKeyChanged();
+    // A key without Ctrl or Alt was pressed in a field that needs one; the field kept its key.
+    void sigHotKeyRefused();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -29,6 +33,7 @@ protected:
 private:
     ShortcutKeyInfo m_keyInfo;
     int m_typeId;
+    bool m_needsControlOrAlt = false;
 };
 
 } // namespace vorq

@@ -141,6 +141,11 @@ bool ShortcutKeyInfo::isValid() const
            || (m_key >= Qt::Key_F1 && m_key <= Qt::Key_F24);
 }
 
+bool ShortcutKeyInfo::holdsControlOrAlt() const
+{
+    return (m_modifiers & (kControl | kAlt)) != 0;
+}
+
 void ShortcutKeyInfo::setKey(uint key)
 {
     m_key = key;

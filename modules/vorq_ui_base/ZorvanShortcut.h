@@ -69,6 +69,9 @@ public:
 
     // A digit, a letter or F1 to F24.
     bool isValid() const;
+    // Held with Ctrl or Alt: what a system-wide key needs, since one without would take
+    // a letter or function key away from every program.
+    bool holdsControlOrAlt() const;
     bool use() const { return m_use; }
     uint key() const { return m_key; }
     uint modifiers() const { return m_modifiers; }

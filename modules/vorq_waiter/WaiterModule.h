@@ -264,6 +264,8 @@ public:
     void createTodo(const std::string& sid, const TodoTaskModel& task, CodeText callback);
     void modifyTodo(const TodoTaskModel& task, CodeText callback);
     void processTodo(int action, const TodoTaskModel& task, const std::string& processResult, CodeText callback);
+    // The stored tasks read again from the server (the to-do board may have changed them).
+    void rereadStoredTodos();
     void queryTodoDetail(const std::string& venderId, u64 todoItemId, CodeText callback);
     void queryTodoTypes(int scene, TodoTypes callback);
     void queryOrderInfos(const std::string& appId, const std::string& customer, const std::string& orderId,

@@ -24,6 +24,11 @@ void WaiterModule::modifyTodo(const TodoTaskModel& task, CodeText callback)
             });
 }
 
+void WaiterModule::rereadStoredTodos()
+{
+    runWith(&WaiterModulePrivate::todoTaskProcessor, [](TodoTaskProcessor& processor) { processor.rereadStoredTasks(); });
+}
+
 void WaiterModule::processTodo(int action, const TodoTaskModel& task, const std::string& processResult,
                                CodeText callback)
 {

@@ -16,6 +16,7 @@
 #include "vorq_core/EmojiService.h"
 #include "vorq_core/GroupService.h"
 #include "vorq_core/GroupTypes.h"
+#include "vorq_core/PerformanceMonitor.h"
 #include "vorq_core/PluginService.h"
 #include "vorq_core/UserService.h"
 #include "vorq_core/VORQCore.h"
@@ -1134,6 +1135,38 @@ TEST_P(ChatStoreHeldPagesTest, TheDownloadListSavesACustomersFileWhileChatDbIsHe
 
 // Past the stores' busy wait.
 INSTANTIATE_TEST_SUITE_P(Holds, ChatStoreHeldPagesTest, ::testing::Values(7000), heldName);
+
+// The performance check while chat.db is held.
+class ChatStoreHeldCheckTest : public ChatStoreHeldTest
+{
+};
+
+// The check's probe of chat.db goes in order with the chat's writes: with the file free it
+// writes nothing outside the ordered writer; held, the answer comes within one try of the
+// writer and says the store is in use (3), never that it cannot be written (2), which leads
+// the agent to clear the history.
+TEST_P(ChatStoreHeldCheckTest, ThePerformanceCheckTellsAHeldChatStoreAsInUseWithoutWaitingForIt)
+{
+    const auto check = [this] {
+        auto kind = std::make_shared<int>(-1);
+        agent->core()->performanceMonitor()->checkCacheDB([kind](int answered, u64, int) { *kind = answered; });
+        EXPECT_TRUE(testsupport::pumpUntil([kind] { return *kind != -1; }, 15000));
+        return *kind;
+    };
+    const u64 outside = Database::writesOutsideOrder();
+    EXPECT_EQ(0, check()) << "the store free";
+    EXPECT_EQ(outside, Database::writesOutsideOrder()) << "chat.db written outside the ordered writer";
+
+    QProcess locker;
+    ASSERT_NO_FATAL_FAILURE(hold(locker, agent::chatDbPath(userFolder(), 4)));
+    Database::resetLongestHeldWait();
+    EXPECT_EQ(3, check()) << "the store held";
+    EXPECT_LT(storesLongestWait("during the performance check"), 100);
+    ASSERT_NO_FATAL_FAILURE(release(locker));
+    EXPECT_EQ(outside, Database::writesOutsideOrder());
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, ChatStoreHeldCheckTest, ::testing::Values(7000), heldName);
 
 // Many chats open while their customers write across a hold of chat.db.
 class ChatStoreHeldOrderTest : public ChatStoreHeldTest

@@ -212,6 +212,78 @@ TEST_F(RealWindowsSettingsHotkeyTest, AScreenshotKeyHeldElsewhereIsRefusedAndThe
     EXPECT_TRUE(fires(screens, kShiftAlt, XK_a));
 }
 
+// A system-wide key needs Ctrl or Alt: a letter alone, Shift with a letter or a function
+// key alone is refused in the field with a word, stored and grabbed nowhere, and a stored
+// one is not grabbed at the start (the default stands in for it and the log says so).
+TEST_F(RealWindowsSettingsHotkeyTest, ASystemWideKeyWithoutControlOrAltIsRefusedAndNeverGrabbed)
+{
+    QSignalSpy screens(setting, &AppSetting::sigScreen);
+    ASSERT_TRUE(fires(screens, kShiftAlt, XK_a));
+    openPanel();
+    vorq::HotkeyLineEdit* screen = field(1);
+    ASSERT_NE(screen, nullptr);
+    const struct
+    {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::initializer_list<unsigned long> typed;
+        unsigned long keysym;
+        const char* toast; // empty: taken
+    } rows[] = {
+        {"a letter", Qt::Key_K, Qt::NoModifier, {}, XK_k, "A system-wide shortcut needs Ctrl or Alt with its key"},
+        {"Shift and a letter", Qt::Key_K, Qt::ShiftModifier, {XK_Shift_L}, XK_k,
+         "A system-wide shortcut needs Ctrl or Alt with its key"},
+        {"F5", Qt::Key_F5, Qt::NoModifier, {}, XK_F5, "A system-wide shortcut needs Ctrl or Alt with its key"},
+        {"a reserved combination", Qt::Key_E, Qt::ControlModifier, {XK_Control_L}, XK_e,
+         "That shortcut is taken: setting failed"},
+        {"Ctrl+Alt and a letter", Qt::Key_K, Qt::ControlModifier | Qt::AltModifier, kControlAlt, XK_k, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString shown = screen->text();
+        const std::string storedBefore = settings->getScreenHotKey();
+        dropToasts();
+        screen->setFocus();
+        QTest::keyClick(screen, row.key, row.modifiers);
+        if (*row.toast) {
+            EXPECT_EQ(toasts(), QStringList{QString::fromUtf8(row.toast)});
+            EXPECT_EQ(screen->text(), shown);
+            testsupport::pumpFor(200);
+            EXPECT_EQ(settings->getScreenHotKey(), storedBefore) << "nothing stored";
+            // Typed on the desktop, away from the field: nothing grabbed it.
+            screen->clearFocus();
+            EXPECT_TRUE(silent(screens, row.typed, row.keysym));
+            EXPECT_TRUE(fires(screens, kShiftAlt, XK_a)) << "the key in effect stays";
+            continue;
+        }
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return toasts() == QStringList{"Setting saved"}; }))
+            << toasts().join('|').toStdString();
+        screen->clearFocus();
+        EXPECT_TRUE(fires(screens, row.typed, row.keysym));
+    }
+
+    // The host workbench's change to a letter alone is refused the same way.
+    const std::string storedBefore = settings->getScreenHotKey();
+    setting->changeShortcutKey("screenShot", true, Qt::Key_J, Qt::NoModifier);
+    testsupport::pumpFor(200);
+    EXPECT_EQ(settings->getScreenHotKey(), storedBefore);
+    EXPECT_TRUE(silent(screens, {}, XK_j));
+
+    // An older setting with a letter alone: at the start it is not grabbed, the default is.
+    panel.reset();
+    storeScreenKey(true, Qt::Key_K, Qt::NoModifier);
+    LogCapture log;
+    setting->initAllHotKey();
+    EXPECT_NE(log.text().find("stored hot key K has no Ctrl or Alt, the default"), std::string::npos) << log.text();
+    EXPECT_TRUE(silent(screens, {}, XK_k));
+    EXPECT_TRUE(fires(screens, kShiftAlt, XK_a));
+    openPanel();
+    EXPECT_EQ(field(1)->keyInfo().key(), uint(Qt::Key_A));
+    EXPECT_EQ(field(1)->keyInfo().keyboardModifiers(), Qt::ShiftModifier | Qt::AltModifier);
+    storeScreenKey(true, Qt::Key_A, Qt::ShiftModifier | Qt::AltModifier);
+}
+
 TEST_F(RealWindowsSettingsHotkeyTest, TheScreenshotSwitchRegistersOrReleasesTheKeyAndStoresItsUse)
 {
     // Off and held by another client: switching it on is refused and stored as off.

@@ -4,6 +4,7 @@
 // page, the head's tools (Ctrl+R, call, text message, mute, trusteeship) and the usage
 // events the head and the message area record with the session's sid.
 #include "Clicks.h"
+#include "RefusedWrites.h"
 #include "OutsidePictures.h"
 #include "ReceptionChatPanelTest.h"
 #include "UsageEvents.h"
@@ -12,6 +13,7 @@
 #include "common/StandIn.h"
 #include "common/TestSupport.h"
 #include "common/Toasts.h"
+#include "common/SqlRows.h"
 #include "common/UrlCatcher.h"
 #include "devserver/DevServer.h"
 #include "vorq_base/JSONUtils.h"
@@ -26,6 +28,7 @@
 #include "vorq_ui/reception/chat/ReceptionChatAreaHeadWidget.h"
 #include "vorq_ui/reception/chat/ReceptionChatAreaWidget.h"
 #include "vorq_ui/reception/transfer/TransferDialog.h"
+#include "vorq_ui/todo/TodoPanelWidget.h"
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/PushButton.h"
@@ -37,8 +40,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QStackedWidget>
 #include <QTest>
 #include <QVariantList>
+
+#include <sqlite3.h>
 
 #include <functional>
 #include <map>
@@ -733,6 +739,81 @@ TEST_F(ChatPanelGapsTest, ACustomersToDoReachesTheOpenChatWhateverConsultationIt
     };
     ASSERT_EQ(submit("sid-an-earlier-consultation", QString::fromLatin1(agent::kVender)), 1);
     EXPECT_TRUE(testsupport::pumpUntil([card] { return card->isVisible(); }, kWaitMs));
+}
+
+// A to-do marked done on the to-do board (the stand-in's page changes it on the server and
+// tells the workbench nothing) leaves the chat as the agent leaves the board: the card goes
+// at once, and the stored copy a later start reads says done, so a chat opened again shows
+// no card either.
+TEST_F(ChatPanelGapsTest, AToDoDoneOnTheBoardLeavesItsChatOnceTheAgentLeavesTheBoard)
+{
+    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    ReceptionChatPanelWidget* panel = openCustomer("todo.board", true);
+    auto* card = panel->findChild<QWidget*>(QStringLiteral("ReceptionChatTodoWidget"));
+    ASSERT_NE(card, nullptr);
+    QTodoTask task;
+    task.todoType = QStringLiteral("Refund");
+    task.todoTypeCode = QStringLiteral("T11");
+    task.processTemplate = QStringLiteral("template 1.1");
+    task.deadlineTime = TimeCorrector::currentTimestamp() + 86400000ULL;
+    task.assigneePin = core->currentUser().pin;
+    task.assigneeApp = core->currentUser().app;
+    task.venderId = QString::fromLatin1(agent::kVender);
+    task.cPin = QStringLiteral("todo.board");
+    task.cApp = QStringLiteral("im.customer");
+    auto created = std::make_shared<int>(-10000);
+    core->waiterService()->submitTodo(panel->sid().toStdString(), task, false,
+                                      [created](int code, const std::string&) { *created = code; });
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return *created != -10000; }, kWaitMs));
+    ASSERT_EQ(*created, 1);
+    ASSERT_TRUE(testsupport::pumpUntil([card] { return card->isVisible(); }, kWaitMs));
+
+    // The board's 完成, as its page posts it.
+    devserver::HttpExchange list;
+    list.method = "GET";
+    Json::Value held;
+    ASSERT_TRUE(JSONUtils::parseJSON(standIn().answerAs("/waiter/todos", list).body, held));
+    std::string id;
+    for (const Json::Value& stored : held["tasks"])
+        if (stored["customerPin"].asString() == "todo.board")
+            id = stored["id"].isString() ? stored["id"].asString() : std::to_string(stored["id"].asUInt64());
+    ASSERT_FALSE(id.empty()) << JSONUtils::stringFromJSON(held);
+    devserver::HttpExchange done;
+    done.method = "POST";
+    done.headers["content-type"] = "application/x-www-form-urlencoded";
+    done.form = {{"venderId", agent::kVender}, {"id", id}, {"status", "done"}};
+    ASSERT_EQ(standIn().answerAs("/waiter/todos/status", done).status, 200);
+
+    // The agent was on the board and goes back to the reception.
+    QStackedWidget pages;
+    auto* board = new TodoPanelWidget;
+    pages.addWidget(board);
+    pages.addWidget(new QWidget);
+    pages.show();
+    pages.setCurrentWidget(board);
+    testsupport::pumpFor(50);
+    pages.setCurrentIndex(1);
+    EXPECT_TRUE(testsupport::pumpUntil([card] { return !card->isVisible(); }, kWaitMs));
+
+    // What a later start reads: the stored copy is done, and a chat opened again has no card.
+    const std::string store = uitest::storeFile(QStringLiteral("waiter.db"),
+                                                QString::fromStdString(core->loginUserPath()));
+    ASSERT_FALSE(store.empty());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [db] {
+            return testsupport::sqlColumn(db, "SELECT todoItemStatus FROM TodoTaskModel WHERE cPin='todo.board' "
+                                              "AND createdStatus=0")
+                == std::vector<std::string>{"PROCESSED"};
+        },
+        kWaitMs));
+    sqlite3_close(db);
+    ReceptionChatPanelWidget* again = openCustomer("todo.board");
+    auto* cardAgain = again->findChild<QWidget*>(QStringLiteral("ReceptionChatTodoWidget"));
+    ASSERT_NE(cardAgain, nullptr);
+    testsupport::pumpFor(1000);
+    EXPECT_FALSE(cardAgain->isVisible());
 }
 
 } // namespace chatpanelgapstest

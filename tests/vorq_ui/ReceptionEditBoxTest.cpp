@@ -740,6 +740,36 @@ TEST_F(ReceptionEditBoxTest, ARefusalAfterAReturnAndANewerDraftKeepsBoth)
         << plainText(box).toStdString();
 }
 
+// Refused once the agent was back in the chat and had typed there: the box holds the
+// refused text before the new one. The agent's steps run without the main thread's events
+// between them, so the refusal reaches the box only after the typing.
+TEST_F(ReceptionEditBoxTest, ARefusalAfterAReturnAndNewTypingPutsBothInTheBox)
+{
+    OpenChat& a = open("refusede", true);
+    OpenChat& b = open("refusedf", true);
+    ReceptionEditBoxWidget* box = makeBox(a);
+    for (int i = 0; i < 2; ++i) {
+        type(box, QStringLiteral("same script again"));
+        QTest::keyClick(box->textEdit(), Qt::Key_Return);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return plainText(box).isEmpty(); }, 10000));
+    }
+    type(box, QStringLiteral("same script again"));
+    QTest::keyClick(box->textEdit(), Qt::Key_Return);
+    box->switchSession(b.chatId, b.info);
+    box->switchSession(a.chatId, a.info);
+    EXPECT_TRUE(plainText(box).isEmpty()) << plainText(box).toStdString();
+    type(box, QStringLiteral("typed since"));
+    EXPECT_TRUE(toastShows(box, QStringLiteral("Avoid sending the same text again: change it, then send it")))
+        << testsupport::toastTexts(box).join('|').toStdString();
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return plainText(box) == QStringLiteral("same script againtyped since"); }))
+        << plainText(box).toStdString();
+    // Once: the refused text is in the box, not also in a draft that comes later.
+    testsupport::pumpFor(300);
+    EXPECT_EQ(plainText(box).toStdString(), "same script againtyped since");
+    const std::vector<std::string> sent = textsSent();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "same script again"), 2);
+}
+
 // A refused send that quoted a message keeps its quote with its text: back in the chat the
 // quote bar shows it again, whether the refusal came while the agent was away or after the
 // return; the draft kept the text alone.

@@ -94,12 +94,12 @@ TEST_F(ReceptionEditBoxTest, TheStoredToolsSettingOrdersAndHidesTheConfigurableT
              {"toolKey":"font_setting","orderId":2,"visble":false}])",
          {"InviteOrder", "SettingFont", "StartCalc", "SendRedPacket"},
          {"SettingFont"}},
-        {"equal ids keep their order",
+        {"equal ids keep their order, one without an id and one missing after them",
          R"([{"toolKey":"calc_setting","orderId":1,"visble":true},
              {"toolKey":"font_setting","orderId":1,"visble":"TRUE"},
              {"toolKey":"red_packet_setting","orderId":0,"visble":true}])",
          {"StartCalc", "SettingFont", "SendRedPacket", "InviteOrder"},
-         {"SendRedPacket", "InviteOrder"}},
+         {}},
         {"visble missing",
          R"([{"toolKey":"font_setting","orderId":2},{"toolKey":"calc_setting","orderId":1,"visble":"yes"},
              {"toolKey":"unknown","orderId":3,"visble":true}])",
@@ -120,6 +120,15 @@ TEST_F(ReceptionEditBoxTest, TheStoredToolsSettingOrdersAndHidesTheConfigurableT
         EXPECT_EQ(row.order, toolOrder(box).mid(5, 4));
         for (const QString& name : row.hidden)
             EXPECT_TRUE(box->toolButton(name)->isHidden()) << name.toStdString();
+        // Every other tool shows: none is lost to a setting that misses it.
+        QStringList shown = row.order;
+        for (const QString& name : row.hidden)
+            shown.removeAll(name);
+        QStringList shownInOrder;
+        for (const QString& name : toolOrder(box).mid(5, 4))
+            if (shownConfigurable(box).contains(name))
+                shownInOrder << name;
+        EXPECT_EQ(shown, shownInOrder);
         EXPECT_EQ(defaults.mid(0, 5), toolOrder(box).mid(0, 5));
         EXPECT_EQ(defaults.mid(9), toolOrder(box).mid(9));
     }
@@ -236,6 +245,76 @@ TEST_F(ReceptionEditBoxTest, TheToolBarShowsWhatTheToolsDialogHasOnInItsOrder)
     EXPECT_EQ(invite->toolTip(), QStringLiteral("Invite to order is for self-run shops"));
 }
 
+// A stored setting that misses tools, or has one without an order id, keeps every tool:
+// the bar shows the calculator and the red packet, and the dialog opened from the bar lists
+// and switches all four.
+TEST_F(ReceptionEditBoxTest, ASettingThatMissesToolsKeepsEveryToolOnTheBarAndInTheDialog)
+{
+    const struct
+    {
+        const char* name;
+        const char* stored;
+        QStringList order; // positions 5 to 8
+        QStringList shown;
+    } rows[] = {
+        {"two tools",
+         R"([{"toolKey":"invite_order_setting","orderId":1,"visble":true},
+             {"toolKey":"font_setting","orderId":2,"visble":false}])",
+         {"InviteOrder", "SettingFont", "StartCalc", "SendRedPacket"},
+         {"InviteOrder", "StartCalc", "SendRedPacket"}},
+        {"a record without an order id",
+         R"([{"toolKey":"calc_setting","orderId":1,"visble":true},{"toolKey":"font_setting","orderId":2,"visble":true},
+             {"toolKey":"red_packet_setting","visble":true},
+             {"toolKey":"invite_order_setting","orderId":3,"visble":true}])",
+         {"StartCalc", "SettingFont", "InviteOrder", "SendRedPacket"},
+         {"StartCalc", "SettingFont", "InviteOrder", "SendRedPacket"}},
+    };
+    const std::map<QString, QString> buttons = {{"font_setting", "SettingFont"},
+                                                {"calc_setting", "StartCalc"},
+                                                {"red_packet_setting", "SendRedPacket"},
+                                                {"invite_order_setting", "InviteOrder"}};
+    OpenChat& chat = open("tools-missing");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_box.reset();
+        storeToolsSetting(row.stored);
+        ReceptionEditBoxWidget* box = makeBox(chat);
+        EXPECT_EQ(row.order, toolOrder(box).mid(5, 4));
+        QStringList shown;
+        for (const QString& name : toolOrder(box).mid(5, 4))
+            if (shownConfigurable(box).contains(name))
+                shown << name;
+        EXPECT_EQ(row.shown, shown);
+
+        QTest::mouseClick(box->toolButton("Setting"), Qt::LeftButton);
+        QPointer<ToolsSettingDialog> dialog = ToolsSettingDialog::openDialog();
+        ASSERT_NE(nullptr, dialog);
+        ASSERT_EQ(4u, dialog->items().size());
+        QStringList listed;
+        QStringList on;
+        for (int i = 0; i < dialog->orderList()->nodeCount(); ++i) {
+            const auto* tool = static_cast<const ToolSettingInfo*>(dialog->orderList()->node(i)->userData);
+            listed << buttons.at(tool->toolKey);
+            if (tool->visible)
+                on << buttons.at(tool->toolKey);
+        }
+        EXPECT_EQ(row.order, listed);
+        EXPECT_EQ(row.shown, on);
+        // Every tool can be switched there, in the list's order: the red packet switched
+        // off and saved leaves the bar.
+        ToolItemWidget* redPacket = dialog->items()[std::size_t(row.order.indexOf("SendRedPacket"))];
+        ASSERT_NE(nullptr, redPacket);
+        EXPECT_TRUE(redPacket->switchButton()->checked());
+        QTest::mouseClick(redPacket->switchButton(), Qt::LeftButton);
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        EXPECT_TRUE(box->toolButton("SendRedPacket")->isHidden());
+        EXPECT_FALSE(box->toolButton("StartCalc")->isHidden());
+        if (dialog)
+            dialog->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 // The dialog: defaults when nothing is stored, switches and drags act on its own records,
 // "Save" stores the list under the tools key and reorders the box at once.
 TEST_F(ReceptionEditBoxTest, TheToolsDialogSwitchesDragsAndSaves)
@@ -312,9 +391,9 @@ TEST_F(ReceptionEditBoxTest, TheToolsDialogSwitchesDragsAndSaves)
         {"toolKey":"calc_setting","name":"B","orderId":1},
         {"toolKey":"red_packet_setting","name":"C","orderId":9,"visble":true}])");
     dialog = ToolsSettingDialog::showDialog(box);
-    ASSERT_EQ(3u, dialog->items().size());
+    ASSERT_EQ(4u, dialog->items().size());
     EXPECT_FALSE(dialog->items()[1]->switchButton()->checked());
-    EXPECT_EQ(QStringList({"font_setting", "calc_setting"}), listed());
+    EXPECT_EQ(QStringList({"font_setting", "calc_setting", "red_packet_setting", "invite_order_setting"}), listed());
     // A second opening replaces the first.
     QPointer<ToolsSettingDialog> first(dialog);
     ToolsSettingDialog::showDialog(box);

@@ -1,12 +1,15 @@
 // The clean-up and performance dialogs of the settings over the logged-in core.
 #include "SettingsPanelFixture.h"
 
+#include "agent/AgentChat.h"
 #include "common/GoldenCases.h"
+#include "common/Languages.h"
 #include "common/Goldens.h"
 #include "common/Toasts.h"
 #include "common/UrlCatcher.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/OSUtils.h"
+#include "vorq_database/Database.h"
 #include "vorq_ui/setting/AppSetting.h"
 #include "vorq_ui/setting/CacheCleanupDialog.h"
 #include "vorq_ui/setting/PerformanceTesting.h"
@@ -18,10 +21,16 @@
 #include <json/json.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QStorageInfo>
 #include <QTest>
+
+#include <sqlite3.h>
+
+#include <memory>
 
 using testsupport::dropToasts;
 using testsupport::toastTexts;
@@ -274,6 +283,63 @@ TEST_F(PerformanceTestingTest, ADialogClosedDuringTheChecksIgnoresTheirAnswers)
     }
     testsupport::pumpFor(1000);
     SUCCEED();
+}
+
+// The check's probe of chat.db goes through the ordered writer: with the file free nothing
+// is written outside it; with the file held by another connection the answer comes within
+// a try of the writer and says the history is in use, in either language, with no button
+// that leads to the clean-up of that history.
+TEST_F(PerformanceTestingTest, AChatStoreHeldByAnotherProgramIsToldInUseAndNothingLeadsToClearingIt)
+{
+    const std::string file = agent::chatDbPath(VORQCore::shareInstance()->loginUserPath(), 4);
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(file))) << file;
+    const struct
+    {
+        const char* name;
+        bool held;
+        bool chinese;
+        const char* message;
+    } rows[] = {
+        {"free", false, false, "The cache is fine"},
+        {"held", true, false, "The chat history is in use by another program. Try again in a moment"},
+        {"held, in Chinese", true, true, "聊天记录正被其他程序使用，请稍后再试"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<testsupport::InChinese> chinese;
+        if (row.chinese)
+            chinese = std::make_unique<testsupport::InChinese>();
+        sqlite3* other = nullptr;
+        if (row.held) {
+            ASSERT_EQ(SQLITE_OK, sqlite3_open(file.c_str(), &other));
+            ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr));
+        }
+        const u64 outside = Database::writesOutsideOrder();
+        Database::resetLongestHeldWait();
+        QElapsedTimer answered;
+        answered.start();
+        QPointer<PerformanceTesting> dialog(run(6.0));
+        const qint64 took = answered.elapsed();
+        const int waited = Database::longestHeldWaitMs();
+        if (other) {
+            sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+        }
+        EXPECT_EQ(outside, Database::writesOutsideOrder()) << "chat.db written outside the ordered writer";
+        EXPECT_LT(waited, 500) << "the chat queue stood waiting for the file";
+        EXPECT_LT(took, Database::defaultBusyTimeout()) << "the answer waited out the busy time-out";
+        QList<PTResultWidget*> results = dialog->findChildren<PTResultWidget*>();
+        ASSERT_EQ(results.size(), 2);
+        EXPECT_EQ(messages(dialog).value(1).toStdString(), row.message);
+        for (const QString& text : messages(dialog))
+            EXPECT_FALSE(text.contains("cannot be written") || text.contains(QStringLiteral("写入失败")))
+                << text.toStdString();
+        // Nothing offers the clean-up: the cache row has no button.
+        EXPECT_FALSE(results[1]->findChild<vorq::PushButton*>()->isVisible());
+        EXPECT_NE(results[1]->state(), PTResultWidget::CleanCache);
+        dialog->close();
+        ASSERT_TRUE(deleted(dialog));
+    }
 }
 
 class SettingsDialogsGoldenTest : public testsupport::InEachLanguage, public PerformanceTestingTest

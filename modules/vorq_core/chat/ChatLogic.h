@@ -191,6 +191,8 @@ public:
     // callback: 1 when every step succeeded, else -1; the database is compacted only
     // when a callback is given.
     void cleanCaches(u64 before, bool sessionAndMessage, bool attachment, IntCallback callback);
+    // With probe, a write of chat.db first: the callback's flag is 0 when it was quick, 1
+    // slow, 2 failed, 3 kept back for a file another program holds.
     void checkMessageCacheSize(int probe, CacheSizeCallback callback);
     // On the queue: true when damaged.
     void checkForDamage(std::function<void(bool damaged)> callback);

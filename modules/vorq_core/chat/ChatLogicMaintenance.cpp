@@ -23,6 +23,7 @@
 #include "vorq_base/TimeCorrector.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace chat {
 
@@ -135,14 +136,23 @@ void ChatLogic::checkMessageCacheSize(int probe, CacheSizeCallback callback)
     runOnQueue([this, probe, callback] {
         int flag = 0;
         if (probe != 0) {
+            // The probe goes in order with every other write of chat.db, so a file another
+            // program holds is found in one try of the writer, not after the busy wait.
+            // Kept back for that file, its later tries write nothing.
             const u64 start = TimeCorrector::tickCount();
-            ChatMessageModel message;
-            message.msgID = kProbeMsgID;
-            flag = 2;
-            if (d->storage()->insertProbeMessage(message)) {
-                d->storage()->deleteMessage(0, kProbeMsgID);
+            auto tried = std::make_shared<bool>(false);
+            const bool stored = d->storage()->writeInOrder([tried](Database& store) {
+                if (std::exchange(*tried, true))
+                    return true;
+                auto& chatStore = static_cast<ChatStorage&>(store);
+                ChatMessageModel message;
+                message.msgID = kProbeMsgID;
+                return chatStore.insertProbeMessage(message) && chatStore.deleteMessage(0, kProbeMsgID);
+            });
+            if (stored)
                 flag = TimeCorrector::tickCount() - start > kSlowMaintenanceMs ? 1 : 0;
-            }
+            else
+                flag = d->storage()->waitingWrites() > 0 ? 3 : 2;
         }
         const u64 now = TimeCorrector::currentTimestamp();
         const u64 split = now > kMessageAgeMs ? now - kMessageAgeMs : 0;

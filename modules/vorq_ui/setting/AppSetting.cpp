@@ -71,6 +71,14 @@ ShortcutKeyInfo keyFrom(const std::string& json, HotKeyType type)
     const KeyEntry* entry = entryOf(type);
     ShortcutKeyInfo key;
     key.fromJsonString(json, entry->defaultKey, entry->defaultModifiers);
+    // An older setting may hold a system-wide key without Ctrl or Alt: it would take that
+    // key from every program, so the default stands in for it.
+    if (AppSetting::isSystemWide(type) && key.isValid() && !key.holdsControlOrAlt()) {
+        const QString stored = key.shortcutString();
+        key.setKey(key.use(), entry->defaultKey, entry->defaultModifiers);
+        LOG_WARN("stored hot key " << LogMask::text(stored.toStdString()) << " has no Ctrl or Alt, the default "
+                                   << key.shortcutString().toStdString() << " is used");
+    }
     return key;
 }
 
@@ -206,6 +214,10 @@ bool AppSetting::updateHotkey(HotKeyType type, const ShortcutKeyInfo& key)
     if (!key.use() || text.isEmpty()) {
         hotkey->resetShortcut();
         LOG_WARN("unregistered hot key, use " << key.use() << ", " << LogMask::text(text.toStdString()));
+        return false;
+    }
+    if (!key.holdsControlOrAlt()) {
+        LOG_WARN("hot key without Ctrl or Alt not registered, " << LogMask::text(text.toStdString()));
         return false;
     }
     if (hotkey->isRegistered() && uint(hotkey->keyCode()) == key.key() &&
@@ -374,6 +386,10 @@ void AppSetting::changeShortcutKey(const std::string& function, bool use, unsign
     }
     SettingService& settings = *m_settings;
     if (entry->type == 1 || entry->type == 2) {
+        if (info.isValid() && !info.holdsControlOrAlt()) {
+            LOG_WARN("system-wide key without Ctrl or Alt refused, " << LogMask::text(info.shortcutString().toStdString()));
+            return;
+        }
         if ((settings.*(entry->get))() != json)
             (settings.*(entry->set))(json, nullptr);
         updateHotkey(entry->type, info);

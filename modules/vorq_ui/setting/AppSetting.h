@@ -44,6 +44,8 @@ public:
     ShortcutKeyInfo getHotKeyInfo(HotKeyType type) const;
     // True for the in-application types, which register nothing.
     bool registerHotKey(HotKeyType type, const ShortcutKeyInfo& key);
+    // Types 1 and 2, grabbed for the whole desktop: only a key held with Ctrl or Alt.
+    static bool isSystemWide(HotKeyType type) { return type == 1 || type == 2; }
     bool unregisterHotKey(HotKeyType type);
     bool unregisterAllHotKey();
     void applyMsgBoxHotKey(const std::string& json);

@@ -93,7 +93,7 @@ void PTResultWidget::setResult(const QString& message, int state)
         m_action->setText(tr("Open"));
     else if (state == CleanCache)
         m_action->setText(tr("Clear"));
-    m_action->setVisible(state != Normal);
+    m_action->setVisible(state != Normal && state != InUse);
     show();
 }
 
@@ -274,6 +274,13 @@ void PerformanceTesting::cacheResult(int state, u64 messages, int days)
     m_loading->hideLoading();
     m_loading->hide();
     m_resultIcon->setPixmap(QPixmap(QStringLiteral(":/svg/setting/performance_testing_completed.svg")));
+    if (state == 3) {
+        ++m_found;
+        m_cacheRow->setResult(tr("The chat history is in use by another program, try again in a moment"),
+                              PTResultWidget::InUse);
+        m_status->setText(tr("The detection is completed and %1 optimization item was found").arg(m_found));
+        return;
+    }
     QString message;
     if (state == 1)
         message = tr("Application cache writes are slow, it is recommended to clean the cache or replace the cache disk");

@@ -23,13 +23,15 @@ class VORQ_UI_EXPORT PTResultWidget : public BaseWidget
     Q_OBJECT
 public:
     // 0 nothing to do, 1 little free disk space, 2 the cache folder not writable, 3 the
-    // cache should be cleaned.
+    // cache should be cleaned, 4 another program holds the chat history (no button: the
+    // check is tried again, nothing is cleared).
     enum State
     {
         Normal = 0,
         LowDiskSpace = 1,
         NotWritable = 2,
-        CleanCache = 3
+        CleanCache = 3,
+        InUse = 4
     };
 
     PTResultWidget(const QString& title, QWidget* parent = nullptr);

@@ -867,7 +867,11 @@ HotkeyLineEdit* SettingHandle::createHotkeyLineEdit(int type)
     edit->setFont(UiUtils::getDefaultFont(12, 50));
     edit->setFixedSize(DpiTool::scaleDefault(QSize(150, 32)));
     edit->setHotKey(AppSetting::instance()->getHotKeyInfo(type));
+    edit->setNeedsControlOrAlt(AppSetting::isSystemWide(type));
     connect(edit, &HotkeyLineEdit::sigHotKeyChanged, this, &SettingHandle::slotHotKeyChanged);
+    connect(edit, &HotkeyLineEdit::sigHotKeyRefused, this, [this] {
+        toast(Toast::Error, tr("A system-wide shortcut needs Ctrl or Alt with its key"));
+    });
     return edit;
 }
 

@@ -185,6 +185,15 @@ void TodoPanelWidget::slotTodoChanged(uint64_t todoId)
         QStringLiteral("todoItemChanged"));
 }
 
+void TodoPanelWidget::hideEvent(QHideEvent* event)
+{
+    LeftbarCommonPanel::hideEvent(event);
+    // The board marks tasks done or cancelled on the server itself and tells no one: the
+    // chats' stored copies are read again.
+    if (const std::shared_ptr<WaiterService> waiter = fromCore<&VORQCore::waiterService>())
+        waiter->rereadStoredTodos();
+}
+
 void TodoPanelWidget::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange)

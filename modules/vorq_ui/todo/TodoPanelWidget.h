@@ -38,6 +38,8 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // Leaving the board: what it changed shows in the chats.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void cancelTodo(const QTodoTask& task);

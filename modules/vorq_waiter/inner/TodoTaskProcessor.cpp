@@ -93,6 +93,7 @@ void TodoTaskProcessor::updateCurrentUser(const std::string& venderId)
         m_queue->stopTimer(m_refreshTimer);
     m_refreshTimer = 0;
     m_refreshQueue.clear();
+    m_consulting = TodoTaskModel();
     m_countAsked = false;
     m_lastCountTime = 0;
     const int old = m_lastCount;
@@ -268,6 +269,7 @@ void TodoTaskProcessor::querySessionTodo(const std::string& venderId, const std:
 {
     if (pin.empty())
         return;
+    m_consulting = customerKeys(venderId, appID, pin);
     const std::shared_ptr<TodoTaskModel> stored = storedTask(venderId, appID, pin);
     const u64 at = now();
     if (!force && stored && (stored->todoID == 0 || !stored->todoType.empty()) && fresh(*stored, at)
@@ -280,6 +282,24 @@ void TodoTaskProcessor::querySessionTodo(const std::string& venderId, const std:
         if (auto self = weak.lock())
             self->processRecentTodo(code, task);
     });
+}
+
+void TodoTaskProcessor::rereadStoredTasks()
+{
+    if (!m_storage)
+        return;
+    std::vector<TodoTaskModel> tasks;
+    m_storage->serverTodoTasks(tasks);
+    for (TodoTaskModel& task : tasks)
+        task.refreshTime = 0;
+    if (!tasks.empty())
+        m_storage->updateTodoTasks(tasks);
+    if (!m_consulting.cPin.empty())
+        querySessionTodo(m_consulting.venderId, m_consulting.cApp, m_consulting.cPin, 1);
+    for (const TodoTaskModel& task : tasks)
+        if (isPendingTodo(&task))
+            refreshCustomerTodo(task.venderId, task.cApp, task.cPin);
+    queryPendingTodoCount();
 }
 
 void TodoTaskProcessor::processRecentTodo(int code, TodoTaskModel task)

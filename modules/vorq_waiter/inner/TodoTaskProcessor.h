@@ -65,6 +65,9 @@ public:
     // A customer shown: its stored state, and a batched status read when it is stale.
     void refreshCustomerTodo(const std::string& venderId, const std::string& appID, const std::string& pin);
     void queryTodoSessions();
+    // The to-do board changes tasks on the server behind the stored copies: each is read
+    // again when next shown, the consultation's last asked and the pending ones at once.
+    void rereadStoredTasks();
     // The wait before a batch of status reads (1 s), shorter in tests.
     void setRefreshDelay(u64 milliseconds) { m_refreshDelay = milliseconds; }
 
@@ -95,6 +98,7 @@ private:
     u64 m_lastCountTime = 0;
     bool m_countAsked = false; // a count request is under way
     bool m_sessionsWanted = false; // the session list was asked while no vendor was known
+    TodoTaskModel m_consulting; // the customer of the last querySessionTodo
     u64 m_refreshTimer = 0;
     u64 m_refreshDelay = 1000;
     std::vector<TodoTaskModel> m_refreshQueue;

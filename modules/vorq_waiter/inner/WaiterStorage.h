@@ -164,6 +164,8 @@ public:
     bool updateTodoRefreshTime(const TodoTaskModel& task);
     // todoID, todoItemStatus, overdueStatus and refreshTime of each.
     bool updateTodoTasks(const std::vector<TodoTaskModel>& tasks);
+    // The server tasks (todoID above 0, createdStatus 0).
+    bool serverTodoTasks(std::vector<TodoTaskModel>& out);
     bool deleteTodoTask(const std::string& venderId, const std::string& cApp, const std::string& cPin,
                         int createdStatus);
     // The tasks refreshed before the time; 0 deletes nothing.

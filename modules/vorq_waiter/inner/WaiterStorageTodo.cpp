@@ -68,6 +68,11 @@ bool WaiterStorage::updateTodoTasks(const std::vector<TodoTaskModel>& tasks)
         && db::updateRows(*this, tasks, {"todoID", "todoItemStatus", "overdueStatus", "refreshTime"}, kTaskKey, true);
 }
 
+bool WaiterStorage::serverTodoTasks(std::vector<TodoTaskModel>& out)
+{
+    return db::queryRows(*this, out, {}, "todoID>? and createdStatus=?", "", "", "", 0, 0);
+}
+
 bool WaiterStorage::deleteTodoTask(const std::string& venderId, const std::string& cApp, const std::string& cPin,
                                    int createdStatus)
 {

@@ -405,7 +405,8 @@ PushButton* ReceptionEditBoxWidget::toolButton(const QString& objectName) const
 
 void ReceptionEditBoxWidget::slotSortToolsButton(std::string json)
 {
-    // The tool bar shows what the tools dialog lists as on, in the dialog's order.
+    // The tool bar shows what the tools dialog lists as on, in the dialog's order; the
+    // dialog lists every tool, also one the setting misses.
     QVector<QWidget*> moved;
     for (const ToolSettingInfo& tool : ToolSettingInfo::listed(json)) {
         PushButton* button = nullptr;
@@ -422,10 +423,6 @@ void ReceptionEditBoxWidget::slotSortToolsButton(std::string json)
         button->setVisible(tool.visible);
         moved.append(button);
     }
-    // A tool the dialog does not list is not on.
-    for (PushButton* button : {m_fontButton, m_calcButton, m_redPacketButton, m_inviteOrderButton})
-        if (!moved.contains(button))
-            button->hide();
     for (int i = 0; i < moved.size(); ++i) {
         m_toolLayout->removeWidget(moved[i]);
         m_toolLayout->insertWidget(kToolBase + i, moved[i]);
@@ -571,6 +568,7 @@ void ReceptionEditBoxWidget::slotSendMsg()
     std::weak_ptr<WeakFlag> alive = m_alive;
     const std::string chatId = m_sessionId;
     const Json::Value quote = draftQuote();
+    const int leftOut = m_sendsLeftOut;
     auto finished = [this, alive, text, chatId] {
         if (alive.expired() || m_pendingContent != text || m_pendingSession != chatId)
             return false;
@@ -580,7 +578,7 @@ void ReceptionEditBoxWidget::slotSendMsg()
     };
     m_chatService->sendMessageByJson(
         m_sessionId, m_quoteMsgId.toStdString(), content, std::string(), std::string(),
-        [this, alive, finished, text, chatId, quote, session = m_session](int code) {
+        [this, alive, finished, text, chatId, quote, leftOut, session = m_session](int code) {
             if (alive.expired())
                 return;
             finished();
@@ -590,18 +588,20 @@ void ReceptionEditBoxWidget::slotSendMsg()
                           tr("%1: the text is kept as the draft of the chat you left").arg(sendFailedText(code)));
                 return;
             }
-            // The content stays in the box for another try; back in the chat after leaving
-            // it, the box was emptied and takes it again, with its quote.
+            // The content stays in the box for another try. Back in the chat after leaving
+            // it, the box was emptied and takes it again with its quote, before anything the
+            // agent has typed since.
             Json::Value shown;
             bool image = false;
             Json::Value items;
-            if (!m_textEdit->content2Json(shown, image) && JSONUtils::parseJSON(text, items) && items.isArray()) {
+            const bool typed = m_textEdit->content2Json(shown, image);
+            if ((!typed || m_sendsLeftOut != leftOut) && JSONUtils::parseJSON(text, items) && items.isArray()) {
                 Json::Value draft(Json::arrayValue);
                 if (!quote.isNull())
                     draft.append(quote);
                 for (const Json::Value& item : items)
                     draft.append(item);
-                insertDraft(draft);
+                insertRefused(draft);
             }
             showSendFailed(code);
         },
@@ -639,10 +639,7 @@ void ReceptionEditBoxWidget::keepRefusedAsDraft(const QSessionInfo& session, con
     std::weak_ptr<WeakFlag> alive = m_alive;
     sessions->loadDraft(session, [this, alive, session, chatId, refused, sessions](const std::string& draft) {
         if (!alive.expired() && m_sessionId == chatId) {
-            QTextCursor cursor = m_textEdit->textCursor();
-            cursor.movePosition(QTextCursor::Start);
-            m_textEdit->setTextCursor(cursor);
-            insertDraft(refused);
+            insertRefused(refused);
             return;
         }
         Json::Value kept = refused;
@@ -988,6 +985,14 @@ void ReceptionEditBoxWidget::insertDraft(const Json::Value& items)
     --m_ownEdits;
 }
 
+void ReceptionEditBoxWidget::insertRefused(const Json::Value& items)
+{
+    QTextCursor cursor = m_textEdit->textCursor();
+    cursor.movePosition(QTextCursor::Start);
+    m_textEdit->setTextCursor(cursor);
+    insertDraft(items);
+}
+
 void ReceptionEditBoxWidget::saveDraft(const QSessionInfo& previous, const std::string& previousChat,
                                        const Json::Value& quote)
 {
@@ -1003,6 +1008,8 @@ void ReceptionEditBoxWidget::saveDraft(const QSessionInfo& previous, const std::
         const bool sending = previousChat == m_pendingSession && !m_pendingContent.empty()
                              && JSONUtils::stringFromJSON(content) == m_pendingContent;
         const bool empty = !content.isArray() || content.empty() || sending;
+        if (sending)
+            ++m_sendsLeftOut;
         // The quote goes with what it was shown over; one on its way went with the send.
         Json::Value draft(Json::arrayValue);
         if (!quote.isNull() && !sending)

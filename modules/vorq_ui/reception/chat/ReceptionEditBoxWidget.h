@@ -207,6 +207,8 @@ private:
     // A draft's items into the box: its quote into the quote bar (unless one shows), the
     // rest where the cursor is.
     void insertDraft(const Json::Value& items);
+    // A refused send back into the box, before what the agent has typed since.
+    void insertRefused(const Json::Value& items);
     void showQuote(const QString& msgId, const QString& shown);
     bool screenshotHideMainWidnow();
     void screenshotShowMainWidnow();
@@ -282,6 +284,9 @@ private:
     std::string m_pendingContent;
     std::string m_pendingSession;
     qint64 m_pendingSince = 0;
+    // Counts the sends left out of a draft (saveDraft): a refusal of one is in no draft
+    // and not in the box.
+    int m_sendsLeftOut = 0;
 };
 
 } // namespace vorq

@@ -67,13 +67,15 @@ QVector<ToolSettingInfo> ToolSettingInfo::parseList(const std::string& text, boo
         tool.descr = textOf(element, "descr");
         // A tool of the workbench's own is named in the language shown, whichever it was
         // stored in; another keeps the texts it came with.
+        tool.icon = textOf(element, "icon");
         for (const DefaultTool& known : kDefaultTools) {
             if (tool.toolKey == QLatin1String(known.key)) {
                 tool.name = translated(known.name);
                 tool.descr = translated(known.descr);
+                if (tool.icon.isEmpty())
+                    tool.icon = QString::fromLatin1(known.icon);
             }
         }
-        tool.icon = textOf(element, "icon");
         tool.orderId = JSONUtils::optInt("orderId", element);
         tool.visible = JSONUtils::optBool("visble", element);
         tools.append(tool);
@@ -99,16 +101,29 @@ QVector<ToolSettingInfo> ToolSettingInfo::defaults()
 
 QVector<ToolSettingInfo> ToolSettingInfo::listed(const std::string& text)
 {
-    QVector<ToolSettingInfo> stored = parseList(text);
-    if (stored.isEmpty())
-        stored = defaults();
+    const QVector<ToolSettingInfo> stored = parseList(text);
     const int count = stored.size();
+    const auto has = [](const QVector<ToolSettingInfo>& tools, const QString& key) {
+        return !key.isEmpty() && std::any_of(tools.begin(), tools.end(),
+                                             [&key](const ToolSettingInfo& tool) { return tool.toolKey == key; });
+    };
     QVector<ToolSettingInfo> tools;
-    for (const ToolSettingInfo& tool : stored)
-        if (tool.orderId >= 1 && tool.orderId <= count)
-            tools.append(tool);
+    QVector<ToolSettingInfo> unordered;
+    for (const ToolSettingInfo& tool : stored) {
+        if (has(tools, tool.toolKey) || has(unordered, tool.toolKey))
+            continue;
+        (tool.orderId >= 1 && tool.orderId <= count ? tools : unordered).append(tool);
+    }
     std::stable_sort(tools.begin(), tools.end(),
                      [](const ToolSettingInfo& a, const ToolSettingInfo& b) { return a.orderId < b.orderId; });
+    tools += unordered;
+    // A setting that misses a tool of the workbench (an older one, one written elsewhere)
+    // never takes it away: it comes after the stored ones, in its default state.
+    for (const ToolSettingInfo& known : defaults())
+        if (!has(tools, known.toolKey))
+            tools.append(known);
+    for (int i = 0; i < tools.size(); ++i)
+        tools[i].orderId = i + 1;
     return tools;
 }
 

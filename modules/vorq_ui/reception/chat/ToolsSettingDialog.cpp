@@ -163,18 +163,12 @@ ToolsSettingDialog::~ToolsSettingDialog()
 void ToolsSettingDialog::loadSettingInfos()
 {
     const std::shared_ptr<SettingService> settings = fromCore<&VORQCore::settingService>();
-    if (!settings)
-        return;
-    for (const ToolSettingInfo& tool : ToolSettingInfo::parseList(settings->getChatSettingInfo()))
+    for (const ToolSettingInfo& tool : ToolSettingInfo::listed(settings ? settings->getChatSettingInfo() : std::string()))
         m_tools.push_back(std::make_unique<ToolSettingInfo>(tool));
 }
 
 void ToolsSettingDialog::initUi()
 {
-    if (m_tools.empty()) {
-        for (const ToolSettingInfo& tool : ToolSettingInfo::defaults())
-            m_tools.push_back(std::make_unique<ToolSettingInfo>(tool));
-    }
     setTitleName(tr("Chat tools settings"), 14);
     setFixedSize(DpiTool::scaleDefault(625), DpiTool::scaleDefault(478));
 

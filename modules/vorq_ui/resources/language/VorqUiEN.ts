@@ -3097,6 +3097,10 @@
         <translation>The cache is slow to write. Clear the cache or move it to another disk</translation>
     </message>
     <message>
+        <source>The chat history is in use by another program, try again in a moment</source>
+        <translation>The chat history is in use by another program. Try again in a moment</translation>
+    </message>
+    <message>
         <source>Application cache write failed. It is recommended to clean the cache or replace the cache disk</source>
         <translation>The cache cannot be written. Clear the cache or move it to another disk</translation>
     </message>
@@ -5080,6 +5084,10 @@ Please be patient and help solve the problem</translation>
     <message>
         <source>Setup failed, No other accounts detected</source>
         <translation>Setting failed: no other account found</translation>
+    </message>
+    <message>
+        <source>A system-wide shortcut needs Ctrl or Alt with its key</source>
+        <translation>A system-wide shortcut needs Ctrl or Alt with its key</translation>
     </message>
     <message>
         <source>Hot key conflict! Setup failed!</source>

@@ -3095,6 +3095,10 @@
         <translation>应用缓存写入缓慢，建议清理缓存或更换缓存磁盘</translation>
     </message>
     <message>
+        <source>The chat history is in use by another program, try again in a moment</source>
+        <translation>聊天记录正被其他程序使用，请稍后再试</translation>
+    </message>
+    <message>
         <source>Application cache write failed. It is recommended to clean the cache or replace the cache disk</source>
         <translation>应用缓存写入失败，建议清理缓存或更换缓存磁盘</translation>
     </message>
@@ -5076,6 +5080,10 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>Setup failed, No other accounts detected</source>
         <translation>设置失败，未检测到其他账号</translation>
+    </message>
+    <message>
+        <source>A system-wide shortcut needs Ctrl or Alt with its key</source>
+        <translation>全局快捷键须带 Ctrl 或 Alt</translation>
     </message>
     <message>
         <source>Hot key conflict! Setup failed!</source>
