@@ -27,6 +27,8 @@ struct PopupCase
     std::function<void(Menu* menu, int* chosen)> fill;
     // The fault the sweep must name, "" for none.
     const char* expected;
+    // A frameless tool window of its own instead of the menu, which takes no key.
+    bool toolWindow = false;
 };
 
 void PrintTo(const PopupCase& sweep, std::ostream* out)
@@ -94,6 +96,8 @@ const PopupCase kPopupCases[] = {
     {"a widget entry the keys reach", menuByHelper, libraryWidgetEntry, ""},
     {"a widget entry the keys never reach", menuByHelper, bareWidgetEntry,
      "QWidget#Strip is an entry of vorq::Menu# whose 3 buttons take no key"},
+    {"a popup Escape leaves open", menuByHelper, plainEntries, "opens QWidget#Panel by Space, which Escape leaves open",
+     true},
 };
 
 TEST_P(KeyboardSweepPopupsTest, TheSweepOpensEachMenuByItsKeyAndFindsWhereItComesUp)
@@ -112,7 +116,15 @@ TEST_P(KeyboardSweepPopupsTest, TheSweepOpensEachMenuByItsKeyAndFindsWhereItCome
     layout->addWidget(opener);
     layout->addWidget(new PushButton("Done", &window));
     int chosen = 0;
+    QWidget panel(&window, Qt::Tool | Qt::FramelessWindowHint);
+    panel.setObjectName("Panel");
+    panel.resize(120, 80);
     QObject::connect(opener, &QPushButton::clicked, &window, [&] {
+        if (GetParam().toolWindow) {
+            panel.move(GetParam().place(opener));
+            panel.show();
+            return;
+        }
         Menu menu(14);
         GetParam().fill(&menu, &chosen);
         menu.exec(GetParam().place(opener));
@@ -131,6 +143,7 @@ TEST_P(KeyboardSweepPopupsTest, TheSweepOpensEachMenuByItsKeyAndFindsWhereItCome
             << faults.join('\n').toStdString();
     EXPECT_EQ(chosen, 0) << "the sweep chose an entry";
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the sweep left a popup open";
+    EXPECT_FALSE(panel.isVisible()) << "the sweep left a window open";
     EXPECT_EQ(QCursor::pos(), window.geometry().center()) << "the pointer is not put back";
 }
 
