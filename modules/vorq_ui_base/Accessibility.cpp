@@ -60,6 +60,8 @@ private:
 const char kOpensChoices[] = "vorqOpensChoices";
 const int kOpens = 1;
 const int kOpensRequired = 2;
+// The property of a button that opens a menu or a popup.
+const char kOpensMenu[] = "vorqOpensMenu";
 
 // A push, tool, painted or radio button of ours: its caption, else its tooltip, names it;
 // a checkable one in an exclusive set is a tab of the page it switches to, a radio button
@@ -87,6 +89,8 @@ public:
             return QAccessible::RadioButton;
         if (opens())
             return QAccessible::ComboBox;
+        if (b->property(kOpensMenu).toBool())
+            return QAccessible::ButtonMenu;
         if (b->isCheckable())
             return exclusive() ? QAccessible::PageTab : QAccessible::CheckBox;
         return QAccessible::PushButton;
@@ -119,6 +123,7 @@ public:
         state.checkable = b->isCheckable();
         state.checked = b->isChecked();
         state.pressed = b->isDown();
+        state.hasPopup = b->property(kOpensMenu).toBool();
         return state;
     }
 
@@ -792,6 +797,12 @@ void Accessibility::opensChoices(QAbstractButton* opener, bool required)
 {
     if (opener)
         opener->setProperty(kOpensChoices, required ? kOpensRequired : kOpens);
+}
+
+void Accessibility::opensMenu(QAbstractButton* opener)
+{
+    if (opener)
+        opener->setProperty(kOpensMenu, true);
 }
 
 void Accessibility::textButton(QWidget* widget, bool button)

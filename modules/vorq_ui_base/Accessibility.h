@@ -41,6 +41,9 @@ public:
     // reader hears a combo box under the button's name, and whether the field must be
     // filled. A second call changes `required`.
     static void opensChoices(QAbstractButton* opener, bool required);
+    // The button opens a menu or a popup by its click, Space or Return: a reader hears a
+    // menu button that has a popup.
+    static void opensMenu(QAbstractButton* opener);
     // The text shown is a button while `button` holds: a click, Space or Return on it opens
     // what it shows (a line of a notice, a product's name). A reader hears a button named by
     // the text (or the accessible name) and its press does what Space does; otherwise it

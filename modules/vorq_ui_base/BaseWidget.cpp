@@ -342,7 +342,7 @@ void BorderUtils::setDefaultShandow(QWidget* widget, int alpha, int blurRadius, 
     effect->setOffset(0.0, 0.0);
     effect->setBlurRadius(blurRadius);
     if (translucent)
-        widget->setAttribute(Qt::WA_TranslucentBackground);
+        takeTranslucency(widget);
     widget->setGraphicsEffect(effect);
 }
 

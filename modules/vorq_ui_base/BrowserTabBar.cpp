@@ -547,7 +547,7 @@ void BrowserTabBar::SlotMenuClicked(TabDataPtr data)
         actions[RecoverAction]->setEnabled(CheckRecoveryItem());
     // The owner may delete the strip while the menu runs.
     NestedLoop loop(this);
-    m_menu->exec(Menu::openingPoint(QCursor::pos()));
+    m_menu->exec(Menu::openingPoint());
     if (!loop.openerGone())
         ResizeButtons();
 }

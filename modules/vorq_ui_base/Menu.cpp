@@ -4,17 +4,24 @@
 #include "DpiTool.h"
 #include "FocusMark.h"
 #include "UiUtils.h"
-#include "inner/DialogParts.h"
 
 #include "vorq_base/ImageUtils.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QProxyStyle>
+#include <QScreen>
+#include <QWidgetAction>
 
+#include <algorithm>
 #include <utility>
 
 namespace vorq {
@@ -75,14 +82,32 @@ QPoint Menu::openingPoint(const QPoint& pointer, QWidget* control)
     return control->mapToGlobal(QPoint(0, control->height()));
 }
 
+QPoint Menu::openingPoint(QWidget* control, const QPoint& offset)
+{
+    return openingPoint(QCursor::pos() + offset, control);
+}
+
+void Menu::placePopup(QWidget* popup, QWidget* control, const QPoint& offset)
+{
+    QPoint target = openingPoint(control, offset);
+    QScreen* screen = QGuiApplication::screenAt(target);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        const QSize size = popup->frameGeometry().size();
+        target.setX(std::max(area.left(), std::min(target.x(), area.right() + 1 - size.width())));
+        target.setY(std::max(area.top(), std::min(target.y(), area.bottom() + 1 - size.height())));
+    }
+    popup->move(target);
+}
+
 void Menu::initMenu(int minimumWidth, int fontSize)
 {
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
     // Without a compositor the rounded corners and the shadow would come out black.
-    if (inner::translucencyShown()) {
-        setAttribute(Qt::WA_TranslucentBackground);
+    if (BorderUtils::takeTranslucency(this))
         BorderUtils::setDefaultShandow(this, 40, 10, false);
-    }
     if (fontSize <= 0)
         fontSize = 14;
     setFont(UiUtils::getDefaultFont(fontSize, 50));
@@ -121,6 +146,97 @@ void Menu::setToggle(const QString& iconPath, const QString& text, bool on, Hand
     QAction* toggle = actions().constLast();
     toggle->setCheckable(true);
     toggle->setChecked(on);
+}
+
+QWidgetAction* Menu::addWidgetEntry(QWidget* widget)
+{
+    auto* action = new QWidgetAction(this);
+    action->setDefaultWidget(widget);
+    addAction(action);
+    const QList<QAbstractButton*> buttons = entryButtons(widget);
+    if (!buttons.isEmpty()) {
+        // QMenu hands the keyboard to an entry's widget that takes focus when an arrow makes
+        // it the entry; a submenu Right opens makes its first entry so without a key of its own.
+        widget->setFocusPolicy(Qt::TabFocus);
+        widget->setFocusProxy(buttons.first());
+        connect(this, &QMenu::hovered, widget, [this, action, widget](QAction* entry) {
+            if (entry == action && isVisible() && FocusMark::keyboardInput())
+                widget->setFocus(Qt::TabFocusReason);
+        });
+    }
+    for (QAbstractButton* button : buttons) {
+        button->installEventFilter(this);
+        connect(button, &QAbstractButton::clicked, this, &Menu::closeChain);
+    }
+    return action;
+}
+
+QList<QAbstractButton*> Menu::entryButtons(QWidget* widget)
+{
+    QList<QAbstractButton*> buttons;
+    for (QAbstractButton* button : widget->findChildren<QAbstractButton*>()) {
+        if (button->focusPolicy() & Qt::TabFocus)
+            buttons << button;
+    }
+    std::stable_sort(buttons.begin(), buttons.end(), [widget](QAbstractButton* a, QAbstractButton* b) {
+        const QPoint pa = a->mapTo(widget, QPoint(0, 0));
+        const QPoint pb = b->mapTo(widget, QPoint(0, 0));
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    return buttons;
+}
+
+void Menu::closeChain()
+{
+    // The outer menus first would leave this one to close under its own press.
+    QList<QPointer<QMenu>> chain;
+    for (QWidget* at = this; at; at = at->parentWidget()) {
+        if (auto* menu = qobject_cast<QMenu*>(at))
+            chain << menu;
+    }
+    for (const QPointer<QMenu>& menu : chain) {
+        if (menu)
+            menu->close();
+    }
+}
+
+bool Menu::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (!button || event->type() != QEvent::KeyPress)
+        return QMenu::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        button->click();
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        QWidget* entry = button->parentWidget();
+        while (entry && entry->parentWidget() != this)
+            entry = entry->parentWidget();
+        const QList<QAbstractButton*> buttons = entry ? entryButtons(entry) : QList<QAbstractButton*>();
+        const int next = buttons.indexOf(button) + (key->key() == Qt::Key_Right ? 1 : -1);
+        if (next < 0 || next >= buttons.size()) {
+            // Past its ends the arrow is the menu's: Left closes a submenu, Right opens none.
+            QCoreApplication::sendEvent(this, event);
+            return true;
+        }
+        buttons.at(next)->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Escape:
+        // The menu's own: the next entry, or closing.
+        QCoreApplication::sendEvent(this, event);
+        return true;
+    default:
+        return false;
+    }
 }
 
 void Menu::enterEvent(QEvent* event)

@@ -7,6 +7,9 @@
 
 #include <functional>
 
+class QAbstractButton;
+class QWidgetAction;
+
 namespace vorq {
 
 // The one popup menu style of the workbench: frameless, shadowed, the default font, rows
@@ -33,12 +36,24 @@ public:
     // with the picture while on and without it while off.
     void setToggle(const QString& iconPath, const QString& text, bool on, Handler handler);
 
+    // A widget of buttons as one entry, taking the menu's keys: the arrows that make it the
+    // entry give the keyboard to its first button, Left and Right walk its buttons (past the
+    // ends they are the menu's), Return and Space press one, and a press closes this menu and
+    // those it opened from, as a chosen entry does. The menu owns the widget.
+    QWidgetAction* addWidgetEntry(QWidget* widget);
+
     // Where a menu opens: at `pointer` (the pointer's place, with the caller's offset) when the
     // pointer opened it, under its control when a key did: `control`, else the control the
     // keyboard is on (a view's current row).
     static QPoint openingPoint(const QPoint& pointer, QWidget* control = nullptr);
+    // The same for a menu or popup opened outside a pointer event's handler (a click's signal,
+    // a key's, an answer's): the pointer's place is read here, `offset` added to it.
+    static QPoint openingPoint(QWidget* control = nullptr, const QPoint& offset = QPoint());
+    // Moves a popup window's top-left to its opening point, kept whole on that point's screen.
+    static void placePopup(QWidget* popup, QWidget* control, const QPoint& offset = QPoint());
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void enterEvent(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
@@ -46,6 +61,10 @@ private:
     void initMenu(int minimumWidth, int fontSize);
     // The action joins the menu, connected to the handler unless it is empty.
     void addHandledAction(QAction* action, Handler handler);
+    // The buttons of an entry's widget, left to right, that can take the keyboard.
+    static QList<QAbstractButton*> entryButtons(QWidget* widget);
+    // Closes this menu and the menus it opened from.
+    void closeChain();
 
     bool m_entered = false;
 };

@@ -97,7 +97,7 @@ void NavWidget::initUi()
     m_nameButton->setObjectName("NavIconName");
     for (PushButton* button : {m_iconButton, m_nameButton}) {
         button->setCheckable(true);
-        button->setAttribute(Qt::WA_TranslucentBackground);
+        button->setAttribute(Qt::WA_NoSystemBackground);
         // Every click reaches the item itself.
         button->setAttribute(Qt::WA_TransparentForMouseEvents);
     }

@@ -37,13 +37,11 @@ PopupWidget::PopupWidget(QWidget* parent, bool hideOnDeactivate, bool movable, b
     if (shadow) {
         // Without a compositor the margin the shadow falls in would come out black: the
         // panel fills the window then.
-        const bool translucent = inner::translucencyShown();
+        const bool translucent = BorderUtils::takeTranslucency(this);
         const int margin = translucent ? DpiTool::scaleDefault(4) : 0;
         outer->setContentsMargins(margin, margin, margin, margin);
-        if (translucent) {
-            setAttribute(Qt::WA_TranslucentBackground);
+        if (translucent)
             BorderUtils::setDefaultShandow(this, 40, 10, false);
-        }
     }
 }
 

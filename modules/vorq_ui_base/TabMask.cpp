@@ -14,7 +14,7 @@
 TabMask::TabMask(QWidget* parent)
     : QFrame(parent)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::ClickFocus);
 }
 

@@ -1,12 +1,12 @@
 #include "Toast.h"
 
 #include "Accessibility.h"
+#include "BaseWidget.h"
 #include "DpiTool.h"
+#include "Menu.h"
 #include "PushButton.h"
 #include "UiUtils.h"
-#include "inner/DialogParts.h"
 
-#include <QCursor>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -75,11 +75,9 @@ Toast::Toast(int level, const QString& text, QWidget* parent)
     setAttribute(Qt::WA_ShowWithoutActivating);
     // Without a compositor the margin the shadow falls in would come out black: the panel
     // fills the window then.
-    const bool translucent = inner::translucencyShown();
-    if (translucent) {
-        setAttribute(Qt::WA_TranslucentBackground);
+    const bool translucent = BorderUtils::takeTranslucency(this);
+    if (translucent)
         BorderUtils::setDefaultShandow(this, 40, 10, false);
-    }
 
     auto* outer = new QVBoxLayout(this);
     outer->setSpacing(0);
@@ -130,8 +128,7 @@ void Toast::show(int level, const QString& text, QWidget* parent, bool atCursor,
         return;
     auto* toast = new Toast(level, text, parent);
     if (atCursor) {
-        const QPoint cursor = QCursor::pos();
-        toast->move(cursor.x(), cursor.y() - DpiTool::scaleDefault(50));
+        toast->move(Menu::openingPoint(parent, QPoint(0, -DpiTool::scaleDefault(50))));
     } else if (parent) {
         // A tool window is placed where the window manager likes, not over its parent.
         toast->adjustSize();

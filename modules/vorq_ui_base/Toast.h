@@ -18,7 +18,8 @@ public:
         Error = 2
     };
 
-    // Belongs to the parent; at the cursor (50 above it) when asked, else centred over the
+    // Belongs to the parent; at the pointer (50 above it) when asked and the pointer opened
+    // it, under the parent when a key did; else centred over the
     // parent's window. Nothing for an empty text.
     static void show(int level, const QString& text, QWidget* parent, bool atCursor, int durationMs);
     // Without a parent, its corner at the position less 50 in both directions.

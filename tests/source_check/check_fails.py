@@ -145,9 +145,58 @@ void SourceCheckTile::mousePressEvent(QMouseEvent* event)
 }
 }
 ''', ["pointer"]),
+    # A window made translucent by itself: black round its panel without a compositing manager.
+    "translucent_window": (WIDGET_FILE, WIDGET_INCLUDE, ["vorq_ui_base/BaseWidget.h"], r'''
+namespace vorq {
+void sourceCheckCase(QWidget* window)
+{
+    window->setAttribute(Qt::WA_TranslucentBackground);
+}
+}
+''', r'''
+namespace vorq {
+void sourceCheckCase(QWidget* window)
+{
+    BorderUtils::takeTranslucency(window);
+    window->setAttribute(Qt::WA_TranslucentBackground, false);
+}
+}
+''', ["translucent"]),
+    # A menu opened from a click's signal, which a key gives too, at the pointer's place
+    # through a local; a pointer event's handler may read the place.
+    "cursor_placement": (WIDGET_FILE, WIDGET_INCLUDE, ["QCursor", "QMouseEvent", "vorq_ui_base/Menu.h"], r'''
+namespace vorq {
+void sourceCheckCase(QWidget* control, QMenu* menu)
+{
+    const QPoint at = QCursor::pos() + QPoint(4, 4);
+    menu->popup(at);
+}
+}
+''', r'''
+namespace vorq {
+void sourceCheckCase(QWidget* control, QMenu* menu)
+{
+    const QPoint at = Menu::openingPoint(control, QPoint(4, 4));
+    menu->popup(at);
+    if (menu->geometry().contains(QCursor::pos()))
+        menu->setActiveAction(nullptr);
+}
+namespace {
+class SourceCheckArea : public QWidget
+{
+protected:
+    void mouseReleaseEvent(QMouseEvent*) override { m_menu.popup(QCursor::pos()); }
+    void keyPressEvent(QKeyEvent*) override { m_menu.popup(Menu::openingPoint(this)); }
+
+private:
+    QMenu m_menu;
+};
+}
+}
+''', ["cursor"]),
 }
 
-KIND = re.compile(r": (loop|picture|log|pointer) in (\S+?):")
+KIND = re.compile(r": (loop|picture|log|pointer|translucent|cursor) in (\S+?):")
 
 
 def run(check, build, source, original, copy):

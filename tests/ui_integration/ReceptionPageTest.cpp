@@ -1244,7 +1244,6 @@ TEST_F(ReceptionPageTest, TheKeysWalkTheMessagesOpenAPictureAndChooseThemForTheR
     press(Qt::Key_Escape);
     ASSERT_TRUE(testsupport::pumpUntil([] { return shown(".menu[hidden]"); }, 10000));
     EXPECT_TRUE(reach(picture)) << on();
-
     // The report dialog asks for messages: chosen by Space and Return, Escape cancels.
     heard->clear();
     business->GetReceptResponse()->ReceptSelectMoreMsg("[]");
@@ -1264,6 +1263,13 @@ TEST_F(ReceptionPageTest, TheKeysWalkTheMessagesOpenAPictureAndChooseThemForTheR
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !heard->empty(); }, 20000));
     EXPECT_EQ(heard->front(), "chosen 4 " + picture);
     EXPECT_FALSE(shown(".list.choosing")) << "the choice ended";
+
+    // The pointer's menu leaves the keyboard out of it: Escape closes it all the same.
+    ASSERT_TRUE(click(rowSelector(first, ".bubble"), Qt::RightButton));
+    ASSERT_TRUE(testsupport::pumpUntil([] { return shown(".menu:not([hidden])"); }, 10000));
+    EXPECT_FALSE(evaluate(page(), "document.querySelector('.menu').contains(document.activeElement)").toBool());
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(testsupport::pumpUntil([] { return shown(".menu[hidden]"); }, 10000)) << "Escape left the menu open";
 }
 
 TEST_F(ReceptionPageTest, APushThePageCannotTakeIsReportedToTheDesktop)

@@ -9,10 +9,13 @@
 #include "vorq_ui/reception/chat/ReceptionChatAreaHeadWidget.h"
 #include "vorq_ui/reception/chat/ReceptionChatUserWidget.h"
 #include "vorq_ui/reception/mark/BizTagWidget.h"
+#include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QImage>
+#include <QScreen>
 #include <QTest>
 
 #include <memory>
@@ -87,11 +90,18 @@ TEST_P(ChatHeadKeysTest, TheBusinessTagIsAStopAndOpensItsPopupByKeys)
     EXPECT_GT(tag->width(), 0) << "the placeholder shows while the keyboard is on the tag";
     EXPECT_FALSE(tag->accessibleName().isEmpty());
 
+    // The pointer rests in the screen's far corner: the popup comes up at the tag, not there.
+    const QRect screen = tag->screen()->geometry();
+    QCursor::setPos(screen.bottomRight() - QPoint(2, 2));
     QTest::keyClick(tag, Qt::Key_Space);
     ASSERT_TRUE(testsupport::pumpUntil([] { return BizTagWidget::isShowing(); })) << "Space opened no popup";
     QWidget* popup = BizTagWidget::instance();
     ASSERT_TRUE(testsupport::pumpUntil([popup] { return QApplication::activeWindow() == popup; }))
         << "the popup takes the keyboard";
+    const QPoint under = tag->mapToGlobal(QPoint(0, tag->height()));
+    EXPECT_LE((popup->frameGeometry().topLeft() - under).manhattanLength(), DpiTool::scaleDefault(50))
+        << "the popup at " << popup->frameGeometry().x() << "," << popup->frameGeometry().y() << ", the tag's corner at "
+        << under.x() << "," << under.y();
     press(Qt::Key_Escape);
     ASSERT_TRUE(testsupport::pumpUntil([] { return !BizTagWidget::isShowing(); })) << "Escape closes the popup";
     EXPECT_TRUE(testsupport::pumpUntil([tag] { return QApplication::focusWidget() == tag; }))

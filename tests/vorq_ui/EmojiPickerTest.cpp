@@ -16,6 +16,7 @@
 #include "vorq_ui_base/DpiTool.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -273,6 +275,27 @@ TEST_F(EmojiPickerTest, AReportDuringTheContextMenuRebuildsThePageAfterIt)
     EXPECT_TRUE(inside->front()) << "the page lives while its menu runs";
     ASSERT_TRUE(testsupport::pumpUntil([&] { return picker->currentPage() && picker->currentPage() != page; }, 5000))
         << "rebuilt once the menu closed";
+}
+
+// The Menu key on a custom face opens its menu at the face, wherever the pointer rests.
+TEST_F(EmojiPickerTest, TheMenuKeyOnACustomFaceOpensItsMenuAtTheFace)
+{
+    EmojiMainWidget* picker = openPicker(false);
+    QPointer<vorq::CustomizeEmojiWidget> page = customPage(picker);
+    ASSERT_TRUE(page);
+    QWidget* face = page->items()[1];
+    face->setFocus(Qt::TabFocusReason);
+    QCursor::setPos(face->screen()->geometry().bottomRight() - QPoint(2, 2));
+    auto place = std::make_shared<QRect>();
+    whenShown([place](QWidget* menu) {
+        *place = menu->frameGeometry();
+        menu->close();
+    });
+    QTest::keyClick(face, Qt::Key_Menu);
+    ASSERT_TRUE(testsupport::pumpUntil([place] { return !place->isNull(); }, 5000)) << "the Menu key opened no menu";
+    const QPoint under = face->mapToGlobal(QPoint(0, face->height()));
+    EXPECT_LE((place->topLeft() - under).manhattanLength(), vorq::DpiTool::scaleDefault(60))
+        << "the menu at " << place->x() << "," << place->y() << ", the face's corner at " << under.x() << "," << under.y();
 }
 
 // The move submenu and its actions go with the menu of each right click. (A late report

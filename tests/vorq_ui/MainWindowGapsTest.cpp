@@ -22,6 +22,7 @@
 #include "vorq_ui/face/EmojiMainWidget.h"
 #include "vorq_ui/face/EmojiQuickSelector.h"
 #include "vorq_ui/face/RecentEmoji.h"
+#include "vorq_ui/face/SetQucikCodeWidget.h"
 #include "vorq_ui/group/AiteSelector.h"
 #include "vorq_ui/multiAccount/MATabItem.h"
 #include "vorq_ui/multiAccount/MultiAccountTabBar.h"
@@ -501,6 +502,15 @@ const Popup kPopups[] = {
          popup->move(parent->geometry().center());
          popup->show();
          return popup;
+     }},
+    {"quick_code_dialog",
+     [](QWidget* parent) -> QWidget* {
+         // A custom face's "set quick code": its own shadow once asked for translucency itself.
+         auto* dialog = new SetQucikCodeWidget(parent);
+         dialog->setEmojiInfo(0, QString(), QStringLiteral("qr-ty"));
+         dialog->move(parent->geometry().center());
+         dialog->show();
+         return dialog;
      }},
     {"robot_menu",
      [](QWidget* parent) -> QWidget* {

@@ -13,12 +13,15 @@
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/LogCapture.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_ipc/MultiAccount/MAManager.h"
 #include "vorq_ui/multiAccount/MATabItem.h"
 #include "vorq_ui/multiAccount/MultiAccountTabBar.h"
 #include "vorq_ui/multiAccount/NewUIInnerShadowWidget.h"
+#include "vorq_ui/setting/AppSetting.h"
+#include "vorq_ui/setting/SkinNames.h"
 #include "vorq_ui/reception/session/ReceptionSessionTitle.h"
 #include "vorq_ui/windows/MainWindow.h"
 #include "vorq_ui_base/BubbleNumWidget.h"
@@ -47,6 +50,7 @@
 
 using vorq::MATabItem;
 using vorq::MultiAccountTabBar;
+using vorq::SkinNames;
 
 namespace multiaccounttabbartest {
 
@@ -546,6 +550,57 @@ TEST_F(MultiAccountTabBarTest, TheThemeEntryOpensItsNamedSkinsBesideIt)
         seen->removeAll(QStringLiteral("done"));
         EXPECT_TRUE(seen->isEmpty()) << seen->join(" | ").toStdString();
     }
+}
+
+// The skins are chosen in the main menu by keys alone: Space opens the menu, the arrows reach
+// Theme and Right opens its strip with the keyboard on the first skin, Right walks the
+// skins and Space chooses one; the choice is stored and closes the strip and the menu.
+TEST_F(MultiAccountTabBarTest, TheMainMenusSkinsAreChosenByKeysAndAChoiceClosesTheMenu)
+{
+    vorq::AppSetting::instance()->init();
+    const auto settings = VORQCore::shareInstance()->settingService();
+    ASSERT_NE(settings, nullptr);
+    BarWindow made;
+    made.window->show();
+    made.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(made.window.get()));
+    QString onStrip;
+    QString chosen;
+    bool left = true;
+    auto main = std::make_shared<QPointer<QMenu>>();
+    QTimer::singleShot(0, made.window.get(), [&] {
+        *main = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QMenu* menu = *main;
+        if (!menu)
+            return;
+        // As the keyboard's keys go: to the open popup's focus, else the popup.
+        const auto key = [](Qt::Key k) {
+            QWidget* popup = QApplication::activePopupWidget();
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus && focus->window() == popup ? focus : popup, k);
+            QApplication::processEvents();
+        };
+        for (int step = 0; step < 10 && !(menu->activeAction() && menu->activeAction()->menu()); ++step)
+            key(Qt::Key_Down);
+        key(Qt::Key_Right);
+        onStrip = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        for (int step = 0; step < 3; ++step)
+            key(Qt::Key_Right);
+        chosen = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        key(Qt::Key_Space);
+        left = *main && (*main)->isVisible();
+        // A menu left open would keep the case in its loop: closed by hand, then told.
+        if (*main && (*main)->isVisible())
+            (*main)->close();
+    });
+    auto* button = made.bar->findChild<QPushButton*>(QStringLiteral("Setting"));
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button, Qt::Key_Space);
+    EXPECT_EQ(onStrip, QLatin1String(SkinNames::all().front().button)) << "the strip takes no key";
+    EXPECT_EQ(chosen, QLatin1String(SkinNames::all().at(3).button));
+    EXPECT_FALSE(left) << "the menu stays open after the choice";
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return settings->getSkinType() == SkinNames::all().at(3).id; }, 10000))
+        << settings->getSkinType();
 }
 
 TEST_F(MultiAccountTabBarTest, TheWindowButtonsActOnTheWindow)

@@ -27,10 +27,12 @@
 #include <QAction>
 #include <QLabel>
 #include <QApplication>
+#include <QCursor>
 #include <QMenu>
 #include <QTimer>
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSplitterHandle>
 #include <QTest>
@@ -399,6 +401,47 @@ TEST_F(ReceptionChatPanelTest, TheMenuClearsTheMessagePageAndTellsItTheSessionAg
         EXPECT_EQ(seen->refreshKey, QStringLiteral("F5"));
         EXPECT_EQ(switchesTo("menucur") - before, std::string(page) == "reception_frame_webview" ? 1 : 0);
     }
+}
+
+// The page asks for its menu by the keyboard's key: the menu comes up at the control the
+// keyboard is on, not at the pointer resting in the screen's corner.
+TEST_F(ReceptionChatPanelTest, ThePagesMenuAskedByAKeyComesUpAtTheKeyboard)
+{
+    ReceptionChatPanelWidget* panel = makePanel();
+    panel->doSwitchSession(agent::consultationInfo("menukeys"), QString(), 0, QString());
+    panel->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel->window()));
+    QWidget* stop = nullptr;
+    for (QWidget* widget : panel->findChildren<QWidget*>()) {
+        if (!stop && widget->isVisible() && (widget->focusPolicy() & Qt::TabFocus) && widget->width() < 400)
+            stop = widget;
+    }
+    ASSERT_NE(stop, nullptr);
+    panel->window()->activateWindow();
+    stop->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(testsupport::pumpUntil([stop] { return stop->hasFocus(); }));
+    // A key the page passes on makes the keyboard the input the program acts on.
+    QTest::keyClick(stop, Qt::Key_F13);
+    QCursor::setPos(stop->screen()->geometry().bottomRight() - QPoint(2, 2));
+    auto place = std::make_shared<QRect>();
+    auto look = std::make_shared<std::function<void()>>();
+    *look = [place, look] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) {
+            QTimer::singleShot(10, *look);
+            return;
+        }
+        *place = menu->frameGeometry();
+        menu->hide();
+        *look = nullptr;
+    };
+    QTimer::singleShot(10, *look);
+    emit VORQCefBusiness::Instance()->SigWebViewMenuClick(QStringLiteral("reception_frame_webview"), QString());
+    ASSERT_FALSE(place->isNull()) << "no menu";
+    const QPoint under = stop->mapToGlobal(QPoint(0, stop->height()));
+    EXPECT_LE((place->topLeft() - under).manhattanLength(), vorq::DpiTool::scaleDefault(60))
+        << "the menu at " << place->x() << "," << place->y() << ", under " << stop->objectName().toStdString() << " at "
+        << under.x() << "," << under.y();
 }
 
 } // namespace chatpanelswitchtest

@@ -16,7 +16,12 @@ work, and fails on those that do not go through their one mechanism:
   database column gives, followed through the function's variables, the members it sets,
   the parameters it passes and what functions return, and a string named as such texts are;
 - a widget class that handles a mouse press or release (or filters one for a child) takes
-  the focus or handles a key.
+  the focus or handles a key;
+- a window takes translucency only through BorderUtils::takeTranslucency, which leaves it
+  opaque without a compositing manager (X paints a translucent margin black there);
+- the pointer's place (QCursor::pos) places a menu, popup, tip or window only inside a
+  pointer event's handler or Menu::openingPoint, which reads it only when the pointer opened
+  the popup: a popup opened by a key comes up at its control.
 
 Anything else stands in the kept list with a one-line reason, or is a finding. An entry of
 the kept list that matches nothing is a finding too, so the list never outlives the code.
@@ -159,6 +164,17 @@ KEYBOARD_QT_CLASSES = {"QAbstractButton", "QLineEdit", "QTextEdit", "QPlainTextE
                        "QComboBox", "QAbstractSpinBox", "QAbstractSlider", "QTabBar", "QMenu", "QCalendarWidget",
                        "QKeySequenceEdit"}
 KEY_QT_CLASSES = KEYBOARD_QT_CLASSES | {"QDialog"}
+
+# The translucency rule's one mechanism, and the cursor rule's: the placement helper, the
+# handlers of pointer events (with the tree delegates' hooks of the pointer's hover; a
+# context menu's event comes from the Menu key too), and the calls that place something at
+# a point.
+TRANSLUCENCY_MECHANISM = "BorderUtils::takeTranslucency"
+PLACEMENT_HELPER = "Menu::openingPoint"
+POINTER_EVENT_HANDLERS = {"mousePressEvent", "mouseReleaseEvent", "mouseDoubleClickEvent", "mouseMoveEvent",
+                          "enterEvent", "helpEvent", "wheelEvent", "showTooltip", "hoverProcess"}
+PLACING_CALLS = {"exec", "popup", "move", "setGeometry", "showText", "show", "openingPoint", "placePopup"}
+KINDS = ("loop", "picture", "log", "pointer", "translucent", "cursor")
 
 EMPTY = frozenset()
 # The program headers this worker has walked already.
@@ -386,6 +402,7 @@ class Function:
         self.name = cursor.spelling
         self.locals = {}
         self.candidates = []  # (finding, atoms)
+        self.placements = []  # (finding, atoms): a placing call's arguments
         self.stores = []  # (node, atoms, field class usr or None)
         self.returns = set()
         self.guard = False
@@ -790,6 +807,17 @@ class Walk:
         fn = ctx.fn
         arguments = list(c.get_arguments())
         argument_atoms = [by_child.get(a.hash, EMPTY) for a in arguments]
+        if name == "setAttribute" and owner == "QWidget":
+            self.translucency_call(c, arguments, scan, ctx)
+        if name == "pos" and owner == "QCursor":
+            return frozenset({("q", "QCursor::pos")})
+        if name in PLACING_CALLS and fn is not None and fn.name not in POINTER_EVENT_HANDLERS \
+                and ctx.functions[0] != PLACEMENT_HELPER:
+            placed = frozenset().union(*argument_atoms) if argument_atoms else EMPTY
+            if placed:
+                function = "::".join(ctx.functions)
+                fn.placements.append((self.finding(scan, c, "cursor", function, (owner + "::" if owner else "")
+                                                   + name + "(QCursor::pos)", ""), placed))
         operator = name.startswith("operator")
         if operator:
             target = arguments[0] if arguments else None
@@ -956,6 +984,18 @@ class Walk:
             return
         ctx.fn.candidates.append((finding, atoms))
 
+    def translucency_call(self, c, arguments, scan, ctx):
+        """setAttribute(Qt::WA_TranslucentBackground) outside its mechanism, unless it turns it off."""
+        if not arguments or not any(t.spelling == "WA_TranslucentBackground" for t in arguments[0].get_tokens()):
+            return
+        if len(arguments) > 1 and [t.spelling for t in arguments[1].get_tokens()] == ["false"]:
+            return
+        function = "::".join(ctx.functions) if ctx.functions else "<file>"
+        if function == TRANSLUCENCY_MECHANISM:
+            return
+        self.findings.append(self.finding(scan, c, "translucent", function,
+                                          "QWidget::setAttribute(WA_TranslucentBackground)", ""))
+
     def finding(self, scan, cursor, kind, function, what, detail, runner=None):
         return {"kind": kind, "file": scan.rel, "line": cursor.location.line, "function": function, "what": what,
                 "detail": detail, "runner": runner, "span": token_span(cursor),
@@ -1037,6 +1077,13 @@ class Walk:
                 atoms = frozenset({("r", names[0])})
             if atoms:
                 self.candidates.append([finding, atoms_json(atoms)])
+        def pointer_place(atoms):
+            # The pointer's place itself, or handed to a function whose answer places.
+            return any(a[0] == "q" or (a[0] == "c" and any(pointer_place(x) for x in a[2])) for a in atoms)
+
+        for finding, atoms in fn.placements:
+            if pointer_place(expand(atoms, set())):
+                self.findings.append(finding)
         for node, atoms, field_class in fn.stores:
             atoms = unnamed(expand(atoms, set()))
             if atoms:
@@ -1338,7 +1385,7 @@ def read_kept(path):
             if not line or line.startswith("#"):
                 continue
             fields = [field.strip() for field in line.split("|")]
-            if len(fields) != 5 or fields[0] not in ("loop", "picture", "log", "pointer") or not all(fields):
+            if len(fields) != 5 or fields[0] not in KINDS or not all(fields):
                 problems.append("%s:%d: not 'kind | file | function | what | reason': %s" % (path, number, line))
                 continue
             kept.append({"kind": fields[0], "file": fields[1], "function": fields[2], "what": fields[3],

@@ -773,6 +773,15 @@
             if (!menu.contains(event.target))
                 hideMenu();
         });
+        // Escape closes the menu wherever the keyboard is: the pointer's menu leaves it on
+        // the row or the page, and the key goes no further (in the chat it would end it).
+        document.addEventListener('keydown', (event) => {
+            if (event.key !== 'Escape' || menu.hidden || menu.contains(event.target))
+                return;
+            hideMenu();
+            event.preventDefault();
+            event.stopPropagation();
+        }, true);
 
         // The rows that are messages, in the order the list shows them.
         function neighbour(node, forward) {

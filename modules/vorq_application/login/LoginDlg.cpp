@@ -28,8 +28,8 @@ LoginDlg::LoginDlg(QWidget* parent) : DialogFrame(parent, true)
     setFixedSize(DpiTool::scaleDefault(QSize(770, 480)));
     setWindowTitle(QCoreApplication::translate("LoginDlg", "Login"));
     setMouseTracking(true);
-    setAttribute(Qt::WA_TranslucentBackground);
-    BorderUtils::setDefaultShandow(this, 40, 10, false);
+    if (BorderUtils::takeTranslucency(this))
+        BorderUtils::setDefaultShandow(this, 40, 10, false);
 
     auto* outer = new QHBoxLayout(this);
     outer->setSpacing(0);

@@ -105,7 +105,7 @@ UserNamePopupWidget::UserNamePopupWidget(QWidget* parent)
 {
     setObjectName(QStringLiteral("UserNamePopupWidget"));
     setWindowTitle(QStringLiteral("UserNamePopupWidget"));
-    setAttribute(Qt::WA_TranslucentBackground);
+    BorderUtils::takeTranslucency(this);
     setMouseTracking(true);
     m_shadowLayout = new QVBoxLayout(this);
     m_shadowLayout->setObjectName(QStringLiteral("verticalLayoutShandow"));

@@ -100,7 +100,7 @@ void GalleryPhotoWidget::ShowMenu()
     // The tile, and the menu with it, may go while the menu runs.
     QPointer<GalleryPhotoWidget> self(this);
     QPointer<Menu> guard(menu);
-    menu->exec(QCursor::pos());
+    menu->exec(Menu::openingPoint(this));
     if (guard)
         guard->deleteLater();
     if (self)

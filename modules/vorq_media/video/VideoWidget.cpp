@@ -22,7 +22,7 @@ VideoWidget::VideoWidget(QWidget* parent)
     , m_layout(new QVBoxLayout(this))
 {
     setMouseTracking(true);
-    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_NoSystemBackground);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     m_start.setSingleShot(true);

@@ -86,7 +86,7 @@ void ApplyRosterDelegate::keyActivated(Cell, TreeNode* node)
     QPointer<ApplyRosterDelegate> alive(this);
     // Run from the tree's key, which holds the tree and its page; the delegate waits too.
     NestedLoop loop(this, &menu);
-    menu.exec(Menu::openingPoint(QCursor::pos()));
+    menu.exec(Menu::openingPoint());
     if (alive && !loop.openerGone() && chosen != 0)
         emit sigConfirm(static_cast<uint64_t>(apply.applyID), apply.app, apply.pin, chosen);
 }

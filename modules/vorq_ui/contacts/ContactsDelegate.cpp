@@ -159,7 +159,7 @@ void ContactsDelegate::showLabelMenu(const QTeamInfo& label)
     });
     // Parentless, run from the tree's click, which holds the tree and its page; only the
     // weak flag is read after it.
-    menu->exec(Menu::openingPoint(QCursor::pos()));
+    menu->exec(Menu::openingPoint());
     menu->deleteLater();
 }
 
@@ -187,7 +187,7 @@ void ContactsDelegate::showContactMenu(const QUserInfo& contact)
     }
     // Parentless, run from the tree's click, which holds the tree and its page; only the
     // weak flag is read after it.
-    menu->exec(Menu::openingPoint(QCursor::pos()));
+    menu->exec(Menu::openingPoint());
     menu->deleteLater();
 }
 

@@ -71,7 +71,7 @@ void OrgDelegate::doubleClicked(Cell, TreeNode* node)
     if (!sessions || colleague->userType != 1)
         return;
     if (core->currentUser().pin == colleague->pin) {
-        Toast::show(Toast::Warning, tr("Can't chat with yourself"), Menu::openingPoint(QCursor::pos()), 2000);
+        Toast::show(Toast::Warning, tr("Can't chat with yourself"), Menu::openingPoint(), 2000);
         return;
     }
     QSessionInfo session;

@@ -162,7 +162,7 @@ void CustomizeEmojiWidget::showContextMenu()
                     [this] { emit sigQucikCode(m_emojiType, m_menuEmojiId, m_menuPath, m_menuCode); });
     QPointer<Menu> running(menu);
     NestedLoop loop(this);
-    menu->exec(QCursor::pos());
+    menu->exec(Menu::openingPoint());
     if (running)
         running->deleteLater();
 }

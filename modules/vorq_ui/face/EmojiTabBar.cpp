@@ -74,7 +74,8 @@ EmojiTabBar::EmojiTabBar(QWidget* parent)
     connect(m_preBtn, &QPushButton::clicked, this, &EmojiTabBar::sigShowPre);
     connect(m_nextBtn, &QPushButton::clicked, this, &EmojiTabBar::sigShowNext);
     connect(m_exitEdit, &QPushButton::clicked, this, [this] { emit sigEditModeChanged(false); });
-    connect(config, &QPushButton::clicked, this, &EmojiTabBar::openConfigMenu);
+    connect(config, &QPushButton::clicked, this, [this, config] { openConfigMenu(config); });
+    Accessibility::opensMenu(config);
     adjustForDpi();
 }
 
@@ -163,7 +164,7 @@ void EmojiTabBar::openGroupMenu(int index)
     {
         // Runs under the pressed tab's press, which Qt goes on with after it.
         NestedLoop loop(m_tabs[index]);
-        menu->exec(Menu::openingPoint(QCursor::pos()));
+        menu->exec(Menu::openingPoint());
     }
     m_runningGroupMenu.clear();
     if (!menu)
@@ -283,10 +284,10 @@ Menu* EmojiTabBar::buildConfigMenu()
     return menu;
 }
 
-void EmojiTabBar::openConfigMenu()
+void EmojiTabBar::openConfigMenu(QWidget* gear)
 {
     NestedLoop loop(this);
-    buildConfigMenu()->exec(QCursor::pos());
+    buildConfigMenu()->exec(Menu::openingPoint(gear));
     if (!loop.openerGone())
         activateWindow();
 }

@@ -63,7 +63,7 @@ private:
     void fillGroupMenu();
     void openGroupMenu(int index);
     int menuTabIndex() const;
-    void openConfigMenu();
+    void openConfigMenu(QWidget* gear);
     Menu* buildConfigMenu();
     void clearTabs();
 

@@ -37,6 +37,10 @@ SetQucikCodeWidget::SetQucikCodeWidget(QWidget* parent)
     connect(m_closeBtn, &QPushButton::clicked, this, &SetQucikCodeWidget::accept);
     connect(m_ui->codingLineEdit, &QLineEdit::returnPressed, this, &SetQucikCodeWidget::commitCode);
     connect(m_ui->codingLineEdit, &QLineEdit::textChanged, this, &SetQucikCodeWidget::hideTip);
+    // Without a compositing manager the margin the shadow falls in would come out black: the
+    // panel fills the window then.
+    if (BorderUtils::takeTranslucency(this))
+        BorderUtils::setDefaultShandow(this, 40, 10, false);
     applyGeometry();
     m_ui->titleLabel->setText(tr("set shortcut code"));
     m_ui->flagLabel->setText(QStringLiteral("#"));
@@ -45,8 +49,6 @@ SetQucikCodeWidget::SetQucikCodeWidget(QWidget* parent)
     m_ui->descLabel2->setText(tr("Enter # and then enter expression shortcut"));
     m_ui->descLabel3->setText(tr("code to directly locate the expression"));
     m_ui->descLabel4->setText(tr("in the input box"));
-    setAttribute(Qt::WA_TranslucentBackground);
-    BorderUtils::setDefaultShandow(this, 40, 10, false);
 }
 
 SetQucikCodeWidget::~SetQucikCodeWidget() = default;
@@ -56,7 +58,8 @@ void SetQucikCodeWidget::applyGeometry()
     setFixedSize(DpiTool::scaleDefault(QSize(156, 240)));
     const int four = DpiTool::scaleDefault(4);
     const int eight = DpiTool::scaleDefault(8);
-    m_ui->codeWndLayout->setContentsMargins(four, four, four, four);
+    const int margin = testAttribute(Qt::WA_TranslucentBackground) ? four : 0;
+    m_ui->codeWndLayout->setContentsMargins(margin, margin, margin, margin);
     m_ui->mainLayout->setContentsMargins(eight, eight, eight, eight);
     m_ui->mainLayout->setSpacing(eight);
     m_ui->horizontalLayout->setContentsMargins(0, 0, 0, DpiTool::scaleDefault(12));

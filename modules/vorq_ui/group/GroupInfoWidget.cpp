@@ -17,6 +17,7 @@
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/ElidedLabelEx.h"
 #include "vorq_ui_base/LineEdit.h"
+#include "vorq_ui_base/Menu.h"
 #include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/SearchFrame.h"
 #include "vorq_ui_base/SwitchButton.h"
@@ -390,7 +391,7 @@ void GroupInfoWidget::slotSaveName()
     // Return and the focus leaving both land here: the first one saves.
     if (m_name->isReadOnly())
         return;
-    const QPoint at = QCursor::pos();
+    const QPoint at = Menu::openingPoint();
     const QString name = m_name->text().trimmed();
     if (name.isEmpty()) {
         m_name->setText(m_group.nickname);
@@ -419,7 +420,7 @@ void GroupInfoWidget::slotSaveName()
 
 void GroupInfoWidget::slotQuitGroup()
 {
-    const QPoint at = QCursor::pos();
+    const QPoint at = Menu::openingPoint();
     emit sigShowSubWindow(true);
     auto confirmed = std::make_shared<bool>(false);
     std::weak_ptr<WeakFlag> alive = m_alive;
@@ -452,7 +453,7 @@ void GroupInfoWidget::slotSetBanned()
     const std::shared_ptr<GroupService> service = fromCore<&VORQCore::groupService>();
     if (!service)
         return;
-    const QPoint at = QCursor::pos();
+    const QPoint at = Menu::openingPoint();
     std::weak_ptr<WeakFlag> alive = m_alive;
     service->modifyGroupBanned(m_group.pin, m_group.banned == 1 ? 3 : 1, QString(), QString(),
                                [alive, at](int code, const QString& message) {
@@ -473,7 +474,7 @@ void GroupInfoWidget::slotSetShield(bool checked)
     const std::shared_ptr<SessionService> service = fromCore<&VORQCore::sessionService>();
     if (!service)
         return;
-    const QPoint at = QCursor::pos();
+    const QPoint at = Menu::openingPoint();
     QSessionInfo session;
     session.sessionType = kGroupSession;
     session.sessionID = m_group.pin;

@@ -166,7 +166,7 @@ void MembersDelegate::rightClicked(Cell, TreeNode* node, int)
         menu->setAction(item.text, [action](bool) { action(); });
     }
     NestedLoop loop(m_widget, menu);
-    menu->exec(Menu::openingPoint(QCursor::pos()));
+    menu->exec(Menu::openingPoint());
     delete menu;
 }
 

@@ -29,7 +29,7 @@ GuideWidget::GuideWidget(QWidget* parent)
 {
     setObjectName(QStringLiteral("GuideWidget"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    BorderUtils::takeTranslucency(this);
     setFixedSize(DpiTool::scaleDefault(QSize(584, 306)));
 
     auto* layout = new QVBoxLayout(this);

@@ -1,5 +1,6 @@
 #include "StepTipsWidget.h"
 
+#include "vorq_ui_base/BaseWidget.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/PushButton.h"
@@ -31,7 +32,7 @@ StepTipsWidget::StepTipsWidget(int stepCount, int arrowSide, int arrowOffset, co
     , m_arrowSize(arrowSize)
 {
     setObjectName(QStringLiteral("StepTipsWidget"));
-    setAttribute(Qt::WA_TranslucentBackground);
+    BorderUtils::takeTranslucency(this);
     auto* layout = new QVBoxLayout(this);
     const int margin = DpiTool::scaleDefault(14);
     const int depth = m_arrowSize.height();

@@ -26,6 +26,7 @@
 #include "vorq_core/WaiterService.h"
 #include "vorq_ipc/MultiAccount/MAManager.h"
 #include "vorq_ipc/ParvuChannelManager.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/InfoTipWidget.h"
@@ -48,7 +49,6 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QUrl>
-#include <QWidgetAction>
 
 #include <json/value.h>
 
@@ -146,6 +146,7 @@ void MultiAccountTabBar::initUi()
     m_addAccount->hide();
 
     m_setting = makeButton("Setting", this);
+    Accessibility::opensMenu(m_setting);
     m_minButton = makeButton("MinBtn", this);
     m_maxButton = makeButton("MaxBtn", this);
     m_restoreButton = makeButton("RestoreBtn", this);
@@ -724,9 +725,7 @@ void MultiAccountTabBar::slotSettingClicked()
         click("Tallo_Set_Click");
     });
     auto* skins = new Menu(tr("change skin"), 14, menu);
-    auto* skinAction = new QWidgetAction(skins);
-    skinAction->setDefaultWidget(new ChangeSkinWidget(skins));
-    skins->addAction(skinAction);
+    skins->addWidgetEntry(new ChangeSkinWidget(skins));
     menu->addMenu(skins);
     menu->addAction(tr("Performance Testing"), this, [this] {
         PerformanceTesting::showDialog(this);
@@ -744,10 +743,9 @@ void MultiAccountTabBar::slotSettingClicked()
             emit sigQuitApp();
         });
     }
-    const QPoint at = QCursor::pos() - QPoint(menu->sizeHint().width() / 2, 0) + QPoint(0, m_setting->height());
     NestedLoop loop(this);
     // By key, under the button rather than wherever the pointer was left.
-    menu->exec(Menu::openingPoint(at, m_setting));
+    menu->exec(Menu::openingPoint(m_setting, QPoint(-menu->sizeHint().width() / 2, m_setting->height())));
     menu->deleteLater();
     click("Tallo_Set_Click");
 }

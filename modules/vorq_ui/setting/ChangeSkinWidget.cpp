@@ -5,12 +5,12 @@
 
 #include "vorq_base/Logger.h"
 #include "vorq_core/VORQCore.h"
-#include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/Toast.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QPointer>
@@ -21,15 +21,11 @@ namespace vorq {
 
 ChangeSkinWidget::ChangeSkinWidget(QWidget* parent)
     : QWidget(parent)
-    , m_life(std::make_shared<WeakFlag>())
 {
     init();
 }
 
-ChangeSkinWidget::~ChangeSkinWidget()
-{
-    m_life.reset();
-}
+ChangeSkinWidget::~ChangeSkinWidget() = default;
 
 void ChangeSkinWidget::init()
 {
@@ -68,18 +64,16 @@ void ChangeSkinWidget::initUi()
 
 void ChangeSkinWidget::onSkinClicked(int skin)
 {
-    if (!m_life)
-        return;
-    std::weak_ptr<WeakFlag> life = m_life;
-    QPointer<ChangeSkinWidget> self(this);
-    // The strip lives in a menu that may be gone before the store answers.
-    AppSetting::instance()->changeSkinType(skin, [life, self](int code) {
-        if (life.expired() || !self)
+    // The strip's menu closes on the choice: the answer is told over the window it opened
+    // from (the active one; popups are never active), else the strip's own.
+    QPointer<QWidget> over = QApplication::activeWindow() ? QApplication::activeWindow() : window();
+    AppSetting::instance()->changeSkinType(skin, [over](int code) {
+        if (!over)
             return;
         if (code == -1)
-            Toast::show(Toast::Error, tr("Setup failed!"), self, false, 2000);
+            Toast::show(Toast::Error, tr("Setup failed!"), over, false, 2000);
         else
-            Toast::show(Toast::Success, tr("Setup succeeded!"), self, false, 2000);
+            Toast::show(Toast::Success, tr("Setup succeeded!"), over, false, 2000);
     });
     VORQCore::clickBuryingPoint("Tallo_ThemeChange_Click");
 }

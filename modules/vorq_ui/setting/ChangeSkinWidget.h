@@ -4,16 +4,12 @@
 
 #include <QWidget>
 
-#include <memory>
-
-class WeakFlag;
-
 namespace vorq {
 
 class PushButton;
 
-// The seven skin colours of the settings menu's "change skin" entry; a click stores the
-// skin and toasts the outcome.
+// The seven skin colours of the settings menu's "change skin" entry; a click (or Space or
+// Return, the strip taking the menu's keys) stores the skin and toasts the outcome.
 class VORQ_UI_EXPORT ChangeSkinWidget : public QWidget
 {
     Q_OBJECT
@@ -29,8 +25,6 @@ protected:
 
 private:
     void onSkinClicked(int skin);
-
-    std::shared_ptr<WeakFlag> m_life;
 };
 
 } // namespace vorq

@@ -14,6 +14,7 @@
 #include "vorq_ui_base/ImgCroppingWidget.h"
 #include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/LineEdit.h"
+#include "vorq_ui_base/Menu.h"
 #include "vorq_ui_base/NavBars.h"
 #include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/PushButton.h"
@@ -67,7 +68,7 @@ void successOrFailureToast(bool success, const QString& message, QWidget* parent
     if (parent)
         Toast::show(level, text, parent, atCursor, 2000);
     else
-        Toast::show(level, text, QCursor::pos(), 2000);
+        Toast::show(level, text, Menu::openingPoint(parent), 2000);
 }
 
 } // namespace

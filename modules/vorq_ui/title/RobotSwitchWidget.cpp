@@ -135,7 +135,7 @@ void RobotSwitchMenuItem::buildSimple()
     m_textLabel->setFixedHeight(DpiTool::scaleDefault(20));
     m_textLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_textLabel->setFont(UiUtils::getDefaultFont(12, 50));
-    m_textLabel->setAttribute(Qt::WA_TranslucentBackground);
+    m_textLabel->setAttribute(Qt::WA_NoSystemBackground);
     m_textLabel->setText(m_text);
     layout->addWidget(check);
     layout->addWidget(m_textLabel);
@@ -223,8 +223,8 @@ RobotSwitchMenu::RobotSwitchMenu(int kind, QWidget* parent)
     : AutoHideWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
     , m_kind(kind)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
-    BorderUtils::setDefaultShandow(this, 40, 10, false);
+    if (BorderUtils::takeTranslucency(this))
+        BorderUtils::setDefaultShandow(this, 40, 10, false);
 }
 
 RobotSwitchMenu::~RobotSwitchMenu() = default;

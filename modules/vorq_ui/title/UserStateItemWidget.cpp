@@ -87,11 +87,11 @@ void UserStateItemWidget::init()
         m_selectBtn->setCheckable(true);
         m_selectBtn->setFlat(true);
         m_selectBtn->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_selectBtn->setAttribute(Qt::WA_TranslucentBackground);
+        m_selectBtn->setAttribute(Qt::WA_NoSystemBackground);
         m_stateLabel = new Label(this);
         m_stateLabel->setObjectName(QStringLiteral("State"));
         m_stateLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        m_stateLabel->setAttribute(Qt::WA_TranslucentBackground);
+        m_stateLabel->setAttribute(Qt::WA_NoSystemBackground);
         m_descLabel = new ElidedLabelEx(12, this);
         m_descLabel->setObjectName(QStringLiteral("Desc"));
         m_descLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -100,7 +100,7 @@ void UserStateItemWidget::init()
         m_expandBtn->hide();
         m_expandBtn->setCheckable(true);
         m_expandBtn->setFlat(true);
-        m_expandBtn->setAttribute(Qt::WA_TranslucentBackground);
+        m_expandBtn->setAttribute(Qt::WA_NoSystemBackground);
         m_expandBtn->setAttribute(Qt::WA_TransparentForMouseEvents);
         connect(m_expandBtn, &QPushButton::clicked, this, &UserStateItemWidget::slotExpand);
         makeKeyboardRow(this, {m_selectBtn, m_expandBtn});
@@ -251,7 +251,7 @@ void SuspendItemWidget::init()
         m_stateLabel = new Label(this);
         m_stateLabel->setObjectName(QStringLiteral("State"));
         m_stateLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        m_stateLabel->setAttribute(Qt::WA_TranslucentBackground);
+        m_stateLabel->setAttribute(Qt::WA_NoSystemBackground);
         m_layout = new QHBoxLayout(this);
         m_layout->addWidget(m_selectBtn);
         m_layout->addWidget(m_iconBtn);

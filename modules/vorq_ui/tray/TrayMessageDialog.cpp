@@ -66,7 +66,7 @@ QLabel* nameLabel(const QString& objectName, int fontSize, QWidget* parent)
     auto* label = new QLabel(parent);
     label->setObjectName(objectName);
     label->setFixedHeight(DpiTool::scaleDefault(22));
-    label->setAttribute(Qt::WA_TranslucentBackground);
+    label->setAttribute(Qt::WA_NoSystemBackground);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setFont(UiUtils::getDefaultFont(fontSize, 50));
     return label;
@@ -168,7 +168,7 @@ void TrayMessageDialog::initUi(const QString& title)
     column->addLayout(names);
     m_message = new ElidedLabelEx(16, m_content);
     m_message->setObjectName(QStringLiteral("messageLbl"));
-    m_message->setAttribute(Qt::WA_TranslucentBackground);
+    m_message->setAttribute(Qt::WA_NoSystemBackground);
     m_message->setFixedHeight(DpiTool::scaleDefault(22));
     m_message->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_message->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -177,13 +177,13 @@ void TrayMessageDialog::initUi(const QString& title)
 
     m_badge = new RoundedWidget(m_content);
     m_badge->setObjectName(QStringLiteral("NoReplyTime"));
-    m_badge->setAttribute(Qt::WA_TranslucentBackground);
+    m_badge->setAttribute(Qt::WA_NoSystemBackground);
     m_badge->setFixedHeight(DpiTool::scaleDefault(22));
     m_badge->hide();
     row->addWidget(m_badge);
 
     m_arrow = new QLabel(m_content);
-    m_arrow->setAttribute(Qt::WA_TranslucentBackground);
+    m_arrow->setAttribute(Qt::WA_NoSystemBackground);
     m_arrow->setAlignment(Qt::AlignCenter);
     m_arrow->setFixedSize(DpiTool::scaleDefault(QSize(12, 12)));
     if (arrowPicture().isNull())

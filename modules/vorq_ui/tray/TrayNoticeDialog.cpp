@@ -74,12 +74,12 @@ void TrayNoticeDialog::initUi(const QString& title)
     m_title = new ElidedLabelEx(14, m_content);
     m_title->setObjectName(QStringLiteral("userName"));
     m_title->setFixedHeight(DpiTool::scaleDefault(22));
-    m_title->setAttribute(Qt::WA_TranslucentBackground);
+    m_title->setAttribute(Qt::WA_NoSystemBackground);
     m_title->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     m_message = new ElidedLabelEx(12, m_content);
     m_message->setObjectName(QStringLiteral("messageLbl"));
     m_message->setFixedHeight(DpiTool::scaleDefault(22));
-    m_message->setAttribute(Qt::WA_TranslucentBackground);
+    m_message->setAttribute(Qt::WA_NoSystemBackground);
     m_message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     column->addWidget(m_title);
     column->addWidget(m_message);

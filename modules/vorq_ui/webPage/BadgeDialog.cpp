@@ -3,6 +3,7 @@
 #include "vorq_base/ImageUtils.h"
 #include "vorq_base/Logger.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_ui_base/BaseWidget.h"
 #include "vorq_ui_base/AnimatedPicture.h"
 #include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/CommonDialogs.h"
@@ -82,7 +83,7 @@ BadgeDialog::BadgeDialog(bool wear, const QString& badgeName, const QString& tip
 {
     setObjectName(QStringLiteral("BadgeDialog"));
     setWindowFlags(windowFlags() | Qt::Tool | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    BorderUtils::takeTranslucency(this);
     setFixedSize(DpiTool::scaleDefault(QSize(385, 544)));
     ImageUtils::readImage(QStringLiteral(":/svg/guide/badge_bg.svg"), width(), height(), m_background);
     if (m_owner) {

@@ -69,7 +69,7 @@ BrowserTabButton::BrowserTabButton(TabDataPtr data, const QString& iconPath, boo
     m_loadingLabel->hide();
     if (m_loading)
         m_loadingLabel->StartAnimation(25);
-    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_NoSystemBackground);
     if (m_data->IsPlugin() && m_strip)
         m_iconUrl = m_strip->GetPluginIconUrl(m_data->GetTitle());
     else if ((m_data->IsWeb() || m_data->IsWebPopup()) && !iconPath.isEmpty())

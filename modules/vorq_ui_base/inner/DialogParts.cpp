@@ -139,10 +139,8 @@ void DialogParts::build(QWidget* window, bool shadow, bool showSmallIcon, bool h
 
     if (shadow)
         window->setWindowFlags(window->windowFlags() | Qt::Tool);
-    if (translucent) {
-        window->setAttribute(Qt::WA_TranslucentBackground);
+    if (translucent && BorderUtils::takeTranslucency(window))
         BorderUtils::setPanelShadow(panel, 40, 10);
-    }
 }
 
 void DialogParts::addContentWidget(QWidget* widget)

@@ -30,6 +30,7 @@
 #include "vorq_ui/reception/transfer/TransferDialog.h"
 #include "vorq_ui/setting/AppSetting.h"
 #include "vorq_ui/title/RobotSwitchWidget.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Label.h"
@@ -198,6 +199,7 @@ void ReceptionChatAreaHeadWidget::initConnectSignals()
     connect(m_sendMsgButton, &QPushButton::clicked, this, &ReceptionChatAreaHeadWidget::slotSendMsgClicked);
     connect(m_relayButton, &QPushButton::clicked, this, &ReceptionChatAreaHeadWidget::slotTransferClicked);
     connect(m_tipOffButton, &QPushButton::clicked, this, &ReceptionChatAreaHeadWidget::slotTipOffClicked);
+    Accessibility::opensMenu(m_tipOffButton);
     connect(m_addMemberButton, &QPushButton::clicked, this, &ReceptionChatAreaHeadWidget::slotAddMemberClicked);
     connect(m_muteButton, &QPushButton::clicked, this, &ReceptionChatAreaHeadWidget::slotGroupMuteClicked);
     connect(m_groupDetailButton, &QPushButton::clicked, this, &ReceptionChatAreaHeadWidget::slotGroupDetailClicked);
@@ -687,7 +689,7 @@ void ReceptionChatAreaHeadWidget::slotTipOffClicked()
         menu->setAction(m_blackState != 0 ? tr("del blacklist") : tr("add blacklist"),
                         [this](bool) { slotAddBlackMenuClicked(); });
     NestedLoop loop(this);
-    menu->exec(Menu::openingPoint(QCursor::pos() + QPoint(-DpiTool::scaleDefault(80), 10)));
+    menu->exec(Menu::openingPoint(m_tipOffButton, QPoint(-DpiTool::scaleDefault(80), 10)));
     menu->deleteLater();
 }
 

@@ -267,7 +267,7 @@ void ReceptionChatPanelWidget::slotMenuClick(const QString& pluginId, const QStr
     refresh->setShortcut(QKeySequence(Qt::Key_F5));
     connect(refresh, &QAction::triggered, this, &ReceptionChatPanelWidget::slotMenuRefresh);
     NestedLoop loop(this);
-    menu->exec(QCursor::pos());
+    menu->exec(Menu::openingPoint());
     menu->deleteLater();
 }
 

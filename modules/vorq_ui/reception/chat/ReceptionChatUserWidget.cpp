@@ -481,7 +481,7 @@ void ReceptionChatUserWidget::onBizTagAreaClicked()
 {
     if (m_sid.isEmpty() || !cardTagsAllowed())
         return;
-    BizTagWidget::showBizTagWidget(m_sid, m_customerPin, m_tags, m_skuId, m_venderId);
+    BizTagWidget::showBizTagWidget(m_sid, m_customerPin, m_tags, m_skuId, m_venderId, m_tagArea);
     disconnect(m_popupConnection);
     if (BizTagWidget* popup = BizTagWidget::instance()) {
         m_popupConnection = connect(popup, &BizTagWidget::sigBizTagChanged, this,

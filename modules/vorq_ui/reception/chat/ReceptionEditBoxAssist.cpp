@@ -205,7 +205,7 @@ void ReceptionEditBoxWidget::slotSendImageMenu()
         emit sigOpenMaterialSpace(QStringLiteral("image"));
         VORQCore::clickBuryingPoint("Tallo_imgSpace_Click");
     });
-    showMenuAt(menu, QPoint(1, 10));
+    showMenuAt(menu, m_imageButton, QPoint(1, 10));
 }
 
 void ReceptionEditBoxWidget::slotSendVideoMenu()
@@ -226,7 +226,7 @@ void ReceptionEditBoxWidget::slotSendVideoMenu()
         emit sigOpenMaterialSpace(QStringLiteral("video"));
         VORQCore::clickBuryingPoint("Tallo_VidSpace_Click");
     });
-    showMenuAt(menu, QPoint(1, 10));
+    showMenuAt(menu, m_videoButton, QPoint(1, 10));
 }
 
 ReceptionEditBoxWidget::DropKind ReceptionEditBoxWidget::dropKind(const QString& path)
@@ -352,7 +352,7 @@ void ReceptionEditBoxWidget::slotScreenShotMenu()
                         if (m_hideWindowOnScreenshot)
                             click("Tallo_ScreenShot_Hide");
                     });
-    showMenuAt(menu, QPoint(1, 10));
+    showMenuAt(menu, m_screenshotMenuButton, QPoint(1, 10));
 }
 
 void ReceptionEditBoxWidget::slotScreenShotSetting()

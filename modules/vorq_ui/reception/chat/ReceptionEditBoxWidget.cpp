@@ -287,6 +287,7 @@ void ReceptionEditBoxWidget::initConnectSignals()
     connect(m_imageButton, &QPushButton::clicked, this, &Box::slotSendImageMenu);
     connect(m_screenshotButton, &QPushButton::clicked, this, &Box::slotScreenShot);
     connect(m_screenshotMenuButton, &QPushButton::clicked, this, &Box::slotScreenShotMenu);
+    Accessibility::opensMenu(m_screenshotMenuButton);
     connect(m_calcButton, &QPushButton::clicked, this, &Box::slotStartCalc);
     connect(m_settingButton, &QPushButton::clicked, this, &Box::slotSettings);
     connect(m_fileButton, &QPushButton::clicked, this, &Box::slotSendFile);
@@ -297,6 +298,7 @@ void ReceptionEditBoxWidget::initConnectSignals()
     connect(m_redPacketButton, &QPushButton::clicked, this, &Box::slotSendRedPacket);
     connect(m_sendButton, &QPushButton::clicked, this, &Box::slotSendMsg);
     connect(m_sendMenuButton, &QPushButton::clicked, this, &Box::slotSendMsgDownMenu);
+    Accessibility::opensMenu(m_sendMenuButton);
     connect(SignalCenter::instance(), &SignalCenter::sigSessionHandedOver, this, [this](const QString& chatKey) {
         if (!m_sessionId.empty() && chatKey.toStdString() == m_sessionId) {
             setHandedOver(true);
@@ -781,10 +783,10 @@ bool ReceptionEditBoxWidget::handleKeyPress(QKeyEvent* event)
     return false;
 }
 
-void ReceptionEditBoxWidget::showMenuAt(Menu* menu, const QPoint& offset)
+void ReceptionEditBoxWidget::showMenuAt(Menu* menu, QWidget* control, const QPoint& offset)
 {
     NestedLoop loop(this);
-    menu->exec(Menu::openingPoint(QCursor::pos() + DpiTool::scaleDefault(offset)));
+    menu->exec(Menu::openingPoint(control, DpiTool::scaleDefault(offset)));
     menu->deleteLater();
 }
 
@@ -801,7 +803,7 @@ void ReceptionEditBoxWidget::slotSendMsgDownMenu()
     menu->setAction(m_sendShortcutKey == 0 ? selected : unselected, enter, [this](bool) { slotSendMenuSettingOne(); });
     menu->setAction(m_sendShortcutKey == 1 ? selected : unselected, ctrlEnter,
                     [this](bool) { slotSendMenuSettingTwo(); });
-    showMenuAt(menu, QPoint(20, -15));
+    showMenuAt(menu, m_sendMenuButton, QPoint(20, -15));
 }
 
 void ReceptionEditBoxWidget::slotSendMenuSettingOne()
@@ -1156,7 +1158,7 @@ void ReceptionEditBoxWidget::slotCustomerMarking()
     waiter->switchCustomerStarredFlag(m_session.appID, m_session.pin, [](int code, int) {
         if (code == 1)
             return;
-        Toast::show(Toast::Error, ReceptionEditBoxWidget::tr("Marking failed!"), QCursor::pos(), 2000);
+        Toast::show(Toast::Error, ReceptionEditBoxWidget::tr("Marking failed!"), Menu::openingPoint(), 2000);
         LOG_ERROR("modifyCustomerStarredFlag failed! code:" << code);
     });
 }

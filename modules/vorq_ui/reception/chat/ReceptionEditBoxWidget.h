@@ -219,7 +219,8 @@ private:
     void showToast(int level, const QString& text);
     void openFileDialog(const QString& title, const QString& filter, bool several,
                         std::function<void(const QStringList&)> accepted);
-    void showMenuAt(Menu* menu, const QPoint& offset);
+    // At the pointer with the offset, under `control` when a key opened it.
+    void showMenuAt(Menu* menu, QWidget* control, const QPoint& offset);
     // Content changes made by the box itself: no typing notice for them.
     void clearOwnText();
     std::function<void(int)> sendFailure();

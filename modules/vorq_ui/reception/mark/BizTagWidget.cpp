@@ -1,6 +1,5 @@
 #include "BizTagWidget.h"
 
-#include "PopupPlacement.h"
 
 #include "vorq_ui/reception/CustomerToolPages.h"
 
@@ -11,6 +10,7 @@
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/Menu.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/SearchFrame.h"
 #include "vorq_ui_base/Toast.h"
@@ -19,7 +19,6 @@
 #include "vorq_ui_base/tree/TreeWidget.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -40,6 +39,8 @@ const int kTagRowHeight = 32;
 const int kTagListMaxHeight = 256;
 const int kTagPopupWidth = 170;
 const int kTagToastMs = 2000;
+// A popup opened by the pointer comes up just above-left of it.
+const QPoint kTagPointerOffset(-10, -40);
 
 std::vector<QBizTagInfo>& shopBizTags()
 {
@@ -206,13 +207,13 @@ const std::vector<QBizTagInfo>& BizTagWidget::bizTagInfos()
 }
 
 void BizTagWidget::showBizTagWidget(const QString& sid, const QString& customerPin, const QCustomerBizTags& tags,
-                                    const QString& skuId, const QString& venderId)
+                                    const QString& skuId, const QString& venderId, QWidget* opener)
 {
     closeWidget();
     auto* popup = new BizTagWidget;
     popup->setAttribute(Qt::WA_DeleteOnClose);
     openTagPopup() = popup;
-    popup->setTagData(sid, customerPin, tags, shopBizTags(), skuId, venderId);
+    popup->setTagData(sid, customerPin, tags, shopBizTags(), skuId, venderId, opener);
 }
 
 BizTagWidget* BizTagWidget::instance()
@@ -279,7 +280,7 @@ void BizTagWidget::initUi()
     m_emptyTip->setObjectName(QStringLiteral("BizTagEmptyTip"));
     m_emptyTip->setAlignment(Qt::AlignCenter);
     m_emptyTip->setFixedHeight(DpiTool::scaleDefault(32));
-    m_emptyTip->setAttribute(Qt::WA_TranslucentBackground);
+    m_emptyTip->setAttribute(Qt::WA_NoSystemBackground);
     m_emptyTip->setFont(UiUtils::getDefaultFont(12, 50));
     std::weak_ptr<WeakFlag> alive = m_alive;
     m_tree = new TreeWidget(new BizTagDelegate([this, alive](const QString& tagId, bool checked) {
@@ -308,7 +309,7 @@ void BizTagWidget::initUi()
 
 void BizTagWidget::setTagData(const QString& sid, const QString& customerPin, const QCustomerBizTags& tags,
                               const std::vector<QBizTagInfo>& tagList, const QString& skuId,
-                              const QString& venderId)
+                              const QString& venderId, QWidget* opener)
 {
     m_sid = sid;
     m_customerPin = customerPin;
@@ -320,9 +321,9 @@ void BizTagWidget::setTagData(const QString& sid, const QString& customerPin, co
     m_searchFrame->clearSearchText();
     m_searchFrame->clearSearchFocus();
     refreshTagList(m_selectedTags, m_tagList);
-    placePopupAtCursor(this);
+    Menu::placePopup(this, opener, kTagPointerOffset);
     show();
-    placePopupAtCursor(this);
+    Menu::placePopup(this, opener, kTagPointerOffset);
     activateWindow();
     raise();
 }
@@ -371,7 +372,7 @@ void BizTagWidget::onTagClicked(QString tagId, bool bChecked)
                     m_skuId.toStdString(), [](int code, const std::string& message) {
                         if (code == 1)
                             return;
-                        Toast::show(Toast::Error, tr("Marking failed"), QCursor::pos(), kTagToastMs);
+                        Toast::show(Toast::Error, tr("Marking failed"), Menu::openingPoint(), kTagToastMs);
                         LOG_ERROR("addMark failed! code: " << code << " msg: " << LogMask::text(message));
                     });
     closeSelf();
@@ -397,7 +398,7 @@ void BizTagWidget::cancelTags(const QString& failureText)
                                   if (code == 1) {
                                       emit sigBizTagChanged(sid, QCustomerBizTags());
                                   } else {
-                                      Toast::show(Toast::Error, failureText, QCursor::pos(), kTagToastMs);
+                                      Toast::show(Toast::Error, failureText, Menu::openingPoint(), kTagToastMs);
                                       LOG_ERROR("cancelTagCustomer failed! code: " << code
                                                 << " msg: " << LogMask::text(message));
                                   }

@@ -82,8 +82,10 @@ class VORQ_UI_EXPORT BizTagWidget : public AutoHideWidget, public IDpiAdapter
 public:
     static void setBizTagInfos(const std::vector<QBizTagInfo>& tags);
     static const std::vector<QBizTagInfo>& bizTagInfos();
+    // Opens at the pointer, or under `opener` (else the keyboard's control) when a key opened it.
     static void showBizTagWidget(const QString& sid, const QString& customerPin, const QCustomerBizTags& tags,
-                                 const QString& skuId = QString(), const QString& venderId = QString());
+                                 const QString& skuId = QString(), const QString& venderId = QString(),
+                                 QWidget* opener = nullptr);
     static BizTagWidget* instance();
     static bool isShowing();
     static void closeWidget();
@@ -93,7 +95,7 @@ public:
 
     void setTagData(const QString& sid, const QString& customerPin, const QCustomerBizTags& tags,
                     const std::vector<QBizTagInfo>& tagList, const QString& skuId,
-                    const QString& venderId = QString());
+                    const QString& venderId = QString(), QWidget* opener = nullptr);
     void refreshTagList(const QCustomerBizTags& tags, const std::vector<QBizTagInfo>& tagList);
     void adjustForDpi() override {}
 

@@ -1,6 +1,5 @@
 #include "MarkWidget.h"
 
-#include "PopupPlacement.h"
 #include "vorq_ui/setting/AppSetting.h"
 
 #include "vorq_ui/reception/CustomerToolPages.h"
@@ -12,12 +11,12 @@
 #include "vorq_core/WaiterService.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Label.h"
+#include "vorq_ui_base/Menu.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/ZorvanShortcut.h"
 
-#include <QCursor>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,6 +30,8 @@ namespace {
 
 const int kMarkToastMs = 2000;
 const int kMarkSettingItem = 4;
+// A popup opened by the pointer comes up just above-left of it.
+const QPoint kMarkPointerOffset(-10, -40);
 
 struct MarkColour
 {
@@ -131,7 +132,7 @@ void MarkItemWidget::initUi()
         created->setObjectName(QLatin1String(name));
         created->setCheckable(true);
         created->setFlat(true);
-        created->setAttribute(Qt::WA_TranslucentBackground);
+        created->setAttribute(Qt::WA_NoSystemBackground);
         created->setAttribute(Qt::WA_TransparentForMouseEvents);
         return created;
     };
@@ -139,7 +140,7 @@ void MarkItemWidget::initUi()
     m_textLabel = new Label(this);
     m_textLabel->setObjectName(QStringLiteral("MarkTips"));
     m_textLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_textLabel->setAttribute(Qt::WA_TranslucentBackground);
+    m_textLabel->setAttribute(Qt::WA_NoSystemBackground);
     m_checkButton = button("CheckMarkBtn");
     m_checkButton->hide();
     layout->addWidget(m_zavedButton);
@@ -205,13 +206,13 @@ void MarkItemWidget::changeEvent(QEvent* event)
 
 // --- The mark popup ------------------------------------------------------------------------------
 
-void MarkWidget::showMarkWidget(const QString& appId, const QString& pin, int flags)
+void MarkWidget::showMarkWidget(const QString& appId, const QString& pin, int flags, QWidget* opener)
 {
     closeMarkWidget();
     auto* popup = new MarkWidget;
     popup->setAttribute(Qt::WA_DeleteOnClose);
     openMark() = popup;
-    popup->setMarkData(appId, pin, flags);
+    popup->setMarkData(appId, pin, flags, opener);
 }
 
 bool MarkWidget::isShowing()
@@ -293,7 +294,7 @@ void MarkWidget::adjustForDpi()
     m_tipLabel->setFont(UiUtils::getDefaultFont(12, 50));
 }
 
-void MarkWidget::setMarkData(const QString& appId, const QString& pin, int flags)
+void MarkWidget::setMarkData(const QString& appId, const QString& pin, int flags, QWidget* opener)
 {
     m_appId = appId;
     m_pin = pin;
@@ -302,9 +303,9 @@ void MarkWidget::setMarkData(const QString& appId, const QString& pin, int flags
     m_clearItem->setChecked(false);
     m_settingItem->setChecked(false);
     applyShopMarkNames(m_colours);
-    placePopupAtCursor(this);
+    Menu::placePopup(this, opener, kMarkPointerOffset);
     show();
-    placePopupAtCursor(this);
+    Menu::placePopup(this, opener, kMarkPointerOffset);
     activateWindow();
     raise();
 }
@@ -331,11 +332,12 @@ void MarkWidget::commitMarkState()
     auto waiter = fromCore<&VORQCore::waiterService>();
     if (!waiter)
         return;
-    // The popup is usually gone by the answer: the toast stands at the cursor.
+    // The popup is usually gone by the answer: the toast stands at the pointer, or at the
+    // keyboard's control.
     waiter->modifyCustomerStarredFlag(m_appId, m_pin, flags, [](int code, int) {
         if (code == 1)
             return;
-        Toast::show(Toast::Error, tr("Marking failed!"), QCursor::pos(), kMarkToastMs);
+        Toast::show(Toast::Error, tr("Marking failed!"), Menu::openingPoint(), kMarkToastMs);
         LOG_ERROR("modifyCustomerStarredFlag failed! code: " << code);
         if (code > 0) {
             if (auto points = fromCore<&VORQCore::buryingPoint>())

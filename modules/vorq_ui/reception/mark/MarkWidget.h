@@ -59,7 +59,8 @@ class VORQ_UI_EXPORT MarkWidget : public AutoHideWidget, public IDpiAdapter
 {
     Q_OBJECT
 public:
-    static void showMarkWidget(const QString& appId, const QString& pin, int flags);
+    // Opens at the pointer, or under `opener` (else the keyboard's control) when a key opened it.
+    static void showMarkWidget(const QString& appId, const QString& pin, int flags, QWidget* opener = nullptr);
     static bool isShowing();
     // Closes without sending.
     static void closeMarkWidget();
@@ -68,7 +69,7 @@ public:
     explicit MarkWidget(QWidget* parent = nullptr);
     ~MarkWidget() override;
 
-    void setMarkData(const QString& appId, const QString& pin, int flags);
+    void setMarkData(const QString& appId, const QString& pin, int flags, QWidget* opener = nullptr);
     void commitMarkState();
     void adjustForDpi() override;
 

@@ -240,7 +240,7 @@ void QuickReplyDelegate::rightClicked(Cell, TreeNode* node, int)
     }
     // The editors run inside the menu's loop, under the panel.
     NestedLoop loop(m_owner);
-    menu->exec(Menu::openingPoint(QCursor::pos()));
+    menu->exec(Menu::openingPoint());
     menu->deleteLater();
 }
 

@@ -585,7 +585,7 @@ void QuickReplyPanel::slotImportMenu()
     connect(menu->addAction(tr("Overwrite Import")), &QAction::triggered, this, [this] { slotImport(true); });
     connect(menu->addAction(tr("Append Import")), &QAction::triggered, this, [this] { slotImport(false); });
     connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
-    menu->popup(QCursor::pos() + QPoint(10, -40));
+    menu->popup(Menu::openingPoint(m_import, QPoint(10, -40)));
 }
 
 void QuickReplyPanel::slotImport(bool bOverwrite)

@@ -130,6 +130,8 @@ void ConsultingWidget::initUi()
     m_tightButton = makeToolButton("LayoutTightBtn");
     connect(m_sortButton, &ToolButton::clicked, this, &ConsultingWidget::slotSortBtn);
     connect(m_clearButton, &ToolButton::clicked, this, &ConsultingWidget::slotClearBtn);
+    Accessibility::opensMenu(m_sortButton);
+    Accessibility::opensMenu(m_clearButton);
     connect(m_routineButton, &ToolButton::clicked, this, &ConsultingWidget::slotChangeLayoutMode);
     connect(m_tightButton, &ToolButton::clicked, this, &ConsultingWidget::slotChangeLayoutMode);
     m_toolLayout = new QHBoxLayout;
@@ -644,7 +646,7 @@ void ConsultingWidget::slotSortBtn()
     menu->addMenu(byAccess);
     menu->setAction(icon(3), tr("Sort by wait time"), choose(3));
     NestedLoop loop(this);
-    menu->exec(Menu::openingPoint(QCursor::pos(), m_sortButton));
+    menu->exec(Menu::openingPoint(m_sortButton));
     VORQCore::clickBuryingPoint("Tallo_SessionList_Sort");
     menu->deleteLater();
 }
@@ -663,7 +665,7 @@ void ConsultingWidget::slotClearBtn()
     menu->setAction(tr("Clear replied users"), clear(2));
     menu->setAction(tr("Clean up inactive users"), clear(1));
     NestedLoop loop(this);
-    menu->exec(Menu::openingPoint(QCursor::pos(), m_clearButton));
+    menu->exec(Menu::openingPoint(m_clearButton));
     VORQCore::clickBuryingPoint("Tallo_SessionList_Clear");
     menu->deleteLater();
 }

@@ -91,8 +91,8 @@ PhoneSmsGuideDialog::PhoneSmsGuideDialog(QWidget* parent)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("PhoneSmsGuideDialog"));
-    setAttribute(Qt::WA_TranslucentBackground);
-    BorderUtils::setDefaultShandow(this, 40, 10, false);
+    if (BorderUtils::takeTranslucency(this))
+        BorderUtils::setDefaultShandow(this, 40, 10, false);
     initUi();
 }
 

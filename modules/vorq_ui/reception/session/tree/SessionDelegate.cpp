@@ -41,13 +41,14 @@ T* sessionRowData(TreeNode* node)
     return static_cast<T*>(node->userData);
 }
 
-void showSessionCellTooltip(const std::shared_ptr<ITreeCell>& cell, TreeNode* node, int area)
+// The tip of the pointer's hover, at the pointer.
+void showSessionCellTooltip(const std::shared_ptr<ITreeCell>& cell, TreeNode* node, int area, const QPoint& pointer)
 {
     if (!cell || !node)
         return;
     const QString text = cell->tooltipText(area);
     if (!text.isEmpty())
-        QToolTip::showText(QCursor::pos(), UiUtils::plainToolTip(text));
+        QToolTip::showText(pointer, UiUtils::plainToolTip(text));
 }
 
 } // namespace
@@ -121,7 +122,7 @@ void SessionBaseDelegate::showSessions(TreeWidget* tree, const QVector<const QSe
 void SessionBaseDelegate::runMenu(Menu* menu)
 {
     // Parentless, run from the tree's click, which holds the tree and its page; the entries' dialogs run inside it.
-    menu->exec(Menu::openingPoint(QCursor::pos()));
+    menu->exec(Menu::openingPoint());
     menu->deleteLater();
 }
 
@@ -245,7 +246,7 @@ void CustomerDelegate::releaseNodeData(int nodeType, void* data)
 
 void CustomerDelegate::showTooltip(Cell cell, TreeNode* node, int area)
 {
-    showSessionCellTooltip(cell, node, area);
+    showSessionCellTooltip(cell, node, area, QCursor::pos());
 }
 
 QString CustomerDelegate::accessibleText(TreeNode* node, ITreeCell* cell) const
@@ -365,7 +366,7 @@ void SessionDelegate::releaseNodeData(int nodeType, void* data)
 
 void SessionDelegate::showTooltip(Cell cell, TreeNode* node, int area)
 {
-    showSessionCellTooltip(cell, node, area);
+    showSessionCellTooltip(cell, node, area, QCursor::pos());
 }
 
 QString SessionDelegate::accessibleText(TreeNode* node, ITreeCell* cell) const
