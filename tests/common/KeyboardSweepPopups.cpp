@@ -314,7 +314,11 @@ QStringList popupFaults(QWidget* window, const QString& name, const QList<QPoint
             sweep.open(stop, key);
         }
     }
+    // Back where it was, and its motion handled before the case reads the window again (a
+    // window that follows the pointer, like the screenshot tool's magnifier, saw it go).
     QCursor::setPos(pointerWas);
+    pumpUntil([&] { return QCursor::pos() == pointerWas; }, 1000);
+    pumpFor(50);
     return sweep.faults;
 }
 
