@@ -684,6 +684,57 @@ TEST_F(Accessibility, AConsultationFromTheLoginToTheQuitThroughTheReader)
 // The dialogs an agent opens from the chat's head and input box (the transfer list, the
 // tool bar's settings), each walked as the main screens are: every control it shows says
 // what it is; each closed again by its own button.
+// The password is the agent's alone: typed by keys into the login window's field, selected
+// and deleted, then set through the bus as a test tool logs in, no event any client of the
+// bus gets carries a character of it; the field still tells that characters came and went.
+TEST_F(Accessibility, NoEventCarriesACharacterOfThePassword)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_TRUE(step("login window", [&] { return !found(kLoginTitle, QString(), kPasswordField).isEmpty(); }));
+    ASSERT_TRUE(act("password focused", kLoginTitle, QStringLiteral("password text"), kPasswordField,
+                    QStringLiteral("SetFocus")));
+    ASSERT_TRUE(step("the field has the keyboard", [&] {
+        return focus().value(QStringLiteral("role")).toString() == QLatin1String("password text");
+    })) << compact(focus()).toStdString();
+    // What the field's events and every event's source told since the mark: no character
+    // of the password in the former, not the password in the latter.
+    const auto expectKept = [&](const QString& password, int after) {
+        const QJsonArray events = heard(after, QStringLiteral("."));
+        int inserted = 0;
+        int deleted = 0;
+        for (const QJsonValue& value : events) {
+            const QJsonObject event = value.toObject();
+            const QString text = event.value(QStringLiteral("text")).toString();
+            EXPECT_FALSE(event.value(QStringLiteral("name")).toString().contains(password)) << compact(event).toStdString();
+            if (event.value(QStringLiteral("role")).toString() != QLatin1String("password text"))
+                continue;
+            for (const QChar character : password)
+                EXPECT_FALSE(text.contains(character)) << "told '" << QString(character).toStdString() << "': "
+                                                       << compact(event).toStdString();
+            inserted += event.value(QStringLiteral("type")).toString().startsWith(QLatin1String("object:text-changed:insert"));
+            deleted += event.value(QStringLiteral("type")).toString().startsWith(QLatin1String("object:text-changed:delete"));
+        }
+        return std::make_pair(inserted, deleted);
+    };
+    const QString typed = QStringLiteral("Qz7+Wk");
+    int mark = heardMark();
+    e2e::typeText(typed);
+    e2e::pressKey(QStringLiteral("ctrl+a"));
+    e2e::pressKey(QStringLiteral("BackSpace"));
+    // The deletion is the last the keys make.
+    ASSERT_TRUE(step("typed and deleted", [&] {
+        return !heard(mark, QStringLiteral("^object:text-changed:delete"), QStringLiteral("^password text$")).isEmpty();
+    })) << compact(heard(mark, QStringLiteral("text-changed"))).toStdString();
+    const auto [inserted, deleted] = expectKept(typed, mark);
+    EXPECT_EQ(typed.size(), inserted) << "each character typed is told as one";
+    EXPECT_EQ(1, deleted);
+
+    mark = heardMark();
+    ASSERT_NO_FATAL_FAILURE(logInByName());
+    expectKept(QStringLiteral("any-password"), mark);
+    ASSERT_NO_FATAL_FAILURE(quitByName());
+}
+
 TEST_F(Accessibility, TheDialogsOfTheChatNameEveryControl)
 {
     ASSERT_NO_FATAL_FAILURE(launch());
