@@ -574,6 +574,50 @@ protected:
 
     QTemporaryDir folder;
 
+    // Debian's screen reader, ended with the case however it ends.
+    struct Reader : QProcess
+    {
+        ~Reader() override
+        {
+            terminate();
+            if (!waitForFinished(10000))
+                kill();
+            waitForFinished(5000);
+        }
+    };
+
+    // The screen reader started in the case's session with its speech written to the file,
+    // once it says it listens; false (the case failed) otherwise.
+    bool startReader(Reader& orca, const QString& spoken)
+    {
+        if (!folder.isValid() || !writeSpeechToFile(spoken))
+            return false;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), folder.filePath(QStringLiteral("home")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.filePath(QStringLiteral("runtime")));
+        orca.setProcessEnvironment(environment);
+        orca.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        orca.setStandardOutputFile(folder.filePath(QStringLiteral("orca.out")));
+        orca.start(QStringLiteral(VORQ_ATSPI_PYTHON),
+                   {QStringLiteral(VORQ_ORCA_IN_SESSION), QStringLiteral(VORQ_ORCA),
+                    QStringLiteral("--debug-file=") + folder.filePath(QStringLiteral("orca.log"))});
+        if (step("the screen reader on", [&] { return !spokenIn(spoken).isEmpty(); }, testsupport::slowed(30000)))
+            return true;
+        QFile log(folder.filePath(QStringLiteral("orca.log")));
+        log.open(QIODevice::ReadOnly);
+        ADD_FAILURE() << "the screen reader said nothing; the end of its log: " << log.readAll().right(3000).toStdString();
+        return false;
+    }
+
+    // Everything the screen reader said so far, a line an utterance.
+    static QString spokenIn(const QString& spoken)
+    {
+        QFile file(spoken);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
     // The stand-in takes the script at the path.
     bool script(const std::string& path, const Json::Value& body)
     {
@@ -993,40 +1037,10 @@ TEST_F(Accessibility, ANewCustomerIsHeardAfterAMenuWasClosed)
 // speech written to a file: what it says when the customer writes after the menus.
 TEST_F(Accessibility, OrcaSpeaksANewCustomerAfterAMenuWasClosed)
 {
-    ASSERT_TRUE(folder.isValid());
     const QString spoken = folder.filePath(QStringLiteral("spoken.txt"));
-    ASSERT_TRUE(writeSpeechToFile(spoken));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), folder.filePath(QStringLiteral("home")));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.filePath(QStringLiteral("runtime")));
-    // Ended with the case, however it ends.
-    struct Reader : QProcess
-    {
-        ~Reader() override
-        {
-            terminate();
-            if (!waitForFinished(10000))
-                kill();
-            waitForFinished(5000);
-        }
-    } orca;
-    orca.setProcessEnvironment(environment);
-    orca.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    orca.setStandardOutputFile(folder.filePath(QStringLiteral("orca.out")));
-    orca.start(QStringLiteral(VORQ_ATSPI_PYTHON),
-               {QStringLiteral(VORQ_ORCA_IN_SESSION), QStringLiteral(VORQ_ORCA), QStringLiteral("--debug-file=") + folder.filePath(QStringLiteral("orca.log"))});
-    const auto said = [&] {
-        QFile file(spoken);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    };
-    // It says so once it listens.
-    if (!step("the screen reader on", [&] { return !said().isEmpty(); }, testsupport::slowed(30000))) {
-        QFile log(folder.filePath(QStringLiteral("orca.log")));
-        log.open(QIODevice::ReadOnly);
-        FAIL() << "the screen reader said nothing; the end of its log: " << log.readAll().right(3000).toStdString();
-    }
+    Reader orca;
+    ASSERT_TRUE(startReader(orca, spoken));
+    const auto said = [&] { return spokenIn(spoken); };
     ASSERT_NO_FATAL_FAILURE(nobodyWaits());
     ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_NO_FATAL_FAILURE(logInByName());
@@ -1048,6 +1062,73 @@ TEST_F(Accessibility, OrcaSpeaksANewCustomerAfterAMenuWasClosed)
         ADD_FAILURE() << "it said, after the menus: " << said().mid(before).toStdString() << "\nits log on it:\n"
                       << about.mid(std::max(0, int(about.size()) - 40)).join(QLatin1Char('\n')).toStdString();
     }
+    ASSERT_NO_FATAL_FAILURE(quitByName());
+}
+
+// Once the agent has read the chat's messages by keys and gone back to the input box, a
+// send and a switch to the next customer leave the reader in the box: the page's list
+// takes no focus the keyboard did not bring, and the screen reader says nothing of it.
+TEST_F(Accessibility, AfterTheMessagesWereReadASendAndASwitchLeaveTheReaderInTheBox)
+{
+    const QString spoken = folder.filePath(QStringLiteral("spoken.txt"));
+    Reader orca;
+    ASSERT_TRUE(startReader(orca, spoken));
+    ASSERT_NO_FATAL_FAILURE(noNotices());
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(logInByName());
+    int mark = heardMark();
+    ASSERT_TRUE(act("cust1 opened", kMainTitle, QStringLiteral("table cell"), QStringLiteral("^cust1\\b"),
+                    QStringLiteral("Press")));
+    const auto inBox = [&] { return QRegularExpression(kInputBox).match(focus().value(QStringLiteral("name")).toString()).hasMatch(); };
+    ASSERT_TRUE(step("input focused", inBox)) << compact(focus()).toStdString();
+    ASSERT_TRUE(step("messages shown", [&] { return !textOf(kMainTitle, QStringLiteral("list item")).isEmpty(); }));
+
+    // The messages read by keys: back past the input's tool bar into the list, up a
+    // message, back to the box.
+    const auto inList = [&] {
+        const QString role = focus().value(QStringLiteral("role")).toString();
+        return role == QLatin1String("list item") || role == QLatin1String("document web");
+    };
+    for (int press = 0; press < 25 && !inList(); ++press) {
+        const QString at = stopOf(focus());
+        e2e::pressKey(QStringLiteral("shift+Tab"));
+        e2e::askUntil([&] { return stopOf(focus()) != at; }, testsupport::slowed(3000));
+    }
+    ASSERT_TRUE(inList()) << compact(focus()).toStdString();
+    e2e::pressKey(QStringLiteral("Up"));
+    ASSERT_TRUE(step("a message read", [&] {
+        return focus().value(QStringLiteral("role")).toString() == QLatin1String("list item");
+    })) << compact(focus()).toStdString();
+    ASSERT_TRUE(step("the reader in the list", [&] { return spokenIn(spoken).contains(QLatin1String("List with")); }))
+        << spokenIn(spoken).right(1000).toStdString();
+    e2e::pressKey(QStringLiteral("shift+space"));
+    ASSERT_TRUE(step("back in the box", inBox)) << compact(focus()).toStdString();
+
+    // Nothing of the list is focused or said after the act, once what it brought has shown.
+    const auto expectInBox = [&](const char* act, int after, int saidBefore) {
+        testsupport::pumpFor(testsupport::slowed(2000));
+        EXPECT_TRUE(inBox()) << act << ": the reader is on " << compact(focus()).toStdString();
+        for (const QJsonValue& value : heard(after, QStringLiteral("^(focus:|object:state-changed:focused)$"), QStringLiteral("^list item$")))
+            EXPECT_EQ(0, value.toObject().value(QStringLiteral("detail1")).toInt()) << act << ": " << compact(value).toStdString();
+        const QString said = spokenIn(spoken).mid(saidBefore);
+        EXPECT_FALSE(said.contains(QLatin1String("List with")) || said.contains(QLatin1String("document web")))
+            << act << ": the reader said " << said.toStdString();
+    };
+    const QString answer = QStringLiteral("One moment please");
+    mark = heardMark();
+    int saidBefore = spokenIn(spoken).size();
+    e2e::typeText(answer);
+    e2e::pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(step("sent", [&] { return sentTexts(standIn, answer) == 1; }));
+    ASSERT_TRUE(step("the answer shown", [&] { return textOf(kMainTitle, QStringLiteral("list item")).contains(answer); }));
+    expectInBox("the send", mark, saidBefore);
+
+    mark = heardMark();
+    saidBefore = spokenIn(spoken).size();
+    e2e::pressKey(QStringLiteral("Down"));
+    ASSERT_TRUE(announced(QStringLiteral("the next customer"), mark, QString::fromUtf8("(?:^|；)正在接待：cust[23], 已等待 "),
+                          testsupport::slowed(kAnnounceMs)));
+    expectInBox("the switch", mark, saidBefore);
     ASSERT_NO_FATAL_FAILURE(quitByName());
 }
 
