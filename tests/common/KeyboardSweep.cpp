@@ -1,4 +1,5 @@
 #include "KeyboardSweep.h"
+#include "KeyboardSweepNames.h"
 
 #include "common/TestSupport.h"
 #include "vorq_ui_base/ClickableCard.h"
@@ -620,6 +621,7 @@ QStringList keyboardFaults(QWidget* root, const QString& name)
         }
     }
     faults << walkFaults;
+    faults << readerNameFaults(windowName, stops);
 
     for (const Control& control : controls) {
         QWidget* widget = control.widget;

@@ -854,6 +854,10 @@
 <context>
     <name>vorq::AttachmentDownloader</name>
     <message>
+        <source>Downloads</source>
+        <translation>Downloads</translation>
+    </message>
+    <message>
         <source>Please select a storage directory</source>
         <translation>Choose a folder to save to</translation>
     </message>
@@ -1736,10 +1740,6 @@
 </context>
 <context>
     <name>vorq::EmojiTabBar</name>
-    <message>
-        <source>Add emoji</source>
-        <translation>Add emoji</translation>
-    </message>
     <message>
         <source>Previous groups</source>
         <translation>Previous groups</translation>
@@ -6593,12 +6593,20 @@ Status: %2</translation>
 <context>
     <name>vorq::UrgeOrderWidget</name>
     <message>
+        <source>Date</source>
+        <translation>Date</translation>
+    </message>
+    <message>
         <source>send request failed, please try again later!</source>
         <translation>The request was not sent. Try again later</translation>
     </message>
 </context>
 <context>
     <name>vorq::UserStateSwitchWidget</name>
+    <message>
+        <source>Choose the presence</source>
+        <translation>Choose the presence</translation>
+    </message>
     <message>
         <source>online</source>
         <translation>Online</translation>

@@ -853,6 +853,10 @@
 <context>
     <name>vorq::AttachmentDownloader</name>
     <message>
+        <source>Downloads</source>
+        <translation>下载列表</translation>
+    </message>
+    <message>
         <source>Please select a storage directory</source>
         <translation>请选择存储目录</translation>
     </message>
@@ -1735,10 +1739,6 @@
 </context>
 <context>
     <name>vorq::EmojiTabBar</name>
-    <message>
-        <source>Add emoji</source>
-        <translation>添加表情</translation>
-    </message>
     <message>
         <source>Previous groups</source>
         <translation>上一组</translation>
@@ -6588,12 +6588,20 @@ status:%2</source>
 <context>
     <name>vorq::UrgeOrderWidget</name>
     <message>
+        <source>Date</source>
+        <translation>日期</translation>
+    </message>
+    <message>
         <source>send request failed, please try again later!</source>
         <translation>请求发送失败，请稍后重试！</translation>
     </message>
 </context>
 <context>
     <name>vorq::UserStateSwitchWidget</name>
+    <message>
+        <source>Choose the presence</source>
+        <translation>切换接待状态</translation>
+    </message>
     <message>
         <source>online</source>
         <translation>在线</translation>

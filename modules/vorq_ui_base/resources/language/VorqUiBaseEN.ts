@@ -282,6 +282,10 @@
 <context>
     <name>vorq::UserHeadWidget</name>
     <message>
+        <source>Choose the presence</source>
+        <translation>Choose the presence</translation>
+    </message>
+    <message>
         <source>Avatar</source>
         <translation>Avatar</translation>
     </message>

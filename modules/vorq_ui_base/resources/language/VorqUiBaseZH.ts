@@ -282,6 +282,10 @@
 <context>
     <name>vorq::UserHeadWidget</name>
     <message>
+        <source>Choose the presence</source>
+        <translation>切换接待状态</translation>
+    </message>
+    <message>
         <source>Avatar</source>
         <translation>头像</translation>
     </message>
