@@ -1234,9 +1234,84 @@ TEST_F(Accessibility, ARefusedLoginARefusedSendAndAColleaguesMessageAreAnnounced
     said["messages"].append(message);
     mark = heardMark();
     ASSERT_TRUE(script("/chat/script", said));
-    EXPECT_TRUE(announced(QStringLiteral("colleague's message"), mark, QString::fromUtf8("(^|；)(colleague01|退货专员) 说：Are you free at two\\?($|；)"),
+    EXPECT_TRUE(announced(QStringLiteral("colleague's message"), mark, QString::fromUtf8("(^|；)退货专员 说：Are you free at two\\?($|；)"),
                           testsupport::slowed(kAnnounceMs)));
     expectWellFormed();
+    ASSERT_NO_FATAL_FAILURE(quitByName());
+}
+
+// On the chat page, with the colleague's conversation open, a message comes in the group's,
+// which is not: the screen reader speaks it with the group's and the sender's names as the
+// page shows them. With the group open, the colleague's own message and the group's are
+// told by those names too.
+TEST_F(Accessibility, OrcaSpeaksAGroupsMessageInAConversationThatIsNotOpen)
+{
+    const QString spoken = folder.filePath(QStringLiteral("spoken.txt"));
+    Reader orca;
+    ASSERT_TRUE(startReader(orca, spoken));
+    ASSERT_NO_FATAL_FAILURE(noNotices());
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(logInByName());
+    ASSERT_TRUE(act("chat page", kMainTitle, QStringLiteral("page tab"), QString::fromUtf8("^聊天$"),
+                    QStringLiteral("Toggle")));
+    ASSERT_TRUE(step("colleague's conversation", [&] {
+        return !found(kMainTitle, QStringLiteral("push button"), QString::fromUtf8("^退货专员")).isEmpty() &&
+               !found(kMainTitle, QStringLiteral("push button"), QString::fromUtf8("^春季大促")).isEmpty();
+    })) << compact(found(kMainTitle, QStringLiteral("push button"), QString())).toStdString();
+    ASSERT_TRUE(act("colleague's conversation focused", kMainTitle, QStringLiteral("push button"),
+                    QString::fromUtf8("^退货专员"), QStringLiteral("SetFocus")));
+    ASSERT_TRUE(step("the row has the keyboard", [&] {
+        return focus().value(QStringLiteral("name")).toString().startsWith(QString::fromUtf8("退货专员"));
+    })) << compact(focus()).toStdString();
+    e2e::pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(step("colleague's messages", [&] {
+        return textOf(kMainTitle, QStringLiteral("document web")).contains(QString::fromUtf8("退货台"));
+    })) << textOf(kMainTitle, QStringLiteral("document web")).toStdString();
+
+    Json::Value said(Json::objectValue);
+    said["push"] = true;
+    said["messages"].append(agent::colleagueMessage("g7", "g7-poster", "text", "The poster price is wrong", 0));
+    const int mark = heardMark();
+    const int before = spokenIn(spoken).size();
+    ASSERT_TRUE(script("/chat/script", said));
+    const QString words = QString::fromUtf8("春季大促[：:]colleague01 说[：:]The poster price is wrong");
+    EXPECT_TRUE(announced(QStringLiteral("the group's message"), mark, QStringLiteral("(^|；)") + words + QStringLiteral("($|；)"),
+                          testsupport::slowed(kAnnounceMs)));
+    EXPECT_TRUE(step("the screen reader speaks it", [&] {
+        return spokenIn(spoken).mid(before).contains(QRegularExpression(words));
+    }, testsupport::slowed(10000))) << spokenIn(spoken).mid(before).toStdString();
+
+    // The group open now: the colleague's own conversation, which is not, and the group's
+    // are each told by the page's names.
+    ASSERT_TRUE(act("group's conversation focused", kMainTitle, QStringLiteral("push button"),
+                    QString::fromUtf8("^春季大促"), QStringLiteral("SetFocus")));
+    ASSERT_TRUE(step("the group's row has the keyboard", [&] {
+        return focus().value(QStringLiteral("name")).toString().startsWith(QString::fromUtf8("春季大促"));
+    })) << compact(focus()).toStdString();
+    e2e::pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(step("group's messages", [&] {
+        return textOf(kMainTitle, QStringLiteral("document web")).contains(QStringLiteral("The poster price is wrong"));
+    })) << textOf(kMainTitle, QStringLiteral("document web")).toStdString();
+    const struct
+    {
+        const char* gid;
+        const char* id;
+        const char* text;
+        const char* heard;
+    } messages[] = {{"", "colleague01-direct", "Are you free at two", "退货专员 说[：:]Are you free at two"},
+                    {"g7", "g7-fixed", "Fixed the poster", "春季大促[：:]colleague01 说[：:]Fixed the poster"}};
+    for (const auto& sent : messages) {
+        Json::Value push(Json::objectValue);
+        push["push"] = true;
+        Json::Value message = agent::colleagueMessage(sent.gid, sent.id, "text", sent.text, 0);
+        if (!*sent.gid)
+            message.removeMember("gid");
+        push["messages"].append(message);
+        const int at = heardMark();
+        ASSERT_TRUE(script("/chat/script", push));
+        EXPECT_TRUE(announced(QString::fromUtf8(sent.heard), at, QStringLiteral("(^|；)") + QString::fromUtf8(sent.heard) + QStringLiteral("($|；)"),
+                              testsupport::slowed(kAnnounceMs)));
+    }
     ASSERT_NO_FATAL_FAILURE(quitByName());
 }
 

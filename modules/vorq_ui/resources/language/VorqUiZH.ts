@@ -775,6 +775,10 @@
 <context>
     <name>vorq::Announcements</name>
     <message>
+        <source>%1 in %2 writes: %3</source>
+        <translation>%2：%1 说：%3</translation>
+    </message>
+    <message>
         <source>a group chat</source>
         <translation>一个群聊</translation>
     </message>
