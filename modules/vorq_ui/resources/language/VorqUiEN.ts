@@ -537,6 +537,10 @@
 <context>
     <name>vorq::AboutDialog</name>
     <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
         <source>About Tallo</source>
         <translation>About Tallo</translation>
     </message>
@@ -911,6 +915,10 @@
 </context>
 <context>
     <name>vorq::BadgeDialog</name>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
     <message>
         <source>wear</source>
         <translation>Wear</translation>
@@ -2158,6 +2166,10 @@
 </context>
 <context>
     <name>vorq::GuideWidget</name>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
     <message>
         <source>set up</source>
         <translation>Set up</translation>
@@ -6461,6 +6473,10 @@ Status: %2</translation>
 </context>
 <context>
     <name>vorq::UpgradePopup</name>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
     <message>
         <source>You are already the latest version!</source>
         <translation>You have the latest version</translation>

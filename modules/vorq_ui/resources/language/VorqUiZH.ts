@@ -537,6 +537,10 @@
 <context>
     <name>vorq::AboutDialog</name>
     <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
         <source>About Tallo</source>
         <translation>关于Tallo</translation>
     </message>
@@ -910,6 +914,10 @@
 </context>
 <context>
     <name>vorq::BadgeDialog</name>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
     <message>
         <source>wear</source>
         <translation>佩戴</translation>
@@ -2157,6 +2165,10 @@
 </context>
 <context>
     <name>vorq::GuideWidget</name>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
     <message>
         <source>set up</source>
         <translation>去设置</translation>
@@ -6456,6 +6468,10 @@ status:%2</source>
 </context>
 <context>
     <name>vorq::UpgradePopup</name>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
     <message>
         <source>You are already the latest version!</source>
         <translation>已是最新版本！</translation>
