@@ -1065,6 +1065,29 @@ TEST_F(Accessibility, OrcaSpeaksANewCustomerAfterAMenuWasClosed)
     ASSERT_NO_FATAL_FAILURE(quitByName());
 }
 
+// The quit prompt opened by keys is heard with its question.
+TEST_F(Accessibility, OrcaSpeaksTheQuitPromptsQuestion)
+{
+    const QString spoken = folder.filePath(QStringLiteral("spoken.txt"));
+    Reader orca;
+    ASSERT_TRUE(startReader(orca, spoken));
+    ASSERT_NO_FATAL_FAILURE(nobodyWaits());
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(logInByName());
+    ASSERT_TRUE(act("search focused", kMainTitle, QStringLiteral("push button"), QString::fromUtf8("^搜索$"),
+                    QStringLiteral("SetFocus")));
+    ASSERT_TRUE(step("the window has the keyboard", [&] {
+        return focus().value(QStringLiteral("name")).toString() == QString::fromUtf8("搜索");
+    })) << compact(focus()).toStdString();
+    const int before = spokenIn(spoken).size();
+    e2e::pressKey(QStringLiteral("alt+c"));
+    EXPECT_TRUE(step("the question heard", [&] {
+        return spokenIn(spoken).mid(before).contains(QString::fromUtf8("你正在关闭主面板"));
+    }, testsupport::slowed(10000))) << spokenIn(spoken).mid(before).toStdString();
+    e2e::pressKey(QStringLiteral("Escape"));
+    ASSERT_NO_FATAL_FAILURE(quitByName());
+}
+
 // Once the agent has read the chat's messages by keys and gone back to the input box, a
 // send and a switch to the next customer leave the reader in the box: the page's list
 // takes no focus the keyboard did not bring, and the screen reader says nothing of it.
