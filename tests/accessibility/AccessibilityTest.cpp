@@ -1065,6 +1065,31 @@ TEST_F(Accessibility, OrcaSpeaksANewCustomerAfterAMenuWasClosed)
     ASSERT_NO_FATAL_FAILURE(quitByName());
 }
 
+// The emoji picker opened by keys is a window a reader hears by its name, the faces in it.
+TEST_F(Accessibility, TheEmojiPickerIsANamedWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(nobodyWaits());
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(logInByName());
+    ASSERT_TRUE(e2e::customerWrites(standIn, "cust4", "cust4-faces", "Hello"));
+    ASSERT_TRUE(step("row listed", [&] {
+        return !found(kMainTitle, QStringLiteral("table cell"), QStringLiteral("^cust4\\b")).isEmpty();
+    }));
+    ASSERT_TRUE(act("cust4 opened", kMainTitle, QStringLiteral("table cell"), QStringLiteral("^cust4\\b"),
+                    QStringLiteral("Press")));
+    ASSERT_TRUE(act("emoji focused", kMainTitle, QStringLiteral("push button"), QString::fromUtf8("^表情$"),
+                    QStringLiteral("SetFocus")));
+    ASSERT_TRUE(step("the button has the keyboard", [&] {
+        return focus().value(QStringLiteral("name")).toString() == QString::fromUtf8("表情");
+    })) << compact(focus()).toStdString();
+    e2e::pressKey(QStringLiteral("space"));
+    EXPECT_TRUE(step("the picker by its name", [&] {
+        return !found(QString::fromUtf8("^表情$"), QStringLiteral("push button"), QStringLiteral("^\\[")).isEmpty();
+    })) << compact(ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("windows")}})).toStdString();
+    e2e::pressKey(QStringLiteral("Escape"));
+    ASSERT_NO_FATAL_FAILURE(quitByName());
+}
+
 // The quit prompt opened by keys is heard with its question.
 TEST_F(Accessibility, OrcaSpeaksTheQuitPromptsQuestion)
 {
