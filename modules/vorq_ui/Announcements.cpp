@@ -124,6 +124,8 @@ void Announcements::start()
     m_open.clear();
     m_refused.clear();
     m_ended.clear();
+    m_conversation.clear();
+    m_conversationGroup = false;
     m_longest->start();
 }
 
@@ -293,11 +295,39 @@ void Announcements::pageMessagesCame(const QString& messages)
         const QString pin = QString::fromStdString(JSONUtils::optString("pin", from));
         if (pin.isEmpty() || pin.compare(me, Qt::CaseInsensitive) == 0)
             continue;
-        // As the page names the sender: the nickname it carries, else the account.
+        // As the page names them: the conversation by its name in the list, a sender by
+        // the nickname the message carries, else the account.
         const QString nickname = QString::fromStdString(JSONUtils::optString("nickname", from));
-        Accessibility::announce(tr("%1 writes: %2").arg(nickname.isEmpty() ? pin : nickname,
-                                                        pageSummary(message["body"])));
+        const QString sender = nickname.isEmpty() ? pin : nickname;
+        const QString summary = pageSummary(message["body"]);
+        if (m_conversation.isEmpty())
+            Accessibility::announce(tr("%1 writes: %2").arg(sender, summary));
+        else if (m_conversationGroup)
+            Accessibility::announce(tr("%1 in %2 writes: %3").arg(sender, m_conversation, summary));
+        else
+            Accessibility::announce(tr("%1 writes: %2").arg(m_conversation, summary));
     }
+}
+
+void Announcements::conversationWrote(const QString& conversation, bool group, const Json::Value& message)
+{
+    const Json::Value& from = message["from"];
+    const QString pin = QString::fromStdString(JSONUtils::optString("pin", from));
+    if (pin.isEmpty() || pin.compare(fromCore<&VORQCore::currentUser>().pin, Qt::CaseInsensitive) == 0)
+        return;
+    const QString summary = pageSummary(message["body"]);
+    if (!group) {
+        Accessibility::announce(tr("%1 writes: %2").arg(conversation, summary));
+        return;
+    }
+    const QString nickname = QString::fromStdString(JSONUtils::optString("nickname", from));
+    Accessibility::announce(tr("%1 in %2 writes: %3").arg(nickname.isEmpty() ? pin : nickname, conversation, summary));
+}
+
+void Announcements::conversationOpened(const QString& conversation, bool group)
+{
+    m_conversation = conversation;
+    m_conversationGroup = group;
 }
 
 void Announcements::messagesChanged(const QString& messages)

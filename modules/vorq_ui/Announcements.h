@@ -11,6 +11,10 @@
 #include <memory>
 #include <vector>
 
+namespace Json {
+class Value;
+}
+
 class QNewMessageObserver;
 class QSessionInfo;
 class QTimer;
@@ -42,6 +46,13 @@ public:
     void consultationsListed(const std::vector<QSessionInfo>& sessions);
     // The agent ended the consultation.
     void consultationEnded(const QSessionInfo& session);
+    // A message (as the chat page holds one) came in a conversation of the chat page that
+    // is not open: told with the conversation's name as the page lists it, and in a group
+    // with the sender as the page names them.
+    void conversationWrote(const QString& conversation, bool group, const Json::Value& message);
+    // The chat page's open conversation, by the name the page lists it under (empty while
+    // not known): its messages are told by that name, a group's with the sender's.
+    void conversationOpened(const QString& conversation, bool group);
 
     // The session's peer as the screen names it, told at once when the services know it,
     // else when they answer.
@@ -74,6 +85,9 @@ private:
     QString m_open;
     QSet<QString> m_refused;
     QSet<QString> m_ended;
+    // The chat page's open conversation.
+    QString m_conversation;
+    bool m_conversationGroup = false;
 };
 
 } // namespace vorq

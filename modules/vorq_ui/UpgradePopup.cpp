@@ -6,6 +6,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ipc/ParvuChannelManager.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/LoadingWidgets.h"
 #include "vorq_ui_base/PushButton.h"
@@ -551,6 +552,7 @@ UpgradePopup::UpgradePopup()
     title->setFixedSize(DpiTool::scaleDefault(QSize(78, 13)));
     auto* close = new QPushButton(top);
     close->setObjectName(QStringLiteral("closeBtn"));
+    Accessibility::nameTranslated(close, staticMetaObject.className(), QT_TR_NOOP("Close"));
     close->setFixedSize(DpiTool::scaleDefault(QSize(15, 15)));
     connect(close, &QPushButton::clicked, this, &UpgradePopup::slotCloseClicked);
     firstRow->addWidget(icon);

@@ -12,9 +12,11 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTimer>
@@ -836,6 +838,64 @@ void Accessibility::holdsPage(QWidget* holder)
         holder->setProperty(kPageHolder, true);
 }
 
+namespace {
+
+void keepSecrets(QAccessibleEvent* event);
+
+// The platform's bridge takes the event while no handler is installed.
+void deliver(QAccessibleEvent* event)
+{
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(keepSecrets);
+}
+
+// What a field that hides its text shows in place of these characters.
+QString masked(const QLineEdit* field, const QString& text)
+{
+    return QString(text.size(), QChar(field->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, field)));
+}
+
+// Qt's line edit tells every client of the bus the characters typed into and taken out of
+// a password field. Such a field's text events carry only the mask the screen shows (none
+// at all when it shows nothing): a reader hears that a character came or went, never which.
+void keepSecrets(QAccessibleEvent* event)
+{
+    // The table took this change before the handler was called; the bridge tells readers
+    // nothing of it, and a second delivery would move the table's rows twice.
+    if (event->type() == QAccessible::TableModelChanged)
+        return;
+    QAccessibleInterface* iface = event->accessibleInterface();
+    const auto* field = qobject_cast<const QLineEdit*>(iface ? iface->object() : event->object());
+    const bool text = event->type() == QAccessible::TextInserted || event->type() == QAccessible::TextRemoved ||
+                      event->type() == QAccessible::TextUpdated;
+    if (!iface || !field || !text || field->echoMode() == QLineEdit::Normal) {
+        deliver(event);
+        return;
+    }
+    if (field->echoMode() == QLineEdit::NoEcho)
+        return;
+    if (event->type() == QAccessible::TextInserted) {
+        const auto* inserted = static_cast<QAccessibleTextInsertEvent*>(event);
+        QAccessibleTextInsertEvent told(iface, inserted->changePosition(), masked(field, inserted->textInserted()));
+        told.setCursorPosition(inserted->cursorPosition());
+        deliver(&told);
+    } else if (event->type() == QAccessible::TextRemoved) {
+        const auto* removed = static_cast<QAccessibleTextRemoveEvent*>(event);
+        QAccessibleTextRemoveEvent told(iface, removed->changePosition(), masked(field, removed->textRemoved()));
+        told.setCursorPosition(removed->cursorPosition());
+        deliver(&told);
+    } else {
+        const auto* updated = static_cast<QAccessibleTextUpdateEvent*>(event);
+        QAccessibleTextUpdateEvent told(iface, updated->changePosition(), masked(field, updated->textRemoved()),
+                                        masked(field, updated->textInserted()));
+        told.setCursorPosition(updated->cursorPosition());
+        deliver(&told);
+    }
+}
+
+} // namespace
+
 void Accessibility::install()
 {
     static bool installed = false;
@@ -843,6 +903,7 @@ void Accessibility::install()
         return;
     installed = true;
     QAccessible::installFactory(widgetFactory);
+    QAccessible::installUpdateHandler(keepSecrets);
     voice(0);
 }
 

@@ -15,7 +15,8 @@ namespace vorq {
 class VORQ_UI_BASE_EXPORT Accessibility
 {
 public:
-    // Once the QApplication exists, before any window; later calls change nothing.
+    // Once the QApplication exists, before any window; later calls change nothing. From
+    // then on a password field tells the bus that text came or went, never its characters.
     static void install();
     // Tells a screen reader the text now, without moving the focus: what the agent must
     // know without looking (a customer writing, a transfer done, a refusal). The reader

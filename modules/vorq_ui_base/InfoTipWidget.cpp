@@ -1,5 +1,6 @@
 #include "InfoTipWidget.h"
 
+#include "Accessibility.h"
 #include "CustomPainter.h"
 #include "DpiTool.h"
 #include "Label.h"
@@ -105,6 +106,7 @@ void InfoTipWidget::initUi()
     m_linkLabel->setAlignment(Qt::AlignCenter);
     m_closeButton = new PushButton(this);
     m_closeButton->setObjectName("CloseBtn");
+    Accessibility::nameTranslated(m_closeButton, staticMetaObject.className(), QT_TR_NOOP("Close"));
 
     m_layout = new QHBoxLayout(this);
     m_layout->addWidget(m_iconLabel, 0, Qt::AlignVCenter);

@@ -1,5 +1,6 @@
 #include "SearchFrame.h"
 
+#include "Accessibility.h"
 #include "DpiTool.h"
 #include "Label.h"
 #include "LineEdit.h"
@@ -40,6 +41,7 @@ void SearchFrame::initUi()
     m_searchIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_lineEdit = new LineEdit(this);
     m_lineEdit->setObjectName("InputLineEdit");
+    Accessibility::nameTranslated(m_lineEdit, staticMetaObject.className(), QT_TR_NOOP("Search"));
     m_lineEdit->setMaxLength(30);
     // A Tab stop, as every field; its clear mark too while it shows.
     m_lineEdit->setFocusPolicy(Qt::StrongFocus);

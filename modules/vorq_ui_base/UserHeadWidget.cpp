@@ -1,5 +1,6 @@
 #include "UserHeadWidget.h"
 
+#include "Accessibility.h"
 #include "AvatarImageCache.h"
 #include "ClickableCard.h"
 #include "DpiTool.h"
@@ -342,6 +343,7 @@ void UserHeadWidget::initStatusSwitchButton()
     }
     m_statusButton->setCursor(Qt::ArrowCursor);
     m_statusButton->setObjectName("statusSwitchButton");
+    Accessibility::nameTranslated(m_statusButton, staticMetaObject.className(), QT_TR_NOOP("Choose the presence"));
     setHeadStatus(m_defaultStatusImage);
     m_statusButton->show();
     m_statusButton->setFixedSize(DpiTool::scaleDefault(m_statusSize));

@@ -575,6 +575,50 @@ protected:
 
     QTemporaryDir folder;
 
+    // Debian's screen reader, ended with the case however it ends.
+    struct Reader : QProcess
+    {
+        ~Reader() override
+        {
+            terminate();
+            if (!waitForFinished(10000))
+                kill();
+            waitForFinished(5000);
+        }
+    };
+
+    // The screen reader started in the case's session with its speech written to the file,
+    // once it says it listens; false (the case failed) otherwise.
+    bool startReader(Reader& orca, const QString& spoken)
+    {
+        if (!folder.isValid() || !writeSpeechToFile(spoken))
+            return false;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), folder.filePath(QStringLiteral("home")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.filePath(QStringLiteral("runtime")));
+        orca.setProcessEnvironment(environment);
+        orca.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        orca.setStandardOutputFile(folder.filePath(QStringLiteral("orca.out")));
+        orca.start(QStringLiteral(VORQ_ATSPI_PYTHON),
+                   {QStringLiteral(VORQ_ORCA_IN_SESSION), QStringLiteral(VORQ_ORCA),
+                    QStringLiteral("--debug-file=") + folder.filePath(QStringLiteral("orca.log"))});
+        if (step("the screen reader on", [&] { return !spokenIn(spoken).isEmpty(); }, testsupport::slowed(30000)))
+            return true;
+        QFile log(folder.filePath(QStringLiteral("orca.log")));
+        log.open(QIODevice::ReadOnly);
+        ADD_FAILURE() << "the screen reader said nothing; the end of its log: " << log.readAll().right(3000).toStdString();
+        return false;
+    }
+
+    // Everything the screen reader said so far, a line an utterance.
+    static QString spokenIn(const QString& spoken)
+    {
+        QFile file(spoken);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
     // The stand-in takes the script at the path.
     bool script(const std::string& path, const Json::Value& body)
     {
@@ -685,6 +729,57 @@ TEST_F(Accessibility, AConsultationFromTheLoginToTheQuitThroughTheReader)
 // The dialogs an agent opens from the chat's head and input box (the transfer list, the
 // tool bar's settings), each walked as the main screens are: every control it shows says
 // what it is; each closed again by its own button.
+// The password is the agent's alone: typed by keys into the login window's field, selected
+// and deleted, then set through the bus as a test tool logs in, no event any client of the
+// bus gets carries a character of it; the field still tells that characters came and went.
+TEST_F(Accessibility, NoEventCarriesACharacterOfThePassword)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_TRUE(step("login window", [&] { return !found(kLoginTitle, QString(), kPasswordField).isEmpty(); }));
+    ASSERT_TRUE(act("password focused", kLoginTitle, QStringLiteral("password text"), kPasswordField,
+                    QStringLiteral("SetFocus")));
+    ASSERT_TRUE(step("the field has the keyboard", [&] {
+        return focus().value(QStringLiteral("role")).toString() == QLatin1String("password text");
+    })) << compact(focus()).toStdString();
+    // What the field's events and every event's source told since the mark: no character
+    // of the password in the former, not the password in the latter.
+    const auto expectKept = [&](const QString& password, int after) {
+        const QJsonArray events = heard(after, QStringLiteral("."));
+        int inserted = 0;
+        int deleted = 0;
+        for (const QJsonValue& value : events) {
+            const QJsonObject event = value.toObject();
+            const QString text = event.value(QStringLiteral("text")).toString();
+            EXPECT_FALSE(event.value(QStringLiteral("name")).toString().contains(password)) << compact(event).toStdString();
+            if (event.value(QStringLiteral("role")).toString() != QLatin1String("password text"))
+                continue;
+            for (const QChar character : password)
+                EXPECT_FALSE(text.contains(character)) << "told '" << QString(character).toStdString() << "': "
+                                                       << compact(event).toStdString();
+            inserted += event.value(QStringLiteral("type")).toString().startsWith(QLatin1String("object:text-changed:insert"));
+            deleted += event.value(QStringLiteral("type")).toString().startsWith(QLatin1String("object:text-changed:delete"));
+        }
+        return std::make_pair(inserted, deleted);
+    };
+    const QString typed = QStringLiteral("Qz7+Wk");
+    int mark = heardMark();
+    e2e::typeText(typed);
+    e2e::pressKey(QStringLiteral("ctrl+a"));
+    e2e::pressKey(QStringLiteral("BackSpace"));
+    // The deletion is the last the keys make.
+    ASSERT_TRUE(step("typed and deleted", [&] {
+        return !heard(mark, QStringLiteral("^object:text-changed:delete"), QStringLiteral("^password text$")).isEmpty();
+    })) << compact(heard(mark, QStringLiteral("text-changed"))).toStdString();
+    const auto [inserted, deleted] = expectKept(typed, mark);
+    EXPECT_EQ(typed.size(), inserted) << "each character typed is told as one";
+    EXPECT_EQ(1, deleted);
+
+    mark = heardMark();
+    ASSERT_NO_FATAL_FAILURE(logInByName());
+    expectKept(QStringLiteral("any-password"), mark);
+    ASSERT_NO_FATAL_FAILURE(quitByName());
+}
+
 TEST_F(Accessibility, TheDialogsOfTheChatNameEveryControl)
 {
     ASSERT_NO_FATAL_FAILURE(launch());
@@ -943,40 +1038,10 @@ TEST_F(Accessibility, ANewCustomerIsHeardAfterAMenuWasClosed)
 // speech written to a file: what it says when the customer writes after the menus.
 TEST_F(Accessibility, OrcaSpeaksANewCustomerAfterAMenuWasClosed)
 {
-    ASSERT_TRUE(folder.isValid());
     const QString spoken = folder.filePath(QStringLiteral("spoken.txt"));
-    ASSERT_TRUE(writeSpeechToFile(spoken));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), folder.filePath(QStringLiteral("home")));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.filePath(QStringLiteral("runtime")));
-    // Ended with the case, however it ends.
-    struct Reader : QProcess
-    {
-        ~Reader() override
-        {
-            terminate();
-            if (!waitForFinished(10000))
-                kill();
-            waitForFinished(5000);
-        }
-    } orca;
-    orca.setProcessEnvironment(environment);
-    orca.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    orca.setStandardOutputFile(folder.filePath(QStringLiteral("orca.out")));
-    orca.start(QStringLiteral(VORQ_ATSPI_PYTHON),
-               {QStringLiteral(VORQ_ORCA_IN_SESSION), QStringLiteral(VORQ_ORCA), QStringLiteral("--debug-file=") + folder.filePath(QStringLiteral("orca.log"))});
-    const auto said = [&] {
-        QFile file(spoken);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    };
-    // It says so once it listens.
-    if (!step("the screen reader on", [&] { return !said().isEmpty(); }, testsupport::slowed(30000))) {
-        QFile log(folder.filePath(QStringLiteral("orca.log")));
-        log.open(QIODevice::ReadOnly);
-        FAIL() << "the screen reader said nothing; the end of its log: " << log.readAll().right(3000).toStdString();
-    }
+    Reader orca;
+    ASSERT_TRUE(startReader(orca, spoken));
+    const auto said = [&] { return spokenIn(spoken); };
     ASSERT_NO_FATAL_FAILURE(nobodyWaits());
     ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_NO_FATAL_FAILURE(logInByName());
@@ -998,6 +1063,121 @@ TEST_F(Accessibility, OrcaSpeaksANewCustomerAfterAMenuWasClosed)
         ADD_FAILURE() << "it said, after the menus: " << said().mid(before).toStdString() << "\nits log on it:\n"
                       << about.mid(std::max(0, int(about.size()) - 40)).join(QLatin1Char('\n')).toStdString();
     }
+    ASSERT_NO_FATAL_FAILURE(quitByName());
+}
+
+// The emoji picker opened by keys is a window a reader hears by its name, the faces in it.
+TEST_F(Accessibility, TheEmojiPickerIsANamedWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(nobodyWaits());
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(logInByName());
+    ASSERT_TRUE(e2e::customerWrites(standIn, "cust4", "cust4-faces", "Hello"));
+    ASSERT_TRUE(step("row listed", [&] {
+        return !found(kMainTitle, QStringLiteral("table cell"), QStringLiteral("^cust4\\b")).isEmpty();
+    }));
+    ASSERT_TRUE(act("cust4 opened", kMainTitle, QStringLiteral("table cell"), QStringLiteral("^cust4\\b"),
+                    QStringLiteral("Press")));
+    ASSERT_TRUE(act("emoji focused", kMainTitle, QStringLiteral("push button"), QString::fromUtf8("^表情$"),
+                    QStringLiteral("SetFocus")));
+    ASSERT_TRUE(step("the button has the keyboard", [&] {
+        return focus().value(QStringLiteral("name")).toString() == QString::fromUtf8("表情");
+    })) << compact(focus()).toStdString();
+    e2e::pressKey(QStringLiteral("space"));
+    EXPECT_TRUE(step("the picker by its name", [&] {
+        return !found(QString::fromUtf8("^表情$"), QStringLiteral("push button"), QStringLiteral("^\\[")).isEmpty();
+    })) << compact(ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("windows")}})).toStdString();
+    e2e::pressKey(QStringLiteral("Escape"));
+    ASSERT_NO_FATAL_FAILURE(quitByName());
+}
+
+// The quit prompt opened by keys is heard with its question.
+TEST_F(Accessibility, OrcaSpeaksTheQuitPromptsQuestion)
+{
+    const QString spoken = folder.filePath(QStringLiteral("spoken.txt"));
+    Reader orca;
+    ASSERT_TRUE(startReader(orca, spoken));
+    ASSERT_NO_FATAL_FAILURE(nobodyWaits());
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(logInByName());
+    ASSERT_TRUE(act("search focused", kMainTitle, QStringLiteral("push button"), QString::fromUtf8("^搜索$"),
+                    QStringLiteral("SetFocus")));
+    ASSERT_TRUE(step("the window has the keyboard", [&] {
+        return focus().value(QStringLiteral("name")).toString() == QString::fromUtf8("搜索");
+    })) << compact(focus()).toStdString();
+    const int before = spokenIn(spoken).size();
+    e2e::pressKey(QStringLiteral("alt+c"));
+    EXPECT_TRUE(step("the question heard", [&] {
+        return spokenIn(spoken).mid(before).contains(QString::fromUtf8("你正在关闭主面板"));
+    }, testsupport::slowed(10000))) << spokenIn(spoken).mid(before).toStdString();
+    e2e::pressKey(QStringLiteral("Escape"));
+    ASSERT_NO_FATAL_FAILURE(quitByName());
+}
+
+// Once the agent has read the chat's messages by keys and gone back to the input box, a
+// send and a switch to the next customer leave the reader in the box: the page's list
+// takes no focus the keyboard did not bring, and the screen reader says nothing of it.
+TEST_F(Accessibility, AfterTheMessagesWereReadASendAndASwitchLeaveTheReaderInTheBox)
+{
+    const QString spoken = folder.filePath(QStringLiteral("spoken.txt"));
+    Reader orca;
+    ASSERT_TRUE(startReader(orca, spoken));
+    ASSERT_NO_FATAL_FAILURE(noNotices());
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(logInByName());
+    int mark = heardMark();
+    ASSERT_TRUE(act("cust1 opened", kMainTitle, QStringLiteral("table cell"), QStringLiteral("^cust1\\b"),
+                    QStringLiteral("Press")));
+    const auto inBox = [&] { return QRegularExpression(kInputBox).match(focus().value(QStringLiteral("name")).toString()).hasMatch(); };
+    ASSERT_TRUE(step("input focused", inBox)) << compact(focus()).toStdString();
+    ASSERT_TRUE(step("messages shown", [&] { return !textOf(kMainTitle, QStringLiteral("list item")).isEmpty(); }));
+
+    // The messages read by keys: back past the input's tool bar into the list, up a
+    // message, back to the box.
+    const auto inList = [&] {
+        const QString role = focus().value(QStringLiteral("role")).toString();
+        return role == QLatin1String("list item") || role == QLatin1String("document web");
+    };
+    for (int press = 0; press < 25 && !inList(); ++press) {
+        const QString at = stopOf(focus());
+        e2e::pressKey(QStringLiteral("shift+Tab"));
+        e2e::askUntil([&] { return stopOf(focus()) != at; }, testsupport::slowed(3000));
+    }
+    ASSERT_TRUE(inList()) << compact(focus()).toStdString();
+    e2e::pressKey(QStringLiteral("Up"));
+    ASSERT_TRUE(step("a message read", [&] {
+        return focus().value(QStringLiteral("role")).toString() == QLatin1String("list item");
+    })) << compact(focus()).toStdString();
+    ASSERT_TRUE(step("the reader in the list", [&] { return spokenIn(spoken).contains(QLatin1String("List with")); }))
+        << spokenIn(spoken).right(1000).toStdString();
+    e2e::pressKey(QStringLiteral("shift+space"));
+    ASSERT_TRUE(step("back in the box", inBox)) << compact(focus()).toStdString();
+
+    // Nothing of the list is focused or said after the act, once what it brought has shown.
+    const auto expectInBox = [&](const char* act, int after, int saidBefore) {
+        testsupport::pumpFor(testsupport::slowed(2000));
+        EXPECT_TRUE(inBox()) << act << ": the reader is on " << compact(focus()).toStdString();
+        for (const QJsonValue& value : heard(after, QStringLiteral("^(focus:|object:state-changed:focused)$"), QStringLiteral("^list item$")))
+            EXPECT_EQ(0, value.toObject().value(QStringLiteral("detail1")).toInt()) << act << ": " << compact(value).toStdString();
+        const QString said = spokenIn(spoken).mid(saidBefore);
+        EXPECT_FALSE(said.contains(QLatin1String("List with")) || said.contains(QLatin1String("document web")))
+            << act << ": the reader said " << said.toStdString();
+    };
+    const QString answer = QStringLiteral("One moment please");
+    mark = heardMark();
+    int saidBefore = spokenIn(spoken).size();
+    e2e::typeText(answer);
+    e2e::pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(step("sent", [&] { return sentTexts(standIn, answer) == 1; }));
+    ASSERT_TRUE(step("the answer shown", [&] { return textOf(kMainTitle, QStringLiteral("list item")).contains(answer); }));
+    expectInBox("the send", mark, saidBefore);
+
+    mark = heardMark();
+    saidBefore = spokenIn(spoken).size();
+    e2e::pressKey(QStringLiteral("Down"));
+    ASSERT_TRUE(announced(QStringLiteral("the next customer"), mark, QString::fromUtf8("(?:^|；)正在接待：cust[23], 已等待 "),
+                          testsupport::slowed(kAnnounceMs)));
+    expectInBox("the switch", mark, saidBefore);
     ASSERT_NO_FATAL_FAILURE(quitByName());
 }
 
@@ -1103,9 +1283,84 @@ TEST_F(Accessibility, ARefusedLoginARefusedSendAndAColleaguesMessageAreAnnounced
     said["messages"].append(message);
     mark = heardMark();
     ASSERT_TRUE(script("/chat/script", said));
-    EXPECT_TRUE(announced(QStringLiteral("colleague's message"), mark, QString::fromUtf8("(^|；)(colleague01|退货专员) 说：Are you free at two\\?($|；)"),
+    EXPECT_TRUE(announced(QStringLiteral("colleague's message"), mark, QString::fromUtf8("(^|；)退货专员 说：Are you free at two\\?($|；)"),
                           testsupport::slowed(kAnnounceMs)));
     expectWellFormed();
+    ASSERT_NO_FATAL_FAILURE(quitByName());
+}
+
+// On the chat page, with the colleague's conversation open, a message comes in the group's,
+// which is not: the screen reader speaks it with the group's and the sender's names as the
+// page shows them. With the group open, the colleague's own message and the group's are
+// told by those names too.
+TEST_F(Accessibility, OrcaSpeaksAGroupsMessageInAConversationThatIsNotOpen)
+{
+    const QString spoken = folder.filePath(QStringLiteral("spoken.txt"));
+    Reader orca;
+    ASSERT_TRUE(startReader(orca, spoken));
+    ASSERT_NO_FATAL_FAILURE(noNotices());
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(logInByName());
+    ASSERT_TRUE(act("chat page", kMainTitle, QStringLiteral("page tab"), QString::fromUtf8("^聊天$"),
+                    QStringLiteral("Toggle")));
+    ASSERT_TRUE(step("colleague's conversation", [&] {
+        return !found(kMainTitle, QStringLiteral("push button"), QString::fromUtf8("^退货专员")).isEmpty() &&
+               !found(kMainTitle, QStringLiteral("push button"), QString::fromUtf8("^春季大促")).isEmpty();
+    })) << compact(found(kMainTitle, QStringLiteral("push button"), QString())).toStdString();
+    ASSERT_TRUE(act("colleague's conversation focused", kMainTitle, QStringLiteral("push button"),
+                    QString::fromUtf8("^退货专员"), QStringLiteral("SetFocus")));
+    ASSERT_TRUE(step("the row has the keyboard", [&] {
+        return focus().value(QStringLiteral("name")).toString().startsWith(QString::fromUtf8("退货专员"));
+    })) << compact(focus()).toStdString();
+    e2e::pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(step("colleague's messages", [&] {
+        return textOf(kMainTitle, QStringLiteral("document web")).contains(QString::fromUtf8("退货台"));
+    })) << textOf(kMainTitle, QStringLiteral("document web")).toStdString();
+
+    Json::Value said(Json::objectValue);
+    said["push"] = true;
+    said["messages"].append(agent::colleagueMessage("g7", "g7-poster", "text", "The poster price is wrong", 0));
+    const int mark = heardMark();
+    const int before = spokenIn(spoken).size();
+    ASSERT_TRUE(script("/chat/script", said));
+    const QString words = QString::fromUtf8("春季大促[：:]colleague01 说[：:]The poster price is wrong");
+    EXPECT_TRUE(announced(QStringLiteral("the group's message"), mark, QStringLiteral("(^|；)") + words + QStringLiteral("($|；)"),
+                          testsupport::slowed(kAnnounceMs)));
+    EXPECT_TRUE(step("the screen reader speaks it", [&] {
+        return spokenIn(spoken).mid(before).contains(QRegularExpression(words));
+    }, testsupport::slowed(10000))) << spokenIn(spoken).mid(before).toStdString();
+
+    // The group open now: the colleague's own conversation, which is not, and the group's
+    // are each told by the page's names.
+    ASSERT_TRUE(act("group's conversation focused", kMainTitle, QStringLiteral("push button"),
+                    QString::fromUtf8("^春季大促"), QStringLiteral("SetFocus")));
+    ASSERT_TRUE(step("the group's row has the keyboard", [&] {
+        return focus().value(QStringLiteral("name")).toString().startsWith(QString::fromUtf8("春季大促"));
+    })) << compact(focus()).toStdString();
+    e2e::pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(step("group's messages", [&] {
+        return textOf(kMainTitle, QStringLiteral("document web")).contains(QStringLiteral("The poster price is wrong"));
+    })) << textOf(kMainTitle, QStringLiteral("document web")).toStdString();
+    const struct
+    {
+        const char* gid;
+        const char* id;
+        const char* text;
+        const char* heard;
+    } messages[] = {{"", "colleague01-direct", "Are you free at two", "退货专员 说[：:]Are you free at two"},
+                    {"g7", "g7-fixed", "Fixed the poster", "春季大促[：:]colleague01 说[：:]Fixed the poster"}};
+    for (const auto& sent : messages) {
+        Json::Value push(Json::objectValue);
+        push["push"] = true;
+        Json::Value message = agent::colleagueMessage(sent.gid, sent.id, "text", sent.text, 0);
+        if (!*sent.gid)
+            message.removeMember("gid");
+        push["messages"].append(message);
+        const int at = heardMark();
+        ASSERT_TRUE(script("/chat/script", push));
+        EXPECT_TRUE(announced(QString::fromUtf8(sent.heard), at, QStringLiteral("(^|；)") + QString::fromUtf8(sent.heard) + QStringLiteral("($|；)"),
+                              testsupport::slowed(kAnnounceMs)));
+    }
     ASSERT_NO_FATAL_FAILURE(quitByName());
 }
 

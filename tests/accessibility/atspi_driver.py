@@ -184,6 +184,7 @@ def find(app, request, limit=50):
 EVENTS = [
     "object:state-changed:showing", "object:state-changed:focused", "object:state-changed:selected",
     "object:property-change:accessible-name", "object:children-changed", "object:text-changed:insert",
+    "object:text-changed:delete",
     "object:announcement", "focus:", "window:activate", "window:create",
 ]
 heard = []
@@ -209,6 +210,10 @@ def on_event(event):
     entry = {"seq": len(heard) + 1, "type": event.type, "detail1": event.detail1,
              "role": role, "reader_role": role_known(source, role), "name": name_of(source),
              "path": safe(lambda: source.path, "") or ""}
+    if event.type.startswith("object:text-changed"):
+        # The characters the event carries, as every client of the bus gets them.
+        data = safe(lambda: event.any_data)
+        entry["text"] = data if isinstance(data, str) else ""
     if event.type.startswith("object:children-changed"):
         child = safe(lambda: event.any_data)
         entry["child"] = role_of(child) if isinstance(child, Atspi.Accessible) else None

@@ -1,4 +1,5 @@
 #include "KeyboardSweep.h"
+#include "KeyboardSweepNames.h"
 #include "KeyboardSweepPopups.h"
 
 #include "common/TestSupport.h"
@@ -621,6 +622,7 @@ QStringList keyboardFaults(QWidget* root, const QString& name)
         }
     }
     faults << walkFaults;
+    faults << readerNameFaults(windowName, stops);
     faults << popupFaults(window, windowName, stops);
 
     for (const Control& control : controls) {

@@ -4,6 +4,7 @@
 #include "common/GoldenMutations.h"
 #include "common/GoldenCases.h"
 #include "common/Goldens.h"
+#include "common/KeyboardSweepNames.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
 #include "vorq_base/JSONUtils.h"
@@ -238,6 +239,12 @@ TEST_P(WindowDialogsGoldenTest, TheKeyboardSweepFindsAQuitPromptButtonTakenOffTh
 {
     testsupport::expectKeyboardSweepFindsAButtonWithoutFocus(GetParam().dpi, "geekblue",
                                                              [] { return new QuitConfirmDialog(0); });
+}
+
+TEST_P(WindowDialogsGoldenTest, TheKeyboardSweepFindsAQuitPromptButtonThatTellsAReaderNoName)
+{
+    testsupport::expectKeyboardSweepFindsAStopWithoutAName(GetParam().dpi, "geekblue",
+                                                           [] { return new QuitConfirmDialog(0); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, WindowDialogsGoldenTest, testsupport::goldenCases(), testsupport::goldenCaseName);

@@ -53,7 +53,9 @@ class KeyboardSweepTest : public UiTest, public ::testing::WithParamInterface<Sw
 const SweepCase kCases[] = {
     {"every control reached and marked",
      [](QWidget* window, QVBoxLayout* layout) {
-         layout->addWidget(new QLineEdit(window));
+         auto* note = new QLineEdit(window);
+         note->setAccessibleName("Note");
+         layout->addWidget(note);
          layout->addWidget(new PushButton("Send", window));
          auto* card = new ClickableCard(window);
          card->setAccessibleName("Order");
@@ -70,6 +72,22 @@ const SweepCase kCases[] = {
          layout->addWidget(card);
      },
      "vorq::ClickableCard#Nameless tells a reader no name", "vorq::ClickableCard#Nameless"},
+    {"a stop no reader can name",
+     [](QWidget* window, QVBoxLayout* layout) {
+         layout->addWidget(new PushButton("Send", window));
+         auto* bare = new PushButton(window);
+         bare->setObjectName("Bare");
+         layout->addWidget(bare);
+     },
+     "vorq::PushButton#Bare is a Tab stop that tells a reader no name", "vorq::PushButton#Bare"},
+    {"a stop a reader hears in the other language",
+     [](QWidget* window, QVBoxLayout* layout) {
+         layout->addWidget(new PushButton("Send", window));
+         auto* foreign = new PushButton(QString::fromUtf8("\u53d1\u9001"), window);
+         foreign->setObjectName("Foreign");
+         layout->addWidget(foreign);
+     },
+     "vorq::PushButton#Foreign is a Tab stop a reader hears in the other language", "vorq::PushButton#Foreign"},
     {"a button without focus",
      [](QWidget* window, QVBoxLayout* layout) {
          layout->addWidget(new PushButton("Send", window));

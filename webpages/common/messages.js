@@ -418,10 +418,14 @@
         }
 
         // Whether the keyboard is on the list (on a row or a button of one), which it stays
-        // on when the rows are made anew.
+        // on when the rows are made anew. The page keeps its active element when the
+        // keyboard goes to the program's own controls (the input box): the list has the
+        // keyboard only while the page has it, and a row focused otherwise would take the
+        // reader to a message the agent left.
         let keyboardStays = false;
         function keyboardInList() {
-            return keyboardStays || (container.contains(document.activeElement) && document.activeElement !== container);
+            return document.hasFocus() &&
+                (keyboardStays || (container.contains(document.activeElement) && document.activeElement !== container));
         }
         // The one row Tab stops at: the current one while it is shown, else the newest; the
         // keyboard is put on it where it was on the list.
@@ -569,7 +573,7 @@
                     if (who.isMine(entry.m) && was !== 'failed' && stateOf(entry.m) === 'failed')
                         status.textContent = T('A message was not sent');
                     const node = row(entry.m, entry.firstOfDay);
-                    const focused = entry.node && entry.node.contains(document.activeElement);
+                    const focused = entry.node && document.hasFocus() && entry.node.contains(document.activeElement);
                     if (entry.node && entry.node.parentNode)
                         entry.node.parentNode.replaceChild(node, entry.node);
                     entry.node = node;

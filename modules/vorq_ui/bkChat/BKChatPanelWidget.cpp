@@ -25,6 +25,7 @@
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_media/MediaFile.h"
 #include "vorq_media/MediaViewer.h"
+#include "vorq_ui/Announcements.h"
 #include "vorq_ui/MessageUtil.h"
 #include "vorq_ui/reception/chat/ReceptionEditBoxWidget.h"
 #include "vorq_ui_base/DpiTool.h"
@@ -232,6 +233,7 @@ void BKChatPanelWidget::openConversation(const std::string& gid, const std::stri
     m_openSession = session;
     m_chatId = m_chatService->switchSession(m_chatId, session, false, VORQCefBusiness::Instance()->GetDialogResponse(),
                                             nullptr);
+    Announcements::instance()->conversationOpened(nameOf(session), session.sessionType == 2);
     sendConversations();
 }
 
@@ -264,6 +266,33 @@ void BKChatPanelWidget::sendConversations()
     page->SetSessionList(rows);
 }
 
+void BKChatPanelWidget::tellNewMessages(const std::vector<QSessionInfo>& chats)
+{
+    // The first list is the day as the login finds it: nothing in it has just come.
+    const bool first = !m_chatsListed;
+    m_chatsListed = true;
+    if (first || !m_chatService)
+        return;
+    const std::weak_ptr<WeakFlag> alive = m_alive;
+    for (const QSessionInfo& chat : chats) {
+        if (chat.sessionID == m_openSession.sessionID || (chat.mark & QSessionInfo::MarkShield))
+            continue;
+        const auto before = std::find_if(m_chats.begin(), m_chats.end(),
+                                         [&](const QSessionInfo& listed) { return listed.sessionID == chat.sessionID; });
+        if (chat.unreadCount <= (before == m_chats.end() ? 0 : before->unreadCount))
+            continue;
+        const QString name = nameOf(chat);
+        const QString conversation = name.isEmpty() ? chat.pin : name;
+        const bool group = chat.sessionType == 2;
+        // Its newest stored message, as the page would show it.
+        m_chatService->queryMessages(std::string(), chat.sessionType, chat.sessionID.toStdString(), 0, 0, 1, true,
+                                     [alive, conversation, group](const Json::Value& page) {
+                                         if (!alive.expired() && page.isArray() && !page.empty())
+                                             Announcements::instance()->conversationWrote(conversation, group, page[0]);
+                                     });
+    }
+}
+
 QString BKChatPanelWidget::nameOf(const QSessionInfo& session)
 {
     const auto known = m_names.find(session.sessionID);
@@ -276,6 +305,8 @@ QString BKChatPanelWidget::nameOf(const QSessionInfo& session)
         if (alive.expired() || name.isEmpty())
             return;
         m_names[id] = name;
+        if (id == m_openSession.sessionID)
+            Announcements::instance()->conversationOpened(name, m_openSession.sessionType == 2);
         sendConversations();
     };
     if (session.sessionType == 2) {
@@ -325,6 +356,7 @@ void BKChatPanelWidget::addObservers()
             kChatList, [this, alive](std::vector<QSessionInfo> chats, int, int) {
                 if (alive.expired())
                     return;
+                tellNewMessages(chats);
                 m_chats = std::move(chats);
                 sendConversations();
             });

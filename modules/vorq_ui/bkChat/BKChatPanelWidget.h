@@ -77,6 +77,8 @@ private:
     void sendConversations();
     // The shown name of the chat's peer or group: asked once, the list sent again when
     // it comes; empty until then.
+    // A message come in a listed conversation that is not open is heard.
+    void tellNewMessages(const std::vector<QSessionInfo>& chats);
     QString nameOf(const QSessionInfo& session);
     void revoke(const std::vector<std::string>& ids, const std::string& revoker);
     void slotDialogOpenAttachFile(const QString& messageId, const QString& serverUrl, int type);
@@ -97,6 +99,7 @@ private:
     std::string m_sessionId;
     QSessionInfo m_openSession;
     std::vector<QSessionInfo> m_chats;
+    bool m_chatsListed = false;
     u64 m_chatsToken = 0;
     // By session id.
     std::map<QString, QString> m_names;

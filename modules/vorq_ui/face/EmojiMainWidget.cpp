@@ -121,6 +121,7 @@ EmojiMainWidget::~EmojiMainWidget()
 
 void EmojiMainWidget::initUi()
 {
+    Accessibility::nameTranslated(this, staticMetaObject.className(), QT_TR_NOOP("Emoji"));
     // Without translucency the margin the shadow falls in would come out black: the
     // contents fill the window then.
     const bool translucent = BorderUtils::takeTranslucency(this);

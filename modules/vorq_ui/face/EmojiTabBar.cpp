@@ -57,7 +57,8 @@ EmojiTabBar::EmojiTabBar(QWidget* parent)
     QPushButton* add = smallButton(QStringLiteral("addBtn"), m_manageBox);
     m_preBtn = smallButton(QStringLiteral("preBtn"), m_manageBox);
     m_nextBtn = smallButton(QStringLiteral("nextBtn"), m_manageBox);
-    Accessibility::nameTranslated(add, staticMetaObject.className(), QT_TR_NOOP("Add emoji"));
+    // It makes a new group: its name and tip say so, as the group menu's entry does.
+    Accessibility::nameAndTipTranslated(add, staticMetaObject.className(), QT_TR_NOOP("create team"));
     Accessibility::nameTranslated(m_preBtn, staticMetaObject.className(), QT_TR_NOOP("Previous groups"));
     Accessibility::nameTranslated(m_nextBtn, staticMetaObject.className(), QT_TR_NOOP("Next groups"));
     auto* split = new QFrame(m_manageBox);

@@ -2,6 +2,7 @@
 
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/setting/AppSetting.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/BaseWidget.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/PushButton.h"
@@ -44,6 +45,7 @@ GuideWidget::GuideWidget(QWidget* parent)
     column->setContentsMargins(margin, margin, margin, margin);
     m_closeButton = new PushButton(m_content);
     m_closeButton->setObjectName(QStringLiteral("closeBtn"));
+    Accessibility::nameTranslated(m_closeButton, staticMetaObject.className(), QT_TR_NOOP("Close"));
     m_closeButton->setFixedSize(DpiTool::scaleDefault(QSize(15, 15)));
     m_closeButton->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;}"));
     m_closeButton->setIcon(QIcon(QStringLiteral(":/svg/base/close.svg")));

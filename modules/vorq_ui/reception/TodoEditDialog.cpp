@@ -174,6 +174,7 @@ void TodoEditDialog::initDeadlineLayout(QVBoxLayout* layout)
     m_deadlinePicker = new DateTimeSelector;
     m_deadlinePicker->setTextFont(12);
     m_deadlinePicker->setFixedSize(DpiTool::scaleDefault(QSize(170, 32)));
+    Accessibility::nameTranslated(m_deadlinePicker, staticMetaObject.className(), QT_TR_NOOP("Deadline"));
     m_deadlinePicker->hide();
     choices->addWidget(m_deadlinePicker);
     connect(m_deadlineGroup, &QButtonGroup::idToggled, this,

@@ -8,6 +8,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/LoadingWidgets.h"
 #include "vorq_ui_base/PushButton.h"
@@ -237,6 +238,7 @@ QWidget* UrgeOrderWidget::createSendProductWidget(const QString& templateText)
         picker->setMinimumDate(today);
         picker->setMaximumDate(today.addDays(option.daysLimit));
         picker->setFixedHeight(DpiTool::scaleDefault(24));
+        Accessibility::nameTranslated(picker, staticMetaObject.className(), QT_TR_NOOP("Date"));
         m_datePickers.insert(option.code, picker);
         auto* row = new QHBoxLayout;
         row->setSpacing(DpiTool::scaleDefault(20));

@@ -8,6 +8,7 @@
 #include "vorq_core/UpgradeService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ipc/ParvuChannelManager.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/BaseWidget.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Label.h"
@@ -104,6 +105,7 @@ AboutDialog::AboutDialog(QWidget* parent)
     title->setFont(UiUtils::getDefaultFont(16, 57));
     auto* closeButton = new QPushButton(content);
     closeButton->setObjectName(QStringLiteral("closeBtn"));
+    Accessibility::nameTranslated(closeButton, staticMetaObject.className(), QT_TR_NOOP("Close"));
     closeButton->setFixedSize(DpiTool::scaleDefault(QSize(15, 15)));
     connect(closeButton, &QPushButton::clicked, this, &AboutDialog::slotCloseClicked);
     titleBar->addWidget(title);

@@ -146,6 +146,9 @@ void UserStateItemWidget::adjustForLanguage()
 {
     m_stateLabel->setText(m_text);
     m_descLabel->setLabelText(m_desc);
+    // A reader on the row hears the presence it chooses and what it means.
+    setAccessibleName(m_text);
+    setAccessibleDescription(m_desc);
     // The program's description is read whole: the row, and the popup with it, is as wide
     // as it needs.
     m_descLabel->setMinimumWidth(m_descLabel->fullWidth());
@@ -281,6 +284,7 @@ void SuspendItemWidget::adjustForDpi()
 void SuspendItemWidget::adjustForLanguage()
 {
     m_stateLabel->setText(m_text);
+    setAccessibleName(m_text);
 }
 
 void SuspendItemWidget::keyPressEvent(QKeyEvent* event)

@@ -6,6 +6,7 @@
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ipc/MultiAccount/MAManager.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/PushButton.h"
@@ -49,6 +50,7 @@ UserStateSwitchWidget::~UserStateSwitchWidget()
 
 void UserStateSwitchWidget::init(bool showOfflineTip)
 {
+    Accessibility::nameTranslated(this, staticMetaObject.className(), QT_TR_NOOP("Choose the presence"));
     if (!m_online)
         buildContent(showOfflineTip);
     adjustForDpi();

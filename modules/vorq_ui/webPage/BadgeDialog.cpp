@@ -3,9 +3,10 @@
 #include "vorq_base/ImageUtils.h"
 #include "vorq_base/Logger.h"
 #include "vorq_core/VORQCore.h"
-#include "vorq_ui_base/BaseWidget.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/AnimatedPicture.h"
 #include "vorq_ui_base/AvatarImageCache.h"
+#include "vorq_ui_base/BaseWidget.h"
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/PushButton.h"
@@ -117,6 +118,7 @@ void BadgeDialog::initUi(const QString& tip, const QString& picturePath, const Q
 
     m_closeButton = new PushButton(this);
     m_closeButton->setObjectName(QStringLiteral("closeBtn"));
+    Accessibility::nameTranslated(m_closeButton, staticMetaObject.className(), QT_TR_NOOP("Close"));
     m_closeButton->setFixedSize(DpiTool::scaleDefault(QSize(24, 24)));
     m_closeButton->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;}"));
     m_closeButton->setIcon(QIcon(QStringLiteral(":/svg/base/close.svg")));

@@ -277,6 +277,8 @@ bool MainLeftbarCenter::Private::fill(LeftbarButton* button, const QLeftbarItem&
     } else {
         button->setText(QString());
         button->setToolTip(UiUtils::plainToolTip(item.itemName));
+        // The name the tip shows, kept for the reader and for the "more" menu's entry.
+        button->setAccessibleName(item.itemName);
     }
     QString normal = item.normalIcon;
     QString checked = item.checkedIcon;
@@ -704,7 +706,7 @@ void MainLeftbarCenter::Private::showMoreMenu()
                 continue;
             auto* item = new QLeftbarItem;
             item->itemID = button->getItemID();
-            item->itemName = button->text();
+            item->itemName = button->text().isEmpty() ? button->accessibleName() : button->text();
             item->jumpType = button->getJumpType();
             item->url = button->getUrl();
             item->normalIcon = button->normalImagePath();

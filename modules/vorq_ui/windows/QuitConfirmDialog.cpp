@@ -56,6 +56,8 @@ QuitConfirmDialog::QuitConfirmDialog(int closeAction, QWidget* parent)
     question->setFixedHeight(DpiTool::scaleDefault(24));
     question->setFont(UiUtils::getDefaultFont(12, 50));
     content->addWidget(question);
+    // The question is what the prompt asks: a reader hears it with the prompt.
+    setAccessibleDescription(question->text());
     auto* minimizeRadio = new QRadioButton(tr("Minimize to the tray and keep running"), this);
     minimizeRadio->setFont(UiUtils::getDefaultFont(12, 50));
     minimizeRadio->setStyleSheet(indicatorStyle("QRadioButton"));

@@ -7,6 +7,7 @@
 #include "vorq_core/CoreObservers.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/ComboBoxWidget.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Label.h"
@@ -177,6 +178,7 @@ void AttachmentDownloader::initUi()
     m_delegate = new DownloaderDelegate(m_sessionType, this);
     m_tree = new TreeWidget(m_delegate, content);
     m_tree->setObjectName(QStringLiteral("DownloadTree"));
+    Accessibility::nameTranslated(m_tree, staticMetaObject.className(), QT_TR_NOOP("Downloads"));
     m_tree->setIndentation(0);
     contentColumn->addWidget(m_tree);
     connect(m_delegate, &DownloaderDelegate::sigSelectChanged, this, &AttachmentDownloader::slotSelectChanged);

@@ -50,6 +50,9 @@ void SelectorField::nameArrow()
 {
     const QString value = m_valueLabel->text();
     m_arrow->setAccessibleName(value.isEmpty() ? m_fieldName : m_fieldName + QStringLiteral(", ") + value);
+    // The platform tells the focus of the field itself, before its arrow's, as a dialog
+    // opens on it: a reader hears the same name first.
+    setAccessibleName(m_arrow->accessibleName());
 }
 
 void SelectorField::mouseReleaseEvent(QMouseEvent* event)

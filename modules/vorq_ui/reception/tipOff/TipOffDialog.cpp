@@ -11,6 +11,7 @@
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui/MessageUtil.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/CountEdits.h"
 #include "vorq_ui_base/DpiTool.h"
@@ -316,9 +317,12 @@ void TipOffDialog::initDescriptionRow()
     m_descriptionEdit->setFixedHeight(DpiTool::scaleDefault(100));
     m_descriptionEdit->setFocusPolicy(Qt::ClickFocus);
     // The focus goes to the editor inside.
-    m_descriptionFocus = m_descriptionEdit->findChild<TextEdit*>();
-    if (m_descriptionFocus)
-        m_descriptionFocus->installEventFilter(this);
+    auto* editor = m_descriptionEdit->findChild<TextEdit*>();
+    m_descriptionFocus = editor;
+    if (editor) {
+        editor->installEventFilter(this);
+        Accessibility::nameTranslated(editor, staticMetaObject.className(), QT_TR_NOOP("note describe"));
+    }
     row->addWidget(m_descriptionEdit);
     m_mainLayout->addLayout(row);
 }
@@ -341,6 +345,7 @@ void TipOffDialog::initPhoneRow()
     m_phoneEdit->setFont(tipOffFont(14));
     m_phoneEdit->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("[0-9]+$")), m_phoneEdit));
     m_phoneEdit->installEventFilter(this);
+    Accessibility::nameTranslated(m_phoneEdit, staticMetaObject.className(), QT_TR_NOOP("telnumber"));
     // The privacy note under the field: beside it, it runs past the dialog's edge.
     auto* field = new QVBoxLayout;
     field->setContentsMargins(0, 0, 0, 0);
@@ -363,6 +368,7 @@ void TipOffDialog::initButtonRow()
     auto* recordIcon = new PushButton(this);
     recordIcon->setObjectName(QStringLiteral("TipOffManagerBtn"));
     recordIcon->setFixedSize(DpiTool::scaleDefault(QSize(15, 18)));
+    Accessibility::nameTranslated(recordIcon, staticMetaObject.className(), QT_TR_NOOP("report records"));
     auto* recordText = new PushButton(tr("report records"), this);
     recordText->setObjectName(QStringLiteral("TipOffBlue"));
     recordText->setFont(tipOffFont(14));

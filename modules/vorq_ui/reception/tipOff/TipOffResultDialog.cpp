@@ -6,6 +6,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/PushButton.h"
@@ -171,6 +172,7 @@ void TipOffResultDialog::initUi()
     auto* listIcon = new PushButton(this);
     listIcon->setObjectName(QStringLiteral("TipOffManagerBtn"));
     listIcon->setFixedSize(DpiTool::scaleDefault(QSize(15, 18)));
+    Accessibility::nameTranslated(listIcon, staticMetaObject.className(), QT_TR_NOOP("report manager"));
     auto* listText = new PushButton(tr("report manager"), this);
     listText->setObjectName(QStringLiteral("TipOffBlue"));
     listText->setFont(resultFont(14));

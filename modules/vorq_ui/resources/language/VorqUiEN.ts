@@ -537,6 +537,10 @@
 <context>
     <name>vorq::AboutDialog</name>
     <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
         <source>About Tallo</source>
         <translation>About Tallo</translation>
     </message>
@@ -775,6 +779,10 @@
 <context>
     <name>vorq::Announcements</name>
     <message>
+        <source>%1 in %2 writes: %3</source>
+        <translation>%1 in %2 writes: %3</translation>
+    </message>
+    <message>
         <source>a group chat</source>
         <translation>a group chat</translation>
     </message>
@@ -854,6 +862,10 @@
 <context>
     <name>vorq::AttachmentDownloader</name>
     <message>
+        <source>Downloads</source>
+        <translation>Downloads</translation>
+    </message>
+    <message>
         <source>Please select a storage directory</source>
         <translation>Choose a folder to save to</translation>
     </message>
@@ -903,6 +915,10 @@
 </context>
 <context>
     <name>vorq::BadgeDialog</name>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
     <message>
         <source>wear</source>
         <translation>Wear</translation>
@@ -1737,10 +1753,6 @@
 <context>
     <name>vorq::EmojiTabBar</name>
     <message>
-        <source>Add emoji</source>
-        <translation>Add emoji</translation>
-    </message>
-    <message>
         <source>Previous groups</source>
         <translation>Previous groups</translation>
     </message>
@@ -2154,6 +2166,10 @@
 </context>
 <context>
     <name>vorq::GuideWidget</name>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
     <message>
         <source>set up</source>
         <translation>Set up</translation>
@@ -6466,6 +6482,10 @@ Status: %2</translation>
 <context>
     <name>vorq::UpgradePopup</name>
     <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
         <source>You are already the latest version!</source>
         <translation>You have the latest version</translation>
     </message>
@@ -6605,12 +6625,20 @@ Status: %2</translation>
 <context>
     <name>vorq::UrgeOrderWidget</name>
     <message>
+        <source>Date</source>
+        <translation>Date</translation>
+    </message>
+    <message>
         <source>send request failed, please try again later!</source>
         <translation>The request was not sent. Try again later</translation>
     </message>
 </context>
 <context>
     <name>vorq::UserStateSwitchWidget</name>
+    <message>
+        <source>Choose the presence</source>
+        <translation>Choose the presence</translation>
+    </message>
     <message>
         <source>online</source>
         <translation>Online</translation>

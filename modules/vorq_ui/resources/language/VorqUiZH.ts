@@ -537,6 +537,10 @@
 <context>
     <name>vorq::AboutDialog</name>
     <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
         <source>About Tallo</source>
         <translation>关于Tallo</translation>
     </message>
@@ -775,6 +779,10 @@
 <context>
     <name>vorq::Announcements</name>
     <message>
+        <source>%1 in %2 writes: %3</source>
+        <translation>%2：%1 说：%3</translation>
+    </message>
+    <message>
         <source>a group chat</source>
         <translation>一个群聊</translation>
     </message>
@@ -853,6 +861,10 @@
 <context>
     <name>vorq::AttachmentDownloader</name>
     <message>
+        <source>Downloads</source>
+        <translation>下载列表</translation>
+    </message>
+    <message>
         <source>Please select a storage directory</source>
         <translation>请选择存储目录</translation>
     </message>
@@ -902,6 +914,10 @@
 </context>
 <context>
     <name>vorq::BadgeDialog</name>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
     <message>
         <source>wear</source>
         <translation>佩戴</translation>
@@ -1736,10 +1752,6 @@
 <context>
     <name>vorq::EmojiTabBar</name>
     <message>
-        <source>Add emoji</source>
-        <translation>添加表情</translation>
-    </message>
-    <message>
         <source>Previous groups</source>
         <translation>上一组</translation>
     </message>
@@ -2153,6 +2165,10 @@
 </context>
 <context>
     <name>vorq::GuideWidget</name>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
     <message>
         <source>set up</source>
         <translation>去设置</translation>
@@ -6461,6 +6477,10 @@ status:%2</source>
 <context>
     <name>vorq::UpgradePopup</name>
     <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
         <source>You are already the latest version!</source>
         <translation>已是最新版本！</translation>
     </message>
@@ -6600,12 +6620,20 @@ status:%2</source>
 <context>
     <name>vorq::UrgeOrderWidget</name>
     <message>
+        <source>Date</source>
+        <translation>日期</translation>
+    </message>
+    <message>
         <source>send request failed, please try again later!</source>
         <translation>请求发送失败，请稍后重试！</translation>
     </message>
 </context>
 <context>
     <name>vorq::UserStateSwitchWidget</name>
+    <message>
+        <source>Choose the presence</source>
+        <translation>切换接待状态</translation>
+    </message>
     <message>
         <source>online</source>
         <translation>在线</translation>

@@ -166,6 +166,10 @@
 <context>
     <name>vorq::InfoTipWidget</name>
     <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
         <source>view detail</source>
         <translation>View details</translation>
     </message>
@@ -217,6 +221,10 @@
 </context>
 <context>
     <name>vorq::SearchFrame</name>
+    <message>
+        <source>Search</source>
+        <translation>Search</translation>
+    </message>
     <message>
         <source>Clear</source>
         <translation>Clear</translation>
@@ -281,6 +289,10 @@
 </context>
 <context>
     <name>vorq::UserHeadWidget</name>
+    <message>
+        <source>Choose the presence</source>
+        <translation>Choose the presence</translation>
+    </message>
     <message>
         <source>Avatar</source>
         <translation>Avatar</translation>

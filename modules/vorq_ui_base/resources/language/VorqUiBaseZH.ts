@@ -166,6 +166,10 @@
 <context>
     <name>vorq::InfoTipWidget</name>
     <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
         <source>view detail</source>
         <translation>查看详情</translation>
     </message>
@@ -217,6 +221,10 @@
 </context>
 <context>
     <name>vorq::SearchFrame</name>
+    <message>
+        <source>Search</source>
+        <translation>搜索</translation>
+    </message>
     <message>
         <source>Clear</source>
         <translation>清空</translation>
@@ -281,6 +289,10 @@
 </context>
 <context>
     <name>vorq::UserHeadWidget</name>
+    <message>
+        <source>Choose the presence</source>
+        <translation>切换接待状态</translation>
+    </message>
     <message>
         <source>Avatar</source>
         <translation>头像</translation>
