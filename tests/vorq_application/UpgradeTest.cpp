@@ -8,6 +8,7 @@
 #include "devserver/DevServer.h"
 #include "vorq_application/ForceUpgradeWidget.h"
 #include "vorq_application/InstallerPackage.h"
+#include "vorq_application/UpgradeNotice.h"
 #include "vorq_application/UpgradeObserver.h"
 #include "vorq_application/login/LoginDlg.h"
 #include "vorq_application/login/LoginHandle.h"
@@ -839,8 +840,9 @@ TEST_F(UpgradeTest, TheNoticeOfAFolderItCannotChangeNeverBreaksThePackagesName)
 
 class UpgradeGoldens : public testsupport::InEachLanguage, public UpgradeTest
 {
-    // What a check of the language leaves out: the release notes the server sends.
-    const testsupport::GivenTexts m_given{QStringList{QStringLiteral("Faster replies")}};
+    // What a check of the language leaves out: the release notes the server sends, and
+    // the name of a program the installer found running.
+    const testsupport::GivenTexts m_given{QStringList{QStringLiteral("Faster replies"), QStringLiteral("vorq_sleep")}};
 };
 
 TEST_P(UpgradeGoldens, TheUpgradePagesAsTheAgentSeesThem)
@@ -899,6 +901,34 @@ TEST_P(UpgradeGoldens, TheUpgradePagesAsTheAgentSeesThem)
         return prompt;
     });
     standIn().release("goldenhold");
+
+    // The start after an installer that failed or was ended: the reason under a title band
+    // that names it, as the offer's names its version.
+    const std::pair<const char*, UpgradeRefusal> reasons[] = {
+        {"prompt_refusal_damaged", UpgradeRefusal::Damaged},
+        {"prompt_refusal_running", UpgradeRefusal::ProgramRunning},
+        {"prompt_refusal_ended", UpgradeRefusal::Interrupted},
+        {"prompt_refusal_no_space", UpgradeRefusal::NoSpace},
+        {"prompt_refusal_unsigned", UpgradeRefusal::Unsigned}};
+    for (const auto& [name, why] : reasons) {
+        QString title;
+        check(name, [&, why = why]() -> QWidget* {
+            vorq::UpgradePopup* prompt = vorq::UpgradePopup::createDialog(nullptr);
+            prompt->showRefusal(why, QStringLiteral("vorq_sleep"));
+            title = prompt->findChild<QLabel*>(QStringLiteral("versionLbl"))->text();
+            return prompt;
+        });
+        EXPECT_EQ(title, vorq::UpgradeWidget::refusalTitle(why)) << name;
+        EXPECT_FALSE(title.isEmpty()) << name;
+        vorq::UpgradePopup::closeDialog();
+    }
+    // The installer's window while it waits: the workbench's own dialog.
+    check("installer_notice", []() -> QWidget* {
+        auto* notice = new vorq::UpgradeNotice;
+        notice->showRunning({QStringLiteral("vorq_sleep")}, 14);
+        EXPECT_TRUE(notice->windowFlags().testFlag(Qt::FramelessWindowHint));
+        return notice;
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, UpgradeGoldens, testsupport::goldenCases(), testsupport::goldenCaseName);
