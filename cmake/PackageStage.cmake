@@ -91,8 +91,8 @@ endif()
 file(MAKE_DIRECTORY "${debug}/usr/share/doc" "${debug}/DEBIAN")
 file(CREATE_LINK "${name}" "${debug}/usr/share/doc/${name}-dbgsym" SYMBOLIC)
 execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE arch OUTPUT_STRIP_TRAILING_WHITESPACE)
-execute_process(COMMAND du -sk --apparent-size "${debug}/usr" OUTPUT_VARIABLE size)
-string(REGEX MATCH "^[0-9]+" size "${size}")
+include("${CPACK_VORQ_SOURCE_DIR}/cmake/PackageSize.cmake")
+vorq_installed_size("${debug}" size)
 file(WRITE "${debug}/DEBIAN/control" "Package: ${name}-dbgsym
 Source: ${name}
 Version: ${CPACK_PACKAGE_VERSION}
