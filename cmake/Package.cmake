@@ -41,7 +41,7 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk, fonts-dejavu-core, qttransl
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnome-calculator | kcalc | galculator | mate-calc | x11-apps")
 # An upgrade under running workbenches says so on the upgrade's terminal: before, that it
 # replaces their files (preinst), after, that they run the old version until restarted
-# (postinst).
+# (postinst). Each running workbench tells its agent to restart it (watchProgramReplaced).
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
   "${PROJECT_SOURCE_DIR}/packaging/linux/preinst;${PROJECT_SOURCE_DIR}/packaging/linux/postinst")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -442,6 +442,9 @@ QString UpgradeWidget::refusalText(UpgradeRefusal why, const QString& programs)
                   "install again. The workbench stays at its current version.");
     case UpgradeRefusal::Interrupted:
         return tr("The upgrade was ended before it was installed. The workbench stays at its current version.");
+    case UpgradeRefusal::ReplacedUnder:
+        return tr("A new version of the workbench was installed while it ran. This one goes on as it started; "
+                  "quit and start the workbench again to use the new version.");
     case UpgradeRefusal::None:
     case UpgradeRefusal::Failed:
         break;
@@ -470,6 +473,8 @@ QString UpgradeWidget::refusalTitle(UpgradeRefusal why)
         return tr("The disk is full");
     case UpgradeRefusal::Interrupted:
         return tr("The upgrade was ended");
+    case UpgradeRefusal::ReplacedUnder:
+        return tr("Restart the workbench");
     case UpgradeRefusal::None:
     case UpgradeRefusal::Failed:
         break;

@@ -6606,6 +6606,14 @@ Status: %2</translation>
         <source>The upgrade was not installed</source>
         <translation>The upgrade was not installed</translation>
     </message>
+    <message>
+        <source>A new version of the workbench was installed while it ran. This one goes on as it started; quit and start the workbench again to use the new version.</source>
+        <translation>A new version of the workbench was installed while it ran. This one goes on as it started; quit and start the workbench again to use the new version.</translation>
+    </message>
+    <message>
+        <source>Restart the workbench</source>
+        <translation>Restart the workbench</translation>
+    </message>
 </context>
 <context>
     <name>vorq::UrgeOrderDialog</name>

@@ -6601,6 +6601,14 @@ status:%2</source>
         <source>The upgrade was not installed</source>
         <translation>升级未安装</translation>
     </message>
+    <message>
+        <source>A new version of the workbench was installed while it ran. This one goes on as it started; quit and start the workbench again to use the new version.</source>
+        <translation>工作台运行期间安装了新版本。当前工作台按启动时的版本继续运行；退出并重新启动工作台即可使用新版本。</translation>
+    </message>
+    <message>
+        <source>Restart the workbench</source>
+        <translation>请重新启动工作台</translation>
+    </message>
 </context>
 <context>
     <name>vorq::UrgeOrderDialog</name>
