@@ -34,12 +34,14 @@ function(vorq_install_application)
       PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
   endif()
 
-  # The menu entry names the program where this install put it.
+  # The menu entry names the program where this install put it; it, the metadata and the
+  # manual are dated by the build's commit, as the about dialog is. The component
+  # "desktop" (`cmake --install <build> --component desktop`) is these and the icons.
   install(CODE "set(VORQ_DESKTOP_ID ${VORQ_DESKTOP_ID})
     set(VORQ_APPLICATION_VERSION ${VORQ_APPLICATION_VERSION})
-    set(VORQ_APPLICATION_DATE ${VORQ_APPLICATION_DATE})
+    set(VORQ_BUILD_INFO \"${VORQ_BUILD_INFO_HEADER}\")
     set(VORQ_PACKAGING_DIR \"${PROJECT_SOURCE_DIR}/packaging/linux\")
-    include(\"${PROJECT_SOURCE_DIR}/cmake/InstallDesktopFiles.cmake\")")
+    include(\"${PROJECT_SOURCE_DIR}/cmake/InstallDesktopFiles.cmake\")" COMPONENT desktop)
 
   # The hicolor icons, drawn from the program's own icon (8 units wide) at each usual size.
   set(icon ${PROJECT_SOURCE_DIR}/modules/vorq_ui/resources/icon/app/workbench.svg)
@@ -53,9 +55,9 @@ function(vorq_install_application)
       COMMENT "Drawing the program's icon at ${size} pixels"
       VERBATIM)
     list(APPEND icons ${png})
-    install(FILES ${png} DESTINATION share/icons/hicolor/${size}x${size}/apps)
+    install(FILES ${png} DESTINATION share/icons/hicolor/${size}x${size}/apps COMPONENT desktop)
   endforeach()
   add_custom_target(vorq_desktop_icons ALL DEPENDS ${icons})
   install(FILES ${icon} DESTINATION share/icons/hicolor/scalable/apps
-    RENAME ${VORQ_DESKTOP_ID}.svg)
+    RENAME ${VORQ_DESKTOP_ID}.svg COMPONENT desktop)
 endfunction()

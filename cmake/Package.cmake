@@ -25,6 +25,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX ${VORQ_PACKAGE_FOLDER})
 # Stripped by the stage script, once the debug symbols are kept.
 set(CPACK_STRIP_FILES OFF)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The data with xz; cmake/PackageRepack.cmake compresses the control member alike.
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -38,6 +39,12 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk, fonts-dejavu-core, qttranslations5-l10n")
 # The input box's calculator button starts the first of these it finds.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnome-calculator | kcalc | galculator | mate-calc | x11-apps")
+# An upgrade under running workbenches says so on the upgrade's terminal: before, that it
+# replaces their files (preinst), after, that they run the old version until restarted
+# (postinst). Each running workbench tells its agent to restart it (watchProgramReplaced).
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+  "${PROJECT_SOURCE_DIR}/packaging/linux/preinst;${PROJECT_SOURCE_DIR}/packaging/linux/postinst")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # Read by cpack at its start: the commit's date when no SOURCE_DATE_EPOCH is given.
 set(CPACK_VORQ_SOURCE_DIR ${PROJECT_SOURCE_DIR})
@@ -46,4 +53,5 @@ set(CPACK_VORQ_DESKTOP_ID ${VORQ_DESKTOP_ID})
 set(CPACK_VORQ_PROGRAMS ${VORQ_INSTALLED_PROGRAMS})
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/PackageDate.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/PackageStage.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/PackageRepack.cmake)
 include(CPack)

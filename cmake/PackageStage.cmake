@@ -19,11 +19,11 @@ file(MAKE_DIRECTORY "${stage}/usr/share" "${stage}/usr/bin" "${stage}/usr/share/
 foreach(part applications metainfo icons)
   file(RENAME "${folder}/share/${part}" "${stage}/usr/share/${part}")
 endforeach()
-file(REMOVE_RECURSE "${folder}/share")
 
-# The command on PATH and its manual.
+# The command on PATH and its manual (dated by the install, cmake/InstallDesktopFiles.cmake).
 file(CREATE_LINK "${CPACK_VORQ_PACKAGE_FOLDER}/kiv_tallo_workbench" "${stage}/usr/bin/${name}" SYMBOLIC)
-run(sh -c "gzip -9 -n -c '${packaging}/${name}.1' > '${stage}/usr/share/man/man1/${name}.1.gz'")
+run(sh -c "gzip -9 -n -c '${folder}/share/man/man1/${name}.1' > '${stage}/usr/share/man/man1/${name}.1.gz'")
+file(REMOVE_RECURSE "${folder}/share")
 
 # What Debian asks of every package: its copyright and its changelog, compressed, dated
 # by the commit (SOURCE_DATE_EPOCH).
@@ -91,8 +91,8 @@ endif()
 file(MAKE_DIRECTORY "${debug}/usr/share/doc" "${debug}/DEBIAN")
 file(CREATE_LINK "${name}" "${debug}/usr/share/doc/${name}-dbgsym" SYMBOLIC)
 execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE arch OUTPUT_STRIP_TRAILING_WHITESPACE)
-execute_process(COMMAND du -sk --apparent-size "${debug}/usr" OUTPUT_VARIABLE size)
-string(REGEX MATCH "^[0-9]+" size "${size}")
+include("${CPACK_VORQ_SOURCE_DIR}/cmake/PackageSize.cmake")
+vorq_installed_size("${debug}" size)
 file(WRITE "${debug}/DEBIAN/control" "Package: ${name}-dbgsym
 Source: ${name}
 Version: ${CPACK_PACKAGE_VERSION}

@@ -11,12 +11,15 @@
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_base/LogMask.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTimer>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace vorq {
 
@@ -163,6 +166,40 @@ QUpgradeObserver* makeUpgradeObserver(const UpgradeHandOff& handOff)
         startWhenAlone(handOff, path);
     };
     return observer;
+}
+
+namespace {
+
+// The file of the folder's program as a package manager replaces it: another file (device
+// and inode) at its path. Zero for none.
+std::pair<dev_t, ino_t> fileIdentity(const QString& path)
+{
+    struct stat status = {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {0, 0};
+    return {status.st_dev, status.st_ino};
+}
+
+} // namespace
+
+void watchProgramReplaced(const UpgradeHandOff& handOff, int intervalMs)
+{
+    const QString program = QString::fromStdString(FileUtils::applicationDirPath()) + QStringLiteral("/kiv_tallo_workbench");
+    const auto started = fileIdentity(program);
+    if (started.second == 0)
+        return;
+    auto* timer = new QTimer(QCoreApplication::instance());
+    QObject::connect(timer, &QTimer::timeout, [handOff, program, started, timer] {
+        const auto now = fileIdentity(program);
+        // Gone is a removal or an upgrade midway: only a new file in its place is told.
+        if (now.second == 0 || now == started)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        LOG_WARN("the folder's program was replaced while the workbench ran: the agent is told to restart it");
+        tellOverActiveWindow(handOff, UpgradeRefusal::ReplacedUnder, QString());
+    });
+    timer->start(intervalMs);
 }
 
 void tellInstallerOutcome(const UpgradeHandOff& handOff)

@@ -27,5 +27,9 @@ QUpgradeObserver* makeUpgradeObserver(const UpgradeHandOff& handOff);
 // At the start after an installer failed or refused: tells the agent why in the upgrade
 // prompt, once, and removes the downloaded packages.
 void tellInstallerOutcome(const UpgradeHandOff& handOff);
+// From the start on: when the folder's program is replaced while this one runs (the
+// system's package manager upgraded the folder), tells the agent once, in the upgrade
+// prompt, to restart the workbench. Looks every `intervalMs`.
+void watchProgramReplaced(const UpgradeHandOff& handOff, int intervalMs = 5000);
 
 } // namespace vorq

@@ -25,7 +25,8 @@ const QString kTcpUnsubscribe = QStringLiteral("tcpUnsubscribe");
 const QString kHttpRequest = QStringLiteral("httpRequest");
 
 const QString kAutorunFileName = QStringLiteral("kiv_tallo_workbench.desktop");
-const QString kProductDisplayName = QStringLiteral("客服工作台");
+// The name the about dialog and the menu entry give the program, in both languages.
+const QString kProductDisplayName = QStringLiteral("Tallo Redivadev");
 
 namespace {
 
@@ -103,6 +104,8 @@ bool setAutorunEnabled(bool enabled)
     QTextStream out(&file);
     out.setCodec("UTF-8");
     out << "[Desktop Entry]\nType=Application\nName=" << kProductDisplayName << "\n";
+    // What the menu entry says it is.
+    out << "GenericName=Customer service workbench\nGenericName[zh_CN]=客服工作台\n";
     // Without the program (its package removed) the desktop skips the entry.
     out << "TryExec=" << tryExecValue() << "\n";
     out << "Exec=" << executableCommand() << "\n";

@@ -76,6 +76,9 @@ enum class UpgradeRefusal {
     Interrupted,
     // The package carries no signature at all (the server has none): no retry can help.
     Unsigned,
+    // Not a refusal: the system's package manager replaced the folder's program while this
+    // one ran (an apt upgrade); a restart starts the new version.
+    ReplacedUnder,
     Failed,
 };
 

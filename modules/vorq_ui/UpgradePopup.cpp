@@ -443,12 +443,44 @@ QString UpgradeWidget::refusalText(UpgradeRefusal why, const QString& programs)
                   "install again. The workbench stays at its current version.");
     case UpgradeRefusal::Interrupted:
         return tr("The upgrade was ended before it was installed. The workbench stays at its current version.");
+    case UpgradeRefusal::ReplacedUnder:
+        return tr("A new version of the workbench was installed while it ran. This one goes on as it started; "
+                  "quit and start the workbench again to use the new version.");
     case UpgradeRefusal::None:
     case UpgradeRefusal::Failed:
         break;
     }
     return tr("The upgrade could not be installed (its log is logs/upgrade.log). The workbench stays at its current "
               "version.");
+}
+
+QString UpgradeWidget::refusalTitle(UpgradeRefusal why)
+{
+    switch (why) {
+    case UpgradeRefusal::FolderLocked:
+        return tr("Upgrade the package with apt");
+    case UpgradeRefusal::NoPublisherKey:
+        return tr("Install the new version yourself");
+    case UpgradeRefusal::NotSigned:
+        return tr("Not the publisher's upgrade");
+    case UpgradeRefusal::Damaged:
+        return tr("The upgrade is damaged");
+    case UpgradeRefusal::Unsigned:
+        return tr("The upgrade is unsigned");
+    case UpgradeRefusal::OthersRunning:
+    case UpgradeRefusal::ProgramRunning:
+        return tr("A program is still open");
+    case UpgradeRefusal::NoSpace:
+        return tr("The disk is full");
+    case UpgradeRefusal::Interrupted:
+        return tr("The upgrade was ended");
+    case UpgradeRefusal::ReplacedUnder:
+        return tr("Restart the workbench");
+    case UpgradeRefusal::None:
+    case UpgradeRefusal::Failed:
+        break;
+    }
+    return tr("The upgrade was not installed");
 }
 
 void UpgradeWidget::showRefusal(UpgradeRefusal why, const QString& programs)
@@ -696,6 +728,12 @@ void UpgradePopup::showWaiting(int others, int secondsLeft)
 
 void UpgradePopup::showRefusal(UpgradeRefusal why, const QString& programs)
 {
+    // The title band names the version an offer came with; without one, the reason.
+    if (m_versionTextLabel->text().isEmpty()) {
+        m_latestVersionLabel->hide();
+        m_versionTextLabel->setText(UpgradeWidget::refusalTitle(why));
+        m_versionTextLabel->show();
+    }
     m_upgradeWidget->showRefusal(why, programs);
     show();
 }

@@ -42,8 +42,10 @@ public:
     // programs that still ran for ProgramRunning.
     void showRefusal(UpgradeRefusal why, const QString& programs = QString());
 
-    // What the agent is told of a refusal.
+    // What the agent is told of a refusal, and the prompt's title for it when no offer
+    // named the version (the start after an installer that failed or was ended).
     static QString refusalText(UpgradeRefusal why, const QString& programs = QString());
+    static QString refusalTitle(UpgradeRefusal why);
     // The release notes as the label shows them: escaped, line breaks kept.
     static QString notesText(const QString& notes);
     // Puts the notes label in a frameless area that scrolls them when they are longer

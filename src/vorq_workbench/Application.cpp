@@ -155,6 +155,7 @@ void Application::addUpgradeObserver()
         return;
     upgrade->addUpgradeObserver(applicationVersion(), makeUpgradeObserver(upgradeHandOff()));
     tellInstallerOutcome(upgradeHandOff());
+    watchProgramReplaced(upgradeHandOff());
 }
 
 UpgradeHandOff Application::upgradeHandOff()

@@ -1,5 +1,5 @@
 #include "Application.h"
-#include "UpgradeNotice.h"
+#include "vorq_application/UpgradeNotice.h"
 
 #include <QtGlobal>
 

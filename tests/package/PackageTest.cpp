@@ -867,6 +867,47 @@ QList<qint64> memberDates(const QByteArray& archive)
     return dates;
 }
 
+// The names of an ar archive's members, in order.
+QStringList memberNames(const QByteArray& archive)
+{
+    QStringList names;
+    for (int at = 8; archive.startsWith("!<arch>\n") && at + 60 <= archive.size();) {
+        names << QString::fromLatin1(archive.mid(at, 16).trimmed()).remove(QRegularExpression(QStringLiteral("/$")));
+        const int size = archive.mid(at + 48, 10).trimmed().toInt();
+        at += 60 + size + (size % 2);
+    }
+    return names;
+}
+
+// A tree's size as dpkg-gencontrol reckons a package's: each file and link its size in KiB
+// rounded up (a file of several hard links once), each other entry, the tree itself too,
+// one KiB.
+qint64 installedSize(const QString& tree)
+{
+    qint64 total = 0;
+    QSet<quint64> linked;
+    QDirIterator it(tree, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    QStringList entries{tree};
+    while (it.hasNext())
+        entries << it.next();
+    for (const QString& entry : entries) {
+        struct stat status = {};
+        if (::lstat(QFile::encodeName(entry).constData(), &status) != 0)
+            continue;
+        if (S_ISREG(status.st_mode) || S_ISLNK(status.st_mode)) {
+            if (status.st_nlink > 1 && !linked.contains(status.st_ino))
+                linked.insert(status.st_ino);
+            else if (status.st_nlink > 1)
+                continue;
+            total += (status.st_size + 1023) / 1024;
+        } else {
+            ++total;
+        }
+    }
+    return total;
+}
+
 QString commitEpoch()
 {
     return QString::fromLatin1(outputOf(QStringLiteral("git"), {QStringLiteral("-C"), QStringLiteral(VORQ_PACKAGE_SOURCE_DIR),
@@ -887,11 +928,9 @@ TEST(PackageBuild, ThePackageAndItsDebugPackageCarryTheCommandAndNothingOfTheirM
     const QProcessEnvironment environment = commitDated();
     QTemporaryDir made;
     ASSERT_TRUE(made.isValid());
-    // Packed with gzip, not xz, whose packing took the most of cpack's time: what the
-    // package carries is the same, and its compression is no part of what is checked.
+    // Packed as scripts/package packs them: control and data with xz.
     QString failed = runIn(QStringLiteral(VORQ_PACKAGE_BUILD_DIR), QStringLiteral(VORQ_PACKAGE_CPACK),
-                           {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-D"),
-                            QStringLiteral("CPACK_DEBIAN_COMPRESSION_TYPE=gzip"), QStringLiteral("-B"), made.path()},
+                           {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), made.path()},
                            environment);
     ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
     const QString arch = QString::fromLatin1(outputOf(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")}).trimmed());
@@ -936,6 +975,9 @@ TEST(PackageBuild, ThePackageAndItsDebugPackageCarryTheCommandAndNothingOfTheirM
 
     for (const QString& package : {deb, dbgsym}) {
         SCOPED_TRACE(package.toStdString());
+        // Control and data compressed alike, with xz, as Debian's own packages.
+        EXPECT_EQ(memberNames(contentOf(package)).join(QLatin1Char(' ')).toStdString(),
+                  "debian-binary control.tar.xz data.tar.xz");
         const QList<qint64> dates = memberDates(contentOf(package));
         EXPECT_EQ(dates.size(), 3);
         for (qint64 date : dates)
@@ -980,6 +1022,16 @@ TEST(PackageBuild, ThePackageAndItsDebugPackageCarryTheCommandAndNothingOfTheirM
     }
     ids.sort();
     EXPECT_EQ(field(dbgsym, "Build-Ids"), ids.join(QLatin1Char(' ')));
+    // The size dpkg-gencontrol would give each package's files.
+    EXPECT_EQ(field(deb, "Installed-Size"), QString::number(installedSize(unpacked.path())));
+    EXPECT_EQ(field(dbgsym, "Installed-Size"), QString::number(installedSize(symbols.path())));
+    // The maintainer scripts that tell of workbenches running under an upgrade.
+    QTemporaryDir control;
+    ASSERT_TRUE(runToEnd(QStringLiteral("dpkg-deb"), {QStringLiteral("-e"), deb, control.path()}).isEmpty());
+    for (const char* script : {"/preinst", "/postinst"}) {
+        const QFileInfo info(control.path() + QLatin1String(script));
+        EXPECT_TRUE(info.isExecutable()) << script;
+    }
 
     const QString contents = QString::fromUtf8(outputOf(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), deb}));
     EXPECT_TRUE(contents.contains(QStringLiteral(

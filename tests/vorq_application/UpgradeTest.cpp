@@ -8,6 +8,7 @@
 #include "devserver/DevServer.h"
 #include "vorq_application/ForceUpgradeWidget.h"
 #include "vorq_application/InstallerPackage.h"
+#include "vorq_application/UpgradeNotice.h"
 #include "vorq_application/UpgradeObserver.h"
 #include "vorq_application/login/LoginDlg.h"
 #include "vorq_application/login/LoginHandle.h"
@@ -41,6 +42,7 @@
 #include <QTextLayout>
 #include <QWindow>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -795,6 +797,52 @@ TEST_F(UpgradeTest, AnInstallersOutcomeIsToldAsWhatHappened)
     EXPECT_EQ(vorq::UpgradePopup::openDialog(), nullptr);
 }
 
+// An apt upgrade replaces the folder's program under the running workbench (the new file
+// renamed over it, as dpkg puts its files): the agent is told once, over the window, to
+// restart; the program unchanged, or rewritten in place, tells nothing.
+TEST_F(UpgradeTest, AProgramReplacedUnderTheRunningWorkbenchIsToldOnceToRestart)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString program = folder.path() + QStringLiteral("/kiv_tallo_workbench");
+    const auto write = [](const QString& path, const QByteArray& content) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+    };
+    ASSERT_TRUE(write(program, "10.5.1.0"));
+    const QByteArray before = qgetenv("VORQ_APPLICATION_DIR");
+    qputenv("VORQ_APPLICATION_DIR", folder.path().toUtf8());
+    vorq::UpgradeHandOff handOff;
+    handOff.promptParent = [] { return nullptr; };
+    vorq::watchProgramReplaced(handOff, 50);
+    if (before.isEmpty())
+        qunsetenv("VORQ_APPLICATION_DIR");
+    else
+        qputenv("VORQ_APPLICATION_DIR", before);
+
+    ASSERT_TRUE(write(program, "10.5.1.0, rewritten"));
+    testsupport::pumpFor(300);
+    EXPECT_EQ(vorq::UpgradePopup::openDialog(), nullptr);
+
+    const auto replace = [&](const QByteArray& content) {
+        return write(program + QStringLiteral(".dpkg-new"), content) &&
+               std::rename(QFile::encodeName(program + QStringLiteral(".dpkg-new")).constData(),
+                           QFile::encodeName(program).constData()) == 0;
+    };
+    ASSERT_TRUE(replace("10.5.2.0"));
+    ASSERT_TRUE(testsupport::pumpUntil([] { return !refusalShown().isEmpty(); }, 10000));
+    EXPECT_EQ(refusalShown(), vorq::UpgradeWidget::refusalText(UpgradeRefusal::ReplacedUnder));
+    vorq::UpgradePopup* prompt = vorq::UpgradePopup::openDialog();
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(prompt->findChild<QLabel*>(QStringLiteral("versionLbl"))->text(),
+              vorq::UpgradeWidget::refusalTitle(UpgradeRefusal::ReplacedUnder));
+    vorq::UpgradePopup::closeDialog();
+
+    ASSERT_TRUE(replace("10.5.3.0"));
+    testsupport::pumpFor(300);
+    EXPECT_EQ(vorq::UpgradePopup::openDialog(), nullptr) << "told twice";
+}
+
 // The notice of a folder the workbench cannot change names the package to upgrade whole:
 // at whatever width its lines are laid out, the name is never broken at its hyphens, in
 // either language.
@@ -839,8 +887,9 @@ TEST_F(UpgradeTest, TheNoticeOfAFolderItCannotChangeNeverBreaksThePackagesName)
 
 class UpgradeGoldens : public testsupport::InEachLanguage, public UpgradeTest
 {
-    // What a check of the language leaves out: the release notes the server sends.
-    const testsupport::GivenTexts m_given{QStringList{QStringLiteral("Faster replies")}};
+    // What a check of the language leaves out: the release notes the server sends, and
+    // the name of a program the installer found running.
+    const testsupport::GivenTexts m_given{QStringList{QStringLiteral("Faster replies"), QStringLiteral("vorq_sleep")}};
 };
 
 TEST_P(UpgradeGoldens, TheUpgradePagesAsTheAgentSeesThem)
@@ -899,6 +948,36 @@ TEST_P(UpgradeGoldens, TheUpgradePagesAsTheAgentSeesThem)
         return prompt;
     });
     standIn().release("goldenhold");
+
+    // The start after an installer that failed or was ended, and a running workbench whose
+    // folder apt upgraded: the reason under a title band that names it, as the offer's names
+    // its version.
+    const std::pair<const char*, UpgradeRefusal> reasons[] = {
+        {"prompt_refusal_damaged", UpgradeRefusal::Damaged},
+        {"prompt_refusal_running", UpgradeRefusal::ProgramRunning},
+        {"prompt_refusal_ended", UpgradeRefusal::Interrupted},
+        {"prompt_refusal_no_space", UpgradeRefusal::NoSpace},
+        {"prompt_refusal_unsigned", UpgradeRefusal::Unsigned},
+        {"prompt_replaced_under", UpgradeRefusal::ReplacedUnder}};
+    for (const auto& [name, why] : reasons) {
+        QString title;
+        check(name, [&, why = why]() -> QWidget* {
+            vorq::UpgradePopup* prompt = vorq::UpgradePopup::createDialog(nullptr);
+            prompt->showRefusal(why, QStringLiteral("vorq_sleep"));
+            title = prompt->findChild<QLabel*>(QStringLiteral("versionLbl"))->text();
+            return prompt;
+        });
+        EXPECT_EQ(title, vorq::UpgradeWidget::refusalTitle(why)) << name;
+        EXPECT_FALSE(title.isEmpty()) << name;
+        vorq::UpgradePopup::closeDialog();
+    }
+    // The installer's window while it waits: the workbench's own dialog.
+    check("installer_notice", []() -> QWidget* {
+        auto* notice = new vorq::UpgradeNotice;
+        notice->showRunning({QStringLiteral("vorq_sleep")}, 14);
+        EXPECT_TRUE(notice->windowFlags().testFlag(Qt::FramelessWindowHint));
+        return notice;
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, UpgradeGoldens, testsupport::goldenCases(), testsupport::goldenCaseName);

@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -121,10 +122,14 @@ AboutDialog::AboutDialog(QWidget* parent)
     auto* product = new QVBoxLayout;
     product->setSpacing(DpiTool::scaleDefault(10));
     product->setContentsMargins(0, 0, 0, 0);
+    // The program's icon, which its windows and its menu entry carry.
     auto* icon = new QPushButton(bodyWidget);
     icon->setObjectName(QStringLiteral("MirtIcon"));
     icon->setFixedSize(DpiTool::scaleDefault(QSize(74, 74)));
+    icon->setIcon(QIcon(QStringLiteral(":/icon/app/workbench.svg")));
+    icon->setIconSize(icon->size());
     auto* name = new QLabel(tr("Tallo Redivadev"), bodyWidget);
+    name->setObjectName(QStringLiteral("aboutName"));
     name->setFont(UiUtils::getDefaultFont(24, 57));
     product->addWidget(icon, 0, Qt::AlignHCenter);
     product->addWidget(name, 0, Qt::AlignHCenter);

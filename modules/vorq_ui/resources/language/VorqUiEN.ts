@@ -6598,6 +6598,50 @@ Status: %2</translation>
         <source>Close</source>
         <translation>Close</translation>
     </message>
+    <message>
+        <source>Upgrade the package with apt</source>
+        <translation>Upgrade the package with apt</translation>
+    </message>
+    <message>
+        <source>Install the new version yourself</source>
+        <translation>Install the new version yourself</translation>
+    </message>
+    <message>
+        <source>Not the publisher&apos;s upgrade</source>
+        <translation>Not the publisher&apos;s upgrade</translation>
+    </message>
+    <message>
+        <source>The upgrade is damaged</source>
+        <translation>The upgrade is damaged</translation>
+    </message>
+    <message>
+        <source>The upgrade is unsigned</source>
+        <translation>The upgrade is unsigned</translation>
+    </message>
+    <message>
+        <source>A program is still open</source>
+        <translation>A program is still open</translation>
+    </message>
+    <message>
+        <source>The disk is full</source>
+        <translation>The disk is full</translation>
+    </message>
+    <message>
+        <source>The upgrade was ended</source>
+        <translation>The upgrade was ended</translation>
+    </message>
+    <message>
+        <source>The upgrade was not installed</source>
+        <translation>The upgrade was not installed</translation>
+    </message>
+    <message>
+        <source>A new version of the workbench was installed while it ran. This one goes on as it started; quit and start the workbench again to use the new version.</source>
+        <translation>A new version of the workbench was installed while it ran. This one goes on as it started; quit and start the workbench again to use the new version.</translation>
+    </message>
+    <message>
+        <source>Restart the workbench</source>
+        <translation>Restart the workbench</translation>
+    </message>
 </context>
 <context>
     <name>vorq::UrgeOrderDialog</name>

@@ -6593,6 +6593,50 @@ status:%2</source>
         <source>Close</source>
         <translation>关闭</translation>
     </message>
+    <message>
+        <source>Upgrade the package with apt</source>
+        <translation>请用 apt 升级软件包</translation>
+    </message>
+    <message>
+        <source>Install the new version yourself</source>
+        <translation>请自行安装新版本</translation>
+    </message>
+    <message>
+        <source>Not the publisher&apos;s upgrade</source>
+        <translation>不是发布者的升级包</translation>
+    </message>
+    <message>
+        <source>The upgrade is damaged</source>
+        <translation>升级包已损坏</translation>
+    </message>
+    <message>
+        <source>The upgrade is unsigned</source>
+        <translation>升级包没有签名</translation>
+    </message>
+    <message>
+        <source>A program is still open</source>
+        <translation>仍有程序未关闭</translation>
+    </message>
+    <message>
+        <source>The disk is full</source>
+        <translation>磁盘已满</translation>
+    </message>
+    <message>
+        <source>The upgrade was ended</source>
+        <translation>升级已被终止</translation>
+    </message>
+    <message>
+        <source>The upgrade was not installed</source>
+        <translation>升级未安装</translation>
+    </message>
+    <message>
+        <source>A new version of the workbench was installed while it ran. This one goes on as it started; quit and start the workbench again to use the new version.</source>
+        <translation>工作台运行期间安装了新版本。当前工作台按启动时的版本继续运行；退出并重新启动工作台即可使用新版本。</translation>
+    </message>
+    <message>
+        <source>Restart the workbench</source>
+        <translation>请重新启动工作台</translation>
+    </message>
 </context>
 <context>
     <name>vorq::UrgeOrderDialog</name>

@@ -1,16 +1,20 @@
 #include "UpgradeNotice.h"
 
-#include "vorq_application/InstallerPackage.h"
+#include "InstallerPackage.h"
+
+#include "vorq_ui_base/BaseWidget.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/GlobalSkinManager.h"
+#include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/LanguageManager.h"
+#include "vorq_ui_base/UiUtils.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QIcon>
-#include <QLabel>
 #include <QMap>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWidget>
 
 #include <cerrno>
 #include <csignal>
@@ -66,19 +70,9 @@ int UpgradeNotice::run(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("ZorVan"));
     QCoreApplication::setApplicationName(QStringLiteral("kiv_tallo_workbench"));
     QApplication app(argc, argv);
+    GlobalSkinManager::Instance()->init(QString());
     LanguageManager::Instance()->init(english ? LANGUAGE_ENGLISH : LANGUAGE_CHINESE);
-    QWidget window;
-    window.setObjectName(QStringLiteral("UpgradeNotice"));
-    window.setWindowTitle(tr("Upgrading the workbench"));
-    window.setWindowIcon(QIcon(QStringLiteral(":/icon/app/workbench.svg")));
-    window.setMinimumWidth(440);
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(24, 20, 24, 20);
-    auto* label = new QLabel(&window);
-    label->setObjectName(QStringLiteral("upgradeNoticeLbl"));
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    layout->addWidget(label);
+    UpgradeNotice window;
 
     QElapsedTimer clock;
     clock.start();
@@ -88,7 +82,7 @@ int UpgradeNotice::run(int argc, char** argv)
             return;
         }
         const int left = qMax(0, seconds - int(clock.elapsed() / 1000));
-        label->setText(text(InstallerPackage::programsRunning(folder), left));
+        window.showRunning(InstallerPackage::programsRunning(folder), left);
     };
     QTimer steps;
     QObject::connect(&steps, &QTimer::timeout, update);
@@ -98,6 +92,38 @@ int UpgradeNotice::run(int argc, char** argv)
     window.raise();
     window.activateWindow();
     return app.exec();
+}
+
+UpgradeNotice::UpgradeNotice(QWidget* parent)
+    : DialogBase(true, parent, true)
+{
+    setObjectName(QStringLiteral("UpgradeNotice"));
+    setWindowIcon(QIcon(QStringLiteral(":/icon/app/workbench.svg")));
+    setTitleName(tr("Upgrading the workbench"));
+    // Nothing to choose: the installer ends it.
+    disableCloseShortcut(true);
+    auto* content = new BaseWidget(this);
+    auto* layout = new QVBoxLayout(content);
+    // Aligned with the title.
+    layout->setContentsMargins(DpiTool::scaleDefault(16), DpiTool::scaleDefault(8), DpiTool::scaleDefault(16),
+                               DpiTool::scaleDefault(20));
+    m_label = new Label(content);
+    m_label->setObjectName(QStringLiteral("upgradeNoticeLbl"));
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setWordWrap(true);
+    m_label->setFont(UiUtils::getDefaultFont(14, 50));
+    m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(m_label);
+    addContentWidget(content);
+    setFixedWidth(DpiTool::scaleDefault(460));
+}
+
+void UpgradeNotice::showRunning(const QStringList& running, int secondsLeft)
+{
+    m_label->setText(text(running, secondsLeft));
+    // The window grows with the names it lists.
+    const int height = heightForWidth(width());
+    setFixedHeight(height > 0 ? height : sizeHint().height());
 }
 
 } // namespace vorq
