@@ -267,11 +267,6 @@ QString controlName(const QWidget* widget)
     return line;
 }
 
-QString selector(const QWidget* widget)
-{
-    return QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char('#') + widget->objectName();
-}
-
 bool underTransparent(const QWidget* widget, const QWidget* window)
 {
     for (const QWidget* up = widget; up && up != window; up = up->parentWidget()) {
@@ -670,7 +665,7 @@ QStringList keyboardFaults(QWidget* root, const QString& name)
         const QRegularExpression controlPattern(QString::fromLatin1(exempt.control));
         bool names = false;
         for (QWidget* widget : everyWidget)
-            names = names || controlPattern.match(selector(widget)).hasMatch();
+            names = names || controlPattern.match(controlSelector(widget)).hasMatch();
         if (!names && !everyWindow)
             faults << windowName + QStringLiteral(": the sweep's exempt entry ") + exempt.control
                           + QStringLiteral(" names none of its widgets");
@@ -683,6 +678,11 @@ QStringList keyboardFaults(QWidget* root, const QString& name)
                      faults.end());
     }
     return faults;
+}
+
+QString controlSelector(const QWidget* widget)
+{
+    return QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char('#') + widget->objectName();
 }
 
 } // namespace testsupport

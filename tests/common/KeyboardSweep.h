@@ -24,6 +24,9 @@ namespace testsupport {
 // the keyboard's mark are as they were after.
 QStringList keyboardFaults(QWidget* root, const QString& name = QString());
 
+// "Class#objectName", as the sweeps and their exempt lists name a control.
+QString controlSelector(const QWidget* widget);
+
 // Tab presses the sweeps of this process made, for the measure of what they cost.
 int keyboardSweepPresses();
 

@@ -95,11 +95,6 @@ bool ofWindow(const NotYetNamed& entry, const QString& window)
         .hasMatch();
 }
 
-QString selectorOf(const QWidget* widget)
-{
-    return QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char('#') + widget->objectName();
-}
-
 bool inPage(const QWidget* widget)
 {
     for (const QWidget* up = widget; up; up = up->parentWidget()) {
@@ -120,7 +115,7 @@ QStringList readerNameFaults(const QString& window, const QList<QPointer<QWidget
             continue;
         QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(stop);
         const QString name = reader ? reader->text(QAccessible::Name).simplified() : QString();
-        const QString selector = selectorOf(stop);
+        const QString selector = controlSelector(stop);
         const QString line = window + QStringLiteral(": ") + selector + QLatin1Char(' ');
         const NotYetNamed* entry = std::find_if(std::begin(kNotYetNamed), std::end(kNotYetNamed), [&](const NotYetNamed& e) {
             return selector == QLatin1String(e.stop) && ofWindow(e, window);

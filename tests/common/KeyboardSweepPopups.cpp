@@ -1,5 +1,7 @@
 #include "KeyboardSweepPopups.h"
 
+#include "KeyboardSweep.h"
+
 #include "vorq_ui_base/DpiTool.h"
 
 #include <QAbstractButton>
@@ -29,11 +31,6 @@ namespace {
 int reach()
 {
     return std::max(60, vorq::DpiTool::scaleDefault(60));
-}
-
-QString selectorOf(const QWidget* widget)
-{
-    return QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char('#') + widget->objectName();
 }
 
 QString pointText(const QPoint& point)
@@ -185,7 +182,7 @@ public:
 private:
     void fault(const QWidget* widget, const QString& what)
     {
-        faults << m_name + QStringLiteral(": ") + selectorOf(widget) + QLatin1Char(' ') + what;
+        faults << m_name + QStringLiteral(": ") + controlSelector(widget) + QLatin1Char(' ') + what;
     }
 
     void inspect(QWidget* opened, QPointer<QWidget> control, Qt::Key key)
@@ -197,7 +194,7 @@ private:
             if (gap(at, by) > reach())
                 fault(control, QStringLiteral("opens %1 by %2 at %3, %4 px from the control at %5 (the pointer at %6): "
                                               "a popup a key opens comes up at its control (Menu::openingPoint)")
-                                   .arg(selectorOf(opened), keyName, pointText(at.topLeft()))
+                                   .arg(controlSelector(opened), keyName, pointText(at.topLeft()))
                                    .arg(gap(at, by))
                                    .arg(pointText(by.topLeft()), pointText(QCursor::pos())));
         }
@@ -211,7 +208,7 @@ private:
         if (popup && popup->isVisible()) {
             if (popupLike(popup))
                 fault(control ? control.data() : popup.data(),
-                      QStringLiteral("opens %1 by %2, which Escape leaves open").arg(selectorOf(popup), keyName));
+                      QStringLiteral("opens %1 by %2, which Escape leaves open").arg(controlSelector(popup), keyName));
             popup->close();
             settle();
         }
@@ -276,14 +273,14 @@ private:
         if (!focus || !widget->isAncestorOf(focus)) {
             fault(widget, QStringLiteral("is an entry of %1 whose %2 buttons take no key: the arrows reach it and the "
                                          "keyboard stays in the menu")
-                              .arg(selectorOf(menu))
+                              .arg(controlSelector(menu))
                               .arg(buttons.size()));
             return;
         }
         if (buttons.size() > 1) {
             press(menu, Qt::Key_Right);
             if (QApplication::focusWidget() == focus)
-                fault(widget, QStringLiteral("is an entry of %1 whose buttons Right does not walk").arg(selectorOf(menu)));
+                fault(widget, QStringLiteral("is an entry of %1 whose buttons Right does not walk").arg(controlSelector(menu)));
             press(menu, Qt::Key_Left);
         }
     }
