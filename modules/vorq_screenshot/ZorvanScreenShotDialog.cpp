@@ -84,6 +84,7 @@ ZorvanScreenShotDialog::ZorvanScreenShotDialog(ScreenShotContext* context, QWidg
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_view->setAccessibleName(tr("Screen to capture: drag to select, arrows move the selection"));
     // The selection's keys, before the view scrolls by the arrows.
     m_view->installEventFilter(this);
 

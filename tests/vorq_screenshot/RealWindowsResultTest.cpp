@@ -128,9 +128,10 @@ TEST_P(RealWindowsResultCases, ToolBarAndMagnifierGoldens)
         // Over the pattern: pixel (x, y) of the window is (x % 256, y % 256, 200).
         move(d, QPoint(450, 330));
         testsupport::pumpFor(50);
+        // Read before the comparison's keyboard sweep, which parks the pointer away and back.
+        *texts = d->indicatorWidget()->coordinateText() + " " + d->indicatorWidget()->colourText();
         *magnifier = testsupport::matchesGoldenImage(goldens, "screenshot_magnifier",
                                                      d->indicatorWidget()->grab().toImage(), d->indicatorWidget());
-        *texts = d->indicatorWidget()->coordinateText() + " " + d->indicatorWidget()->colourText();
         drag(d, QPoint(400, 300), QPoint(900, 600));
         testsupport::pumpFor(50);
         *toolBarSize = d->toolBar()->size();

@@ -519,6 +519,10 @@
 <context>
     <name>ZorvanScreenShotDialog</name>
     <message>
+        <source>Screen to capture: drag to select, arrows move the selection</source>
+        <translation>Screen to capture: drag to select, arrows move the selection</translation>
+    </message>
+    <message>
         <source>Save</source>
         <translation>Save</translation>
     </message>

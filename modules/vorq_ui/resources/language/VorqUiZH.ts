@@ -519,6 +519,10 @@
 <context>
     <name>ZorvanScreenShotDialog</name>
     <message>
+        <source>Screen to capture: drag to select, arrows move the selection</source>
+        <translation>截屏区域：拖动选择区域，方向键移动选区</translation>
+    </message>
+    <message>
         <source>Save</source>
         <translation>保存</translation>
     </message>
