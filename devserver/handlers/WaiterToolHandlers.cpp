@@ -127,16 +127,25 @@ class CallService
 public:
     explicit CallService(std::shared_ptr<DayRecord> record) : m_record(std::move(record)) {}
 
-    void setCourse(int ringMs, int talkMs)
+    // How the next calls go: the customer answers after ringMs and hangs up after talkMs,
+    // or refuses the call once it rang.
+    struct Course
+    {
+        int ringMs = 3000;
+        int talkMs = 8000;
+        bool refused = false;
+    };
+    void setCourse(int ringMs, int talkMs, bool refused)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_ringMs = std::max(0, ringMs);
-        m_talkMs = std::max(0, talkMs);
+        m_course.ringMs = std::max(0, ringMs);
+        m_course.talkMs = std::max(0, talkMs);
+        m_course.refused = refused;
     }
-    std::pair<int, int> course()
+    Course course()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        return {m_ringMs, m_talkMs};
+        return m_course;
     }
 
     Json::UInt64 balance(int type, const Line& line)
@@ -186,8 +195,7 @@ public:
 private:
     std::shared_ptr<DayRecord> m_record;
     std::mutex m_mutex;
-    int m_ringMs = 3000;
-    int m_talkMs = 8000;
+    Course m_course;
     int m_placed = 0;
     std::map<std::string, Call> m_calls;
     Json::Value m_used{Json::objectValue};
@@ -204,14 +212,20 @@ Json::Value callResult(int statusCode, const char* statusName, const std::string
     return result;
 }
 
-// The call's course after it was placed: the customer answers once it rang, and hangs up
-// after talking; the minutes begun are taken off its line.
+// The call's course after it was placed, told as the call service tells it: status 0 when
+// the customer answers once it rang, 2 when the customer hangs up after talking (the
+// minutes begun are taken off its line), 1 when the customer refuses it.
 void followCall(DevServer& server, const std::shared_ptr<CallService>& service, const std::string& id)
 {
-    const auto [ringMs, talkMs] = service->course();
+    const CallService::Course course = service->course();
     DevServer* s = &server;
-    server.after(ringMs, [s, service, id, talkMs = talkMs] {
+    server.after(course.ringMs, [s, service, id, talkMs = course.talkMs, refused = course.refused] {
         Call call;
+        if (refused) {
+            if (service->move(id, Call::Ringing, Call::Over, &call))
+                s->pushAllTo(call.agent, {callResult(1, "客户拒接", id)});
+            return;
+        }
         if (!service->move(id, Call::Ringing, Call::Talking, &call))
             return;
         s->pushAllTo(call.agent, {callResult(0, "通话中", id)});
@@ -271,7 +285,9 @@ HttpAnswer callService(DevServer& server, const HttpExchange& request, const std
     if (action == "cancelCall") {
         if (formMissing(request, {"caller", "messageId", "accountId", "clientVersion"}) || type != 1)
             return callAnswer(kCallRefused, "cancel refused");
-        service->move(formText(request, "messageId"), Call::Ringing, Call::Over);
+        // Cancelled while it rings, or hung up by the agent once connected.
+        const std::string id = formText(request, "messageId");
+        service->move(id, Call::Ringing, Call::Over) || service->move(id, Call::Talking, Call::Over);
         return callAnswer(kCallAccepted, "cancelled");
     }
     return callAnswer(kCallRefused, "unknown action " + action);
@@ -560,7 +576,7 @@ void installToolHandlers(DevServer& server, const GatewayRoutes& routes, const s
 
     // The call service by "action" and the customer-data service; scripted answers
     // by "call:<action>" and by path. How the next calls go: POST /waiter/calls
-    // {"ringMs", "talkMs"}.
+    // {"ringMs", "talkMs", "refused" (optional)}.
     const auto scripted = routes.scripted;
     auto calls = std::make_shared<CallService>(record);
     // Held weakly: the service holds the record, and the routes below own the service.
@@ -572,7 +588,8 @@ void installToolHandlers(DevServer& server, const GatewayRoutes& routes, const s
         Json::Value course;
         if (!parse(request.body, course) || !memberOf(course, "ringMs").isInt() || !memberOf(course, "talkMs").isInt())
             return HttpAnswer::text("no ringMs and talkMs", 400);
-        calls->setCourse(course["ringMs"].asInt(), course["talkMs"].asInt());
+        const bool refused = memberOf(course, "refused").isBool() && course["refused"].asBool();
+        calls->setCourse(course["ringMs"].asInt(), course["talkMs"].asInt(), refused);
         Json::Value answer(Json::objectValue);
         answer["code"] = 0;
         return HttpAnswer::json(answer);

@@ -3268,6 +3268,22 @@
         <source>%1(%2)</source>
         <translation>%1 (%2)</translation>
     </message>
+    <message>
+        <source>Hang up</source>
+        <translation>Hang up</translation>
+    </message>
+    <message>
+        <source>Call ended</source>
+        <translation>Call ended</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Call again</source>
+        <translation>Call again</translation>
+    </message>
 </context>
 <context>
     <name>vorq::PhoneHandle</name>

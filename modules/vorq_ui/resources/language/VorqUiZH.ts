@@ -3265,6 +3265,22 @@
         <source>%1(%2)</source>
         <translation>%1(%2)</translation>
     </message>
+    <message>
+        <source>Hang up</source>
+        <translation>挂断</translation>
+    </message>
+    <message>
+        <source>Call ended</source>
+        <translation>通话已结束</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Call again</source>
+        <translation>再次拨打</translation>
+    </message>
 </context>
 <context>
     <name>vorq::PhoneHandle</name>
