@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace devserver {
 namespace waiterstandin {
@@ -375,14 +377,31 @@ void installToolHandlers(DevServer& server, const GatewayRoutes& routes, const s
         }
         return body(check);
     });
-    // The reports filed, by trace id, for their detail: each is taken at once (handled, status 1).
+    // The reports filed, by trace id, for their detail: each is taken at once (handled,
+    // status 1), listed newest first and kept in the day's record.
     struct Reports
     {
         std::mutex mutex;
-        std::map<std::string, Json::Value> byTrace;
+        Json::Value byTrace{Json::objectValue}; // "trace-<n>": detail
+        // The traces, oldest first: "trace-<n>" in the order n.
+        std::vector<std::string> traces() const
+        {
+            std::vector<std::string> all = byTrace.getMemberNames();
+            const auto number = [](const std::string& trace) { return std::atoll(trace.c_str() + 6); };
+            std::sort(all.begin(), all.end(),
+                      [&](const std::string& a, const std::string& b) { return number(a) < number(b); });
+            return all;
+        }
     };
     auto reports = std::make_shared<Reports>();
-    serve("submitRiskReport", [reports](const Json::Value& request) {
+    record->restoreWith("reports", [reports](const Json::Value& kept) {
+        std::lock_guard<std::mutex> lock(reports->mutex);
+        reports->byTrace = Json::Value(Json::objectValue);
+        for (const std::string& trace : kept.isObject() ? kept.getMemberNames() : std::vector<std::string>())
+            if (trace.rfind("trace-", 0) == 0 && kept[trace].isObject())
+                reports->byTrace[trace] = kept[trace];
+    });
+    serve("submitRiskReport", [reports, record](const Json::Value& request) {
         const Json::Value& contents = memberOf(request, "reportContentList");
         const Json::Value& extend = memberOf(request, "extendMap");
         if (!toolCallerIdentified(request) || missing(request, {"venderId", "businessCode", "reportAccount"})
@@ -400,21 +419,34 @@ void installToolHandlers(DevServer& server, const GatewayRoutes& routes, const s
         detail["handleStatus"] = 1;
         detail["handleReason"] = "";
         detail["reportTime"] = static_cast<Json::UInt64>(nowMs());
+        Json::Value kept;
         {
             std::lock_guard<std::mutex> lock(reports->mutex);
             report["traceId"] = "trace-" + std::to_string(reports->byTrace.size() + 1);
             reports->byTrace[report["traceId"].asString()] = detail;
+            kept = reports->byTrace;
         }
+        record->keep("reports", kept);
         return body(report);
     });
-    serve("queryRiskReportList", [](const Json::Value& request) {
+    serve("queryRiskReportList", [reports](const Json::Value& request) {
         if (!toolCallerIdentified(request) || missing(request, {"venderId"}) || !memberOf(request, "page").isInt()
             || !memberOf(request, "pageSize").isInt() || missing(memberOf(request, "talloAuthUUid"), {"pin", "aid"}))
             return refused("page incomplete");
+        std::vector<std::string> traces;
+        {
+            std::lock_guard<std::mutex> lock(reports->mutex);
+            traces = reports->traces();
+        }
+        std::reverse(traces.begin(), traces.end());
+        // Pages from 1; a page past the last is empty.
+        const long long size = std::max(1, request["pageSize"].asInt());
+        const long long first = (std::max(1, request["page"].asInt()) - 1) * size;
         Json::Value page(Json::objectValue);
-        page["total"] = 1;
+        page["total"] = static_cast<Json::UInt64>(traces.size());
         page["list"] = Json::Value(Json::arrayValue);
-        page["list"].append(Json::Value("trace-1"));
+        for (long long at = first; at < first + size && at < static_cast<long long>(traces.size()); ++at)
+            page["list"].append(traces[static_cast<std::size_t>(at)]);
         return body(page);
     });
     serve("queryRiskReportDetail", [reports](const Json::Value& request) {
@@ -424,10 +456,10 @@ void installToolHandlers(DevServer& server, const GatewayRoutes& routes, const s
         report["traceId"] = textOf(request, "traceId");
         {
             std::lock_guard<std::mutex> lock(reports->mutex);
-            const auto known = reports->byTrace.find(textOf(request, "traceId"));
-            if (known == reports->byTrace.end())
+            const std::string trace = textOf(request, "traceId");
+            if (!reports->byTrace.isMember(trace))
                 return refused("no such report");
-            report["riskReportDetailInfoList"].append(known->second);
+            report["riskReportDetailInfoList"].append(reports->byTrace[trace]);
         }
         Json::Value details(Json::arrayValue);
         details.append(report);
