@@ -931,6 +931,48 @@ TEST_F(RealWindowsTrayMenu, TheUnreadListGivesWayToTheMenuAndAClickWhereItsClose
     EXPECT_EQ(m_tray->unreadSessions().size(), 2) << "both customers are still unread";
 }
 
+// On a desktop whose panel keeps no room of its own (the work area the whole screen), the
+// unread list that the pointer's rest on the icon opens stands beside the icon, never over
+// it, and stays while the pointer rests there: a right click after a 1.5 s rest meets the
+// icon and opens the menu.
+TEST_F(RealWindowsTrayMenu, ARightClickAfterARestOnTheIconOpensTheMenuWithCustomersUnread)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(setWorkArea(QString()));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return screen->availableGeometry() == screen->geometry(); }, 5000))
+        << "the work area is not the screen";
+    setReminder(1, 4, 2);
+    ASSERT_NO_FATAL_FAILURE(customersWrite({"tray-rest-a", "tray-rest-b", "tray-rest-c"}));
+    const QRect icon = m_tray->trayIcon()->iconRect();
+    ASSERT_FALSE(icon.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(uitest::hover(icon.center()));
+    ASSERT_TRUE(testsupport::pumpUntil([] { return findTopLevel<TrayMessageListDialog>() != nullptr; }, 5000))
+        << "the pointer on the icon shows the unread list";
+    testsupport::pumpFor(1500);
+    TrayMessageListDialog* list = findTopLevel<TrayMessageListDialog>();
+    ASSERT_NE(list, nullptr) << "the list closed with the pointer on the icon";
+    EXPECT_FALSE(list->frameGeometry().intersects(icon))
+        << "the list lies over the icon: " << list->frameGeometry().x() << "," << list->frameGeometry().y();
+
+    auto opened = std::make_shared<bool>(false);
+    SystemTrayIcon* tray = m_tray.get();
+    QTimer inMenu;
+    QObject::connect(&inMenu, &QTimer::timeout, [&inMenu, opened, tray] {
+        QWidget* menu = tray->contextMenu();
+        if (!menu || !menu->isVisible())
+            return;
+        inMenu.stop();
+        *opened = true;
+        menu->close();
+    });
+    inMenu.start(50);
+    ASSERT_NO_FATAL_FAILURE(uitest::runHand({QStringLiteral("click"), QStringLiteral("3")}));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return *opened; }, 10000)) << "the right click opened no menu";
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return !tray->contextMenu(); }, 10000));
+    // Off the icon: the next case's popups meet no hover.
+    uitest::hover(screen->geometry().center());
+}
+
 // The new message's popup takes no keyboard as it shows (the agent types elsewhere); the
 // tray menu's entry, chosen by keys, brings it back with the keyboard on its message,
 // which a reader hears as a button named by the peer. Return opens the chat; Escape closes

@@ -71,7 +71,8 @@ public:
     void addUnreadSession(const QSessionInfo& session);
     void showMessagePopup(const QSessionInfo& session);
     void showUnreadList();
-    void showContextMenu();
+    // The tray's menu, at the pointer; by a key at the icon, with the keyboard in it.
+    void showContextMenu(bool byKey = false);
     void switchPresence(int presence);
     QString currentUserPin() const;
 
