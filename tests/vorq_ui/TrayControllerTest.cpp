@@ -1,6 +1,7 @@
 #include "RealPointer.h"
 #include "SoundSinks.h"
 #include "TrayMenu.h"
+#include "vorq_ui_base/CommonDialogs.h"
 #include "WorkbenchTest.h"
 
 #include "agent/AgentChat.h"
@@ -35,6 +36,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -639,6 +641,42 @@ TEST_F(TrayControllerTest, TheMenusPresenceEntriesSwitchThroughTheLoginServer)
     // A suspension from the tray gives the first reason.
     EXPECT_EQ(JSONUtils::stringFromJSON(suspended), R"({"ext":2,"s":3})");
     EXPECT_EQ(JSONUtils::stringFromJSON(switches().back()), R"({"s":1})");
+}
+
+// The menu's Quit asks first while customers wait for an answer (unread); Cancel keeps
+// the program and the question goes. Without anyone waiting there
+// is no question.
+TEST_F(TrayControllerTest, QuitWithCustomersWaitingAsksFirst)
+{
+    const auto question = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QLatin1String("TrayQuitQuestion") && widget->isVisible())
+                return qobject_cast<CommonTipDialog*>(widget);
+        return static_cast<CommonTipDialog*>(nullptr);
+    };
+    chooseTrayEntry(*m_tray, QStringLiteral("Quit"));
+    testsupport::pumpFor(300);
+    EXPECT_EQ(question(), nullptr) << "asked with nobody waiting";
+
+    QSessionInfo customer = groupSession("quit-c1:im.customer:v1", 2, 100);
+    customer.sessionType = 4;
+    m_tray->addUnreadSession(customer);
+    // Twice: a question cancelled leaves the next Quit its own.
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        chooseTrayEntry(*m_tray, QStringLiteral("Quit"));
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return question() != nullptr; }, 5000)) << "no question before the quit";
+        QPointer<CommonTipDialog> asked = question();
+        QStringList texts;
+        for (QLabel* label : asked->findChildren<QLabel*>())
+            texts << label->text();
+        EXPECT_TRUE(texts.join('|').contains(QStringLiteral("Customers are waiting for your reply (1)")))
+            << texts.join('|').toStdString();
+        QPushButton* cancel = asked->findChild<QPushButton*>(QStringLiteral("cancleBtn"));
+        ASSERT_NE(cancel, nullptr);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return asked.isNull() || !asked->isVisible(); }, 5000));
+    }
 }
 
 class TrayControllerGoldenTest : public testsupport::InEachLanguage, public TrayControllerTest

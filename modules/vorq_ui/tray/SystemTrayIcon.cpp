@@ -31,6 +31,7 @@
 #include "vorq_ui/tray/TrayNoticeDialog.h"
 #include "vorq_ui/utils/AudioPlayer.h"
 #include "vorq_ui/webPage/MsgCenterDialog.h"
+#include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/Menu.h"
 #include "vorq_ui_base/UiUtils.h"
 
@@ -131,6 +132,8 @@ SystemTrayIcon::SystemTrayIcon(QWidget* mainWindow, QObject* parent)
 
 SystemTrayIcon::~SystemTrayIcon()
 {
+    if (m_quitQuestion)
+        m_quitQuestion->close();
     auto c = VORQCore::shareInstance();
     if (c && m_newMessageObserver)
         if (auto chat = c->chatService())
@@ -643,9 +646,41 @@ void SystemTrayIcon::fillContextMenu(Menu* menu)
                         }));
     menu->setAction(tr("Open main window"), guarded([](SystemTrayIcon* t) { t->showMainWindow(); }));
     menu->addSeparator();
+    // Asked once the menu's own loop has ended.
     menu->setAction(tr("Quit"), guarded([](SystemTrayIcon* t) {
-                        quitTrayMainWindow(t->m_mainWindow);
+                        QTimer::singleShot(0, t, [t] { t->askQuit(); });
                     }));
+}
+
+void SystemTrayIcon::askQuit()
+{
+    const auto waiting = std::count_if(m_unreadSessions.begin(), m_unreadSessions.end(),
+                                       [](const QSessionInfo* session) { return reminderKind(*session) == 1; });
+    if (waiting == 0) {
+        quitTrayMainWindow(m_mainWindow);
+        return;
+    }
+    // Customers wait for an answer: the agent confirms the quit, once (a question open
+    // is shown again).
+    if (!m_quitQuestion) {
+        auto* question = new CommonTipDialog(ConfirmCancelButtons, nullptr);
+        question->setAttribute(Qt::WA_DeleteOnClose);
+        question->setObjectName(QStringLiteral("TrayQuitQuestion"));
+        question->setTitle(tr("Quit"));
+        question->setIconTips(QStringLiteral("warn"));
+        question->setTipInfo(tr("Customers are waiting for your reply (%1). Quit the workbench anyway?")
+                                 .arg(int(waiting)));
+        question->setBottomBtnTxt(tr("Cancel"), tr("Quit"));
+        const std::weak_ptr<WeakFlag> alive = m_aliveToken;
+        connect(question, &CommonTipDialog::sigConfirm, this, [alive, this] {
+            if (alive.lock())
+                quitTrayMainWindow(m_mainWindow);
+        });
+        m_quitQuestion = question;
+    }
+    m_quitQuestion->show();
+    m_quitQuestion->raise();
+    m_quitQuestion->activateWindow();
 }
 
 void SystemTrayIcon::switchPresence(int presence)

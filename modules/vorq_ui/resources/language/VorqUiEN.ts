@@ -5845,6 +5845,14 @@ status:%2</source>
         <translation>Tallo workbench: %1
 Status: %2</translation>
     </message>
+    <message>
+        <source>Customers are waiting for your reply (%1). Quit the workbench anyway?</source>
+        <translation>Customers are waiting for your reply (%1). Quit the workbench anyway?</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
 </context>
 <context>
     <name>vorq::TipOffDialog</name>

@@ -5841,6 +5841,14 @@ status:%2</source>
         <translation>Tallo工作台:%1
 状态:%2</translation>
     </message>
+    <message>
+        <source>Customers are waiting for your reply (%1). Quit the workbench anyway?</source>
+        <translation>还有客户在等待您的回复（%1 位），仍要退出工作台吗？</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
 </context>
 <context>
     <name>vorq::TipOffDialog</name>
