@@ -668,7 +668,8 @@ TEST_F(ShopDayE2e, TheFirstCustomerIsCalledTextedAndSentARedPacketFromItsChat)
     ASSERT_TRUE(posted("/waiter/calls", R"({"ringMs": 200, "talkMs": 1500})"));
     ASSERT_TRUE(clickInDialog("dial again", QStringLiteral("PhoneDialog"), QStringLiteral("confirmBtn")));
     ASSERT_TRUE(step("connected", [&] { return dialState() == QStringLiteral("已接通"); }));
-    ASSERT_TRUE(step("call over", [&] { return dialState().startsWith(QStringLiteral("通话结束")); }));
+    // Told ended in the dialog's own words, not as a failure with the service's code.
+    ASSERT_TRUE(step("call over", [&] { return dialState() == QString::fromUtf8("通话已结束"); }));
     checkShot(QStringLiteral("shop-10b-call-over"), main, {{phone, Qt::white, 0.4}});
     EXPECT_EQ(1u, callServiceAsked("cancelCall")) << "the call that connected was cancelled";
     ASSERT_TRUE(clickInDialog("phone closed", QStringLiteral("PhoneDialog"), QStringLiteral("cancleBtn")));
