@@ -106,8 +106,6 @@ const ExpectedLine kExpectedLines[] = {
     {"WARN", "vorq_application/login/LoginHandle.cpp", "login failed, code 7", "the day's refused password"},
     {"ERROR", "vorq_business/login/LoginModule.cpp", "auth failure: 账号或密码错误",
      "the day's refused password, as the login server refuses it"},
-    {"ERROR", "vorq_ui/reception/phoneAndMsgs/phone/PhoneDialog.cpp", "call is over",
-     "the customer hung up: the phone dialog logs each call's end at error level"},
     {"WARN", "vorq_application/VORQApplication.cpp", "qt log QXcbConnection: XCB error: 3 (BadWindow)",
      "the X server asked about a window that had just gone"},
     {"WARN", "vorq_application/VORQApplication.cpp", "qt log Type conversion already registered",
