@@ -681,12 +681,16 @@ Json::Value dayOrders(const std::string& pin, const std::string& base)
                   [](const Order* a, const Order* b) { return std::strcmp(a->id, b->id) > 0; });
         Json::Value orders(Json::arrayValue);
         for (const Order* order : sorted) {
-            // "20261224-1041": ordered on 2026-12-24 at 10:41.
+            // "20261224-1041": ordered on 2026-12-24 at 10:41; a number that is no time of day
+            // gives one within the day ("0877" 08:17, "4410" 20:10).
             const std::string id = order->id;
             Json::Value item(Json::objectValue);
             item["orderId"] = id;
-            item["time"] = id.substr(0, 4) + "-" + id.substr(4, 2) + "-" + id.substr(6, 2) + " " + id.substr(9, 2) +
-                           ":" + id.substr(11, 2) + ":00";
+            const int hour = std::atoi(id.substr(9, 2).c_str()) % 24;
+            const int minute = std::atoi(id.substr(11, 2).c_str()) % 60;
+            char clock[8];
+            std::snprintf(clock, sizeof clock, "%02d:%02d", hour, minute);
+            item["time"] = id.substr(0, 4) + "-" + id.substr(4, 2) + "-" + id.substr(6, 2) + " " + clock + ":00";
             // The total after its currency sign.
             item["shouldPay"] = std::atof(order->total + std::strlen("\u00a5"));
             item["status"] = order->stateText;

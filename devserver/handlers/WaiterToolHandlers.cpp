@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace devserver {
 namespace waiterstandin {
@@ -127,16 +129,25 @@ class CallService
 public:
     explicit CallService(std::shared_ptr<DayRecord> record) : m_record(std::move(record)) {}
 
-    void setCourse(int ringMs, int talkMs)
+    // How the next calls go: the customer answers after ringMs and hangs up after talkMs,
+    // or refuses the call once it rang.
+    struct Course
+    {
+        int ringMs = 3000;
+        int talkMs = 8000;
+        bool refused = false;
+    };
+    void setCourse(int ringMs, int talkMs, bool refused)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_ringMs = std::max(0, ringMs);
-        m_talkMs = std::max(0, talkMs);
+        m_course.ringMs = std::max(0, ringMs);
+        m_course.talkMs = std::max(0, talkMs);
+        m_course.refused = refused;
     }
-    std::pair<int, int> course()
+    Course course()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        return {m_ringMs, m_talkMs};
+        return m_course;
     }
 
     Json::UInt64 balance(int type, const Line& line)
@@ -186,8 +197,7 @@ public:
 private:
     std::shared_ptr<DayRecord> m_record;
     std::mutex m_mutex;
-    int m_ringMs = 3000;
-    int m_talkMs = 8000;
+    Course m_course;
     int m_placed = 0;
     std::map<std::string, Call> m_calls;
     Json::Value m_used{Json::objectValue};
@@ -204,14 +214,20 @@ Json::Value callResult(int statusCode, const char* statusName, const std::string
     return result;
 }
 
-// The call's course after it was placed: the customer answers once it rang, and hangs up
-// after talking; the minutes begun are taken off its line.
+// The call's course after it was placed, told as the call service tells it: status 0 when
+// the customer answers once it rang, 2 when the customer hangs up after talking (the
+// minutes begun are taken off its line), 1 when the customer refuses it.
 void followCall(DevServer& server, const std::shared_ptr<CallService>& service, const std::string& id)
 {
-    const auto [ringMs, talkMs] = service->course();
+    const CallService::Course course = service->course();
     DevServer* s = &server;
-    server.after(ringMs, [s, service, id, talkMs = talkMs] {
+    server.after(course.ringMs, [s, service, id, talkMs = course.talkMs, refused = course.refused] {
         Call call;
+        if (refused) {
+            if (service->move(id, Call::Ringing, Call::Over, &call))
+                s->pushAllTo(call.agent, {callResult(1, "客户拒接", id)});
+            return;
+        }
         if (!service->move(id, Call::Ringing, Call::Talking, &call))
             return;
         s->pushAllTo(call.agent, {callResult(0, "通话中", id)});
@@ -271,7 +287,9 @@ HttpAnswer callService(DevServer& server, const HttpExchange& request, const std
     if (action == "cancelCall") {
         if (formMissing(request, {"caller", "messageId", "accountId", "clientVersion"}) || type != 1)
             return callAnswer(kCallRefused, "cancel refused");
-        service->move(formText(request, "messageId"), Call::Ringing, Call::Over);
+        // Cancelled while it rings, or hung up by the agent once connected.
+        const std::string id = formText(request, "messageId");
+        service->move(id, Call::Ringing, Call::Over) || service->move(id, Call::Talking, Call::Over);
         return callAnswer(kCallAccepted, "cancelled");
     }
     return callAnswer(kCallRefused, "unknown action " + action);
@@ -359,14 +377,31 @@ void installToolHandlers(DevServer& server, const GatewayRoutes& routes, const s
         }
         return body(check);
     });
-    // The reports filed, by trace id, for their detail: each is taken at once (handled, status 1).
+    // The reports filed, by trace id, for their detail: each is taken at once (handled,
+    // status 1), listed newest first and kept in the day's record.
     struct Reports
     {
         std::mutex mutex;
-        std::map<std::string, Json::Value> byTrace;
+        Json::Value byTrace{Json::objectValue}; // "trace-<n>": detail
+        // The traces, oldest first: "trace-<n>" in the order n.
+        std::vector<std::string> traces() const
+        {
+            std::vector<std::string> all = byTrace.getMemberNames();
+            const auto number = [](const std::string& trace) { return std::atoll(trace.c_str() + 6); };
+            std::sort(all.begin(), all.end(),
+                      [&](const std::string& a, const std::string& b) { return number(a) < number(b); });
+            return all;
+        }
     };
     auto reports = std::make_shared<Reports>();
-    serve("submitRiskReport", [reports](const Json::Value& request) {
+    record->restoreWith("reports", [reports](const Json::Value& kept) {
+        std::lock_guard<std::mutex> lock(reports->mutex);
+        reports->byTrace = Json::Value(Json::objectValue);
+        for (const std::string& trace : kept.isObject() ? kept.getMemberNames() : std::vector<std::string>())
+            if (trace.rfind("trace-", 0) == 0 && kept[trace].isObject())
+                reports->byTrace[trace] = kept[trace];
+    });
+    serve("submitRiskReport", [reports, record](const Json::Value& request) {
         const Json::Value& contents = memberOf(request, "reportContentList");
         const Json::Value& extend = memberOf(request, "extendMap");
         if (!toolCallerIdentified(request) || missing(request, {"venderId", "businessCode", "reportAccount"})
@@ -384,21 +419,34 @@ void installToolHandlers(DevServer& server, const GatewayRoutes& routes, const s
         detail["handleStatus"] = 1;
         detail["handleReason"] = "";
         detail["reportTime"] = static_cast<Json::UInt64>(nowMs());
+        Json::Value kept;
         {
             std::lock_guard<std::mutex> lock(reports->mutex);
             report["traceId"] = "trace-" + std::to_string(reports->byTrace.size() + 1);
             reports->byTrace[report["traceId"].asString()] = detail;
+            kept = reports->byTrace;
         }
+        record->keep("reports", kept);
         return body(report);
     });
-    serve("queryRiskReportList", [](const Json::Value& request) {
+    serve("queryRiskReportList", [reports](const Json::Value& request) {
         if (!toolCallerIdentified(request) || missing(request, {"venderId"}) || !memberOf(request, "page").isInt()
             || !memberOf(request, "pageSize").isInt() || missing(memberOf(request, "talloAuthUUid"), {"pin", "aid"}))
             return refused("page incomplete");
+        std::vector<std::string> traces;
+        {
+            std::lock_guard<std::mutex> lock(reports->mutex);
+            traces = reports->traces();
+        }
+        std::reverse(traces.begin(), traces.end());
+        // Pages from 1; a page past the last is empty.
+        const long long size = std::max(1, request["pageSize"].asInt());
+        const long long first = (std::max(1, request["page"].asInt()) - 1) * size;
         Json::Value page(Json::objectValue);
-        page["total"] = 1;
+        page["total"] = static_cast<Json::UInt64>(traces.size());
         page["list"] = Json::Value(Json::arrayValue);
-        page["list"].append(Json::Value("trace-1"));
+        for (long long at = first; at < first + size && at < static_cast<long long>(traces.size()); ++at)
+            page["list"].append(traces[static_cast<std::size_t>(at)]);
         return body(page);
     });
     serve("queryRiskReportDetail", [reports](const Json::Value& request) {
@@ -408,10 +456,10 @@ void installToolHandlers(DevServer& server, const GatewayRoutes& routes, const s
         report["traceId"] = textOf(request, "traceId");
         {
             std::lock_guard<std::mutex> lock(reports->mutex);
-            const auto known = reports->byTrace.find(textOf(request, "traceId"));
-            if (known == reports->byTrace.end())
+            const std::string trace = textOf(request, "traceId");
+            if (!reports->byTrace.isMember(trace))
                 return refused("no such report");
-            report["riskReportDetailInfoList"].append(known->second);
+            report["riskReportDetailInfoList"].append(reports->byTrace[trace]);
         }
         Json::Value details(Json::arrayValue);
         details.append(report);
@@ -560,7 +608,7 @@ void installToolHandlers(DevServer& server, const GatewayRoutes& routes, const s
 
     // The call service by "action" and the customer-data service; scripted answers
     // by "call:<action>" and by path. How the next calls go: POST /waiter/calls
-    // {"ringMs", "talkMs"}.
+    // {"ringMs", "talkMs", "refused" (optional)}.
     const auto scripted = routes.scripted;
     auto calls = std::make_shared<CallService>(record);
     // Held weakly: the service holds the record, and the routes below own the service.
@@ -572,7 +620,8 @@ void installToolHandlers(DevServer& server, const GatewayRoutes& routes, const s
         Json::Value course;
         if (!parse(request.body, course) || !memberOf(course, "ringMs").isInt() || !memberOf(course, "talkMs").isInt())
             return HttpAnswer::text("no ringMs and talkMs", 400);
-        calls->setCourse(course["ringMs"].asInt(), course["talkMs"].asInt());
+        const bool refused = memberOf(course, "refused").isBool() && course["refused"].asBool();
+        calls->setCourse(course["ringMs"].asInt(), course["talkMs"].asInt(), refused);
         Json::Value answer(Json::objectValue);
         answer["code"] = 0;
         return HttpAnswer::json(answer);

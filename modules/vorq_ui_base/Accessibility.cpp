@@ -1,8 +1,10 @@
 #include "Accessibility.h"
 
+#include "Menu.h"
 #include "tree/TreeWidget.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QEvent>
@@ -694,8 +696,82 @@ private:
     ShowWatch m_showWatch{this};
 };
 
+// A switch or a choice of one of our menus (Menu::setToggle, Menu::setChoice): a check box or
+// a radio button, so that a reader says "not checked" of one that is off, which it never
+// says of a plain menu item. Otherwise as Qt's own menu item.
+class MenuCheckAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    MenuCheckAccessible(Menu* menu, QAction* action) : m_menu(menu), m_action(action) {}
+
+    bool isValid() const override { return m_menu && m_action; }
+    QObject* object() const override { return m_action; }
+    QWindow* window() const override { return m_menu ? m_menu->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_menu.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (!m_action)
+            return QString();
+        if (t == QAccessible::Name)
+            return QString(m_action->text()).remove(QLatin1Char('&'));
+        if (t == QAccessible::Accelerator)
+            return m_action->shortcut().toString(QKeySequence::NativeText);
+        return QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        if (!isValid())
+            return QRect();
+        const QRect entry = m_menu->actionGeometry(m_action);
+        return QRect(m_menu->mapToGlobal(entry.topLeft()), entry.size());
+    }
+    QAccessible::Role role() const override
+    {
+        return m_action && m_action->property(Menu::kChoiceProperty).toBool() ? QAccessible::RadioButton
+                                                                            : QAccessible::CheckBox;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (!isValid())
+            return state;
+        state.invisible = !m_menu->isVisible() || !m_action->isVisible();
+        state.disabled = !m_action->isEnabled();
+        state.focusable = true;
+        state.focused = m_menu->activeAction() == m_action;
+        state.checkable = true;
+        state.checked = m_action->isChecked();
+        return state;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+    QStringList actionNames() const override { return {toggleAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == toggleAction() && m_action && m_action->isEnabled())
+            m_action->trigger();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<Menu> m_menu;
+    QPointer<QAction> m_action;
+};
+
 QAccessibleInterface* widgetFactory(const QString&, QObject* object)
 {
+    if (auto* action = qobject_cast<QAction*>(object)) {
+        auto* menu = qobject_cast<Menu*>(action->parent());
+        return menu && action->isCheckable() ? new MenuCheckAccessible(menu, action) : nullptr;
+    }
     if (!object || !object->isWidgetType())
         return nullptr;
     if (auto* tree = qobject_cast<TreeWidget*>(object))

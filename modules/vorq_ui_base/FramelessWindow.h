@@ -50,8 +50,6 @@ public:
         m_helper->setResizeable(resizeable);
     }
     bool resizeable() const { return m_resizeable; }
-    // The window manager's edges, for windows whose own edges are not watched.
-    void setNativeResizeable(bool resizeable) { setResizeable(resizeable); }
     bool windowMaximized() const { return this->isMaximized(); }
     // Whether a double click on the title bar maximises or restores (on at first).
     void setDoubleClickMaximize(bool on) { m_doubleClickMaximize = on; }

@@ -239,6 +239,15 @@ bool Menu::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
+void Menu::setChoice(const QString& iconPath, const QString& text, bool chosen, Handler handler)
+{
+    setAction(iconPath, text, std::move(handler));
+    QAction* choice = actions().constLast();
+    choice->setProperty(kChoiceProperty, true);
+    choice->setCheckable(true);
+    choice->setChecked(chosen);
+}
+
 void Menu::enterEvent(QEvent* event)
 {
     QMenu::enterEvent(event);

@@ -35,6 +35,12 @@ public:
     // A switch: checked while on, so that a reader hears its state; drawn as an entry
     // with the picture while on and without it while off.
     void setToggle(const QString& iconPath, const QString& text, bool on, Handler handler);
+    // One of a set of choices (a presence): drawn with its picture, checked while it is
+    // the one chosen, so that a reader hears which is (a radio button, where a switch is
+    // a check box: Accessibility's menu entries).
+    void setChoice(const QString& iconPath, const QString& text, bool chosen, Handler handler);
+    // The action property that marks a choice.
+    static constexpr const char* kChoiceProperty = "vorqMenuChoice";
 
     // A widget of buttons as one entry, taking the menu's keys: the arrows that make it the
     // entry give the keyboard to its first button, Left and Right walk its buttons (past the

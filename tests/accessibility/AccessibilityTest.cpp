@@ -1644,6 +1644,8 @@ TEST_F(Accessibility, TheTrayMenusSwitchesSayWhetherTheyAreOn)
         icon = windowOfClass(QStringLiteral("QSystemTrayIconSys"));
         return !icon.isEmpty();
     }));
+    const QStringList entryRoles{QStringLiteral("menu item"), QStringLiteral("check box"),
+                                 QStringLiteral("radio button")};
     const QString popupSwitch = QString::fromUtf8("弹出消息");
     const QString toneSwitch = QString::fromUtf8("开启消息提示音");
     // Opens the menu and walks it by Down: the switches' states as the reader hears them,
@@ -1682,7 +1684,9 @@ TEST_F(Accessibility, TheTrayMenusSwitchesSayWhetherTheyAreOn)
             QJsonObject node;
             if (!e2e::askUntil([&] {
                     node = focus();
-                    return node.value(QStringLiteral("role")).toString() == QLatin1String("menu item") &&
+                    // The switches are check boxes and the presences radio buttons: their
+                    // state is said whether on or off.
+                    return entryRoles.contains(node.value(QStringLiteral("role")).toString()) &&
                            node.value(QStringLiteral("name")).toString() != last;
                 }, testsupport::slowed(3000))) {
                 std::cout << "the walk stopped at " << compact(node).toStdString() << std::endl;
@@ -1702,6 +1706,16 @@ TEST_F(Accessibility, TheTrayMenusSwitchesSayWhetherTheyAreOn)
     ASSERT_TRUE(walkMenu(before, QString())) << compact(focus()).toStdString();
     std::cout << "tray switches: " << compact(before.value(popupSwitch)).toStdString() << " "
               << compact(before.value(toneSwitch)).toStdString() << std::endl;
+    for (const QString& name : {popupSwitch, toneSwitch})
+        EXPECT_EQ(before.value(name).value(QStringLiteral("role")).toString().toStdString(), "check box")
+            << name.toStdString();
+    int presencesChosen = 0;
+    for (const char* name : {"在线", "挂起", "离线"}) {
+        const QJsonObject presence = before.value(QString::fromUtf8(name));
+        EXPECT_EQ(presence.value(QStringLiteral("role")).toString().toStdString(), "radio button") << name;
+        presencesChosen += hasState(presence, QStringLiteral("checked"));
+    }
+    EXPECT_EQ(presencesChosen, 1) << "the presence the agent is in is the one checked";
     const bool popupOn = hasState(before.value(popupSwitch), QStringLiteral("checked"));
     const bool toneOn = hasState(before.value(toneSwitch), QStringLiteral("checked"));
     // The pop-up switch chosen by Return: the next menu says it the other way.

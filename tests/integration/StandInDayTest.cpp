@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QString>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -299,6 +302,62 @@ TEST_F(StandInDayTest, TheBoardsDoneAndCancelAreKeptAndAnUnknownTaskIsRefused)
     }
     const auto later = standIn(kDay);
     EXPECT_EQ("first:PROCESSED second:CANCELLED third:PENDING_PROCESS ", statuses(*later));
+}
+
+// The reports the agent files are kept: none listed on a day without one, each one filed
+// listed with its detail, also by a later stand-in of the day.
+TEST_F(StandInDayTest, TheReportsFiledAreListedWithTheirDetailAndKeptForTheNextStart)
+{
+    const auto list = [](devserver::DevServer& server) {
+        return gateway(server, "queryRiskReportList", json(R"({"venderId": "10001", "page": 1, "pageSize": 20,
+            "talloAuthUUid": {"pin": "agent01", "aid": "aid-agent01"}})"));
+    };
+    std::string trace;
+    {
+        const auto server = standIn(kDay);
+        const Json::Value none = list(*server);
+        EXPECT_EQ("0", none["code"].asString()) << JSONUtils::stringFromJSON(none);
+        EXPECT_EQ(0, none["body"]["total"].asInt()) << JSONUtils::stringFromJSON(none);
+        EXPECT_EQ(0u, none["body"]["list"].size()) << JSONUtils::stringFromJSON(none);
+        const Json::Value filed = gateway(*server, "submitRiskReport", json(R"({"venderId": "10001",
+            "businessCode": "RM", "reportAccount": "cust1", "reportTypeCode": "TALLO", "questionCode": "HR",
+            "reportContentList": [{"content": "辱骂客服"}], "extendMap": {"appId": "im.customer",
+            "venderId": "10001", "clientType": "pc"}})"));
+        trace = filed["body"]["traceId"].asString();
+        ASSERT_FALSE(trace.empty()) << JSONUtils::stringFromJSON(filed);
+    }
+    const auto later = standIn(kDay);
+    const Json::Value listed = list(*later);
+    EXPECT_EQ(1, listed["body"]["total"].asInt()) << JSONUtils::stringFromJSON(listed);
+    ASSERT_EQ(1u, listed["body"]["list"].size()) << JSONUtils::stringFromJSON(listed);
+    EXPECT_EQ(trace, listed["body"]["list"][0].asString());
+    Json::Value asked(Json::objectValue);
+    asked["traceId"] = trace;
+    const Json::Value detail = gateway(*later, "queryRiskReportDetail", asked);
+    EXPECT_EQ("0", detail["code"].asString()) << JSONUtils::stringFromJSON(detail);
+    const Json::Value& info = detail["body"][0]["riskReportDetailInfoList"][0];
+    EXPECT_EQ("RM", info["businessCode"].asString()) << JSONUtils::stringFromJSON(detail);
+    EXPECT_EQ("辱骂客服", info["reportContent"]["content"].asString()) << JSONUtils::stringFromJSON(detail);
+}
+
+// Every order the day's customers have is served with a time of day that reads as one.
+TEST_F(StandInDayTest, EveryOrderTimeServedIsAValidTime)
+{
+    const auto server = standIn(kDay);
+    int orders = 0;
+    for (const char* customer : {"cust1", "cust2", "cust3", "cust4", "cust5"}) {
+        Json::Value asked = json(R"({"client": "pc", "aid": "aid-agent01", "venderId": "10001", "page": 1,
+            "pageSize": 20})");
+        asked["customer"] = customer;
+        const Json::Value answer = gateway(*server, "quennaOrderList", asked);
+        for (const Json::Value& order : answer["data"]["data"]) {
+            ++orders;
+            const QString time = QString::fromStdString(order["time"].asString());
+            EXPECT_TRUE(QDateTime::fromString(time, QStringLiteral("yyyy-MM-dd hh:mm:ss")).isValid())
+                << order["orderId"].asString() << ": " << time.toStdString();
+        }
+    }
+    EXPECT_GE(orders, 5);
 }
 
 } // namespace

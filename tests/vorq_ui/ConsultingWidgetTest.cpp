@@ -528,6 +528,39 @@ TEST_F(ConsultingWidgetTest, APageEndedLateLeavesItsSuccessorsFeed)
     EXPECT_TRUE(waitRows(successor->onlineTree(), 2));
 }
 
+// A click on a row's tag chip, in the row's middle, opens that customer's chat as a click
+// elsewhere on the row does, and the tag popup for it.
+TEST_F(ConsultingWidgetTest, AClickOnARowsTagChipOpensItsChatAndTheTagPopup)
+{
+    openConsultations("tagchat", 2);
+    TreeWidget* tree = page->onlineTree();
+    ASSERT_TRUE(waitRows(tree, 2));
+    auto service = fromCore<&VORQCore::sessionService>();
+    // The other row's chat open first.
+    TreeNode* other = tree->node(1);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      tree->visualRect(tree->model()->index(1, 0)).center());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return service->receptionSessionID() == other->nodeKey(); }));
+    for (const int area : {int(SessionBaseCell::SESSION_BIZ_TAG_ROLE), int(SessionBaseCell::SESSION_ADD_BIZ_TAG_ROLE)}) {
+        SCOPED_TRACE(area);
+        const int row = service->receptionSessionID() == tree->node(0)->nodeKey() ? 1 : 0;
+        TreeNode* clicked = tree->node(row);
+        ASSERT_FALSE(static_cast<const QSessionInfo*>(clicked->userData)->sid.isEmpty());
+        // The page's own delegate and a cell of it, as the tree hands them to a click.
+        SessionDelegate delegate(1, page.get());
+        const auto cell = std::dynamic_pointer_cast<SessionCell>(delegate.createCell(clicked));
+        ASSERT_NE(cell, nullptr);
+        cell->setNode(clicked);
+        delegate.leftClicked(cell, clicked, area);
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return service->receptionSessionID() == clicked->nodeKey(); }))
+            << "the chat behind stayed " << service->receptionSessionID().toStdString();
+        testsupport::pumpFor(200);
+        BizTagWidget* popup = BizTagWidget::instance();
+        EXPECT_TRUE(popup && popup->isVisible()) << "the tag popup closed as the chat opened";
+        BizTagWidget::closeWidget();
+    }
+}
+
 // The tag popup answers for the customer it was opened for: a cell rebound to another
 // row meanwhile (a delivery or a scroll) keeps that row's tags.
 TEST_F(ConsultingWidgetTest, ATagAnswerNeverReachesTheRowACellHoldsByThen)

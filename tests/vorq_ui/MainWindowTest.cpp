@@ -183,8 +183,8 @@ TEST_F(MainWindowTest, LayoutSwitchesAreQueuedAndStored)
     EXPECT_EQ(settings()->getUIMode(), 1);
 
     // The window's own actions outlive the switches, once each: the two switch keys, the
-    // customer marking and the input box's Shift+Space.
-    EXPECT_EQ(window.actions().size(), 4);
+    // customer marking, the input box's Shift+Space and the tray menu's key.
+    EXPECT_EQ(window.actions().size(), 5);
 }
 
 TEST_F(MainWindowTest, ADragOf500MovesRunsOneStateCheck)

@@ -640,11 +640,11 @@ TEST_F(PhoneToolsTest, TheDialogFollowsTheCallsResultsAndIgnoresAnEarlierCalls)
     testsupport::pumpFor(200);
     pushDial(0, "", "M-1");
     ASSERT_TRUE(testsupport::pumpUntil([&] { return stateText(dialog) == "Connected"; }, kWaitMs));
-    EXPECT_FALSE(button(dialog, "cancleBtn")->isVisible());
+    EXPECT_EQ(button(dialog, "cancleBtn")->text(), "Hang up");
+    EXPECT_FALSE(button(dialog, "confirmBtn")->isVisible());
     pushDial(2, "", "M-1");
-    ASSERT_TRUE(testsupport::pumpUntil(
-        [&] { return stateText(dialog) == "The call failed. Try again later (2)"; }, kWaitMs));
-    EXPECT_EQ(button(dialog, "confirmBtn")->text(), "Redial");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return stateText(dialog) == "Call ended"; }, kWaitMs));
+    EXPECT_EQ(button(dialog, "confirmBtn")->text(), "Call again");
     // Redial; the first call's late report is not this call's.
     uitest::click(button(dialog, "confirmBtn"));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return service->of("call").size() == 2; }, kWaitMs));
@@ -655,6 +655,106 @@ TEST_F(PhoneToolsTest, TheDialogFollowsTheCallsResultsAndIgnoresAnEarlierCalls)
     pushDial(1, "busy", "M-2");
     ASSERT_TRUE(testsupport::pumpUntil([&] { return stateText(dialog) == "busy (1)"; }, kWaitMs));
     ASSERT_TRUE(watched);
+}
+
+// How a call ends, as the call service tells it (status 2 once the customer hung up after
+// talking, 1 when the call was refused): an end in its own picture and words and no error
+// in the log, a refusal as the failure it is, in both languages.
+TEST_F(PhoneToolsTest, ACallTheCustomerHungUpIsToldEndedAndARefusedOneFailed)
+{
+    struct Case
+    {
+        const char* what;
+        bool connected;
+        int status;
+        const char* name;
+        const char* english;
+        const char* chinese;
+        bool failed;
+    };
+    const Case cases[] = {
+        {"hung up by the customer", true, 2, "通话结束", "Call ended", "通话已结束", false},
+        {"refused", false, 1, "客户拒接", "客户拒接 (1)", "客户拒接(1)", true},
+    };
+    int calls = 0;
+    for (const bool chinese : {false, true}) {
+        const std::unique_ptr<testsupport::InChinese> language(chinese ? new testsupport::InChinese : nullptr);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (chinese ? " in Chinese" : " in English"));
+            LogCapture log(log4cplus::INFO_LOG_LEVEL);
+            ASSERT_TRUE(log.ready());
+            PhoneDialog* dialog = openDialog(phoneAccounts({{30, 1}}));
+            uitest::click(button(dialog, "confirmBtn"));
+            ASSERT_TRUE(testsupport::pumpUntil([&] { return int(service->of("call").size()) == calls + 1; }, kWaitMs));
+            const std::string id = "M-" + std::to_string(++calls);
+            testsupport::pumpFor(200);
+            if (c.connected) {
+                pushDial(0, "通话中", id);
+                ASSERT_TRUE(testsupport::pumpUntil([&] { return !dialog->isCalling(); }, kWaitMs));
+            }
+            pushDial(c.status, c.name, id);
+            const QString expected = QString::fromUtf8(chinese ? c.chinese : c.english);
+            EXPECT_TRUE(testsupport::pumpUntil([&] { return stateText(dialog) == expected; }, kWaitMs))
+                << stateText(dialog).toStdString();
+            const auto shown = [dialog](const char* picture) {
+                const auto* label = dialog->findChild<QLabel*>(QLatin1String(picture));
+                return label && label->isVisible();
+            };
+            EXPECT_EQ(shown("CallFailedImg"), c.failed);
+            EXPECT_EQ(shown("CallEndedImg"), !c.failed);
+            EXPECT_FALSE(shown("CallSuccessedImg"));
+            EXPECT_TRUE(button(dialog, "confirmBtn")->isVisible());
+            bool error = false;
+            for (const QString& line : QString::fromStdString(log.text()).split('\n'))
+                error = error || (line.contains(QLatin1String("ERROR")) && line.contains(QLatin1String("PhoneDialog")));
+            EXPECT_EQ(error, c.failed) << log.text().substr(0, 2000);
+            delete PhoneDialog::instance();
+        }
+    }
+}
+
+// A connected call is hung up from its dialog: by a click on its button, by Space on that
+// button (where the keyboard is once the call is connected) or by Escape. The call service
+// is asked to end that call, and the dialog tells it ended.
+TEST_F(PhoneToolsTest, AConnectedCallIsHungUpByItsButtonOrByKeys)
+{
+    enum class Way { Click, Space, Escape };
+    const std::pair<const char*, Way> ways[] = {{"click", Way::Click}, {"Space", Way::Space}, {"Escape", Way::Escape}};
+    int calls = 0;
+    for (const auto& [what, way] : ways) {
+        SCOPED_TRACE(what);
+        PhoneDialog* dialog = openDialog(phoneAccounts({{30, 1}}));
+        ASSERT_TRUE(keywalk::holdKeyboard(dialog));
+        uitest::click(button(dialog, "confirmBtn"));
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return int(service->of("call").size()) == calls + 1; }, kWaitMs));
+        const std::string id = "M-" + std::to_string(++calls);
+        testsupport::pumpFor(200);
+        pushDial(0, "通话中", id);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return stateText(dialog) == "Connected"; }, kWaitMs));
+        QPushButton* hangUp = button(dialog, "cancleBtn");
+        ASSERT_TRUE(hangUp->isVisible());
+        EXPECT_EQ(hangUp->text(), "Hang up");
+        const size_t cancels = service->of("cancelCall").size();
+        if (way == Way::Click) {
+            uitest::click(hangUp);
+        } else if (way == Way::Space) {
+            ASSERT_TRUE(testsupport::pumpUntil([&] { return hangUp->hasFocus(); }, kWaitMs))
+                << "the keyboard is not on the hang-up button";
+            keywalk::press(Qt::Key_Space);
+        } else {
+            keywalk::press(Qt::Key_Escape);
+        }
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return service->of("cancelCall").size() == cancels + 1; }, kWaitMs));
+        EXPECT_EQ(service->of("cancelCall").back().at("messageId"), id);
+        EXPECT_EQ(stateText(dialog), "Call ended");
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(PhoneDialog::instance(), dialog);
+        // A late end from the service changes nothing.
+        pushDial(2, "通话结束", id);
+        testsupport::pumpFor(300);
+        EXPECT_EQ(stateText(dialog), "Call ended");
+        delete PhoneDialog::instance();
+    }
 }
 
 // The call's results can overtake the start answer that names its id: those of this call
@@ -673,9 +773,9 @@ TEST_F(PhoneToolsTest, ResultsThatOvertakeTheStartAnswerApplyOnceTheCallsIdComes
     EXPECT_EQ(stateText(dialog), "Calling…") << "nothing applies before the call's id is known";
     ASSERT_TRUE(testsupport::pumpUntil([&] { return stateText(dialog) == "Connected"; }, kWaitMs))
         << stateText(dialog).toStdString();
-    EXPECT_FALSE(button(dialog, "cancleBtn")->isVisible());
+    EXPECT_EQ(button(dialog, "cancleBtn")->text(), "Hang up");
     pushDial(2, "call is over", "M-early");
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return stateText(dialog) == "call is over (2)"; }, kWaitMs));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return stateText(dialog) == "Call ended"; }, kWaitMs));
     EXPECT_TRUE(service->of("cancelCall").empty());
 }
 

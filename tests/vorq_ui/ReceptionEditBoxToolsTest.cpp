@@ -37,6 +37,7 @@
 #include <QStyleOptionButton>
 #include <QTest>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -313,6 +314,40 @@ TEST_F(ReceptionEditBoxTest, ASettingThatMissesToolsKeepsEveryToolOnTheBarAndInT
             dialog->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// The dialog draws the fixed tools in the bar's order, each by the bar's tip.
+TEST_F(ReceptionEditBoxTest, TheToolsDialogDrawsTheFixedToolsInTheBarsOrder)
+{
+    storeToolsSetting("");
+    ReceptionEditBoxWidget* box = makeBox(open("tools-dialog-fixed"));
+    const QStringList fixedNames{QStringLiteral("emojiBtn"), QStringLiteral("sendImgBtn"), QStringLiteral("sendFileBtn"),
+                                 QStringLiteral("sendVideoBtn"), QStringLiteral("screenBtn")};
+    QPointer<ToolsSettingDialog> dialog = ToolsSettingDialog::showDialog(nullptr);
+    ASSERT_NE(nullptr, dialog);
+    std::vector<QWidget*> drawn;
+    for (QWidget* button : dialog->findChildren<QWidget*>())
+        if (fixedNames.contains(button->objectName()))
+            drawn.push_back(button);
+    std::sort(drawn.begin(), drawn.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+    QStringList dialogTips;
+    for (QWidget* button : drawn)
+        dialogTips << button->toolTip();
+    ASSERT_EQ(dialogTips.size(), 5) << dialogTips.join(',').toStdString();
+    QStringList barTips;
+    for (const QString& name : toolOrder(box)) {
+        QWidget* button = name == QLatin1String("|") ? nullptr : box->toolButton(name);
+        if (button && dialogTips.contains(button->toolTip()))
+            barTips << button->toolTip();
+    }
+    // The screenshot's button sits in a box of its own on the bar: the four before it.
+    ASSERT_GE(barTips.size(), 4) << barTips.join(',').toStdString();
+    QStringList dialogOnBar;
+    for (const QString& tip : dialogTips)
+        if (barTips.contains(tip))
+            dialogOnBar << tip;
+    EXPECT_EQ(dialogOnBar.join(',').toStdString(), barTips.join(',').toStdString());
+    dialog->close();
 }
 
 // The dialog: defaults when nothing is stored, switches and drags act on its own records,

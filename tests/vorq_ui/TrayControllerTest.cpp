@@ -1,6 +1,7 @@
 #include "RealPointer.h"
 #include "SoundSinks.h"
 #include "TrayMenu.h"
+#include "vorq_ui_base/CommonDialogs.h"
 #include "WorkbenchTest.h"
 
 #include "agent/AgentChat.h"
@@ -35,6 +36,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -641,6 +643,42 @@ TEST_F(TrayControllerTest, TheMenusPresenceEntriesSwitchThroughTheLoginServer)
     EXPECT_EQ(JSONUtils::stringFromJSON(switches().back()), R"({"s":1})");
 }
 
+// The menu's Quit asks first while customers wait for an answer (unread); Cancel keeps
+// the program and the question goes. Without anyone waiting there
+// is no question.
+TEST_F(TrayControllerTest, QuitWithCustomersWaitingAsksFirst)
+{
+    const auto question = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QLatin1String("TrayQuitQuestion") && widget->isVisible())
+                return qobject_cast<CommonTipDialog*>(widget);
+        return static_cast<CommonTipDialog*>(nullptr);
+    };
+    chooseTrayEntry(*m_tray, QStringLiteral("Quit"));
+    testsupport::pumpFor(300);
+    EXPECT_EQ(question(), nullptr) << "asked with nobody waiting";
+
+    QSessionInfo customer = groupSession("quit-c1:im.customer:v1", 2, 100);
+    customer.sessionType = 4;
+    m_tray->addUnreadSession(customer);
+    // Twice: a question cancelled leaves the next Quit its own.
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        chooseTrayEntry(*m_tray, QStringLiteral("Quit"));
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return question() != nullptr; }, 5000)) << "no question before the quit";
+        QPointer<CommonTipDialog> asked = question();
+        QStringList texts;
+        for (QLabel* label : asked->findChildren<QLabel*>())
+            texts << label->text();
+        EXPECT_TRUE(texts.join('|').contains(QStringLiteral("Customers are waiting for your reply (1)")))
+            << texts.join('|').toStdString();
+        QPushButton* cancel = asked->findChild<QPushButton*>(QStringLiteral("cancleBtn"));
+        ASSERT_NE(cancel, nullptr);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return asked.isNull() || !asked->isVisible(); }, 5000));
+    }
+}
+
 class TrayControllerGoldenTest : public testsupport::InEachLanguage, public TrayControllerTest
 {
 };
@@ -929,6 +967,48 @@ TEST_F(RealWindowsTrayMenu, TheUnreadListGivesWayToTheMenuAndAClickWhereItsClose
     if (presenceSwitches() != before)
         m_tray->switchPresence(1);
     EXPECT_EQ(m_tray->unreadSessions().size(), 2) << "both customers are still unread";
+}
+
+// On a desktop whose panel keeps no room of its own (the work area the whole screen), the
+// unread list that the pointer's rest on the icon opens stands beside the icon, never over
+// it, and stays while the pointer rests there: a right click after a 1.5 s rest meets the
+// icon and opens the menu.
+TEST_F(RealWindowsTrayMenu, ARightClickAfterARestOnTheIconOpensTheMenuWithCustomersUnread)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(setWorkArea(QString()));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return screen->availableGeometry() == screen->geometry(); }, 5000))
+        << "the work area is not the screen";
+    setReminder(1, 4, 2);
+    ASSERT_NO_FATAL_FAILURE(customersWrite({"tray-rest-a", "tray-rest-b", "tray-rest-c"}));
+    const QRect icon = m_tray->trayIcon()->iconRect();
+    ASSERT_FALSE(icon.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(uitest::hover(icon.center()));
+    ASSERT_TRUE(testsupport::pumpUntil([] { return findTopLevel<TrayMessageListDialog>() != nullptr; }, 5000))
+        << "the pointer on the icon shows the unread list";
+    testsupport::pumpFor(1500);
+    TrayMessageListDialog* list = findTopLevel<TrayMessageListDialog>();
+    ASSERT_NE(list, nullptr) << "the list closed with the pointer on the icon";
+    EXPECT_FALSE(list->frameGeometry().intersects(icon))
+        << "the list lies over the icon: " << list->frameGeometry().x() << "," << list->frameGeometry().y();
+
+    auto opened = std::make_shared<bool>(false);
+    SystemTrayIcon* tray = m_tray.get();
+    QTimer inMenu;
+    QObject::connect(&inMenu, &QTimer::timeout, [&inMenu, opened, tray] {
+        QWidget* menu = tray->contextMenu();
+        if (!menu || !menu->isVisible())
+            return;
+        inMenu.stop();
+        *opened = true;
+        menu->close();
+    });
+    inMenu.start(50);
+    ASSERT_NO_FATAL_FAILURE(uitest::runHand({QStringLiteral("click"), QStringLiteral("3")}));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return *opened; }, 10000)) << "the right click opened no menu";
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return !tray->contextMenu(); }, 10000));
+    // Off the icon: the next case's popups meet no hover.
+    uitest::hover(screen->geometry().center());
 }
 
 // The new message's popup takes no keyboard as it shows (the agent types elsewhere); the

@@ -1,5 +1,5 @@
-// The tray icon takes no key, so each entry of its menu has a path through the main window
-// that the keyboard walks: the two reminder switches ("Pop-up messages", "Message
+// The tray's menu opens by Ctrl+Shift+T in the main window, and each entry of its menu has
+// a path through the main window that the keyboard walks too: the two reminder switches ("Pop-up messages", "Message
 // sound") are the reception reminder's way and tone on the settings page, reached from the
 // title's main menu by its keys; what is chosen there is what the tray's menu then shows.
 // Over the main window as the program assembles it, the core logged in on the stand-in.
@@ -11,6 +11,7 @@
 #include "vorq_ui/tray/TrayIcon.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QMenu>
 #include <QRadioButton>
@@ -148,6 +149,92 @@ TEST_F(TrayKeysTest, TheTrayMenusReminderSwitchesFollowWhatTheKeyboardSetsInTheM
     ASSERT_TRUE(keyTo(radio(kFirstTone), Qt::Key_Left));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return settings->reminderRingtone(1) == 5; }, 5000));
     EXPECT_TRUE(trayTicks().contains(QLatin1String(kMessageTone)));
+}
+
+// Ctrl+Shift+T in the main window opens the tray icon's menu with the keyboard on its first
+// entry; Down and Return choose. Its switches and the presences say their state to a
+// reader: each is checkable, checked while on or while it is the agent's presence.
+TEST_F(TrayKeysTest, CtrlShiftTOpensTheTrayMenuByKeysAndItsEntriesTellTheirState)
+{
+    SystemTrayIcon* tray = window->trayIcon();
+    ASSERT_NE(tray, nullptr);
+    ASSERT_TRUE(closeNewFeatureNotes()) << "the new-feature notes did not come";
+    auto settings = fromCore<&VORQCore::settingService>();
+    const bool popupOn = settings->reminderMode(1) == 1;
+    const bool toneOn = settings->reminderRingtone(1) != 99;
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.data()));
+    QWidget* search = window->findChild<QWidget*>(QStringLiteral("LeftBarSearch"));
+    ASSERT_NE(search, nullptr);
+    search->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return QApplication::focusWidget() == search; }, 5000))
+        << "the keyboard is not in the window";
+
+    struct Entry
+    {
+        QString text;
+        QAccessible::Role role = QAccessible::NoRole;
+        bool checkable = false;
+        bool checked = false;
+    };
+    auto seen = std::make_shared<std::vector<Entry>>();
+    auto active = std::make_shared<QString>();
+    auto chosen = std::make_shared<QString>();
+    QTimer inMenu;
+    QObject::connect(&inMenu, &QTimer::timeout, [&inMenu, tray, seen, active, chosen] {
+        auto* menu = qobject_cast<QMenu*>(tray->contextMenu());
+        if (!menu || !menu->isVisible() || !menu->activeAction())
+            return;
+        inMenu.stop();
+        *active = menu->activeAction()->text();
+        QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(menu);
+        for (int i = 0; heard && i < heard->childCount(); ++i) {
+            QAccessibleInterface* item = heard->child(i);
+            if (!item || item->role() == QAccessible::Separator)
+                continue;
+            seen->push_back({item->text(QAccessible::Name), item->role(), bool(item->state().checkable),
+                             bool(item->state().checked)});
+        }
+        // Down to "Open the main window", chosen by Return.
+        const auto onEntry = [menu] { return menu->activeAction() ? menu->activeAction()->text() : QString(); };
+        for (int press = 0; press < menu->actions().size() && menu->isVisible()
+                            && onEntry() != QLatin1String("Open the main window");
+             ++press)
+            QTest::keyClick(menu, Qt::Key_Down);
+        *chosen = onEntry().isEmpty() ? QStringLiteral("(none)") : onEntry();
+        if (menu->isVisible())
+            QTest::keyClick(menu, *chosen == QLatin1String("Open the main window") ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    inMenu.start(50);
+    QTest::keyClick(search, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !chosen->isEmpty() && !tray->contextMenu(); }, 10000))
+        << "Ctrl+Shift+T opened no tray menu";
+    EXPECT_EQ(active->toStdString(), "Online") << "the keyboard is not on the menu's first entry";
+    EXPECT_EQ(chosen->toStdString(), "Open the main window");
+
+    const auto entry = [&](const char* text) {
+        for (const Entry& e : *seen)
+            if (e.text == QLatin1String(text))
+                return e;
+        ADD_FAILURE() << "no entry " << text;
+        return Entry();
+    };
+    const int presence = tray->presence();
+    EXPECT_TRUE(presence == 1 || presence == 3 || presence == 6) << presence;
+    for (const auto& [text, value] : {std::pair<const char*, int>{"Online", 1}, {"Away", 3}, {"Offline", 6}}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(entry(text).role, QAccessible::RadioButton);
+        EXPECT_TRUE(entry(text).checkable);
+        EXPECT_EQ(entry(text).checked, presence == value);
+    }
+    // A switch off is a check box not checked, which a reader says, where of a menu item
+    // it says nothing.
+    for (const auto& [text, on] : {std::pair<const char*, bool>{kPopupMessage, popupOn}, {kMessageTone, toneOn}}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(entry(text).role, QAccessible::CheckBox);
+        EXPECT_TRUE(entry(text).checkable);
+        EXPECT_EQ(entry(text).checked, on);
+    }
 }
 
 } // namespace traykeystest

@@ -53,9 +53,10 @@ protected:
 
 TEST_F(ToolsTest, RiskReportsAnswerTwoHundredWithTheBodyAndAnyOtherSubCodeFails)
 {
+    // Before any report the list is empty.
     facade.tipoffPageQuery(1, 100, 1, into("page"));
     ASSERT_TRUE(texts->waitFor(1));
-    EXPECT_EQ(texts->at(0), R"(page 200 {"list":["trace-1"],"total":1})");
+    EXPECT_EQ(texts->at(0), R"(page 200 {"list":[],"total":0})");
     const Json::Value sent = gatewayBodies("queryRiskReportList").back();
     EXPECT_EQ(sent["page"], 1);
     EXPECT_EQ(sent["pageSize"], 100);
@@ -78,13 +79,17 @@ TEST_F(ToolsTest, RiskReportsAnswerTwoHundredWithTheBodyAndAnyOtherSubCodeFails)
     EXPECT_EQ("HR01", state["businessCode"].asString());
     EXPECT_EQ(1, state["handleStatus"].asInt());
     EXPECT_EQ(gatewayBodies("submitRiskReport").back()["extendMap"]["msgIds"], json(R"(["m-1","m-2"])"));
+    // The report filed is listed.
+    facade.tipoffPageQuery(1, 100, 1, into("page"));
+    ASSERT_TRUE(texts->waitFor(4));
+    EXPECT_EQ(texts->at(3), R"(page 200 {"list":["trace-1"],"total":1})");
 
     Json::Value answers(Json::objectValue);
     answers["queryRiskReportInfo"] = answerOf(json(R"({"code":"0","subCode":"1","msg":"busy"})"));
     scriptWaiterGateway(*server, answers);
     facade.queryBusinessList(into("kinds"));
-    ASSERT_TRUE(texts->waitFor(4));
-    EXPECT_EQ(texts->at(3).rfind("kinds -1", 0), 0u) << texts->at(3);
+    ASSERT_TRUE(texts->waitFor(5));
+    EXPECT_EQ(texts->at(4).rfind("kinds -1", 0), 0u) << texts->at(4);
 }
 
 TEST_F(ToolsTest, TheMaterialSpaceObjectPassesUnchangedAndAMalformedRequestIsRefused)

@@ -167,7 +167,8 @@ TEST_F(ToolsTest, APageQueryCarriesTheAgentTwiceAndATransportFailureIsReportedOn
     Results answers = results();
     tipOff->tipoffPageQuery("10001", 2, 20, 1, textInto(answers));
     ASSERT_TRUE(answers->waitFor(1));
-    EXPECT_EQ(answers->at(0), R"(queue 200 {"list":["trace-1"],"total":1})");
+    // No report filed: page 2 of none is empty.
+    EXPECT_EQ(answers->at(0), R"(queue 200 {"list":[],"total":0})");
     const Json::Value sent = gatewayBodies("queryRiskReportList").front();
     EXPECT_EQ(sent["talloAuthUUid"], json(R"({"pin":"waiter","appid":"vi.ridiru","client":"pc","aid":"aid-1",
                                               "venderId":"10001"})"));

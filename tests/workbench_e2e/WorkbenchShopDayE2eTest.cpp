@@ -106,8 +106,6 @@ const ExpectedLine kExpectedLines[] = {
     {"WARN", "vorq_application/login/LoginHandle.cpp", "login failed, code 7", "the day's refused password"},
     {"ERROR", "vorq_business/login/LoginModule.cpp", "auth failure: 账号或密码错误",
      "the day's refused password, as the login server refuses it"},
-    {"ERROR", "vorq_ui/reception/phoneAndMsgs/phone/PhoneDialog.cpp", "call is over",
-     "the customer hung up: the phone dialog logs each call's end at error level"},
     {"WARN", "vorq_application/VORQApplication.cpp", "qt log QXcbConnection: XCB error: 3 (BadWindow)",
      "the X server asked about a window that had just gone"},
     {"WARN", "vorq_application/VORQApplication.cpp", "qt log Type conversion already registered",
@@ -668,7 +666,8 @@ TEST_F(ShopDayE2e, TheFirstCustomerIsCalledTextedAndSentARedPacketFromItsChat)
     ASSERT_TRUE(posted("/waiter/calls", R"({"ringMs": 200, "talkMs": 1500})"));
     ASSERT_TRUE(clickInDialog("dial again", QStringLiteral("PhoneDialog"), QStringLiteral("confirmBtn")));
     ASSERT_TRUE(step("connected", [&] { return dialState() == QStringLiteral("已接通"); }));
-    ASSERT_TRUE(step("call over", [&] { return dialState().startsWith(QStringLiteral("通话结束")); }));
+    // Told ended in the dialog's own words, not as a failure with the service's code.
+    ASSERT_TRUE(step("call over", [&] { return dialState() == QString::fromUtf8("通话已结束"); }));
     checkShot(QStringLiteral("shop-10b-call-over"), main, {{phone, Qt::white, 0.4}});
     EXPECT_EQ(1u, callServiceAsked("cancelCall")) << "the call that connected was cancelled";
     ASSERT_TRUE(clickInDialog("phone closed", QStringLiteral("PhoneDialog"), QStringLiteral("cancleBtn")));

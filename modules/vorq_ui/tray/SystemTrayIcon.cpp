@@ -31,6 +31,7 @@
 #include "vorq_ui/tray/TrayNoticeDialog.h"
 #include "vorq_ui/utils/AudioPlayer.h"
 #include "vorq_ui/webPage/MsgCenterDialog.h"
+#include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/Menu.h"
 #include "vorq_ui_base/UiUtils.h"
 
@@ -131,6 +132,8 @@ SystemTrayIcon::SystemTrayIcon(QWidget* mainWindow, QObject* parent)
 
 SystemTrayIcon::~SystemTrayIcon()
 {
+    if (m_quitQuestion)
+        m_quitQuestion->close();
     auto c = VORQCore::shareInstance();
     if (c && m_newMessageObserver)
         if (auto chat = c->chatService())
@@ -480,7 +483,8 @@ void SystemTrayIcon::showUnreadList()
         return;
     TrayMessageDialog::hideDialog();
     const std::vector<QSessionInfo*> sessions(m_unreadSessions.begin(), m_unreadSessions.end());
-    if (TrayMessageListDialog* list = TrayMessageListDialog::showMessageList(currentUserPin(), sessions, nullptr)) {
+    if (TrayMessageListDialog* list =
+            TrayMessageListDialog::showMessageList(currentUserPin(), sessions, nullptr, m_trayIcon ? m_trayIcon->iconRect() : QRect())) {
         // The list is handed back at every call: one connection whatever their number.
         connect(list, &TrayMessageListDialog::sigConfirm, this, &SystemTrayIcon::slotListConfirm,
                 Qt::UniqueConnection);
@@ -562,7 +566,7 @@ QWidget* SystemTrayIcon::contextMenu() const
     return m_menu;
 }
 
-void SystemTrayIcon::showContextMenu()
+void SystemTrayIcon::showContextMenu(bool byKey)
 {
     if (!m_trayIcon)
         return;
@@ -575,11 +579,16 @@ void SystemTrayIcon::showContextMenu()
     auto* menu = new Menu(185, 14, m_mainWindow);
     m_menu = menu;
     fillContextMenu(menu);
-    const QPoint pointer = QCursor::pos();
-    const QScreen* screen = QGuiApplication::screenAt(pointer);
+    // By the key the menu opens at the icon (at the screen's bottom right corner when the
+    // tray does not tell where it is), its first entry the keyboard's.
+    const QRect icon = m_trayIcon->iconRect();
+    const QScreen* screen = byKey ? QGuiApplication::primaryScreen() : QGuiApplication::screenAt(QCursor::pos());
     const QRect area = (screen ? screen : QGuiApplication::primaryScreen())->availableGeometry();
+    const QPoint at = !byKey ? QCursor::pos() : !icon.isEmpty() ? icon.center() : area.bottomRight();
+    if (byKey && !menu->actions().isEmpty())
+        QTimer::singleShot(0, menu, [menu] { menu->setActiveAction(menu->actions().constFirst()); });
     // Its entries reach the tray only through fillContextMenu's guard.
-    menu->exec(menuPlace(menu->sizeHint(), pointer, clear, area));
+    menu->exec(menuPlace(menu->sizeHint(), at, clear, area));
     menu->deleteLater();
 }
 
@@ -605,11 +614,12 @@ void SystemTrayIcon::fillContextMenu(Menu* menu)
                 action(self);
         };
     };
-    menu->setAction(QStringLiteral(":/svg/userState/user_state_online.svg"), tr("Online"),
+    // The presence the agent is in is the chosen one: a reader hears which.
+    menu->setChoice(QStringLiteral(":/svg/userState/user_state_online.svg"), tr("Online"), m_presence == 1,
                     guarded([](SystemTrayIcon* t) { t->switchPresence(1); }));
-    menu->setAction(QStringLiteral(":/svg/userState/user_state_suspend.svg"), tr("Suspend"),
+    menu->setChoice(QStringLiteral(":/svg/userState/user_state_suspend.svg"), tr("Suspend"), m_presence == 3,
                     guarded([](SystemTrayIcon* t) { t->switchPresence(3); }));
-    menu->setAction(QStringLiteral(":/svg/userState/user_state_offline.svg"), tr("Offline"),
+    menu->setChoice(QStringLiteral(":/svg/userState/user_state_offline.svg"), tr("Offline"), m_presence == 6,
                     guarded([](SystemTrayIcon* t) { t->switchPresence(6); }));
     menu->addSeparator();
     menu->setAction(tr("Advisory settings"), guarded([](SystemTrayIcon* t) {
@@ -636,9 +646,41 @@ void SystemTrayIcon::fillContextMenu(Menu* menu)
                         }));
     menu->setAction(tr("Open main window"), guarded([](SystemTrayIcon* t) { t->showMainWindow(); }));
     menu->addSeparator();
+    // Asked once the menu's own loop has ended.
     menu->setAction(tr("Quit"), guarded([](SystemTrayIcon* t) {
-                        quitTrayMainWindow(t->m_mainWindow);
+                        QTimer::singleShot(0, t, [t] { t->askQuit(); });
                     }));
+}
+
+void SystemTrayIcon::askQuit()
+{
+    const auto waiting = std::count_if(m_unreadSessions.begin(), m_unreadSessions.end(),
+                                       [](const QSessionInfo* session) { return reminderKind(*session) == 1; });
+    if (waiting == 0) {
+        quitTrayMainWindow(m_mainWindow);
+        return;
+    }
+    // Customers wait for an answer: the agent confirms the quit, once (a question open
+    // is shown again).
+    if (!m_quitQuestion) {
+        auto* question = new CommonTipDialog(ConfirmCancelButtons, nullptr);
+        question->setAttribute(Qt::WA_DeleteOnClose);
+        question->setObjectName(QStringLiteral("TrayQuitQuestion"));
+        question->setTitle(tr("Quit"));
+        question->setIconTips(QStringLiteral("warn"));
+        question->setTipInfo(tr("Customers are waiting for your reply (%1). Quit the workbench anyway?")
+                                 .arg(int(waiting)));
+        question->setBottomBtnTxt(tr("Cancel"), tr("Quit"));
+        const std::weak_ptr<WeakFlag> alive = m_aliveToken;
+        connect(question, &CommonTipDialog::sigConfirm, this, [alive, this] {
+            if (alive.lock())
+                quitTrayMainWindow(m_mainWindow);
+        });
+        m_quitQuestion = question;
+    }
+    m_quitQuestion->show();
+    m_quitQuestion->raise();
+    m_quitQuestion->activateWindow();
 }
 
 void SystemTrayIcon::switchPresence(int presence)

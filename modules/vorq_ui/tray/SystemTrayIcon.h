@@ -71,8 +71,11 @@ public:
     void addUnreadSession(const QSessionInfo& session);
     void showMessagePopup(const QSessionInfo& session);
     void showUnreadList();
-    void showContextMenu();
+    // The tray's menu, at the pointer; by a key at the icon, with the keyboard in it.
+    void showContextMenu(bool byKey = false);
     void switchPresence(int presence);
+    // The tray menu's Quit: asked first while customers wait for an answer (unread).
+    void askQuit();
     QString currentUserPin() const;
 
     void receivedNewNotice(const QNoticeMessage& notice);
@@ -153,6 +156,7 @@ private:
     bool m_newUIMode = false;
     Clock m_clock;
     QPointer<QWidget> m_menu;
+    QPointer<QWidget> m_quitQuestion;
     // The one that trays showing their own menus (the D-Bus ones) show.
     std::unique_ptr<Menu> m_trayMenu;
 };

@@ -27,10 +27,11 @@ using OpenMessageList = SingleDialog<TrayMessageListDialog>;
 
 TrayMessageListDialog* TrayMessageListDialog::showMessageList(const QString& title,
                                                               const std::vector<QSessionInfo*>& sessions,
-                                                              QWidget* parent)
+                                                              QWidget* parent, const QRect& icon)
 {
     if (!OpenMessageList::current())
         OpenMessageList::hold(new TrayMessageListDialog(title, parent));
+    OpenMessageList::current()->m_icon = icon;
     OpenMessageList::current()->setSessions(sessions);
     return OpenMessageList::current();
 }
@@ -114,15 +115,36 @@ void TrayMessageListDialog::setSessions(const std::vector<QSessionInfo*>& sessio
     m_tree->setFixedHeight(DpiTool::scaleDefault(listHeight));
     m_tree->replaceNodes(nodes, true);
 
-    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    move(area.right() - width(), area.bottom() - height());
+    place();
     show();
     m_timer->start(TrayTimings::current().popupHoverTick);
 }
 
+void TrayMessageListDialog::place()
+{
+    const QScreen* screen = m_icon.isEmpty() ? nullptr : QGuiApplication::screenAt(m_icon.center());
+    const QRect area = (screen ? screen : QGuiApplication::primaryScreen())->availableGeometry();
+    QRect list(QPoint(area.right() + 1 - width(), area.bottom() + 1 - height()), size());
+    if (list.intersects(m_icon)) {
+        // Above the icon, else below, left or right of it, within the screen.
+        const QRect beside[] = {list.translated(0, m_icon.top() - list.bottom() - 1),
+                                list.translated(0, m_icon.bottom() + 1 - list.top()),
+                                list.translated(m_icon.left() - list.right() - 1, 0),
+                                list.translated(m_icon.right() + 1 - list.left(), 0)};
+        for (const QRect& place : beside) {
+            if (area.contains(place)) {
+                list = place;
+                break;
+            }
+        }
+    }
+    move(list.topLeft());
+}
+
 void TrayMessageListDialog::slotCheckHover()
 {
-    if (frameGeometry().contains(QCursor::pos())) {
+    // The pointer resting on the icon that opened the list keeps it open.
+    if (frameGeometry().contains(QCursor::pos()) || m_icon.contains(QCursor::pos())) {
         m_hoverCount = 0;
         m_tree->refreshData();
         return;

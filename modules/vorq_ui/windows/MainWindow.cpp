@@ -102,6 +102,8 @@ void MainWindow::init()
         initNewUI();
     else
         initUi();
+    // Both layouts resize by their edges and corners, down to the minimum size.
+    setResizeable(true);
     initForDpi();
     initGlobalHotKey();
     setAcceptDrops(true);
@@ -222,7 +224,6 @@ void MainWindow::initNewUI()
     m_tabBar->setSettingVisable(false);
     buildWebContainer(column);
     m_newUI = true;
-    setNativeResizeable(false);
     setDoubleClickMaximize(true);
     setMouseTrackingDone(false);
     m_trayIcon->setNewUIMode(true);
@@ -292,7 +293,6 @@ void MainWindow::doSwitchNewUI()
         settings->setUIMode(1, [](int) {});
     buildWebContainer(column);
     m_newUI = true;
-    setNativeResizeable(false);
     setDoubleClickMaximize(true);
     setMouseTrackingDone(false);
     m_tabBar->setNewUIMode(true);
@@ -311,7 +311,6 @@ void MainWindow::doSwitchOldUI()
     if (!m_newUI)
         return;
     LOG_INFO("vorq::MainWindow::switchOldUI enter");
-    setNativeResizeable(false);
     setDoubleClickMaximize(true);
     setMouseTrackingDone(false);
     if (auto settings = fromCore<&VORQCore::settingService>())

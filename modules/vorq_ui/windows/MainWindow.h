@@ -211,6 +211,7 @@ private:
     QAction* m_latestUserAction = nullptr;
     QAction* m_customerMarkAction = nullptr;
     QAction* m_inputFocusAction = nullptr;
+    QAction* m_trayMenuAction = nullptr;
     // One state check for every burst of moves and resizes: 50 ms after the last one.
     QTimer* m_stateTimer = nullptr;
     QElapsedTimer m_sinceStateChange;

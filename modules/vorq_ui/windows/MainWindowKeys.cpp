@@ -6,10 +6,12 @@
 #include "vorq_core/SessionService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/setting/AppSetting.h"
+#include "vorq_ui/tray/SystemTrayIcon.h"
 
 #include <QAction>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QTimer>
 
 namespace vorq {
 
@@ -52,6 +54,16 @@ void MainWindow::initShortcuts()
     m_inputFocusAction = new QAction(this);
     m_inputFocusAction->setObjectName(QStringLiteral("inputFocusAction"));
     m_inputFocusAction->setShortcut(QKeySequence(Qt::SHIFT + Qt::Key_Space));
+    // Ctrl+Shift+T opens the tray icon's menu (presence, reminders, quit) from the window,
+    // for an agent without a pointer.
+    m_trayMenuAction = new QAction(this);
+    m_trayMenuAction->setObjectName(QStringLiteral("trayMenuAction"));
+    m_trayMenuAction->setShortcut(QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_T));
+    addAction(m_trayMenuAction);
+    // Queued: the menu runs its own loop, which must not run inside the shortcut's event.
+    connect(m_trayMenuAction, &QAction::triggered, this, [this] {
+        QTimer::singleShot(0, m_trayIcon, [this] { m_trayIcon->showContextMenu(true); });
+    });
     addAction(m_waitLongestAction);
     addAction(m_latestUserAction);
     addAction(m_customerMarkAction);

@@ -210,12 +210,13 @@ void ToolsSettingDialog::initUi()
         button->setEnabled(false);
         return button;
     };
-    // The fixed tools' pictures say which tool each is, as the input box's buttons do.
+    // The fixed tools' pictures say which tool each is, as the input box's buttons do, in
+    // the bar's order.
     const std::pair<const char*, const char*> fixedTools[] = {
         {"emojiBtn", QT_TR_NOOP("select face")},
         {"sendImgBtn", QT_TR_NOOP("send image")},
-        {"sendFileBtn", QT_TR_NOOP("send file")},
         {"sendVideoBtn", QT_TR_NOOP("send video")},
+        {"sendFileBtn", QT_TR_NOOP("send file")},
     };
     for (const auto& [name, tool] : fixedTools) {
         PushButton* button = fixedButton(name, 18, 18);

@@ -3292,6 +3292,22 @@
         <source>%1(%2)</source>
         <translation>%1 (%2)</translation>
     </message>
+    <message>
+        <source>Hang up</source>
+        <translation>Hang up</translation>
+    </message>
+    <message>
+        <source>Call ended</source>
+        <translation>Call ended</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Call again</source>
+        <translation>Call again</translation>
+    </message>
 </context>
 <context>
     <name>vorq::PhoneHandle</name>
@@ -5856,6 +5872,14 @@ Please be patient and help solve the problem</translation>
 status:%2</source>
         <translation>Tallo workbench: %1
 Status: %2</translation>
+    </message>
+    <message>
+        <source>Customers are waiting for your reply (%1). Quit the workbench anyway?</source>
+        <translation>Customers are waiting for your reply (%1). Quit the workbench anyway?</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>

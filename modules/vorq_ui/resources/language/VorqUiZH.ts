@@ -3289,6 +3289,22 @@
         <source>%1(%2)</source>
         <translation>%1(%2)</translation>
     </message>
+    <message>
+        <source>Hang up</source>
+        <translation>挂断</translation>
+    </message>
+    <message>
+        <source>Call ended</source>
+        <translation>通话已结束</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Call again</source>
+        <translation>再次拨打</translation>
+    </message>
 </context>
 <context>
     <name>vorq::PhoneHandle</name>
@@ -5852,6 +5868,14 @@ Please handle the situation patiently and actively resolve the issue</source>
 status:%2</source>
         <translation>Tallo工作台:%1
 状态:%2</translation>
+    </message>
+    <message>
+        <source>Customers are waiting for your reply (%1). Quit the workbench anyway?</source>
+        <translation>还有客户在等待您的回复（%1 位），仍要退出工作台吗？</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
     </message>
 </context>
 <context>

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 
 Qt::Edges edgesOf(int hit)
@@ -142,6 +144,14 @@ bool FramelessWindowHelper::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::MouseMove: {
         auto* mouse = static_cast<QMouseEvent*>(event);
+        if (m_ownResize) {
+            if (!(mouse->buttons() & Qt::LeftButton)) {
+                m_ownResize = Qt::Edges();
+                break;
+            }
+            m_widget->setGeometry(followedGeometry(mouse->globalPos()));
+            return true;
+        }
         if (mouse->buttons() == Qt::NoButton) {
             QWidget* under = m_widget->childAt(m_widget->mapFromGlobal(mouse->globalPos()));
             showResizeCursor(resizeHitTest(mouse->globalPos().x(), mouse->globalPos().y()),
@@ -154,11 +164,22 @@ bool FramelessWindowHelper::eventFilter(QObject* watched, QEvent* event)
         if (mouse->button() != Qt::LeftButton)
             break;
         const Qt::Edges edges = edgesOf(resizeHitTest(mouse->globalPos().x(), mouse->globalPos().y()));
-        // Taken only when the window manager took the resize; otherwise the press goes on.
-        if (edges && m_window->startSystemResize(edges))
-            return true;
-        break;
+        if (!edges)
+            break;
+        if (!m_window->startSystemResize(edges)) {
+            m_ownResize = edges;
+            m_resizeStart = mouse->globalPos();
+            m_startGeometry = m_widget->geometry();
+        }
+        return true;
     }
+    case QEvent::MouseButtonRelease:
+        if (m_ownResize && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            m_widget->setGeometry(followedGeometry(static_cast<QMouseEvent*>(event)->globalPos()));
+            m_ownResize = Qt::Edges();
+            return true;
+        }
+        break;
     case QEvent::Leave:
         showResizeCursor(HitClient);
         break;
@@ -166,6 +187,25 @@ bool FramelessWindowHelper::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return false;
+}
+
+QRect FramelessWindowHelper::followedGeometry(const QPoint& global) const
+{
+    const QPoint moved = global - m_resizeStart;
+    const QSize least = m_widget->minimumSize();
+    const QSize most = m_widget->maximumSize();
+    QRect rect = m_startGeometry;
+    if (m_ownResize & Qt::LeftEdge)
+        rect.setLeft(std::clamp(rect.left() + moved.x(), rect.right() + 1 - most.width(),
+                                rect.right() + 1 - least.width()));
+    if (m_ownResize & Qt::RightEdge)
+        rect.setWidth(std::clamp(rect.width() + moved.x(), least.width(), most.width()));
+    if (m_ownResize & Qt::TopEdge)
+        rect.setTop(std::clamp(rect.top() + moved.y(), rect.bottom() + 1 - most.height(),
+                               rect.bottom() + 1 - least.height()));
+    if (m_ownResize & Qt::BottomEdge)
+        rect.setHeight(std::clamp(rect.height() + moved.y(), least.height(), most.height()));
+    return rect;
 }
 
 void FramelessWindowHelper::showResizeCursor(int hit, QWidget* under)

@@ -6,13 +6,16 @@
 #include <QMargins>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 
 class QWidget;
 class QWindow;
 
 // What a frameless top-level window needs of the desktop: its edges resize it. The
 // helper watches the window's mouse events; at an edge it shows the resize cursor, and a
-// left press there hands the resize to the window manager. The widget owns the helper.
+// left press there hands the resize to the window manager; where none takes it (a bare X
+// server) the helper follows the held pointer itself, within the widget's minimum and
+// maximum sizes. The widget owns the helper.
 class VORQ_UI_BASE_EXPORT FramelessWindowHelper : public QObject
 {
     Q_OBJECT
@@ -54,6 +57,8 @@ private:
     // On the widget under the pointer (a child of its own cursor would hide one set on
     // the window); null or HitClient gives the widget back its own cursor.
     void showResizeCursor(int hit, QWidget* under = nullptr);
+    // The geometry of the resize the helper follows itself, with the pointer at `global`.
+    QRect followedGeometry(const QPoint& global) const;
 
     QWidget* m_widget;
     QPointer<QWindow> m_window;
@@ -63,4 +68,7 @@ private:
     QPointer<QWidget> m_cursorWidget; // showing the resize cursor
     bool m_ownCursor = false;
     QCursor m_savedCursor;
+    Qt::Edges m_ownResize;   // the edges of a resize no window manager took
+    QPoint m_resizeStart;    // where its press was
+    QRect m_startGeometry;   // the widget's geometry then
 };

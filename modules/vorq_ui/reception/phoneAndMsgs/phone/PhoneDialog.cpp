@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMovie>
+#include <QPushButton>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -225,7 +226,9 @@ QWidget* PhoneDialog::initCallingPage()
     m_successImage->hide();
     m_failedImage = movieLabel("CallFailedImg", QString(), DpiTool::scaleDefault(QSize(79, 79)), page);
     m_failedImage->hide();
-    for (QLabel* image : {m_callingImage, m_successImage, m_failedImage})
+    m_endedImage = movieLabel("CallEndedImg", QString(), DpiTool::scaleDefault(QSize(79, 79)), page);
+    m_endedImage->hide();
+    for (QLabel* image : {m_callingImage, m_successImage, m_failedImage, m_endedImage})
         layout->addWidget(image, 0, Qt::AlignHCenter);
     m_stateText = new QLabel(page);
     m_stateText->setObjectName(QStringLiteral("DialStateText"));
@@ -389,20 +392,25 @@ void PhoneDialog::onDialResult(int statusCode, const std::string& statusName, co
         setDialState(1, QString(), -1);
         return;
     }
+    m_inCall = false;
+    // Status 2 is the end of a call that was connected: not a failure.
+    if (statusCode == 2) {
+        LOG_INFO("call is over");
+        setDialState(3, QString(), -1);
+        return;
+    }
     if (statusCode == 1)
         LOG_ERROR("call established failed");
-    else if (statusCode == 2)
-        LOG_ERROR("call is over");
     else
         LOG_ERROR("call error: " << statusCode);
-    m_inCall = false;
     setDialState(2, name, statusCode);
 }
 
 void PhoneDialog::setDialState(int state, const QString& text, int code)
 {
-    if (!m_callingImage || !m_successImage || !m_failedImage)
+    if (!m_callingImage || !m_successImage || !m_failedImage || !m_endedImage)
         return;
+    m_endedImage->hide();
     m_calling = false;
     auto stopTimer = [this] {
         if (m_timeoutTimer) {
@@ -432,7 +440,11 @@ void PhoneDialog::setDialState(int state, const QString& text, int code)
         m_successImage->show();
         m_failedImage->hide();
         m_stateText->setText(tr("Connected"));
-        setBottomBtnVisible(false, false);
+        // The agent hangs up here, by the pointer or by the keys (Escape among them).
+        setBottomBtnVisible(true, false);
+        setBottomBtnTxt(tr("Hang up"), QString());
+        if (auto* hangUp = findChild<QPushButton*>(QStringLiteral("cancleBtn")))
+            hangUp->setFocus(Qt::OtherFocusReason);
         break;
     case 2: {
         stopTimer();
@@ -446,6 +458,16 @@ void PhoneDialog::setDialState(int state, const QString& text, int code)
         setBottomBtnTxt(tr("Cancel"), tr("Redial"));
         break;
     }
+    case 3:
+        stopTimer();
+        m_callingImage->hide();
+        m_successImage->hide();
+        m_failedImage->hide();
+        m_endedImage->show();
+        m_stateText->setText(tr("Call ended"));
+        setBottomBtnVisible(true, true);
+        setBottomBtnTxt(tr("Close"), tr("Call again"));
+        break;
     default:
         m_callingImage->hide();
         m_successImage->hide();
@@ -474,6 +496,10 @@ void PhoneDialog::cancelAction()
         cancelDial();
         return;
     }
+    if (m_inCall) {
+        hangUp();
+        return;
+    }
     VORQCore::clickBuryingPoint("Tallo_Call_Cancel_Click");
     closeDialog();
 }
@@ -495,6 +521,18 @@ void PhoneDialog::cancelDial()
         sendCancel(m_messageId, m_selectedAccount.accountId);
     m_messageId.clear();
     m_earlyResults.clear();
+}
+
+void PhoneDialog::hangUp()
+{
+    LOG_INFO("vorq::PhoneDialog::hangUp");
+    m_inCall = false;
+    ++m_dial;
+    if (!m_messageId.isEmpty())
+        sendCancel(m_messageId, m_selectedAccount.accountId);
+    m_messageId.clear();
+    m_earlyResults.clear();
+    setDialState(3, QString(), -1);
 }
 
 void PhoneDialog::sendCancel(const QString& messageId, const QString& accountId)

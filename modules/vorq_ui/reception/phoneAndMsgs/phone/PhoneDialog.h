@@ -22,8 +22,9 @@ namespace vorq {
 class AccountWidget;
 class PhoneNumSelWidget;
 
-// The outbound call to a customer: an account and a number, then dialling, connected and
-// ended as the server's call results report them. Results of another call are ignored,
+// The outbound call to a customer: an account and a number, then dialling, connected
+// (hung up by its button or Escape) and ended or failed as the server's call results
+// report them. Results of another call are ignored,
 // and a cancel made before the call's id is known goes out once it is. One per process.
 class VORQ_UI_EXPORT PhoneDialog : public DialogBase
 {
@@ -55,6 +56,8 @@ private:
     QWidget* initCallingPage();
     bool checkAccount();
     void cancelDial();
+    // Ends the connected call from the dialog: the call service is asked to end it.
+    void hangUp();
     void setDialState(int state, const QString& text, int code);
     void onDialResult(int statusCode, const std::string& statusName, const std::string& messageId);
     void onStartTelCall(int dial, int code, const QString& text);
@@ -92,6 +95,7 @@ private:
     QLabel* m_callingImage = nullptr;
     QLabel* m_successImage = nullptr;
     QLabel* m_failedImage = nullptr;
+    QLabel* m_endedImage = nullptr;
     QLabel* m_stateText = nullptr;
     PhoneNumSelWidget* m_numberSelector = nullptr;
     QAccountBalance m_selectedAccount;

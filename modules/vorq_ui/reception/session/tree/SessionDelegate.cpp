@@ -407,6 +407,12 @@ void SessionDelegate::leftClicked(Cell cell, TreeNode* node, int area)
         auto waiter = fromCore<&VORQCore::waiterService>();
         if (!sessionCell || !sessionCell->cellInfo() || session.sid.isEmpty() || !waiter)
             return;
+        // The chip lies in the row's middle: a click there opens the customer's chat too,
+        // and the popup is for the chat the agent then sees.
+        if (session.sessionType == QSessionInfo::TypeConsultation)
+            if (auto service = fromCore<&VORQCore::sessionService>())
+                if (service->receptionSessionID() != session.sessionID)
+                    service->switchSession(session, m_listKind, true);
         BizTagWidget::showBizTagWidget(session.sid, session.pin, sessionCell->cellInfo()->bizTags,
                                        waiter->querySkuIdBySid(session.sid), session.venderID);
         if (BizTagWidget* popup = BizTagWidget::instance()) {
