@@ -629,6 +629,57 @@ TEST_F(SessionKeysTest, TheReceptionSearchResultsAreWalkedByKeysAndEscapeClosesT
     }
 }
 
+// Alt+W opens the customer who waited longest from wherever the keyboard is: a control of the
+// reception (the list's Sort), another page (the contacts' list); the keyboard is then in
+// that customer's box, and a letter typed lands there.
+TEST_F(SessionKeysTest, AltWLeavesTheKeyboardInTheOpenedCustomersBox)
+{
+    ASSERT_TRUE(closeNewFeatureNotes()) << "the new-feature notes did not come";
+    const std::pair<const char*, std::function<QWidget*()>> ways[] = {
+        {"from the list's Sort", [this]() -> QWidget* { return consultations()->findChild<QAbstractButton*>(QStringLiteral("SortBtn")); }},
+        {"from the contacts' list", [this]() -> QWidget* {
+             QWidget* contacts = window->findChild<QWidget*>(QStringLiteral("LeftbarContacts"));
+             if (!contacts)
+                 return nullptr;
+             contacts->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(contacts, Qt::Key_Space);
+             QTreeView* list = nullptr;
+             testsupport::pumpUntil([&] {
+                 for (QTreeView* tree : window->findChildren<QTreeView*>())
+                     if (tree->isVisible() && !window->findChild<ReceptionContainerWidget*>()->isAncestorOf(tree))
+                         list = tree;
+                 return list != nullptr;
+             });
+             return list;
+         }},
+    };
+    for (const auto& [name, reach] : ways) {
+        SCOPED_TRACE(name);
+        atTheBox();
+        // Another customer than the open one waits longest: the open one was answered.
+        const QString before = openCustomer();
+        QWidget* from = reach();
+        ASSERT_NE(from, nullptr);
+        from->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(testsupport::pumpUntil([from] { return QApplication::focusWidget() == from; }))
+            << "the keyboard is on " << nameOf(QApplication::focusWidget()).toStdString();
+        ASSERT_TRUE(keywalk::holdKeyboard(window));
+        ASSERT_EQ(QApplication::focusWidget(), from);
+        QTest::keyClick(from, Qt::Key_W, Qt::AltModifier);
+        EXPECT_TRUE(testsupport::pumpUntil([&] {
+            return !openCustomer().isEmpty() && input()->isVisible() && window->focusWidget() == input();
+        })) << "open " << openCustomer().toStdString() << " (before " << before.toStdString() << "), the keyboard on "
+            << nameOf(window->focusWidget()).toStdString() << ", the active window "
+            << nameOf(QApplication::activeWindow()).toStdString();
+        // The offscreen platform activates the notices that come up meanwhile.
+        window->activateWindow();
+        ASSERT_TRUE(testsupport::pumpUntil([this] { return QApplication::focusWidget() == input(); }));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("z"));
+        EXPECT_EQ(input()->toPlainText(), QStringLiteral("z")) << "the letter typed landed in the box";
+        input()->clear();
+    }
+}
+
 // Every key that moves the list's current row opens that row's chat, as Up and Down do: the
 // highlighted row and the open chat name the same customer after Home, End, Page Up and
 // Page Down, and Escape then ends that customer only.
