@@ -16,15 +16,20 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/SessionTypes.h"
 #include "vorq_ui/bkChat/BKChatPanelWidget.h"
+#include "vorq_ui/contacts/ContactsPanel.h"
+#include "vorq_ui_base/NavWidgets.h"
 #include "vorq_ui/reception/session/ConsultingWidget.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
+#include "vorq_ui/windows/MainRightStack.h"
 #include "vorq_ui/windows/MainWindow.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QTest>
 #include <QWebEnginePage>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -171,6 +176,45 @@ protected:
         return QString::number(reinterpret_cast<quintptr>(QApplication::focusWidget())) + QLatin1Char(' ') + element;
     }
 
+    // One key to the control with the keyboard, and the time for it to move the keyboard.
+    void pressAndWait(Qt::Key key)
+    {
+        ASSERT_NO_FATAL_FAILURE(keepTheKeyboard());
+        QWidget* before = QApplication::focusWidget();
+        const QModelIndex row = qobject_cast<QAbstractItemView*>(before) ? qobject_cast<QAbstractItemView*>(before)->currentIndex()
+                                                                         : QModelIndex();
+        ASSERT_NE(before, nullptr);
+        QTest::keyClick(before, key);
+        testsupport::pumpUntil(
+            [&] {
+                auto* view = qobject_cast<QAbstractItemView*>(before);
+                return QApplication::focusWidget() != before || (view && view->currentIndex() != row);
+            },
+            300);
+    }
+    // The keyboard in the page's message field: the view (or the engine's widget in it) holds
+    // it, the field is the page's focused element, and a letter typed there lands in it.
+    void expectTypingInTheField(BKChatPanelWidget* panel)
+    {
+        // The engine's own widget in the view, which takes the page's keys.
+        const auto inView = [panel] { return QApplication::focusWidget() == uiharness::inputOf(panel->webWidget()); };
+        const QString field = QStringLiteral("(document.activeElement && document.activeElement.id) || ''");
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&] {
+                keepTheKeyboard();
+                return inView() && onPage(field).toString() == QLatin1String("editor");
+            },
+            kPageMs))
+            << "the keyboard is on " << nameOf(QApplication::focusWidget()) << ", in the page on "
+            << onPage(field).toString().toStdString();
+        const QString value = QStringLiteral("document.getElementById('editor').value");
+        const QString before = onPage(value).toString();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("z"));
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return onPage(value).toString() == before + QLatin1Char('z'); }, kStepMs))
+            << "the field holds \"" << onPage(value).toString().toStdString() << "\"";
+        onPage(QStringLiteral("document.getElementById('editor').value = ''"));
+    }
+
     std::unique_ptr<MainWindow> window;
     ICefWebWidget* m_web = nullptr;
 };
@@ -287,10 +331,90 @@ TEST_F(MainWindowWebChatTest, TabReachesAConversationAndReturnOpensIt)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return current() == reached && panel->kind() != 0; }, kPageMs))
         << reached.toStdString() << " " << current().toStdString() << " " << head().toStdString();
     EXPECT_FALSE(panel->chatId().empty()) << "Return opened the chat";
-    // The list is drawn again with the chat open; the keyboard stays on its row.
-    testsupport::pumpFor(300);
-    EXPECT_EQ(onPage(focusedRow).toString().toStdString(), reached.toStdString())
-        << "the keyboard is on " << keyboardAt().toStdString();
+    // The list is drawn again with the chat open; the keyboard is in the message field,
+    // where the reply is typed next.
+    EXPECT_NO_FATAL_FAILURE(expectTypingInTheField(panel));
+}
+
+// Every way into a colleague's or a group's chat by keys leaves the keyboard in the chat
+// page's message field: the view holds the keyboard, the page's field has it, and a letter
+// typed lands there.
+TEST_F(MainWindowWebChatTest, EveryWayIntoAChatLeavesTheKeyboardInItsMessageField)
+{
+    struct Way
+    {
+        const char* name;
+        int tab;
+        // Whether the row is the one the way opens.
+        std::function<bool(const TreeNode*)> wanted;
+        const char* key;
+    };
+    const Way ways[] = {
+        {"contacts colleague", ContactsPanel::FriendsTab,
+         [](const TreeNode* node) { return node->nodeKey().contains(QLatin1String("colleague01")); }, kColleagueKey},
+        {"contacts group", ContactsPanel::GroupsTab,
+         [](const TreeNode* node) { return node->nodeKey() == QLatin1String("g7"); }, kGroupKey},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ASSERT_NO_FATAL_FAILURE(keepTheKeyboard());
+        // The left bar's Contacts by Space, the list's tab by Right, its list by Tab.
+        QWidget* contacts = window->findChild<QWidget*>(QStringLiteral("LeftbarContacts"));
+        ASSERT_NE(contacts, nullptr);
+        ASSERT_TRUE(testsupport::pumpUntil([contacts] { return contacts->isVisible(); }, kPageMs));
+        contacts->setFocus(Qt::TabFocusReason);
+        ASSERT_NO_FATAL_FAILURE(keepTheKeyboard());
+        QTest::keyClick(contacts, Qt::Key_Space);
+        ContactsPanel* page = nullptr;
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&] {
+                page = dynamic_cast<ContactsPanel*>(window->findChild<MainRightStack*>()->currentWidget());
+                return page && page->isVisible() && page->tabButton(ContactsPanel::FriendsTab)
+                       && page->tabButton(ContactsPanel::FriendsTab)->hasFocus();
+            },
+            kStepMs))
+            << "the keyboard is on " << nameOf(QApplication::focusWidget());
+        for (int right = ContactsPanel::FriendsTab; right < way.tab; ++right)
+            pressAndWait(Qt::Key_Right);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return page->tabButton(way.tab) && page->tabButton(way.tab)->isChecked(); }, kStepMs));
+        TreeWidget* tree = page->currentPage()->findChild<TreeWidget*>();
+        ASSERT_NE(tree, nullptr);
+        // The row listed, under its label.
+        const auto listed = [&] {
+            for (int at = 0; at < tree->nodeCount(); ++at)
+                for (int child = 0; child < tree->node(at)->childCount(); ++child)
+                    if (way.wanted(tree->node(at)->child(child)))
+                        return true;
+            return false;
+        };
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return tree->isVisible() && listed(); }, kPageMs));
+        for (int press = 0; press < 3 && QApplication::focusWidget() != tree; ++press)
+            pressAndWait(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), tree) << nameOf(QApplication::focusWidget());
+        // Return opens a label, Down goes on, until the row is current.
+        QStringList walked;
+        for (int press = 0; press < 12 && !(tree->currentNode() && way.wanted(tree->currentNode())); ++press,
+                 walked << (tree->currentNode() ? tree->currentNode()->nodeKey() : QStringLiteral("-")))
+            pressAndWait(!tree->currentIndex().isValid() || tree->isExpanded(tree->currentIndex())
+                                 || !tree->model()->hasChildren(tree->currentIndex())
+                             ? Qt::Key_Down
+                             : Qt::Key_Return);
+        ASSERT_TRUE(tree->currentNode() && way.wanted(tree->currentNode()))
+            << walked.join(QLatin1Char(' ')).toStdString() << ", the keyboard on " << nameOf(QApplication::focusWidget());
+        ASSERT_NO_FATAL_FAILURE(keepTheKeyboard());
+        QTest::keyClick(tree, Qt::Key_Return);
+        BKChatPanelWidget* panel = nullptr;
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&] {
+                panel = window->findChild<BKChatPanelWidget*>();
+                m_web = panel ? panel->webWidget() : nullptr;
+                return panel && panel->isVisible() && m_web && uiharness::scriptsRan(uiharness::pageOf(m_web))
+                       && current() == QLatin1String(way.key);
+            },
+            kPageMs))
+            << "the chat page shows " << (m_web ? current().toStdString() : std::string("nothing"));
+        EXPECT_NO_FATAL_FAILURE(expectTypingInTheField(panel));
+    }
 }
 
 } // namespace mainwindowwebchattest

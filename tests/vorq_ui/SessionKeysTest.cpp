@@ -10,6 +10,8 @@
 #include "KeyWalk.h"
 
 #include "vorq_browser/VORQBrowser.h"
+#include "vorq_core/SearchTypes.h"
+#include "vorq_ui/reception/ReceptionCenterTop.h"
 #include "vorq_ui/reception/ReceptionContainerWidget.h"
 #include "vorq_ui/reception/chat/ReceptionEditBoxWidget.h"
 #include "vorq_ui/reception/chat/ToolsSettingDialog.h"
@@ -17,6 +19,8 @@
 #include "vorq_ui/webPage/CommonWebDialog.h"
 #include "vorq_ui/windows/MainLeftBar.h"
 #include "vorq_ui/multiAccount/MultiAccountTabBar.h"
+#include "vorq_ui/search/SearchAllWidget.h"
+#include "vorq_ui/search/SearchPopupWidget.h"
 #include "vorq_ui_base/SearchFrame.h"
 #include "vorq_ui_base/TextEdit.h"
 #include "vorq_ui_base/UiUtils.h"
@@ -26,6 +30,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCursor>
 #include <QMenu>
 #include <QSet>
@@ -551,6 +556,186 @@ TEST_F(SessionKeysTest, EscapeAfterAnotherRowsMenuEndsTheOpenConsultation)
             << (fromTheBox ? "from the box" : "in the list") << ": the open consultation is still listed";
         EXPECT_TRUE(tree->node(QStringList{other})) << (fromTheBox ? "from the box" : "in the list")
                                                     << ": Escape ended the consultation whose menu was opened";
+    }
+}
+
+// The reception's search by keys: a Tab through the box opens no popup; the text typed opens
+// it once; Down walks to the first result, cust1's, and Return opens cust1's chat with the
+// keyboard in its box. Escape with the popup shown closes it and keeps the box and its text,
+// and ends no consultation. The popup never takes the keyboard, which a window system keeps
+// to: the offscreen platform activates every window it shows, so the case runs under the
+// window manager only (the entry vorq_ui_session_keys_tray_windows).
+TEST_F(SessionKeysTest, TheReceptionSearchResultsAreWalkedByKeysAndEscapeClosesThem)
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        GTEST_SKIP() << "the offscreen platform gives the popup the keyboard as it shows";
+    ASSERT_TRUE(customersWrite({"cust1"}));
+    auto* top = window->findChild<ReceptionCenterTop*>();
+    ASSERT_NE(top, nullptr);
+    auto* field = top->searchFrame()->findChild<QLineEdit*>(QStringLiteral("InputLineEdit"));
+    ASSERT_NE(field, nullptr);
+    const QString cust1 = agent::consultationInfo("cust1").sessionID;
+    const auto popupShown = [top] { return top->searchPopup() && top->searchPopup()->isVisible(); };
+    // The customers' section of the results, once it lists cust1.
+    const auto cust1Found = [top] {
+        SearchPopupWidget* popup = top->searchPopup();
+        SearchAllItem* customers = popup ? popup->allResults()->section(3) : nullptr;
+        if (!customers || !customers->isVisible())
+            return false;
+        TreeWidget* rows = customers->resultTree();
+        for (int at = 0; at < rows->nodeCount(); ++at)
+            if (static_cast<const QSearchInfo*>(rows->node(at)->userData)->pin == QLatin1String("cust1"))
+                return true;
+        return false;
+    };
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "Down and Return");
+        atTheBox();
+        // The box holds text, reported as the agent left it.
+        auto reported = std::make_shared<QString>();
+        const QMetaObject::Connection report = QObject::connect(
+            top->searchFrame(), &SearchFrame::sigTextChanged, [reported](const QString& text) { *reported = text; });
+        field->setText(QStringLiteral("cu"));
+        ASSERT_TRUE(testsupport::pumpUntil([reported] { return *reported == QLatin1String("cu"); }));
+        QObject::disconnect(report);
+        // Tab goes through it and opens nothing.
+        ASSERT_GE(keywalk::tabTo(field, 120), 0) << "Tab never reaches the box";
+        testsupport::pumpFor(300);
+        EXPECT_FALSE(popupShown()) << "a Tab into the box opened the popup";
+        ASSERT_EQ(QApplication::focusWidget(), field) << "the keyboard went to " << nameOf(QApplication::focusWidget()).toStdString();
+        field->end(false);
+        QTest::keyClicks(field, QStringLiteral("st"));
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return popupShown() && cust1Found(); }, 10000))
+            << "the popup " << (popupShown() ? "lists no cust1: " : top->searchPopup() ? "is hidden" : "is not made")
+            << ", the box " << (field->hasFocus() ? "has" : "has not") << " the keyboard: " << [&] {
+                   QStringList seen;
+                   if (SearchPopupWidget* popup = top->searchPopup())
+                       for (SearchAllItem* section : popup->allResults()->sections())
+                           if (section->isVisible())
+                               for (int at = 0; at < section->resultTree()->nodeCount(); ++at)
+                                   seen << QString::number(section->typeId()) + QLatin1Char(':')
+                                               + static_cast<const QSearchInfo*>(section->resultTree()->node(at)->userData)->pin;
+                   return seen.join(QLatin1Char(' ')).toStdString();
+               }();
+        const QString open = openCustomer();
+        const int count = consultationCount();
+        if (escape) {
+            keywalk::press(Qt::Key_Escape);
+            EXPECT_TRUE(testsupport::pumpUntil([&] { return !popupShown(); })) << "Escape left the popup open";
+            EXPECT_EQ(QApplication::focusWidget(), field);
+            EXPECT_EQ(field->text(), QStringLiteral("cust"));
+            EXPECT_EQ(openCustomer(), open);
+            EXPECT_EQ(consultationCount(), count) << "Escape in the box ended a consultation";
+            continue;
+        }
+        keywalk::press(Qt::Key_Down);
+        TreeWidget* rows = top->searchPopup()->allResults()->section(3)->resultTree();
+        EXPECT_TRUE(testsupport::pumpUntil([rows] { return rows->currentNode() != nullptr; }))
+            << "Down reached no result";
+        // Down again to cust1's row when it is not the first.
+        for (int down = 0; down < 5 && rows->currentNode()
+                           && static_cast<const QSearchInfo*>(rows->currentNode()->userData)->pin != QLatin1String("cust1");
+             ++down)
+            keywalk::press(Qt::Key_Down);
+        ASSERT_TRUE(rows->currentNode());
+        ASSERT_EQ(static_cast<const QSearchInfo*>(rows->currentNode()->userData)->pin, QLatin1String("cust1"));
+        keywalk::press(Qt::Key_Return);
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return openCustomer() == cust1 && QApplication::focusWidget() == input(); }))
+            << "open " << openCustomer().toStdString() << ", the keyboard on " << nameOf(QApplication::focusWidget()).toStdString();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("z"));
+        EXPECT_EQ(input()->toPlainText(), QStringLiteral("z")) << "the letter typed landed in the box";
+        input()->clear();
+    }
+}
+
+// Alt+W opens the customer who waited longest from wherever the keyboard is: a control of the
+// reception (the list's Sort), another page (the contacts' list); the keyboard is then in
+// that customer's box, and a letter typed lands there.
+TEST_F(SessionKeysTest, AltWLeavesTheKeyboardInTheOpenedCustomersBox)
+{
+    ASSERT_TRUE(closeNewFeatureNotes()) << "the new-feature notes did not come";
+    const std::pair<const char*, std::function<QWidget*()>> ways[] = {
+        {"from the list's Sort", [this]() -> QWidget* { return consultations()->findChild<QAbstractButton*>(QStringLiteral("SortBtn")); }},
+        {"from the contacts' list", [this]() -> QWidget* {
+             QWidget* contacts = window->findChild<QWidget*>(QStringLiteral("LeftbarContacts"));
+             if (!contacts)
+                 return nullptr;
+             contacts->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(contacts, Qt::Key_Space);
+             QTreeView* list = nullptr;
+             testsupport::pumpUntil([&] {
+                 for (QTreeView* tree : window->findChildren<QTreeView*>())
+                     if (tree->isVisible() && !window->findChild<ReceptionContainerWidget*>()->isAncestorOf(tree))
+                         list = tree;
+                 return list != nullptr;
+             });
+             return list;
+         }},
+    };
+    for (const auto& [name, reach] : ways) {
+        SCOPED_TRACE(name);
+        atTheBox();
+        // Another customer than the open one waits longest: the open one was answered.
+        const QString before = openCustomer();
+        QWidget* from = reach();
+        ASSERT_NE(from, nullptr);
+        from->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(testsupport::pumpUntil([from] { return QApplication::focusWidget() == from; }))
+            << "the keyboard is on " << nameOf(QApplication::focusWidget()).toStdString();
+        ASSERT_TRUE(keywalk::holdKeyboard(window));
+        ASSERT_EQ(QApplication::focusWidget(), from);
+        QTest::keyClick(from, Qt::Key_W, Qt::AltModifier);
+        EXPECT_TRUE(testsupport::pumpUntil([&] {
+            return !openCustomer().isEmpty() && input()->isVisible() && window->focusWidget() == input();
+        })) << "open " << openCustomer().toStdString() << " (before " << before.toStdString() << "), the keyboard on "
+            << nameOf(window->focusWidget()).toStdString() << ", the active window "
+            << nameOf(QApplication::activeWindow()).toStdString();
+        // The offscreen platform activates the notices that come up meanwhile.
+        window->activateWindow();
+        ASSERT_TRUE(testsupport::pumpUntil([this] { return QApplication::focusWidget() == input(); }));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("z"));
+        EXPECT_EQ(input()->toPlainText(), QStringLiteral("z")) << "the letter typed landed in the box";
+        input()->clear();
+    }
+}
+
+// Every key that moves the list's current row opens that row's chat, as Up and Down do: the
+// highlighted row and the open chat name the same customer after Home, End, Page Up and
+// Page Down, and Escape then ends that customer only.
+TEST_F(SessionKeysTest, EveryKeyThatMovesTheListsRowOpensItsChatAndEscapeEndsThatOne)
+{
+    TreeWidget* tree = consultations()->onlineTree();
+    const auto currentKey = [tree] { return tree->currentNode() ? tree->currentNode()->nodeKey() : QString(); };
+    // The row the case starts from, the other end of the list from where the key goes.
+    const std::pair<Qt::Key, bool> keys[] = {
+        {Qt::Key_Home, false}, {Qt::Key_End, true}, {Qt::Key_PageUp, false}, {Qt::Key_PageDown, true}};
+    for (const auto& [key, fromTheTop] : keys) {
+        SCOPED_TRACE(QTest::toString(key));
+        atTheBox();
+        ASSERT_GE(tree->nodeCount(), 2);
+        const QString from = tree->node(fromTheTop ? 0 : tree->nodeCount() - 1)->nodeKey();
+        const QString to = tree->node(fromTheTop ? tree->nodeCount() - 1 : 0)->nodeKey();
+        if (openCustomer() != from)
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              tree->visualRect(tree->model()->index(fromTheTop ? 0 : tree->nodeCount() - 1, 0)).center());
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return openCustomer() == from && currentKey() == from; }))
+            << "open " << openCustomer().toStdString() << ", highlighted " << currentKey().toStdString();
+        tree->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(testsupport::pumpUntil([tree] { return QApplication::focusWidget() == tree; }));
+        pressKey(key);
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return currentKey() == to && openCustomer() == to; }))
+            << "highlighted " << currentKey().toStdString() << ", open " << openCustomer().toStdString()
+            << ", wanted " << to.toStdString();
+        if (key != Qt::Key_PageDown)
+            continue;
+        // Escape in the list ends the customer the row and the chat show, and no other.
+        const QString ends = openCustomer();
+        const int before = consultationCount();
+        ASSERT_EQ(QApplication::focusWidget(), tree);
+        pressKey(Qt::Key_Escape);
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return !tree->node(QStringList{ends}); }))
+            << ends.toStdString() << " is still listed";
+        EXPECT_EQ(consultationCount(), before - 1) << "Escape ended one consultation";
     }
 }
 

@@ -40,6 +40,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -357,6 +358,46 @@ TEST_F(SettingsPanelTest, TheNavigationFollowsTheWheel)
         QTest::mouseClick(area, Qt::LeftButton);
         EXPECT_EQ(bar->checkedId(), id) << titles[id - 1]->text().toStdString();
     }
+}
+
+// Tab through the page: wherever the keyboard is in an area, the navigation marks that area
+// and its frame is the marked one, whatever area the scroll has brought to the top.
+TEST_F(SettingsPanelTest, TheNavigationAndTheFrameFollowTheKeyboardsArea)
+{
+    auto panel = openPanel();
+    panel->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel.get()));
+    auto* bar = panel->findChild<vorq::VerticalNavBar*>();
+    ASSERT_NE(bar, nullptr);
+    // The areas' frames in the order of their ids.
+    const QList<QWidget*> frames = panel->findChildren<QWidget*>(QStringLiteral("AreaWidget"));
+    ASSERT_EQ(frames.size(), 8);
+    const auto areaOf = [&frames](const QWidget* control) {
+        for (int i = 0; i < frames.size(); ++i)
+            if (frames[i]->isAncestorOf(control))
+                return i + 1;
+        return 0;
+    };
+    bar->setFocus(Qt::TabFocusReason);
+    QStringList faults;
+    QSet<int> reached;
+    for (int press = 0; press < 300 && reached.size() < 8; ++press) {
+        QWidget* before = QApplication::focusWidget();
+        ASSERT_NE(before, nullptr);
+        QTest::keyClick(before, Qt::Key_Tab);
+        testsupport::pumpFor(10);
+        QWidget* now = QApplication::focusWidget();
+        const int area = areaOf(now);
+        if (area == 0)
+            continue;
+        reached << area;
+        const QWidget* frame = frames[area - 1];
+        if (bar->checkedId() != area || frame->property("state").toString() != QLatin1String("select"))
+            faults << QStringLiteral("%1 in area %2: area %3 marked").arg(QString::fromLatin1(now->metaObject()->className()))
+                          .arg(area).arg(bar->checkedId());
+    }
+    EXPECT_GE(reached.size(), 6) << "Tab reached the areas";
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(SettingsPanelTest, HostChannelLeavesOutTheLoginAndCloseGroups)

@@ -803,17 +803,24 @@ TEST_F(KeyboardDayE2e, TheLeftBarsPagesAndToolsByKeys)
     ASSERT_TRUE(step("colleague's chat open", [&] {
         return run->probe().ask(current).value(QStringLiteral("result")).toString() == QLatin1String("u:colleague01");
     }));
+    // The chat opened takes the keyboard in its box, where the reply is typed.
+    QJsonObject inTheBox = chatPage;
+    inTheBox[QStringLiteral("op")] = QStringLiteral("js");
+    inTheBox[QStringLiteral("script")] = QStringLiteral("(document.hasFocus() && document.activeElement && document.activeElement.id) || ''");
+    const auto boxHasTheKeyboard = [&] {
+        return run->probe().ask(inTheBox).value(QStringLiteral("result")).toString() == QLatin1String("editor");
+    };
+    ASSERT_TRUE(step("the colleague's box has the keyboard", boxHasTheKeyboard));
 
-    // The sale's group below it on the chat page: Tab from the open chat's row, which keeps
-    // the keyboard as the list is drawn again, to the group's row, Return opens it; Tab to
-    // the page's box, a note typed, Enter sends it to the group.
-    ASSERT_TRUE(pageKeysTo(QStringLiteral("group's conversation"), 1, chatPage, focusedRow, QStringLiteral("g:g7")));
+    // The sale's group on the chat page: Shift+Tab from the box back to the group's row,
+    // Return opens it with the keyboard in its box; a note typed, Enter sends it to the group.
+    ASSERT_TRUE(pageKeysTo(QStringLiteral("group's conversation"), 3, chatPage, focusedRow, QStringLiteral("g:g7"),
+                           QStringLiteral("shift+Tab")));
     pressKey(QStringLiteral("Return"));
     ASSERT_TRUE(step("group's chat open", [&] {
         return run->probe().ask(current).value(QStringLiteral("result")).toString() == QLatin1String("g:g7");
     }));
-    ASSERT_TRUE(pageKeysTo(QStringLiteral("the page's box"), 3, chatPage,
-                           QStringLiteral("(document.activeElement && document.activeElement.id) || ''"), QStringLiteral("editor")));
+    ASSERT_TRUE(step("the group's box has the keyboard", boxHasTheKeyboard));
     const auto toTheGroup = [&] {
         std::size_t count = 0;
         for (const Json::Value& packet : packetsNamed(standIn, "chat_message"))
@@ -843,9 +850,11 @@ TEST_F(KeyboardDayE2e, TheLeftBarsPagesAndToolsByKeys)
         return run->probe().ask(current).value(QStringLiteral("result")).toString() == QLatin1String("u:colleague01")
                && run->probe().widget(QString(), QString(), QStringLiteral("vorq::BKChatPanelWidget")).value(QStringLiteral("visible")).toBool();
     }));
+    ASSERT_TRUE(step("the colleague's box has the keyboard from the contacts", boxHasTheKeyboard));
 
     // The applications: the order tool's link by Tab in their page, Return opens it.
-    ASSERT_TRUE(keysTo(QStringLiteral("applications button"), 20, named(QStringLiteral("LeftbarApp")), QStringLiteral("shift+Tab")));
+    // From the chat's box, back through the page's stops and the title bar.
+    ASSERT_TRUE(keysTo(QStringLiteral("applications button"), 18, named(QStringLiteral("LeftbarApp")), QStringLiteral("shift+Tab")));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(pageShown(QStringLiteral("applications page"), QStringLiteral("/day/")));
     const QJsonObject applications{{QStringLiteral("class"), QStringLiteral("QWebEngineView")}, {QStringLiteral("url"), QStringLiteral("/day/")}};

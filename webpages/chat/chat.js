@@ -175,6 +175,8 @@
         state.pulling = ask({endTime: oldest ? Math.ceil((Number(oldest.timestamp) || 0) / 1000) : 0});
     }
 
+    // A conversation opened, from its row or by the desktop: the keyboard goes to its
+    // message field, where the agent types next.
     function choose(session) {
         state.session = session;
         showChats();
@@ -185,6 +187,8 @@
         hideFound();
         list.clear();
         askOlder();
+        if (session.gid || session.pin)
+            editor.focus();
     }
 
     function showFound(messages) {

@@ -21,7 +21,9 @@
 #include "vorq_ui_base/SearchFrame.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -171,6 +173,9 @@ void ReceptionCenterTop::initConnectSignals()
 {
     connect(m_expandButton, &PushButton::clicked, this, &ReceptionCenterTop::slotExpandDataWidget);
     connect(m_searchFrame, &SearchFrame::sigSearchFocus, this, &ReceptionCenterTop::slotSearchFocus);
+    connect(m_searchFrame, &SearchFrame::sigTextChanged, this, &ReceptionCenterTop::searchTextChanged);
+    if (auto* field = m_searchFrame->findChild<QLineEdit*>(QStringLiteral("InputLineEdit")))
+        field->installEventFilter(this);
 }
 
 void ReceptionCenterTop::initReceptionDataObserver()
@@ -297,7 +302,33 @@ void ReceptionCenterTop::slotDataClicked(DataLabel* lbl)
 
 void ReceptionCenterTop::slotSearchFocus(bool bFocusIn)
 {
-    if (bFocusIn && !m_searchPopup) {
+    if (bFocusIn)
+        makeSearchPopup();
+    if (!m_searchFrame || !m_searchPopup)
+        return;
+    if (bFocusIn) {
+        // A click opens the popup; a Tab through the box does not: it opens at the next
+        // change of the text.
+        if (m_searchFocusReason == Qt::MouseFocusReason)
+            showSearchPopup(true);
+    } else {
+        closeSearchPopup();
+    }
+}
+
+void ReceptionCenterTop::closeSearchPopup()
+{
+    if (!m_searchPopup)
+        return;
+    m_searchPopup->hide();
+    m_searchPopup->deleteLater();
+    m_searchPopup = nullptr;
+    VORQCore::clickBuryingPoint("Tallo_SearchBox_Close");
+}
+
+void ReceptionCenterTop::makeSearchPopup()
+{
+    if (!m_searchPopup) {
         const std::weak_ptr<WeakFlag> alive = m_alive;
         auto* callbacks = new SearchPopupCallbacks;
         callbacks->historyClicked = [this, alive](const QString& keyword) {
@@ -320,33 +351,64 @@ void ReceptionCenterTop::slotSearchFocus(bool bFocusIn)
                 m_searchFrame->clearSearchText();
         };
         m_searchPopup = new SearchPopupWidget(callbacks, false, parentWidget());
-        connect(m_searchFrame, &SearchFrame::sigTextChanged, m_searchPopup.data(),
-                &SearchPopupWidget::slotSearchTextChanged);
         VORQCore::clickBuryingPoint("Tallo_SearchBox_Click");
     }
-    if (!m_searchFrame || !m_searchPopup)
+}
+
+void ReceptionCenterTop::showSearchPopup(bool searchAgain)
+{
+    if (!m_searchFrame || !m_searchPopup || m_searchPopup->isVisible())
         return;
-    if (bFocusIn) {
-        if (m_searchPopup->isVisible())
-            return;
-        const QPoint under(m_searchFrame->x() - DpiTool::scaleDefault(kPopupLeft),
-                           m_searchFrame->y() + m_searchFrame->height());
-        m_searchPopup->move(mapToGlobal(under));
-        m_searchPopup->show();
-        const QString text = m_searchFrame->getSearchText();
-        if (!text.isEmpty())
-            m_searchPopup->slotSearchTextChanged(text);
-    } else {
-        m_searchPopup->hide();
-        m_searchPopup->deleteLater();
-        m_searchPopup = nullptr;
-        VORQCore::clickBuryingPoint("Tallo_SearchBox_Close");
+    const QPoint under(m_searchFrame->x() - DpiTool::scaleDefault(kPopupLeft),
+                       m_searchFrame->y() + m_searchFrame->height());
+    m_searchPopup->move(mapToGlobal(under));
+    m_searchPopup->show();
+    const QString text = m_searchFrame->getSearchText();
+    if (searchAgain && !text.isEmpty())
+        m_searchPopup->slotSearchTextChanged(text);
+}
+
+void ReceptionCenterTop::searchTextChanged(const QString& text)
+{
+    if (!m_searchFrame || !m_searchFrame->hasSearchFocus())
+        return;
+    makeSearchPopup();
+    m_searchPopup->slotSearchTextChanged(text);
+    showSearchPopup(false);
+}
+
+bool ReceptionCenterTop::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!m_searchFrame || watched != m_searchFrame->findChild<QLineEdit*>(QStringLiteral("InputLineEdit")))
+        return BaseWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusIn) {
+        m_searchFocusReason = static_cast<QFocusEvent*>(event)->reason();
+    } else if (event->type() == QEvent::MouseButtonPress && m_searchPopup && !m_searchPopup->isVisible()) {
+        showSearchPopup(true);
+    } else if (event->type() == QEvent::KeyPress && m_searchPopup && m_searchPopup->isVisible()) {
+        // The popup never takes the keyboard: the box walks its results and closes it.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & ~Qt::KeypadModifier)
+            return false;
+        if (key->key() == Qt::Key_Escape) {
+            m_searchPopup->hide();
+            return true;
+        }
+        if (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) {
+            m_searchPopup->walkResults(key->key() == Qt::Key_Down ? 1 : -1);
+            return true;
+        }
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            return m_searchPopup->openWalkedResult();
     }
+    return BaseWidget::eventFilter(watched, event);
 }
 
 void ReceptionCenterTop::slotSearchItemClicked()
 {
-    setFocus(Qt::OtherFocusReason);
+    // The keyboard goes where the result took the agent (the chat's box); the box's text
+    // is cleared without opening the popup again.
+    closeSearchPopup();
     if (!m_searchFrame)
         return;
     const QString key = m_searchFrame->getSearchText().trimmed();

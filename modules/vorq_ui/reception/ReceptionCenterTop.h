@@ -63,6 +63,7 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 protected slots:
     void slotExpandDataWidget();
@@ -81,11 +82,18 @@ private:
     void initReceptionDataObserver();
     void startReceptionDataTimer();
     void moveDataDot();
+    // The popup while the box has the keyboard: made, shown under the box (searchAgain: the
+    // box's text searched anew), closed.
+    void makeSearchPopup();
+    void showSearchPopup(bool searchAgain);
+    void closeSearchPopup();
+    void searchTextChanged(const QString& text);
 
     std::shared_ptr<WeakFlag> m_alive;
     QWeakPointer<IWidgetViewDelegate> m_viewDelegate;
     SearchFrame* m_searchFrame = nullptr;
     QPointer<SearchPopupWidget> m_searchPopup;
+    Qt::FocusReason m_searchFocusReason = Qt::OtherFocusReason;
     QList<DataLabel*> m_dataLabels;
     InfoAlertDot* m_alertDot = nullptr;
     MainDataWidget* m_dataPanel = nullptr;

@@ -55,6 +55,8 @@ public:
     // of another kind (1) is left alone.
     void updateSearchResult(int typeId, const QVector<QSearchInfo*>& list);
     SearchAllItem* section(int typeId) const;
+    // The sections in the order drawn.
+    const QVector<SearchAllItem*>& sections() const { return m_sections; }
 
 signals:
     void sigSearch(int typeId);

@@ -22,7 +22,9 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -123,6 +125,8 @@ struct SearchPopupWidget::Private
     TreeWidget* resultTree = nullptr;
     HorizontalNavBar* tabBar = nullptr;
     SearchDelegate* delegate = nullptr;
+    // The list the keyboard's walk made a row current in.
+    QPointer<TreeWidget> walkedList;
 };
 
 SearchPopupWidget::SearchPopupWidget(SearchPopupCallbacks* callbacks, bool ownSearchFrame, QWidget* parent)
@@ -341,6 +345,59 @@ void SearchPopupWidget::updateTabBarVisible()
 int SearchPopupWidget::currentKind() const
 {
     return d->currentKind;
+}
+
+namespace {
+
+// The result lists shown, in the order drawn.
+QVector<TreeWidget*> shownLists(SearchAllWidget* all, TreeWidget* single)
+{
+    QVector<TreeWidget*> lists;
+    if (all->isVisible()) {
+        for (SearchAllItem* section : all->sections())
+            if (section->isVisible() && section->resultTree()->isVisible() && section->resultTree()->nodeCount() > 0)
+                lists << section->resultTree();
+    } else if (single->isVisible() && single->nodeCount() > 0) {
+        lists << single;
+    }
+    return lists;
+}
+
+} // namespace
+
+bool SearchPopupWidget::walkResults(int step)
+{
+    const QVector<TreeWidget*> lists = shownLists(d->allResults, d->resultTree);
+    // Every row of every list, the one current first found.
+    QVector<QPair<TreeWidget*, int>> rows;
+    int at = -1;
+    for (TreeWidget* list : lists)
+        for (int row = 0; row < list->nodeCount(); ++row) {
+            if (list->currentNode() == list->node(row) && list == d->walkedList.data())
+                at = rows.size();
+            rows.append({list, row});
+        }
+    if (rows.isEmpty())
+        return false;
+    const int next = std::clamp(at < 0 ? (step > 0 ? 0 : -1) : at + step, 0, int(rows.size()) - 1);
+    for (TreeWidget* list : lists)
+        if (list != rows[next].first && list->selectionModel())
+            list->selectionModel()->clear();
+    TreeWidget* list = rows[next].first;
+    list->setCurrentNode(list->node(rows[next].second));
+    d->walkedList = list;
+    if (auto* scroll = d->allResults->findChild<QScrollArea*>(); scroll && d->allResults->isVisible())
+        scroll->ensureWidgetVisible(list, 0, 0);
+    return true;
+}
+
+bool SearchPopupWidget::openWalkedResult()
+{
+    TreeWidget* list = d->walkedList.data();
+    if (!list || !list->isVisible() || !list->currentIndex().isValid())
+        return false;
+    list->activate(list->currentIndex());
+    return true;
 }
 
 SearchFrame* SearchPopupWidget::searchFrame() const

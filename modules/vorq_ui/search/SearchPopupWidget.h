@@ -48,6 +48,12 @@ public:
     void onSearchResult(int kind, const QVector<QSearchInfo*>& list);
 
     int currentKind() const;
+    // The keyboard's walk of the results from the host's box, for a popup that never takes
+    // the keyboard: the next (step 1) or previous (-1) result row of the lists shown, in the
+    // order drawn, made current; whether a row is current after it.
+    bool walkResults(int step);
+    // Opens the row the walk is on as its click does; false when it is on none.
+    bool openWalkedResult();
     // The parts, for the hosts' and the tests' eyes.
     SearchFrame* searchFrame() const;
     HorizontalNavBar* tabBar() const;

@@ -32,9 +32,9 @@
 
 #include <json/json.h>
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QApplication>
 #include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -127,6 +127,7 @@ void SettingsPanel::init()
 {
     LOG_INFO("vorq::SettingsPanel::init enter");
     initUi();
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* to) { followKeyboard(to); });
     LOG_INFO("vorq::SettingsPanel::init leave");
 }
 
@@ -220,9 +221,32 @@ void SettingsPanel::slotNavButtonClicked(int id)
     m_followingScroll = false;
 }
 
+void SettingsPanel::followKeyboard(QWidget* to)
+{
+    if (!to || !m_navBar || !isAncestorOf(to))
+        return;
+    int area = 0;
+    for (auto it = m_areaWidgets.cbegin(); it != m_areaWidgets.cend() && !area; ++it)
+        if (it.value() && it.value()->isAncestorOf(to))
+            area = it.key();
+    if (area == 0)
+        return;
+    m_keyboardArea = area;
+    std::weak_ptr<WeakFlag> life = m_lifeToken;
+    QTimer::singleShot(0, this, [this, life] {
+        if (!life.expired())
+            m_keyboardArea = 0;
+    });
+    if (area == m_currentNavID)
+        return;
+    m_followingScroll = true;
+    m_navBar->setChecked(area);
+    m_followingScroll = false;
+}
+
 void SettingsPanel::followScroll(int position)
 {
-    if (!m_navBar || !m_scrollArea || m_followingScroll)
+    if (!m_navBar || !m_scrollArea || m_followingScroll || m_keyboardArea != 0)
         return;
     // The last shown area whose title the scroll has reached; at the bottom the last area.
     const QScrollBar* bar = m_scrollArea->verticalScrollBar();

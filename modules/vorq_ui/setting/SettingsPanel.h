@@ -56,6 +56,8 @@ protected:
 
 private:
     void initUi();
+    // The navigation and the frame follow the area the keyboard goes to.
+    void followKeyboard(QWidget* to);
     // The page built again in the current language, at the same area and scroll position.
     void retranslate();
     QScrollArea* createScrollArea();
@@ -120,6 +122,9 @@ private:
     bool m_retranslatePending = false;
     // Set while the navigation and the scroll move each other: once, not back again.
     bool m_followingScroll = false;
+    // The area the keyboard has just gone to, until the scroll that brings it into view
+    // has run: that scroll leaves it marked.
+    int m_keyboardArea = 0;
 };
 
 } // namespace vorq

@@ -2,6 +2,7 @@
 
 #include "vorq_base/Logger.h"
 #include "vorq_core/BuryingPointService.h"
+#include "vorq_browser/ICefWebWidget.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/SignalCenter.h"
 #include "vorq_ui/bkChat/BKChatPanelWidget.h"
@@ -10,6 +11,7 @@
 #include "vorq_ui/reception/CurrentConsultation.h"
 #include "vorq_ui/reception/ReceptionContainerWidget.h"
 #include "vorq_ui/reception/session/ConsultingWidget.h"
+#include "vorq_ui/reception/session/ReceptionSessionPanel.h"
 #include "vorq_ui/setting/SettingsPanel.h"
 #include "vorq_ui/todo/TodoPanelWidget.h"
 #include "vorq_ui/tools/ToolsPanelWidget.h"
@@ -84,6 +86,10 @@ void MainRightStack::init()
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* to) {
         if (m_fallback && to && to != m_fallback && to->window() == window())
             m_fallback = nullptr;
+        // The opened chat's box has the keyboard, however it came there.
+        QWidget* box = m_chatDue && to ? chatBox() : nullptr;
+        if (box && (to == box || box->isAncestorOf(to)))
+            m_chatDue = false;
     });
     LOG_INFO("vorq::MainRightStack::init leave");
 }
@@ -117,18 +123,14 @@ void MainRightStack::placeFocus(bool switched)
         m_placeDue = false;
         return;
     }
-    QList<QWidget*> preferred;
+    // The box of an open chat (with none open it takes nothing to anyone), else the list.
+    QList<QWidget*> preferred{chatBox()};
     ConsultingWidget* consultations = page == m_receptionPage ? page->findChild<ConsultingWidget*>() : nullptr;
-    if (page == m_receptionPage) {
-        // The box of an open chat only: with none open it takes nothing to anyone.
-        if (!CurrentConsultation::instance().sessionID().isEmpty())
-            preferred << page->findChild<QWidget*>(QStringLiteral("TextEditBackZaved"));
-        if (consultations)
-            preferred << consultations->onlineTree();
-    }
+    if (consultations)
+        preferred << consultations->onlineTree();
     for (QWidget* control : preferred)
         if (control && control->isVisible() && control->isEnabled()) {
-            control->setFocus(Qt::OtherFocusReason);
+            focusBox(control);
             m_fallback = nullptr;
             m_placeDue = false;
             return;
@@ -151,12 +153,85 @@ void MainRightStack::placeFocus(bool switched)
         from->setFocus(Qt::OtherFocusReason);
 }
 
+QWidget* MainRightStack::chatBox() const
+{
+    QWidget* page = currentWidget();
+    if (page && page == m_receptionPage && !CurrentConsultation::instance().sessionID().isEmpty())
+        return page->findChild<QWidget*>(QStringLiteral("TextEditBackZaved"));
+    if (page && page == m_chatPage && m_chatPage->webWidget())
+        return m_chatPage->webWidget()->GetWidget();
+    return nullptr;
+}
+
+void MainRightStack::chatOpened()
+{
+    m_chatDue = true;
+    m_chatOpenedFrom = QApplication::focusWidget();
+    // Once the switch has shown its page and its chat.
+    QTimer::singleShot(0, this, &MainRightStack::placeInChat);
+}
+
+void MainRightStack::placeInChat()
+{
+    if (!m_chatDue)
+        return;
+    QWidget* focused = QApplication::focusWidget();
+    QWidget* box = chatBox();
+    if (!box)
+        return;
+    QWidget* page = currentWidget();
+    ReceptionSessionPanel* lists = m_receptionPage ? m_receptionPage->sessionPanel() : nullptr;
+    const bool inLists = page == m_receptionPage && qobject_cast<TreeWidget*>(focused) && lists
+                         && lists->isAncestorOf(focused);
+    // A control of the window the agent went to since the chat opened keeps the keyboard too.
+    const bool movedSince = focused && focused != m_chatOpenedFrom.data() && focused->isVisible()
+                            && focused->window() == window() && focused != box && !box->isAncestorOf(focused);
+    if (inLists || movedSince) {
+        m_chatDue = false;
+        return;
+    }
+    if (!box->isVisible() || !box->isEnabled()) {
+        box->installEventFilter(this);
+        return;
+    }
+    if (focused != box && !box->isAncestorOf(focused))
+        focusBox(box);
+    QWidget* now = window()->focusWidget();
+    if (now != box && !box->isAncestorOf(now) && currentWidget() == m_chatPage) {
+        // The engine's widget, made and shown once the page has loaded, takes the keyboard
+        // once it is there.
+        box->installEventFilter(this);
+        for (QWidget* part : box->findChildren<QWidget*>())
+            part->installEventFilter(this);
+        return;
+    }
+    m_chatDue = false;
+    m_fallback = nullptr;
+    m_placeDue = false;
+}
+
+void MainRightStack::focusBox(QWidget* box)
+{
+
+    // The chat page's view hands the keyboard to the engine's widget inside it.
+    if (m_chatPage && m_chatPage->webWidget() && box == m_chatPage->webWidget()->GetWidget())
+        m_chatPage->webWidget()->SetBrowserFocus();
+    else
+        box->setFocus(Qt::OtherFocusReason);
+}
+
 bool MainRightStack::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Show) {
+    if (event->type() == QEvent::ChildAdded && m_chatDue) {
+        if (auto* part = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+            part->installEventFilter(this);
+        QTimer::singleShot(0, this, &MainRightStack::placeInChat);
+    } else if (event->type() == QEvent::Show) {
         watched->removeEventFilter(this);
         if (m_fallback)
             QTimer::singleShot(0, this, &MainRightStack::focusCurrentPage);
+        if (m_chatDue)
+            QTimer::singleShot(0, this, &MainRightStack::placeInChat);
     }
     return QStackedWidget::eventFilter(watched, event);
 }
@@ -179,6 +254,8 @@ void MainRightStack::slotOpenWidget(QString strWidgetName, QString pluginID, QSt
     }
     QWidget* focused = QApplication::focusWidget();
     m_switchedFrom = focused && focused->window() == window() && !isAncestorOf(focused) ? focused : nullptr;
+    // A chat opened before is no longer shown; one opened by this switch says so after it.
+    m_chatDue = false;
     dropTransientPage();
 
     if (strWidgetName == kReceptionPage) {

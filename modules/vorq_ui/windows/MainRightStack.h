@@ -35,6 +35,11 @@ public:
     // control in the order drawn. Each page switch calls it once the page shows, and so does
     // the stack's first showing (the login, a layout built anew).
     void focusCurrentPage();
+    // A chat was opened, whichever way (a list, the contacts, a search, the tray, a notice,
+    // a reminder, a key): once its page shows, the keyboard goes to the chat's box (the chat
+    // page's view, whose page puts it in its message field), unless it is in the reception's
+    // session lists, whose Up and Down open the chats.
+    void chatOpened();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -64,6 +69,10 @@ public slots:
 private:
     // After a page switch the keyboard leaves a control outside the pages (the left bar's).
     void placeFocus(bool switched);
+    // The box of the chat the page shows; null when it shows none.
+    QWidget* chatBox() const;
+    void placeInChat();
+    void focusBox(QWidget* box);
     void dropTransientPage();
     void showTransientPage(QWidget* page);
     // Opens Settings from a shortcut; navID below 0 leaves the scroll position alone.
@@ -80,6 +89,10 @@ private:
     bool m_toolsRelayed = false;
     // Until the keyboard was first placed on a page.
     bool m_placeDue = true;
+    // A chat opened whose box has not taken the keyboard yet.
+    bool m_chatDue = false;
+    // Where the keyboard was as the chat opened.
+    QPointer<QWidget> m_chatOpenedFrom;
     // The page's first control the keyboard was put on for want of the box or the list,
     // while the keyboard has not gone to another control of the window since.
     QPointer<QWidget> m_fallback;

@@ -5,6 +5,7 @@
 #include "vorq_ui/Announcements.h"
 
 #include "MainLeftBar.h"
+#include "MainRightStack.h"
 #include "MainWebContainer.h"
 #include "MainWindowPrivate.h"
 
@@ -289,7 +290,7 @@ void MainWindow::changePanelWidget(int kind, const QSessionInfo& session)
                                    session.appID.toStdString(), std::string(), std::string());
         if (m_leftBar)
             m_leftBar->changePanelWidget(QStringLiteral("Chat"));
-        return;
+        break;
     case 5:
         // A group chat: the page opens the group of that id.
         if (dialogs)
@@ -297,17 +298,20 @@ void MainWindow::changePanelWidget(int kind, const QSessionInfo& session)
                                    std::string(), std::string(), std::string());
         if (m_leftBar)
             m_leftBar->changePanelWidget(QStringLiteral("Chat"));
-        return;
+        break;
     case 1:
     case 4:
     case 7:
     case 8:
         if (m_leftBar)
             m_leftBar->changePanelWidget(QStringLiteral("Reception"));
-        return;
+        break;
     default:
         return;
     }
+    // Every way into a chat ends with the keyboard in it.
+    if (m_rightStack)
+        m_rightStack->chatOpened();
 }
 
 void MainWindow::slotJoinGroup(QGroupInfo* info)

@@ -607,7 +607,10 @@ void TreeWidget::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    const QPersistentModelIndex before = currentIndex();
     QTreeView::keyPressEvent(event);
+    if (currentIndex() != before)
+        m_movedByKey = true;
 }
 
 void TreeWidget::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
@@ -629,8 +632,12 @@ void TreeWidget::keyReleaseEvent(QKeyEvent* event)
             if (m_escapePressed && UiUtils::windowHasKeyboard(this))
                 escapeKeyEvent();
             m_escapePressed = false;
-        } else if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)
+        } else if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down || m_movedByKey) {
+            // Any key that moved the current row (Home, End, the page keys, a letter) tells
+            // it as Up and Down do, once the key is let go.
             m_itemDelegate->curNodeChanged(m_model->nodeFromIndex(currentIndex()));
+        }
+        m_movedByKey = false;
     }
     QTreeView::keyReleaseEvent(event);
 }

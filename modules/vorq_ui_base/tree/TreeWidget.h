@@ -147,6 +147,8 @@ private:
     // Escape went down on the list itself: its release alone, after a menu or popup took
     // the press and closed, removes nothing.
     bool m_escapePressed = false;
+    // A key pressed since the last release moved the current row.
+    bool m_movedByKey = false;
     // Every row is childless and filled by its cell: the viewport fills only what lies
     // beside the rows a paint draws, not the whole area beneath them first.
     bool m_rowsHideBackground = false;
