@@ -578,6 +578,9 @@ UpgradePopup::UpgradePopup()
     firstRow->setContentsMargins(0, 0, 0, 0);
     auto* icon = new QPushButton(top);
     icon->setObjectName(QStringLiteral("MirtIcon"));
+    // The program's mark, no control: the pointer and the keyboard pass it by.
+    icon->setFocusPolicy(Qt::NoFocus);
+    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     icon->setFixedSize(DpiTool::scaleDefault(QSize(29, 29)));
     auto* title = new QLabel(top);
     title->setObjectName(QStringLiteral("titleLbl"));

@@ -24,7 +24,6 @@ struct NotYetNamed
 };
 
 const NotYetNamed kNotYetNamed[] = {
-    {"about_dialog", "QPushButton#MirtIcon"},
     {"biz_tag_popup", "vorq::TreeWidget#"},
     {"colour_picker", "QSlider#"},
     {"colour_picker", "vorq::LineEdit#"},
@@ -64,8 +63,6 @@ const NotYetNamed kNotYetNamed[] = {
     {"personal_data", "QPushButton#TagCntBtn"},
     {"personal_data", "vorq::LineEdit#AccountEdit"},
     {"personal_data", "vorq::LineEdit#NicknameEdit"},
-    {"prompt_download_error", "QPushButton#MirtIcon"},
-    {"prompt_information", "QPushButton#MirtIcon"},
     {"prompt_information", "QScrollArea#upgradeNotesArea"},
     {"quick_reply_editor", "vorq::TextEdit#"},
     {"quick_reply_importer", "QTableView#"},

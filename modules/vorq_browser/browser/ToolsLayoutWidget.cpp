@@ -9,6 +9,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/PushButton.h"
@@ -135,6 +136,7 @@ void ToolsLayoutWidget::initUi()
     m_refreshButton->setObjectName(QStringLiteral("toolsPluginRefresh"));
     m_refreshButton->setIcon(QIcon(QStringLiteral(":/svg/tools/refresh.svg")));
     m_refreshButton->setFlat(true);
+    Accessibility::nameAndTipTranslated(m_refreshButton, staticMetaObject.className(), QT_TR_NOOP("Refresh the plug-ins"));
     buttonRow->addWidget(m_refreshButton);
     m_pluginTitleRow->addLayout(buttonRow);
     m_pluginTitleRow->addStretch();
@@ -197,9 +199,11 @@ void ToolsLayoutWidget::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
-GalleryWidget* ToolsLayoutWidget::makeGallery(const QString& name)
+GalleryWidget* ToolsLayoutWidget::makeGallery(const QString& name, const char* title)
 {
     auto* gallery = new GalleryWidget(this, name);
+    // A reader hears the row by the title drawn above it.
+    Accessibility::nameTranslated(gallery, staticMetaObject.className(), title);
     gallery->SetToolsHandler(m_requestHandler);
     connect(gallery, &GalleryWidget::sigToolsResize, this, &ToolsLayoutWidget::slotResizeGalleryTools);
     return gallery;
@@ -208,7 +212,7 @@ GalleryWidget* ToolsLayoutWidget::makeGallery(const QString& name)
 void ToolsLayoutWidget::loadCommonTools(bool reduced)
 {
     if (!m_commonGallery)
-        m_commonGallery = makeGallery(QStringLiteral("CommonTools"));
+        m_commonGallery = makeGallery(QStringLiteral("CommonTools"), QT_TR_NOOP("common tools"));
     m_reducedTools = reduced;
     m_commonGallery->SetPhotos(CommonTools(reduced, m_showPosition));
     m_commonGalleryRow->addWidget(m_commonGallery);
@@ -237,7 +241,7 @@ QList<GalleryPhotoData> ToolsLayoutWidget::PluginTiles(const QVector<QPluginInfo
 void ToolsLayoutWidget::loadPluginTools(const QVector<QPluginInfo*>& plugins)
 {
     if (!m_pluginGallery)
-        m_pluginGallery = makeGallery(QStringLiteral("PluginTools"));
+        m_pluginGallery = makeGallery(QStringLiteral("PluginTools"), QT_TR_NOOP("plugin tools"));
     m_pluginGallery->SetPhotos(PluginTiles(plugins, m_showPosition, VORQCore::shareInstance()->getCoreConfig()));
     m_pluginGalleryRow->addWidget(m_pluginGallery);
     qDeleteAll(plugins);

@@ -63,7 +63,7 @@ private:
     void initWaiterRealTypeObserver();
     void loadCommonTools(bool reduced);
     void loadPluginTools(const QVector<QPluginInfo*>& plugins);
-    GalleryWidget* makeGallery(const QString& name);
+    GalleryWidget* makeGallery(const QString& name, const char* title);
 
     QVBoxLayout* m_mainLayout = nullptr;
     QHBoxLayout* m_pluginTitleRow = nullptr;

@@ -2,6 +2,7 @@
 
 #include "vorq_media/picture/GraphicsControl.h"
 
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/Menu.h"
 #include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/UiUtils.h"
@@ -37,6 +38,7 @@ GraphicsView::GraphicsView(QWidget* parent)
     setFrameShape(QFrame::NoFrame);
     setTransformationAnchor(QGraphicsView::NoAnchor);
     setMouseTracking(true);
+    vorq::Accessibility::nameTranslated(this, staticMetaObject.className(), QT_TR_NOOP("Picture"));
     setScene(new QGraphicsScene(QRectF(-1000000, -1000000, 2000000, 2000000), this));
     m_redraw.setSingleShot(true);
     m_redraw.setInterval(kRedrawMs);

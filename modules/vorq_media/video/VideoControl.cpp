@@ -46,6 +46,7 @@ VideoControl::VideoControl(QWidget* parent)
     m_seek->setObjectName(QStringLiteral("Seek"));
     m_seek->setFixedHeight(DpiTool::scaleDefault(4));
     m_seek->setRange(0, kSeekRange);
+    vorq::Accessibility::nameTranslated(m_seek, staticMetaObject.className(), QT_TR_NOOP("Position in the video"));
     connect(m_seek, &QSlider::valueChanged, this, &VideoControl::slotChangePosition);
     layout->addWidget(m_seek);
     layout->addStretch();
@@ -73,6 +74,7 @@ VideoControl::VideoControl(QWidget* parent)
     m_volumeSlider->setObjectName(QStringLiteral("VolumeSlider"));
     m_volumeSlider->setFixedSize(DpiTool::scaleDefault(QSize(100, 16)));
     m_volumeSlider->setRange(0, 100);
+    vorq::Accessibility::nameTranslated(m_volumeSlider, staticMetaObject.className(), QT_TR_NOOP("Volume"));
     connect(m_volumeSlider, &QSlider::valueChanged, this, &VideoControl::slotVolumeChanged);
     row->addWidget(m_volumeSlider);
 

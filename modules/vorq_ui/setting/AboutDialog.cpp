@@ -125,6 +125,9 @@ AboutDialog::AboutDialog(QWidget* parent)
     // The program's icon, which its windows and its menu entry carry.
     auto* icon = new QPushButton(bodyWidget);
     icon->setObjectName(QStringLiteral("MirtIcon"));
+    // A picture, no control: the pointer and the keyboard pass it by.
+    icon->setFocusPolicy(Qt::NoFocus);
+    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     icon->setFixedSize(DpiTool::scaleDefault(QSize(74, 74)));
     icon->setIcon(QIcon(QStringLiteral(":/icon/app/workbench.svg")));
     icon->setIconSize(icon->size());

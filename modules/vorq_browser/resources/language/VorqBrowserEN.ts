@@ -41,6 +41,10 @@
 <context>
     <name>vorq::ToolsLayoutWidget</name>
     <message>
+        <source>Refresh the plug-ins</source>
+        <translation>Refresh the plug-ins</translation>
+    </message>
+    <message>
         <source>waiter manage</source>
         <translation>Agents</translation>
     </message>

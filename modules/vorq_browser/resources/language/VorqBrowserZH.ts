@@ -41,6 +41,10 @@
 <context>
     <name>vorq::ToolsLayoutWidget</name>
     <message>
+        <source>Refresh the plug-ins</source>
+        <translation>刷新插件</translation>
+    </message>
+    <message>
         <source>waiter manage</source>
         <translation>客服管理</translation>
     </message>

@@ -27,6 +27,10 @@
 <context>
     <name>media::GraphicsView</name>
     <message>
+        <source>Picture</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
         <source>Copy</source>
         <translation>Copy</translation>
     </message>
@@ -92,6 +96,14 @@
 </context>
 <context>
     <name>media::VideoControl</name>
+    <message>
+        <source>Position in the video</source>
+        <translation>Position in the video</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Volume</translation>
+    </message>
     <message>
         <source>Play</source>
         <translation>Play</translation>

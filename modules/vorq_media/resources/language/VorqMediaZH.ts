@@ -27,6 +27,10 @@
 <context>
     <name>media::GraphicsView</name>
     <message>
+        <source>Picture</source>
+        <translation>图片</translation>
+    </message>
+    <message>
         <source>Copy</source>
         <translation>复制</translation>
     </message>
@@ -92,6 +96,14 @@
 </context>
 <context>
     <name>media::VideoControl</name>
+    <message>
+        <source>Position in the video</source>
+        <translation>播放进度</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>音量</translation>
+    </message>
     <message>
         <source>Play</source>
         <translation>播放</translation>
