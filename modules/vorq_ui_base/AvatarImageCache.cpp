@@ -261,9 +261,14 @@ QPixmap AvatarImageCache::roundPixmap(AvatarImageObserver* observer)
     if (picture) {
         auto found = std::find_if(picture->rounded.begin(), picture->rounded.end(),
                                   [&](const RoundedMemo& m) { return m.fits(width, height, gray); });
-        if (found == picture->rounded.end() && picture->rounded.size() >= kMaxRoundedSizes)
-            picture->rounded.clear();
-        memo = found != picture->rounded.end() ? &*found : &picture->rounded.emplace_back();
+        if (found != picture->rounded.end()) {
+            memo = &*found;
+        } else {
+            // A full list starts again: the search's end is no place in the emptied one.
+            if (picture->rounded.size() >= kMaxRoundedSizes)
+                picture->rounded.clear();
+            memo = &picture->rounded.emplace_back();
+        }
     } else {
         memo = &entry->rounded;
     }

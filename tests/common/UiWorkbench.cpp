@@ -62,12 +62,20 @@ UiWorkbench& startUiWorkbench(const std::function<std::string(UiWorkbench&)>& be
 
 UiWorkbench& startUiWorkbenchAs(const std::string& user, const std::function<std::string(UiWorkbench&)>& beforeLogin)
 {
+    static bool withBeforeLogin = false;
     static UiWorkbench* const workbench = [&] {
         auto* made = new UiWorkbench;
         made->error = start(*made, user, beforeLogin);
+        withBeforeLogin = bool(beforeLogin);
         started = made;
         return made;
     }();
+    // A case that needs the browser engine may come after cases of the process that
+    // started the workbench without it (a shuffled run): it starts then, once.
+    if (beforeLogin && !withBeforeLogin && workbench->error.empty()) {
+        withBeforeLogin = true;
+        workbench->error = beforeLogin(*workbench);
+    }
     return *workbench;
 }
 

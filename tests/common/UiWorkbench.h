@@ -37,8 +37,9 @@ struct UiWorkbench
 // Once per process: the stand-in, the main queue and the core from a test-override file
 // pointing every endpoint at it, then `beforeLogin` (the browser engine, for the programs
 // that need it), the widget library's DPI, skin and language managers, then the agent's
-// login and the merchant id. Later calls answer the first one's workbench; its error is
-// empty on success.
+// login and the merchant id. Later calls answer the first one's workbench (a later
+// `beforeLogin`, when the first call had none, runs then, once); its error is empty on
+// success.
 UiWorkbench& startUiWorkbench(const std::function<std::string(UiWorkbench&)>& beforeLogin = {});
 // The same logged in as another agent, for the programs that stand for a further account
 // of the machine.

@@ -402,16 +402,21 @@ protected:
         check["requestSequence"] = 17;
         check["phone"] = "138****0000";
         standIn().answer("kiv_security_type_get", check);
+        m_receivedBefore = standIn().receivedCount();
     }
 
-    static std::vector<Json::Value> phoneVerifications()
+    // This case's: the stand-in serves the process's cases one after another.
+    std::vector<Json::Value> phoneVerifications() const
     {
         std::vector<Json::Value> bodies;
-        for (const Json::Value& packet : standIn().received())
-            if (packet["type"].asString() == "seller_phone_verify")
-                bodies.push_back(packet["body"]);
+        const std::vector<Json::Value> received = standIn().received();
+        for (std::size_t i = m_receivedBefore; i < received.size(); ++i)
+            if (received[i]["type"].asString() == "seller_phone_verify")
+                bodies.push_back(received[i]["body"]);
         return bodies;
     }
+
+    std::size_t m_receivedBefore = 0;
 };
 
 TEST_F(SmsStepTest, TheCodeGoesToThePhoneTheCheckNamedAndLogsIn)
@@ -428,7 +433,7 @@ TEST_F(SmsStepTest, TheCodeGoesToThePhoneTheCheckNamedAndLogsIn)
     click(sms->codeButton());
     EXPECT_EQ(QStringLiteral("Again in 60 s"), sms->codeButton()->text());
     EXPECT_FALSE(sms->codeButton()->isEnabled());
-    ASSERT_TRUE(pumpUntil([] { return !phoneVerifications().empty(); }, 10000));
+    ASSERT_TRUE(pumpUntil([this] { return !phoneVerifications().empty(); }, 10000));
     EXPECT_EQ(2, phoneVerifications().front()["type"].asInt());
     EXPECT_EQ("138****0000", phoneVerifications().front()["phone"].asString());
     ASSERT_TRUE(pumpUntil([sms] { return sms->codeButton()->text() != QStringLiteral("Again in 60 s"); }, 5000));

@@ -27,6 +27,14 @@ class LoginGoldensTest : public testsupport::InEachLanguage, public LoginWindowT
     // What a check of the language leaves out: the stand-in's refusal, in the server's words.
     const testsupport::GivenTexts m_given{QStringList{QStringLiteral("The password is wrong")}};
 protected:
+    // The window remembers the workbench's own agent last, as it logged in at the start,
+    // whichever accounts the process's earlier cases logged in.
+    void SetUp() override
+    {
+        LoginWindowTest::SetUp();
+        rememberAccount(QStringLiteral("Agent01"), QStringLiteral("secret-1"), false, false);
+    }
+
     // The login window at the origin, its remembered accounts loaded.
     static vorq::LoginDlg* openWindow()
     {

@@ -56,10 +56,18 @@ void LoginWindowTest::SetUp()
     exchange.method = "POST";
     exchange.body = JSONUtils::stringFromJSON(eid);
     ASSERT_EQ(200, standIn().answerAs("/eid/script", exchange).status);
+    for (const char* type : {"auth", "kiv_security_type_get", "seller_phone_verify"})
+        m_loginAnswers.emplace_back(type, standIn().handlerOf(type));
 }
 
 void LoginWindowTest::TearDown()
 {
+    for (const auto& [type, handler] : m_loginAnswers)
+        standIn().handle(type, handler);
+    // The window's login logs the core in again, as the case's account, or ends midway (a
+    // refusal, an upgrade demanded): the next case finds the workbench's agent logged in,
+    // as the process started it.
+    rememberAccount(QStringLiteral("Agent01"), QStringLiteral("secret-1"), false, false);
     if (auto& holder = lockHolder()) {
         holder->kill();
         holder->waitForFinished(5000);

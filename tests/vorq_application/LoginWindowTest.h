@@ -1,12 +1,16 @@
 #pragma once
 
 #include "common/UiWorkbench.h"
+#include "devserver/DevServer.h"
 
 #include <gtest/gtest.h>
 
 #include <QString>
 
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 class QAbstractButton;
 class QWidget;
@@ -41,4 +45,9 @@ protected:
     static void click(QAbstractButton* button);
     // A program of this test's that holds the account's login lock until it is killed.
     static bool holdAccountLock(const QString& account);
+
+private:
+    // The stand-in's answers to the login's packets as the case found them: a case that
+    // replaces one leaves the next case the stand-in's own.
+    std::vector<std::pair<std::string, devserver::PacketHandler>> m_loginAnswers;
 };

@@ -80,6 +80,29 @@ private:
 class ProxySettingsTest : public LoginWindowTest
 {
 protected:
+    // The proxy a case stores is the process's: the next case (a download, a login) finds
+    // the one this case found.
+    void SetUp() override
+    {
+        LoginWindowTest::SetUp();
+        auto found = m_found;
+        VORQCore::shareInstance()->loadProxy([found](int type, const std::string& host, int port,
+                                                     const std::string& user, const std::string& password) {
+            *found = Proxy{type, host, port, user, password};
+        });
+        ASSERT_TRUE(pumpUntil([found] { return found->type != -1; }, 10000));
+    }
+    void TearDown() override
+    {
+        if (m_found->type != -1) {
+            VORQCore::shareInstance()->configProxy(m_found->type, m_found->host, m_found->port, m_found->user,
+                                                   m_found->password);
+            pumpUntil([this] { return stored() == std::make_tuple(m_found->type, m_found->host, m_found->port); },
+                      10000);
+        }
+        LoginWindowTest::TearDown();
+    }
+
     // The dialog as the login window opens it, once the stored setting has arrived.
     std::unique_ptr<vorq::LoginSettingDlg> openDialog()
     {
@@ -125,6 +148,17 @@ protected:
         pumpUntil([answer] { return std::get<0>(*answer) != -1; }, 10000);
         return *answer;
     }
+
+private:
+    struct Proxy
+    {
+        int type = -1;
+        std::string host;
+        int port = 0;
+        std::string user;
+        std::string password;
+    };
+    std::shared_ptr<Proxy> m_found = std::make_shared<Proxy>();
 };
 
 // Review A 5: the proxy type is chosen by keys alone: Tab to the type, Space opens its list

@@ -1,3 +1,4 @@
+#include "common/SetClock.h"
 #include "common/TestSupport.h"
 #include "vorq_base/TimeCorrector.h"
 
@@ -13,9 +14,9 @@ namespace {
 const u64 kServerTime = 1700000000000ull;
 } // namespace
 
-// First in this file: no request has been timed yet in this process.
 TEST(TimeCorrector, AnswerWithoutTimedRequestIsTakenAsIs)
 {
+    const testsupport::LocalServerTime serverTime; // starts and ends on the local clock
     TimeCorrector::didServerTime(kServerTime);
     const u64 now = TimeCorrector::currentTimestamp();
     EXPECT_GE(now, kServerTime);
@@ -26,6 +27,7 @@ TEST(TimeCorrector, AnswerWithoutTimedRequestIsTakenAsIs)
 // request is taken as it is.
 TEST(TimeCorrector, TimedAnswerAddsHalfTheTrip)
 {
+    const testsupport::LocalServerTime serverTime; // starts and ends on the local clock
     TimeCorrector::startSyncServerTime();
     sleepMs(300);
     TimeCorrector::didServerTime(kServerTime);
@@ -47,6 +49,7 @@ TEST(TimeCorrector, TimedAnswerAddsHalfTheTrip)
 
 TEST(TimeCorrector, ZeroAnswerChangesNothingAndZeroCalibrationTakesLocalTime)
 {
+    const testsupport::LocalServerTime serverTime; // starts and ends on the local clock
     TimeCorrector::calibrateTimestamp(kServerTime);
     TimeCorrector::didServerTime(0);
     const u64 now = TimeCorrector::currentTimestamp();
@@ -61,6 +64,7 @@ TEST(TimeCorrector, ZeroAnswerChangesNothingAndZeroCalibrationTakesLocalTime)
 
 TEST(TimeCorrector, ClocksAndText)
 {
+    const testsupport::LocalServerTime serverTime; // starts and ends on the local clock
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(TimeCorrector::localTimestamp() % 1000, 0u);
         sleepMs(7);
@@ -79,6 +83,7 @@ TEST(TimeCorrector, ClocksAndText)
 // keeping its offset; 0 puts the system's own clock back.
 TEST(TimeCorrector, ASetSystemClockCarriesTheServerTimeWithIt)
 {
+    const testsupport::LocalServerTime serverTime; // starts and ends on the local clock
     const u64 day = 1797670800000ull; // a fixed day, far from the machine's
     TimeCorrector::calibrateTimestamp(TimeCorrector::localTimestamp() + 60000);
     TimeCorrector::setSystemTime(day);

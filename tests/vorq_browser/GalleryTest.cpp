@@ -104,8 +104,9 @@ TEST(Gallery, ClicksHandTheEntryToTheHandler)
 TEST(Gallery, MenuEntriesByPosition)
 {
     using Entries = QList<QPair<QString, int>>;
-    const QPair<QString, int> current{QStringLiteral("open in current window"), 0},
-        area{QStringLiteral("open in plugin area"), 1}, outside{QStringLiteral("open in out browser"), 2};
+    // The entries as the program's language gives them.
+    const QPair<QString, int> current{GalleryPhotoWidget::tr("open in current window"), 0},
+        area{GalleryPhotoWidget::tr("open in plugin area"), 1}, outside{GalleryPhotoWidget::tr("open in out browser"), 2};
     EXPECT_EQ(GalleryPhotoWidget::MenuEntries(0), (Entries{current, area, outside}));
     EXPECT_EQ(GalleryPhotoWidget::MenuEntries(1), (Entries{current, outside}));
     EXPECT_EQ(GalleryPhotoWidget::MenuEntries(2), (Entries{area, outside}));

@@ -258,10 +258,17 @@ TEST(ToolsPanel, CommonToolsInOrderAndTheReducedList)
     EXPECT_FALSE(ToolsLayoutWidget::IsReducedType(0));
     EXPECT_FALSE(ToolsLayoutWidget::IsReducedType(1));
 
-    const QStringList all{"waiter manage", "shop manage", "help center", "support center",
-                          "Lumio",         "study center", "rule center", "parvu station"};
-    const QStringList reduced{"waiter manage", "shop manage", "help center", "study center", "rule center",
-                              "parvu station"};
+    // The names as the program's language gives them.
+    const auto named = [](std::initializer_list<const char*> sources) {
+        QStringList names;
+        for (const char* source : sources)
+            names.append(QCoreApplication::translate("vorq::ToolsLayoutWidget", source));
+        return names;
+    };
+    const QStringList all = named({"waiter manage", "shop manage", "help center", "support center", "Lumio",
+                                   "study center", "rule center", "parvu station"});
+    const QStringList reduced =
+        named({"waiter manage", "shop manage", "help center", "study center", "rule center", "parvu station"});
     for (bool isReduced : {false, true}) {
         const QList<GalleryPhotoData> tools = ToolsLayoutWidget::CommonTools(isReduced, ShowInPluginPage);
         QStringList names;

@@ -113,7 +113,25 @@ void BridgeTest::TearDown()
     }
 }
 
-void BridgeTest::TearDownTestSuite()
+namespace {
+
+// The core is the process's, started once for every suite of the fixture (a core started
+// again in the process logs in no more): it stops once the cases have run, before the
+// application object and the statics go.
+class BridgeEnvironment : public ::testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        BridgeTest::stopAgent();
+    }
+};
+
+::testing::Environment* const bridgeEnvironment = ::testing::AddGlobalTestEnvironment(new BridgeEnvironment);
+
+} // namespace
+
+void BridgeTest::stopAgent()
 {
     agent.reset();
     server.reset();

@@ -48,7 +48,12 @@ protected:
     ~BridgeTest() override;
     void SetUp() override;
     void TearDown() override;
-    static void TearDownTestSuite();
+
+public:
+    // As the program ends: the process's core and stand-in stop.
+    static void stopAgent();
+
+protected:
 
     // A page call as the engine core hands it on: "tcpRequest" and its kin with one JSON text.
     void call(const QString& method, PageView& view, const Json::Value& message,

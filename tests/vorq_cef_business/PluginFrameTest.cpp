@@ -20,6 +20,8 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
+
 using frametest::parse;
 
 namespace {
@@ -317,6 +319,39 @@ TEST(PluginFrameTest, OpenRightPluginNeedsAnAddressAndATargetOrExpiry)
 // With a logged-in core and its waiter service.
 class PluginSessionTest : public bridgetest::BridgeTest
 {
+protected:
+    void SetUp() override
+    {
+        BridgeTest::SetUp();
+        auto told = m_toldNew;
+        m_observer = new QNewMessageObserver;
+        m_observer->receivedNewMessage = [told](const QSessionInfo& session, const std::string&) {
+            told->push_back(session.pin.toStdString());
+        };
+        if (!VORQCore::shareInstance()->chatService()->addNewMessageObserver(m_observer)) {
+            delete m_observer;
+            m_observer = nullptr;
+        }
+        ASSERT_NE(m_observer, nullptr);
+    }
+    void TearDown() override
+    {
+        if (m_observer)
+            VORQCore::shareInstance()->chatService()->removeNewMessageObserver(m_observer);
+        BridgeTest::TearDown();
+    }
+    // Once the chat service told the customer's messages new, their handling is over:
+    // nothing of them reaches the subscriptions of the process's next case.
+    bool toldNew(const std::string& pin, long messages = 1) const
+    {
+        auto told = m_toldNew;
+        return testsupport::pumpUntil(
+            [told, pin, messages] { return std::count(told->begin(), told->end(), pin) >= messages; }, 10000);
+    }
+
+private:
+    QNewMessageObserver* m_observer = nullptr;
+    std::shared_ptr<std::vector<std::string>> m_toldNew = std::make_shared<std::vector<std::string>>();
 };
 
 // Two plug-in pages: one registered with the code, one for session events only.
@@ -382,6 +417,7 @@ TEST_F(PluginSessionTest, ACustomerMessageFromTheServerReachesTheRegisteredPlugi
     EXPECT_EQ(message["id"], "CM-1");
     EXPECT_EQ(message["userPin"], "cust01");
     EXPECT_TRUE(deaf.scripts.isEmpty());
+    EXPECT_TRUE(toldNew("cust01"));
 }
 
 TEST_F(PluginSessionTest, AnAcknowledgedTextReachesThePluginsThatAskedForSentMessagesOnce)
@@ -476,4 +512,5 @@ TEST_F(PluginSessionTest, CustomerTextsPicturesAndTransfersFromTheServerReachThe
         EXPECT_EQ(parse(message["content"].asString())["eleType"], c.eleType) << c.id;
     }
     EXPECT_TRUE(plugins.deaf.scripts.isEmpty());
+    EXPECT_TRUE(toldNew("cust12"));
 }

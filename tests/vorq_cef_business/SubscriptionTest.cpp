@@ -157,12 +157,13 @@ TEST_F(BridgeTest, OnlyCustomerConsultationsReachNotificationSubscribersUntilThe
     PageView staying;
     call("tcpSubscribe", page, parse(R"({"subId":5,"msgType":"local.notification"})"));
     call("tcpSubscribe", staying, parse(R"({"subId":6,"msgType":"local.notification"})"));
+    // Customers no other case of the process consults: their messages are new to the core.
     // A customer's message in a customer group is new to the chat service as well, but
     // belongs to a group session: it is pushed to no page.
-    Json::Value grouped = agent::customerMessage("cust02", "GM-1", "text", "大家好", 0);
+    Json::Value grouped = agent::customerMessage("cust32", "GM-31", "text", "大家好", 0);
     grouped["gid"] = "g7";
     server->push(grouped);
-    server->push(agent::customerMessage("cust01", "CM-1", "text", "在吗", 0));
+    server->push(agent::customerMessage("cust31", "CM-31", "text", "在吗", 0));
     const Json::Value push = awaitCall(page, "onTcpPush", 1, 10000);
     EXPECT_EQ(push["subId"], 5);
     EXPECT_EQ(push["code"], 1);
@@ -171,13 +172,13 @@ TEST_F(BridgeTest, OnlyCustomerConsultationsReachNotificationSubscribersUntilThe
     const Json::Value& session = push["body"]["session"];
     EXPECT_EQ(session["sessionType"], 4);
     EXPECT_EQ(session["ownerApp"], "im.customer");
-    EXPECT_EQ(session["ownerPin"], "cust01");
+    EXPECT_EQ(session["ownerPin"], "cust31");
     EXPECT_EQ(session["venderID"], agent::kVender);
-    EXPECT_EQ(awaitCall(staying, "onTcpPush")["body"]["session"]["ownerPin"], "cust01");
+    EXPECT_EQ(awaitCall(staying, "onTcpPush")["body"]["session"]["ownerPin"], "cust31");
 
     call("tcpUnsubscribe", page, parse(R"({"subId":5})"));
-    server->push(agent::customerMessage("cust03", "CM-2", "text", "还在吗", 0));
-    EXPECT_EQ(awaitCall(staying, "onTcpPush", 2, 10000)["body"]["session"]["ownerPin"], "cust03");
+    server->push(agent::customerMessage("cust33", "CM-32", "text", "还在吗", 0));
+    EXPECT_EQ(awaitCall(staying, "onTcpPush", 2, 10000)["body"]["session"]["ownerPin"], "cust33");
     testsupport::pumpFor(300);
     EXPECT_EQ(page.calls("onTcpPush").size(), 1u);
     EXPECT_EQ(staying.calls("onTcpPush").size(), 2u);

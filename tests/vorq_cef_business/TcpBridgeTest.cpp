@@ -108,8 +108,9 @@ TEST_F(BridgeTest, PullsEndOnTheirOwnSessionsPushOnce)
         return reply;
     });
     PageView second;
+    const std::size_t pullsBefore = received(*server, "pull").size(); // the process's earlier cases'
     tcpRequest(page, parse(R"({"reqId":5,"msgType":"pull","body":{"sessionId":"s1","sessionGroup":0}})"));
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return received(*server, "pull").size() == 1; }));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return received(*server, "pull").size() == pullsBefore + 1; }));
     tcpRequest(second, parse(R"({"reqId":6,"msgType":"pull","body":{"sessionId":"s1"},"timeoutSec":1})"));
     const Json::Value first = awaitReply(page);
     EXPECT_EQ(first["reqId"], 5);

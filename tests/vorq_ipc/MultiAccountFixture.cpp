@@ -42,6 +42,8 @@ void MultiAccountTest::TearDown()
 {
     // A set-up that failed before the manager leaves only the block.
     if (manager) {
+        // What the case's peers posted as they ended is handled now, not in the next case.
+        testsupport::pumpFor(100);
         manager->quitCurrentAccount();
         manager->removeObserver();
     }

@@ -207,7 +207,7 @@ TEST_P(ViewerErrorTest, ShowsItsTextAndButtons)
     UrlCatcher catcher({QStringLiteral("https")});
     open({file}, 0);
     ASSERT_TRUE(testsupport::pumpUntil([] { return !errorText().isEmpty(); }, 60000));
-    EXPECT_EQ(errorText(), QString::fromLatin1(c.text));
+    EXPECT_EQ(errorText(), QCoreApplication::translate("media::MediaViewer", c.text)) << "as the language gives it";
     EXPECT_EQ(shown("confirmBtn"), c.website);
     EXPECT_EQ(shown("cancleBtn"), c.retry);
     EXPECT_EQ(button("confirmBtn") != nullptr, c.website || c.retry) << "both are made when either shows";

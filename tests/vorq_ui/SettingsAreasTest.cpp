@@ -98,12 +98,17 @@ protected:
         SettingsPanelTest::SetUp();
         m_waiter = VORQCore::shareInstance()->waiterService();
         ASSERT_NE(m_waiter, nullptr);
+        m_sendModeFound = m_settings->sendShortcutKey();
     }
     void TearDown() override
     {
         OSUtils::setDiskSpaceProbe({});
+        // The send keys are the process's: the next case sends as this one found them.
+        if (m_settings && m_sendModeFound >= 0 && m_settings->sendShortcutKey() != m_sendModeFound)
+            store([this](SettingService::ResultCallback cb) { m_settings->setSendShortcutKey(m_sendModeFound, cb); });
         SettingsPanelTest::TearDown();
     }
+    int m_sendModeFound = -1;
 
     // The stored name of the mark, "<none>" when the list lacks it.
     std::string storedMark(int id) const

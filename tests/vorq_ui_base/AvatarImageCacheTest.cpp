@@ -367,3 +367,18 @@ TEST_F(ScaledPicturesTest, EachSizeAndDensityIsReadOnceAndKeptApart)
 }
 
 } // namespace
+
+// Past the sizes a default picture keeps, its list starts again: every size asked for is
+// still rounded as asked, the first ones again too.
+TEST_F(AvatarCacheTest, ADefaultPictureRoundsInMoreSizesThanItKeeps)
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int edge = 20; edge < 47; ++edge) {
+            auto o = std::make_unique<AvatarImageObserver>();
+            o->setParam("customer01", QString(), false, false, edge, edge);
+            const QPixmap rounded = cache()->roundPixmap(o.get());
+            EXPECT_EQ(rounded.size(), QSize(edge, edge)) << edge;
+            EXPECT_TRUE(near(centre(rounded), QColor("#C9D5F2"))) << edge;
+        }
+    }
+}

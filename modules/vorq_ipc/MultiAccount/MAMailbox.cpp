@@ -45,7 +45,12 @@ bool MAMailbox::listen()
     const QString folder = FileUtils::userRuntimeFolder(QStringLiteral("vorq-ma"));
     if (folder.isEmpty())
         return false;
-    m_path = folder + QLatin1Char('/') + QString::number(::getpid());
+    // Named by the process's id; a second mailbox of the process takes a name of its own
+    // instead of the first one's listening socket.
+    const QString named = folder + QLatin1Char('/') + QString::number(::getpid());
+    m_path = named;
+    for (int n = 1; reachable(m_path); ++n)
+        m_path = named + QLatin1Char('-') + QString::number(n);
     // A socket file of an earlier process that had this id.
     QFile::remove(m_path);
     int error = 0;

@@ -167,8 +167,13 @@ void MAManagerPrivate::modifyShareMemory(MASelectedAccount& selected, std::list<
 bool MAManager::createShareMemory()
 {
     const bool registered = d->registerWindowMessage(QCoreApplication::applicationName() + QStringLiteral("_WM"));
-    if (!d->block.isAttached())
-        d->block.attach(MABlock::blockKey());
+    // The group is the one of the application's name now: a block attached under another
+    // name before (the host channel attaches one at its start) is let go while not joined.
+    const QString key = MABlock::blockKey();
+    if (d->block.isAttached() && d->blockKey != key && !d->joined)
+        d->block.detach();
+    if (!d->block.isAttached() && d->block.attach(key))
+        d->blockKey = key;
     return registered;
 }
 

@@ -82,6 +82,7 @@ public:
     QRect normalGeometry;
     QSize maximumSize;
     MABlock block;
+    QString blockKey; // the key block was attached under
     unsigned int messageId = 0;
     MAMailbox mailbox;
     int mergeMode = 1;
