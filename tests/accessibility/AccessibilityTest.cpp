@@ -1646,7 +1646,7 @@ TEST_F(Accessibility, TheTrayMenusSwitchesSayWhetherTheyAreOn)
     }));
     const QStringList entryRoles{QStringLiteral("menu item"), QStringLiteral("check box"),
                                  QStringLiteral("radio button")};
-    const QString popupSwitch = QString::fromUtf8("弹出消息");
+    const QString popupSwitch = QString::fromUtf8("工作台窗口置顶");
     const QString toneSwitch = QString::fromUtf8("开启消息提示音");
     // Opens the menu and walks it by Down: the switches' states as the reader hears them,
     // the walk ending on the entry named `stopAt` (the menu open there) or closed by Escape.

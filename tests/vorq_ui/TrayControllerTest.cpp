@@ -617,8 +617,43 @@ TEST_F(TrayControllerTest, TheMenuOffersPresenceRemindersAndQuit)
     });
     m_tray->slotActivated(TrayIcon::Context);
     EXPECT_EQ(minimumWidth, DpiTool::scaleDefault(185));
-    EXPECT_EQ(texts, (QStringList{"Online*", "Away*", "Offline*", "-", "Service settings", "Pop-up messages*",
-                                  "Message sound", "Open the main window", "-", "Quit"}));
+    EXPECT_EQ(texts, (QStringList{"Online*", "Away*", "Offline*", "-", "Service settings",
+                                  "Bring the workbench to the front*", "Message sound", "Open the main window", "-",
+                                  "Quit"}));
+}
+
+// The menu's reminder switch is the settings' mode 1, the window brought to the front: it
+// reads as that option does, ticked exactly when that mode is chosen, and choosing it
+// switches between that mode and the live pop-up.
+TEST_F(TrayControllerTest, TheMenusReminderSwitchReadsAndTicksAsTheSettingsModeItChooses)
+{
+    const QString words = QCoreApplication::translate("vorq::BaseSettings", "Bring the workbench window up to the top layer");
+    for (const int mode : {0, 1, 3, 4}) {
+        SCOPED_TRACE(mode);
+        setReminder(1, mode, 99);
+        auto found = std::make_shared<int>(-1); // -1 no entry, 0 unticked, 1 ticked
+        QTimer::singleShot(200, [this, found, words] {
+            auto* menu = qobject_cast<QMenu*>(m_tray->contextMenu());
+            if (!menu)
+                return;
+            for (QAction* action : menu->actions())
+                if (action->text() == words)
+                    *found = action->icon().isNull() ? 0 : 1;
+            menu->close();
+        });
+        m_tray->slotActivated(TrayIcon::Context);
+        ASSERT_TRUE(testsupport::pumpUntil([found] { return *found >= 0; }, 3000))
+            << "no entry reads " << words.toStdString();
+        EXPECT_EQ(*found, mode == 1 ? 1 : 0);
+        chooseTrayEntry(*m_tray, words);
+        // From the window brought forward back to a pop-up, else to the window brought forward.
+        const auto switched = [mode] {
+            const int now = settings()->reminderMode(1);
+            return mode == 1 ? now == 2 || now == 4 : now == 1;
+        };
+        ASSERT_TRUE(testsupport::pumpUntil(switched, 10000)) << "mode " << settings()->reminderMode(1);
+    }
+    setReminder(1, 4, 99);
 }
 
 TEST_F(TrayControllerTest, TheMenusPresenceEntriesSwitchThroughTheLoginServer)
@@ -778,7 +813,7 @@ TEST_F(RealWindowsStatusNotifierTray, ThePanelShowsTheMenuAndAClickOpensTheUnrea
         if (entry.label == QStringLiteral("Open the main window"))
             openMainWindow = entry.id;
     }
-    EXPECT_EQ(labels, (QStringList{"Online", "Away", "Offline", "Service settings", "Pop-up messages",
+    EXPECT_EQ(labels, (QStringList{"Online", "Away", "Offline", "Service settings", "Bring the workbench to the front",
                                    "Message sound", "Open the main window", "Quit"}));
     ASSERT_FALSE(m_mainWindow->isVisible());
     m_host->chooseEntry(item, path, openMainWindow);

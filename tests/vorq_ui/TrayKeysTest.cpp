@@ -1,7 +1,8 @@
 // The tray's menu opens by Ctrl+Shift+T in the main window, and each entry of its menu has
-// a path through the main window that the keyboard walks too: the two reminder switches ("Pop-up messages", "Message
-// sound") are the reception reminder's way and tone on the settings page, reached from the
-// title's main menu by its keys; what is chosen there is what the tray's menu then shows.
+// a path through the main window that the keyboard walks too: the two reminder switches
+// ("Bring the workbench to the front", "Message sound") are the reception reminder's way and
+// tone on the settings page, reached from the title's main menu by its keys; what is chosen
+// there is what the tray's menu then shows.
 // Over the main window as the program assembles it, the core logged in on the stand-in.
 #include "AssembledWindow.h"
 
@@ -23,7 +24,7 @@ using namespace vorq;
 
 namespace traykeystest {
 
-const char kPopupMessage[] = "Pop-up messages";
+const char kPopupMessage[] = "Bring the workbench to the front";
 const char kMessageTone[] = "Message sound";
 const char kToTheTop[] = "Bring the workbench to the front";
 const char kRealTime[] = "Live pop-up";

@@ -5849,7 +5849,7 @@ Please be patient and help solve the problem</translation>
     </message>
     <message>
         <source>Popup message</source>
-        <translation>Pop-up messages</translation>
+        <translation>Bring the workbench to the front</translation>
     </message>
     <message>
         <source>Turn on message tone</source>

@@ -5845,7 +5845,7 @@ Please handle the situation patiently and actively resolve the issue</source>
     </message>
     <message>
         <source>Popup message</source>
-        <translation>弹出消息</translation>
+        <translation>工作台窗口置顶</translation>
     </message>
     <message>
         <source>Turn on message tone</source>
