@@ -122,6 +122,9 @@ AboutDialog::AboutDialog(QWidget* parent)
     auto* icon = new QPushButton(bodyWidget);
     icon->setObjectName(QStringLiteral("MirtIcon"));
     icon->setFixedSize(DpiTool::scaleDefault(QSize(74, 74)));
+    // The logo is a picture that answers nothing: no stop of the keyboard's, nor the pointer's.
+    icon->setFocusPolicy(Qt::NoFocus);
+    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* name = new QLabel(tr("Tallo Redivadev"), bodyWidget);
     name->setFont(UiUtils::getDefaultFont(24, 57));
     product->addWidget(icon, 0, Qt::AlignHCenter);
