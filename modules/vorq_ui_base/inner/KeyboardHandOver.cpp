@@ -522,6 +522,12 @@ void KeyboardHandOver::orderChain(QWidget* window)
     for (QWidget* next = window->nextInFocusChain(); next && next != window && first < 0;
          next = next->nextInFocusChain())
         first = chain.indexOf(next);
+    // Never a window's own button (a close box first made): its first field instead.
+    if (first >= 0 && windowButton(chain.at(first), window)) {
+        const int field = chain.indexOf(firstField(window));
+        if (field >= 0)
+            first = field;
+    }
     if (first > 0)
         chain = chain.mid(first) + chain.mid(0, first);
     if (chain.isEmpty())
