@@ -582,6 +582,9 @@ UpgradePopup::UpgradePopup()
     icon->setFocusPolicy(Qt::NoFocus);
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     icon->setFixedSize(DpiTool::scaleDefault(QSize(29, 29)));
+    // The logo is a picture that answers nothing: no stop of the keyboard's, nor the pointer's.
+    icon->setFocusPolicy(Qt::NoFocus);
+    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* title = new QLabel(top);
     title->setObjectName(QStringLiteral("titleLbl"));
     title->setFixedSize(DpiTool::scaleDefault(QSize(78, 13)));

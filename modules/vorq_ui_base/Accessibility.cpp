@@ -1,6 +1,7 @@
 #include "Accessibility.h"
 
 #include "Menu.h"
+#include "inner/KeyboardHandOver.h"
 #include "tree/TreeWidget.h"
 
 #include <QAbstractButton>
@@ -853,20 +854,9 @@ void Accessibility::choiceGroup(QButtonGroup* group, QWidget* label)
     if (label)
         new GroupLabel(group, label);
     // Qt takes the Tab stop from the other choices once one had the keyboard, and only
-    // then: before it, Tab met the first choice whichever was checked. A checked choice
-    // never shown leaves every choice a stop.
-    const auto tabOnChecked = [group] {
-        const QAbstractButton* checked = group->checkedButton();
-        if (checked && checked->isHidden())
-            checked = nullptr;
-        const QList<QAbstractButton*> choices = group->buttons();
-        for (QAbstractButton* choice : choices) {
-            const Qt::FocusPolicy policy = choice->focusPolicy();
-            if (choice->isCheckable() && policy != Qt::NoFocus)
-                choice->setFocusPolicy(!checked || choice == checked ? Qt::FocusPolicy(policy | Qt::TabFocus)
-                                                                     : Qt::FocusPolicy(policy & ~Qt::TabFocus));
-        }
-    };
+    // then; the window's chain holds it on the checked one as it shows, and this as the
+    // choice changes.
+    const auto tabOnChecked = [group] { inner::KeyboardHandOver::holdTabOnChecked(group->buttons()); };
     tabOnChecked();
     QObject::connect(group, &QButtonGroup::idToggled, group, tabOnChecked);
 }

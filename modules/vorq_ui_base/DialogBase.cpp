@@ -223,6 +223,13 @@ void DialogBase::setConfirmEnabled(bool enabled)
         d->confirmButton->setEnabled(enabled);
 }
 
+void DialogBase::setKeyboardOnCancel()
+{
+    // Before it shows: the dialog's own control to give the keyboard to as it activates.
+    if (d->cancelButton)
+        d->cancelButton->setFocus(Qt::OtherFocusReason);
+}
+
 void DialogBase::slotConfirm()
 {
     confirmAction();

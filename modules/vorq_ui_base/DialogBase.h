@@ -84,6 +84,9 @@ public:
     // A dialog whose confirm sends a request holds it disabled until the answer, so that a
     // second click or Enter sends nothing twice.
     void setConfirmEnabled(bool enabled);
+    // A question whose confirm discards the agent's work opens with the keyboard on cancel,
+    // so that a Return meant for the window behind loses nothing.
+    void setKeyboardOnCancel();
     // While disabled, Escape does nothing and the window system cannot close the dialog;
     // close() from code still does.
     void disableCloseShortcut(bool disabled);

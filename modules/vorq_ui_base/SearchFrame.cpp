@@ -8,8 +8,11 @@
 #include "Toast.h"
 #include "UiTimings.h"
 #include "UiUtils.h"
+#include "inner/KeyboardHandOver.h"
 
+#include <QAbstractItemView>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 
 namespace vorq {
 
@@ -78,6 +81,28 @@ void SearchFrame::initConnectSignals()
     });
     connect(m_lineEdit, &QLineEdit::textChanged, this, &SearchFrame::onTextChanged);
     connect(m_lineEdit, &LineEdit::sigFocus, this, &SearchFrame::onFocus);
+    m_lineEdit->installEventFilter(this);
+}
+
+bool SearchFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_lineEdit || event->type() != QEvent::KeyPress
+        || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Down
+        || static_cast<QKeyEvent*>(event)->modifiers() != Qt::NoModifier)
+        return QFrame::eventFilter(watched, event);
+    const QList<QWidget*> stops = inner::KeyboardHandOver::drawnStops(window());
+    for (int at = stops.indexOf(m_lineEdit) + 1; at > 0 && at < stops.size(); ++at) {
+        if (stops.at(at) == m_clearButton)
+            continue;
+        auto* list = qobject_cast<QAbstractItemView*>(stops.at(at));
+        if (!list || !list->model() || list->model()->rowCount(list->rootIndex()) == 0)
+            break;
+        if (!list->currentIndex().isValid())
+            list->setCurrentIndex(list->model()->index(0, 0, list->rootIndex()));
+        list->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 QString SearchFrame::getSearchText() const

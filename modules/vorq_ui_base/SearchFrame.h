@@ -42,6 +42,10 @@ signals:
     void sigTextChanged(const QString& text);
     void sigSearchFocus(bool bFocusIn);
 
+protected:
+    // Down in the field goes to the list drawn right after it, the one it searches.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void initUi();
     void initForDpi();

@@ -2,6 +2,7 @@
 #include "KeyboardSweepNames.h"
 #include "KeyboardSweepPopups.h"
 
+#include "common/KeyboardSweepOrder.h"
 #include "common/TestSupport.h"
 #include "vorq_ui_base/ClickableCard.h"
 #include "vorq_ui_base/DpiTool.h"
@@ -541,6 +542,8 @@ QStringList keyboardFaults(QWidget* root, const QString& name)
     const auto fault = [&](QWidget* widget, const QString& what) {
         faults << windowName + QStringLiteral(": ") + controlName(widget) + QStringLiteral(" ") + what;
     };
+
+    faults << keyboardOrderFaults(root, windowName);
 
     // The walk: Tab from the window itself round to where it began.
     Restore restore;

@@ -20,6 +20,8 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 
@@ -111,6 +113,40 @@ TEST_F(GroupDetailWindowTest, OneWindowWithItsPages)
     EXPECT_TRUE(detail.isNull());
     EXPECT_EQ(GroupDetailWidget::currentDetail(), second);
     EXPECT_FALSE(second->stateText().isEmpty()) << "a group not loaded shows its state";
+}
+
+// The owner's window by keys: Tab round the information page reaches All mute and Add
+// member beside the search, passes the search without swapping in the members page, and
+// rests on no scroll area that does nothing; Return in the search opens the members page.
+TEST_F(GroupDetailWindowTest, TabReachesAllMuteAndAddMemberAndKeepsTheInformationPage)
+{
+    loadGroup(kDetailGroup, "administrator", {rosterItem("p1", "One"), rosterItem("p2", "Two")});
+    QPointer<GroupDetailWidget> detail = openArmed(kDetailGroup, 3);
+    ASSERT_FALSE(detail.isNull());
+    QWidget* allMute = detail->findChild<QWidget*>(QStringLiteral("allBanned"));
+    QWidget* addMember = detail->findChild<QWidget*>(QStringLiteral("addMember"));
+    ASSERT_TRUE(allMute && addMember);
+    ASSERT_TRUE(allMute->isVisible()) << "the owner sees All mute";
+    detail->infoPage()->memberTree()->setFocus(Qt::TabFocusReason);
+    QSet<QWidget*> met;
+    for (int press = 0; press < 30; ++press) {
+        QWidget* at = QApplication::focusWidget();
+        ASSERT_NE(at, nullptr);
+        EXPECT_EQ(qobject_cast<QScrollArea*>(at), nullptr) << "Tab rested on the page's scroll area";
+        met.insert(at);
+        QTest::keyClick(at, Qt::Key_Tab);
+        ASSERT_EQ(detail->currentPage(), detail->infoPage()) << "a Tab from " << at->objectName().toStdString()
+                                                             << " swapped the page";
+    }
+    EXPECT_TRUE(met.contains(allMute)) << "Tab never reached All mute";
+    EXPECT_TRUE(met.contains(addMember)) << "Tab never reached Add member";
+
+    auto* search = detail->infoPage()->findChild<QWidget*>(QStringLiteral("InputLineEdit"));
+    ASSERT_NE(search, nullptr);
+    search->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(search, Qt::Key_Return);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return detail->currentPage() == detail->memberPage(); }))
+        << "Return in the search did not open the members page";
 }
 
 // The window closes when the agent goes to another window, but not while a window it

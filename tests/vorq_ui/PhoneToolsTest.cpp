@@ -627,6 +627,24 @@ TEST_F(PhoneToolsTest, TheOtherLineAndTheNumberAreChosenByKeysAndTheCallGoesOutO
     }
 }
 
+// The dialog opens with the keyboard on the line chosen, the one the call is billed to, not
+// on the line drawn first: Space there keeps the choice.
+TEST_F(PhoneToolsTest, TheDialogOpensOnTheChosenLine)
+{
+    // A business line first, not chosen: the call service's line after it is.
+    PhoneDialog* dialog = openDialog(phoneAccounts({{10, 2}, {30, 1}}));
+    ASSERT_TRUE(keywalk::holdKeyboard(dialog));
+    const QList<AccountWidget*> lines = dialog->findChildren<AccountWidget*>();
+    ASSERT_EQ(lines.size(), 2);
+    AccountWidget* chosen = lines.at(0)->isSelected() ? lines.at(0) : lines.at(1);
+    ASSERT_TRUE(chosen->isSelected());
+    ASSERT_FALSE(lines.at(0)->isSelected()) << "the line drawn first is the chosen one: nothing to tell apart";
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return chosen->hasFocus(); }, kWaitMs))
+        << "the dialog opened on "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->accessibleName().toStdString() : std::string("nothing"));
+    delete PhoneDialog::instance();
+}
+
 TEST_F(PhoneToolsTest, TheDialogFollowsTheCallsResultsAndIgnoresAnEarlierCalls)
 {
     PhoneDialog* dialog = openDialog(phoneAccounts({{30, 1}}));

@@ -17,6 +17,7 @@
 
 #include <QAccessible>
 #include <QCalendarWidget>
+#include <QListWidget>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -125,6 +126,32 @@ TEST_F(ControlKeysTest, ASearchFieldAndItsClearMarkAreTabStops)
     EXPECT_EQ(QApplication::focusWidget(), field) << "clearing by key left the field";
     key(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), last);
+}
+
+// Down in a search box goes to the list drawn under it, the one it searches (a popup's tags,
+// the orders), on its current row or its first; with no list there Down stays in the field.
+TEST_F(ControlKeysTest, DownInASearchBoxGoesToTheListItSearches)
+{
+    auto* search = new SearchFrame(&m_window);
+    m_layout->addWidget(search);
+    auto* list = new QListWidget(&m_window);
+    list->addItems({QStringLiteral("cust1"), QStringLiteral("cust2")});
+    m_layout->addWidget(list);
+    start();
+    auto* field = search->findChild<LineEdit*>("InputLineEdit");
+    ASSERT_NE(field, nullptr);
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(field, "cu");
+    key(Qt::Key_Down);
+    ASSERT_EQ(QApplication::focusWidget(), list) << "the keyboard went to " << focused().toStdString();
+    EXPECT_EQ(list->currentRow(), 0);
+    key(Qt::Key_Down);
+    EXPECT_EQ(list->currentRow(), 1);
+
+    list->clear();
+    field->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), field) << "Down left the field for an empty list";
 }
 
 // A label whose text begins with its link (a banner's "details"): Tab rests on the link

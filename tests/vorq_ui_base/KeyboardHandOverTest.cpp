@@ -4,6 +4,7 @@
 // program; which window has the keyboard is asked of the server itself. A window manager
 // decides on the requests for the keyboard, as on the agents' desktops.
 #include "UiTestSupport.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/DialogBase.h"
 #include "vorq_ui_base/LineEdit.h"
 #include "vorq_ui_base/PushButton.h"
@@ -13,6 +14,8 @@
 #include "common/TestSupport.h"
 
 #include <QApplication>
+#include <QButtonGroup>
+#include <QRadioButton>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -460,6 +463,103 @@ TEST_F(KeyboardHandOverTest, TheStopsAreWalkedInTheOrderDrawnNotTheOrderMade)
     EXPECT_EQ(inner::KeyboardHandOver::nextDrawn(online, &window, false), offline);
     right->hide();
     EXPECT_EQ(inner::KeyboardHandOver::nextDrawn(left, &window, true), offline) << "a hidden control is no stop";
+}
+
+// Tab walks a window as it is drawn, pane by pane (a form's left column before its right
+// one, not line by line across both), whatever order its controls were made in, and a
+// control that shows later (a server's answer) takes its drawn place before the next Tab.
+TEST_F(KeyboardHandOverTest, TabWalksPaneByPaneAsDrawnWhateverTheOrderMade)
+{
+    QWidget window;
+    const auto made = [&window](const char* name) {
+        auto* button = new PushButton(QString::fromLatin1(name), &window);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setFocusPolicy(Qt::StrongFocus);
+        return button;
+    };
+    PushButton* submit = made("submit");
+    PushButton* right2 = made("right2");
+    PushButton* left2 = made("left2");
+    PushButton* right1 = made("right1");
+    PushButton* left1 = made("left1");
+    auto* field = new LineEdit(&window);
+    field->setObjectName(QStringLiteral("field"));
+    auto* left = new QVBoxLayout;
+    left->addWidget(field);
+    left->addWidget(left1);
+    left->addWidget(left2);
+    auto* right = new QVBoxLayout;
+    right->addWidget(right1);
+    right->addWidget(right2);
+    right->addStretch();
+    auto* panes = new QHBoxLayout;
+    panes->addLayout(left);
+    panes->addLayout(right);
+    auto* column = new QVBoxLayout(&window);
+    column->addLayout(panes);
+    column->addWidget(submit);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return QApplication::activeWindow() == &window; }));
+    const auto walk = [&window] {
+        QStringList stops;
+        QWidget* first = QApplication::focusWidget();
+        for (int press = 0; press < 12 && QApplication::focusWidget(); ++press) {
+            stops << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (QApplication::focusWidget() == first)
+                break;
+        }
+        return stops.join(QLatin1Char(' '));
+    };
+    field->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(walk(), QStringLiteral("field left1 left2 right1 right2 submit"));
+
+    // Made last, drawn second: in its place at once, before the loop has run.
+    PushButton* late = made("late");
+    left->insertWidget(1, late);
+    late->show();
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(field, Qt::Key_Tab);
+    EXPECT_TRUE(late->hasFocus()) << "Tab went to " << QApplication::focusWidget()->objectName().toStdString();
+    field->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(walk(), QStringLiteral("field late left1 left2 right1 right2 submit"));
+}
+
+// A choice group's Tab stop is its checked choice, however the choices were made: here
+// without a parent and checked before the group was named (Accessibility::choiceGroup saw
+// a checked choice not yet shown), and in a dialog whose stored choice is not its first,
+// where the keyboard starts on the checked choice.
+TEST_F(KeyboardHandOverTest, AChoiceGroupsStopIsItsCheckedChoiceHoweverItWasMade)
+{
+    DialogBase dialog;
+    dialog.setTitleName(QStringLiteral("Choices"));
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    auto* group = new QButtonGroup(content);
+    QList<QRadioButton*> radios;
+    for (const char* name : {"first", "second", "third"}) {
+        auto* radio = new QRadioButton(QString::fromLatin1(name));
+        radio->setObjectName(QString::fromLatin1(name));
+        group->addButton(radio);
+        radios << radio;
+    }
+    radios[1]->setChecked(true);
+    Accessibility::choiceGroup(group, nullptr);
+    for (QRadioButton* radio : radios)
+        column->addWidget(radio);
+    dialog.addContentWidget(content);
+    dialog.addBottomBar(ConfirmCancelButtons);
+    dialog.show();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return QApplication::activeWindow() == &dialog; }));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return radios[1]->hasFocus(); }))
+        << "the dialog opened on " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+    QWidget* confirm = dialog.findChild<QWidget*>(QStringLiteral("confirmBtn"));
+    ASSERT_NE(confirm, nullptr);
+    confirm->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(confirm, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), radios[1]) << "Shift+Tab into the group met "
+                                                     << QApplication::focusWidget()->objectName().toStdString();
 }
 
 // A dialog takes the keyboard on its first field: not its title bar's close box, not the

@@ -28,6 +28,7 @@
 
 #include <QCursor>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
@@ -106,6 +107,9 @@ void GroupInfoWidget::initUi()
     scroll->setObjectName(QStringLiteral("scrollArea"));
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
+    // The keyboard goes to the page's controls (the area scrolls to each); the area itself
+    // would be a stop that does nothing.
+    scroll->setFocusPolicy(Qt::NoFocus);
     page->addWidget(scroll);
     m_quit = new QPushButton(tr("Quit Group"), this);
     m_quit->setObjectName(QStringLiteral("quitBtn"));
@@ -127,7 +131,8 @@ void GroupInfoWidget::initUi()
     m_search->setObjectName(QStringLiteral("searchFrame"));
     m_search->setPlaceholderText(tr("search key"));
     m_search->setFixedHeight(DpiTool::scaleDefault(32));
-    connect(m_search, &SearchFrame::sigSearchFocus, this, &GroupInfoWidget::slotSearchFocus);
+    if (auto* field = m_search->findChild<LineEdit*>(QStringLiteral("InputLineEdit")))
+        field->installEventFilter(this);
     searchRow->addWidget(m_search);
     m_allBanned = iconButton(this, "allBanned", ":/svg/group/all_banned.svg", tr("All Mute"), 32);
     m_allBanned->hide();
@@ -354,12 +359,22 @@ bool GroupInfoWidget::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == m_name && event->type() == QEvent::FocusOut && !m_name->isReadOnly())
         slotSaveName();
+    // The pointer's focus in or out of the search opens the members page; the keyboard
+    // passing through it (Tab to All mute and Add member, the window's activation) leaves
+    // the page where it is, and opens it on Return or Down.
+    if (watched->objectName() == QLatin1String("InputLineEdit") && m_search->isAncestorOf(static_cast<QWidget*>(watched))) {
+        if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            && static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+            emit sigShowMembers();
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down) {
+                emit sigShowMembers();
+                return true;
+            }
+        }
+    }
     return BaseWidget::eventFilter(watched, event);
-}
-
-void GroupInfoWidget::slotSearchFocus(bool)
-{
-    emit sigShowMembers();
 }
 
 void GroupInfoWidget::setNameEditing(bool editing)

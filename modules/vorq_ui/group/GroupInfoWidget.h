@@ -48,7 +48,6 @@ signals:
     void sigShowSubWindow(bool bShow);
 
 public slots:
-    void slotSearchFocus(bool focusIn);
     void slotSetBanned();
     void slotAddMemberClicked();
     void slotAddMemberClosed();

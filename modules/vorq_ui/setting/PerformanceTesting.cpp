@@ -7,6 +7,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/inner/KeyboardHandOver.h"
 #include "vorq_ui_base/LoadingWidgets.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/UiUtils.h"
@@ -209,9 +210,14 @@ PerformanceTesting::~PerformanceTesting()
 
 void PerformanceTesting::startTesting()
 {
+    // The keyboard that pressed the button it hides waits on the dialog, not on its close
+    // box, for the result's "Check again".
+    const bool keyboardHere = inner::KeyboardHandOver::inArea(this);
     m_startPage->hide();
     m_resultPage->show();
     m_retest->hide();
+    if (keyboardHere)
+        setFocus(Qt::OtherFocusReason);
     m_resultIcon->setPixmap(QPixmap(QLatin1String(kTestingIcon)));
     m_loading->showLoading(100);
     m_status->setText(tr("Intelligent detection in progress"));
@@ -271,6 +277,8 @@ void PerformanceTesting::diskResult(const QString& path, bool writable, double f
 void PerformanceTesting::cacheResult(int state, u64 messages, int days)
 {
     m_retest->show();
+    if (inner::KeyboardHandOver::inArea(this) && (!focusWidget() || focusWidget() == this))
+        m_retest->setFocus(Qt::OtherFocusReason);
     m_loading->hideLoading();
     m_loading->hide();
     m_resultIcon->setPixmap(QPixmap(QStringLiteral(":/svg/setting/performance_testing_completed.svg")));

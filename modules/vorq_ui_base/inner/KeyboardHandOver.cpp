@@ -1,11 +1,14 @@
 #include "KeyboardHandOver.h"
 
 #include "vorq_base/Logger.h"
+#include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/platform/linux/UiUtilsBase.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -13,6 +16,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLayout>
 #include <QRadioButton>
 #include <QSet>
 #include <QTextEdit>
@@ -27,6 +33,9 @@ namespace {
 
 // The title bar of every dialog (DialogParts): its buttons are never a first stop.
 const char kDialogTitleBar[] = "DlgTitleBar";
+// A window's own buttons, in the library's title bars and in the windows that draw their own.
+const char* const kWindowButtons[] = {"CloseBtn", "closeBtn", "closeButton", "MinBtn", "minButton",
+                                      "MaxBtn",   "maxButton", "RestoreBtn"};
 // Fields whose stop is a button of theirs (an arrow that opens their choice).
 const char* const kFieldHolders[] = {"vorq::SelectorField", "vorq::DateTimeSelector"};
 
@@ -46,7 +55,9 @@ bool inside(const QWidget* widget, const QWidget* area, const std::function<bool
 
 bool inTitleBar(const QWidget* widget, const QWidget* area)
 {
-    return inside(widget, area, [](const QWidget* up) { return up->objectName() == QLatin1String(kDialogTitleBar); });
+    return inside(widget, area, [](const QWidget* up) {
+        return up->objectName() == QLatin1String(kDialogTitleBar) || up->inherits("vorq::TitleBar");
+    });
 }
 
 bool isField(const QWidget* widget, const QWidget* area)
@@ -60,6 +71,10 @@ bool isField(const QWidget* widget, const QWidget* area)
     if (qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QComboBox*>(widget)
         || qobject_cast<const QAbstractItemView*>(widget) || qobject_cast<const QRadioButton*>(widget)
         || qobject_cast<const QCheckBox*>(widget))
+        return true;
+    // A choice of the library's cards (a line to call on): one of its group, checked.
+    if (const auto* card = qobject_cast<const QAbstractButton*>(widget);
+        card && card->isCheckable() && card->inherits("vorq::ClickableCard") && card->isChecked())
         return true;
     return inside(widget, area, [](const QWidget* up) {
         return std::any_of(std::begin(kFieldHolders), std::end(kFieldHolders),
@@ -199,6 +214,203 @@ private:
     QMetaObject::Connection m_watch;
 };
 
+
+// --- The order drawn: blocks of a container (its layout's items, its other children), read
+// by lines and each line from the left, each block's own stops in their turn.
+
+bool isStop(const QWidget* widget, const QWidget* window)
+{
+    return widget->window() == window && widget->isVisible() && widget->isEnabled()
+           && (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
+}
+
+// In the chain's order too: a control that may become a stop (a card of a group, a choice,
+// a control disabled for now), so that it lies in its place once it is one.
+bool mayStop(const QWidget* widget, const QWidget* window)
+{
+    return widget->window() == window && widget->isVisible() && widget->focusPolicy() != Qt::NoFocus
+           && !widget->focusProxy();
+}
+
+using Takes = bool (*)(const QWidget*, const QWidget*);
+
+struct Block
+{
+    QRect rect;
+    QList<QWidget*> stops;
+};
+
+QRect onWindow(const QWidget* container, const QRect& rect, const QWidget* window)
+{
+    return QRect(container->mapTo(window, rect.topLeft()), rect.size());
+}
+
+// Lines: blocks that share more than half the height of the lower of them lie on one line,
+// which reads from the left.
+QList<QWidget*> read(QVector<Block>& blocks)
+{
+    std::stable_sort(blocks.begin(), blocks.end(), [](const Block& a, const Block& b) {
+        return a.rect.top() != b.rect.top() ? a.rect.top() < b.rect.top() : a.rect.left() < b.rect.left();
+    });
+    QList<QWidget*> stops;
+    for (int first = 0; first < blocks.size();) {
+        int top = blocks[first].rect.top();
+        int bottom = top + blocks[first].rect.height();
+        int end = first + 1;
+        for (; end < blocks.size(); ++end) {
+            const QRect& next = blocks[end].rect;
+            const int shared = std::min(bottom, next.top() + next.height()) - std::max(top, next.top());
+            if (2 * shared <= std::min(bottom - top, next.height()))
+                break;
+            top = std::min(top, next.top());
+            bottom = std::max(bottom, next.top() + next.height());
+        }
+        std::stable_sort(blocks.begin() + first, blocks.begin() + end,
+                         [](const Block& a, const Block& b) { return a.rect.left() < b.rect.left(); });
+        for (int i = first; i < end; ++i)
+            stops << blocks[i].stops;
+        first = end;
+    }
+    return stops;
+}
+
+QList<QWidget*> stopsOf(QWidget* widget, const QWidget* window, Takes takes);
+
+void layoutBlocks(QLayout* layout, QWidget* container, const QWidget* window, Takes takes, QVector<Block>& blocks,
+                  QSet<const QWidget*>& placed)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (QWidget* widget = item->widget()) {
+            if (widget->parentWidget() != container || widget->isWindow())
+                continue;
+            placed.insert(widget);
+            if (widget->isVisible())
+                blocks.push_back({onWindow(container, widget->geometry(), window), stopsOf(widget, window, takes)});
+        } else if (QLayout* inner = item->layout()) {
+            QVector<Block> innerBlocks;
+            layoutBlocks(inner, container, window, takes, innerBlocks, placed);
+            blocks.push_back({onWindow(container, inner->geometry(), window), read(innerBlocks)});
+        }
+    }
+}
+
+// The container's stops inside it: its layout's panes, then any child it places itself.
+QList<QWidget*> contentsOf(QWidget* container, const QWidget* window, Takes takes)
+{
+    QVector<Block> blocks;
+    QSet<const QWidget*> placed;
+    if (QLayout* layout = container->layout())
+        layoutBlocks(layout, container, window, takes, blocks, placed);
+    for (QObject* object : container->children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (!child || child->isWindow() || !child->isVisible() || placed.contains(child))
+            continue;
+        blocks.push_back({onWindow(container, child->geometry(), window), stopsOf(child, window, takes)});
+    }
+    blocks.erase(std::remove_if(blocks.begin(), blocks.end(), [](const Block& block) { return block.stops.isEmpty(); }),
+                 blocks.end());
+    return read(blocks);
+}
+
+QList<QWidget*> stopsOf(QWidget* widget, const QWidget* window, Takes takes)
+{
+    QList<QWidget*> stops;
+    if (takes(widget, window))
+        stops << widget;
+    return stops + contentsOf(widget, window, takes);
+}
+
+bool exclusive(const QAbstractButton* button)
+{
+    return button->isCheckable() && ((button->group() && button->group()->exclusive()) || button->autoExclusive());
+}
+
+// Every exclusive group of the window's choices shown: its checked one is its stop.
+void holdGroupsOnChecked(QWidget* window)
+{
+    QHash<const QObject*, QList<QAbstractButton*>> groups;
+    QList<const QObject*> order;
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (button->window() != window || !button->isVisible() || !exclusive(button))
+            continue;
+        const QObject* group = button->group() && button->group()->exclusive() ? static_cast<QObject*>(button->group())
+                                                                                 : button->parentWidget();
+        if (!groups.contains(group))
+            order << group;
+        groups[group] << button;
+    }
+    for (const QObject* group : order)
+        KeyboardHandOver::holdTabOnChecked(groups.value(group));
+}
+
+// Keeps every window's Tab chain in the order drawn: a window that shows, or a control that
+// shows in it (a page, a row, the fields a server's answer brings), has its chain ordered
+// once the layouts have placed them.
+class ChainOrder : public QObject
+{
+public:
+    static void install()
+    {
+        QCoreApplication* application = QCoreApplication::instance();
+        if (!qobject_cast<QApplication*>(application) || application->property(kInstalled).toBool())
+            return;
+        application->setProperty(kInstalled, true);
+        application->installEventFilter(new ChainOrder(application));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // A Tab, or the activation that gives the keyboard to the chain's first control, that
+        // comes before the loop has ordered what just showed.
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::WindowActivate) && watched->isWidgetType()
+            && !m_queued.isEmpty()) {
+            const int key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event)->key() : Qt::Key_Tab;
+            QWidget* window = static_cast<QWidget*>(watched)->window();
+            if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && m_queued.removeAll(window) > 0)
+                KeyboardHandOver::orderChain(window);
+            return false;
+        }
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        // A mark or a picture that shows changes no chain.
+        if (!(widget->focusPolicy() & Qt::TabFocus) && !widget->isWindow()
+            && !widget->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            return false;
+        QWidget* window = widget->window();
+        if (window->windowType() == Qt::ToolTip)
+            return false;
+        // A window shows laid out, its controls shown before it: ordered before Qt or its
+        // hand-over gives the keyboard to its first control.
+        if (widget == window) {
+            m_queued.removeAll(window);
+            KeyboardHandOver::orderChain(window);
+            return false;
+        }
+        if (m_queued.contains(window))
+            return false;
+        m_queued << window;
+        if (m_queued.size() == 1)
+            QTimer::singleShot(0, this, [this] {
+                const QList<QPointer<QWidget>> queued = m_queued;
+                m_queued.clear();
+                for (const QPointer<QWidget>& window : queued)
+                    if (window)
+                        KeyboardHandOver::orderChain(window);
+            });
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+    static constexpr char kInstalled[] = "vorq.chainOrderInstalled";
+    QList<QPointer<QWidget>> m_queued;
+};
+
+constexpr char ChainOrder::kInstalled[];
+
 } // namespace
 
 KeyboardHandOver::KeyboardHandOver(QWidget* window)
@@ -233,6 +445,7 @@ void KeyboardHandOver::activated()
     QWidget* focused = m_window->focusWidget();
     if (focused && focused->isVisible())
         return;
+    orderChain(m_window);
     if (QWidget* first = firstField(m_window))
         first->setFocus(Qt::ActiveWindowFocusReason);
     else
@@ -291,43 +504,79 @@ bool KeyboardHandOver::ownsWindowOf(const QWidget* widget) const
 
 QList<QWidget*> KeyboardHandOver::drawnStops(const QWidget* area)
 {
-    struct Placed
-    {
-        QWidget* widget;
-        QRect rect;
-    };
-    QVector<Placed> placed;
-    const QWidget* window = area->window();
-    for (QWidget* widget : area->findChildren<QWidget*>()) {
-        if (widget->window() != window || !widget->isVisible() || !widget->isEnabled()
-            || !(widget->focusPolicy() & Qt::TabFocus) || widget->focusProxy())
+    auto* container = const_cast<QWidget*>(area);
+    return contentsOf(container, area->window(), isStop);
+}
+
+void KeyboardHandOver::orderChain(QWidget* window)
+{
+    // The main window's panes link their own chains (UiUtils::setTabOrderAfter), as their
+    // contents come and go.
+    if (!window || !window->isVisible() || window->inherits("QMainWindow"))
+        return;
+    holdGroupsOnChecked(window);
+    // A ring: from the control Qt's chain has first now, where activating a window without
+    // a hand-over of its own gives the keyboard (a hand-over gives it to the first field).
+    QList<QWidget*> chain = contentsOf(window, window, mayStop);
+    int first = -1;
+    for (QWidget* next = window->nextInFocusChain(); next && next != window && first < 0;
+         next = next->nextInFocusChain())
+        first = chain.indexOf(next);
+    // Never a window's own button (a close box first made): its first field instead.
+    if (first >= 0 && windowButton(chain.at(first), window)) {
+        const int field = chain.indexOf(firstField(window));
+        if (field >= 0)
+            first = field;
+    }
+    if (first > 0)
+        chain = chain.mid(first) + chain.mid(0, first);
+    if (chain.isEmpty())
+        return;
+    // Tab meets a control whose focus proxy is a stop (a selector whose arrow is, a row's
+    // picture) where that control lies in the chain: each lies just before its stop.
+    QHash<const QWidget*, QList<QWidget*>> holders;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (widget->window() != window || !widget->focusProxy())
             continue;
-        placed.push_back({widget, QRect(widget->mapTo(window, QPoint(0, 0)), widget->size())});
+        QWidget* deepest = widget;
+        for (int guard = 0; deepest->focusProxy() && guard < 8; ++guard)
+            deepest = deepest->focusProxy();
+        holders[deepest].prepend(widget);
     }
-    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
-        return a.rect.top() != b.rect.top() ? a.rect.top() < b.rect.top() : a.rect.left() < b.rect.left();
-    });
-    // Lines: a control whose middle is above the bottom of the line's first control is on
-    // that line; each line reads from the left.
-    QList<QWidget*> stops;
-    for (int first = 0; first < placed.size();) {
-        const int bottom = placed[first].rect.bottom();
-        int end = first + 1;
-        while (end < placed.size() && placed[end].rect.center().y() <= bottom)
-            ++end;
-        std::stable_sort(placed.begin() + first, placed.begin() + end,
-                         [](const Placed& a, const Placed& b) { return a.rect.left() < b.rect.left(); });
-        for (int i = first; i < end; ++i)
-            stops << placed[i].widget;
-        first = end;
+    // Each holder lies just before its stop; linked as plain stops, so that Qt moves no
+    // compound control's parts along with it.
+    QVector<QWidget*> linked;
+    for (QWidget* stop : chain)
+        linked << holders.value(stop).toVector() << stop;
+    UiUtils::setTabOrderAfter(window, linked);
+}
+
+void KeyboardHandOver::holdTabOnChecked(const QList<QAbstractButton*>& choices)
+{
+    const QAbstractButton* checked = nullptr;
+    for (const QAbstractButton* choice : choices)
+        if (choice->isChecked() && choice->isCheckable() && !choice->isHidden())
+            checked = choice;
+    for (QAbstractButton* choice : choices) {
+        const Qt::FocusPolicy policy = choice->focusPolicy();
+        if (choice->isCheckable() && policy != Qt::NoFocus)
+            choice->setFocusPolicy(!checked || choice == checked ? Qt::FocusPolicy(policy | Qt::TabFocus)
+                                                                 : Qt::FocusPolicy(policy & ~Qt::TabFocus));
     }
-    return stops;
+}
+
+bool KeyboardHandOver::windowButton(const QWidget* control, const QWidget* area)
+{
+    const QString name = control->objectName();
+    return inTitleBar(control, area)
+           || std::any_of(std::begin(kWindowButtons), std::end(kWindowButtons),
+                          [&name](const char* button) { return name == QLatin1String(button); });
 }
 
 QWidget* KeyboardHandOver::firstStop(const QWidget* area)
 {
     for (QWidget* stop : drawnStops(area))
-        if (!inTitleBar(stop, area) && !qobject_cast<QLabel*>(stop))
+        if (!windowButton(stop, area) && !qobject_cast<QLabel*>(stop))
             return stop;
     return nullptr;
 }
@@ -335,7 +584,7 @@ QWidget* KeyboardHandOver::firstStop(const QWidget* area)
 QWidget* KeyboardHandOver::firstField(const QWidget* area)
 {
     for (QWidget* stop : drawnStops(area))
-        if (!inTitleBar(stop, area) && isField(stop, area))
+        if (!windowButton(stop, area) && isField(stop, area))
             return stop;
     return firstStop(area);
 }
@@ -369,6 +618,7 @@ bool KeyboardHandOver::inArea(const QWidget* area)
 
 bool KeyboardHandOver::place(QWidget* area)
 {
+    orderChain(area->window());
     QWidget* target = firstStop(area);
     if (!target)
         return false;
@@ -377,3 +627,14 @@ bool KeyboardHandOver::place(QWidget* area)
 }
 
 } // namespace vorq::inner
+
+namespace {
+
+void installChainOrderAtStart()
+{
+    vorq::inner::ChainOrder::install();
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installChainOrderAtStart)

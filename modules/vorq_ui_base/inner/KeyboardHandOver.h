@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QWidget;
 
 namespace vorq::inner {
@@ -23,8 +24,10 @@ namespace vorq::inner {
 // a window that never took the keyboard, or lost it to another window or another program
 // meanwhile, leaves the keyboard where it is.
 //
-// Its static part walks the controls in the order drawn on the screen (lines from the top,
-// each from the left), never in the order they were made.
+// Its static part walks the controls in the order drawn on the screen, as the agent reads
+// the window: pane by pane as its layouts lay them out, within a pane by line from the top,
+// each from the left; never in the order they were made. Every window of the program keeps
+// its Tab chain in that order: ordered as it shows and whenever a control of it shows.
 class VORQ_UI_BASE_EXPORT KeyboardHandOver
 {
 public:
@@ -45,11 +48,22 @@ public:
 
     // The controls inside the area that take Tab, shown and enabled, in the order drawn.
     static QList<QWidget*> drawnStops(const QWidget* area);
-    // The area's first control in that order, leaving out a dialog's title bar and the links
-    // of a text; null when none.
+    // The window's Tab chain to the order drawn: each choice group's stop its checked
+    // choice, then Tab and Shift+Tab walk drawnStops round. Not the main window's, whose
+    // panes link their own.
+    static void orderChain(QWidget* window);
+    // Of the choices of one exclusive group, the checked one shown is the group's only Tab
+    // stop; with none, every choice that takes the keyboard is one.
+    static void holdTabOnChecked(const QList<QAbstractButton*>& choices);
+    // The area's first control in that order, leaving out a title bar, a window's own
+    // buttons (its close box) and the links of a text; null when none.
     static QWidget* firstStop(const QWidget* area);
-    // The area's first field (a text box, a list, a choice), else its first control.
+    // The area's first field (a text box, a list, a choice: its checked one), else its
+    // first control.
     static QWidget* firstField(const QWidget* area);
+    // Whether the control is a window's own button (close, minimise, maximise) or one of a
+    // title bar.
+    static bool windowButton(const QWidget* control, const QWidget* area);
     // The stop after (or before) the control among the area's stops that pass, in the order
     // drawn and round; the control itself when no other passes.
     static QWidget* nextDrawn(QWidget* from, const QWidget* area, bool forward,

@@ -634,6 +634,7 @@ void TipOffDialog::showQuitWarn()
     warning.setIconTips(QStringLiteral("warn"), tr("warning"));
     warning.setBottomBtnTxt(tr("cancel"), tr("confirm"));
     warning.setBottomBtnVisible(true, true);
+    warning.setKeyboardOnCancel();
     connect(&warning, &CommonTipDialog::sigConfirm, this, &TipOffDialog::closeDialog, Qt::QueuedConnection);
     NestedLoop loop(this);
     warning.exec();
