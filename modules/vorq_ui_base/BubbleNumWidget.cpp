@@ -193,7 +193,7 @@ DataLabel::DataLabel(QWidget* parent, bool dragMode)
 void DataLabel::setClickedSignal(bool clickable)
 {
     m_clickable = clickable;
-    setFocusPolicy(clickable && !m_dragMode ? Qt::StrongFocus : Qt::NoFocus);
+    setFocusPolicy((clickable && !m_dragMode) || (m_dragMode && !m_dataKey.isEmpty()) ? Qt::StrongFocus : Qt::NoFocus);
 }
 
 void DataLabel::keyPressEvent(QKeyEvent* event)
@@ -206,13 +206,20 @@ void DataLabel::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (m_dragMode && !m_dataKey.isEmpty() && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier
+        && (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down)) {
+        const bool rows = key == Qt::Key_Up || key == Qt::Key_Down;
+        emit sigMoveBy(this, key == Qt::Key_Left || key == Qt::Key_Up ? -1 : 1, rows);
+        event->accept();
+        return;
+    }
     BaseWidget::keyPressEvent(event);
 }
 
 void DataLabel::changeData(const QString& key, const QString& title, const QString& number, const QString& toolTip)
 {
-    setClickedSignal(false);
     m_dataKey = key;
+    setClickedSignal(false);
     m_numberLabel->setText(number);
     m_explanation = UiUtils::ToolTipWrap(UiUtils::boundedText(toolTip), UiUtils::getDefaultFont(12, 50), 320);
     setTitle(title);

@@ -86,7 +86,8 @@ public:
     QString dataKey() const { return m_dataKey; }
     // Another title for the same figure, as after a language change.
     void setTitle(const QString& title);
-    // A figure that opens something is a Tab stop, Space and Return opening it as the press does.
+    // A figure that opens something is a Tab stop, Space and Return opening it as the press
+    // does; a figure to drag is one too, Ctrl and the arrows moving it as the drag does.
     void setClickedSignal(bool clickable);
     bool clickable() const { return m_clickable; }
     void adjustForDpi() override {}
@@ -98,6 +99,8 @@ public:
 signals:
     void sigDrag(DataLabel* label);
     void sigClicked(DataLabel* label);
+    // Ctrl+Left and Ctrl+Right on a figure to drag (one place), Ctrl+Up and Ctrl+Down (a row).
+    void sigMoveBy(DataLabel* label, int places, bool rows);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -5,11 +5,80 @@
 
 #include "vorq_base/ImageUtils.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QToolButton>
 
 namespace vorq {
+
+namespace {
+
+const char kReturnInstalled[] = "vorqReturnPressesInstalled";
+
+// Return on the push or tool button the keyboard is on presses that button, in a window as
+// in a dialog, as Space does, where the button lets it go by: Qt presses on Return only an
+// auto-default or default push button (one of a dialog), and a control that takes Return
+// itself (a header's arrow, a button with Return disabled) keeps it. The key is given to the
+// button as a copy first; a copy that goes on to the button's parent (a dialog would press
+// its default there) is stopped, and the button pressed.
+class ReturnPresses : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key == m_copy) {
+            if (watched == m_button)
+                return false;
+            m_passedOn = true;
+            return true;
+        }
+        QAbstractButton* button = qobject_cast<QPushButton*>(watched);
+        if (!button)
+            button = qobject_cast<QToolButton*>(watched);
+        if (!button || m_copy || (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
+                       key->nativeModifiers(), key->text(), key->isAutoRepeat(), key->count());
+        const QPointer<QAbstractButton> guard(button);
+        m_copy = &copy;
+        m_button = button;
+        m_passedOn = false;
+        QCoreApplication::sendEvent(button, &copy);
+        m_copy = nullptr;
+        m_button = nullptr;
+        if (m_passedOn && guard && guard->isEnabled() && !key->isAutoRepeat())
+            guard->click();
+        key->setAccepted(m_passedOn || copy.isAccepted());
+        return true;
+    }
+
+private:
+    // The copy on its way, and the button it was given to.
+    const QKeyEvent* m_copy = nullptr;
+    const QObject* m_button = nullptr;
+    bool m_passedOn = false;
+};
+
+void installReturnPresses()
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    // Once, though a test may hold the library twice.
+    if (!qobject_cast<QApplication*>(application) || application->property(kReturnInstalled).toBool())
+        return;
+    application->setProperty(kReturnInstalled, true);
+    application->installEventFilter(new ReturnPresses(application));
+}
+
+} // namespace
 
 PushButton::PushButton(const QString& text, QWidget* parent)
     : QPushButton(text, parent)
@@ -149,3 +218,14 @@ void RadioButton::changeStyleSize(int width, int height)
 }
 
 } // namespace vorq
+
+namespace {
+
+void installReturnPressesAtStart()
+{
+    vorq::installReturnPresses();
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installReturnPressesAtStart)

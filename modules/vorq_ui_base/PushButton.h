@@ -17,7 +17,9 @@ public:
     // With the default font.
     explicit PushButton(QWidget* parent = nullptr);
 
-    // Return and Enter do nothing while set.
+    // Return and Enter do nothing while set. Else Return presses the button the keyboard is
+    // on as Space does, as it presses every push and tool button of the program's (the
+    // library installs that for the application at its start).
     void SetEnterKeyDisable(bool disable);
 
 signals:

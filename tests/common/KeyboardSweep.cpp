@@ -16,19 +16,28 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDialog>
+#include <QDrag>
 #include <QFocusFrame>
+#include <QHash>
 #include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTest>
 #include <QTextEdit>
+#include <QThread>
+#include <QTimer>
 
 #include <cxxabi.h>
 #include <dlfcn.h>
@@ -38,6 +47,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+
+// Qt's hook for its test library's signal dumper: told every signal before its receivers.
+struct QSignalSpyCallbackSet
+{
+    using BeginCallback = void (*)(QObject* caller, int signalOrMethodIndex, void** argv);
+    using EndCallback = void (*)(QObject* caller, int signalOrMethodIndex);
+    BeginCallback signal_begin_callback;
+    BeginCallback slot_begin_callback;
+    EndCallback signal_end_callback;
+    EndCallback slot_end_callback;
+};
+void qt_register_signal_spy_callbacks(QSignalSpyCallbackSet* callback_set);
 
 namespace testsupport {
 
@@ -71,72 +92,86 @@ const Exempt kExempt[] = {
     // pointer's. The Caps Lock notice goes by itself once Caps Lock is off.
     {"^login_", "^QPushButton#(popUsersButton|status_close_button)$",
      "Down in the field opens the list; the notice goes when Caps Lock does"},
+    // A browser tab's close button is its pointer's: the keyboard closes a tab by its menu
+    // (the Menu key or Shift+F10 on the tab, which the close button hands the keyboard to).
+    {"", "^vorq::PushButton#TabButtonCloseBtn$", "the tab's menu closes it"},
     // The new-feature notice comes by itself beside the left bar and, as designed, never takes
-    // the keyboard from where the agent types; it closes by its own countdown.
+    // the keyboard from where the agent types; it closes by its own countdown. No key brings
+    // the keyboard to it yet, so its paging and "Detail" are the pointer's alone.
     {"^new_features", "^vorq::PushButton#(closeBtn|confirmBtn|cancleBtn)$",
-     "a notice that never takes the keyboard and closes by itself"},
+     "not yet worked by keys: the notice's paging and Detail (no key takes the keyboard to the notice)"},
 };
 
-// Handlers of the widget library's own that keep the rule: each class's keys do what its
-// pointer does, as its own tests hold.
+// Buttons whose Return is kept from them on purpose: Space alone presses them.
+const Exempt kNoReturn[] = {
+    // The text message's confirm sends the message: Return, typed in the message's box, must
+    // never send it (DialogTest.EnterDisabledKeepsReturnFromTheConfirmButton).
+    {"^sms_dialog", "^vorq::PushButton#confirmBtn$", "Return never sends the message"},
+};
+
+// Controls the sweep reaches but does not press, with the reason: what a press does there
+// the window cannot be given back as it was.
+const Exempt kUnpressed[] = {
+    // A consulted group's header opens the group, which loads its rows from the server: the
+    // counts in the headers stay as loaded. Space and Return at its arrow do what its click
+    // does (NavigationTest).
+    {"^consulted_page", "^vorq::GroupTitleWidget#$", "opening a group loads its rows and counts"},
+    // The goldens' check that a button given no focus is found (GoldenMutations.h) sweeps the
+    // window twice for reach alone and holds the button it names between the sweeps; the
+    // golden's own sweep presses that window.
+    {"^(as made|mutated)$", ".", "swept for reach alone"},
+    // Windows whose presses the sweep cannot yet undo: what they store or load stays (a skin or
+    // a reminder chosen, a page or tab opened beside the stand-in's answer, a card's dot, the
+    // training exam the import asks for), and the later cases of the window show it.
+    {"^(main_window|main_web_layout|leftbar|reception_screen|reception_plugin_list|reception_robot_banner)", ".",
+     "not yet pressed: the main window's presses open pages and tabs the sweep cannot close"},
+    {"^(settings_|invite_comments)", ".", "not yet pressed: a choice or a text confirmed is stored"},
+    {"^(personal_data|avatar_crop)", ".", "not yet pressed: the avatar or name confirmed is stored"},
+    {"^quick_reply_(panel|tabs)", ".", "not yet pressed: a tab pressed loads its phrases and marks the card tab"},
+    {"^account_tabs", ".", "not yet pressed: an account tab pressed asks to switch the account"},
+};
+
+// Pointer handlers the sweep does not press, each with what the keys do instead. Every other
+// control is pressed: its click, Space and Return must do alike.
 const char* const kKeptHandlers[] = {
-    // The card: the pointer's release (or the press a design asks for) and Space and Return
-    // click alike (ClickableCardTest).
-    "vorq::ClickableCard::",
-    // Not clickable, the presence pill lets its keys go by as its pointer's (ControlKeysTest).
-    "vorq::StateSwitchWidget::key",
-    // Return and Space on a row do what its click does, the Menu key opens its menu (TreeTest).
+    // The sweep presses no view's rows: Return and Space on a row do what its click does, the
+    // Menu key opens its menu (TreeTest).
     "vorq::TreeWidget::",
-    // Its release signal comes on Space and Return too; Return may be the dialog's
-    // (ControlKeysTest).
-    "vorq::PushButton::",
-    // A left-bar button clicks on Return as on Space, and the arrows walk the column
-    // without opening a page, where a grouped button's would open each (LeftBarKeysTest).
-    "vorq::LeftbarButton::key",
-    // An emoji cell is the card; its right release and the Menu key ask for the face's
-    // menu, its press in edit mode starts the drag, the delete badge's release deletes
-    // (EmojiPickerTest, InputToolsKeysTest).
-    "vorq::EmojiItem::",
-    // A group tab is the card, selected on the press by design; its right press and the
-    // Menu key open the group's menu (EmojiTabBarTest).
-    "vorq::EmojiTabButton::",
-    // Its clicks are the push button's; its own handlers animate them (InteractiveButtonTest).
-    "vorq::InteractiveButtonBase::",
-    // The crop frame's drag moves and sizes it, as its arrows and + and - do (CroppingTest).
-    "vorq::CutImg::",
     // Double clicks tell a signal no window listens to: the label or box is no control by them.
     "vorq::Label::mouseDoubleClickEvent",
     "vorq::CheckBox::mouseDoubleClickEvent",
-    // A click on the selector opens its list as Space on its arrow, its focus proxy, does
-    // (ControlKeysTest).
-    "vorq::ComboBoxWidget::mouseReleaseEvent",
-    // A group's header toggles on the release as on Space and Return at its arrow, its focus
-    // proxy (NavigationTest).
-    "vorq::GroupTitleWidget::mouse",
     // The overlay over a page that holds the page's input while its widget is open: its press
     // and keys go nowhere on purpose, the widget it hosts is the control.
     "TabMask::",
     // The picture's release only puts the arrow cursor back after a pan by drag; the keys
     // scroll it (Up, Down, Page Up, Page Down) and its bar's buttons zoom and turn it.
     "media::GraphicsView::mouseReleaseEvent",
-    // A tab item drags on the pointer; its click is the card's.
-    "vorq::TabItem::mouse",
-    // A browser tab's right press opens its menu, as the Menu key and Shift+F10 do; the left
-    // press is the card's.
-    "vorq::BrowserTabButton::",
-    // A figure of the data strip that opens something takes Tab and opens on Space and Return as
-    // on the press; a figure of the sort dialog is dragged.
-    "vorq::DataLabel::",
-    // The presence rows take Tab, the arrows walk them, Return and Space choose as the release
-    // does, Right and Left fold the reasons (UserStateSwitchTest).
-    "vorq::UserStateItemWidget::",
-    "vorq::SuspendItemWidget::",
-    // A to-do editor's field opens its popup on the release as Space on its arrow, its focus
-    // proxy, does (TodoDialogsTest).
-    "vorq::SelectorField::mouseReleaseEvent",
-    // The navigation items' release clicks as Space and Return at its icon, its focus proxy,
-    // do (NavigationTest).
-    "vorq::NavWidget::mouseReleaseEvent",
+};
+
+// What of a click is a drag's (the press that picks up, the release that drops, the picture
+// that follows the pointer): left out when its keys are held to its click. Where the click
+// showed it, the sweep presses `keys` and then `back`, and requires the control to move and
+// come back; a drag no key does names what is not yet worked by keys.
+struct Drag
+{
+    // A pattern of the control's "Class#objectName".
+    const char* control;
+    // A pattern of the drag's signals and windows among a click's effects.
+    const char* parts;
+    // As QKeySequence reads them; empty for none.
+    const char* keys;
+    const char* back;
+    const char* reason;
+};
+
+const Drag kDrags[] = {
+    {"^vorq::CutImg#", "^sigMouseRelease\\(", "Right", "Left", "the crop frame's drag moves it as its arrows do (CroppingTest)"},
+    {"^vorq::DataLabel#", "^sigDrag\\(", "Ctrl+Right", "Ctrl+Left",
+     "a figure of the sort dialog takes the place after the next by Ctrl+Right as by its drag"},
+    {"^vorq::(MA)?TabItem#", "^sigItemRelease\\(", "", "", "not yet worked by keys: moving a tab along its bar"},
+    {"^vorq::EmojiItem#", "^sigDrag\\(", "", "", "not yet worked by keys: moving a custom emoji in the edit mode"},
+    {"^vorq::BrowserTabButton#", "^(SigButtonPressed\\(|vorq::BrowserTabMoveProxy#)", "", "",
+     "not yet worked by keys: moving a browser tab along its bar"},
 };
 
 int g_presses = 0;
@@ -268,6 +303,21 @@ QString controlName(const QWidget* widget)
     return line;
 }
 
+// Whether an entry of the list leaves the control out in this window.
+template <size_t N>
+bool listed(const Exempt (&list)[N], const QString& windowName, const QWidget* window, const QWidget* widget)
+{
+    for (const Exempt& exempt : list) {
+        const QRegularExpression windowPattern(QString::fromLatin1(exempt.window));
+        if (*exempt.window && !windowPattern.match(windowName).hasMatch()
+            && !windowPattern.match(QString::fromLatin1(window->metaObject()->className())).hasMatch())
+            continue;
+        if (QRegularExpression(QString::fromLatin1(exempt.control)).match(controlSelector(widget)).hasMatch())
+            return true;
+    }
+    return false;
+}
+
 bool underTransparent(const QWidget* widget, const QWidget* window)
 {
     for (const QWidget* up = widget; up && up != window; up = up->parentWidget()) {
@@ -333,7 +383,7 @@ QList<Control> controlsUnder(QWidget* root, QWidget* window)
         if (qobject_cast<QScrollBar*>(widget) || qobject_cast<QAbstractSlider*>(widget))
             continue;
         if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-            controls << Control{button, Kind::Button, ownHandlers(button, true).join(QLatin1String(", "))};
+            controls << Control{button, Kind::Button, QString()};
         } else if (auto* view = qobject_cast<QAbstractItemView*>(widget)) {
             if (view->model() && view->model()->rowCount(view->rootIndex()) > 0)
                 controls << Control{view, Kind::View, ownHandlers(view, true).join(QLatin1String(", "))};
@@ -524,6 +574,544 @@ private:
     bool m_keyboard;
 };
 
+// The press of a control: what a click does, then what Space and Return do, seen through
+// the widget and the window (its signals, the windows and popups it opens, its check, the
+// pages of the window's stacks, where the keyboard goes), each undone before the next.
+
+// The signals of the controls being pressed, told by Qt's hook before any receiver runs.
+QSet<QObject*> g_heardFrom;
+QStringList g_heard;
+
+QMetaMethod signalAt(const QMetaObject* type, int signalIndex)
+{
+    for (int method = 0, signal = 0; method < type->methodCount(); ++method) {
+        const QMetaMethod candidate = type->method(method);
+        if (candidate.methodType() != QMetaMethod::Signal)
+            continue;
+        if (signal++ == signalIndex)
+            return candidate;
+    }
+    return QMetaMethod();
+}
+
+QString argumentText(int type, void* value)
+{
+    switch (type) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::QString:
+        return QVariant(type, value).toString();
+    default:
+        return QStringLiteral("...");
+    }
+}
+
+void heardSignal(QObject* caller, int signalIndex, void** argv)
+{
+    if (!qApp || QThread::currentThread() != qApp->thread() || !g_heardFrom.contains(caller))
+        return;
+    const QMetaMethod signal = signalAt(caller->metaObject(), signalIndex);
+    // QObject's and QWidget's own (a title, a context menu asked by the pointer) say nothing of a click.
+    if (!signal.isValid() || signal.methodIndex() < QWidget::staticMetaObject.methodCount())
+        return;
+    QStringList arguments;
+    for (int i = 0; i < signal.parameterCount(); ++i)
+        arguments << argumentText(signal.parameterType(i), argv[i + 1]);
+    g_heard << QString::fromLatin1(signal.name()) + QLatin1Char('(') + arguments.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+class Listening
+{
+public:
+    explicit Listening(const QList<QObject*>& sources)
+    {
+        g_heard.clear();
+        for (QObject* source : sources)
+            g_heardFrom.insert(source);
+        static QSignalSpyCallbackSet hooks{heardSignal, nullptr, nullptr, nullptr};
+        qt_register_signal_spy_callbacks(&hooks);
+    }
+    ~Listening()
+    {
+        qt_register_signal_spy_callbacks(nullptr);
+        g_heardFrom.clear();
+    }
+};
+
+enum class Press
+{
+    Click,
+    Space,
+    Return,
+};
+
+QString pressName(Press press)
+{
+    switch (press) {
+    case Press::Click:
+        return QStringLiteral("its click");
+    case Press::Space:
+        return QStringLiteral("Space");
+    case Press::Return:
+        return QStringLiteral("Return");
+    }
+    return QString();
+}
+
+struct Effects
+{
+    QStringList heard;
+    QStringList opened;
+    QString check;
+    QStringList pages;
+    QString keyboard;
+    bool windowClosed = false;
+    bool controlGone = false;
+
+    // Whether a key's effects (these) are the click's: every signal the click told comes on
+    // the key too (a key may tell more, as a card's clicked where the pointer's handler acts
+    // alone), and the rest is alike.
+    bool doesWhat(const Effects& click) const
+    {
+        QStringList left = heard;
+        for (const QString& signal : click.heard) {
+            if (!left.removeOne(signal))
+                return false;
+        }
+        return opened == click.opened && check == click.check && pages == click.pages && keyboard == click.keyboard
+               && windowClosed == click.windowClosed;
+    }
+    bool nothing() const { return text() == QLatin1String("nothing"); }
+    QString text() const
+    {
+        QStringList parts;
+        if (!heard.isEmpty())
+            parts << QStringLiteral("signals ") + heard.join(QLatin1Char(' '));
+        if (!opened.isEmpty())
+            parts << QStringLiteral("opens ") + opened.join(QLatin1String(", "));
+        if (!check.isEmpty())
+            parts << check;
+        if (!pages.isEmpty())
+            parts << QStringLiteral("turns ") + pages.join(QLatin1String(", "));
+        if (!keyboard.isEmpty())
+            parts << QStringLiteral("sends the keyboard to ") + keyboard;
+        if (windowClosed)
+            parts << QStringLiteral("closes the window");
+        return parts.isEmpty() ? QStringLiteral("nothing") : parts.join(QLatin1String("; "));
+    }
+};
+
+// The window as it is before a press, to tell and undo what the press did.
+struct Scene
+{
+    QList<QPointer<QWidget>> windows;
+    QList<QPair<QPointer<QStackedWidget>, int>> pages;
+    QHash<const QStackedWidget*, int> pageCounts;
+    // The checks of the window's buttons: what the press checked or unchecked, be it the
+    // control or another of its group (a tab, a radio).
+    QList<QPair<QPointer<QAbstractButton>, bool>> checks;
+
+    explicit Scene(QWidget* window)
+    {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->isVisible())
+                windows << top;
+        }
+        for (QStackedWidget* stack : window->findChildren<QStackedWidget*>()) {
+            pages << qMakePair(QPointer<QStackedWidget>(stack), stack->currentIndex());
+            pageCounts.insert(stack, stack->count());
+        }
+        for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+            if (button->isCheckable())
+                checks << qMakePair(QPointer<QAbstractButton>(button), button->isChecked());
+        }
+    }
+
+    bool had(QWidget* top) const
+    {
+        for (const QPointer<QWidget>& known : windows) {
+            if (known == top)
+                return true;
+        }
+        return false;
+    }
+
+    // The windows and popups shown since, but the swept one: a tip is no effect of a click,
+    // and a toast is a passing word that goes by itself, often on a server's late answer.
+    QList<QWidget*> newWindows(QWidget* window) const
+    {
+        QList<QWidget*> found;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top != window && top->isVisible() && !had(top) && !top->inherits("QTipLabel")
+                && !top->inherits("vorq::Toast"))
+                found << top;
+        }
+        return found;
+    }
+};
+
+// Closes what a press opens, from inside the nested loop of a dialog or menu it runs, and
+// ends a drag the press starts; each window closed is told once.
+class Closer : public QObject
+{
+public:
+    Closer(const Scene& scene, QWidget* window)
+        : m_scene(scene)
+        , m_window(window)
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] { closeNew(); });
+        m_timer.start(10);
+    }
+
+    void closeNew()
+    {
+        for (QDrag* drag : m_window->findChildren<QDrag*>()) {
+            if (!m_cancelled.contains(drag)) {
+                m_cancelled.insert(drag);
+                QDrag::cancel();
+            }
+        }
+        for (int round = 0; round < 4; ++round) {
+            const QList<QWidget*> found = m_scene.newWindows(m_window);
+            if (found.isEmpty())
+                return;
+            for (QWidget* top : found) {
+                const QString name = controlSelector(top);
+                if (!opened.contains(name))
+                    opened << name;
+                QPointer<QWidget> guard(top);
+                if (auto* dialog = qobject_cast<QDialog*>(top))
+                    dialog->reject();
+                else
+                    top->close();
+                if (guard && guard->isVisible())
+                    guard->hide();
+            }
+        }
+    }
+
+    QStringList opened;
+
+private:
+    const Scene& m_scene;
+    QWidget* m_window;
+    QTimer m_timer;
+    QSet<QDrag*> m_cancelled;
+};
+
+// While pressed, the window is not deleted by what closes it: the sweep shows it again.
+class KeepAlive : public QObject
+{
+public:
+    explicit KeepAlive(QWidget* window)
+        : m_window(window)
+    {
+        window->installEventFilter(this);
+    }
+    ~KeepAlive() override
+    {
+        if (m_window)
+            m_window->removeEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        return watched == m_window && event->type() == QEvent::DeferredDelete;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
+
+// What a press does within `ms` (a nested loop it runs goes on inside).
+void settle(int ms)
+{
+    QApplication::processEvents();
+    pumpFor(ms);
+}
+
+void give(QWidget* window, QWidget* stop)
+{
+    if (!window->isVisible())
+        window->show();
+    // The sweep found it takes the keyboard: as the window manager gives it back.
+    if (QApplication::activeWindow() != window && QApplication::activePopupWidget() != window) {
+        window->activateWindow();
+        if (QApplication::activeWindow() != window)
+            QApplication::setActiveWindow(window);
+    }
+    if (stop && stop->isVisible() && QApplication::focusWidget() != stop)
+        stop->setFocus(Qt::TabFocusReason);
+}
+
+// Undoes what a press did to the window, so that the next press meets it as it was.
+void undo(QWidget* window, QWidget* control, QWidget* keyStop, const Scene& scene, Closer& closer)
+{
+    const QPointer<QWidget> stop(keyStop);
+    closer.closeNew();
+    give(window, stop);
+    // As the agent would: the button checked before is pressed again (a tab, a radio, the
+    // control itself), then what still differs is set without a word.
+    const auto differ = [&scene] {
+        QList<QPair<QAbstractButton*, bool>> found;
+        for (const auto& check : scene.checks) {
+            if (check.first && check.first->isChecked() != check.second)
+                found << qMakePair(check.first.data(), check.second);
+        }
+        return found;
+    };
+    // The ones checked before first: pressing the control again may check it once more.
+    for (bool wasChecked : {true, false}) {
+        for (const auto& check : differ()) {
+            if (check.second == wasChecked && check.first->isChecked() != check.second
+                && (wasChecked || check.first == control)) {
+                check.first->click();
+                settle(0);
+                closer.closeNew();
+            }
+        }
+    }
+    for (const auto& check : differ()) {
+        QAbstractButton* button = check.first;
+        QButtonGroup* group = button->group();
+        const bool groupExclusive = group && group->exclusive();
+        const bool autoExclusive = button->autoExclusive();
+        const QSignalBlocker quiet(button);
+        if (group)
+            group->setExclusive(false);
+        button->setAutoExclusive(false);
+        button->setChecked(check.second);
+        button->setAutoExclusive(autoExclusive);
+        if (group)
+            group->setExclusive(groupExclusive);
+    }
+    // A page the press turned goes back: a toggle turns it again on the next press.
+    for (const auto& page : scene.pages) {
+        if (page.first && page.first->currentIndex() != page.second)
+            page.first->setCurrentIndex(page.second);
+    }
+    give(window, stop);
+    settle(0);
+    closer.closeNew();
+}
+
+// Where the pointer clicks: a check box's or radio's mark, which takes the click wherever its
+// text ends, else the middle.
+QPoint clickPoint(const QWidget* control)
+{
+    if (control->inherits("QCheckBox") || control->inherits("QRadioButton")) {
+        const int side = std::min(control->width(), control->height());
+        return QPoint(side / 2, control->height() / 2);
+    }
+    return control->rect().center();
+}
+
+// One press: first what came late of the presses before (a server's answer) is let come and
+// closed, as against `before`, the windows as they were before them; then the press, and
+// what it did within `ms`.
+Effects pressOnce(QWidget* window, QWidget* control, QWidget* keyStop, Press press, const Scene& before, int ms)
+{
+    Effects effects;
+    // The press may take the focus proxy away with what it rebuilds.
+    const QPointer<QWidget> stop(keyStop);
+    settle(ms);
+    Closer(before, window).closeNew();
+    give(window, stop);
+    const Scene scene(window);
+    Closer closer(scene, window);
+    settle(0);
+    const QPointer<QWidget> alive(control);
+    if (!stop) {
+        effects.controlGone = true;
+        return effects;
+    }
+    {
+        // The control's own signals, where the keys are its own: a click on a control whose
+        // keys go to its focus proxy (a selector's arrow, a swatch's radio) and those keys
+        // reach what they do by other signals, so there its effects on the window are held.
+        Listening listening(stop == control ? QList<QObject*>{control} : QList<QObject*>{});
+        switch (press) {
+        case Press::Click:
+            QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, clickPoint(control));
+            break;
+        case Press::Space:
+            QTest::keyClick(stop, Qt::Key_Space);
+            break;
+        case Press::Return:
+            QTest::keyClick(stop, Qt::Key_Return);
+            break;
+        }
+        settle(ms);
+        effects.heard = g_heard;
+        // Told in the order of the handlers, which the pointer and the keys may run apart.
+        std::sort(effects.heard.begin(), effects.heard.end());
+    }
+    closer.closeNew();
+    effects.opened = closer.opened;
+    if (!alive || !stop) {
+        effects.controlGone = true;
+        return effects;
+    }
+    QStringList checks;
+    for (const auto& check : scene.checks) {
+        if (check.first && check.first->isChecked() != check.second)
+            checks << (check.first == control ? QStringLiteral("it") : controlName(check.first));
+    }
+    if (!checks.isEmpty())
+        effects.check = QStringLiteral("turns the check of ") + checks.join(QLatin1String(", "));
+    // A page the press added (a new tab's) is "a new page", whichever press added it.
+    for (const auto& page : scene.pages) {
+        if (page.first && page.first->currentIndex() != page.second)
+            effects.pages << controlSelector(page.first) + QStringLiteral(" to ")
+                                 + (page.first->currentIndex() >= before.pageCounts.value(page.first)
+                                        ? QStringLiteral("a new page")
+                                        : QStringLiteral("page ") + QString::number(page.first->currentIndex()));
+    }
+    effects.windowClosed = !window->isVisible();
+    if (!effects.windowClosed)
+        give(window, nullptr);
+    QWidget* focus = QApplication::focusWidget();
+    if (!effects.windowClosed && focus != stop && focus != control)
+        effects.keyboard = !focus ? QStringLiteral("nowhere") : focus->window() == window ? controlSelector(focus) : QStringLiteral("another window");
+    undo(window, control, stop, scene, closer);
+    return effects;
+}
+
+// Return is pressed on what takes it by Qt's rule or the library's: not on what a reader is
+// told is a check box or a radio (a switch too), whose Return is the dialog's.
+bool takesReturn(QWidget* control)
+{
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(control);
+    return !reader || (reader->role() != QAccessible::CheckBox && reader->role() != QAccessible::RadioButton);
+}
+
+// Takes out of the effects what the drag's parts are; true when there were any.
+bool withoutDrag(Effects& effects, const Drag& drag)
+{
+    const QRegularExpression parts(QString::fromLatin1(drag.parts));
+    const auto dragged = [&](const QString& part) { return parts.match(part).hasMatch(); };
+    const int before = effects.heard.size() + effects.opened.size();
+    effects.heard.erase(std::remove_if(effects.heard.begin(), effects.heard.end(), dragged), effects.heard.end());
+    effects.opened.erase(std::remove_if(effects.opened.begin(), effects.opened.end(), dragged), effects.opened.end());
+    return effects.heard.size() + effects.opened.size() != before;
+}
+
+// Where the control is in its window.
+QRect placeInWindow(const QWidget* control, const QWidget* window)
+{
+    return QRect(control->mapTo(window, QPoint(0, 0)), control->size());
+}
+
+// The drag's keys: the control moves by `keys` and comes back by `back`.
+QStringList dragKeyFaults(QWidget* window, QWidget* control, QWidget* keyStop, const Drag& drag)
+{
+    const QPointer<QWidget> stop(keyStop);
+    const QKeySequence keys(QString::fromLatin1(drag.keys));
+    const QKeySequence back(QString::fromLatin1(drag.back));
+    const auto press = [&](const QKeySequence& sequence) {
+        give(window, stop);
+        if (!stop)
+            return;
+        const int key = sequence[0];
+        QTest::keyClick(stop, Qt::Key(key & ~Qt::KeyboardModifierMask),
+                        Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
+        settle(0);
+    };
+    const QPointer<QWidget> alive(control);
+    const QRect before = placeInWindow(control, window);
+    // At the last place the keys move it nowhere: there `back` goes first.
+    for (const auto& [there, again] : {std::make_pair(keys, back), std::make_pair(back, keys)}) {
+        press(there);
+        if (!alive)
+            return {};
+        if (placeInWindow(control, window) == before)
+            continue;
+        press(again);
+        if (alive && placeInWindow(control, window) != before)
+            return {QStringLiteral("moves on ") + there.toString() + QStringLiteral(" and not back on ") + again.toString()};
+        return {};
+    }
+    return {QStringLiteral("is dragged by the pointer and moves on neither ") + keys.toString() + QStringLiteral(" nor ")
+            + back.toString()};
+}
+
+// What each key did that the click did not, or did not do that it did; empty when alike.
+QStringList pressFaults(QWidget* window, QWidget* control, bool returnIsItsOwn)
+{
+    QWidget* stop = stopOf(control);
+    if (!stop)
+        return {};
+    const KeepAlive keepAlive(window);
+    const QPointer<QWidget> alive(control);
+    const Scene before(window);
+    QList<const Drag*> drags;
+    for (const Drag& drag : kDrags) {
+        if (QRegularExpression(QString::fromLatin1(drag.control)).match(controlSelector(control)).hasMatch())
+            drags << &drag;
+    }
+    // The click's and a key's effects, the drag's parts left out; the drag's keys once.
+    QStringList faults;
+    bool dragPressed = false;
+    const auto pressed = [&](Press press, int ms) {
+        Effects effects = pressOnce(window, control, stop, press, before, ms);
+        for (const Drag* drag : drags) {
+            if (withoutDrag(effects, *drag) && press == Press::Click && *drag->keys && !dragPressed && alive) {
+                dragPressed = true;
+                faults << dragKeyFaults(window, control, stop, *drag);
+            }
+        }
+        return effects;
+    };
+    // Quick presses first; where they differ, slow ones, which let a server's answer come
+    // within the press that asked for it.
+    const int kQuickMs = 0;
+    const int kSlowMs = 300;
+    Effects clicked = pressed(Press::Click, kQuickMs);
+    if (clicked.controlGone || !alive)
+        return faults;
+    bool slow = false;
+    for (Press press : {Press::Space, Press::Return}) {
+        if (press == Press::Return && (!returnIsItsOwn || !takesReturn(stop)))
+            continue;
+        if (!alive || !window->isVisible())
+            break;
+        Effects keyed = pressed(press, slow ? kSlowMs : kQuickMs);
+        if (!keyed.doesWhat(clicked) && !slow && !keyed.controlGone && alive) {
+            slow = true;
+            clicked = pressed(Press::Click, kSlowMs);
+            if (clicked.controlGone || !alive)
+                break;
+            keyed = pressed(press, kSlowMs);
+        }
+        if (keyed.controlGone)
+            break;
+        if (!keyed.doesWhat(clicked))
+            faults << QStringLiteral("does not do on ") + pressName(press) + QStringLiteral(" what its click does: its click ")
+                          + clicked.text() + QStringLiteral(", ") + pressName(press) + QLatin1Char(' ') + keyed.text();
+    }
+    for (const auto& page : before.pages) {
+        if (page.first && page.first->currentIndex() != page.second)
+            page.first->setCurrentIndex(page.second);
+    }
+    give(window, nullptr);
+    return faults;
+}
+
+// What a click on a control the keyboard does not reach does: nothing for what only looks
+// like one (a figure nobody listens to).
+Effects clickOf(QWidget* window, QWidget* control)
+{
+    const KeepAlive keepAlive(window);
+    const Scene before(window);
+    QWidget* stop = stopOf(control);
+    Effects effects = pressOnce(window, control, stop ? stop : control, Press::Click, before, 20);
+    give(window, nullptr);
+    return effects;
+}
+
 } // namespace
 
 int keyboardSweepPresses()
@@ -627,7 +1215,15 @@ QStringList keyboardFaults(QWidget* root, const QString& name)
         QWidget* widget = control.widget;
         if (!widget)
             continue;
-        if (!reachedBy(control, visited) && keyboard)
+        const bool reached = reachedBy(control, visited);
+        // A widget of its own the keyboard misses is a control if its click does something.
+        Effects clicked;
+        if (control.kind == Kind::Own && !reached) {
+            clicked = clickOf(window, widget);
+            if (clicked.nothing())
+                continue;
+        }
+        if (!reached && keyboard)
             fault(widget, QStringLiteral("is no Tab stop, nor an arrow stop of a group that is one"));
         // The library's card is held to a name by its rule (a button has its text, Qt's fields
         // and views their labels: the reader's own cases hold those).
@@ -635,14 +1231,24 @@ QStringList keyboardFaults(QWidget* root, const QString& name)
             fault(widget, QStringLiteral("tells a reader no name (a text, an accessible name or a label's buddy)"));
         switch (control.kind) {
         case Kind::Button:
+            if (keyboard && reached && !listed(kExempt, windowName, window, widget)
+                && !listed(kUnpressed, windowName, window, widget))
+                for (const QString& what : pressFaults(window, widget, !listed(kNoReturn, windowName, window, widget)))
+                    fault(widget, what);
+            break;
         case Kind::View:
             if (!control.handlers.isEmpty())
                 fault(widget, QStringLiteral("handles the pointer or the keys by ") + control.handlers
-                                  + QStringLiteral(", not as a button or the library's card: its keys may not do what its click does"));
+                                  + QStringLiteral(", not as a view of Qt's or the library's tree: its keys may not do what its click does"));
             break;
         case Kind::Own:
-            fault(widget, QStringLiteral("answers the pointer by ") + control.handlers
-                              + QStringLiteral(" and is no control of the keyboard (make it a ClickableCard)"));
+            if (!reached && !(stopOf(widget)->focusPolicy() & Qt::TabFocus))
+                fault(widget, QStringLiteral("answers the pointer by ") + control.handlers + QStringLiteral(" (its click ")
+                                  + clicked.text() + QStringLiteral(") and is no control of the keyboard (make it a ClickableCard)"));
+            else if (keyboard && reached && !listed(kExempt, windowName, window, widget)
+                && !listed(kUnpressed, windowName, window, widget))
+                for (const QString& what : pressFaults(window, widget, !listed(kNoReturn, windowName, window, widget)))
+                    fault(widget, what);
             break;
         case Kind::Link:
             if (!(static_cast<QLabel*>(widget)->textInteractionFlags() & Qt::LinksAccessibleByKeyboard))

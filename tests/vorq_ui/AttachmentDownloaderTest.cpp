@@ -346,6 +346,37 @@ TEST_F(AttachmentDownloaderTest, OpeningAFileAsksTheFileManagerOnTheSessionBus)
 
 // Ids that left the list leave the selection: the count, "Select All" and the buttons
 // speak of the rows shown, and a delete never reaches a hidden record.
+// By keys alone: Tab reaches the rows, Space ticks the finished one and Return opens its
+// folder as its "open" does.
+TEST_F(AttachmentDownloaderTest, ReturnOnAFinishedRowOpensItsFolderAndSpaceTicksIt)
+{
+    openChat("dl-cust2");
+    pushFile("dl-cust2", "dl-keys", std::string());
+    AttachmentDownloader::downloadMessages(4, {"dl-keys"}, nullptr);
+    ASSERT_NE(window(), nullptr);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return stateOf("dl-keys") == 2; }, kWaitMs)) << stateOf("dl-keys");
+    AttachmentDownloader* shown = window();
+    shown->activateWindow();
+    ASSERT_TRUE(testsupport::pumpUntil([shown] { return QApplication::activeWindow() == shown; }));
+    TreeWidget* tree = shown->tree();
+    for (int press = 0; press < 12 && QApplication::focusWidget() != tree; ++press)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : shown, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), tree) << "Tab never reached the rows";
+    QTest::keyClick(tree, Qt::Key_Home);
+    const u64 id = listed("dl-keys")->downloadID;
+    for (int press = 0; press < tree->nodeCount() && tree->currentIndex().row() != rowOf(id); ++press)
+        QTest::keyClick(tree, Qt::Key_Down);
+    ASSERT_EQ(tree->currentIndex().row(), rowOf(id));
+
+    UrlCatcher catcher({QStringLiteral("file")});
+    QTest::keyClick(tree, Qt::Key_Space);
+    EXPECT_EQ(shown->delegate()->selectedIds(), (std::vector<u64>{id}));
+    QTest::keyClick(tree, Qt::Key_Return);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !catcher.opened.isEmpty(); }, kWaitMs)) << "Return opened nothing";
+    EXPECT_EQ(QDir(catcher.opened.first().toLocalFile()).canonicalPath(), QDir(folder.path()).canonicalPath());
+    EXPECT_EQ(shown->delegate()->selectedIds(), (std::vector<u64>{id})) << "Return ticked the row as well";
+}
+
 TEST_F(AttachmentDownloaderTest, TheSelectionKeepsOnlyListedRecordsAcrossReports)
 {
     showReported();

@@ -12,12 +12,17 @@
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
+#include <QDialog>
 #include <QImage>
 #include <QScreen>
+#include <QSet>
 #include <QTest>
+#include <QTimer>
 
+#include <map>
 #include <memory>
 
 using namespace vorq;
@@ -147,6 +152,57 @@ TEST_P(ChatHeadKeysTest, TheTagTheArrowsAreOnIsDrawnApart)
         for (int x = 0; x < on.width(); ++x)
             differing += on.pixel(x, y) != past.pixel(x, y);
     EXPECT_GT(differing, on.width()) << "the current tag looks as the others do";
+}
+
+// Return on the reception's push buttons presses them as Space does (out of dialogs they
+// took Space alone): the data strip's expand, the left bar's Find, the head's transfer,
+// to-do and report buttons each click once on either key and open the same window or menu.
+TEST_P(ChatHeadKeysTest, ReturnPressesTheReceptionsButtonsAsSpaceDoes)
+{
+    for (const char* name : {"ExpandDataBtn", "LeftBarSearch", "RelayBtn", "TodoBtn", "TipOffBtn"}) {
+        SCOPED_TRACE(name);
+        auto* button = window->findChild<QAbstractButton*>(QLatin1String(name));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(testsupport::pumpUntil([button] { return button->isVisible() && button->isEnabled(); }));
+        std::map<Qt::Key, std::pair<int, QStringList>> pressed;
+        for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+            window->activateWindow();
+            ASSERT_TRUE(testsupport::pumpUntil([this] { return QApplication::activeWindow() == window; }));
+            button->setFocus(Qt::TabFocusReason);
+            QSet<QWidget*> before;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible())
+                    before << top;
+            // What the key opens, closed again, from inside the loop of a menu or dialog.
+            auto opened = std::make_shared<QStringList>();
+            QTimer closer;
+            closer.setInterval(20);
+            QObject::connect(&closer, &QTimer::timeout, [before, opened] {
+                for (QWidget* top : QApplication::topLevelWidgets()) {
+                    if (!top->isVisible() || before.contains(top) || top->inherits("QTipLabel") || top->inherits("vorq::Toast"))
+                        continue;
+                    *opened << QString::fromLatin1(top->metaObject()->className());
+                    if (auto* dialog = qobject_cast<QDialog*>(top))
+                        dialog->reject();
+                    else
+                        top->close();
+                }
+            });
+            closer.start();
+            int clicks = 0;
+            const QMetaObject::Connection counting =
+                QObject::connect(button, &QAbstractButton::clicked, [&clicks] { ++clicks; });
+            QTimer::singleShot(0, button, [button, key] { QTest::keyClick(button, key); });
+            testsupport::pumpUntil([&clicks] { return clicks > 0; }, 2000);
+            testsupport::pumpFor(400);
+            closer.stop();
+            QObject::disconnect(counting);
+            pressed[key] = {clicks, *opened};
+        }
+        EXPECT_EQ(pressed[Qt::Key_Space].first, 1) << "Space did not press it";
+        EXPECT_EQ(pressed[Qt::Key_Return].first, 1) << "Return did not press it";
+        EXPECT_EQ(pressed[Qt::Key_Return].second, pressed[Qt::Key_Space].second);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ChatHeadKeysTest, ::testing::Values(false, true),

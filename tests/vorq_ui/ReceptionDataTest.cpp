@@ -343,6 +343,42 @@ TEST_F(ReceptionDataTest, SortShowsTheStoredFiguresAndSavesTheirOrder)
     EXPECT_EQ(cachedKeys(waiter), kKeys);
 }
 
+// By keys alone: Tab reaches the first figure, Ctrl+Right puts it after the second, Ctrl+Down
+// a row on, Ctrl+Left at the first place moves nothing, and Save by Space stores the order.
+TEST_F(ReceptionDataTest, TheFiguresMoveByCtrlAndTheArrowsAndSaveStoresTheOrder)
+{
+    serveSixteenFigures();
+    auto dialog = openSort(16);
+    dialog->activateWindow();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return QApplication::activeWindow() == dialog.get(); }));
+    const auto tab = [&](QWidget* to) {
+        for (int press = 0; press < 40 && QApplication::focusWidget() != to; ++press)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog.get(), Qt::Key_Tab);
+        return QApplication::focusWidget() == to;
+    };
+    DataLabel* first = dialog->dataLabels().first();
+    DataLabel* second = dialog->dataLabels().at(1);
+    const QPoint secondPlace = second->pos();
+    ASSERT_TRUE(tab(first)) << "Tab never reached the first figure";
+    QStringList expected = kKeys;
+    QTest::keyClick(first, Qt::Key_Right, Qt::ControlModifier);
+    expected.move(0, 1);
+    EXPECT_EQ(shownKeys(*dialog), expected);
+    EXPECT_EQ(first->pos(), secondPlace) << "the figure is drawn in its new place";
+    QTest::keyClick(first, Qt::Key_Down, Qt::ControlModifier);
+    expected.move(1, 5);
+    EXPECT_EQ(shownKeys(*dialog), expected);
+    EXPECT_EQ(QApplication::focusWidget(), first) << "the keyboard stays on the figure it moves";
+    QTest::keyClick(second, Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(shownKeys(*dialog), expected) << "the first place is the first";
+
+    auto* save = dialog->findChild<QPushButton*>("confirmBtn");
+    ASSERT_TRUE(tab(save)) << "Tab never reached Save";
+    QTest::keyClick(save, Qt::Key_Space);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !dialog->isVisible(); }, 10000)) << "saved: closed";
+    EXPECT_EQ(cachedKeys(VORQCore::shareInstance()->waiterService()), expected);
+}
+
 TEST_F(ReceptionDataTest, TheSavedOrderIsTheOneTheNextDialogShows)
 {
     serveSixteenFigures();

@@ -15,6 +15,7 @@
 #include "vorq_ui/reception/ReceptionContainerWidget.h"
 #include "vorq_ui/reception/chat/ReceptionEditBoxWidget.h"
 #include "vorq_ui/reception/chat/ToolsSettingDialog.h"
+#include "vorq_ui/reception/mark/MarkWidget.h"
 #include "vorq_ui/reception/transfer/TransferDialog.h"
 #include "vorq_ui/webPage/CommonWebDialog.h"
 #include "vorq_ui/windows/MainLeftBar.h"
@@ -33,6 +34,9 @@
 #include <QGuiApplication>
 #include <QCursor>
 #include <QMenu>
+#include <QPointer>
+
+#include <json/json.h>
 #include <QSet>
 #include <QSystemTrayIcon>
 #include <QTabBar>
@@ -819,6 +823,63 @@ TEST_F(SessionKeysTest, TheArrowsInATreeOrAPageKeepTheCustomerAndTheBoxStillSwit
 
 // The reception screen by keys, in each language: the search fields, the list's tool bar and
 // the menus a key opens, each under its control.
+// The mark popup by keys: the current consultation's row menu (the Menu key) offers "Mark…",
+// which opens the popup with the keyboard in it; Space on red and Escape store red.
+TEST_F(SessionKeysTest, TheRowsMenuOpensTheMarkPopupWhereSpaceChoosesAColour)
+{
+    TreeWidget* list = consultations()->onlineTree();
+    list->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(list->currentIndex().isValid());
+    const QString entry = QCoreApplication::translate("vorq::SessionBaseDelegate", "mark");
+    // Down through the menu to the entry, Return on it.
+    bool chosen = false;
+    int downs = 0;
+    QTimer walk;
+    walk.setInterval(20);
+    QObject::connect(&walk, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (chosen || !menu || !menu->isVisible())
+            return;
+        if (menu->activeAction() && menu->activeAction()->text() == entry) {
+            chosen = true;
+            QTest::keyClick(menu, Qt::Key_Return);
+        } else if (++downs > 30) {
+            // Round the menu and no such entry.
+            menu->close();
+        } else {
+            QTest::keyClick(menu, Qt::Key_Down);
+        }
+    });
+    walk.start();
+    QTimer::singleShot(0, [] { keywalk::press(Qt::Key_Menu); });
+    ASSERT_TRUE(testsupport::pumpUntil([] { return MarkWidget::isShowing(); }, 5000))
+        << (chosen ? "the entry opened no popup" : "the row menu has no entry for the marks");
+    walk.stop();
+    QPointer<MarkWidget> popup = MarkWidget::instance();
+    ASSERT_TRUE(testsupport::pumpUntil([popup] {
+        return popup && QApplication::focusWidget() && popup->isAncestorOf(QApplication::focusWidget());
+    })) << "the keyboard is not in the popup";
+    auto* red = popup->findChild<MarkItemWidget*>(QStringLiteral("RedMark"));
+    ASSERT_NE(red, nullptr);
+    for (int press = 0; press < 30 && !red->isAncestorOf(QApplication::focusWidget()) && QApplication::focusWidget() != red;
+         ++press)
+        keywalk::press(Qt::Key_Tab);
+    ASSERT_TRUE(red->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == red)
+        << "Tab never reached red";
+    keywalk::press(Qt::Key_Space);
+    keywalk::press(Qt::Key_Escape);
+    ASSERT_TRUE(testsupport::pumpUntil([] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !MarkWidget::isShowing();
+    }));
+    EXPECT_TRUE(testsupport::pumpUntil([] {
+        for (const Json::Value& packet : standIn().received())
+            if (packet["type"].asString() == "set_customer_starred_flag" && packet["body"]["pin"].asString() == "keys1")
+                return packet["body"]["status"].asInt() == 8;
+        return false;
+    }, 10000)) << "red was not stored for the customer";
+}
+
 class ReceptionByKeysTest : public testsupport::InEachLanguage, public SessionKeysTest
 {
 protected:

@@ -5,7 +5,9 @@
 #include "vorq_ui_base/PushButton.h"
 
 #include <QCursor>
+#include <QDialog>
 #include <QGraphicsDropShadowEffect>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -100,6 +102,56 @@ TEST_F(ControlsTest, EnterCanBeSwallowedSpaceStillClicks)
     button.move(5, 5);
     button.resize(90, 31);
     EXPECT_EQ(moved.count(), before + 2);
+}
+
+// Return on the push button the keyboard is on presses it, in a window as in a dialog;
+// Return in a dialog's field stays its default button's.
+TEST_F(ControlsTest, ReturnPressesTheFocusedPushButtonAsSpaceDoes)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* expand = new PushButton("Expand", &window);
+    auto* find = new TextButton("Find", &window);
+    layout->addWidget(expand);
+    layout->addWidget(find);
+    window.show();
+    for (QPushButton* button : {static_cast<QPushButton*>(expand), static_cast<QPushButton*>(find)}) {
+        QSignalSpy clicked(button, &QPushButton::clicked);
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Return);
+        QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(button, Qt::Key_Space);
+        EXPECT_EQ(clicked.count(), 3) << button->text().toStdString();
+        // Not with a modifier: Ctrl+Return is a shortcut's.
+        QTest::keyClick(button, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_EQ(clicked.count(), 3) << button->text().toStdString();
+    }
+    QSignalSpy released(expand, &PushButton::buttonClicked);
+    QTest::keyClick(expand, Qt::Key_Return);
+    ASSERT_EQ(released.count(), 1);
+    EXPECT_TRUE(released.at(0).at(0).toBool());
+
+    QDialog dialog;
+    auto* field = new QLineEdit(&dialog);
+    auto* save = new PushButton("Save", &dialog);
+    auto* other = new PushButton("Other", &dialog);
+    other->setAutoDefault(false);
+    auto* rows = new QVBoxLayout(&dialog);
+    rows->addWidget(field);
+    rows->addWidget(save);
+    rows->addWidget(other);
+    save->setDefault(true);
+    dialog.show();
+    QSignalSpy saved(save, &QPushButton::clicked);
+    QSignalSpy otherClicked(other, &QPushButton::clicked);
+    other->setFocus();
+    QTest::keyClick(other, Qt::Key_Return);
+    EXPECT_EQ(otherClicked.count(), 1) << "Return on the focused button presses that button";
+    EXPECT_EQ(saved.count(), 0);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(saved.count(), 1) << "Return in the field presses the dialog's default";
+    EXPECT_EQ(otherClicked.count(), 1);
 }
 
 TEST_F(ControlsTest, TheUnreadDotSitsInTheTopRightCorner)

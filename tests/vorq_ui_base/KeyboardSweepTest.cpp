@@ -10,7 +10,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QDialog>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -19,16 +22,41 @@ using namespace vorq;
 
 namespace {
 
-// A widget that answers the pointer by a handler of its own, as the library's tiles did.
+// A widget that answers the pointer by a handler of its own, as the library's tiles did: its
+// release opens its menu.
 class PointerOnlyTile : public QWidget
 {
 public:
     using QWidget::QWidget;
-    int clicks = 0;
 
 protected:
-    void mouseReleaseEvent(QMouseEvent*) override { ++clicks; }
+    void mouseReleaseEvent(QMouseEvent*) override
+    {
+        auto* menu = new QWidget(this, Qt::Tool);
+        menu->setObjectName("TileMenu");
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->resize(40, 40);
+        menu->show();
+    }
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor("#E8F0FF")); }
+};
+
+// Eats the keys it is given on the widget it watches.
+class KeyEater : public QObject
+{
+public:
+    KeyEater(QObject* parent, Qt::Key key)
+        : QObject(parent)
+        , m_key(key)
+    {
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        return event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == m_key;
+    }
+
+private:
+    Qt::Key m_key;
 };
 
 struct SweepCase
@@ -135,6 +163,46 @@ const SweepCase kCases[] = {
      },
      "QLabel#Agreement \"agreement\" holds a link no key opens",
      "QLabel#Agreement"},
+    {"a push button Return does not press",
+     [](QWidget* window, QVBoxLayout* layout) {
+         layout->addWidget(new PushButton("Send", window));
+         // Space alone presses it, as Return pressed no push button out of dialogs.
+         auto* only = new PushButton("Transfer", window);
+         only->setObjectName("Transfer");
+         only->SetEnterKeyDisable(true);
+         layout->addWidget(only);
+     },
+     "vorq::PushButton#Transfer \"Transfer\" does not do on Return what its click does: its click signals",
+     "#Transfer"},
+    {"a filter that eats Space",
+     [](QWidget* window, QVBoxLayout* layout) {
+         auto* find = new PushButton("Find", window);
+         find->setObjectName("Find");
+         find->installEventFilter(new KeyEater(find, Qt::Key_Space));
+         layout->addWidget(find);
+         layout->addWidget(new PushButton("Done", window));
+     },
+     "vorq::PushButton#Find \"Find\" does not do on Space what its click does", "#Find"},
+    {"a button whose click alone opens a window",
+     [](QWidget* window, QVBoxLayout* layout) {
+         layout->addWidget(new PushButton("Send", window));
+         auto* opener = new PushButton("Details", window);
+         opener->setObjectName("Details");
+         QObject::connect(opener, &PushButton::buttonClicked, opener, [opener](bool) {
+             // The release of the pointer only, told apart as a handler of its own would.
+             if (!opener->isDown())
+                 return;
+             auto* box = new QWidget(opener, Qt::Tool);
+             box->setObjectName("DetailsBox");
+             box->setAttribute(Qt::WA_DeleteOnClose);
+             box->resize(50, 50);
+             box->show();
+         });
+         layout->addWidget(opener);
+     },
+     "vorq::PushButton#Details \"Details\" does not do on Space what its click does: its click signals "
+     "buttonClicked(true) clicked(false) pressed() released(); opens QWidget#DetailsBox",
+     "#Details"},
 };
 
 TEST_P(KeyboardSweepTest, TheKeyboardSweepFindsWhatTheWindowLacks)
@@ -159,6 +227,57 @@ TEST_P(KeyboardSweepTest, TheKeyboardSweepFindsWhatTheWindowLacks)
                                                     << faults.join('\n').toStdString();
     EXPECT_EQ(faults.filter(QString::fromUtf8(GetParam().culprit)).size(), faults.size())
         << "faults of other controls:\n" << faults.join('\n').toStdString();
+}
+
+// The sweep presses every control three times and leaves the window as it was: the checks,
+// the page, the keyboard, no window it opened left open (a modal one ended in its own loop).
+TEST(KeyboardSweepPressTest, TheWindowIsAsItWasAfterThePresses)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* field = new QLineEdit(&window);
+    layout->addWidget(field);
+    auto* bold = new PushButton("Bold", &window);
+    bold->setCheckable(true);
+    layout->addWidget(bold);
+    auto* first = new QRadioButton("Day", &window);
+    auto* second = new QRadioButton("Week", &window);
+    first->setChecked(true);
+    layout->addWidget(first);
+    layout->addWidget(second);
+    auto* pages = new QStackedWidget(&window);
+    pages->addWidget(new QLabel("one"));
+    pages->addWidget(new QLabel("two"));
+    layout->addWidget(pages);
+    auto* next = new PushButton("Next", &window);
+    QObject::connect(next, &QPushButton::clicked, pages, [pages] { pages->setCurrentIndex(1 - pages->currentIndex()); });
+    layout->addWidget(next);
+    auto* ask = new PushButton("Ask", &window);
+    int answers = 0;
+    QObject::connect(ask, &QPushButton::clicked, &window, [&window, &answers] {
+        QDialog question(&window);
+        question.setObjectName("Question");
+        question.exec();
+        ++answers;
+    });
+    layout->addWidget(ask);
+    window.setAttribute(Qt::WA_ShowWithoutActivating);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return QApplication::activeWindow() == &window; }));
+    field->setFocus();
+    const QWidgetList before = QApplication::topLevelWidgets();
+
+    const QStringList faults = testsupport::keyboardFaults(&window, "pressed");
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    EXPECT_EQ(answers, 3) << "the question came on the click, Space and Return, and ended each time";
+    EXPECT_FALSE(bold->isChecked());
+    EXPECT_TRUE(first->isChecked());
+    EXPECT_FALSE(second->isChecked());
+    EXPECT_EQ(pages->currentIndex(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(top != &window && top->isVisible()) << top->objectName().toStdString() << " left open";
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, KeyboardSweepTest, ::testing::ValuesIn(kCases),

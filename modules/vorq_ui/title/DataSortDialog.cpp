@@ -37,6 +37,7 @@ DataSortDialog::DataSortDialog(QWidget* parent)
         // Room for the longest figure name of both languages ("average response time").
         label->setFixedSize(DpiTool::scaleDefault(QSize(136, 50)));
         connect(label, &DataLabel::sigDrag, this, &DataSortDialog::startDrag);
+        connect(label, &DataLabel::sigMoveBy, this, &DataSortDialog::moveByKeys);
         m_labels << label;
     }
 
@@ -121,11 +122,28 @@ void DataSortDialog::placeLabels()
         DataLabel* label = m_labels[i];
         label->move(at);
         at.rx() += label->width();
-        if ((i + 1) % 4 == 0) {
+        if ((i + 1) % kPerRow == 0) {
             at.setX(origin.x());
             at.ry() += label->height();
         }
+        // Tab walks the figures in the order shown.
+        if (i > 0)
+            setTabOrder(m_labels[i - 1], label);
     }
+}
+
+void DataSortDialog::moveByKeys(DataLabel* label, int places, bool rows)
+{
+    const int from = m_labels.indexOf(label);
+    int shown = 0;
+    while (shown < m_labels.size() && !m_labels[shown]->dataKey().isEmpty())
+        ++shown;
+    const int to = from + places * (rows ? kPerRow : 1);
+    if (from < 0 || from >= shown || to < 0 || to >= shown)
+        return;
+    m_labels.move(from, to);
+    placeLabels();
+    label->setFocus(Qt::OtherFocusReason);
 }
 
 void DataSortDialog::startDrag(DataLabel* label)

@@ -17,7 +17,8 @@ namespace vorq {
 class BaseWidget;
 class DataLabel;
 
-// Puts today's reception figures in the agent's order by dragging them; Save stores the
+// Puts today's reception figures in the agent's order by dragging them (or by Ctrl and the
+// arrows on the figure the keyboard is on); Save stores the
 // order with the waiter service (the top bar shows the first four, the data panel the next
 // twelve).
 class VORQ_UI_EXPORT DataSortDialog : public DialogBase, public IDpiAdapter
@@ -25,6 +26,7 @@ class VORQ_UI_EXPORT DataSortDialog : public DialogBase, public IDpiAdapter
     Q_OBJECT
 public:
     static constexpr int kLabelCount = 16;
+    static constexpr int kPerRow = 4;
     static constexpr const char* kMimeType = "application/x-tallodatakey";
 
     explicit DataSortDialog(QWidget* parent = nullptr);
@@ -58,6 +60,8 @@ private:
     void loadData();
     void placeLabels();
     void startDrag(DataLabel* label);
+    // Ctrl and an arrow on a figure: it takes the place so many figures (or rows) on.
+    void moveByKeys(DataLabel* label, int places, bool rows);
     DataLabel* labelAt(const QPoint& position) const;
     int indexOfKey(const QString& key) const;
 

@@ -30,6 +30,11 @@ void ITreeDelegate::keyActivated(Cell cell, TreeNode* node)
     leftClicked(std::move(cell), node, -1);
 }
 
+void ITreeDelegate::returnPressed(Cell cell, TreeNode* node)
+{
+    keyActivated(std::move(cell), node);
+}
+
 void ITreeDelegate::curNodeChanged(TreeNode*) {}
 
 void ITreeDelegate::escEventAction(TreeNode*) {}

@@ -56,6 +56,9 @@ public:
     // Return or Space on the current row, or a reader's press: what a left click on the row
     // does unless the delegate says otherwise (a list that opens its rows by a double click).
     virtual void keyActivated(Cell cell, TreeNode* node);
+    // Return on the current row: keyActivated unless the row's Return is its own (a finished
+    // download's "open").
+    virtual void returnPressed(Cell cell, TreeNode* node);
     // A key moved the current row (Up, Down, Home, End, the page keys, a letter): told once
     // the key is let go.
     virtual void curNodeChanged(TreeNode* node);

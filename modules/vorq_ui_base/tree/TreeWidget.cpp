@@ -595,7 +595,7 @@ void TreeWidget::keyPressEvent(QKeyEvent* event)
     if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && modifiers == Qt::NoModifier
         && currentIndex().isValid()) {
         if (!event->isAutoRepeat())
-            activate(currentIndex());
+            activate(currentIndex(), key != Qt::Key_Space);
         event->accept();
         return;
     }
@@ -682,7 +682,7 @@ QString TreeWidget::accessibleText(const QModelIndex& row) const
     return m_treeDelegate->accessibleText(node, m_itemDelegate->cellForIndex(row).get());
 }
 
-void TreeWidget::activate(const QModelIndex& row)
+void TreeWidget::activate(const QModelIndex& row, bool byReturn)
 {
     if (!row.isValid() || row.model() != m_model)
         return;
@@ -700,7 +700,10 @@ void TreeWidget::activate(const QModelIndex& row)
     if (!cell)
         return;
     NestedLoop loop(this);
-    m_itemDelegate->keyActivated(cell, node);
+    if (byReturn)
+        m_itemDelegate->returnPressed(cell, node);
+    else
+        m_itemDelegate->keyActivated(cell, node);
 }
 
 void TreeWidget::openRowMenu(const QModelIndex& row)

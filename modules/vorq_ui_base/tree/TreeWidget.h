@@ -82,8 +82,9 @@ public:
     // What a screen reader says of the row: its delegate's text.
     QString accessibleText(const QModelIndex& row) const;
     // What Return or Space on the row does, as a left click on its body: a group opens or
-    // closes, another row goes to the delegate (ITreeDelegate::keyActivated).
-    void activate(const QModelIndex& row);
+    // closes, another row goes to the delegate (ITreeDelegate::keyActivated, or
+    // ITreeDelegate::returnPressed for Return).
+    void activate(const QModelIndex& row, bool byReturn = false);
     // The row's menu, as a right click on it opens it (the delegate's, area -1).
     void openRowMenu(const QModelIndex& row);
 

@@ -168,6 +168,17 @@ void DownloaderDelegate::beforeDrawCell(Cell cell, TreeNode* node)
                               (ticked ? DownloaderCell::kTicked : DownloaderCell::kUnticked));
 }
 
+void DownloaderDelegate::returnPressed(Cell cell, TreeNode* node)
+{
+    const QAttachmentDownload* record = recordOf(node);
+    // Finished: the row draws its "open" (DownloaderCell).
+    if (record && record->state == 2) {
+        openFileLocation(*record);
+        return;
+    }
+    keyActivated(std::move(cell), node);
+}
+
 void DownloaderDelegate::leftClicked(Cell cell, TreeNode* node, int area)
 {
     QAttachmentDownload* record = DownloaderDelegate::recordOf(node);

@@ -52,6 +52,8 @@ public:
     QString accessibleText(TreeNode* node, ITreeCell* cell) const override;
     void beforeDrawCell(Cell cell, TreeNode* node) override;
     void leftClicked(Cell cell, TreeNode* node, int area) override;
+    // Return on a finished row opens its folder as its "open" does; Space ticks it.
+    void returnPressed(Cell cell, TreeNode* node) override;
 
 signals:
     // The agent ticked or unticked one row.

@@ -36,6 +36,11 @@ void WaiterSelector::slotClosePopup()
     m_popup = nullptr;
 }
 
+WaiterSelectorPopup* WaiterSelector::popup() const
+{
+    return m_popup;
+}
+
 void WaiterSelector::open()
 {
     if (!m_popup) {

@@ -2,6 +2,8 @@
 
 #include "SelectorField.h"
 
+#include <QPointer>
+
 namespace vorq {
 
 class WaiterSelectorPopup;
@@ -20,7 +22,7 @@ public:
     QString app() const { return m_app; }
     QString pin() const { return m_pin; }
     // Null while closed.
-    WaiterSelectorPopup* popup() const { return m_popup; }
+    WaiterSelectorPopup* popup() const;
 
 signals:
     void currentIndexChanged(int index);
@@ -33,7 +35,8 @@ protected:
     void open() override;
 
 private:
-    WaiterSelectorPopup* m_popup = nullptr;
+    // Closed by what closes windows too (deleted on close).
+    QPointer<WaiterSelectorPopup> m_popup;
     QString m_app;
     QString m_pin;
 };

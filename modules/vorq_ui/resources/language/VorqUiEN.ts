@@ -4943,6 +4943,10 @@ Please be patient and help solve the problem</translation>
         <translation>The display name could not be set</translation>
     </message>
     <message>
+        <source>mark</source>
+        <translation>Mark…</translation>
+    </message>
+    <message>
         <source>cancel mark</source>
         <translation>Unmark</translation>
     </message>

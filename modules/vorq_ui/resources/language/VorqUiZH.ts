@@ -4939,6 +4939,10 @@ Please handle the situation patiently and actively resolve the issue</source>
         <translation>修改备注失败！</translation>
     </message>
     <message>
+        <source>mark</source>
+        <translation>标记…</translation>
+    </message>
+    <message>
         <source>cancel mark</source>
         <translation>取消标记</translation>
     </message>

@@ -227,6 +227,12 @@ void TreeItemDelegate::keyActivated(Cell cell, TreeNode* node)
         d->delegate->keyActivated(std::move(cell), node);
 }
 
+void TreeItemDelegate::returnPressed(Cell cell, TreeNode* node)
+{
+    if (d->delegate)
+        d->delegate->returnPressed(std::move(cell), node);
+}
+
 void TreeItemDelegate::curNodeChanged(TreeNode* node)
 {
     if (d->delegate)

@@ -49,6 +49,7 @@ public:
     void leftClicked(Cell cell, TreeNode* node, int area);
     void rightClicked(Cell cell, TreeNode* node, int area);
     void keyActivated(Cell cell, TreeNode* node);
+    void returnPressed(Cell cell, TreeNode* node);
     void curNodeChanged(TreeNode* node);
     void escEventAction(TreeNode* node);
     void doubleClicked(Cell cell, TreeNode* node);

@@ -177,6 +177,12 @@ void SessionBaseDelegate::addMarkTipOffEntries(Menu& menu, const SessionCellInfo
                                                const QString& pin, const QSessionInfo& session, int kind)
 {
     std::weak_ptr<WeakFlag> alive = m_alive;
+    // The keyboard's way to the mark popup the row's mark opens under the pointer.
+    const int flags = info.starredFlag;
+    menu.setAction(tr("mark"), [alive, app, pin, flags](bool) {
+        if (alive.lock())
+            MarkWidget::showMarkWidget(app, pin, flags);
+    });
     if (info.starredFlag > 0) {
         menu.setAction(tr("cancel mark"), [alive, app, pin](bool) {
             if (!alive.lock())
