@@ -300,7 +300,10 @@ QList<QWidget*> contentsOf(QWidget* container, const QWidget* window, Takes take
 {
     QVector<Block> blocks;
     QSet<const QWidget*> placed;
-    if (QLayout* layout = container->layout())
+    // A main window's layout answers no count (Qt warns at each ask): its parts are read
+    // as children it places itself.
+    QLayout* layout = container->layout();
+    if (layout && !layout->inherits("QMainWindowLayout"))
         layoutBlocks(layout, container, window, takes, blocks, placed);
     for (QObject* object : container->children()) {
         auto* child = qobject_cast<QWidget*>(object);
