@@ -107,6 +107,9 @@ const Exempt kNoReturn[] = {
     // The text message's confirm sends the message: Return, typed in the message's box, must
     // never send it (DialogTest.EnterDisabledKeepsReturnFromTheConfirmButton).
     {"^sms_dialog", "^vorq::PushButton#confirmBtn$", "Return never sends the message"},
+    // A figure moves by Ctrl and the arrows; Return in the dialog is its Save, as from any
+    // of its stops.
+    {"^data_sort", "^vorq::DataLabel#", "Return is the dialog's Save"},
 };
 
 // Controls the sweep reaches but does not press, with the reason: what a press does there
@@ -129,6 +132,7 @@ const Exempt kUnpressed[] = {
     {"^(personal_data|avatar_crop)", ".", "not yet pressed: the avatar or name confirmed is stored"},
     {"^quick_reply_(panel|tabs)", ".", "not yet pressed: a tab pressed loads its phrases and marks the card tab"},
     {"^account_tabs", ".", "not yet pressed: an account tab pressed asks to switch the account"},
+    {"presence_popup", ".", "not yet pressed: a presence chosen is the agent's at the server"},
 };
 
 // Pointer handlers the sweep does not press, each with what the keys do instead. Every other

@@ -80,12 +80,14 @@ TEST_F(WorkbenchTest, SessionRowMenusHoldTheirEntriesByRowContactAndMarks)
     QStringList consultation_;
     if (designerShop())
         consultation_ << QStringLiteral("Consultation");
+    // "Mark…" opens the mark popup from the keyboard, as a hover on the row's mark does.
+    const QString mark = QStringLiteral("Mark") + QChar(0x2026);
     const Case cases[] = {
-        {false, "", 0, {"Add to contacts", "Delete", "Report"}},
-        {false, "label-1", 0, {"Set a display name", "Delete", "Report"}},
-        {false, "", 5, {"Add to contacts", "Delete", "Unmark", "Report"}},
-        {true, "", 0, QStringList({"Add to contacts", "Report"}) + consultation_},
-        {true, "label-1", 8, QStringList({"Set a display name", "Unmark", "Report"}) + consultation_},
+        {false, "", 0, {"Add to contacts", "Delete", mark, "Report"}},
+        {false, "label-1", 0, {"Set a display name", "Delete", mark, "Report"}},
+        {false, "", 5, {"Add to contacts", "Delete", mark, "Unmark", "Report"}},
+        {true, "", 0, QStringList({"Add to contacts", mark, "Report"}) + consultation_},
+        {true, "label-1", 8, QStringList({"Set a display name", mark, "Unmark", "Report"}) + consultation_},
     };
     SessionDelegate sessions(1, nullptr);
     CustomerDelegate customers(nullptr);

@@ -236,6 +236,7 @@ TEST(KeyboardSweepPressTest, TheWindowIsAsItWasAfterThePresses)
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     auto* field = new QLineEdit(&window);
+    field->setAccessibleName(QStringLiteral("Field"));
     layout->addWidget(field);
     auto* bold = new PushButton("Bold", &window);
     bold->setCheckable(true);

@@ -1177,19 +1177,21 @@ TEST_F(KeyboardDayE2e, TheChatsOwnToolsByKeys)
     ASSERT_TRUE(step("lines listed", [&] {
         return run->probe().widget(QString(), QString(), QStringLiteral("vorq::AccountWidget")).value(QStringLiteral("visible")).toBool();
     }));
-    ASSERT_TRUE(keysTo(QStringLiteral("a line"), 1, ofClass(QStringLiteral("vorq::AccountWidget"))));
+    // It opens on the line chosen, the one the call is billed to: the day's second line.
+    ASSERT_TRUE(focusOn(QStringLiteral("the chosen line has the keyboard"), [&](const QJsonObject& f) {
+        return ofClass(QStringLiteral("vorq::AccountWidget"))(f) && f.value(QStringLiteral("checked")).toBool();
+    }));
     const QJsonObject firstLine = focus();
     const auto otherLine = [&](const QJsonObject& f) {
         return ofClass(QStringLiteral("vorq::AccountWidget"))(f) && f.value(QStringLiteral("x")) != firstLine.value(QStringLiteral("x"));
     };
-    ASSERT_TRUE(keysTo(QStringLiteral("the other line"), 5, otherLine));
-    const bool otherWasChosen = focus().value(QStringLiteral("checked")).toBool();
+    ASSERT_TRUE(keysTo(QStringLiteral("the other line"), 1, otherLine, QStringLiteral("shift+Tab")));
+    ASSERT_FALSE(focus().value(QStringLiteral("checked")).toBool()) << "both lines chosen";
     pressKey(QStringLiteral("space"));
-    ASSERT_TRUE(step("the other line chosen", [&] { return focus().value(QStringLiteral("checked")).toBool(); }))
-        << "it was chosen before: " << otherWasChosen;
-    ASSERT_TRUE(keysTo(QStringLiteral("the first line again"), 5, [&](const QJsonObject& f) {
+    ASSERT_TRUE(step("the other line chosen", [&] { return focus().value(QStringLiteral("checked")).toBool(); }));
+    ASSERT_TRUE(keysTo(QStringLiteral("the first line again"), 1, [&](const QJsonObject& f) {
         return ofClass(QStringLiteral("vorq::AccountWidget"))(f) && !otherLine(f);
-    }, QStringLiteral("shift+Tab")));
+    }));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(step("the first line chosen again", [&] { return focus().value(QStringLiteral("checked")).toBool(); }));
     ASSERT_TRUE(keysTo(QStringLiteral("dial"), 2, named(QStringLiteral("confirmBtn"), QStringLiteral("vorq::PhoneDialog"))));

@@ -88,6 +88,8 @@ QButtonGroup* ChangeFontZavedWidget::addRow(const QString& role, const Json::Val
     for (int i = 1; i <= kPaletteSize; ++i) {
         auto* button = new QRadioButton(this);
         button->setObjectName(QStringLiteral("FontZaved_%1").arg(i));
+        // A swatch shows no words: a reader hears its place in the palette.
+        button->setAccessibleName(tr("Colour %1").arg(i));
         button->setFixedSize(DpiTool::scaleDefault(22), DpiTool::scaleDefault(22));
         button->setStyleSheet(indicator);
         group->addButton(button, i);

@@ -1219,6 +1219,10 @@
 <context>
     <name>vorq::ChangeFontZavedWidget</name>
     <message>
+        <source>Colour %1</source>
+        <translation>Colour %1</translation>
+    </message>
+    <message>
         <source>customer font color: </source>
         <translation>Customer&apos;s text color: </translation>
     </message>

@@ -1218,6 +1218,10 @@
 <context>
     <name>vorq::ChangeFontZavedWidget</name>
     <message>
+        <source>Colour %1</source>
+        <translation>颜色 %1</translation>
+    </message>
+    <message>
         <source>customer font color: </source>
         <translation>客户字体颜色：</translation>
     </message>
