@@ -1257,7 +1257,11 @@ TEST_F(KeyboardDayE2e, TheChatsOwnToolsByKeys)
     ASSERT_TRUE(fontShown);
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(focusOn(QStringLiteral("tools dialog has the keyboard"), inWindow(QStringLiteral("vorq::ToolsSettingDialog"))));
-    ASSERT_TRUE(keysTo(QStringLiteral("font's switch"), 3, ofClass(QStringLiteral("vorq::SwitchButton"), QStringLiteral("vorq::ToolsSettingDialog"))));
+    // The dialog opens on its first field, the font's switch, as a reader names it.
+    ASSERT_TRUE(focusOn(QStringLiteral("font's switch"), [](const QJsonObject& f) {
+        return ofClass(QStringLiteral("vorq::SwitchButton"), QStringLiteral("vorq::ToolsSettingDialog"))(f)
+               && f.value(QStringLiteral("accessible")).toString() == QString::fromUtf8("字体设置");
+    }));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(step("font switched off", [&] { return !focus().value(QStringLiteral("checked")).toBool(); }));
     ASSERT_TRUE(keysTo(QStringLiteral("tools' order"), 4, named(QStringLiteral("ToolsTree"))));
@@ -1323,13 +1327,13 @@ TEST_F(KeyboardDayE2e, TheChatsOwnToolsByKeys)
                            QStringLiteral("(document.activeElement && document.activeElement.dataset.choose) || ''"), QStringLiteral("1")));
     pressKey(QStringLiteral("Return"));
     ASSERT_TRUE(focusOn(QStringLiteral("report form back with the keyboard"), inWindow(QStringLiteral("vorq::TipOffDialog"))));
-    ASSERT_TRUE(keysTo(QStringLiteral("a reason"), 7, [](const QJsonObject& f) {
+    ASSERT_TRUE(keysTo(QStringLiteral("a reason"), 8, [](const QJsonObject& f) {
         return f.value(QStringLiteral("windowClass")).toString() == QLatin1String("vorq::TipOffDialog")
                && f.value(QStringLiteral("name")).toString().startsWith(QLatin1String("TipOffType"));
     }));
     pressKey(QStringLiteral("space"));
     const std::size_t reports = testsupport::gatewayBodies(standIn, "submitRiskReport").size();
-    ASSERT_TRUE(keysTo(QStringLiteral("submit"), 9, named(QStringLiteral("confirmBtn"), QStringLiteral("vorq::TipOffDialog"))));
+    ASSERT_TRUE(keysTo(QStringLiteral("submit"), 8, named(QStringLiteral("confirmBtn"), QStringLiteral("vorq::TipOffDialog"))));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(step("report submitted", [&] { return testsupport::gatewayBodies(standIn, "submitRiskReport").size() > reports; }));
     const Json::Value report = testsupport::gatewayBodies(standIn, "submitRiskReport").back();
@@ -1390,11 +1394,10 @@ TEST_F(KeyboardDayE2e, TheChatsOwnToolsByKeys)
         return members >= 4;
     }));
     ASSERT_TRUE(focusOn(QStringLiteral("members have the keyboard"), inWindow(QStringLiteral("vorq::GroupDetailWidget"))));
-    // The owner's "mute everyone" beside the members' search: Shift+Tab to it from the
-    // members, Space; the server hears it.
+    // The owner's "mute everyone" beside the members' search, the window's first field: Tab
+    // to it, Space; the server hears it.
     const std::size_t banned = packetsOf(standIn, "group_banned_post");
-    ASSERT_TRUE(keysTo(QStringLiteral("mute everyone"), 2, named(QStringLiteral("allBanned"), QStringLiteral("vorq::GroupDetailWidget")),
-                       QStringLiteral("shift+Tab")));
+    ASSERT_TRUE(keysTo(QStringLiteral("mute everyone"), 1, named(QStringLiteral("allBanned"), QStringLiteral("vorq::GroupDetailWidget"))));
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(step("everyone muted", [&] { return packetsOf(standIn, "group_banned_post") == banned + 1; }));
     ASSERT_TRUE(focusOn(QStringLiteral("members keep the keyboard"), inWindow(QStringLiteral("vorq::GroupDetailWidget"))));
@@ -1467,7 +1470,7 @@ TEST_F(KeyboardDayE2e, TheDefaultHeadsAndTheAboutLinksByKeys)
         pressKey(QStringLiteral("Down"));
     pressKey(QStringLiteral("Return"));
     ASSERT_TRUE(focusOn(QStringLiteral("about has the keyboard"), inWindow(QStringLiteral("vorq::AboutDialog"))));
-    ASSERT_TRUE(keysTo(QStringLiteral("web link"), 2, named(QStringLiteral("aboutWebUrl"))));
+    ASSERT_TRUE(keysTo(QStringLiteral("web link"), 3, named(QStringLiteral("aboutWebUrl"))));
     pressKey(QStringLiteral("Return"));
     ASSERT_TRUE(step("web link opened", [&] { return addresses().size() == 1; })) << addresses().join(' ').toStdString();
     ASSERT_TRUE(keysTo(QStringLiteral("agreement link"), 1, named(QStringLiteral("aboutProtocolUrl"))));
@@ -1500,7 +1503,7 @@ TEST_F(KeyboardDayE2e, TheDefaultHeadsAndTheAboutLinksByKeys)
     const QJsonObject form{{QStringLiteral("class"), QStringLiteral("QWebEngineView")}, {QStringLiteral("url"), QStringLiteral("dsCode=")}};
     const QString formActive = QStringLiteral("(document.hasFocus() && document.activeElement"
                                               " && (document.activeElement.id || document.activeElement.type)) || ''");
-    ASSERT_TRUE(pageKeysTo(QStringLiteral("feedback description"), 4, form, formActive, QStringLiteral("text")));
+    ASSERT_TRUE(pageKeysTo(QStringLiteral("feedback description"), 2, form, formActive, QStringLiteral("text")));
     e2e::typeText(QStringLiteral("quick reply search"));
     ASSERT_TRUE(pageKeysTo(QStringLiteral("feedback submit"), 1, form, formActive, QStringLiteral("submit")));
     pressKey(QStringLiteral("Return"));
