@@ -37,6 +37,7 @@
 #include <QPointer>
 
 #include <json/json.h>
+#include <QKeySequence>
 #include <QSet>
 #include <QSystemTrayIcon>
 #include <QTabBar>
@@ -714,7 +715,7 @@ TEST_F(SessionKeysTest, EveryKeyThatMovesTheListsRowOpensItsChatAndEscapeEndsTha
     const std::pair<Qt::Key, bool> keys[] = {
         {Qt::Key_Home, false}, {Qt::Key_End, true}, {Qt::Key_PageUp, false}, {Qt::Key_PageDown, true}};
     for (const auto& [key, fromTheTop] : keys) {
-        SCOPED_TRACE(QTest::toString(key));
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
         atTheBox();
         ASSERT_GE(tree->nodeCount(), 2);
         const QString from = tree->node(fromTheTop ? 0 : tree->nodeCount() - 1)->nodeKey();
