@@ -35,6 +35,18 @@ inline void expectEveryMutationFails(const QString& folder, const QString& name,
     }
 }
 
+// The window's first shown button that Tab reaches standing alone: a group's stop is its
+// checked choice and would take its group's buttons with it.
+inline QAbstractButton* firstLoneTabButton(QWidget* window)
+{
+    for (QAbstractButton* candidate : window->findChildren<QAbstractButton*>()) {
+        if (candidate->isVisible() && candidate->isEnabled() && (candidate->focusPolicy() & Qt::TabFocus)
+            && !candidate->focusProxy() && !candidate->group() && !candidate->autoExclusive())
+            return candidate;
+    }
+    return nullptr;
+}
+
 // The window `make` builds, once as it is and once with its first shown button that Tab
 // reaches given Qt::NoFocus, a control only the pointer would reach: the keyboard sweep names
 // that button the second time only.
@@ -47,15 +59,7 @@ inline void expectKeyboardSweepFindsAButtonWithoutFocus(int dpi, const QString& 
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     window->show();
     pumpUntilSettled(window);
-    QAbstractButton* button = nullptr;
-    // One standing alone: a group's stop would take its group's buttons with it.
-    for (QAbstractButton* candidate : window->findChildren<QAbstractButton*>()) {
-        if (candidate->isVisible() && candidate->isEnabled() && (candidate->focusPolicy() & Qt::TabFocus)
-            && !candidate->focusProxy() && !candidate->group() && !candidate->autoExclusive()) {
-            button = candidate;
-            break;
-        }
-    }
+    QAbstractButton* button = firstLoneTabButton(window);
     ASSERT_NE(button, nullptr) << "the window shows no button Tab reaches";
     QString named = QString::fromLatin1(button->metaObject()->className()) + QLatin1Char('#') + button->objectName();
     if (!button->text().isEmpty())

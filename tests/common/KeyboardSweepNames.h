@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/GoldenMutations.h"
 #include "common/Goldens.h"
 #include "common/KeyboardSweep.h"
 
@@ -33,18 +34,9 @@ inline void expectKeyboardSweepFindsAStopWithoutAName(int dpi, const QString& sk
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     window->show();
     pumpUntilSettled(window);
-    QAbstractButton* button = nullptr;
-    // One standing alone: a group's stop is where its checked choice is.
-    for (QAbstractButton* candidate : window->findChildren<QAbstractButton*>()) {
-        if (candidate->isVisible() && candidate->isEnabled() && (candidate->focusPolicy() & Qt::TabFocus)
-            && !candidate->focusProxy() && !candidate->group() && !candidate->autoExclusive()) {
-            button = candidate;
-            break;
-        }
-    }
+    QAbstractButton* button = firstLoneTabButton(window);
     ASSERT_NE(button, nullptr) << "the window shows no button Tab reaches";
-    const QString named = QString::fromLatin1(button->metaObject()->className()) + QLatin1Char('#') + button->objectName()
-                         + QStringLiteral(" is a Tab stop that tells a reader no name");
+    const QString named = controlSelector(button) + QStringLiteral(" is a Tab stop that tells a reader no name");
     const auto unnamed = [&](const QStringList& faults) { return faults.filter(named); };
     const QStringList before = keyboardFaults(window, QStringLiteral("as made"));
     EXPECT_TRUE(unnamed(before).isEmpty()) << before.join('\n').toStdString();
