@@ -294,6 +294,12 @@ GivenTexts::~GivenTexts()
     texts.erase(texts.end() - m_count, texts.end());
 }
 
+void startInEnglish()
+{
+    if (vorq::LanguageManager::Instance()->language() == vorq::LANGUAGE_NONE)
+        changeLanguage(vorq::LANGUAGE_ENGLISH);
+}
+
 InChinese::InChinese()
 {
     changeLanguage(vorq::LANGUAGE_CHINESE);

@@ -37,6 +37,11 @@ private:
 // customer's or shop's name, a server's notice), not from the program's own words.
 bool fromOutside(const QString& text);
 
+// The interface in English, as the workbench starts, unless a language was chosen already:
+// from a program's first case on its cases read the words an English agent reads, whatever
+// case ran first (the guards above put English back).
+void startInEnglish();
+
 // The interface in English while the object lives, the language before again after: for a
 // step of a case run in Chinese that only the English goldens picture.
 class InEnglish

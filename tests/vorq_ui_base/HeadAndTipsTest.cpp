@@ -147,9 +147,11 @@ TEST_F(HeadWidgetTest, TheSamePathRepaintsOnlyWhenForced)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&head));
     const QString avatar = file("same.jpg");
     head.updateLogo(avatar, "customer");
-    // Shown, not only read: the read is counted before its picture reaches the widget.
+    // Shown, not only read: the read is counted before its picture reaches the widget. Read
+    // above the status button, whose corner is the middle and which wears the keyboard's mark
+    // once any earlier key was pressed.
     ASSERT_TRUE(testsupport::pumpUntil(
-        [&] { return controls::near(at(&head, head.width() / 2, head.height() / 2), kAvatar, 6); }));
+        [&] { return controls::near(at(&head, head.width() / 3, head.height() / 3), kAvatar, 6); }));
     EXPECT_EQ(m_reads->count, 1);
     // Paints come with the next frame; each step lets that frame through.
     const auto settle = [] {

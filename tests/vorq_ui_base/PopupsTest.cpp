@@ -337,10 +337,10 @@ TEST_F(LineEditTest, TheMenuOffersWhatTheFieldAllows)
         QStringList rows;
     };
     const Case cases[] = {
-        {true, false, {"|", "Select"}},
-        {true, true, {"Copy", "|", "Select"}},
-        {false, false, {"Paste", "|", "Select", "Clear"}},
-        {false, true, {"Paste", "Copy", "Cut", "|", "Select", "Clear"}},
+        {true, false, {"|", "Select all"}},
+        {true, true, {"Copy", "|", "Select all"}},
+        {false, false, {"Paste", "|", "Select all", "Clear"}},
+        {false, true, {"Paste", "Copy", "Cut", "|", "Select all", "Clear"}},
     };
     for (const Case& c : cases) {
         edit.setReadOnly(c.readOnly);
@@ -357,7 +357,7 @@ TEST_F(LineEditTest, MenuEntriesActOnTheField)
     LineEdit edit;
     edit.setText("order 1234");
     edit.show();
-    menuOf(edit, "Select");
+    menuOf(edit, "Select all");
     EXPECT_EQ(edit.selectedText(), "order 1234");
     menuOf(edit, "Clear");
     EXPECT_TRUE(edit.text().isEmpty());

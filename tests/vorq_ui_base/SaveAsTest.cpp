@@ -123,7 +123,7 @@ TEST_F(SaveAsTest, AFailedCopyShowsAToastAndKeepsTheTarget)
     write(path("plain"), "a file, not a folder");
     answerDialogs(choose(path("plain/copy.txt")));
     EXPECT_FALSE(UiUtils::saveAs(m_source, nullptr));
-    EXPECT_EQ(toastTexts().value(0), "Failed to save file");
+    EXPECT_EQ(toastTexts().value(0), "The file could not be saved");
     EXPECT_EQ(fileBytes(path("plain")), "a file, not a folder");
 }
 
@@ -134,7 +134,7 @@ TEST_F(SaveAsTest, AnExistingTargetSurvivesACopyThatFails)
     answerDialogs(choose(path("kept.txt")));
     EXPECT_FALSE(UiUtils::saveAs(gone, nullptr));
     EXPECT_EQ(fileBytes(path("kept.txt")), "kept");
-    EXPECT_EQ(toastTexts().value(0), "Failed to save file");
+    EXPECT_EQ(toastTexts().value(0), "The file could not be saved");
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"kept.txt", "report.txt"}));
 }
 

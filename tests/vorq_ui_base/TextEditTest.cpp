@@ -1081,14 +1081,15 @@ TEST_F(TextEditTest, TheMenuOffersWhatTheEditorAndThePointerAllow)
     start.setPosition(0);
     const QPoint onPicture = edit.cursorRect(start).topLeft() + QPoint(20, 20);
     const QPoint elsewhere(380, 180);
-    EXPECT_EQ(entries(edit, elsewhere), QStringList({"Paste", "|", "Select", "Clear"}));
-    EXPECT_EQ(entries(edit, onPicture), QStringList({"Paste", "Copy", "Add Emoji", "Save As", "|", "Select", "Clear"}));
+    EXPECT_EQ(entries(edit, elsewhere), QStringList({"Paste", "|", "Select all", "Clear"}));
+    EXPECT_EQ(entries(edit, onPicture),
+              QStringList({"Paste", "Copy", "Add to emojis", "Save as", "|", "Select all", "Clear"}));
     edit.selectAll();
-    EXPECT_EQ(entries(edit, elsewhere), QStringList({"Paste", "Copy", "Cut", "|", "Select", "Clear"}));
+    EXPECT_EQ(entries(edit, elsewhere), QStringList({"Paste", "Copy", "Cut", "|", "Select all", "Clear"}));
     edit.setReadOnly(true);
-    EXPECT_EQ(entries(edit, elsewhere), QStringList({"Copy", "|", "Select"}));
+    EXPECT_EQ(entries(edit, elsewhere), QStringList({"Copy", "|", "Select all"}));
     edit.moveCursor(QTextCursor::End);
-    EXPECT_EQ(entries(edit, onPicture), QStringList({"Copy", "Save As", "|", "Select"}));
+    EXPECT_EQ(entries(edit, onPicture), QStringList({"Copy", "Save as", "|", "Select all"}));
 }
 
 TEST_F(TextEditTest, TheSlashKeyPutsASlashBackOnlyForACommaJustBeforeTheCursor)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Goldens.h"
+#include "common/Languages.h"
 #include "common/TestSupport.h"
 #include "common/UrlCatcher.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
@@ -11,6 +12,7 @@
 #include <QColor>
 #include <QImage>
 #include <QLayout>
+#include <QMouseEvent>
 #include <QStringList>
 #include <QUrl>
 #include <QWidget>
@@ -28,11 +30,25 @@ inline QByteArray fileBytes(const QString& path)
     return QByteArray::fromStdString(testsupport::readFile(path.toStdString()));
 }
 
-// Widget tests start at 96 DPI with the default skin loaded, and leave no toast behind.
+// Widget tests start at 96 DPI with the default skin loaded, in English, and leave no toast
+// behind.
 class UiTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { testsupport::useDpiAndSkin(96, "geekblue"); }
+    UiTest() { testsupport::startInEnglish(); }
+    void SetUp() override
+    {
+        testsupport::useDpiAndSkin(96, "geekblue");
+        startWithThePointer();
+    }
+    // As the program starts, before any key: a press of the pointer takes the keyboard's
+    // mark off, which an earlier case's keys turned on for every control.
+    static void startWithThePointer()
+    {
+        QWidget nowhere;
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&nowhere, &press);
+    }
     void TearDown() override
     {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
