@@ -346,7 +346,7 @@ TEST_P(ReceptionPageGoldenTest, EveryKindOfMessageShowsOnItsSideAndTheListReadsL
         {"-video", "left", "video", "\u25B6 3s", "\u25B6 3s"},
         {"-file", "left", "file", "invoice-881.pdf4 KBDownloadOpen", "invoice-881.pdf4 KB下载打开"},
         {"-card", "left", "card", "Order 20260302-8812 items, paid", "Order 20260302-8812 items, paid"},
-        {"-packet", "left", "redpacket", "Thanks for waitingTap to open", "Thanks for waiting点击领取"},
+        {"-packet", "left", "redpacket", "Thanks for waitingClick to open", "Thanks for waiting点击领取"},
         {"-own", "right", "text", "Checking it now", "Checking it now"},
     };
     for (const Expected& e : expected) {
