@@ -4081,6 +4081,10 @@ Please be patient and help solve the problem</translation>
         <source>Transfer %1 to the shop %2?</source>
         <translation>Transfer %1 to the shop %2?</translation>
     </message>
+    <message>
+        <source>send order list failed</source>
+        <translation>The order list was not sent</translation>
+    </message>
 </context>
 <context>
     <name>vorq::ReceptionChatTodoWidget</name>

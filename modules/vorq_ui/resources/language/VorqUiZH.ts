@@ -4077,6 +4077,10 @@ Please handle the situation patiently and actively resolve the issue</source>
         <source>Transfer %1 to the shop %2?</source>
         <translation>确定将客户%1转接到店铺%2？</translation>
     </message>
+    <message>
+        <source>send order list failed</source>
+        <translation>订单列表发送失败</translation>
+    </message>
 </context>
 <context>
     <name>vorq::ReceptionChatTodoWidget</name>
