@@ -108,6 +108,7 @@ void MediaViewer::applyLayout()
 
     m_title = new vorq::MediaViewerTitle(this);
     m_title->setFixedHeight(DpiTool::scaleDefault(32));
+    m_title->setTitleContent(windowTitle());
     connect(m_title, &vorq::BaseTitleBar::sigCloseWindow, this, &MediaViewer::closeViewer);
     layout->addWidget(m_title);
     setTitlebar({m_title});
@@ -442,6 +443,10 @@ void MediaViewer::changeEvent(QEvent* event)
     vorq::FramelessWindow<vorq::BaseWidget>::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
         m_title->windowStateChanged(windowState());
+    if (event->type() == QEvent::LanguageChange && m_title) {
+        setWindowTitle(tr("Picture Browser"));
+        m_title->setTitleContent(windowTitle());
+    }
 }
 
 void MediaViewer::closeEvent(QCloseEvent* event)

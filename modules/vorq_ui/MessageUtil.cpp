@@ -90,11 +90,18 @@ QString MessageUtil::messageSummary(const std::string& body)
             return tips.empty() ? tr("[revoke one message]") : QString::fromStdString(tips);
         }
         const std::string content = JSONUtils::optString("content", json);
+        if (const int tip = chat::LocalTip::of(JSONUtils::optInt("flag", json, 0), content))
+            return localTipText(tip);
         return content.empty() ? tr("[system message]") : QString::fromStdString(content);
     }
     default:
         return tr("[unknown message]");
     }
+}
+
+QString MessageUtil::localTipText(int tip)
+{
+    return tip == chat::LocalTip::Transferred ? tr("You have transferred the customer to another colleague!") : QString();
 }
 
 QString MessageUtil::joinTexts(const Json::Value& texts)

@@ -25,6 +25,9 @@ public:
     // The summary of the session lists, search results and reminders: the texts of a
     // text message (whole parts, until 100 characters are reached), else the kind.
     static QString messageSummary(const std::string& body);
+    // The words of a tip the program writes into a chat itself (chat::LocalTip), in the
+    // program's language; empty for a tip it does not know.
+    static QString localTipText(int tip);
     // The plain text of a "texts" array, emojis as their face texts.
     static QString joinTexts(const Json::Value& texts);
     // The plain text of a text message as typed in the input box.

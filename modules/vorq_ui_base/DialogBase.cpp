@@ -100,7 +100,7 @@ DialogBase::~DialogBase() = default;
 void DialogBase::initUi(bool hideClose, bool shadow, bool showSmallIcon)
 {
     installEventFilter(this);
-    d->build(this, shadow, showSmallIcon, hideClose, tr("Close"));
+    d->build(this, shadow, showSmallIcon, hideClose, staticMetaObject.className(), QT_TR_NOOP("Close"));
     connect(d->closeButton, &QPushButton::clicked, this, &DialogBase::cancelAction);
     connect(d->functionButton, &QPushButton::clicked, this, &DialogBase::functionAction);
 }

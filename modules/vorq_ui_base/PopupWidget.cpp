@@ -105,7 +105,7 @@ PopupWindow::PopupWindow(QWidget* parent, bool hideClose, bool showSmallIcon)
     , d(std::make_unique<inner::DialogParts>())
     , m_drag(std::make_unique<inner::WindowDrag>())
 {
-    d->build(this, true, showSmallIcon, hideClose, tr("Close"));
+    d->build(this, true, showSmallIcon, hideClose, staticMetaObject.className(), QT_TR_NOOP("Close"));
     connect(d->closeButton, &QPushButton::clicked, this, &PopupWindow::cancelAction);
     connect(d->functionButton, &QPushButton::clicked, this, &PopupWindow::functionAction);
 }

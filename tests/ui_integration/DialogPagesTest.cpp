@@ -106,7 +106,7 @@ protected:
         body["data"][0]["state"] = 0;
         standIn().push(packet);
         const ListRow row = awaitListRow(page(), pin + "-packet", [](const ListRow&) { return true; });
-        EXPECT_EQ(row.text, title + "Tap to open");
+        EXPECT_EQ(row.text, title + "Click to open");
         return pin + "-packet";
     }
     // The state the chat store holds for the red-packet message (the store keeps an int,
@@ -286,7 +286,7 @@ TEST_F(RedPacketPageTest, TheSendPageSendsThePacketIntoTheChatAndTheDialogCloses
     ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog.isNull(); }, kAnswerMs))
         << "the dialog stayed open after the packet went out";
     EXPECT_EQ(vorq::RedPacketDialog::current(), nullptr);
-    EXPECT_FALSE(awaitOwnRow(page(), "Best wishesTap to open").empty()) << "the reception page shows no packet";
+    EXPECT_FALSE(awaitOwnRow(page(), "Best wishesClick to open").empty()) << "the reception page shows no packet";
 }
 
 TEST_F(RedPacketPageTest, SendModeAsksNoInformationAndViewModeOncePerLoad)
@@ -403,7 +403,7 @@ TEST_F(RedPacketPageTest, WhatTheChatAnswersIsStoredAndShownUnderTheDialog)
         EXPECT_EQ(storedState(msgId), c.stored);
     }
     // The reception page has the last stored state.
-    EXPECT_EQ(receptionRowText(msgId, title + "Tap to open"), title + "Tap to open");
+    EXPECT_EQ(receptionRowText(msgId, title + "Click to open"), title + "Click to open");
     EXPECT_EQ(awaitText(web, "#detail", QStringLiteral("1 sent, 0 taken, expired")),
               QStringLiteral("1 sent, 0 taken, expired"))
         << "the failed query changes nothing the page shows";

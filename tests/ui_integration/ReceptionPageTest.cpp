@@ -305,6 +305,9 @@ TEST_P(ReceptionPageGoldenTest, EveryKindOfMessageShowsOnItsSideAndTheListReadsL
     const Json::Value card = cardBody("Order 20260302-881", "content", "2 items, paid");
     const Json::Value packet = redPacketBody("Thanks for waiting", "rp-1");
     Json::Value voice = voiceBody(files + "ui/voice.amr", 7);
+    Json::Value transferTip(Json::objectValue);
+    transferTip["type"] = "sys";
+    transferTip["content"] = "你已将客户成功转给其他同事！";
     voice["size"] = 5120;
     // The agent's own answer from another device, which the customer has not read yet.
     Json::Value own = agent::customerMessage(pin, pin + "-own", "text", "Checking it now", kMorning + 23 * 60000);
@@ -324,6 +327,8 @@ TEST_P(ReceptionPageGoldenTest, EveryKindOfMessageShowsOnItsSideAndTheListReadsL
                                files + "ui/invoice.pdf"),
         withBody(agent::customerMessage(pin, pin + "-card", "text", "", kMorning + 21 * 60000), card),
         withBody(agent::customerMessage(pin, pin + "-packet", "text", "", kMorning + 22 * 60000), packet),
+        // The tip a transfer leaves, as chats kept it in Chinese words: told in the page's language.
+        withBody(agent::customerMessage(pin, pin + "-tip", "text", "", kMorning + 22 * 60000 + 30000), transferTip),
         own,
     };
     // What the customer and the agent wrote, which the language check leaves out.
@@ -346,7 +351,8 @@ TEST_P(ReceptionPageGoldenTest, EveryKindOfMessageShowsOnItsSideAndTheListReadsL
         {"-video", "left", "video", "\u25B6 3s", "\u25B6 3s"},
         {"-file", "left", "file", "invoice-881.pdf4 KBDownloadOpen", "invoice-881.pdf4 KB下载打开"},
         {"-card", "left", "card", "Order 20260302-8812 items, paid", "Order 20260302-8812 items, paid"},
-        {"-packet", "left", "redpacket", "Thanks for waitingTap to open", "Thanks for waiting点击领取"},
+        {"-packet", "left", "redpacket", "Thanks for waitingClick to open", "Thanks for waiting点击领取"},
+        {"-tip", "tip", "system", "You transferred the customer to a colleague", "你已将客户成功转给其他同事！"},
         {"-own", "right", "text", "Checking it now", "Checking it now"},
     };
     for (const Expected& e : expected) {

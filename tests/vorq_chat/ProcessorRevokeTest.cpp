@@ -220,7 +220,8 @@ TEST_F(RevokeTest, InvitationsAndTransfersShowTheirOutcomeInTheChat)
     ASSERT_TRUE(answers.waitFor(1));
     EXPECT_EQ("1:success", answers.at(0));
     ASSERT_TRUE(logic.calls.waitFor(3));
-    EXPECT_EQ("你已将客户成功转给其他同事！", logic.callsOf("insertTipMessage").back());
+    // The tip is stored by what it means, not in one language's words.
+    EXPECT_EQ((std::vector<std::string>{std::to_string(chat::LocalTip::Transferred)}), logic.callsOf("insertLocalTip"));
 
     onQueue([&] { processor->transferPartern(session, "", "busy", "", "", false, record); });
     ASSERT_TRUE(answers.waitFor(2));

@@ -108,6 +108,11 @@ void RecordingLogic::insertTipMessage(const chat::LocalSessionModel&, const std:
     calls.add("insertTipMessage:" + text);
 }
 
+void RecordingLogic::insertLocalTip(const chat::LocalSessionModel&, int tip)
+{
+    calls.add("insertLocalTip:" + std::to_string(tip));
+}
+
 void RecordingLogic::receivedRoamingMessages(std::shared_ptr<chat::ChatRoamingRequest> request, int code, bool end,
                                              std::vector<chat::ChatMessageModel> messages)
 {

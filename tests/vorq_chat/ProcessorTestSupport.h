@@ -61,6 +61,7 @@ public:
     void refreshQuotingMessages(u64, const std::vector<chat::ChatMessageModel>& messages) override;
     void insertLocalTextMessage(const chat::LocalSessionModel&, const std::string& text) override;
     void insertTipMessage(const chat::LocalSessionModel&, const std::string& text, const std::string&, bool) override;
+    void insertLocalTip(const chat::LocalSessionModel&, int tip) override;
     void receivedRoamingMessages(std::shared_ptr<chat::ChatRoamingRequest> request, int code, bool end,
                                  std::vector<chat::ChatMessageModel> messages) override;
     void receivedChatMessages(std::shared_ptr<chat::ChatRoamingRequest> request,

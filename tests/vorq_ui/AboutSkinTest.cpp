@@ -92,13 +92,18 @@ TEST_F(AboutSkinTest, TheAboutDialogShowsTheVersionsAndTheBuild)
     EXPECT_EQ(dialog->size(), vorq::DpiTool::scaleDefault(QSize(600, 510)));
     const QString reception = QString::fromStdString(m_settings->getReceptionVersion());
     const QString chat = QString::fromStdString(m_settings->getDialogVersion());
-    QString expected = "tallo workbench 10.5.1.0";
+    QString packages;
     if (!reception.isEmpty())
-        expected += "_" + reception;
+        packages += "_" + reception;
     if (!chat.isEmpty())
-        expected += "_" + chat;
-    EXPECT_EQ(labelText(dialog, "aboutVersion"), expected + "_x64");
-    EXPECT_EQ(AboutDialog::versionText(), expected + "_x64");
+        packages += "_" + chat;
+    // The program's name as an English reader writes it; the Chinese line keeps the name as built.
+    EXPECT_EQ(labelText(dialog, "aboutVersion"), "Tallo workbench 10.5.1.0" + packages + "_x64");
+    EXPECT_EQ(AboutDialog::versionText(), "Tallo workbench 10.5.1.0" + packages + "_x64");
+    {
+        testsupport::InChinese chinese;
+        EXPECT_EQ(AboutDialog::versionText(), "tallo workbench 10.5.1.0" + packages + "_x64");
+    }
     // A commit of the source tree's history and its date, as the history has them (the
     // commit the program was built from, which later commits may follow).
     const QString line = labelText(dialog, "aboutBuild");
@@ -307,8 +312,8 @@ TEST_F(AboutSkinTest, EveryPlaceNamesEachSkinAlike)
         ChangeSkinWidget strip;
         const std::map<int, QString> named = skinNames(&strip, all, true);
         ASSERT_EQ(named.size(), all.size());
-        EXPECT_EQ(named.at(0), chinese ? QString::fromUtf8("主色调") : QStringLiteral("Main color"));
-        EXPECT_EQ(named.at(4), chinese ? QString::fromUtf8("极客蓝") : QStringLiteral("Geek blue"));
+        EXPECT_EQ(named.at(0), chinese ? QString::fromUtf8("主色调") : QStringLiteral("Sky blue"));
+        EXPECT_EQ(named.at(4), chinese ? QString::fromUtf8("极客蓝") : QStringLiteral("Royal blue"));
 
         vorq::SettingsPanel page;
         page.setHostChannelProbe([] { return false; });
@@ -364,7 +369,8 @@ TEST_P(AboutSkinGoldenTest, TheAboutDialogAndTheSkinStripLookAsTheirGoldens)
             AboutDialog* dialog = AboutDialog::openDialog();
             dialog->setAttribute(Qt::WA_DeleteOnClose, false);
             // The version line depends on the packages the run has: a fixed one here.
-            dialog->findChild<QLabel*>("aboutVersion")->setText("tallo workbench 10.5.1.0_x64");
+            dialog->findChild<QLabel*>("aboutVersion")
+                ->setText(QCoreApplication::translate("vorq::AboutDialog", "tallo workbench") + " 10.5.1.0_x64");
             // And the build line on the commit: a fixed one too.
             dialog->findChild<QLabel*>("aboutBuild")
                 ->setText(QCoreApplication::translate("vorq::AboutDialog", "(build %1 of %2)")

@@ -395,7 +395,7 @@ TEST_F(ChatPanelGapsTest, AFailedTextIsSentAgainFromThePageOnce)
 }
 
 // A revoke from the page reaches the server with the message's id; the agent is told the
-// outcome, the server's own text for a refusal.
+// outcome, a refusal in the program's words with the server's below them.
 TEST_F(ChatPanelGapsTest, ARevokeFromThePageReachesTheServerAndItsOutcomeIsShown)
 {
     ReceptionChatPanelWidget* panel = openCustomer("revokecur", true);
@@ -410,14 +410,14 @@ TEST_F(ChatPanelGapsTest, ARevokeFromThePageReachesTheServerAndItsOutcomeIsShown
         bool asked; // whether the server was asked
     };
     const Case cases[] = {{id, "Message recalled", true},
-                          // Known here, not kept by the server: refused with the server's text.
-                          {"revokecur-hello", "message not found", true},
+                          // Known here, not kept by the server: refused, with the server's text.
+                          {"revokecur-hello", "Recalling the message failed\u2028Server: message not found", true},
                           {"never-sent-here", "Recalling the message failed", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         const std::size_t before = packetBodies("revoke_message").size();
         emit VORQCefBusiness::Instance()->SigReceptRevokeMsg(QString::fromStdString(c.id));
-        ASSERT_TRUE(toastShows(panel, QString::fromLatin1(c.shown))) << toastTexts(panel).join('|').toStdString();
+        ASSERT_TRUE(toastShows(panel, QString::fromUtf8(c.shown))) << toastTexts(panel).join('|').toStdString();
         const std::vector<Json::Value> revokes = packetBodies("revoke_message");
         ASSERT_EQ(revokes.size(), before + (c.asked ? 1 : 0));
         if (c.asked) {

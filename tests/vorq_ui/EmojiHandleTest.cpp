@@ -27,7 +27,8 @@ TEST_F(EmojiHandleTest, GroupFailuresInTheHandlesOwnWords)
         const char* shown; // null: success
     } cases[] = {
         {8, "", "The group name already exists"},
-        {8, "taken here", "The group could not be created"},
+        {8, "taken here", "The group name already exists\nServer: taken here"},
+        {5, "the list is full", "The group could not be created\nServer: the list is full"},
         {5, "", "The group could not be created"},
         {1, "", nullptr}, // as the stand-in answers
     };
@@ -63,7 +64,7 @@ TEST_F(EmojiHandleTest, ARenameTheServiceRefusesLeavesTheCachedName)
     handle->renameGroup(index, QStringLiteral("renamed"));
     EXPECT_EQ(handle->groupNameAt(index), before) << "nothing is written before the answer";
     ASSERT_TRUE(errors.wait(20000));
-    EXPECT_EQ(errors.at(0).at(0).toString(), QStringLiteral("The group name could not be changed"));
+    EXPECT_EQ(errors.at(0).at(0).toString(), QStringLiteral("The group name could not be changed\nServer: no"));
     EXPECT_EQ(handle->groupNameAt(index), before);
 
     handle->renameGroup(index, QStringLiteral("renamed"));

@@ -130,8 +130,9 @@ TEST_F(GroupInDialogTest, AcceptedJoinsOpenTheGroupsSession)
     }
 }
 
-// A refusal shows the server's message, or the dialog's own text, in the error line;
-// confirm works again and a second try sends a new request.
+// A refusal shows the dialog's own text in the error line, with the server's message below it
+// when there is one (in the server's language); confirm works again and a second try sends a
+// new request.
 TEST_F(GroupInDialogTest, RefusalsShowTheReasonAndLetTheAgentTryAgain)
 {
     struct Case
@@ -140,7 +141,10 @@ TEST_F(GroupInDialogTest, RefusalsShowTheReasonAndLetTheAgentTryAgain)
         const char* shown;
     };
     const Case table[] = {
-        {R"({"fail": {"group_in": {"code": 5, "msg": "the group is full"}}})", "the group is full"},
+        {R"({"fail": {"group_in": {"code": 5, "msg": "the group is full"}}})",
+         "Joining the group failed\nServer: the group is full"},
+        {R"({"fail": {"group_in": {"code": 5, "msg": "群已满"}}})", "Joining the group failed\nServer: 群已满"},
+        {R"({"fail": {"group_in": {"code": 5, "msg": "  "}}})", "Joining the group failed"},
         {R"({"fail": {"group_in": {"code": 5, "msg": ""}}})", "Joining the group failed"},
     };
     for (const Case& c : table) {

@@ -179,9 +179,9 @@ TEST_F(InviteMembersDialogTest, PeopleAreKeyedByApplicationAndPin)
     EXPECT_EQ(dialog->countText(), "0 selected");
 }
 
-// Code 1 closes; a refusal the group module passes the reason of (196) warns with it and
-// stays; one without a reason (the member limit, 236000, whose text the module keeps to
-// itself, or 196 without one) says "The members could not be invited".
+// Code 1 closes; a refusal says "The members could not be invited" and stays, with the reason
+// the group module passes (196) below it; the member limit (236000), whose text the module
+// keeps to itself, and 196 without a reason say it alone.
 TEST_F(InviteMembersDialogTest, TheInvitationAnswers)
 {
     const struct {
@@ -189,7 +189,8 @@ TEST_F(InviteMembersDialogTest, TheInvitationAnswers)
         const char* message;
         const char* toast;
     } refusals[] = {{236000, "The group is full", "The members could not be invited"},
-                     {196, "Needs the owner's approval", "Needs the owner's approval"},
+                     {196, "Needs the owner's approval",
+                      "The members could not be invited\u2028Server: Needs the owner's approval"},
                      {196, "", "The members could not be invited"}};
     for (const auto& refusal : refusals) {
         SCOPED_TRACE(refusal.code);
@@ -205,7 +206,8 @@ TEST_F(InviteMembersDialogTest, TheInvitationAnswers)
         confirm(dialog);
         confirm(dialog);
         ASSERT_TRUE(testsupport::pumpUntil([&] { return sent("group_invite").size() == before + 1; }));
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts(dialog).contains(refusal.toast); }, 10000))
+        ASSERT_TRUE(
+            testsupport::pumpUntil([&] { return toastTexts(dialog).contains(QString::fromUtf8(refusal.toast)); }, 10000))
             << toastTexts(dialog).join("|").toStdString();
         testsupport::pumpFor(200);
         EXPECT_EQ(sent("group_invite").size(), before + 1);

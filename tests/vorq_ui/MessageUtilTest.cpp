@@ -3,6 +3,7 @@
 
 #include "WorkbenchTest.h"
 
+#include "common/Languages.h"
 #include "common/TestSupport.h"
 #include "common/Toasts.h"
 #include "vorq_base/JSONUtils.h"
@@ -111,6 +112,25 @@ TEST_F(MessageUtilTest, SummariesOfEveryKind)
     };
     for (const auto& c : cases)
         EXPECT_EQ(MessageUtil::messageSummary(c.body), QString::fromStdString(c.summary)) << c.what;
+}
+
+// The tip the program leaves in a chat at a transfer is a row's last line in the screen's
+// language: stored by what it means, and as older rows hold it, in Chinese words alone.
+TEST_F(MessageUtilTest, TheTransferTipIsToldInTheScreensLanguage)
+{
+    const std::string stored = R"({"type":256,"flag":101,"content":"You transferred the customer to a colleague"})";
+    const std::string storedBefore = R"({"type":256,"flag":0,"content":"你已将客户成功转给其他同事！"})";
+    for (const std::string& body : {stored, storedBefore}) {
+        SCOPED_TRACE(body);
+        EXPECT_EQ(MessageUtil::messageSummary(body), "You transferred the customer to a colleague");
+        {
+            testsupport::InChinese chinese;
+            EXPECT_EQ(MessageUtil::messageSummary(body), QString::fromUtf8("你已将客户成功转给其他同事！"));
+        }
+    }
+    // Another system text keeps its words.
+    EXPECT_EQ(MessageUtil::messageSummary(R"({"type":256,"flag":0,"content":"你已将客户转出"})"),
+              QString::fromUtf8("你已将客户转出"));
 }
 
 TEST_F(MessageUtilTest, TagsTextsAndContents)

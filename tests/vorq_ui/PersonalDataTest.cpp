@@ -308,7 +308,9 @@ TEST_F(PersonalDataTest, TheServersRefusalKeepsTheDialogWithItsMessage)
             [&] { return !dialog->findChild<vorq::LineEdit*>("NicknameEdit")->text().isEmpty(); }, 10000));
         typeNickname(dialog, "Refused Name");
         confirm(dialog);
-        const QString expected = message.isEmpty() ? QString("Saving failed") : message;
+        // The dialog's own words, the server's below them.
+        const QString expected =
+            message.isEmpty() ? QString("Saving failed") : QString::fromUtf8("Saving failed\u2028Server: ") + message;
         ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog && toastTexts(dialog).contains(expected); }, 10000))
             << toastTexts(dialog).join("|").toStdString();
         EXPECT_TRUE(dialog->isVisible());
@@ -324,7 +326,8 @@ TEST_F(PersonalDataTest, TheCountAndAPastedNameAreBounded)
         // No user to observe: the count given is the one shown.
         PersonalDataDialog dialog(QString(), QString(), QString(), count);
         EXPECT_EQ(dialog.findChild<QLabel*>("CountLabel")->text(),
-                  QString("%1 encouragements from customers").arg(count));
+                  count == 0 ? QString("No customer has encouraged you yet")
+                             : QString("Encouraged by customers %1 times").arg(count));
         // The largest count fits its line too.
         dialog.show();
         const QStringList faults = testsupport::fitFaults(&dialog);

@@ -254,7 +254,8 @@ TEST_F(PhoneToolsTest, TheSmsAccountCheckRoutesEachAnswer)
     };
     const std::vector<Case> cases = {
         {"guide code 226013", envelope(226013, "closed"), "guide", ""},
-        {"226014 is no guide code", envelope(226014, "refused here"), "refused here", ""},
+        {"226014 is no guide code", envelope(226014, "refused here"),
+         "The account details could not be loaded. Try again later\nServer: refused here", ""},
         {"226012", envelope(226012, ""), "guide", ""},
         {"an empty list", accounts({}), "The account details could not be loaded. Try again later", ""},
         // The core keeps the accounts of the type asked for: none is left.
@@ -470,7 +471,8 @@ TEST_F(PhoneToolsTest, ACallAttemptEndsInItsTipGuideOrDialog)
          "This account may not make calls. Ask the main account for permission"},
         {"1003", envelope(1003, "x"), -1, "guide"},
         {"226015", envelope(226015, "x"), -1, "guide"},
-        {"226014", envelope(226014, "the service says no"), -1, "the service says no"},
+        {"226014", envelope(226014, "the service says no"), -1,
+         "The account details could not be loaded. Try again later\nServer: the service says no"},
         {"an empty list", accounts({}), -1, "The account details could not be loaded. Try again later"},
         {"only SMS accounts", accounts({account(2, "S1", 3, 1)}), -1,
          "The account details could not be loaded. Try again later"},
@@ -514,7 +516,10 @@ TEST_F(PhoneToolsTest, ACallAttemptEndsInItsTipGuideOrDialog)
             ASSERT_TRUE(testsupport::pumpUntil([&] { return sends->count() == 1; }, kWaitMs)) << c.name;
             // A card that did not go out is told.
             ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(&header).isEmpty(); }, kWaitMs)) << c.name;
-            EXPECT_EQ(toastTexts(&header), QStringList{"card refused"}) << c.name;
+            EXPECT_EQ(toastTexts(&header),
+                      QStringList{QString::fromUtf8(
+                          "The call confirmation card could not be sent. Try again later\u2028Server: card refused")})
+                << c.name;
             EXPECT_EQ(PhoneDialog::instance(), nullptr) << c.name;
         } else {
             ASSERT_EQ(uitest::shownTips(&header).size(), 1) << c.name;
@@ -825,7 +830,13 @@ TEST_F(PhoneToolsTest, ADialWithoutResultTimesOutAndAFailedCancelIsTold)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return stateText(dialog) == "The call timed out"; }, kWaitMs));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return service->of("cancelCall").size() == 1; }, kWaitMs));
     EXPECT_EQ(service->of("cancelCall").front().at("messageId"), "M-1");
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts(dialog).contains("cancel refused"); }, kWaitMs));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            return toastTexts(dialog).contains(
+                QString::fromUtf8("The call could not be canceled. Try again later\u2028Server: cancel refused"));
+        },
+        kWaitMs))
+        << toastTexts(dialog).join('|').toStdString();
 }
 
 TEST_F(PhoneToolsTest, TheDialogRefusesWithoutAUsableAccountOrOffline)
@@ -1033,11 +1044,20 @@ TEST_F(PhoneToolsTest, TheSmsDialogSendsOnceWaitsForItsReportAndSaysHowItWent)
         const char* statusName;
         QString text;
         bool closes;
+        bool chinese = false;
     };
+    // A status the program knows is told in its own words, not by the name the server gives
+    // it in the server's language; a failure says the server's reason below them.
     const std::vector<Case> cases = {
         {"delivered", 0, "", "SMS delivered", true},
+        {"delivered, named by the server", 0, "短信已送达", "SMS delivered", true},
+        {"delivered, in Chinese", 0, "短信已送达", QString::fromUtf8("短信已送达！"), true, true},
         {"sent", 1, "", "SMS sent", false},
+        {"sent, named by the server", 1, "短信已发送", "SMS sent", false},
         {"failed", 2, "", "SMS not sent", false},
+        {"failed with the server's reason", 2, "号码无效", QString::fromUtf8("SMS not sent\nServer: 号码无效"), false},
+        {"failed with the server's reason, in Chinese", 2, "号码无效",
+         QString::fromUtf8("短信发送失败！\n服务器：号码无效"), false, true},
         {"other", 5, "queued at the carrier", "queued at the carrier", false},
     };
     QAccountBalance sms;
@@ -1074,6 +1094,8 @@ TEST_F(PhoneToolsTest, TheSmsDialogSendsOnceWaitsForItsReportAndSaysHowItWent)
         const QJsonObject sent = QJsonDocument::fromJson(QByteArray::fromStdString(form.at("sms"))).object();
         EXPECT_EQ(sent.value("1").toString(), "Ann") << c.name;
         EXPECT_EQ(sent.value("2").toString(), "P-9") << c.name;
+        // The agent reads the report in the program's language at the time.
+        const std::unique_ptr<testsupport::InChinese> chinese(c.chinese ? new testsupport::InChinese : nullptr);
         pushSms(c.status, c.statusName);
         if (c.closes) {
             ASSERT_TRUE(testsupport::pumpUntil([&] { return !dialog || !dialog->isVisible(); }, kWaitMs)) << c.name;

@@ -637,7 +637,7 @@ TEST_F(ReceptionChatAreaTest, AnEmojiPickedOverTheAreaIsPassedOnAsItCame)
     EXPECT_EQ(passed.at(0).at(1).toString(), "[smile]");
 }
 
-TEST_F(ReceptionChatAreaTest, ARevokeResultIsToldWithTheServersTextOrTheAreasOwn)
+TEST_F(ReceptionChatAreaTest, ARevokeResultIsToldInTheAreasOwnWordsWithTheServersBelow)
 {
     makeArea();
     struct Case
@@ -649,10 +649,11 @@ TEST_F(ReceptionChatAreaTest, ARevokeResultIsToldWithTheServersTextOrTheAreasOwn
     for (const Case& c : std::vector<Case>{{1, "", "Message recalled"},
                                            {1, "ignored", "Message recalled"},
                                            {0, "", "Recalling the message failed"},
-                                           {-3, "Too late to revoke", "Too late to revoke"}}) {
+                                           {-3, "Too late to revoke",
+                                            "Recalling the message failed\u2028Server: Too late to revoke"}}) {
         SCOPED_TRACE(c.shown);
         area->ShowRevokeMsgResult(c.result, QLatin1String(c.message));
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts().contains(QLatin1String(c.shown)); }, 5000))
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts().contains(QString::fromUtf8(c.shown)); }, 5000))
             << toastTexts().join('|').toStdString();
     }
     EXPECT_FALSE(toastTexts().contains(QStringLiteral("ignored"))) << "a success tells its own text";

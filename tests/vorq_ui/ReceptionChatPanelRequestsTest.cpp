@@ -32,6 +32,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFile>
 #include <QPointer>
@@ -59,12 +60,31 @@ struct SeenDialog
     QStringList visibleButtons;
 };
 
-// Looks at the modal dialog that opens next and cancels it. The poll is the application's:
-// a case that expects no dialog leaves nothing behind that holds itself.
-std::shared_ptr<SeenDialog> watchNextDialog()
+// The wrapped text of a tip dialog: its question.
+QString questionOf(CommonTipDialog* dialog)
+{
+    QString text;
+    for (Label* label : dialog->findChildren<Label*>())
+        if (label->wordWrap())
+            text = label->text();
+    return text;
+}
+
+// Looks at the modal dialog that opens next and cancels it; with `awaited`, once its question
+// holds that text (or ten seconds after it opened). The poll is the application's: a case
+// that expects no dialog leaves nothing behind that holds itself.
+std::shared_ptr<SeenDialog> watchNextDialog(const QString& awaited = QString())
 {
     auto seen = std::make_shared<SeenDialog>();
-    uitest::whenUp([] { return qobject_cast<CommonTipDialog*>(QApplication::activeModalWidget()); },
+    auto opened = std::make_shared<QElapsedTimer>();
+    uitest::whenUp([awaited, opened]() -> QWidget* {
+                       auto* dialog = qobject_cast<CommonTipDialog*>(QApplication::activeModalWidget());
+                       if (!dialog || awaited.isEmpty())
+                           return dialog;
+                       if (!opened->isValid())
+                           opened->start();
+                       return questionOf(dialog).contains(awaited) || opened->hasExpired(10000) ? dialog : nullptr;
+                   },
                    [seen](QWidget* up) {
                        auto* dialog = qobject_cast<CommonTipDialog*>(up);
                        if (!dialog)
@@ -385,16 +405,22 @@ TEST_F(ReceptionChatPanelRequestsTest, PluginToastsShowTheirLevel)
     }
 }
 
-// A transfer to another shop needs the agent's yes; without a group nothing is asked.
+// A transfer to another shop needs the agent's yes; without a group nothing is asked. The
+// question names the customer as the lists mask them, also for a session made without its
+// masked name, and the shop by the name the server gives for its number.
 TEST_F(ReceptionChatPanelRequestsTest, ATransferToAnotherShopIsAskedAndOneWithoutGroupIsDropped)
 {
-    openCustomer("transfercur");
+    ReceptionChatPanelWidget* panel = makePanel();
+    QSessionInfo customer = agent::consultationInfo("transfercur");
+    customer.appID = QStringLiteral("eim.customer");
+    ASSERT_TRUE(customer.maskedPin.isEmpty());
+    panel->doSwitchSession(customer, QString(), 0, QString());
     const std::size_t before = standIn().received().size();
     Json::Value request(Json::objectValue);
     request["toAppId"] = "im.other";
     request["toVenderId"] = "v9";
     request["groupId"] = 0;
-    std::shared_ptr<SeenDialog> seen = watchNextDialog();
+    std::shared_ptr<SeenDialog> seen = watchNextDialog(QStringLiteral("Shop v9"));
     emit VORQCefBusiness::Instance()->SigOverShopTransfer(QStringLiteral("p1"), json(request));
     EXPECT_FALSE(seen->shown);
 
@@ -402,14 +428,13 @@ TEST_F(ReceptionChatPanelRequestsTest, ATransferToAnotherShopIsAskedAndOneWithou
     emit VORQCefBusiness::Instance()->SigOverShopTransfer(QStringLiteral("p1"), json(request));
     EXPECT_TRUE(seen->shown);
     EXPECT_EQ(seen->format, Qt::PlainText);
-    // Whom and where to: the customer as the list names them and the shop's number.
-    EXPECT_EQ(seen->text.toStdString(), "Transfer transfercur to the shop numbered v9?");
+    EXPECT_EQ(seen->text.toStdString(), "Transfer t******r to the shop Shop v9?");
     {
         const testsupport::InChinese chinese;
-        std::shared_ptr<SeenDialog> asked = watchNextDialog();
+        std::shared_ptr<SeenDialog> asked = watchNextDialog(QStringLiteral("Shop v9"));
         emit VORQCefBusiness::Instance()->SigOverShopTransfer(QStringLiteral("p1"), json(request));
         EXPECT_TRUE(asked->shown);
-        EXPECT_EQ(asked->text.toStdString(), "确定将客户transfercur转接到编号为v9的店铺？");
+        EXPECT_EQ(asked->text.toStdString(), "确定将客户t******r转接到店铺Shop v9？");
     }
     // Cancelled: nothing went to the server.
     testsupport::pumpFor(300);

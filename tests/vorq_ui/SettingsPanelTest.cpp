@@ -413,7 +413,7 @@ TEST_F(SettingsPanelTest, HostChannelLeavesOutTheLoginAndCloseGroups)
 TEST_F(SettingsPanelTest, SkinRadiosReadLeftToRightWithTheirTypes)
 {
     auto panel = openPanel();
-    const QStringList order = {"Geek blue", "Black", "Main color", "Orange", "Purple", "Green", "Red"};
+    const QStringList order = {"Royal blue", "Black", "Sky blue", "Orange", "Purple", "Green", "Red"};
     const QList<int> ids = {4, 6, 0, 1, 5, 2, 3};
     QRadioButton* first = radio(panel.get(), order[0]);
     ASSERT_NE(first, nullptr);

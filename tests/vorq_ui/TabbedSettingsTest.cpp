@@ -109,7 +109,7 @@ TEST_F(TabbedSettingsTest, TheBasicTabsAreasFollowTheHostChannel)
         // Six skins, the black one left out.
         int skins = 0;
         for (QRadioButton* radio : tab->findChildren<QRadioButton*>())
-            skins += QStringList{"Main color", "Orange", "Green", "Red", "Geek blue", "Purple", "Black"}.contains(
+            skins += QStringList{"Sky blue", "Orange", "Green", "Red", "Royal blue", "Purple", "Black"}.contains(
                 radio->text());
         EXPECT_EQ(skins, 6);
         EXPECT_EQ(tab->scrollArea()->verticalScrollBar()->value(), 0) << "building scrolls nowhere";

@@ -300,9 +300,10 @@ TEST_F(TipOffDialogsTest, ARefusedReportSaysWhyAndKeepsTheForm)
         answer("submitRiskReport", message.empty() ? Json::Value(Json::objectValue) : gatewayRefusedWith(message));
         click(buttonNamed(dialog, "Submit"));
         ASSERT_TRUE(testsupport::pumpUntil([&] { return !toasts(dialog).isEmpty(); }, kTipOffWaitMs));
+        // The form's own words, the server's below them.
         EXPECT_EQ(toasts(dialog),
-                  QStringList{"error: " + (message.empty() ? QString("The report failed. Try again later")
-                                                            : QString::fromStdString(message))});
+                  QStringList{"error: The report failed. Try again later"
+                              + (message.empty() ? QString() : "\u2028Server: " + QString::fromStdString(message))});
         EXPECT_EQ(labelNamed(dialog, "TipOffFontCountZaved"), "1 message chosen");
         // The answer came: another submit goes.
         const std::shared_ptr<GatewayCalls> again = answer("submitRiskReport", gatewayRefusedWith("still no"));
@@ -415,7 +416,7 @@ TEST_F(TipOffDialogsTest, AForcedReportGoesOnceAndItsButtonGoesWhenFiled)
     answer("submitRiskReport", gatewayRefusedWith("not allowed"));
     click(force);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !toasts(dialog).isEmpty(); }, kTipOffWaitMs));
-    EXPECT_EQ(toasts(dialog), QStringList{"error: not allowed"});
+    EXPECT_EQ(toasts(dialog), QStringList{"error: The report failed. Try again later\u2028Server: not allowed"});
     EXPECT_TRUE(force->isVisibleTo(dialog));
     qDeleteAll(dialog->findChildren<Toast*>());
     const std::shared_ptr<GatewayCalls> forced = answer("submitRiskReport", gatewayBody(Json::objectValue), 600);

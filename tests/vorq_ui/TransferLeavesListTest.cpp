@@ -5,12 +5,15 @@
 
 #include "agent/AgentChat.h"
 #include "agent/AgentKit.h"
+#include "common/Languages.h"
 #include "common/ParsedJson.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
 #include "vorq_core/ChatService.h"
 #include "vorq_core/SessionService.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_core/chat/ChatMessageModel.h"
+#include "vorq_ui/MessageUtil.h"
 #include "vorq_ui/reception/session/ConsultingWidget.h"
 #include "vorq_ui/reception/session/tree/SessionDelegate.h"
 #include "vorq_ui_base/GroupTitleWidget.h"
@@ -28,7 +31,6 @@ using namespace vorq;
 
 namespace transferleaveslisttest {
 
-const char kTransferred[] = "你已将客户成功转给其他同事！";
 
 // Whether a string anywhere in the value holds the text (the written form escapes it).
 bool holdsText(const Json::Value& value, const std::string& text)
@@ -38,6 +40,18 @@ bool holdsText(const Json::Value& value, const std::string& text)
     if (value.isArray() || value.isObject())
         for (const Json::Value& member : value)
             if (holdsText(member, text))
+                return true;
+    return false;
+}
+
+// Whether a message in the value is the transfer's tip, which the page reads by what it means.
+bool holdsTransferTip(const Json::Value& value)
+{
+    if (value.isObject() && value.isMember("localTip"))
+        return value["localTip"] == chat::LocalTip::kTransferredName;
+    if (value.isArray() || value.isObject())
+        for (const Json::Value& member : value)
+            if (holdsTransferTip(member))
                 return true;
     return false;
 }
@@ -60,6 +74,21 @@ protected:
         for (const std::string& chatId : chatIds)
             VORQCore::shareInstance()->chatService()->removeChatListener(chatId);
         ConsultingPageTest::TearDown();
+    }
+
+    // Whether the session's last line, as its row shows it, comes to be the text.
+    static bool lastLineIs(const QString& sessionID, const QString& text)
+    {
+        auto last = std::make_shared<std::string>();
+        auto* observer = new QSessionObserver;
+        observer->onSessionChanged = [last](const QSessionInfo& info) { *last = info.lastMsg.toStdString(); };
+        const auto sessions = fromCore<&VORQCore::sessionService>();
+        sessions->addSessionObserver(4, sessionID, observer);
+        const bool shown = testsupport::pumpUntil([&] { return MessageUtil::messageSummary(*last) == text; }, 10000);
+        if (!shown)
+            ADD_FAILURE() << "last line: " << MessageUtil::messageSummary(*last).toStdString();
+        sessions->removeSessionObserver(4, sessionID, observer);
+        return shown;
     }
 
     QString titleText() const
@@ -163,7 +192,23 @@ TEST_F(TransferLeavesListTest, AHandedOverConsultationLeavesTheListAndARefusedOn
         EXPECT_EQ(page->onlineTree()->nodeCount(), rows);
         EXPECT_EQ(titleText().toStdString(), "Current consultations [" + std::to_string(rows) + "]");
         // The transfer's tip reaches the chat, which stays open, and brings no row back.
-        EXPECT_TRUE(testsupport::pumpUntil([&] { return toldSince(chatPage, told, "append", kTransferred); }, 10000));
+        EXPECT_TRUE(testsupport::pumpUntil(
+            [&] {
+                const std::vector<agent::PageEvent>& events = chatPage.events();
+                for (std::size_t i = told; i < events.size(); ++i)
+                    if (events[i].slot == "append" && holdsTransferTip(events[i].messages))
+                        return true;
+                return false;
+            },
+            10000));
+        // The session's last line is the tip, in the screen's language.
+        EXPECT_TRUE(lastLineIs(agent::consultationInfo(c.pin).sessionID,
+                               QStringLiteral("You transferred the customer to a colleague")));
+        {
+            testsupport::InChinese chinese;
+            EXPECT_TRUE(lastLineIs(agent::consultationInfo(c.pin).sessionID,
+                                   QString::fromUtf8("你已将客户成功转给其他同事！")));
+        }
         EXPECT_EQ(fromCore<&VORQCore::sessionService>()->receptionSessionID().toStdString(),
                   agent::consultationID(c.pin));
         // The customer's messages stay with the session.

@@ -2,6 +2,7 @@
 
 #include "common/GoldenCases.h"
 #include "common/Goldens.h"
+#include "common/Languages.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/Types.h"
@@ -198,6 +199,32 @@ TEST_F(TrayNoticeTodoTest, NoticeViewsFromContentOrButtonOnly)
     QTest::mouseClick(popup->findChild<TextButton*>(QStringLiteral("TextBtn")), Qt::LeftButton);
     EXPECT_EQ(again.count(), 1);
     EXPECT_TRUE(closed(popup));
+}
+
+// A notice open while the agent switches the language speaks the new one, its button whole.
+TEST_F(TrayNoticeTodoTest, AnOpenNoticeFollowsTheLanguageSwitch)
+{
+    QPointer<TrayNoticeDialog> popup;
+    TextButton* view = nullptr;
+    const QStringList given = {QStringLiteral("Agent01"), QStringLiteral("Shop rules"), QStringLiteral("Read them")};
+    {
+        testsupport::InChinese chinese;
+        popup = pushNotice("n-switch", "Shop rules", "Read them");
+        ASSERT_TRUE(popup);
+        view = popup->findChild<TextButton*>(QStringLiteral("TextBtn"));
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->text(), QString::fromUtf8("查看"));
+    }
+    ASSERT_TRUE(popup) << "the switch closed the notice";
+    EXPECT_EQ(view->text(), QStringLiteral("View"));
+    EXPECT_GE(view->width(), view->fontMetrics().horizontalAdvance(view->text()) + DpiTool::scaleDefault(24));
+    EXPECT_EQ(testsupport::languageFaults(popup, given), QStringList());
+    {
+        testsupport::InChinese again;
+        EXPECT_EQ(view->text(), QString::fromUtf8("查看"));
+        EXPECT_EQ(testsupport::languageFaults(popup, given), QStringList());
+    }
+    TrayNoticeDialog::closeNotice();
 }
 
 TEST_F(TrayNoticeTodoTest, TodoCardReplacedByTheSecondReminderAndHiddenAfterIt)

@@ -309,7 +309,9 @@ TEST_F(UrgeOrderDialogTest, UnusableTemplatesAndFailuresShowTheResultPage)
             [&] { return widgetOf(dialog)->getCurrentWidget() == UrgeOrderWidget::ResultPage; }, kUrgeWaitMs))
             << c.name;
         testsupport::pumpFor(20);
-        EXPECT_EQ(resultText(dialog), c.message.empty() ? fallback : QString::fromStdString(c.message)) << c.name;
+        EXPECT_EQ(resultText(dialog),
+                  c.message.empty() ? fallback : fallback + "\nServer: " + QString::fromStdString(c.message))
+            << c.name;
         // Offline the urge never leaves the client.
         EXPECT_EQ(urges->count(), c.offline ? 0u : 1u) << c.name;
         // Confirm on the result page closes.
@@ -348,7 +350,8 @@ TEST_F(UrgeOrderDialogTest, ForAConsultingCustomerTheSubmitGoesOutAndItsFormUrge
     };
     const std::vector<Case> cases = {
         {"the form", accepted(form(2, {option(1, "Ships today"), option(7, "Ships later", true, 7)})), QString()},
-        {"refused with a message", refusedWith("no urge for this order"), "no urge for this order"},
+        {"refused with a message", refusedWith("no urge for this order"),
+         "The request was not sent. Try again later\nServer: no urge for this order"},
         {"refused", refusedWith(""), "The request was not sent. Try again later"},
     };
     const std::string pin = "urge-consulting";
@@ -400,8 +403,8 @@ TEST_F(UrgeOrderDialogTest, ForAConsultingCustomerTheSubmitGoesOutAndItsFormUrge
 }
 
 // The agent's confirm always answers: an urged order is told over the chat the dialog
-// leaves (in the program's language), a refused one on the result page, with the server's
-// words or the dialog's own.
+// leaves (in the program's language), a refused one on the result page in the dialog's own
+// words, with the server's below them.
 TEST_F(UrgeOrderDialogTest, AConfirmedUrgeSaysOverTheChatOrOnTheResultPageHowItWent)
 {
     struct Case
@@ -413,10 +416,12 @@ TEST_F(UrgeOrderDialogTest, AConfirmedUrgeSaysOverTheChatOrOnTheResultPageHowItW
         QString result;   // on the result page of a refusal
     };
     const std::vector<Case> cases = {
-        {"urged", accepted(Json::objectValue), false, "The order was urged", QString()},
+        {"urged", accepted(Json::objectValue), false, "Order reminder sent", QString()},
         {"urged in Chinese", accepted(Json::objectValue), true, QStringLiteral("已催单"), QString()},
         {"refused with the server's words", refusedWith("the order has shipped"), false, QString(),
-         "the order has shipped"},
+         "The request was not sent. Try again later\nServer: the order has shipped"},
+        {"refused with the server's Chinese words", refusedWith("订单已发货"), false, QString(),
+         QString::fromUtf8("The request was not sent. Try again later\nServer: 订单已发货")},
         {"refused", refusedWith(""), false, QString(), "The request was not sent. Try again later"},
         {"another chat opened meanwhile", accepted(Json::objectValue), false,
          "Another chat was opened before you answered: nothing was done", QString()},

@@ -394,7 +394,7 @@ TEST_F(WebDialogsTest, AReportIsFiledOnlyFromTheRecordsPageAndAnsweredWithItsTex
     };
     const std::vector<Case> cases = {
         {"accepted", accepted, 200, "Reported. Wait for the review"},
-        {"refused with a text", refused, -1, "server says no"},
+        {"refused with a text", refused, -1, "The report failed. Try again later\nServer: server says no"},
         {"refused without one", refusedSilently, -1, "The report failed. Try again later"},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {

@@ -93,19 +93,19 @@ std::vector<Case> cases()
              vorq::PersonalDataDialog dialog(QString(), QString(), QString(), 0);
              return dialog.findChild<QLabel*>(QStringLiteral("CountLabel"))->text();
          },
-         QStringLiteral("0 encouragements from customers"), QStringLiteral("累计收到0次客户鼓励")},
+         QStringLiteral("No customer has encouraged you yet"), QStringLiteral("累计收到0次客户鼓励")},
         {"one encouragement",
          [] {
              vorq::PersonalDataDialog dialog(QString(), QString(), QString(), 1);
              return dialog.findChild<QLabel*>(QStringLiteral("CountLabel"))->text();
          },
-         QStringLiteral("1 encouragement from customers"), QStringLiteral("累计收到1次客户鼓励")},
+         QStringLiteral("Encouraged by customers once"), QStringLiteral("累计收到1次客户鼓励")},
         {"many encouragements",
          [] {
              vorq::PersonalDataDialog dialog(QString(), QString(), QString(), 42);
              return dialog.findChild<QLabel*>(QStringLiteral("CountLabel"))->text();
          },
-         QStringLiteral("42 encouragements from customers"), QStringLiteral("累计收到42次客户鼓励")},
+         QStringLiteral("Encouraged by customers 42 times"), QStringLiteral("累计收到42次客户鼓励")},
         {"accounts a setting failed for",
          [] {
              QWidget page;

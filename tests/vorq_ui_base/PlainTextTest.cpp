@@ -84,6 +84,31 @@ TEST_F(PlainTextTest, ToolTipsAndBoundsOfOutsideText)
     EXPECT_EQ(label.text(), UiUtils::boundedText("<b>" + huge));
 }
 
+// A refusal reads as the program's own text first; the server's words, trimmed and bounded,
+// follow on a line of their own and never stand alone.
+TEST_F(PlainTextTest, ARefusalIsTheProgramsTextWithTheServersWordsBelow)
+{
+    struct Case
+    {
+        const char* server;
+        QString shown;
+    };
+    const QString general = QStringLiteral("The report failed. Try again later");
+    const QString longWords(300, 'w');
+    const Case table[] = {
+        {"", general},
+        {"  \n\t ", general},
+        {"the shop is closed", general + "\nServer: the shop is closed"},
+        {"  \u5e97\u94fa\u5df2\u5173\u95ed \n", general + QString::fromUtf8("\nServer: \u5e97\u94fa\u5df2\u5173\u95ed")},
+        {nullptr, general + "\nServer: " + QString(200, 'w') + QChar(0x2026)},
+    };
+    for (const Case& c : table) {
+        const QString server = c.server ? QString::fromUtf8(c.server) : longWords;
+        SCOPED_TRACE(server.toStdString());
+        EXPECT_EQ(UiUtils::refusalText(general, server), c.shown);
+    }
+}
+
 TEST_F(PlainTextTest, ServerMarkupKeepsTextStylesAndWebLinksOnly)
 {
     struct Case

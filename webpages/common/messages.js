@@ -9,6 +9,8 @@
     const FIVE_MINUTES = 5 * 60 * 1000;
     const REVOKE_WINDOW = 2 * 60 * 1000;
     const PEER_READ = 0x20;
+    // The program's own tips by the name the desktop gives them, and their English words.
+    const LOCAL_TIPS = {transferred: 'You transferred the customer to a colleague'};
     // A new page's first rows, in pixels: a row's height before one was laid out, how far
     // they fill past the view; when the rows above them come at the latest.
     const ROW_HEIGHT_GUESS = 48;
@@ -133,7 +135,7 @@
             const data = Array.isArray(body.data) && body.data[0] ? body.data[0] : {};
             const card = el('div', 'card redpacket');
             card.appendChild(el('div', 'card-title', str((data.redpacket || {}).title || data.title) || T('Red packet')));
-            card.appendChild(el('div', 'card-text', Number(m.b_redpacket_status) > 0 ? T('Opened') : T('Tap to open')));
+            card.appendChild(el('div', 'card-text', Number(m.b_redpacket_status) > 0 ? T('Opened') : T('Click to open')));
             card.setAttribute('data-action', 'redpacket');
             box.appendChild(card);
             return {box: box, kind: 'redpacket'};
@@ -280,7 +282,9 @@
                 tip.setAttribute('data-kind', 'system');
                 tip.setAttribute('data-side', 'tip');
                 const text = tip.appendChild(el('span', 'tip-text'));
-                appendText(text, (m.body || {}).content);
+                // The program's own tips come by what they mean, told in the page's language.
+                const own = LOCAL_TIPS[str((m.body || {}).localTip)];
+                appendText(text, own ? T(own) : (m.body || {}).content);
                 return item(tip, m, readerText(text));
             }
             const robot = who.isRobot(m);

@@ -42,7 +42,7 @@
         'Details': '详情',
         // The message list.
         'Opened': '已领取',
-        'Tap to open': '点击领取',
+        'Click to open': '点击领取',
         'File': '文件',
         'Download': '下载',
         'Card': '卡片',
@@ -55,6 +55,7 @@
         'Unread': '未读',
         'Messages': '消息',
         'You revoked a message': '你撤回了一条消息',
+        'You transferred the customer to a colleague': '你已将客户成功转给其他同事！',
         'The customer revoked a message': '客户撤回了一条消息',
         'Re-edit': '重新编辑',
         'You': '我',

@@ -217,6 +217,7 @@ public:
     void insertLocalTextMessage(const LocalSessionModel& session, const std::string& text) override;
     void insertTipMessage(const LocalSessionModel& session, const std::string& text, const std::string& extra,
                           bool withExtra) override;
+    void insertLocalTip(const LocalSessionModel& session, int tip) override;
     void receivedRoamingMessages(std::shared_ptr<ChatRoamingRequest> request, int code, bool end,
                                  Messages messages) override;
     void receivedChatMessages(std::shared_ptr<ChatRoamingRequest> request, Messages messages) override;
@@ -255,7 +256,7 @@ private:
     void showPullDownPage(const Messages& page, ChatContext* chat);
     void showRoamingMessages(ChatContext* chat);
     void insertLocalMessage(const LocalSessionModel& session, int contentType, const std::string& text,
-                            const std::string& extra, bool withExtra);
+                            const std::string& extra, bool withExtra, int flag = 0);
 
     const int m_sessionType;
     IChatDelegate* m_delegate;

@@ -166,8 +166,14 @@ void ChatLogicPrivate::insertTipMessage(const LocalSessionModel& session, const 
     insertLocalMessage(session, ContentSystem, text, extra, withExtra);
 }
 
+void ChatLogicPrivate::insertLocalTip(const LocalSessionModel& session, int tip)
+{
+    if (tip == LocalTip::Transferred)
+        insertLocalMessage(session, ContentSystem, LocalTip::kTransferredText, std::string(), false, tip);
+}
+
 void ChatLogicPrivate::insertLocalMessage(const LocalSessionModel& session, int contentType, const std::string& text,
-                                          const std::string& extra, bool withExtra)
+                                          const std::string& extra, bool withExtra, int flag)
 {
     if (text.empty() || !m_network)
         return;
@@ -177,6 +183,7 @@ void ChatLogicPrivate::insertLocalMessage(const LocalSessionModel& session, int 
     message->content = text;
     message->status = StatusSent;
     message->contentType = contentType;
+    message->extraVal1 = flag;
     if (contentType == ContentSystem && withExtra)
         message->extraStr5 = extra;
     // Shown at once, also while it waits for a held file.

@@ -390,6 +390,9 @@ void ModelConverter::convertSystemMessage(const ChatMessageModel& message, Json:
     Json::Value localData;
     if (message.extraVal1 == 8 && parsed(message.localData, localData))
         JSONUtils::put(keys::kLocalData, std::move(localData), body);
+    // The page tells the program's own tips in its language, rows stored in one language's words too.
+    if (LocalTip::of(message.extraVal1, message.content) == LocalTip::Transferred)
+        JSONUtils::put("localTip", std::string(LocalTip::kTransferredName), body);
 }
 
 void ModelConverter::convertQuoteMessage(const LocalSessionModel& session, u64 quoteMid, const ChatMessageModel* quoted,

@@ -4,6 +4,7 @@
 #include "vorq_core_export.h"
 
 #include <string>
+#include <string_view>
 
 namespace chat {
 
@@ -19,6 +20,25 @@ enum ContentType : int {
     ContentSystem = 256,
     ContentLocalRecommend = 257 // shown among the messages only, never sent or stored
 };
+
+// The tips the program writes into a chat itself are stored by what they mean: a system
+// message whose flag (extraVal1) names the tip, with the tip's English words as its content
+// for a reader that knows no flag. They are shown in the screen's language.
+namespace LocalTip {
+constexpr int None = 0;
+constexpr int Transferred = 101; // the agent handed the customer over to a colleague
+// The name a page reads the tip by ("localTip" of the message's body).
+constexpr const char* kTransferredName = "transferred";
+constexpr const char* kTransferredText = "You transferred the customer to a colleague";
+// The tip a system message is, by its flag, or for a row stored before the tips kept their
+// meaning, by the Chinese words it was stored with.
+inline int of(int flag, std::string_view content)
+{
+    if (flag == Transferred || content == "你已将客户成功转给其他同事！")
+        return Transferred;
+    return None;
+}
+} // namespace LocalTip
 
 // Values of ChatMessageModel::status.
 enum MessageStatus : int { StatusSending = 1, StatusSent = 2, StatusFailed = 3 };

@@ -45,6 +45,8 @@ public:
     // A local system tip; extra goes to extraStr5 when withExtra is set.
     virtual void insertTipMessage(const LocalSessionModel& session, const std::string& text,
                                   const std::string& extra, bool withExtra) = 0;
+    // A tip of the program's own (LocalTip), stored by what it means.
+    virtual void insertLocalTip(const LocalSessionModel& session, int tip) = 0;
     virtual void receivedRoamingMessages(std::shared_ptr<ChatRoamingRequest> request, int code, bool end,
                                          std::vector<ChatMessageModel> messages) = 0;
     virtual void receivedChatMessages(std::shared_ptr<ChatRoamingRequest> request,

@@ -5,6 +5,7 @@
 #include "vorq_core/EmojiService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui_base/UiUtils.h"
 
 #include <QFileInfo>
 
@@ -62,10 +63,11 @@ struct EmojiHandle::Private
         return nullptr;
     }
 
-    // The group's failure in the handle's own words.
+    // The group's failure in the handle's own words, with what the server said.
     static QString groupFailure(int code, const QString& message, const QString& otherwise)
     {
-        return code == kHandleNameTaken && message.isEmpty() ? EmojiHandle::tr("The group name already exists") : otherwise;
+        const QString general = code == kHandleNameTaken ? EmojiHandle::tr("The group name already exists") : otherwise;
+        return UiUtils::refusalText(general, message);
     }
 };
 
@@ -316,7 +318,7 @@ void EmojiHandle::deleteGroup(int index)
     const std::weak_ptr<WeakFlag> alive = d->alive;
     d->service->deleteEmojiGroup(*group, [this, alive](int code, const QString& message) {
         if (!alive.expired() && code != kHandleSucceed)
-            emit sigErrorMsg(message);
+            emit sigErrorMsg(UiUtils::refusalText(tr("The group could not be deleted"), message));
     });
 }
 
@@ -328,7 +330,7 @@ void EmojiHandle::deleteEmoji(u64 groupId, u64 emojiId)
     const std::weak_ptr<WeakFlag> alive = d->alive;
     d->service->deleteEmojiList(groupId, {emoji}, [this, alive](int code, const QString& message) {
         if (!alive.expired() && code != kHandleSucceed)
-            emit sigErrorMsg(message);
+            emit sigErrorMsg(UiUtils::refusalText(tr("The emoji could not be deleted"), message));
     });
 }
 
@@ -340,7 +342,7 @@ void EmojiHandle::moveEmojiToGroup(u64 emojiId, u64 targetGroupId)
     const std::weak_ptr<WeakFlag> alive = d->alive;
     d->service->moveEmojis({emoji}, targetGroupId, [this, alive](int code, const QString& message) {
         if (!alive.expired() && code != kHandleSucceed)
-            emit sigErrorMsg(message);
+            emit sigErrorMsg(UiUtils::refusalText(tr("Move emoticon failed"), message));
     });
 }
 

@@ -379,10 +379,8 @@ void InviteMembersDialog::slotConfirm()
             return;
         }
         m_confirm->setEnabled(true);
-        if (message.isEmpty())
-            Toast::show(Toast::Error, tr("Failed to invite members"), this, false, kInviteToastMs);
-        else
-            Toast::show(Toast::Warning, message, this, false, kInviteToastMs);
+        Toast::show(Toast::Error, UiUtils::refusalText(tr("Failed to invite members"), message), this, false,
+                    kInviteToastMs);
     });
 }
 

@@ -127,7 +127,7 @@ QWidget* UrgeOrderWidget::createInfoWidget(const QString& message)
     layout->setSpacing(DpiTool::scaleDefault(5));
     layout->setContentsMargins(0, 0, 0, 0);
     auto* label = new QLabel(page);
-    UiUtils::setPlainText(label, message.isEmpty() ? tr("send request failed, please try again later!") : message);
+    UiUtils::setPlainText(label, UiUtils::refusalText(tr("send request failed, please try again later!"), message));
     label->setFont(urgePageFont(14));
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignCenter);

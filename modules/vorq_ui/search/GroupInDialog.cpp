@@ -190,7 +190,7 @@ void GroupInDialog::setConfirmEnabled(bool enabled)
 void GroupInDialog::showError(const QString& message)
 {
     setConfirmEnabled(true);
-    d->errorLabel->setText(message.isEmpty() ? tr("failed to join the group") : message);
+    UiUtils::setPlainText(d->errorLabel, UiUtils::refusalText(tr("failed to join the group"), message));
 }
 
 void GroupInDialog::confirmAction()

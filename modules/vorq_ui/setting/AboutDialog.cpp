@@ -66,7 +66,7 @@ QString AboutDialog::buildText()
 
 QString AboutDialog::versionText()
 {
-    QString text = QStringLiteral("tallo workbench ") + QCoreApplication::applicationVersion();
+    QString text = tr("tallo workbench") + QLatin1Char(' ') + QCoreApplication::applicationVersion();
     const auto settings = fromCore<&VORQCore::settingService>();
     if (settings) {
         for (const std::string& version : {settings->getReceptionVersion(), settings->getDialogVersion()}) {

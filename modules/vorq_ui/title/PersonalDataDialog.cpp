@@ -61,9 +61,9 @@ QString systemChooser(QWidget* parent, const QString& caption, const QString& fo
 
 void successOrFailureToast(bool success, const QString& message, QWidget* parent, bool atCursor)
 {
-    const QString text = !message.isEmpty()       ? message
-                         : success               ? PersonalDataDialog::tr("Set successfully!")
-                                                 : PersonalDataDialog::tr("Set failed!");
+    // A success is told in the program's words; a refusal with what the server said.
+    const QString text = success ? PersonalDataDialog::tr("Set successfully!")
+                                 : UiUtils::refusalText(PersonalDataDialog::tr("Set failed!"), message);
     const int level = success ? Toast::Success : Toast::Error;
     if (parent)
         Toast::show(level, text, parent, atCursor, 2000);
@@ -203,7 +203,8 @@ PersonalDataDialog::~PersonalDataDialog()
 
 void PersonalDataDialog::showCount(quint16 count)
 {
-    m_countLabel->setText(tr("total received %n counts from customer", nullptr, count));
+    m_countLabel->setText(count == 0 ? tr("No customer has encouraged you yet")
+                                     : tr("total received %n counts from customer", nullptr, count));
 }
 
 void PersonalDataDialog::updateUser(const QUserInfo& user)

@@ -697,8 +697,8 @@ void RobotSwitchWidget::handleResult(int code, const std::string& message, int p
         return;
     }
     LOG_WARN("robot switch refused, code " << code);
-    const QString text = message.empty() ? tr("Setting failed. Please try again later")
-                                         : boundedTips(message, "failure message");
+    const QString text =
+        UiUtils::refusalText(tr("Setting failed. Please try again later"), QString::fromStdString(message));
     auto* dialog = new CommonTipDialog(ConfirmButton, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFixedSize(DpiTool::scaleDefault(QSize(440, 220)));

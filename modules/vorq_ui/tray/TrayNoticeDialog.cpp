@@ -91,16 +91,30 @@ void TrayNoticeDialog::initUi(const QString& title)
     auto* bottom = new QHBoxLayout;
     bottom->setContentsMargins(DpiTool::scaleDefault(15), 0, DpiTool::scaleDefault(15), 0);
     bottom->addStretch();
-    auto* view = new TextButton(tr("View"), this);
-    view->setObjectName(QStringLiteral("TextBtn"));
+    m_view = new TextButton(QString(), this);
+    m_view->setObjectName(QStringLiteral("TextBtn"));
     // In the popup's own font, with room on either side of its text.
-    view->setFont(UiUtils::getDefaultFont(12, 50));
-    view->setFixedSize(std::max(DpiTool::scaleDefault(60),
-                                view->fontMetrics().horizontalAdvance(view->text()) + DpiTool::scaleDefault(24)),
-                       DpiTool::scaleDefault(24));
-    connect(view, &QPushButton::clicked, this, &TrayNoticeDialog::slotView);
-    bottom->addWidget(view);
+    m_view->setFont(UiUtils::getDefaultFont(12, 50));
+    showViewText();
+    connect(m_view, &QPushButton::clicked, this, &TrayNoticeDialog::slotView);
+    bottom->addWidget(m_view);
     addBottomLayout(36, bottom);
+}
+
+void TrayNoticeDialog::showViewText()
+{
+    m_view->setText(tr("View"));
+    m_view->setFixedSize(std::max(DpiTool::scaleDefault(60),
+                                  m_view->fontMetrics().horizontalAdvance(m_view->text()) + DpiTool::scaleDefault(24)),
+                         DpiTool::scaleDefault(24));
+}
+
+// A notice open while the agent switches the language follows the switch.
+void TrayNoticeDialog::changeEvent(QEvent* event)
+{
+    DialogBase::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange && m_view)
+        showViewText();
 }
 
 void TrayNoticeDialog::setNotice(const QNoticeMessage& notice)

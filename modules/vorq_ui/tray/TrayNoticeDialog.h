@@ -4,6 +4,7 @@
 #include "vorq_ui_export.h"
 
 class QNoticeMessage;
+class QPushButton;
 class QTimer;
 
 namespace vorq {
@@ -34,15 +35,19 @@ private slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     TrayNoticeDialog(const QString& title, QWidget* parent);
     void initUi(const QString& title);
     void setNotice(const QNoticeMessage& notice);
+    // "View" in the program's language, its box fitted to the text.
+    void showViewText();
 
     QWidget* m_content = nullptr;
     ElidedLabelEx* m_title = nullptr;
     ElidedLabelEx* m_message = nullptr;
+    QPushButton* m_view = nullptr;
     QTimer* m_timer = nullptr;
     int m_hoverCount = 0;
 };

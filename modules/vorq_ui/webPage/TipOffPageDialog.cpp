@@ -13,6 +13,7 @@
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/SingleDialog.h"
 #include "vorq_ui_base/Toast.h"
+#include "vorq_ui_base/UiUtils.h"
 
 #include <QUrl>
 #include <QUrlQuery>
@@ -190,11 +191,9 @@ void TipOffPageDialog::slotForceTipOffUser(const QString& pluginId, const QStrin
                             [alive, traceId](int code, const QString& answer) {
                                 if (!alive.lock())
                                     return;
-                                QString msg = answer;
-                                if (code == kTipOffAnswered)
-                                    msg = tr("report succeeded, please wait for the review");
-                                else if (msg.isEmpty())
-                                    msg = tr("report failed, please try again later");
+                                const QString msg = code == kTipOffAnswered
+                                    ? tr("report succeeded, please wait for the review")
+                                    : UiUtils::refusalText(tr("report failed, please try again later"), answer);
                                 Json::Value result(Json::objectValue);
                                 result["traceId"] = traceId;
                                 result["code"] = code;

@@ -7,6 +7,7 @@
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/UiUtils.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -20,6 +21,31 @@ namespace {
 const int kShadowMargin = 8;
 const int kTitleHeight = 44;
 const int kIconSide = 16;
+
+// A tool tip in the program's language, again at every switch of it: a window left open
+// over the switch speaks the new language.
+class TranslatedTip : public QObject
+{
+public:
+    TranslatedTip(QWidget* widget, const char* context, const char* source)
+        : QObject(widget), m_context(context), m_source(source)
+    {
+        show(widget);
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::LanguageChange)
+            show(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    void show(QWidget* widget) const { widget->setToolTip(QCoreApplication::translate(m_context, m_source)); }
+
+    const char* m_context;
+    const char* m_source;
+};
 
 PushButton* bottomButton(QWidget* window, const char* name, const QString& text)
 {
@@ -91,7 +117,8 @@ bool translucencyShown()
     return !QX11Info::isPlatformX11() || QX11Info::isCompositingManagerRunning();
 }
 
-void DialogParts::build(QWidget* window, bool shadow, bool showSmallIcon, bool hideClose, const QString& closeTip)
+void DialogParts::build(QWidget* window, bool shadow, bool showSmallIcon, bool hideClose, const char* context,
+                        const char* closeTip)
 {
     // Without a compositor the margin the shadow falls in would come out black: the panel
     // fills the window then.
@@ -131,7 +158,7 @@ void DialogParts::build(QWidget* window, bool shadow, bool showSmallIcon, bool h
     functionButton->hide();
     row->addWidget(functionButton);
     closeButton = titleButton(titleBar, "CloseBtn");
-    closeButton->setToolTip(closeTip);
+    new TranslatedTip(closeButton, context, closeTip);
     row->addWidget(closeButton);
     if (hideClose)
         closeButton->hide();

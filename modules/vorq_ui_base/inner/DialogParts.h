@@ -39,8 +39,10 @@ struct DialogParts
     PushButton* closeButton = nullptr;
 
     // The panel and the title bar on the window; a shadow makes it a tool window, and a
-    // translucent one with the shadow where the window system shows translucency.
-    void build(QWidget* window, bool shadow, bool showSmallIcon, bool hideClose, const QString& closeTip);
+    // translucent one with the shadow where the window system shows translucency. The close
+    // button's tip is `closeTip` (QT_TR_NOOP) of `context`, retranslated at a language switch.
+    void build(QWidget* window, bool shadow, bool showSmallIcon, bool hideClose, const char* context,
+               const char* closeTip);
     void addContentWidget(QWidget* widget);
     void addContentLayout(QLayout* layout);
     void addBottomLayout(QWidget* window, int height, QLayout* layout);

@@ -27,7 +27,6 @@ const u64 kTwoDaysMs = 172800000;
 
 const char* const kInviteText = "感谢对我们的支持，请点击小红心对本次服务做出评价。";
 const char* const kInviteFailed = "邀评失败，请稍候重试";
-const char* const kTransferred = "你已将客户成功转给其他同事！";
 
 void answerOnMainThread(const ChatProcessor::CodeTextCallback& callback, int code, const std::string& text)
 {
@@ -368,7 +367,7 @@ ChatProcessor::CodeTextCallback ChatProcessor::transferResult(const Session& ses
             if (!session)
                 return;
             if (m_callback)
-                m_callback->insertTipMessage(*session, kTransferred, std::string(), false);
+                m_callback->insertLocalTip(*session, LocalTip::Transferred);
         });
     };
 }

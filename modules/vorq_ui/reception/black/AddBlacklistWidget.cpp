@@ -185,7 +185,7 @@ void AddBlacklistWidget::checkAddBlackFunction()
 void AddBlacklistWidget::showAddBlackCheckFailed(const QString& message)
 {
     showResultDialog(tr("add blacklist"), QStringLiteral("error"),
-                     message.isEmpty() ? tr("add blacklist failed, try again later") : message);
+                     UiUtils::refusalText(tr("add blacklist failed, try again later"), message));
 }
 
 void AddBlacklistWidget::showAddBlackWarn()
@@ -222,14 +222,14 @@ void AddBlacklistWidget::showAddBlackResult(const QString& kind, const QString& 
 {
     const bool info = kind == QLatin1String("info");
     showResultDialog(tr("add blacklist"), info ? QStringLiteral("info") : QStringLiteral("error"),
-                     !message.isEmpty() ? message : info ? tr("add blacklist succ") : tr("add blacklist failed"));
+                     UiUtils::refusalText(info ? tr("add blacklist succ") : tr("add blacklist failed"), message));
 }
 
 void AddBlacklistWidget::showDelBlackResult(const QString& kind, const QString& message)
 {
     const bool info = kind == QLatin1String("info");
     showResultDialog(tr("del blacklist"), info ? QStringLiteral("info") : QStringLiteral("error"),
-                     !message.isEmpty() ? message : info ? tr("del blacklist succ") : tr("del blacklist failed"));
+                     UiUtils::refusalText(info ? tr("del blacklist succ") : tr("del blacklist failed"), message));
 }
 
 void AddBlacklistWidget::slotAddBlacklist()

@@ -707,9 +707,8 @@ void ReceptionChatAreaHeadWidget::checkTipOffFunction()
                                     [this, alive, asked](int code, const QString& message) {
                                         if (alive.expired() || !asked.stillOpen(this, "tip-off check"))
                                             return;
-                                        const QString text =
-                                            message.isEmpty() ? tr("Checking the report failed, please try again later!")
-                                                              : message;
+                                        const QString text = UiUtils::refusalText(
+                                            tr("Checking the report failed, please try again later!"), message);
                                         if (code == 0) {
                                             m_tipOffCheckState = 0;
                                             slotTipOffRequire();

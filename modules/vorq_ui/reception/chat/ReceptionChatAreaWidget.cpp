@@ -355,7 +355,7 @@ void ReceptionChatAreaWidget::ShowRevokeMsgResult(int result, const QString& mes
         Toast::show(Toast::Success, tr("revoke msg success"), this, false, kToastMs);
         return;
     }
-    Toast::show(Toast::Warning, message.isEmpty() ? tr("revoke msg failed ") : message, this, false, kToastMs);
+    Toast::show(Toast::Warning, UiUtils::refusalText(tr("revoke msg failed "), message), this, false, kToastMs);
 }
 
 bool ReceptionChatAreaWidget::eventFilter(QObject* watched, QEvent* event)

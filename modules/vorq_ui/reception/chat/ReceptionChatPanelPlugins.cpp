@@ -13,8 +13,11 @@
 #include "vorq_cef_business/reception/HistoryResponse.h"
 #include "vorq_core/BuryingPointService.h"
 #include "vorq_core/ChatService.h"
+#include "vorq_core/CoreObservers.h"
 #include "vorq_core/SessionService.h"
+#include "vorq_core/UserService.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_core/WaiterService.h"
 #include "vorq_media/MediaViewer.h"
 #include "vorq_ui/SignalCenter.h"
 #include "vorq_ui/reception/AskedChat.h"
@@ -23,6 +26,9 @@
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/Toast.h"
+#include "vorq_ui_base/UiUtils.h"
+
+#include <QPointer>
 
 #include <json/value.h>
 
@@ -330,12 +336,31 @@ void ReceptionChatPanelWidget::slotOverShopTransfer(const QString&, const QStrin
     // Handing the customer to another shop is the agent's decision, not the page's.
     CommonTipDialog confirm(ConfirmCancelButtons, this);
     confirm.setTitleName(tr("Transfer"), 14);
-    // Whom and where to, as the list names the customer: the page gives the shop's number only.
+    // Whom and where to: the customer as the lists mask it, the shop by its name. The page
+    // gives the shop's number only: the question names it by that until its name comes.
     const QSessionInfo& customer = d->m_currentSession;
-    confirm.setTipInfo(tr("Transfer %1 to the shop numbered %2?")
-                           .arg(customer.maskedPin.isEmpty() ? customer.pin : customer.maskedPin,
-                                QString::fromStdString(toVender)),
-                       Qt::PlainText);
+    const QString customerName = customer.maskedPin.isEmpty()
+        ? UserService::desensitizePin(customer.appID, customer.pin)
+        : customer.maskedPin;
+    const QString shopNumber = QString::fromStdString(toVender);
+    const auto question = [customerName, shopNumber](const QString& shopName) {
+        return shopName.isEmpty() ? tr("Transfer %1 to the shop numbered %2?").arg(customerName, shopNumber)
+                                  : tr("Transfer %1 to the shop %2?").arg(customerName, shopName);
+    };
+    const std::shared_ptr<WaiterService> waiter = fromCore<&VORQCore::waiterService>();
+    VenderNameObserver* shopObserver = nullptr;
+    QString shopName;
+    if (waiter) {
+        const QPointer<CommonTipDialog> asking(&confirm);
+        shopObserver = new VenderNameObserver;
+        shopObserver->onVenderNameChanged = [asking, question, shopNumber](const QString& venderId,
+                                                                          const QString& name) {
+            if (asking && venderId == shopNumber && !name.isEmpty())
+                asking->setTipInfo(question(name), Qt::PlainText);
+        };
+        shopName = waiter->addVenderNameObserver(toVender, shopObserver);
+    }
+    confirm.setTipInfo(question(shopName), Qt::PlainText);
     bool accepted = false;
     connect(&confirm, &CommonTipDialog::sigConfirm, this, [&accepted] { accepted = true; });
     {
@@ -344,6 +369,8 @@ void ReceptionChatPanelWidget::slotOverShopTransfer(const QString&, const QStrin
         NestedLoop loop(this);
         confirm.exec();
     }
+    if (shopObserver)
+        waiter->removeVenderNameObserver(toVender, shopObserver);
     if (!accepted || !d->m_chatService || !asked.stillOpen(this, "over-shop transfer"))
         return;
     d->m_chatService->transferGroup(chatId, toApp, toVender, groupId, std::string(),
@@ -353,8 +380,8 @@ void ReceptionChatPanelWidget::slotOverShopTransfer(const QString&, const QStrin
                                             emit SignalCenter::instance()->sigSessionHandedOver(
                                                 QString::fromStdString(chatId));
                                         else
-                                            d->toast(1, message.empty() ? tr("Transfer failed")
-                                                                        : QString::fromStdString(message));
+                                            d->toast(1, UiUtils::refusalText(tr("Transfer failed"),
+                                                                             QString::fromStdString(message)));
                                     }));
 }
 
@@ -365,8 +392,8 @@ void ReceptionChatPanelWidget::slotMagicianSubmit(const QString& msgID, const QS
         return;
     d->m_chatService->requestMagicianChange(msgID, capp, cpin, data, d->guarded([this](int code, std::string message) {
         if (code != 1)
-            d->toast(1, message.empty() ? tr("message card operation failed, please try again later")
-                                        : QString::fromStdString(message));
+            d->toast(1, UiUtils::refusalText(tr("message card operation failed, please try again later"),
+                                             QString::fromStdString(message)));
     }));
 }
 

@@ -327,9 +327,9 @@ void ReceptionChatPanelWidget::slotReceptUrgeOrder(FrameRecordPtr record)
         waiter->sendOrderListCard(session.appID, session.pin, session.venderID, session.sessionID,
                                   d->guarded([this](int code, const QString& text, const QString&) {
                                       if (code != 1)
-                                          d->toast(2, text, true);
+                                          d->toast(2, UiUtils::refusalText(tr("send order list failed"), text), true);
                                       else
-                                          d->toast(0, text.isEmpty() ? tr("send order list success") : text, true);
+                                          d->toast(0, tr("send order list success"), true);
                                   }));
         return;
     }

@@ -24,6 +24,7 @@
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
+#include "vorq_core/chat/ChatMessageModel.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui/MessageUtil.h"
 #include "vorq_ui/SignalCenter.h"
@@ -377,7 +378,7 @@ void ReceptionEditBoxWidget::adjustForLanguage()
 
 QString ReceptionEditBoxWidget::handedOverTip()
 {
-    return tr("You have transferred the customer to another colleague!");
+    return MessageUtil::localTipText(chat::LocalTip::Transferred);
 }
 
 void ReceptionEditBoxWidget::setHandedOver(bool handedOver)

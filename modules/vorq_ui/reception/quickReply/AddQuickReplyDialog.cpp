@@ -552,11 +552,10 @@ void AddQuickReplyDialog::confirmAction()
             accept();
             return;
         }
-        if (message.isEmpty())
-            message = code == 213 ? tr("The current group has exceeded the upper limit of 100 phrases, please adjust "
-                                       "and try again!")
-                                  : QuickReplyImporter::errorText(code);
-        showMessage(message);
+        const QString general = code == 213 ? tr("The current group has exceeded the upper limit of 100 phrases, "
+                                                 "please adjust and try again!")
+                                            : QuickReplyImporter::errorText(code);
+        showMessage(UiUtils::refusalText(general, message));
     });
 }
 

@@ -578,13 +578,13 @@ void QuickReplyImporter::batchAnswered(int group, const QVector<int>& batch, int
         m_model->setStatus(row, -1);
     m_importedCount += batch.size();
     m_progress->setValue(m_importedCount);
-    const QString error = message.isEmpty() ? errorText(code) : message;
     const int left = m_model->rows().size() - m_importedCount;
     // The agent learns how far the run got: the rows before this batch are in.
-    const QString text = tr("Failed to import %1 Group, %2; %3 imported, %4 not imported")
-                             .arg(m_model->groupNames().value(group), error,
-                                  QString::number(m_importedCount - batch.size()),
-                                  QString::number(left + batch.size()));
+    const QString text = UiUtils::refusalText(tr("Failed to import %1 Group, %2; %3 imported, %4 not imported")
+                                                  .arg(m_model->groupNames().value(group), errorText(code),
+                                                       QString::number(m_importedCount - batch.size()),
+                                                       QString::number(left + batch.size())),
+                                              message);
     setStatusText(text);
     Toast::show(2, text, this, false, 2000);
     if (waiter)

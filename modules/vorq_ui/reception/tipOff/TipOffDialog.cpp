@@ -601,8 +601,8 @@ void TipOffDialog::slotRequireBtnClicked()
                               m_submitting = false;
                               if (code != 200) {
                                   Toast::show(Toast::Error,
-                                              text.isEmpty() ? tr("report failed, please try again later") : text, this,
-                                              false, kTipOffToastMs);
+                                              UiUtils::refusalText(tr("report failed, please try again later"), text),
+                                              this, false, kTipOffToastMs);
                                   return;
                               }
                               Toast::show(Toast::Success, tr("report succeeded"), this, false, kTipOffToastMs);

@@ -337,8 +337,8 @@ void TipOffResultDialog::slotForceTipOffBtnClicked()
                                   return;
                               }
                               Toast::show(Toast::Error,
-                                          text.isEmpty() ? tr("report failed, please try again later") : text, this,
-                                          true, kResultToastMs);
+                                          UiUtils::refusalText(tr("report failed, please try again later"), text),
+                                          this, true, kResultToastMs);
                           });
 }
 

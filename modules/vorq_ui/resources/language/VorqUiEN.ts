@@ -576,6 +576,10 @@
         <source>(build %1 of %2)</source>
         <translation>(Build %1 of %2)</translation>
     </message>
+    <message>
+        <source>tallo workbench</source>
+        <translation>Tallo workbench</translation>
+    </message>
 </context>
 <context>
     <name>vorq::AccountWidget</name>
@@ -1611,6 +1615,14 @@
     <message>
         <source>The emoji is not found</source>
         <translation>Emoji not found</translation>
+    </message>
+    <message>
+        <source>The group could not be deleted</source>
+        <translation>The group could not be deleted</translation>
+    </message>
+    <message>
+        <source>The emoji could not be deleted</source>
+        <translation>The emoji could not be deleted</translation>
     </message>
 </context>
 <context>
@@ -2786,6 +2798,10 @@
         <source>[voice] %1s</source>
         <translation>[Voice] %1 s</translation>
     </message>
+    <message>
+        <source>You have transferred the customer to another colleague!</source>
+        <translation>You transferred the customer to a colleague</translation>
+    </message>
 </context>
 <context>
     <name>vorq::ModifyHeadDialog</name>
@@ -3031,7 +3047,7 @@
     </message>
     <message>
         <source>Order ID %1</source>
-        <translation>Order ID %1</translation>
+        <translation>Order number %1</translation>
     </message>
 </context>
 <context>
@@ -3202,13 +3218,17 @@
     <message numerus="yes">
         <source>total received %n counts from customer</source>
         <translation>
-            <numerusform>%n encouragement from customers</numerusform>
-            <numerusform>%n encouragements from customers</numerusform>
+            <numerusform>Encouraged by customers once</numerusform>
+            <numerusform>Encouraged by customers %n times</numerusform>
         </translation>
     </message>
     <message>
         <source>Cannot contain&lt;&gt;=\/, &quot;characters</source>
         <translation>The nickname cannot contain &lt;&gt;=\/, &quot; or similar characters</translation>
+    </message>
+    <message>
+        <source>No customer has encouraged you yet</source>
+        <translation>No customer has encouraged you yet</translation>
     </message>
 </context>
 <context>
@@ -4057,6 +4077,14 @@ Please be patient and help solve the problem</translation>
         <source>A plug-in can send only to a customer of your sessions; nothing was sent</source>
         <translation>A plug-in can send only to a customer of your conversations; nothing was sent</translation>
     </message>
+    <message>
+        <source>Transfer %1 to the shop %2?</source>
+        <translation>Transfer %1 to the shop %2?</translation>
+    </message>
+    <message>
+        <source>send order list failed</source>
+        <translation>The order list was not sent</translation>
+    </message>
 </context>
 <context>
     <name>vorq::ReceptionChatTodoWidget</name>
@@ -4376,10 +4404,6 @@ Please be patient and help solve the problem</translation>
     <message>
         <source>invite order</source>
         <translation>Invite to order</translation>
-    </message>
-    <message>
-        <source>You have transferred the customer to another colleague!</source>
-        <translation>You transferred the customer to a colleague</translation>
     </message>
     <message>
         <source>Screen capture is not available in this session</source>
@@ -5753,7 +5777,7 @@ Please be patient and help solve the problem</translation>
     <name>vorq::SkinNames</name>
     <message>
         <source>geek blue</source>
-        <translation>Geek blue</translation>
+        <translation>Royal blue</translation>
     </message>
     <message>
         <source>black</source>
@@ -5761,7 +5785,7 @@ Please be patient and help solve the problem</translation>
     </message>
     <message>
         <source>dominant hue</source>
-        <translation>Main color</translation>
+        <translation>Sky blue</translation>
     </message>
     <message>
         <source>orange</source>
@@ -6699,7 +6723,7 @@ Status: %2</translation>
     </message>
     <message>
         <source>The order was urged</source>
-        <translation>The order was urged</translation>
+        <translation>Order reminder sent</translation>
     </message>
 </context>
 <context>

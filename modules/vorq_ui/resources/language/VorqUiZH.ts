@@ -576,6 +576,10 @@
         <source>(build %1 of %2)</source>
         <translation>(构建 %1，%2)</translation>
     </message>
+    <message>
+        <source>tallo workbench</source>
+        <translation>tallo workbench</translation>
+    </message>
 </context>
 <context>
     <name>vorq::AccountWidget</name>
@@ -1610,6 +1614,14 @@
     <message>
         <source>The emoji is not found</source>
         <translation>未找到该表情</translation>
+    </message>
+    <message>
+        <source>The group could not be deleted</source>
+        <translation>删除分组失败</translation>
+    </message>
+    <message>
+        <source>The emoji could not be deleted</source>
+        <translation>删除表情失败</translation>
     </message>
 </context>
 <context>
@@ -2785,6 +2797,10 @@
         <source>[voice] %1s</source>
         <translation>[语音] %1s</translation>
     </message>
+    <message>
+        <source>You have transferred the customer to another colleague!</source>
+        <translation>你已将客户成功转给其他同事！</translation>
+    </message>
 </context>
 <context>
     <name>vorq::ModifyHeadDialog</name>
@@ -3206,6 +3222,10 @@
     <message>
         <source>Cannot contain&lt;&gt;=\/, &quot;characters</source>
         <translation>不能包含&lt;&gt;=\/，&quot;等字符</translation>
+    </message>
+    <message>
+        <source>No customer has encouraged you yet</source>
+        <translation>累计收到0次客户鼓励</translation>
     </message>
 </context>
 <context>
@@ -4053,6 +4073,14 @@ Please handle the situation patiently and actively resolve the issue</source>
         <source>A plug-in can send only to a customer of your sessions; nothing was sent</source>
         <translation>插件只能发送给您会话中的客户，未发送任何内容</translation>
     </message>
+    <message>
+        <source>Transfer %1 to the shop %2?</source>
+        <translation>确定将客户%1转接到店铺%2？</translation>
+    </message>
+    <message>
+        <source>send order list failed</source>
+        <translation>订单列表发送失败</translation>
+    </message>
 </context>
 <context>
     <name>vorq::ReceptionChatTodoWidget</name>
@@ -4372,10 +4400,6 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>invite order</source>
         <translation>邀请下单</translation>
-    </message>
-    <message>
-        <source>You have transferred the customer to another colleague!</source>
-        <translation>你已将客户成功转给其他同事！</translation>
     </message>
     <message>
         <source>Screen capture is not available in this session</source>

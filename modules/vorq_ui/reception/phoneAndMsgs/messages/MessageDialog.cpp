@@ -523,7 +523,7 @@ void MessageDialog::onSent(int code, const QString& message)
         return;
     }
     setConfirmEnabled(!isWaiting());
-    const QString text = tr("%1,error code: %2").arg(message.isEmpty() ? tr("Send failed!") : message, QString::number(code));
+    const QString text = UiUtils::refusalText(tr("%1,error code: %2").arg(tr("Send failed!"), QString::number(code)), message);
     Toast::show(Toast::Error, text, this, false, kSmsLongToastMs);
     LOG_ERROR("sendSmsMessage error: " << LogMask::text(text.toStdString()));
     showResult(text);
@@ -535,20 +535,19 @@ void MessageDialog::onResult(int statusCode, const std::string& statusText)
     hideLoading();
     stopSmsSendTimer();
     setConfirmEnabled(true);
+    // A status the program knows is told in its own words (the server names it in the
+    // server's language); a failure keeps what the server said as its detail.
     QString text = QString::fromStdString(statusText);
     int level = Toast::Success;
     if (statusCode == 0) {
-        if (text.isEmpty())
-            text = tr("SMS successfully delivered!");
-        LOG_INFO("sendSmsMessage result: " << LogMask::text(text.toStdString()));
+        text = tr("SMS successfully delivered!");
+        LOG_INFO("sendSmsMessage result: delivered");
     } else if (statusCode == 1) {
-        if (text.isEmpty())
-            text = tr("SMS sent!");
-        LOG_INFO("sendSmsMessage result: " << LogMask::text(text.toStdString()));
+        text = tr("SMS sent!");
+        LOG_INFO("sendSmsMessage result: sent");
     } else if (statusCode == 2) {
-        if (text.isEmpty())
-            text = tr("SMS sending failed!");
-        LOG_ERROR("sendSmsMessage result: " << LogMask::text(text.toStdString()));
+        text = UiUtils::refusalText(tr("SMS sending failed!"), text);
+        LOG_ERROR("sendSmsMessage result: " << LogMask::text(statusText));
         level = Toast::Error;
     }
     showResult(text);

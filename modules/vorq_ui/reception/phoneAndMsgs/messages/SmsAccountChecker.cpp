@@ -7,6 +7,7 @@
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui_base/CommonDialogs.h"
+#include "vorq_ui_base/UiUtils.h"
 
 namespace vorq {
 
@@ -48,7 +49,7 @@ void SmsAccountChecker::onAccounts(int code, const QString& message, const QVect
         return;
     }
     if (code != kSmsAccountsAccepted || accounts.isEmpty()) {
-        showTip(message.isEmpty() ? failed : message);
+        showTip(UiUtils::refusalText(failed, message));
         return;
     }
     bool found = false;

@@ -272,10 +272,8 @@ void PhoneDialog::onRechargeUrl(int code, const QString& message, const QString&
     QString text;
     if (code == kDialOffline)
         text = tr("Jump recharge failed. Please try again online or after suspension");
-    else if (!message.isEmpty() && code != 1)
-        text = message;
     else
-        text = tr("Jump recharge failed, please try again later");
+        text = UiUtils::refusalText(tr("Jump recharge failed, please try again later"), code != 1 ? message : QString());
     Toast::show(Toast::Warning, text, this, false, kDialToastMs);
 }
 
@@ -545,8 +543,9 @@ void PhoneDialog::sendCancel(const QString& messageId, const QString& accountId)
         LOG_INFO("cancel dial out " << code);
         if (!alive.lock() || code == kDialAccepted)
             return;
-        Toast::show(Toast::Warning, message.isEmpty() ? tr("Failed to cancel the call, please try again later") : message,
-                    this, false, kDialToastMs);
+        Toast::show(Toast::Warning,
+                    UiUtils::refusalText(tr("Failed to cancel the call, please try again later"), message), this,
+                    false, kDialToastMs);
     });
 }
 

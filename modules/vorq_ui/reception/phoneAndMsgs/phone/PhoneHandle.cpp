@@ -13,6 +13,7 @@
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Toast.h"
+#include "vorq_ui_base/UiUtils.h"
 
 #include <QWidget>
 
@@ -72,7 +73,7 @@ void PhoneHandle::onAccountList(int code, const QString& message, const QVector<
     } else if (code == 1003 || isServiceGuideCode(code)) {
         PhoneSmsGuideDialog::showDialog(1, nullptr);
     } else {
-        showTip(message.isEmpty() ? tr("Failed to obtain account information, please try again later!") : message);
+        showTip(UiUtils::refusalText(tr("Failed to obtain account information, please try again later!"), message));
     }
 }
 
@@ -159,8 +160,8 @@ void PhoneHandle::sendCard()
         if (!alive.lock() || cardAccepted(code))
             return;
         Toast::show(Toast::Warning,
-                    message.isEmpty() ? tr("Failed to send the call confirmation card, please try again later")
-                                      : message,
+                    UiUtils::refusalText(tr("Failed to send the call confirmation card, please try again later"),
+                                         message),
                     m_parent, false, kPhoneToastMs);
     });
 }
