@@ -200,9 +200,22 @@ void MainWebContainer::executeJavaScriptWhenReady(const QString& script)
     m_pendingScripts.append(script);
 }
 
+void MainWebContainer::takeKeyboardOnceLoaded()
+{
+    m_keyboardDue = true;
+    if (m_pageReady)
+        releasePendingScripts();
+}
+
 void MainWebContainer::releasePendingScripts()
 {
     m_pageReady = true;
+    if (m_keyboardDue && m_webWidget) {
+        m_keyboardDue = false;
+        QWidget* focused = window()->focusWidget();
+        if (!focused || !focused->isVisible())
+            m_webWidget->SetBrowserFocus();
+    }
     const QStringList scripts = std::move(m_pendingScripts);
     m_pendingScripts.clear();
     for (const QString& script : scripts) {
