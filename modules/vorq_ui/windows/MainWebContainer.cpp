@@ -204,18 +204,23 @@ void MainWebContainer::takeKeyboardOnceLoaded()
 {
     m_keyboardDue = true;
     if (m_pageReady)
-        releasePendingScripts();
+        giveKeyboardIfDue();
+}
+
+void MainWebContainer::giveKeyboardIfDue()
+{
+    if (!m_keyboardDue || !m_webWidget)
+        return;
+    m_keyboardDue = false;
+    QWidget* focused = window()->focusWidget();
+    if (!focused || !focused->isVisible())
+        m_webWidget->SetBrowserFocus();
 }
 
 void MainWebContainer::releasePendingScripts()
 {
     m_pageReady = true;
-    if (m_keyboardDue && m_webWidget) {
-        m_keyboardDue = false;
-        QWidget* focused = window()->focusWidget();
-        if (!focused || !focused->isVisible())
-            m_webWidget->SetBrowserFocus();
-    }
+    giveKeyboardIfDue();
     const QStringList scripts = std::move(m_pendingScripts);
     m_pendingScripts.clear();
     for (const QString& script : scripts) {

@@ -62,6 +62,7 @@ private:
     void initConnectSignals();
     void executeJavaScriptWhenReady(const QString& script);
     void releasePendingScripts();
+    void giveKeyboardIfDue();
     void closeSettingsPanel();
 
     QHBoxLayout* m_mainLayout = nullptr;
