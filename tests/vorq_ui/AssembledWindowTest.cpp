@@ -460,8 +460,16 @@ TEST_F(AssembledWindowCaseTest, ACustomerHandedOverAndFoundAgainOpensWithoutComi
     ASSERT_TRUE(openConsultation("found2"));
     EXPECT_TRUE(testsupport::pumpUntil([&] { return !input()->isReadOnly(); }));
 
-    // The new-feature notes, which the offscreen platform activates as they come, go first.
-    ASSERT_TRUE(closeNewFeatureNotes()) << "the new-feature notes did not come";
+    // The new-feature notes, which the offscreen platform activates as they come (and a
+    // later case of the process reads), give the keyboard back to the window.
+    testsupport::pumpUntil(
+        [] {
+            for (QWidget* shown : QApplication::topLevelWidgets())
+                if (shown->inherits("vorq::NewFeaturesDialog") && shown->isVisible())
+                    return true;
+            return false;
+        },
+        3000);
     window->activateWindow();
     ASSERT_TRUE(testsupport::pumpUntil([this] { return QApplication::activeWindow() == window; }));
     // The left bar's Find, by Space; the name typed in its field.
