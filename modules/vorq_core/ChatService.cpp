@@ -35,8 +35,8 @@ ChatService::IntCallback onMainThread(ChatService::IntCallback callback)
     };
 }
 
-// The transfer's answer; on success the consultation is moved out of the current list
-// before the caller hears of it.
+// The transfer's answer; on success the consultation is handed over, out of the current
+// list, before the caller hears of it.
 ChatService::CodeTextCallback leavingTheCurrentList(const std::weak_ptr<CoreContext>& weak, const QString& sessionID,
                                                     ChatService::CodeTextCallback callback)
 {
@@ -47,7 +47,7 @@ ChatService::CodeTextCallback leavingTheCurrentList(const std::weak_ptr<CoreCont
             QSessionInfo handedOver;
             handedOver.sessionType = QSessionInfo::TypeConsultation;
             handedOver.sessionID = sessionID;
-            sessions->moveConsultToHistory(1, handedOver, nullptr);
+            sessions->handOverConsultation(handedOver);
         }
         if (callback)
             callback(code, std::move(text));

@@ -195,6 +195,26 @@ void SessionService::moveConsultToHistory(int listKind, const QSessionInfo& info
     d->module()->moveConsultToHistory(listKind, row, onMainThread(std::move(callback)));
 }
 
+void SessionService::handOverConsultation(const QSessionInfo& info)
+{
+    if (!d || !d->module() || info.sessionType != 4 || info.sessionID.isEmpty())
+        return;
+    SessionModel row;
+    row.sessionType = 4;
+    row.sessionID = info.sessionID.toStdString();
+    row.consultFlag = 0;
+    d->module()->handOverConsultation(row);
+}
+
+void SessionService::queryHandedOver(const QString& sessionID, std::function<void(bool)> callback)
+{
+    if (!d || !d->module() || sessionID.isEmpty() || !callback)
+        return;
+    d->module()->queryHandedOver(sessionID.toStdString(), [callback](bool handed) {
+        MainQueue::asyncDispatch([callback, handed] { callback(handed); });
+    });
+}
+
 void SessionService::clearAllConsulting(int kind, const QString& sessionID)
 {
     if (d && d->module())

@@ -93,6 +93,13 @@ public:
     bool moveToConsulting(const QSessionInfo& info, bool designer);
     // The callback gets the session to open next.
     void moveConsultToHistory(int listKind, const QSessionInfo& info, SessionCallback callback);
+    // A consultation handed over to a colleague: it leaves the current list, and opening
+    // it again (from Find, say) shows its chat without taking it back into the list while
+    // that consultation is the colleague's.
+    void handOverConsultation(const QSessionInfo& info);
+    // On the main thread: whether the consultation is still the one handed over (its chat
+    // opens read-only); nothing is answered without the module.
+    void queryHandedOver(const QString& sessionID, std::function<void(bool)> callback);
     // Kind 2: the other answered consultations leave the current list; kind 1: those
     // answered 30 minutes ago or earlier.
     void clearAllConsulting(int kind, const QString& sessionID);

@@ -685,4 +685,46 @@ TEST_F(SessionProcessorTest, MovingOutOfTheListAnswersTheNeighbour)
     EXPECT_TRUE(stored("a").sessionID.empty());
 }
 
+
+// A consultation handed over to a colleague leaves the current list and an opening does
+// not take it back (an ended one it does); a new consultation of the customer's (a new
+// sid) is the agent's again, and an opening after it ends takes it back.
+TEST_F(SessionProcessorTest, AConsultationHandedOverStaysOutOfTheListUntilANewOneComes)
+{
+    const u64 t = kNow - 30000;
+    consult({item("alice", {message(1, t)}), item("bob", {message(1, t)})});
+    ASSERT_EQ(1, stored("alice").consultFlag);
+    const auto opened = [this](const std::string& pin) {
+        h.run([&] { h.processor->moveToConsulting(consultation(pin)); });
+        return stored(pin).consultFlag;
+    };
+    const auto handed = [this](const std::string& pin) {
+        bool answer = false;
+        h.run([&] { answer = h.processor->isHandedOver(consultation(pin).sessionID); });
+        return answer;
+    };
+    SessionModel leaving;
+    leaving.sessionType = 4;
+    leaving.sessionID = consultation("alice").sessionID;
+    h.run([&] { h.processor->handOverConsultation(leaving); });
+    EXPECT_EQ(0, stored("alice").consultFlag);
+    EXPECT_TRUE(handed("alice"));
+    EXPECT_EQ(0, opened("alice")) << "an opening took the colleague's customer back";
+    // Ended, not handed over: an opening takes it back.
+    leaving.sessionID = consultation("bob").sessionID;
+    h.run([&] { h.processor->moveConsultToHistory(1, leaving, nullptr); });
+    EXPECT_FALSE(handed("bob"));
+    EXPECT_EQ(1, opened("bob"));
+
+    // The customer comes again in a new consultation; ended later, it opens again.
+    auto flagged = message(1, t + 5000, "s2");
+    flagged->flag = true;
+    consult({item("alice", {flagged})});
+    ASSERT_EQ("s2", stored("alice").sid);
+    EXPECT_FALSE(handed("alice"));
+    leaving.sessionID = consultation("alice").sessionID;
+    h.run([&] { h.processor->moveConsultToHistory(1, leaving, nullptr); });
+    EXPECT_EQ(1, opened("alice"));
+}
+
 } // namespace

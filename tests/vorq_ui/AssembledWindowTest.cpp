@@ -14,6 +14,8 @@
 #include "vorq_base/JSONUtils.h"
 #include "vorq_cef_business/FrameRecords.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_core/SearchTypes.h"
+#include "vorq_core/SessionService.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/UserService.h"
 #include "vorq_core/UserTypes.h"
@@ -22,6 +24,8 @@
 #include "vorq_ui/face/QuickEmojiWidget.h"
 #include "vorq_ui/multiAccount/MultiAccountTabBar.h"
 #include "vorq_ui/reception/ReceptionContainerWidget.h"
+#include "vorq_ui/search/SearchAllWidget.h"
+#include "vorq_ui/search/SearchPopupWidget.h"
 #include "vorq_ui/setting/ServiceSettings.h"
 #include "vorq_ui/tray/SystemTrayIcon.h"
 #include "vorq_ui/tray/TrayIcon.h"
@@ -35,6 +39,7 @@
 #include "vorq_ui/webPage/TipOffPageDialog.h"
 #include "vorq_ui/windows/QuitConfirmDialog.h"
 #include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/SearchFrame.h"
 #include "vorq_ui_base/TextEdit.h"
 #include "vorq_ui_base/Toast.h"
 
@@ -45,6 +50,7 @@
 #include <QHoverEvent>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSet>
 #include <QTextDocument>
@@ -438,6 +444,80 @@ int darkest(const QImage& picture)
                 least = std::min(least, qGray(colour.rgb()));
         }
     return least;
+}
+
+// A customer handed over to a colleague and found again by the left bar's Find opens
+// as the colleague's: its chat shows, read-only as right after the handover, and it does
+// not come back into the current list (with the transfer's tip as its last line).
+TEST_F(AssembledWindowCaseTest, ACustomerHandedOverAndFoundAgainOpensWithoutComingBackIntoTheCurrentList)
+{
+    ASSERT_TRUE(customersWrite({"found1", "found2"}));
+    ASSERT_TRUE(openConsultation("found1"));
+    ASSERT_NO_FATAL_FAILURE(handOverToAColleague());
+    const QString handed = agent::consultationInfo("found1").sessionID;
+    TreeWidget* tree = consultations()->onlineTree();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return tree->node(QStringList{handed}) == nullptr; }, kWaitMs));
+    ASSERT_TRUE(openConsultation("found2"));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return !input()->isReadOnly(); }));
+
+    // The new-feature notes, which the offscreen platform activates as they come (and a
+    // later case of the process reads), give the keyboard back to the window.
+    testsupport::pumpUntil(
+        [] {
+            for (QWidget* shown : QApplication::topLevelWidgets())
+                if (shown->inherits("vorq::NewFeaturesDialog") && shown->isVisible())
+                    return true;
+            return false;
+        },
+        3000);
+    window->activateWindow();
+    ASSERT_TRUE(testsupport::pumpUntil([this] { return QApplication::activeWindow() == window; }));
+    // The left bar's Find, by Space; the name typed in its field.
+    QWidget* find = window->findChild<QWidget*>(QStringLiteral("LeftBarSearch"));
+    ASSERT_NE(find, nullptr);
+    find->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(find, Qt::Key_Space);
+    SearchPopupWidget* popup = nullptr;
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* shown = qobject_cast<SearchPopupWidget*>(top); shown && shown->isVisible())
+                popup = shown;
+        return popup != nullptr;
+    })) << "Find opened nothing";
+    auto* field = popup->findChild<QLineEdit*>(QStringLiteral("InputLineEdit"));
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, QStringLiteral("found1"));
+    TreeWidget* rows = nullptr;
+    int at = -1;
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            SearchAllItem* customers = popup->allResults()->section(3);
+            rows = customers && customers->isVisible() ? customers->resultTree() : nullptr;
+            for (int row = 0; rows && row < rows->nodeCount(); ++row)
+                if (static_cast<const QSearchInfo*>(rows->node(row)->userData)->pin == QLatin1String("found1"))
+                    at = row;
+            return at >= 0;
+        },
+        kWaitMs))
+        << "Find lists no found1: " << [&] {
+               QStringList seen;
+               for (SearchAllItem* section : popup->allResults()->sections())
+                   for (int row = 0; row < section->resultTree()->nodeCount(); ++row)
+                       seen << QString::number(section->typeId()) + QLatin1Char(':')
+                                   + static_cast<const QSearchInfo*>(section->resultTree()->node(row)->userData)->pin;
+               return seen.join(QLatin1Char(' ')).toStdString();
+           }();
+    rows->viewport()->repaint();
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      rows->visualRect(rows->model()->index(at, 0)).center());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return fromCore<&VORQCore::sessionService>()->receptionSessionID() == handed; }, kWaitMs))
+        << "the chat of the customer found did not open";
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return input()->isReadOnly(); }, kWaitMs)) << "the colleague's chat takes text";
+    EXPECT_EQ(input()->placeholderText().toStdString(), "You transferred the customer to a colleague");
+    // The lists are refreshed after the opening; the customer stays out of the current one.
+    testsupport::pumpFor(1500);
+    EXPECT_EQ(tree->node(QStringList{handed}), nullptr) << "the customer handed over is back in the current list";
+    EXPECT_NE(tree->node(QStringList{agent::consultationInfo("found2").sessionID}), nullptr);
 }
 
 // Once handed over, the head's transfer, call and text buttons are grey, their tips say

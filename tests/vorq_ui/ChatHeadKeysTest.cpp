@@ -154,6 +154,37 @@ TEST_P(ChatHeadKeysTest, TheTagTheArrowsAreOnIsDrawnApart)
     EXPECT_GT(differing, on.width()) << "the current tag looks as the others do";
 }
 
+// Down in the tag popup's search goes to its tags, on the first; Tab is not needed to
+// reach them, and the arrows then walk them.
+TEST_P(ChatHeadKeysTest, DownInTheTagPopupsSearchGoesToItsTags)
+{
+    auto* head = window->findChild<ReceptionChatAreaHeadWidget*>();
+    ASSERT_NE(head, nullptr);
+    BizTagAreaWidget* tag = head->findChild<BizTagAreaWidget*>();
+    ASSERT_NE(tag, nullptr);
+    ASSERT_TRUE(testsupport::pumpUntil([tag] { return tag->focusPolicy() & Qt::TabFocus; }));
+    tag->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(tag, Qt::Key_Space);
+    ASSERT_TRUE(testsupport::pumpUntil([] { return BizTagWidget::isShowing(); }));
+    QWidget* popup = BizTagWidget::instance();
+    ASSERT_TRUE(testsupport::pumpUntil([popup] { return QApplication::activeWindow() == popup; }));
+    auto* tree = popup->findChild<TreeWidget*>();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(testsupport::pumpUntil([tree] { return tree->nodeCount() >= 2; })) << tree->nodeCount();
+    QWidget* search = popup->findChild<QWidget*>(QStringLiteral("BizTagSearchFrame"));
+    ASSERT_NE(search, nullptr);
+    // The search's field, by Shift+Tab from the tags when the popup opened elsewhere.
+    for (int i = 0; i < 6 && !(QApplication::focusWidget() && search->isAncestorOf(QApplication::focusWidget())); ++i)
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(QApplication::focusWidget() && search->isAncestorOf(QApplication::focusWidget()))
+        << "the keyboard is on " << nameOf(QApplication::focusWidget()).toStdString();
+    EXPECT_EQ(press(Qt::Key_Down), tree) << "Down in the search went to " << nameOf(QApplication::focusWidget()).toStdString();
+    EXPECT_EQ(tree->currentIndex().row(), 0) << "Down landed on no tag";
+    press(Qt::Key_Down);
+    EXPECT_EQ(tree->currentIndex().row(), 1) << "the arrows do not walk the tags";
+    EXPECT_EQ(QApplication::focusWidget(), tree);
+}
+
 // Return on the reception's push buttons presses them as Space does (out of dialogs they
 // took Space alone): the data strip's expand, the left bar's Find, the head's transfer,
 // to-do and report buttons each click once on either key and open the same window or menu.

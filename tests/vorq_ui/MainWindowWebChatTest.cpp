@@ -12,6 +12,7 @@
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_browser/ICefWebWidget.h"
+#include "vorq_core/SessionService.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/SessionTypes.h"
@@ -23,6 +24,13 @@
 #include "vorq_ui_base/tree/TreeWidget.h"
 #include "vorq_ui/windows/MainRightStack.h"
 #include "vorq_ui/windows/MainWindow.h"
+#include "vorq_ui/windows/MainWebContainer.h"
+#include "vorq_ui/WorkbenchTimings.h"
+#include "vorq_ui/reception/ReceptionContainerWidget.h"
+#include "vorq_ui/reception/plugin/ReceptionPluginPanelWidget.h"
+#include "vorq_browser/IBrowserWidget.h"
+#include "vorq_cef_business/plugin/PluginResponse.h"
+#include "vorq_ui_base/TextEdit.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -415,6 +423,90 @@ TEST_F(MainWindowWebChatTest, EveryWayIntoAChatLeavesTheKeyboardInItsMessageFiel
             << "the chat page shows " << (m_web ? current().toStdString() : std::string("nothing"));
         EXPECT_NO_FATAL_FAILURE(expectTypingInTheField(panel));
     }
+}
+
+
+// The web layout by the left bar's key and back by its page's own button: the keyboard is
+// on a control of the web layout, and back in the classic layout the chat that was open is
+// open with the keyboard in its box, and the side column shows the customer assistant's
+// tab at once, not after the wait the first column after the login keeps.
+TEST_F(MainWindowWebChatTest, BackFromTheWebLayoutTheSideColumnShowsItsTabAtOnceAndTheKeyboardIsInTheBox)
+{
+    ConsultingWidget* page = nullptr;
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return (page = window->findChild<ConsultingWidget*>()) && page->onlineTree()->nodeCount() > 0; }, kPageMs));
+    TreeWidget* tree = page->onlineTree();
+    const QString customer = tree->node(0)->nodeKey();
+    ASSERT_NO_FATAL_FAILURE(keepTheKeyboard());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(tree->model()->index(0, 0)).center());
+    const auto inTheBox = [this] {
+        QWidget* focused = window->focusWidget();
+        return focused && focused->objectName() == QLatin1String("TextEditBackZaved") && focused->isVisible();
+    };
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        return fromCore<&VORQCore::sessionService>()->receptionSessionID() == customer && inTheBox();
+    }, kPageMs)) << "the keyboard is on " << nameOf(window->focusWidget());
+    // The column built on the way back waits no longer than a case does.
+    WorkbenchTimings timings;
+    timings.pluginReopenDelay = 10 * kPageMs;
+    WorkbenchTimings::set(timings);
+    struct Restore
+    {
+        ~Restore() { WorkbenchTimings::set(WorkbenchTimings()); }
+    } restore;
+
+    QWidget* entry = window->findChild<QWidget*>(QStringLiteral("LeftbarVelmor6UpgradeBtn"));
+    ASSERT_TRUE(entry && testsupport::pumpUntil([entry] { return entry->isVisible(); }, kPageMs)) << "no web layout entry";
+    entry->setFocus(Qt::TabFocusReason);
+    ASSERT_NO_FATAL_FAILURE(keepTheKeyboard());
+    QTest::keyClick(entry, Qt::Key_Space);
+    MainWebContainer* web = nullptr;
+    QWebEnginePage* mainPage = nullptr;
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            web = window->findChild<MainWebContainer*>();
+            mainPage = web && web->pageReady() && web->GetCefWebWidget() ? uiharness::pageOf(web->GetCefWebWidget()) : nullptr;
+            return mainPage && uiharness::evaluate(mainPage, QStringLiteral("typeof ZorvanOnlineClientApp === 'object' && "
+                                                                            "typeof ZorvanOnlineClientApp.sendToMaster === 'function'"))
+                                   .toBool();
+        },
+        kPageMs))
+        << "the web layout's page did not load: " << (web ? "a container" : "no container") << ", "
+        << (web && web->pageReady() ? "ready" : "not ready") << ", "
+        << (mainPage ? uiharness::evaluate(mainPage, QStringLiteral("location.href")).toString().toStdString() : std::string("no page"))
+        << ", the active window " << nameOf(QApplication::activeWindow());
+    ASSERT_NO_FATAL_FAILURE(keepTheKeyboard());
+    EXPECT_TRUE(testsupport::pumpUntil([this] {
+        QWidget* focused = QApplication::focusWidget();
+        return focused && focused->window() == window.get() && focused->isVisible();
+    })) << "the keyboard in the web layout is on " << nameOf(QApplication::focusWidget()) << ", the window's "
+        << nameOf(window->focusWidget());
+
+    // The page's way back: what its button for the classic layout asks of the workbench.
+    uiharness::evaluate(mainPage, QStringLiteral("ZorvanOnlineClientApp.sendToMaster(JSON.stringify({type: 'switch_main_ui', "
+                                                 "id: 'classic', page: 'main_web_frame_webview', body: {newUI: false}})); true"));
+    ReceptionContainerWidget* reception = nullptr;
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            reception = window->findChild<ReceptionContainerWidget*>();
+            return reception && reception->isVisible() && !window->findChild<MainWebContainer*>();
+        },
+        kPageMs))
+        << "the classic layout did not come back";
+    IBrowserWidget* column = reception->pluginPanel() ? reception->pluginPanel()->browser() : nullptr;
+    ASSERT_NE(column, nullptr);
+    EXPECT_TRUE(testsupport::pumpUntil([column] { return column->HasPluginTab(PluginPage, kAssistant); }, kPageMs))
+        << "the side column is blank: its tabs are \"" << column->GetAllTabTitles().GetString().toStdString() << "\"";
+    ASSERT_NO_FATAL_FAILURE(keepTheKeyboard());
+    EXPECT_TRUE(testsupport::pumpUntil([&] {
+        return fromCore<&VORQCore::sessionService>()->receptionSessionID() == customer && inTheBox();
+    }, kPageMs)) << "the keyboard is on " << nameOf(window->focusWidget());
+    QWidget* box = window->focusWidget();
+    ASSERT_NE(box, nullptr);
+    QTest::keyClicks(box, QStringLiteral("z"));
+    auto* edit = qobject_cast<TextEdit*>(box);
+    ASSERT_NE(edit, nullptr) << nameOf(box);
+    EXPECT_EQ(edit->toPlainText(), QStringLiteral("z")) << "the letter typed landed in the box";
 }
 
 } // namespace mainwindowwebchattest

@@ -246,6 +246,30 @@ TEST_F(OrderSelectorTest, SpaceAndReturnTickTheRowTheArrowsAreOn)
     EXPECT_EQ(field->selectedOrderIds(), second) << "Space left the tick on";
 }
 
+// By keys alone from the list's search, where the list opens with the caret: Down goes to
+// the orders, on the first, and Space ticks it (Down did nothing there).
+TEST_F(OrderSelectorTest, DownInTheSearchGoesToTheOrders)
+{
+    auto field = makeField(QString(), "buyer3");
+    ASSERT_TRUE(keywalk::holdKeyboard(field.get()));
+    field->setFocus();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return field->focusWidget() && field->focusWidget()->hasFocus(); }, 5000));
+    keywalk::press(Qt::Key_Space);
+    QPointer<OrderSelectorPopup> popup;
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return (popup = popupOf(*field)) && popup->isVisible(); }, kOrderWaitMs));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return popup && rows(popup).size() == 2; }, kOrderWaitMs));
+    ASSERT_TRUE(keywalk::holdKeyboard(popup));
+    auto* edit = popup->findChild<SearchFrame*>("searchFrame")->findChild<LineEdit*>("InputLineEdit");
+    ASSERT_TRUE(testsupport::pumpUntil([edit] { return QApplication::focusWidget() == edit; }, 3000))
+        << "the list opened with the keyboard elsewhere";
+    TreeWidget* tree = treeOf(popup);
+    keywalk::press(Qt::Key_Down);
+    ASSERT_EQ(QApplication::focusWidget(), tree) << "Down in the search stayed there";
+    ASSERT_EQ(tree->currentIndex().row(), 0);
+    keywalk::press(Qt::Key_Space);
+    EXPECT_EQ(field->selectedOrderIds(), rows(popup).first()) << "Space ticked nothing";
+}
+
 TEST_F(OrderSelectorTest, AnotherWindowTakingTheFocusClosesThePopupAndReopeningQueriesAgainKeepingTheTicks)
 {
     auto field = makeField(QString(), "buyer8");

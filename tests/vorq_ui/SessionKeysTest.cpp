@@ -9,6 +9,8 @@
 #include "AssembledWindow.h"
 #include "KeyWalk.h"
 
+#include "devserver/DevServer.h"
+#include "vorq_base/JSONUtils.h"
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_core/SearchTypes.h"
 #include "vorq_ui/reception/ReceptionCenterTop.h"
@@ -22,6 +24,11 @@
 #include "vorq_ui/multiAccount/MultiAccountTabBar.h"
 #include "vorq_ui/search/SearchAllWidget.h"
 #include "vorq_ui/search/SearchPopupWidget.h"
+#include "vorq_ui/tray/MergeReminderDialog.h"
+#include "vorq_ui/tray/SystemTrayIcon.h"
+#include "vorq_ui/tray/TrayMessageDialog.h"
+#include "vorq_core/MergeReminderTypes.h"
+#include "vorq_ui_base/ClickableCard.h"
 #include "vorq_ui_base/SearchFrame.h"
 #include "vorq_ui_base/TextEdit.h"
 #include "vorq_ui_base/UiUtils.h"
@@ -35,6 +42,7 @@
 #include <QCursor>
 #include <QMenu>
 #include <QPointer>
+#include <QRadioButton>
 
 #include <json/json.h>
 #include <QKeySequence>
@@ -704,6 +712,174 @@ TEST_F(SessionKeysTest, AltWLeavesTheKeyboardInTheOpenedCustomersBox)
     }
 }
 
+// Every way into a customer's chat from outside the reception's lists: the tray's unread
+// list, the new message's notice, the merged reminders, and the language switched on the
+// settings page with the reception then opened by the left bar's key. When it is done the
+// keyboard is in the opened customer's box and a letter typed lands there.
+TEST_F(SessionKeysTest, EveryWayIntoAChatFromTheDesktopLeavesTheKeyboardInTheOpenedCustomersBox)
+{
+    ASSERT_TRUE(closeNewFeatureNotes()) << "the new-feature notes did not come";
+    SystemTrayIcon* tray = window->trayIcon();
+    ASSERT_NE(tray, nullptr);
+    // The agent in another program; a customer other than the open one writes.
+    std::unique_ptr<QWidget> away;
+    const auto writesWhileAway = [&](const std::string& pin) {
+        away = std::make_unique<QWidget>();
+        away->setWindowTitle(QStringLiteral("Another program"));
+        away->show();
+        away->activateWindow();
+        if (!QTest::qWaitForWindowActive(away.get()))
+            return false;
+        Json::Value script(Json::objectValue);
+        script["push"] = true;
+        script["messages"].append(agent::customerMessage(pin, "again-" + pin + std::to_string(++m_written), "text", "again", 0));
+        devserver::HttpExchange request;
+        request.method = "POST";
+        request.body = JSONUtils::stringFromJSON(script);
+        return standIn().answerAs("/chat/script", request).status == 200;
+    };
+    struct Way
+    {
+        const char* name;
+        // Opens a customer's chat; answers the customer it opened.
+        std::function<QString()> open;
+    };
+    const Way ways[] = {
+        {"the tray's unread list", [&]() -> QString {
+             const std::string pin = "keys2";
+             if (!writesWhileAway(pin))
+                 return QString();
+             const QString key = agent::consultationInfo(pin).sessionID;
+             // The pointer rests on the icon (what its hover calls): the list of unread chats
+             // comes up, and its row is clicked.
+             TreeWidget* rows = nullptr;
+             testsupport::pumpUntil([&] {
+                 tray->showUnreadList();
+                 for (QWidget* top : QApplication::topLevelWidgets())
+                     if (top->inherits("vorq::TrayMessageListDialog") && top->isVisible())
+                         rows = top->findChild<TreeWidget*>();
+                 return rows && rows->node(QStringList{key});
+             }, 10000);
+             if (!rows || !rows->node(QStringList{key})) {
+                 return QString();
+             }
+             QCursor::setPos(rows->window()->frameGeometry().center());
+             for (int row = 0; row < rows->nodeCount(); ++row)
+                 if (rows->node(row)->nodeKey() == key)
+                     QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                       rows->visualRect(rows->model()->index(row, 0)).center());
+             return key;
+         }},
+        {"the new message's notice", [&]() -> QString {
+             const std::string pin = "keys3";
+             if (!writesWhileAway(pin))
+                 return QString();
+             const QString key = agent::consultationInfo(pin).sessionID;
+             if (!testsupport::pumpUntil([&] {
+                     TrayMessageDialog* notice = TrayMessageDialog::current();
+                     return notice && notice->isVisible() && notice->shownSession().sessionID == key;
+                 }, 10000))
+                 return QString();
+             // The notice's message clicked, as the agent does at the desktop's corner.
+             TrayMessageDialog* notice = TrayMessageDialog::current();
+             auto* message = notice->findChild<ClickableCard*>();
+             if (!message)
+                 return QString();
+             QTest::mouseClick(message, Qt::LeftButton);
+             return key;
+         }},
+        {"the merged reminders' row", [&]() -> QString {
+             const std::string pin = "keys2";
+             if (!writesWhileAway(pin))
+                 return QString();
+             const QSessionInfo consultation = agent::consultationInfo(pin);
+             auto* reminder = new QMergeReminder;
+             reminder->mrID = 1;
+             reminder->loginApp = VORQCore::shareInstance()->currentUser().app;
+             reminder->loginPin = VORQCore::shareInstance()->currentUser().pin;
+             reminder->sessionType = QSessionInfo::TypeConsultation;
+             reminder->sessionID = consultation.sessionID;
+             reminder->appID = consultation.appID;
+             reminder->pin = consultation.pin;
+             reminder->venderID = consultation.venderID;
+             reminder->unreadCount = 1;
+             reminder->lastMsg = QStringLiteral(R"({"type": 1, "texts": [{"type": 1, "content": "again"}]})");
+             MergeReminderDialog* merged = MergeReminderDialog::instance(window);
+             merged->updateReminders(1, 1, {reminder}, 1);
+             if (!testsupport::pumpUntil([merged] { return merged->isVisible() && merged->tree()->nodeCount() > 0; }, 5000))
+                 return QString();
+             TreeWidget* rows = merged->tree();
+             QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier,
+                               rows->visualRect(rows->model()->index(0, 0)).center());
+             return consultation.sessionID;
+         }},
+        {"the language switched on the settings page, then the reception's key", [&]() -> QString {
+             const QString open = openCustomer();
+             // The title bar's settings button, then its menu's first entry by Return.
+             QTimer entry;
+             QObject::connect(&entry, &QTimer::timeout, [&entry] {
+                 auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                 if (!menu || !menu->isVisible() || menu->actions().isEmpty())
+                     return;
+                 entry.stop();
+                 menu->setActiveAction(menu->actions().first());
+                 QTest::keyClick(menu, Qt::Key_Return);
+             });
+             entry.start(20);
+             QTest::mouseClick(window->tabBar()->findChild<QPushButton*>(QStringLiteral("Setting")), Qt::LeftButton);
+             QRadioButton* english = nullptr;
+             testsupport::pumpUntil([&] {
+                 if (entry.isActive())
+                     return false;
+                 english = window->findChild<QRadioButton*>(QStringLiteral("EnglishLanguage"));
+                 return english && english->isVisible();
+             });
+             if (!english)
+                 return QString();
+             // The radios by their arrows: Left chooses Chinese, Right English again.
+             english->setFocus(Qt::TabFocusReason);
+             for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Right}) {
+                 const QString chosen = QLatin1String(key == Qt::Key_Left ? "ChineseLanguage" : "EnglishLanguage");
+                 keywalk::press(key);
+                 if (!testsupport::pumpUntil([&] {
+                         auto* radio = window->findChild<QRadioButton*>(chosen);
+                         return radio && radio->isVisible() && radio->isChecked() && QApplication::focusWidget() == radio;
+                     }, 10000)) {
+                     ADD_FAILURE() << "after the switch the keyboard is on " << nameOf(QApplication::focusWidget()).toStdString()
+                                   << ", the window's " << nameOf(window->focusWidget()).toStdString() << ", the active window "
+                                   << nameOf(QApplication::activeWindow()).toStdString();
+                     return QString();
+                 }
+             }
+             QWidget* reception = window->findChild<QWidget*>(QStringLiteral("LeftbarReception"));
+             if (!reception)
+                 return QString();
+             reception->setFocus(Qt::TabFocusReason);
+             keywalk::press(Qt::Key_Space);
+             return open;
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        atTheBox();
+        const QString opened = way.open();
+        ASSERT_FALSE(opened.isEmpty()) << "the way in did not come";
+        EXPECT_TRUE(testsupport::pumpUntil([&] {
+            return openCustomer() == opened && input()->isVisible() && window->focusWidget() == input();
+        })) << "open " << openCustomer().toStdString() << " (wanted " << opened.toStdString() << "), the keyboard on "
+            << nameOf(window->focusWidget()).toStdString() << ", the active window "
+            << nameOf(QApplication::activeWindow()).toStdString();
+        away.reset();
+        MergeReminderDialog::hideDialog();
+        window->activateWindow();
+        ASSERT_TRUE(testsupport::pumpUntil([this] { return QApplication::focusWidget() == input(); }))
+            << "the keyboard on " << nameOf(QApplication::focusWidget()).toStdString();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("z"));
+        EXPECT_EQ(input()->toPlainText(), QStringLiteral("z")) << "the letter typed landed in the box";
+        input()->clear();
+    }
+}
+
 // Every key that moves the list's current row opens that row's chat, as Up and Down do: the
 // highlighted row and the open chat name the same customer after Home, End, Page Up and
 // Page Down, and Escape then ends that customer only.
@@ -742,6 +918,25 @@ TEST_F(SessionKeysTest, EveryKeyThatMovesTheListsRowOpensItsChatAndEscapeEndsTha
             << ends.toStdString() << " is still listed";
         EXPECT_EQ(consultationCount(), before - 1) << "Escape ended one consultation";
     }
+    // A letter goes to the next row whose name begins with it, as the rows are heard.
+    // The new-feature notes, which the offscreen platform activates as they come, go first.
+    ASSERT_TRUE(closeNewFeatureNotes()) << "the new-feature notes did not come";
+    atTheBox();
+    ASSERT_GE(tree->nodeCount(), 2);
+    const QString first = tree->node(0)->nodeKey();
+    const QString second = tree->node(1)->nodeKey();
+    if (openCustomer() != first)
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(tree->model()->index(0, 0)).center());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return openCustomer() == first && currentKey() == first; }));
+    tree->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(testsupport::pumpUntil([tree] { return QApplication::focusWidget() == tree; }));
+    ASSERT_TRUE(second.startsWith(QLatin1Char('k')));
+    QTest::keyClick(tree, Qt::Key_K);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return currentKey() == second && openCustomer() == second; }))
+        << "the letter: highlighted " << currentKey().toStdString() << ", open " << openCustomer().toStdString()
+        << ", wanted " << second.toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), tree) << "the keyboard went to " << nameOf(QApplication::focusWidget()).toStdString()
+;
 }
 
 // Up and Down in every tree of the window but the session lists, and the arrows and Escape a

@@ -1,4 +1,5 @@
 #include "GatewayCalls.h"
+#include "KeyWalk.h"
 #include "WorkbenchTest.h"
 
 #include "agent/AgentChat.h"
@@ -21,6 +22,7 @@
 #include <QButtonGroup>
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -234,6 +236,63 @@ TEST_F(UrgeOrderDialogTest, TheDatesCalendarSpeaksTheProgramsLanguage)
         EXPECT_EQ(month->text().toStdString(), chinese ? "十二月" : "December");
         delete dialog;
     }
+}
+
+// The day set by keys alone: Down chooses the answer with a date, Tab reaches its day (the
+// year, which a limit of days leaves nothing to change, is not where the keyboard lands),
+// Up moves the day, End goes back to the day after Home, and Alt+Down, F4 and Space each
+// open the calendar, where the arrows and Return choose a day and close it.
+TEST_F(UrgeOrderDialogTest, TheDateIsSetByKeysAndItsCalendarOpensAsAComboBoxsList)
+{
+    testsupport::SetClock clock(1924999200000 - 31LL * 24 * 3600 * 1000); // 2030-12-01
+    const std::vector<Json::Value> options = {option(1, "Ships today"), option(7, "Ships later", true, 3)};
+    QPointer<UrgeOrderDialog> dialog = openForm(form(2, options));
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(keywalk::holdKeyboard(dialog));
+    ASSERT_EQ(QApplication::focusWidget(), radio(dialog, "Ships today"));
+    keywalk::press(Qt::Key_Down);
+    ASSERT_TRUE(radio(dialog, "Ships later")->isChecked()) << "Down chose no other answer";
+    auto* picker = dialog->findChild<QDateTimeEdit*>();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_GE(keywalk::tabTo(picker, 4), 0) << "Tab never reaches the date";
+    const QDate today = TextUtils::merchantDateTime(TimeCorrector::currentTimestamp()).date();
+    EXPECT_EQ(picker->currentSection(), QDateTimeEdit::DaySection) << "the keyboard lands on " << picker->sectionText(picker->currentSection()).toStdString();
+    keywalk::press(Qt::Key_Up);
+    EXPECT_EQ(picker->date(), today.addDays(1)) << "Up on the date moved it nowhere";
+    keywalk::press(Qt::Key_Home);
+    keywalk::press(Qt::Key_End);
+    EXPECT_EQ(picker->currentSection(), QDateTimeEdit::DaySection) << "End left the day";
+    keywalk::press(Qt::Key_Up);
+    EXPECT_EQ(picker->date(), today.addDays(2));
+
+    QCalendarWidget* calendar = picker->calendarWidget();
+    ASSERT_NE(calendar, nullptr);
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> openers[] = {
+        {Qt::Key_Down, Qt::AltModifier}, {Qt::Key_F4, Qt::NoModifier}, {Qt::Key_Space, Qt::NoModifier}};
+    for (const auto& [key, modifiers] : openers) {
+        SCOPED_TRACE(QKeySequence(int(key) | int(modifiers)).toString().toStdString());
+        ASSERT_EQ(QApplication::focusWidget(), picker);
+        keywalk::press(key, modifiers);
+        ASSERT_TRUE(testsupport::pumpUntil([calendar] { return calendar->isVisible(); }, 3000)) << "the calendar did not open";
+        EXPECT_EQ(QApplication::activePopupWidget(), calendar->window()) << "the calendar does not have the keyboard";
+        if (key != Qt::Key_Space) {
+            keywalk::press(Qt::Key_Escape);
+            EXPECT_TRUE(testsupport::pumpUntil([calendar] { return !calendar->isVisible(); }, 3000));
+            EXPECT_EQ(picker->date(), today.addDays(2)) << "Escape changed the date";
+            testsupport::pumpUntil([picker] { return QApplication::focusWidget() == picker; }, 3000);
+            continue;
+        }
+        keywalk::press(Qt::Key_Right);
+        keywalk::press(Qt::Key_Return);
+        EXPECT_TRUE(testsupport::pumpUntil([calendar] { return !calendar->isVisible(); }, 3000)) << "Return left the calendar open";
+        EXPECT_EQ(picker->date(), today.addDays(3)) << "the day chosen in the calendar";
+        EXPECT_TRUE(testsupport::pumpUntil([picker] { return QApplication::focusWidget() == picker; }, 3000))
+            << "the keyboard is not back on the date";
+    }
+    // From the day Tab leaves the field: the confirm is the next stop.
+    keywalk::press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), button(dialog, "confirmBtn"));
+    delete dialog;
 }
 
 TEST_F(UrgeOrderDialogTest, ConfirmUrgesOnlyFromAFormAndClosesOnTheOtherPages)

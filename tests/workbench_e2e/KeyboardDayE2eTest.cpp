@@ -358,8 +358,8 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     // The urge of the order the customer sent: Up from the photo to its card, Tab to the
     // card's urge button, Return asks for the order system's form, which comes with the
     // keyboard on the answer ticked; Down to the second (shipped by a day chosen, today
-    // shown), Tab on past the day's three parts to the confirm, Space urges; the keyboard is
-    // back on the card's button in the chat.
+    // shown), Tab on past the day (Tab lands on the day's own part) to the confirm, Space
+    // urges; the keyboard is back on the card's button in the chat.
     const QString onUrge = QStringLiteral("(() => { const at = document.activeElement;"
                                           " return at && at.dataset.action === 'urge'"
                                           " && at.closest('.row[data-id=\"cust1-wrote-2\"]') ? 'urge' : ''; })()");
@@ -384,7 +384,7 @@ TEST_F(KeyboardDayE2e, TheDayWithTheKeyboardAlone)
     ASSERT_TRUE(focusOn(QStringLiteral("keyboard on the answer ticked"), urgeAnswer));
     ASSERT_TRUE(keysTo(QStringLiteral("urge by a day"), 1, withText(QString::fromUtf8(kByADay)), QStringLiteral("Down")));
     ASSERT_TRUE(step("by a day ticked", [&] { return focus().value(QStringLiteral("checked")).toBool(); }));
-    ASSERT_TRUE(keysTo(QStringLiteral("urge confirm"), 4, named(QStringLiteral("confirmBtn"), QStringLiteral("vorq::UrgeOrderDialog"))));
+    ASSERT_TRUE(keysTo(QStringLiteral("urge confirm"), 2, named(QStringLiteral("confirmBtn"), QStringLiteral("vorq::UrgeOrderDialog"))));
     EXPECT_TRUE(testsupport::gatewayBodies(standIn, "processUrgeOrder").empty()) << "urged before the confirm";
     pressKey(QStringLiteral("space"));
     ASSERT_TRUE(step("order urged", [&] { return testsupport::gatewayBodies(standIn, "processUrgeOrder").size() == 1; }));

@@ -299,6 +299,20 @@ void SessionModule::moveConsultToHistory(int kind, const SessionModel& session,
     });
 }
 
+void SessionModule::handOverConsultation(const SessionModel& session)
+{
+    runOnQueue([session](SessionModulePrivate& p) { p.processor->handOverConsultation(session); });
+}
+
+void SessionModule::queryHandedOver(const std::string& sessionID, std::function<void(bool)> callback)
+{
+    if (!callback)
+        return;
+    runOnQueue([sessionID, callback = std::move(callback)](SessionModulePrivate& p) {
+        callback(p.processor->isHandedOver(sessionID));
+    });
+}
+
 void SessionModule::switchLatestIncomingSession(std::function<void(SessionModel)> callback)
 {
     runOnQueue([callback = std::move(callback)](SessionModulePrivate& p) {

@@ -58,6 +58,10 @@ public:
     void moveToConsulting(const SessionModel& session);
     // On the queue: the session to open next.
     void moveConsultToHistory(int kind, const SessionModel& session, std::function<void(SessionModel)> callback);
+    // Out of the current list, and kept out of it while that consultation is a colleague's.
+    void handOverConsultation(const SessionModel& session);
+    // On the queue: whether the consultation is still the colleague's it was handed to.
+    void queryHandedOver(const std::string& sessionID, std::function<void(bool)> callback);
     // On the queue, only when a session is found.
     void switchLatestIncomingSession(std::function<void(SessionModel)> callback);
     void switchLongestWaitSession(std::function<void(SessionModel)> callback);

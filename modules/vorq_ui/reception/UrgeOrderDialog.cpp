@@ -17,11 +17,16 @@
 
 #include <QButtonGroup>
 #include <QDateTimeEdit>
+#include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QVBoxLayout>
 
 #include <json/value.h>
@@ -38,6 +43,59 @@ QFont urgePageFont(int size)
 {
     return UiUtils::getDefaultFont(size, 50);
 }
+
+// The day an answer ships by, set by keys as the mouse sets it: Alt+Down, F4 or Space
+// open its calendar as a combo box's list opens; Tab lands on the day, the part a limit of
+// a few days leaves to change (the year allows none); End goes to the day, not past the
+// format's room after it. No Q_OBJECT: it reads as the field it is.
+class UrgeDateField : public QDateTimeEdit
+{
+public:
+    using QDateTimeEdit::QDateTimeEdit;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QDateTimeEdit::focusInEvent(event);
+        if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason
+            || event->reason() == Qt::OtherFocusReason)
+            setSelectedSection(QDateTimeEdit::DaySection);
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+        const int key = event->key();
+        const bool opens = (key == Qt::Key_F4 && modifiers == Qt::NoModifier)
+                           || (key == Qt::Key_Down && modifiers == Qt::AltModifier)
+                           || (key == Qt::Key_Space && modifiers == Qt::NoModifier);
+        if (opens && calendarPopup() && !isReadOnly()) {
+            openCalendar();
+            event->accept();
+            return;
+        }
+        if (key == Qt::Key_End && modifiers == Qt::NoModifier && sectionCount() > 0) {
+            setSelectedSection(sectionAt(sectionCount() - 1));
+            event->accept();
+            return;
+        }
+        QDateTimeEdit::keyPressEvent(event);
+    }
+
+private:
+    // The field opens its calendar on a press of its arrow, where Qt places and shows it.
+    void openCalendar()
+    {
+        QStyleOptionComboBox option;
+        option.initFrom(this);
+        option.editable = true;
+        option.subControls = QStyle::SC_All;
+        const QPoint arrow = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this).center();
+        QMouseEvent press(QEvent::MouseButtonPress, arrow, mapToGlobal(arrow), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QDateTimeEdit::mousePressEvent(&press);
+    }
+};
 
 } // namespace
 
@@ -231,7 +289,7 @@ QWidget* UrgeOrderWidget::createSendProductWidget(const QString& templateText)
             continue;
         }
         // A day of the merchant's calendar: only the date is sent.
-        auto* picker = new QDateTimeEdit(today);
+        auto* picker = new UrgeDateField(today);
         picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd  "));
         picker->setCalendarPopup(true);
         picker->setFont(urgePageFont(12));

@@ -200,9 +200,27 @@ void MainWebContainer::executeJavaScriptWhenReady(const QString& script)
     m_pendingScripts.append(script);
 }
 
+void MainWebContainer::takeKeyboardOnceLoaded()
+{
+    m_keyboardDue = true;
+    if (m_pageReady)
+        giveKeyboardIfDue();
+}
+
+void MainWebContainer::giveKeyboardIfDue()
+{
+    if (!m_keyboardDue || !m_webWidget)
+        return;
+    m_keyboardDue = false;
+    QWidget* focused = window()->focusWidget();
+    if (!focused || !focused->isVisible())
+        m_webWidget->SetBrowserFocus();
+}
+
 void MainWebContainer::releasePendingScripts()
 {
     m_pageReady = true;
+    giveKeyboardIfDue();
     const QStringList scripts = std::move(m_pendingScripts);
     m_pendingScripts.clear();
     for (const QString& script : scripts) {

@@ -46,6 +46,9 @@ public:
     bool forwardDremMessage(const QString& message);
     // Asks the main page to show one of its routes.
     void switchMainWebPageWhenReady(const QString& page);
+    // The page's view takes the keyboard once the page has loaded, unless a control of the
+    // window has it by then.
+    void takeKeyboardOnceLoaded();
 
 public slots:
     void slotSwitchSettingWidget();
@@ -59,6 +62,7 @@ private:
     void initConnectSignals();
     void executeJavaScriptWhenReady(const QString& script);
     void releasePendingScripts();
+    void giveKeyboardIfDue();
     void closeSettingsPanel();
 
     QHBoxLayout* m_mainLayout = nullptr;
@@ -69,6 +73,7 @@ private:
     WebBridgetPanel* m_bridgePanel = nullptr;
     QStringList m_pendingScripts;
     bool m_pageReady = false;
+    bool m_keyboardDue = false;
     int m_loadsStarted = 0;
 };
 

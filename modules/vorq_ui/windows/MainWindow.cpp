@@ -22,6 +22,7 @@
 #include "vorq_ui/SignalCenter.h"
 #include "vorq_ui/face/ImageAddEmojiWidget.h"
 #include "vorq_ui/multiAccount/MultiAccountTabBar.h"
+#include "vorq_ui/reception/plugin/ReceptionPluginPanelWidget.h"
 #include "vorq_ui/setting/AboutDialog.h"
 #include "vorq_ui/setting/AppSetting.h"
 #include "vorq_ui/setting/PerformanceTesting.h"
@@ -299,9 +300,11 @@ void MainWindow::doSwitchNewUI()
     initForDpi();
     // The control that had the keyboard went with the old layout: the new one's first
     // control takes it once it shows (the classic layout's pages place it themselves).
+    // A window with no control yet (its page's view comes with the page) gives the
+    // keyboard to the page once it has loaded.
     QTimer::singleShot(0, m_webContainer, [this] {
-        if (!inner::KeyboardHandOver::place(m_webContainer))
-            inner::KeyboardHandOver::place(this);
+        if (!inner::KeyboardHandOver::place(m_webContainer) && !inner::KeyboardHandOver::place(this))
+            m_webContainer->takeKeyboardOnceLoaded();
     });
     LOG_INFO("vorq::MainWindow::switchNewUI leave");
 }
@@ -337,6 +340,10 @@ void MainWindow::doSwitchOldUI()
     }
     connectClassic();
     connectSettingsToStack();
+    // The side column's wait is the login's; built again after it, the column shows its
+    // plug-ins at once instead of standing blank for that wait.
+    if (auto* column = m_rightStack->findChild<ReceptionPluginPanelWidget*>())
+        column->reopenNow();
     m_newUI = false;
     m_tabBar->setNewUIMode(false);
     initForDpi();

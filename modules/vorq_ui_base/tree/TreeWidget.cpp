@@ -13,6 +13,8 @@
 #include "vorq_base/Logger.h"
 #include "vorq_base/TimeCorrector.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QHelpEvent>
 #include <QHoverEvent>
 #include <QImage>
@@ -704,6 +706,36 @@ void TreeWidget::activate(const QModelIndex& row, bool byReturn)
         m_itemDelegate->returnPressed(cell, node);
     else
         m_itemDelegate->keyActivated(cell, node);
+}
+
+void TreeWidget::keyboardSearch(const QString& search)
+{
+    if (search.isEmpty() || !m_model)
+        return;
+    const qint64 now = m_searchClock.isValid() ? m_searchClock.elapsed() : -1;
+    const bool goesOn = now >= 0 && now < QApplication::keyboardInputInterval();
+    m_searchClock.start();
+    m_searchText = goesOn ? m_searchText + search : search;
+    // A word goes on from the current row; a new letter, or the same letter again, from
+    // the one after it.
+    const bool fromNext = !goesOn || m_searchText.count(m_searchText.at(0)) == m_searchText.size();
+    const QString wanted = fromNext ? m_searchText.left(1) : m_searchText;
+    QList<QModelIndex> rows;
+    for (QModelIndex row = m_model->index(0, 0); row.isValid(); row = indexBelow(row))
+        if (row.flags() & Qt::ItemIsSelectable)
+            rows << row;
+    if (rows.isEmpty())
+        return;
+    const int current = rows.indexOf(currentIndex());
+    const int first = current < 0 ? 0 : fromNext ? current + 1 : current;
+    for (int step = 0; step < rows.size(); ++step) {
+        const QModelIndex row = rows.at((first + step) % rows.size());
+        if (accessibleText(row).startsWith(wanted, Qt::CaseInsensitive)) {
+            scrollTo(row);
+            setCurrentIndex(row);
+            return;
+        }
+    }
 }
 
 void TreeWidget::openRowMenu(const QModelIndex& row)

@@ -3,6 +3,7 @@
 #include "vorq_ui_base/DpiAdapterManager.h"
 #include "vorq_ui_base_export.h"
 
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QStringList>
 #include <QTreeView>
@@ -87,6 +88,10 @@ public:
     void activate(const QModelIndex& row, bool byReturn = false);
     // The row's menu, as a right click on it opens it (the delegate's, area -1).
     void openRowMenu(const QModelIndex& row);
+    // Letters typed on the tree go to the next row, after the current one, whose text as
+    // a reader hears it begins with them (the rows hold no display text for Qt's search);
+    // the letters typed in quick succession make one word.
+    void keyboardSearch(const QString& search) override;
 
     // The mouse over the viewport as its last hover event placed it; none while it is elsewhere.
     const std::optional<QPoint>& hoverPos() const { return m_hoverPos; }
@@ -150,6 +155,9 @@ private:
     bool m_escapePressed = false;
     // A key pressed since the last release moved the current row.
     bool m_movedByKey = false;
+    // The letters typed so far and since when (keyboardSearch).
+    QString m_searchText;
+    QElapsedTimer m_searchClock;
     // Every row is childless and filled by its cell: the viewport fills only what lies
     // beside the rows a paint draws, not the whole area beneath them first.
     bool m_rowsHideBackground = false;

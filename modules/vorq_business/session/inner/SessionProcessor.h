@@ -76,6 +76,13 @@ public:
     void moveToConsulting(const SessionModel& session);
     // Answers the session to open next in that list.
     void moveConsultToHistory(int kind, const SessionModel& session, std::function<void(SessionModel)> callback);
+    // A consultation handed over to a colleague leaves the current list as one ended does,
+    // and an opening (moveToConsulting) keeps it out while its consultation (its sid) is
+    // the one handed over: the colleague serves it. A new consultation of the customer's
+    // is this agent's again.
+    void handOverConsultation(const SessionModel& session);
+    // Whether the stored consultation is the one handed over, still out of the lists.
+    bool isHandedOver(const std::string& sessionID) const;
     // From any thread; answers (1 removed, else 0; the session to open next) on the queue.
     void removeSession(const SessionModel& session, std::function<void(int, SessionModel)> callback);
     // The stored session, or a record of only the kind and id.
@@ -144,6 +151,8 @@ private:
     // sessionID -> when the server's close of the consultation came (corrected clock):
     // a customer message sent before it, heard later, does not open it again.
     std::map<std::string, u64> m_closedAt;
+    // Session id to the sid of the consultation handed over (handOverConsultation).
+    std::map<std::string, std::string> m_handedOver;
     u64 m_slowReplyTimerId = 0;
 };
 

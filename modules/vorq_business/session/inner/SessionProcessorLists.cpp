@@ -103,6 +103,11 @@ void SessionProcessor::moveToConsulting(const SessionModel& session)
     }
     bool stored = false;
     if (auto S = m_storage->querySession(session.sessionType, session.sessionID)) {
+        if (isHandedOver(S->sessionID)) {
+            LOG_INFO("a consultation handed over stays out of the current list");
+            return;
+        }
+        m_handedOver.erase(S->sessionID);
         // Already shown in a consultation list.
         if (S->consultFlag != 0 && S->incomingTime >= (m_observer ? m_observer->lastIncomingTime() : 0))
             return;
@@ -133,6 +138,22 @@ void SessionProcessor::moveConsultToHistory(int kind, const SessionModel& sessio
     m_storage->updateConsultFlag(moved);
     if (m_observer)
         m_observer->refreshAllSessionLists(false);
+}
+
+void SessionProcessor::handOverConsultation(const SessionModel& session)
+{
+    if (auto stored = m_storage->querySession(session.sessionType, session.sessionID))
+        m_handedOver[session.sessionID] = stored->sid;
+    moveConsultToHistory(1, session, nullptr);
+}
+
+bool SessionProcessor::isHandedOver(const std::string& sessionID) const
+{
+    const auto handed = m_handedOver.find(sessionID);
+    if (handed == m_handedOver.end())
+        return false;
+    const auto stored = m_storage->querySession(4, sessionID);
+    return stored && stored->consultFlag == 0 && stored->sid == handed->second;
 }
 
 void SessionProcessor::removeSession(const SessionModel& session, std::function<void(int, SessionModel)> callback)

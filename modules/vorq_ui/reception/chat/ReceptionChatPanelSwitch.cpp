@@ -28,6 +28,7 @@
 #include "vorq_core/WaiterToolTypes.h"
 #include "vorq_ui/MessageUtil.h"
 #include "vorq_ui/ResMgrService.h"
+#include "vorq_ui/SignalCenter.h"
 #include "vorq_ui/webPage/CommonWebDialog.h"
 #include "vorq_ui/webPage/MaterialSpaceDialog.h"
 #include "vorq_ui_base/DpiTool.h"
@@ -116,6 +117,14 @@ void ReceptionChatPanelWidget::Private::switchSessionDelay(const QSessionInfo& s
     m_editBox->switchSession(m_chatId, session);
     m_head->switchSession(m_chatId, session);
     m_area->switchSession(m_chatId, session);
+    // A consultation handed over to a colleague, opened again (from Find), is shown as the
+    // handover left it: read-only, with nothing more to offer its customer.
+    if (session.sessionType == QSessionInfo::TypeConsultation)
+        if (const std::shared_ptr<SessionService> sessions = fromCore<&VORQCore::sessionService>())
+            sessions->queryHandedOver(session.sessionID, [chatKey = QString::fromStdString(m_chatId)](bool handed) {
+                if (handed)
+                    emit SignalCenter::instance()->sigSessionHandedOver(chatKey);
+            });
     addSessionObserver();
     addGroupObserver();
     addUserInfoObserver();

@@ -144,7 +144,18 @@ void ReceptionPluginPanelWidget::initUi()
     m_layout->addWidget(m_browser);
     connect(m_browser, &IBrowserWidget::SigTabChangeActive, this, &ReceptionPluginPanelWidget::SigTabChangeActive);
     QTimer::singleShot(kAssistantUrlDelayMs, this, &ReceptionPluginPanelWidget::slotGetCAABConfigUrl);
-    QTimer::singleShot(WorkbenchTimings::current().pluginReopenDelay, this, &ReceptionPluginPanelWidget::openDefaultUrl);
+    m_reopenTimer = new QTimer(this);
+    m_reopenTimer->setSingleShot(true);
+    connect(m_reopenTimer, &QTimer::timeout, this, &ReceptionPluginPanelWidget::openDefaultUrl);
+    m_reopenTimer->start(WorkbenchTimings::current().pluginReopenDelay);
+}
+
+void ReceptionPluginPanelWidget::reopenNow()
+{
+    if (!m_reopenTimer || !m_reopenTimer->isActive())
+        return;
+    m_reopenTimer->stop();
+    openDefaultUrl();
 }
 
 void ReceptionPluginPanelWidget::initConnectSignals()

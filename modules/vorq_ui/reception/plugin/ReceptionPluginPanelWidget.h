@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+class QTimer;
 class QVBoxLayout;
 class WeakFlag;
 
@@ -53,6 +54,9 @@ public:
 
     void init();
     void initUi();
+    // Reopens the last run's plug-ins now, not after the start's wait: a column built again
+    // once the login has settled (the classic layout back from the web layout).
+    void reopenNow();
 
     // Null when the browser library made no browser.
     IBrowserWidget* browser() const { return m_browser; }
@@ -95,6 +99,8 @@ private:
     QVBoxLayout* m_layout = nullptr;
     IBrowserWidget* m_browser = nullptr;
     ToolsClickProcess* m_tools = nullptr;
+    // The start's wait before the last run's plug-ins reopen; stopped once they did.
+    QTimer* m_reopenTimer = nullptr;
     // Corrected time of the last successful fetch of the assistant's address; 0 before.
     std::uint64_t m_lastAssistantUrlFetch = 0;
 };
