@@ -561,6 +561,9 @@ TEST_F(SessionKeysTest, EscapeAfterAnotherRowsMenuEndsTheOpenConsultation)
             input()->setFocus(Qt::MouseFocusReason);
             ASSERT_TRUE(testsupport::pumpUntil([this] { return QApplication::focusWidget() == input(); }));
         } else {
+            // The closed menu may hand the activation back after this step (1 run in 20 under the
+            // sanitizers): the agent's Tab is in the main window.
+            tree->window()->activateWindow();
             tree->setFocus(Qt::TabFocusReason);
             ASSERT_TRUE(testsupport::pumpUntil([tree] { return QApplication::focusWidget() == tree; }));
         }
