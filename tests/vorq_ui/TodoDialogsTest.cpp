@@ -409,6 +409,37 @@ TEST_F(TodoDialogsTest, TheOwnDeadlineIsPickedByKeysAlone)
     }
 }
 
+// The deadline's choices lie in a row: Down and Up walk them as Right and Left do, the
+// keys a reader's user tries first in a group of choices.
+TEST_F(TodoDialogsTest, TheDeadlinesChoicesWalkByDownAndUp)
+{
+    for (const bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "in Chinese" : "in English");
+        const std::unique_ptr<testsupport::InChinese> language(chinese ? new testsupport::InChinese : nullptr);
+        QPointer<TodoEditDialog> dialog = TodoEditDialog::showDialog(session(), QString(), nullptr, "sid-arrows");
+        ASSERT_TRUE(keywalk::holdKeyboard(dialog));
+        const auto choice = [&](const char* text) {
+            return deadlineButton(dialog, QCoreApplication::translate("vorq::TodoEditDialog", text));
+        };
+        QAbstractButton* const row[] = {choice("4 Hour"), choice("24 Hour"), choice("Other")};
+        for (QAbstractButton* button : row)
+            ASSERT_NE(button, nullptr);
+        QAbstractButton* entry = row[0]->group()->checkedButton();
+        ASSERT_GE(keywalk::tabTo(entry ? entry : row[0]), 0);
+        for (int i = 0; i < 3 && !row[0]->hasFocus(); ++i)
+            keywalk::press(Qt::Key_Left);
+        ASSERT_TRUE(row[0]->hasFocus());
+        keywalk::press(Qt::Key_Down);
+        EXPECT_TRUE(row[1]->hasFocus()) << "Down left the keyboard on "
+                                        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+        keywalk::press(Qt::Key_Down);
+        EXPECT_TRUE(row[2]->hasFocus());
+        keywalk::press(Qt::Key_Up);
+        EXPECT_TRUE(row[1]->hasFocus());
+        delete dialog.data();
+    }
+}
+
 // A deadline picked under "Other" lies ahead of the merchant's now: earlier today is refused
 // with a word and nothing sent, later today is saved.
 TEST_F(TodoDialogsTest, ADeadlineEarlierTodayIsRefused)
