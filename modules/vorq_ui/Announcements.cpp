@@ -235,14 +235,20 @@ void Announcements::gathered()
     m_waiting.clear();
     if (waiting.empty())
         return;
-    // Said once every name is known, in the list's order.
+    // Said once every name is known, in the list's order, each with its wait as its row
+    // shows it.
     auto names = std::make_shared<QStringList>();
     auto left = std::make_shared<int>(int(waiting.size()));
     for (int i = 0; i < int(waiting.size()); ++i)
         names->append(QString());
+    const qint64 now = qint64(TimeCorrector::currentTimestamp());
     for (int i = 0; i < int(waiting.size()); ++i) {
-        shownName(waiting[std::size_t(i)], [names, left, i](const QString& name) {
-            (*names)[i] = name;
+        const QSessionInfo& session = waiting[std::size_t(i)];
+        const NoReplyBadge wait = session.noReplyTime != 0
+                                      ? noReplyBadge(NoReplyBadgeStyle::TrayMessage, qint64(session.noReplyTime), now)
+                                      : NoReplyBadge();
+        shownName(session, [names, left, i, wait](const QString& name) {
+            (*names)[i] = customerRowText(name, 0, wait);
             if (--*left == 0)
                 Accessibility::announce(tr("%n customer(s) waiting: %1", nullptr, names->size())
                                             .arg(names->join(tr(", "))));

@@ -1192,7 +1192,9 @@ TEST_F(Accessibility, TheOpenCustomerIsToldByNameWithItsWaitWhateverOpensIt)
     ASSERT_NO_FATAL_FAILURE(noNotices());
     ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_NO_FATAL_FAILURE(logInByName());
-    const QString waiting = QString::fromUtf8("(^|；)3 位客户在等待：cust[123]、cust[123]、cust[123]($|；)");
+    // Each with its wait, as its row says it.
+    const QString waiting =
+        QString::fromUtf8("(^|；)3 位客户在等待：(cust[123], 已等待 [^、；]+、){2}cust[123], 已等待 [^、；]+($|；)");
     EXPECT_TRUE(announced(QStringLiteral("the waiting customers"), 0, waiting, testsupport::slowed(15000)));
     // The login's burst: nothing of theirs said one by one.
     const QStringList burst = announcements(0, QString::fromUtf8("cust[123] 说"));
