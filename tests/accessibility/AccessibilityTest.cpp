@@ -877,6 +877,9 @@ TEST_F(Accessibility, TheExamPromptIsWhereTheScreenShowsIt)
         return extents.size() == 4 && QRect(extents[0].toInt(), extents[1].toInt(), extents[2].toInt(), extents[3].toInt()) == onScreen;
     })) << compact(found(title, QString(), QString())).toStdString() << " on the screen at " << onScreen.x() << ","
         << onScreen.y() << " " << onScreen.width() << "x" << onScreen.height();
+    // Each answer the keyboard reaches is read with its question.
+    EXPECT_FALSE(found(title, QStringLiteral("label"), QString::fromUtf8("^1\\. 客户进线后，多久内要给出首次回复？ 30秒内：")).isEmpty())
+        << compact(found(title, QStringLiteral("label"), QString())).toStdString();
     // Its button where the screen shows it: inside the window.
     const QJsonArray later = found(title, QStringLiteral("push button"), QString::fromUtf8("^稍后考试$"));
     ASSERT_FALSE(later.isEmpty());
