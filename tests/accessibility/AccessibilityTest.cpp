@@ -1329,8 +1329,10 @@ TEST_F(Accessibility, OrcaSpeaksARefusalsReasonAndWhomATransferWentTo)
         return focus().value(QStringLiteral("name")).toString().contains(QString::fromUtf8("消息输入框"));
     })) << compact(focus()).toStdString();
     e2e::pressKey(QStringLiteral("ctrl+r"));
+    // On a row, or on the list itself while it has no current row yet.
     ASSERT_TRUE(step("the list has the keyboard", [&] {
-        return focus().value(QStringLiteral("role")).toString() == QLatin1String("table cell");
+        const QString role = focus().value(QStringLiteral("role")).toString();
+        return role == QLatin1String("table cell") || role == QLatin1String("tree");
     })) << compact(focus()).toStdString();
     // Space opens a closed group, Down goes on to its first colleague.
     for (int key = 0; key < 8 && !focus().value(QStringLiteral("name")).toString().startsWith(QLatin1String("colleague")); ++key) {
@@ -1381,8 +1383,10 @@ TEST_F(Accessibility, AQuickReplyByReturnAndTheReasonPopupAreHeard)
     })) << compact(focus()).toStdString();
 
     e2e::pressKey(QStringLiteral("ctrl+r"));
+    // On a row, or on the list itself while it has no current row yet.
     ASSERT_TRUE(step("the list has the keyboard", [&] {
-        return focus().value(QStringLiteral("role")).toString() == QLatin1String("table cell");
+        const QString role = focus().value(QStringLiteral("role")).toString();
+        return role == QLatin1String("table cell") || role == QLatin1String("tree");
     })) << compact(focus()).toStdString();
     for (int key = 0; key < 8 && !focus().value(QStringLiteral("name")).toString().startsWith(QLatin1String("colleague")); ++key) {
         const bool closed = focus().value(QStringLiteral("states")).toArray().contains(QStringLiteral("collapsed"));

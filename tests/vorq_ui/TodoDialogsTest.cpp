@@ -24,6 +24,7 @@
 #include "vorq_ui_base/Toast.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCalendarWidget>
@@ -407,6 +408,23 @@ TEST_F(TodoDialogsTest, TheOwnDeadlineIsPickedByKeysAlone)
         EXPECT_EQ(TextUtils::timestampToString(deadline, "yyyy-MM-dd HH:mm").toStdString(), "2026-03-19 15:20");
         TimeCorrector::setSystemTime(0);
     }
+}
+
+// A submenu of the to-do's types, opened from its entry by Right, tells a reader the
+// entry's name as it opens.
+TEST_F(TodoDialogsTest, ATypesSubmenuIsHeardByItsEntry)
+{
+    QPointer<TodoEditDialog> dialog = TodoEditDialog::showDialog(session(), QString(), nullptr, "sid-submenu");
+    ASSERT_NO_FATAL_FAILURE(chooseStandInType(dialog));
+    QMenu* submenu = nullptr;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* menu = qobject_cast<QMenu*>(widget); menu && menu->title() == QString::fromUtf8("物流问题"))
+            submenu = menu;
+    ASSERT_NE(submenu, nullptr) << "no submenu of the entry was opened";
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(submenu);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->text(QAccessible::Name), QString::fromUtf8("物流问题"));
+    delete dialog.data();
 }
 
 // The deadline's choices lie in a row: Down and Up walk them as Right and Left do, the
