@@ -31,6 +31,8 @@ namespace {
 // first held someone, or at the latest this long after the login.
 constexpr int kQuietMs = 1000;
 constexpr int kLongestGatheringMs = 5000;
+// How long a refused send waits for the reason the chat shows after it.
+constexpr int kReasonWaitMs = 1000;
 
 bool isConsultation(const QSessionInfo& session)
 {
@@ -72,7 +74,11 @@ Announcements::Announcements()
     : m_alive(std::make_shared<WeakFlag>())
     , m_quiet(new QTimer(this))
     , m_longest(new QTimer(this))
+    , m_reasonWait(new QTimer(this))
 {
+    m_reasonWait->setSingleShot(true);
+    m_reasonWait->setInterval(kReasonWaitMs);
+    connect(m_reasonWait, &QTimer::timeout, this, [this] { tellRefused(QString()); });
     m_quiet->setSingleShot(true);
     m_quiet->setInterval(kQuietMs);
     m_longest->setSingleShot(true);
@@ -86,6 +92,10 @@ Announcements::Announcements()
             &Announcements::messagesChanged);
     connect(bridge->GetDialogResponse(), &DialogResponse::SigDialogMessagesChanged, this,
             &Announcements::messagesChanged);
+    connect(bridge->GetReceptResponse(), &ReceptResponse::SigReceptOwnMessagesAdded, this,
+            &Announcements::ownMessagesAdded);
+    connect(bridge->GetDialogResponse(), &DialogResponse::SigDialogOwnMessagesAdded, this,
+            &Announcements::ownMessagesAdded);
 }
 
 Announcements::~Announcements() = default;
@@ -134,6 +144,8 @@ void Announcements::stop()
     m_alive.reset();
     m_quiet->stop();
     m_longest->stop();
+    m_reasonWait->stop();
+    m_refusedText.clear();
     m_gathering = false;
     if (auto chat = fromCore<&VORQCore::chatService>(); chat && m_messageObserver)
         chat->removeNewMessageObserver(m_messageObserver);
@@ -223,14 +235,20 @@ void Announcements::gathered()
     m_waiting.clear();
     if (waiting.empty())
         return;
-    // Said once every name is known, in the list's order.
+    // Said once every name is known, in the list's order, each with its wait as its row
+    // shows it.
     auto names = std::make_shared<QStringList>();
     auto left = std::make_shared<int>(int(waiting.size()));
     for (int i = 0; i < int(waiting.size()); ++i)
         names->append(QString());
+    const qint64 now = qint64(TimeCorrector::currentTimestamp());
     for (int i = 0; i < int(waiting.size()); ++i) {
-        shownName(waiting[std::size_t(i)], [names, left, i](const QString& name) {
-            (*names)[i] = name;
+        const QSessionInfo& session = waiting[std::size_t(i)];
+        const NoReplyBadge wait = session.noReplyTime != 0
+                                      ? noReplyBadge(NoReplyBadgeStyle::TrayMessage, qint64(session.noReplyTime), now)
+                                      : NoReplyBadge();
+        shownName(session, [names, left, i, wait](const QString& name) {
+            (*names)[i] = customerRowText(name, 0, wait);
             if (--*left == 0)
                 Accessibility::announce(tr("%n customer(s) waiting: %1", nullptr, names->size())
                                             .arg(names->join(tr(", "))));
@@ -344,8 +362,42 @@ void Announcements::messagesChanged(const QString& messages)
             pin.compare(me, Qt::CaseInsensitive) != 0)
             continue;
         m_refused.insert(id);
-        Accessibility::announce(tr("Not sent: %1").arg(pageSummary(message["body"])));
+        // One before it still waiting for its reason is told without.
+        if (m_reasonWait->isActive())
+            tellRefused(QString());
+        m_refusedText = pageSummary(message["body"]);
+        m_reasonWait->start();
     }
+}
+
+void Announcements::ownMessagesAdded(const QString& messages)
+{
+    if (!m_reasonWait->isActive())
+        return;
+    Json::Value list;
+    if (!JSONUtils::parseJSON(messages.toStdString(), list) || !list.isArray())
+        return;
+    for (const Json::Value& message : list) {
+        // The chat's tip with the server's words, shown as the send is refused.
+        const Json::Value& body = message["body"];
+        if (!body.isObject() || JSONUtils::optString("type", body) != "sys")
+            continue;
+        const QString reason = QString::fromStdString(JSONUtils::optString("content", body)).simplified();
+        if (!reason.isEmpty()) {
+            tellRefused(reason);
+            return;
+        }
+    }
+}
+
+void Announcements::tellRefused(const QString& reason)
+{
+    m_reasonWait->stop();
+    if (m_refusedText.isEmpty() && reason.isEmpty())
+        return;
+    Accessibility::announce(reason.isEmpty() ? tr("Not sent: %1").arg(m_refusedText)
+                                             : tr("Not sent: %1 (%2)").arg(m_refusedText, reason));
+    m_refusedText.clear();
 }
 
 } // namespace vorq

@@ -66,6 +66,8 @@ private:
     void closed(const QSessionInfo& session);
     void pageMessagesCame(const QString& messages);
     void messagesChanged(const QString& messages);
+    void ownMessagesAdded(const QString& messages);
+    void tellRefused(const QString& reason);
     void gathered();
 
     std::shared_ptr<WeakFlag> m_alive;
@@ -85,6 +87,9 @@ private:
     QString m_open;
     QSet<QString> m_refused;
     QSet<QString> m_ended;
+    // A refused send waits for the server's reason, the tip the chat shows after it.
+    QString m_refusedText;
+    QTimer* m_reasonWait = nullptr;
     // The chat page's open conversation.
     QString m_conversation;
     bool m_conversationGroup = false;

@@ -30,8 +30,9 @@ signals:
     void sigNegativeServiceEdit(QString msgID, QString content);
     void sigGlobalRobotStatus(int status);
     void sigOffline();
-    // A transfer of the chat to a colleague or a group succeeded.
-    void sigSessionHandedOver(QString chatKey);
+    // A transfer of the chat to a colleague or a group succeeded: `to` is whom it went to
+    // as the transfer list shows them (empty when not known).
+    void sigSessionHandedOver(QString chatKey, QString to);
 
 private:
     SignalCenter() = default;

@@ -68,6 +68,7 @@ QScrollArea* UpgradeWidget::scrollNotes(QLabel* notes, QWidget* parent)
 {
     auto* area = new QScrollArea(parent);
     area->setObjectName(QStringLiteral("upgradeNotesArea"));
+    Accessibility::nameTranslated(area, staticMetaObject.className(), QT_TR_NOOP("What is new"));
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setWidgetResizable(true);

@@ -49,6 +49,17 @@ QString withoutMnemonic(QString text)
     return text;
 }
 
+// The group's own helper of that type: they have no meta-object of their own, so findChild
+// would take any child for one.
+template <class Helper>
+Helper* helperOf(const QObject* group)
+{
+    for (QObject* child : group->children())
+        if (auto* helper = dynamic_cast<Helper*>(child))
+            return helper;
+    return nullptr;
+}
+
 // The label a group of choices is under, kept beside the group.
 class GroupLabel : public QObject
 {
@@ -58,6 +69,50 @@ public:
 
 private:
     QPointer<QWidget> m_label;
+};
+
+// Down and Up in a group of choices laid out in one row: Qt looks for a choice below or
+// above and finds none, so they move along the row as Right and Left do.
+class ArrowsAlongRow : public QObject
+{
+public:
+    explicit ArrowsAlongRow(QButtonGroup* group) : QObject(group), m_group(group) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() != Qt::Key_Down && key->key() != Qt::Key_Up) || modifiers != Qt::NoModifier || !inOneRow())
+            return false;
+        QKeyEvent along(QEvent::KeyPress, key->key() == Qt::Key_Down ? Qt::Key_Right : Qt::Key_Left, key->modifiers(),
+                        QString(), key->isAutoRepeat(), key->count());
+        QCoreApplication::sendEvent(watched, &along);
+        return true;
+    }
+
+private:
+    // Each shown choice's middle within the height of the first: choices of other heights
+    // sit centred on one line.
+    bool inOneRow() const
+    {
+        QRect first;
+        int shown = 0;
+        for (QAbstractButton* button : m_group->buttons()) {
+            if (!button->isVisibleTo(button->window()))
+                continue;
+            const QRect at(button->mapTo(button->window(), QPoint()), button->size());
+            if (first.isNull())
+                first = at;
+            else if (at.center().y() < first.top() || at.center().y() > first.bottom())
+                return false;
+            ++shown;
+        }
+        return shown > 1;
+    }
+
+    QButtonGroup* m_group;
 };
 
 // The property of a button that opens a field's values: kOpens, or kOpensRequired when
@@ -137,7 +192,7 @@ public:
         auto related = QAccessibleWidget::relations(match);
         if (!(match & QAccessible::Label) || !button()->group())
             return related;
-        const auto* kept = button()->group()->findChild<GroupLabel*>(QString(), Qt::FindDirectChildrenOnly);
+        const auto* kept = helperOf<GroupLabel>(button()->group());
         if (QAccessibleInterface* label = kept && kept->label() ? QAccessible::queryAccessibleInterface(kept->label()) : nullptr)
             related.append({label, QAccessible::Label});
         return related;
@@ -850,9 +905,15 @@ void Accessibility::choiceGroup(QButtonGroup* group, QWidget* label)
 {
     if (!group)
         return;
-    delete group->findChild<GroupLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    delete helperOf<GroupLabel>(group);
     if (label)
         new GroupLabel(group, label);
+    auto* arrows = helperOf<ArrowsAlongRow>(group);
+    if (!arrows)
+        arrows = new ArrowsAlongRow(group);
+    // Once each: Qt moves a filter installed again to the front.
+    for (QAbstractButton* button : group->buttons())
+        button->installEventFilter(arrows);
     // Qt takes the Tab stop from the other choices once one had the keyboard, and only
     // then; the window's chain holds it on the checked one as it shows, and this as the
     // choice changes.

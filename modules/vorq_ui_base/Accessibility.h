@@ -35,8 +35,9 @@ public:
     // the pointer as for the reader.
     static void nameAndTipTranslated(QWidget* widget, const char* context, const char* source);
     // The choices of the group under the label that says what they choose: Tab lands on
-    // the checked one (as Qt keeps it once the group had the keyboard) and a reader hears
-    // the label with each. Called once the choices are in the group.
+    // the checked one (as Qt keeps it once the group had the keyboard), a reader hears
+    // the label with each, and in a row of choices Down and Up move along it as Right and
+    // Left do. Called once the choices are in the group.
     static void choiceGroup(QButtonGroup* group, QWidget* label);
     // The button opens the values of a field that shows one (its menu, a list below it): a
     // reader hears a combo box under the button's name, and whether the field must be

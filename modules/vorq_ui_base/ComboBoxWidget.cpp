@@ -138,6 +138,12 @@ void ComboBoxWidget::slotListItemClicked(int index, const QString& strItemName)
     update();
 }
 
+void ComboBoxWidget::setFieldName(const QString& name)
+{
+    setAccessibleName(name);
+    nameArrow();
+}
+
 void ComboBoxWidget::nameArrow()
 {
     const QString name = accessibleName();

@@ -57,6 +57,8 @@ public:
     // Deletes every text row; the current index stays.
     void clearItems();
     int currentIndex() const { return m_currentIndex; }
+    // What the selector chooses, as a reader hears it before the current text.
+    void setFieldName(const QString& name);
     // Stored as given; shows the row's text (empty without a row) and reports nothing.
     void setCurrentIndex(int index);
     QString getCurText() const;

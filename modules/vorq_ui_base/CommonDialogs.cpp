@@ -128,6 +128,8 @@ void CommonModifyInfoDialog::init()
 
     m_lineEdit = new LineEdit(m_contentPanel);
     m_lineEdit->setObjectName("ContentEdit");
+    // Read under its caption, as it shows beside it.
+    m_lineEdit->setAccessibleName(m_labelText);
     m_lineEdit->setFont(UiUtils::getDefaultFont(12, 50));
     m_lineEdit->setFixedSize(DpiTool::scaleDefault(QSize(233, 32)));
     connect(m_lineEdit, &QLineEdit::textChanged, this, &CommonModifyInfoDialog::slotTextChanged);

@@ -1,5 +1,6 @@
 #include "CountEdits.h"
 
+#include "Accessibility.h"
 #include "DpiTool.h"
 #include "Label.h"
 #include "TextEdit.h"
@@ -81,9 +82,9 @@ CountTextEdit::CountTextEdit(int maxLength, QWidget* parent)
     init();
 }
 
-void CountTextEdit::setEditorName(const QString& name)
+void CountTextEdit::nameEditor(const char* context, const char* source)
 {
-    m_editor->setAccessibleName(name);
+    Accessibility::nameTranslated(m_editor, context, source);
 }
 
 void CountTextEdit::init()

@@ -55,8 +55,9 @@ public:
     void setLimitMaxText(bool limit) { m_limitMaxText = limit; }
     void setEditEnable(bool enable);
     bool isEditEnable() const;
-    // What the reader calls the editor inside.
-    void setEditorName(const QString& name);
+    // What the reader calls the editor inside: `source` as QT_TR_NOOP marks it in
+    // `context`, followed at each change of the language (Accessibility::nameTranslated).
+    void nameEditor(const char* context, const char* source);
 
 signals:
     void textChanged();

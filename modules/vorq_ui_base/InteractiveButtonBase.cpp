@@ -103,6 +103,9 @@ void InteractiveButtonBase::setText(const QString& text)
         m_kind = ForeText;
     if (m_parentEnabled)
         QAbstractButton::setText(text);
+    else
+        // Painted here, not held by QPushButton: the reader hears it by the name.
+        setAccessibleName(text);
     if (m_textDynamicSize) {
         QFont measured;
         if (m_fontSize > 0)

@@ -46,6 +46,9 @@ QStyle* menuIconStyle()
     return style;
 }
 
+// Set on a menu named by its title, renamed by it at each opening.
+const char kTitleNamed[] = "vorqMenuTitleNamed";
+
 } // namespace
 
 Menu::Menu(const QString& title, int fontSize, QWidget* parent)
@@ -64,6 +67,18 @@ Menu::Menu(int fontSize, QWidget* parent)
     : QMenu(parent)
 {
     initMenu(0, fontSize);
+}
+
+void Menu::showEvent(QShowEvent* event)
+{
+    // Qt names a menu by its window title only: a submenu opened by its entry said nothing.
+    // A name the menu was given stays.
+    const QString titled = title().remove(QLatin1Char('&'));
+    if (!titled.isEmpty() && (accessibleName().isEmpty() || property(kTitleNamed).toBool())) {
+        setAccessibleName(titled);
+        setProperty(kTitleNamed, true);
+    }
+    QMenu::showEvent(event);
 }
 
 QPoint Menu::openingPoint(const QPoint& pointer, QWidget* control)

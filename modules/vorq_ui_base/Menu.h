@@ -62,6 +62,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void enterEvent(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    // A menu with a title (a submenu, by its entry's text) is heard by it as it opens.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void initMenu(int minimumWidth, int fontSize);

@@ -1,5 +1,6 @@
 #include "ZavedPicker.h"
 
+#include "Accessibility.h"
 #include "BaseWidget.h"
 #include "DpiTool.h"
 #include "LineEdit.h"
@@ -53,6 +54,7 @@ ZavedSVCanvas::ZavedSVCanvas(QWidget* parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     installEventFilter(this);
+    Accessibility::nameTranslated(this, staticMetaObject.className(), QT_TR_NOOP("Saturation and brightness"));
 }
 
 QRect ZavedSVCanvas::availabilityRect() const
@@ -178,6 +180,7 @@ ZavedHueBar::ZavedHueBar(QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(m_slider);
     m_slider->setRange(0, kHueMax);
+    Accessibility::nameTranslated(m_slider, staticMetaObject.className(), QT_TR_NOOP("Hue"));
     setFixedWidth(DpiTool::scaleDefault(22));
     m_slider->setValue(kHueMax);
     m_slider->setStyleSheet(kHueStyle);
@@ -230,6 +233,7 @@ ZavedAlphaBar::ZavedAlphaBar(QWidget* parent)
     layout->addWidget(m_slider);
     m_slider->setRange(0, kComponentMax);
     m_slider->setValue(kComponentMax);
+    Accessibility::nameTranslated(m_slider, staticMetaObject.className(), QT_TR_NOOP("Alpha"));
     m_slider->setFixedHeight(DpiTool::scaleDefault(22));
     setZaved(Qt::red);
     connect(m_slider, &QSlider::valueChanged, this, [this] { emit sig_zavedChanged(zaved()); });
@@ -316,9 +320,12 @@ QLayout* ZavedPicker::initEditLayout()
     LineEdit* edits[] = {m_redEdit, m_greenEdit, m_blueEdit, m_alphaEdit};
     // The channels' letters are codes; the alpha channel is named in the interface's language.
     const QString names[] = {QStringLiteral("R"), QStringLiteral("G"), QStringLiteral("B"), tr("Alpha")};
+    // A reader hears each channel by its whole name.
+    const char* const heard[] = {QT_TR_NOOP("Red"), QT_TR_NOOP("Green"), QT_TR_NOOP("Blue"), QT_TR_NOOP("Alpha")};
     for (int column = 0; column < 4; ++column) {
         LineEdit* edit = edits[column];
         edit->setAlignment(Qt::AlignCenter);
+        Accessibility::nameTranslated(edit, staticMetaObject.className(), heard[column]);
         edit->setValidator(new QIntValidator(0, kComponentMax, edit));
         edit->setFixedSize(cell);
         edit->setFont(UiUtils::getDefaultFont(12, 50));

@@ -877,6 +877,9 @@ TEST_F(Accessibility, TheExamPromptIsWhereTheScreenShowsIt)
         return extents.size() == 4 && QRect(extents[0].toInt(), extents[1].toInt(), extents[2].toInt(), extents[3].toInt()) == onScreen;
     })) << compact(found(title, QString(), QString())).toStdString() << " on the screen at " << onScreen.x() << ","
         << onScreen.y() << " " << onScreen.width() << "x" << onScreen.height();
+    // Each answer the keyboard reaches is read with its question.
+    EXPECT_FALSE(found(title, QStringLiteral("label"), QString::fromUtf8("^1\\. 客户进线后，多久内要给出首次回复？ 30秒内：")).isEmpty())
+        << compact(found(title, QStringLiteral("label"), QString())).toStdString();
     // Its button where the screen shows it: inside the window.
     const QJsonArray later = found(title, QStringLiteral("push button"), QString::fromUtf8("^稍后考试$"));
     ASSERT_FALSE(later.isEmpty());
@@ -997,7 +1000,8 @@ TEST_F(Accessibility, WhatHappensIsAnnouncedAsItHappens)
     e2e::xdotool({QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y())});
     testsupport::pumpFor(100);
     e2e::xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
-    EXPECT_TRUE(announced(QStringLiteral("transfer done"), mark, QString::fromUtf8("成功转给其他同事"),
+    EXPECT_TRUE(announced(QStringLiteral("transfer done"), mark,
+                          QString::fromUtf8("已将 cust1 转给 colleague\\d+.*，该咨询仍打开，只读"),
                           testsupport::slowed(10000)));
     // The chat shows cust1, handed over: no other customer's row says it is the open one.
     EXPECT_TRUE(step("selection follows the chat", [&] {
@@ -1191,7 +1195,9 @@ TEST_F(Accessibility, TheOpenCustomerIsToldByNameWithItsWaitWhateverOpensIt)
     ASSERT_NO_FATAL_FAILURE(noNotices());
     ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_NO_FATAL_FAILURE(logInByName());
-    const QString waiting = QString::fromUtf8("(^|；)3 位客户在等待：cust[123]、cust[123]、cust[123]($|；)");
+    // Each with its wait, as its row says it.
+    const QString waiting =
+        QString::fromUtf8("(^|；)3 位客户在等待：(cust[123], 已等待 [^、；]+、){2}cust[123], 已等待 [^、；]+($|；)");
     EXPECT_TRUE(announced(QStringLiteral("the waiting customers"), 0, waiting, testsupport::slowed(15000)));
     // The login's burst: nothing of theirs said one by one.
     const QStringList burst = announcements(0, QString::fromUtf8("cust[123] 说"));
@@ -1286,6 +1292,117 @@ TEST_F(Accessibility, ARefusedLoginARefusedSendAndAColleaguesMessageAreAnnounced
     EXPECT_TRUE(announced(QStringLiteral("colleague's message"), mark, QString::fromUtf8("(^|；)退货专员 说：Are you free at two\\?($|；)"),
                           testsupport::slowed(kAnnounceMs)));
     expectWellFormed();
+    ASSERT_NO_FATAL_FAILURE(quitByName());
+}
+
+// A send the server refuses is heard with the server's reason, and a transfer by keys
+// with whom the customer went to and what is open after it, as the screen reader speaks
+// them.
+TEST_F(Accessibility, OrcaSpeaksARefusalsReasonAndWhomATransferWentTo)
+{
+    const QString spoken = folder.filePath(QStringLiteral("spoken.txt"));
+    Reader orca;
+    ASSERT_TRUE(startReader(orca, spoken));
+    const auto said = [&] { return spokenIn(spoken); };
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(logInByName());
+    ASSERT_TRUE(act("cust1 opened", kMainTitle, QStringLiteral("table cell"), QStringLiteral("^cust1\\b"),
+                    QStringLiteral("Press")));
+    ASSERT_TRUE(step("chat shown", [&] { return !found(kMainTitle, QStringLiteral("text"), kInputBox).isEmpty(); }));
+    Json::Value refuse(Json::objectValue);
+    refuse["refuseSends"][0]["code"] = 4003;
+    refuse["refuseSends"][0]["msg"] = "含有敏感词";
+    ASSERT_TRUE(script("/chat/script", refuse));
+    ASSERT_TRUE(setText("answer typed", kMainTitle, QStringLiteral("text"), kInputBox,
+                        QStringLiteral("Refunds take three days")));
+    int before = said().size();
+    ASSERT_TRUE(act("send pressed", kMainTitle, QStringLiteral("push button"), kSendButton, QStringLiteral("Press")));
+    // Its speech gives the wide colon and brackets as plain ones.
+    EXPECT_TRUE(step("the refusal heard with its reason", [&] {
+        return said().mid(before).contains(
+            QRegularExpression(QString::fromUtf8("发送失败[：:] ?Refunds take three days ?[（(]含有敏感词[）)]")));
+    }, testsupport::slowed(10000))) << said().mid(before).toStdString();
+
+    // The transfer by keys: Ctrl+R from the box, Down to the colleague, Return.
+    e2e::pressKey(QStringLiteral("shift+space"));
+    ASSERT_TRUE(step("input focused", [&] {
+        return focus().value(QStringLiteral("name")).toString().contains(QString::fromUtf8("消息输入框"));
+    })) << compact(focus()).toStdString();
+    e2e::pressKey(QStringLiteral("ctrl+r"));
+    // On a row, or on the list itself while it has no current row yet.
+    ASSERT_TRUE(step("the list has the keyboard", [&] {
+        const QString role = focus().value(QStringLiteral("role")).toString();
+        return role == QLatin1String("table cell") || role == QLatin1String("tree");
+    })) << compact(focus()).toStdString();
+    // Space opens a closed group, Down goes on to its first colleague.
+    for (int key = 0; key < 8 && !focus().value(QStringLiteral("name")).toString().startsWith(QLatin1String("colleague")); ++key) {
+        const bool closed = focus().value(QStringLiteral("states")).toArray().contains(QStringLiteral("collapsed"));
+        e2e::pressKey(closed ? QStringLiteral("space") : QStringLiteral("Down"));
+        testsupport::pumpFor(300);
+    }
+    const QString colleague = focus().value(QStringLiteral("name")).toString();
+    ASSERT_TRUE(colleague.startsWith(QLatin1String("colleague"))) << compact(focus()).toStdString();
+    // By the account the row begins with; the speech may part the brackets from it.
+    const QString account = colleague.section(QLatin1Char('('), 0, 0);
+    const QRegularExpression heardTransfer(
+        QString::fromUtf8("已将 ?cust1 ?转给 ?%1.*该咨询仍打开.*只读").arg(QRegularExpression::escape(account)));
+    before = said().size();
+    e2e::pressKey(QStringLiteral("Return"));
+    EXPECT_TRUE(step("the transfer heard with whom and what is open", [&] {
+        return said().mid(before).contains(heardTransfer);
+    }, testsupport::slowed(10000))) << colleague.toStdString() << ": " << said().mid(before).toStdString();
+    ASSERT_NO_FATAL_FAILURE(quitByName());
+}
+
+// What the keys bring is heard: a quick reply Return puts in the box is told with its
+// text (the keyboard lands in the box after it), and the transfer's reason popup opened by
+// Ctrl+Return is a window named for what it asks, its number field named too.
+TEST_F(Accessibility, AQuickReplyByReturnAndTheReasonPopupAreHeard)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(logInByName());
+    ASSERT_TRUE(act("cust1 opened", kMainTitle, QStringLiteral("table cell"), QStringLiteral("^cust1\\b"),
+                    QStringLiteral("Press")));
+    ASSERT_TRUE(step("chat shown", [&] { return !found(kMainTitle, QStringLiteral("text"), kInputBox).isEmpty(); }));
+    // The quick replies' list by the keyboard: Space opens a closed group, Down goes on.
+    ASSERT_TRUE(act("quick replies focused", kMainTitle, QStringLiteral("tree"), QString::fromUtf8("^快捷短语$"),
+                    QStringLiteral("SetFocus")));
+    const auto onPhrase = [&] { return focus().value(QStringLiteral("name")).toString().startsWith(QString::fromUtf8("亲")); };
+    for (int key = 0; key < 8 && !onPhrase(); ++key) {
+        const bool closed = focus().value(QStringLiteral("states")).toArray().contains(QStringLiteral("collapsed"));
+        e2e::pressKey(closed ? QStringLiteral("space") : QStringLiteral("Down"));
+        testsupport::pumpFor(300);
+    }
+    ASSERT_TRUE(onPhrase()) << compact(focus()).toStdString();
+    int mark = heardMark();
+    e2e::pressKey(QStringLiteral("Return"));
+    EXPECT_TRUE(announced(QStringLiteral("quick reply put in the box"), mark, QString::fromUtf8("已放入输入框：亲"),
+                          testsupport::slowed(kAnnounceMs)));
+    EXPECT_TRUE(step("the box has the keyboard", [&] {
+        return focus().value(QStringLiteral("name")).toString().contains(QString::fromUtf8("消息输入框"));
+    })) << compact(focus()).toStdString();
+
+    e2e::pressKey(QStringLiteral("ctrl+r"));
+    // On a row, or on the list itself while it has no current row yet.
+    ASSERT_TRUE(step("the list has the keyboard", [&] {
+        const QString role = focus().value(QStringLiteral("role")).toString();
+        return role == QLatin1String("table cell") || role == QLatin1String("tree");
+    })) << compact(focus()).toStdString();
+    for (int key = 0; key < 8 && !focus().value(QStringLiteral("name")).toString().startsWith(QLatin1String("colleague")); ++key) {
+        const bool closed = focus().value(QStringLiteral("states")).toArray().contains(QStringLiteral("collapsed"));
+        e2e::pressKey(closed ? QStringLiteral("space") : QStringLiteral("Down"));
+        testsupport::pumpFor(300);
+    }
+    ASSERT_TRUE(focus().value(QStringLiteral("name")).toString().startsWith(QLatin1String("colleague")))
+        << compact(focus()).toStdString();
+    e2e::pressKey(QStringLiteral("ctrl+Return"));
+    const QString popup = QString::fromUtf8("^转接原因$");
+    EXPECT_TRUE(step("the popup by its name", [&] { return !found(popup, QStringLiteral("radio button"), QString()).isEmpty(); }))
+        << compact(ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("windows")}})).toStdString();
+    EXPECT_TRUE(step("its number field named", [&] {
+        return !found(popup, QStringLiteral("text"), QString::fromUtf8("^填写单号$")).isEmpty();
+    })) << compact(found(popup, QString(), QString())).toStdString();
+    e2e::pressKey(QStringLiteral("Escape"));
     ASSERT_NO_FATAL_FAILURE(quitByName());
 }
 

@@ -447,7 +447,7 @@ TEST_F(ReceptionChatPanelRequestsTest, ATransferToAnotherShopIsAskedAndOneWithou
 TEST_F(ReceptionChatPanelRequestsTest, AHandedOverCustomerIsNotTransferredAgainByAPage)
 {
     ReceptionChatPanelWidget* panel = openCustomer("handedpage");
-    emit SignalCenter::instance()->sigSessionHandedOver(QString::fromStdString(panel->chatId()));
+    emit SignalCenter::instance()->sigSessionHandedOver(QString::fromStdString(panel->chatId()), QString());
     Json::Value request(Json::objectValue);
     request["toAppId"] = "im.other";
     request["toVenderId"] = "v9";
@@ -463,7 +463,7 @@ TEST_F(ReceptionChatPanelRequestsTest, AHandedOverCustomerIsNotTransferredAgainB
 TEST_F(ReceptionChatPanelRequestsTest, APluginSendsNothingIntoAHandedOverChat)
 {
     ReceptionChatPanelWidget* panel = openCustomer("handedsend");
-    emit SignalCenter::instance()->sigSessionHandedOver(QString::fromStdString(panel->chatId()));
+    emit SignalCenter::instance()->sigSessionHandedOver(QString::fromStdString(panel->chatId()), QString());
     VORQCefBusiness* bridge = VORQCefBusiness::Instance();
     const char* requests[] = {R"({"msg":"pt-handed-plain"})",
                               R"({"appid":"im.customer","pin":"handedsend","msg":"pt-handed-named"})"};

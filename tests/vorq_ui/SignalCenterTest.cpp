@@ -43,7 +43,7 @@ TEST(SignalCenterTest, SignalsInTheirOrder)
                               "sigNegativeServiceEdit(QString,QString)",
                               "sigGlobalRobotStatus(int)",
                               "sigOffline()",
-                              "sigSessionHandedOver(QString)"};
+                              "sigSessionHandedOver(QString,QString)"};
     const QMetaObject* meta = vorq::SignalCenter::instance()->metaObject();
     std::vector<QByteArray> own;
     for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)

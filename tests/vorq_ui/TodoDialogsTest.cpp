@@ -24,6 +24,7 @@
 #include "vorq_ui_base/Toast.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCalendarWidget>
@@ -406,6 +407,54 @@ TEST_F(TodoDialogsTest, TheOwnDeadlineIsPickedByKeysAlone)
         const u64 deadline = creates->last()["deadlineTime"].asUInt64();
         EXPECT_EQ(TextUtils::timestampToString(deadline, "yyyy-MM-dd HH:mm").toStdString(), "2026-03-19 15:20");
         TimeCorrector::setSystemTime(0);
+    }
+}
+
+// A submenu of the to-do's types, opened from its entry by Right, tells a reader the
+// entry's name as it opens.
+TEST_F(TodoDialogsTest, ATypesSubmenuIsHeardByItsEntry)
+{
+    QPointer<TodoEditDialog> dialog = TodoEditDialog::showDialog(session(), QString(), nullptr, "sid-submenu");
+    ASSERT_NO_FATAL_FAILURE(chooseStandInType(dialog));
+    QMenu* submenu = nullptr;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* menu = qobject_cast<QMenu*>(widget); menu && menu->title() == QString::fromUtf8("物流问题"))
+            submenu = menu;
+    ASSERT_NE(submenu, nullptr) << "no submenu of the entry was opened";
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(submenu);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->text(QAccessible::Name), QString::fromUtf8("物流问题"));
+    delete dialog.data();
+}
+
+// The deadline's choices lie in a row: Down and Up walk them as Right and Left do, the
+// keys a reader's user tries first in a group of choices.
+TEST_F(TodoDialogsTest, TheDeadlinesChoicesWalkByDownAndUp)
+{
+    for (const bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "in Chinese" : "in English");
+        const std::unique_ptr<testsupport::InChinese> language(chinese ? new testsupport::InChinese : nullptr);
+        QPointer<TodoEditDialog> dialog = TodoEditDialog::showDialog(session(), QString(), nullptr, "sid-arrows");
+        ASSERT_TRUE(keywalk::holdKeyboard(dialog));
+        const auto choice = [&](const char* text) {
+            return deadlineButton(dialog, QCoreApplication::translate("vorq::TodoEditDialog", text));
+        };
+        QAbstractButton* const row[] = {choice("4 Hour"), choice("24 Hour"), choice("Other")};
+        for (QAbstractButton* button : row)
+            ASSERT_NE(button, nullptr);
+        QAbstractButton* entry = row[0]->group()->checkedButton();
+        ASSERT_GE(keywalk::tabTo(entry ? entry : row[0]), 0);
+        for (int i = 0; i < 3 && !row[0]->hasFocus(); ++i)
+            keywalk::press(Qt::Key_Left);
+        ASSERT_TRUE(row[0]->hasFocus());
+        keywalk::press(Qt::Key_Down);
+        EXPECT_TRUE(row[1]->hasFocus()) << "Down left the keyboard on "
+                                        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+        keywalk::press(Qt::Key_Down);
+        EXPECT_TRUE(row[2]->hasFocus());
+        keywalk::press(Qt::Key_Up);
+        EXPECT_TRUE(row[1]->hasFocus());
+        delete dialog.data();
     }
 }
 

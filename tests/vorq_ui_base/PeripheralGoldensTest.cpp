@@ -165,6 +165,8 @@ QString croppingPicture(const QTemporaryDir& dir)
 
 class PeripheralGoldensTest : public testsupport::InEachLanguage, public UiTest
 {
+    // The buttons' captions are the test's: what the language check leaves out.
+    const testsupport::GivenTexts m_given{QStringList{QStringLiteral("Accept order"), QStringLiteral("Transfer")}};
 };
 
 } // namespace

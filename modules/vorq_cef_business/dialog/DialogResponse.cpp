@@ -98,6 +98,8 @@ void DialogResponse::appendNewMessages(const chat::PageMessages& messages, int f
     // Received as they came (1), not a page of the history.
     if (flag == 1)
         emit SigDialogNewMessages(QString::fromStdString(messages.json));
+    else if (flag == 2)
+        emit SigDialogOwnMessagesAdded(QString::fromStdString(messages.json));
 }
 
 void DialogResponse::statusChangeWithMessages(const Json::Value& messages)

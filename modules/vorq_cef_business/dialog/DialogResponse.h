@@ -82,6 +82,8 @@ signals:
     void SigDialogNewMessages(const QString& messages);
     // Messages of the page whose state changed (a JSON array of page objects).
     void SigDialogMessagesChanged(const QString& messages);
+    // Messages the program itself added to the page (the agent's own, its tips).
+    void SigDialogOwnMessagesAdded(const QString& messages);
 
 private:
     struct Selection

@@ -89,6 +89,8 @@ void ReceptResponse::appendNewMessages(const chat::PageMessages& messages, int f
     if (flag == 1)
         MAManager::Instance()->changeCurrentUnreadMark(1);
     AddMsgToRecept(messages, flag);
+    if (flag == 2)
+        emit SigReceptOwnMessagesAdded(QString::fromStdString(messages.json));
 }
 
 void ReceptResponse::statusChangeWithMessages(const Json::Value& messages)

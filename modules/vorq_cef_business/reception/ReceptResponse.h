@@ -91,6 +91,9 @@ signals:
     // Messages of the page whose state changed (a JSON array of page objects): what a
     // screen reader is told of a refused send.
     void SigReceptMessagesChanged(const QString& messages);
+    // Messages the program itself added to the page (the agent's own, its tips such as
+    // the server's reason for a refused send), a JSON array of page objects.
+    void SigReceptOwnMessagesAdded(const QString& messages);
 
 private:
     void initAfterSaleObserver();

@@ -8,6 +8,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui/utils/RecordNode.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/UiUtils.h"
@@ -52,6 +53,7 @@ void ApplyRosterWidget::initUi()
     m_delegate = new ApplyRosterDelegate;
     connect(m_delegate, &ApplyRosterDelegate::sigConfirm, this, &ApplyRosterWidget::slotConfirmRequest);
     m_tree = new TreeWidget(m_delegate, this);
+    Accessibility::nameTranslated(m_tree, staticMetaObject.className(), QT_TR_NOOP("Friend requests"));
     m_tree->init();
     m_tree->setIndentation(0);
     m_layout->addWidget(m_tree);

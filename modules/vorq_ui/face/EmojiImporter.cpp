@@ -8,6 +8,7 @@
 #include "vorq_core/GroupTypes.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/SingleDialog.h"
 #include "vorq_ui_base/Toast.h"
@@ -90,6 +91,7 @@ void EmojiImporter::initUi()
     auto* rows = new EmojiTreeDelegate;
     m_tree = new TreeWidget(rows, content);
     m_tree->setObjectName(QStringLiteral("importTree"));
+    Accessibility::nameTranslated(m_tree, staticMetaObject.className(), QT_TR_NOOP("Imported emojis"));
     // A package picture read off the main thread shows once it is in.
     connect(rows, &EmojiTreeDelegate::pictureReady, m_tree->viewport(), QOverload<>::of(&QWidget::update));
     column->addWidget(m_status);

@@ -6,6 +6,7 @@
 #include "vorq_core/GroupTypes.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
@@ -46,6 +47,7 @@ AiteSelector::AiteSelector(const QPoint& anchor, QWidget* parent)
     inner->setContentsMargins(margin, margin, margin, margin);
     auto* delegate = new AiteDelegate;
     m_tree = new TreeWidget(delegate, this);
+    Accessibility::nameTranslated(m_tree, staticMetaObject.className(), QT_TR_NOOP("Members to mention"));
     // The popup's height follows its rows alone, below the view's own minimum.
     m_tree->setMinimumSize(1, 1);
     inner->addWidget(m_tree);

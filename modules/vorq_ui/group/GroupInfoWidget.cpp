@@ -147,6 +147,7 @@ void GroupInfoWidget::initUi()
     connect(m_delegate, &MembersDelegate::sigShowSubWindow, this, &GroupInfoWidget::sigShowSubWindow);
     m_tree = new TreeWidget(m_delegate, this);
     m_tree->setObjectName(QStringLiteral("memberPreview"));
+    Accessibility::nameTranslated(m_tree, staticMetaObject.className(), QT_TR_NOOP("Members"));
     m_tree->setMinimumHeight(1);
     m_tree->setMaximumHeight(DpiTool::scaleDefault(205));
     m_tree->setFixedHeight(DpiTool::scaleDefault(5));
@@ -176,6 +177,7 @@ void GroupInfoWidget::initUi()
     nameLine->setSpacing(DpiTool::scaleDefault(8));
     m_name = new LineEdit(this);
     m_name->setObjectName(QStringLiteral("groupName"));
+    Accessibility::nameTranslated(m_name, staticMetaObject.className(), QT_TR_NOOP("Group name"));
     m_name->setContextMenuPolicy(Qt::NoContextMenu);
     m_name->setFont(UiUtils::getDefaultFont(14, 50));
     m_name->setReadOnly(true);
@@ -184,6 +186,7 @@ void GroupInfoWidget::initUi()
     connect(m_name, &LineEdit::returnPressed, this, &GroupInfoWidget::slotSaveName);
     nameLine->addWidget(m_name);
     m_editName = iconButton(this, "editName", ":/svg/group/edit.svg", QString(), 14);
+    Accessibility::nameAndTipTranslated(m_editName, staticMetaObject.className(), QT_TR_NOOP("Rename group"));
     m_editName->hide();
     connect(m_editName, &QPushButton::clicked, this, &GroupInfoWidget::slotEnableEditName);
     nameLine->addWidget(m_editName);

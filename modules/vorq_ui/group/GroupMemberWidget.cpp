@@ -6,6 +6,7 @@
 #include "vorq_core/GroupTypes.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/SearchFrame.h"
 #include "vorq_ui_base/UiUtils.h"
@@ -97,6 +98,7 @@ GroupMemberWidget::GroupMemberWidget(QWidget* parent)
     m_delegate = new MembersDelegate(this);
     connect(m_delegate, &MembersDelegate::sigShowSubWindow, this, &GroupMemberWidget::sigShowSubWindow);
     m_tree = new TreeWidget(m_delegate, this);
+    Accessibility::nameTranslated(m_tree, staticMetaObject.className(), QT_TR_NOOP("Members"));
     column->addWidget(m_tree);
 }
 

@@ -8,6 +8,7 @@
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui/face/EmojiBaseWidget.h"
 #include "vorq_ui/face/EmojiMainWidget.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/TextEdit.h"
@@ -122,6 +123,7 @@ void GroupTextWidget::initUi()
     titleRow->addStretch();
     m_edit = new QPushButton(this);
     m_edit->setObjectName(QStringLiteral("editBtn"));
+    Accessibility::nameAndTipTranslated(m_edit, staticMetaObject.className(), QT_TR_NOOP("Edit"));
     m_edit->setFixedSize(DpiTool::scaleDefault(QSize(14, 14)));
     m_edit->hide();
     m_edit->setIcon(QIcon(QStringLiteral(":/svg/group/edit.svg")));
@@ -213,6 +215,7 @@ void GroupTextWidget::setFieldInfo(const QGroupInfo& group, int identity, int fi
     static QString (*const empties[])() = {noIntroText, noNoticeText, noThresholdText, noAutoReplyText};
     const int index = field >= IntroField && field <= AutoReplyField ? field - 1 : NoticeField - 1;
     m_title->setText(titles[index]());
+    m_editor->setAccessibleName(titles[index]());
     m_editor->setPlaceholderText(empties[index]());
     m_edit->setVisible(identity != 0 && field != ThresholdField && fieldLimit(field) > 0);
     if (changedUnder)

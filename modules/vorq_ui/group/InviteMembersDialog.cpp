@@ -8,6 +8,7 @@
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/ElidedLabelEx.h"
 #include "vorq_ui_base/NavBars.h"
@@ -157,6 +158,7 @@ void InviteMembersDialog::initLeftLayout(QVBoxLayout* column)
     connect(m_candidateDelegate, &InviteMembersDelegate::sigDeselectUser, this, &InviteMembersDialog::slotDeselectUser);
     m_candidates = new TreeWidget(m_candidateDelegate, this);
     m_candidates->setObjectName(QStringLiteral("candidateTree"));
+    Accessibility::nameTranslated(m_candidates, staticMetaObject.className(), QT_TR_NOOP("Who can be invited"));
     column->addWidget(m_candidates);
     m_noResults = new EmptyWidget(tr("no results found"), 100, QStringLiteral(":/png/base/empty.png"), this);
     m_noResults->setObjectName(QStringLiteral("noResults"));
@@ -177,6 +179,7 @@ void InviteMembersDialog::initRightLayout(QVBoxLayout* column)
             &InviteMembersDialog::slotDeselectMember);
     m_selected = new TreeWidget(m_selectedDelegate, this);
     m_selected->setObjectName(QStringLiteral("selectedTree"));
+    Accessibility::nameTranslated(m_selected, staticMetaObject.className(), QT_TR_NOOP("Selected"));
     m_selected->setFixedWidth(DpiTool::scaleDefault(360));
     column->addWidget(m_selected);
     m_nobodySelected = new EmptyWidget(tr("No selected contact"), 100, QStringLiteral(":/png/base/empty.png"), this);

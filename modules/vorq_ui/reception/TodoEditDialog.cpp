@@ -218,7 +218,7 @@ void TodoEditDialog::initOtherLayout(QVBoxLayout* layout)
     column->setSpacing(DpiTool::scaleDefault(5));
     m_remarkEdit = new CountTextEdit(kEditRemarkMax);
     m_remarkEdit->setLimitMaxText(true);
-    m_remarkEdit->setEditorName(tr("Remarks"));
+    m_remarkEdit->nameEditor(staticMetaObject.className(), QT_TR_NOOP("Remarks"));
     m_remarkEdit->setFixedSize(DpiTool::scaleDefault(QSize(320, 106)));
     column->addWidget(m_remarkEdit);
     m_remarkTip = new Label;

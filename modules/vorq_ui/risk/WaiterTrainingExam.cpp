@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
 #include <json/value.h>
@@ -197,6 +198,10 @@ int WaiterTrainingExam::addHints(const Json::Value& data)
                                            Qt::LinksAccessibleByKeyboard);
         textLabel->setStyleSheet("color: #666666;");
         connect(textLabel, &QLabel::linkActivated, this, [](const QString& link) { UiUtils::openUrl(link); });
+        // The keyboard reaches the answer, not its question: a reader hears both together.
+        if (!title.isEmpty())
+            textLabel->setAccessibleName(UiUtils::boundedText(title, kLongestTitle) + QLatin1Char(' ')
+                                         + QTextDocumentFragment::fromHtml(body).toPlainText().simplified());
         block->addWidget(titleLabel);
         block->addWidget(textLabel);
         blocks->addLayout(block);

@@ -7,6 +7,7 @@
 #include "vorq_core/SessionTypes.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/BaseWidget.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Label.h"
@@ -100,6 +101,7 @@ void GroupInDialog::initUi()
     second->addWidget(d->hintLabel);
     d->codeEdit = new LineEdit(d->content);
     d->codeEdit->setObjectName("groupCodeEdit");
+    Accessibility::nameTranslated(d->codeEdit, GroupInDialog::staticMetaObject.className(), QT_TR_NOOP("Verification code"));
     d->codeEdit->setFixedHeight(DpiTool::scaleDefault(30));
     d->codeEdit->hide();
     second->addWidget(d->codeEdit);

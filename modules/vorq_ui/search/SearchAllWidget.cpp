@@ -82,6 +82,8 @@ SearchAllItem::SearchAllItem(SearchPopupCallbacks* callbacks, const QString& tit
     });
     m_tree = new TreeWidget(delegate, this);
     m_tree->setObjectName("searchResultTree");
+    // Read under the section's title, as it shows above the rows.
+    m_tree->setAccessibleName(title);
     m_tree->setFocusPolicy(Qt::TabFocus);
     m_tree->setFrameShape(QFrame::NoFrame);
     // The section is as high as its rows: nothing to scroll.

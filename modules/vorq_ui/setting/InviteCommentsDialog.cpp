@@ -61,6 +61,7 @@ void InviteCommentsDialog::init()
         header->addStretch();
         header->addWidget(emoji);
         m_editor = new CountTextEdit(kMaxLength, this);
+        m_editor->nameEditor(staticMetaObject.className(), QT_TR_NOOP("Review invitation text"));
         m_editor->setFixedHeight(DpiTool::scaleDefault(85));
         auto* content = new QVBoxLayout;
         content->setSpacing(0);

@@ -1233,6 +1233,8 @@ BaseWidget* SettingsPanel::createSceneSwitchItem(const Json::Value& scene, bool 
     item->setFixedHeight(DpiTool::scaleDefault(height + 24));
     QCheckBox* box = SettingHandle::createDefaultCheckBox(QString());
     box->setFixedWidth(DpiTool::scaleDefault(46));
+    // The scene's name beside it, as the server gives it, says what the box switches.
+    box->setAccessibleName(QString::fromStdString(name));
     auto* nameLabel = new QLabel;
     UiUtils::setPlainText(nameLabel, QString::fromStdString(name));
     nameLabel->setObjectName(QStringLiteral("ScenceCheckNameLabel"));

@@ -8,6 +8,7 @@
 #include "vorq_core/UserService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/DpiTool.h"
@@ -115,6 +116,9 @@ PersonalDataDialog::PersonalDataDialog(const QString& app, const QString& pin, c
     auto* tagButton = new QPushButton(this);
     tagButton->setObjectName(QStringLiteral("TagCntBtn"));
     tagButton->setFixedSize(DpiTool::scaleDefault(QSize(16, 16)));
+    // The encouragements' picture: the count beside it says it, nothing to press.
+    tagButton->setFocusPolicy(Qt::NoFocus);
+    tagButton->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_countLabel = new QLabel(this);
     m_countLabel->setObjectName(QStringLiteral("CountLabel"));
     m_countLabel->setFixedHeight(DpiTool::scaleDefault(17));
@@ -129,9 +133,11 @@ PersonalDataDialog::PersonalDataDialog(const QString& app, const QString& pin, c
 
     m_account = new LineEdit(this);
     m_account->setObjectName(QStringLiteral("AccountEdit"));
+    Accessibility::nameTranslated(m_account, staticMetaObject.className(), QT_TR_NOOP("account number"));
     m_account->setReadOnly(true);
     m_nickname = new LineEdit(this);
     m_nickname->setObjectName(QStringLiteral("NicknameEdit"));
+    Accessibility::nameTranslated(m_nickname, staticMetaObject.className(), QT_TR_NOOP("nickname"));
     // A paste is bounded here; a name over the limit is refused at confirm.
     m_nickname->setMaxLength(kMaxNicknameLength + 1);
     for (LineEdit* field : {m_account, m_nickname}) {

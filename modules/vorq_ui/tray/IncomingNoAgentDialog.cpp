@@ -10,6 +10,7 @@
 #include "vorq_core/SessionTypes.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/setting/AppSetting.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/SingleDialog.h"
 #include "vorq_ui_base/UiUtils.h"
@@ -75,6 +76,7 @@ IncomingNoAgentDialog::IncomingNoAgentDialog(QWidget* mainWindow)
     content->setContentsMargins(0, 0, 0, 0);
     m_delegate = new IncomingNoAgentDelegate;
     m_tree = reminderList(m_delegate, this);
+    Accessibility::nameTranslated(m_tree, staticMetaObject.className(), QT_TR_NOOP("Incoming consultations"));
     content->addWidget(m_tree);
     content->addStretch();
     addContentLayout(content);

@@ -12,6 +12,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui/setting/AppSetting.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/SingleDialog.h"
 #include "vorq_ui_base/UiUtils.h"
@@ -89,6 +90,7 @@ MergeReminderDialog::MergeReminderDialog(QWidget* mainWindow)
                                 DpiTool::scaleDefault(8));
     m_delegate = new MergeReminderDelegate;
     m_tree = reminderList(m_delegate, this);
+    Accessibility::nameTranslated(m_tree, staticMetaObject.className(), QT_TR_NOOP("Customers waiting"));
     content->addWidget(m_tree);
     content->addStretch();
     addContentLayout(content);

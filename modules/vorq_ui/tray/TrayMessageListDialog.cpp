@@ -3,6 +3,7 @@
 #include "TrayMessageDelegate.h"
 #include "TrayTimings.h"
 #include "vorq_core/SessionTypes.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/SingleDialog.h"
@@ -71,6 +72,7 @@ void TrayMessageListDialog::initUi(const QString& title)
     addContentLayout(content);
     auto* delegate = new TrayMessageDelegate;
     m_tree = new TreeWidget(delegate, content->parentWidget());
+    Accessibility::nameTranslated(m_tree, staticMetaObject.className(), QT_TR_NOOP("New messages"));
     // Every row is as high: the view asks the first row only, not each row at every scroll.
     m_tree->setUniformRowHeights(true);
     connect(delegate, &TrayMessageDelegate::sigCurSession, this, &TrayMessageListDialog::slotSessionClicked);

@@ -82,6 +82,7 @@ void FunFeedbackDialog::initUi()
     right->addSpacing(DpiTool::scaleDefault(4));
     m_textEdit = new CountTextEdit(kMaxText, this);
     m_textEdit->setObjectName(QStringLiteral("reasonEdit"));
+    m_textEdit->nameEditor(staticMetaObject.className(), QT_TR_NOOP("Feedback detail"));
     m_textEdit->setLimitMaxText(true);
     m_textEdit->setFixedSize(DpiTool::scaleDefault(QSize(360, 100)));
     m_textEdit->setPlaceholderText(tr("Please enter the specific reason"));

@@ -2,10 +2,12 @@
 
 #include "vorq_base/TextUtils.h"
 #include "vorq_base/TimeCorrector.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/UiUtils.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,6 +34,9 @@ DateTimePicker::DateTimePicker(QWidget* parent)
     m_calendar->setGridVisible(true);
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendar->setMinimumHeight(DpiTool::scaleDefault(220));
+    // The keyboard is in the calendar's day grid, a view of its own.
+    if (auto* days = m_calendar->findChild<QAbstractItemView*>())
+        Accessibility::nameTranslated(days, staticMetaObject.className(), QT_TR_NOOP("Date"));
     layout->addWidget(m_calendar);
 
     auto* timeRow = new QHBoxLayout;
@@ -43,6 +48,7 @@ DateTimePicker::DateTimePicker(QWidget* parent)
     for (QWidget* child : std::initializer_list<QWidget*>{m_calendar, m_timeEdit, timeLabel, m_todayButton,
                                                           m_clearButton})
         child->setFont(font);
+    Accessibility::nameTranslated(m_timeEdit, staticMetaObject.className(), QT_TR_NOOP("Time"));
     m_timeEdit->setDisplayFormat("HH:mm:ss");
     m_timeEdit->setWrapping(true);
     m_timeEdit->setFixedHeight(DpiTool::scaleDefault(26));

@@ -5,6 +5,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui/UiConstants.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/ComboBoxWidget.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Label.h"
@@ -141,6 +142,7 @@ FontSettingWidget::FontSettingWidget(QWidget* parent)
     sizeRow->addSpacing(DpiTool::scaleDefault(6));
     m_bold = new PushButton(this);
     m_bold->setObjectName(QStringLiteral("SettingFontBold"));
+    Accessibility::nameAndTipTranslated(m_bold, staticMetaObject.className(), QT_TR_NOOP("Bold"));
     m_bold->setCheckable(true);
     m_bold->setFixedSize(DpiTool::scaleDefault(17), DpiTool::scaleDefault(17));
     sizeRow->addWidget(m_bold, 0, Qt::AlignVCenter);

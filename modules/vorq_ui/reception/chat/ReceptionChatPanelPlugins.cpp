@@ -378,7 +378,7 @@ void ReceptionChatPanelWidget::slotOverShopTransfer(const QString&, const QStrin
                                     d->guarded([this, chatId](int code, std::string message) {
                                         if (code == 1)
                                             emit SignalCenter::instance()->sigSessionHandedOver(
-                                                QString::fromStdString(chatId));
+                                                QString::fromStdString(chatId), QString());
                                         else
                                             d->toast(1, UiUtils::refusalText(tr("Transfer failed"),
                                                                              QString::fromStdString(message)));

@@ -24,6 +24,7 @@
 #include "vorq_ui/face/RecentEmoji.h"
 #include "vorq_ui/group/AiteSelector.h"
 #include "vorq_ui/reception/quickReply/QuickReplyPopup.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/ElidedLabelEx.h"
 #include "vorq_ui_base/Menu.h"
@@ -652,6 +653,9 @@ void ReceptionEditBoxWidget::addOneQuickReply(int type, uint64_t group, uint64_t
             m_textEdit->insertImage(path, url);
     }
     m_textEdit->resetFocus();
+    // The text lands before the keyboard does: a reader hears the focus, not what came in.
+    if (type != 3 && !content.isEmpty())
+        Accessibility::announce(tr("In the input box: %1").arg(content));
 }
 
 void ReceptionEditBoxWidget::slotQuickCard(int qrType, uint64_t group, uint64_t phrase)

@@ -26,10 +26,12 @@
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/chat/ChatMessageModel.h"
 #include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui/Announcements.h"
 #include "vorq_ui/MessageUtil.h"
 #include "vorq_ui/SignalCenter.h"
 #include "vorq_ui/face/EmojiQuickSelector.h"
 #include "vorq_ui/group/AiteSelector.h"
+#include "vorq_ui/reception/CurrentConsultation.h"
 #include "vorq_ui/reception/quickReply/QuickReplyPopup.h"
 #include "vorq_ui/setting/AppSetting.h"
 #include "vorq_ui/utils/Calculator.h"
@@ -300,12 +302,19 @@ void ReceptionEditBoxWidget::initConnectSignals()
     connect(m_sendButton, &QPushButton::clicked, this, &Box::slotSendMsg);
     connect(m_sendMenuButton, &QPushButton::clicked, this, &Box::slotSendMsgDownMenu);
     Accessibility::opensMenu(m_sendMenuButton);
-    connect(SignalCenter::instance(), &SignalCenter::sigSessionHandedOver, this, [this](const QString& chatKey) {
-        if (!m_sessionId.empty() && chatKey.toStdString() == m_sessionId) {
-            setHandedOver(true);
-            Accessibility::announce(handedOverTip());
-        }
-    });
+    connect(SignalCenter::instance(), &SignalCenter::sigSessionHandedOver, this,
+            [this](const QString& chatKey, const QString& to) {
+                if (m_sessionId.empty() || chatKey.toStdString() != m_sessionId)
+                    return;
+                setHandedOver(true);
+                // Whom, to whom, and what the agent has before them now.
+                Announcements::shownName(CurrentConsultation::instance().session(), [to](const QString& customer) {
+                    Accessibility::announce(to.isEmpty()
+                                                ? tr("%1 was transferred; the chat stays open, read only").arg(customer)
+                                                : tr("%1 was transferred to %2; the chat stays open, read only")
+                                                      .arg(customer, to));
+                });
+            });
     connect(m_textEdit, &TextEdit::sigAddEmoji, this, &Box::slotAddCusotmerEmoji);
     connect(m_textEdit, &TextEdit::sigOpenUrl, this, &Box::slotOpenUrl);
     connect(m_textEdit, &TextEdit::sigContentsChange, this, &Box::slotContentsChange);

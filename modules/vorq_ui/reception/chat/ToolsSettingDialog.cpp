@@ -5,6 +5,7 @@
 #include "vorq_base/Logger.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/SingleDialog.h"
@@ -248,6 +249,7 @@ void ToolsSettingDialog::initUi()
     m_delegate = new ToolsSettingDelegate;
     m_tree = new TreeWidget(m_delegate, right);
     m_tree->setObjectName(QStringLiteral("ToolsTree"));
+    Accessibility::nameTranslated(m_tree, staticMetaObject.className(), QT_TR_NOOP("Order of the tools"));
     m_tree->setFixedWidth(DpiTool::scaleDefault(164));
     m_tree->setDragEnabled(true);
     m_tree->setAcceptDrops(true);

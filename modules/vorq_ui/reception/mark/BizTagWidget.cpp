@@ -9,6 +9,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Menu.h"
 #include "vorq_ui_base/PushButton.h"
@@ -289,6 +290,7 @@ void BizTagWidget::initUi()
                             }),
                             m_stack);
     m_tree->setMaximumHeight(DpiTool::scaleDefault(kTagListMaxHeight));
+    Accessibility::nameTranslated(m_tree, staticMetaObject.className(), QT_TR_NOOP("Business tags"));
     m_tree->setFrameShape(QFrame::NoFrame);
     m_stack->addWidget(m_emptyTip);
     m_stack->addWidget(m_tree);

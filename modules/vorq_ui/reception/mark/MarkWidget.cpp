@@ -134,6 +134,8 @@ void MarkItemWidget::initUi()
         created->setFlat(true);
         created->setAttribute(Qt::WA_NoSystemBackground);
         created->setAttribute(Qt::WA_TransparentForMouseEvents);
+        // The row's colour and tick: the row takes the keys, these are only drawn.
+        created->setFocusPolicy(Qt::NoFocus);
         return created;
     };
     m_zavedButton = button("MarkZavedBtn");

@@ -250,6 +250,7 @@ void AddQuickReplyDialog::initUi()
     layout->addLayout(first);
 
     m_content = new CountTextEdit(kMaxContent, content);
+    m_content->nameEditor(staticMetaObject.className(), QT_TR_NOOP("Quick reply text"));
     layout->addWidget(m_content);
 
     auto* third = new QHBoxLayout;
@@ -295,6 +296,7 @@ void AddQuickReplyDialog::initUi()
     codeLabel->setFixedWidth(qMax(DpiTool::scaleDefault(60), groupLabel->width()));
     codeLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_code = new CountTextEdit(kMaxCode, content);
+    m_code->nameEditor(staticMetaObject.className(), QT_TR_NOOP("quick code"));
     m_code->setPlaceholderText(tr("Letters,numbers,Chinese"));
     codeRow->addWidget(codeLabel);
     codeRow->addWidget(m_code);

@@ -7,6 +7,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/LineEdit.h"
 #include "vorq_ui_base/NestedLoop.h"
@@ -306,6 +307,7 @@ void QuickReplyImporter::initUi()
     auto* pathLabel = new QLabel(tr("File Path:"), content);
     pathLabel->setFont(UiUtils::getDefaultFont(12, 50));
     m_path = new LineEdit(content);
+    Accessibility::nameTranslated(m_path, staticMetaObject.className(), QT_TR_NOOP("File to import"));
     m_path->setReadOnly(true);
     m_path->setFont(UiUtils::getDefaultFont(12, 50));
     m_select = new PushButton(content);
@@ -330,6 +332,7 @@ void QuickReplyImporter::initUi()
 
     m_model = new QRTableModel(this);
     m_table = new QTableView(content);
+    Accessibility::nameTranslated(m_table, staticMetaObject.className(), QT_TR_NOOP("Quick replies in the file"));
     // Tab leaves the table as it leaves every control; the arrows walk its rows.
     m_table->setTabKeyNavigation(false);
     m_table->setFrameShape(QFrame::NoFrame);

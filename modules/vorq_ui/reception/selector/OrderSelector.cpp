@@ -6,6 +6,7 @@
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/WaiterToolTypes.h"
 #include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/PushButton.h"
@@ -117,6 +118,7 @@ OrderSelectorPopup::OrderSelectorPopup(const QVector<QString>& selected, const Q
 
     m_delegate->setSelection(selected);
     m_tree = new TreeWidget(m_delegate, inner);
+    Accessibility::nameTranslated(m_tree, staticMetaObject.className(), QT_TR_NOOP("Orders"));
     m_tree->init();
     innerLayout->addWidget(m_tree, 1);
 

@@ -9,6 +9,7 @@
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/BaseWidget.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/SearchFrame.h"
@@ -41,6 +42,7 @@ WaiterSelectorPopup::WaiterSelectorPopup(WaiterSelector* parent)
 
     m_delegate = new WaiterSelectorDelegate;
     m_tree = new TreeWidget(m_delegate, this);
+    Accessibility::nameTranslated(m_tree, staticMetaObject.className(), QT_TR_NOOP("Agents"));
     m_tree->init();
     m_column->addWidget(m_tree, 1);
 

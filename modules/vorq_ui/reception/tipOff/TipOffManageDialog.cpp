@@ -9,6 +9,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/BaseWidget.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Label.h"
@@ -164,6 +165,7 @@ void TipOffManageDialog::initUi()
 
     m_model = new QStandardItemModel(this);
     m_table = new TableView(this);
+    Accessibility::nameTranslated(m_table, staticMetaObject.className(), QT_TR_NOOP("report management"));
     m_table->setModel(m_model);
     m_table->setItemDelegate(new ItemDelegate(m_table));
     m_table->setShowGrid(false);

@@ -78,6 +78,7 @@ void TransferDelegate::emitTransfer(TreeNode* node)
 {
     if (!node->userData)
         return;
+    m_chosen = accessibleText(node, nullptr);
     if (m_mode == 1) {
         emit sigTransferPartern(static_cast<const QUserInfo*>(node->userData)->pin);
         return;
@@ -102,6 +103,7 @@ void TransferDelegate::emitTransferReason(const QPoint& corner, TreeNode* node)
 {
     if (!node->userData)
         return;
+    m_chosen = accessibleText(node, nullptr);
     if (m_mode == 1) {
         emit sigTransferParternReason(corner, static_cast<const QUserInfo*>(node->userData)->pin);
         return;

@@ -37,6 +37,8 @@ public:
     // transfer with its popup at the corner (the view's coordinates).
     void transfer(TreeNode* node);
     void askRemark(TreeNode* node, const QPoint& corner);
+    // The row last chosen to transfer to, as a reader hears it.
+    QString chosen() const { return m_chosen; }
 
 signals:
     void sigTransferGroup(const QString& toApp, const QString& toVenderId, qulonglong groupId);
@@ -50,6 +52,7 @@ private:
     void emitTransferReason(const QPoint& corner, TreeNode* node);
 
     int m_mode = 1;
+    QString m_chosen;
 };
 
 } // namespace vorq

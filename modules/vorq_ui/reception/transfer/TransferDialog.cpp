@@ -602,7 +602,8 @@ void TransferDialog::onTransferResult(int code, const QString& message)
     if (m_loading)
         m_loading->hideLoading();
     if (code == 1) {
-        emit SignalCenter::instance()->sigSessionHandedOver(QString::fromStdString(m_sessionKey));
+        emit SignalCenter::instance()->sigSessionHandedOver(QString::fromStdString(m_sessionKey),
+                                                            m_delegate->chosen());
         if (OpenTransfer::current() == this)
             closeDialog();
         else

@@ -1,5 +1,6 @@
 #include "TransferReasonWidget.h"
 
+#include "vorq_ui_base/Accessibility.h"
 #include "vorq_ui_base/BaseWidget.h"
 #include "vorq_ui_base/CountEdits.h"
 #include "vorq_ui_base/DpiTool.h"
@@ -111,6 +112,8 @@ TransferReasonWidget::TransferReasonWidget(const TransferReason& record, QWidget
     inner->setObjectName(QStringLiteral("DlgInnerWidget"));
     outer->addWidget(inner);
     setFixedSize(DpiTool::scaleDefault(QSize(420, 250)));
+    // A window of its own: a reader hears what it is for as it opens.
+    Accessibility::nameTranslated(this, staticMetaObject.className(), QT_TR_NOOP("Transfer Reason"));
     initUi(inner);
     restoreReason();
     slotCheckReason();
@@ -232,6 +235,7 @@ QLayout* TransferReasonWidget::createReasonLayout(QWidget* inner)
             &TransferReasonWidget::slotReasonToggled);
     boxColumn->addLayout(grid);
     m_freeText = new CountTextEdit(kFreeTextLimit, box);
+    m_freeText->nameEditor(staticMetaObject.className(), QT_TR_NOOP("The other reason"));
     m_freeText->setLimitMaxText(true);
     m_freeText->hide();
     m_freeText->setFixedHeight(DpiTool::scaleDefault(80));
@@ -268,6 +272,7 @@ QLayout* TransferReasonWidget::createNumberLayout(QWidget* inner)
     radios->addStretch();
     boxColumn->addLayout(radios);
     m_number = new LineEdit(box);
+    Accessibility::nameTranslated(m_number, staticMetaObject.className(), QT_TR_NOOP("Fill Number"));
     m_number->setFont(UiUtils::getDefaultFont(12, 50));
     m_number->setFixedHeight(DpiTool::scaleDefault(32));
     m_number->setMinimumWidth(DpiTool::scaleDefault(220));

@@ -776,12 +776,20 @@
         <source>Enter &quot; / &quot; + &quot;fast code&quot; or keyword in the input box to search.  Enter numbers,↑ and ↓ to select, and Enter to confirm.</source>
         <translation>Type &quot;/&quot; and the quick code or a word in the input box to search. Press ↑ and ↓ to choose and Enter to confirm.</translation>
     </message>
+    <message>
+        <source>Quick reply text</source>
+        <translation>Quick reply text</translation>
+    </message>
 </context>
 <context>
     <name>vorq::AiteSelector</name>
     <message>
         <source>All Member</source>
         <translation>Everyone</translation>
+    </message>
+    <message>
+        <source>Members to mention</source>
+        <translation>Members to mention</translation>
     </message>
 </context>
 <context>
@@ -825,6 +833,10 @@
         <source>Not sent: %1</source>
         <translation>Not sent: %1</translation>
     </message>
+    <message>
+        <source>Not sent: %1 (%2)</source>
+        <translation>Not sent: %1 (%2)</translation>
+    </message>
 </context>
 <context>
     <name>vorq::ApplyRosterCell</name>
@@ -858,6 +870,10 @@
     <message>
         <source>operation failed</source>
         <translation>The operation failed</translation>
+    </message>
+    <message>
+        <source>Friend requests</source>
+        <translation>Friend requests</translation>
     </message>
 </context>
 <context>
@@ -1159,6 +1175,10 @@
     <message>
         <source>Marking failed</source>
         <translation>Marking failed</translation>
+    </message>
+    <message>
+        <source>Business tags</source>
+        <translation>Business tags</translation>
     </message>
 </context>
 <context>
@@ -1695,6 +1715,10 @@
         <source>Failed</source>
         <translation>Failed</translation>
     </message>
+    <message>
+        <source>Imported emojis</source>
+        <translation>Imported emojis</translation>
+    </message>
 </context>
 <context>
     <name>vorq::EmojiItem</name>
@@ -1889,6 +1913,10 @@
         <source>setting font</source>
         <translation>Font</translation>
     </message>
+    <message>
+        <source>Bold</source>
+        <translation>Bold</translation>
+    </message>
 </context>
 <context>
     <name>vorq::FunFeedbackDialog</name>
@@ -1961,6 +1989,10 @@
     <message>
         <source>failed to join the group</source>
         <translation>Joining the group failed</translation>
+    </message>
+    <message>
+        <source>Verification code</source>
+        <translation>Verification code</translation>
     </message>
 </context>
 <context>
@@ -2040,6 +2072,18 @@
     <message>
         <source>Mute notifications setting failed</source>
         <translation>The notification setting could not be saved</translation>
+    </message>
+    <message>
+        <source>Members</source>
+        <translation>Members</translation>
+    </message>
+    <message>
+        <source>Group name</source>
+        <translation>Group name</translation>
+    </message>
+    <message>
+        <source>Rename group</source>
+        <translation>Rename group</translation>
     </message>
 </context>
 <context>
@@ -2172,6 +2216,10 @@
         <source>Please enter auto reply(%1/%2)</source>
         <translation>Enter the auto reply (%1/%2)</translation>
     </message>
+    <message>
+        <source>Edit</source>
+        <translation>Edit</translation>
+    </message>
 </context>
 <context>
     <name>vorq::GroupsWidget</name>
@@ -2224,6 +2272,10 @@
         <source>incoming platform risk</source>
         <translation>Incoming consultations with no agent</translation>
     </message>
+    <message>
+        <source>Incoming consultations</source>
+        <translation>Incoming consultations</translation>
+    </message>
 </context>
 <context>
     <name>vorq::InviteCommentsDialog</name>
@@ -2246,6 +2298,10 @@
     <message>
         <source>Invitation comment setting failed!</source>
         <translation>The review invitation could not be saved</translation>
+    </message>
+    <message>
+        <source>Review invitation text</source>
+        <translation>Review invitation text</translation>
     </message>
 </context>
 <context>
@@ -2289,6 +2345,14 @@
     <message>
         <source>Cancel</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Who can be invited</source>
+        <translation>Who can be invited</translation>
+    </message>
+    <message>
+        <source>Selected</source>
+        <translation>Selected</translation>
     </message>
 </context>
 <context>
@@ -2684,6 +2748,10 @@
         <source>%1 · %2 customers awaiting response</source>
         <translation>%1 · %2 customers waiting</translation>
     </message>
+    <message>
+        <source>Customers waiting</source>
+        <translation>Customers waiting</translation>
+    </message>
 </context>
 <context>
     <name>vorq::MessageDialog</name>
@@ -3067,6 +3135,10 @@
     <message>
         <source>No order information found</source>
         <translation>No orders found</translation>
+    </message>
+    <message>
+        <source>Orders</source>
+        <translation>Orders</translation>
     </message>
 </context>
 <context>
@@ -3677,6 +3749,14 @@
     <message>
         <source>Failed to import %1 Group, %2; %3 imported, %4 not imported</source>
         <translation>Group %1 could not be imported: %2. %3 imported, %4 not imported</translation>
+    </message>
+    <message>
+        <source>File to import</source>
+        <translation>File to import</translation>
+    </message>
+    <message>
+        <source>Quick replies in the file</source>
+        <translation>Quick replies in the file</translation>
     </message>
 </context>
 <context>
@@ -4468,6 +4548,18 @@ Please be patient and help solve the problem</translation>
     <message>
         <source>The picture %1 cannot be read</source>
         <translation>The picture %1 cannot be read</translation>
+    </message>
+    <message>
+        <source>%1 was transferred; the chat stays open, read only</source>
+        <translation>%1 was transferred; the chat stays open, read only</translation>
+    </message>
+    <message>
+        <source>%1 was transferred to %2; the chat stays open, read only</source>
+        <translation>%1 was transferred to %2; the chat stays open, read only</translation>
+    </message>
+    <message>
+        <source>In the input box: %1</source>
+        <translation>In the input box: %1</translation>
     </message>
 </context>
 <context>
@@ -6395,6 +6487,10 @@ Status: %2</translation>
         <source>screen shot menu</source>
         <translation>Screenshot options</translation>
     </message>
+    <message>
+        <source>Order of the tools</source>
+        <translation>Order of the tools</translation>
+    </message>
 </context>
 <context>
     <name>vorq::TransferCell</name>
@@ -6512,6 +6608,10 @@ Status: %2</translation>
         <source>SKU ID</source>
         <translation>SKU number</translation>
     </message>
+    <message>
+        <source>The other reason</source>
+        <translation>The other reason</translation>
+    </message>
 </context>
 <context>
     <name>vorq::TrayMessageListDialog</name>
@@ -6522,6 +6622,10 @@ Status: %2</translation>
     <message>
         <source>View All</source>
         <translation>View all</translation>
+    </message>
+    <message>
+        <source>New messages</source>
+        <translation>New messages</translation>
     </message>
 </context>
 <context>
@@ -6702,6 +6806,10 @@ Status: %2</translation>
         <source>Restart the workbench</source>
         <translation>Restart the workbench</translation>
     </message>
+    <message>
+        <source>What is new</source>
+        <translation>What is new</translation>
+    </message>
 </context>
 <context>
     <name>vorq::UrgeOrderDialog</name>
@@ -6828,6 +6936,10 @@ Status: %2</translation>
     <message>
         <source>search key</source>
         <translation>Search</translation>
+    </message>
+    <message>
+        <source>Agents</source>
+        <translation>Agents</translation>
     </message>
 </context>
 <context>

@@ -776,12 +776,20 @@
         <source>Enter &quot; / &quot; + &quot;fast code&quot; or keyword in the input box to search.  Enter numbers,↑ and ↓ to select, and Enter to confirm.</source>
         <translation>在输入框中输入“/”+“快捷编码”或关键词即可搜索。输入数字、↑ 和 ↓ 选择，回车确认。</translation>
     </message>
+    <message>
+        <source>Quick reply text</source>
+        <translation>快捷短语内容</translation>
+    </message>
 </context>
 <context>
     <name>vorq::AiteSelector</name>
     <message>
         <source>All Member</source>
         <translation>所有人</translation>
+    </message>
+    <message>
+        <source>Members to mention</source>
+        <translation>可@的成员</translation>
     </message>
 </context>
 <context>
@@ -824,6 +832,10 @@
         <source>Not sent: %1</source>
         <translation>发送失败：%1</translation>
     </message>
+    <message>
+        <source>Not sent: %1 (%2)</source>
+        <translation>发送失败：%1（%2）</translation>
+    </message>
 </context>
 <context>
     <name>vorq::ApplyRosterCell</name>
@@ -857,6 +869,10 @@
     <message>
         <source>operation failed</source>
         <translation>操作失败</translation>
+    </message>
+    <message>
+        <source>Friend requests</source>
+        <translation>好友申请</translation>
     </message>
 </context>
 <context>
@@ -1158,6 +1174,10 @@
     <message>
         <source>Marking failed</source>
         <translation>标记失败</translation>
+    </message>
+    <message>
+        <source>Business tags</source>
+        <translation>业务标签</translation>
     </message>
 </context>
 <context>
@@ -1694,6 +1714,10 @@
         <source>Failed</source>
         <translation>失败</translation>
     </message>
+    <message>
+        <source>Imported emojis</source>
+        <translation>导入的表情</translation>
+    </message>
 </context>
 <context>
     <name>vorq::EmojiItem</name>
@@ -1888,6 +1912,10 @@
         <source>setting font</source>
         <translation>字体设置</translation>
     </message>
+    <message>
+        <source>Bold</source>
+        <translation>加粗</translation>
+    </message>
 </context>
 <context>
     <name>vorq::FunFeedbackDialog</name>
@@ -1960,6 +1988,10 @@
     <message>
         <source>failed to join the group</source>
         <translation>加入群聊失败</translation>
+    </message>
+    <message>
+        <source>Verification code</source>
+        <translation>验证码</translation>
     </message>
 </context>
 <context>
@@ -2039,6 +2071,18 @@
     <message>
         <source>Mute notifications setting failed</source>
         <translation>消息免打扰设置失败</translation>
+    </message>
+    <message>
+        <source>Members</source>
+        <translation>群成员</translation>
+    </message>
+    <message>
+        <source>Group name</source>
+        <translation>群名称</translation>
+    </message>
+    <message>
+        <source>Rename group</source>
+        <translation>修改群名称</translation>
     </message>
 </context>
 <context>
@@ -2171,6 +2215,10 @@
         <source>Please enter auto reply(%1/%2)</source>
         <translation>请输入自动回复(%1/%2)</translation>
     </message>
+    <message>
+        <source>Edit</source>
+        <translation>编辑</translation>
+    </message>
 </context>
 <context>
     <name>vorq::GroupsWidget</name>
@@ -2223,6 +2271,10 @@
         <source>incoming platform risk</source>
         <translation>进线无人接待</translation>
     </message>
+    <message>
+        <source>Incoming consultations</source>
+        <translation>进线咨询</translation>
+    </message>
 </context>
 <context>
     <name>vorq::InviteCommentsDialog</name>
@@ -2245,6 +2297,10 @@
     <message>
         <source>Invitation comment setting failed!</source>
         <translation>邀评语设置失败！</translation>
+    </message>
+    <message>
+        <source>Review invitation text</source>
+        <translation>邀评内容</translation>
     </message>
 </context>
 <context>
@@ -2288,6 +2344,14 @@
     <message>
         <source>Cancel</source>
         <translation>取消</translation>
+    </message>
+    <message>
+        <source>Who can be invited</source>
+        <translation>可邀请的人</translation>
+    </message>
+    <message>
+        <source>Selected</source>
+        <translation>已选择</translation>
     </message>
 </context>
 <context>
@@ -2683,6 +2747,10 @@
         <source>%1 · %2 customers awaiting response</source>
         <translation>%1 · %2位客户待回复</translation>
     </message>
+    <message>
+        <source>Customers waiting</source>
+        <translation>等待中的客户</translation>
+    </message>
 </context>
 <context>
     <name>vorq::MessageDialog</name>
@@ -3065,6 +3133,10 @@
     <message>
         <source>No order information found</source>
         <translation>未找到订单信息</translation>
+    </message>
+    <message>
+        <source>Orders</source>
+        <translation>订单</translation>
     </message>
 </context>
 <context>
@@ -3673,6 +3745,14 @@
     <message>
         <source>Failed to import %1 Group, %2; %3 imported, %4 not imported</source>
         <translation>分组%1导入失败，%2；已导入%3条，未导入%4条</translation>
+    </message>
+    <message>
+        <source>File to import</source>
+        <translation>导入的文件</translation>
+    </message>
+    <message>
+        <source>Quick replies in the file</source>
+        <translation>文件中的快捷短语</translation>
     </message>
 </context>
 <context>
@@ -4464,6 +4544,18 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>The picture %1 cannot be read</source>
         <translation>无法读取图片%1</translation>
+    </message>
+    <message>
+        <source>%1 was transferred; the chat stays open, read only</source>
+        <translation>已将 %1 转出，该咨询仍打开，只读</translation>
+    </message>
+    <message>
+        <source>%1 was transferred to %2; the chat stays open, read only</source>
+        <translation>已将 %1 转给 %2，该咨询仍打开，只读</translation>
+    </message>
+    <message>
+        <source>In the input box: %1</source>
+        <translation>已放入输入框：%1</translation>
     </message>
 </context>
 <context>
@@ -6390,6 +6482,10 @@ status:%2</source>
         <source>screen shot menu</source>
         <translation>截图选项</translation>
     </message>
+    <message>
+        <source>Order of the tools</source>
+        <translation>工具的顺序</translation>
+    </message>
 </context>
 <context>
     <name>vorq::TransferCell</name>
@@ -6507,6 +6603,10 @@ status:%2</source>
         <source>SKU ID</source>
         <translation>商品编号</translation>
     </message>
+    <message>
+        <source>The other reason</source>
+        <translation>其他原因</translation>
+    </message>
 </context>
 <context>
     <name>vorq::TrayMessageListDialog</name>
@@ -6517,6 +6617,10 @@ status:%2</source>
     <message>
         <source>View All</source>
         <translation>查看全部</translation>
+    </message>
+    <message>
+        <source>New messages</source>
+        <translation>新消息</translation>
     </message>
 </context>
 <context>
@@ -6697,6 +6801,10 @@ status:%2</source>
         <source>Restart the workbench</source>
         <translation>请重新启动工作台</translation>
     </message>
+    <message>
+        <source>What is new</source>
+        <translation>更新内容</translation>
+    </message>
 </context>
 <context>
     <name>vorq::UrgeOrderDialog</name>
@@ -6823,6 +6931,10 @@ status:%2</source>
     <message>
         <source>search key</source>
         <translation>搜索</translation>
+    </message>
+    <message>
+        <source>Agents</source>
+        <translation>客服</translation>
     </message>
 </context>
 <context>

@@ -136,6 +136,14 @@
         <source>clear</source>
         <translation>Clear</translation>
     </message>
+    <message>
+        <source>Date</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Time</translation>
+    </message>
 </context>
 <context>
     <name>vorq::DialogBase</name>
@@ -288,17 +296,6 @@
     </message>
 </context>
 <context>
-    <name>vorq::UserHeadWidget</name>
-    <message>
-        <source>Choose the presence</source>
-        <translation>Choose the presence</translation>
-    </message>
-    <message>
-        <source>Avatar</source>
-        <translation>Avatar</translation>
-    </message>
-</context>
-<context>
     <name>vorq::UiUtils</name>
     <message>
         <source>save file</source>
@@ -311,6 +308,17 @@
     <message>
         <source>Server: %1</source>
         <translation>Server: %1</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::UserHeadWidget</name>
+    <message>
+        <source>Choose the presence</source>
+        <translation>Choose the presence</translation>
+    </message>
+    <message>
+        <source>Avatar</source>
+        <translation>Avatar</translation>
     </message>
 </context>
 </TS>

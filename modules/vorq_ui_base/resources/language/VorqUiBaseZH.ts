@@ -136,6 +136,14 @@
         <source>clear</source>
         <translation>清除</translation>
     </message>
+    <message>
+        <source>Date</source>
+        <translation>日期</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
 </context>
 <context>
     <name>vorq::DialogBase</name>
@@ -288,17 +296,6 @@
     </message>
 </context>
 <context>
-    <name>vorq::UserHeadWidget</name>
-    <message>
-        <source>Choose the presence</source>
-        <translation>切换接待状态</translation>
-    </message>
-    <message>
-        <source>Avatar</source>
-        <translation>头像</translation>
-    </message>
-</context>
-<context>
     <name>vorq::UiUtils</name>
     <message>
         <source>save file</source>
@@ -311,6 +308,17 @@
     <message>
         <source>Server: %1</source>
         <translation>服务器：%1</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::UserHeadWidget</name>
+    <message>
+        <source>Choose the presence</source>
+        <translation>切换接待状态</translation>
+    </message>
+    <message>
+        <source>Avatar</source>
+        <translation>头像</translation>
     </message>
 </context>
 </TS>

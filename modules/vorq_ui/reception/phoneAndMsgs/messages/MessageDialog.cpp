@@ -138,6 +138,8 @@ LineEdit* SmsTemplateBar::addLineEdit(const QString& placeholder, int& result)
     edit->setFixedSize(width, DpiTool::scaleDefault(32));
     edit->setFont(smsFont());
     edit->setPlaceholderText(placeholder);
+    // The template's own word for the blank says what goes in it.
+    edit->setAccessibleName(placeholder);
     if (placeholder == QString::fromUtf8(kShopNameBlank))
         edit->setMaxLength(30);
     insertItem(edit, width);
@@ -371,6 +373,7 @@ void MessageDialog::initUi()
     ownButton->setFixedHeight(DpiTool::scaleDefault(22));
     ownButton->setEnabled(false);
     m_templateBox = new ComboBoxWidget(content);
+    m_templateBox->setFieldName(tr("Select SMS template"));
     m_templateBox->setFixedHeight(DpiTool::scaleDefault(32));
     m_templateView = new SmsTemplateWidget(content);
     m_templateView->setFixedHeight(DpiTool::scaleDefault(216));
