@@ -93,11 +93,7 @@ void TrayNoticeDialog::initUi(const QString& title)
     bottom->addStretch();
     auto* view = new TextButton(tr("View"), this);
     view->setObjectName(QStringLiteral("TextBtn"));
-    // In the popup's own font, with room on either side of its text.
-    view->setFont(UiUtils::getDefaultFont(12, 50));
-    view->setFixedSize(std::max(DpiTool::scaleDefault(60),
-                                view->fontMetrics().horizontalAdvance(view->text()) + DpiTool::scaleDefault(24)),
-                       DpiTool::scaleDefault(24));
+    UiUtils::sizeTextButton(view, 60, 24);
     connect(view, &QPushButton::clicked, this, &TrayNoticeDialog::slotView);
     bottom->addWidget(view);
     addBottomLayout(36, bottom);
